@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Configures and builds Lexo into build/ (or $LEXO_BUILD_DIR). Used by run.sh, test.sh and bench.sh.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${LEXO_BUILD_DIR:-$root/build}"
+build_type="${LEXO_BUILD_TYPE:-Debug}"
+jobs="${LEXO_JOBS:-$(nproc)}"
+
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}"
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+cmake -S "$root" -B "$build_dir" -G Ninja \
+  -DCMAKE_BUILD_TYPE="$build_type" -DLEXO_WERROR=ON "$@" >/dev/null
+cmake --build "$build_dir" --parallel "$jobs"

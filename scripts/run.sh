@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Lexo and starts it.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+LEXO_BUILD_TYPE="${LEXO_BUILD_TYPE:-RelWithDebInfo}" LEXO_BUILD_DIR="${LEXO_BUILD_DIR:-$root/build-run}" \
+  "$root/scripts/build.sh"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run: no display found. Start Lexo on a virtual display with:"
+  echo "  xvfb-run -a scripts/run.sh"
+  exit 1
+fi
+exec "${LEXO_BUILD_DIR:-$root/build-run}/bin/lexo" "$@"

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and running Lexo need.
+# Idempotent: only what is missing is installed.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake ninja-build g++ ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+  qt6-multimedia-dev qt6-speech-dev qt6-networkauth-dev qt6-svg-dev qt6-shadertools-dev
+  qt6-5compat-dev qt6-tools-dev-tools
+  qcoro-qt6-dev qtkeychain-qt6-dev libqrencode-dev
+  libx11-dev libxtst-dev libxcb1-dev libx11-xcb-dev libxkbcommon-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libmpg123-dev libsoundtouch-dev libsqlite3-dev sqlite3
+  libqt6sql6-sqlite
+  # QML modules needed at run time
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+  qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-shapes
+  qml6-module-qtquick-dialogs qml6-module-qtqml-workerscript qml6-module-qtqml-models
+  qml6-module-qt5compat-graphicaleffects qml6-module-qtmultimedia
+  qml6-module-qttexttospeech qml6-module-qttest qml6-module-qtqml
+  qt6-qpa-plugins
+  # fonts for Chinese text
+  fonts-noto-cjk
+  # display for tests and screenshots
+  xvfb xauth x11-utils
+  # media at run time
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  qt6-speech-flite-plugin qt6-speech-speechd-plugin
+  # keychain integration tests
+  gnome-keyring dbus-x11 dbus
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: every package is installed"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+echo "setup: installing ${#missing[@]} missing packages: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+echo "setup: done"

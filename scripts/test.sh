@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Lexo with its tests and runs every test through CTest.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+build_dir="${LEXO_BUILD_DIR:-$root/build}"
+LEXO_BUILD_DIR="$build_dir" "$root/scripts/build.sh"
+
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"
