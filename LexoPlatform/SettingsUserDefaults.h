@@ -1,0 +1,33 @@
+#pragma once
+
+#include "LexoPlatform/UserDefaults.h"
+
+#include <QMutex>
+
+#include <memory>
+
+class QSettings;
+
+namespace lexo {
+
+// User defaults kept in an INI file through QSettings. Safe to use from several threads; every
+// write reaches the file at once.
+class SettingsUserDefaults final : public UserDefaults {
+public:
+    // The settings object stays owned by the caller and must outlive this store.
+    explicit SettingsUserDefaults(QSettings &settings);
+
+    // The application's own settings file (INI in the user's configuration folder, named after the
+    // organisation and application names).
+    [[nodiscard]] static std::unique_ptr<QSettings> openStandardSettings();
+
+    [[nodiscard]] QVariant value(const QString &key) const override;
+    void setValue(const QString &key, const QVariant &value) override;
+    void removeValue(const QString &key) override;
+
+private:
+    mutable QMutex m_mutex;
+    QSettings &m_settings;
+};
+
+}  // namespace lexo

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace lexo {
+
+// The user's small preferences store (one value per key, kept across launches). Values written as
+// text, numbers or booleans may come back as text: the typed readers below accept both forms.
+class UserDefaults {
+public:
+    virtual ~UserDefaults() = default;
+
+    // An invalid QVariant when the key holds nothing.
+    [[nodiscard]] virtual QVariant value(const QString &key) const = 0;
+    virtual void setValue(const QString &key, const QVariant &value) = 0;
+    virtual void removeValue(const QString &key) = 0;
+
+    [[nodiscard]] bool contains(const QString &key) const;
+    // The stored value as text when it is text or a number; none otherwise.
+    [[nodiscard]] std::optional<QString> string(const QString &key) const;
+    // False when the key is missing; stored text reads as true for "true", "yes" and non-zero numbers.
+    [[nodiscard]] bool boolValue(const QString &key) const;
+};
+
+}  // namespace lexo
