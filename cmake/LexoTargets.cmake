@@ -25,6 +25,15 @@ endfunction()
 # QML_URI, every .qml below it as one QML module.
 function(lexo_add_library name)
   cmake_parse_arguments(ARG "" "QML_URI" "DEPS;PCH" ${ARGN})
+  # A project layer that has no sources yet has no target: leave it out until it gets one.
+  set(deps)
+  foreach(dep IN LISTS ARG_DEPS)
+    if(dep MATCHES "^Lexo[A-Za-z]*$" AND NOT TARGET ${dep})
+      continue()
+    endif()
+    list(APPEND deps ${dep})
+  endforeach()
+  set(ARG_DEPS ${deps})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   if(NOT sources)
