@@ -1,5 +1,8 @@
 #include "domain/JsonCoding.h"
 
+#include "domain/PersistenceError.h"
+
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QStringDecoder>
@@ -77,6 +80,14 @@ std::optional<QString> dataText(const QByteArray &data, QStringConverter::Encodi
     if (decoder.hasError())
         return std::nullopt;
     return text;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PersistenceError::readFailed(file.errorString());
+    return file.readAll();
 }
 
 }  // namespace lexo::json

@@ -24,6 +24,9 @@ namespace json {
 [[nodiscard]] QByteArray serialize(const QJsonValue &value);
 // Reads JSON bytes in `encoding` as text; none when they are not valid text in it.
 [[nodiscard]] std::optional<QString> dataText(const QByteArray &data, QStringConverter::Encoding encoding);
+// The bytes of a file (a path or a ":/" resource); a file that cannot be read throws
+// PersistenceError::readFailed.
+[[nodiscard]] QByteArray readFile(const QString &path);
 
 }  // namespace json
 
@@ -37,6 +40,12 @@ template<typename T>
 [[nodiscard]] T fromJsonText(const QString &text, QStringConverter::Encoding encoding = QStringConverter::Utf8)
 {
     return fromJsonData<T>(json::textData(text, encoding));
+}
+
+template<typename T>
+[[nodiscard]] T fromJsonFile(const QString &path)
+{
+    return fromJsonData<T>(json::readFile(path));
 }
 
 template<typename T>

@@ -1,0 +1,13 @@
+#include "domain/BatchMoveResponse.h"
+
+#include "domain/JsonReader.h"
+
+namespace lexo {
+
+BatchMoveResponse BatchMoveResponse::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {r.optional<qint64>("movedCount")};
+}
+
+}  // namespace lexo

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "domain/CaptureTurnWireSource.h"
+#include "domain/LexiconTag.h"
+#include "domain/LongmanFrequency.h"
+#include "domain/PreviewContentType.h"
+#include "domain/RecordStringUnknown.h"
+#include "domain/SentenceToken.h"
+#include "domain/StressToken.h"
+#include "domain/TranslationMeaning.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+namespace lexo {
+
+// One turn of the account's capture timeline as the backend returns it. Times are JSON numbers held
+// as doubles (`clientCreatedAt` in milliseconds); `entryPoint` and `platform` are free text here.
+struct CaptureTurnWire {
+    static constexpr std::u16string_view typeName = u"CaptureTurnWire";
+
+    std::optional<RecordStringUnknown> cachedDetail;
+    double clientCreatedAt = 0;
+    QString clientId;
+    std::optional<PreviewContentType> contentType;
+    std::optional<QString> entryPoint;
+    std::optional<LongmanFrequency> frequency;
+    QString id;
+    std::optional<QString> lemma;
+    std::optional<QList<TranslationMeaning>> meanings;
+    std::optional<QString> partOfSpeech;
+    std::optional<QString> platform;
+    std::optional<QString> primaryTranslation;
+    std::optional<QString> pronunciation;
+    std::optional<QMap<QString, QString>> pronunciationMap;
+    std::optional<QString> savedGroupId;
+    std::optional<QString> savedGroupName;
+    std::optional<QString> savedUnitId;
+    std::optional<QString> scenario;
+    std::optional<QList<SentenceToken>> sentenceTokens;
+    double serverCreatedAt = 0;
+    CaptureTurnWireSource source = CaptureTurnWireSource::text;
+    std::optional<QList<StressToken>> stressTokens;
+    bool synced = false;
+    std::optional<QList<LexiconTag>> tags;
+    QString translation;
+    double updatedAt = 0;
+    QString word;
+
+    [[nodiscard]] static CaptureTurnWire fromJson(const QJsonValue &value);
+    [[nodiscard]] QJsonObject toJson() const;
+
+    friend bool operator==(const CaptureTurnWire &, const CaptureTurnWire &) = default;
+};
+
+}  // namespace lexo

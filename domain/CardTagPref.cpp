@@ -1,0 +1,37 @@
+#include "domain/CardTagPref.h"
+
+#include "domain/JsonCoding.h"
+
+namespace lexo {
+
+CardTagPref CardTagPref::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {r.required<bool>("enabled"), r.required<QString>("key")};
+}
+
+QJsonObject CardTagPref::toJson() const
+{
+    JsonWriter w;
+    w.write("enabled", enabled);
+    w.write("key", key);
+    return w.take();
+}
+
+QString CardTagPref::encodeList(const QList<CardTagPref> &prefs)
+{
+    return QString::fromUtf8(toJsonData(prefs));
+}
+
+QList<CardTagPref> CardTagPref::decodeList(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    try {
+        return fromJsonText<QList<CardTagPref>>(text);
+    } catch (const JsonDecodingError &) {
+        return {};
+    }
+}
+
+}  // namespace lexo

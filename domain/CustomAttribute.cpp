@@ -1,0 +1,31 @@
+#include "domain/CustomAttribute.h"
+
+#include "domain/JsonReader.h"
+#include "domain/JsonWriter.h"
+
+namespace lexo {
+
+CustomAttribute CustomAttribute::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {
+        r.optional<QString>("id"),
+        r.required<QString>("key"),
+        r.required<QString>("label"),
+        r.required<V3ExtensionSource>("source"),
+        r.required<QString>("value"),
+    };
+}
+
+QJsonObject CustomAttribute::toJson() const
+{
+    JsonWriter w;
+    w.write("id", id);
+    w.write("key", key);
+    w.write("label", label);
+    w.write("source", source);
+    w.write("value", value);
+    return w.take();
+}
+
+}  // namespace lexo

@@ -1,0 +1,13 @@
+#include "domain/DeleteWordResponse.h"
+
+#include "domain/JsonReader.h"
+
+namespace lexo {
+
+DeleteWordResponse DeleteWordResponse::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {r.optional<bool>("permanentlyDeleted"), r.optional<QString>("deletionReason")};
+}
+
+}  // namespace lexo

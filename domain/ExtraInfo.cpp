@@ -1,0 +1,35 @@
+#include "domain/ExtraInfo.h"
+
+#include "domain/JsonReader.h"
+#include "domain/JsonWriter.h"
+
+namespace lexo {
+
+ExtraInfo ExtraInfo::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {
+        r.optional<QStringList>("antonyms"),
+        r.optional<QStringList>("collocations"),
+        r.optional<QString>("etymology"),
+        r.optional<QString>("partOfSpeech"),
+        r.optional<QStringList>("synonyms"),
+        r.optional<QStringList>("tags"),
+        r.optional<QStringList>("usageNotes"),
+    };
+}
+
+QJsonObject ExtraInfo::toJson() const
+{
+    JsonWriter w;
+    w.write("antonyms", antonyms);
+    w.write("collocations", collocations);
+    w.write("etymology", etymology);
+    w.write("partOfSpeech", partOfSpeech);
+    w.write("synonyms", synonyms);
+    w.write("tags", tags);
+    w.write("usageNotes", usageNotes);
+    return w.take();
+}
+
+}  // namespace lexo

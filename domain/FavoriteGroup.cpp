@@ -1,0 +1,58 @@
+#include "domain/FavoriteGroup.h"
+
+#include "domain/JsonReader.h"
+#include "domain/JsonWriter.h"
+
+namespace lexo {
+
+FavoriteGroup::Count FavoriteGroup::Count::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {r.required<double>("favoriteWords")};
+}
+
+QJsonObject FavoriteGroup::Count::toJson() const
+{
+    JsonWriter w;
+    w.write("favoriteWords", favoriteWords);
+    return w.take();
+}
+
+FavoriteGroup FavoriteGroup::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {
+        r.optional<Count>("_count"),
+        r.required<QString>("category"),
+        r.required<QString>("color"),
+        r.required<QString>("createdAt"),
+        r.optional<QString>("description"),
+        r.required<QString>("id"),
+        r.required<bool>("isFolder"),
+        r.optional<bool>("isPublic"),
+        r.required<QString>("name"),
+        r.optional<QString>("parentId"),
+        r.required<double>("sortOrder"),
+        r.required<QString>("updatedAt"),
+    };
+}
+
+QJsonObject FavoriteGroup::toJson() const
+{
+    JsonWriter w;
+    w.write("_count", count);
+    w.write("category", category);
+    w.write("color", color);
+    w.write("createdAt", createdAt);
+    w.write("description", description);
+    w.write("id", id);
+    w.write("isFolder", isFolder);
+    w.write("isPublic", isPublic);
+    w.write("name", name);
+    w.write("parentId", parentId);
+    w.write("sortOrder", sortOrder);
+    w.write("updatedAt", updatedAt);
+    return w.take();
+}
+
+}  // namespace lexo

@@ -1,0 +1,23 @@
+#include "domain/LearnerTrap.h"
+
+#include "domain/JsonReader.h"
+#include "domain/JsonWriter.h"
+
+namespace lexo {
+
+LearnerTrap LearnerTrap::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {r.required<QString>("correct"), r.optional<QString>("note"), r.required<QString>("trap")};
+}
+
+QJsonObject LearnerTrap::toJson() const
+{
+    JsonWriter w;
+    w.write("correct", correct);
+    w.write("note", note);
+    w.write("trap", trap);
+    return w.take();
+}
+
+}  // namespace lexo

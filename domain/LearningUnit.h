@@ -1,0 +1,55 @@
+#pragma once
+
+#include "domain/CustomAttribute.h"
+#include "domain/ExtraInfo.h"
+#include "domain/LexiconTag.h"
+#include "domain/LongmanFrequency.h"
+#include "domain/Meaning.h"
+#include "domain/PreviewContentType.h"
+#include "domain/Pronunciation.h"
+#include "domain/SentenceToken.h"
+#include "domain/StressToken.h"
+#include "domain/TypeEnum.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string_view>
+
+namespace lexo {
+
+// The backend's full record of one learning item. Timestamps are the backend's text, never parsed.
+struct LearningUnit {
+    static constexpr std::u16string_view typeName = u"LearningUnit";
+
+    QString content;
+    std::optional<PreviewContentType> contentType;
+    QString createdAt;
+    std::optional<QList<CustomAttribute>> customAttributes;
+    std::optional<QString> definition;
+    std::optional<bool> detailReady;
+    std::optional<QStringList> exampleSentences;
+    std::optional<ExtraInfo> extraInfo;
+    std::optional<LongmanFrequency> frequency;
+    QString id;
+    std::optional<QList<Meaning>> meanings;
+    std::optional<QString> memoryTricks;
+    QString primaryTranslation;
+    std::optional<Pronunciation> pronunciation;
+    std::optional<QString> scenario;
+    std::optional<QList<SentenceToken>> sentenceTokens;
+    std::optional<QList<StressToken>> stressTokens;
+    std::optional<QList<LexiconTag>> tags;
+    TypeEnum type = TypeEnum::phrase;
+    std::optional<QString> updatedAt;
+
+    [[nodiscard]] static LearningUnit fromJson(const QJsonValue &value);
+    [[nodiscard]] QJsonObject toJson() const;
+
+    friend bool operator==(const LearningUnit &, const LearningUnit &) = default;
+};
+
+}  // namespace lexo

@@ -1,0 +1,64 @@
+#include "domain/LibraryGroupResponse.h"
+
+#include "domain/JsonReader.h"
+#include "domain/JsonWriter.h"
+
+namespace lexo {
+
+LibraryGroupResponse::WordCount LibraryGroupResponse::WordCount::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {r.optional<qint64>("favoriteWords")};
+}
+
+QJsonObject LibraryGroupResponse::WordCount::toJson() const
+{
+    JsonWriter w;
+    w.write("favoriteWords", favoriteWords);
+    return w.take();
+}
+
+LibraryGroupResponse LibraryGroupResponse::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {
+        r.required<QString>("id"),
+        r.optional<QString>("userId"),
+        r.required<QString>("name"),
+        r.optional<QString>("description"),
+        r.required<QString>("color"),
+        r.optional<bool>("isPublic"),
+        r.required<bool>("isFolder"),
+        r.required<bool>("isSystem"),
+        r.optional<QString>("parentId"),
+        r.optional<QString>("path"),
+        r.optional<qint64>("depth"),
+        r.required<double>("sortOrder"),
+        r.required<QString>("createdAt"),
+        r.required<QString>("updatedAt"),
+        r.optional<WordCount>("_count"),
+    };
+}
+
+QJsonObject LibraryGroupResponse::toJson() const
+{
+    JsonWriter w;
+    w.write("id", id);
+    w.write("userId", userId);
+    w.write("name", name);
+    w.write("description", description);
+    w.write("color", color);
+    w.write("isPublic", isPublic);
+    w.write("isFolder", isFolder);
+    w.write("isSystem", isSystem);
+    w.write("parentId", parentId);
+    w.write("path", path);
+    w.write("depth", depth);
+    w.write("sortOrder", sortOrder);
+    w.write("createdAt", createdAt);
+    w.write("updatedAt", updatedAt);
+    w.write("_count", count);
+    return w.take();
+}
+
+}  // namespace lexo

@@ -1,0 +1,33 @@
+#include "domain/SentenceToken.h"
+
+#include "domain/JsonReader.h"
+#include "domain/JsonWriter.h"
+
+namespace lexo {
+
+SentenceToken SentenceToken::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {
+        r.required<QString>("ipaGB"),
+        r.required<QString>("ipaUS"),
+        r.required<bool>("linkGB"),
+        r.required<bool>("linkUS"),
+        r.required<bool>("stressed"),
+        r.required<QString>("word"),
+    };
+}
+
+QJsonObject SentenceToken::toJson() const
+{
+    JsonWriter w;
+    w.write("ipaGB", ipaGB);
+    w.write("ipaUS", ipaUS);
+    w.write("linkGB", linkGB);
+    w.write("linkUS", linkUS);
+    w.write("stressed", stressed);
+    w.write("word", word);
+    return w.take();
+}
+
+}  // namespace lexo

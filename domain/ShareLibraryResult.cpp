@@ -1,0 +1,33 @@
+#include "domain/ShareLibraryResult.h"
+
+#include "domain/JsonReader.h"
+#include "domain/JsonWriter.h"
+
+namespace lexo {
+
+ShareLibraryResult ShareLibraryResult::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {
+        r.optional<QString>("code"),
+        r.optional<double>("maxImports"),
+        r.required<QString>("shareId"),
+        r.required<QString>("shareText"),
+        r.required<QString>("token"),
+        r.required<QString>("url"),
+    };
+}
+
+QJsonObject ShareLibraryResult::toJson() const
+{
+    JsonWriter w;
+    w.write("code", code);
+    w.write("maxImports", maxImports);
+    w.write("shareId", shareId);
+    w.write("shareText", shareText);
+    w.write("token", token);
+    w.write("url", url);
+    return w.take();
+}
+
+}  // namespace lexo

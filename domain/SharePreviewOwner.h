@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+namespace lexo {
+
+// Who shared a library.
+struct SharePreviewOwner {
+    static constexpr std::u16string_view typeName = u"SharePreviewOwner";
+
+    QString displayName;
+
+    [[nodiscard]] static SharePreviewOwner fromJson(const QJsonValue &value);
+    [[nodiscard]] QJsonObject toJson() const;
+
+    friend bool operator==(const SharePreviewOwner &, const SharePreviewOwner &) = default;
+};
+
+}  // namespace lexo

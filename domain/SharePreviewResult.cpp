@@ -1,0 +1,29 @@
+#include "domain/SharePreviewResult.h"
+
+#include "domain/JsonReader.h"
+#include "domain/JsonWriter.h"
+
+namespace lexo {
+
+SharePreviewResult SharePreviewResult::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {
+        r.required<SharePreviewLibrary>("library"),
+        r.required<SharePreviewOwner>("owner"),
+        r.required<SharePreviewViewerState>("viewerState"),
+        r.required<QList<SharePreviewWord>>("words"),
+    };
+}
+
+QJsonObject SharePreviewResult::toJson() const
+{
+    JsonWriter w;
+    w.write("library", library);
+    w.write("owner", owner);
+    w.write("viewerState", viewerState);
+    w.write("words", words);
+    return w.take();
+}
+
+}  // namespace lexo

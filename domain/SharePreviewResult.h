@@ -1,0 +1,32 @@
+#pragma once
+
+#include "domain/SharePreviewLibrary.h"
+#include "domain/SharePreviewOwner.h"
+#include "domain/SharePreviewViewerState.h"
+#include "domain/SharePreviewWord.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+namespace lexo {
+
+// The answer to previewing a share.
+struct SharePreviewResult {
+    static constexpr std::u16string_view typeName = u"SharePreviewResult";
+
+    SharePreviewLibrary library;
+    SharePreviewOwner owner;
+    SharePreviewViewerState viewerState;
+    QList<SharePreviewWord> words;
+
+    [[nodiscard]] static SharePreviewResult fromJson(const QJsonValue &value);
+    [[nodiscard]] QJsonObject toJson() const;
+
+    friend bool operator==(const SharePreviewResult &, const SharePreviewResult &) = default;
+};
+
+}  // namespace lexo

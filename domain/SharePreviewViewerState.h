@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+namespace lexo {
+
+// How the backend saw the user asking for a preview.
+struct SharePreviewViewerState {
+    static constexpr std::u16string_view typeName = u"SharePreviewViewerState";
+
+    bool isAuthenticated = false;
+
+    [[nodiscard]] static SharePreviewViewerState fromJson(const QJsonValue &value);
+    [[nodiscard]] QJsonObject toJson() const;
+
+    friend bool operator==(const SharePreviewViewerState &, const SharePreviewViewerState &) = default;
+};
+
+}  // namespace lexo

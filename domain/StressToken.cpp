@@ -1,0 +1,22 @@
+#include "domain/StressToken.h"
+
+#include "domain/JsonReader.h"
+#include "domain/JsonWriter.h"
+
+namespace lexo {
+
+StressToken StressToken::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {r.required<bool>("stressed"), r.required<QString>("word")};
+}
+
+QJsonObject StressToken::toJson() const
+{
+    JsonWriter w;
+    w.write("stressed", stressed);
+    w.write("word", word);
+    return w.take();
+}
+
+}  // namespace lexo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "domain/LexiconTag.h"
+#include "domain/LongmanFrequency.h"
+#include "domain/PreviewContentType.h"
+#include "domain/SentenceToken.h"
+#include "domain/StressToken.h"
+#include "domain/TranslateResultSource.h"
+#include "domain/TranslationMeaning.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+namespace lexo {
+
+// The final translation of a stream's "done" event. `pronunciation` is required but may be empty.
+struct TranslateResult {
+    static constexpr std::u16string_view typeName = u"TranslateResult";
+
+    std::optional<QString> alreadyInLibraryGroupName;
+    QString content;
+    std::optional<PreviewContentType> contentType;
+    std::optional<QString> detectedLanguage;
+    std::optional<LongmanFrequency> frequency;
+    std::optional<QString> lemma;
+    std::optional<QList<TranslationMeaning>> meanings;
+    QString partOfSpeech;
+    std::optional<QString> primaryTranslation;
+    QString pronunciation;
+    std::optional<QMap<QString, QString>> pronunciationMap;
+    std::optional<double> responseTime;
+    std::optional<QString> scenario;
+    std::optional<QList<SentenceToken>> sentenceTokens;
+    TranslateResultSource source = TranslateResultSource::ai;
+    std::optional<QList<StressToken>> stressTokens;
+    std::optional<QList<LexiconTag>> tags;
+    QString translation;
+    QString word;
+
+    [[nodiscard]] static TranslateResult fromJson(const QJsonValue &value);
+    [[nodiscard]] QJsonObject toJson() const;
+
+    friend bool operator==(const TranslateResult &, const TranslateResult &) = default;
+};
+
+}  // namespace lexo

@@ -1,0 +1,22 @@
+#include "domain/TranslationMeaning.h"
+
+#include "domain/JsonReader.h"
+#include "domain/JsonWriter.h"
+
+namespace lexo {
+
+TranslationMeaning TranslationMeaning::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {r.required<QString>("partOfSpeech"), r.required<QString>("translation")};
+}
+
+QJsonObject TranslationMeaning::toJson() const
+{
+    JsonWriter w;
+    w.write("partOfSpeech", partOfSpeech);
+    w.write("translation", translation);
+    return w.take();
+}
+
+}  // namespace lexo

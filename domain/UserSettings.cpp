@@ -1,0 +1,27 @@
+#include "domain/UserSettings.h"
+
+#include "domain/JsonReader.h"
+#include "domain/JsonWriter.h"
+
+namespace lexo {
+
+UserSettings UserSettings::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {
+        r.required<AudioSettings>("audio"),
+        r.required<LearningSettings>("learning"),
+        r.required<ProfileSettings>("profile"),
+    };
+}
+
+QJsonObject UserSettings::toJson() const
+{
+    JsonWriter w;
+    w.write("audio", audio);
+    w.write("learning", learning);
+    w.write("profile", profile);
+    return w.take();
+}
+
+}  // namespace lexo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "domain/AudioSettings.h"
+#include "domain/LearningSettings.h"
+#include "domain/ProfileSettings.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+namespace lexo {
+
+// The account-level settings of a user, in three sections.
+struct UserSettings {
+    static constexpr std::u16string_view typeName = u"UserSettings";
+
+    AudioSettings audio;
+    LearningSettings learning;
+    ProfileSettings profile;
+
+    [[nodiscard]] static UserSettings fromJson(const QJsonValue &value);
+    [[nodiscard]] QJsonObject toJson() const;
+
+    friend bool operator==(const UserSettings &, const UserSettings &) = default;
+};
+
+}  // namespace lexo

@@ -1,0 +1,29 @@
+#include "domain/V3Extension.h"
+
+#include "domain/JsonReader.h"
+#include "domain/JsonWriter.h"
+
+namespace lexo {
+
+V3Extension V3Extension::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {
+        r.required<QString>("key"),
+        r.required<QString>("label"),
+        r.required<V3ExtensionSource>("source"),
+        r.required<QString>("value"),
+    };
+}
+
+QJsonObject V3Extension::toJson() const
+{
+    JsonWriter w;
+    w.write("key", key);
+    w.write("label", label);
+    w.write("source", source);
+    w.write("value", value);
+    return w.take();
+}
+
+}  // namespace lexo

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "domain/V3ExtensionSource.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+namespace lexo {
+
+// One extra line of a word detail beyond the fixed fields.
+struct V3Extension {
+    static constexpr std::u16string_view typeName = u"V3Extension";
+
+    QString key;
+    QString label;
+    V3ExtensionSource source = V3ExtensionSource::llm;
+    QString value;
+
+    [[nodiscard]] static V3Extension fromJson(const QJsonValue &value);
+    [[nodiscard]] QJsonObject toJson() const;
+
+    friend bool operator==(const V3Extension &, const V3Extension &) = default;
+};
+
+}  // namespace lexo
