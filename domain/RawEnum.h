@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -48,6 +49,16 @@ template<typename E>
 [[nodiscard]] QString rawEnumName()
 {
     return QString::fromUtf16(RawEnum<E>::name.data(), qsizetype(RawEnum<E>::name.size()));
+}
+
+// Every case in declaration order.
+template<typename E>
+[[nodiscard]] QList<E> allCases()
+{
+    QList<E> cases;
+    for (const auto &[c, raw] : RawEnum<E>::cases)
+        cases.append(c);
+    return cases;
 }
 
 }  // namespace lexo
