@@ -8,8 +8,8 @@ namespace lexo {
 APIResponseT APIResponseT::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.optional<T>("data"), r.optional<QString>("error"), r.optional<QString>("message"),
-            r.required<bool>("success")};
+    return { r.optional<T>("data"), r.optional<QString>("error"), r.optional<QString>("message"),
+        r.required<bool>("success") };
 }
 
 QJsonObject APIResponseT::toJson() const
@@ -22,4 +22,4 @@ QJsonObject APIResponseT::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

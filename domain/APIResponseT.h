@@ -35,4 +35,4 @@ struct APIResponseT {
     friend bool operator==(const APIResponseT &, const APIResponseT &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

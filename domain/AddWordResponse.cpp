@@ -15,4 +15,4 @@ AddWordResponse AddWordResponse::fromJson(const QJsonValue &value)
     };
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -22,4 +22,4 @@ struct AddWordResponse {
     friend bool operator==(const AddWordResponse &, const AddWordResponse &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -7,10 +7,9 @@ namespace lexo {
 
 // The backend's success wrapper {"success", "data"} around most JSON answers. Both keys are required;
 // "error", "message" and any other key are ignored. Callers read `data`; nobody branches on `success`.
-template<typename T>
-struct ApiEnvelope {
+template <typename T> struct ApiEnvelope {
     bool success = false;
-    T data{};
+    T data {};
 
     [[nodiscard]] static QString typeDisplayName()
     {
@@ -21,10 +20,10 @@ struct ApiEnvelope {
     {
         const JsonReader reader(value);
         bool success = reader.required<bool>("success");
-        return {success, reader.required<T>("data")};
+        return { success, reader.required<T>("data") };
     }
 
     friend bool operator==(const ApiEnvelope &, const ApiEnvelope &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

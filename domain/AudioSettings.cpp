@@ -26,4 +26,4 @@ QJsonObject AudioSettings::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

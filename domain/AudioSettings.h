@@ -23,4 +23,4 @@ struct AudioSettings {
     friend bool operator==(const AudioSettings &, const AudioSettings &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -7,7 +7,7 @@ namespace lexo {
 BatchMoveResponse BatchMoveResponse::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.optional<qint64>("movedCount")};
+    return { r.optional<qint64>("movedCount") };
 }
 
-}  // namespace lexo
+} // namespace lexo

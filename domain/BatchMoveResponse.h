@@ -19,4 +19,4 @@ struct BatchMoveResponse {
     friend bool operator==(const BatchMoveResponse &, const BatchMoveResponse &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -7,7 +7,7 @@ namespace lexo {
 BatchRemoveResponse BatchRemoveResponse::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.optional<qint64>("removedCount"), r.optional<qint64>("permanentlyDeleted")};
+    return { r.optional<qint64>("removedCount"), r.optional<qint64>("permanentlyDeleted") };
 }
 
-}  // namespace lexo
+} // namespace lexo

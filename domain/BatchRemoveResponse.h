@@ -20,4 +20,4 @@ struct BatchRemoveResponse {
     friend bool operator==(const BatchRemoveResponse &, const BatchRemoveResponse &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -8,14 +8,13 @@ namespace lexo {
 // in another application.
 enum class CaptureEntryPoint { floating, main, selection };
 
-template<>
-struct RawEnum<CaptureEntryPoint> {
+template <> struct RawEnum<CaptureEntryPoint> {
     static constexpr std::u16string_view name = u"CaptureEntryPoint";
     static constexpr std::pair<CaptureEntryPoint, std::u16string_view> cases[] = {
-        {CaptureEntryPoint::floating, u"floating"},
-        {CaptureEntryPoint::main, u"main"},
-        {CaptureEntryPoint::selection, u"selection"},
+        { CaptureEntryPoint::floating, u"floating" },
+        { CaptureEntryPoint::main, u"main" },
+        { CaptureEntryPoint::selection, u"selection" },
     };
 };
 
-}  // namespace lexo
+} // namespace lexo

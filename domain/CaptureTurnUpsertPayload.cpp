@@ -66,4 +66,4 @@ QJsonObject CaptureTurnUpsertPayload::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -57,4 +57,4 @@ struct CaptureTurnUpsertPayload {
     friend bool operator==(const CaptureTurnUpsertPayload &, const CaptureTurnUpsertPayload &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -72,4 +72,4 @@ QJsonObject CaptureTurnWire::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

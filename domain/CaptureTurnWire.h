@@ -58,4 +58,4 @@ struct CaptureTurnWire {
     friend bool operator==(const CaptureTurnWire &, const CaptureTurnWire &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -7,7 +7,7 @@ namespace lexo {
 CardTagPref CardTagPref::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.required<bool>("enabled"), r.required<QString>("key")};
+    return { r.required<bool>("enabled"), r.required<QString>("key") };
 }
 
 QJsonObject CardTagPref::toJson() const
@@ -34,4 +34,4 @@ QList<CardTagPref> CardTagPref::decodeList(const QString &text)
     }
 }
 
-}  // namespace lexo
+} // namespace lexo

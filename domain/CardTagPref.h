@@ -16,7 +16,7 @@ struct CardTagPref {
     QString key;
 
     // The key-first initialiser beside the memberwise {enabled, key}.
-    [[nodiscard]] static CardTagPref make(QString key, bool enabled) { return {enabled, std::move(key)}; }
+    [[nodiscard]] static CardTagPref make(QString key, bool enabled) { return { enabled, std::move(key) }; }
 
     [[nodiscard]] const QString &id() const { return key; }
 
@@ -30,4 +30,4 @@ struct CardTagPref {
     friend bool operator==(const CardTagPref &, const CardTagPref &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -12,7 +12,7 @@ const CardTagPrefsByType &CardTagPrefsByType::empty()
 
 CardTagPrefsByType CardTagPrefsByType::fromLegacy(const QList<CardTagPref> &prefs)
 {
-    return {{}, {}, prefs};
+    return { {}, {}, prefs };
 }
 
 QString CardTagPrefsByType::jsonString() const
@@ -44,8 +44,8 @@ CardTagPrefsByType CardTagPrefsByType::decode(const QString &json)
 CardTagPrefsByType CardTagPrefsByType::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.required<QList<CardTagPref>>("phrase"), r.required<QList<CardTagPref>>("sentence"),
-            r.required<QList<CardTagPref>>("word")};
+    return { r.required<QList<CardTagPref>>("phrase"), r.required<QList<CardTagPref>>("sentence"),
+        r.required<QList<CardTagPref>>("word") };
 }
 
 QJsonObject CardTagPrefsByType::toJson() const
@@ -57,4 +57,4 @@ QJsonObject CardTagPrefsByType::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

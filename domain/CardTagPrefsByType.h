@@ -33,4 +33,4 @@ struct CardTagPrefsByType {
     friend bool operator==(const CardTagPrefsByType &, const CardTagPrefsByType &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -8,15 +8,14 @@ namespace lexo {
 // their own order.
 enum class ChatBilingualLevel { balanced, immersive, light, off };
 
-template<>
-struct RawEnum<ChatBilingualLevel> {
+template <> struct RawEnum<ChatBilingualLevel> {
     static constexpr std::u16string_view name = u"ChatBilingualLevel";
     static constexpr std::pair<ChatBilingualLevel, std::u16string_view> cases[] = {
-        {ChatBilingualLevel::balanced, u"balanced"},
-        {ChatBilingualLevel::immersive, u"immersive"},
-        {ChatBilingualLevel::light, u"light"},
-        {ChatBilingualLevel::off, u"off"},
+        { ChatBilingualLevel::balanced, u"balanced" },
+        { ChatBilingualLevel::immersive, u"immersive" },
+        { ChatBilingualLevel::light, u"light" },
+        { ChatBilingualLevel::off, u"off" },
     };
 };
 
-}  // namespace lexo
+} // namespace lexo

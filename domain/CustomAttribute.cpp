@@ -28,4 +28,4 @@ QJsonObject CustomAttribute::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

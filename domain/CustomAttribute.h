@@ -26,4 +26,4 @@ struct CustomAttribute {
     friend bool operator==(const CustomAttribute &, const CustomAttribute &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

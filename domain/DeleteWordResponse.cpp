@@ -7,7 +7,7 @@ namespace lexo {
 DeleteWordResponse DeleteWordResponse::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.optional<bool>("permanentlyDeleted"), r.optional<QString>("deletionReason")};
+    return { r.optional<bool>("permanentlyDeleted"), r.optional<QString>("deletionReason") };
 }
 
-}  // namespace lexo
+} // namespace lexo

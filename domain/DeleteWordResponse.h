@@ -20,4 +20,4 @@ struct DeleteWordResponse {
     friend bool operator==(const DeleteWordResponse &, const DeleteWordResponse &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -20,4 +20,4 @@ struct DetailFieldSpec {
     friend bool operator==(const DetailFieldSpec &, const DetailFieldSpec &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

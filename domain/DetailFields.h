@@ -28,4 +28,4 @@ public:
     [[nodiscard]] static QString extensionTitle(const V3Extension &extension);
 };
 
-}  // namespace lexo
+} // namespace lexo

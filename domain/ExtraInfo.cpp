@@ -32,4 +32,4 @@ QJsonObject ExtraInfo::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

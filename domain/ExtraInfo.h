@@ -27,4 +27,4 @@ struct ExtraInfo {
     friend bool operator==(const ExtraInfo &, const ExtraInfo &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

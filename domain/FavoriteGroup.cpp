@@ -8,7 +8,7 @@ namespace lexo {
 FavoriteGroup::Count FavoriteGroup::Count::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.required<double>("favoriteWords")};
+    return { r.required<double>("favoriteWords") };
 }
 
 QJsonObject FavoriteGroup::Count::toJson() const
@@ -55,4 +55,4 @@ QJsonObject FavoriteGroup::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

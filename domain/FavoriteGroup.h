@@ -43,4 +43,4 @@ struct FavoriteGroup {
     friend bool operator==(const FavoriteGroup &, const FavoriteGroup &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

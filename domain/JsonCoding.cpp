@@ -13,8 +13,8 @@ namespace {
 
 [[noreturn]] void throwMalformed(const QJsonParseError &error)
 {
-    throw JsonDecodingError(JsonDecodingError::Kind::dataCorrupted,
-                            QString(u"The given data was not valid JSON: " % error.errorString()));
+    throw JsonDecodingError(
+        JsonDecodingError::Kind::dataCorrupted, QString(u"The given data was not valid JSON: " % error.errorString()));
 }
 
 // True unless the first non-blank byte starts a bare value (empty input goes to the parser as is).
@@ -28,11 +28,11 @@ bool startsWithContainerOrNothing(const QByteArray &data)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QJsonValue parseData(const QByteArray &data)
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     if (startsWithContainerOrNothing(data)) {
         const QJsonDocument document = QJsonDocument::fromJson(data, &error);
         if (error.error != QJsonParseError::NoError)
@@ -47,7 +47,7 @@ QJsonValue parseData(const QByteArray &data)
     const QJsonArray array = document.array();
     if (array.size() != 1) {
         throw JsonDecodingError(JsonDecodingError::Kind::dataCorrupted,
-                                QStringLiteral("The given data was not valid JSON: not a single value"));
+            QStringLiteral("The given data was not valid JSON: not a single value"));
     }
     return array.first();
 }
@@ -69,7 +69,7 @@ QByteArray serialize(const QJsonValue &value)
     if (value.isArray())
         return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
     // A bare value: written as the one element of an array, then unwrapped.
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    const QByteArray wrapped = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
@@ -90,4 +90,4 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
-}  // namespace lexo::json
+} // namespace lexo::json

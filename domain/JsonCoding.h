@@ -28,37 +28,34 @@ namespace json {
 // PersistenceError::readFailed.
 [[nodiscard]] QByteArray readFile(const QString &path);
 
-}  // namespace json
+} // namespace json
 
-template<typename T>
-[[nodiscard]] T fromJsonData(const QByteArray &data)
+template <typename T> [[nodiscard]] T fromJsonData(const QByteArray &data)
 {
     return json::decode<T>(json::parseData(data));
 }
 
-template<typename T>
+template <typename T>
 [[nodiscard]] T fromJsonText(const QString &text, QStringConverter::Encoding encoding = QStringConverter::Utf8)
 {
     return fromJsonData<T>(json::textData(text, encoding));
 }
 
-template<typename T>
-[[nodiscard]] T fromJsonFile(const QString &path)
+template <typename T> [[nodiscard]] T fromJsonFile(const QString &path)
 {
     return fromJsonData<T>(json::readFile(path));
 }
 
-template<typename T>
-[[nodiscard]] QByteArray toJsonData(const T &value)
+template <typename T> [[nodiscard]] QByteArray toJsonData(const T &value)
 {
     return json::serialize(json::encode(value));
 }
 
-template<typename T>
-[[nodiscard]] std::optional<QString> toJsonText(const T &value,
-                                                QStringConverter::Encoding encoding = QStringConverter::Utf8)
+template <typename T>
+[[nodiscard]] std::optional<QString> toJsonText(
+    const T &value, QStringConverter::Encoding encoding = QStringConverter::Utf8)
 {
     return json::dataText(toJsonData(value), encoding);
 }
 
-}  // namespace lexo
+} // namespace lexo

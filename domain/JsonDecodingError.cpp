@@ -48,4 +48,4 @@ void JsonDecodingError::refreshWhat()
     m_what = description().toUtf8();
 }
 
-}  // namespace lexo
+} // namespace lexo

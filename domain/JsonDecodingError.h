@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QByteArray>
 #include <QAnyStringView>
+#include <QByteArray>
 #include <QString>
 
 #include <exception>
@@ -14,10 +14,10 @@ namespace lexo {
 class JsonDecodingError : public std::exception {
 public:
     enum class Kind {
-        keyNotFound,    // a required key is absent
-        valueNotFound,  // a required key holds null
-        typeMismatch,   // a value of another JSON type, or a number out of range
-        dataCorrupted,  // malformed JSON text, or a value outside an enum's raw values
+        keyNotFound, // a required key is absent
+        valueNotFound, // a required key holds null
+        typeMismatch, // a value of another JSON type, or a number out of range
+        dataCorrupted, // malformed JSON text, or a value outside an enum's raw values
     };
 
     JsonDecodingError(Kind kind, QString message);
@@ -43,4 +43,4 @@ private:
     QByteArray m_what;
 };
 
-}  // namespace lexo
+} // namespace lexo

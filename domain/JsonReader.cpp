@@ -27,22 +27,22 @@ QString jsonTypeName(const QJsonValue &value)
     return QStringLiteral("nothing");
 }
 
-}  // namespace
+} // namespace
 
 void throwTypeMismatch(QStringView expected, const QJsonValue &found)
 {
     if (found.isNull() || found.isUndefined()) {
         throw JsonDecodingError(JsonDecodingError::Kind::valueNotFound,
-                                QString(u"Expected " % expected % u" but found " % jsonTypeName(found)));
+            QString(u"Expected " % expected % u" but found " % jsonTypeName(found)));
     }
-    throw JsonDecodingError(JsonDecodingError::Kind::typeMismatch,
-                            QString(u"Expected " % expected % u" but found " % jsonTypeName(found)));
+    throw JsonDecodingError(
+        JsonDecodingError::Kind::typeMismatch, QString(u"Expected " % expected % u" but found " % jsonTypeName(found)));
 }
 
 void throwUnknownRawValue(const QString &enumName, const QString &raw)
 {
-    throw JsonDecodingError(JsonDecodingError::Kind::dataCorrupted,
-                            QString(u"Unknown " % enumName % u" raw value: " % raw));
+    throw JsonDecodingError(
+        JsonDecodingError::Kind::dataCorrupted, QString(u"Unknown " % enumName % u" raw value: " % raw));
 }
 
 QString decodeString(const QJsonValue &value)
@@ -69,7 +69,7 @@ qint64 decodeInt(const QJsonValue &value)
     const qint64 result = value.toInteger(probe);
     if (result == probe && value.toInteger(0) != probe) {
         throw JsonDecodingError(JsonDecodingError::Kind::typeMismatch,
-                                QString(u"Expected Int but found the number " % QString::number(value.toDouble())));
+            QString(u"Expected Int but found the number " % QString::number(value.toDouble())));
     }
     return result;
 }
@@ -79,7 +79,7 @@ int decodeInt32(const QJsonValue &value)
     const qint64 wide = decodeInt(value);
     if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max()) {
         throw JsonDecodingError(JsonDecodingError::Kind::typeMismatch,
-                                QString(u"Expected Int32 but found the number " % QString::number(wide)));
+            QString(u"Expected Int32 but found the number " % QString::number(wide)));
     }
     return int(wide);
 }
@@ -112,9 +112,9 @@ QMap<QString, QString> decodeStringMap(const QJsonValue &value)
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QJsonValue entry = it.value();
         if (!entry.isString()) {
-            JsonDecodingError error(entry.isNull() ? JsonDecodingError::Kind::valueNotFound
-                                                   : JsonDecodingError::Kind::typeMismatch,
-                                    QString(u"Expected String but found " % jsonTypeName(entry)));
+            JsonDecodingError error(
+                entry.isNull() ? JsonDecodingError::Kind::valueNotFound : JsonDecodingError::Kind::typeMismatch,
+                QString(u"Expected String but found " % jsonTypeName(entry)));
             error.prependKey(it.key());
             throw error;
         }
@@ -123,7 +123,7 @@ QMap<QString, QString> decodeStringMap(const QJsonValue &value)
     return map;
 }
 
-}  // namespace lexo::json
+} // namespace lexo::json
 
 namespace lexo {
 
@@ -136,19 +136,19 @@ QJsonValue JsonReader::requiredValue(const char *key) const
 {
     const auto it = m_object.constFind(QLatin1StringView(key));
     if (it == m_object.constEnd()) {
-        JsonDecodingError error(JsonDecodingError::Kind::keyNotFound,
-                                QString(u"Missing required key \"" % QLatin1StringView(key) % u'"'));
+        JsonDecodingError error(
+            JsonDecodingError::Kind::keyNotFound, QString(u"Missing required key \"" % QLatin1StringView(key) % u'"'));
         error.prependKey(QLatin1StringView(key));
         throw error;
     }
     const QJsonValue value = it.value();
     if (value.isNull()) {
         JsonDecodingError error(JsonDecodingError::Kind::valueNotFound,
-                                QString(u"Null for required key \"" % QLatin1StringView(key) % u'"'));
+            QString(u"Null for required key \"" % QLatin1StringView(key) % u'"'));
         error.prependKey(QLatin1StringView(key));
         throw error;
     }
     return value;
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -38,11 +38,9 @@ namespace json {
 [[noreturn]] void throwTypeMismatch(QStringView expected, const QJsonValue &found);
 [[noreturn]] void throwUnknownRawValue(const QString &enumName, const QString &raw);
 
-template<typename T>
-[[nodiscard]] T decode(const QJsonValue &value);
+template <typename T> [[nodiscard]] T decode(const QJsonValue &value);
 
-template<typename E>
-[[nodiscard]] E decodeEnum(const QJsonValue &value)
+template <typename E> [[nodiscard]] E decodeEnum(const QJsonValue &value)
 {
     QString raw = decodeString(value);
     // An enum whose wire form is matched without regard to case says so in its RawEnum.
@@ -53,8 +51,7 @@ template<typename E>
     throwUnknownRawValue(rawEnumName<E>(), raw);
 }
 
-template<typename T>
-[[nodiscard]] QList<T> decodeList(const QJsonValue &value)
+template <typename T> [[nodiscard]] QList<T> decodeList(const QJsonValue &value)
 {
     const QJsonArray array = decodeArray(value);
     QList<T> list;
@@ -70,15 +67,13 @@ template<typename T>
     return list;
 }
 
-template<typename T>
-struct IsQList : std::false_type {};
-template<typename T>
-struct IsQList<QList<T>> : std::true_type {
+template <typename T> struct IsQList : std::false_type {
+};
+template <typename T> struct IsQList<QList<T>> : std::true_type {
     using Element = T;
 };
 
-template<typename T>
-T decode(const QJsonValue &value)
+template <typename T> T decode(const QJsonValue &value)
 {
     if constexpr (std::is_same_v<T, QString>)
         return decodeString(value);
@@ -102,7 +97,7 @@ T decode(const QJsonValue &value)
         return T::fromJson(value);
 }
 
-}  // namespace json
+} // namespace json
 
 // Reads the fields of one JSON object. Keys are Latin-1 literals.
 class JsonReader {
@@ -110,8 +105,7 @@ public:
     // Anything but an object fails with a type mismatch.
     explicit JsonReader(const QJsonValue &value);
 
-    template<typename T>
-    [[nodiscard]] T required(const char *key) const
+    template <typename T> [[nodiscard]] T required(const char *key) const
     {
         const QJsonValue value = requiredValue(key);
         try {
@@ -122,8 +116,7 @@ public:
         }
     }
 
-    template<typename T>
-    [[nodiscard]] std::optional<T> optional(const char *key) const
+    template <typename T> [[nodiscard]] std::optional<T> optional(const char *key) const
     {
         const QJsonValue value = m_object.value(QLatin1StringView(key));
         if (value.isUndefined() || value.isNull())
@@ -137,8 +130,7 @@ public:
     }
 
     // For records that never fail: absent, null or undecodable all give none.
-    template<typename T>
-    [[nodiscard]] std::optional<T> lenient(const char *key) const
+    template <typename T> [[nodiscard]] std::optional<T> lenient(const char *key) const
     {
         try {
             return optional<T>(key);
@@ -155,4 +147,4 @@ private:
     QJsonObject m_object;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -10,4 +10,4 @@ QJsonObject encodeStringMap(const QMap<QString, QString> &map)
     return object;
 }
 
-}  // namespace lexo::json
+} // namespace lexo::json

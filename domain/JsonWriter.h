@@ -20,11 +20,11 @@ namespace json {
 
 [[nodiscard]] QJsonObject encodeStringMap(const QMap<QString, QString> &map);
 
-template<typename T>
-[[nodiscard]] QJsonValue encode(const T &value)
+template <typename T> [[nodiscard]] QJsonValue encode(const T &value)
 {
-    if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, bool> || std::is_same_v<T, double>
-                  || std::is_same_v<T, QJsonValue> || std::is_same_v<T, QJsonObject>)
+    if constexpr (
+        std::is_same_v<T,
+            QString> || std::is_same_v<T, bool> || std::is_same_v<T, double> || std::is_same_v<T, QJsonValue> || std::is_same_v<T, QJsonObject>)
         return QJsonValue(value);
     else if constexpr (std::is_same_v<T, qint64> || std::is_same_v<T, int>)
         return QJsonValue(qint64(value));
@@ -36,8 +36,7 @@ template<typename T>
         return value.toJson();
 }
 
-template<typename T>
-[[nodiscard]] QJsonValue encode(const QList<T> &list)
+template <typename T> [[nodiscard]] QJsonValue encode(const QList<T> &list)
 {
     QJsonArray array;
     for (const T &element : list)
@@ -45,19 +44,17 @@ template<typename T>
     return array;
 }
 
-}  // namespace json
+} // namespace json
 
 // Builds one JSON object. Keys are Latin-1 literals.
 class JsonWriter {
 public:
-    template<typename T>
-    void write(const char *key, const T &value)
+    template <typename T> void write(const char *key, const T &value)
     {
         m_object.insert(QLatin1StringView(key), json::encode(value));
     }
 
-    template<typename T>
-    void write(const char *key, const std::optional<T> &value)
+    template <typename T> void write(const char *key, const std::optional<T> &value)
     {
         if (value)
             write(key, *value);
@@ -69,4 +66,4 @@ private:
     QJsonObject m_object;
 };
 
-}  // namespace lexo
+} // namespace lexo

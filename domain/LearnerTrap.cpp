@@ -8,7 +8,7 @@ namespace lexo {
 LearnerTrap LearnerTrap::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.required<QString>("correct"), r.optional<QString>("note"), r.required<QString>("trap")};
+    return { r.required<QString>("correct"), r.optional<QString>("note"), r.required<QString>("trap") };
 }
 
 QJsonObject LearnerTrap::toJson() const
@@ -20,4 +20,4 @@ QJsonObject LearnerTrap::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -22,4 +22,4 @@ struct LearnerTrap {
     friend bool operator==(const LearnerTrap &, const LearnerTrap &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -42,4 +42,4 @@ QJsonObject LearningSettings::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

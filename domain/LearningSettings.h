@@ -36,4 +36,4 @@ struct LearningSettings {
     friend bool operator==(const LearningSettings &, const LearningSettings &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

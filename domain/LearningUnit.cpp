@@ -58,4 +58,4 @@ QJsonObject LearningUnit::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -52,4 +52,4 @@ struct LearningUnit {
     friend bool operator==(const LearningUnit &, const LearningUnit &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -8,7 +8,7 @@ namespace lexo {
 LexiconTag::DisplayName LexiconTag::DisplayName::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.optional<QString>("en"), r.optional<QString>("zh")};
+    return { r.optional<QString>("en"), r.optional<QString>("zh") };
 }
 
 QJsonObject LexiconTag::DisplayName::toJson() const
@@ -42,4 +42,4 @@ QJsonObject LexiconTag::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

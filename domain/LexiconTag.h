@@ -42,13 +42,12 @@ struct LexiconTag {
     friend bool operator==(const LexiconTag &, const LexiconTag &) = default;
 };
 
-template<>
-struct RawEnum<LexiconTag::Kind> {
+template <> struct RawEnum<LexiconTag::Kind> {
     static constexpr std::u16string_view name = u"Kind";
     static constexpr std::pair<LexiconTag::Kind, std::u16string_view> cases[] = {
-        {LexiconTag::Kind::band, u"band"},
-        {LexiconTag::Kind::membership, u"membership"},
+        { LexiconTag::Kind::band, u"band" },
+        { LexiconTag::Kind::membership, u"membership" },
     };
 };
 
-}  // namespace lexo
+} // namespace lexo

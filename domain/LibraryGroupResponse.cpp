@@ -8,7 +8,7 @@ namespace lexo {
 LibraryGroupResponse::WordCount LibraryGroupResponse::WordCount::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.optional<qint64>("favoriteWords")};
+    return { r.optional<qint64>("favoriteWords") };
 }
 
 QJsonObject LibraryGroupResponse::WordCount::toJson() const
@@ -61,4 +61,4 @@ QJsonObject LibraryGroupResponse::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

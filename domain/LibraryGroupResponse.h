@@ -47,4 +47,4 @@ struct LibraryGroupResponse {
     friend bool operator==(const LibraryGroupResponse &, const LibraryGroupResponse &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

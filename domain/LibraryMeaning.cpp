@@ -24,4 +24,4 @@ QJsonObject LibraryMeaning::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -22,4 +22,4 @@ struct LibraryMeaning {
     friend bool operator==(const LibraryMeaning &, const LibraryMeaning &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -58,4 +58,4 @@ QJsonObject LibraryWordResponse::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

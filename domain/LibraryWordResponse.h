@@ -48,4 +48,4 @@ struct LibraryWordResponse {
     friend bool operator==(const LibraryWordResponse &, const LibraryWordResponse &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

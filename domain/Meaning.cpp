@@ -28,4 +28,4 @@ QJsonObject Meaning::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

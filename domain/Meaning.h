@@ -24,4 +24,4 @@ struct Meaning {
     friend bool operator==(const Meaning &, const Meaning &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

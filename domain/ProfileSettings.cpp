@@ -26,4 +26,4 @@ QJsonObject ProfileSettings::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -23,4 +23,4 @@ struct ProfileSettings {
     friend bool operator==(const ProfileSettings &, const ProfileSettings &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

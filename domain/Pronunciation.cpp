@@ -14,16 +14,16 @@ Pronunciation::Pronunciation(Kind kind, QString text, QMap<QString, QString> tex
 
 Pronunciation Pronunciation::string(QString text)
 {
-    return {Kind::string, std::move(text), {}};
+    return { Kind::string, std::move(text), {} };
 }
 
 Pronunciation Pronunciation::stringMap(QMap<QString, QString> texts)
 {
-    return {Kind::stringMap, {}, std::move(texts)};
+    return { Kind::stringMap, {}, std::move(texts) };
 }
 
-std::optional<Pronunciation> Pronunciation::fromMapOrText(const std::optional<QMap<QString, QString>> &map,
-                                                          const std::optional<QString> &text)
+std::optional<Pronunciation> Pronunciation::fromMapOrText(
+    const std::optional<QMap<QString, QString>> &map, const std::optional<QString> &text)
 {
     if (map && !map->isEmpty())
         return stringMap(*map);
@@ -53,4 +53,4 @@ QJsonValue Pronunciation::toJson() const
     return json::encodeStringMap(m_texts);
 }
 
-}  // namespace lexo
+} // namespace lexo

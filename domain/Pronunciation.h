@@ -22,8 +22,8 @@ public:
 
     // The one value a screen shows out of a record's pronunciation map and text: the map when it
     // holds an entry, else the text when it is not empty (spaces count), else none.
-    [[nodiscard]] static std::optional<Pronunciation> fromMapOrText(const std::optional<QMap<QString, QString>> &map,
-                                                                    const std::optional<QString> &text);
+    [[nodiscard]] static std::optional<Pronunciation> fromMapOrText(
+        const std::optional<QMap<QString, QString>> &map, const std::optional<QString> &text);
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     // The text of the `string` form (empty for the map form).
@@ -45,4 +45,4 @@ private:
     QMap<QString, QString> m_texts;
 };
 
-}  // namespace lexo
+} // namespace lexo

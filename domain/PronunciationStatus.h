@@ -14,9 +14,12 @@ class PronunciationStatus {
 public:
     enum class Kind { hasIPA, unsupported, noData };
 
-    [[nodiscard]] static PronunciationStatus hasIPA(QString ipa, AccentLabel label) { return {Kind::hasIPA, std::move(ipa), label}; }
-    [[nodiscard]] static PronunciationStatus unsupported(AccentLabel label) { return {Kind::unsupported, {}, label}; }
-    [[nodiscard]] static PronunciationStatus noData() { return {Kind::noData, {}, std::nullopt}; }
+    [[nodiscard]] static PronunciationStatus hasIPA(QString ipa, AccentLabel label)
+    {
+        return { Kind::hasIPA, std::move(ipa), label };
+    }
+    [[nodiscard]] static PronunciationStatus unsupported(AccentLabel label) { return { Kind::unsupported, {}, label }; }
+    [[nodiscard]] static PronunciationStatus noData() { return { Kind::noData, {}, std::nullopt }; }
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     // The transcription of hasIPA (empty otherwise).
@@ -39,4 +42,4 @@ private:
     std::optional<AccentLabel> m_label;
 };
 
-}  // namespace lexo
+} // namespace lexo

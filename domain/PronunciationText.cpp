@@ -8,7 +8,7 @@ namespace {
 
 using Lookup = std::initializer_list<std::pair<const char16_t *, AccentLabel>>;
 
-}  // namespace
+} // namespace
 
 QString PronunciationText::unsupportedHint()
 {
@@ -31,8 +31,10 @@ PronunciationStatus PronunciationText::status(const std::optional<Pronunciation>
     }
 
     const QMap<QString, QString> &texts = pronunciation->texts();
-    const Lookup american{{u"en-US", AccentLabel::us}, {u"default", AccentLabel::us}, {u"en-GB", AccentLabel::uk}};
-    const Lookup british{{u"en-GB", AccentLabel::uk}, {u"en-US", AccentLabel::us}, {u"default", AccentLabel::us}};
+    const Lookup american { { u"en-US", AccentLabel::us }, { u"default", AccentLabel::us },
+        { u"en-GB", AccentLabel::uk } };
+    const Lookup british { { u"en-GB", AccentLabel::uk }, { u"en-US", AccentLabel::us },
+        { u"default", AccentLabel::us } };
     for (const auto &[key, label] : accent == Accent::enGB ? british : american) {
         const QString text = texts.value(QString::fromUtf16(key));
         if (!text.isEmpty())
@@ -46,4 +48,4 @@ PronunciationStatus PronunciationText::status(const std::optional<Pronunciation>
     return PronunciationStatus::noData();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -18,4 +18,4 @@ public:
     [[nodiscard]] static PronunciationStatus status(const std::optional<Pronunciation> &pronunciation, Accent accent);
 };
 
-}  // namespace lexo
+} // namespace lexo

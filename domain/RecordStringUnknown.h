@@ -17,4 +17,4 @@ struct RecordStringUnknown {
     friend bool operator==(const RecordStringUnknown &, const RecordStringUnknown &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -30,4 +30,4 @@ QJsonObject SentenceToken::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

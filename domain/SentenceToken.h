@@ -25,4 +25,4 @@ struct SentenceToken {
     friend bool operator==(const SentenceToken &, const SentenceToken &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -26,4 +26,4 @@ QJsonObject ShareImportResult::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -23,4 +23,4 @@ struct ShareImportResult {
     friend bool operator==(const ShareImportResult &, const ShareImportResult &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

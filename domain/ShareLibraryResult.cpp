@@ -30,4 +30,4 @@ QJsonObject ShareLibraryResult::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -26,4 +26,4 @@ struct ShareLibraryResult {
     friend bool operator==(const ShareLibraryResult &, const ShareLibraryResult &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

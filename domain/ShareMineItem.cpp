@@ -38,4 +38,4 @@ QJsonObject ShareMineItem::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -29,4 +29,4 @@ struct ShareMineItem {
     friend bool operator==(const ShareMineItem &, const ShareMineItem &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

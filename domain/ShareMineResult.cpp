@@ -8,7 +8,7 @@ namespace lexo {
 ShareMineResult ShareMineResult::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.required<QList<ShareMineItem>>("shares")};
+    return { r.required<QList<ShareMineItem>>("shares") };
 }
 
 QJsonObject ShareMineResult::toJson() const
@@ -18,4 +18,4 @@ QJsonObject ShareMineResult::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -23,4 +23,4 @@ struct ShareMineResult {
     friend bool operator==(const ShareMineResult &, const ShareMineResult &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

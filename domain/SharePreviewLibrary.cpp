@@ -8,7 +8,7 @@ namespace lexo {
 SharePreviewLibrary SharePreviewLibrary::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.optional<QString>("description"), r.required<QString>("name"), r.required<double>("wordCount")};
+    return { r.optional<QString>("description"), r.required<QString>("name"), r.required<double>("wordCount") };
 }
 
 QJsonObject SharePreviewLibrary::toJson() const
@@ -20,4 +20,4 @@ QJsonObject SharePreviewLibrary::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

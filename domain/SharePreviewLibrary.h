@@ -22,4 +22,4 @@ struct SharePreviewLibrary {
     friend bool operator==(const SharePreviewLibrary &, const SharePreviewLibrary &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -8,7 +8,7 @@ namespace lexo {
 SharePreviewOwner SharePreviewOwner::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.required<QString>("displayName")};
+    return { r.required<QString>("displayName") };
 }
 
 QJsonObject SharePreviewOwner::toJson() const
@@ -18,4 +18,4 @@ QJsonObject SharePreviewOwner::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -20,4 +20,4 @@ struct SharePreviewOwner {
     friend bool operator==(const SharePreviewOwner &, const SharePreviewOwner &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

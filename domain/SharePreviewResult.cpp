@@ -26,4 +26,4 @@ QJsonObject SharePreviewResult::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -29,4 +29,4 @@ struct SharePreviewResult {
     friend bool operator==(const SharePreviewResult &, const SharePreviewResult &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

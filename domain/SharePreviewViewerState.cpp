@@ -8,7 +8,7 @@ namespace lexo {
 SharePreviewViewerState SharePreviewViewerState::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.required<bool>("isAuthenticated")};
+    return { r.required<bool>("isAuthenticated") };
 }
 
 QJsonObject SharePreviewViewerState::toJson() const
@@ -18,4 +18,4 @@ QJsonObject SharePreviewViewerState::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -20,4 +20,4 @@ struct SharePreviewViewerState {
     friend bool operator==(const SharePreviewViewerState &, const SharePreviewViewerState &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

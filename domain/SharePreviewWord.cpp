@@ -8,7 +8,7 @@ namespace lexo {
 SharePreviewWord SharePreviewWord::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.required<QString>("content"), r.required<QString>("primaryTranslation")};
+    return { r.required<QString>("content"), r.required<QString>("primaryTranslation") };
 }
 
 QJsonObject SharePreviewWord::toJson() const
@@ -19,4 +19,4 @@ QJsonObject SharePreviewWord::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

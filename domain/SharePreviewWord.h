@@ -21,4 +21,4 @@ struct SharePreviewWord {
     friend bool operator==(const SharePreviewWord &, const SharePreviewWord &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -8,7 +8,7 @@ namespace lexo {
 SimilarPhrase SimilarPhrase::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.required<QString>("frequency"), r.required<QString>("phrase")};
+    return { r.required<QString>("frequency"), r.required<QString>("phrase") };
 }
 
 QJsonObject SimilarPhrase::toJson() const
@@ -19,4 +19,4 @@ QJsonObject SimilarPhrase::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

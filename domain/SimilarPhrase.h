@@ -21,4 +21,4 @@ struct SimilarPhrase {
     friend bool operator==(const SimilarPhrase &, const SimilarPhrase &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -8,7 +8,7 @@ namespace lexo {
 StressToken StressToken::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.required<bool>("stressed"), r.required<QString>("word")};
+    return { r.required<bool>("stressed"), r.required<QString>("word") };
 }
 
 QJsonObject StressToken::toJson() const
@@ -19,4 +19,4 @@ QJsonObject StressToken::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -21,4 +21,4 @@ struct StressToken {
     friend bool operator==(const StressToken &, const StressToken &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

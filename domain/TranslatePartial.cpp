@@ -44,4 +44,4 @@ QJsonObject TranslatePartial::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

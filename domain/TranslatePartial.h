@@ -38,4 +38,4 @@ struct TranslatePartial {
     friend bool operator==(const TranslatePartial &, const TranslatePartial &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

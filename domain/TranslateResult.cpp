@@ -56,4 +56,4 @@ QJsonObject TranslateResult::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -48,4 +48,4 @@ struct TranslateResult {
     friend bool operator==(const TranslateResult &, const TranslateResult &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

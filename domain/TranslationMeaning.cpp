@@ -8,7 +8,7 @@ namespace lexo {
 TranslationMeaning TranslationMeaning::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.required<QString>("partOfSpeech"), r.required<QString>("translation")};
+    return { r.required<QString>("partOfSpeech"), r.required<QString>("translation") };
 }
 
 QJsonObject TranslationMeaning::toJson() const
@@ -19,4 +19,4 @@ QJsonObject TranslationMeaning::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -21,4 +21,4 @@ struct TranslationMeaning {
     friend bool operator==(const TranslationMeaning &, const TranslationMeaning &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

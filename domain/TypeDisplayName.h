@@ -13,12 +13,10 @@ namespace lexo {
 // The short name of a decoded type as error texts show it: "ApiEnvelope<Array<LibraryGroupResponse>>".
 // A record names itself with `static constexpr std::u16string_view typeName`; a generic record
 // spells its arguments out in `static QString typeDisplayName()`.
-template<typename T>
-[[nodiscard]] QString typeDisplayName();
+template <typename T> [[nodiscard]] QString typeDisplayName();
 
 namespace detail {
-template<typename T>
-struct DisplayName {
+template <typename T> struct DisplayName {
     static QString get()
     {
         if constexpr (std::is_same_v<T, QString>)
@@ -39,20 +37,20 @@ struct DisplayName {
             return T::typeDisplayName();
     }
 };
-template<typename T>
-struct DisplayName<QList<T>> {
+template <typename T> struct DisplayName<QList<T>> {
     static QString get() { return QString(u"Array<" % typeDisplayName<T>() % u'>'); }
 };
-template<typename K, typename V>
-struct DisplayName<QMap<K, V>> {
-    static QString get() { return QString(u"Dictionary<" % typeDisplayName<K>() % u", " % typeDisplayName<V>() % u'>'); }
+template <typename K, typename V> struct DisplayName<QMap<K, V>> {
+    static QString get()
+    {
+        return QString(u"Dictionary<" % typeDisplayName<K>() % u", " % typeDisplayName<V>() % u'>');
+    }
 };
-}  // namespace detail
+} // namespace detail
 
-template<typename T>
-QString typeDisplayName()
+template <typename T> QString typeDisplayName()
 {
     return detail::DisplayName<T>::get();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -24,4 +24,4 @@ QJsonObject UserSettings::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

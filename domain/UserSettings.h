@@ -26,4 +26,4 @@ struct UserSettings {
     friend bool operator==(const UserSettings &, const UserSettings &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

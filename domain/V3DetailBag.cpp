@@ -40,4 +40,4 @@ QJsonObject V3DetailBag::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

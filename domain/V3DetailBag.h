@@ -36,4 +36,4 @@ struct V3DetailBag {
     friend bool operator==(const V3DetailBag &, const V3DetailBag &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

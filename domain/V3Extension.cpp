@@ -26,4 +26,4 @@ QJsonObject V3Extension::toJson() const
     return w.take();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -25,4 +25,4 @@ struct V3Extension {
     friend bool operator==(const V3Extension &, const V3Extension &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

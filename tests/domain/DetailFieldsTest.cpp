@@ -20,11 +20,11 @@ TEST(DetailFields, RowsPerContentTypeInTableOrder)
         DetailContentType type;
         QStringList keys;
     } cases[] = {
-        {DetailContentType::word,
-         {"example_sentence", "collocations", "synonyms", "etymology", "usage_notes", "learner_traps"}},
-        {DetailContentType::phrase,
-         {"example_sentence", "pronunciation_tips", "grammar_pattern", "similar_phrases", "learner_traps"}},
-        {DetailContentType::sentence, {"pronunciation_tips", "variations"}},
+        { DetailContentType::word,
+            { "example_sentence", "collocations", "synonyms", "etymology", "usage_notes", "learner_traps" } },
+        { DetailContentType::phrase,
+            { "example_sentence", "pronunciation_tips", "grammar_pattern", "similar_phrases", "learner_traps" } },
+        { DetailContentType::sentence, { "pronunciation_tips", "variations" } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(rawValue(c.type).toStdString());
@@ -32,8 +32,9 @@ TEST(DetailFields, RowsPerContentTypeInTableOrder)
     }
     EXPECT_EQ(DetailFields::all().size(), 10);
     const DetailFieldSpec variations = DetailFields::fields(DetailContentType::sentence).last();
-    EXPECT_EQ(variations, (DetailFieldSpec{QStringLiteral("variations"), QStringLiteral("变体"), DetailFieldRender::text,
-                                           {DetailContentType::sentence}, true}));
+    EXPECT_EQ(variations,
+        (DetailFieldSpec { QStringLiteral("variations"), QStringLiteral("变体"), DetailFieldRender::text,
+            { DetailContentType::sentence }, true }));
     EXPECT_EQ(DetailFields::all().first().render, DetailFieldRender::example);
     EXPECT_TRUE(DetailFields::all().first().playable);
 }
@@ -43,14 +44,15 @@ TEST(DetailFields, ContentTypeRawValuesAreUpperCaseAndExact)
     EXPECT_EQ(fromRawValue<DetailContentType>(u"WORD"), DetailContentType::word);
     EXPECT_EQ(fromRawValue<DetailContentType>(u"word"), std::nullopt);
     EXPECT_EQ(allCases<DetailContentType>(),
-              (QList<DetailContentType>{DetailContentType::word, DetailContentType::phrase, DetailContentType::sentence}));
+        (QList<DetailContentType> { DetailContentType::word, DetailContentType::phrase, DetailContentType::sentence }));
     EXPECT_EQ(fromRawValue<DetailFieldRender>(u"phraseChips"), DetailFieldRender::phraseChips);
 }
 
 TEST(DetailFields, ExtensionTitles)
 {
     const auto extension = [](const char *key, const char *label) {
-        return V3Extension{QString::fromUtf8(key), QString::fromUtf8(label), V3ExtensionSource::llm, QStringLiteral("v")};
+        return V3Extension { QString::fromUtf8(key), QString::fromUtf8(label), V3ExtensionSource::llm,
+            QStringLiteral("v") };
     };
     EXPECT_EQ(DetailFields::extensionTitle(extension("antonyms", "")), QStringLiteral("反义词"));
     EXPECT_EQ(DetailFields::extensionTitle(extension("mnemonic", "")), QStringLiteral("mnemonic"));
@@ -59,5 +61,5 @@ TEST(DetailFields, ExtensionTitles)
     EXPECT_EQ(DetailFields::extraLabels().size(), 5);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -23,24 +23,29 @@ TEST(PronunciationText, StatusTable)
         Accent accent;
         PronunciationStatus expected;
     } cases[] = {
-        {"au without data", std::nullopt, Accent::enAU, PronunciationStatus::unsupported(AccentLabel::au)},
-        {"in with an en-AU entry", map({{"en-AU", "x"}}), Accent::enIN, PronunciationStatus::unsupported(AccentLabel::ind)},
-        {"au with an en-AU entry", map({{"en-AU", "x"}}), Accent::enAU, PronunciationStatus::unsupported(AccentLabel::au)},
-        {"absent", std::nullopt, Accent::enUS, PronunciationStatus::noData()},
-        {"text for gb", Pronunciation::string("/t/"), Accent::enGB, PronunciationStatus::hasIPA("/t/", us)},
-        {"empty text", Pronunciation::string(""), Accent::enUS, PronunciationStatus::noData()},
-        {"spaces count", Pronunciation::string(" "), Accent::enUS, PronunciationStatus::hasIPA(" ", us)},
-        {"only gb for us", map({{"en-GB", "/b/"}}), Accent::enUS, PronunciationStatus::hasIPA("/b/", uk)},
-        {"us first", map({{"en-GB", "/b/"}, {"en-US", "/a/"}}), Accent::enUS, PronunciationStatus::hasIPA("/a/", us)},
-        {"gb first", map({{"en-GB", "/b/"}, {"en-US", "/a/"}}), Accent::enGB, PronunciationStatus::hasIPA("/b/", uk)},
-        {"empty us, default", map({{"en-US", ""}, {"default", "/d/"}, {"en-GB", "/b/"}}), Accent::enUS,
-         PronunciationStatus::hasIPA("/d/", us)},
-        {"gb missing, us before default", map({{"en-US", "/a/"}, {"default", "/d/"}}), Accent::enGB,
-         PronunciationStatus::hasIPA("/a/", us)},
-        {"gb missing, default", map({{"en-US", ""}, {"default", "/d/"}}), Accent::enGB, PronunciationStatus::hasIPA("/d/", us)},
-        {"other key", map({{"ipa", "/i/"}}), Accent::enGB, PronunciationStatus::hasIPA("/i/", us)},
-        {"all empty", map({{"en-US", ""}, {"ipa", ""}}), Accent::enUS, PronunciationStatus::noData()},
-        {"empty map", map({}), Accent::enUS, PronunciationStatus::noData()},
+        { "au without data", std::nullopt, Accent::enAU, PronunciationStatus::unsupported(AccentLabel::au) },
+        { "in with an en-AU entry", map({ { "en-AU", "x" } }), Accent::enIN,
+            PronunciationStatus::unsupported(AccentLabel::ind) },
+        { "au with an en-AU entry", map({ { "en-AU", "x" } }), Accent::enAU,
+            PronunciationStatus::unsupported(AccentLabel::au) },
+        { "absent", std::nullopt, Accent::enUS, PronunciationStatus::noData() },
+        { "text for gb", Pronunciation::string("/t/"), Accent::enGB, PronunciationStatus::hasIPA("/t/", us) },
+        { "empty text", Pronunciation::string(""), Accent::enUS, PronunciationStatus::noData() },
+        { "spaces count", Pronunciation::string(" "), Accent::enUS, PronunciationStatus::hasIPA(" ", us) },
+        { "only gb for us", map({ { "en-GB", "/b/" } }), Accent::enUS, PronunciationStatus::hasIPA("/b/", uk) },
+        { "us first", map({ { "en-GB", "/b/" }, { "en-US", "/a/" } }), Accent::enUS,
+            PronunciationStatus::hasIPA("/a/", us) },
+        { "gb first", map({ { "en-GB", "/b/" }, { "en-US", "/a/" } }), Accent::enGB,
+            PronunciationStatus::hasIPA("/b/", uk) },
+        { "empty us, default", map({ { "en-US", "" }, { "default", "/d/" }, { "en-GB", "/b/" } }), Accent::enUS,
+            PronunciationStatus::hasIPA("/d/", us) },
+        { "gb missing, us before default", map({ { "en-US", "/a/" }, { "default", "/d/" } }), Accent::enGB,
+            PronunciationStatus::hasIPA("/a/", us) },
+        { "gb missing, default", map({ { "en-US", "" }, { "default", "/d/" } }), Accent::enGB,
+            PronunciationStatus::hasIPA("/d/", us) },
+        { "other key", map({ { "ipa", "/i/" } }), Accent::enGB, PronunciationStatus::hasIPA("/i/", us) },
+        { "all empty", map({ { "en-US", "" }, { "ipa", "" } }), Accent::enUS, PronunciationStatus::noData() },
+        { "empty map", map({}), Accent::enUS, PronunciationStatus::noData() },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -50,5 +55,5 @@ TEST(PronunciationText, StatusTable)
     EXPECT_EQ(PronunciationText::unsupportedHint(), QStringLiteral("暂无标准音标 · 听音频参考"));
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

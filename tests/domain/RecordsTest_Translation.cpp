@@ -9,27 +9,17 @@ namespace lexo {
 namespace {
 
 using Kind = JsonDecodingError::Kind;
+using test::editedJson;
 using test::expectJsonFailures;
+using test::withFields;
 
-constexpr char resultJson[] = R"({"content":"run","partOfSpeech":"v.","pronunciation":"","source":"ai","translation":"跑","word":"run"})";
+constexpr char resultJson[]
+    = R"({"content":"run","partOfSpeech":"v.","pronunciation":"","source":"ai","translation":"跑","word":"run"})";
 constexpr char wireJson[] = R"({"clientCreatedAt":1714550400123,"clientId":"C1","id":"s1","serverCreatedAt":1.5,)"
                             R"("source":"text","synced":true,"translation":"跑","updatedAt":2,"word":"run"})";
-constexpr char payloadJson[] = R"({"clientCreatedAt":1714550400123,"clientId":"C1","entryPoint":"main","platform":"mac",)"
-                               R"("source":"voice","synced":true,"translation":"跑","word":"run"})";
-
-QByteArray with(const char *base, const char *extra)
-{
-    QByteArray json(base);
-    json.chop(1);
-    return json + ',' + extra + '}';
-}
-
-QByteArray without(const char *json, const char *key)
-{
-    QJsonObject object = test::jsonObject(json);
-    object.remove(QLatin1StringView(key));
-    return QJsonDocument(object).toJson();
-}
+constexpr char payloadJson[]
+    = R"({"clientCreatedAt":1714550400123,"clientId":"C1","entryPoint":"main","platform":"mac",)"
+      R"("source":"voice","synced":true,"translation":"跑","word":"run"})";
 
 TEST(TranslatePartial, EachFieldFailsAlone)
 {
@@ -49,14 +39,14 @@ TEST(TranslatePartial, EachFieldFailsAlone)
 
 TEST(TranslatePartial, AnyValueDecodesAndEmptyWritesEmpty)
 {
-    for (const char *json : {R"("text")", "[1,2]", "3", "null", "{}"}) {
+    for (const char *json : { R"("text")", "[1,2]", "3", "null", "{}" }) {
         SCOPED_TRACE(json);
-        EXPECT_EQ(fromJsonData<TranslatePartial>(json), TranslatePartial{});
+        EXPECT_EQ(fromJsonData<TranslatePartial>(json), TranslatePartial {});
     }
-    EXPECT_EQ(TranslatePartial{}.toJson(), QJsonObject());
+    EXPECT_EQ(TranslatePartial {}.toJson(), QJsonObject());
     TranslatePartial onlyWord;
     onlyWord.word = QStringLiteral("run");
-    EXPECT_EQ(onlyWord.toJson(), (QJsonObject{{"word", "run"}}));
+    EXPECT_EQ(onlyWord.toJson(), (QJsonObject { { "word", "run" } }));
 }
 
 TEST(TranslateResult, DecodesStrictlyAndRoundTrips)
@@ -66,33 +56,36 @@ TEST(TranslateResult, DecodesStrictlyAndRoundTrips)
     EXPECT_EQ(bare.source, TranslateResultSource::ai);
     EXPECT_EQ(fromJsonData<TranslateResult>(toJsonData(bare)), bare);
 
-    const auto full = fromJsonData<TranslateResult>(with(resultJson,
+    const auto full = fromJsonData<TranslateResult>(withFields(resultJson,
         R"("contentType":"WORD","responseTime":1200,"tags":[],"meanings":[{"partOfSpeech":"v.","translation":"跑"}],)"
         R"("pronunciationMap":{"en-US":"a"},"alreadyInLibraryGroupName":"默认","lemma":"run","detectedLanguage":"en",)"
         R"("frequency":"LONGMAN_S1","primaryTranslation":"跑","scenario":"s","stressTokens":[{"word":"run","stressed":true}])"));
     EXPECT_EQ(full.contentType, PreviewContentType::word);
     EXPECT_EQ(full.responseTime, 1200.0);
-    EXPECT_EQ(full.tags, QList<LexiconTag>{});
+    EXPECT_EQ(full.tags, QList<LexiconTag> {});
     EXPECT_EQ(full.toJson().value("tags"), QJsonArray());
     EXPECT_FALSE(bare.toJson().contains("tags"));
     EXPECT_EQ(fromJsonData<TranslateResult>(toJsonData(full)), full);
 
     expectJsonFailures<TranslateResult>({
-        {without(resultJson, "pronunciation"), Kind::keyNotFound, R"(Missing required key "pronunciation")", "pronunciation"},
-        {with(resultJson, R"("pronunciation":null)"), Kind::valueNotFound, R"(Null for required key "pronunciation")",
-         "pronunciation"},
-        {with(resultJson, R"("source":"AI")"), Kind::dataCorrupted, "Unknown TranslateResultSource raw value: AI", "source"},
-        {with(resultJson, R"("meanings":[{"translation":"跑"}])"), Kind::keyNotFound,
-         R"(Missing required key "partOfSpeech")", "meanings[0].partOfSpeech"},
-        {with(resultJson, R"("contentType":"idiom")"), Kind::dataCorrupted, "Unknown PreviewContentType raw value: idiom",
-         "contentType"},
-        {"[]", Kind::typeMismatch, "Expected an object but found an array", ""},
+        { editedJson(resultJson, "pronunciation"), Kind::keyNotFound, R"(Missing required key "pronunciation")",
+            "pronunciation" },
+        { withFields(resultJson, R"("pronunciation":null)"), Kind::valueNotFound,
+            R"(Null for required key "pronunciation")", "pronunciation" },
+        { withFields(resultJson, R"("source":"AI")"), Kind::dataCorrupted,
+            "Unknown TranslateResultSource raw value: AI", "source" },
+        { withFields(resultJson, R"("meanings":[{"translation":"跑"}])"), Kind::keyNotFound,
+            R"(Missing required key "partOfSpeech")", "meanings[0].partOfSpeech" },
+        { withFields(resultJson, R"("contentType":"idiom")"), Kind::dataCorrupted,
+            "Unknown PreviewContentType raw value: idiom", "contentType" },
+        { "[]", Kind::typeMismatch, "Expected an object but found an array", "" },
     });
 }
 
 TEST(CaptureTurnWire, RequiredFieldsAndFreeTextFields)
 {
-    const auto turn = fromJsonData<CaptureTurnWire>(with(wireJson, R"("entryPoint":"widget","platform":"android")"));
+    const auto turn
+        = fromJsonData<CaptureTurnWire>(withFields(wireJson, R"("entryPoint":"widget","platform":"android")"));
     EXPECT_EQ(turn.entryPoint, QStringLiteral("widget"));
     EXPECT_EQ(turn.platform, QStringLiteral("android"));
     EXPECT_EQ(turn.clientCreatedAt, 1714550400123.0);
@@ -100,24 +93,27 @@ TEST(CaptureTurnWire, RequiredFieldsAndFreeTextFields)
     EXPECT_EQ(fromJsonData<CaptureTurnWire>(toJsonData(turn)), turn);
 
     expectJsonFailures<CaptureTurnWire>({
-        {without(wireJson, "serverCreatedAt"), Kind::keyNotFound, R"(Missing required key "serverCreatedAt")", "serverCreatedAt"},
-        {without(wireJson, "updatedAt"), Kind::keyNotFound, R"(Missing required key "updatedAt")", "updatedAt"},
-        {without(wireJson, "synced"), Kind::keyNotFound, R"(Missing required key "synced")", "synced"},
-        {without(wireJson, "id"), Kind::keyNotFound, R"(Missing required key "id")", "id"},
-        {with(wireJson, R"("source":"audio")"), Kind::dataCorrupted, "Unknown CaptureTurnWireSource raw value: audio", "source"},
-        {with(wireJson, R"("synced":1)"), Kind::typeMismatch, "Expected Bool but found a number", "synced"},
+        { editedJson(wireJson, "serverCreatedAt"), Kind::keyNotFound, R"(Missing required key "serverCreatedAt")",
+            "serverCreatedAt" },
+        { editedJson(wireJson, "updatedAt"), Kind::keyNotFound, R"(Missing required key "updatedAt")", "updatedAt" },
+        { editedJson(wireJson, "synced"), Kind::keyNotFound, R"(Missing required key "synced")", "synced" },
+        { editedJson(wireJson, "id"), Kind::keyNotFound, R"(Missing required key "id")", "id" },
+        { withFields(wireJson, R"("source":"audio")"), Kind::dataCorrupted,
+            "Unknown CaptureTurnWireSource raw value: audio", "source" },
+        { withFields(wireJson, R"("synced":1)"), Kind::typeMismatch, "Expected Bool but found a number", "synced" },
     });
 }
 
 TEST(CaptureTurnWire, CachedDetailKeepsOnlyThatItWasThere)
 {
-    for (const char *detail : {R"({"example_sentence":"x","nested":{"a":[1]}})", R"("text")", "7", "[]", "false"}) {
+    for (const char *detail : { R"({"example_sentence":"x","nested":{"a":[1]}})", R"("text")", "7", "[]", "false" }) {
         SCOPED_TRACE(detail);
-        const auto turn = fromJsonData<CaptureTurnWire>(with(wireJson, QByteArray(QByteArray(R"("cachedDetail":)") + detail).constData()));
-        EXPECT_EQ(turn.cachedDetail, RecordStringUnknown{});
+        const auto turn = fromJsonData<CaptureTurnWire>(
+            withFields(wireJson, QByteArray(QByteArray(R"("cachedDetail":)") + detail).constData()));
+        EXPECT_EQ(turn.cachedDetail, RecordStringUnknown {});
         EXPECT_EQ(turn.toJson().value("cachedDetail"), QJsonObject());
     }
-    const auto nullDetail = fromJsonData<CaptureTurnWire>(with(wireJson, R"("cachedDetail":null)"));
+    const auto nullDetail = fromJsonData<CaptureTurnWire>(withFields(wireJson, R"("cachedDetail":null)"));
     EXPECT_EQ(nullDetail.cachedDetail, std::nullopt);
     EXPECT_FALSE(nullDetail.toJson().contains("cachedDetail"));
 }
@@ -127,22 +123,23 @@ TEST(CaptureTurnUpsertPayload, WritesExactlyTheRequiredKeysAndChecksItsEnums)
     const auto payload = fromJsonData<CaptureTurnUpsertPayload>(payloadJson);
     EXPECT_EQ(payload.entryPoint, CaptureEntryPoint::main);
     EXPECT_EQ(payload.platform, CapturePlatform::mac);
-    EXPECT_EQ(payload.toJson().keys(), (QStringList{"clientCreatedAt", "clientId", "entryPoint", "platform", "source",
-                                                    "synced", "translation", "word"}));
+    EXPECT_EQ(payload.toJson().keys(),
+        (QStringList {
+            "clientCreatedAt", "clientId", "entryPoint", "platform", "source", "synced", "translation", "word" }));
     EXPECT_EQ(payload.toJson().value("synced"), QJsonValue(true));
     EXPECT_EQ(fromJsonData<CaptureTurnUpsertPayload>(toJsonData(payload)), payload);
     EXPECT_EQ(fromRawValue<CaptureEntryPoint>(u"selection"), CaptureEntryPoint::selection);
     EXPECT_EQ(fromRawValue<CaptureEntryPoint>(u"Selection"), std::nullopt);
 
     expectJsonFailures<CaptureTurnUpsertPayload>({
-        {with(payloadJson, R"("entryPoint":"widget")"), Kind::dataCorrupted, "Unknown CaptureEntryPoint raw value: widget",
-         "entryPoint"},
-        {with(payloadJson, R"("entryPoint":"Main")"), Kind::dataCorrupted, "Unknown CaptureEntryPoint raw value: Main",
-         "entryPoint"},
-        {with(payloadJson, R"("platform":"android")"), Kind::dataCorrupted, "Unknown CapturePlatform raw value: android",
-         "platform"},
+        { withFields(payloadJson, R"("entryPoint":"widget")"), Kind::dataCorrupted,
+            "Unknown CaptureEntryPoint raw value: widget", "entryPoint" },
+        { withFields(payloadJson, R"("entryPoint":"Main")"), Kind::dataCorrupted,
+            "Unknown CaptureEntryPoint raw value: Main", "entryPoint" },
+        { withFields(payloadJson, R"("platform":"android")"), Kind::dataCorrupted,
+            "Unknown CapturePlatform raw value: android", "platform" },
     });
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo
