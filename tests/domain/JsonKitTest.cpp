@@ -1,7 +1,11 @@
 #include "JsonTestSupport.h"
+#include "domain/PersistenceError.h"
+#include "support/TempFolder.h"
+
 #include "domain/ApiEnvelope.h"
 #include "domain/JsonCoding.h"
 #include "domain/Replacing.h"
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +259,23 @@ TEST(JsonKit, TextConveniencesHonourTheEncoding)
     const QMap<QString, QString> map { { QStringLiteral("a"), QStringLiteral("中") } };
     EXPECT_EQ((fromJsonText<QMap<QString, QString>>(*toJsonText(map))), map);
     EXPECT_EQ(toJsonText(inner), QStringLiteral(R"({"sortOrder":1.5})"));
+}
+
+TEST(JsonKit, FilesDecodeAndUnreadableFilesAreReadFailures)
+{
+    test::TempFolder folder;
+    const QString path = folder.filePath(QStringLiteral("inner.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"sortOrder":4})");
+    file.close();
+    EXPECT_EQ(fromJsonFile<Inner>(path), Inner { 4 });
+    try {
+        (void)fromJsonFile<Inner>(folder.filePath(QStringLiteral("missing.json")));
+        ADD_FAILURE() << "read a missing file";
+    } catch (const PersistenceError &error) {
+        EXPECT_EQ(error.code(), QStringLiteral("persistence.read"));
+    }
 }
 
 TEST(JsonKit, ReplacingChangesOnlyTheNamedFields)
