@@ -1,0 +1,75 @@
+#pragma once
+
+#include "LexoPlatform/IdentityConfig.h"
+#include "LexoPlatform/IdentityHttp.h"
+#include "LexoPlatform/IdentitySdk.h"
+
+#include "domain/SharedTask.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace lexo {
+
+class SecretStoring;
+
+// The identity SDK as a client of the hosted identity service's public REST API. The current user
+// and its refresh token are kept in the keychain between launches; the ID token lives in memory only
+// and is minted again from the refresh token when it is about to expire.
+class RestIdentitySdk final : public IdentitySdk {
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // The keychain item holding the current user.
+    static constexpr const char *keychainService = "com.fernwick.lexo.mac.identity";
+    static constexpr const char *keychainKey = "current-user";
+
+    RestIdentitySdk(IdentityConfig config, SecretStoring &store, Clock clock = &QDateTime::currentDateTimeUtc);
+
+    [[nodiscard]] std::optional<IdentityUser> currentUser() const override;
+    QCoro::Task<IdentityUser> signInAnonymously() override;
+    QCoro::Task<IdentityUser> signInWithCustomToken(QString customToken) override;
+    QCoro::Task<IdentityUser> signInWithCredential(IdpCredential credential) override;
+    QCoro::Task<IdentityUser> linkWithCredential(IdpCredential credential) override;
+    QCoro::Task<QString> idToken(bool forceRefresh) override;
+    void signOut() override;
+    int addAuthStateListener(AuthStateListener listener) override;
+
+private:
+    struct Session {
+        IdentityUser user;
+        QString refreshToken;
+        QString idToken;
+        QDateTime idTokenExpiresAt;
+    };
+
+    QCoro::Task<IdentityUser> signIn(QString endpoint, QJsonObject body, bool anonymous);
+    QCoro::Task<IdentityUser> linkWithToken(IdpCredential credential, quint64 generation);
+    QCoro::Task<QString> refreshIdToken(quint64 generation);
+    IdentityUser adopt(const QJsonObject &answer, bool anonymous);
+    void setSession(std::optional<Session> session);
+    void restore();
+    void persist();
+    [[nodiscard]] QUrl toolkitEndpoint(const QString &name) const;
+    [[nodiscard]] IdentityHttp::Headers apiKeyHeader() const;
+
+    IdentityConfig m_config;
+    SecretStoring &m_store;
+    Clock m_clock;
+    IdentityHttp m_http;
+    std::optional<Session> m_session;
+    // Bumped on every change of session, so a reply that arrives for an older one is dropped.
+    quint64 m_generation = 0;
+    std::optional<SharedTask<QString>> m_refresh;
+    // The stored user could not be read at start (a locked keyring): leave that item alone for the
+    // life of this process instead of overwriting or deleting an account we never saw.
+    bool m_storeUnreadable = false;
+    std::map<int, AuthStateListener> m_listeners;
+    int m_nextListener = 1;
+};
+
+}  // namespace lexo
