@@ -1,0 +1,77 @@
+#include "KeyringSession.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace lexo::test {
+
+namespace {
+
+constexpr const char *kInsideVariable = "LEXO_KEYRING_SESSION";
+
+// Starts the keyring with the password from the environment (never on a command line), forgets the
+// password, then becomes the test. Exit 97 when the keyring would not start.
+constexpr const char *kScript = R"(printf '%s' "$LEXO_KEYRING_PASSWORD" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || exit 97
+unset LEXO_KEYRING_PASSWORD
+exec "$1" --gtest_filter="$2"
+)";
+
+QString currentTestFilter()
+{
+    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return QString::fromUtf8(info->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(info->name());
+}
+
+}  // namespace
+
+bool KeyringSession::isInside()
+{
+    return qEnvironmentVariable(kInsideVariable) == QLatin1String("1");
+}
+
+KeyringSession::Outcome KeyringSession::rerunCurrentTest(int timeoutMs)
+{
+    Outcome outcome;
+    for (const char *tool : {"dbus-run-session", "gnome-keyring-daemon"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            outcome.toolsMissing = true;
+            outcome.output = QString::fromLatin1(tool) + QStringLiteral(" is not installed");
+            return outcome;
+        }
+    }
+
+    QByteArray password(24, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(password.begin(), password.end());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kInsideVariable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("LEXO_KEYRING_PASSWORD"), QString::fromLatin1(password.toHex()));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("dbus-run-session"),
+                {QStringLiteral("--"), QStringLiteral("/bin/sh"), QStringLiteral("-c"), QString::fromLatin1(kScript),
+                 QStringLiteral("sh"), QCoreApplication::applicationFilePath(), currentTestFilter()});
+    if (!child.waitForFinished(timeoutMs)) {
+        child.kill();
+        child.waitForFinished(5000);
+        outcome.output = QStringLiteral("the keyring session did not finish in time\n")
+            + QString::fromUtf8(child.readAll());
+        return outcome;
+    }
+    outcome.output = QString::fromUtf8(child.readAll());
+    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 97) {
+        outcome.output.prepend(QStringLiteral("gnome-keyring-daemon would not start\n"));
+        return outcome;
+    }
+    outcome.passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+        && outcome.output.contains(QStringLiteral("[  PASSED  ] 1 test"));
+    return outcome;
+}
+
+}  // namespace lexo::test
