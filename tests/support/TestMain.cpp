@@ -21,6 +21,10 @@ int main(int argc, char **argv)
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", root + "/runtime");
 
+    // Test data lives in the source tree (ctest passes only the first of its environment variables).
+    if (qEnvironmentVariableIsEmpty("LEXO_SOURCE_DIR"))
+        qputenv("LEXO_SOURCE_DIR", LEXO_SOURCE_TREE);
+
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("LexoTests"));

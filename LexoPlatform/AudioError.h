@@ -1,0 +1,32 @@
+#pragma once
+
+#include "domain/LexoError.h"
+
+namespace lexo {
+
+// Failures of the local audio devices and decoders. A clip that cannot be decoded is a bad file; an
+// output that cannot start says nothing about the file (a machine without sound, a busy device).
+class AudioError final : public LexoErrorFamily<AudioError> {
+public:
+    enum class Kind { decodeFailed, outputUnavailable };
+
+    [[nodiscard]] static AudioError decodeFailed(QString detail);
+    [[nodiscard]] static AudioError outputUnavailable(QString detail);
+
+    [[nodiscard]] Kind kind() const { return m_kind; }
+    [[nodiscard]] const QString &detail() const { return m_detail; }
+
+    [[nodiscard]] QString code() const override;
+    [[nodiscard]] QString userMessage() const override;
+    [[nodiscard]] QString hint() const override;
+    [[nodiscard]] bool isRetryable() const override;
+    [[nodiscard]] QMap<QString, QString> diagnostics() const override;
+
+private:
+    AudioError(Kind kind, QString detail);
+
+    Kind m_kind;
+    QString m_detail;
+};
+
+}  // namespace lexo

@@ -1,0 +1,80 @@
+#include "LexoPlatform/SpeechSynthesizer.h"
+
+#include <QLocale>
+#include <QTextToSpeech>
+
+namespace lexo {
+
+SpeechSynthesizer::SpeechSynthesizer(QObject *parent)
+    : SpeechSynthesizing(parent)
+    , m_engine(new QTextToSpeech(this))
+{
+    // The default engine (speech-dispatcher) needs its daemon; without it, take the next engine that
+    // starts, such as flite, which speaks offline.
+    if (m_engine->state() == QTextToSpeech::Error) {
+        const QString failed = m_engine->engine();
+        const QStringList engines = QTextToSpeech::availableEngines();
+        for (const QString &engine : engines) {
+            if (engine != failed && m_engine->setEngine(engine) && m_engine->state() != QTextToSpeech::Error)
+                break;
+        }
+    }
+    connect(m_engine, &QTextToSpeech::stateChanged, this,
+            [this](QTextToSpeech::State state) { onStateChanged(int(state)); });
+}
+
+SpeechSynthesizer::~SpeechSynthesizer() = default;
+
+quint64 SpeechSynthesizer::speak(const QString &text, const QString &languageCode)
+{
+    stopSpeaking();
+    const quint64 utterance = ++m_lastUtterance;
+    m_current = utterance;
+    m_sawSpeaking = false;
+    m_engine->setLocale(QLocale(languageCode));
+    m_engine->setRate(0.0);
+    m_engine->setPitch(0.0);
+    m_engine->say(text);
+    if (m_engine->state() == QTextToSpeech::Error && m_current == utterance)
+        endCurrent();  // no engine, or it refused the text: nothing will ever be heard
+    return utterance;
+}
+
+void SpeechSynthesizer::stopSpeaking()
+{
+    if (m_current == 0)
+        return;
+    const quint64 stopped = m_current;
+    m_current = 0;  // a Ready caused by stopping is not a finish of the next utterance
+    m_engine->stop(QTextToSpeech::BoundaryHint::Immediate);
+    Q_EMIT utteranceEnded(stopped);
+}
+
+void SpeechSynthesizer::onStateChanged(int state)
+{
+    if (m_current == 0)
+        return;
+    switch (QTextToSpeech::State(state)) {
+    case QTextToSpeech::Speaking:
+        m_sawSpeaking = true;
+        break;
+    case QTextToSpeech::Ready:
+        if (m_sawSpeaking)
+            endCurrent();
+        break;
+    case QTextToSpeech::Error:
+        endCurrent();
+        break;
+    case QTextToSpeech::Paused:
+        break;
+    }
+}
+
+void SpeechSynthesizer::endCurrent()
+{
+    const quint64 ended = m_current;
+    m_current = 0;
+    Q_EMIT utteranceEnded(ended);
+}
+
+}  // namespace lexo

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "LexoPlatform/SpeechSynthesizing.h"
+
+class QTextToSpeech;
+
+namespace lexo {
+
+// SpeechSynthesizing over Qt TextToSpeech: the system's default engine (speech-dispatcher), or the
+// first other engine that starts (flite) when the default cannot.
+// Qt 6.4 reports only engine states, so the utterance in flight is tracked here: it ends when the
+// engine returns to Ready after having spoken, or at once when stopped or when the engine fails.
+class SpeechSynthesizer final : public SpeechSynthesizing {
+    Q_OBJECT
+public:
+    explicit SpeechSynthesizer(QObject *parent = nullptr);
+    ~SpeechSynthesizer() override;
+
+    quint64 speak(const QString &text, const QString &languageCode) override;
+    void stopSpeaking() override;
+
+private:
+    void onStateChanged(int state);
+    void endCurrent();
+
+    QTextToSpeech *m_engine = nullptr;
+    quint64 m_lastUtterance = 0;
+    quint64 m_current = 0;    // 0 when idle
+    bool m_sawSpeaking = false;
+};
+
+}  // namespace lexo
