@@ -84,6 +84,11 @@ void PcmPlayer::setVolume(double volume)
         m_sink->setVolume(m_volume);
 }
 
+double PcmPlayer::playedSeconds() const
+{
+    return m_sink ? double(m_sink->processedUSecs()) / 1e6 : 0.0;
+}
+
 void PcmPlayer::onStateChanged()
 {
     if (!m_active || !m_sink)

@@ -26,6 +26,7 @@ public:
     void playFromStart() override;
     void stop() override;
     void setVolume(double volume) override;
+    [[nodiscard]] double playedSeconds() const override;
 
 private:
     void onStateChanged();

@@ -21,6 +21,8 @@ public:
     virtual void stop() = 0;
     // Linear volume, 0 to 1.
     virtual void setVolume(double volume) = 0;
+    // Seconds of the clip handed to the device since the last playFromStart.
+    [[nodiscard]] virtual double playedSeconds() const = 0;
 
 Q_SIGNALS:
     // The clip started by the last playFromStart has been played to its end.

@@ -1,0 +1,135 @@
+#include "LexoPlatform/StretchingMediaPlayer.h"
+
+#include "LexoPlatform/AudioError.h"
+#include "LexoPlatform/Mp3Decoder.h"
+#include "LexoPlatform/PcmPlaying.h"
+#include "LexoPlatform/TempoStretcher.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lexo {
+
+StretchingMediaPlayer::StretchingMediaPlayer(std::unique_ptr<PcmPlaying> output, QObject *parent)
+    : MediaPlaying(parent)
+    , m_output(std::move(output))
+{
+    connect(m_output.get(), &PcmPlaying::playedBack, this, &StretchingMediaPlayer::onPlayedBack);
+}
+
+StretchingMediaPlayer::~StretchingMediaPlayer() = default;
+
+void StretchingMediaPlayer::setSource(const QUrl &file)
+{
+    m_output->stop();
+    const quint64 serial = ++m_sourceSerial;
+    m_source = file;
+    m_audio = {};
+    m_loaded = false;
+    m_playing = false;
+    m_waiting = false;
+    m_position = 0;
+    m_segmentStart = 0;
+    if (file.isEmpty())
+        return;
+    try {
+        m_audio = Mp3Decoder::decodeFile(file.toLocalFile());
+        m_loaded = m_audio.frameCount() > 0;
+    } catch (const AudioError &) {
+        m_loaded = false;
+    }
+    if (!m_loaded) {
+        // Reported after the caller has finished setting up this item, as a player reports a
+        // failed load later.
+        QTimer::singleShot(0, this, [this, serial] {
+            if (serial == m_sourceSerial)
+                Q_EMIT loadFailed();
+        });
+    }
+}
+
+QUrl StretchingMediaPlayer::source() const
+{
+    return m_source;
+}
+
+void StretchingMediaPlayer::play()
+{
+    setRate(1.0f);
+}
+
+void StretchingMediaPlayer::pause()
+{
+    if (!m_playing)
+        return;
+    m_position = positionFrames();
+    m_playing = false;
+    m_waiting = false;
+    m_output->stop();
+}
+
+float StretchingMediaPlayer::rate() const
+{
+    return m_playing ? m_rate : 0.0f;
+}
+
+void StretchingMediaPlayer::setRate(float rate)
+{
+    if (!(rate > 0.0f)) {
+        pause();
+        return;
+    }
+    if (m_playing)
+        m_position = positionFrames();
+    m_rate = rate;
+    if (m_loaded && m_position >= m_audio.frameCount())
+        return;  // stays paused on the end of its file
+    m_playing = true;
+    startFromPosition();
+}
+
+TimeControlStatus StretchingMediaPlayer::timeControlStatus() const
+{
+    if (!m_playing)
+        return TimeControlStatus::paused;
+    return m_waiting ? TimeControlStatus::waitingToPlayAtSpecifiedRate : TimeControlStatus::playing;
+}
+
+qint64 StretchingMediaPlayer::positionFrames() const
+{
+    if (!m_playing || m_waiting)
+        return m_position;
+    const double advanced = m_output->playedSeconds() * m_audio.sampleRate * double(m_rate);
+    return std::min(m_audio.frameCount(), m_segmentStart + qint64(std::llround(advanced)));
+}
+
+void StretchingMediaPlayer::startFromPosition()
+{
+    m_output->stop();
+    m_waiting = true;
+    if (!m_loaded)
+        return;  // a file that failed to load never plays
+    PcmBuffer rest{m_audio.sampleRate, m_audio.channels, m_audio.samples.mid(m_position * m_audio.channels)};
+    m_output->load(TempoStretcher::changeTempo(rest, double(m_rate)));
+    m_segmentStart = m_position;
+    try {
+        m_output->playFromStart();
+        m_waiting = false;
+    } catch (const AudioError &) {
+        // No output device: keep waiting, as a player without an audio route does.
+    }
+}
+
+void StretchingMediaPlayer::onPlayedBack()
+{
+    if (!m_playing)
+        return;
+    m_playing = false;
+    m_waiting = false;
+    m_position = m_audio.frameCount();
+    Q_EMIT endOfMedia();
+}
+
+}  // namespace lexo

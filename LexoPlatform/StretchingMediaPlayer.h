@@ -1,0 +1,52 @@
+#pragma once
+
+#include "LexoPlatform/MediaPlaying.h"
+#include "LexoPlatform/PcmBuffer.h"
+
+#include <memory>
+
+namespace lexo {
+
+class PcmPlaying;
+
+// MediaPlaying through our own chain: the file is decoded (MP3) once when loaded, the part still to
+// play is stretched to the rate (pitch kept) and played on a PcmPlaying. Qt 6.4's QMediaPlayer on
+// GStreamer changes the pitch with the rate, which makes slowed speech sound wrong.
+//
+// A rate change or a pause restarts the output from the position reached. When no output device
+// can start, the player stays in waitingToPlayAtSpecifiedRate: the file is fine and is not reported
+// as failed.
+class StretchingMediaPlayer final : public MediaPlaying {
+    Q_OBJECT
+public:
+    explicit StretchingMediaPlayer(std::unique_ptr<PcmPlaying> output, QObject *parent = nullptr);
+    ~StretchingMediaPlayer() override;
+
+    void setSource(const QUrl &file) override;
+    [[nodiscard]] QUrl source() const override;
+    void play() override;
+    void pause() override;
+    [[nodiscard]] float rate() const override;
+    void setRate(float rate) override;
+    [[nodiscard]] TimeControlStatus timeControlStatus() const override;
+
+    // The position in the decoded file, in frames at the file's own rate.
+    [[nodiscard]] qint64 positionFrames() const;
+
+private:
+    void startFromPosition();
+    void onPlayedBack();
+
+    std::unique_ptr<PcmPlaying> m_output;
+    QUrl m_source;
+    quint64 m_sourceSerial = 0;  // tells a queued failure of an older source apart
+    PcmBuffer m_audio;
+    bool m_loaded = false;
+    bool m_playing = false;      // asked to play and not ended
+    bool m_waiting = false;      // asked to play but the output did not start
+    float m_rate = 1.0f;
+    qint64 m_segmentStart = 0;   // file frame where the output's current clip begins
+    qint64 m_position = 0;       // file frame reached when not playing
+};
+
+}  // namespace lexo

@@ -1,0 +1,142 @@
+#include "LexoPlatform/PcmPlayer.h"
+#include "LexoPlatform/StretchingMediaPlayer.h"
+
+#include "support/FakePcmOutput.h"
+#include "support/TempFolder.h"
+#include "support/TestData.h"
+#include "support/WaitFor.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+QUrl tone()
+{
+    return QUrl::fromLocalFile(test::testDataPath(QStringLiteral("audio/tone-440hz-24k.mp3")));
+}
+
+struct Rig {
+    Rig()
+    {
+        auto fake = std::make_unique<test::FakePcmOutput>();
+        output = fake.get();
+        player = std::make_unique<StretchingMediaPlayer>(std::move(fake));
+        QObject::connect(player.get(), &MediaPlaying::endOfMedia, [this] { ++ends; });
+        QObject::connect(player.get(), &MediaPlaying::loadFailed, [this] { ++failures; });
+    }
+    test::FakePcmOutput *output = nullptr;
+    std::unique_ptr<StretchingMediaPlayer> player;
+    int ends = 0;
+    int failures = 0;
+};
+
+TEST(StretchingMediaPlayer, AFileThatCannotLoadFailsOnceAfterItWasSet)
+{
+    test::TempFolder folder;
+    QFile junk(folder.filePath(QStringLiteral("junk.mp3")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    for (const QString &path : {folder.filePath(QStringLiteral("missing.mp3")), junk.fileName()}) {
+        SCOPED_TRACE(path.toStdString());
+        Rig rig;
+        rig.player->setSource(QUrl::fromLocalFile(path));
+        EXPECT_EQ(rig.failures, 0);  // not while the caller is still setting the item up
+        rig.player->play();
+        ASSERT_TRUE(test::waitFor([&] { return rig.failures > 0; }));
+        EXPECT_FALSE(test::waitFor([&] { return rig.failures > 1; }, 100));
+        EXPECT_EQ(rig.output->starts, 0);
+    }
+}
+
+TEST(StretchingMediaPlayer, AFailureOfAReplacedSourceIsNotReported)
+{
+    Rig rig;
+    rig.player->setSource(QUrl::fromLocalFile(QStringLiteral("/nonexistent/a.mp3")));
+    rig.player->setSource(tone());
+    EXPECT_FALSE(test::waitFor([&] { return rig.failures > 0; }, 100));
+}
+
+TEST(StretchingMediaPlayer, PlaysAtTheRateFromThePositionReached)
+{
+    Rig rig;
+    rig.player->setSource(tone());
+    EXPECT_EQ(rig.player->timeControlStatus(), TimeControlStatus::paused);
+    EXPECT_EQ(rig.player->rate(), 0.0f);
+
+    rig.player->play();
+    EXPECT_EQ(rig.player->timeControlStatus(), TimeControlStatus::playing);
+    EXPECT_EQ(rig.player->rate(), 1.0f);
+    EXPECT_EQ(rig.output->loaded.frameCount(), 24000);
+
+    // A quarter second in, the speed halves: the remaining 18,000 frames become about 36,000.
+    rig.output->played = 0.25;
+    rig.player->setRate(0.5f);
+    EXPECT_EQ(rig.player->rate(), 0.5f);
+    EXPECT_NEAR(double(rig.output->loaded.frameCount()), 36000.0, 36000.0 * 0.03);
+    EXPECT_TRUE(rig.output->playing);
+
+    // Pause half a second into the slow part (a quarter second of the file), then resume at rate 1.
+    rig.output->played = 0.5;
+    rig.player->pause();
+    EXPECT_FALSE(rig.output->playing);
+    EXPECT_EQ(rig.player->positionFrames(), 12000);
+    EXPECT_EQ(rig.player->timeControlStatus(), TimeControlStatus::paused);
+    rig.output->played = 0.0;
+    rig.player->play();
+    EXPECT_EQ(rig.output->loaded.frameCount(), 12000);
+}
+
+TEST(StretchingMediaPlayer, EndsOnceAndStaysPausedOnTheEnd)
+{
+    Rig rig;
+    rig.player->setSource(tone());
+    rig.player->play();
+    rig.output->finish();
+    EXPECT_EQ(rig.ends, 1);
+    EXPECT_EQ(rig.player->timeControlStatus(), TimeControlStatus::paused);
+    EXPECT_EQ(rig.player->rate(), 0.0f);
+
+    const int starts = rig.output->starts;
+    rig.player->play();
+    EXPECT_EQ(rig.output->starts, starts);
+    EXPECT_EQ(rig.player->timeControlStatus(), TimeControlStatus::paused);
+    rig.output->finish();
+    EXPECT_EQ(rig.ends, 1);
+}
+
+TEST(StretchingMediaPlayer, WithoutAnOutputItWaitsAndDoesNotFailTheFile)
+{
+    Rig rig;
+    rig.output->failStart = true;
+    rig.player->setSource(tone());
+    rig.player->setRate(1.5f);
+    EXPECT_EQ(rig.player->timeControlStatus(), TimeControlStatus::waitingToPlayAtSpecifiedRate);
+    EXPECT_FALSE(test::waitFor([&] { return rig.failures > 0; }, 100));
+    rig.player->pause();
+    EXPECT_EQ(rig.player->timeControlStatus(), TimeControlStatus::paused);
+}
+
+TEST(StretchingMediaPlayer, PlaysThroughTheDevice)
+{
+    if (!PcmPlayer::outputAvailable())
+        GTEST_SKIP() << "no audio output device";
+    StretchingMediaPlayer player(std::make_unique<PcmPlayer>());
+    int ends = 0;
+    QObject::connect(&player, &MediaPlaying::endOfMedia, [&] { ++ends; });
+    player.setSource(tone());
+    QElapsedTimer timer;
+    timer.start();
+    player.play();
+    player.setRate(2.0f);
+    ASSERT_TRUE(test::waitFor([&] { return ends > 0; }, 10000));
+    EXPECT_GE(timer.elapsed(), 400);  // half a second of audio at twice the speed
+    EXPECT_EQ(player.timeControlStatus(), TimeControlStatus::paused);
+}
+
+}  // namespace
+}  // namespace lexo
