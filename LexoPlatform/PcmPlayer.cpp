@@ -23,6 +23,13 @@ bool PcmPlayer::outputAvailable()
     return !QMediaDevices::defaultAudioOutput().isNull();
 }
 
+std::unique_ptr<PcmPlaying> PcmPlayer::createIfAvailable()
+{
+    if (!outputAvailable())
+        return nullptr;
+    return std::make_unique<PcmPlayer>();
+}
+
 void PcmPlayer::load(PcmBuffer clip)
 {
     stop();

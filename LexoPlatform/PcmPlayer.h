@@ -21,6 +21,8 @@ public:
 
     // Whether the system offers an output device at all.
     [[nodiscard]] static bool outputAvailable();
+    // A player when an output device exists, none otherwise.
+    [[nodiscard]] static std::unique_ptr<PcmPlaying> createIfAvailable();
 
     void load(PcmBuffer clip) override;
     void playFromStart() override;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "LexoPlatform/MediaPlaying.h"
+
+#include <QString>
+#include <QUrl>
+
+namespace lexo {
+
+class StringChannel;
+
+// The queue player the listening drill holds: items are files with the drill's own track ids, and
+// ends and failures come back as those ids. It never advances or recovers by itself.
+class AudioQueuePlaying {
+public:
+    virtual ~AudioQueuePlaying() = default;
+
+    // 0 while paused; setting a rate above 0 plays at that speed (pitch kept).
+    [[nodiscard]] virtual float rate() const = 0;
+    virtual void setRate(float rate) = 0;
+    [[nodiscard]] virtual TimeControlStatus timeControlStatus() const = 0;
+    virtual void enqueue(const QUrl &url, const QString &trackId) = 0;
+    virtual void removeAll() = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    // Track ids of items that played to their end, and of items that failed to load. Each call returns
+    // the same stream, for one reader; both are finished when the player goes away.
+    [[nodiscard]] virtual StringChannel &endEvents() = 0;
+    [[nodiscard]] virtual StringChannel &failEvents() = 0;
+};
+
+}  // namespace lexo
