@@ -87,6 +87,21 @@ std::optional<E> errorOf(F &&run)
     return std::nullopt;
 }
 
+// Any LexoError that `run` throws, kept with its concrete type.
+template<typename F>
+std::unique_ptr<LexoError> lexoErrorOf(F &&run)
+{
+    try {
+        run();
+        ADD_FAILURE() << "nothing was thrown";
+    } catch (const LexoError &error) {
+        return error.clone();
+    } catch (const std::exception &other) {
+        ADD_FAILURE() << "another error was thrown: " << other.what();
+    }
+    return nullptr;
+}
+
 template<typename E>
 std::optional<E> errorOf(const std::exception_ptr &error)
 {

@@ -106,6 +106,9 @@ TEST(LoopbackServer, DroppedConnectionCutsTheBody)
 {
     LoopbackServer server;
     LoopbackServer::Response r = LoopbackServer::Response::stream({"{\"a\":1}\n", "{\"b\":2}\n", "{\"c\":3}\n"});
+    // A body of known length: Qt 6.4's HTTP/1.1 client may take a chunked body cut by a clean close for
+    // a complete one, which made this check flaky under load.
+    r.framing = LoopbackServer::Framing::ContentLength;
     r.dropAfterBodyBytes = 10;
     server.enqueue(r);
 
