@@ -1,0 +1,79 @@
+#include "LexoPersistence/PersistenceContainer.h"
+
+#include "LexoPersistence/LexoSchema.h"
+#include "LexoPersistence/ModelContext.h"
+#include "domain/PersistenceError.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QStandardPaths>
+
+#include <filesystem>
+
+namespace lexo {
+
+StoreLocation StoreLocation::standard(std::optional<QString> applicationIdentifier)
+{
+    return StoreLocation{QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                         std::move(applicationIdentifier)};
+}
+
+namespace PersistenceContainer {
+
+namespace {
+
+// Serialises the opening (and first-time migration) of containers within the process.
+QMutex &containerLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+void openAndMigrate(const QString &storePath)
+{
+    const QString connectionName = ModelContainer::uniqueConnectionName(QStringLiteral("lexo.container"));
+    std::optional<QString> failure;
+    {
+        QSqlDatabase db = ModelContainer(storePath).openConnection(connectionName);
+        if (!db.isOpen()) {
+            failure = describeSqlError(db.lastError());
+        } else {
+            try {
+                LexoSchema::migrate(db);
+            } catch (const PersistenceError &error) {
+                failure = error.detail();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    if (failure)
+        throw PersistenceError::modelContainerInitFailed(*failure);
+}
+
+}  // namespace
+
+QString storeURL(const StoreLocation &location)
+{
+    if (location.dataFolder.isEmpty())
+        throw PersistenceError::modelContainerInitFailed(QStringLiteral("Application Support directory unavailable"));
+    const QString folder = location.dataFolder + QLatin1Char('/')
+                           + location.applicationIdentifier.value_or(QStringLiteral("com.fernwick.lexo.mac"))
+                           + QStringLiteral("/v4");
+    std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()));
+    return QDir::cleanPath(folder + QStringLiteral("/Lexo.store"));
+}
+
+ModelContainer makeDiskContainer(const StoreLocation &location)
+{
+    QString storePath = storeURL(location);
+    QMutexLocker locker(&containerLock());
+    openAndMigrate(storePath);
+    return ModelContainer(std::move(storePath));
+}
+
+}  // namespace PersistenceContainer
+
+}  // namespace lexo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "LexoPersistence/ModelContainer.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace lexo {
+
+// Where the store file lives: <dataFolder>/<application identifier>/v4/Lexo.store.
+struct StoreLocation {
+    // The user's data folder; empty when the platform reports none.
+    QString dataFolder;
+    // None: the fixed folder name "com.fernwick.lexo.mac".
+    std::optional<QString> applicationIdentifier;
+
+    // The user's data folder (QStandardPaths::GenericDataLocation, ~/.local/share).
+    [[nodiscard]] static StoreLocation standard(std::optional<QString> applicationIdentifier = std::nullopt);
+};
+
+// Opens the one store file. Every call makes a new container; callers keep theirs.
+namespace PersistenceContainer {
+
+// The path of the store file, after making sure its folder exists. Throws
+// PersistenceError::modelContainerInitFailed when there is no data folder, and the file system's own
+// std::filesystem::filesystem_error when the folder cannot be made.
+[[nodiscard]] QString storeURL(const StoreLocation &location);
+
+// A container over the store file with the current schema. Throws what storeURL throws, and
+// PersistenceError::modelContainerInitFailed (detail: SQLite's message) when the file cannot be opened
+// or is not a Lexo store; such a file is left exactly as it was.
+[[nodiscard]] ModelContainer makeDiskContainer(const StoreLocation &location);
+
+}  // namespace PersistenceContainer
+
+}  // namespace lexo

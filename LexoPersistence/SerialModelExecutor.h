@@ -1,0 +1,88 @@
+#pragma once
+
+#include "LexoPersistence/ModelContainer.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+#include <QFuture>
+#include <QPromise>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+class QThread;
+
+namespace lexo {
+
+class ModelContext;
+
+// One worker thread with one connection to the store, opened on that thread. Jobs run one at a time in
+// the order they were submitted; a job never overlaps another. The awaiting coroutine resumes on its
+// own thread (it needs a running event loop there).
+class SerialModelExecutor {
+public:
+    // `label` names the thread and the connection (for logs and debuggers).
+    SerialModelExecutor(ModelContainer container, const QString &label);
+    // Lets every submitted job finish, closes the connection on the worker thread and stops it.
+    ~SerialModelExecutor();
+    SerialModelExecutor(const SerialModelExecutor &) = delete;
+    SerialModelExecutor &operator=(const SerialModelExecutor &) = delete;
+
+    [[nodiscard]] const ModelContainer &modelContainer() const { return m_container; }
+
+    // Runs `job` on the worker thread after every job submitted before it (the job is queued at the
+    // call, before the task first suspends). An exception thrown by the job is rethrown to the awaiter.
+    template<typename Job>
+    [[nodiscard]] auto submit(Job job) -> QCoro::Task<std::invoke_result_t<Job, ModelContext &>>
+    {
+        using Result = std::invoke_result_t<Job, ModelContext &>;
+        // The future always finishes normally: QFutureWatcher does not report a future that ended in
+        // an exception as finished, so the exception travels inside the outcome instead.
+        auto promise = std::make_shared<QPromise<Outcome<Result>>>();
+        QFuture<Outcome<Result>> future = promise->future();
+        promise->start();
+        post([promise, job = std::move(job)](ModelContext &context) mutable {
+            Outcome<Result> outcome;
+            try {
+                if constexpr (std::is_void_v<Result>)
+                    job(context);
+                else
+                    outcome.value.emplace(job(context));
+            } catch (...) {
+                outcome.error = std::current_exception();
+            }
+            promise->addResult(std::move(outcome));
+            promise->finish();
+        });
+        Outcome<Result> outcome = co_await future;
+        if (outcome.error)
+            std::rethrow_exception(outcome.error);
+        if constexpr (!std::is_void_v<Result>)
+            co_return std::move(*outcome.value);
+    }
+
+private:
+    template<typename R>
+    struct Outcome {
+        std::optional<R> value;
+        std::exception_ptr error;
+    };
+    template<typename R>
+        requires std::is_void_v<R>
+    struct Outcome<R> {
+        std::exception_ptr error;
+    };
+
+    void post(std::function<void(ModelContext &)> job);
+
+    struct Worker;
+    ModelContainer m_container;
+    std::unique_ptr<QThread> m_thread;
+    std::unique_ptr<Worker> m_worker;
+};
+
+}  // namespace lexo

@@ -1,0 +1,221 @@
+#include "LexoPersistence/LexoSchema.h"
+#include "LexoPersistence/PersistenceContainer.h"
+#include "domain/PersistenceError.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace lexo {
+namespace {
+
+using test::TempFolder;
+
+// Runs `sql` on its own short-lived connection and returns every row's columns joined by "|".
+QStringList query(const QString &path, const QString &sql)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        while (q.next()) {
+            QStringList columns;
+            for (int i = 0; i < q.record().count(); ++i)
+                columns.append(q.value(i).toString());
+            rows.append(columns.join(QLatin1Char('|')));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+    return rows;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+PersistenceError containerError(const StoreLocation &location)
+{
+    try {
+        (void)PersistenceContainer::makeDiskContainer(location);
+    } catch (const PersistenceError &error) {
+        return error;
+    }
+    ADD_FAILURE() << "the container opened";
+    return PersistenceError::unknown({});
+}
+
+TEST(PersistenceContainer, StoreLiesInTheIdentifierFolderUnderV4AndIsStable)
+{
+    TempFolder folder;
+    const QString fallback = PersistenceContainer::storeURL({folder.path(), std::nullopt});
+    EXPECT_TRUE(fallback.endsWith(QStringLiteral("/com.fernwick.lexo.mac/v4/Lexo.store")));
+    EXPECT_TRUE(fallback.startsWith(folder.path()));
+    EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("com.fernwick.lexo.mac/v4"))).exists());
+    EXPECT_EQ(PersistenceContainer::storeURL({folder.path(), std::nullopt}), fallback);
+
+    EXPECT_EQ(PersistenceContainer::storeURL({folder.path(), QStringLiteral("com.example.lexo")}),
+              folder.filePath(QStringLiteral("com.example.lexo/v4/Lexo.store")));
+}
+
+TEST(PersistenceContainer, StandardLocationIsTheUsersDataFolder)
+{
+    const StoreLocation location = StoreLocation::standard();
+    EXPECT_EQ(location.dataFolder, QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")));
+    EXPECT_FALSE(location.applicationIdentifier.has_value());
+}
+
+TEST(PersistenceContainer, NoDataFolderFailsWithoutCreatingAnything)
+{
+    const PersistenceError error = containerError({QString(), std::nullopt});
+    EXPECT_EQ(error.kind(), PersistenceError::Kind::modelContainerInitFailed);
+    EXPECT_EQ(error.detail(), QStringLiteral("Application Support directory unavailable"));
+    EXPECT_EQ(error.code(), QStringLiteral("persistence.container_init"));
+}
+
+TEST(PersistenceContainer, PlainFileAtTheVersionFolderGivesTheFileSystemError)
+{
+    TempFolder folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("com.fernwick.lexo.mac")));
+    QFile blocker(folder.filePath(QStringLiteral("com.fernwick.lexo.mac/v4")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    EXPECT_THROW((void)PersistenceContainer::makeDiskContainer({folder.path(), std::nullopt}),
+                 std::filesystem::filesystem_error);
+    EXPECT_TRUE(QFileInfo(blocker.fileName()).isFile());
+}
+
+TEST(PersistenceContainer, NewStoreHasTheFiveModelTablesInWalMode)
+{
+    TempFolder folder;
+    const ModelContainer container = PersistenceContainer::makeDiskContainer({folder.path(), std::nullopt});
+    const QString path = container.storePath();
+
+    EXPECT_EQ(query(path, QStringLiteral("PRAGMA user_version")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(query(path, QStringLiteral("PRAGMA application_id")),
+              QStringList{QString::number(LexoSchema::applicationID)});
+    EXPECT_EQ(query(path, QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("wal")});
+
+    const QList<std::pair<QString, QStringList>> columns = {
+        {QStringLiteral("CachedLibraryWord"),
+         {QStringLiteral("serverUnitID"), QStringLiteral("groupServerID"), QStringLiteral("orderIndex"),
+          QStringLiteral("payloadJSON"), QStringLiteral("cachedAt")}},
+        {QStringLiteral("CachedLibraryGroup"),
+         {QStringLiteral("serverID"), QStringLiteral("orderIndex"), QStringLiteral("payloadJSON"),
+          QStringLiteral("cachedAt")}},
+        {QStringLiteral("CachedCaptureTurn"),
+         {QStringLiteral("clientID"), QStringLiteral("createdAtMs"), QStringLiteral("payloadJSON"),
+          QStringLiteral("cachedAt")}},
+        {QStringLiteral("CachedWordDetail"),
+         {QStringLiteral("serverUnitID"), QStringLiteral("payloadJSON"), QStringLiteral("cachedAt")}},
+        {QStringLiteral("CachedPracticeArchive"),
+         {QStringLiteral("key"), QStringLiteral("payloadJSON"), QStringLiteral("cachedAt")}},
+    };
+    QStringList tables;
+    for (const auto &[table, expected] : columns) {
+        tables.append(table);
+        // name|pk for each column: only the first one is the key.
+        QStringList expectedInfo;
+        for (const QString &column : expected)
+            expectedInfo.append(column + (column == expected.first() ? QStringLiteral("|1") : QStringLiteral("|0")));
+        EXPECT_EQ(query(path, QStringLiteral("SELECT name, pk FROM pragma_table_info('%1')").arg(table)),
+                  expectedInfo)
+            << table.toStdString();
+    }
+    EXPECT_EQ(LexoSchema::models(), tables);
+    EXPECT_EQ(LexoSchema::version(), QVersionNumber(1, 0, 0));
+}
+
+TEST(PersistenceContainer, SeveralContainersOpenTheSameFile)
+{
+    TempFolder folder;
+    const ModelContainer first = PersistenceContainer::makeDiskContainer({folder.path(), std::nullopt});
+    const ModelContainer second = PersistenceContainer::makeDiskContainer({folder.path(), std::nullopt});
+    EXPECT_EQ(first.storePath(), second.storePath());
+    EXPECT_EQ(query(first.storePath(), QStringLiteral("PRAGMA user_version")), QStringList{QStringLiteral("1")});
+}
+
+// Files the container must refuse, and leave exactly as they were.
+struct RefusedFile {
+    const char *name;
+    std::function<void(const QString &path)> make;
+};
+
+void makeSqlite(const QString &path, const QStringList &statements)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        for (const QString &sql : statements)
+            ASSERT_TRUE(QSqlQuery(db).exec(sql)) << sql.toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+}
+
+TEST(PersistenceContainer, UnreadableOrForeignFilesFailAndAreNeverTouched)
+{
+    const QList<RefusedFile> cases = {
+        {"garbage bytes",
+         [](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray(8192, 'x'));
+         }},
+        {"another program's database",
+         [](const QString &path) {
+             makeSqlite(path, {QStringLiteral("CREATE TABLE notes (body TEXT)"),
+                               QStringLiteral("INSERT INTO notes (body) VALUES ('keep me')")});
+         }},
+        {"another application id",
+         [](const QString &path) { makeSqlite(path, {QStringLiteral("PRAGMA application_id = 42")}); }},
+        {"a newer layout of ours",
+         [](const QString &path) {
+             makeSqlite(path, {QStringLiteral("PRAGMA application_id = %1").arg(LexoSchema::applicationID),
+                               QStringLiteral("PRAGMA user_version = 2")});
+         }},
+    };
+    for (const RefusedFile &refused : cases) {
+        SCOPED_TRACE(refused.name);
+        TempFolder folder;
+        const QString path = PersistenceContainer::storeURL({folder.path(), std::nullopt});
+        refused.make(path);
+        const QByteArray before = readAll(path);
+
+        const PersistenceError error = containerError({folder.path(), std::nullopt});
+        EXPECT_EQ(error.kind(), PersistenceError::Kind::modelContainerInitFailed);
+        EXPECT_FALSE(error.detail().isEmpty());
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+    }
+}
+
+TEST(PersistenceContainer, AFailedOpenLeavesTheNextOneFree)
+{
+    TempFolder broken;
+    const QString path = PersistenceContainer::storeURL({broken.path(), std::nullopt});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a database, not at all");
+    file.close();
+    (void)containerError({broken.path(), std::nullopt});
+
+    TempFolder fine;
+    EXPECT_NO_THROW((void)PersistenceContainer::makeDiskContainer({fine.path(), std::nullopt}));
+}
+
+}  // namespace
+}  // namespace lexo
