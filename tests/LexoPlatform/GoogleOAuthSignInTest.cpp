@@ -3,6 +3,7 @@
 #include "LexoPlatform/OAuthRedirectListener.h"
 
 #include "support/Await.h"
+#include "support/Browser.h"
 #include "support/LoopbackServer.h"
 
 #include <QEventLoop>
@@ -17,20 +18,8 @@
 namespace lexo {
 namespace {
 
+using test::browse;
 using test::LoopbackServer;
-
-// The browser's side: follows the redirect to the listener and reports the status it got.
-int browse(const QUrl &url)
-{
-    QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(QNetworkRequest(url));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    reply->deleteLater();
-    return status;
-}
 
 QUrl redirectWith(const QUrl &authorization, const QList<QPair<QString, QString>> &items)
 {
