@@ -5,6 +5,7 @@
 #include "domain/AuthError.h"
 
 #include "support/Await.h"
+#include "support/WaitFor.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST_F(FirebaseAuthServiceTest, BootstrapWithoutAUserSignsInAnonymouslyOnce)
 {
     test::StateRecorder recorder;
     recorder.start(service.stateStream());
-    ASSERT_TRUE(test::waitUntil([&] { return recorder.states.size() == 1; }));
+    ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 1; }));
     EXPECT_EQ(recorder.states.front(), S::unknown());
 
     test::await(service.bootstrap());
@@ -60,7 +61,7 @@ TEST_F(FirebaseAuthServiceTest, BootstrapWithoutAUserSignsInAnonymouslyOnce)
     EXPECT_EQ(sdk.calls.count("signInAnonymously"), 1);
     EXPECT_EQ(sdk.listenerCount(), 1);
     EXPECT_TRUE(log.contains("Reusing existing Firebase user · uid=<private>", "lexo.auth"));
-    ASSERT_TRUE(test::waitUntil([&] { return recorder.states.size() >= 2; }));
+    ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() >= 2; }));
     test::drainEvents();
     EXPECT_EQ(recorder.states, (QList<S>{S::unknown(), S::anonymous("anon-1")}));
 }
@@ -191,7 +192,7 @@ TEST_F(FirebaseAuthServiceTest, SignOutPublishesSignedOutThenTheNewAnonymousUser
 
     sdk.anonymousResult = IdentityUser{"anon-2", {}, {}, {}, true};
     test::await(service.signOut());
-    ASSERT_TRUE(test::waitUntil([&] { return recorder.states.size() == 3; }));
+    ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 3; }));
     EXPECT_EQ(recorder.states,
               (QList<S>{S::signedIn("user-1", QString("a@example.com"), QString("A")), S::signedOut(),
                         S::anonymous("anon-2")}));
@@ -215,18 +216,18 @@ TEST_F(FirebaseAuthServiceTest, ListenerReportsOfNoUserArePublishedEveryTime)
     recorder.start(service.stateStream());
     test::StateRecorder stopping;
     stopping.start(service.stateStream(), 2);
-    ASSERT_TRUE(test::waitUntil([&] { return recorder.states.size() == 1 && stopping.states.size() == 1; }));
+    ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 1 && stopping.states.size() == 1; }));
     EXPECT_EQ(service.subscriberCount(), 2);
 
     sdk.notifyListeners(kAnonymous);  // the same user again: nothing
     sdk.setUser(std::nullopt);
-    ASSERT_TRUE(test::waitUntil([&] { return stopping.states.size() == 2; }));
+    ASSERT_TRUE(test::waitFor([&] { return stopping.states.size() == 2; }));
     EXPECT_EQ(service.subscriberCount(), 1);  // the second reader stopped after two states
 
     // Every report of no user is published, also when the state is already signedOut.
     sdk.notifyListeners(std::nullopt);
     sdk.notifyListeners(std::nullopt);
-    ASSERT_TRUE(test::waitUntil([&] { return recorder.states.size() == 4; }));
+    ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 4; }));
     test::drainEvents();
     EXPECT_EQ(recorder.states, (QList<S>{S::anonymous("anon-1"), S::signedOut(), S::signedOut(), S::signedOut()}));
     EXPECT_EQ(stopping.states, (QList<S>{S::anonymous("anon-1"), S::signedOut()}));

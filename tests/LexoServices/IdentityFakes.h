@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroAsyncGenerator>
-#include <QElapsedTimer>
 #include <QStringList>
 
 #include <map>
@@ -179,19 +178,6 @@ private:
         }
     }
 };
-
-// Spins the event loop until `condition` holds; false after `timeoutMs`.
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
-}
 
 // Lets queued deliveries run, for checking that nothing more arrives.
 inline void drainEvents()

@@ -1,0 +1,82 @@
+#include "LexoServices/OTPService.h"
+
+#include "LexoServices/ApiClient.h"
+
+#include "domain/ApiEnvelope.h"
+#include "domain/JsonDecodingError.h"
+#include "domain/JsonReader.h"
+#include "domain/NetworkError.h"
+#include "domain/JsonWriter.h"
+
+namespace lexo {
+
+SendOTPResponse SendOTPResponse::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {r.required<QString>("expiresAt")};
+}
+
+VerifyOTPResponse VerifyOTPResponse::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {r.required<QString>("customToken"), r.required<QString>("uid"), r.required<QString>("email")};
+}
+
+QJsonObject OTPService::SendBody::toJson() const
+{
+    JsonWriter w;
+    w.write("email", email);
+    w.write("purpose", rawValue(purpose));
+    return w.take();
+}
+
+QJsonObject OTPService::VerifySignupBody::toJson() const
+{
+    JsonWriter w;
+    w.write("email", email);
+    w.write("code", code);
+    w.write("anonymousUid", anonymousUid);
+    return w.take();
+}
+
+QJsonObject OTPService::VerifyLoginBody::toJson() const
+{
+    JsonWriter w;
+    w.write("email", email);
+    w.write("code", code);
+    return w.take();
+}
+
+OTPService::OTPService(ApiClient &apiClient)
+    : m_apiClient(apiClient)
+{
+}
+
+// E-mail and code lose white space at both ends only: no case change and no checks here, the
+// calling view model validates.
+QCoro::Task<SendOTPResponse> OTPService::sendOTP(QString email, OTPPurpose purpose)
+{
+    const QJsonObject body = SendBody{email.trimmed(), purpose}.toJson();
+    const auto envelope = co_await m_apiClient.request<ApiEnvelope<SendOTPResponse>>(
+        HTTPMethod::post, QString::fromLatin1("/api/auth/send-otp"), std::nullopt, QJsonValue(body));
+    co_return envelope.data;
+}
+
+QCoro::Task<VerifyOTPResponse> OTPService::verifySignup(QString email, QString code,
+                                                        std::optional<QString> anonymousUid)
+{
+    const QJsonObject body = VerifySignupBody{email.trimmed(), code.trimmed(), anonymousUid}.toJson();
+    const auto envelope = co_await m_apiClient.request<ApiEnvelope<VerifyOTPResponse>>(
+        HTTPMethod::post, QString::fromLatin1("/api/auth/verify-otp-signup"), std::nullopt, QJsonValue(body));
+    co_return envelope.data;
+}
+
+QCoro::Task<VerifyOTPResponse> OTPService::verifyLogin(QString email, QString code)
+{
+    const QJsonObject body = VerifyLoginBody{email.trimmed(), code.trimmed()}.toJson();
+    const auto envelope = co_await m_apiClient.request<ApiEnvelope<VerifyOTPResponse>>(
+        HTTPMethod::post, QString::fromLatin1("/api/auth/verify-otp-login"), std::nullopt, QJsonValue(body));
+    co_return envelope.data;
+}
+
+}  // namespace lexo
