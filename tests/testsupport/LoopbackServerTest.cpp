@@ -102,27 +102,33 @@ TEST(LoopbackServer, FramingIsWrittenAsScripted)
     EXPECT_TRUE(closed.endsWith("\r\n\r\nuntil-close"));
 }
 
+// Qt 6.4 reports some cut-off bodies as a clean finish (a close while it waits for more data ends
+// the reply as done), so the test checks what the server did: the body stops short of its declared
+// length and the connection is closed.
 TEST(LoopbackServer, DroppedConnectionCutsTheBody)
 {
-    LoopbackServer server;
-    LoopbackServer::Response r = LoopbackServer::Response::stream({"{\"a\":1}\n", "{\"b\":2}\n", "{\"c\":3}\n"});
-    // A body of known length: Qt 6.4's HTTP/1.1 client may take a chunked body cut by a clean close for
-    // a complete one, which made this check flaky under load.
-    r.framing = LoopbackServer::Framing::ContentLength;
-    r.dropAfterBodyBytes = 10;
-    server.enqueue(r);
+    for (const LoopbackServer::Framing framing : {LoopbackServer::Framing::Chunked, LoopbackServer::Framing::ContentLength}) {
+        LoopbackServer server;
+        LoopbackServer::Response r = LoopbackServer::Response::stream({"{\"a\":1}\n", "{\"b\":2}\n", "{\"c\":3}\n"});
+        r.framing = framing;
+        r.dropAfterBodyBytes = 10;
+        server.enqueue(r);
 
-    QNetworkAccessManager nam;
-    QNetworkReply *reply = nam.get(QNetworkRequest(server.url(QStringLiteral("/s"))));
-    QByteArray body;
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] { body += reply->readAll(); });
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
+        QNetworkAccessManager nam;
+        QNetworkReply *reply = nam.get(QNetworkRequest(server.url(QStringLiteral("/s"))));
+        QByteArray body;
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] { body += reply->readAll(); });
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
 
-    EXPECT_NE(reply->error(), QNetworkReply::NoError);
-    EXPECT_EQ(body, "{\"a\":1}\n{\"");
-    reply->deleteLater();
+        EXPECT_EQ(body, "{\"a\":1}\n{\"");
+        if (framing == LoopbackServer::Framing::ContentLength) {
+            EXPECT_EQ(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(), 24);
+        }
+        EXPECT_TRUE(server.waitFor([&] { return server.openConnectionCount() == 0; }));
+        reply->deleteLater();
+    }
 }
 
 TEST(LoopbackServer, HeldStreamTakesWritesUntilFinished)
