@@ -43,26 +43,31 @@ SecretStoring::Result resultOf(const QKeychain::Job &job, QByteArray data)
     return result;
 }
 
+// QtKeychain queues every job of the process on one executor that lives in the thread of the first
+// job, so all jobs run on one thread made for them. It lives as long as the process: a job may
+// outlast the store that started it.
+QObject *keychainWorker()
+{
+    static QObject *const worker = [] {
+        auto *thread = new QThread;
+        thread->setObjectName(QStringLiteral("keychain"));
+        auto *object = new QObject;
+        object->moveToThread(thread);
+        thread->start();
+        return object;
+    }();
+    return worker;
+}
+
 }  // namespace
 
 KeychainSecretStore::KeychainSecretStore(QString service, int timeoutMs)
     : m_service(std::move(service))
     , m_timeoutMs(timeoutMs)
-    , m_thread(std::make_unique<QThread>())
 {
-    m_thread->setObjectName(QStringLiteral("keychain"));
-    m_worker = new QObject;
-    m_worker->moveToThread(m_thread.get());
-    m_thread->start();
 }
 
-KeychainSecretStore::~KeychainSecretStore()
-{
-    // Jobs still running belong to the worker and go with it.
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { delete worker; }, Qt::BlockingQueuedConnection);
-    m_thread->quit();
-    m_thread->wait();
-}
+KeychainSecretStore::~KeychainSecretStore() = default;
 
 SecretStoring::Result KeychainSecretStore::read(const QString &key)
 {
@@ -84,7 +89,7 @@ SecretStoring::Result KeychainSecretStore::run(Operation operation, const QStrin
     // The job lives on the keychain thread; the outcome is shared so that a job finishing after the
     // caller gave up writes into memory that still exists.
     auto outcome = std::make_shared<Outcome>();
-    QObject *worker = m_worker;
+    QObject *worker = keychainWorker();
     const QString service = m_service;
     QMetaObject::invokeMethod(worker, [=] {
         QKeychain::Job *job = nullptr;

@@ -4,15 +4,12 @@
 
 #include <QString>
 
-#include <memory>
 
-class QObject;
-class QThread;
 
 namespace lexo {
 
 // Secrets in the desktop's Secret Service through QtKeychain, never with its plain-text fallback.
-// QtKeychain works asynchronously; each call here runs its job on a private thread and waits for it,
+// QtKeychain works asynchronously; each call here runs its job on the keychain thread and waits for it,
 // so callers get the synchronous store they expect without a nested event loop on their own thread.
 // A job that does not finish in time (a keyring waiting on an unlock prompt) counts as unavailable.
 class KeychainSecretStore final : public SecretStoring {
@@ -32,8 +29,6 @@ private:
 
     QString m_service;
     int m_timeoutMs;
-    std::unique_ptr<QThread> m_thread;
-    QObject *m_worker = nullptr;  // lives on m_thread
 };
 
 }  // namespace lexo

@@ -15,9 +15,17 @@ constexpr const char *kInsideVariable = "LEXO_KEYRING_SESSION";
 
 // Starts the keyring with the password from the environment (never on a command line), forgets the
 // password, then becomes the test. Exit 97 when the keyring would not start.
+// The daemon forks before it owns its bus name, so wait for the name (up to 5 s) rather than let the
+// first call start a second, locked daemon through bus activation.
 constexpr const char *kScript = R"(printf '%s' "$LEXO_KEYRING_PASSWORD" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || exit 97
 unset LEXO_KEYRING_PASSWORD
-exec "$1" --gtest_filter="$2"
+i=0
+until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'; do
+  i=$((i + 1)); [ "$i" -gt 100 ] && exit 97
+  sleep 0.05
+done
+exec "$1" --gtest_filter="$2" --gtest_color=no
 )";
 
 QString currentTestFilter()
@@ -36,7 +44,7 @@ bool KeyringSession::isInside()
 KeyringSession::Outcome KeyringSession::rerunCurrentTest(int timeoutMs)
 {
     Outcome outcome;
-    for (const char *tool : {"dbus-run-session", "gnome-keyring-daemon"}) {
+    for (const char *tool : {"dbus-run-session", "dbus-send", "gnome-keyring-daemon"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             outcome.toolsMissing = true;
             outcome.output = QString::fromLatin1(tool) + QStringLiteral(" is not installed");
