@@ -35,12 +35,6 @@ bool isTransient(const NetworkError &error)
     }
 }
 
-// The whole body as strict UTF-8; none when it is not valid UTF-8.
-NetworkError statusError(const HttpResult &result)
-{
-    return NetworkError::httpStatus(result.response.statusCode, json::dataText(result.body, QStringConverter::Utf8));
-}
-
 bool isUserNotSynced(const QByteArray &body)
 {
     try {
@@ -273,6 +267,12 @@ QCoro::Task<QByteArray> ApiClient::requestData(HTTPMethod method, QString path, 
     const bool allowSelfHeal = !path.contains(u"/api/auth/sync-user");
     HttpResult result = co_await send(std::move(request), allowSelfHeal);
     co_return std::move(result.body);
+}
+
+// The whole body as strict UTF-8; none when it is not valid UTF-8.
+NetworkError ApiClient::statusError(const HttpResult &result)
+{
+    return NetworkError::httpStatus(result.response.statusCode, json::dataText(result.body, QStringConverter::Utf8));
 }
 
 NetworkError ApiClient::decodeFailure(const QString &path, const QString &typeName, const JsonDecodingError &error)

@@ -103,6 +103,14 @@ public:
     QCoro::Task<T> request(HTTPMethod method, QString path, std::optional<QList<QueryItem>> query = std::nullopt,
                            std::optional<QJsonValue> body = std::nullopt);
 
+    // A 2xx body decoded as T the way `request` does it, for callers that send with `send` to keep the
+    // head: a body that does not decode is logged and thrown as NetworkError::decodingFailed.
+    template<typename T>
+    [[nodiscard]] static T decode(const QString &path, const QByteArray &data);
+    // The status error of an answer: its status with the body as text (none when not UTF-8). Also for
+    // a 2xx answer whose content reports a failure.
+    [[nodiscard]] static NetworkError statusError(const HttpResult &result);
+
     // A streamed NDJSON reply on a connection of its own (a new long-profile session unless one is
     // given): gate, request with "Accept: application/x-ndjson, application/json", identity headers.
     // Throws the gate's error, makeRequest's, TransportError (the connection failed before the head),
@@ -170,8 +178,14 @@ QCoro::Task<T> ApiClient::request(HTTPMethod method, QString path, std::optional
                                   std::optional<QJsonValue> body)
 {
     const QByteArray data = co_await requestData(method, path, std::move(query), std::move(body));
+    co_return decode<T>(path, data);
+}
+
+template<typename T>
+T ApiClient::decode(const QString &path, const QByteArray &data)
+{
     try {
-        co_return fromJsonData<T>(data);
+        return fromJsonData<T>(data);
     } catch (const JsonDecodingError &error) {
         throw decodeFailure(path, typeDisplayName<T>(), error);
     }
