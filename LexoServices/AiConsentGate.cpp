@@ -2,12 +2,13 @@
 
 #include "LexoPlatform/UserDefaults.h"
 #include "domain/DomainError.h"
+#include "domain/LexoSettingsKeys.h"
 
 namespace lexo {
 
 void AiConsentGate::require(const UserDefaults &defaults)
 {
-    if (!defaults.boolValue(QStringLiteral("lexo.consent.ai.v1")))
+    if (!defaults.boolValue(LexoSettingsKeys::aiConsent))
         throw DomainError::aiConsentRequired();
 }
 

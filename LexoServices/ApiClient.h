@@ -4,13 +4,13 @@
 #include "LexoServices/HttpRequest.h"
 #include "LexoServices/HttpResponse.h"
 #include "LexoServices/HttpSession.h"
+#include "LexoServices/LineStream.h"
 #include "LexoServices/QueryItem.h"
 
 #include "domain/JsonCoding.h"
 #include "domain/LexoError.h"
 #include "domain/TypeDisplayName.h"
 
-#include <QCoro/QCoroAsyncGenerator>
 #include <QCoro/QCoroTask>
 
 #include <QJsonValue>
@@ -31,10 +31,6 @@ class AuthHeaderInjecting;
 class HttpTransfer;
 class JsonDecodingError;
 class NetworkError;
-
-// NDJSON lines of a streamed reply, without terminators, never empty; ends with the reply or with
-// SyncError::streamAborted when the connection fails part way. Destroying it closes the connection.
-using LineStream = QCoro::AsyncGenerator<QString>;
 
 // The one HTTP client of the backend. Plain JSON calls (send and everything on it) carry identity
 // headers, recover once from a 401 (the "USER_NOT_SYNCED" self-heal, then a forced token refresh)
@@ -143,9 +139,6 @@ public:
     // TransportError when reading fails.
     [[nodiscard]] static QCoro::Task<std::unique_ptr<LexoError>> streamError(int status, HttpTransfer &transfer);
     [[nodiscard]] static std::unique_ptr<LexoError> uploadError(int status, const QByteArray &body);
-
-    // Longest NDJSON line kept; longer lines are dropped as malformed.
-    static constexpr qsizetype maxLineBytes = qsizetype(4) * 1024 * 1024;
 
 private:
     struct Fetch;

@@ -3,12 +3,7 @@
 
 #include "LexoServices/AuthHeaderInjecting.h"
 #include "LexoServices/HttpTransfer.h"
-#include "LexoServices/LineSplitter.h"
-#include "LexoServices/TransportError.h"
-
-#include "LexoPlatform/LexoLog.h"
 #include "domain/NetworkError.h"
-#include "domain/SyncError.h"
 
 #include <QUuid>
 
@@ -17,43 +12,6 @@ namespace lexo {
 namespace {
 
 constexpr auto ndjsonAccept = "application/x-ndjson, application/json";
-
-LineStream pump(std::unique_ptr<HttpTransfer> transfer, QString path, bool logInterruption)
-{
-    LineSplitter splitter(ApiClient::maxLineBytes);
-    QList<QString> lines;
-    for (;;) {
-        QByteArray bytes;
-        std::optional<TransportError> failed;
-        try {
-            bytes = co_await transfer->read();
-        } catch (const TransportError &error) {
-            failed = error;
-        }
-        if (failed) {
-            if (failed->kind() == TransportError::Kind::cancelled)
-                co_return;
-            if (logInterruption) {
-                LexoLog::error(LexoLog::sync(), u"NDJSON stream interrupted · path=%{public}s · %{public}s",
-                               {path, failed->description()});
-            }
-            throw SyncError::streamAborted(failed->description());
-        }
-        if (bytes.isEmpty())
-            splitter.finish(lines);
-        else
-            splitter.feed(bytes, lines);
-        if (const qsizetype dropped = splitter.takeDroppedCount()) {
-            LexoLog::error(LexoLog::sync(), u"NDJSON line dropped · longer than %ld bytes · count=%ld · path=%{public}s",
-                           {splitter.maxLineBytes(), dropped, path});
-        }
-        for (QString &line : lines)
-            co_yield line;
-        lines.clear();
-        if (bytes.isEmpty())
-            co_return;
-    }
-}
 
 QByteArray multipartBody(const QByteArray &boundary, const QMap<QString, QString> &textFields,
                          const QString &fileFieldName, const QString &fileName, const QString &mimeType,
@@ -80,7 +38,7 @@ QByteArray multipartBody(const QByteArray &boundary, const QMap<QString, QString
 
 LineStream ApiClient::lineStream(std::unique_ptr<HttpTransfer> transfer, QString path)
 {
-    return pump(std::move(transfer), std::move(path), true);
+    return LineStream::start(std::move(transfer), std::move(path), true);
 }
 
 QCoro::Task<LineStream> ApiClient::streamLines(HTTPMethod method, QString path, std::optional<QList<QueryItem>> query,
@@ -107,7 +65,7 @@ QCoro::Task<LineStream> ApiClient::openLineStream(HttpRequest request, std::shar
         const std::unique_ptr<LexoError> error = co_await streamError(response->statusCode, *transfer);
         error->raise();
     }
-    co_return pump(std::move(transfer), std::move(path), logInterruption);
+    co_return LineStream::start(std::move(transfer), std::move(path), logInterruption);
 }
 
 HttpRequest ApiClient::makeMultipartRequest(const QString &path, const QByteArray &fileData, const QString &fileName,

@@ -104,6 +104,11 @@ void HttpTransfer::wake()
         waiting.resume();
 }
 
+void HttpTransfer::cancel()
+{
+    abortFor(AbortReason::cancelled);
+}
+
 void HttpTransfer::abortFor(AbortReason reason)
 {
     if (m_reply->isFinished())

@@ -39,6 +39,8 @@ public:
     // The next body bytes as they arrive; empty once the body has ended. Bytes received before a
     // failure are handed out first, then TransportError is thrown.
     QCoro::Task<QByteArray> read();
+    // Aborts the transfer; a waiting read() ends with TransportError::Kind::cancelled.
+    void cancel();
 
 private:
     enum class AbortReason { none, idleTimeout, totalTimeout, cancelled };

@@ -64,8 +64,8 @@ inline QCoro::Task<Collected> collect(QCoro::Task<LineStream> opening)
     Collected out;
     LineStream stream = co_await std::move(opening);
     try {
-        for (auto it = co_await stream.begin(); it != stream.end(); co_await ++it)
-            out.lines.append(*it);
+        while (std::optional<QString> line = co_await stream.next())
+            out.lines.append(*line);
     } catch (...) {
         out.error = std::current_exception();
     }

@@ -104,12 +104,23 @@ TEST_F(ApiClientTest, ConsumerThatStopsReadingClosesTheConnection)
     server.enqueue(held);
     auto firstLine = [&]() -> QCoro::Task<QString> {
         LineStream stream = co_await client.streamLines(HTTPMethod::get, streamPath);
-        auto it = co_await stream.begin();
-        co_return *it;
+        co_return (co_await stream.next()).value_or(QString());
     };
     EXPECT_EQ(await(firstLine()), u"first");
     EXPECT_TRUE(server.waitForPeerClosed(1));
     EXPECT_EQ(log.count(QStringLiteral("NDJSON")), 0);
+}
+
+TEST_F(ApiClientTest, ManyLinesInOneChunkAreHandedOverWithoutDeepening)
+{
+    QByteArray chunk;
+    for (int i = 0; i < 200'000; ++i)
+        chunk += QByteArray::number(i) + '\n';
+    server.enqueue(Response::stream({chunk}));
+    const auto collected = await(collect(client.streamLines(HTTPMethod::get, streamPath)));
+    EXPECT_FALSE(collected.error);
+    ASSERT_EQ(collected.lines.size(), 200'000);
+    EXPECT_EQ(collected.lines.last(), u"199999");
 }
 
 TEST_F(ApiClientTest, EachStreamOpensItsOwnConnection)
