@@ -1,0 +1,30 @@
+#include "LexoServices/CnTokenSet.h"
+
+#include "domain/JsonReader.h"
+#include "domain/JsonWriter.h"
+
+namespace lexo {
+
+bool CnTokenSet::isAccessValid(double unixTime, double leeway) const
+{
+    return unixTime < accessExpiresAt - leeway;
+}
+
+CnTokenSet CnTokenSet::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {r.required<QString>("accessToken"), r.required<QString>("refreshToken"),
+            r.required<double>("accessExpiresAt"), r.optional<QString>("phoneNumber")};
+}
+
+QJsonObject CnTokenSet::toJson() const
+{
+    JsonWriter w;
+    w.write("accessToken", accessToken);
+    w.write("refreshToken", refreshToken);
+    w.write("accessExpiresAt", accessExpiresAt);
+    w.write("phoneNumber", phoneNumber);
+    return w.take();
+}
+
+}  // namespace lexo
