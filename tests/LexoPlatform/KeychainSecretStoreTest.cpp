@@ -29,13 +29,7 @@ TEST(KeychainSecretStore, WithoutASessionBusEveryCallIsUnavailableAndReturnsProm
 
 TEST(KeychainSecretStoreIntegration, WritesReadsReplacesAndRemovesInARealSecretService)
 {
-    if (!test::KeyringSession::isInside()) {
-        const auto outcome = test::KeyringSession::rerunCurrentTest();
-        if (outcome.toolsMissing)
-            GTEST_SKIP() << outcome.output.toStdString();
-        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
-        return;
-    }
+    LEXO_RUN_IN_KEYRING_SESSION();
     KeychainSecretStore store(kService);
     const QString key = QStringLiteral("item");
     EXPECT_EQ(store.read(key).status, Status::notFound);

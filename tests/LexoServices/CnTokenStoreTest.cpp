@@ -141,13 +141,7 @@ TEST(CnJwtPayload, ClaimsOfTheWrongTypeGiveNone)
 
 TEST(CnKeychainTokenStoreIntegration, StoresReloadsAndClearsInARealSecretService)
 {
-    if (!test::KeyringSession::isInside()) {
-        const auto outcome = test::KeyringSession::rerunCurrentTest();
-        if (outcome.toolsMissing)
-            GTEST_SKIP() << outcome.output.toStdString();
-        EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
-        return;
-    }
+    LEXO_RUN_IN_KEYRING_SESSION();
     KeychainSecretStore keychain(QString::fromLatin1(CnKeychainTokenStore::service));
     const CnTokenSet set{"access-1", "refresh-1", 1740000000, QString("13812345678")};
     {

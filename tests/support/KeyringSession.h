@@ -8,12 +8,7 @@ namespace lexo::test {
 // again, in a child process, inside its own D-Bus session (dbus-run-session) with a fresh
 // gnome-keyring unlocked by a password made at run time.
 //
-//     if (!KeyringSession::isInside()) {
-//         const auto outcome = KeyringSession::rerunCurrentTest();
-//         if (outcome.toolsMissing) GTEST_SKIP() << outcome.output.toStdString();
-//         EXPECT_TRUE(outcome.passed) << outcome.output.toStdString();
-//         return;
-//     }
+//     LEXO_RUN_IN_KEYRING_SESSION();
 //     … the test proper …
 class KeyringSession {
 public:
@@ -30,3 +25,14 @@ public:
 };
 
 }  // namespace lexo::test
+
+// Outside the session: reruns the current test inside one and ends it with the child's verdict
+// (skipped when the tools are missing). Inside: does nothing, and the test proper runs.
+#define LEXO_RUN_IN_KEYRING_SESSION()                                                                   \
+    if (!::lexo::test::KeyringSession::isInside()) {                                                   \
+        const auto keyringOutcome = ::lexo::test::KeyringSession::rerunCurrentTest();                  \
+        if (keyringOutcome.toolsMissing)                                                               \
+            GTEST_SKIP() << keyringOutcome.output.toStdString();                                       \
+        EXPECT_TRUE(keyringOutcome.passed) << keyringOutcome.output.toStdString();                     \
+        return;                                                                                        \
+    }
