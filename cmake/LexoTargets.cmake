@@ -70,7 +70,7 @@ endfunction()
 # lexo_add_test(<name> DEPS <targets...>)
 # One GoogleTest executable from every .cpp in the current folder, run on the offscreen platform.
 function(lexo_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   if(NOT sources)
     return()  # a test folder joins with its first test
@@ -86,5 +86,5 @@ function(lexo_add_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LEXO_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")  # one variable only: the list separator splits properties
 endfunction()
