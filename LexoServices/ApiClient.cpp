@@ -219,8 +219,10 @@ QCoro::Task<HttpResult> ApiClient::sendWithRecovery(const HttpRequest &request, 
         }
     }
 
-    if (fetched.transportError)
-        co_return co_await retryTransient(request, mapURLError(*fetched.transportError));
+    if (fetched.transportError) {
+        NetworkError mapped = mapURLError(*fetched.transportError);
+        co_return co_await retryTransient(request, std::move(mapped));
+    }
     if (!fetched.result)
         throw NetworkError::invalidResponse();
     if (fetched.result->response.isSuccess())

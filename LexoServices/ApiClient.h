@@ -191,9 +191,9 @@ QCoro::Task<T> ApiClient::uploadMultipart(QString path, QByteArray fileData, QSt
 {
     if (m_aiRequestGate)
         m_aiRequestGate();
-    const HttpSession::Fetched fetched = co_await fetchUpload(
-        makeMultipartRequest(path, fileData, fileName, mimeType, fileFieldName, textFields, "application/json"),
-        std::move(session));
+    HttpRequest request =
+        makeMultipartRequest(path, fileData, fileName, mimeType, fileFieldName, textFields, "application/json");
+    const HttpSession::Fetched fetched = co_await fetchUpload(std::move(request), std::move(session));
     co_return fromJsonData<T>(fetched.body);
 }
 

@@ -121,6 +121,19 @@ void HttpTransfer::abortFor(AbortReason reason)
     m_reply->abort();
 }
 
+bool HttpTransfer::isShortOfItsLength() const
+{
+    // Qt 6.4 may finish a reply whose connection closed early as if it were complete. With a length
+    // and no content coding (which changes the byte count), a body that came up short was cut.
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray coding = m_reply->rawHeader("Content-Encoding");
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || !length.isValid() || (!coding.isEmpty() && coding != "identity")
+        || status.toInt() == 204 || status.toInt() == 304)
+        return false;
+    return m_bytesRead < length.toLongLong();
+}
+
 bool HttpTransfer::hasHead() const
 {
     return hasStatus(m_reply) || m_reply->isFinished();
@@ -146,8 +159,12 @@ std::optional<TransportError> HttpTransfer::failure() const
         break;
     }
     const QNetworkReply::NetworkError error = m_reply->error();
-    if (error == QNetworkReply::NoError || (hasStatus(m_reply) && isHttpStatusError(error)))
+    if (error == QNetworkReply::NoError || (hasStatus(m_reply) && isHttpStatusError(error))) {
+        if (isShortOfItsLength())
+            return TransportError(TransportError::Kind::networkConnectionLost,
+                                  QStringLiteral("The network connection was lost."), url);
         return std::nullopt;
+    }
     return TransportError(transportKind(error, url), m_reply->errorString(), url);
 }
 
@@ -179,8 +196,11 @@ QCoro::Task<QByteArray> HttpTransfer::read()
 {
     while (!hasBytesOrEnd())
         co_await Wait(this);
-    if (m_reply->bytesAvailable() > 0)
-        co_return m_reply->readAll();
+    if (m_reply->bytesAvailable() > 0) {
+        QByteArray bytes = m_reply->readAll();
+        m_bytesRead += bytes.size();
+        co_return bytes;
+    }
     if (std::optional<TransportError> failed = failure())
         throw *failed;
     co_return QByteArray();

@@ -50,6 +50,7 @@ private:
     void abortFor(AbortReason reason);
     [[nodiscard]] bool hasHead() const;
     [[nodiscard]] bool hasBytesOrEnd() const;
+    [[nodiscard]] bool isShortOfItsLength() const;
     [[nodiscard]] std::optional<TransportError> failure() const;
 
     std::shared_ptr<HttpSession> m_session;
@@ -57,6 +58,7 @@ private:
     QTimer m_idleTimer;
     QTimer m_totalTimer;
     AbortReason m_reason = AbortReason::none;
+    qint64 m_bytesRead = 0;
     std::coroutine_handle<> m_waiting;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -200,6 +200,20 @@ TEST_F(ApiClientTest, DroppedConnectionIsRetriedLikeALostNetwork)
     EXPECT_EQ(log.count(QStringLiteral("code=network.no_connection")), 2);
 }
 
+TEST_F(ApiClientTest, BodyShortOfItsLengthIsALostConnection)
+{
+    // The server promises 100 bytes, sends 10 and closes cleanly.
+    Response cut = Response::text(200, "0123456789", "application/json");
+    cut.framing = test::LoopbackServer::Framing::Close;
+    cut.header("Content-Length", "100");
+    server.setFallback(cut);
+
+    const auto error = errorOf<NetworkError>([&] { send(HTTPMethod::get, path); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), NetworkError::Kind::noConnection);
+    EXPECT_EQ(server.requestCount(), 3);
+}
+
 TEST_F(ApiClientTest, TimeoutsAreTimeoutsNotCancellations)
 {
     ApiClient slow(server.baseUrl(), injector, ApiClient::makeSession(std::chrono::milliseconds(150), std::nullopt), {},
