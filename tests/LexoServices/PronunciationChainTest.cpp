@@ -4,6 +4,8 @@
 #include "RemoteTTSFixture.h"
 
 #include "FakeSpeechSynthesizer.h"
+#include "LexoPlatform/Mp3Decoder.h"
+#include "LexoPlatform/PcmPlayer.h"
 #include "LexoServices/AudioPlaybackService.h"
 #include "LexoServices/TTSService.h"
 
@@ -12,6 +14,9 @@
 #include <QCoro/QCoroTimer>
 
 #include <QDir>
+#include <QElapsedTimer>
+
+#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +89,47 @@ TEST_F(PronunciationChainTest, WithoutConsentAnUncachedWordUsesTheSystemVoice)
     ASSERT_TRUE(test::waitFor([&] { return !engine.said.isEmpty(); }));
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_TRUE(log.contains(QStringLiteral("domain.")));
+}
+
+}  // namespace
+}  // namespace lexo
+
+namespace lexo {
+namespace {
+
+// Where a sound device exists (a desktop, or a PulseAudio null sink), one word goes through the whole
+// chain for real and the pronunciation ends with its clip, not with the watchdog.
+TEST(PronunciationChainOnDevice, PlaysAWordToTheEndOfItsClip)
+{
+    if (!PcmPlayer::outputAvailable())
+        GTEST_SKIP() << "no audio output device";
+    test::RemoteTTSRig rig;
+    rig.serve(test::audioFixture(QStringLiteral("hello.mp3")));
+    rig.defaults.setValue(LexoSettingsKeys::audioSpeechRate, 0.75);
+    test::FakeSpeechSynthesizer engine;
+    TTSService system{engine};
+    AudioPlaybackService service{
+        rig.defaults, system,
+        [&rig](ApiClient &client) {
+            return std::make_shared<RemoteTTSService>(
+                client, rig.defaults, std::make_unique<TTSCacheStore>(rig.folder.filePath(QStringLiteral("tts")), LexoRegion::intl),
+                std::make_unique<AudioClipPlayer>(rig.defaults, std::make_unique<PcmPlayer>()));
+        },
+        [](std::chrono::milliseconds) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::hours(1)); }};
+    service.configureRemote(rig.apiClient);
+
+    QElapsedTimer timer;
+    timer.start();
+    service.speak(QStringLiteral("hello"));
+    ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == Phase::playing; }));
+    const qint64 started = timer.elapsed();
+    ASSERT_TRUE(test::waitFor([&] { return !service.playbackPhase().has_value(); }, 10000));
+    const qint64 heard = timer.elapsed() - started;
+    const double clip = Mp3Decoder::decode(test::audioFixture(QStringLiteral("hello.mp3"))).duration();
+    EXPECT_GE(heard, qint64(clip / 0.75 * 1000 * 0.8));
+    EXPECT_TRUE(engine.said.isEmpty());
+    std::cout << "fetch+decode+start " << started << " ms, played " << heard << " ms for a " << clip
+              << " s clip at rate 0.75\n";
 }
 
 }  // namespace
