@@ -34,8 +34,8 @@ public:
 
     [[nodiscard]] const ModelContainer &modelContainer() const { return m_container; }
 
-    // Runs `job` on the worker thread after every job submitted before it (the job is queued at the
-    // call, before the task first suspends). An exception thrown by the job is rethrown to the awaiter.
+    // Runs `job` on the worker thread after every job submitted before it (it is queued by the call
+    // itself). An exception thrown by the job is rethrown to the awaiter.
     template<typename Job>
     [[nodiscard]] auto submit(Job job) -> QCoro::Task<std::invoke_result_t<Job, ModelContext &>>
     {
@@ -58,11 +58,7 @@ public:
             promise->addResult(std::move(outcome));
             promise->finish();
         });
-        Outcome<Result> outcome = co_await future;
-        if (outcome.error)
-            std::rethrow_exception(outcome.error);
-        if constexpr (!std::is_void_v<Result>)
-            co_return std::move(*outcome.value);
+        return awaitOutcome<Result>(std::move(future));
     }
 
 private:
@@ -76,6 +72,16 @@ private:
     struct Outcome<R> {
         std::exception_ptr error;
     };
+
+    template<typename R>
+    static QCoro::Task<R> awaitOutcome(QFuture<Outcome<R>> future)
+    {
+        Outcome<R> outcome = co_await future;
+        if (outcome.error)
+            std::rethrow_exception(outcome.error);
+        if constexpr (!std::is_void_v<R>)
+            co_return std::move(*outcome.value);
+    }
 
     void post(std::function<void(ModelContext &)> job);
 

@@ -1,13 +1,11 @@
 #include "LexoPersistence/LexoSchema.h"
 #include "LexoPersistence/PersistenceContainer.h"
 #include "domain/PersistenceError.h"
+#include "support/SqliteProbe.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -18,25 +16,9 @@ namespace {
 
 using test::TempFolder;
 
-// Runs `sql` on its own short-lived connection and returns every row's columns joined by "|".
 QStringList query(const QString &path, const QString &sql)
 {
-    QStringList rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-        QSqlQuery q(db);
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        while (q.next()) {
-            QStringList columns;
-            for (int i = 0; i < q.record().count(); ++i)
-                columns.append(q.value(i).toString());
-            rows.append(columns.join(QLatin1Char('|')));
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
-    return rows;
+    return test::SqliteProbe(path).rows(sql);
 }
 
 QByteArray readAll(const QString &path)
@@ -156,14 +138,9 @@ struct RefusedFile {
 
 void makeSqlite(const QString &path, const QStringList &statements)
 {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        for (const QString &sql : statements)
-            ASSERT_TRUE(QSqlQuery(db).exec(sql)) << sql.toStdString();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+    test::SqliteProbe maker(path);
+    for (const QString &sql : statements)
+        maker.exec(sql);
 }
 
 TEST(PersistenceContainer, UnreadableOrForeignFilesFailAndAreNeverTouched)

@@ -1,0 +1,116 @@
+#include "LexoServices/LibraryCacheStore.h"
+
+#include "LexoPersistence/CachedLibraryGroup.h"
+#include "LexoPersistence/CachedLibraryWord.h"
+#include "LexoPersistence/ModelContext.h"
+
+namespace lexo {
+
+namespace {
+
+using namespace CacheStoreSupport;
+
+}  // namespace
+
+std::unique_ptr<LibraryCacheStore> LibraryCacheStore::makeIfAvailable(const StoreLocation &location)
+{
+    std::optional<ModelContainer> container =
+        openContainer(location, u"library cache unavailable · falling back to server-first");
+    return container ? std::make_unique<LibraryCacheStore>(std::move(*container)) : nullptr;
+}
+
+LibraryCacheStore::LibraryCacheStore(ModelContainer modelContainer)
+    : m_executor(std::move(modelContainer), QStringLiteral("lexo.cache.library"))
+{
+}
+
+QCoro::Task<QList<LibraryGroupResponse>> LibraryCacheStore::cachedGroups()
+{
+    return m_executor.submit([](ModelContext &context) {
+        QStringList payloads;
+        try {
+            payloads = context.fetchTexts(
+                QStringLiteral("SELECT payloadJSON FROM CachedLibraryGroup ORDER BY orderIndex ASC"));
+        } catch (...) {
+            logFailure(u"cachedGroups failed: %{public}s", std::current_exception());
+        }
+        return decodeRows<LibraryGroupResponse>(payloads);
+    });
+}
+
+QCoro::Task<> LibraryCacheStore::replaceGroups(QList<LibraryGroupResponse> groups)
+{
+    return m_executor.submit([groups = std::move(groups)](ModelContext &context) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QList<CachedLibraryGroup> rows;
+        rows.reserve(groups.size());
+        // A group that cannot be encoded still uses up its position.
+        for (qsizetype index = 0; index < groups.size(); ++index) {
+            if (std::optional<QString> payload = encodeRow(groups.at(index)))
+                rows.append(CachedLibraryGroup{groups.at(index).id, index, std::move(*payload), now});
+        }
+        try {
+            context.transaction([&] {
+                context.execute(QStringLiteral("DELETE FROM CachedLibraryGroup"));
+                for (const CachedLibraryGroup &row : rows)
+                    context.insert(row);
+            });
+        } catch (...) {
+            logFailure(u"replaceGroups failed: %{public}s", std::current_exception());
+        }
+    });
+}
+
+QCoro::Task<QList<LibraryWordResponse>> LibraryCacheStore::cachedWords(QString groupID)
+{
+    return m_executor.submit([groupID = std::move(groupID)](ModelContext &context) {
+        QStringList payloads;
+        try {
+            payloads = context.fetchTexts(QStringLiteral("SELECT payloadJSON FROM CachedLibraryWord "
+                                                         "WHERE groupServerID = :groupServerID ORDER BY orderIndex ASC"),
+                                          {{QStringLiteral(":groupServerID"), groupID}});
+        } catch (...) {
+            logFailure(u"cachedWords failed: %{public}s", std::current_exception());
+        }
+        return decodeRows<LibraryWordResponse>(payloads);
+    });
+}
+
+QCoro::Task<> LibraryCacheStore::replaceWords(QList<LibraryWordResponse> words, QString groupID)
+{
+    return m_executor.submit([words = std::move(words), groupID = std::move(groupID)](ModelContext &context) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QList<CachedLibraryWord> rows;
+        rows.reserve(words.size());
+        for (qsizetype index = 0; index < words.size(); ++index) {
+            if (std::optional<QString> payload = encodeRow(words.at(index)))
+                rows.append(CachedLibraryWord{words.at(index).id, groupID, index, std::move(*payload), now});
+        }
+        try {
+            context.transaction([&] {
+                context.execute(QStringLiteral("DELETE FROM CachedLibraryWord WHERE groupServerID = :groupServerID"),
+                                {{QStringLiteral(":groupServerID"), groupID}});
+                for (const CachedLibraryWord &row : rows)
+                    context.insert(row);
+            });
+        } catch (...) {
+            logFailure(u"replaceWords failed: %{public}s", std::current_exception());
+        }
+    });
+}
+
+QCoro::Task<> LibraryCacheStore::clear()
+{
+    return m_executor.submit([](ModelContext &context) {
+        try {
+            context.transaction([&] {
+                context.execute(QStringLiteral("DELETE FROM CachedLibraryWord"));
+                context.execute(QStringLiteral("DELETE FROM CachedLibraryGroup"));
+            });
+        } catch (...) {
+            logFailure(u"cache clear failed: %{public}s", std::current_exception());
+        }
+    });
+}
+
+}  // namespace lexo
