@@ -1,0 +1,25 @@
+#include "LexoServices/FeedbackMessage.h"
+
+#include "domain/JsonReader.h"
+#include "domain/JsonWriter.h"
+
+namespace lexo {
+
+FeedbackMessage FeedbackMessage::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return { r.required<QString>("id"), r.required<QString>("sender"), r.required<QString>("content"),
+        r.required<QString>("createdAt") };
+}
+
+QJsonObject FeedbackMessage::toJson() const
+{
+    JsonWriter w;
+    w.write("id", id);
+    w.write("sender", sender);
+    w.write("content", content);
+    w.write("createdAt", createdAt);
+    return w.take();
+}
+
+} // namespace lexo

@@ -1,0 +1,26 @@
+#include "LexoServices/FeedbackThread.h"
+
+#include "domain/JsonReader.h"
+#include "domain/JsonWriter.h"
+
+namespace lexo {
+
+FeedbackThread FeedbackThread::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return { r.required<QString>("id"), r.required<QString>("status"), r.required<QString>("createdAt"),
+        r.optional<QString>("userLastReadAt"), r.optional<QString>("devLastReadAt") };
+}
+
+QJsonObject FeedbackThread::toJson() const
+{
+    JsonWriter w;
+    w.write("id", id);
+    w.write("status", status);
+    w.write("createdAt", createdAt);
+    w.write("userLastReadAt", userLastReadAt);
+    w.write("devLastReadAt", devLastReadAt);
+    return w.take();
+}
+
+} // namespace lexo

@@ -1,0 +1,24 @@
+#include "LexoServices/FeedbackThreadResponse.h"
+
+#include "domain/JsonReader.h"
+#include "domain/JsonWriter.h"
+
+namespace lexo {
+
+FeedbackThreadResponse FeedbackThreadResponse::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return { r.required<FeedbackThread>("thread"), r.required<QList<FeedbackMessage>>("messages"),
+        r.required<bool>("hasUnreadDevMessages") };
+}
+
+QJsonObject FeedbackThreadResponse::toJson() const
+{
+    JsonWriter w;
+    w.write("thread", thread);
+    w.write("messages", messages);
+    w.write("hasUnreadDevMessages", hasUnreadDevMessages);
+    return w.take();
+}
+
+} // namespace lexo
