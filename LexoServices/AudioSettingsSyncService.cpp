@@ -69,7 +69,8 @@ QCoro::Task<> AudioSettingsSyncService::hydrate()
 
     const LearningSettings &learning = settings.learning;
     co_await migrateAutoSaveOnce(learning.autoSaveTranslations);
-    co_await migrateDefaultLibraryOnce(learning.defaultLibraryId.value_or(QString()));
+    const QString serverLibraryId = learning.defaultLibraryId.value_or(QString());
+    co_await migrateDefaultLibraryOnce(serverLibraryId);
 
     m_defaults.setValue(LexoSettingsKeys::autoPlayAfterTranslation, learning.autoPlayAfterTranslation);
     m_defaults.setValue(LexoSettingsKeys::chatBilingualLevel,
@@ -98,7 +99,9 @@ QCoro::Task<> AudioSettingsSyncService::migrateAutoSaveOnce(bool serverValue)
     const bool migrated = m_defaults.boolValue(autosaveMigratedKey);
     if (!migrated && localValue && !serverValue) {
         // The user turned auto-save on before the account knew the setting: keep theirs.
-        if (co_await pushSucceeded(pushAutoSave(true), u"autoSave migrate-push failed · %{public}s"))
+        QCoro::Task<> push = pushAutoSave(true);
+        const bool pushed = co_await pushSucceeded(std::move(push), u"autoSave migrate-push failed · %{public}s");
+        if (pushed)
             m_defaults.setValue(autosaveMigratedKey, true);
         co_return;
     }
@@ -118,7 +121,9 @@ QCoro::Task<> AudioSettingsSyncService::migrateDefaultLibraryOnce(QString server
         co_return;
     }
     if (!localId.isEmpty() && localId != serverId) {
-        if (co_await pushSucceeded(pushDefaultLibrary(localId), u"defaultLibrary migrate-push failed · %{public}s"))
+        QCoro::Task<> push = pushDefaultLibrary(localId);
+        const bool pushed = co_await pushSucceeded(std::move(push), u"defaultLibrary migrate-push failed · %{public}s");
+        if (pushed)
             m_defaults.setValue(defaultLibraryMigratedKey, true);
         co_return;
     }

@@ -28,6 +28,9 @@ QJsonObject bodyOf(const Request &request)
 
 class FeedbackTest : public test::ApiClientTest {
 protected:
+    const QString threadId = QStringLiteral("t");
+    const QString text = QStringLiteral("x");
+
     FeedbackService feedback { client,
         FeedbackService::Metadata::make(QStringLiteral("1.4.2"), QStringLiteral("zh_CN"), LexoRegion::cn) };
 };
@@ -98,8 +101,9 @@ TEST_F(FeedbackTest, UndecodableAnswersNameTheirEnvelope)
         { envelope(noFlag), [&]() -> QCoro::Task<> { co_await feedback.openMyThread(); },
             "ApiEnvelope<FeedbackThreadResponse>: " },
         { envelope(QJsonObject { { "message", QJsonObject { { "id", "m" } } } }),
-            [&]() -> QCoro::Task<> { co_await feedback.sendMessage("t", "x"); }, "ApiEnvelope<Response>: " },
-        { envelope(QJsonArray()), [&]() -> QCoro::Task<> { co_await feedback.markRead("t"); }, "ApiEnvelope<Ack>: " },
+            [&]() -> QCoro::Task<> { co_await feedback.sendMessage(threadId, text); }, "ApiEnvelope<Response>: " },
+        { envelope(QJsonArray()), [&]() -> QCoro::Task<> { co_await feedback.markRead(threadId); },
+            "ApiEnvelope<Ack>: " },
     };
     for (const Case &c : cases) {
         server.enqueue(Response::json(200, c.body));
