@@ -51,25 +51,29 @@ struct Meta {
 
 ApiClient::ErrorBody ApiClient::parseErrorBody(const QString &text)
 {
-    std::optional<QString> code;
-    std::optional<QString> error;
-    std::optional<Meta> meta;
+    ErrorBody top;
+    ErrorBody nested;
     try {
         const JsonReader envelope(json::parseData(text.toUtf8()));
-        code = envelope.optional<QString>("code");
-        error = envelope.optional<QString>("error");
-        meta = envelope.optional<Meta>("meta");
+        top.code = envelope.optional<QString>("code");
+        top.message = envelope.optional<QString>("error");
+        if (const std::optional<Meta> meta = envelope.optional<Meta>("meta"); meta && meta->error) {
+            nested.code = meta->error->code;
+            nested.message = meta->error->message;
+            nested.field = meta->error->field;
+        }
     } catch (const JsonDecodingError &) {
         return {};
     }
-    const std::optional<NestedError> nested = meta ? meta->error : std::nullopt;
-    const std::optional<QString> nestedCode = nested ? nested->code : std::nullopt;
-    if (!nestedCode && !code)
+    ErrorBody parsed;
+    parsed.code = nested.code ? nested.code : top.code;
+    if (!parsed.code)
         return {};
-    std::optional<QString> message = nested ? nested->message : std::nullopt;
-    if (!message)
-        message = error.value_or(defaultMessage());
-    return {nestedCode ? nestedCode : code, message, nested ? nested->field : std::nullopt};
+    parsed.message = nested.message ? nested.message : top.message;
+    if (!parsed.message)
+        parsed.message = defaultMessage();
+    parsed.field = nested.field;
+    return parsed;
 }
 
 std::unique_ptr<LexoError> ApiClient::mapStatus(int status, const QString &text)
