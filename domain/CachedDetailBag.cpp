@@ -1,0 +1,43 @@
+#include "domain/CachedDetailBag.h"
+
+#include "domain/JsonReader.h"
+#include "domain/JsonWriter.h"
+
+namespace lexo {
+
+CachedDetailBag CachedDetailBag::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {
+        r.optional<QString>("exampleSentence"),
+        r.optional<QString>("exampleSentenceTranslation"),
+        r.optional<JSONValue>("collocations"),
+        r.optional<JSONValue>("synonyms"),
+        r.optional<QString>("etymology"),
+        r.optional<QString>("usageNotes"),
+        r.optional<JSONValue>("learnerTraps"),
+        r.optional<QString>("grammarPattern"),
+        r.optional<JSONValue>("similarPhrases"),
+        r.optional<QString>("pronunciationTips"),
+        r.optional<QString>("variations"),
+    };
+}
+
+QJsonObject CachedDetailBag::toJson() const
+{
+    JsonWriter w;
+    w.write("exampleSentence", exampleSentence);
+    w.write("exampleSentenceTranslation", exampleSentenceTranslation);
+    w.write("collocations", collocations);
+    w.write("synonyms", synonyms);
+    w.write("etymology", etymology);
+    w.write("usageNotes", usageNotes);
+    w.write("learnerTraps", learnerTraps);
+    w.write("grammarPattern", grammarPattern);
+    w.write("similarPhrases", similarPhrases);
+    w.write("pronunciationTips", pronunciationTips);
+    w.write("variations", variations);
+    return w.take();
+}
+
+}  // namespace lexo
