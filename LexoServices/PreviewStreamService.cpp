@@ -1,0 +1,69 @@
+#include "LexoServices/PreviewStreamService.h"
+
+#include "LexoServices/ApiClient.h"
+#include "LexoServices/NDJSONEventStream.h"
+
+#include "domain/ApiEnvelope.h"
+#include "domain/JsonReader.h"
+#include "domain/JsonWriter.h"
+#include "domain/NetworkError.h"
+
+namespace lexo {
+namespace {
+
+constexpr NDJSONEventStreamRules rules{
+    u"Preview NDJSON malformed · skipping · %{private}s · type=%{public}s · length=%ld", 80, true};
+
+}  // namespace
+
+QJsonObject PreviewStreamService::PreviewBody::toJson() const
+{
+    JsonWriter w;
+    w.write("content", content);
+    w.write("contentType", contentType);
+    w.write("meanings", meanings);
+    w.write("unitId", unitId);
+    return w.take();
+}
+
+PreviewStreamService::Payload PreviewStreamService::Payload::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {
+        r.required<bool>("detailReady"),
+        r.optional<CachedDetailBag>("detail"),
+        r.optional<QList<V3Extension>>("extensions"),
+    };
+}
+
+PreviewStreamService::PreviewStreamService(ApiClient &apiClient)
+    : m_apiClient(apiClient)
+{
+}
+
+QCoro::Task<PreviewEventStream> PreviewStreamService::previewStream(QString content, QString contentType,
+                                                                    std::optional<QList<LibraryMeaning>> meanings,
+                                                                    std::optional<QString> unitId)
+{
+    const PreviewBody body{std::move(content), std::move(contentType), std::move(meanings), std::move(unitId)};
+    QCoro::Task<LineStream> opening = m_apiClient.streamLines(
+        HTTPMethod::post, QStringLiteral("/api/vocabulary/preview/stream"), std::nullopt, QJsonValue(body.toJson()));
+    LineStream lines = co_await openLineStream(std::move(opening));
+    co_return decodeNDJSONEvents<PreviewStreamEvent>(std::move(lines), rules, onStreamEnd([] {}));
+}
+
+QCoro::Task<std::optional<CachedDetailFetch>> PreviewStreamService::fetchDetail(QString unitId)
+{
+    const QString path = QString(u"/api/vocabulary/words/" % ApiClient::pathSegment(unitId) % u"/detail");
+    const auto envelope = co_await m_apiClient.request<ApiEnvelope<Payload>>(HTTPMethod::get, path);
+    co_return CachedDetailFetch{envelope.data.detail, envelope.data.extensions.value_or(QList<V3Extension>())};
+}
+
+QCoro::Task<std::optional<CachedDetailFetch>> PreviewStreamService::cachedDetail(QString)
+{
+    co_return std::nullopt;
+}
+
+void PreviewStreamService::prime(QList<QString>) {}
+
+}  // namespace lexo
