@@ -6,30 +6,12 @@
 #include "domain/AuthError.h"
 #include "domain/NetworkError.h"
 
+#include <exception>
+
 namespace lexo {
+namespace {
 
-QCoro::Task<LineStream> openLineStream(QCoro::Task<LineStream> opening)
-{
-    std::optional<NetworkError> mapped;
-    try {
-        co_return co_await std::move(opening);
-    } catch (const TransportError &error) {
-        mapped = mapURLError(error);
-    }
-    throw *mapped;
-}
-
-}  // namespace lexo
-
-namespace lexo::detail {
-
-void logBadLine(const NDJSONEventStreamRules &rules, const QString &line, const QString &typeName)
-{
-    LexoLog::error(LexoLog::sync(), rules.badLinePattern,
-                   {LexoError::preview(line, rules.excerptLength), typeName, line.size()});
-}
-
-void rethrowStreamFailure(const NDJSONEventStreamRules &rules, const std::exception_ptr &failure)
+[[noreturn]] void rethrowStreamFailure(const NDJSONEventStreamRules &rules, const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
@@ -50,4 +32,55 @@ void rethrowStreamFailure(const NDJSONEventStreamRules &rules, const std::except
     }
 }
 
-}  // namespace lexo::detail
+}  // namespace
+
+QCoro::Task<LineStream> openLineStream(QCoro::Task<LineStream> opening)
+{
+    std::optional<NetworkError> mapped;
+    try {
+        co_return co_await std::move(opening);
+    } catch (const TransportError &error) {
+        mapped = mapURLError(error);
+    }
+    throw *mapped;
+}
+
+NDJSONEventSource::NDJSONEventSource(LineStream lines, NDJSONEventStreamRules rules, StreamEnd end)
+    : m_lines(std::move(lines))
+    , m_rules(rules)
+    , m_end(std::move(end))
+{
+}
+
+QCoro::Task<std::optional<QString>> NDJSONEventSource::nextLine()
+{
+    if (!m_lines)
+        co_return std::nullopt;
+    std::exception_ptr failure;
+    try {
+        std::optional<QString> line = co_await m_lines->next();
+        // The stream may have been dropped while the line was awaited.
+        if (line && m_lines)
+            co_return line;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    finish();
+    if (failure)
+        rethrowStreamFailure(m_rules, failure);
+    co_return std::nullopt;
+}
+
+void NDJSONEventSource::logBadLine(const QString &line, const QString &typeName) const
+{
+    LexoLog::error(LexoLog::sync(), m_rules.badLinePattern,
+                   {LexoError::preview(line, m_rules.excerptLength), typeName, line.size()});
+}
+
+void NDJSONEventSource::finish()
+{
+    m_lines.reset();
+    m_end.reset();
+}
+
+}  // namespace lexo

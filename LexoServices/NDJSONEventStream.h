@@ -1,17 +1,17 @@
 #pragma once
 
-#include "LexoServices/ApiClient.h"
+#include "LexoServices/LineStream.h"
 #include "LexoServices/NDJSONLineDecoder.h"
 
 #include "domain/SyncError.h"
 #include "domain/TypeDisplayName.h"
 
-#include <QCoro/QCoroAsyncGenerator>
+#include <QCoro/QCoroTask>
 
 #include <QScopeGuard>
 
-#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace lexo {
@@ -40,46 +40,78 @@ struct NDJSONEventStreamRules {
 // not found, time-out) is thrown as the NetworkError it maps to, so callers only ever see LexoError.
 QCoro::Task<LineStream> openLineStream(QCoro::Task<LineStream> opening);
 
-namespace detail {
-void logBadLine(const NDJSONEventStreamRules &rules, const QString &line, const QString &typeName);
-[[noreturn]] void rethrowStreamFailure(const NDJSONEventStreamRules &rules, const std::exception_ptr &failure);
-}  // namespace detail
+// The untyped half of an event stream: its lines, its rules and its end.
+class NDJSONEventSource {
+public:
+    NDJSONEventSource(LineStream lines, NDJSONEventStreamRules rules, StreamEnd end);
 
-// The events of a streamed NDJSON reply, decoded line by line as the reader pulls them (the reply
-// itself is buffered by the connection, so nothing is lost while the reader is busy). Bad lines are
-// logged and skipped; a final event (done or error) ends the stream and closes the connection; a
-// broken connection ends it with SyncError::streamAborted. Dropping the stream closes the
-// connection too. `end` runs once, when the stream ends in any way.
+    // The next line; none once the stream has finished. A failure of the lines finishes the stream
+    // and is thrown as the rules say. The caller keeps the source alive until the task is done.
+    QCoro::Task<std::optional<QString>> nextLine();
+    void logBadLine(const QString &line, const QString &typeName) const;
+    // Closes the connection, then does the end work; once.
+    void finish();
+
+private:
+    std::optional<LineStream> m_lines;
+    NDJSONEventStreamRules m_rules;
+    std::optional<StreamEnd> m_end;
+};
+
+// The events of a streamed NDJSON reply, decoded as the reader asks for them; the connection keeps
+// reading meanwhile, so nothing is lost while the reader is busy. Bad lines are logged and
+// skipped. A final event (done or error) ends the stream and closes the connection; a broken
+// connection ends it with SyncError::streamAborted; dropping the stream closes the connection too.
+// The end work runs once, when the stream ends in any of these ways.
 template<typename Event>
-QCoro::AsyncGenerator<Event> decodeNDJSONEvents(LineStream lines, NDJSONEventStreamRules rules, StreamEnd end)
-{
-    // Parameters live as long as the stream object; locals end with the body, so the connection
-    // closes as soon as the last event has been read.
-    const StreamEnd ending = std::move(end);
-    LineStream source = std::move(lines);
-    std::exception_ptr failure;
-    try {
-        auto line = co_await source.begin();
-        while (line != source.end()) {
+class NDJSONEventStream {
+public:
+    NDJSONEventStream(LineStream lines, NDJSONEventStreamRules rules, StreamEnd end)
+        : m_source(std::make_shared<NDJSONEventSource>(std::move(lines), rules, std::move(end)))
+    {
+    }
+    NDJSONEventStream(NDJSONEventStream &&) noexcept = default;
+    NDJSONEventStream &operator=(NDJSONEventStream &&other) noexcept
+    {
+        if (this != &other) {
+            stop();
+            m_source = std::move(other.m_source);
+        }
+        return *this;
+    }
+    ~NDJSONEventStream() { stop(); }
+
+    // The next event, waiting for it; none once the stream has ended normally.
+    QCoro::Task<std::optional<Event>> next() { return pull(m_source); }
+
+private:
+    static QCoro::Task<std::optional<Event>> pull(std::shared_ptr<NDJSONEventSource> source)
+    {
+        if (!source)
+            co_return std::nullopt;
+        while (const std::optional<QString> line = co_await source->nextLine()) {
             std::optional<Event> event;
             try {
                 event = NDJSONLineDecoder::decode<Event>(*line);
             } catch (const SyncError &) {
-                detail::logBadLine(rules, *line, typeDisplayName<Event>());
+                source->logBadLine(*line, typeDisplayName<Event>());
+                continue;
             }
-            if (event) {
-                const bool last = event->isFinal();
-                co_yield *event;
-                if (last)
-                    co_return;
-            }
-            co_await ++line;
+            if (event->isFinal())
+                source->finish();
+            co_return event;
         }
-    } catch (...) {
-        failure = std::current_exception();
+        co_return std::nullopt;
     }
-    if (failure)
-        detail::rethrowStreamFailure(rules, failure);
-}
+
+    void stop()
+    {
+        if (m_source)
+            m_source->finish();
+        m_source.reset();
+    }
+
+    std::shared_ptr<NDJSONEventSource> m_source;
+};
 
 }  // namespace lexo

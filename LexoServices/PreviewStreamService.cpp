@@ -49,7 +49,7 @@ QCoro::Task<PreviewEventStream> PreviewStreamService::previewStream(QString cont
     QCoro::Task<LineStream> opening = m_apiClient.streamLines(
         HTTPMethod::post, QStringLiteral("/api/vocabulary/preview/stream"), std::nullopt, QJsonValue(body.toJson()));
     LineStream lines = co_await openLineStream(std::move(opening));
-    co_return decodeNDJSONEvents<PreviewStreamEvent>(std::move(lines), rules, onStreamEnd([] {}));
+    co_return NDJSONEventStream<PreviewStreamEvent>(std::move(lines), rules, onStreamEnd([] {}));
 }
 
 QCoro::Task<std::optional<CachedDetailFetch>> PreviewStreamService::fetchDetail(QString unitId)

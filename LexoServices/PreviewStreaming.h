@@ -1,10 +1,11 @@
 #pragma once
 
+#include "LexoServices/NDJSONEventStream.h"
+
 #include "domain/CachedDetailFetch.h"
 #include "domain/LibraryMeaning.h"
 #include "domain/PreviewStreamEvent.h"
 
-#include <QCoro/QCoroAsyncGenerator>
 #include <QCoro/QCoroTask>
 
 #include <QList>
@@ -16,7 +17,7 @@ namespace lexo {
 
 // The fields of one generated word detail, then at most one done or error event, always the last.
 // Dropping the stream stops it and closes its connection.
-using PreviewEventStream = QCoro::AsyncGenerator<PreviewStreamEvent>;
+using PreviewEventStream = NDJSONEventStream<PreviewStreamEvent>;
 
 // Word-detail access for every screen: the generated preview stream for any text, and the stored
 // detail of a library unit.

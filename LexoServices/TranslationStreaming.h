@@ -1,8 +1,9 @@
 #pragma once
 
+#include "LexoServices/NDJSONEventStream.h"
+
 #include "domain/QuickTranslateStreamEvent.h"
 
-#include <QCoro/QCoroAsyncGenerator>
 #include <QCoro/QCoroTask>
 
 #include <QString>
@@ -11,7 +12,7 @@ namespace lexo {
 
 // The events of one translation: partials, then at most one done or error event, always the last.
 // Dropping the stream stops it and closes its connection.
-using QuickTranslateEventStream = QCoro::AsyncGenerator<QuickTranslateStreamEvent>;
+using QuickTranslateEventStream = NDJSONEventStream<QuickTranslateStreamEvent>;
 
 // Turns typed, spoken or selected text into a live translation.
 class TranslationStreaming {

@@ -136,7 +136,7 @@ TEST_F(PreviewStreamServiceTest, DroppingTheStreamClosesTheConnectionQuietly)
     held.hold = true;
     server.enqueue(held);
     {
-        EventReader<PreviewStreamEvent> reader(open());
+        EventReader<PreviewEventStream> reader(open());
         ASSERT_TRUE(reader.next());
     }
     EXPECT_TRUE(server.waitForPeerClosed(1));

@@ -5,7 +5,7 @@
 
 #include "domain/DomainError.h"
 
-#include <QCoro/QCoroAsyncGenerator>
+#include "LexoServices/NDJSONEventStream.h"
 
 namespace lexo::test {
 
@@ -29,31 +29,19 @@ protected:
 };
 
 // Pulls a stream one event at a time, so a test can act between events.
-template<typename Event>
+template<typename Stream>
 class EventReader {
 public:
-    explicit EventReader(QCoro::AsyncGenerator<Event> stream)
+    explicit EventReader(Stream stream)
         : m_stream(std::move(stream))
     {
     }
 
     // The next event; none once the stream has finished normally. A failure of the stream is thrown.
-    std::optional<Event> next() { return await(pull()); }
+    auto next() { return await(m_stream.next()); }
 
 private:
-    QCoro::Task<std::optional<Event>> pull()
-    {
-        if (!m_position)
-            m_position = co_await m_stream.begin();
-        else
-            co_await ++*m_position;
-        if (*m_position == m_stream.end())
-            co_return std::nullopt;
-        co_return Event(**m_position);
-    }
-
-    QCoro::AsyncGenerator<Event> m_stream;
-    std::optional<typename QCoro::AsyncGenerator<Event>::iterator> m_position;
+    Stream m_stream;
 };
 
 // Everything a stream delivers until it ends, and how it ended.
@@ -63,18 +51,24 @@ struct CollectedEvents {
     std::exception_ptr error;
 };
 
+// Reads the whole stream in one task, as a screen does.
 template<typename Event>
-CollectedEvents<Event> collectEvents(QCoro::AsyncGenerator<Event> stream)
+QCoro::Task<CollectedEvents<Event>> collectAll(NDJSONEventStream<Event> stream)
 {
     CollectedEvents<Event> out;
-    EventReader<Event> reader(std::move(stream));
     try {
-        while (std::optional<Event> event = reader.next())
+        while (std::optional<Event> event = co_await stream.next())
             out.events.append(*event);
     } catch (...) {
         out.error = std::current_exception();
     }
-    return out;
+    co_return out;
+}
+
+template<typename Event>
+CollectedEvents<Event> collectEvents(NDJSONEventStream<Event> stream)
+{
+    return await(collectAll(std::move(stream)));
 }
 
 }  // namespace lexo::test

@@ -34,7 +34,7 @@ TEST_F(TranslationStreamServiceTest, SendsTheNormalisedTextAndDeliversEventsAsTh
     Response held = Response::stream({partialLine});
     held.hold = true;
     server.enqueue(held);
-    EventReader<QuickTranslateStreamEvent> reader(open(QStringLiteral("  hello \t world ")));
+    EventReader<QuickTranslateEventStream> reader(open(QStringLiteral("  hello \t world ")));
 
     // The first event is in while the reply is still open.
     const auto first = reader.next();
@@ -211,13 +211,27 @@ TEST_F(TranslationStreamServiceTest, ADroppedConnectionEndsTheStreamWithStreamAb
     EXPECT_EQ(logCount(QStringLiteral("signpost end · quickTranslate")), 1);
 }
 
+// Many events in one chunk are handed over one by one without the stack growing with their number.
+TEST_F(TranslationStreamServiceTest, AHugeReplyInOneChunkIsDeliveredWhole)
+{
+    constexpr int count = 30'000;
+    QByteArray body;
+    for (int i = 0; i < count; ++i)
+        body += partialLine;
+    server.enqueue(Response::stream({body + doneLine}));
+    const auto collected = collectEvents(open(QStringLiteral("run")));
+    EXPECT_FALSE(collected.error);
+    ASSERT_EQ(collected.events.size(), count + 1);
+    EXPECT_EQ(collected.events.last().kind(), Kind::done);
+}
+
 TEST_F(TranslationStreamServiceTest, DroppingTheStreamClosesTheConnection)
 {
     Response held = Response::stream({partialLine});
     held.hold = true;
     server.enqueue(held);
     {
-        EventReader<QuickTranslateStreamEvent> reader(open(QStringLiteral("run")));
+        EventReader<QuickTranslateEventStream> reader(open(QStringLiteral("run")));
         ASSERT_TRUE(reader.next());
         EXPECT_EQ(logCount(QStringLiteral("signpost end · quickTranslate")), 0);
     }

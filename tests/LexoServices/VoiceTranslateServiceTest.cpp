@@ -129,7 +129,7 @@ TEST_F(VoiceTranslateServiceTest, CancellingTheReaderDeletesTheRecording)
     server.enqueue(held);
     const QUrl file = recording();
     {
-        EventReader<QuickTranslateStreamEvent> reader(open(file));
+        EventReader<QuickTranslateEventStream> reader(open(file));
         ASSERT_TRUE(reader.next());
         EXPECT_TRUE(QFile::exists(file.toLocalFile()));
     }
