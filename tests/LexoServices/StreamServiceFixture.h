@@ -26,6 +26,17 @@ protected:
                      }};
 
     [[nodiscard]] int logCount(const QString &needle) const { return log.count(needle); }
+
+    // The address of a port nobody listens on any more: connecting fails at once.
+    [[nodiscard]] static QUrl unreachableUrl()
+    {
+        quint16 port = 0;
+        {
+            LoopbackServer closed;
+            port = closed.port();
+        }
+        return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    }
 };
 
 // Pulls a stream one event at a time, so a test can act between events.

@@ -184,12 +184,7 @@ TEST_F(TranslationStreamServiceTest, FailuresBeforeTheReplyAreThrownByTheCall)
     EXPECT_EQ(tooLong->kind(), DomainError::Kind::invalidInput);
 
     // No server at all: the transport failure arrives as the network error it stands for.
-    quint16 port = 0;
-    {
-        test::LoopbackServer closed;
-        port = closed.port();
-    }
-    ApiClient offline(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), injector, ApiClient::makeShortSession());
+    ApiClient offline(unreachableUrl(), injector, ApiClient::makeShortSession());
     TranslationStreamService unreachable(offline, reporter);
     const auto refused = errorOf<NetworkError>([&] { (void)await(unreachable.quickTranslate(QStringLiteral("run"))); });
     ASSERT_TRUE(refused);

@@ -171,12 +171,7 @@ TEST_F(VoiceTranslateServiceTest, EveryFailureBeforeTheStreamDeletesTheRecording
     }
     EXPECT_TRUE(reporter.breadcrumbs.isEmpty());
 
-    quint16 port = 0;
-    {
-        test::LoopbackServer closed;
-        port = closed.port();
-    }
-    ApiClient offline(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), injector, ApiClient::makeShortSession());
+    ApiClient offline(unreachableUrl(), injector, ApiClient::makeShortSession());
     VoiceTranslateService unreachable(offline, reporter);
     const QUrl file = recording();
     const auto error = errorOf<NetworkError>([&] { (void)await(unreachable.voiceTranslate(file)); });
