@@ -3,6 +3,10 @@
 // one hand-over to the reader per chunk).
 #include "LexoServices/ApiClient.h"
 #include "LexoServices/AuthHeaderInjecting.h"
+#include "LexoServices/NDJSONLineDecoder.h"
+#include "LexoServices/TranslationStreamService.h"
+
+#include "LexoPlatform/CrashReporter.h"
 
 #include "support/Await.h"
 #include "support/LoopbackServer.h"
@@ -77,6 +81,48 @@ void BM_StreamLines(benchmark::State &state)
     perLineCounters(state);
 }
 BENCHMARK(BM_StreamLines)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+class NoReporter final : public lexo::CrashReporter {
+public:
+    void addBreadcrumb(const QString &, const QString &, Level, const QMap<QString, QString> &) override {}
+    void capture(const lexo::LexoError &, const std::optional<QString> &) override {}
+};
+
+// The same reply read as quick-translate events: every line decoded into a partial event.
+void BM_QuickTranslatePartialEvents(benchmark::State &state)
+{
+    LoopbackServer server;
+    server.setFallback(streamResponse());
+    NoIdentity injector;
+    NoReporter reporter;
+    lexo::ApiClient client(server.baseUrl(), injector, lexo::ApiClient::makeShortSession());
+    lexo::TranslationStreamService service(client, reporter);
+    for (auto _ : state) {
+        auto run = [&]() -> QCoro::Task<qint64> {
+            lexo::QuickTranslateEventStream stream = co_await service.quickTranslate(QStringLiteral("run"));
+            qint64 partials = 0;
+            while (const std::optional<lexo::QuickTranslateStreamEvent> event = co_await stream.next()) {
+                benchmark::DoNotOptimize(event->partialValue().translation);
+                partials += event->kind() == lexo::QuickTranslateStreamEvent::Kind::partial;
+            }
+            co_return partials;
+        };
+        if (lexo::test::await(run()) != lineCount)
+            state.SkipWithError("event count differs");
+    }
+    perLineCounters(state);
+}
+BENCHMARK(BM_QuickTranslatePartialEvents)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The decoding alone: one line of the reply into a partial event.
+void BM_DecodePartialEvent(benchmark::State &state)
+{
+    const QString line = QString::fromUtf8(ndjsonLine(42)).trimmed();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lexo::NDJSONLineDecoder::decode<lexo::QuickTranslateStreamEvent>(line));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DecodePartialEvent)->Unit(benchmark::kMicrosecond);
 
 void BM_RawSocketRead(benchmark::State &state)
 {
