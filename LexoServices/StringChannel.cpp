@@ -1,5 +1,6 @@
 #include "LexoServices/StringChannel.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace lexo {
@@ -39,8 +40,16 @@ QCoro::Task<std::optional<QString>> StringChannel::next()
 {
     // The state is held by the reader too, so a channel destroyed while it waits is safe.
     const std::shared_ptr<State> state = m_state;
-    while (state->values.isEmpty() && !state->finished)
-        co_await Wait{state};
+    while (state->values.isEmpty() && !state->finished) {
+        // If this frame is destroyed while it waits, a later send must not resume it.
+        std::coroutine_handle<> registered;
+        const auto unregister = qScopeGuard([&] {
+            if (registered && state->reader == registered)
+                state->reader = {};
+        });
+        Wait wait{state, &registered};
+        co_await wait;
+    }
     if (state->values.isEmpty())
         co_return std::nullopt;
     co_return state->values.dequeue();

@@ -33,11 +33,18 @@ private:
         bool finished = false;
         std::coroutine_handle<> reader;
     };
+    // `registered` is a slot in the reader's frame that holds the handle while it waits, so a reader
+    // destroyed before it is woken (its task dropped) can take the handle back.
     struct Wait {
         std::shared_ptr<State> state;
+        std::coroutine_handle<> *registered = nullptr;
         bool await_ready() const noexcept { return !state->values.isEmpty() || state->finished; }
-        void await_suspend(std::coroutine_handle<> handle) { state->reader = handle; }
-        void await_resume() const noexcept {}
+        void await_suspend(std::coroutine_handle<> handle)
+        {
+            *registered = handle;
+            state->reader = handle;
+        }
+        void await_resume() const noexcept { *registered = {}; }
     };
     static void wakeReader(const std::shared_ptr<State> &state);
 

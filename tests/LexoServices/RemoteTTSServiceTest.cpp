@@ -30,7 +30,7 @@ protected:
 
 TEST_F(RemoteTTSServiceTest, PlayableAudioNeedsA512ByteBodyWithATagOrFrameSync)
 {
-    const auto body = [](QByteArray head, qsizetype size) { return head + QByteArray(size - head.size(), '\x55'); };
+    const auto body = [](QByteArray head, qsizetype size) -> QByteArray { return head + QByteArray(size - head.size(), '\x55'); };
     const struct {
         QByteArray body;
         bool playable;
