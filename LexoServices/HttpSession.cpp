@@ -25,7 +25,7 @@ std::shared_ptr<HttpSession> HttpSession::create(SessionProfile profile)
     return std::shared_ptr<HttpSession>(new HttpSession(profile));
 }
 
-QCoro::Task<std::unique_ptr<HttpTransfer>> HttpSession::open(HttpRequest request)
+std::unique_ptr<HttpTransfer> HttpSession::begin(const HttpRequest &request)
 {
     QNetworkRequest networkRequest(request.url);
     for (const HttpRequest::Header &header : std::as_const(request.headers))
@@ -40,7 +40,12 @@ QCoro::Task<std::unique_ptr<HttpTransfer>> HttpSession::open(HttpRequest request
                              : m_manager->sendCustomRequest(networkRequest, verb);
     }
     const auto idle = std::min(request.timeoutInterval, m_profile.requestTimeout);
-    auto transfer = std::make_unique<HttpTransfer>(shared_from_this(), reply, idle, m_profile.resourceTimeout);
+    return std::make_unique<HttpTransfer>(shared_from_this(), reply, idle, m_profile.resourceTimeout);
+}
+
+QCoro::Task<std::unique_ptr<HttpTransfer>> HttpSession::open(HttpRequest request)
+{
+    std::unique_ptr<HttpTransfer> transfer = begin(request);
     co_await transfer->waitForHead();
     co_return transfer;
 }

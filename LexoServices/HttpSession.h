@@ -42,6 +42,8 @@ public:
     void setMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
     [[nodiscard]] qint64 maxBodyBytes() const { return m_maxBodyBytes; }
 
+    // Sends the request and returns at once; the transfer can be cancelled while it waits for its head.
+    [[nodiscard]] std::unique_ptr<HttpTransfer> begin(const HttpRequest &request);
     // Sends the request and returns once the response head is in (or the reply ended without one).
     // Throws TransportError when the connection fails before that.
     QCoro::Task<std::unique_ptr<HttpTransfer>> open(HttpRequest request);

@@ -1,10 +1,21 @@
 #include "LineSplitter.h"
 
+#include <QStringDecoder>
+
 namespace lexo {
 
-LineSplitter::LineSplitter(qsizetype maxLineBytes)
+LineSplitter::LineSplitter(qsizetype maxLineBytes, Mode mode)
     : m_maxLineBytes(maxLineBytes)
+    , m_eventStream(mode == Mode::eventStream)
 {
+}
+
+QString LineSplitter::decode(QByteArrayView line) const
+{
+    if (!m_eventStream)
+        return QString::fromUtf8(line);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(line);
 }
 
 void LineSplitter::feed(QByteArrayView bytes, QList<QString> &lines)
@@ -27,8 +38,8 @@ void LineSplitter::feed(QByteArrayView bytes, QList<QString> &lines)
                 m_partial.clear();
             } else if (m_partial.isEmpty() && end < size) {
                 // The common case: a whole line inside one chunk needs no copy.
-                if (end > start)
-                    lines.append(QString::fromUtf8(data + start, end - start));
+                if (end > start || m_eventStream)
+                    lines.append(decode(QByteArrayView(data + start, end - start)));
             } else {
                 m_partial.append(data + start, end - start);
             }
@@ -61,7 +72,7 @@ void LineSplitter::endLine(QList<QString> &lines)
         ++m_dropped;
         m_discarding = false;
     } else if (!m_partial.isEmpty()) {
-        lines.append(QString::fromUtf8(m_partial));
+        lines.append(decode(m_partial));
     }
     m_partial.clear();
 }

@@ -12,9 +12,14 @@ namespace lexo {
 // U+2029 are legal inside JSON strings and never split. Bytes are cut before decoding, so a character
 // may straddle chunks; ill-formed UTF-8 becomes U+FFFD. Empty lines are skipped; lines of only white
 // space are kept. A line longer than `maxLineBytes` is dropped whole and counted.
+//
+// In event-stream mode the same rules split the lines of a server-sent-event body, except that empty
+// lines are kept (a blank line ends an event) and a byte-order mark is kept as U+FEFF.
 class LineSplitter {
 public:
-    explicit LineSplitter(qsizetype maxLineBytes);
+    enum class Mode { ndjson, eventStream };
+
+    explicit LineSplitter(qsizetype maxLineBytes, Mode mode = Mode::ndjson);
 
     // Appends the lines completed by `bytes` to `lines`.
     void feed(QByteArrayView bytes, QList<QString> &lines);
@@ -27,8 +32,10 @@ public:
 
 private:
     void endLine(QList<QString> &lines);
+    [[nodiscard]] QString decode(QByteArrayView line) const;
 
     qsizetype m_maxLineBytes;
+    bool m_eventStream;
     QByteArray m_partial;
     bool m_afterCR = false;
     bool m_discarding = false;

@@ -203,6 +203,8 @@ public:
                 auto c = weak.lock();
                 if (!c)
                     return;
+                // A closed connection is forgotten, so long runs of connections keep memory flat.
+                conns.removeOne(c);
                 QMutexLocker lock(&mutex);
                 --openConnections;
                 if (!c->closedByUs)
@@ -323,6 +325,10 @@ public:
     {
         if (!c->socket)
             return;
+        if (r.dropBeforeHead) {
+            abortConn(c);
+            return;
+        }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonPhrase(r.status) + "\r\n";
         for (const Header &h : r.headers)
             head += h.name + ": " + h.value + "\r\n";

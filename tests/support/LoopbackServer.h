@@ -49,6 +49,8 @@ public:
         std::optional<qint64> dropAfterBodyBytes;
         // Wait this long before sending the status line.
         int delayMs = 0;
+        // Close the socket abruptly instead of answering (after reading the request).
+        bool dropBeforeHead = false;
 
         Response &header(const QByteArray &name, const QByteArray &value);
 

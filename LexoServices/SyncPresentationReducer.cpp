@@ -1,0 +1,80 @@
+#include "LexoServices/SyncPresentationReducer.h"
+
+#include "LexoServices/AsyncQueue.h"
+
+#include "LexoPlatform/Clock.h"
+#include "domain/CancellationToken.h"
+
+#include <optional>
+
+namespace lexo {
+
+namespace {
+
+using Output = AsyncQueue<SyncPresentation>;
+
+void yield(const std::weak_ptr<Output> &out, SyncPresentation value)
+{
+    if (const auto queue = out.lock())
+        queue->push(value);
+}
+
+QCoro::Task<> graceTimer(Clock &clock, std::chrono::milliseconds deadline, CancellationToken token,
+                         std::weak_ptr<Output> out, SyncPresentation value)
+{
+    co_await clock.sleepUntil(deadline);
+    if (!token.isCancelled())
+        yield(out, value);
+}
+
+// Holds the output weakly: once the reader drops its stream, the run ends at the next state.
+QCoro::Task<> run(QCoro::AsyncGenerator<SSEConnectionState> upstream, std::chrono::milliseconds firstConnectGrace,
+                  std::chrono::milliseconds offlineGrace, Clock &clock, std::weak_ptr<Output> out)
+{
+    yield(out, SyncPresentation::silent);
+    bool hasConnected = false;
+    std::optional<CancellationToken> pending;
+    const auto startTimer = [&](std::chrono::milliseconds grace, SyncPresentation value) {
+        pending.emplace();
+        graceTimer(clock, clock.now() + grace, *pending, out, value);
+    };
+    for (auto it = co_await upstream.begin(); it != upstream.end() && !out.expired(); co_await ++it) {
+        if (pending) {
+            pending->cancel();
+            pending.reset();
+        }
+        switch (*it) {
+        case SSEConnectionState::connected:
+            yield(out, SyncPresentation::silent);
+            hasConnected = true;
+            break;
+        case SSEConnectionState::degraded:
+            yield(out, SyncPresentation::degraded);
+            break;
+        case SSEConnectionState::connecting:
+            yield(out, SyncPresentation::silent);
+            if (!hasConnected)
+                startTimer(firstConnectGrace, SyncPresentation::connecting);
+            break;
+        case SSEConnectionState::disconnected:
+            yield(out, SyncPresentation::silent);
+            startTimer(offlineGrace, SyncPresentation::offline);
+            break;
+        }
+    }
+    if (pending)
+        pending->cancel();
+    if (const auto queue = out.lock())
+        queue->finish();
+}
+
+}  // namespace
+
+QCoro::AsyncGenerator<SyncPresentation> SyncPresentationReducer::stream() &&
+{
+    auto out = Output::create();
+    run(std::move(upstream), firstConnectGrace, offlineGrace, *clock, out);
+    return Output::stream(std::move(out));
+}
+
+}  // namespace lexo

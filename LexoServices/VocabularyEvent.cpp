@@ -1,0 +1,22 @@
+#include "LexoServices/VocabularyEvent.h"
+
+#include "domain/JsonReader.h"
+
+namespace lexo {
+
+VocabularyEvent VocabularyEvent::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    return {
+        r.required<EventType>("type"),
+        r.required<QString>("userId"),
+        r.optional<QString>("libraryId"),
+        r.optional<QString>("wordId"),
+        r.optional<QString>("unitId"),
+        r.optional<bool>("archived"),
+        r.optional<QString>("senderSessionId"),
+        r.required<double>("timestamp"),
+    };
+}
+
+}  // namespace lexo
