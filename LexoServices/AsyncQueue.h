@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoro/QCoroAsyncGenerator>
+#include <QCoro/QCoroTask>
 
 #include <QCoreApplication>
 #include <QList>
@@ -106,19 +106,20 @@ public:
             Qt::QueuedConnection);
     }
 
-    // One reader's stream over the queue: every value in order, ending when the queue is finished
-    // and drained. Dropping the stream stops the reading; the values stay queued.
-    [[nodiscard]] static QCoro::AsyncGenerator<T> stream(std::shared_ptr<AsyncQueue> queue)
+    // The next value of `queue`, waiting for one; none once it is finished and drained.
+    [[nodiscard]] static QCoro::Task<std::optional<T>> next(std::shared_ptr<AsyncQueue> queue)
     {
         Ticket ticket(queue.get());
-        for (;;) {
-            while (queue->isEmpty() && !queue->isFinished())
-                co_await queue->change(ticket);
-            std::optional<T> value = queue->take();
-            if (!value)
-                co_return;
-            co_yield *value;
-        }
+        while (queue->isEmpty() && !queue->isFinished())
+            co_await queue->change(ticket);
+        co_return queue->take();
+    }
+
+    // Finishes the queue and lets go of the values still queued.
+    void close()
+    {
+        m_values.clear();
+        finish();
     }
 
 private:

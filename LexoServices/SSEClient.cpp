@@ -17,16 +17,6 @@ namespace lexo {
 
 namespace {
 
-// A finished transfer may have resumed its reader from inside its reply's own signal; deleting it
-// (and with it the per-attempt session and its reply) is left to the event loop.
-struct DeleteLater {
-    void operator()(HttpTransfer *transfer) const
-    {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [transfer] { delete transfer; }, Qt::QueuedConnection);
-    }
-};
-
 // Network, identity and sync errors travel as they are; any other error is an aborted stream.
 std::unique_ptr<LexoError> loopError(const LexoError &error)
 {
@@ -106,7 +96,7 @@ void SSEClient::resetBackoff()
         m_sleepTask->finish();
 }
 
-QCoro::AsyncGenerator<SSEConnectionState> SSEClient::stateStream()
+AsyncStream<SSEConnectionState> SSEClient::stateStream()
 {
     return m_stateSubscribers.subscribe(m_state);
 }
@@ -148,13 +138,13 @@ QCoro::Task<SSEClient::AttemptEnd> SSEClient::attempt(quint64 run)
 {
     const QPointer<SSEClient> self(this);
     AttemptEnd end;
-    std::unique_ptr<HttpTransfer, DeleteLater> transfer;
+    std::unique_ptr<HttpTransfer> transfer;
     try {
         HttpRequest request = m_apiClient.makeRequest(HTTPMethod::get, m_path, m_query);
         co_await m_apiClient.headerInjector().inject(request, m_forceTokenRefreshOnNextConnect);
         if (!isCurrent(self, run))
             co_return end;
-        transfer.reset(ApiClient::makeSession()->begin(request).release());
+        transfer = ApiClient::makeSession()->begin(request);
         m_transfer = transfer.get();
         co_await transfer->waitForHead();
         if (!isCurrent(self, run))

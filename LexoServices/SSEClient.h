@@ -53,7 +53,7 @@ public:
     void resetBackoff();
 
     // The current state first, then every change; ends when the client is destroyed.
-    [[nodiscard]] QCoro::AsyncGenerator<SSEConnectionState> stateStream();
+    [[nodiscard]] AsyncStream<SSEConnectionState> stateStream();
     [[nodiscard]] SSEConnectionState state() const { return m_state; }
     // The one event stream, for one reader at a time; it outlives readers that stop reading and is
     // finished only when the client is destroyed.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoServices/AsyncQueue.h"
+#include "LexoServices/AsyncStream.h"
 
 #include <map>
 #include <memory>
@@ -9,7 +9,8 @@
 namespace lexo {
 
 // Any number of subscribers, each reading its own unbounded stream of what is published from its
-// subscription on. A subscriber that drops its stream is forgotten; finishAll ends every stream.
+// subscription on. A subscriber that drops its stream is forgotten; finishAll ends every stream
+// (after the values already published).
 template<typename T>
 class SubscriberSet {
 public:
@@ -19,13 +20,13 @@ public:
     ~SubscriberSet() { finishAll(); }
 
     // A new stream; `first`, when given, is its first value.
-    [[nodiscard]] QCoro::AsyncGenerator<T> subscribe(const std::optional<T> &first = std::nullopt)
+    [[nodiscard]] AsyncStream<T> subscribe(const std::optional<T> &first = std::nullopt)
     {
         auto queue = AsyncQueue<T>::create();
         if (first)
             queue->push(*first);
         m_queues.emplace(m_nextId++, queue);
-        return AsyncQueue<T>::stream(std::move(queue));
+        return AsyncStream<T>(std::move(queue));
     }
 
     void publish(const T &value)
@@ -55,7 +56,10 @@ public:
 private:
     void prune()
     {
-        std::erase_if(m_queues, [](const auto &entry) { return entry.second.expired(); });
+        std::erase_if(m_queues, [](const auto &entry) {
+            const auto queue = entry.second.lock();
+            return !queue || queue->isFinished();
+        });
     }
 
     std::map<quint64, std::weak_ptr<AsyncQueue<T>>> m_queues;

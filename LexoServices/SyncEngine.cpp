@@ -65,7 +65,7 @@ void SyncEngine::reconnectNow()
     m_sseClient->resetBackoff();
 }
 
-QCoro::AsyncGenerator<VocabularyEvent> SyncEngine::events()
+AsyncStream<VocabularyEvent> SyncEngine::events()
 {
     return m_subscribers.subscribe();
 }
@@ -75,12 +75,12 @@ SSEConnectionState SyncEngine::connectionState() const
     return m_sseClient->state();
 }
 
-QCoro::AsyncGenerator<SSEConnectionState> SyncEngine::connectionStates()
+AsyncStream<SSEConnectionState> SyncEngine::connectionStates()
 {
     return m_sseClient->stateStream();
 }
 
-QCoro::AsyncGenerator<SyncPresentation> SyncEngine::presentationStream()
+AsyncStream<SyncPresentation> SyncEngine::presentationStream()
 {
     return SyncPresentationReducer{connectionStates(), firstConnectGrace, offlineGrace, &m_clock}.stream();
 }

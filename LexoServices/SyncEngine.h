@@ -1,11 +1,11 @@
 #pragma once
 
+#include "LexoServices/AsyncStream.h"
 #include "LexoServices/SSEConnectionState.h"
 #include "LexoServices/SubscriberSet.h"
 #include "LexoServices/SyncPresentation.h"
 #include "LexoServices/VocabularyEvent.h"
 
-#include <QCoro/QCoroAsyncGenerator>
 #include <QCoro/QCoroTask>
 
 #include <QObject>
@@ -46,12 +46,12 @@ public:
     void reconnectNow();
 
     // A new subscriber: the events delivered from now on, until it drops the stream.
-    [[nodiscard]] QCoro::AsyncGenerator<VocabularyEvent> events();
+    [[nodiscard]] AsyncStream<VocabularyEvent> events();
     [[nodiscard]] SSEConnectionState connectionState() const;
     // The current state first, then every change.
-    [[nodiscard]] QCoro::AsyncGenerator<SSEConnectionState> connectionStates();
+    [[nodiscard]] AsyncStream<SSEConnectionState> connectionStates();
     // What the sync-status bar shows, with 2 s and 8 s grace on the engine's clock.
-    [[nodiscard]] QCoro::AsyncGenerator<SyncPresentation> presentationStream();
+    [[nodiscard]] AsyncStream<SyncPresentation> presentationStream();
 
     [[nodiscard]] const std::optional<QString> &sessionID() const { return m_sessionID; }
     [[nodiscard]] SSEClient &sseClient() const { return *m_sseClient; }

@@ -27,8 +27,14 @@ QCoro::Task<> graceTimer(Clock &clock, std::chrono::milliseconds deadline, Cance
         yield(out, value);
 }
 
+bool isDropped(const std::weak_ptr<Output> &out)
+{
+    const auto queue = out.lock();
+    return !queue || queue->isFinished();
+}
+
 // Holds the output weakly: once the reader drops its stream, the run ends at the next state.
-QCoro::Task<> run(QCoro::AsyncGenerator<SSEConnectionState> upstream, std::chrono::milliseconds firstConnectGrace,
+QCoro::Task<> run(AsyncStream<SSEConnectionState> upstream, std::chrono::milliseconds firstConnectGrace,
                   std::chrono::milliseconds offlineGrace, Clock &clock, std::weak_ptr<Output> out)
 {
     yield(out, SyncPresentation::silent);
@@ -38,12 +44,15 @@ QCoro::Task<> run(QCoro::AsyncGenerator<SSEConnectionState> upstream, std::chron
         pending.emplace();
         graceTimer(clock, clock.now() + grace, *pending, out, value);
     };
-    for (auto it = co_await upstream.begin(); it != upstream.end() && !out.expired(); co_await ++it) {
+    for (;;) {
+        const std::optional<SSEConnectionState> state = co_await upstream.next();
+        if (!state || isDropped(out))
+            break;
         if (pending) {
             pending->cancel();
             pending.reset();
         }
-        switch (*it) {
+        switch (*state) {
         case SSEConnectionState::connected:
             yield(out, SyncPresentation::silent);
             hasConnected = true;
@@ -70,11 +79,11 @@ QCoro::Task<> run(QCoro::AsyncGenerator<SSEConnectionState> upstream, std::chron
 
 }  // namespace
 
-QCoro::AsyncGenerator<SyncPresentation> SyncPresentationReducer::stream() &&
+AsyncStream<SyncPresentation> SyncPresentationReducer::stream() &&
 {
     auto out = Output::create();
     run(std::move(upstream), firstConnectGrace, offlineGrace, *clock, out);
-    return Output::stream(std::move(out));
+    return AsyncStream<SyncPresentation>(std::move(out));
 }
 
 }  // namespace lexo

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "LexoServices/AsyncStream.h"
 #include "LexoServices/SSEConnectionState.h"
 #include "LexoServices/SyncPresentation.h"
-
-#include <QCoro/QCoroAsyncGenerator>
 
 #include <chrono>
 
@@ -16,7 +15,7 @@ class Clock;
 // `firstConnectGrace`, `degraded` at once, `offline` once the connection has been down for
 // `offlineGrace`. A newer state always cancels the grace timer of the one before.
 struct SyncPresentationReducer {
-    QCoro::AsyncGenerator<SSEConnectionState> upstream;
+    AsyncStream<SSEConnectionState> upstream;
     std::chrono::milliseconds firstConnectGrace;
     std::chrono::milliseconds offlineGrace;
     Clock *clock = nullptr;  // must outlive the stream and its timers
@@ -24,7 +23,7 @@ struct SyncPresentationReducer {
     // Starts one run over `upstream` (consumed): `silent` first, then a value for every state and
     // every grace that expires, repeats included. The stream ends when `upstream` does; dropping it
     // ends the run, whose timers then yield nothing.
-    [[nodiscard]] QCoro::AsyncGenerator<SyncPresentation> stream() &&;
+    [[nodiscard]] AsyncStream<SyncPresentation> stream() &&;
 };
 
 }  // namespace lexo

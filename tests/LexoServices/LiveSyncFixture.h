@@ -61,6 +61,21 @@ protected:
                                            SSEClient::defaultDegradedThreshold, policy, reporter, clock);
     }
 
+    // A started client on a held event stream (every request gets one), with a reader of its events.
+    struct Reading {
+        std::unique_ptr<SSEClient> client;
+        StreamRecorder<SSEEvent> events;
+    };
+    [[nodiscard]] Reading startReading()
+    {
+        server.setFallback(Response::eventStream());
+        auto client = makeClient();
+        StreamRecorder<SSEEvent> events(client->events());
+        client->start();
+        EXPECT_TRUE(server.waitForHeldStreams(1));
+        return {std::move(client), std::move(events)};
+    }
+
     // Waits until the client sleeps between attempts, having made `requests` requests.
     [[nodiscard]] bool waitForBackoff(int requests)
     {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "LexoPlatform/Clock.h"
+#include "LexoServices/AsyncStream.h"
 
 #include <QCoreApplication>
 #include <QList>
 
 #include <chrono>
 #include <coroutine>
+#include <functional>
 #include <map>
 
 namespace lexo::test {
@@ -83,8 +85,7 @@ private:
     std::multimap<ms, std::coroutine_handle<>> m_sleepers;
 };
 
-// Reads a stream in the background, keeping what arrives; `finished` once it ends. With a limit it
-// stops after that many values and drops the stream, as a subscriber that has had enough does.
+// Reads a stream in the background, keeping what arrives; `finished` once it ends.
 template<typename T>
 class StreamRecorder {
     struct State {
@@ -93,25 +94,34 @@ class StreamRecorder {
     };
 
 public:
-    explicit StreamRecorder(QCoro::AsyncGenerator<T> stream, int limit = -1) : m_state(std::make_shared<State>())
+    // A subscriber's stream; with a limit the recorder stops after that many values and drops the
+    // stream, as a subscriber that has had enough does.
+    explicit StreamRecorder(AsyncStream<T> stream, int limit = -1) : m_state(std::make_shared<State>())
     {
-        read(std::move(stream), limit, m_state);
+        auto owned = std::make_shared<AsyncStream<T>>(std::move(stream));
+        read([owned] { return owned->next(); }, limit, m_state);
+    }
+    // A queue shared with other readers, read without closing it.
+    explicit StreamRecorder(std::shared_ptr<AsyncQueue<T>> queue) : m_state(std::make_shared<State>())
+    {
+        read([queue] { return AsyncQueue<T>::next(queue); }, -1, m_state);
     }
 
     [[nodiscard]] const QList<T> &values() const { return m_state->values; }
     [[nodiscard]] bool finished() const { return m_state->finished; }
 
 private:
-    static QCoro::Task<> read(QCoro::AsyncGenerator<T> stream, int limit, std::shared_ptr<State> state)
+    static QCoro::Task<> read(std::function<QCoro::Task<std::optional<T>>()> next, int limit,
+                              std::shared_ptr<State> state)
     {
-        // g++ 12 cannot type `co_await ++it` inside a template: the step is awaited on its own.
-        auto it = co_await stream.begin();
-        while (it != stream.end()) {
-            state->values.append(*it);
+        for (;;) {
+            QCoro::Task<std::optional<T>> pending = next();
+            std::optional<T> value = co_await std::move(pending);
+            if (!value)
+                break;
+            state->values.append(std::move(*value));
             if (state->values.size() == limit)
                 break;
-            auto step = ++it;
-            co_await std::move(step);
         }
         state->finished = true;
     }

@@ -47,12 +47,7 @@ TEST_F(LiveSyncTest, EventsSplitAcrossWritesArriveWhole)
         {"data lines across writes", "data:a\n", "data:b\n\n", {message, "ab"}},
         {"two spaces after the colon", "data:  x", "\n\n", {message, " x"}},
     };
-    server.enqueue(Response::eventStream());
-    auto client = makeClient();
-    StreamRecorder<SSEEvent> events(AsyncQueue<SSEEvent>::stream(client->events()));
-    client->start();
-    ASSERT_TRUE(server.waitForHeldStreams(1));
-
+    auto [client, events] = startReading();
     QList<SSEEvent> expected;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,12 +64,7 @@ TEST_F(LiveSyncTest, EventsSplitAcrossWritesArriveWhole)
 
 TEST_F(LiveSyncTest, AnEventCutOffByTheEndOfTheBodyIsDropped)
 {
-    server.enqueue(Response::eventStream());
-    server.enqueue(Response::eventStream());
-    auto client = makeClient();
-    StreamRecorder<SSEEvent> events(AsyncQueue<SSEEvent>::stream(client->events()));
-    client->start();
-    ASSERT_TRUE(server.waitForHeldStreams(1));
+    auto [client, events] = startReading();
     server.write("event: vocab\ndata: lost\n");
     server.finish();
     ASSERT_TRUE(waitForBackoff(1));
@@ -262,11 +252,7 @@ TEST_F(LiveSyncTest, StateSubscribersGetTheCurrentStateFirstThenEachChangeUntilT
 
 TEST_F(LiveSyncTest, TheEventStreamOutlivesStopAndStartAndEndsWithTheClient)
 {
-    server.setFallback(Response::eventStream());
-    auto client = makeClient();
-    StreamRecorder<SSEEvent> events(AsyncQueue<SSEEvent>::stream(client->events()));
-    client->start();
-    ASSERT_TRUE(server.waitForHeldStreams(1));
+    auto [client, events] = startReading();
     server.write("data: one\n\n");
     ASSERT_TRUE(waitFor([&] { return events.values().size() == 1; }));
     client->stop();
@@ -298,12 +284,7 @@ TEST_F(LiveSyncTest, FiveMegabytesWithoutABlankLineAreDroppedWhileTheConnectionS
         {"data lines without a blank line", QList<QByteArray>(5, dataLines),
          QStringLiteral("SSE event dropped · data longer than %1 characters").arg(limit)},
     };
-    server.enqueue(Response::eventStream());
-    auto client = makeClient();
-    StreamRecorder<SSEEvent> events(AsyncQueue<SSEEvent>::stream(client->events()));
-    client->start();
-    ASSERT_TRUE(server.waitForHeldStreams(1));
-
+    auto [client, events] = startReading();
     QList<SSEEvent> expected;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -38,7 +38,7 @@ public:
     std::shared_ptr<AsyncQueue<State>> upstream = AsyncQueue<State>::create();
     QList<Shown> shown;
 
-    ReducerRun() { read(SyncPresentationReducer{AsyncQueue<State>::stream(upstream), 2s, 8s, &clock}.stream()); }
+    ReducerRun() { read(SyncPresentationReducer{AsyncStream<State>(upstream), 2s, 8s, &clock}.stream()); }
 
     void at(ms time, State state)
     {
@@ -48,10 +48,14 @@ public:
     }
 
 private:
-    QCoro::Task<> read(QCoro::AsyncGenerator<P> stream)
+    QCoro::Task<> read(AsyncStream<P> stream)
     {
-        for (auto it = co_await stream.begin(); it != stream.end(); co_await ++it)
-            shown.append({*it, clock.now()});
+        for (;;) {
+            const std::optional<P> value = co_await stream.next();
+            if (!value)
+                break;
+            shown.append({*value, clock.now()});
+        }
         finished = true;
     }
 
@@ -117,7 +121,7 @@ TEST(SyncPresentationReducerTest, DroppingTheStreamEndsTheRunAndItsTimer)
     std::weak_ptr<AsyncQueue<State>> watch = upstream;
     {
         StreamRecorder<P> recorder(
-            SyncPresentationReducer{AsyncQueue<State>::stream(std::move(upstream)), 2s, 8s, &clock}.stream(), 2);
+            SyncPresentationReducer{AsyncStream<State>(std::move(upstream)), 2s, 8s, &clock}.stream(), 2);
         watch.lock()->push(State::disconnected);
         settle();
         EXPECT_EQ(recorder.values(), (QList<P>{P::silent, P::silent}));
