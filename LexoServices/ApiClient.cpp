@@ -95,20 +95,21 @@ ApiClient::ApiClient(QUrl baseURL, AuthHeaderInjecting &headerInjector, std::sha
 
 ApiClient::~ApiClient() = default;
 
-std::shared_ptr<HttpSession> ApiClient::makeShortSession()
+std::shared_ptr<HttpSession> ApiClient::makeShortSession(ConnectivityWatching *connectivity)
 {
-    return makeSession(15s, 30s);
+    return makeSession(15s, 30s, connectivity);
 }
 
-std::shared_ptr<HttpSession> ApiClient::makeSession()
+std::shared_ptr<HttpSession> ApiClient::makeSession(ConnectivityWatching *connectivity)
 {
-    return makeSession(60s, std::nullopt);
+    return makeSession(60s, std::nullopt, connectivity);
 }
 
 std::shared_ptr<HttpSession> ApiClient::makeSession(std::chrono::milliseconds requestTimeout,
-                                                    std::optional<std::chrono::milliseconds> resourceTimeout)
+                                                    std::optional<std::chrono::milliseconds> resourceTimeout,
+                                                    ConnectivityWatching *connectivity)
 {
-    return HttpSession::create({requestTimeout, resourceTimeout});
+    return HttpSession::create({requestTimeout, resourceTimeout}, connectivity);
 }
 
 void ApiClient::setRecoveryHandler(RecoveryHandler handler)

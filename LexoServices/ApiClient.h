@@ -28,6 +28,7 @@
 namespace lexo {
 
 class AuthHeaderInjecting;
+class ConnectivityWatching;
 class HttpTransfer;
 class JsonDecodingError;
 class NetworkError;
@@ -59,12 +60,14 @@ public:
     ApiClient(const ApiClient &) = delete;
     ApiClient &operator=(const ApiClient &) = delete;
 
-    // 15 s per wait, 30 s per transfer: the main client.
-    [[nodiscard]] static std::shared_ptr<HttpSession> makeShortSession();
+    // 15 s per wait, 30 s per transfer: the main client. With a connectivity watcher, requests made
+    // while offline wait for the network (streams and uploads of the client inherit the watcher).
+    [[nodiscard]] static std::shared_ptr<HttpSession> makeShortSession(ConnectivityWatching *connectivity = nullptr);
     // 60 s per wait, no total limit: long-running clients and every stream and upload.
-    [[nodiscard]] static std::shared_ptr<HttpSession> makeSession();
+    [[nodiscard]] static std::shared_ptr<HttpSession> makeSession(ConnectivityWatching *connectivity = nullptr);
     [[nodiscard]] static std::shared_ptr<HttpSession> makeSession(
-        std::chrono::milliseconds requestTimeout, std::optional<std::chrono::milliseconds> resourceTimeout);
+        std::chrono::milliseconds requestTimeout, std::optional<std::chrono::milliseconds> resourceTimeout,
+        ConnectivityWatching *connectivity = nullptr);
 
     [[nodiscard]] const QUrl &baseURL() const { return m_baseURL; }
     [[nodiscard]] AuthHeaderInjecting &headerInjector() const { return m_headerInjector; }

@@ -56,7 +56,7 @@ QCoro::Task<LineStream> ApiClient::openLineStream(HttpRequest request, std::shar
                                                   QString path, bool logInterruption)
 {
     if (!session)
-        session = makeSession();
+        session = makeSession(m_session->connectivity());
     std::unique_ptr<HttpTransfer> transfer = co_await session->open(std::move(request));
     const std::optional<HttpResponse> response = transfer->response();
     if (!response)
@@ -97,7 +97,7 @@ QCoro::Task<HttpSession::Fetched> ApiClient::fetchUpload(HttpRequest request, st
 {
     co_await m_headerInjector.inject(request, false);
     if (!session)
-        session = makeSession();
+        session = makeSession(m_session->connectivity());
     HttpSession::Fetched fetched = co_await session->data(std::move(request));
     if (!fetched.response)
         throw NetworkError::invalidResponse();

@@ -3,16 +3,23 @@
 #include "LexoServices/HttpTransfer.h"
 #include "LexoServices/TransportError.h"
 
+#include "LexoPlatform/ConnectivityWatching.h"
+
+#include <QCoro/QCoroSignal>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+
+#include <QElapsedTimer>
 
 #include <algorithm>
 
 namespace lexo {
 
-HttpSession::HttpSession(SessionProfile profile)
+HttpSession::HttpSession(SessionProfile profile, ConnectivityWatching *connectivity)
     : m_profile(profile)
+    , m_connectivity(connectivity)
     , m_manager(std::make_unique<QNetworkAccessManager>())
 {
     m_manager->setAutoDeleteReplies(false);
@@ -20,12 +27,36 @@ HttpSession::HttpSession(SessionProfile profile)
 
 HttpSession::~HttpSession() = default;
 
-std::shared_ptr<HttpSession> HttpSession::create(SessionProfile profile)
+std::shared_ptr<HttpSession> HttpSession::create(SessionProfile profile, ConnectivityWatching *connectivity)
 {
-    return std::shared_ptr<HttpSession>(new HttpSession(profile));
+    return std::shared_ptr<HttpSession>(new HttpSession(profile, connectivity));
+}
+
+QCoro::Task<std::chrono::milliseconds> HttpSession::waitForConnectivity(QUrl url)
+{
+    const QPointer<ConnectivityWatching> watcher = m_connectivity;
+    const std::optional<std::chrono::milliseconds> limit = m_profile.resourceTimeout;
+    QElapsedTimer waited;
+    waited.start();
+    while (watcher && watcher->isOffline()) {
+        std::chrono::milliseconds remaining{-1};
+        if (limit) {
+            remaining = *limit - std::chrono::milliseconds(waited.elapsed());
+            if (remaining.count() <= 0)
+                throw TransportError(TransportError::Kind::timedOut, QStringLiteral("The request timed out."), url);
+        }
+        (void)co_await qCoro(watcher.data(), &ConnectivityWatching::changed, remaining);
+    }
+    co_return std::chrono::milliseconds(waited.elapsed());
 }
 
 std::unique_ptr<HttpTransfer> HttpSession::begin(const HttpRequest &request)
+{
+    return start(request, m_profile.resourceTimeout);
+}
+
+std::unique_ptr<HttpTransfer> HttpSession::start(const HttpRequest &request,
+                                                 std::optional<std::chrono::milliseconds> totalLimit)
 {
     QNetworkRequest networkRequest(request.url);
     for (const HttpRequest::Header &header : std::as_const(request.headers))
@@ -40,12 +71,21 @@ std::unique_ptr<HttpTransfer> HttpSession::begin(const HttpRequest &request)
                              : m_manager->sendCustomRequest(networkRequest, verb);
     }
     const auto idle = std::min(request.timeoutInterval, m_profile.requestTimeout);
-    return std::make_unique<HttpTransfer>(shared_from_this(), reply, idle, m_profile.resourceTimeout);
+    return std::make_unique<HttpTransfer>(shared_from_this(), reply, idle, totalLimit);
 }
 
 QCoro::Task<std::unique_ptr<HttpTransfer>> HttpSession::open(HttpRequest request)
 {
-    std::unique_ptr<HttpTransfer> transfer = begin(request);
+    // Keeps this session alive across the wait.
+    const std::shared_ptr<HttpSession> self = shared_from_this();
+    std::optional<std::chrono::milliseconds> totalLimit = m_profile.resourceTimeout;
+    if (m_connectivity && m_connectivity->isOffline()) {
+        const QUrl url = request.url;
+        const std::chrono::milliseconds waited = co_await waitForConnectivity(url);
+        if (totalLimit)
+            *totalLimit = std::max(std::chrono::milliseconds(1), *totalLimit - waited);
+    }
+    std::unique_ptr<HttpTransfer> transfer = start(request, totalLimit);
     co_await transfer->waitForHead();
     co_return transfer;
 }

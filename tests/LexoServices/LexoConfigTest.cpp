@@ -31,6 +31,19 @@ LexoConfig configFor(QHash<QString, QString> environment, QJsonObject bundle)
     return LexoConfig(ConfigSources(std::move(environment), std::move(bundle)));
 }
 
+// One environment variable (unset when none) against one bundle key (missing when undefined).
+LexoConfig configWith(const QString &variable, const std::optional<QString> &env, const QString &key,
+                      const QJsonValue &bundle)
+{
+    QHash<QString, QString> environment;
+    if (env)
+        environment.insert(variable, *env);
+    QJsonObject keys;
+    if (!bundle.isUndefined())
+        keys.insert(key, bundle);
+    return configFor(environment, keys);
+}
+
 TEST(LexoConfig, RegionResolution)
 {
     struct Case {
@@ -49,13 +62,8 @@ TEST(LexoConfig, RegionResolution)
         {std::nullopt, QJsonValue::Undefined, LexoRegion::intl},
     };
     for (const Case &c : cases) {
-        QHash<QString, QString> env;
-        if (c.env)
-            env.insert(QStringLiteral("LEXO_REGION"), *c.env);
-        QJsonObject bundle;
-        if (!c.bundle.isUndefined())
-            bundle.insert(QStringLiteral("LexoRegion"), c.bundle);
-        EXPECT_EQ(configFor(env, bundle).region(), c.expected)
+        EXPECT_EQ(configWith(QStringLiteral("LEXO_REGION"), c.env, QStringLiteral("LexoRegion"), c.bundle).region(),
+                  c.expected)
             << c.env.value_or(QStringLiteral("<unset>")).toStdString() << " / " << c.bundle.toVariant().toString().toStdString();
     }
 }
@@ -124,13 +132,9 @@ TEST(LexoConfig, AgentFlagResolution)
         {std::nullopt, QJsonValue::Undefined, false},
     };
     for (const Case &c : cases) {
-        QHash<QString, QString> env;
-        if (c.env)
-            env.insert(QStringLiteral("LEXO_AGENT"), *c.env);
-        QJsonObject bundle;
-        if (!c.bundle.isUndefined())
-            bundle.insert(QStringLiteral("LexoAgentEnabled"), c.bundle);
-        EXPECT_EQ(configFor(env, bundle).agentEnabled(), c.expected)
+        EXPECT_EQ(configWith(QStringLiteral("LEXO_AGENT"), c.env, QStringLiteral("LexoAgentEnabled"), c.bundle)
+                      .agentEnabled(),
+                  c.expected)
             << c.env.value_or(QStringLiteral("<unset>")).toStdString();
     }
 }
