@@ -25,7 +25,12 @@ HttpSession::HttpSession(SessionProfile profile, ConnectivityWatching *connectiv
     m_manager->setAutoDeleteReplies(false);
 }
 
-HttpSession::~HttpSession() = default;
+HttpSession::~HttpSession()
+{
+    // The last transfer may end, and release this session, inside one of its reply's own signals
+    // (a reader resumed from there): the manager, which owns the replies, goes from the event loop.
+    m_manager.release()->deleteLater();
+}
 
 std::shared_ptr<HttpSession> HttpSession::create(SessionProfile profile, ConnectivityWatching *connectivity)
 {

@@ -96,10 +96,6 @@ HttpTransfer::~HttpTransfer()
         m_reply->abort();
     }
     m_reply->deleteLater();
-    // A transfer may end inside one of its reply's own signals (a reader resumed from there). If it
-    // holds the last reference to its session, releasing it here would destroy the manager, and with
-    // it the reply, in the middle of that signal: the session is let go from the event loop instead.
-    QTimer::singleShot(0, [session = std::move(m_session)] {});
 }
 
 void HttpTransfer::wake()
