@@ -75,7 +75,8 @@ TEST(SSEClientSoakTest, TwoHundredDroppedConnectionsAreSpacedByThePolicyInFlatMe
     for (int i = 0; i < attempts; ++i) {
         const TimedClock::Wait &wait = clock.waits[i];
         const double capped = std::min(16.0, 2.0 * std::pow(2.0, i));
-        EXPECT_GE(wait.requested, ms(qint64(capped / 2))) << i;
+        // The deadline is set a moment before the wait reads the clock: up to 1 ms may be gone.
+        EXPECT_GE(wait.requested, ms(qint64(capped / 2) - 1)) << i;
         EXPECT_LE(wait.requested, ms(qint64(capped))) << i;
         EXPECT_GE(wait.taken, wait.requested) << i;
         requested += wait.requested;
