@@ -9,7 +9,9 @@
 #include <QStringView>
 
 #include <exception>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace lexo {
 
@@ -29,6 +31,10 @@ namespace CacheStoreSupport {
 // Logs "<operation> failed: <message>" (the store's own pattern) at error level on "lexo.persistence".
 void logFailure(QStringView pattern, const std::exception_ptr &failure);
 
+// Runs work(begin, end) over [0, count) in chunks, on the global thread pool and the calling thread,
+// and returns when every chunk is done. Small counts run on the calling thread alone.
+void forEachChunk(qsizetype count, const std::function<void(qsizetype begin, qsizetype end)> &work);
+
 // A record's JSON text; none when it cannot be encoded (the element is then left out).
 template<typename T>
 [[nodiscard]] std::optional<QString> encodeRow(const T &value)
@@ -38,6 +44,19 @@ template<typename T>
     } catch (...) {
         return std::nullopt;
     }
+}
+
+// The JSON text of every record, at the record's position. Encoding is most of a replace's cost, so
+// it is spread over the cores.
+template<typename T>
+[[nodiscard]] std::vector<std::optional<QString>> encodeRows(const QList<T> &records)
+{
+    std::vector<std::optional<QString>> texts(std::size_t(records.size()));
+    forEachChunk(records.size(), [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i)
+            texts[std::size_t(i)] = encodeRow(records.at(i));
+    });
+    return texts;
 }
 
 // None when the text no longer decodes as T (the row is then skipped and left in place).
@@ -51,13 +70,19 @@ template<typename T>
     }
 }
 
+// The records that still decode, in row order.
 template<typename T>
 [[nodiscard]] QList<T> decodeRows(const QStringList &payloads)
 {
+    std::vector<std::optional<T>> decoded(std::size_t(payloads.size()));
+    forEachChunk(payloads.size(), [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i)
+            decoded[std::size_t(i)] = decodeRow<T>(payloads.at(i));
+    });
     QList<T> records;
     records.reserve(payloads.size());
-    for (const QString &payload : payloads) {
-        if (std::optional<T> record = decodeRow<T>(payload))
+    for (std::optional<T> &record : decoded) {
+        if (record)
             records.append(std::move(*record));
     }
     return records;

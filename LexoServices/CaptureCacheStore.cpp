@@ -55,9 +55,11 @@ QCoro::Task<> CaptureCacheStore::replaceTurns(QList<CaptureTurnWire> turns)
 {
     return m_executor.submit([turns = std::move(turns)](ModelContext &context) {
         const QDateTime now = QDateTime::currentDateTimeUtc();
+        std::vector<std::optional<QString>> payloads = encodeRows(turns);
         QList<CachedCaptureTurn> rows;
         rows.reserve(turns.size());
-        for (const CaptureTurnWire &turn : turns) {
+        for (qsizetype index = 0; index < turns.size(); ++index) {
+            const CaptureTurnWire &turn = turns.at(index);
             const std::optional<qint64> createdAt = createdAtMs(turn.clientCreatedAt);
             if (!createdAt) {
                 // No position on the timeline can be given to it; the rest of the timeline is kept.
@@ -66,7 +68,7 @@ QCoro::Task<> CaptureCacheStore::replaceTurns(QList<CaptureTurnWire> turns)
                                {QString::number(turn.clientCreatedAt, 'g', 17)});
                 continue;
             }
-            if (std::optional<QString> payload = encodeRow(turn))
+            if (std::optional<QString> &payload = payloads[std::size_t(index)])
                 rows.append(CachedCaptureTurn{turn.clientId, *createdAt, std::move(*payload), now});
         }
         try {

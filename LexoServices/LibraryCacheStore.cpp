@@ -42,11 +42,12 @@ QCoro::Task<> LibraryCacheStore::replaceGroups(QList<LibraryGroupResponse> group
 {
     return m_executor.submit([groups = std::move(groups)](ModelContext &context) {
         const QDateTime now = QDateTime::currentDateTimeUtc();
+        std::vector<std::optional<QString>> payloads = encodeRows(groups);
         QList<CachedLibraryGroup> rows;
         rows.reserve(groups.size());
         // A group that cannot be encoded still uses up its position.
         for (qsizetype index = 0; index < groups.size(); ++index) {
-            if (std::optional<QString> payload = encodeRow(groups.at(index)))
+            if (std::optional<QString> &payload = payloads[std::size_t(index)])
                 rows.append(CachedLibraryGroup{groups.at(index).id, index, std::move(*payload), now});
         }
         try {
@@ -80,10 +81,11 @@ QCoro::Task<> LibraryCacheStore::replaceWords(QList<LibraryWordResponse> words, 
 {
     return m_executor.submit([words = std::move(words), groupID = std::move(groupID)](ModelContext &context) {
         const QDateTime now = QDateTime::currentDateTimeUtc();
+        std::vector<std::optional<QString>> payloads = encodeRows(words);
         QList<CachedLibraryWord> rows;
         rows.reserve(words.size());
         for (qsizetype index = 0; index < words.size(); ++index) {
-            if (std::optional<QString> payload = encodeRow(words.at(index)))
+            if (std::optional<QString> &payload = payloads[std::size_t(index)])
                 rows.append(CachedLibraryWord{words.at(index).id, groupID, index, std::move(*payload), now});
         }
         try {
