@@ -1,8 +1,9 @@
 #include "LexoServices/CacheStoreSupport.h"
 
+#include "LexoPersistence/ModelContext.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/ConfigSources.h"
-#include "domain/PersistenceError.h"
+#include "LexoServices/ErrorDescription.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -11,6 +12,15 @@
 #include <latch>
 
 namespace lexo::CacheStoreSupport {
+
+namespace {
+
+void logFailure(QStringView pattern, const std::exception_ptr &failure)
+{
+    LexoLog::error(LexoLog::persistence(), pattern, {errorDescription(failure)});
+}
+
+}  // namespace
 
 StoreLocation defaultLocation()
 {
@@ -24,19 +34,6 @@ std::optional<ModelContainer> openContainer(const StoreLocation &location, QStri
     } catch (...) {
         LexoLog::error(LexoLog::persistence(), unavailableText);
         return std::nullopt;
-    }
-}
-
-QString describe(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const PersistenceError &error) {
-        return error.detail();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
     }
 }
 
@@ -63,9 +60,34 @@ void forEachChunk(qsizetype count, const std::function<void(qsizetype begin, qsi
     done.wait();
 }
 
-void logFailure(QStringView pattern, const std::exception_ptr &failure)
+QStringList fetchPayloads(ModelContext &context, const QString &sql, const QVariantMap &binds,
+                          QStringView failurePattern)
 {
-    LexoLog::error(LexoLog::persistence(), pattern, {describe(failure)});
+    try {
+        return context.fetchTexts(sql, binds);
+    } catch (...) {
+        logFailure(failurePattern, std::current_exception());
+        return {};
+    }
+}
+
+void writeOrLog(ModelContext &context, QStringView failurePattern, const std::function<void()> &work)
+{
+    try {
+        context.transaction(work);
+    } catch (...) {
+        logFailure(failurePattern, std::current_exception());
+    }
+}
+
+QCoro::Task<> clearWith(SerialModelExecutor &executor, QStringList statements, QStringView failurePattern)
+{
+    return executor.submit([statements = std::move(statements), failurePattern](ModelContext &context) {
+        writeOrLog(context, failurePattern, [&] {
+            for (const QString &statement : statements)
+                context.execute(statement);
+        });
+    });
 }
 
 }  // namespace lexo::CacheStoreSupport

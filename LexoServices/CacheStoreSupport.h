@@ -1,12 +1,16 @@
 #pragma once
 
 #include "LexoPersistence/PersistenceContainer.h"
+#include "LexoPersistence/SerialModelExecutor.h"
 #include "domain/JsonCoding.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVariantMap>
+
+#include <QCoro/QCoroTask>
 
 #include <exception>
 #include <functional>
@@ -26,10 +30,19 @@ namespace CacheStoreSupport {
 // when it cannot be made.
 [[nodiscard]] std::optional<ModelContainer> openContainer(const StoreLocation &location, QStringView unavailableText);
 
-// The message of a caught store failure, for the log line.
-[[nodiscard]] QString describe(const std::exception_ptr &failure);
-// Logs "<operation> failed: <message>" (the store's own pattern) at error level on "lexo.persistence".
-void logFailure(QStringView pattern, const std::exception_ptr &failure);
+// Failures are logged at error level on "lexo.persistence" with the store's own pattern
+// ("<operation> failed: %{public}s") and the error's description.
+
+// The payloadJSON texts a read selects; none, after logging `failurePattern`, when it fails.
+[[nodiscard]] QStringList fetchPayloads(ModelContext &context, const QString &sql, const QVariantMap &binds,
+                                        QStringView failurePattern);
+// Runs `work` in one write transaction; when it fails, nothing of it stays and `failurePattern` is
+// logged.
+void writeOrLog(ModelContext &context, QStringView failurePattern, const std::function<void()> &work);
+// A store's clear(): `statements` in one transaction on its executor. The patterns here are string
+// literals: they are used after the call returns.
+[[nodiscard]] QCoro::Task<> clearWith(SerialModelExecutor &executor, QStringList statements,
+                                      QStringView failurePattern);
 
 // Runs work(begin, end) over [0, count) in chunks, on the global thread pool and the calling thread,
 // and returns when every chunk is done. Small counts run on the calling thread alone.

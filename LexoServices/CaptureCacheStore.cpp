@@ -40,14 +40,9 @@ CaptureCacheStore::CaptureCacheStore(ModelContainer modelContainer)
 QCoro::Task<QList<CaptureTurnWire>> CaptureCacheStore::cachedTurns()
 {
     return m_executor.submit([](ModelContext &context) {
-        QStringList payloads;
-        try {
-            payloads = context.fetchTexts(
-                QStringLiteral("SELECT payloadJSON FROM CachedCaptureTurn ORDER BY createdAtMs ASC"));
-        } catch (...) {
-            logFailure(u"cachedTurns failed: %{public}s", std::current_exception());
-        }
-        return decodeRows<CaptureTurnWire>(payloads);
+        return decodeRows<CaptureTurnWire>(
+            fetchPayloads(context, QStringLiteral("SELECT payloadJSON FROM CachedCaptureTurn ORDER BY createdAtMs ASC"),
+                          {}, u"cachedTurns failed: %{public}s"));
     });
 }
 
@@ -71,27 +66,18 @@ QCoro::Task<> CaptureCacheStore::replaceTurns(QList<CaptureTurnWire> turns)
             if (std::optional<QString> &payload = payloads[std::size_t(index)])
                 rows.append(CachedCaptureTurn{turn.clientId, *createdAt, std::move(*payload), now});
         }
-        try {
-            context.transaction([&] {
-                context.execute(QStringLiteral("DELETE FROM CachedCaptureTurn"));
-                for (const CachedCaptureTurn &row : rows)
-                    context.insert(row);
-            });
-        } catch (...) {
-            logFailure(u"replaceTurns failed: %{public}s", std::current_exception());
-        }
+        writeOrLog(context, u"replaceTurns failed: %{public}s", [&] {
+            context.execute(QStringLiteral("DELETE FROM CachedCaptureTurn"));
+            for (const CachedCaptureTurn &row : rows)
+                context.insert(row);
+        });
     });
 }
 
 QCoro::Task<> CaptureCacheStore::clear()
 {
-    return m_executor.submit([](ModelContext &context) {
-        try {
-            context.execute(QStringLiteral("DELETE FROM CachedCaptureTurn"));
-        } catch (...) {
-            logFailure(u"capture cache clear failed: %{public}s", std::current_exception());
-        }
-    });
+    return clearWith(m_executor, {QStringLiteral("DELETE FROM CachedCaptureTurn")},
+                     u"capture cache clear failed: %{public}s");
 }
 
 }  // namespace lexo

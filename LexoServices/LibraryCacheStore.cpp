@@ -27,14 +27,9 @@ LibraryCacheStore::LibraryCacheStore(ModelContainer modelContainer)
 QCoro::Task<QList<LibraryGroupResponse>> LibraryCacheStore::cachedGroups()
 {
     return m_executor.submit([](ModelContext &context) {
-        QStringList payloads;
-        try {
-            payloads = context.fetchTexts(
-                QStringLiteral("SELECT payloadJSON FROM CachedLibraryGroup ORDER BY orderIndex ASC"));
-        } catch (...) {
-            logFailure(u"cachedGroups failed: %{public}s", std::current_exception());
-        }
-        return decodeRows<LibraryGroupResponse>(payloads);
+        return decodeRows<LibraryGroupResponse>(
+            fetchPayloads(context, QStringLiteral("SELECT payloadJSON FROM CachedLibraryGroup ORDER BY orderIndex ASC"),
+                          {}, u"cachedGroups failed: %{public}s"));
     });
 }
 
@@ -50,30 +45,22 @@ QCoro::Task<> LibraryCacheStore::replaceGroups(QList<LibraryGroupResponse> group
             if (std::optional<QString> &payload = payloads[std::size_t(index)])
                 rows.append(CachedLibraryGroup{groups.at(index).id, index, std::move(*payload), now});
         }
-        try {
-            context.transaction([&] {
-                context.execute(QStringLiteral("DELETE FROM CachedLibraryGroup"));
-                for (const CachedLibraryGroup &row : rows)
-                    context.insert(row);
-            });
-        } catch (...) {
-            logFailure(u"replaceGroups failed: %{public}s", std::current_exception());
-        }
+        writeOrLog(context, u"replaceGroups failed: %{public}s", [&] {
+            context.execute(QStringLiteral("DELETE FROM CachedLibraryGroup"));
+            for (const CachedLibraryGroup &row : rows)
+                context.insert(row);
+        });
     });
 }
 
 QCoro::Task<QList<LibraryWordResponse>> LibraryCacheStore::cachedWords(QString groupID)
 {
     return m_executor.submit([groupID = std::move(groupID)](ModelContext &context) {
-        QStringList payloads;
-        try {
-            payloads = context.fetchTexts(QStringLiteral("SELECT payloadJSON FROM CachedLibraryWord "
-                                                         "WHERE groupServerID = :groupServerID ORDER BY orderIndex ASC"),
-                                          {{QStringLiteral(":groupServerID"), groupID}});
-        } catch (...) {
-            logFailure(u"cachedWords failed: %{public}s", std::current_exception());
-        }
-        return decodeRows<LibraryWordResponse>(payloads);
+        return decodeRows<LibraryWordResponse>(
+            fetchPayloads(context,
+                          QStringLiteral("SELECT payloadJSON FROM CachedLibraryWord "
+                                         "WHERE groupServerID = :groupServerID ORDER BY orderIndex ASC"),
+                          {{QStringLiteral(":groupServerID"), groupID}}, u"cachedWords failed: %{public}s"));
     });
 }
 
@@ -88,31 +75,20 @@ QCoro::Task<> LibraryCacheStore::replaceWords(QList<LibraryWordResponse> words, 
             if (std::optional<QString> &payload = payloads[std::size_t(index)])
                 rows.append(CachedLibraryWord{words.at(index).id, groupID, index, std::move(*payload), now});
         }
-        try {
-            context.transaction([&] {
-                context.execute(QStringLiteral("DELETE FROM CachedLibraryWord WHERE groupServerID = :groupServerID"),
-                                {{QStringLiteral(":groupServerID"), groupID}});
-                for (const CachedLibraryWord &row : rows)
-                    context.insert(row);
-            });
-        } catch (...) {
-            logFailure(u"replaceWords failed: %{public}s", std::current_exception());
-        }
+        writeOrLog(context, u"replaceWords failed: %{public}s", [&] {
+            context.execute(QStringLiteral("DELETE FROM CachedLibraryWord WHERE groupServerID = :groupServerID"),
+                            {{QStringLiteral(":groupServerID"), groupID}});
+            for (const CachedLibraryWord &row : rows)
+                context.insert(row);
+        });
     });
 }
 
 QCoro::Task<> LibraryCacheStore::clear()
 {
-    return m_executor.submit([](ModelContext &context) {
-        try {
-            context.transaction([&] {
-                context.execute(QStringLiteral("DELETE FROM CachedLibraryWord"));
-                context.execute(QStringLiteral("DELETE FROM CachedLibraryGroup"));
-            });
-        } catch (...) {
-            logFailure(u"cache clear failed: %{public}s", std::current_exception());
-        }
-    });
+    return clearWith(m_executor,
+                     {QStringLiteral("DELETE FROM CachedLibraryWord"), QStringLiteral("DELETE FROM CachedLibraryGroup")},
+                     u"cache clear failed: %{public}s");
 }
 
 }  // namespace lexo

@@ -26,13 +26,10 @@ PracticeArchiveCacheStore::PracticeArchiveCacheStore(ModelContainer modelContain
 QCoro::Task<std::optional<QStringList>> PracticeArchiveCacheStore::cachedArchivedIds()
 {
     return m_executor.submit([](ModelContext &context) -> std::optional<QStringList> {
-        QStringList payloads;
-        try {
-            // The key is not tested: the table only ever holds the one row.
-            payloads = context.fetchTexts(QStringLiteral("SELECT payloadJSON FROM CachedPracticeArchive LIMIT 1"));
-        } catch (...) {
-            logFailure(u"cachedArchivedIds failed: %{public}s", std::current_exception());
-        }
+        // The key is not tested: the table only ever holds the one row.
+        const QStringList payloads =
+            fetchPayloads(context, QStringLiteral("SELECT payloadJSON FROM CachedPracticeArchive LIMIT 1"), {},
+                          u"cachedArchivedIds failed: %{public}s");
         if (payloads.isEmpty())
             return std::nullopt;
         return decodeRow<QStringList>(payloads.first());
@@ -45,27 +42,18 @@ QCoro::Task<> PracticeArchiveCacheStore::replaceArchivedIds(QStringList ids)
         std::optional<QString> payload = encodeRow(ids);
         if (!payload)
             return;
-        try {
-            context.transaction([&] {
-                context.execute(QStringLiteral("DELETE FROM CachedPracticeArchive"));
-                context.insert(CachedPracticeArchive{CachedPracticeArchive::singletonKey.toString(), *payload,
-                                                     QDateTime::currentDateTimeUtc()});
-            });
-        } catch (...) {
-            logFailure(u"replaceArchivedIds failed: %{public}s", std::current_exception());
-        }
+        writeOrLog(context, u"replaceArchivedIds failed: %{public}s", [&] {
+            context.execute(QStringLiteral("DELETE FROM CachedPracticeArchive"));
+            context.insert(CachedPracticeArchive{CachedPracticeArchive::singletonKey.toString(), *payload,
+                                                 QDateTime::currentDateTimeUtc()});
+        });
     });
 }
 
 QCoro::Task<> PracticeArchiveCacheStore::clear()
 {
-    return m_executor.submit([](ModelContext &context) {
-        try {
-            context.execute(QStringLiteral("DELETE FROM CachedPracticeArchive"));
-        } catch (...) {
-            logFailure(u"practice archive cache clear failed: %{public}s", std::current_exception());
-        }
-    });
+    return clearWith(m_executor, {QStringLiteral("DELETE FROM CachedPracticeArchive")},
+                     u"practice archive cache clear failed: %{public}s");
 }
 
 }  // namespace lexo

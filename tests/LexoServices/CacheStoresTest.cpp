@@ -1,6 +1,7 @@
 #include "CacheStoreFixture.h"
 
 #include "LexoServices/CaptureCacheStore.h"
+#include "LexoServices/DetailCacheStore.h"
 #include "LexoServices/LibraryCacheStore.h"
 #include "LexoServices/PracticeArchiveCacheStore.h"
 #include "support/Await.h"
@@ -22,6 +23,8 @@ TEST_F(CacheStoresTest, AStoreWhoseFileCannotOpenIsLeftOutWithOneLine)
     const QList<std::pair<QString, std::function<bool()>>> stores = {
         {QStringLiteral("capture cache unavailable · falling back to server-first"),
          [&] { return CaptureCacheStore::makeIfAvailable(broken) == nullptr; }},
+        {QStringLiteral("detail cache unavailable · falling back to server-first"),
+         [&] { return DetailCacheStore::makeIfAvailable(broken) == nullptr; }},
         {QStringLiteral("library cache unavailable · falling back to server-first"),
          [&] { return LibraryCacheStore::makeIfAvailable(broken) == nullptr; }},
         {QStringLiteral("practice archive cache unavailable · falling back to server-first"),
@@ -40,12 +43,13 @@ TEST_F(CacheStoresTest, AStoreWhoseFileCannotOpenIsLeftOutWithOneLine)
 TEST_F(CacheStoresTest, FailuresAreLoggedWithTheOperationsTextAndReadAsEmpty)
 {
     auto capture = CaptureCacheStore::makeIfAvailable(location());
+    auto detail = DetailCacheStore::makeIfAvailable(location());
     auto library = LibraryCacheStore::makeIfAvailable(location());
     auto archive = PracticeArchiveCacheStore::makeIfAvailable(location());
-    ASSERT_TRUE(capture && library && archive);
+    ASSERT_TRUE(capture && detail && library && archive);
     await(capture->replaceTurns({test::sampleTurn(QStringLiteral("t"), 1)}));
     // Another program broke the file under the stores.
-    for (const QString &table : {QStringLiteral("CachedCaptureTurn"), QStringLiteral("CachedLibraryGroup"),
+    for (const QString &table : {QStringLiteral("CachedCaptureTurn"), QStringLiteral("CachedWordDetail"), QStringLiteral("CachedLibraryGroup"),
                                  QStringLiteral("CachedLibraryWord"), QStringLiteral("CachedPracticeArchive")})
         probe()->exec(QStringLiteral("DROP TABLE ") + table);
 
@@ -53,6 +57,9 @@ TEST_F(CacheStoresTest, FailuresAreLoggedWithTheOperationsTextAndReadAsEmpty)
         {QStringLiteral("cachedTurns failed: "), [&] { EXPECT_TRUE(await(capture->cachedTurns()).isEmpty()); }},
         {QStringLiteral("replaceTurns failed: "), [&] { await(capture->replaceTurns({test::sampleTurn(QStringLiteral("u"), 2)})); }},
         {QStringLiteral("capture cache clear failed: "), [&] { await(capture->clear()); }},
+        {QStringLiteral("cachedDetail failed: "), [&] { EXPECT_EQ(await(detail->cachedDetail(QStringLiteral("u"))), std::nullopt); }},
+        {QStringLiteral("replaceDetails failed: "), [&] { await(detail->replaceDetails({{QStringLiteral("u"), {}}})); }},
+        {QStringLiteral("detail cache clear failed: "), [&] { await(detail->clear()); }},
         {QStringLiteral("cachedGroups failed: "), [&] { EXPECT_TRUE(await(library->cachedGroups()).isEmpty()); }},
         {QStringLiteral("replaceGroups failed: "), [&] { await(library->replaceGroups({test::sampleGroup(QStringLiteral("g"))})); }},
         {QStringLiteral("cachedWords failed: "), [&] { EXPECT_TRUE(await(library->cachedWords(QStringLiteral("g"))).isEmpty()); }},
@@ -68,24 +75,29 @@ TEST_F(CacheStoresTest, FailuresAreLoggedWithTheOperationsTextAndReadAsEmpty)
         operation();
         const QList<test::LogCapture::Entry> lines = log.entries(QStringLiteral("lexo.persistence"));
         ASSERT_EQ(lines.size(), 1);
-        EXPECT_TRUE(lines.first().message.startsWith(text + QStringLiteral("no such table: Cached")))
+        EXPECT_TRUE(lines.first().message.startsWith(text + QStringLiteral("persistence.")))
+            << lines.first().message.toStdString();
+        EXPECT_TRUE(lines.first().message.contains(QStringLiteral("no such table: Cached")))
             << lines.first().message.toStdString();
         EXPECT_EQ(lines.first().type, QtCriticalMsg);
     }
 }
 
-TEST_F(CacheStoresTest, StoresWorkOnOneFileAtTheSameTime)
+TEST_F(CacheStoresTest, FourStoresWorkOnOneFileAtTheSameTime)
 {
     auto capture = CaptureCacheStore::makeIfAvailable(location());
+    auto detail = DetailCacheStore::makeIfAvailable(location());
     auto library = LibraryCacheStore::makeIfAvailable(location());
     auto archive = PracticeArchiveCacheStore::makeIfAvailable(location());
-    ASSERT_TRUE(capture && library && archive);
+    ASSERT_TRUE(capture && detail && library && archive);
     QList<CaptureTurnWire> turns;
     QList<LibraryWordResponse> words;
+    QList<DetailCacheEntry> details;
     QStringList ids;
     for (int i = 0; i < 600; ++i) {
         turns.append(test::sampleTurn(QStringLiteral("t%1").arg(i), i));
         words.append(test::sampleWord(QStringLiteral("w%1").arg(i)));
+        details.append({QStringLiteral("w%1").arg(i), StoredDetailPayload{std::nullopt, {}}});
         ids.append(QStringLiteral("i%1").arg(i));
     }
 
@@ -97,6 +109,7 @@ TEST_F(CacheStoresTest, StoresWorkOnOneFileAtTheSameTime)
         writes.push_back(library->replaceWords(words, QStringLiteral("g%1").arg(round)));
         writes.push_back(library->replaceGroups({test::sampleGroup(QStringLiteral("g%1").arg(round))}));
         writes.push_back(archive->replaceArchivedIds(ids.mid(round)));
+        writes.push_back(detail->replaceDetails(details.mid(round * 200, 200)));
     }
     QCoro::Task<QList<CaptureTurnWire>> turnsRead = capture->cachedTurns();
     QCoro::Task<std::optional<QStringList>> idsRead = archive->cachedArchivedIds();
@@ -110,6 +123,7 @@ TEST_F(CacheStoresTest, StoresWorkOnOneFileAtTheSameTime)
     EXPECT_TRUE(await(library->cachedWords(QStringLiteral("g0"))).isEmpty());
     EXPECT_EQ(await(library->cachedWords(QStringLiteral("g2"))), words);
     EXPECT_EQ(await(library->cachedGroups()).size(), 1);
+    EXPECT_EQ(probe()->rows(QStringLiteral("SELECT count(*) FROM CachedWordDetail")), QStringList{QStringLiteral("600")});
     EXPECT_TRUE(log.entries(QStringLiteral("lexo.persistence")).isEmpty());
 }
 

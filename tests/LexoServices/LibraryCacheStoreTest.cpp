@@ -89,7 +89,7 @@ TEST_F(LibraryCacheStoreTest, AFailedReplaceKeepsTheOldWordsWhole)
                                 QStringLiteral("g")));
 
     EXPECT_EQ(wordIds(QStringLiteral("g")), (QStringList{QStringLiteral("old1"), QStringLiteral("old2")}));
-    EXPECT_EQ(log.count(QStringLiteral("replaceWords failed: poisoned row"), QStringLiteral("lexo.persistence")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("replaceWords failed: persistence.write · poisoned row"), QStringLiteral("lexo.persistence")), 1);
 }
 
 TEST_F(LibraryCacheStoreTest, ClearEmptiesTheLibraryOnly)

@@ -1,0 +1,23 @@
+#include "LexoServices/StoredDetailPayload.h"
+
+#include "domain/JsonReader.h"
+#include "domain/JsonWriter.h"
+
+namespace lexo {
+
+StoredDetailPayload StoredDetailPayload::fromJson(const QJsonValue &value)
+{
+    const JsonReader r(value);
+    std::optional<CachedDetailBag> detail = r.optional<CachedDetailBag>("detail");
+    return {std::move(detail), r.required<QList<V3Extension>>("extensions")};
+}
+
+QJsonObject StoredDetailPayload::toJson() const
+{
+    JsonWriter w;
+    w.write("detail", detail);
+    w.write("extensions", extensions);
+    return w.take();
+}
+
+}  // namespace lexo
