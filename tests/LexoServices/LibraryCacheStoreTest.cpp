@@ -6,6 +6,8 @@
 #include "support/Await.h"
 #include "support/LogCapture.h"
 
+#include <limits>
+
 namespace lexo {
 namespace {
 
@@ -111,6 +113,21 @@ TEST_F(LibraryCacheStoreTest, ClearEmptiesTheLibraryOnly)
     EXPECT_EQ(await(capture->cachedTurns()).size(), 1);
     EXPECT_EQ(await(archive->cachedArchivedIds()), QStringList{QStringLiteral("i")});
     EXPECT_EQ(probe()->rows(QStringLiteral("SELECT serverUnitID FROM CachedWordDetail")), QStringList{QStringLiteral("u")});
+}
+
+TEST_F(LibraryCacheStoreTest, AGroupWithANonFiniteNumberDropsOutAndTheOthersKeepTheirOrder)
+{
+    ASSERT_TRUE(m_store);
+    LibraryGroupResponse odd = sampleGroup(QStringLiteral("odd"));
+    odd.sortOrder = std::numeric_limits<double>::quiet_NaN();
+    await(m_store->replaceGroups({sampleGroup(QStringLiteral("a")), odd, sampleGroup(QStringLiteral("c"))}));
+
+    QStringList ids;
+    for (const LibraryGroupResponse &group : await(m_store->cachedGroups()))
+        ids.append(group.id);
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    EXPECT_EQ(probe()->rows(QStringLiteral("SELECT orderIndex FROM CachedLibraryGroup WHERE serverID = 'c'")),
+              QStringList{QStringLiteral("2")});
 }
 
 TEST_F(LibraryCacheStoreTest, ADamagedGroupRowIsSkipped)
