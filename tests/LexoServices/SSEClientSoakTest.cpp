@@ -90,7 +90,10 @@ TEST(SSEClientSoakTest, TwoHundredDroppedConnectionsAreSpacedByThePolicyInFlatMe
     EXPECT_GE(reporter.breadcrumbs.size(), attempts);
     // Each attempt's session and connection are gone when the next begins: keeping them would cost
     // about 64 KiB an attempt; what grows here is the test's own record of requests and breadcrumbs.
+    // AddressSanitizer keeps freed memory in quarantine, so resident size says nothing there.
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(late - early, 1536) << "resident KiB grew from " << early << " to " << late;
+#endif
 }
 
 }  // namespace
