@@ -1,10 +1,10 @@
 #pragma once
 
+#include "LexoServices/AsyncQueue.h"
+
 #include <QCoro/QCoroTask>
-#include <QQueue>
 #include <QString>
 
-#include <coroutine>
 #include <memory>
 #include <optional>
 
@@ -26,29 +26,11 @@ public:
 
     // The next value, waiting for one; none once the channel is finished and drained.
     QCoro::Task<std::optional<QString>> next();
+    // The oldest value already sent, without waiting; none when nothing is queued.
+    [[nodiscard]] std::optional<QString> take();
 
 private:
-    struct State {
-        QQueue<QString> values;
-        bool finished = false;
-        std::coroutine_handle<> reader;
-    };
-    // `registered` is a slot in the reader's frame that holds the handle while it waits, so a reader
-    // destroyed before it is woken (its task dropped) can take the handle back.
-    struct Wait {
-        std::shared_ptr<State> state;
-        std::coroutine_handle<> *registered = nullptr;
-        bool await_ready() const noexcept { return !state->values.isEmpty() || state->finished; }
-        void await_suspend(std::coroutine_handle<> handle)
-        {
-            *registered = handle;
-            state->reader = handle;
-        }
-        void await_resume() const noexcept { *registered = {}; }
-    };
-    static void wakeReader(const std::shared_ptr<State> &state);
-
-    std::shared_ptr<State> m_state;
+    std::shared_ptr<AsyncQueue<QString>> m_queue;
 };
 
 }  // namespace lexo

@@ -46,18 +46,14 @@ struct Rig {
     std::unique_ptr<AVQueueAudioPlayer> player;
 };
 
-// Everything the stream holds right now, without waiting for more.
+// Everything the stream holds right now, without waiting for more. (A reader coroutine left waiting
+// here would outlive this call: a dropped QCoro task keeps its frame.)
 QStringList drain(StringChannel &channel)
 {
+    QCoreApplication::processEvents();
     QStringList out;
-    bool done = false;
-    auto reader = [&]() -> QCoro::Task<void> {
-        while (std::optional<QString> value = co_await channel.next())
-            out.append(*value);
-        done = true;
-    };
-    auto task = reader();
-    test::waitFor([&] { return done; }, 50);
+    while (std::optional<QString> value = channel.take())
+        out.append(*value);
     return out;
 }
 
