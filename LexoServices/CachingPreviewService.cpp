@@ -69,11 +69,14 @@ struct CachingPreviewService::State {
     quint64 account = 0;
 };
 
+void CachingPreviewService::BatchBody::writeJson(JsonWriter &w) const
+{
+    w.write("unitIds", unitIds);
+}
+
 QJsonObject CachingPreviewService::BatchBody::toJson() const
 {
-    JsonWriter w;
-    w.write("unitIds", unitIds);
-    return w.take();
+    return JsonWriter::objectOf(*this);
 }
 
 CachingPreviewService::BatchItem CachingPreviewService::BatchItem::fromJson(const QJsonValue &value)

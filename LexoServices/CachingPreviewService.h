@@ -18,6 +18,8 @@ class QObject;
 
 namespace lexo {
 
+class JsonWriter;
+
 class ApiClient;
 
 // The detail cache in front of the word-detail service: stored details come from the cache first,
@@ -30,6 +32,7 @@ public:
         QList<QString> unitIds;
 
         [[nodiscard]] QJsonObject toJson() const;
+        void writeJson(JsonWriter &w) const;
     };
 
     struct BatchItem {

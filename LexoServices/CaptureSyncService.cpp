@@ -22,11 +22,14 @@ QString turnPath(const QString &id)
 
 }  // namespace
 
+void CaptureSyncService::Body::writeJson(JsonWriter &w) const
+{
+    w.write("turn", turn);
+}
+
 QJsonObject CaptureSyncService::Body::toJson() const
 {
-    JsonWriter w;
-    w.write("turn", turn);
-    return w.take();
+    return JsonWriter::objectOf(*this);
 }
 
 CaptureSyncService::Response CaptureSyncService::Response::fromJson(const QJsonValue &value)

@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 class ApiClient;
 
 // The capture timeline over the main API client: "/api/capture/timeline" and its turns. Answers are
@@ -19,6 +21,7 @@ public:
         CaptureTurnUpsertPayload turn;
 
         [[nodiscard]] QJsonObject toJson() const;
+        void writeJson(JsonWriter &w) const;
     };
 
     struct Response {

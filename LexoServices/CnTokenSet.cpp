@@ -17,14 +17,17 @@ CnTokenSet CnTokenSet::fromJson(const QJsonValue &value)
             r.required<double>("accessExpiresAt"), r.optional<QString>("phoneNumber")};
 }
 
-QJsonObject CnTokenSet::toJson() const
+void CnTokenSet::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("accessToken", accessToken);
     w.write("refreshToken", refreshToken);
     w.write("accessExpiresAt", accessExpiresAt);
     w.write("phoneNumber", phoneNumber);
-    return w.take();
+}
+
+QJsonObject CnTokenSet::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 }  // namespace lexo

@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // The China edition's token pair as kept in the keychain between launches.
 struct CnTokenSet {
     QString accessToken;
@@ -22,6 +24,7 @@ struct CnTokenSet {
 
     [[nodiscard]] static CnTokenSet fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const CnTokenSet &, const CnTokenSet &) = default;
 };

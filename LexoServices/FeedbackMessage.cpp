@@ -12,14 +12,17 @@ FeedbackMessage FeedbackMessage::fromJson(const QJsonValue &value)
         r.required<QString>("createdAt") };
 }
 
-QJsonObject FeedbackMessage::toJson() const
+void FeedbackMessage::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("id", id);
     w.write("sender", sender);
     w.write("content", content);
     w.write("createdAt", createdAt);
-    return w.take();
+}
+
+QJsonObject FeedbackMessage::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

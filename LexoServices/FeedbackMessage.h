@@ -7,6 +7,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // One message of the feedback thread. Identified by its id.
 struct FeedbackMessage {
     static constexpr std::u16string_view typeName = u"FeedbackMessage";
@@ -22,6 +24,7 @@ struct FeedbackMessage {
 
     [[nodiscard]] static FeedbackMessage fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const FeedbackMessage &, const FeedbackMessage &) = default;
 };

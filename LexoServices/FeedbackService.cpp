@@ -34,14 +34,17 @@ FeedbackService::Metadata FeedbackService::Metadata::current(const LexoConfig &c
         config.region());
 }
 
-QJsonObject FeedbackService::Metadata::toJson() const
+void FeedbackService::Metadata::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("appVersion", appVersion);
     w.write("deviceModel", deviceModel);
     w.write("locale", locale);
     w.write("region", region);
-    return w.take();
+}
+
+QJsonObject FeedbackService::Metadata::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 FeedbackService::Response FeedbackService::Response::fromJson(const QJsonValue &value)

@@ -11,6 +11,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 class ApiClient;
 class LexoConfig;
 
@@ -29,6 +31,7 @@ public:
         // The bundle's version, the system locale's name and the running edition.
         [[nodiscard]] static Metadata current(const LexoConfig &config);
         [[nodiscard]] QJsonObject toJson() const;
+        void writeJson(JsonWriter &w) const;
         friend bool operator==(const Metadata &, const Metadata &) = default;
     };
 

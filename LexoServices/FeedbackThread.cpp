@@ -12,15 +12,18 @@ FeedbackThread FeedbackThread::fromJson(const QJsonValue &value)
         r.optional<QString>("userLastReadAt"), r.optional<QString>("devLastReadAt") };
 }
 
-QJsonObject FeedbackThread::toJson() const
+void FeedbackThread::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("id", id);
     w.write("status", status);
     w.write("createdAt", createdAt);
     w.write("userLastReadAt", userLastReadAt);
     w.write("devLastReadAt", devLastReadAt);
-    return w.take();
+}
+
+QJsonObject FeedbackThread::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // The user's one conversation thread with the developers. Timestamps stay the server's text.
 struct FeedbackThread {
     static constexpr std::u16string_view typeName = u"FeedbackThread";
@@ -20,6 +22,7 @@ struct FeedbackThread {
 
     [[nodiscard]] static FeedbackThread fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const FeedbackThread &, const FeedbackThread &) = default;
 };

@@ -12,13 +12,16 @@ FeedbackThreadResponse FeedbackThreadResponse::fromJson(const QJsonValue &value)
         r.required<bool>("hasUnreadDevMessages") };
 }
 
-QJsonObject FeedbackThreadResponse::toJson() const
+void FeedbackThreadResponse::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("thread", thread);
     w.write("messages", messages);
     w.write("hasUnreadDevMessages", hasUnreadDevMessages);
-    return w.take();
+}
+
+QJsonObject FeedbackThreadResponse::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -10,6 +10,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // The opened thread with its messages in server order.
 struct FeedbackThreadResponse {
     static constexpr std::u16string_view typeName = u"FeedbackThreadResponse";
@@ -21,6 +23,7 @@ struct FeedbackThreadResponse {
 
     [[nodiscard]] static FeedbackThreadResponse fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const FeedbackThreadResponse &, const FeedbackThreadResponse &) = default;
 };

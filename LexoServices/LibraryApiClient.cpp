@@ -38,47 +38,62 @@ QCoro::Task<T> payload(ApiClient &client, HTTPMethod method, QString path, std::
 
 }  // namespace
 
-QJsonObject LibraryApiClient::CreateGroupBody::toJson() const
+void LibraryApiClient::CreateGroupBody::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("name", name);
     w.write("description", description);
     w.write("color", color);
     w.write("parentId", parentId);
     w.write("isFolder", isFolder);
-    return w.take();
 }
 
-QJsonObject LibraryApiClient::UpdateGroupBody::toJson() const
+QJsonObject LibraryApiClient::CreateGroupBody::toJson() const
 {
-    JsonWriter w;
+    return JsonWriter::objectOf(*this);
+}
+
+void LibraryApiClient::UpdateGroupBody::writeJson(JsonWriter &w) const
+{
     w.write("name", name);
     w.write("description", description);
     w.write("color", color);
     w.write("sortOrder", sortOrder);
-    return w.take();
+}
+
+QJsonObject LibraryApiClient::UpdateGroupBody::toJson() const
+{
+    return JsonWriter::objectOf(*this);
+}
+
+void LibraryApiClient::AddWordBody::writeJson(JsonWriter &w) const
+{
+    w.write("unitId", unitId);
 }
 
 QJsonObject LibraryApiClient::AddWordBody::toJson() const
 {
-    JsonWriter w;
-    w.write("unitId", unitId);
-    return w.take();
+    return JsonWriter::objectOf(*this);
+}
+
+void LibraryApiClient::WordIDsBody::writeJson(JsonWriter &w) const
+{
+    w.write("wordIds", wordIds);
 }
 
 QJsonObject LibraryApiClient::WordIDsBody::toJson() const
 {
-    JsonWriter w;
-    w.write("wordIds", wordIds);
-    return w.take();
+    return JsonWriter::objectOf(*this);
+}
+
+void LibraryApiClient::ShareBody::writeJson(JsonWriter &w) const
+{
+    w.write("groupId", groupId);
+    w.write("maxImports", maxImports);
 }
 
 QJsonObject LibraryApiClient::ShareBody::toJson() const
 {
-    JsonWriter w;
-    w.write("groupId", groupId);
-    w.write("maxImports", maxImports);
-    return w.take();
+    return JsonWriter::objectOf(*this);
 }
 
 LibraryApiClient::DeleteAck LibraryApiClient::DeleteAck::fromJson(const QJsonValue &value)

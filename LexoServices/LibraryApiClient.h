@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 class ApiClient;
 
 // The library and sharing endpoints over the main API client: "/api/vocabulary/favorites/groups…",
@@ -25,6 +27,7 @@ public:
         bool isFolder = false;
 
         [[nodiscard]] QJsonObject toJson() const;
+        void writeJson(JsonWriter &w) const;
     };
 
     struct UpdateGroupBody {
@@ -34,18 +37,21 @@ public:
         std::optional<double> sortOrder;
 
         [[nodiscard]] QJsonObject toJson() const;
+        void writeJson(JsonWriter &w) const;
     };
 
     struct AddWordBody {
         QString unitId;
 
         [[nodiscard]] QJsonObject toJson() const;
+        void writeJson(JsonWriter &w) const;
     };
 
     struct WordIDsBody {
         QList<QString> wordIds;
 
         [[nodiscard]] QJsonObject toJson() const;
+        void writeJson(JsonWriter &w) const;
     };
 
     struct ShareBody {
@@ -53,6 +59,7 @@ public:
         std::optional<qint64> maxImports;
 
         [[nodiscard]] QJsonObject toJson() const;
+        void writeJson(JsonWriter &w) const;
     };
 
     // "{}": a POST without content.

@@ -23,12 +23,15 @@ QString uploadedContentType(PreviewContentType type)
 
 }  // namespace
 
-QJsonObject MobileCaptureItem::Meaning::toJson() const
+void MobileCaptureItem::Meaning::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("partOfSpeech", partOfSpeech);
     w.write("translation", translation);
-    return w.take();
+}
+
+QJsonObject MobileCaptureItem::Meaning::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 MobileCaptureItem::MobileCaptureItem(QString originalText, QString translation, std::optional<QString> pronunciation,
@@ -67,9 +70,8 @@ MobileCaptureItem::MobileCaptureItem(QString originalText, QString translation, 
         this->frequency = rawValue(*frequency);
 }
 
-QJsonObject MobileCaptureItem::toJson() const
+void MobileCaptureItem::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("id", id);
     w.write("originalText", originalText);
     w.write("translation", translation);
@@ -83,7 +85,11 @@ QJsonObject MobileCaptureItem::toJson() const
     w.write("lemma", lemma);
     w.write("stressTokens", stressTokens);
     w.write("sentenceTokens", sentenceTokens);
-    return w.take();
+}
+
+QJsonObject MobileCaptureItem::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 }  // namespace lexo

@@ -15,6 +15,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // One captured translation as it is uploaded into a library group.
 struct MobileCaptureItem {
     struct Meaning {
@@ -22,6 +24,7 @@ struct MobileCaptureItem {
         QString translation;
 
         [[nodiscard]] QJsonObject toJson() const;
+        void writeJson(JsonWriter &w) const;
 
         friend bool operator==(const Meaning &, const Meaning &) = default;
     };
@@ -58,6 +61,7 @@ struct MobileCaptureItem {
                       std::optional<QList<SentenceToken>> sentenceTokens = std::nullopt);
 
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const MobileCaptureItem &, const MobileCaptureItem &) = default;
 };

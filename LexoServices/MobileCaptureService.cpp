@@ -7,12 +7,15 @@
 
 namespace lexo {
 
-QJsonObject MobileCaptureService::Body::toJson() const
+void MobileCaptureService::Body::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("items", items);
     w.write("targetGroupId", targetGroupId);
-    return w.take();
+}
+
+QJsonObject MobileCaptureService::Body::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 MobileCaptureService::MobileCaptureService(ApiClient &apiClient)

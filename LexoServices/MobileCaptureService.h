@@ -6,6 +6,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 class ApiClient;
 
 // Posts one item at a time to "/api/vocabulary/mobile-capture" over the main API client.
@@ -16,6 +18,7 @@ public:
         QString targetGroupId;
 
         [[nodiscard]] QJsonObject toJson() const;
+        void writeJson(JsonWriter &w) const;
     };
 
     explicit MobileCaptureService(ApiClient &apiClient);

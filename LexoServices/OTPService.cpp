@@ -22,29 +22,38 @@ VerifyOTPResponse VerifyOTPResponse::fromJson(const QJsonValue &value)
     return {r.required<QString>("customToken"), r.required<QString>("uid"), r.required<QString>("email")};
 }
 
-QJsonObject OTPService::SendBody::toJson() const
+void OTPService::SendBody::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("email", email);
     w.write("purpose", rawValue(purpose));
-    return w.take();
+}
+
+QJsonObject OTPService::SendBody::toJson() const
+{
+    return JsonWriter::objectOf(*this);
+}
+
+void OTPService::VerifySignupBody::writeJson(JsonWriter &w) const
+{
+    w.write("email", email);
+    w.write("code", code);
+    w.write("anonymousUid", anonymousUid);
 }
 
 QJsonObject OTPService::VerifySignupBody::toJson() const
 {
-    JsonWriter w;
+    return JsonWriter::objectOf(*this);
+}
+
+void OTPService::VerifyLoginBody::writeJson(JsonWriter &w) const
+{
     w.write("email", email);
     w.write("code", code);
-    w.write("anonymousUid", anonymousUid);
-    return w.take();
 }
 
 QJsonObject OTPService::VerifyLoginBody::toJson() const
 {
-    JsonWriter w;
-    w.write("email", email);
-    w.write("code", code);
-    return w.take();
+    return JsonWriter::objectOf(*this);
 }
 
 OTPService::OTPService(ApiClient &apiClient)

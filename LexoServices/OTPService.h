@@ -11,6 +11,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 class ApiClient;
 
 // Why a one-time code is sent.
@@ -61,17 +63,20 @@ public:
         QString email;
         OTPPurpose purpose;
         [[nodiscard]] QJsonObject toJson() const;
+        void writeJson(JsonWriter &w) const;
     };
     struct VerifySignupBody {
         QString email;
         QString code;
         std::optional<QString> anonymousUid;
         [[nodiscard]] QJsonObject toJson() const;
+        void writeJson(JsonWriter &w) const;
     };
     struct VerifyLoginBody {
         QString email;
         QString code;
         [[nodiscard]] QJsonObject toJson() const;
+        void writeJson(JsonWriter &w) const;
     };
 
     explicit OTPService(ApiClient &apiClient);

@@ -16,14 +16,17 @@ constexpr NDJSONEventStreamRules rules{
 
 }  // namespace
 
-QJsonObject PreviewStreamService::PreviewBody::toJson() const
+void PreviewStreamService::PreviewBody::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("content", content);
     w.write("contentType", contentType);
     w.write("meanings", meanings);
     w.write("unitId", unitId);
-    return w.take();
+}
+
+QJsonObject PreviewStreamService::PreviewBody::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 PreviewStreamService::Payload PreviewStreamService::Payload::fromJson(const QJsonValue &value)

@@ -11,6 +11,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 class ApiClient;
 
 // The word-detail service on the main client: POST "/api/vocabulary/preview/stream" streams
@@ -26,6 +28,7 @@ public:
         std::optional<QString> unitId;
 
         [[nodiscard]] QJsonObject toJson() const;
+        void writeJson(JsonWriter &w) const;
         friend bool operator==(const PreviewBody &, const PreviewBody &) = default;
     };
 

@@ -12,12 +12,15 @@ StoredDetailPayload StoredDetailPayload::fromJson(const QJsonValue &value)
     return {std::move(detail), r.required<QList<V3Extension>>("extensions")};
 }
 
-QJsonObject StoredDetailPayload::toJson() const
+void StoredDetailPayload::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("detail", detail);
     w.write("extensions", extensions);
-    return w.take();
+}
+
+QJsonObject StoredDetailPayload::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 }  // namespace lexo

@@ -11,6 +11,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // A word's detail as the detail cache keeps it: {"detail": {...}, "extensions": [...]}. "detail" is
 // left out when absent; "extensions" is always written and must be there when read.
 struct StoredDetailPayload {
@@ -21,6 +23,7 @@ struct StoredDetailPayload {
 
     [[nodiscard]] static StoredDetailPayload fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const StoredDetailPayload &, const StoredDetailPayload &) = default;
 };

@@ -27,16 +27,19 @@ TagSystemResponse TagSystemResponse::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject TagSystemResponse::toJson() const
+void TagSystemResponse::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("key", key);
     w.write("displayName", displayName);
     w.write("kind", kind);
     w.write("defaultRank", defaultRank);
     w.write("description", description);
     w.write("appliesTo", appliesTo);
-    return w.take();
+}
+
+QJsonObject TagSystemResponse::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -10,6 +10,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // One tag system of the backend's catalogue: the tags a word card can show come from these.
 // Identified by its key.
 struct TagSystemResponse {
@@ -32,6 +34,7 @@ struct TagSystemResponse {
 
     [[nodiscard]] static TagSystemResponse fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const TagSystemResponse &, const TagSystemResponse &) = default;
 };

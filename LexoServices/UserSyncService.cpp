@@ -9,14 +9,17 @@
 
 namespace lexo {
 
-QJsonObject UserSyncService::Body::toJson() const
+void UserSyncService::Body::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("uid", uid);
     w.write("email", email);
     w.write("name", name);
     w.write("avatar", avatar);
-    return w.take();
+}
+
+QJsonObject UserSyncService::Body::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 UserSyncService::Body UserSyncService::Body::from(const UserSyncInfo &info)

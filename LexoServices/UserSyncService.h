@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 class FirebaseAuthService;
 
 // Registering the current global-edition user with the backend.
@@ -27,6 +29,7 @@ public:
         std::optional<QString> name;
         std::optional<QString> avatar;
         [[nodiscard]] QJsonObject toJson() const;
+        void writeJson(JsonWriter &w) const;
         // Only the uid for an anonymous user, whatever else the identity service knows.
         [[nodiscard]] static Body from(const UserSyncInfo &info);
     };

@@ -12,14 +12,17 @@ APIResponseT APIResponseT::fromJson(const QJsonValue &value)
         r.required<bool>("success") };
 }
 
-QJsonObject APIResponseT::toJson() const
+void APIResponseT::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("data", data);
     w.write("error", error);
     w.write("message", message);
     w.write("success", success);
-    return w.take();
+}
+
+QJsonObject APIResponseT::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // The backend's general response envelope as a plain record: a success flag, whether a payload came
 // (its content is dropped), and the texts "error" and "message". No request decodes through it;
 // enveloped answers go through ApiEnvelope<T>.
@@ -31,6 +33,7 @@ struct APIResponseT {
 
     [[nodiscard]] static APIResponseT fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const APIResponseT &, const APIResponseT &) = default;
 };

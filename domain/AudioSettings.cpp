@@ -16,14 +16,17 @@ AudioSettings AudioSettings::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject AudioSettings::toJson() const
+void AudioSettings::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("pitch", pitch);
     w.write("speechRate", speechRate);
     w.write("voiceId", voiceId);
     w.write("volume", volume);
-    return w.take();
+}
+
+QJsonObject AudioSettings::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

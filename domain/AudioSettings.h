@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // The speech section of the account settings.
 struct AudioSettings {
     static constexpr std::u16string_view typeName = u"AudioSettings";
@@ -19,6 +21,7 @@ struct AudioSettings {
 
     [[nodiscard]] static AudioSettings fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const AudioSettings &, const AudioSettings &) = default;
 };

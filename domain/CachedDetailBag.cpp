@@ -23,9 +23,8 @@ CachedDetailBag CachedDetailBag::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject CachedDetailBag::toJson() const
+void CachedDetailBag::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("exampleSentence", exampleSentence);
     w.write("exampleSentenceTranslation", exampleSentenceTranslation);
     w.write("collocations", collocations);
@@ -37,7 +36,11 @@ QJsonObject CachedDetailBag::toJson() const
     w.write("similarPhrases", similarPhrases);
     w.write("pronunciationTips", pronunciationTips);
     w.write("variations", variations);
-    return w.take();
+}
+
+QJsonObject CachedDetailBag::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 }  // namespace lexo

@@ -10,6 +10,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // The eleven fields of a stored word detail, as the backend returns it and the detail cache keeps
 // it, under camelCase keys. Text fields must hold strings; the four structured fields take any JSON
 // value. Absent and null both read as none; none is left out when written.
@@ -30,6 +32,7 @@ struct CachedDetailBag {
 
     [[nodiscard]] static CachedDetailBag fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const CachedDetailBag &, const CachedDetailBag &) = default;
 };

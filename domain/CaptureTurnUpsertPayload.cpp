@@ -36,9 +36,8 @@ CaptureTurnUpsertPayload CaptureTurnUpsertPayload::fromJson(const QJsonValue &va
     };
 }
 
-QJsonObject CaptureTurnUpsertPayload::toJson() const
+void CaptureTurnUpsertPayload::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("cachedDetail", cachedDetail);
     w.write("clientCreatedAt", clientCreatedAt);
     w.write("clientId", clientId);
@@ -63,7 +62,11 @@ QJsonObject CaptureTurnUpsertPayload::toJson() const
     w.write("tags", tags);
     w.write("translation", translation);
     w.write("word", word);
-    return w.take();
+}
+
+QJsonObject CaptureTurnUpsertPayload::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

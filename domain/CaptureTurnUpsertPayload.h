@@ -21,6 +21,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // One capture turn as this client posts it: the wire turn without the backend's id and times, with
 // a strict entry point and platform.
 struct CaptureTurnUpsertPayload {
@@ -53,6 +55,7 @@ struct CaptureTurnUpsertPayload {
 
     [[nodiscard]] static CaptureTurnUpsertPayload fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const CaptureTurnUpsertPayload &, const CaptureTurnUpsertPayload &) = default;
 };

@@ -39,9 +39,8 @@ CaptureTurnWire CaptureTurnWire::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject CaptureTurnWire::toJson() const
+void CaptureTurnWire::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("cachedDetail", cachedDetail);
     w.write("clientCreatedAt", clientCreatedAt);
     w.write("clientId", clientId);
@@ -69,7 +68,11 @@ QJsonObject CaptureTurnWire::toJson() const
     w.write("translation", translation);
     w.write("updatedAt", updatedAt);
     w.write("word", word);
-    return w.take();
+}
+
+QJsonObject CaptureTurnWire::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -19,6 +19,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // One turn of the account's capture timeline as the backend returns it. Times are JSON numbers held
 // as doubles (`clientCreatedAt` in milliseconds); `entryPoint` and `platform` are free text here.
 struct CaptureTurnWire {
@@ -54,6 +56,7 @@ struct CaptureTurnWire {
 
     [[nodiscard]] static CaptureTurnWire fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const CaptureTurnWire &, const CaptureTurnWire &) = default;
 };

@@ -10,12 +10,15 @@ CardTagPref CardTagPref::fromJson(const QJsonValue &value)
     return { r.required<bool>("enabled"), r.required<QString>("key") };
 }
 
-QJsonObject CardTagPref::toJson() const
+void CardTagPref::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("enabled", enabled);
     w.write("key", key);
-    return w.take();
+}
+
+QJsonObject CardTagPref::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 QString CardTagPref::encodeList(const QList<CardTagPref> &prefs)

@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // Whether one tag system (named by its key) shows on a word card. Identified by its key.
 struct CardTagPref {
     static constexpr std::u16string_view typeName = u"CardTagPref";
@@ -22,6 +24,7 @@ struct CardTagPref {
 
     [[nodiscard]] static CardTagPref fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     // The older single-list stored form: never fail ("[]" / an empty list on any problem).
     [[nodiscard]] static QString encodeList(const QList<CardTagPref> &prefs);

@@ -48,13 +48,16 @@ CardTagPrefsByType CardTagPrefsByType::fromJson(const QJsonValue &value)
         r.required<QList<CardTagPref>>("word") };
 }
 
-QJsonObject CardTagPrefsByType::toJson() const
+void CardTagPrefsByType::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("phrase", phrase);
     w.write("sentence", sentence);
     w.write("word", word);
-    return w.take();
+}
+
+QJsonObject CardTagPrefsByType::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -10,6 +10,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // The card-tag preferences for words, phrases and sentences, each list in its own order. Stored
 // locally as JSON text in one of two forms: this object, or the older single list (the word list).
 struct CardTagPrefsByType {
@@ -29,6 +31,7 @@ struct CardTagPrefsByType {
 
     [[nodiscard]] static CardTagPrefsByType fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const CardTagPrefsByType &, const CardTagPrefsByType &) = default;
 };

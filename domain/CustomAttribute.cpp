@@ -17,15 +17,18 @@ CustomAttribute CustomAttribute::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject CustomAttribute::toJson() const
+void CustomAttribute::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("id", id);
     w.write("key", key);
     w.write("label", label);
     w.write("source", source);
     w.write("value", value);
-    return w.take();
+}
+
+QJsonObject CustomAttribute::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

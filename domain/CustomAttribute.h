@@ -10,6 +10,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // A field of a learning unit added by the user or the AI.
 struct CustomAttribute {
     static constexpr std::u16string_view typeName = u"CustomAttribute";
@@ -22,6 +24,7 @@ struct CustomAttribute {
 
     [[nodiscard]] static CustomAttribute fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const CustomAttribute &, const CustomAttribute &) = default;
 };

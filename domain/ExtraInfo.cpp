@@ -19,9 +19,8 @@ ExtraInfo ExtraInfo::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject ExtraInfo::toJson() const
+void ExtraInfo::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("antonyms", antonyms);
     w.write("collocations", collocations);
     w.write("etymology", etymology);
@@ -29,7 +28,11 @@ QJsonObject ExtraInfo::toJson() const
     w.write("synonyms", synonyms);
     w.write("tags", tags);
     w.write("usageNotes", usageNotes);
-    return w.take();
+}
+
+QJsonObject ExtraInfo::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -9,6 +9,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // Extra lexical lists of a learning unit (usage notes are a list here).
 struct ExtraInfo {
     static constexpr std::u16string_view typeName = u"ExtraInfo";
@@ -23,6 +25,7 @@ struct ExtraInfo {
 
     [[nodiscard]] static ExtraInfo fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const ExtraInfo &, const ExtraInfo &) = default;
 };

@@ -11,11 +11,14 @@ FavoriteGroup::Count FavoriteGroup::Count::fromJson(const QJsonValue &value)
     return { r.required<double>("favoriteWords") };
 }
 
+void FavoriteGroup::Count::writeJson(JsonWriter &w) const
+{
+    w.write("favoriteWords", favoriteWords);
+}
+
 QJsonObject FavoriteGroup::Count::toJson() const
 {
-    JsonWriter w;
-    w.write("favoriteWords", favoriteWords);
-    return w.take();
+    return JsonWriter::objectOf(*this);
 }
 
 FavoriteGroup FavoriteGroup::fromJson(const QJsonValue &value)
@@ -37,9 +40,8 @@ FavoriteGroup FavoriteGroup::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject FavoriteGroup::toJson() const
+void FavoriteGroup::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("_count", count);
     w.write("category", category);
     w.write("color", color);
@@ -52,7 +54,11 @@ QJsonObject FavoriteGroup::toJson() const
     w.write("parentId", parentId);
     w.write("sortOrder", sortOrder);
     w.write("updatedAt", updatedAt);
-    return w.take();
+}
+
+QJsonObject FavoriteGroup::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // One library group as the domain model describes it; the word count travels nested under "_count".
 struct FavoriteGroup {
     // The counts of a group's content.
@@ -18,6 +20,7 @@ struct FavoriteGroup {
 
         [[nodiscard]] static Count fromJson(const QJsonValue &value);
         [[nodiscard]] QJsonObject toJson() const;
+        void writeJson(JsonWriter &w) const;
 
         friend bool operator==(const Count &, const Count &) = default;
     };
@@ -39,6 +42,7 @@ struct FavoriteGroup {
 
     [[nodiscard]] static FavoriteGroup fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const FavoriteGroup &, const FavoriteGroup &) = default;
 };

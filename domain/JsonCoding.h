@@ -46,9 +46,13 @@ template <typename T> [[nodiscard]] T fromJsonFile(const QString &path)
     return fromJsonData<T>(json::readFile(path));
 }
 
+// Compact UTF-8 JSON, written straight to text (no QJsonDocument in between).
 template <typename T> [[nodiscard]] QByteArray toJsonData(const T &value)
 {
-    return json::serialize(json::encode(value));
+    QByteArray data;
+    data.reserve(1024); // most records fit; growing from empty costs more than the encoding
+    json::append(data, value);
+    return data;
 }
 
 template <typename T>

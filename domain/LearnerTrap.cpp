@@ -11,13 +11,16 @@ LearnerTrap LearnerTrap::fromJson(const QJsonValue &value)
     return { r.required<QString>("correct"), r.optional<QString>("note"), r.required<QString>("trap") };
 }
 
-QJsonObject LearnerTrap::toJson() const
+void LearnerTrap::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("correct", correct);
     w.write("note", note);
     w.write("trap", trap);
-    return w.take();
+}
+
+QJsonObject LearnerTrap::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // One common learner mistake: the mistaken form, the correct one and an optional note.
 struct LearnerTrap {
     static constexpr std::u16string_view typeName = u"LearnerTrap";
@@ -18,6 +20,7 @@ struct LearnerTrap {
 
     [[nodiscard]] static LearnerTrap fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const LearnerTrap &, const LearnerTrap &) = default;
 };

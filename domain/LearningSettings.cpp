@@ -24,9 +24,8 @@ LearningSettings LearningSettings::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject LearningSettings::toJson() const
+void LearningSettings::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("autoPlayAfterTranslation", autoPlayAfterTranslation);
     w.write("autoPlaySentence", autoPlaySentence);
     w.write("autoPlayWord", autoPlayWord);
@@ -39,7 +38,11 @@ QJsonObject LearningSettings::toJson() const
     w.write("defaultLibraryId", defaultLibraryId);
     w.write("enablePeekingMode", enablePeekingMode);
     w.write("playAllSentences", playAllSentences);
-    return w.take();
+}
+
+QJsonObject LearningSettings::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -13,6 +13,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // The learning section of the account settings.
 struct LearningSettings {
     static constexpr std::u16string_view typeName = u"LearningSettings";
@@ -32,6 +34,7 @@ struct LearningSettings {
 
     [[nodiscard]] static LearningSettings fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const LearningSettings &, const LearningSettings &) = default;
 };

@@ -32,9 +32,8 @@ LearningUnit LearningUnit::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject LearningUnit::toJson() const
+void LearningUnit::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("content", content);
     w.write("contentType", contentType);
     w.write("createdAt", createdAt);
@@ -55,7 +54,11 @@ QJsonObject LearningUnit::toJson() const
     w.write("tags", tags);
     w.write("type", type);
     w.write("updatedAt", updatedAt);
-    return w.take();
+}
+
+QJsonObject LearningUnit::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

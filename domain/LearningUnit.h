@@ -21,6 +21,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // The backend's full record of one learning item. Timestamps are the backend's text, never parsed.
 struct LearningUnit {
     static constexpr std::u16string_view typeName = u"LearningUnit";
@@ -48,6 +50,7 @@ struct LearningUnit {
 
     [[nodiscard]] static LearningUnit fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const LearningUnit &, const LearningUnit &) = default;
 };

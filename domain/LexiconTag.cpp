@@ -11,12 +11,15 @@ LexiconTag::DisplayName LexiconTag::DisplayName::fromJson(const QJsonValue &valu
     return { r.optional<QString>("en"), r.optional<QString>("zh") };
 }
 
-QJsonObject LexiconTag::DisplayName::toJson() const
+void LexiconTag::DisplayName::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("en", en);
     w.write("zh", zh);
-    return w.take();
+}
+
+QJsonObject LexiconTag::DisplayName::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 LexiconTag LexiconTag::fromJson(const QJsonValue &value)
@@ -31,15 +34,18 @@ LexiconTag LexiconTag::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject LexiconTag::toJson() const
+void LexiconTag::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("bands", bands);
     w.write("defaultRank", defaultRank);
     w.write("displayName", displayName);
     w.write("kind", kind);
     w.write("listKey", listKey);
-    return w.take();
+}
+
+QJsonObject LexiconTag::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -11,6 +11,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // Membership of an item in a word list (a band of it, or plain membership).
 struct LexiconTag {
     // The list's name in English and Chinese.
@@ -22,6 +24,7 @@ struct LexiconTag {
 
         [[nodiscard]] static DisplayName fromJson(const QJsonValue &value);
         [[nodiscard]] QJsonObject toJson() const;
+        void writeJson(JsonWriter &w) const;
 
         friend bool operator==(const DisplayName &, const DisplayName &) = default;
     };
@@ -38,6 +41,7 @@ struct LexiconTag {
 
     [[nodiscard]] static LexiconTag fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const LexiconTag &, const LexiconTag &) = default;
 };

@@ -11,11 +11,14 @@ LibraryGroupResponse::WordCount LibraryGroupResponse::WordCount::fromJson(const 
     return { r.optional<qint64>("favoriteWords") };
 }
 
+void LibraryGroupResponse::WordCount::writeJson(JsonWriter &w) const
+{
+    w.write("favoriteWords", favoriteWords);
+}
+
 QJsonObject LibraryGroupResponse::WordCount::toJson() const
 {
-    JsonWriter w;
-    w.write("favoriteWords", favoriteWords);
-    return w.take();
+    return JsonWriter::objectOf(*this);
 }
 
 LibraryGroupResponse LibraryGroupResponse::fromJson(const QJsonValue &value)
@@ -40,9 +43,8 @@ LibraryGroupResponse LibraryGroupResponse::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject LibraryGroupResponse::toJson() const
+void LibraryGroupResponse::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("id", id);
     w.write("userId", userId);
     w.write("name", name);
@@ -58,7 +60,11 @@ QJsonObject LibraryGroupResponse::toJson() const
     w.write("createdAt", createdAt);
     w.write("updatedAt", updatedAt);
     w.write("_count", count);
-    return w.take();
+}
+
+QJsonObject LibraryGroupResponse::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

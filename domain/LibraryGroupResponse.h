@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // One library group as the library client returns it. Timestamps are kept as sent; equality covers
 // every field.
 struct LibraryGroupResponse {
@@ -19,6 +21,7 @@ struct LibraryGroupResponse {
 
         [[nodiscard]] static WordCount fromJson(const QJsonValue &value);
         [[nodiscard]] QJsonObject toJson() const;
+        void writeJson(JsonWriter &w) const;
 
         friend bool operator==(const WordCount &, const WordCount &) = default;
     };
@@ -43,6 +46,7 @@ struct LibraryGroupResponse {
 
     [[nodiscard]] static LibraryGroupResponse fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const LibraryGroupResponse &, const LibraryGroupResponse &) = default;
 };

@@ -15,13 +15,16 @@ LibraryMeaning LibraryMeaning::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject LibraryMeaning::toJson() const
+void LibraryMeaning::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("partOfSpeech", partOfSpeech);
     w.write("translation", translation);
     w.write("orderIndex", orderIndex);
-    return w.take();
+}
+
+QJsonObject LibraryMeaning::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

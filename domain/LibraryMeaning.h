@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // One sense of a library word.
 struct LibraryMeaning {
     static constexpr std::u16string_view typeName = u"LibraryMeaning";
@@ -18,6 +20,7 @@ struct LibraryMeaning {
 
     [[nodiscard]] static LibraryMeaning fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const LibraryMeaning &, const LibraryMeaning &) = default;
 };

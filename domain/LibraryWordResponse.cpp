@@ -32,9 +32,8 @@ LibraryWordResponse LibraryWordResponse::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject LibraryWordResponse::toJson() const
+void LibraryWordResponse::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("id", id);
     w.write("content", content);
     w.write("contentType", contentType);
@@ -55,7 +54,11 @@ QJsonObject LibraryWordResponse::toJson() const
     w.write("synonyms", synonyms);
     w.write("etymology", etymology);
     w.write("usage_notes", usageNotes);
-    return w.take();
+}
+
+QJsonObject LibraryWordResponse::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -16,6 +16,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // One saved word, phrase or sentence with the detail fields the server keeps with it (four of them
 // under snake_case keys only). `contentType` is free text. Equality covers every field.
 struct LibraryWordResponse {
@@ -44,6 +46,7 @@ struct LibraryWordResponse {
 
     [[nodiscard]] static LibraryWordResponse fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const LibraryWordResponse &, const LibraryWordResponse &) = default;
 };

@@ -17,15 +17,18 @@ Meaning Meaning::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject Meaning::toJson() const
+void Meaning::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("exampleEn", exampleEn);
     w.write("exampleZh", exampleZh);
     w.write("orderIndex", orderIndex);
     w.write("partOfSpeech", partOfSpeech);
     w.write("translation", translation);
-    return w.take();
+}
+
+QJsonObject Meaning::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

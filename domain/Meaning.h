@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // One sense of a learning unit.
 struct Meaning {
     static constexpr std::u16string_view typeName = u"Meaning";
@@ -20,6 +22,7 @@ struct Meaning {
 
     [[nodiscard]] static Meaning fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const Meaning &, const Meaning &) = default;
 };

@@ -14,16 +14,19 @@ PracticeConfig PracticeConfig::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject PracticeConfig::toJson() const
+void PracticeConfig::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("repeatPerWord", repeatPerWord);
     w.write("includeZhAudio", includeZhAudio);
     w.write("repeatGapSeconds", repeatGapSeconds);
     w.write("speed", speed);
     w.write("queueLoop", queueLoop);
     w.write("shuffle", shuffle);
-    return w.take();
+}
+
+QJsonObject PracticeConfig::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 }  // namespace lexo

@@ -7,6 +7,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // The listening drill's settings, stored as a JSON object keyed by the field names. The member
 // initialisers are the defaults.
 struct PracticeConfig {
@@ -26,6 +28,7 @@ struct PracticeConfig {
     // Strict: all six keys must be present with their types; throws JsonDecodingError.
     [[nodiscard]] static PracticeConfig fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const PracticeConfig &, const PracticeConfig &) = default;
 };

@@ -16,14 +16,17 @@ ProfileSettings ProfileSettings::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject ProfileSettings::toJson() const
+void ProfileSettings::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("avatarId", avatarId);
     w.write("nativeLanguage", nativeLanguage);
     w.write("nickname", nickname);
     w.write("uiLanguage", uiLanguage);
-    return w.take();
+}
+
+QJsonObject ProfileSettings::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // The profile section of the account settings.
 struct ProfileSettings {
     static constexpr std::u16string_view typeName = u"ProfileSettings";
@@ -19,6 +21,7 @@ struct ProfileSettings {
 
     [[nodiscard]] static ProfileSettings fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const ProfileSettings &, const ProfileSettings &) = default;
 };

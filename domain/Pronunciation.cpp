@@ -53,4 +53,12 @@ QJsonValue Pronunciation::toJson() const
     return json::encodeStringMap(m_texts);
 }
 
+void Pronunciation::appendJson(QByteArray &out) const
+{
+    if (m_kind == Kind::string)
+        json::appendString(out, m_text);
+    else
+        json::appendStringMap(out, m_texts);
+}
+
 } // namespace lexo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonValue>
 #include <QMap>
 #include <QString>
@@ -34,6 +35,8 @@ public:
     // Anything but a string or an object of strings fails with "Wrong type for Pronunciation".
     [[nodiscard]] static Pronunciation fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonValue toJson() const;
+    // The same value as compact JSON text, appended to `out`.
+    void appendJson(QByteArray &out) const;
 
     friend bool operator==(const Pronunciation &, const Pronunciation &) = default;
 

@@ -25,14 +25,22 @@ namespace lexo {
 template<typename E>
 struct RawEnum;
 
+// The raw text without a copy (empty for a value with no case).
 template<typename E>
-[[nodiscard]] QString rawValue(E value)
+[[nodiscard]] QStringView rawView(E value)
 {
     for (const auto &[c, raw] : RawEnum<E>::cases) {
         if (c == value)
-            return QString::fromUtf16(raw.data(), qsizetype(raw.size()));
+            return QStringView(raw.data(), qsizetype(raw.size()));
     }
     return {};
+}
+
+template<typename E>
+[[nodiscard]] QString rawValue(E value)
+{
+    const QStringView raw = rawView(value);
+    return raw.isNull() ? QString() : raw.toString();
 }
 
 template<typename E>

@@ -18,16 +18,19 @@ SentenceToken SentenceToken::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject SentenceToken::toJson() const
+void SentenceToken::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("ipaGB", ipaGB);
     w.write("ipaUS", ipaUS);
     w.write("linkGB", linkGB);
     w.write("linkUS", linkUS);
     w.write("stressed", stressed);
     w.write("word", word);
-    return w.take();
+}
+
+QJsonObject SentenceToken::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // One word of a sentence with its American and British phonetics, stress and linking marks.
 struct SentenceToken {
     static constexpr std::u16string_view typeName = u"SentenceToken";
@@ -21,6 +23,7 @@ struct SentenceToken {
 
     [[nodiscard]] static SentenceToken fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const SentenceToken &, const SentenceToken &) = default;
 };

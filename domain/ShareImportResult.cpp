@@ -16,14 +16,17 @@ ShareImportResult ShareImportResult::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject ShareImportResult::toJson() const
+void ShareImportResult::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("alreadyImported", alreadyImported);
     w.write("imported", imported);
     w.write("libraryName", libraryName);
     w.write("targetGroupId", targetGroupId);
-    return w.take();
+}
+
+QJsonObject ShareImportResult::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // The answer to importing a share.
 struct ShareImportResult {
     static constexpr std::u16string_view typeName = u"ShareImportResult";
@@ -19,6 +21,7 @@ struct ShareImportResult {
 
     [[nodiscard]] static ShareImportResult fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const ShareImportResult &, const ShareImportResult &) = default;
 };

@@ -18,16 +18,19 @@ ShareLibraryResult ShareLibraryResult::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject ShareLibraryResult::toJson() const
+void ShareLibraryResult::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("code", code);
     w.write("maxImports", maxImports);
     w.write("shareId", shareId);
     w.write("shareText", shareText);
     w.write("token", token);
     w.write("url", url);
-    return w.take();
+}
+
+QJsonObject ShareLibraryResult::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // The answer to creating a share: its ids, link, ready-made text and optional pass-phrase and
 // import limit.
 struct ShareLibraryResult {
@@ -22,6 +24,7 @@ struct ShareLibraryResult {
 
     [[nodiscard]] static ShareLibraryResult fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const ShareLibraryResult &, const ShareLibraryResult &) = default;
 };

@@ -22,9 +22,8 @@ ShareMineItem ShareMineItem::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject ShareMineItem::toJson() const
+void ShareMineItem::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("code", code);
     w.write("createdAt", createdAt);
     w.write("importCount", importCount);
@@ -35,7 +34,11 @@ QJsonObject ShareMineItem::toJson() const
     w.write("token", token);
     w.write("url", url);
     w.write("viewCount", viewCount);
-    return w.take();
+}
+
+QJsonObject ShareMineItem::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

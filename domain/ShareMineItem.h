@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // One share the user made. `status` is free text; "active" is the one value the client tells apart.
 struct ShareMineItem {
     static constexpr std::u16string_view typeName = u"ShareMineItem";
@@ -25,6 +27,7 @@ struct ShareMineItem {
 
     [[nodiscard]] static ShareMineItem fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const ShareMineItem &, const ShareMineItem &) = default;
 };

@@ -11,11 +11,14 @@ ShareMineResult ShareMineResult::fromJson(const QJsonValue &value)
     return { r.required<QList<ShareMineItem>>("shares") };
 }
 
+void ShareMineResult::writeJson(JsonWriter &w) const
+{
+    w.write("shares", shares);
+}
+
 QJsonObject ShareMineResult::toJson() const
 {
-    JsonWriter w;
-    w.write("shares", shares);
-    return w.take();
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -11,6 +11,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // The answer to listing my shares.
 struct ShareMineResult {
     static constexpr std::u16string_view typeName = u"ShareMineResult";
@@ -19,6 +21,7 @@ struct ShareMineResult {
 
     [[nodiscard]] static ShareMineResult fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const ShareMineResult &, const ShareMineResult &) = default;
 };

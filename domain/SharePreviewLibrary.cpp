@@ -11,13 +11,16 @@ SharePreviewLibrary SharePreviewLibrary::fromJson(const QJsonValue &value)
     return { r.optional<QString>("description"), r.required<QString>("name"), r.required<double>("wordCount") };
 }
 
-QJsonObject SharePreviewLibrary::toJson() const
+void SharePreviewLibrary::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("description", description);
     w.write("name", name);
     w.write("wordCount", wordCount);
-    return w.take();
+}
+
+QJsonObject SharePreviewLibrary::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

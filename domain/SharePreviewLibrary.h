@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // The shared library of a preview.
 struct SharePreviewLibrary {
     static constexpr std::u16string_view typeName = u"SharePreviewLibrary";
@@ -18,6 +20,7 @@ struct SharePreviewLibrary {
 
     [[nodiscard]] static SharePreviewLibrary fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const SharePreviewLibrary &, const SharePreviewLibrary &) = default;
 };

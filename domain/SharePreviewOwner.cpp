@@ -11,11 +11,14 @@ SharePreviewOwner SharePreviewOwner::fromJson(const QJsonValue &value)
     return { r.required<QString>("displayName") };
 }
 
+void SharePreviewOwner::writeJson(JsonWriter &w) const
+{
+    w.write("displayName", displayName);
+}
+
 QJsonObject SharePreviewOwner::toJson() const
 {
-    JsonWriter w;
-    w.write("displayName", displayName);
-    return w.take();
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

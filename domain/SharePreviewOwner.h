@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // Who shared a library.
 struct SharePreviewOwner {
     static constexpr std::u16string_view typeName = u"SharePreviewOwner";
@@ -16,6 +18,7 @@ struct SharePreviewOwner {
 
     [[nodiscard]] static SharePreviewOwner fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const SharePreviewOwner &, const SharePreviewOwner &) = default;
 };

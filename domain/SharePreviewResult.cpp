@@ -16,14 +16,17 @@ SharePreviewResult SharePreviewResult::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject SharePreviewResult::toJson() const
+void SharePreviewResult::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("library", library);
     w.write("owner", owner);
     w.write("viewerState", viewerState);
     w.write("words", words);
-    return w.take();
+}
+
+QJsonObject SharePreviewResult::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

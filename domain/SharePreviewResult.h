@@ -14,6 +14,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // The answer to previewing a share.
 struct SharePreviewResult {
     static constexpr std::u16string_view typeName = u"SharePreviewResult";
@@ -25,6 +27,7 @@ struct SharePreviewResult {
 
     [[nodiscard]] static SharePreviewResult fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const SharePreviewResult &, const SharePreviewResult &) = default;
 };

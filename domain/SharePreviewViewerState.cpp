@@ -11,11 +11,14 @@ SharePreviewViewerState SharePreviewViewerState::fromJson(const QJsonValue &valu
     return { r.required<bool>("isAuthenticated") };
 }
 
+void SharePreviewViewerState::writeJson(JsonWriter &w) const
+{
+    w.write("isAuthenticated", isAuthenticated);
+}
+
 QJsonObject SharePreviewViewerState::toJson() const
 {
-    JsonWriter w;
-    w.write("isAuthenticated", isAuthenticated);
-    return w.take();
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

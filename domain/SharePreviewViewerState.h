@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // How the backend saw the user asking for a preview.
 struct SharePreviewViewerState {
     static constexpr std::u16string_view typeName = u"SharePreviewViewerState";
@@ -16,6 +18,7 @@ struct SharePreviewViewerState {
 
     [[nodiscard]] static SharePreviewViewerState fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const SharePreviewViewerState &, const SharePreviewViewerState &) = default;
 };

@@ -11,12 +11,15 @@ SharePreviewWord SharePreviewWord::fromJson(const QJsonValue &value)
     return { r.required<QString>("content"), r.required<QString>("primaryTranslation") };
 }
 
-QJsonObject SharePreviewWord::toJson() const
+void SharePreviewWord::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("content", content);
     w.write("primaryTranslation", primaryTranslation);
-    return w.take();
+}
+
+QJsonObject SharePreviewWord::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // A sample entry of a shared library.
 struct SharePreviewWord {
     static constexpr std::u16string_view typeName = u"SharePreviewWord";
@@ -17,6 +19,7 @@ struct SharePreviewWord {
 
     [[nodiscard]] static SharePreviewWord fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const SharePreviewWord &, const SharePreviewWord &) = default;
 };

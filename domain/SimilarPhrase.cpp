@@ -11,12 +11,15 @@ SimilarPhrase SimilarPhrase::fromJson(const QJsonValue &value)
     return { r.required<QString>("frequency"), r.required<QString>("phrase") };
 }
 
-QJsonObject SimilarPhrase::toJson() const
+void SimilarPhrase::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("frequency", frequency);
     w.write("phrase", phrase);
-    return w.take();
+}
+
+QJsonObject SimilarPhrase::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // A phrase close in use to the word, with a frequency label.
 struct SimilarPhrase {
     static constexpr std::u16string_view typeName = u"SimilarPhrase";
@@ -17,6 +19,7 @@ struct SimilarPhrase {
 
     [[nodiscard]] static SimilarPhrase fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const SimilarPhrase &, const SimilarPhrase &) = default;
 };

@@ -11,12 +11,15 @@ StressToken StressToken::fromJson(const QJsonValue &value)
     return { r.required<bool>("stressed"), r.required<QString>("word") };
 }
 
-QJsonObject StressToken::toJson() const
+void StressToken::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("stressed", stressed);
     w.write("word", word);
-    return w.take();
+}
+
+QJsonObject StressToken::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

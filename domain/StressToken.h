@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // One token of a text with its stress flag.
 struct StressToken {
     static constexpr std::u16string_view typeName = u"StressToken";
@@ -17,6 +19,7 @@ struct StressToken {
 
     [[nodiscard]] static StressToken fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const StressToken &, const StressToken &) = default;
 };

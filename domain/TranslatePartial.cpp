@@ -26,9 +26,8 @@ TranslatePartial TranslatePartial::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject TranslatePartial::toJson() const
+void TranslatePartial::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("content", content);
     w.write("contentType", contentType);
     w.write("detectedLanguage", detectedLanguage);
@@ -41,7 +40,11 @@ QJsonObject TranslatePartial::toJson() const
     w.write("scenario", scenario);
     w.write("translation", translation);
     w.write("word", word);
-    return w.take();
+}
+
+QJsonObject TranslatePartial::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

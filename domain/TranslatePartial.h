@@ -14,6 +14,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // A streamed partial translation. Decoding never fails: a field that is absent, null or not of its
 // type is none on its own, and anything but an object gives an empty partial.
 struct TranslatePartial {
@@ -34,6 +36,7 @@ struct TranslatePartial {
 
     [[nodiscard]] static TranslatePartial fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const TranslatePartial &, const TranslatePartial &) = default;
 };

@@ -31,9 +31,8 @@ TranslateResult TranslateResult::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject TranslateResult::toJson() const
+void TranslateResult::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("alreadyInLibraryGroupName", alreadyInLibraryGroupName);
     w.write("content", content);
     w.write("contentType", contentType);
@@ -53,7 +52,11 @@ QJsonObject TranslateResult::toJson() const
     w.write("tags", tags);
     w.write("translation", translation);
     w.write("word", word);
-    return w.take();
+}
+
+QJsonObject TranslateResult::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -18,6 +18,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // The final translation of a stream's "done" event. `pronunciation` is required but may be empty.
 struct TranslateResult {
     static constexpr std::u16string_view typeName = u"TranslateResult";
@@ -44,6 +46,7 @@ struct TranslateResult {
 
     [[nodiscard]] static TranslateResult fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const TranslateResult &, const TranslateResult &) = default;
 };

@@ -11,12 +11,15 @@ TranslationMeaning TranslationMeaning::fromJson(const QJsonValue &value)
     return { r.required<QString>("partOfSpeech"), r.required<QString>("translation") };
 }
 
-QJsonObject TranslationMeaning::toJson() const
+void TranslationMeaning::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("partOfSpeech", partOfSpeech);
     w.write("translation", translation);
-    return w.take();
+}
+
+QJsonObject TranslationMeaning::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

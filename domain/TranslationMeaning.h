@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // One sense of a translation: part of speech and translation.
 struct TranslationMeaning {
     static constexpr std::u16string_view typeName = u"TranslationMeaning";
@@ -17,6 +19,7 @@ struct TranslationMeaning {
 
     [[nodiscard]] static TranslationMeaning fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const TranslationMeaning &, const TranslationMeaning &) = default;
 };

@@ -15,13 +15,16 @@ UserSettings UserSettings::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject UserSettings::toJson() const
+void UserSettings::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("audio", audio);
     w.write("learning", learning);
     w.write("profile", profile);
-    return w.take();
+}
+
+QJsonObject UserSettings::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

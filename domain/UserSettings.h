@@ -12,6 +12,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // The account-level settings of a user, in three sections.
 struct UserSettings {
     static constexpr std::u16string_view typeName = u"UserSettings";
@@ -22,6 +24,7 @@ struct UserSettings {
 
     [[nodiscard]] static UserSettings fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const UserSettings &, const UserSettings &) = default;
 };

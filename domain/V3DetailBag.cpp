@@ -23,9 +23,8 @@ V3DetailBag V3DetailBag::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject V3DetailBag::toJson() const
+void V3DetailBag::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("collocations", collocations);
     w.write("etymology", etymology);
     w.write("example_sentence", exampleSentence);
@@ -37,7 +36,11 @@ QJsonObject V3DetailBag::toJson() const
     w.write("synonyms", synonyms);
     w.write("usage_notes", usageNotes);
     w.write("variations", variations);
-    return w.take();
+}
+
+QJsonObject V3DetailBag::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -13,6 +13,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // The whole word-detail bag: eleven optional fields under their snake_case keys (the camelCase
 // names are not keys).
 struct V3DetailBag {
@@ -32,6 +34,7 @@ struct V3DetailBag {
 
     [[nodiscard]] static V3DetailBag fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const V3DetailBag &, const V3DetailBag &) = default;
 };

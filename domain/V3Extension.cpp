@@ -16,14 +16,17 @@ V3Extension V3Extension::fromJson(const QJsonValue &value)
     };
 }
 
-QJsonObject V3Extension::toJson() const
+void V3Extension::writeJson(JsonWriter &w) const
 {
-    JsonWriter w;
     w.write("key", key);
     w.write("label", label);
     w.write("source", source);
     w.write("value", value);
-    return w.take();
+}
+
+QJsonObject V3Extension::toJson() const
+{
+    return JsonWriter::objectOf(*this);
 }
 
 } // namespace lexo

@@ -10,6 +10,8 @@
 
 namespace lexo {
 
+class JsonWriter;
+
 // One extra line of a word detail beyond the fixed fields.
 struct V3Extension {
     static constexpr std::u16string_view typeName = u"V3Extension";
@@ -21,6 +23,7 @@ struct V3Extension {
 
     [[nodiscard]] static V3Extension fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonWriter &w) const;
 
     friend bool operator==(const V3Extension &, const V3Extension &) = default;
 };

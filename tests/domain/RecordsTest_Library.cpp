@@ -8,19 +8,17 @@
 #include "domain/Replacing.h"
 
 #include "JsonTestSupport.h"
+#include "RecordFixtures.h"
 
 namespace lexo {
 namespace {
+
+using namespace test::fixtures;
 
 using Kind = JsonDecodingError::Kind;
 using test::editedJson;
 using test::expectJsonFailures;
 using test::withFields;
-
-constexpr char groupJson[] = R"({"id":"g1","name":"默认","color":"#fff","isFolder":false,"isSystem":true,)"
-                             R"("sortOrder":2,"createdAt":"2024-01-01T00:00:00Z","updatedAt":"not a date"})";
-constexpr char wordJson[] = R"({"id":"w1","content":"run","contentType":"word","detailReady":true,)"
-                            R"("createdAt":"c","updatedAt":"u"})";
 
 TEST(LibraryGroupResponse, DecodesRequiredFieldsAndKeepsTimestampsAsSent)
 {

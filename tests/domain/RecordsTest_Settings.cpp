@@ -3,22 +3,16 @@
 #include "domain/UserSettings.h"
 
 #include "JsonTestSupport.h"
+#include "RecordFixtures.h"
 
 namespace lexo {
 namespace {
 
+using namespace test::fixtures;
+
 using Kind = JsonDecodingError::Kind;
 using test::editedJson;
 using test::expectJsonFailures;
-
-constexpr char favoriteJson[] = R"({"category":"c","color":"blue","createdAt":"any text","id":"g","isFolder":false,)"
-                                R"("name":"n","sortOrder":2,"updatedAt":"2024"})";
-constexpr char settingsJson[]
-    = R"({"audio":{"pitch":0,"speechRate":1,"voiceId":"en-US-Neural2-C","volume":0.8},)"
-      R"("learning":{"autoPlayAfterTranslation":true,"autoPlaySentence":false,"autoPlayWord":true,)"
-      R"("autoSaveTranslations":false,"cardTagPrefs":[],"dailyNewWordsTarget":20,)"
-      R"("dailyReviewWordsTarget":40.5,"enablePeekingMode":false,"playAllSentences":true},)"
-      R"("profile":{"nativeLanguage":"zh"},"extra":{"ignored":true}})";
 
 TEST(FavoriteGroup, CountAndFieldRules)
 {

@@ -6,19 +6,16 @@
 #include "domain/SharePreviewResult.h"
 
 #include "JsonTestSupport.h"
+#include "RecordFixtures.h"
 
 namespace lexo {
 namespace {
 
+using namespace test::fixtures;
+
 using Kind = JsonDecodingError::Kind;
 using test::editedJson;
 using test::expectJsonFailures;
-
-constexpr char createJson[] = R"({"shareId":"s","token":"t","url":"https://x/share/abcdefgh","shareText":"口令"})";
-constexpr char previewJson[] = R"({"library":{"name":"n","wordCount":12},"owner":{"displayName":"o"},)"
-                               R"("viewerState":{"isAuthenticated":true},"words":[]})";
-constexpr char mineItemJson[] = R"({"shareId":"s","token":"t","url":"u","libraryName":"l","status":"paused",)"
-                                R"("viewCount":0,"importCount":2.5,"createdAt":"whenever"})";
 
 TEST(ShareLibraryResult, OptionalPassPhraseAndLimit)
 {

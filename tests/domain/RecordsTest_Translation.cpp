@@ -4,22 +4,17 @@
 #include "domain/TranslateResult.h"
 
 #include "JsonTestSupport.h"
+#include "RecordFixtures.h"
 
 namespace lexo {
 namespace {
+
+using namespace test::fixtures;
 
 using Kind = JsonDecodingError::Kind;
 using test::editedJson;
 using test::expectJsonFailures;
 using test::withFields;
-
-constexpr char resultJson[]
-    = R"({"content":"run","partOfSpeech":"v.","pronunciation":"","source":"ai","translation":"跑","word":"run"})";
-constexpr char wireJson[] = R"({"clientCreatedAt":1714550400123,"clientId":"C1","id":"s1","serverCreatedAt":1.5,)"
-                            R"("source":"text","synced":true,"translation":"跑","updatedAt":2,"word":"run"})";
-constexpr char payloadJson[]
-    = R"({"clientCreatedAt":1714550400123,"clientId":"C1","entryPoint":"main","platform":"mac",)"
-      R"("source":"voice","synced":true,"translation":"跑","word":"run"})";
 
 TEST(TranslatePartial, EachFieldFailsAlone)
 {

@@ -5,17 +5,17 @@
 #include "domain/V3Extension.h"
 
 #include "JsonTestSupport.h"
+#include "RecordFixtures.h"
 
 namespace lexo {
 namespace {
+
+using namespace test::fixtures;
 
 using Kind = JsonDecodingError::Kind;
 using test::editedJson;
 using test::expectJsonFailures;
 using test::withFields;
-
-constexpr char unitJson[]
-    = R"({"content":"run","createdAt":"yesterday-ish","id":"u1","primaryTranslation":"跑","type":"word"})";
 
 TEST(V3DetailBag, EmptyObjectAndSnakeCaseKeys)
 {

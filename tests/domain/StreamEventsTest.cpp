@@ -3,14 +3,15 @@
 #include "domain/QuickTranslateStreamEvent.h"
 
 #include "JsonTestSupport.h"
+#include "RecordFixtures.h"
 
 namespace lexo {
 namespace {
 
+using namespace test::fixtures;
+
 using Kind = JsonDecodingError::Kind;
 using test::expectJsonFailures;
-
-constexpr char resultJson[] = R"({"content":"run","partOfSpeech":"v.","pronunciation":"","source":"ai","translation":"跑","word":"run"})";
 
 TEST(QuickTranslateStreamEvent, DecodesEachCase)
 {
