@@ -142,7 +142,7 @@ void CachingPreviewService::prime(QList<QString> unitIds)
         return;
     // The pass owns the state, so it runs to its end even when the service goes away first.
     QMetaObject::invokeMethod(
-        m_home.get(), [state = m_state, unitIds = std::move(unitIds)] { (void)primeBatches(state, unitIds); },
+        m_home.get(), [state = m_state, unitIds = std::move(unitIds)] { startPriming(state, unitIds); },
         Qt::AutoConnection);
 }
 
@@ -162,32 +162,30 @@ void CachingPreviewService::enqueueWrite(const std::shared_ptr<State> &state, QL
     state->writeChain = SharedTask<bool>(writeAfter(state->writeChain, state->cache, std::move(entries)));
 }
 
-QCoro::Task<> CachingPreviewService::primeBatches(std::shared_ptr<State> state, QList<QString> unitIds)
+// Claims the ids no other pass is priming and starts a pass over them. The pass is split into small
+// coroutines: one coroutine doing the claim, the early return and the guarded request together
+// crashed on entry when g++ 12 optimised it (Release builds only).
+void CachingPreviewService::startPriming(const std::shared_ptr<State> &state, const QList<QString> &unitIds)
 {
     QList<QString> kept;
     for (const QString &id : unitIds) {
         if (!state->primingInFlight.contains(id))
             kept.append(id);
     }
-    if (kept.isEmpty())
-        co_return;
-    for (const QString &id : kept)
+    for (const QString &id : std::as_const(kept))
         state->primingInFlight.insert(id);
+    if (!kept.isEmpty())
+        (void)primeBatches(state, std::move(kept));
+}
 
+QCoro::Task<> CachingPreviewService::primeBatches(std::shared_ptr<State> state, QList<QString> kept)
+{
     const quint64 account = state->account;
     for (qsizetype start = 0; start < kept.size(); start += kBatchSize) {
-        const QList<QString> batch = kept.mid(start, kBatchSize);
-        const QJsonValue body(BatchBody{batch}.toJson());
-        std::optional<BatchPayload> answer;
-        try {
-            QCoro::Task<ApiEnvelope<BatchPayload>> sending = state->apiClient.request<ApiEnvelope<BatchPayload>>(
-                HTTPMethod::post, QStringLiteral("/api/vocabulary/words/details/batch"), std::nullopt, body);
-            answer = (co_await std::move(sending)).data;
-        } catch (...) {
-            LexoLog::debug(LexoLog::sync(), u"Detail prime failed · %{public}s",
-                           {errorDescription(std::current_exception())});
+        QCoro::Task<std::optional<BatchPayload>> sending = sendBatch(state, kept.mid(start, kBatchSize));
+        const std::optional<BatchPayload> answer = co_await std::move(sending);
+        if (!answer)
             break;
-        }
         if (state->account != account) {
             LexoLog::debug(LexoLog::sync(), u"Detail prime · dropped after the cache was cleared");
             break;
@@ -200,10 +198,28 @@ QCoro::Task<> CachingPreviewService::primeBatches(std::shared_ptr<State> state, 
         }
         const qsizetype persisted = entries.size();
         enqueueWrite(state, std::move(entries));
-        LexoLog::debug(LexoLog::sync(), u"Detail prime · %ld/%ld persisted", {persisted, batch.size()});
+        LexoLog::debug(LexoLog::sync(), u"Detail prime · %ld/%ld persisted",
+                       {persisted, qMin(kBatchSize, kept.size() - start)});
     }
-    for (const QString &id : kept)
+    for (const QString &id : std::as_const(kept))
         state->primingInFlight.remove(id);
+}
+
+QCoro::Task<std::optional<CachingPreviewService::BatchPayload>>
+CachingPreviewService::sendBatch(std::shared_ptr<State> state, QList<QString> batch)
+{
+    const BatchBody request{std::move(batch)};
+    const QJsonValue body(request.toJson());
+    std::optional<BatchPayload> answer;
+    try {
+        QCoro::Task<ApiEnvelope<BatchPayload>> sending = state->apiClient.request<ApiEnvelope<BatchPayload>>(
+            HTTPMethod::post, QStringLiteral("/api/vocabulary/words/details/batch"), std::nullopt, body);
+        answer = (co_await std::move(sending)).data;
+    } catch (...) {
+        LexoLog::debug(LexoLog::sync(), u"Detail prime failed · %{public}s",
+                       {errorDescription(std::current_exception())});
+    }
+    co_return answer;
 }
 
 }  // namespace lexo

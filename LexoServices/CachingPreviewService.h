@@ -80,7 +80,9 @@ private:
     struct State;
 
     static void enqueueWrite(const std::shared_ptr<State> &state, QList<DetailCacheEntry> entries);
-    static QCoro::Task<> primeBatches(std::shared_ptr<State> state, QList<QString> unitIds);
+    static void startPriming(const std::shared_ptr<State> &state, const QList<QString> &unitIds);
+    static QCoro::Task<> primeBatches(std::shared_ptr<State> state, QList<QString> kept);
+    static QCoro::Task<std::optional<BatchPayload>> sendBatch(std::shared_ptr<State> state, QList<QString> batch);
 
     std::shared_ptr<State> m_state;
     // Lives on the service's thread: priming is started there.
