@@ -93,6 +93,9 @@ TEST(SSEClientSoakTest, TwoHundredDroppedConnectionsAreSpacedByThePolicyInFlatMe
     // AddressSanitizer keeps freed memory in quarantine, so resident size says nothing there.
 #if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(late - early, 1536) << "resident KiB grew from " << early << " to " << late;
+#else
+    (void)early;
+    (void)late;
 #endif
 }
 
