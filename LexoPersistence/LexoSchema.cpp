@@ -1,7 +1,7 @@
 #include "LexoPersistence/LexoSchema.h"
 
 #include "LexoPersistence/ModelContext.h"
-#include "domain/PersistenceError.h"
+#include "domain/errors/PersistenceError.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

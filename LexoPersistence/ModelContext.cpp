@@ -7,7 +7,7 @@
 #include "LexoPersistence/CachedWordDetail.h"
 #include "LexoPersistence/LexoSchema.h"
 #include "LexoPersistence/ModelContainer.h"
-#include "domain/PersistenceError.h"
+#include "domain/errors/PersistenceError.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -2,7 +2,7 @@
 
 #include "LexoPersistence/LexoSchema.h"
 #include "LexoPersistence/ModelContext.h"
-#include "domain/PersistenceError.h"
+#include "domain/errors/PersistenceError.h"
 
 #include <QDir>
 #include <QMutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/LexoError.h"
+#include "domain/errors/LexoError.h"
 
 namespace lexo {
 

@@ -4,7 +4,7 @@
 #include "LexoPlatform/IdentityHttp.h"
 #include "LexoPlatform/IdentitySdk.h"
 
-#include "domain/SharedTask.h"
+#include "domain/core/SharedTask.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -7,9 +7,9 @@
 #include "LexoPersistence/CachedLibraryWord.h"
 #include "LexoPersistence/ModelContext.h"
 #include "LexoPersistence/PersistenceContainer.h"
-#include "LexoServices/CaptureCacheStore.h"
-#include "LexoServices/LibraryCacheStore.h"
-#include "domain/JsonCoding.h"
+#include "LexoServices/cache/CaptureCacheStore.h"
+#include "LexoServices/cache/LibraryCacheStore.h"
+#include "domain/json/JsonCoding.h"
 #include "support/TempFolder.h"
 
 #include <QCoro/QCoroTask>

@@ -1,6 +1,6 @@
-#include "domain/ApiEnvelope.h"
-#include "domain/JsonCoding.h"
-#include "domain/LibraryWordResponse.h"
+#include "domain/json/ApiEnvelope.h"
+#include "domain/json/JsonCoding.h"
+#include "domain/library/LibraryWordResponse.h"
 
 #include <QJsonDocument>
 

@@ -1,10 +1,10 @@
 // NDJSON line streaming through ApiClient::streamLines against a raw socket read of the same bytes:
 // the difference per line is what the client adds (HTTP parsing in Qt, splitting, UTF-8 decoding,
 // one hand-over to the reader per chunk).
-#include "LexoServices/ApiClient.h"
-#include "LexoServices/AuthHeaderInjecting.h"
-#include "LexoServices/NDJSONLineDecoder.h"
-#include "LexoServices/TranslationStreamService.h"
+#include "LexoServices/api/ApiClient.h"
+#include "LexoServices/api/AuthHeaderInjecting.h"
+#include "LexoServices/streams/NDJSONLineDecoder.h"
+#include "LexoServices/capture/TranslationStreamService.h"
 
 #include "LexoPlatform/CrashReporter.h"
 

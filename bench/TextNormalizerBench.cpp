@@ -1,4 +1,4 @@
-#include "domain/TextNormalizer.h"
+#include "domain/text/TextNormalizer.h"
 
 #include <benchmark/benchmark.h>
 

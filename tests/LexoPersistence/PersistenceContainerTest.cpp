@@ -1,6 +1,6 @@
 #include "LexoPersistence/LexoSchema.h"
 #include "LexoPersistence/PersistenceContainer.h"
-#include "domain/PersistenceError.h"
+#include "domain/errors/PersistenceError.h"
 #include "support/SqliteProbe.h"
 #include "support/TempFolder.h"
 

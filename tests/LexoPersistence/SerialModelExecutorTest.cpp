@@ -2,7 +2,7 @@
 #include "LexoPersistence/ModelContext.h"
 #include "LexoPersistence/PersistenceContainer.h"
 #include "LexoPersistence/SerialModelExecutor.h"
-#include "domain/PersistenceError.h"
+#include "domain/errors/PersistenceError.h"
 #include "support/Await.h"
 #include "support/TempFolder.h"
 

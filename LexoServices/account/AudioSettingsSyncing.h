@@ -1,0 +1,36 @@
+#pragma once
+
+#include "domain/word/Accent.h"
+#include "domain/word/CardTagPrefsByType.h"
+#include "domain/settings/ChatBilingualLevel.h"
+#include "domain/settings/Gender.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace lexo {
+
+// Keeping the account's settings in step with the backend: one pull of everything into the local
+// keys, and one push per changed field. Pushes store nothing locally; that is the caller's business.
+class AudioSettingsSyncing {
+public:
+    virtual ~AudioSettingsSyncing() = default;
+
+    // Never throws: failures are logged and leave every local key as it was.
+    virtual QCoro::Task<> hydrate() = 0;
+    virtual QCoro::Task<> pushVoice(Accent accent, Gender gender) = 0;
+    virtual QCoro::Task<> pushSpeechRate(double speechRate) = 0;
+    virtual QCoro::Task<> pushAutoSave(bool autoSave) = 0;
+    virtual QCoro::Task<> pushAutoPlayAfterTranslation(bool autoPlay) = 0;
+    virtual QCoro::Task<> pushChatBilingualLevel(ChatBilingualLevel level) = 0;
+    virtual QCoro::Task<> pushDefaultLibrary(QString groupId) = 0;
+    virtual QCoro::Task<> pushCardTagPrefs(CardTagPrefsByType prefs) = 0;
+    virtual QCoro::Task<> pushAvatarId(QString avatarId) = 0;
+    virtual QCoro::Task<> pushNickname(QString nickname) = 0;
+    // No language sends an explicit null.
+    virtual QCoro::Task<> pushUiLanguage(std::optional<QString> uiLanguage) = 0;
+};
+
+} // namespace lexo

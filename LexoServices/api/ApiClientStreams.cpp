@@ -1,0 +1,109 @@
+// Line streams and multipart uploads: each on a connection of its own, no 401 recovery, no retry.
+#include "ApiClient.h"
+
+#include "LexoServices/api/AuthHeaderInjecting.h"
+#include "LexoServices/api/HttpTransfer.h"
+#include "domain/errors/NetworkError.h"
+
+#include <QUuid>
+
+namespace lexo {
+
+namespace {
+
+constexpr auto ndjsonAccept = "application/x-ndjson, application/json";
+
+QByteArray multipartBody(const QByteArray &boundary, const QMap<QString, QString> &textFields,
+                         const QString &fileFieldName, const QString &fileName, const QString &mimeType,
+                         const QByteArray &fileData)
+{
+    QByteArray body;
+    body.reserve(fileData.size() + 512);
+    for (auto it = textFields.cbegin(); it != textFields.cend(); ++it) {
+        body += "--" + boundary + "\r\n";
+        body += "Content-Disposition: form-data; name=\"" + it.key().toUtf8() + "\"\r\n\r\n";
+        body += it.value().toUtf8() + "\r\n";
+    }
+    body += "--" + boundary + "\r\n";
+    body += "Content-Disposition: form-data; name=\"" + fileFieldName.toUtf8() + "\"; filename=\"" + fileName.toUtf8()
+        + "\"\r\n";
+    body += "Content-Type: " + mimeType.toUtf8() + "\r\n\r\n";
+    body += fileData;
+    body += "\r\n";
+    body += "--" + boundary + "--\r\n";
+    return body;
+}
+
+}  // namespace
+
+LineStream ApiClient::lineStream(std::unique_ptr<HttpTransfer> transfer, QString path)
+{
+    return LineStream::start(std::move(transfer), std::move(path), true);
+}
+
+QCoro::Task<LineStream> ApiClient::streamLines(HTTPMethod method, QString path, std::optional<QList<QueryItem>> query,
+                                               std::optional<QJsonValue> body, std::shared_ptr<HttpSession> session)
+{
+    if (m_aiRequestGate)
+        m_aiRequestGate();
+    HttpRequest request = makeRequest(method, path, query, body);
+    request.setHeader("Accept", ndjsonAccept);
+    co_await m_headerInjector.inject(request, false);
+    co_return co_await openLineStream(std::move(request), std::move(session), std::move(path), true);
+}
+
+QCoro::Task<LineStream> ApiClient::openLineStream(HttpRequest request, std::shared_ptr<HttpSession> session,
+                                                  QString path, bool logInterruption)
+{
+    if (!session)
+        session = makeSession(m_session->connectivity());
+    std::unique_ptr<HttpTransfer> transfer = co_await session->open(std::move(request));
+    const std::optional<HttpResponse> response = transfer->response();
+    if (!response)
+        throw NetworkError::invalidResponse();
+    if (!response->isSuccess()) {
+        const std::unique_ptr<LexoError> error = co_await streamError(response->statusCode, *transfer);
+        error->raise();
+    }
+    co_return LineStream::start(std::move(transfer), std::move(path), logInterruption);
+}
+
+HttpRequest ApiClient::makeMultipartRequest(const QString &path, const QByteArray &fileData, const QString &fileName,
+                                            const QString &mimeType, const QString &fileFieldName,
+                                            const QMap<QString, QString> &textFields, const QByteArray &accept) const
+{
+    HttpRequest request = makeRequest(HTTPMethod::post, path);
+    const QByteArray boundary = "Boundary-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
+    request.setHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
+    request.setHeader("Accept", accept);
+    request.body = multipartBody(boundary, textFields, fileFieldName, fileName, mimeType, fileData);
+    return request;
+}
+
+QCoro::Task<LineStream> ApiClient::uploadMultipart(QString path, QByteArray fileData, QString fileName,
+                                                   QString mimeType, QString fileFieldName,
+                                                   QMap<QString, QString> textFields,
+                                                   std::shared_ptr<HttpSession> session)
+{
+    if (m_aiRequestGate)
+        m_aiRequestGate();
+    HttpRequest request =
+        makeMultipartRequest(path, fileData, fileName, mimeType, fileFieldName, textFields, ndjsonAccept);
+    co_await m_headerInjector.inject(request, false);
+    co_return co_await openLineStream(std::move(request), std::move(session), std::move(path), false);
+}
+
+QCoro::Task<HttpSession::Fetched> ApiClient::fetchUpload(HttpRequest request, std::shared_ptr<HttpSession> session)
+{
+    co_await m_headerInjector.inject(request, false);
+    if (!session)
+        session = makeSession(m_session->connectivity());
+    HttpSession::Fetched fetched = co_await session->data(std::move(request));
+    if (!fetched.response)
+        throw NetworkError::invalidResponse();
+    if (!fetched.response->isSuccess())
+        uploadError(fetched.response->statusCode, fetched.body)->raise();
+    co_return fetched;
+}
+
+}  // namespace lexo

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "LexoServices/api/HttpResponse.h"
+
+#include "LexoPlatform/ConnectivityWatching.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QPointer>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace lexo {
+
+class HttpTransfer;
+
+// The time limits of a session: the longest wait for the next data, and the longest total time of
+// one transfer (none: unlimited).
+struct SessionProfile {
+    std::chrono::milliseconds requestTimeout{60'000};
+    std::optional<std::chrono::milliseconds> resourceTimeout;
+};
+
+// An HTTP session: one QNetworkAccessManager (its own connections) with a time profile. Used on the
+// thread that made it. Sessions are shared: a transfer keeps its session alive. With a connectivity
+// watcher, a request made while offline waits for the network, within the profile's total time.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    // A reply received whole: the head is none when the response is not HTTP.
+    struct Fetched {
+        QByteArray body;
+        std::optional<HttpResponse> response;
+    };
+
+    [[nodiscard]] static std::shared_ptr<HttpSession> create(SessionProfile profile,
+                                                           ConnectivityWatching *connectivity = nullptr);
+    ~HttpSession();
+    HttpSession(const HttpSession &) = delete;
+    HttpSession &operator=(const HttpSession &) = delete;
+
+    [[nodiscard]] const SessionProfile &profile() const { return m_profile; }
+    [[nodiscard]] ConnectivityWatching *connectivity() const { return m_connectivity; }
+
+    // Whole bodies larger than this fail with TransportError::Kind::responseTooLarge.
+    void setMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
+    [[nodiscard]] qint64 maxBodyBytes() const { return m_maxBodyBytes; }
+
+    // Sends the request and returns at once; the transfer can be cancelled while it waits for its head.
+    // No wait for connectivity: the caller decides when to try.
+    [[nodiscard]] std::unique_ptr<HttpTransfer> begin(const HttpRequest &request);
+    // Sends the request and returns once the response head is in (or the reply ended without one).
+    // Throws TransportError when the connection fails before that.
+    QCoro::Task<std::unique_ptr<HttpTransfer>> open(HttpRequest request);
+    // Sends the request and reads the whole body. Throws TransportError.
+    QCoro::Task<Fetched> data(HttpRequest request);
+
+private:
+    HttpSession(SessionProfile profile, ConnectivityWatching *connectivity);
+    [[nodiscard]] std::unique_ptr<HttpTransfer> start(const HttpRequest &request,
+                                                      std::optional<std::chrono::milliseconds> totalLimit);
+    // Returns the time the wait took; throws TransportError::Kind::timedOut past the total limit.
+    QCoro::Task<std::chrono::milliseconds> waitForConnectivity(QUrl url);
+
+    SessionProfile m_profile;
+    QPointer<ConnectivityWatching> m_connectivity;
+    qint64 m_maxBodyBytes = qint64(64) * 1024 * 1024;
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+};
+
+}  // namespace lexo

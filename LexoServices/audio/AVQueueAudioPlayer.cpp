@@ -1,0 +1,88 @@
+#include "LexoServices/audio/AVQueueAudioPlayer.h"
+
+#include "LexoPlatform/MediaPlaying.h"
+
+namespace lexo {
+
+AVQueueAudioPlayer::AVQueueAudioPlayer(std::unique_ptr<MediaPlaying> player, QObject *parent)
+    : QObject(parent)
+    , m_player(std::move(player))
+{
+    connect(m_player.get(), &MediaPlaying::endOfMedia, this, &AVQueueAudioPlayer::onEnd);
+    connect(m_player.get(), &MediaPlaying::loadFailed, this, &AVQueueAudioPlayer::onFailure);
+}
+
+AVQueueAudioPlayer::~AVQueueAudioPlayer()
+{
+    m_endStream.finish();
+    m_failStream.finish();
+}
+
+float AVQueueAudioPlayer::rate() const
+{
+    return m_player->rate();
+}
+
+void AVQueueAudioPlayer::setRate(float rate)
+{
+    m_player->setRate(rate);
+}
+
+TimeControlStatus AVQueueAudioPlayer::timeControlStatus() const
+{
+    return m_player->timeControlStatus();
+}
+
+void AVQueueAudioPlayer::enqueue(const QUrl &url, const QString &trackId)
+{
+    m_queue.append(Item{url, trackId});
+    if (m_queue.size() == 1)
+        m_player->setSource(url);
+}
+
+void AVQueueAudioPlayer::removeAll()
+{
+    m_queue.clear();
+    m_player->setSource(QUrl());
+}
+
+void AVQueueAudioPlayer::play()
+{
+    m_player->play();
+}
+
+void AVQueueAudioPlayer::pause()
+{
+    m_player->pause();
+}
+
+StringChannel &AVQueueAudioPlayer::endEvents()
+{
+    return m_endStream;
+}
+
+StringChannel &AVQueueAudioPlayer::failEvents()
+{
+    return m_failStream;
+}
+
+std::optional<QString> AVQueueAudioPlayer::currentTrackId() const
+{
+    if (m_queue.isEmpty())
+        return std::nullopt;
+    return m_queue.first().trackId;
+}
+
+void AVQueueAudioPlayer::onEnd()
+{
+    if (const std::optional<QString> trackId = currentTrackId())
+        m_endStream.send(*trackId);
+}
+
+void AVQueueAudioPlayer::onFailure()
+{
+    if (const std::optional<QString> trackId = currentTrackId())
+        m_failStream.send(*trackId);
+}
+
+}  // namespace lexo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "LexoServices/audio/AudioQueuePlaying.h"
+#include "LexoServices/streams/StringChannel.h"
+
+#include <QList>
+#include <QObject>
+
+#include <memory>
+
+namespace lexo {
+
+class MediaPlaying;
+
+// AudioQueuePlaying over one MediaPlaying. The first item of the queue is the one loaded; at its end
+// the player pauses on it and nothing advances until the caller enqueues again after removeAll().
+class AVQueueAudioPlayer final : public QObject, public AudioQueuePlaying {
+    Q_OBJECT
+public:
+    explicit AVQueueAudioPlayer(std::unique_ptr<MediaPlaying> player, QObject *parent = nullptr);
+    ~AVQueueAudioPlayer() override;
+
+    [[nodiscard]] float rate() const override;
+    void setRate(float rate) override;
+    [[nodiscard]] TimeControlStatus timeControlStatus() const override;
+    void enqueue(const QUrl &url, const QString &trackId) override;
+    void removeAll() override;
+    void play() override;
+    void pause() override;
+    [[nodiscard]] StringChannel &endEvents() override;
+    [[nodiscard]] StringChannel &failEvents() override;
+
+private:
+    struct Item {
+        QUrl url;
+        QString trackId;
+    };
+    void onEnd();
+    void onFailure();
+    [[nodiscard]] std::optional<QString> currentTrackId() const;
+
+    std::unique_ptr<MediaPlaying> m_player;
+    QList<Item> m_queue;  // the first item is the one loaded in the player
+    StringChannel m_endStream;
+    StringChannel m_failStream;
+};
+
+}  // namespace lexo

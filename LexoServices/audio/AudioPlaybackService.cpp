@@ -1,0 +1,184 @@
+#include "LexoServices/audio/AudioPlaybackService.h"
+
+#include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/UserDefaults.h"
+#include "LexoServices/audio/RemoteTTSError.h"
+#include "LexoServices/audio/RemoteTTSService.h"
+#include "LexoServices/audio/RemoteTTSServicing.h"
+#include "LexoServices/audio/TTSService.h"
+#include "domain/settings/LexoSettingsKeys.h"
+
+#include <QCoro/QCoroTimer>
+#include <QPointer>
+
+#include <cmath>
+
+namespace lexo {
+
+AudioPlaybackService::AudioPlaybackService(const UserDefaults &defaults, TTSService &system, RemoteFactory makeRemote,
+                                           Sleep sleep, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_system(system)
+    , m_makeRemote(std::move(makeRemote))
+    , m_sleep(sleep ? std::move(sleep) : Sleep([](std::chrono::milliseconds wait) { return QCoro::sleepFor(wait); }))
+    , m_playToken(QUuid::createUuid())
+{
+}
+
+AudioPlaybackService::~AudioPlaybackService()
+{
+    cancelTasks();
+}
+
+void AudioPlaybackService::configureRemote(ApiClient &apiClient)
+{
+    m_remote = m_makeRemote(apiClient);
+}
+
+void AudioPlaybackService::speak(const QString &text)
+{
+    if (text.trimmed().isEmpty()) {
+        // Nothing would be heard and nothing would ever end the request: it ends here.
+        stop();
+        return;
+    }
+    cancelTasks();
+    if (m_system.currentUtterance())
+        m_system.stop();
+    const QUuid token = QUuid::createUuid();
+    m_playToken = token;
+    setCurrentUtterance(text);
+    setPlaybackPhase(PlaybackPhase::loading);
+
+    const Accent accent = accentFromRawValueOrDefault(m_defaults.string(LexoSettingsKeys::audioAccent));
+    const Gender gender = genderFromRawValueOrDefault(m_defaults.string(LexoSettingsKeys::audioGender));
+    if (!m_remote) {
+        speakWithSystem(text, rawValue(accent), token);
+        return;
+    }
+    QPointer<AudioPlaybackService> self(this);
+    m_remote->setOnPlaybackFinished([self, token] {
+        if (self)
+            self->finishIfCurrent(token);
+    });
+    m_playTask = CancellationToken();
+    runRemote(m_remote, text, accent, gender, token, m_playTask);
+}
+
+QCoro::Task<void> AudioPlaybackService::runRemote(std::shared_ptr<RemoteTTSServicing> remote, QString text,
+                                                  Accent accent, Gender gender, QUuid token,
+                                                  CancellationToken cancellation)
+{
+    QPointer<AudioPlaybackService> self(this);
+    remote->stopClip();
+    std::optional<QString> failure;
+    try {
+        const double duration = co_await remote->speak(text, accent, gender, cancellation);
+        if (!self || self->m_playToken != token)
+            co_return;
+        setPlaybackPhase(PlaybackPhase::playing);
+        startWatchdog(token, duration);
+        co_return;
+    } catch (const LexoError &error) {
+        failure = RemoteTTSService::errorDescription(error);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self || self->m_playToken != token)
+        co_return;
+    LexoLog::notice(LexoLog::app(), u"Remote TTS 回落系统 AVSpeech · %{public}s", {*failure});
+    speakWithSystem(text, rawValue(accent), token);
+}
+
+void AudioPlaybackService::speakWithSystem(const QString &text, const QString &language, const QUuid &token)
+{
+    setPlaybackPhase(PlaybackPhase::playing);
+    QPointer<AudioPlaybackService> self(this);
+    m_system.setOnFinish([self, token] {
+        if (self)
+            self->finishIfCurrent(token);
+    });
+    m_system.speak(text, language);
+}
+
+void AudioPlaybackService::finishIfCurrent(const QUuid &token)
+{
+    if (m_playToken != token)
+        return;
+    setCurrentUtterance(std::nullopt);
+    setPlaybackPhase(std::nullopt);
+}
+
+void AudioPlaybackService::startWatchdog(const QUuid &token, double duration)
+{
+    if (!(duration > 0.0))
+        return;
+    const quint64 watchdog = ++m_watchdogTask;
+    const auto wait = std::chrono::milliseconds(std::llround(duration * 1000.0) + 300);
+    runWatchdog(token, wait, watchdog);
+}
+
+QCoro::Task<void> AudioPlaybackService::runWatchdog(QUuid token, std::chrono::milliseconds wait, quint64 watchdog)
+{
+    QPointer<AudioPlaybackService> self(this);
+    co_await m_sleep(wait);
+    if (!self || self->m_watchdogTask != watchdog)
+        co_return;  // cancelled meanwhile
+    finishIfCurrent(token);
+}
+
+void AudioPlaybackService::stop()
+{
+    cancelTasks();
+    m_playToken = QUuid::createUuid();
+    if (m_remote)
+        m_remote->stopClip();
+    if (m_system.currentUtterance())
+        m_system.stop();
+    setCurrentUtterance(std::nullopt);
+    setPlaybackPhase(std::nullopt);
+}
+
+QCoro::Task<QUrl> AudioPlaybackService::ensureCached(QString text, QString voice)
+{
+    const std::shared_ptr<RemoteTTSServicing> remote = m_remote;
+    if (!remote)
+        throw RemoteTTSError::notConfigured();
+    co_return co_await remote->ensureCached(std::move(text), std::move(voice));
+}
+
+void AudioPlaybackService::evictCache(const QString &text, const QString &voice)
+{
+    if (m_remote)
+        m_remote->evict(text, voice);
+}
+
+QString AudioPlaybackService::playbackPhaseText() const
+{
+    return m_playbackPhase ? rawValue(*m_playbackPhase) : QString();
+}
+
+void AudioPlaybackService::cancelTasks()
+{
+    m_playTask.cancel();
+    ++m_watchdogTask;
+}
+
+void AudioPlaybackService::setCurrentUtterance(const std::optional<QString> &text)
+{
+    if (m_currentUtterance == text)
+        return;
+    m_currentUtterance = text;
+    Q_EMIT currentUtteranceChanged();
+}
+
+void AudioPlaybackService::setPlaybackPhase(std::optional<PlaybackPhase> phase)
+{
+    if (m_playbackPhase == phase)
+        return;
+    m_playbackPhase = phase;
+    Q_EMIT playbackPhaseChanged();
+}
+
+}  // namespace lexo

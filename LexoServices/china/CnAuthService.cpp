@@ -1,0 +1,236 @@
+#include "LexoServices/china/CnAuthService.h"
+
+#include "LexoServices/china/CnJwtPayload.h"
+#include "LexoServices/china/CnOtpClient.h"
+#include "LexoServices/china/CnTokenStoring.h"
+
+#include "LexoPlatform/LexoLog.h"
+
+#include "domain/errors/NetworkError.h"
+
+#include <QDateTime>
+#include <QTextBoundaryFinder>
+
+namespace lexo {
+
+namespace {
+
+double systemUnixTime()
+{
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+QString uidText(const LexoAuthState &state)
+{
+    return state.uid().value_or(QStringLiteral("-"));
+}
+
+QStringList graphemes(const QString &text)
+{
+    QStringList out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        out.append(text.mid(start, finder.position() - start));
+        start = finder.position();
+    }
+    return out;
+}
+
+CnTokenSet tokenSetOf(const CnTokenPairResponse &answer, double now, std::optional<QString> phone)
+{
+    return {answer.accessToken, answer.refreshToken, now + answer.expiresIn, std::move(phone)};
+}
+
+// How a failure is named in a log line: a network error by its code, anything else by its text.
+QString failureText(const std::exception &error)
+{
+    if (const auto *network = dynamic_cast<const NetworkError *>(&error))
+        return network->code();
+    return QString::fromUtf8(error.what());
+}
+
+}  // namespace
+
+CnAuthService::CnAuthService(CnOtpClienting &client, CnTokenStoring &store, QUrl apiBaseURL, Clock clock)
+    : m_client(client)
+    , m_store(store)
+    , m_apiBaseURL(std::move(apiBaseURL))
+    , m_clock(clock ? std::move(clock) : Clock(&systemUnixTime))
+    , m_broadcaster(LexoAuthState::signedOut())
+{
+    if (const auto set = m_store.load()) {
+        const LexoAuthState restored = deriveState(*set);
+        if (restored == LexoAuthState::signedOut())
+            m_store.clear();
+        m_broadcaster = AuthStateBroadcaster(restored);
+    }
+}
+
+QCoro::AsyncGenerator<LexoAuthState> CnAuthService::stateStream()
+{
+    return m_broadcaster.stream();
+}
+
+void CnAuthService::setState(const LexoAuthState &state)
+{
+    m_broadcaster.setState(state);
+}
+
+QCoro::Task<> CnAuthService::ensureSession()
+{
+    if (m_store.load())
+        co_return;
+    if (m_anonymousTask && !m_anonymousTask->isDone()) {
+        const SharedTask<bool> running = *m_anonymousTask;
+        co_await running.result();
+        co_return;
+    }
+    m_anonymousTask.emplace([](CnAuthService *self) -> QCoro::Task<bool> {
+        co_await self->signInAnonymously();
+        co_return true;
+    }(this));
+    const SharedTask<bool> mine = *m_anonymousTask;
+    co_await mine.result();
+    m_anonymousTask.reset();
+}
+
+QCoro::Task<> CnAuthService::signInAnonymously()
+{
+    if (m_store.load())
+        co_return;
+    try {
+        const CnTokenPairResponse answer = co_await m_client.signInAnonymously();
+        const CnTokenSet set = tokenSetOf(answer, now(), std::nullopt);
+        if (m_store.load()) {
+            LexoLog::notice(LexoLog::auth(), u"CN anonymous result discarded · session appeared mid-flight");
+            co_return;
+        }
+        m_store.save(set);
+        setState(deriveState(set));
+        LexoLog::notice(LexoLog::auth(), u"CN anonymous session issued · uid=%{private}s", {uidText(state())});
+    } catch (const NetworkError &error) {
+        const auto kind = error.kind();
+        if (kind == NetworkError::Kind::timeout || kind == NetworkError::Kind::noConnection
+            || kind == NetworkError::Kind::cancelled) {
+            LexoLog::notice(LexoLog::auth(), u"CN anonymous sign-in unreachable · will retry · %{public}s",
+                            {error.code()});
+        } else {
+            LexoLog::error(LexoLog::auth(), u"CN anonymous sign-in failed · %{public}s · apiBase=%{public}s",
+                           {error.code(), m_apiBaseURL.toString()});
+        }
+    } catch (const std::exception &error) {
+        LexoLog::error(LexoLog::auth(), u"CN anonymous sign-in failed · %{public}s", {QString::fromUtf8(error.what())});
+    }
+}
+
+QCoro::Task<> CnAuthService::login(QString phone, QString code)
+{
+    std::optional<QString> bearer;
+    if (state().kind() == LexoAuthState::Kind::anonymous)
+        bearer = co_await validAccessToken(false);
+    const CnTokenPairResponse answer = co_await m_client.verifySMS(phone, code, bearer);
+    const CnTokenSet set = tokenSetOf(answer, now(), phone);
+    m_store.save(set);
+    m_refreshTask.reset();  // a refresh still out will find the new set and drop its answer
+    setState(deriveState(set));
+    LexoLog::notice(LexoLog::auth(), u"CN login succeeded · uid=%{private}s", {uidText(state())});
+}
+
+QCoro::Task<std::optional<QString>> CnAuthService::validAccessToken(bool forceRefresh)
+{
+    const std::optional<CnTokenSet> set = m_store.load();
+    if (!set)
+        co_return std::nullopt;
+    if (!forceRefresh && set->isAccessValid(now(), CnTokenSet::expiryLeeway))
+        co_return std::optional<QString>(set->accessToken);
+    if (m_refreshTask && !m_refreshTask->isDone()) {
+        const SharedTask<std::optional<QString>> running = *m_refreshTask;
+        co_return co_await running.result();
+    }
+    const qint64 generation = ++m_refreshGeneration;
+    m_refreshTask.emplace(refresh(*set));
+    const SharedTask<std::optional<QString>> mine = *m_refreshTask;
+    const std::optional<QString> token = co_await mine.result();
+    if (m_refreshGeneration == generation)
+        m_refreshTask.reset();
+    co_return token;
+}
+
+void CnAuthService::signOut()
+{
+    m_store.clear();
+    m_refreshTask.reset();
+    setState(LexoAuthState::signedOut());
+    LexoLog::notice(LexoLog::auth(), u"CN signed out");
+}
+
+bool CnAuthService::sessionChanged(const QString &usedRefreshToken)
+{
+    const std::optional<CnTokenSet> stored = m_store.load();
+    if (stored && stored->refreshToken == usedRefreshToken)
+        return false;
+    LexoLog::notice(LexoLog::auth(), u"CN refresh result discarded · session changed mid-flight");
+    return true;
+}
+
+QCoro::Task<std::optional<QString>> CnAuthService::refresh(CnTokenSet set)
+{
+    CnTokenPairResponse answer;
+    try {
+        answer = co_await m_client.refreshToken(set.refreshToken);
+    } catch (const NetworkError &error) {
+        if (error.kind() != NetworkError::Kind::httpStatus || error.status() != 401) {
+            LexoLog::notice(LexoLog::auth(), u"CN refresh transient failure · keep tokens · %{public}s", {error.code()});
+            co_return std::nullopt;
+        }
+        // A rejection of a token that is no longer the stored one says nothing about the session a
+        // login saved meanwhile: it must not sign that session out.
+        if (sessionChanged(set.refreshToken))
+            co_return std::nullopt;
+        LexoLog::error(LexoLog::auth(), u"CN refresh rejected · status=%{public}ld · signing out", {401});
+        m_store.clear();
+        setState(LexoAuthState::signedOut());
+        co_return std::nullopt;
+    } catch (const std::exception &error) {
+        LexoLog::notice(LexoLog::auth(), u"CN refresh transient failure · keep tokens · %{public}s",
+                        {failureText(error)});
+        co_return std::nullopt;
+    }
+    if (sessionChanged(set.refreshToken))
+        co_return std::nullopt;
+    const CnTokenSet renewed = tokenSetOf(answer, now(), set.phoneNumber);
+    m_store.save(renewed);
+    const auto kind = state().kind();
+    if (kind == LexoAuthState::Kind::unknown || kind == LexoAuthState::Kind::signedOut)
+        setState(deriveState(renewed));
+    co_return std::optional<QString>(renewed.accessToken);
+}
+
+QString CnAuthService::maskPhoneNumber(const QString &phone)
+{
+    const QStringList characters = graphemes(phone);
+    if (characters.size() < 8)
+        return phone;
+    return QString(characters.mid(0, 3).join(QString()) % u"****" % characters.mid(characters.size() - 4).join(QString()));
+}
+
+LexoAuthState CnAuthService::deriveState(const CnTokenSet &set)
+{
+    const auto claims = CnJwtPayload::decodeClaims(set.accessToken);
+    std::optional<QString> uid = claims ? claims->sub : std::nullopt;
+    if (!uid)
+        uid = set.phoneNumber;
+    if (!uid) {
+        LexoLog::error(LexoLog::auth(), u"CN token has no resolvable uid · treating as no session");
+        return LexoAuthState::signedOut();
+    }
+    if (claims && claims->sign_in_provider == QLatin1String("anonymous"))
+        return LexoAuthState::anonymous(*uid);
+    std::optional<QString> displayName;
+    if (set.phoneNumber)
+        displayName = maskPhoneNumber(*set.phoneNumber);
+    return LexoAuthState::signedIn(*uid, std::nullopt, displayName);
+}
+
+}  // namespace lexo

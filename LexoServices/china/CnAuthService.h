@@ -1,0 +1,65 @@
+#pragma once
+
+#include "LexoServices/identity/AuthStateBroadcaster.h"
+#include "LexoServices/china/CnAccessTokenProviding.h"
+#include "LexoServices/china/CnTokenSet.h"
+#include "LexoServices/identity/LexoAuthState.h"
+
+#include "domain/core/SharedTask.h"
+
+#include <QCoro/QCoroAsyncGenerator>
+#include <QCoro/QCoroTask>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace lexo {
+
+class CnOtpClienting;
+class CnTokenStoring;
+
+// The China edition's identity session: the token set in the keychain, an anonymous pair when there
+// is none, SMS login, a valid access token for every request (one shared refresh, 60 s before
+// expiry) and sign-out. Publishes LexoAuthState. Never throws errors of its own.
+class CnAuthService final : public CnAccessTokenProviding {
+public:
+    // Unix time in seconds.
+    using Clock = std::function<double()>;
+
+    // `apiBaseURL` only names the backend in the log line of a failed anonymous sign-in.
+    CnAuthService(CnOtpClienting &client, CnTokenStoring &store, QUrl apiBaseURL, Clock clock = {});
+
+    [[nodiscard]] const LexoAuthState &state() const { return m_broadcaster.state(); }
+    [[nodiscard]] QCoro::AsyncGenerator<LexoAuthState> stateStream();
+
+    // Returns once a set is stored or one anonymous attempt has ended; concurrent callers share it.
+    QCoro::Task<> ensureSession();
+    QCoro::Task<> signInAnonymously();
+    // Throws what the verify request throws, unchanged.
+    QCoro::Task<> login(QString phone, QString code);
+    QCoro::Task<std::optional<QString>> validAccessToken(bool forceRefresh) override;
+    void signOut();
+    QCoro::Task<std::optional<QString>> refresh(CnTokenSet set);
+    void setState(const LexoAuthState &state);
+
+    // First three and last four user-perceived characters around "****"; shorter than 8 unchanged.
+    [[nodiscard]] static QString maskPhoneNumber(const QString &phone);
+    [[nodiscard]] static LexoAuthState deriveState(const CnTokenSet &set);
+
+private:
+    [[nodiscard]] double now() const { return m_clock(); }
+    // The stored set no longer holds the refresh token a request was made with.
+    [[nodiscard]] bool sessionChanged(const QString &usedRefreshToken);
+
+    CnOtpClienting &m_client;
+    CnTokenStoring &m_store;
+    QUrl m_apiBaseURL;
+    Clock m_clock;
+    AuthStateBroadcaster m_broadcaster;
+    std::optional<SharedTask<std::optional<QString>>> m_refreshTask;
+    qint64 m_refreshGeneration = 0;
+    std::optional<SharedTask<bool>> m_anonymousTask;
+};
+
+}  // namespace lexo

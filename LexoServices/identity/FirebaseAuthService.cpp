@@ -1,0 +1,221 @@
+#include "LexoServices/identity/FirebaseAuthService.h"
+
+#include "LexoPlatform/CrashReporter.h"
+#include "LexoPlatform/IdentitySdk.h"
+#include "LexoPlatform/IdentitySdkError.h"
+#include "LexoPlatform/LexoLog.h"
+
+#include "domain/errors/AuthError.h"
+
+namespace lexo {
+
+namespace {
+
+LexoAuthState stateOf(const IdentityUser &user)
+{
+    if (user.isAnonymous)
+        return LexoAuthState::anonymous(user.uid);
+    return LexoAuthState::signedIn(user.uid, user.email, user.displayName);
+}
+
+void authNotice(QStringView pattern, std::initializer_list<LogArg> args = {})
+{
+    LexoLog::notice(LexoLog::auth(), pattern, args);
+}
+
+void authError(QStringView pattern, std::initializer_list<LogArg> args = {})
+{
+    LexoLog::error(LexoLog::auth(), pattern, args);
+}
+
+}  // namespace
+
+FirebaseAuthService::FirebaseAuthService(IdentitySdk &sdk, GoogleSignIn &google, CrashReporter &reporter)
+    : m_sdk(sdk)
+    , m_google(google)
+    , m_reporter(reporter)
+    , m_broadcaster(LexoAuthState::unknown())
+    , m_self(std::make_shared<FirebaseAuthService *>(this))
+{
+}
+
+FirebaseAuthService::~FirebaseAuthService() = default;
+
+QCoro::AsyncGenerator<LexoAuthState> FirebaseAuthService::stateStream()
+{
+    return m_broadcaster.stream();
+}
+
+QCoro::Task<> FirebaseAuthService::bootstrap()
+{
+    ensureAuthStateListener();
+    if (const auto user = m_sdk.currentUser()) {
+        apply(*user);
+        authNotice(u"Reusing existing Firebase user · uid=%{private}s", {user->uid});
+        co_return;
+    }
+    authNotice(u"No Firebase user · starting anonymous sign-in");
+    QString failure;
+    try {
+        const IdentityUser user = co_await m_sdk.signInAnonymously();
+        apply(user);
+        m_reporter.addBreadcrumb(QString::fromUtf8("auth"), QString::fromUtf8("anonymous sign-in succeeded"),
+                                 CrashReporter::Level::info, {{QString::fromUtf8("uid"), user.uid}});
+        co_return;
+    } catch (const IdentitySdkError &error) {
+        failure = error.description();
+    }
+    if (const auto user = m_sdk.currentUser()) {
+        apply(*user);
+        authNotice(u"Anonymous sign-in keychain error · but user is set · uid=%{private}s", {user->uid});
+        co_return;
+    }
+    authError(u"Anonymous sign-in failed · %{public}s", {failure});
+    const AuthError error = AuthError::anonymousAuthFailed(failure);
+    m_reporter.capture(error);
+    throw error;
+}
+
+std::optional<UserSyncInfo> FirebaseAuthService::currentUserInfo() const
+{
+    const auto user = m_sdk.currentUser();
+    if (!user)
+        return std::nullopt;
+    std::optional<QString> avatar;
+    if (user->photoUrl)
+        avatar = user->photoUrl->toString(QUrl::FullyEncoded);
+    return UserSyncInfo{user->uid, user->email, user->displayName, avatar, user->isAnonymous};
+}
+
+QCoro::Task<QString> FirebaseAuthService::idToken(bool forceRefresh)
+{
+    if (!m_sdk.currentUser())
+        throw AuthError::notSignedIn();
+    QString failure;
+    try {
+        co_return co_await m_sdk.idToken(forceRefresh);
+    } catch (const IdentitySdkError &error) {
+        failure = error.description();
+    }
+    authError(u"getIDToken failed · forceRefresh=%{bool}d · %{public}s",
+              {forceRefresh ? "true" : "false", failure});
+    if (forceRefresh)
+        throw AuthError::tokenExpired();
+    throw AuthError::unknown(failure);
+}
+
+QCoro::Task<> FirebaseAuthService::signOut()
+{
+    try {
+        m_sdk.signOut();
+    } catch (const IdentitySdkError &error) {
+        authError(u"signOut failed · %{public}s", {error.description()});
+        throw AuthError::unknown(error.description());
+    }
+    authNotice(u"Signed out · restoring anonymous");
+    co_await bootstrap();
+}
+
+void FirebaseAuthService::configureGoogleSignIn(const QString &clientId)
+{
+    if (m_google.hasConfiguration())
+        return;
+    m_google.configure(clientId);
+    authNotice(u"Google sign-in configuration set");
+}
+
+QCoro::Task<GoogleSignIn::GoogleUser> FirebaseAuthService::presentGoogleSignIn()
+{
+    // The system browser needs no window of ours; only the configuration must be there.
+    if (!m_google.hasConfiguration())
+        throw IdentitySdkError(IdentitySdkError::Code::configuration, QString::fromUtf8("Google 登录未初始化"));
+    co_return co_await m_google.signIn();
+}
+
+QCoro::Task<> FirebaseAuthService::signInWithGoogle()
+{
+    authNotice(u"signInWithGoogle started");
+    GoogleSignIn::GoogleUser google;
+    try {
+        google = co_await presentGoogleSignIn();
+    } catch (const IdentitySdkError &error) {
+        authError(u"Google sign-in cancelled or failed · %{public}s", {error.description()});
+        if (error.code() == IdentitySdkError::Code::cancelled)
+            throw AuthError::googleSignInCancelled();
+        throw AuthError::googleSignInFailed(error.description());
+    }
+    if (!google.idToken) {
+        authError(u"Google idToken nil after sign-in");
+        throw AuthError::googleSignInFailed(QString::fromUtf8("missing idToken"));
+    }
+    const IdpCredential credential{QString::fromUtf8("google.com"), *google.idToken, google.accessToken};
+
+    const auto current = m_sdk.currentUser();
+    if (current && current->isAnonymous) {
+        try {
+            const IdentityUser linked = co_await m_sdk.linkWithCredential(credential);
+            apply(linked);
+            authNotice(u"Google link succeeded · uid=%{private}s", {linked.uid});
+            m_reporter.addBreadcrumb(QString::fromUtf8("auth"), QString::fromUtf8("Google sign-in succeeded"),
+                                     CrashReporter::Level::info);
+            co_return;
+        } catch (const IdentitySdkError &error) {
+            authNotice(u"Google link failed · falling back to signIn · %{public}s", {error.description()});
+        }
+    }
+    QString failure;
+    try {
+        const IdentityUser user = co_await m_sdk.signInWithCredential(credential);
+        apply(user);
+        m_reporter.addBreadcrumb(QString::fromUtf8("auth"), QString::fromUtf8("Google sign-in succeeded"),
+                                 CrashReporter::Level::info);
+        co_return;
+    } catch (const IdentitySdkError &error) {
+        failure = error.description();
+    }
+    authError(u"Google signIn final exchange failed · %{public}s", {failure});
+    throw AuthError::googleSignInFailed(failure);
+}
+
+QCoro::Task<> FirebaseAuthService::signInWithCustomToken(QString customToken)
+{
+    authNotice(u"signInWithCustomToken started");
+    QString failure;
+    try {
+        const IdentityUser user = co_await m_sdk.signInWithCustomToken(customToken);
+        apply(user);
+        m_reporter.addBreadcrumb(QString::fromUtf8("auth"), QString::fromUtf8("customToken sign-in succeeded"),
+                                 CrashReporter::Level::info, {{QString::fromUtf8("uid"), user.uid}});
+        authNotice(u"customToken sign-in succeeded · uid=%{private}s", {user.uid});
+        co_return;
+    } catch (const IdentitySdkError &error) {
+        failure = error.description();
+    }
+    authError(u"customToken sign-in failed · %{public}s", {failure});
+    const AuthError error = AuthError::customTokenSignInFailed(failure);
+    m_reporter.capture(error);
+    throw error;
+}
+
+void FirebaseAuthService::ensureAuthStateListener()
+{
+    if (m_authStateHandle)
+        return;
+    m_authStateHandle = m_sdk.addAuthStateListener(
+        [weak = std::weak_ptr<FirebaseAuthService *>(m_self)](const std::optional<IdentityUser> &user) {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            if (user)
+                (*self)->apply(*user);
+            else
+                (*self)->m_broadcaster.publish(LexoAuthState::signedOut());
+        });
+}
+
+void FirebaseAuthService::apply(const IdentityUser &user)
+{
+    m_broadcaster.setState(stateOf(user));
+}
+
+}  // namespace lexo

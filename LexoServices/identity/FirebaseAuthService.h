@@ -1,0 +1,60 @@
+#pragma once
+
+#include "LexoServices/identity/AuthStateBroadcaster.h"
+#include "LexoServices/identity/LexoAuthState.h"
+#include "LexoServices/identity/UserSyncInfo.h"
+
+#include "LexoPlatform/GoogleSignIn.h"
+
+#include <QCoro/QCoroAsyncGenerator>
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace lexo {
+
+class CrashReporter;
+class IdentitySdk;
+struct IdentityUser;
+
+// The global edition's identity session over the hosted identity service: an anonymous user at
+// first, later a Google or e-mail account, an anonymous user again after sign-out. Publishes
+// LexoAuthState and hands out the ID token for every backend request. Throws AuthError.
+class FirebaseAuthService {
+public:
+    FirebaseAuthService(IdentitySdk &sdk, GoogleSignIn &google, CrashReporter &reporter);
+    ~FirebaseAuthService();
+    FirebaseAuthService(const FirebaseAuthService &) = delete;
+    FirebaseAuthService &operator=(const FirebaseAuthService &) = delete;
+
+    [[nodiscard]] const LexoAuthState &state() const { return m_broadcaster.state(); }
+    // The current state first, then every change.
+    [[nodiscard]] QCoro::AsyncGenerator<LexoAuthState> stateStream();
+    [[nodiscard]] int subscriberCount() { return m_broadcaster.subscriberCount(); }
+
+    // Reuses the identity service's current user, or signs in anonymously.
+    QCoro::Task<> bootstrap();
+    [[nodiscard]] std::optional<UserSyncInfo> currentUserInfo() const;
+    QCoro::Task<QString> idToken(bool forceRefresh);
+    // Signs out, then starts a new anonymous user.
+    QCoro::Task<> signOut();
+    QCoro::Task<> signInWithGoogle();
+    QCoro::Task<> signInWithCustomToken(QString customToken);
+    void configureGoogleSignIn(const QString &clientId);
+
+private:
+    void ensureAuthStateListener();
+    void apply(const IdentityUser &user);
+    QCoro::Task<GoogleSignIn::GoogleUser> presentGoogleSignIn();
+
+    IdentitySdk &m_sdk;
+    GoogleSignIn &m_google;
+    CrashReporter &m_reporter;
+    AuthStateBroadcaster m_broadcaster;
+    std::optional<int> m_authStateHandle;
+    // The listener holds this weakly: the SDK keeps listeners for its whole life.
+    std::shared_ptr<FirebaseAuthService *> m_self;
+};
+
+}  // namespace lexo

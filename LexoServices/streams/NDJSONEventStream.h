@@ -1,0 +1,117 @@
+#pragma once
+
+#include "LexoServices/api/LineStream.h"
+#include "LexoServices/streams/NDJSONLineDecoder.h"
+
+#include "domain/errors/SyncError.h"
+#include "domain/core/TypeDisplayName.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QScopeGuard>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace lexo {
+
+// Work that must happen once when a stream ends, however it ends: finished, failed, or dropped by
+// its reader before or while reading.
+using StreamEnd = QScopeGuard<std::function<void()>>;
+
+[[nodiscard]] inline StreamEnd onStreamEnd(std::function<void()> action)
+{
+    return StreamEnd(std::move(action));
+}
+
+// How a translation stream treats what its lines bring.
+struct NDJSONEventStreamRules {
+    // The log line of an undecodable line, with three arguments: the first `excerptLength`
+    // characters of the line (private), the record type (public) and the line's length.
+    const char16_t *badLinePattern;
+    int excerptLength;
+    // Whether every LexoError of the line stream passes unchanged; otherwise only network, auth and
+    // sync errors do and the rest become SyncError::streamAborted.
+    bool passesEveryLexoError;
+};
+
+// Awaits the opening of a line stream. A transport failure before the reply (no connection, host
+// not found, time-out) is thrown as the NetworkError it maps to, so callers only ever see LexoError.
+QCoro::Task<LineStream> openLineStream(QCoro::Task<LineStream> opening);
+
+// The untyped half of an event stream: its lines, its rules and its end.
+class NDJSONEventSource {
+public:
+    NDJSONEventSource(LineStream lines, NDJSONEventStreamRules rules, StreamEnd end);
+
+    // The next line; none once the stream has finished. A failure of the lines finishes the stream
+    // and is thrown as the rules say. The caller keeps the source alive until the task is done.
+    QCoro::Task<std::optional<QString>> nextLine();
+    void logBadLine(const QString &line, const QString &typeName) const;
+    // Closes the connection, then does the end work; once.
+    void finish();
+
+private:
+    std::optional<LineStream> m_lines;
+    NDJSONEventStreamRules m_rules;
+    std::optional<StreamEnd> m_end;
+};
+
+// The events of a streamed NDJSON reply, decoded as the reader asks for them; the connection keeps
+// reading meanwhile, so nothing is lost while the reader is busy. Bad lines are logged and
+// skipped. A final event (done or error) ends the stream and closes the connection; a broken
+// connection ends it with SyncError::streamAborted; dropping the stream closes the connection too.
+// The end work runs once, when the stream ends in any of these ways.
+template<typename Event>
+class NDJSONEventStream {
+public:
+    NDJSONEventStream(LineStream lines, NDJSONEventStreamRules rules, StreamEnd end)
+        : m_source(std::make_shared<NDJSONEventSource>(std::move(lines), rules, std::move(end)))
+    {
+    }
+    NDJSONEventStream(NDJSONEventStream &&) noexcept = default;
+    NDJSONEventStream &operator=(NDJSONEventStream &&other) noexcept
+    {
+        if (this != &other) {
+            stop();
+            m_source = std::move(other.m_source);
+        }
+        return *this;
+    }
+    ~NDJSONEventStream() { stop(); }
+
+    // The next event, waiting for it; none once the stream has ended normally.
+    QCoro::Task<std::optional<Event>> next() { return pull(m_source); }
+
+private:
+    static QCoro::Task<std::optional<Event>> pull(std::shared_ptr<NDJSONEventSource> source)
+    {
+        if (!source)
+            co_return std::nullopt;
+        while (const std::optional<QString> line = co_await source->nextLine()) {
+            std::optional<Event> event;
+            try {
+                event = NDJSONLineDecoder::decode<Event>(*line);
+            } catch (const SyncError &) {
+                source->logBadLine(*line, typeDisplayName<Event>());
+                continue;
+            }
+            if (event->isFinal())
+                source->finish();
+            co_return event;
+        }
+        co_return std::nullopt;
+    }
+
+    void stop()
+    {
+        if (m_source)
+            m_source->finish();
+        m_source.reset();
+    }
+
+    std::shared_ptr<NDJSONEventSource> m_source;
+};
+
+}  // namespace lexo

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "domain/errors/LexoError.h"
+
+namespace lexo {
+
+// Sign-in, one-time codes and tokens.
+class AuthError final : public LexoErrorFamily<AuthError> {
+public:
+    enum class Kind {
+        appleSignInFailed,
+        googleSignInFailed,
+        anonymousAuthFailed,
+        customTokenSignInFailed,
+        otpSendFailed,
+        otpVerifyFailed,
+        otpCooldownActive,
+        unknown,
+        notSignedIn,
+        tokenExpired,
+        appleSignInCancelled,
+        googleSignInCancelled,
+        credentialAlreadyInUse,
+        keychainUnavailable,
+        otpCodeInvalid,
+        otpEmailInvalid,
+        otpRateLimited,
+    };
+
+    [[nodiscard]] static AuthError appleSignInFailed(QString detail);
+    [[nodiscard]] static AuthError googleSignInFailed(QString detail);
+    [[nodiscard]] static AuthError anonymousAuthFailed(QString detail);
+    [[nodiscard]] static AuthError customTokenSignInFailed(QString detail);
+    [[nodiscard]] static AuthError otpSendFailed(QString detail);
+    [[nodiscard]] static AuthError otpVerifyFailed(QString detail);
+    [[nodiscard]] static AuthError otpCooldownActive(int seconds);
+    [[nodiscard]] static AuthError unknown(QString detail);
+    [[nodiscard]] static AuthError notSignedIn();
+    [[nodiscard]] static AuthError tokenExpired();
+    [[nodiscard]] static AuthError appleSignInCancelled();
+    [[nodiscard]] static AuthError googleSignInCancelled();
+    [[nodiscard]] static AuthError credentialAlreadyInUse();
+    [[nodiscard]] static AuthError keychainUnavailable();
+    [[nodiscard]] static AuthError otpCodeInvalid();
+    [[nodiscard]] static AuthError otpEmailInvalid();
+    [[nodiscard]] static AuthError otpRateLimited();
+
+    [[nodiscard]] Kind kind() const { return m_kind; }
+    // The String payload of the cases that carry one.
+    [[nodiscard]] const QString &detail() const { return m_detail; }
+    // otpCooldownActive's remaining seconds.
+    [[nodiscard]] int seconds() const { return m_seconds; }
+
+    [[nodiscard]] QString code() const override;
+    [[nodiscard]] QString userMessage() const override;
+    [[nodiscard]] QString hint() const override;
+    [[nodiscard]] bool isRetryable() const override;
+    [[nodiscard]] QMap<QString, QString> diagnostics() const override;
+    [[nodiscard]] RecoveryAction recoveryAction() const override;
+
+private:
+    explicit AuthError(Kind kind, QString detail = {}, int seconds = 0);
+
+    Kind m_kind;
+    QString m_detail;
+    int m_seconds = 0;
+};
+
+}  // namespace lexo

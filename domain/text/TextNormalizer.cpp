@@ -1,0 +1,108 @@
+#include "domain/text/TextNormalizer.h"
+
+#include <QTextBoundaryFinder>
+
+namespace lexo {
+namespace {
+
+// The character table; it applies only to a quote or dash that is a whole user-perceived character.
+char16_t plainForm(char16_t c)
+{
+    switch (c) {
+    case u'\u2018':
+    case u'\u2019':
+        return u'\'';
+    case u'\u201C':
+    case u'\u201D':
+        return u'"';
+    case u'\u2013':
+    case u'\u2014':
+        return u'-';
+    default:
+        return 0;
+    }
+}
+
+QString replaceWholeCharacters(const QString &text)
+{
+    qsizetype first = 0;
+    while (first < text.size() && plainForm(text[first].unicode()) == 0)
+        ++first;
+    if (first == text.size())
+        return text;
+
+    QString out = text;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    // Start at the last boundary at or before the first candidate, so the walk stays linear.
+    clusters.setPosition(first);
+    if (!clusters.isAtBoundary())
+        clusters.toPreviousBoundary();
+    qsizetype start = clusters.position();
+    for (qsizetype end = clusters.toNextBoundary(); end >= 0; start = end, end = clusters.toNextBoundary()) {
+        if (end - start == 1) {
+            if (const char16_t plain = plainForm(text[start].unicode()))
+                out[start] = QChar(plain);
+        }
+    }
+    return out;
+}
+
+// White space and line breaks: general category Z, U+0009 to U+000D and U+0085.
+bool isSpaceOrNewline(char32_t c)
+{
+    if ((c >= 0x09 && c <= 0x0D) || c == 0x85)
+        return true;
+    switch (QChar::category(c)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isControlOrFormat(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Other_Control || category == QChar::Other_Format;
+}
+
+}  // namespace
+
+QString TextNormalizer::normalize(const QString &text)
+{
+    const QString mapped = replaceWholeCharacters(text);
+
+    // One pass does the rest: the ellipsis becomes three full stops, U+200B and U+FEFF become spaces
+    // (so they part words instead of gluing them), other control and format scalars go, and runs of
+    // white space become one space with none at either end.
+    QString out;
+    out.reserve(mapped.size());
+    bool pendingSpace = false;
+    const auto append = [&](QStringView piece) {
+        if (pendingSpace && !out.isEmpty())
+            out.append(QLatin1Char(' '));
+        pendingSpace = false;
+        out.append(piece);
+    };
+    const qsizetype size = mapped.size();
+    for (qsizetype i = 0; i < size;) {
+        char32_t c = mapped[i].unicode();
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < size && mapped[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(mapped[i], mapped[i + 1]);
+            width = 2;
+        }
+        if (c == 0x2026)
+            append(u"...");
+        else if (c == 0x200B || c == 0xFEFF || isSpaceOrNewline(c))
+            pendingSpace = true;
+        else if (!isControlOrFormat(c))
+            append(QStringView(mapped).mid(i, width));
+        i += width;
+    }
+    return out;
+}
+
+}  // namespace lexo

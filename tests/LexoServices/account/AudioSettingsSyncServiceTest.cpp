@@ -1,0 +1,284 @@
+#include "LexoServices/account/SettingsSyncFixture.h"
+
+#include "domain/settings/LexoSettingsKeys.h"
+#include "domain/errors/NetworkError.h"
+
+namespace lexo {
+namespace {
+
+namespace Keys = LexoSettingsKeys;
+using test::SettingsSyncTest;
+using Response = test::LoopbackServer::Response;
+
+const QList<CardTagPref> threePrefs = { CardTagPref::make(QStringLiteral("scenario"), true),
+    CardTagPref::make(QStringLiteral("cet4"), false), CardTagPref::make(QStringLiteral("ielts"), true) };
+
+TEST_F(SettingsSyncTest, HydrateStoresTheServerValues)
+{
+    struct Case {
+        const char *name;
+        std::function<void(UserSettings &)> edit;
+        QMap<QString, std::optional<QVariant>> expected; // none: the key is removed
+    };
+    const QList<Case> cases = {
+        { "voice outside the table, nothing optional",
+            [](UserSettings &s) {
+                s.audio.voiceId = QStringLiteral("cmn-CN-Wavenet-A");
+                s.audio.speechRate = 0;
+            },
+            { { Keys::audioAccent, QStringLiteral("en-US") }, { Keys::audioGender, QStringLiteral("female") },
+                { Keys::audioSpeechRate, 0.0 }, { Keys::autoPlayAfterTranslation, false },
+                { Keys::chatBilingualLevel, QStringLiteral("light") }, { Keys::avatarId, std::nullopt },
+                { Keys::nickname, std::nullopt }, { Keys::uiLanguage, std::nullopt },
+                { Keys::uiLanguageNative, QStringLiteral("zh") } } },
+        { "british male voice, everything set",
+            [](UserSettings &s) {
+                s.audio.voiceId = QStringLiteral("en-GB-Neural2-B");
+                s.audio.speechRate = 1.25;
+                s.learning.autoPlayAfterTranslation = true;
+                s.learning.chatBilingualLevel = ChatBilingualLevel::immersive;
+                s.profile = { QStringLiteral("avatar-07"), QStringLiteral("ja"), QStringLiteral("小明"),
+                    QStringLiteral("zh-Hans") };
+            },
+            { { Keys::audioAccent, QStringLiteral("en-GB") }, { Keys::audioGender, QStringLiteral("male") },
+                { Keys::audioSpeechRate, 1.25 }, { Keys::autoPlayAfterTranslation, true },
+                { Keys::chatBilingualLevel, QStringLiteral("immersive") },
+                { Keys::avatarId, QStringLiteral("avatar-07") }, { Keys::nickname, QStringLiteral("小明") },
+                { Keys::uiLanguage, QStringLiteral("zh-Hans") }, { Keys::uiLanguageNative, QStringLiteral("ja") } } },
+        { "australian female voice", [](UserSettings &s) { s.audio.voiceId = QStringLiteral("en-AU-Wavenet-A"); },
+            { { Keys::audioAccent, QStringLiteral("en-AU") }, { Keys::audioGender, QStringLiteral("female") } } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &key : c.expected.keys())
+            defaults.setValue(key, QStringLiteral("old"));
+        UserSettings settings = serverSettings();
+        c.edit(settings);
+        server.enqueue(settingsResponse(settings));
+        test::await(sync.hydrate());
+        for (auto it = c.expected.cbegin(); it != c.expected.cend(); ++it) {
+            if (it.value())
+                EXPECT_EQ(defaults.value(it.key()), *it.value()) << it.key().toStdString();
+            else
+                EXPECT_FALSE(defaults.contains(it.key())) << it.key().toStdString();
+        }
+    }
+    ASSERT_EQ(server.requestCount(), cases.size());
+    EXPECT_EQ(server.requests().first().method, "GET");
+    EXPECT_EQ(server.requests().first().path, "/api/user/settings");
+    EXPECT_TRUE(log.contains(QStringLiteral("User settings hydrated · voice=cmn-CN-Wavenet-A"), "lexo.network"));
+}
+
+TEST_F(SettingsSyncTest, HydrateStoresCardTagPrefsInTheThreeListForm)
+{
+    const QJsonArray threeJson = json::encode(threePrefs).toArray();
+    UserSettings flat = serverSettings();
+    flat.learning.cardTagPrefs = threePrefs;
+    UserSettings byType = flat;
+    byType.learning.cardTagPrefsByType = CardTagPrefsByType { { threePrefs.first() }, {}, {} };
+
+    const QList<std::pair<UserSettings, QJsonObject>> cases = {
+        { flat, QJsonObject { { "phrase", QJsonArray() }, { "sentence", QJsonArray() }, { "word", threeJson } } },
+        { byType,
+            QJsonObject { { "phrase", QJsonArray { threeJson.first() } }, { "sentence", QJsonArray() },
+                { "word", QJsonArray() } } },
+        { serverSettings(),
+            QJsonObject { { "phrase", QJsonArray() }, { "sentence", QJsonArray() }, { "word", QJsonArray() } } },
+    };
+    for (const auto &[settings, expected] : cases) {
+        defaults.setValue(Keys::cardTagPrefs, QStringLiteral("[]"));
+        server.enqueue(settingsResponse(settings));
+        test::await(sync.hydrate());
+        EXPECT_EQ(storedJson(Keys::cardTagPrefs), expected);
+    }
+}
+
+TEST_F(SettingsSyncTest, HydrateAppliesAnEnvelopeThatSaysNoSuccess)
+{
+    UserSettings settings = serverSettings();
+    settings.profile.nickname = QStringLiteral("n");
+    server.enqueue(settingsResponse(settings, false));
+    test::await(sync.hydrate());
+    EXPECT_EQ(defaults.string(Keys::nickname), QStringLiteral("n"));
+}
+
+TEST_F(SettingsSyncTest, FailedHydrateWritesNothingAndNeverThrows)
+{
+    QJsonObject noData = QJsonDocument::fromJson(envelope(serverSettings())).object();
+    noData.remove("data");
+    const QList<Response> failures = {
+        Response::json(404, R"({"error":"nope"})"),
+        Response::json(200, QJsonDocument(noData).toJson()),
+        Response::text(200, "not json"),
+    };
+    defaults.setValue(Keys::audioAccent, QStringLiteral("en-GB"));
+    defaults.setValue(Keys::nickname, QStringLiteral("local"));
+    defaults.setValue(Keys::autoSave, true);
+    defaults.setValue(Keys::cardTagPrefs, QStringLiteral(R"({"word":[]})"));
+    const QMap<QString, QVariant> before = snapshot();
+    for (const Response &failure : failures) {
+        server.enqueue(failure);
+        EXPECT_NO_THROW(test::await(sync.hydrate()));
+        EXPECT_EQ(snapshot(), before);
+    }
+    EXPECT_EQ(log.count(QStringLiteral("User settings hydrate failed · "), "lexo.network"), 3);
+    EXPECT_TRUE(log.contains(QStringLiteral("User settings hydrate failed · network.http_404")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Decode response failed · path=/api/user/settings · ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("hydrate failed · network.decoding · ApiEnvelope<UserSettings>: ")));
+}
+
+// One pull on a given machine state: what it pushes and what it leaves stored.
+struct MigrationCase {
+    const char *name;
+    std::optional<QVariant> local; // the local value before the pull; none: unset
+    std::optional<QString> server; // the server value (a bool as "true"/"false" for auto-save)
+    bool migrated = false;
+    int patchStatus = 200;
+    std::optional<QJsonValue> pushed; // the one field pushed; none: no request but the pull
+    std::optional<QVariant> localAfter; // none: still unset
+    bool migratedAfter = true;
+};
+
+class SettingsMigrationTest : public SettingsSyncTest {
+protected:
+    // Runs each case on a fresh pair of keys; `apply` puts the server value into the record.
+    void run(const QList<MigrationCase> &cases, const QString &localKey, const QString &flagKey, const char *field,
+        const std::function<void(UserSettings &, const std::optional<QString> &)> &apply)
+    {
+        for (const MigrationCase &c : cases) {
+            SCOPED_TRACE(c.name);
+            for (const QString &key : { localKey, flagKey, AudioSettingsSyncService::autosaveMigratedKey,
+                     AudioSettingsSyncService::defaultLibraryMigratedKey })
+                defaults.removeValue(key);
+            // The other migration has run already and has nothing to take.
+            defaults.setValue(flagKey == AudioSettingsSyncService::autosaveMigratedKey
+                    ? AudioSettingsSyncService::defaultLibraryMigratedKey
+                    : AudioSettingsSyncService::autosaveMigratedKey,
+                true);
+            if (c.local)
+                defaults.setValue(localKey, *c.local);
+            if (c.migrated)
+                defaults.setValue(flagKey, true);
+            UserSettings settings = serverSettings();
+            apply(settings, c.server);
+
+            const int start = server.requestCount();
+            server.setHandler([&](const test::LoopbackServer::Request &request) {
+                if (request.method == "GET")
+                    return settingsResponse(settings);
+                return c.patchStatus == 200 ? settingsResponse() : Response::json(c.patchStatus, "{}");
+            });
+            test::await(sync.hydrate());
+
+            const QList<test::LoopbackServer::Request> requests = server.requests().mid(start);
+            ASSERT_EQ(requests.size(), c.pushed ? 2 : 1);
+            if (c.pushed) {
+                EXPECT_EQ(requests[1].method, "PATCH");
+                EXPECT_EQ(bodyOf(requests[1]), (QJsonObject { { "learning", QJsonObject { { field, *c.pushed } } } }));
+            }
+            if (c.localAfter)
+                EXPECT_EQ(defaults.value(localKey), *c.localAfter);
+            else
+                EXPECT_FALSE(defaults.contains(localKey));
+            EXPECT_EQ(defaults.boolValue(flagKey), c.migratedAfter);
+        }
+    }
+};
+
+TEST_F(SettingsMigrationTest, AutoSave)
+{
+    const QList<MigrationCase> cases = {
+        { "local on, server off: pushed", true, "false", false, 200, true, true, true },
+        { "local on, server off, push fails: retried next time", true, "false", false, 400, true, true, false },
+        { "local off, server on: taken", std::nullopt, "true", false, 200, std::nullopt, true, true },
+        { "both off: nothing stored", std::nullopt, "false", false, 200, std::nullopt, std::nullopt, true },
+        { "both on", true, "true", false, 200, std::nullopt, true, true },
+        { "migrated, local on, server off: taken", true, "false", true, 200, std::nullopt, false, true },
+    };
+    run(cases, Keys::autoSave, AudioSettingsSyncService::autosaveMigratedKey, "autoSaveTranslations",
+        [](UserSettings &s, const std::optional<QString> &server) {
+            s.learning.autoSaveTranslations = server == u"true";
+        });
+    EXPECT_EQ(log.count(QStringLiteral("autoSave migrate-push failed · network.http_400"), "lexo.network"), 1);
+}
+
+TEST_F(SettingsMigrationTest, DefaultLibrary)
+{
+    const auto id = [](const char *text) { return QString::fromLatin1(text); };
+    const QList<MigrationCase> cases = {
+        { "local id, no server id: pushed", id("g1"), std::nullopt, false, 200, id("g1"), id("g1"), true },
+        { "local id differs from server: pushed", id("g1"), id("g2"), false, 200, id("g1"), id("g1"), true },
+        { "push fails: retried next time", id("g1"), std::nullopt, false, 404, id("g1"), id("g1"), false },
+        { "no local id: server id taken", std::nullopt, id("g2"), false, 200, std::nullopt, id("g2"), true },
+        { "same id: flag only", id("g1"), id("g1"), false, 200, std::nullopt, id("g1"), true },
+        { "neither", std::nullopt, std::nullopt, false, 200, std::nullopt, std::nullopt, true },
+        { "migrated, no server id: local kept", id("g1"), std::nullopt, true, 200, std::nullopt, id("g1"), true },
+        { "migrated, empty server id: local kept", id("g1"), id(""), true, 200, std::nullopt, id("g1"), true },
+        { "migrated, server id taken", id("g1"), id("g2"), true, 200, std::nullopt, id("g2"), true },
+    };
+    run(cases, Keys::captureLastUsedGroupID, AudioSettingsSyncService::defaultLibraryMigratedKey, "defaultLibraryId",
+        [](UserSettings &s, const std::optional<QString> &server) { s.learning.defaultLibraryId = server; });
+    EXPECT_EQ(log.count(QStringLiteral("defaultLibrary migrate-push failed · network.http_404"), "lexo.network"), 1);
+}
+
+TEST_F(SettingsSyncTest, EachPushIsOnePatchOfOneField)
+{
+    struct Case {
+        std::function<QCoro::Task<>()> push;
+        const char *section;
+        const char *field;
+        QJsonValue value;
+    };
+    const CardTagPrefsByType prefs { {}, { threePrefs[1] }, { threePrefs[0] } };
+    const QList<Case> cases = {
+        { [&] { return sync.pushVoice(Accent::enGB, Gender::male); }, "audio", "voiceId", "en-GB-Neural2-B" },
+        { [&] { return sync.pushVoice(Accent::enUS, Gender::female); }, "audio", "voiceId", "en-US-Neural2-C" },
+        { [&] { return sync.pushSpeechRate(1.5); }, "audio", "speechRate", 1.5 },
+        { [&] { return sync.pushAutoSave(false); }, "learning", "autoSaveTranslations", false },
+        { [&] { return sync.pushAutoPlayAfterTranslation(true); }, "learning", "autoPlayAfterTranslation", true },
+        { [&] { return sync.pushChatBilingualLevel(ChatBilingualLevel::off); }, "learning", "chatBilingualLevel",
+            "off" },
+        { [&] { return sync.pushDefaultLibrary(QStringLiteral("g/1")); }, "learning", "defaultLibraryId", "g/1" },
+        { [&] { return sync.pushCardTagPrefs(prefs); }, "learning", "cardTagPrefsByType", prefs.toJson() },
+        { [&] { return sync.pushAvatarId(QStringLiteral("avatar-03")); }, "profile", "avatarId", "avatar-03" },
+        { [&] { return sync.pushNickname(QStringLiteral("小明 & \"co\"")); }, "profile", "nickname", "小明 & \"co\"" },
+        { [&] { return sync.pushUiLanguage(QStringLiteral("en")); }, "profile", "uiLanguage", "en" },
+        { [&] { return sync.pushUiLanguage(std::nullopt); }, "profile", "uiLanguage", QJsonValue::Null },
+    };
+    defaults.setValue(Keys::nickname, QStringLiteral("local"));
+    const QMap<QString, QVariant> before = snapshot();
+    server.setFallback(settingsResponse());
+    for (const Case &c : cases)
+        test::await(c.push());
+
+    const QList<test::LoopbackServer::Request> requests = server.requests();
+    ASSERT_EQ(requests.size(), cases.size());
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].field);
+        EXPECT_EQ(requests[i].method, "PATCH");
+        EXPECT_EQ(requests[i].path, "/api/user/settings");
+        EXPECT_EQ(requests[i].header("Content-Type"), "application/json");
+        EXPECT_EQ(bodyOf(requests[i]),
+            (QJsonObject { { cases[i].section, QJsonObject { { cases[i].field, cases[i].value } } } }));
+    }
+    EXPECT_TRUE(bodyOf(requests.last()).value("profile").toObject().contains("uiLanguage"));
+    EXPECT_EQ(snapshot(), before) << "a push stores nothing locally";
+}
+
+TEST_F(SettingsSyncTest, PushFailuresReachTheCaller)
+{
+    server.enqueue(Response::json(403, R"({"error":"forbidden"})"));
+    const auto status = test::errorOf<NetworkError>([&] { test::await(sync.pushNickname(QStringLiteral("n"))); });
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->kind(), NetworkError::Kind::httpStatus);
+    EXPECT_EQ(status->status(), 403);
+
+    server.enqueue(Response::json(200, R"({"success":true})"));
+    const auto decoding = test::errorOf<NetworkError>([&] { test::await(sync.pushAutoSave(true)); });
+    ASSERT_TRUE(decoding);
+    EXPECT_EQ(decoding->kind(), NetworkError::Kind::decodingFailed);
+    EXPECT_TRUE(decoding->detail().startsWith(u"ApiEnvelope<UserSettings>: ")) << decoding->detail().toStdString();
+}
+
+} // namespace
+} // namespace lexo

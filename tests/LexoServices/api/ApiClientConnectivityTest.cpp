@@ -1,0 +1,88 @@
+#include "LexoServices/api/ApiClientFixture.h"
+
+#include "LexoPlatform/ConnectivityWatching.h"
+
+#include "domain/errors/NetworkError.h"
+
+#include <QCoreApplication>
+
+namespace lexo {
+namespace {
+
+using test::await;
+using test::errorOf;
+using Response = test::LoopbackServer::Response;
+
+class FakeConnectivity final : public ConnectivityWatching {
+public:
+    bool offline = true;
+    [[nodiscard]] bool isOffline() const override { return offline; }
+    void setOffline(bool value)
+    {
+        offline = value;
+        Q_EMIT changed();
+    }
+};
+
+class ConnectivityTest : public ::testing::Test {
+protected:
+    test::LoopbackServer server;
+    test::FakeHeaderInjector injector;
+    FakeConnectivity connectivity;
+
+    ApiClient clientWith(std::shared_ptr<HttpSession> session)
+    {
+        return ApiClient(server.baseUrl(), injector, std::move(session), {},
+                         [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; });
+    }
+};
+
+TEST_F(ConnectivityTest, RequestMadeOfflineWaitsForTheNetwork)
+{
+    server.setFallback(Response::json(200, R"({"ok":true})"));
+    ApiClient client = clientWith(ApiClient::makeShortSession(&connectivity));
+    bool done = false;
+    QByteArray body;
+    auto run = [&]() -> QCoro::Task<void> {
+        body = co_await client.requestData(HTTPMethod::get, QStringLiteral("/api/x"));
+        done = true;
+    };
+    QCoro::Task<void> running = run();
+    // Waiting on the watcher is a suspension, not a timer: a pass of the event loop shows it.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(done);
+    EXPECT_EQ(server.requestCount(), 0);
+
+    connectivity.setOffline(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.requestCount(), 0);
+
+    connectivity.setOffline(false);
+    await(std::move(running));
+    EXPECT_TRUE(done);
+    EXPECT_EQ(body, R"({"ok":true})");
+    EXPECT_EQ(server.requestCount(), 1);
+}
+
+TEST_F(ConnectivityTest, OfflineBeyondTheTotalLimitTimesOutWithoutSending)
+{
+    ApiClient client = clientWith(ApiClient::makeSession(std::chrono::seconds(15), std::chrono::milliseconds(100), &connectivity));
+    const auto error = errorOf<NetworkError>([&] { (void)await(client.requestData(HTTPMethod::get, QStringLiteral("/api/x"))); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), NetworkError::Kind::timeout);
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(ConnectivityTest, StreamsOfAWatchingClientWaitToo)
+{
+    server.setFallback(Response::stream({"a\n", "b\n"}));
+    ApiClient client = clientWith(ApiClient::makeShortSession(&connectivity));
+    auto opening = test::collect(client.streamLines(HTTPMethod::get, QStringLiteral("/api/stream")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.requestCount(), 0);
+    connectivity.setOffline(false);
+    EXPECT_EQ(await(std::move(opening)).lines, (QStringList{"a", "b"}));
+}
+
+}  // namespace
+}  // namespace lexo

@@ -1,0 +1,136 @@
+// The pronunciation player over the real server speech path: API client against a loopback backend,
+// speech cache in a temporary folder, MP3 decoding and loudness levelling; only the sound device and
+// the speech engine are fakes.
+#include "LexoServices/audio/RemoteTTSFixture.h"
+
+#include "LexoServices/audio/FakeSpeechSynthesizer.h"
+#include "LexoPlatform/Mp3Decoder.h"
+#include "LexoPlatform/PcmPlayer.h"
+#include "LexoServices/audio/AudioPlaybackService.h"
+#include "LexoServices/audio/TTSService.h"
+
+#include "support/WaitFor.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <iostream>
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+using Phase = AudioPlaybackService::PlaybackPhase;
+
+class PronunciationChainTest : public ::testing::Test, public test::RemoteTTSRig {
+protected:
+    test::FakeSpeechSynthesizer engine;
+    TTSService system{engine};
+    QList<std::chrono::milliseconds> watchdogs;
+    AudioPlaybackService service{defaults, system, [this](ApiClient &client) { return makeRemote(client); },
+                                 [this](std::chrono::milliseconds wait) -> QCoro::Task<void> {
+                                     watchdogs.append(wait);
+                                     co_await QCoro::sleepFor(std::chrono::hours(1));
+                                 }};
+
+    void SetUp() override
+    {
+        service.configureRemote(apiClient);
+        serve(test::audioFixture(QStringLiteral("hello.mp3")));
+    }
+    [[nodiscard]] int cachedFileCount() const
+    {
+        return int(QDir(folder.filePath(QStringLiteral("tts"))).entryList(QDir::Files).size());
+    }
+};
+
+TEST_F(PronunciationChainTest, AWordIsFetchedPlayedAndEndsWithItsClip)
+{
+    service.speak(QStringLiteral("hello"));
+    EXPECT_EQ(service.playbackPhase(), Phase::loading);
+    ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == Phase::playing; }));
+    ASSERT_TRUE(output->playing);
+    const double duration = double(output->loaded.frameCount()) / output->loaded.sampleRate;
+    ASSERT_EQ(watchdogs.size(), 1);
+    EXPECT_NEAR(double(watchdogs[0].count()), duration * 1000 + 300, 1.0);
+
+    output->finish();
+    EXPECT_FALSE(service.currentUtterance().has_value());
+    EXPECT_FALSE(service.playbackPhase().has_value());
+    EXPECT_TRUE(engine.said.isEmpty());
+
+    // Consent withdrawn: the cached word still plays from the server voice.
+    defaults.setValue(LexoSettingsKeys::aiConsent, false);
+    service.speak(QStringLiteral("Hello"));
+    ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == Phase::playing; }));
+    EXPECT_TRUE(engine.said.isEmpty());
+    EXPECT_EQ(server.requestCount(), 1);
+}
+
+TEST_F(PronunciationChainTest, WithoutASoundDeviceTheSystemVoiceSpeaksAndTheClipStaysCached)
+{
+    output->failStart = true;
+    service.speak(QStringLiteral("hello"));
+    ASSERT_TRUE(test::waitFor([&] { return !engine.said.isEmpty(); }));
+    EXPECT_EQ(engine.said[0].text, u"hello");
+    EXPECT_EQ(log.count(QStringLiteral("Remote TTS 回落系统 AVSpeech · "), QStringLiteral("lexo.app")), 1);
+    EXPECT_EQ(cachedFileCount(), 1);
+    engine.finishSpeaking();
+    EXPECT_TRUE(test::waitFor([&] { return !service.playbackPhase().has_value(); }));
+}
+
+TEST_F(PronunciationChainTest, WithoutConsentAnUncachedWordUsesTheSystemVoice)
+{
+    defaults.setValue(LexoSettingsKeys::aiConsent, false);
+    service.speak(QStringLiteral("unheard"));
+    ASSERT_TRUE(test::waitFor([&] { return !engine.said.isEmpty(); }));
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("domain.")));
+}
+
+}  // namespace
+}  // namespace lexo
+
+namespace lexo {
+namespace {
+
+// Where a sound device exists (a desktop, or a PulseAudio null sink), one word goes through the whole
+// chain for real and the pronunciation ends with its clip, not with the watchdog.
+TEST(PronunciationChainOnDevice, PlaysAWordToTheEndOfItsClip)
+{
+    if (!PcmPlayer::outputAvailable())
+        GTEST_SKIP() << "no audio output device";
+    test::RemoteTTSRig rig;
+    rig.serve(test::audioFixture(QStringLiteral("hello.mp3")));
+    rig.defaults.setValue(LexoSettingsKeys::audioSpeechRate, 0.75);
+    test::FakeSpeechSynthesizer engine;
+    TTSService system{engine};
+    AudioPlaybackService service{
+        rig.defaults, system,
+        [&rig](ApiClient &client) {
+            return std::make_shared<RemoteTTSService>(
+                client, rig.defaults, std::make_unique<TTSCacheStore>(rig.folder.filePath(QStringLiteral("tts")), LexoRegion::intl),
+                std::make_unique<AudioClipPlayer>(rig.defaults, std::make_unique<PcmPlayer>()));
+        },
+        [](std::chrono::milliseconds) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::hours(1)); }};
+    service.configureRemote(rig.apiClient);
+
+    QElapsedTimer timer;
+    timer.start();
+    service.speak(QStringLiteral("hello"));
+    ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == Phase::playing; }));
+    const qint64 started = timer.elapsed();
+    ASSERT_TRUE(test::waitFor([&] { return !service.playbackPhase().has_value(); }, 10000));
+    const qint64 heard = timer.elapsed() - started;
+    const double clip = Mp3Decoder::decode(test::audioFixture(QStringLiteral("hello.mp3"))).duration();
+    EXPECT_GE(heard, qint64(clip / 0.75 * 1000 * 0.8));
+    EXPECT_TRUE(engine.said.isEmpty());
+    std::cout << "fetch+decode+start " << started << " ms, played " << heard << " ms for a " << clip
+              << " s clip at rate 0.75\n";
+}
+
+}  // namespace
+}  // namespace lexo

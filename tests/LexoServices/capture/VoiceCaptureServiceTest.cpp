@@ -1,0 +1,334 @@
+#include "LexoServices/capture/VoiceCaptureService.h"
+
+#include "support/Await.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <coroutine>
+#include <vector>
+
+namespace lexo {
+namespace {
+
+using namespace std::chrono_literals;
+using test::LogCapture;
+
+// A monotonic clock that moves only when the test says so; sleepers wake as their time comes.
+class ManualClock {
+public:
+    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+
+    QCoro::Task<void> sleep(std::chrono::milliseconds wait)
+    {
+        struct Until {
+            ManualClock &clock;
+            std::chrono::steady_clock::time_point time;
+            bool await_ready() const { return clock.now >= time; }
+            void await_suspend(std::coroutine_handle<> handle) { clock.m_sleepers.push_back({time, handle}); }
+            void await_resume() const {}
+        };
+        co_await Until{*this, now + wait};
+    }
+
+    void advance(std::chrono::milliseconds by)
+    {
+        now += by;
+        std::vector<Sleeper> due;
+        std::erase_if(m_sleepers, [&](const Sleeper &s) {
+            if (s.time > now)
+                return false;
+            due.push_back(s);
+            return true;
+        });
+        for (const Sleeper &s : due)
+            s.handle.resume();
+    }
+
+private:
+    struct Sleeper {
+        std::chrono::steady_clock::time_point time;
+        std::coroutine_handle<> handle;
+    };
+    std::vector<Sleeper> m_sleepers;
+};
+
+// The microphone, scripted: what the system answers, whether recorders can be made and start, and
+// the power the meter reads. A recorder writes a few bytes to its file when it starts.
+class FakeVoiceRecorderDevice final : public VoiceRecorderDevice {
+public:
+    MicrophoneAuthorization status = MicrophoneAuthorization::granted;
+    bool promptAnswer = true;
+    std::optional<QString> makeFailure;
+    bool recordStarts = true;
+    float power = -160;
+
+    int prompts = 0;
+    int stops = 0;
+    int settingsOpened = 0;
+    QStringList paths;
+    std::optional<VoiceRecorderSettings> settings;
+
+    [[nodiscard]] MicrophoneAuthorization authorization() const override { return status; }
+
+    QCoro::Task<bool> requestAccess() override
+    {
+        ++prompts;
+        status = promptAnswer ? MicrophoneAuthorization::granted : MicrophoneAuthorization::denied;
+        co_return promptAnswer;
+    }
+
+    std::unique_ptr<VoiceRecorder> makeRecorder(const QString &filePath, const VoiceRecorderSettings &s,
+                                                QString &failure) override
+    {
+        paths.append(filePath);
+        settings = s;
+        if (makeFailure) {
+            failure = *makeFailure;
+            return nullptr;
+        }
+        return std::make_unique<Recorder>(*this, filePath);
+    }
+
+    void openMicrophoneSettings() override { ++settingsOpened; }
+
+private:
+    class Recorder final : public VoiceRecorder {
+    public:
+        Recorder(FakeVoiceRecorderDevice &device, QString path)
+            : m_device(device)
+            , m_path(std::move(path))
+        {
+        }
+        bool record() override
+        {
+            QFile file(m_path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("ftypM4A ");
+            return m_device.recordStarts;
+        }
+        QCoro::Task<void> stop() override
+        {
+            ++m_device.stops;
+            co_return;
+        }
+        float averagePower() override { return m_device.power; }
+
+    private:
+        FakeVoiceRecorderDevice &m_device;
+        QString m_path;
+    };
+};
+
+class VoiceCaptureServiceTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        // Let a pending meter tick see the end of the recording.
+        service.cancel();
+        clock.advance(VoiceCaptureService::meterInterval);
+    }
+
+    bool start() { return test::await(service.start()); }
+    std::optional<QUrl> stop() { return test::await(service.stop()); }
+    void advance(std::chrono::milliseconds total)
+    {
+        for (auto done = 0ms; done < total; done += VoiceCaptureService::meterInterval)
+            clock.advance(std::min(VoiceCaptureService::meterInterval, total - done));
+    }
+
+    test::TempFolder temp;
+    ManualClock clock;
+    FakeVoiceRecorderDevice device;
+    VoiceCaptureService service{device, temp.path(), [this] { return clock.now; },
+                                [this](std::chrono::milliseconds wait) { return clock.sleep(wait); }};
+};
+
+TEST_F(VoiceCaptureServiceTest, RecordsIntoAPrivateFolderUnderFreshNames)
+{
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(service.isRecording());
+    EXPECT_EQ(device.settings, (VoiceRecorderSettings{44'100, 1, VoiceRecorderSettings::Quality::high}));
+    ASSERT_EQ(device.paths.size(), 1);
+    const QFileInfo file(device.paths[0]);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^lexo-voice-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.m4a$"))
+                    .match(file.fileName())
+                    .hasMatch())
+        << file.fileName().toStdString();
+    const QFileInfo folder(file.absolutePath());
+    EXPECT_EQ(folder.absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(folder.permissions() & owner, owner);
+    EXPECT_EQ(folder.permissions() & others, QFileDevice::Permissions());
+
+    // Starting again while recording changes nothing, the start time included: 0.4 s + 0.3 s is
+    // long enough only when counted from the first start.
+    advance(400ms);
+    EXPECT_TRUE(start());
+    EXPECT_EQ(device.paths.size(), 1);
+    advance(300ms);
+    const std::optional<QUrl> first = stop();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->toLocalFile(), device.paths[0]);
+    EXPECT_TRUE(QFile::exists(first->toLocalFile()));
+
+    ASSERT_TRUE(start());
+    ASSERT_EQ(device.paths.size(), 2);
+    EXPECT_NE(device.paths[1], device.paths[0]);
+    EXPECT_EQ(QFileInfo(device.paths[1]).absolutePath(), folder.absoluteFilePath());
+}
+
+TEST_F(VoiceCaptureServiceTest, StopKeepsOnlyRecordingsOfTheMinimumLength)
+{
+    struct Case {
+        std::chrono::milliseconds length;
+        bool kept;
+    };
+    for (const Case c : {Case{500ms, false}, Case{599ms, false}, Case{600ms, true}, Case{2s, true}}) {
+        SCOPED_TRACE(c.length.count());
+        device.power = -10;
+        ASSERT_TRUE(start());
+        advance(c.length);
+        ASSERT_GT(service.level(), 0.0f);
+        const std::optional<QUrl> url = stop();
+        EXPECT_EQ(url.has_value(), c.kept);
+        EXPECT_EQ(QFile::exists(device.paths.last()), c.kept);
+        EXPECT_FALSE(service.isRecording());
+        EXPECT_EQ(service.level(), 0.0f);
+    }
+    EXPECT_EQ(device.stops, 4);
+}
+
+TEST_F(VoiceCaptureServiceTest, CancelDeletesTheFileAndIdleCallsDoNothing)
+{
+    EXPECT_EQ(stop(), std::nullopt);
+    service.cancel();
+    EXPECT_EQ(device.stops, 0);
+
+    ASSERT_TRUE(start());
+    advance(2s);
+    service.cancel();
+    EXPECT_FALSE(service.isRecording());
+    EXPECT_FALSE(QFile::exists(device.paths[0]));
+    EXPECT_EQ(device.stops, 1);
+    EXPECT_EQ(stop(), std::nullopt);
+}
+
+TEST_F(VoiceCaptureServiceTest, LevelFollowsThePowerEveryTickAndChangesOnlyWhenItMoves)
+{
+    int changes = 0;
+    const QObject receiver;
+    QObject::connect(&service, &VoiceCaptureService::levelChanged, &receiver, [&] { ++changes; });
+    ASSERT_TRUE(start());
+    struct Case {
+        float power;
+        float level;
+    };
+    for (const Case c : {Case{-60, 0}, Case{-50, 0}, Case{-25, 0.5f}, Case{-10, 0.8f}, Case{0, 1}, Case{6, 1}}) {
+        SCOPED_TRACE(c.power);
+        device.power = c.power;
+        advance(VoiceCaptureService::meterInterval);
+        EXPECT_FLOAT_EQ(service.level(), c.level);
+        EXPECT_FLOAT_EQ(VoiceCaptureService::levelFor(c.power), c.level);
+    }
+    // 0, 0.5, 0.8, 1: the repeated 0 and 1 were not announced again.
+    EXPECT_EQ(changes, 3);
+    advance(5 * VoiceCaptureService::meterInterval);
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(VoiceCaptureServiceTest, AtTheMaximumReachedMaxRisesAndTheLevelFreezes)
+{
+    int raised = 0;
+    const QObject receiver;
+    QObject::connect(&service, &VoiceCaptureService::reachedMaxChanged, &receiver, [&] { ++raised; });
+    device.power = -25;
+    ASSERT_TRUE(start());
+    advance(30s - VoiceCaptureService::meterInterval);
+    EXPECT_FALSE(service.reachedMax());
+    advance(VoiceCaptureService::meterInterval);
+    EXPECT_TRUE(service.reachedMax());
+    EXPECT_EQ(raised, 1);
+
+    device.power = 0;
+    advance(1s);
+    EXPECT_FLOAT_EQ(service.level(), 0.5f);
+    EXPECT_TRUE(service.isRecording());
+
+    const std::optional<QUrl> url = stop();
+    ASSERT_TRUE(url);
+    EXPECT_TRUE(QFile::exists(url->toLocalFile()));
+    EXPECT_TRUE(service.reachedMax());
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(service.reachedMax());
+}
+
+TEST_F(VoiceCaptureServiceTest, FailedStartsLeaveTheServiceIdleAndSayWhy)
+{
+    struct Case {
+        const char *name;
+        std::function<void(FakeVoiceRecorderDevice &)> script;
+        QString log;
+        int recordersMade;
+    };
+    const Case cases[] = {
+        {"denied", [](auto &d) { d.status = MicrophoneAuthorization::denied; },
+         QStringLiteral("Mic permission denied · voice record aborted"), 0},
+        {"restricted", [](auto &d) { d.status = MicrophoneAuthorization::restricted; },
+         QStringLiteral("Mic permission denied · voice record aborted"), 0},
+        {"prompt declined",
+         [](auto &d) {
+             d.status = MicrophoneAuthorization::notDetermined;
+             d.promptAnswer = false;
+         },
+         QStringLiteral("Mic permission denied · voice record aborted"), 0},
+        {"no recorder", [](auto &d) { d.makeFailure = QStringLiteral("no audio input device"); },
+         QStringLiteral("AVAudioRecorder init failed · no audio input device"), 1},
+        {"does not record", [](auto &d) { d.recordStarts = false; },
+         QStringLiteral("AVAudioRecorder.record() returned false"), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeVoiceRecorderDevice fake;
+        c.script(fake);
+        VoiceCaptureService idle(fake, temp.path(), [this] { return clock.now; });
+        LogCapture log;
+        EXPECT_FALSE(test::await(idle.start()));
+        EXPECT_FALSE(idle.isRecording());
+        EXPECT_EQ(fake.paths.size(), c.recordersMade);
+        for (const QString &path : fake.paths)
+            EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(log.count(c.log, QStringLiteral("lexo.app")), 1) << log.allText().toStdString();
+    }
+}
+
+TEST_F(VoiceCaptureServiceTest, TheFirstStartAsksAndTheAnswerSticks)
+{
+    device.status = MicrophoneAuthorization::notDetermined;
+    device.promptAnswer = false;
+    EXPECT_FALSE(service.isMicrophoneDenied());
+    EXPECT_FALSE(start());
+    EXPECT_EQ(device.prompts, 1);
+    EXPECT_TRUE(service.isMicrophoneDenied());
+    EXPECT_FALSE(start());
+    EXPECT_EQ(device.prompts, 1);
+
+    device.status = MicrophoneAuthorization::notDetermined;
+    device.promptAnswer = true;
+    EXPECT_TRUE(start());
+    EXPECT_EQ(device.prompts, 2);
+    EXPECT_FALSE(service.isMicrophoneDenied());
+
+    service.openMicrophoneSettings();
+    EXPECT_EQ(device.settingsOpened, 1);
+}
+
+}  // namespace
+}  // namespace lexo

@@ -1,0 +1,333 @@
+#include "LexoServices/china/CnAuthHeaderInjector.h"
+#include "LexoServices/china/CnAuthService.h"
+#include "LexoServices/china/CnOtpClient.h"
+#include "LexoServices/china/CnTokenStoring.h"
+#include "LexoServices/api/HttpRequest.h"
+
+#include "LexoServices/api/ApiClientFixture.h"
+#include "LexoServices/identity/IdentityFakes.h"
+
+#include "LexoPlatform/SettingsUserDefaults.h"
+
+#include "domain/errors/NetworkError.h"
+
+#include "support/Await.h"
+#include "support/FakeJwt.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+#include "support/WaitFor.h"
+
+#include <coroutine>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+using S = LexoAuthState;
+
+class MemoryTokenStore final : public CnTokenStoring {
+public:
+    std::optional<CnTokenSet> set;
+    int saves = 0;
+    int clears = 0;
+    std::optional<CnTokenSet> load() override { return set; }
+    void save(const CnTokenSet &next) override
+    {
+        ++saves;
+        set = next;
+    }
+    void clear() override
+    {
+        ++clears;
+        set.reset();
+    }
+};
+
+// An OTP client whose answers the test releases one request at a time.
+class HeldOtpClient final : public CnOtpClienting {
+public:
+    struct Call {
+        QString operation;
+        QString argument;
+        std::optional<QString> bearer;
+        std::function<CnTokenPairResponse()> answer;
+        std::coroutine_handle<> waiter;
+    };
+    QList<std::shared_ptr<Call>> calls;
+
+    QCoro::Task<> sendSMS(QString) override { co_return; }
+    QCoro::Task<CnTokenPairResponse> verifySMS(QString phone, QString, std::optional<QString> bearer) override
+    {
+        return hold("verify", phone, bearer);
+    }
+    QCoro::Task<CnTokenPairResponse> refreshToken(QString refreshToken) override
+    {
+        return hold("refresh", refreshToken, std::nullopt);
+    }
+    QCoro::Task<CnTokenPairResponse> signInAnonymously() override { return hold("anonymous", {}, std::nullopt); }
+
+    int count(const QString &operation) const
+    {
+        return int(std::count_if(calls.begin(), calls.end(), [&](const auto &c) { return c->operation == operation; }));
+    }
+    void release(int index, std::function<CnTokenPairResponse()> answer)
+    {
+        const auto call = calls.at(index);
+        call->answer = std::move(answer);
+        if (call->waiter)
+            std::exchange(call->waiter, nullptr).resume();
+    }
+    void answerWith(int index, const QString &access, const QString &refresh, double expiresIn = 3600)
+    {
+        release(index, [=] { return CnTokenPairResponse{access, refresh, expiresIn}; });
+    }
+    void fail(int index, NetworkError error)
+    {
+        release(index, [=]() -> CnTokenPairResponse { throw error; });
+    }
+
+private:
+    struct Answered {
+        Call *call;
+        bool await_ready() const noexcept { return bool(call->answer); }
+        void await_suspend(std::coroutine_handle<> waiter) noexcept { call->waiter = waiter; }
+        void await_resume() const noexcept {}
+    };
+
+    QCoro::Task<CnTokenPairResponse> hold(QString operation, QString argument, std::optional<QString> bearer)
+    {
+        auto call = std::make_shared<Call>(Call{operation, argument, bearer, {}, {}});
+        calls.append(call);
+        co_await Answered{call.get()};
+        co_return call->answer();
+    }
+};
+
+QString anonymousToken(const QString &uid)
+{
+    return test::fakeJwt({{"sub", uid}, {"sign_in_provider", "anonymous"}});
+}
+
+QString phoneToken(const QString &uid)
+{
+    return test::fakeJwt({{"sub", uid}, {"sign_in_provider", "phone"}});
+}
+
+class CnAuthServiceTest : public ::testing::Test {
+protected:
+    test::LogCapture log;
+    MemoryTokenStore store;
+    HeldOtpClient client;
+    double now = 1'740'000'000;
+
+    std::unique_ptr<CnAuthService> makeService()
+    {
+        return std::make_unique<CnAuthService>(client, store, QUrl("https://api.example.test"), [this] { return now; });
+    }
+};
+
+TEST_F(CnAuthServiceTest, StartsFromTheStoredSetAndDropsOneWithoutAUser)
+{
+    EXPECT_EQ(makeService()->state(), S::signedOut());
+
+    store.set = CnTokenSet{"h.%%%.s", "r", now + 3600, QString("13812345678")};
+    EXPECT_EQ(makeService()->state(), S::signedIn("13812345678", std::nullopt, QString("138****5678")));
+
+    store.set = CnTokenSet{"no-claims", "r", now + 3600, std::nullopt};
+    EXPECT_EQ(makeService()->state(), S::signedOut());
+    EXPECT_EQ(store.set, std::nullopt);
+    EXPECT_TRUE(client.calls.isEmpty());
+}
+
+TEST_F(CnAuthServiceTest, ConcurrentEnsureSessionCallsShareOneAnonymousRequest)
+{
+    auto service = makeService();
+    test::StateRecorder recorder;
+    recorder.start(service->stateStream());
+    auto first = service->ensureSession();
+    auto second = service->ensureSession();
+    ASSERT_EQ(client.count("anonymous"), 1);
+    client.answerWith(0, anonymousToken("anon-1"), "r-1");
+    test::await(std::move(first));
+    test::await(std::move(second));
+    EXPECT_EQ(service->state(), S::anonymous("anon-1"));
+    EXPECT_EQ(store.set, (CnTokenSet{anonymousToken("anon-1"), "r-1", now + 3600, std::nullopt}));
+    ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 2; }));
+    EXPECT_EQ(recorder.states, (QList<S>{S::signedOut(), S::anonymous("anon-1")}));
+
+    test::await(service->ensureSession());  // a set is stored: nothing more
+    EXPECT_EQ(client.count("anonymous"), 1);
+}
+
+TEST_F(CnAuthServiceTest, AnUnreachableServerLeavesSignedOutAndTheNextCallTriesAgain)
+{
+    auto service = makeService();
+    auto attempt = service->ensureSession();
+    client.fail(0, NetworkError::timeout(QString("https://api.example.test/api/auth/cn/anonymous")));
+    test::await(std::move(attempt));
+    EXPECT_EQ(service->state(), S::signedOut());
+    EXPECT_TRUE(log.contains("CN anonymous sign-in unreachable · will retry · network.timeout", "lexo.auth"));
+
+    auto again = service->ensureSession();
+    client.fail(1, NetworkError::httpStatus(503));
+    test::await(std::move(again));
+    EXPECT_TRUE(log.contains("CN anonymous sign-in failed · network.http_503 · apiBase=https://api.example.test",
+                             "lexo.auth"));
+    EXPECT_EQ(client.count("anonymous"), 2);
+}
+
+TEST_F(CnAuthServiceTest, AnAnonymousAnswerArrivingAfterALoginIsDropped)
+{
+    auto service = makeService();
+    auto anonymous = service->ensureSession();
+    auto login = service->login("13812345678", "123456");
+    ASSERT_EQ(client.calls.size(), 2);
+    EXPECT_EQ(client.calls[1]->bearer, std::nullopt);  // signedOut: no bearer
+    client.answerWith(1, phoneToken("user-1"), "r-login");
+    test::await(std::move(login));
+    client.answerWith(0, anonymousToken("anon-1"), "r-anon");
+    test::await(std::move(anonymous));
+
+    EXPECT_EQ(service->state(), S::signedIn("user-1", std::nullopt, QString("138****5678")));
+    EXPECT_EQ(store.set->refreshToken, "r-login");
+    EXPECT_TRUE(log.contains("CN anonymous result discarded · session appeared mid-flight", "lexo.auth"));
+}
+
+TEST_F(CnAuthServiceTest, LoginFromAnAnonymousSessionSendsItsTokenAsBearer)
+{
+    store.set = CnTokenSet{anonymousToken("anon-1"), "r-anon", now + 3600, std::nullopt};
+    auto service = makeService();
+    auto login = service->login("13812345678", "123456");
+    EXPECT_EQ(client.calls.at(0)->bearer, anonymousToken("anon-1"));
+    client.answerWith(0, phoneToken("user-1"), "r-login");
+    test::await(std::move(login));
+    EXPECT_EQ(store.set->phoneNumber, QString("13812345678"));
+    EXPECT_TRUE(log.contains("CN login succeeded · uid=<private>", "lexo.auth"));
+
+    auto rejected = service->login("13812345678", "000000");
+    client.fail(1, NetworkError::httpStatus(400, QString("bad code")));
+    EXPECT_TRUE(test::errorOf<NetworkError>([&] { test::await(std::move(rejected)); }));
+    EXPECT_EQ(store.set->refreshToken, "r-login");
+}
+
+TEST_F(CnAuthServiceTest, TokensAreRefreshedSixtySecondsBeforeExpiryOnceForConcurrentCallers)
+{
+    store.set = CnTokenSet{phoneToken("user-1"), "r-1", now + 61, QString("13812345678")};
+    auto service = makeService();
+    EXPECT_EQ(test::await(service->validAccessToken(false)), phoneToken("user-1"));
+    EXPECT_TRUE(client.calls.isEmpty());
+
+    store.set->accessExpiresAt = now + 59;
+    auto a = service->validAccessToken(false);
+    auto b = service->validAccessToken(true);
+    auto c = service->validAccessToken(true);
+    ASSERT_EQ(client.count("refresh"), 1);
+    EXPECT_EQ(client.calls[0]->argument, "r-1");
+    client.answerWith(0, "access-2", "r-2");
+    EXPECT_EQ(test::await(std::move(a)), QString("access-2"));
+    EXPECT_EQ(test::await(std::move(b)), QString("access-2"));
+    EXPECT_EQ(test::await(std::move(c)), QString("access-2"));
+    EXPECT_EQ(store.set, (CnTokenSet{"access-2", "r-2", now + 3600, QString("13812345678")}));
+    EXPECT_EQ(service->state(), S::signedIn("user-1", std::nullopt, QString("138****5678")));
+
+    // The next forced call makes a new request.
+    auto d = service->validAccessToken(true);
+    EXPECT_EQ(client.count("refresh"), 2);
+    client.answerWith(1, "access-3", "r-3");
+    EXPECT_EQ(test::await(std::move(d)), QString("access-3"));
+}
+
+TEST_F(CnAuthServiceTest, ARefreshAnswered500KeepsTheSetAnd401SignsOutOnce)
+{
+    store.set = CnTokenSet{phoneToken("user-1"), "r-1", now + 3600, QString("13812345678")};
+    auto service = makeService();
+    test::StateRecorder recorder;
+    recorder.start(service->stateStream());
+
+    auto transient = service->validAccessToken(true);
+    client.fail(0, NetworkError::httpStatus(500));
+    EXPECT_EQ(test::await(std::move(transient)), std::nullopt);
+    EXPECT_EQ(store.set->refreshToken, "r-1");
+    EXPECT_TRUE(log.contains("CN refresh transient failure · keep tokens · network.http_500", "lexo.auth"));
+
+    auto rejected = service->validAccessToken(true);
+    client.fail(1, NetworkError::httpStatus(401));
+    EXPECT_EQ(test::await(std::move(rejected)), std::nullopt);
+    EXPECT_EQ(store.set, std::nullopt);
+    EXPECT_TRUE(log.contains("CN refresh rejected · status=401 · signing out", "lexo.auth"));
+    ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 2; }));
+    test::drainEvents();
+    EXPECT_EQ(recorder.states, (QList<S>{S::signedIn("user-1", std::nullopt, QString("138****5678")), S::signedOut()}));
+}
+
+TEST_F(CnAuthServiceTest, AStale401DoesNotSignOutTheLoginThatReplacedItsSet)
+{
+    store.set = CnTokenSet{phoneToken("user-1"), "r-old", now + 10, QString("13812345678")};
+    auto service = makeService();
+    auto refresh = service->validAccessToken(false);  // expiring: a refresh goes out
+    auto login = service->login("13900000000", "123456");  // signed in already: no bearer to wait for
+    ASSERT_EQ(client.calls.size(), 2);
+    EXPECT_EQ(client.calls[1]->bearer, std::nullopt);
+    client.answerWith(1, phoneToken("user-2"), "r-login");
+    test::await(std::move(login));
+
+    client.fail(0, NetworkError::httpStatus(401));
+    EXPECT_EQ(test::await(std::move(refresh)), std::nullopt);
+    EXPECT_EQ(store.set->refreshToken, "r-login");
+    EXPECT_EQ(store.clears, 0);
+    EXPECT_EQ(service->state(), S::signedIn("user-2", std::nullopt, QString("139****0000")));
+    EXPECT_TRUE(log.contains("CN refresh result discarded · session changed mid-flight", "lexo.auth"));
+    EXPECT_FALSE(log.contains("signing out"));
+
+    // A successful answer to a refresh that a sign-out overtook is dropped the same way.
+    store.set->accessExpiresAt = now + 10;
+    auto overtaken = service->validAccessToken(false);
+    service->signOut();
+    client.answerWith(2, "access-3", "r-3");
+    EXPECT_EQ(test::await(std::move(overtaken)), std::nullopt);
+    EXPECT_EQ(store.set, std::nullopt);
+    EXPECT_EQ(service->state(), S::signedOut());
+}
+
+TEST_F(CnAuthServiceTest, SignOutClearsAndPublishesOnce)
+{
+    store.set = CnTokenSet{anonymousToken("anon-1"), "r", now + 3600, std::nullopt};
+    auto service = makeService();
+    test::StateRecorder recorder;
+    recorder.start(service->stateStream());
+    service->signOut();
+    service->signOut();
+    EXPECT_EQ(store.set, std::nullopt);
+    ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 2; }));
+    test::drainEvents();
+    EXPECT_EQ(recorder.states, (QList<S>{S::anonymous("anon-1"), S::signedOut()}));
+    EXPECT_EQ(log.count("CN signed out", "lexo.auth"), 2);
+}
+
+TEST_F(CnAuthServiceTest, TheChinaInjectorCarriesTheSessionToken)
+{
+    test::TempSettings settings;
+    SettingsUserDefaults defaults(settings.settings());
+    store.set = CnTokenSet{phoneToken("user-1"), "r-1", now + 3600, QString("13812345678")};
+    auto service = makeService();
+    CnAuthHeaderInjector injector(*service, defaults);
+    HttpRequest request;
+    test::await(injector.inject(request, false));
+    EXPECT_EQ(request.header("Authorization"), "Bearer " + phoneToken("user-1").toUtf8());
+
+    service->signOut();
+    HttpRequest anonymous;
+    test::await(injector.inject(anonymous, false));
+    EXPECT_FALSE(anonymous.header("Authorization"));
+    EXPECT_EQ(anonymous.header("X-Lexo-Client-Platform"), QByteArray("mac"));
+
+    // No token or phone number ever reaches the log in the clear.
+    const QString text = log.allText();
+    for (const QString &secret : {phoneToken("user-1"), QString("r-1"), QString("13812345678"), QString("user-1")})
+        EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
+}
+
+}  // namespace
+}  // namespace lexo

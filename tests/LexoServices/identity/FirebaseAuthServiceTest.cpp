@@ -1,0 +1,274 @@
+#include "LexoServices/identity/FirebaseAuthService.h"
+
+#include "LexoServices/identity/IdentityFakes.h"
+
+#include "domain/errors/AuthError.h"
+
+#include "support/Await.h"
+#include "support/WaitFor.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+using test::FakeIdentitySdk;
+using S = LexoAuthState;
+using Code = IdentitySdkError::Code;
+
+const IdentityUser kAnonymous{"anon-1", {}, {}, {}, true};
+const IdentityUser kNamed{"user-1", QString("a@example.com"), QString("A"), {}, false};
+
+class FirebaseAuthServiceTest : public ::testing::Test {
+protected:
+    test::LogCapture log;
+    FakeIdentitySdk sdk;
+    test::FakeGoogleSignIn google;
+    test::FakeCrashReporter reporter;
+    FirebaseAuthService service{sdk, google, reporter};
+
+    // Runs `task` and returns the AuthError it throws.
+    AuthError::Kind authErrorOf(QCoro::Task<> &&task)
+    {
+        try {
+            test::await(std::move(task));
+        } catch (const AuthError &error) {
+            return error.kind();
+        }
+        ADD_FAILURE() << "no AuthError";
+        return AuthError::Kind::unknown;
+    }
+};
+
+TEST_F(FirebaseAuthServiceTest, BootstrapWithoutAUserSignsInAnonymouslyOnce)
+{
+    test::StateRecorder recorder;
+    recorder.start(service.stateStream());
+    ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 1; }));
+    EXPECT_EQ(recorder.states.front(), S::unknown());
+
+    test::await(service.bootstrap());
+    EXPECT_EQ(service.state(), S::anonymous("anon-1"));
+    EXPECT_TRUE(log.contains("No Firebase user · starting anonymous sign-in", "lexo.auth"));
+    ASSERT_EQ(reporter.breadcrumbs.size(), 1);
+    EXPECT_EQ(reporter.breadcrumbs[0].category, "auth");
+    EXPECT_EQ(reporter.breadcrumbs[0].message, "anonymous sign-in succeeded");
+    EXPECT_EQ(reporter.breadcrumbs[0].data, (QMap<QString, QString>{{"uid", "anon-1"}}));
+
+    // A second start reuses the user, adds no listener and publishes nothing new.
+    test::await(service.bootstrap());
+    EXPECT_EQ(sdk.calls.count("signInAnonymously"), 1);
+    EXPECT_EQ(sdk.listenerCount(), 1);
+    EXPECT_TRUE(log.contains("Reusing existing Firebase user · uid=<private>", "lexo.auth"));
+    ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() >= 2; }));
+    test::drainEvents();
+    EXPECT_EQ(recorder.states, (QList<S>{S::unknown(), S::anonymous("anon-1")}));
+}
+
+TEST_F(FirebaseAuthServiceTest, AnonymousFailureWithAUserAfterwardsIsNoError)
+{
+    sdk.anonymousResult = IdentitySdkError(Code::rejected, "KEYCHAIN_ERROR (HTTP 500)");
+    sdk.userAfterAnonymousFailure = kAnonymous;
+    test::await(service.bootstrap());
+    EXPECT_EQ(service.state(), S::anonymous("anon-1"));
+    EXPECT_TRUE(log.contains("Anonymous sign-in keychain error · but user is set · uid=<private>", "lexo.auth"));
+    EXPECT_TRUE(reporter.captures.isEmpty());
+}
+
+TEST_F(FirebaseAuthServiceTest, AnonymousFailureWithoutAUserIsReportedAndThrown)
+{
+    sdk.anonymousResult = IdentitySdkError(Code::network, "network error: timed out");
+    EXPECT_EQ(authErrorOf(service.bootstrap()), AuthError::Kind::anonymousAuthFailed);
+    EXPECT_TRUE(log.contains("Anonymous sign-in failed · network error: timed out", "lexo.auth"));
+    ASSERT_EQ(reporter.captures.size(), 1);
+    EXPECT_EQ(reporter.captures[0].code, "auth.anon_failed");
+    EXPECT_EQ(reporter.captures[0].hint, std::nullopt);
+    EXPECT_EQ(reporter.captures[0].diagnostics.value("detail"), "network error: timed out");
+    EXPECT_EQ(service.state(), S::unknown());
+}
+
+TEST_F(FirebaseAuthServiceTest, IdTokenErrorsDependOnTheForceFlag)
+{
+    // No user: notSignedIn, and nothing logged.
+    EXPECT_EQ(authErrorOf([](FirebaseAuthService &s) -> QCoro::Task<> { co_await s.idToken(false); }(service)),
+              AuthError::Kind::notSignedIn);
+    EXPECT_TRUE(log.entries("lexo.auth").isEmpty());
+
+    sdk.setUser(kAnonymous);
+    EXPECT_EQ(test::await(service.idToken(false)), "id-token-1");
+
+    sdk.tokenResult = IdentitySdkError(Code::network, "network error: timed out");
+    EXPECT_EQ(authErrorOf([](FirebaseAuthService &s) -> QCoro::Task<> { co_await s.idToken(true); }(service)),
+              AuthError::Kind::tokenExpired);
+    EXPECT_TRUE(log.contains("getIDToken failed · forceRefresh=true · network error: timed out", "lexo.auth"));
+    try {
+        test::await(service.idToken(false));
+        ADD_FAILURE() << "no error";
+    } catch (const AuthError &error) {
+        EXPECT_EQ(error.kind(), AuthError::Kind::unknown);
+        EXPECT_EQ(error.detail(), "network error: timed out");
+    }
+    EXPECT_EQ(sdk.calls, (QStringList{"idToken", "idToken:forced", "idToken"}));
+}
+
+TEST_F(FirebaseAuthServiceTest, GoogleSignInLinksAnAnonymousUserAndFallsBackToSignIn)
+{
+    google.clientId = "client-1";
+    struct Case {
+        const char *name;
+        std::optional<IdentityUser> before;
+        bool linkFails;
+        QStringList calls;
+        S after;
+    };
+    const QList<Case> cases{
+        {"anonymous: link", kAnonymous, false, {"linkWithCredential:g-id-token"},
+         S::signedIn("anon-1", QString("a@example.com"), QString("A"))},
+        {"anonymous, link fails: sign in", kAnonymous, true,
+         {"linkWithCredential:g-id-token", "signInWithCredential:g-id-token"},
+         S::signedIn("google-1", QString("a@example.com"), QString("A"))},
+        {"named account: sign in directly", kNamed, false, {"signInWithCredential:g-id-token"},
+         S::signedIn("google-1", QString("a@example.com"), QString("A"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeIdentitySdk freshSdk;
+        freshSdk.setUser(c.before);
+        if (c.linkFails)
+            freshSdk.linkResult = IdentitySdkError(Code::rejected, "FEDERATED_USER_ID_ALREADY_LINKED (HTTP 400)");
+        test::FakeCrashReporter freshReporter;
+        FirebaseAuthService fresh(freshSdk, google, freshReporter);
+        test::await(fresh.bootstrap());
+        test::await(fresh.signInWithGoogle());
+        EXPECT_EQ(freshSdk.calls, c.calls);
+        EXPECT_EQ(fresh.state(), c.after);
+        ASSERT_FALSE(freshReporter.breadcrumbs.isEmpty());
+        EXPECT_EQ(freshReporter.breadcrumbs.back().message, "Google sign-in succeeded");
+    }
+    EXPECT_TRUE(log.contains("Google link failed · falling back to signIn · FEDERATED_USER_ID_ALREADY_LINKED (HTTP 400)",
+                             "lexo.auth"));
+}
+
+TEST_F(FirebaseAuthServiceTest, GoogleSignInFailuresReportNothingToTheCrashReporter)
+{
+    struct Case {
+        const char *name;
+        bool configured;
+        std::variant<GoogleSignIn::GoogleUser, IdentitySdkError> result;
+        AuthError::Kind kind;
+        QString logLine;
+    };
+    const QList<Case> cases{
+        {"cancelled", true, IdentitySdkError(Code::cancelled, "sign-in cancelled"),
+         AuthError::Kind::googleSignInCancelled, "Google sign-in cancelled or failed · sign-in cancelled"},
+        {"not configured", false, GoogleSignIn::GoogleUser{QString("g"), "a"}, AuthError::Kind::googleSignInFailed,
+         "Google sign-in cancelled or failed · Google 登录未初始化"},
+        {"provider error", true, IdentitySdkError(Code::rejected, "invalid_scope"),
+         AuthError::Kind::googleSignInFailed, "Google sign-in cancelled or failed · invalid_scope"},
+        {"no ID token", true, GoogleSignIn::GoogleUser{std::nullopt, "a"}, AuthError::Kind::googleSignInFailed,
+         "Google idToken nil after sign-in"},
+    };
+    sdk.setUser(kAnonymous);
+    test::await(service.bootstrap());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        google.clientId = c.configured ? std::optional<QString>("client-1") : std::nullopt;
+        google.result = c.result;
+        EXPECT_EQ(authErrorOf(service.signInWithGoogle()), c.kind);
+        EXPECT_TRUE(log.contains(c.logLine, "lexo.auth"));
+    }
+    EXPECT_TRUE(reporter.captures.isEmpty());
+    EXPECT_FALSE(sdk.calls.contains("linkWithCredential:g"));
+    EXPECT_EQ(service.state(), S::anonymous("anon-1"));
+}
+
+TEST_F(FirebaseAuthServiceTest, SignOutPublishesSignedOutThenTheNewAnonymousUser)
+{
+    sdk.setUser(kNamed);
+    test::await(service.bootstrap());
+    test::StateRecorder recorder;
+    recorder.start(service.stateStream());
+
+    sdk.anonymousResult = IdentityUser{"anon-2", {}, {}, {}, true};
+    test::await(service.signOut());
+    ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 3; }));
+    EXPECT_EQ(recorder.states,
+              (QList<S>{S::signedIn("user-1", QString("a@example.com"), QString("A")), S::signedOut(),
+                        S::anonymous("anon-2")}));
+    EXPECT_TRUE(log.contains("Signed out · restoring anonymous", "lexo.auth"));
+
+    // A failing sign-out publishes nothing and starts no anonymous sign-in.
+    sdk.signOutError = IdentitySdkError(Code::configuration, "store refused");
+    sdk.calls.clear();
+    EXPECT_EQ(authErrorOf(service.signOut()), AuthError::Kind::unknown);
+    EXPECT_EQ(sdk.calls, QStringList{"signOut"});
+    EXPECT_TRUE(log.contains("signOut failed · store refused", "lexo.auth"));
+    test::drainEvents();
+    EXPECT_EQ(recorder.states.size(), 3);
+}
+
+TEST_F(FirebaseAuthServiceTest, ListenerReportsOfNoUserArePublishedEveryTime)
+{
+    sdk.setUser(kAnonymous);
+    test::await(service.bootstrap());
+    test::StateRecorder recorder;
+    recorder.start(service.stateStream());
+    test::StateRecorder stopping;
+    stopping.start(service.stateStream(), 2);
+    ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 1 && stopping.states.size() == 1; }));
+    EXPECT_EQ(service.subscriberCount(), 2);
+
+    sdk.notifyListeners(kAnonymous);  // the same user again: nothing
+    sdk.setUser(std::nullopt);
+    ASSERT_TRUE(test::waitFor([&] { return stopping.states.size() == 2; }));
+    EXPECT_EQ(service.subscriberCount(), 1);  // the second reader stopped after two states
+
+    // Every report of no user is published, also when the state is already signedOut.
+    sdk.notifyListeners(std::nullopt);
+    sdk.notifyListeners(std::nullopt);
+    ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 4; }));
+    test::drainEvents();
+    EXPECT_EQ(recorder.states, (QList<S>{S::anonymous("anon-1"), S::signedOut(), S::signedOut(), S::signedOut()}));
+    EXPECT_EQ(stopping.states, (QList<S>{S::anonymous("anon-1"), S::signedOut()}));
+}
+
+TEST_F(FirebaseAuthServiceTest, CustomTokenSignInAndItsFailure)
+{
+    sdk.setUser(kAnonymous);
+    test::await(service.bootstrap());
+    test::await(service.signInWithCustomToken("custom-token-secret"));
+    EXPECT_EQ(service.state(), S::signedIn("user-1", QString("a@example.com"), std::nullopt));
+    EXPECT_EQ(reporter.breadcrumbs.back().message, "customToken sign-in succeeded");
+    EXPECT_EQ(reporter.breadcrumbs.back().data.value("uid"), "user-1");
+    EXPECT_TRUE(log.contains("customToken sign-in succeeded · uid=<private>", "lexo.auth"));
+
+    sdk.customTokenResult = IdentitySdkError(Code::rejected, "INVALID_CUSTOM_TOKEN (HTTP 400)");
+    EXPECT_EQ(authErrorOf(service.signInWithCustomToken("custom-token-secret")),
+              AuthError::Kind::customTokenSignInFailed);
+    ASSERT_EQ(reporter.captures.size(), 1);
+    EXPECT_EQ(reporter.captures[0].code, "auth.custom_token_failed");
+    EXPECT_TRUE(log.contains("customToken sign-in failed · INVALID_CUSTOM_TOKEN (HTTP 400)", "lexo.auth"));
+    EXPECT_FALSE(log.allText().contains("custom-token-secret"));
+}
+
+TEST_F(FirebaseAuthServiceTest, CurrentUserInfoReadsTheSdkUser)
+{
+    EXPECT_EQ(service.currentUserInfo(), std::nullopt);
+    sdk.setUser(IdentityUser{"anon-1", QString("a@example.com"), QString("A"),
+                             QUrl("https://photos.example.test/a b.png"), true});
+    EXPECT_EQ(service.currentUserInfo(),
+              (UserSyncInfo{"anon-1", QString("a@example.com"), QString("A"),
+                            QString("https://photos.example.test/a%20b.png"), true}));
+}
+
+TEST_F(FirebaseAuthServiceTest, ConfiguringGoogleSignInTwiceKeepsTheFirstClientId)
+{
+    service.configureGoogleSignIn("client-1");
+    service.configureGoogleSignIn("client-2");
+    EXPECT_EQ(google.clientId, QString("client-1"));
+    EXPECT_EQ(log.count("Google sign-in configuration set", "lexo.auth"), 1);
+}
+
+}  // namespace
+}  // namespace lexo

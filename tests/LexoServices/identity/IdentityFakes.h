@@ -1,0 +1,189 @@
+#pragma once
+
+#include "LexoPlatform/CrashReporter.h"
+#include "LexoPlatform/GoogleSignIn.h"
+#include "LexoPlatform/IdentitySdk.h"
+#include "LexoPlatform/IdentitySdkError.h"
+#include "LexoServices/identity/LexoAuthState.h"
+
+#include "domain/errors/LexoError.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroAsyncGenerator>
+#include <QStringList>
+
+#include <map>
+#include <variant>
+
+namespace lexo::test {
+
+// An identity SDK whose answers the test sets beforehand. Like the real one it tells its listeners
+// about every change of the current user before the operation returns.
+class FakeIdentitySdk final : public IdentitySdk {
+public:
+    template<typename T>
+    using Outcome = std::variant<T, IdentitySdkError>;
+
+    Outcome<IdentityUser> anonymousResult = IdentityUser{"anon-1", {}, {}, {}, true};
+    // Set as the current user when anonymous sign-in fails (a keychain error after the sign-up).
+    std::optional<IdentityUser> userAfterAnonymousFailure;
+    Outcome<IdentityUser> customTokenResult = IdentityUser{"user-1", QString("a@example.com"), {}, {}, false};
+    Outcome<IdentityUser> linkResult = IdentityUser{"anon-1", QString("a@example.com"), QString("A"), {}, false};
+    Outcome<IdentityUser> credentialResult = IdentityUser{"google-1", QString("a@example.com"), QString("A"), {}, false};
+    Outcome<QString> tokenResult = QString("id-token-1");
+    std::optional<IdentitySdkError> signOutError;
+    QStringList calls;
+    int listenerCount() const { return int(m_listeners.size()); }
+
+    void setUser(std::optional<IdentityUser> user)
+    {
+        if (user == m_user)
+            return;
+        m_user = std::move(user);
+        notifyListeners(m_user);
+    }
+
+    // What the SDK's listener thread may do at any time: report a user, changed or not.
+    void notifyListeners(const std::optional<IdentityUser> &user)
+    {
+        for (const auto &[handle, listener] : m_listeners)
+            listener(user);
+    }
+
+    [[nodiscard]] std::optional<IdentityUser> currentUser() const override { return m_user; }
+
+    QCoro::Task<IdentityUser> signInAnonymously() override
+    {
+        calls.append("signInAnonymously");
+        if (!std::holds_alternative<IdentityUser>(anonymousResult) && userAfterAnonymousFailure)
+            setUser(userAfterAnonymousFailure);
+        return signInWith(anonymousResult);
+    }
+    QCoro::Task<IdentityUser> signInWithCustomToken(QString customToken) override
+    {
+        calls.append("signInWithCustomToken:" + customToken);
+        return signInWith(customTokenResult);
+    }
+    QCoro::Task<IdentityUser> signInWithCredential(IdpCredential credential) override
+    {
+        calls.append("signInWithCredential:" + credential.idToken);
+        return signInWith(credentialResult);
+    }
+    QCoro::Task<IdentityUser> linkWithCredential(IdpCredential credential) override
+    {
+        calls.append("linkWithCredential:" + credential.idToken);
+        return signInWith(linkResult);
+    }
+    QCoro::Task<QString> idToken(bool forceRefresh) override
+    {
+        calls.append(forceRefresh ? "idToken:forced" : "idToken");
+        return ready(tokenResult);
+    }
+    void signOut() override
+    {
+        calls.append("signOut");
+        if (signOutError)
+            throw *signOutError;
+        setUser(std::nullopt);
+    }
+    int addAuthStateListener(AuthStateListener listener) override
+    {
+        m_listeners.emplace(m_next, std::move(listener));
+        return m_next++;
+    }
+
+private:
+    template<typename T>
+    static QCoro::Task<T> ready(Outcome<T> outcome)
+    {
+        if (const auto *error = std::get_if<IdentitySdkError>(&outcome))
+            throw *error;
+        co_return std::get<T>(outcome);
+    }
+
+    QCoro::Task<IdentityUser> signInWith(const Outcome<IdentityUser> &outcome)
+    {
+        if (const auto *user = std::get_if<IdentityUser>(&outcome))
+            setUser(*user);
+        return ready(outcome);
+    }
+
+    std::optional<IdentityUser> m_user;
+    std::map<int, AuthStateListener> m_listeners;
+    int m_next = 1;
+};
+
+class FakeGoogleSignIn final : public GoogleSignIn {
+public:
+    std::optional<QString> clientId;
+    std::variant<GoogleUser, IdentitySdkError> result = GoogleUser{QString("g-id-token"), "g-access-token"};
+    int signIns = 0;
+
+    [[nodiscard]] bool hasConfiguration() const override { return clientId.has_value(); }
+    void configure(const QString &id) override { clientId = id; }
+    QCoro::Task<GoogleUser> signIn() override
+    {
+        ++signIns;
+        if (const auto *error = std::get_if<IdentitySdkError>(&result))
+            throw *error;
+        co_return GoogleUser(std::get<GoogleUser>(result));  // a copy: QCoro 0.8 moves from an lvalue
+    }
+    void cancel() override {}
+};
+
+class FakeCrashReporter final : public CrashReporter {
+public:
+    struct Breadcrumb {
+        QString category;
+        QString message;
+        Level level;
+        QMap<QString, QString> data;
+    };
+    struct Capture {
+        QString code;
+        std::optional<QString> hint;
+        QMap<QString, QString> diagnostics;
+    };
+    QList<Breadcrumb> breadcrumbs;
+    QList<Capture> captures;
+
+    void addBreadcrumb(const QString &category, const QString &message, Level level,
+                       const QMap<QString, QString> &data) override
+    {
+        breadcrumbs.append({category, message, level, data});
+    }
+    void capture(const LexoError &error, const std::optional<QString> &hint) override
+    {
+        captures.append({error.code(), hint, error.diagnostics()});
+    }
+};
+
+// Reads a state stream in the background, keeping what arrives; stops after `limit` states, which
+// ends the subscription.
+class StateRecorder {
+public:
+    QList<LexoAuthState> states;
+
+    void start(QCoro::AsyncGenerator<LexoAuthState> stream, int limit = 1000) { run(std::move(stream), limit); }
+
+private:
+    QCoro::Task<> run(QCoro::AsyncGenerator<LexoAuthState> stream, int limit)
+    {
+        auto it = co_await stream.begin();
+        while (it != stream.end()) {
+            states.append(*it);
+            if (states.size() >= limit)
+                co_return;
+            co_await ++it;
+        }
+    }
+};
+
+// Lets queued deliveries run, for checking that nothing more arrives.
+inline void drainEvents()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+}  // namespace lexo::test
