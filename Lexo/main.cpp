@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
 
     // A session logout or `kill` asks politely; leave through the event loop so that pending writes
     // finish.
-    lexo::UnixSignalWatcher signals({SIGTERM, SIGINT, SIGHUP});
+    lexo::UnixSignalWatcher signals({ SIGTERM, SIGINT, SIGHUP });
     QObject::connect(&signals, &lexo::UnixSignalWatcher::signalReceived, &app, [](int signal) {
         qCInfo(lcStartup) << "Quit requested · signal" << signal;
         QCoreApplication::quit();
@@ -24,8 +24,9 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [](QObject *object, const QUrl &) {
         if (auto *window = qobject_cast<QQuickWindow *>(object))
             qCInfo(lcStartup).noquote() << "Main window shown · title=" + window->title();

@@ -7,10 +7,10 @@ namespace lexo {
 
 // One cached library group.
 struct CachedLibraryGroup {
-    QString serverID;  // unique
+    QString serverID; // unique
     qint64 orderIndex = 0;
     QString payloadJSON;
     QDateTime cachedAt;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -10,9 +10,9 @@ namespace lexo {
 struct CachedPracticeArchive {
     static constexpr QStringView singletonKey = u"practice-archive";
 
-    QString key;  // unique
+    QString key; // unique
     QString payloadJSON;
     QDateTime cachedAt;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -7,9 +7,9 @@ namespace lexo {
 
 // The cached detail of one library unit.
 struct CachedWordDetail {
-    QString serverUnitID;  // unique
+    QString serverUnitID; // unique
     QString payloadJSON;
     QDateTime cachedAt;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -35,9 +35,9 @@ qint64 readNumber(QSqlDatabase &db, const QString &sql)
 
 Header readHeader(QSqlDatabase &db)
 {
-    return Header{readNumber(db, QStringLiteral("PRAGMA application_id")),
-                  readNumber(db, QStringLiteral("PRAGMA user_version")),
-                  readNumber(db, QStringLiteral("SELECT count(*) FROM sqlite_master"))};
+    return Header { readNumber(db, QStringLiteral("PRAGMA application_id")),
+        readNumber(db, QStringLiteral("PRAGMA user_version")),
+        readNumber(db, QStringLiteral("SELECT count(*) FROM sqlite_master")) };
 }
 
 // An empty file or one of ours; anything else is someone else's data and is left alone.
@@ -55,33 +55,38 @@ void requireOurs(const Header &header)
 
 void createModelTables(QSqlDatabase &db)
 {
-    run(db, QStringLiteral("CREATE TABLE CachedLibraryWord ("
-                           "serverUnitID TEXT NOT NULL PRIMARY KEY, groupServerID TEXT NOT NULL, "
-                           "orderIndex INTEGER NOT NULL, payloadJSON TEXT NOT NULL, cachedAt INTEGER NOT NULL)"));
-    run(db, QStringLiteral("CREATE TABLE CachedLibraryGroup ("
-                           "serverID TEXT NOT NULL PRIMARY KEY, orderIndex INTEGER NOT NULL, "
-                           "payloadJSON TEXT NOT NULL, cachedAt INTEGER NOT NULL)"));
-    run(db, QStringLiteral("CREATE TABLE CachedCaptureTurn ("
-                           "clientID TEXT NOT NULL PRIMARY KEY, createdAtMs INTEGER NOT NULL, "
-                           "payloadJSON TEXT NOT NULL, cachedAt INTEGER NOT NULL)"));
-    run(db, QStringLiteral("CREATE TABLE CachedWordDetail ("
-                           "serverUnitID TEXT NOT NULL PRIMARY KEY, payloadJSON TEXT NOT NULL, "
-                           "cachedAt INTEGER NOT NULL)"));
-    run(db, QStringLiteral("CREATE TABLE CachedPracticeArchive ("
-                           "key TEXT NOT NULL PRIMARY KEY, payloadJSON TEXT NOT NULL, cachedAt INTEGER NOT NULL)"));
+    run(db,
+        QStringLiteral("CREATE TABLE CachedLibraryWord ("
+                       "serverUnitID TEXT NOT NULL PRIMARY KEY, groupServerID TEXT NOT NULL, "
+                       "orderIndex INTEGER NOT NULL, payloadJSON TEXT NOT NULL, cachedAt INTEGER NOT NULL)"));
+    run(db,
+        QStringLiteral("CREATE TABLE CachedLibraryGroup ("
+                       "serverID TEXT NOT NULL PRIMARY KEY, orderIndex INTEGER NOT NULL, "
+                       "payloadJSON TEXT NOT NULL, cachedAt INTEGER NOT NULL)"));
+    run(db,
+        QStringLiteral("CREATE TABLE CachedCaptureTurn ("
+                       "clientID TEXT NOT NULL PRIMARY KEY, createdAtMs INTEGER NOT NULL, "
+                       "payloadJSON TEXT NOT NULL, cachedAt INTEGER NOT NULL)"));
+    run(db,
+        QStringLiteral("CREATE TABLE CachedWordDetail ("
+                       "serverUnitID TEXT NOT NULL PRIMARY KEY, payloadJSON TEXT NOT NULL, "
+                       "cachedAt INTEGER NOT NULL)"));
+    run(db,
+        QStringLiteral("CREATE TABLE CachedPracticeArchive ("
+                       "key TEXT NOT NULL PRIMARY KEY, payloadJSON TEXT NOT NULL, cachedAt INTEGER NOT NULL)"));
     run(db, QStringLiteral("PRAGMA application_id = %1").arg(applicationID));
 }
 
 // Step n takes a file from user_version n to n + 1.
-constexpr std::array<void (*)(QSqlDatabase &), userVersion> kMigrations = {&createModelTables};
+constexpr std::array<void (*)(QSqlDatabase &), userVersion> kMigrations = { &createModelTables };
 
-}  // namespace
+} // namespace
 
 const QStringList &models()
 {
-    static const QStringList names = {QStringLiteral("CachedLibraryWord"), QStringLiteral("CachedLibraryGroup"),
-                                      QStringLiteral("CachedCaptureTurn"), QStringLiteral("CachedWordDetail"),
-                                      QStringLiteral("CachedPracticeArchive")};
+    static const QStringList names = { QStringLiteral("CachedLibraryWord"), QStringLiteral("CachedLibraryGroup"),
+        QStringLiteral("CachedCaptureTurn"), QStringLiteral("CachedWordDetail"),
+        QStringLiteral("CachedPracticeArchive") };
     return names;
 }
 
@@ -123,4 +128,4 @@ void verify(QSqlDatabase &db)
             QStringLiteral("The store does not hold layout %1.").arg(userVersion));
 }
 
-}  // namespace lexo::LexoSchema
+} // namespace lexo::LexoSchema

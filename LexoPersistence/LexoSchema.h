@@ -13,7 +13,7 @@ namespace lexo {
 namespace LexoSchema {
 
 inline constexpr int userVersion = 1;
-inline constexpr qint32 applicationID = 0x4C45584F;  // "LEXO"
+inline constexpr qint32 applicationID = 0x4C45584F; // "LEXO"
 
 // The model names (= table names) in schema order.
 [[nodiscard]] const QStringList &models();
@@ -29,6 +29,6 @@ void migrate(QSqlDatabase &db);
 // PersistenceError::modelContainerInitFailed with the reason.
 void verify(QSqlDatabase &db);
 
-}  // namespace LexoSchema
+} // namespace LexoSchema
 
-}  // namespace lexo
+} // namespace lexo

@@ -11,7 +11,7 @@ namespace {
 // Long enough for another store's write transaction on the same file to finish.
 constexpr auto kConnectOptions = "QSQLITE_BUSY_TIMEOUT=5000";
 
-}  // namespace
+} // namespace
 
 ModelContainer::ModelContainer(QString storePath)
     : m_storePath(std::move(storePath))
@@ -29,8 +29,8 @@ QSqlDatabase ModelContainer::openConnection(const QString &connectionName) const
 
 QString ModelContainer::uniqueConnectionName(const QString &label)
 {
-    static std::atomic<quint64> counter{0};
+    static std::atomic<quint64> counter { 0 };
     return label + QLatin1Char('#') + QString::number(++counter);
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -25,4 +25,4 @@ private:
     QString m_storePath;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -23,7 +23,7 @@ namespace {
     throw PersistenceError::writeFailed(detail);
 }
 
-}  // namespace
+} // namespace
 
 QString describeSqlError(const QSqlError &error)
 {
@@ -101,16 +101,16 @@ void ModelContext::execute(const QString &sql, const QVariantMap &binds)
 
 void ModelContext::insert(const CachedLibraryWord &model)
 {
-    execute(QStringLiteral("INSERT INTO CachedLibraryWord (serverUnitID, groupServerID, orderIndex, payloadJSON, cachedAt) "
-                           "VALUES (:serverUnitID, :groupServerID, :orderIndex, :payloadJSON, :cachedAt) "
-                           "ON CONFLICT (serverUnitID) DO UPDATE SET groupServerID = excluded.groupServerID, "
-                           "orderIndex = excluded.orderIndex, payloadJSON = excluded.payloadJSON, "
-                           "cachedAt = excluded.cachedAt"),
-            {{QStringLiteral(":serverUnitID"), model.serverUnitID},
-             {QStringLiteral(":groupServerID"), model.groupServerID},
-             {QStringLiteral(":orderIndex"), model.orderIndex},
-             {QStringLiteral(":payloadJSON"), model.payloadJSON},
-             {QStringLiteral(":cachedAt"), model.cachedAt.toMSecsSinceEpoch()}});
+    execute(
+        QStringLiteral("INSERT INTO CachedLibraryWord (serverUnitID, groupServerID, orderIndex, payloadJSON, cachedAt) "
+                       "VALUES (:serverUnitID, :groupServerID, :orderIndex, :payloadJSON, :cachedAt) "
+                       "ON CONFLICT (serverUnitID) DO UPDATE SET groupServerID = excluded.groupServerID, "
+                       "orderIndex = excluded.orderIndex, payloadJSON = excluded.payloadJSON, "
+                       "cachedAt = excluded.cachedAt"),
+        { { QStringLiteral(":serverUnitID"), model.serverUnitID },
+            { QStringLiteral(":groupServerID"), model.groupServerID },
+            { QStringLiteral(":orderIndex"), model.orderIndex }, { QStringLiteral(":payloadJSON"), model.payloadJSON },
+            { QStringLiteral(":cachedAt"), model.cachedAt.toMSecsSinceEpoch() } });
 }
 
 void ModelContext::insert(const CachedLibraryGroup &model)
@@ -119,10 +119,9 @@ void ModelContext::insert(const CachedLibraryGroup &model)
                            "VALUES (:serverID, :orderIndex, :payloadJSON, :cachedAt) "
                            "ON CONFLICT (serverID) DO UPDATE SET orderIndex = excluded.orderIndex, "
                            "payloadJSON = excluded.payloadJSON, cachedAt = excluded.cachedAt"),
-            {{QStringLiteral(":serverID"), model.serverID},
-             {QStringLiteral(":orderIndex"), model.orderIndex},
-             {QStringLiteral(":payloadJSON"), model.payloadJSON},
-             {QStringLiteral(":cachedAt"), model.cachedAt.toMSecsSinceEpoch()}});
+        { { QStringLiteral(":serverID"), model.serverID }, { QStringLiteral(":orderIndex"), model.orderIndex },
+            { QStringLiteral(":payloadJSON"), model.payloadJSON },
+            { QStringLiteral(":cachedAt"), model.cachedAt.toMSecsSinceEpoch() } });
 }
 
 void ModelContext::insert(const CachedCaptureTurn &model)
@@ -131,10 +130,9 @@ void ModelContext::insert(const CachedCaptureTurn &model)
                            "VALUES (:clientID, :createdAtMs, :payloadJSON, :cachedAt) "
                            "ON CONFLICT (clientID) DO UPDATE SET createdAtMs = excluded.createdAtMs, "
                            "payloadJSON = excluded.payloadJSON, cachedAt = excluded.cachedAt"),
-            {{QStringLiteral(":clientID"), model.clientID},
-             {QStringLiteral(":createdAtMs"), model.createdAtMs},
-             {QStringLiteral(":payloadJSON"), model.payloadJSON},
-             {QStringLiteral(":cachedAt"), model.cachedAt.toMSecsSinceEpoch()}});
+        { { QStringLiteral(":clientID"), model.clientID }, { QStringLiteral(":createdAtMs"), model.createdAtMs },
+            { QStringLiteral(":payloadJSON"), model.payloadJSON },
+            { QStringLiteral(":cachedAt"), model.cachedAt.toMSecsSinceEpoch() } });
 }
 
 void ModelContext::insert(const CachedWordDetail &model)
@@ -143,9 +141,9 @@ void ModelContext::insert(const CachedWordDetail &model)
                            "VALUES (:serverUnitID, :payloadJSON, :cachedAt) "
                            "ON CONFLICT (serverUnitID) DO UPDATE SET payloadJSON = excluded.payloadJSON, "
                            "cachedAt = excluded.cachedAt"),
-            {{QStringLiteral(":serverUnitID"), model.serverUnitID},
-             {QStringLiteral(":payloadJSON"), model.payloadJSON},
-             {QStringLiteral(":cachedAt"), model.cachedAt.toMSecsSinceEpoch()}});
+        { { QStringLiteral(":serverUnitID"), model.serverUnitID },
+            { QStringLiteral(":payloadJSON"), model.payloadJSON },
+            { QStringLiteral(":cachedAt"), model.cachedAt.toMSecsSinceEpoch() } });
 }
 
 void ModelContext::insert(const CachedPracticeArchive &model)
@@ -154,9 +152,8 @@ void ModelContext::insert(const CachedPracticeArchive &model)
                            "VALUES (:key, :payloadJSON, :cachedAt) "
                            "ON CONFLICT (key) DO UPDATE SET payloadJSON = excluded.payloadJSON, "
                            "cachedAt = excluded.cachedAt"),
-            {{QStringLiteral(":key"), model.key},
-             {QStringLiteral(":payloadJSON"), model.payloadJSON},
-             {QStringLiteral(":cachedAt"), model.cachedAt.toMSecsSinceEpoch()}});
+        { { QStringLiteral(":key"), model.key }, { QStringLiteral(":payloadJSON"), model.payloadJSON },
+            { QStringLiteral(":cachedAt"), model.cachedAt.toMSecsSinceEpoch() } });
 }
 
 void ModelContext::transaction(const std::function<void()> &work)
@@ -171,4 +168,4 @@ void ModelContext::transaction(const std::function<void()> &work)
     }
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -57,4 +57,4 @@ private:
     QHash<QString, QSqlQuery> m_statements;
 };
 
-}  // namespace lexo
+} // namespace lexo

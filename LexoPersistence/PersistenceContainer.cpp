@@ -16,8 +16,8 @@ namespace lexo {
 
 StoreLocation StoreLocation::standard(std::optional<QString> applicationIdentifier)
 {
-    return StoreLocation{QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
-                         std::move(applicationIdentifier)};
+    return StoreLocation { QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+        std::move(applicationIdentifier) };
 }
 
 namespace PersistenceContainer {
@@ -53,15 +53,14 @@ void openAndMigrate(const QString &storePath)
         throw PersistenceError::modelContainerInitFailed(*failure);
 }
 
-}  // namespace
+} // namespace
 
 QString storeURL(const StoreLocation &location)
 {
     if (location.dataFolder.isEmpty())
         throw PersistenceError::modelContainerInitFailed(QStringLiteral("Application Support directory unavailable"));
     const QString folder = location.dataFolder + QLatin1Char('/')
-                           + location.applicationIdentifier.value_or(QStringLiteral("com.fernwick.lexo.mac"))
-                           + QStringLiteral("/v4");
+        + location.applicationIdentifier.value_or(QStringLiteral("com.fernwick.lexo.mac")) + QStringLiteral("/v4");
     std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()));
     return QDir::cleanPath(folder + QStringLiteral("/Lexo.store"));
 }
@@ -74,6 +73,6 @@ ModelContainer makeDiskContainer(const StoreLocation &location)
     return ModelContainer(std::move(storePath));
 }
 
-}  // namespace PersistenceContainer
+} // namespace PersistenceContainer
 
-}  // namespace lexo
+} // namespace lexo

@@ -32,6 +32,6 @@ namespace PersistenceContainer {
 // or is not a Lexo store; such a file is left exactly as it was.
 [[nodiscard]] ModelContainer makeDiskContainer(const StoreLocation &location);
 
-}  // namespace PersistenceContainer
+} // namespace PersistenceContainer
 
-}  // namespace lexo
+} // namespace lexo

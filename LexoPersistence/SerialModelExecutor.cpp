@@ -61,4 +61,4 @@ void SerialModelExecutor::post(std::function<void(ModelContext &)> job)
         worker, [worker, job = std::move(job)]() mutable { job(worker->context()); }, Qt::QueuedConnection);
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -36,8 +36,7 @@ public:
 
     // Runs `job` on the worker thread after every job submitted before it (it is queued by the call
     // itself). An exception thrown by the job is rethrown to the awaiter.
-    template<typename Job>
-    [[nodiscard]] auto submit(Job job) -> QCoro::Task<std::invoke_result_t<Job, ModelContext &>>
+    template <typename Job> [[nodiscard]] auto submit(Job job) -> QCoro::Task<std::invoke_result_t<Job, ModelContext &>>
     {
         using Result = std::invoke_result_t<Job, ModelContext &>;
         // The future always finishes normally: QFutureWatcher does not report a future that ended in
@@ -62,19 +61,17 @@ public:
     }
 
 private:
-    template<typename R>
-    struct Outcome {
+    template <typename R> struct Outcome {
         std::optional<R> value;
         std::exception_ptr error;
     };
-    template<typename R>
-        requires std::is_void_v<R>
+    template <typename R>
+    requires std::is_void_v<R>
     struct Outcome<R> {
         std::exception_ptr error;
     };
 
-    template<typename R>
-    static QCoro::Task<R> awaitOutcome(QFuture<Outcome<R>> future)
+    template <typename R> static QCoro::Task<R> awaitOutcome(QFuture<Outcome<R>> future)
     {
         Outcome<R> outcome = co_await future;
         if (outcome.error)
@@ -91,4 +88,4 @@ private:
     std::unique_ptr<Worker> m_worker;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -59,7 +59,7 @@ bool AudioError::isRetryable() const
 
 QMap<QString, QString> AudioError::diagnostics() const
 {
-    return {{QStringLiteral("detail"), m_detail}};
+    return { { QStringLiteral("detail"), m_detail } };
 }
 
-}  // namespace lexo
+} // namespace lexo

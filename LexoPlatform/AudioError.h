@@ -29,4 +29,4 @@ private:
     QString m_detail;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -36,4 +36,4 @@ float AudioLevelMeter::averagePower()
     return m_last;
 }
 
-}  // namespace lexo
+} // namespace lexo

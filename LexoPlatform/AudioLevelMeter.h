@@ -26,4 +26,4 @@ private:
     float m_last = silence;
 };
 
-}  // namespace lexo
+} // namespace lexo

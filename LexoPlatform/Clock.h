@@ -20,4 +20,4 @@ public:
     QCoro::Task<void> sleepFor(std::chrono::milliseconds duration) { return sleepUntil(now() + duration); }
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -18,4 +18,4 @@ Q_SIGNALS:
     void changed();
 };
 
-}  // namespace lexo
+} // namespace lexo

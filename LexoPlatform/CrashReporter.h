@@ -17,10 +17,11 @@ public:
     virtual ~CrashReporter() = default;
 
     // An empty map attaches no data.
-    virtual void addBreadcrumb(const QString &category, const QString &message, Level level,
-                               const QMap<QString, QString> &data = {}) = 0;
+    virtual void addBreadcrumb(
+        const QString &category, const QString &message, Level level, const QMap<QString, QString> &data = {})
+        = 0;
     // Reports the error with its code as a tag and its diagnostics as extras; never fails.
     virtual void capture(const LexoError &error, const std::optional<QString> &hint = std::nullopt) = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

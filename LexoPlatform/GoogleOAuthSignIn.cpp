@@ -27,7 +27,7 @@ IdentitySdkError cancelled(const QString &why)
     return IdentitySdkError(IdentitySdkError::Code::cancelled, why);
 }
 
-}  // namespace
+} // namespace
 
 GoogleOAuthSignIn::GoogleOAuthSignIn(Endpoints endpoints, OpenUrl openUrl, std::chrono::milliseconds timeLimit)
     : m_endpoints(std::move(endpoints))
@@ -59,7 +59,7 @@ void GoogleOAuthSignIn::cancel()
 
 QString GoogleOAuthSignIn::makeCodeVerifier()
 {
-    return randomUrlSafe(48);  // 64 characters, within the 43–128 that RFC 7636 allows
+    return randomUrlSafe(48); // 64 characters, within the 43–128 that RFC 7636 allows
 }
 
 QString GoogleOAuthSignIn::codeChallenge(const QString &verifier)
@@ -71,13 +71,12 @@ QString GoogleOAuthSignIn::codeChallenge(const QString &verifier)
 QUrl GoogleOAuthSignIn::authorizationUrl(const QUrl &redirectUri, const QString &state, const QString &challenge) const
 {
     QUrl url = m_endpoints.authUrl;
-    const QByteArray query = IdentityHttp::formEncode({{QStringLiteral("client_id"), *m_clientId},
-                                                       {QStringLiteral("redirect_uri"), redirectUri.toString()},
-                                                       {QStringLiteral("response_type"), QStringLiteral("code")},
-                                                       {QStringLiteral("scope"), QStringLiteral("openid email profile")},
-                                                       {QStringLiteral("code_challenge"), challenge},
-                                                       {QStringLiteral("code_challenge_method"), QStringLiteral("S256")},
-                                                       {QStringLiteral("state"), state}});
+    const QByteArray query = IdentityHttp::formEncode(
+        { { QStringLiteral("client_id"), *m_clientId }, { QStringLiteral("redirect_uri"), redirectUri.toString() },
+            { QStringLiteral("response_type"), QStringLiteral("code") },
+            { QStringLiteral("scope"), QStringLiteral("openid email profile") },
+            { QStringLiteral("code_challenge"), challenge },
+            { QStringLiteral("code_challenge_method"), QStringLiteral("S256") }, { QStringLiteral("state"), state } });
     url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
     return url;
 }
@@ -85,7 +84,8 @@ QUrl GoogleOAuthSignIn::authorizationUrl(const QUrl &redirectUri, const QString 
 QCoro::Task<GoogleSignIn::GoogleUser> GoogleOAuthSignIn::signIn()
 {
     if (!m_clientId)
-        throw IdentitySdkError(IdentitySdkError::Code::configuration, QString::fromUtf8("Google sign-in not configured"));
+        throw IdentitySdkError(
+            IdentitySdkError::Code::configuration, QString::fromUtf8("Google sign-in not configured"));
     // A second sign-in replaces one still waiting: its tab was most likely closed.
     cancel();
 
@@ -123,13 +123,12 @@ QCoro::Task<GoogleSignIn::GoogleUser> GoogleOAuthSignIn::signIn()
         break;
     }
 
-    IdentityHttp::Fields fields{{QString::fromUtf8("code"), outcome.code},
-                                {QString::fromUtf8("client_id"), *m_clientId},
-                                {QString::fromUtf8("redirect_uri"), redirectUri.toString()},
-                                {QString::fromUtf8("grant_type"), QString::fromUtf8("authorization_code")},
-                                {QString::fromUtf8("code_verifier"), verifier}};
+    IdentityHttp::Fields fields { { QString::fromUtf8("code"), outcome.code },
+        { QString::fromUtf8("client_id"), *m_clientId }, { QString::fromUtf8("redirect_uri"), redirectUri.toString() },
+        { QString::fromUtf8("grant_type"), QString::fromUtf8("authorization_code") },
+        { QString::fromUtf8("code_verifier"), verifier } };
     if (m_endpoints.clientSecret)
-        fields.append({QString::fromUtf8("client_secret"), *m_endpoints.clientSecret});
+        fields.append({ QString::fromUtf8("client_secret"), *m_endpoints.clientSecret });
     const QJsonObject answer = co_await m_http.postForm(m_endpoints.tokenUrl, fields);
 
     GoogleUser user;
@@ -140,4 +139,4 @@ QCoro::Task<GoogleSignIn::GoogleUser> GoogleOAuthSignIn::signIn()
     co_return user;
 }
 
-}  // namespace lexo
+} // namespace lexo

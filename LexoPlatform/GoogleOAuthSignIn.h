@@ -28,8 +28,8 @@ public:
     };
 
     // `openUrl` defaults to the desktop's browser (QDesktopServices).
-    explicit GoogleOAuthSignIn(Endpoints endpoints, OpenUrl openUrl = {},
-                               std::chrono::milliseconds timeLimit = std::chrono::minutes(5));
+    explicit GoogleOAuthSignIn(
+        Endpoints endpoints, OpenUrl openUrl = {}, std::chrono::milliseconds timeLimit = std::chrono::minutes(5));
     ~GoogleOAuthSignIn() override;
 
     [[nodiscard]] bool hasConfiguration() const override;
@@ -42,8 +42,7 @@ public:
     [[nodiscard]] static QString codeChallenge(const QString &verifier);
 
 private:
-    [[nodiscard]] QUrl authorizationUrl(const QUrl &redirectUri, const QString &state,
-                                        const QString &challenge) const;
+    [[nodiscard]] QUrl authorizationUrl(const QUrl &redirectUri, const QString &state, const QString &challenge) const;
 
     Endpoints m_endpoints;
     OpenUrl m_openUrl;
@@ -53,4 +52,4 @@ private:
     QPointer<OAuthRedirectListener> m_pending;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -25,4 +25,4 @@ public:
     virtual void cancel() = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -33,7 +33,7 @@ QUrl withTrailingSlash(QUrl base)
     return base;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<IdentityConfig> IdentityConfig::fromJson(const QJsonObject &object)
 {
@@ -45,8 +45,8 @@ std::optional<IdentityConfig> IdentityConfig::fromJson(const QJsonObject &object
     const auto tokenUrl = url(object, "googleTokenUrl");
     if (!toolkit || !secureToken || !apiKey || !clientId || !authUrl || !tokenUrl)
         return std::nullopt;
-    return IdentityConfig{withTrailingSlash(*toolkit), withTrailingSlash(*secureToken), *apiKey, *clientId,
-                          text(object, "googleClientSecret"), *authUrl, *tokenUrl};
+    return IdentityConfig { withTrailingSlash(*toolkit), withTrailingSlash(*secureToken), *apiKey, *clientId,
+        text(object, "googleClientSecret"), *authUrl, *tokenUrl };
 }
 
 std::optional<IdentityConfig> IdentityConfig::fromFile(const QString &path)
@@ -60,4 +60,4 @@ std::optional<IdentityConfig> IdentityConfig::fromFile(const QString &path)
     return fromJson(document.object());
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -11,8 +11,8 @@ namespace lexo {
 // Where the hosted identity service and Google's OAuth endpoints are, and the keys that identify this
 // application to them. Read from the configuration file shipped in the application's resources.
 struct IdentityConfig {
-    QUrl identityToolkitUrl;  // base of "accounts:signUp" and friends, ending in "/"
-    QUrl secureTokenUrl;      // base of "token", ending in "/"
+    QUrl identityToolkitUrl; // base of "accounts:signUp" and friends, ending in "/"
+    QUrl secureTokenUrl; // base of "token", ending in "/"
     QString apiKey;
     QString googleClientId;
     // Google issues desktop clients a "secret" that is no secret (it ships with every copy); the
@@ -31,4 +31,4 @@ struct IdentityConfig {
     [[nodiscard]] static std::optional<IdentityConfig> fromFile(const QString &path);
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -27,14 +27,14 @@ QString serviceErrorOf(const QByteArray &body)
 {
     const QJsonObject object = QJsonDocument::fromJson(body).object();
     const QJsonValue error = object.value(QLatin1String("error"));
-    if (error.isObject())  // identity service: {"error": {"code": 400, "message": "TOKEN_EXPIRED"}}
+    if (error.isObject()) // identity service: {"error": {"code": 400, "message": "TOKEN_EXPIRED"}}
         return errorWord(error.toObject().value(QLatin1String("message")).toString());
-    if (error.isString())  // OAuth: {"error": "invalid_grant", "error_description": "…"}
+    if (error.isString()) // OAuth: {"error": "invalid_grant", "error_description": "…"}
         return errorWord(error.toString());
     return QStringLiteral("UNKNOWN");
 }
 
-}  // namespace
+} // namespace
 
 IdentityHttp::IdentityHttp(int timeoutMs)
     : m_manager(std::make_unique<QNetworkAccessManager>())
@@ -46,8 +46,8 @@ IdentityHttp::~IdentityHttp() = default;
 
 QCoro::Task<QJsonObject> IdentityHttp::postJson(QUrl url, QJsonObject body, Headers headers)
 {
-    return send(std::move(url), "application/json", QJsonDocument(body).toJson(QJsonDocument::Compact),
-                std::move(headers));
+    return send(
+        std::move(url), "application/json", QJsonDocument(body).toJson(QJsonDocument::Compact), std::move(headers));
 }
 
 QCoro::Task<QJsonObject> IdentityHttp::postForm(QUrl url, Fields fields, Headers headers)
@@ -87,14 +87,14 @@ QCoro::Task<QJsonObject> IdentityHttp::send(QUrl url, QByteArray contentType, QB
     }
     if (!success) {
         throw IdentitySdkError(IdentitySdkError::Code::rejected,
-                               serviceErrorOf(answer) + QString::fromUtf8(" (HTTP ") + QString::number(status)
-                                   + QLatin1Char(')'));
+            serviceErrorOf(answer) + QString::fromUtf8(" (HTTP ") + QString::number(status) + QLatin1Char(')'));
     }
-    QJsonParseError parseError{};
+    QJsonParseError parseError {};
     const QJsonDocument document = QJsonDocument::fromJson(answer, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        throw IdentitySdkError(IdentitySdkError::Code::invalidResponse, QString::fromUtf8("answer is not a JSON object"));
+        throw IdentitySdkError(
+            IdentitySdkError::Code::invalidResponse, QString::fromUtf8("answer is not a JSON object"));
     co_return document.object();
 }
 
-}  // namespace lexo
+} // namespace lexo

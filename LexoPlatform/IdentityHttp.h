@@ -41,4 +41,4 @@ private:
     int m_timeoutMs;
 };
 
-}  // namespace lexo
+} // namespace lexo

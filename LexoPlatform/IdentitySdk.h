@@ -31,4 +31,4 @@ public:
     // changed it completes. Listeners stay for the life of the SDK.
     virtual int addAuthStateListener(AuthStateListener listener) = 0;
 };
-}  // namespace lexo
+} // namespace lexo

@@ -14,4 +14,4 @@ const char *IdentitySdkError::what() const noexcept
     return m_what.constData();
 }
 
-}  // namespace lexo
+} // namespace lexo

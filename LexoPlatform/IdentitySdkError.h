@@ -12,12 +12,12 @@ namespace lexo {
 class IdentitySdkError : public std::exception {
 public:
     enum class Code {
-        cancelled,        // the user cancelled, or the sign-in timed out (the SDK's cancel code)
-        network,          // the service could not be reached
-        rejected,         // the service answered with an error
-        invalidResponse,  // the answer could not be read
-        notSignedIn,      // the operation needs a current user
-        configuration,    // the configuration is missing or unusable
+        cancelled, // the user cancelled, or the sign-in timed out (the SDK's cancel code)
+        network, // the service could not be reached
+        rejected, // the service answered with an error
+        invalidResponse, // the answer could not be read
+        notSignedIn, // the operation needs a current user
+        configuration, // the configuration is missing or unusable
     };
 
     IdentitySdkError(Code code, QString description);
@@ -32,4 +32,4 @@ private:
     QByteArray m_what;
 };
 
-}  // namespace lexo
+} // namespace lexo

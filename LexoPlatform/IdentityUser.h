@@ -18,4 +18,4 @@ struct IdentityUser {
     friend bool operator==(const IdentityUser &, const IdentityUser &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

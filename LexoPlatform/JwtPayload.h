@@ -16,4 +16,4 @@ public:
     [[nodiscard]] static std::optional<QJsonObject> decode(const QString &token);
 };
 
-}  // namespace lexo
+} // namespace lexo

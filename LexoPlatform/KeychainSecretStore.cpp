@@ -2,11 +2,11 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QObject>
-#include <QDeadlineTimer>
 #include <QThread>
 #include <QWaitCondition>
 
@@ -59,7 +59,7 @@ QObject *keychainWorker()
     return worker;
 }
 
-}  // namespace
+} // namespace
 
 KeychainSecretStore::KeychainSecretStore(QString service, int timeoutMs)
     : m_service(std::move(service))
@@ -126,8 +126,7 @@ SecretStoring::Result KeychainSecretStore::run(Operation operation, const QStrin
 
     const QDeadlineTimer deadline(m_timeoutMs);
     QMutexLocker lock(&outcome->mutex);
-    while (!outcome->done && outcome->finished.wait(&outcome->mutex, deadline)) {
-    }
+    while (!outcome->done && outcome->finished.wait(&outcome->mutex, deadline)) { }
     if (!outcome->done) {
         SecretStoring::Result timedOut;
         timedOut.status = Status::unavailable;
@@ -138,4 +137,4 @@ SecretStoring::Result KeychainSecretStore::run(Operation operation, const QStrin
     return outcome->result;
 }
 
-}  // namespace lexo
+} // namespace lexo

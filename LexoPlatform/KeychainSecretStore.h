@@ -4,8 +4,6 @@
 
 #include <QString>
 
-
-
 namespace lexo {
 
 // Secrets in the desktop's Secret Service through QtKeychain, never with its plain-text fallback.
@@ -31,4 +29,4 @@ private:
     int m_timeoutMs;
 };
 
-}  // namespace lexo
+} // namespace lexo

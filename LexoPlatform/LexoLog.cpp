@@ -18,36 +18,58 @@ namespace {
 std::atomic<int> &revealState()
 {
     // -1: not decided yet; read from the environment on first use.
-    static std::atomic<int> state{-1};
+    static std::atomic<int> state { -1 };
     return state;
 }
 
 bool isLengthOrFlag(QChar c)
 {
-    return c.isDigit() || c == u'.' || c == u'-' || c == u'+' || c == u' ' || c == u'#' || c == u'l'
-        || c == u'h' || c == u'q' || c == u'j' || c == u'z' || c == u't';
+    return c.isDigit() || c == u'.' || c == u'-' || c == u'+' || c == u' ' || c == u'#' || c == u'l' || c == u'h'
+        || c == u'q' || c == u'j' || c == u'z' || c == u't';
 }
 
 QtMsgType messageType(LexoLog::Level level)
 {
     switch (level) {
-    case LexoLog::Level::debug: return QtDebugMsg;
+    case LexoLog::Level::debug:
+        return QtDebugMsg;
     case LexoLog::Level::info:
-    case LexoLog::Level::notice: return QtInfoMsg;
-    case LexoLog::Level::warning: return QtWarningMsg;
-    case LexoLog::Level::error: return QtCriticalMsg;
+    case LexoLog::Level::notice:
+        return QtInfoMsg;
+    case LexoLog::Level::warning:
+        return QtWarningMsg;
+    case LexoLog::Level::error:
+        return QtCriticalMsg;
     }
     return QtInfoMsg;
 }
 
-}  // namespace
+} // namespace
 
-const QLoggingCategory &LexoLog::app() { return lexoApp(); }
-const QLoggingCategory &LexoLog::network() { return lexoNetwork(); }
-const QLoggingCategory &LexoLog::sync() { return lexoSync(); }
-const QLoggingCategory &LexoLog::auth() { return lexoAuth(); }
-const QLoggingCategory &LexoLog::persistence() { return lexoPersistence(); }
-const QLoggingCategory &LexoLog::perf() { return lexoPerf(); }
+const QLoggingCategory &LexoLog::app()
+{
+    return lexoApp();
+}
+const QLoggingCategory &LexoLog::network()
+{
+    return lexoNetwork();
+}
+const QLoggingCategory &LexoLog::sync()
+{
+    return lexoSync();
+}
+const QLoggingCategory &LexoLog::auth()
+{
+    return lexoAuth();
+}
+const QLoggingCategory &LexoLog::persistence()
+{
+    return lexoPersistence();
+}
+const QLoggingCategory &LexoLog::perf()
+{
+    return lexoPerf();
+}
 
 QString LexoLog::format(QStringView pattern, std::initializer_list<LogArg> args, bool revealPrivate)
 {
@@ -100,8 +122,8 @@ QString LexoLog::format(QStringView pattern, std::initializer_list<LogArg> args,
     return out;
 }
 
-void LexoLog::write(const QLoggingCategory &category, Level level, QStringView pattern,
-                    std::initializer_list<LogArg> args)
+void LexoLog::write(
+    const QLoggingCategory &category, Level level, QStringView pattern, std::initializer_list<LogArg> args)
 {
     const QtMsgType type = messageType(level);
     if (!category.isEnabled(type))
@@ -128,7 +150,7 @@ bool LexoLog::revealsPrivate()
 }
 
 namespace {
-std::atomic<quint64> g_nextSignpostId{1};
+std::atomic<quint64> g_nextSignpostId { 1 };
 }
 
 SignpostInterval::SignpostInterval(const char *name)
@@ -139,7 +161,7 @@ SignpostInterval::SignpostInterval(const char *name)
     m_id = g_nextSignpostId.fetch_add(1);
     m_open = true;
     m_timer.start();
-    LexoLog::debug(LexoLog::perf(), u"signpost begin · %{public}s · id=%ld", {m_name, qint64(m_id)});
+    LexoLog::debug(LexoLog::perf(), u"signpost begin · %{public}s · id=%ld", { m_name, qint64(m_id) });
 }
 
 SignpostInterval::~SignpostInterval()
@@ -153,8 +175,8 @@ void SignpostInterval::end()
         return;
     m_open = false;
     const double elapsedMs = double(m_timer.nsecsElapsed()) / 1e6;
-    LexoLog::debug(LexoLog::perf(), u"signpost end · %{public}s · id=%ld · elapsed=%.3f ms",
-                   {m_name, qint64(m_id), elapsedMs});
+    LexoLog::debug(
+        LexoLog::perf(), u"signpost end · %{public}s · id=%ld · elapsed=%.3f ms", { m_name, qint64(m_id), elapsedMs });
 }
 
-}  // namespace lexo
+} // namespace lexo

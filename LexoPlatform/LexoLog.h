@@ -14,12 +14,21 @@ namespace lexo {
 // placeholder in the pattern, not here.
 class LogArg {
 public:
-    LogArg(const QString &text) : m_text(text) {}
-    LogArg(QStringView text) : m_text(text.toString()) {}
-    LogArg(const char *utf8) : m_text(QString::fromUtf8(utf8)) {}
-    template<typename T>
-        requires std::is_arithmetic_v<T>
-    LogArg(T number) : m_text(QString::number(number))
+    LogArg(const QString &text)
+        : m_text(text)
+    {
+    }
+    LogArg(QStringView text)
+        : m_text(text.toString())
+    {
+    }
+    LogArg(const char *utf8)
+        : m_text(QString::fromUtf8(utf8))
+    {
+    }
+    template <typename T>
+    requires std::is_arithmetic_v<T> LogArg(T number)
+        : m_text(QString::number(number))
     {
     }
 
@@ -51,8 +60,7 @@ enum class Level { debug, info, notice, warning, error };
 inline constexpr QStringView redacted = u"<private>";
 
 [[nodiscard]] QString format(QStringView pattern, std::initializer_list<LogArg> args, bool revealPrivate);
-void write(const QLoggingCategory &category, Level level, QStringView pattern,
-           std::initializer_list<LogArg> args = {});
+void write(const QLoggingCategory &category, Level level, QStringView pattern, std::initializer_list<LogArg> args = {});
 
 inline void debug(const QLoggingCategory &c, QStringView pattern, std::initializer_list<LogArg> args = {})
 {
@@ -78,7 +86,7 @@ inline void error(const QLoggingCategory &c, QStringView pattern, std::initializ
 void setRevealPrivate(bool reveal);
 [[nodiscard]] bool revealsPrivate();
 
-}  // namespace LexoLog
+} // namespace LexoLog
 
 // A signpost interval on "lexo.perf": a debug line "signpost begin · <name> · id=<n>" when made and
 // "signpost end · <name> · id=<n> · elapsed=<ms> ms" exactly once, at end() or destruction.
@@ -99,4 +107,4 @@ private:
     bool m_open = false;
 };
 
-}  // namespace lexo
+} // namespace lexo

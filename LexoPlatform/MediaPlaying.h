@@ -32,4 +32,4 @@ Q_SIGNALS:
     void loadFailed();
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -25,4 +25,4 @@ QCoro::Task<void> MonotonicClock::sleepUntil(std::chrono::milliseconds deadline)
         co_await QCoro::sleepFor(std::chrono::milliseconds(until.remainingTime()));
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -19,4 +19,4 @@ private:
     QElapsedTimer m_origin;
 };
 
-}  // namespace lexo
+} // namespace lexo

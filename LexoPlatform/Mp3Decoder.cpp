@@ -46,7 +46,7 @@ Handle openFeed()
     return handle;
 }
 
-}  // namespace
+} // namespace
 
 PcmBuffer Mp3Decoder::decodeFile(const QString &path)
 {
@@ -72,8 +72,7 @@ PcmBuffer Mp3Decoder::decode(const QByteArray &bytes)
     mpg123_handle *mh = handle.get();
     // With the total size known, the gapless end in the encoder's Info tag is honoured in feed mode.
     mpg123_set_filesize(mh, off_t(bytes.size()));
-    if (mpg123_feed(mh, reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size()))
-        != MPG123_OK)
+    if (mpg123_feed(mh, reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size())) != MPG123_OK)
         throw AudioError::decodeFailed(QStringLiteral("feed: ") + errorText(mh, 0));
 
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
@@ -102,7 +101,7 @@ PcmBuffer Mp3Decoder::decode(const QByteArray &bytes)
         if (code == MPG123_OK || code == MPG123_NEW_FORMAT)
             continue;
         if (code == MPG123_NEED_MORE || code == MPG123_DONE)
-            break;  // everything was fed at once: needing more means the data ended
+            break; // everything was fed at once: needing more means the data ended
         throw AudioError::decodeFailed(QStringLiteral("decode: ") + errorText(mh, code));
     }
     if (out.channels == 0)
@@ -110,4 +109,4 @@ PcmBuffer Mp3Decoder::decode(const QByteArray &bytes)
     return out;
 }
 
-}  // namespace lexo
+} // namespace lexo

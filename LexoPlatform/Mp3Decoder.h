@@ -21,4 +21,4 @@ public:
     [[nodiscard]] static PcmBuffer decode(const QByteArray &bytes);
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -16,7 +16,7 @@ QString queryValue(const QUrlQuery &query, const QString &key)
     return query.queryItemValue(key, QUrl::FullyDecoded);
 }
 
-}  // namespace
+} // namespace
 
 OAuthRedirectListener::OAuthRedirectListener(QString expectedState, QObject *parent)
     : QObject(parent)
@@ -91,16 +91,16 @@ void OAuthRedirectListener::onReadable(QTcpSocket *socket)
     const QString code = queryValue(query, QStringLiteral("code"));
     const QString error = queryValue(query, QStringLiteral("error"));
     if (!code.isEmpty()) {
-        m_outcome = {Outcome::Kind::code, code, {}};
+        m_outcome = { Outcome::Kind::code, code, {} };
         answer(socket, 200, QStringLiteral("登录已完成，可以关闭此页面并回到 Lexo。"));
     } else if (error == QLatin1String("access_denied")) {
-        m_outcome = {Outcome::Kind::denied, {}, error};
+        m_outcome = { Outcome::Kind::denied, {}, error };
         answer(socket, 200, QStringLiteral("已取消登录，可以关闭此页面。"));
     } else {
-        m_outcome = {Outcome::Kind::failed, {}, error.isEmpty() ? QStringLiteral("no_code") : error};
+        m_outcome = { Outcome::Kind::failed, {}, error.isEmpty() ? QStringLiteral("no_code") : error };
         answer(socket, 200, QStringLiteral("登录未完成，请回到 Lexo 重试。"));
     }
-    m_server->close();  // one sign-in, one redirect
+    m_server->close(); // one sign-in, one redirect
     Q_EMIT finished();
 }
 
@@ -112,10 +112,10 @@ void OAuthRedirectListener::answer(QTcpSocket *socket, int status, const QString
         + message.toHtmlEscaped().toUtf8() + "</p></body></html>";
     QByteArray reason = status == 200 ? "OK" : "Error";
     socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
-                  + "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nConnection: close"
-                    "\r\nContent-Length: "
-                  + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        + "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nConnection: close"
+          "\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\n\r\n" + body);
     socket->disconnectFromHost();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -20,7 +20,7 @@ public:
         enum class Kind { pending, code, denied, failed };
         Kind kind = Kind::pending;
         QString code;
-        QString error;  // the provider's error word for denied/failed
+        QString error; // the provider's error word for denied/failed
     };
 
     explicit OAuthRedirectListener(QString expectedState, QObject *parent = nullptr);
@@ -28,7 +28,7 @@ public:
 
     // Binds a free port on 127.0.0.1; false when that is impossible.
     bool listen();
-    [[nodiscard]] QUrl redirectUri() const;  // "http://127.0.0.1:<port>/"
+    [[nodiscard]] QUrl redirectUri() const; // "http://127.0.0.1:<port>/"
     [[nodiscard]] quint16 port() const;
     [[nodiscard]] Outcome outcome() const { return m_outcome; }
 
@@ -46,4 +46,4 @@ private:
     Outcome m_outcome;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -12,12 +12,9 @@ struct PcmBuffer {
 
     [[nodiscard]] qint64 frameCount() const { return channels > 0 ? samples.size() / channels : 0; }
     // Seconds of audio at the buffer's own sample rate.
-    [[nodiscard]] double duration() const
-    {
-        return sampleRate > 0 ? double(frameCount()) / double(sampleRate) : 0.0;
-    }
+    [[nodiscard]] double duration() const { return sampleRate > 0 ? double(frameCount()) / double(sampleRate) : 0.0; }
 
     friend bool operator==(const PcmBuffer &, const PcmBuffer &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

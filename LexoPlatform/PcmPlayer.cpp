@@ -40,8 +40,8 @@ void PcmPlayer::load(PcmBuffer clip)
     if (format != m_format)
         dropSink();
     m_format = format;
-    m_data = QByteArray(reinterpret_cast<const char *>(clip.samples.constData()),
-                        clip.samples.size() * qsizetype(sizeof(float)));
+    m_data = QByteArray(
+        reinterpret_cast<const char *>(clip.samples.constData()), clip.samples.size() * qsizetype(sizeof(float)));
 }
 
 void PcmPlayer::playFromStart()
@@ -120,4 +120,4 @@ void PcmPlayer::dropSink()
     m_sink.reset();
 }
 
-}  // namespace lexo
+} // namespace lexo

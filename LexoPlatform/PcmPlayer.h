@@ -40,7 +40,7 @@ private:
     QAudioDevice m_device;
     std::unique_ptr<QAudioSink> m_sink;
     double m_volume = 1.0;
-    bool m_active = false;  // a play is running whose end has not been reported
+    bool m_active = false; // a play is running whose end has not been reported
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -29,4 +29,4 @@ Q_SIGNALS:
     void playedBack();
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -65,15 +65,16 @@ public:
         m_recorder.setQuality(qtQuality(settings.quality));
         m_recorder.setOutputLocation(QUrl::fromLocalFile(filePath));
         QObject::connect(&m_recorder, &QMediaRecorder::errorOccurred, &m_recorder,
-                         [](QMediaRecorder::Error, const QString &description) {
-                             LexoLog::error(LexoLog::app(), u"Voice recorder failed · %{public}s", {description});
-                         });
+            [](QMediaRecorder::Error, const QString &description) {
+                LexoLog::error(LexoLog::app(), u"Voice recorder failed · %{public}s", { description });
+            });
     }
 
     bool record() override
     {
         m_recorder.record();
-        if (m_recorder.recorderState() != QMediaRecorder::RecordingState || m_recorder.error() != QMediaRecorder::NoError)
+        if (m_recorder.recorderState() != QMediaRecorder::RecordingState
+            || m_recorder.error() != QMediaRecorder::NoError)
             return false;
         // The meter is read by polling on each tick: some sources never signal readyRead for small
         // reads, but always hand over what they have.
@@ -91,8 +92,7 @@ public:
             co_return;
         m_recorder.stop();
         while (m_recorder.recorderState() != QMediaRecorder::StoppedState) {
-            const auto changed =
-                co_await qCoro(&m_recorder, &QMediaRecorder::recorderStateChanged, finishTimeout);
+            const auto changed = co_await qCoro(&m_recorder, &QMediaRecorder::recorderStateChanged, finishTimeout);
             if (!changed) {
                 LexoLog::error(LexoLog::app(), u"Voice recorder did not finish its file in time");
                 co_return;
@@ -118,7 +118,7 @@ private:
     QIODevice *m_levelInput = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 MicrophoneAuthorization QtVoiceRecorderDevice::authorization() const
 {
@@ -130,9 +130,8 @@ QCoro::Task<bool> QtVoiceRecorderDevice::requestAccess()
     co_return authorization() == MicrophoneAuthorization::granted;
 }
 
-std::unique_ptr<VoiceRecorder> QtVoiceRecorderDevice::makeRecorder(const QString &filePath,
-                                                                   const VoiceRecorderSettings &settings,
-                                                                   QString &failure)
+std::unique_ptr<VoiceRecorder> QtVoiceRecorderDevice::makeRecorder(
+    const QString &filePath, const VoiceRecorderSettings &settings, QString &failure)
 {
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull()) {
@@ -154,13 +153,14 @@ void QtVoiceRecorderDevice::openMicrophoneSettings()
         const char *program;
         const char *argument;
     };
-    for (const Panel &panel : {Panel{"gnome-control-center", "sound"}, Panel{"systemsettings", "kcm_pulseaudio"}}) {
+    for (const Panel &panel :
+        { Panel { "gnome-control-center", "sound" }, Panel { "systemsettings", "kcm_pulseaudio" } }) {
         const QString program = QStandardPaths::findExecutable(QString::fromLatin1(panel.program));
         if (!program.isEmpty()) {
-            QProcess::startDetached(program, {QString::fromLatin1(panel.argument)});
+            QProcess::startDetached(program, { QString::fromLatin1(panel.argument) });
             return;
         }
     }
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -11,11 +11,10 @@ class QtVoiceRecorderDevice final : public VoiceRecorderDevice {
 public:
     [[nodiscard]] MicrophoneAuthorization authorization() const override;
     QCoro::Task<bool> requestAccess() override;
-    [[nodiscard]] std::unique_ptr<VoiceRecorder> makeRecorder(const QString &filePath,
-                                                              const VoiceRecorderSettings &settings,
-                                                              QString &failure) override;
+    [[nodiscard]] std::unique_ptr<VoiceRecorder> makeRecorder(
+        const QString &filePath, const VoiceRecorderSettings &settings, QString &failure) override;
     // The desktop's sound settings (GNOME or KDE), when one of them is installed.
     void openMicrophoneSettings() override;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -16,9 +16,8 @@ constexpr qint64 kIdTokenLeewaySeconds = 5 * 60;
 // Answers to a refresh that mean the refresh token itself is dead.
 bool refreshTokenRejected(const IdentitySdkError &error)
 {
-    static const QStringList fatal{QStringLiteral("TOKEN_EXPIRED"), QStringLiteral("USER_DISABLED"),
-                                   QStringLiteral("USER_NOT_FOUND"), QStringLiteral("INVALID_REFRESH_TOKEN"),
-                                   QStringLiteral("invalid_grant")};
+    static const QStringList fatal { QStringLiteral("TOKEN_EXPIRED"), QStringLiteral("USER_DISABLED"),
+        QStringLiteral("USER_NOT_FOUND"), QStringLiteral("INVALID_REFRESH_TOKEN"), QStringLiteral("invalid_grant") };
     if (error.code() != IdentitySdkError::Code::rejected)
         return false;
     for (const QString &word : fatal) {
@@ -46,13 +45,12 @@ qint64 secondsOf(const QJsonValue &value)
 // The body of accounts:signInWithIdp; with `idToken` it links the credential to that user.
 QJsonObject idpBody(const IdpCredential &credential, const std::optional<QString> &idToken)
 {
-    const QByteArray postBody = IdentityHttp::formEncode({{QStringLiteral("id_token"), credential.idToken},
-                                                          {QStringLiteral("access_token"), credential.accessToken},
-                                                          {QStringLiteral("providerId"), credential.providerId}});
-    QJsonObject body{{QStringLiteral("postBody"), QString::fromLatin1(postBody)},
-                     {QStringLiteral("requestUri"), QStringLiteral("http://localhost")},
-                     {QStringLiteral("returnIdpCredential"), true},
-                     {QStringLiteral("returnSecureToken"), true}};
+    const QByteArray postBody = IdentityHttp::formEncode({ { QStringLiteral("id_token"), credential.idToken },
+        { QStringLiteral("access_token"), credential.accessToken },
+        { QStringLiteral("providerId"), credential.providerId } });
+    QJsonObject body { { QStringLiteral("postBody"), QString::fromLatin1(postBody) },
+        { QStringLiteral("requestUri"), QStringLiteral("http://localhost") },
+        { QStringLiteral("returnIdpCredential"), true }, { QStringLiteral("returnSecureToken"), true } };
     if (idToken)
         body.insert(QStringLiteral("idToken"), *idToken);
     return body;
@@ -60,8 +58,8 @@ QJsonObject idpBody(const IdpCredential &credential, const std::optional<QString
 
 IdentityHttp::Fields refreshFields(const QString &refreshToken)
 {
-    return {{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
-            {QStringLiteral("refresh_token"), refreshToken}};
+    return { { QStringLiteral("grant_type"), QStringLiteral("refresh_token") },
+        { QStringLiteral("refresh_token"), refreshToken } };
 }
 
 IdentitySdkError userChanged()
@@ -69,7 +67,7 @@ IdentitySdkError userChanged()
     return IdentitySdkError(IdentitySdkError::Code::notSignedIn, QStringLiteral("user changed meanwhile"));
 }
 
-}  // namespace
+} // namespace
 
 RestIdentitySdk::RestIdentitySdk(IdentityConfig config, SecretStoring &store, Clock clock)
     : m_config(std::move(config))
@@ -88,15 +86,14 @@ std::optional<IdentityUser> RestIdentitySdk::currentUser() const
 
 QCoro::Task<IdentityUser> RestIdentitySdk::signInAnonymously()
 {
-    return signIn(QStringLiteral("accounts:signUp"), QJsonObject{{QStringLiteral("returnSecureToken"), true}},
-                  true);
+    return signIn(
+        QStringLiteral("accounts:signUp"), QJsonObject { { QStringLiteral("returnSecureToken"), true } }, true);
 }
 
 QCoro::Task<IdentityUser> RestIdentitySdk::signInWithCustomToken(QString customToken)
 {
     return signIn(QStringLiteral("accounts:signInWithCustomToken"),
-                  QJsonObject{{QStringLiteral("token"), customToken}, {QStringLiteral("returnSecureToken"), true}},
-                  false);
+        QJsonObject { { QStringLiteral("token"), customToken }, { QStringLiteral("returnSecureToken"), true } }, false);
 }
 
 QCoro::Task<IdentityUser> RestIdentitySdk::signInWithCredential(IdpCredential credential)
@@ -129,7 +126,7 @@ IdentityUser RestIdentitySdk::adopt(const QJsonObject &answer, bool anonymous)
 {
     const auto idToken = optionalText(answer.value(QLatin1String("idToken")));
     const auto refreshToken = optionalText(answer.value(QLatin1String("refreshToken")));
-    const QJsonObject claims = idToken ? JwtPayload::decode(*idToken).value_or(QJsonObject{}) : QJsonObject{};
+    const QJsonObject claims = idToken ? JwtPayload::decode(*idToken).value_or(QJsonObject {}) : QJsonObject {};
     auto uid = optionalText(answer.value(QLatin1String("localId")));
     if (!uid)
         uid = optionalText(claims.value(QLatin1String("user_id")));
@@ -138,8 +135,8 @@ IdentityUser RestIdentitySdk::adopt(const QJsonObject &answer, bool anonymous)
     if (!idToken || !refreshToken || !uid)
         throw IdentitySdkError(IdentitySdkError::Code::invalidResponse, QStringLiteral("sign-in answer incomplete"));
 
-    const QString provider = claims.value(QLatin1String("firebase")).toObject()
-                                 .value(QLatin1String("sign_in_provider")).toString();
+    const QString provider
+        = claims.value(QLatin1String("firebase")).toObject().value(QLatin1String("sign_in_provider")).toString();
     IdentityUser user;
     user.uid = *uid;
     user.isAnonymous = anonymous || provider == QLatin1String("anonymous");
@@ -156,7 +153,7 @@ IdentityUser RestIdentitySdk::adopt(const QJsonObject &answer, bool anonymous)
         user.photoUrl = QUrl(*photo);
 
     const qint64 lifetime = secondsOf(answer.value(QLatin1String("expiresIn")));
-    setSession(Session{user, *refreshToken, *idToken, m_clock().addSecs(lifetime)});
+    setSession(Session { user, *refreshToken, *idToken, m_clock().addSecs(lifetime) });
     persist();
     return user;
 }
@@ -167,7 +164,7 @@ QCoro::Task<QString> RestIdentitySdk::idToken(bool forceRefresh)
         throw IdentitySdkError(IdentitySdkError::Code::notSignedIn, QString::fromLatin1("no current user"));
     if (!forceRefresh && !m_session->idToken.isEmpty()
         && m_clock().secsTo(m_session->idTokenExpiresAt) > kIdTokenLeewaySeconds) {
-        co_return QString(m_session->idToken);  // a copy: QCoro 0.8 moves from an lvalue
+        co_return QString(m_session->idToken); // a copy: QCoro 0.8 moves from an lvalue
     }
     if (!m_refresh || m_refresh->isDone())
         m_refresh.emplace(refreshIdToken(m_generation));
@@ -192,7 +189,8 @@ QCoro::Task<QString> RestIdentitySdk::refreshIdToken(quint64 generation)
         throw userChanged();
     const auto idToken = optionalText(answer.value(QLatin1String("id_token")));
     if (!idToken)
-        throw IdentitySdkError(IdentitySdkError::Code::invalidResponse, QString::fromLatin1("refresh answer incomplete"));
+        throw IdentitySdkError(
+            IdentitySdkError::Code::invalidResponse, QString::fromLatin1("refresh answer incomplete"));
     m_session->idToken = *idToken;
     m_session->idTokenExpiresAt = m_clock().addSecs(secondsOf(answer.value(QLatin1String("expires_in"))));
     const auto refreshToken = optionalText(answer.value(QLatin1String("refresh_token")));
@@ -246,7 +244,7 @@ void RestIdentitySdk::restore()
     const auto uid = optionalText(object.value(QLatin1String("uid")));
     const auto refreshToken = optionalText(object.value(QLatin1String("refreshToken")));
     if (!uid || !refreshToken) {
-        m_store.remove(key);  // unreadable content would fail every launch
+        m_store.remove(key); // unreadable content would fail every launch
         return;
     }
     Session session;
@@ -265,9 +263,8 @@ void RestIdentitySdk::persist()
     if (m_storeUnreadable || !m_session)
         return;
     const IdentityUser &user = m_session->user;
-    QJsonObject object{{QStringLiteral("uid"), user.uid},
-                       {QStringLiteral("isAnonymous"), user.isAnonymous},
-                       {QStringLiteral("refreshToken"), m_session->refreshToken}};
+    QJsonObject object { { QStringLiteral("uid"), user.uid }, { QStringLiteral("isAnonymous"), user.isAnonymous },
+        { QStringLiteral("refreshToken"), m_session->refreshToken } };
     if (user.email)
         object.insert(QStringLiteral("email"), *user.email);
     if (user.displayName)
@@ -289,7 +286,7 @@ QUrl RestIdentitySdk::toolkitEndpoint(const QString &name) const
 IdentityHttp::Headers RestIdentitySdk::apiKeyHeader() const
 {
     // In a header rather than the query, so the key never shows up in a URL.
-    return {{QByteArrayLiteral("X-Goog-Api-Key"), m_config.apiKey.toUtf8()}};
+    return { { QByteArrayLiteral("X-Goog-Api-Key"), m_config.apiKey.toUtf8() } };
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -72,4 +72,4 @@ private:
     int m_nextListener = 1;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -14,9 +14,9 @@ public:
 
     struct Result {
         Status status = Status::unavailable;
-        QByteArray data;     // the secret, for a read that found it
-        int errorCode = 0;   // the store's own error number when unavailable
-        QString errorText;   // the store's description when unavailable (never the secret)
+        QByteArray data; // the secret, for a read that found it
+        int errorCode = 0; // the store's own error number when unavailable
+        QString errorText; // the store's description when unavailable (never the secret)
     };
 
     virtual ~SecretStoring() = default;
@@ -27,4 +27,4 @@ public:
     virtual Result remove(const QString &key) = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

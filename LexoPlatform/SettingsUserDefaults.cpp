@@ -13,9 +13,8 @@ SettingsUserDefaults::SettingsUserDefaults(QSettings &settings)
 
 std::unique_ptr<QSettings> SettingsUserDefaults::openStandardSettings()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QCoreApplication::organizationName(),
-                                       QCoreApplication::applicationName());
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+        QCoreApplication::applicationName());
 }
 
 QVariant SettingsUserDefaults::value(const QString &key) const
@@ -38,4 +37,4 @@ void SettingsUserDefaults::removeValue(const QString &key)
     m_settings.sync();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -30,4 +30,4 @@ private:
     QSettings &m_settings;
 };
 
-}  // namespace lexo
+} // namespace lexo

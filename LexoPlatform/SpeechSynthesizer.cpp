@@ -20,7 +20,7 @@ SpeechSynthesizer::SpeechSynthesizer(QObject *parent)
         }
     }
     connect(m_engine, &QTextToSpeech::stateChanged, this,
-            [this](QTextToSpeech::State state) { onStateChanged(int(state)); });
+        [this](QTextToSpeech::State state) { onStateChanged(int(state)); });
 }
 
 SpeechSynthesizer::~SpeechSynthesizer() = default;
@@ -36,7 +36,7 @@ quint64 SpeechSynthesizer::speak(const QString &text, const QString &languageCod
     m_engine->setPitch(0.0);
     m_engine->say(text);
     if (m_engine->state() == QTextToSpeech::Error && m_current == utterance)
-        endCurrent();  // no engine, or it refused the text: nothing will ever be heard
+        endCurrent(); // no engine, or it refused the text: nothing will ever be heard
     return utterance;
 }
 
@@ -45,7 +45,7 @@ void SpeechSynthesizer::stopSpeaking()
     if (m_current == 0)
         return;
     const quint64 stopped = m_current;
-    m_current = 0;  // a Ready caused by stopping is not a finish of the next utterance
+    m_current = 0; // a Ready caused by stopping is not a finish of the next utterance
     m_engine->stop(QTextToSpeech::BoundaryHint::Immediate);
     Q_EMIT utteranceEnded(stopped);
 }
@@ -77,4 +77,4 @@ void SpeechSynthesizer::endCurrent()
     Q_EMIT utteranceEnded(ended);
 }
 
-}  // namespace lexo
+} // namespace lexo

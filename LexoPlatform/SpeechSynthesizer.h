@@ -25,8 +25,8 @@ private:
 
     QTextToSpeech *m_engine = nullptr;
     quint64 m_lastUtterance = 0;
-    quint64 m_current = 0;    // 0 when idle
+    quint64 m_current = 0; // 0 when idle
     bool m_sawSpeaking = false;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -22,4 +22,4 @@ Q_SIGNALS:
     void utteranceEnded(quint64 utterance);
 };
 
-}  // namespace lexo
+} // namespace lexo

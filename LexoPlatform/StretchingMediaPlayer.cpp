@@ -85,7 +85,7 @@ void StretchingMediaPlayer::setRate(float rate)
         m_position = positionFrames();
     m_rate = rate;
     if (m_loaded && m_position >= m_audio.frameCount())
-        return;  // stays paused on the end of its file
+        return; // stays paused on the end of its file
     m_playing = true;
     startFromPosition();
 }
@@ -110,8 +110,8 @@ void StretchingMediaPlayer::startFromPosition()
     m_output->stop();
     m_waiting = true;
     if (!m_loaded)
-        return;  // a file that failed to load never plays
-    PcmBuffer rest{m_audio.sampleRate, m_audio.channels, m_audio.samples.mid(m_position * m_audio.channels)};
+        return; // a file that failed to load never plays
+    PcmBuffer rest { m_audio.sampleRate, m_audio.channels, m_audio.samples.mid(m_position * m_audio.channels) };
     m_output->load(TempoStretcher::changeTempo(rest, double(m_rate)));
     m_segmentStart = m_position;
     try {
@@ -132,4 +132,4 @@ void StretchingMediaPlayer::onPlayedBack()
     Q_EMIT endOfMedia();
 }
 
-}  // namespace lexo
+} // namespace lexo

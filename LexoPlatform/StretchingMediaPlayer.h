@@ -39,14 +39,14 @@ private:
 
     std::unique_ptr<PcmPlaying> m_output;
     QUrl m_source;
-    quint64 m_sourceSerial = 0;  // tells a queued failure of an older source apart
+    quint64 m_sourceSerial = 0; // tells a queued failure of an older source apart
     PcmBuffer m_audio;
     bool m_loaded = false;
-    bool m_playing = false;      // asked to play and not ended
-    bool m_waiting = false;      // asked to play but the output did not start
+    bool m_playing = false; // asked to play and not ended
+    bool m_waiting = false; // asked to play but the output did not start
     float m_rate = 1.0f;
-    qint64 m_segmentStart = 0;   // file frame where the output's current clip begins
-    qint64 m_position = 0;       // file frame reached when not playing
+    qint64 m_segmentStart = 0; // file frame where the output's current clip begins
+    qint64 m_position = 0; // file frame reached when not playing
 };
 
-}  // namespace lexo
+} // namespace lexo

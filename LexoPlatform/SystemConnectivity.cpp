@@ -15,7 +15,7 @@ SystemConnectivity::SystemConnectivity(QObject *parent)
         return;
     }
     connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
-            &ConnectivityWatching::changed);
+        &ConnectivityWatching::changed);
 }
 
 bool SystemConnectivity::isOffline() const
@@ -24,4 +24,4 @@ bool SystemConnectivity::isOffline() const
     return information && information->reachability() == QNetworkInformation::Reachability::Disconnected;
 }
 
-}  // namespace lexo
+} // namespace lexo

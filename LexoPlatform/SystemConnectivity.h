@@ -14,4 +14,4 @@ public:
     [[nodiscard]] bool isOffline() const override;
 };
 
-}  // namespace lexo
+} // namespace lexo

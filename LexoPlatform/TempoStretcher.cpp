@@ -21,7 +21,7 @@ PcmBuffer TempoStretcher::changeTempo(const PcmBuffer &input, double rate)
     stretcher.putSamples(input.samples.constData(), uint(input.frameCount()));
     stretcher.flush();
 
-    PcmBuffer out{input.sampleRate, input.channels, {}};
+    PcmBuffer out { input.sampleRate, input.channels, {} };
     out.samples.reserve(qsizetype(double(input.samples.size()) / rate) + 4096);
     float chunk[4096];
     const uint framesPerChunk = uint(std::size(chunk)) / uint(input.channels);
@@ -37,4 +37,4 @@ PcmBuffer TempoStretcher::changeTempo(const PcmBuffer &input, double rate)
     return out;
 }
 
-}  // namespace lexo
+} // namespace lexo

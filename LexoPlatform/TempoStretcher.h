@@ -15,4 +15,4 @@ public:
     [[nodiscard]] static PcmBuffer changeTempo(const PcmBuffer &input, double rate);
 };
 
-}  // namespace lexo
+} // namespace lexo

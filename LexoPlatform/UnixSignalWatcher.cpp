@@ -8,14 +8,14 @@
 namespace lexo {
 
 namespace {
-int g_pipe[2] = {-1, -1};
+int g_pipe[2] = { -1, -1 };
 
 void onSignal(int signalNumber)
 {
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const auto written = ::write(g_pipe[0], &byte, 1);
 }
-}  // namespace
+} // namespace
 
 UnixSignalWatcher::UnixSignalWatcher(const QList<int> &signalNumbers, QObject *parent)
     : QObject(parent)
@@ -47,4 +47,4 @@ void UnixSignalWatcher::onReadable()
         Q_EMIT signalReceived(int(byte));
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -27,4 +27,4 @@ private:
     QList<int> m_signals;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -39,4 +39,4 @@ bool UserDefaults::boolValue(const QString &key) const
     return isNumber && number != 0;
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -25,4 +25,4 @@ public:
     [[nodiscard]] bool boolValue(const QString &key) const;
 };
 
-}  // namespace lexo
+} // namespace lexo

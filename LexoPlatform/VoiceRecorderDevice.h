@@ -46,11 +46,11 @@ public:
     // Asks the user when the answer is not known yet; true when the microphone may be used.
     virtual QCoro::Task<bool> requestAccess() = 0;
     // A recorder that writes `filePath`, or nullptr with the reason in `failure`.
-    [[nodiscard]] virtual std::unique_ptr<VoiceRecorder> makeRecorder(const QString &filePath,
-                                                                      const VoiceRecorderSettings &settings,
-                                                                      QString &failure) = 0;
+    [[nodiscard]] virtual std::unique_ptr<VoiceRecorder> makeRecorder(
+        const QString &filePath, const VoiceRecorderSettings &settings, QString &failure)
+        = 0;
     // Shows the desktop's settings where a microphone is chosen; does nothing when there are none.
     virtual void openMicrophoneSettings() = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

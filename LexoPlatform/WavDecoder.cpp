@@ -16,7 +16,7 @@ quint16 u16(const QByteArray &bytes, qsizetype at)
     return qFromLittleEndian<quint16>(bytes.constData() + at);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<PcmBuffer> WavDecoder::decode(const QByteArray &wav)
 {
@@ -37,7 +37,7 @@ std::optional<PcmBuffer> WavDecoder::decode(const QByteArray &wav)
             const int rate = int(u32(wav, body + 4));
             if (channels < 1 || rate < 1)
                 return std::nullopt;
-            format = PcmBuffer{rate, channels, {}};
+            format = PcmBuffer { rate, channels, {} };
         } else if (id == "data") {
             if (!format || size % (2 * format->channels) != 0)
                 return std::nullopt;
@@ -46,9 +46,9 @@ std::optional<PcmBuffer> WavDecoder::decode(const QByteArray &wav)
                 format->samples.append(float(qint16(u16(wav, body + i))) / 32768.0f);
             return format;
         }
-        at = body + qsizetype(size) + (size & 1);  // chunks are padded to an even length
+        at = body + qsizetype(size) + (size & 1); // chunks are padded to an even length
     }
     return std::nullopt;
 }
 
-}  // namespace lexo
+} // namespace lexo

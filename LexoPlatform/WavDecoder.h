@@ -15,4 +15,4 @@ public:
     [[nodiscard]] static std::optional<PcmBuffer> decode(const QByteArray &wav);
 };
 
-}  // namespace lexo
+} // namespace lexo

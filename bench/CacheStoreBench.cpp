@@ -25,46 +25,46 @@ using namespace lexo;
 LibraryWordResponse benchWord(int i)
 {
     const QString n = QString::number(i);
-    return LibraryWordResponse::fromJson(QJsonObject{
-        {"id", QString(u"unit-" % n)},
-        {"content", QString(u"word" % n)},
-        {"contentType", "WORD"},
-        {"primaryTranslation", QString(u"翻译" % n)},
-        {"detailReady", i % 2 == 0},
-        {"createdAt", "2024-05-01T08:00:00.000Z"},
-        {"updatedAt", "2024-05-02T08:00:00.000Z"},
-        {"frequency", "LONGMAN_S2"},
-        {"meanings", QJsonArray{QJsonObject{{"partOfSpeech", "v."}, {"translation", "跑"}, {"orderIndex", 0}},
-                                QJsonObject{{"partOfSpeech", "n."}, {"translation", "跑步"}, {"orderIndex", 1}}}},
-        {"pronunciation", QJsonObject{{"en-US", "/rʌn/"}, {"en-GB", "/rʌn/"}}},
-        {"tags", QJsonArray{QJsonObject{{"listKey", "cet4"}, {"kind", "membership"}}}},
-        {"example_sentence", "I run every morning."},
-        {"example_sentence_translation", "我每天早上跑步。"},
-        {"collocations", QJsonArray{"run fast", "run away"}},
+    return LibraryWordResponse::fromJson(QJsonObject {
+        { "id", QString(u"unit-" % n) },
+        { "content", QString(u"word" % n) },
+        { "contentType", "WORD" },
+        { "primaryTranslation", QString(u"翻译" % n) },
+        { "detailReady", i % 2 == 0 },
+        { "createdAt", "2024-05-01T08:00:00.000Z" },
+        { "updatedAt", "2024-05-02T08:00:00.000Z" },
+        { "frequency", "LONGMAN_S2" },
+        { "meanings",
+            QJsonArray { QJsonObject { { "partOfSpeech", "v." }, { "translation", "跑" }, { "orderIndex", 0 } },
+                QJsonObject { { "partOfSpeech", "n." }, { "translation", "跑步" }, { "orderIndex", 1 } } } },
+        { "pronunciation", QJsonObject { { "en-US", "/rʌn/" }, { "en-GB", "/rʌn/" } } },
+        { "tags", QJsonArray { QJsonObject { { "listKey", "cet4" }, { "kind", "membership" } } } },
+        { "example_sentence", "I run every morning." },
+        { "example_sentence_translation", "我每天早上跑步。" },
+        { "collocations", QJsonArray { "run fast", "run away" } },
     });
 }
 
 CaptureTurnWire benchTurn(int i)
 {
     const QString n = QString::number(i);
-    return CaptureTurnWire::fromJson(QJsonObject{
-        {"clientId", QString(u"client-" % n)},
-        {"id", QString(u"turn-" % n)},
-        {"clientCreatedAt", 1'700'000'000'000.0 + i * 1000.5},
-        {"serverCreatedAt", 1'700'000'000'000.0 + i * 1000.5},
-        {"updatedAt", 1'700'000'000'000.0 + i * 1000.5},
-        {"source", "text"},
-        {"synced", true},
-        {"word", QString(u"word" % n)},
-        {"translation", QString(u"翻译" % n)},
-        {"primaryTranslation", QString(u"翻译" % n)},
-        {"meanings", QJsonArray{QJsonObject{{"partOfSpeech", "n."}, {"translation", "跑步"}}}},
-        {"pronunciationMap", QJsonObject{{"en-US", "/rʌn/"}}},
+    return CaptureTurnWire::fromJson(QJsonObject {
+        { "clientId", QString(u"client-" % n) },
+        { "id", QString(u"turn-" % n) },
+        { "clientCreatedAt", 1'700'000'000'000.0 + i * 1000.5 },
+        { "serverCreatedAt", 1'700'000'000'000.0 + i * 1000.5 },
+        { "updatedAt", 1'700'000'000'000.0 + i * 1000.5 },
+        { "source", "text" },
+        { "synced", true },
+        { "word", QString(u"word" % n) },
+        { "translation", QString(u"翻译" % n) },
+        { "primaryTranslation", QString(u"翻译" % n) },
+        { "meanings", QJsonArray { QJsonObject { { "partOfSpeech", "n." }, { "translation", "跑步" } } } },
+        { "pronunciationMap", QJsonObject { { "en-US", "/rʌn/" } } },
     });
 }
 
-template<typename T, typename Make>
-const QList<T> &records(int count, Make make)
+template <typename T, typename Make> const QList<T> &records(int count, Make make)
 {
     static const QList<T> list = [&] {
         QList<T> built;
@@ -75,14 +75,19 @@ const QList<T> &records(int count, Make make)
     return list;
 }
 
-const QList<LibraryWordResponse> &words() { return records<LibraryWordResponse>(10'000, benchWord); }
-const QList<CaptureTurnWire> &turns() { return records<CaptureTurnWire>(2'000, benchTurn); }
+const QList<LibraryWordResponse> &words()
+{
+    return records<LibraryWordResponse>(10'000, benchWord);
+}
+const QList<CaptureTurnWire> &turns()
+{
+    return records<CaptureTurnWire>(2'000, benchTurn);
+}
 
 // Runs a replace and reports how long the caller's thread spent inside the call itself.
-template<typename Call>
-void replaceAndAwait(benchmark::State &state, Call call)
+template <typename Call> void replaceAndAwait(benchmark::State &state, Call call)
 {
-    (void)words();  // built once, outside the timing
+    (void)words(); // built once, outside the timing
     (void)turns();
     double callerMicros = 0;
     for (auto _ : state) {
@@ -98,14 +103,14 @@ void replaceAndAwait(benchmark::State &state, Call call)
 void BM_CacheReplaceWords10k(benchmark::State &state)
 {
     test::TempFolder folder;
-    LibraryCacheStore store(PersistenceContainer::makeDiskContainer({folder.path(), std::nullopt}));
+    LibraryCacheStore store(PersistenceContainer::makeDiskContainer({ folder.path(), std::nullopt }));
     replaceAndAwait(state, [&] { return store.replaceWords(words(), QStringLiteral("group-1")); });
 }
 
 void BM_CacheReadWords10k(benchmark::State &state)
 {
     test::TempFolder folder;
-    LibraryCacheStore store(PersistenceContainer::makeDiskContainer({folder.path(), std::nullopt}));
+    LibraryCacheStore store(PersistenceContainer::makeDiskContainer({ folder.path(), std::nullopt }));
     QCoro::waitFor(store.replaceWords(words(), QStringLiteral("group-1")));
     for (auto _ : state) {
         const QList<LibraryWordResponse> read = QCoro::waitFor(store.cachedWords(QStringLiteral("group-1")));
@@ -117,14 +122,14 @@ void BM_CacheReadWords10k(benchmark::State &state)
 void BM_CacheReplaceTurns2k(benchmark::State &state)
 {
     test::TempFolder folder;
-    CaptureCacheStore store(PersistenceContainer::makeDiskContainer({folder.path(), std::nullopt}));
+    CaptureCacheStore store(PersistenceContainer::makeDiskContainer({ folder.path(), std::nullopt }));
     replaceAndAwait(state, [&] { return store.replaceTurns(turns()); });
 }
 
 void BM_CacheReadTurns2k(benchmark::State &state)
 {
     test::TempFolder folder;
-    CaptureCacheStore store(PersistenceContainer::makeDiskContainer({folder.path(), std::nullopt}));
+    CaptureCacheStore store(PersistenceContainer::makeDiskContainer({ folder.path(), std::nullopt }));
     QCoro::waitFor(store.replaceTurns(turns()));
     for (auto _ : state) {
         if (QCoro::waitFor(store.cachedTurns()).size() != turns().size())
@@ -149,12 +154,12 @@ void BM_EncodeTurns2k(benchmark::State &state)
 }
 
 // The store's writing alone: encoded rows through the model context in one transaction.
-template<typename Row>
+template <typename Row>
 void writeThroughContext(benchmark::State &state, const QString &deleteSql, const QList<Row> &rows)
 {
     test::TempFolder folder;
-    ModelContext context(PersistenceContainer::makeDiskContainer({folder.path(), std::nullopt}),
-                         QStringLiteral("bench"));
+    ModelContext context(
+        PersistenceContainer::makeDiskContainer({ folder.path(), std::nullopt }), QStringLiteral("bench"));
     for (auto _ : state) {
         context.transaction([&] {
             context.execute(deleteSql);
@@ -169,7 +174,7 @@ void BM_ContextWriteWords10k(benchmark::State &state)
     QList<CachedLibraryWord> rows;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (qsizetype i = 0; i < words().size(); ++i)
-        rows.append({words().at(i).id, QStringLiteral("group-1"), i, *toJsonText(words().at(i)), now});
+        rows.append({ words().at(i).id, QStringLiteral("group-1"), i, *toJsonText(words().at(i)), now });
     writeThroughContext(state, QStringLiteral("DELETE FROM CachedLibraryWord WHERE groupServerID = 'group-1'"), rows);
 }
 
@@ -178,7 +183,7 @@ void BM_ContextWriteTurns2k(benchmark::State &state)
     QList<CachedCaptureTurn> rows;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const CaptureTurnWire &turn : turns())
-        rows.append({turn.clientId, qint64(turn.clientCreatedAt), *toJsonText(turn), now});
+        rows.append({ turn.clientId, qint64(turn.clientCreatedAt), *toJsonText(turn), now });
     writeThroughContext(state, QStringLiteral("DELETE FROM CachedCaptureTurn"), rows);
 }
 
@@ -192,7 +197,7 @@ struct BareStore {
     ~BareStore() { sqlite3_close(db); }
 
     void replace(const char *deleteSql, const char *insertSql, qsizetype rows,
-                 const std::function<void(sqlite3_stmt *, qsizetype)> &bind)
+        const std::function<void(sqlite3_stmt *, qsizetype)> &bind)
     {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_exec(db, deleteSql, nullptr, nullptr, nullptr);
@@ -218,7 +223,7 @@ void bindText(sqlite3_stmt *statement, int index, const QByteArray &text)
 void BM_BareSqliteReplaceWords10k(benchmark::State &state)
 {
     test::TempFolder folder;
-    BareStore bare(PersistenceContainer::makeDiskContainer({folder.path(), std::nullopt}).storePath());
+    BareStore bare(PersistenceContainer::makeDiskContainer({ folder.path(), std::nullopt }).storePath());
     QList<QByteArray> ids;
     QList<QByteArray> payloads;
     for (const LibraryWordResponse &word : words()) {
@@ -229,24 +234,24 @@ void BM_BareSqliteReplaceWords10k(benchmark::State &state)
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (auto _ : state) {
         bare.replace("DELETE FROM CachedLibraryWord WHERE groupServerID = 'group-1'",
-                     "INSERT INTO CachedLibraryWord (serverUnitID, groupServerID, orderIndex, payloadJSON, cachedAt) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (serverUnitID) DO UPDATE SET "
-                     "groupServerID = excluded.groupServerID, orderIndex = excluded.orderIndex, "
-                     "payloadJSON = excluded.payloadJSON, cachedAt = excluded.cachedAt",
-                     ids.size(), [&](sqlite3_stmt *insert, qsizetype i) {
-                         bindText(insert, 1, ids.at(i));
-                         bindText(insert, 2, group);
-                         sqlite3_bind_int64(insert, 3, i);
-                         bindText(insert, 4, payloads.at(i));
-                         sqlite3_bind_int64(insert, 5, now);
-                     });
+            "INSERT INTO CachedLibraryWord (serverUnitID, groupServerID, orderIndex, payloadJSON, cachedAt) "
+            "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (serverUnitID) DO UPDATE SET "
+            "groupServerID = excluded.groupServerID, orderIndex = excluded.orderIndex, "
+            "payloadJSON = excluded.payloadJSON, cachedAt = excluded.cachedAt",
+            ids.size(), [&](sqlite3_stmt *insert, qsizetype i) {
+                bindText(insert, 1, ids.at(i));
+                bindText(insert, 2, group);
+                sqlite3_bind_int64(insert, 3, i);
+                bindText(insert, 4, payloads.at(i));
+                sqlite3_bind_int64(insert, 5, now);
+            });
     }
 }
 
 void BM_BareSqliteReplaceTurns2k(benchmark::State &state)
 {
     test::TempFolder folder;
-    BareStore bare(PersistenceContainer::makeDiskContainer({folder.path(), std::nullopt}).storePath());
+    BareStore bare(PersistenceContainer::makeDiskContainer({ folder.path(), std::nullopt }).storePath());
     QList<QByteArray> ids;
     QList<QByteArray> payloads;
     QList<qint64> createdAt;
@@ -258,20 +263,20 @@ void BM_BareSqliteReplaceTurns2k(benchmark::State &state)
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (auto _ : state) {
         bare.replace("DELETE FROM CachedCaptureTurn",
-                     "INSERT INTO CachedCaptureTurn (clientID, createdAtMs, payloadJSON, cachedAt) "
-                     "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (clientID) DO UPDATE SET "
-                     "createdAtMs = excluded.createdAtMs, payloadJSON = excluded.payloadJSON, "
-                     "cachedAt = excluded.cachedAt",
-                     ids.size(), [&](sqlite3_stmt *insert, qsizetype i) {
-                         bindText(insert, 1, ids.at(i));
-                         sqlite3_bind_int64(insert, 2, createdAt.at(i));
-                         bindText(insert, 3, payloads.at(i));
-                         sqlite3_bind_int64(insert, 4, now);
-                     });
+            "INSERT INTO CachedCaptureTurn (clientID, createdAtMs, payloadJSON, cachedAt) "
+            "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (clientID) DO UPDATE SET "
+            "createdAtMs = excluded.createdAtMs, payloadJSON = excluded.payloadJSON, "
+            "cachedAt = excluded.cachedAt",
+            ids.size(), [&](sqlite3_stmt *insert, qsizetype i) {
+                bindText(insert, 1, ids.at(i));
+                sqlite3_bind_int64(insert, 2, createdAt.at(i));
+                bindText(insert, 3, payloads.at(i));
+                sqlite3_bind_int64(insert, 4, now);
+            });
     }
 }
 
-}  // namespace
+} // namespace
 
 // Real time: the store's work runs on its executor, not on the calling thread.
 BENCHMARK(BM_CacheReplaceWords10k)->Unit(benchmark::kMillisecond)->UseRealTime();

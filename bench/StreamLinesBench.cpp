@@ -3,8 +3,8 @@
 // one hand-over to the reader per chunk).
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/api/AuthHeaderInjecting.h"
-#include "LexoServices/streams/NDJSONLineDecoder.h"
 #include "LexoServices/capture/TranslationStreamService.h"
+#include "LexoServices/streams/NDJSONLineDecoder.h"
 
 #include "LexoPlatform/CrashReporter.h"
 
@@ -54,9 +54,8 @@ public:
 void perLineCounters(benchmark::State &state)
 {
     state.SetItemsProcessed(state.iterations() * lineCount);
-    state.counters["s_per_line"] = benchmark::Counter(double(lineCount),
-                                                      benchmark::Counter::kIsIterationInvariantRate
-                                                          | benchmark::Counter::kInvert);
+    state.counters["s_per_line"] = benchmark::Counter(
+        double(lineCount), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_StreamLines(benchmark::State &state)
@@ -84,8 +83,8 @@ BENCHMARK(BM_StreamLines)->Unit(benchmark::kMillisecond)->Repetitions(5)->Report
 
 class NoReporter final : public lexo::CrashReporter {
 public:
-    void addBreadcrumb(const QString &, const QString &, Level, const QMap<QString, QString> &) override {}
-    void capture(const lexo::LexoError &, const std::optional<QString> &) override {}
+    void addBreadcrumb(const QString &, const QString &, Level, const QMap<QString, QString> &) override { }
+    void capture(const lexo::LexoError &, const std::optional<QString> &) override { }
 };
 
 // The same reply read as quick-translate events: every line decoded into a partial event.
@@ -148,4 +147,4 @@ void BM_RawSocketRead(benchmark::State &state)
 }
 BENCHMARK(BM_RawSocketRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-}  // namespace
+} // namespace

@@ -8,9 +8,9 @@ namespace {
 // ellipsis, invisible spaces and joiners, tabs and line breaks.
 QString mixedText(qsizetype utf8Bytes)
 {
-    const QString fragment = QStringLiteral(
-        "我今天学习了 \u201Cserendipity\u201D 这个词\u2014它的意思是\u2018意外发现\u2019\u2026\n"
-        "  The quick\u200Bbrown fox\u200D jumps\tover the lazy dog \u2013 again.\u3000好的！\r\n");
+    const QString fragment
+        = QStringLiteral("我今天学习了 \u201Cserendipity\u201D 这个词\u2014它的意思是\u2018意外发现\u2019\u2026\n"
+                         "  The quick\u200Bbrown fox\u200D jumps\tover the lazy dog \u2013 again.\u3000好的！\r\n");
     const qsizetype fragmentBytes = fragment.toUtf8().size();
     QString text;
     text.reserve(fragment.size() * (utf8Bytes / fragmentBytes + 1));
@@ -27,7 +27,7 @@ void BM_TextNormalizerMixed(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-}  // namespace
+} // namespace
 
 // 100 KB and 1 MB of UTF-8: the time per byte must stay the same (linear in the length).
 BENCHMARK(BM_TextNormalizerMixed)->Arg(100 * 1024)->Arg(1024 * 1024)->Unit(benchmark::kMillisecond);

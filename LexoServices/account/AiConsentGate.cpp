@@ -12,4 +12,4 @@ void AiConsentGate::require(const UserDefaults &defaults)
         throw DomainError::aiConsentRequired();
 }
 
-}  // namespace lexo
+} // namespace lexo

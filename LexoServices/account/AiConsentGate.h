@@ -10,6 +10,6 @@ namespace AiConsentGate {
 // Throws DomainError::aiConsentRequired() unless "lexo.consent.ai.v1" reads true (missing reads false).
 void require(const UserDefaults &defaults);
 
-}  // namespace AiConsentGate
+} // namespace AiConsentGate
 
-}  // namespace lexo
+} // namespace lexo

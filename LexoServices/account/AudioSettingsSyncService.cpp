@@ -6,13 +6,13 @@
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/UserDefaults.h"
 
+#include "domain/errors/NetworkError.h"
 #include "domain/json/ApiEnvelope.h"
 #include "domain/json/JsonDecodingError.h"
 #include "domain/settings/LexoSettingsKeys.h"
-#include "domain/text/LocaleState.h"
-#include "domain/errors/NetworkError.h"
 #include "domain/settings/UserSettings.h"
 #include "domain/settings/VoiceCatalog.h"
+#include "domain/text/LocaleState.h"
 
 #include <QJsonObject>
 

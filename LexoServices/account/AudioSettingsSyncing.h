@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/word/Accent.h"
-#include "domain/word/CardTagPrefsByType.h"
 #include "domain/settings/ChatBilingualLevel.h"
 #include "domain/settings/Gender.h"
+#include "domain/word/Accent.h"
+#include "domain/word/CardTagPrefsByType.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -3,11 +3,11 @@
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/config/LexoConfig.h"
 
+#include "domain/errors/NetworkError.h"
 #include "domain/json/ApiEnvelope.h"
 #include "domain/json/JsonDecodingError.h"
 #include "domain/json/JsonReader.h"
 #include "domain/json/JsonWriter.h"
-#include "domain/errors/NetworkError.h"
 
 #include <QLocale>
 

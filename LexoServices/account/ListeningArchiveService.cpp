@@ -2,9 +2,9 @@
 
 #include "LexoServices/api/ApiClient.h"
 
+#include "domain/errors/NetworkError.h"
 #include "domain/json/JsonDecodingError.h"
 #include "domain/json/JsonReader.h"
-#include "domain/errors/NetworkError.h"
 
 namespace lexo {
 

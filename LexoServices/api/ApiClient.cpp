@@ -6,8 +6,8 @@
 
 #include "LexoPlatform/LexoLog.h"
 #include "domain/errors/AuthError.h"
-#include "domain/json/JsonCoding.h"
 #include "domain/errors/NetworkError.h"
+#include "domain/json/JsonCoding.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -73,7 +73,7 @@ QByteArray encodeQuery(const QList<QueryItem> &items)
     return query;
 }
 
-}  // namespace
+} // namespace
 
 // The outcome of one fetch: a transport failure, a response that is not HTTP, or an HTTP result.
 struct ApiClient::Fetch {
@@ -82,7 +82,7 @@ struct ApiClient::Fetch {
 };
 
 ApiClient::ApiClient(QUrl baseURL, AuthHeaderInjecting &headerInjector, std::shared_ptr<HttpSession> session,
-                     Gate aiRequestGate, Sleep sleep)
+    Gate aiRequestGate, Sleep sleep)
     : m_baseURL(std::move(baseURL))
     , m_session(std::move(session))
     , m_headerInjector(headerInjector)
@@ -106,10 +106,9 @@ std::shared_ptr<HttpSession> ApiClient::makeSession(ConnectivityWatching *connec
 }
 
 std::shared_ptr<HttpSession> ApiClient::makeSession(std::chrono::milliseconds requestTimeout,
-                                                    std::optional<std::chrono::milliseconds> resourceTimeout,
-                                                    ConnectivityWatching *connectivity)
+    std::optional<std::chrono::milliseconds> resourceTimeout, ConnectivityWatching *connectivity)
 {
-    return HttpSession::create({requestTimeout, resourceTimeout}, connectivity);
+    return HttpSession::create({ requestTimeout, resourceTimeout }, connectivity);
 }
 
 void ApiClient::setRecoveryHandler(RecoveryHandler handler)
@@ -136,7 +135,7 @@ QString ApiClient::pathSegment(const QString &text)
 }
 
 HttpRequest ApiClient::makeRequest(HTTPMethod method, const QString &path, const std::optional<QList<QueryItem>> &query,
-                                   const std::optional<QJsonValue> &body) const
+    const std::optional<QJsonValue> &body) const
 {
     const QString slashed = path.startsWith(u'/') ? path : QString(u'/' + path);
     const QString rawURL = m_baseURL.toString(QUrl::FullyEncoded) + slashed;
@@ -159,7 +158,8 @@ HttpRequest ApiClient::makeRequest(HTTPMethod method, const QString &path, const
     if (body) {
         request.setHeader("Content-Type", "application/json");
         if (hasNonFiniteNumber(*body))
-            throw NetworkError::decodingFailed(QStringLiteral("encode body: Unable to encode a non-finite number in JSON."));
+            throw NetworkError::decodingFailed(
+                QStringLiteral("encode body: Unable to encode a non-finite number in JSON."));
         request.body = json::serialize(*body);
     }
     return request;
@@ -173,7 +173,7 @@ QCoro::Task<ApiClient::Fetch> ApiClient::fetch(const HttpRequest &request, bool 
     try {
         HttpSession::Fetched fetched = co_await m_session->data(std::move(attempt));
         if (fetched.response)
-            outcome.result = HttpResult{std::move(fetched.body), std::move(*fetched.response)};
+            outcome.result = HttpResult { std::move(fetched.body), std::move(*fetched.response) };
     } catch (const TransportError &error) {
         outcome.transportError = error;
     }
@@ -236,7 +236,7 @@ QCoro::Task<HttpResult> ApiClient::sendWithRecovery(const HttpRequest &request, 
 
 QCoro::Task<HttpResult> ApiClient::retryTransient(const HttpRequest &request, NetworkError error)
 {
-    ReconnectPolicy policy{0, 1.0, 4.0, 2.0, 0.3};
+    ReconnectPolicy policy { 0, 1.0, 4.0, 2.0, 0.3 };
     NetworkError last = std::move(error);
     for (qint64 attempt = 1;; ++attempt) {
         try {
@@ -257,14 +257,14 @@ QCoro::Task<HttpResult> ApiClient::retryTransient(const HttpRequest &request, Ne
                 throw status;
             last = std::move(status);
         }
-        LexoLog::notice(LexoLog::network(), u"Retry attempt %ld failed · code=%{public}s", {attempt, last.code()});
+        LexoLog::notice(LexoLog::network(), u"Retry attempt %ld failed · code=%{public}s", { attempt, last.code() });
         if (attempt == 2)
             throw last;
     }
 }
 
-QCoro::Task<QByteArray> ApiClient::requestData(HTTPMethod method, QString path, std::optional<QList<QueryItem>> query,
-                                               std::optional<QJsonValue> body)
+QCoro::Task<QByteArray> ApiClient::requestData(
+    HTTPMethod method, QString path, std::optional<QList<QueryItem>> query, std::optional<QJsonValue> body)
 {
     HttpRequest request = makeRequest(method, path, query, body);
     const bool allowSelfHeal = !path.contains(u"/api/auth/sync-user");
@@ -280,9 +280,9 @@ NetworkError ApiClient::statusError(const HttpResult &result)
 
 NetworkError ApiClient::decodeFailure(const QString &path, const QString &typeName, const JsonDecodingError &error)
 {
-    LexoLog::error(LexoLog::network(), u"Decode response failed · path=%{public}s · %{public}s",
-                   {path, error.description()});
+    LexoLog::error(
+        LexoLog::network(), u"Decode response failed · path=%{public}s · %{public}s", { path, error.description() });
     return NetworkError::decodingFailed(QString(typeName % u": " % error.description()));
 }
 
-}  // namespace lexo
+} // namespace lexo

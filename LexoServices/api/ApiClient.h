@@ -7,9 +7,9 @@
 #include "LexoServices/api/LineStream.h"
 #include "LexoServices/api/QueryItem.h"
 
-#include "domain/json/JsonCoding.h"
-#include "domain/errors/LexoError.h"
 #include "domain/core/TypeDisplayName.h"
+#include "domain/errors/LexoError.h"
+#include "domain/json/JsonCoding.h"
 
 #include <QCoro/QCoroTask>
 
@@ -55,7 +55,7 @@ public:
     };
 
     ApiClient(QUrl baseURL, AuthHeaderInjecting &headerInjector, std::shared_ptr<HttpSession> session,
-              Gate aiRequestGate = {}, Sleep sleep = {});
+        Gate aiRequestGate = {}, Sleep sleep = {});
     ~ApiClient();
     ApiClient(const ApiClient &) = delete;
     ApiClient &operator=(const ApiClient &) = delete;
@@ -65,9 +65,8 @@ public:
     [[nodiscard]] static std::shared_ptr<HttpSession> makeShortSession(ConnectivityWatching *connectivity = nullptr);
     // 60 s per wait, no total limit: long-running clients and every stream and upload.
     [[nodiscard]] static std::shared_ptr<HttpSession> makeSession(ConnectivityWatching *connectivity = nullptr);
-    [[nodiscard]] static std::shared_ptr<HttpSession> makeSession(
-        std::chrono::milliseconds requestTimeout, std::optional<std::chrono::milliseconds> resourceTimeout,
-        ConnectivityWatching *connectivity = nullptr);
+    [[nodiscard]] static std::shared_ptr<HttpSession> makeSession(std::chrono::milliseconds requestTimeout,
+        std::optional<std::chrono::milliseconds> resourceTimeout, ConnectivityWatching *connectivity = nullptr);
 
     [[nodiscard]] const QUrl &baseURL() const { return m_baseURL; }
     [[nodiscard]] AuthHeaderInjecting &headerInjector() const { return m_headerInjector; }
@@ -84,8 +83,8 @@ public:
     // for an empty or missing list), a JSON body with "Content-Type: application/json". Throws
     // NetworkError::invalidURL or NetworkError::decodingFailed ("encode body: ...").
     [[nodiscard]] HttpRequest makeRequest(HTTPMethod method, const QString &path,
-                                          const std::optional<QList<QueryItem>> &query = std::nullopt,
-                                          const std::optional<QJsonValue> &body = std::nullopt) const;
+        const std::optional<QList<QueryItem>> &query = std::nullopt,
+        const std::optional<QJsonValue> &body = std::nullopt) const;
 
     // Sends with identity headers, 401 recovery and transient retries. Returns the 2xx body and head;
     // throws NetworkError or AuthError::tokenExpired.
@@ -93,19 +92,17 @@ public:
 
     // makeRequest and send; the self-heal is allowed unless the path contains "/api/auth/sync-user".
     QCoro::Task<QByteArray> requestData(HTTPMethod method, QString path,
-                                        std::optional<QList<QueryItem>> query = std::nullopt,
-                                        std::optional<QJsonValue> body = std::nullopt);
+        std::optional<QList<QueryItem>> query = std::nullopt, std::optional<QJsonValue> body = std::nullopt);
 
     // requestData, then the body decoded as T; a body that does not decode is logged and thrown as
     // NetworkError::decodingFailed("<T's display name>: <description>").
-    template<typename T>
+    template <typename T>
     QCoro::Task<T> request(HTTPMethod method, QString path, std::optional<QList<QueryItem>> query = std::nullopt,
-                           std::optional<QJsonValue> body = std::nullopt);
+        std::optional<QJsonValue> body = std::nullopt);
 
     // A 2xx body decoded as T the way `request` does it, for callers that send with `send` to keep the
     // head: a body that does not decode is logged and thrown as NetworkError::decodingFailed.
-    template<typename T>
-    [[nodiscard]] static T decode(const QString &path, const QByteArray &data);
+    template <typename T> [[nodiscard]] static T decode(const QString &path, const QByteArray &data);
     // The status error of an answer: its status with the body as text (none when not UTF-8). Also for
     // a 2xx answer whose content reports a failure.
     [[nodiscard]] static NetworkError statusError(const HttpResult &result);
@@ -115,9 +112,8 @@ public:
     // Throws the gate's error, makeRequest's, TransportError (the connection failed before the head),
     // NetworkError::invalidResponse, or the mapped error of a failing status.
     QCoro::Task<LineStream> streamLines(HTTPMethod method, QString path,
-                                        std::optional<QList<QueryItem>> query = std::nullopt,
-                                        std::optional<QJsonValue> body = std::nullopt,
-                                        std::shared_ptr<HttpSession> session = nullptr);
+        std::optional<QList<QueryItem>> query = std::nullopt, std::optional<QJsonValue> body = std::nullopt,
+        std::shared_ptr<HttpSession> session = nullptr);
 
     // The lines of a 2xx transfer. A failure part way is logged on "lexo.sync" with `path` and ends
     // the stream with SyncError::streamAborted; an over-long line is logged and dropped.
@@ -125,14 +121,12 @@ public:
 
     // A multipart/form-data upload (text fields first, one file part last) answered with NDJSON.
     QCoro::Task<LineStream> uploadMultipart(QString path, QByteArray fileData, QString fileName, QString mimeType,
-                                            QString fileFieldName, QMap<QString, QString> textFields,
-                                            std::shared_ptr<HttpSession> session = nullptr);
+        QString fileFieldName, QMap<QString, QString> textFields, std::shared_ptr<HttpSession> session = nullptr);
     // The same upload answered with one JSON value decoded as T; a 2xx body that does not decode
     // throws the JSON kit's JsonDecodingError unchanged.
-    template<typename T>
+    template <typename T>
     QCoro::Task<T> uploadMultipart(QString path, QByteArray fileData, QString fileName, QString mimeType,
-                                   QString fileFieldName, QMap<QString, QString> textFields,
-                                   std::shared_ptr<HttpSession> session = nullptr);
+        QString fileFieldName, QMap<QString, QString> textFields, std::shared_ptr<HttpSession> session = nullptr);
 
     // Error mapping of streams and uploads.
     [[nodiscard]] static ErrorBody parseErrorBody(const QString &text);
@@ -150,15 +144,13 @@ private:
     QCoro::Task<HttpResult> retryTransient(const HttpRequest &request, NetworkError error);
     [[nodiscard]] RecoveryHandler recoveryHandler() const;
     [[nodiscard]] HttpRequest makeMultipartRequest(const QString &path, const QByteArray &fileData,
-                                                   const QString &fileName, const QString &mimeType,
-                                                   const QString &fileFieldName,
-                                                   const QMap<QString, QString> &textFields,
-                                                   const QByteArray &accept) const;
+        const QString &fileName, const QString &mimeType, const QString &fileFieldName,
+        const QMap<QString, QString> &textFields, const QByteArray &accept) const;
     QCoro::Task<HttpSession::Fetched> fetchUpload(HttpRequest request, std::shared_ptr<HttpSession> session);
-    QCoro::Task<LineStream> openLineStream(HttpRequest request, std::shared_ptr<HttpSession> session,
-                                           QString path, bool logInterruption);
-    [[nodiscard]] static NetworkError decodeFailure(const QString &path, const QString &typeName,
-                                                    const JsonDecodingError &error);
+    QCoro::Task<LineStream> openLineStream(
+        HttpRequest request, std::shared_ptr<HttpSession> session, QString path, bool logInterruption);
+    [[nodiscard]] static NetworkError decodeFailure(
+        const QString &path, const QString &typeName, const JsonDecodingError &error);
 
     QUrl m_baseURL;
     std::shared_ptr<HttpSession> m_session;
@@ -169,16 +161,15 @@ private:
     RecoveryHandler m_recoveryHandler;
 };
 
-template<typename T>
-QCoro::Task<T> ApiClient::request(HTTPMethod method, QString path, std::optional<QList<QueryItem>> query,
-                                  std::optional<QJsonValue> body)
+template <typename T>
+QCoro::Task<T> ApiClient::request(
+    HTTPMethod method, QString path, std::optional<QList<QueryItem>> query, std::optional<QJsonValue> body)
 {
     const QByteArray data = co_await requestData(method, path, std::move(query), std::move(body));
     co_return decode<T>(path, data);
 }
 
-template<typename T>
-T ApiClient::decode(const QString &path, const QByteArray &data)
+template <typename T> T ApiClient::decode(const QString &path, const QByteArray &data)
 {
     try {
         return fromJsonData<T>(data);
@@ -187,17 +178,16 @@ T ApiClient::decode(const QString &path, const QByteArray &data)
     }
 }
 
-template<typename T>
+template <typename T>
 QCoro::Task<T> ApiClient::uploadMultipart(QString path, QByteArray fileData, QString fileName, QString mimeType,
-                                          QString fileFieldName, QMap<QString, QString> textFields,
-                                          std::shared_ptr<HttpSession> session)
+    QString fileFieldName, QMap<QString, QString> textFields, std::shared_ptr<HttpSession> session)
 {
     if (m_aiRequestGate)
         m_aiRequestGate();
-    HttpRequest request =
-        makeMultipartRequest(path, fileData, fileName, mimeType, fileFieldName, textFields, "application/json");
+    HttpRequest request
+        = makeMultipartRequest(path, fileData, fileName, mimeType, fileFieldName, textFields, "application/json");
     const HttpSession::Fetched fetched = co_await fetchUpload(std::move(request), std::move(session));
     co_return fromJsonData<T>(fetched.body);
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -5,8 +5,8 @@
 
 #include "domain/errors/AuthError.h"
 #include "domain/errors/DomainError.h"
-#include "domain/json/JsonCoding.h"
 #include "domain/errors/NetworkError.h"
+#include "domain/json/JsonCoding.h"
 
 namespace lexo {
 
@@ -36,18 +36,18 @@ struct NestedError {
     static NestedError fromJson(const QJsonValue &value)
     {
         const JsonReader reader(value);
-        return {reader.optional<QString>("code"), reader.optional<QString>("message"),
-                reader.optional<QString>("field")};
+        return { reader.optional<QString>("code"), reader.optional<QString>("message"),
+            reader.optional<QString>("field") };
     }
 };
 
 struct Meta {
     std::optional<NestedError> error;
 
-    static Meta fromJson(const QJsonValue &value) { return {JsonReader(value).optional<NestedError>("error")}; }
+    static Meta fromJson(const QJsonValue &value) { return { JsonReader(value).optional<NestedError>("error") }; }
 };
 
-}  // namespace
+} // namespace
 
 ApiClient::ErrorBody ApiClient::parseErrorBody(const QString &text)
 {
@@ -108,4 +108,4 @@ std::unique_ptr<LexoError> ApiClient::uploadError(int status, const QByteArray &
     return mapStatus(status, QString::fromUtf8(body.left(errorBodyLimit)));
 }
 
-}  // namespace lexo
+} // namespace lexo

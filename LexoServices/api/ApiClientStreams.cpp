@@ -14,8 +14,7 @@ namespace {
 constexpr auto ndjsonAccept = "application/x-ndjson, application/json";
 
 QByteArray multipartBody(const QByteArray &boundary, const QMap<QString, QString> &textFields,
-                         const QString &fileFieldName, const QString &fileName, const QString &mimeType,
-                         const QByteArray &fileData)
+    const QString &fileFieldName, const QString &fileName, const QString &mimeType, const QByteArray &fileData)
 {
     QByteArray body;
     body.reserve(fileData.size() + 512);
@@ -34,7 +33,7 @@ QByteArray multipartBody(const QByteArray &boundary, const QMap<QString, QString
     return body;
 }
 
-}  // namespace
+} // namespace
 
 LineStream ApiClient::lineStream(std::unique_ptr<HttpTransfer> transfer, QString path)
 {
@@ -42,7 +41,7 @@ LineStream ApiClient::lineStream(std::unique_ptr<HttpTransfer> transfer, QString
 }
 
 QCoro::Task<LineStream> ApiClient::streamLines(HTTPMethod method, QString path, std::optional<QList<QueryItem>> query,
-                                               std::optional<QJsonValue> body, std::shared_ptr<HttpSession> session)
+    std::optional<QJsonValue> body, std::shared_ptr<HttpSession> session)
 {
     if (m_aiRequestGate)
         m_aiRequestGate();
@@ -52,8 +51,8 @@ QCoro::Task<LineStream> ApiClient::streamLines(HTTPMethod method, QString path, 
     co_return co_await openLineStream(std::move(request), std::move(session), std::move(path), true);
 }
 
-QCoro::Task<LineStream> ApiClient::openLineStream(HttpRequest request, std::shared_ptr<HttpSession> session,
-                                                  QString path, bool logInterruption)
+QCoro::Task<LineStream> ApiClient::openLineStream(
+    HttpRequest request, std::shared_ptr<HttpSession> session, QString path, bool logInterruption)
 {
     if (!session)
         session = makeSession(m_session->connectivity());
@@ -69,8 +68,8 @@ QCoro::Task<LineStream> ApiClient::openLineStream(HttpRequest request, std::shar
 }
 
 HttpRequest ApiClient::makeMultipartRequest(const QString &path, const QByteArray &fileData, const QString &fileName,
-                                            const QString &mimeType, const QString &fileFieldName,
-                                            const QMap<QString, QString> &textFields, const QByteArray &accept) const
+    const QString &mimeType, const QString &fileFieldName, const QMap<QString, QString> &textFields,
+    const QByteArray &accept) const
 {
     HttpRequest request = makeRequest(HTTPMethod::post, path);
     const QByteArray boundary = "Boundary-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
@@ -81,14 +80,12 @@ HttpRequest ApiClient::makeMultipartRequest(const QString &path, const QByteArra
 }
 
 QCoro::Task<LineStream> ApiClient::uploadMultipart(QString path, QByteArray fileData, QString fileName,
-                                                   QString mimeType, QString fileFieldName,
-                                                   QMap<QString, QString> textFields,
-                                                   std::shared_ptr<HttpSession> session)
+    QString mimeType, QString fileFieldName, QMap<QString, QString> textFields, std::shared_ptr<HttpSession> session)
 {
     if (m_aiRequestGate)
         m_aiRequestGate();
-    HttpRequest request =
-        makeMultipartRequest(path, fileData, fileName, mimeType, fileFieldName, textFields, ndjsonAccept);
+    HttpRequest request
+        = makeMultipartRequest(path, fileData, fileName, mimeType, fileFieldName, textFields, ndjsonAccept);
     co_await m_headerInjector.inject(request, false);
     co_return co_await openLineStream(std::move(request), std::move(session), std::move(path), false);
 }
@@ -106,4 +103,4 @@ QCoro::Task<HttpSession::Fetched> ApiClient::fetchUpload(HttpRequest request, st
     co_return fetched;
 }
 
-}  // namespace lexo
+} // namespace lexo

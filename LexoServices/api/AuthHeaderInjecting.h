@@ -16,4 +16,4 @@ public:
     virtual QCoro::Task<void> inject(HttpRequest &request, bool forceRefresh) = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

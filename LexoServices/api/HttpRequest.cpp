@@ -10,7 +10,7 @@ void HttpRequest::setHeader(const QByteArray &name, const QByteArray &value)
             return;
         }
     }
-    headers.append({name, value});
+    headers.append({ name, value });
 }
 
 std::optional<QByteArray> HttpRequest::header(const QByteArray &name) const
@@ -22,4 +22,4 @@ std::optional<QByteArray> HttpRequest::header(const QByteArray &name) const
     return std::nullopt;
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -22,7 +22,7 @@ struct HttpRequest {
     QList<Header> headers;
     std::optional<QByteArray> body;
     // Longest wait for the next data; the session's own limit applies when it is shorter.
-    std::chrono::milliseconds timeoutInterval{60'000};
+    std::chrono::milliseconds timeoutInterval { 60'000 };
 
     void setHeader(const QByteArray &name, const QByteArray &value);
     [[nodiscard]] std::optional<QByteArray> header(const QByteArray &name) const;
@@ -30,4 +30,4 @@ struct HttpRequest {
     friend bool operator==(const HttpRequest &, const HttpRequest &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -25,4 +25,4 @@ struct HttpResult {
     HttpResponse response;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -44,7 +44,7 @@ QCoro::Task<std::chrono::milliseconds> HttpSession::waitForConnectivity(QUrl url
     QElapsedTimer waited;
     waited.start();
     while (watcher && watcher->isOffline()) {
-        std::chrono::milliseconds remaining{-1};
+        std::chrono::milliseconds remaining { -1 };
         if (limit) {
             remaining = *limit - std::chrono::milliseconds(waited.elapsed());
             if (remaining.count() <= 0)
@@ -60,8 +60,8 @@ std::unique_ptr<HttpTransfer> HttpSession::begin(const HttpRequest &request)
     return start(request, m_profile.resourceTimeout);
 }
 
-std::unique_ptr<HttpTransfer> HttpSession::start(const HttpRequest &request,
-                                                 std::optional<std::chrono::milliseconds> totalLimit)
+std::unique_ptr<HttpTransfer> HttpSession::start(
+    const HttpRequest &request, std::optional<std::chrono::milliseconds> totalLimit)
 {
     QNetworkRequest networkRequest(request.url);
     for (const HttpRequest::Header &header : std::as_const(request.headers))
@@ -106,7 +106,7 @@ QCoro::Task<HttpSession::Fetched> HttpSession::data(HttpRequest request)
             break;
         if (fetched.body.size() + bytes.size() > m_maxBodyBytes) {
             throw TransportError(TransportError::Kind::responseTooLarge,
-                                 QStringLiteral("The response body exceeds the maximum size."), url);
+                QStringLiteral("The response body exceeds the maximum size."), url);
         }
         fetched.body += bytes;
     }
@@ -114,4 +114,4 @@ QCoro::Task<HttpSession::Fetched> HttpSession::data(HttpRequest request)
     co_return fetched;
 }
 
-}  // namespace lexo
+} // namespace lexo

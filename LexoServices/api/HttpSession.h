@@ -21,7 +21,7 @@ class HttpTransfer;
 // The time limits of a session: the longest wait for the next data, and the longest total time of
 // one transfer (none: unlimited).
 struct SessionProfile {
-    std::chrono::milliseconds requestTimeout{60'000};
+    std::chrono::milliseconds requestTimeout { 60'000 };
     std::optional<std::chrono::milliseconds> resourceTimeout;
 };
 
@@ -36,8 +36,8 @@ public:
         std::optional<HttpResponse> response;
     };
 
-    [[nodiscard]] static std::shared_ptr<HttpSession> create(SessionProfile profile,
-                                                           ConnectivityWatching *connectivity = nullptr);
+    [[nodiscard]] static std::shared_ptr<HttpSession> create(
+        SessionProfile profile, ConnectivityWatching *connectivity = nullptr);
     ~HttpSession();
     HttpSession(const HttpSession &) = delete;
     HttpSession &operator=(const HttpSession &) = delete;
@@ -60,8 +60,8 @@ public:
 
 private:
     HttpSession(SessionProfile profile, ConnectivityWatching *connectivity);
-    [[nodiscard]] std::unique_ptr<HttpTransfer> start(const HttpRequest &request,
-                                                      std::optional<std::chrono::milliseconds> totalLimit);
+    [[nodiscard]] std::unique_ptr<HttpTransfer> start(
+        const HttpRequest &request, std::optional<std::chrono::milliseconds> totalLimit);
     // Returns the time the wait took; throws TransportError::Kind::timedOut past the total limit.
     QCoro::Task<std::chrono::milliseconds> waitForConnectivity(QUrl url);
 
@@ -71,4 +71,4 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_manager;
 };
 
-}  // namespace lexo
+} // namespace lexo

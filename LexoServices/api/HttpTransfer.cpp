@@ -27,36 +27,47 @@ TransportError::Kind transportKind(QNetworkReply::NetworkError error, const QUrl
 {
     using Kind = TransportError::Kind;
     switch (error) {
-    case QNetworkReply::TimeoutError: return Kind::timedOut;
-    case QNetworkReply::OperationCanceledError: return Kind::cancelled;
-    case QNetworkReply::RemoteHostClosedError: return Kind::networkConnectionLost;
-    case QNetworkReply::ConnectionRefusedError: return Kind::cannotConnectToHost;
-    case QNetworkReply::HostNotFoundError: return Kind::cannotFindHost;
+    case QNetworkReply::TimeoutError:
+        return Kind::timedOut;
+    case QNetworkReply::OperationCanceledError:
+        return Kind::cancelled;
+    case QNetworkReply::RemoteHostClosedError:
+        return Kind::networkConnectionLost;
+    case QNetworkReply::ConnectionRefusedError:
+        return Kind::cannotConnectToHost;
+    case QNetworkReply::HostNotFoundError:
+        return Kind::cannotFindHost;
     case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError: return Kind::notConnectedToInternet;
-    case QNetworkReply::BackgroundRequestNotAllowedError: return Kind::dataNotAllowed;
-    case QNetworkReply::ProtocolUnknownError: return url.isValid() && !url.isEmpty() ? Kind::other : Kind::badURL;
-    default: return Kind::other;
+    case QNetworkReply::NetworkSessionFailedError:
+        return Kind::notConnectedToInternet;
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+        return Kind::dataNotAllowed;
+    case QNetworkReply::ProtocolUnknownError:
+        return url.isValid() && !url.isEmpty() ? Kind::other : Kind::badURL;
+    default:
+        return Kind::other;
     }
 }
 
-}  // namespace
+} // namespace
 
 // Suspends the awaiting coroutine until the transfer has something new (head, bytes or the end).
 class HttpTransfer::Wait {
 public:
-    explicit Wait(HttpTransfer *transfer) : m_transfer(transfer) {}
+    explicit Wait(HttpTransfer *transfer)
+        : m_transfer(transfer)
+    {
+    }
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle) noexcept { m_transfer->m_waiting = handle; }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 
 private:
     HttpTransfer *m_transfer;
 };
 
 HttpTransfer::HttpTransfer(std::shared_ptr<HttpSession> session, QNetworkReply *reply,
-                           std::chrono::milliseconds idleTimeout,
-                           std::optional<std::chrono::milliseconds> totalTimeout)
+    std::chrono::milliseconds idleTimeout, std::optional<std::chrono::milliseconds> totalTimeout)
     : m_session(std::move(session))
     , m_reply(reply)
 {
@@ -79,11 +90,11 @@ HttpTransfer::HttpTransfer(std::shared_ptr<HttpSession> session, QNetworkReply *
         QObject::connect(reply, &QNetworkReply::readyRead, reply, progress),
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this] { m_idleTimer.start(); }),
         QObject::connect(reply, &QNetworkReply::finished, reply,
-                         [this] {
-                             m_idleTimer.stop();
-                             m_totalTimer.stop();
-                             wake();
-                         }),
+            [this] {
+                m_idleTimer.stop();
+                m_totalTimer.stop();
+                wake();
+            }),
     };
 }
 
@@ -124,8 +135,8 @@ bool HttpTransfer::isShortOfItsLength() const
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     const QByteArray coding = m_reply->rawHeader("Content-Encoding");
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || !length.isValid() || (!coding.isEmpty() && coding != "identity")
-        || status.toInt() == 204 || status.toInt() == 304)
+    if (!status.isValid() || !length.isValid() || (!coding.isEmpty() && coding != "identity") || status.toInt() == 204
+        || status.toInt() == 304)
         return false;
     return m_bytesRead < length.toLongLong();
 }
@@ -157,8 +168,8 @@ std::optional<TransportError> HttpTransfer::failure() const
     const QNetworkReply::NetworkError error = m_reply->error();
     if (error == QNetworkReply::NoError || (hasStatus(m_reply) && isHttpStatusError(error))) {
         if (isShortOfItsLength())
-            return TransportError(TransportError::Kind::networkConnectionLost,
-                                  QStringLiteral("The network connection was lost."), url);
+            return TransportError(
+                TransportError::Kind::networkConnectionLost, QStringLiteral("The network connection was lost."), url);
         return std::nullopt;
     }
     return TransportError(transportKind(error, url), m_reply->errorString(), url);
@@ -184,7 +195,7 @@ std::optional<HttpResponse> HttpTransfer::response() const
     response.url = m_reply->url();
     const QList<QNetworkReply::RawHeaderPair> &pairs = m_reply->rawHeaderPairs();
     for (const QNetworkReply::RawHeaderPair &pair : pairs)
-        response.headers.append({pair.first, pair.second});
+        response.headers.append({ pair.first, pair.second });
     return response;
 }
 
@@ -202,4 +213,4 @@ QCoro::Task<QByteArray> HttpTransfer::read()
     co_return QByteArray();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -25,8 +25,8 @@ class TransportError;
 // transfer that has not finished aborts it (the connection is closed).
 class HttpTransfer {
 public:
-    HttpTransfer(std::shared_ptr<HttpSession> session, QNetworkReply *reply,
-                 std::chrono::milliseconds idleTimeout, std::optional<std::chrono::milliseconds> totalTimeout);
+    HttpTransfer(std::shared_ptr<HttpSession> session, QNetworkReply *reply, std::chrono::milliseconds idleTimeout,
+        std::optional<std::chrono::milliseconds> totalTimeout);
     ~HttpTransfer();
     HttpTransfer(const HttpTransfer &) = delete;
     HttpTransfer &operator=(const HttpTransfer &) = delete;
@@ -63,4 +63,4 @@ private:
     QList<QMetaObject::Connection> m_connections;
 };
 
-}  // namespace lexo
+} // namespace lexo

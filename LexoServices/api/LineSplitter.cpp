@@ -82,4 +82,4 @@ qsizetype LineSplitter::takeDroppedCount()
     return std::exchange(m_dropped, 0);
 }
 
-}  // namespace lexo
+} // namespace lexo

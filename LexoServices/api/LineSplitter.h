@@ -42,4 +42,4 @@ private:
     qsizetype m_dropped = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -20,7 +20,7 @@ namespace {
 // Longest line kept; a longer one is dropped as malformed, so one line never holds more memory.
 constexpr qsizetype maxLineBytes = qsizetype(4) * 1024 * 1024;
 
-}  // namespace
+} // namespace
 
 struct LineStream::State {
     QQueue<QString> lines;
@@ -28,7 +28,7 @@ struct LineStream::State {
     std::exception_ptr failure;
     std::coroutine_handle<> reader;
     bool readerGone = false;
-    HttpTransfer *transfer = nullptr;  // while the pump runs
+    HttpTransfer *transfer = nullptr; // while the pump runs
 };
 
 namespace {
@@ -47,7 +47,10 @@ void wakeReader(const std::shared_ptr<State> &state)
 
 class WaitForLine {
 public:
-    explicit WaitForLine(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+    explicit WaitForLine(std::shared_ptr<State> state)
+        : m_state(std::move(state))
+    {
+    }
     ~WaitForLine()
     {
         // A reader destroyed while it waits must not be resumed later.
@@ -55,7 +58,10 @@ public:
             m_state->reader = {};
     }
     // Copied before it suspends (the coroutine machinery may copy it), so no handle is copied.
-    WaitForLine(const WaitForLine &other) : m_state(other.m_state) {}
+    WaitForLine(const WaitForLine &other)
+        : m_state(other.m_state)
+    {
+    }
     WaitForLine &operator=(const WaitForLine &) = delete;
 
     bool await_ready() const noexcept { return !m_state->lines.isEmpty() || m_state->finished; }
@@ -71,8 +77,8 @@ private:
     std::coroutine_handle<> m_handle;
 };
 
-QCoro::Task<void> pump(std::unique_ptr<HttpTransfer> transfer, std::shared_ptr<State> state, QString path,
-                       bool logInterruption)
+QCoro::Task<void> pump(
+    std::unique_ptr<HttpTransfer> transfer, std::shared_ptr<State> state, QString path, bool logInterruption)
 {
     state->transfer = transfer.get();
     LineSplitter splitter(maxLineBytes);
@@ -92,7 +98,7 @@ QCoro::Task<void> pump(std::unique_ptr<HttpTransfer> transfer, std::shared_ptr<S
                 break;
             if (logInterruption) {
                 LexoLog::error(LexoLog::sync(), u"NDJSON stream interrupted · path=%{public}s · %{public}s",
-                               {path, failed->description()});
+                    { path, failed->description() });
             }
             state->failure = std::make_exception_ptr(SyncError::streamAborted(failed->description()));
             break;
@@ -102,8 +108,9 @@ QCoro::Task<void> pump(std::unique_ptr<HttpTransfer> transfer, std::shared_ptr<S
         else
             splitter.feed(bytes, lines);
         if (const qsizetype dropped = splitter.takeDroppedCount()) {
-            LexoLog::error(LexoLog::sync(), u"NDJSON line dropped · longer than %ld bytes · count=%ld · path=%{public}s",
-                           {maxLineBytes, dropped, path});
+            LexoLog::error(LexoLog::sync(),
+                u"NDJSON line dropped · longer than %ld bytes · count=%ld · path=%{public}s",
+                { maxLineBytes, dropped, path });
         }
         if (!lines.isEmpty()) {
             for (QString &line : lines)
@@ -119,7 +126,7 @@ QCoro::Task<void> pump(std::unique_ptr<HttpTransfer> transfer, std::shared_ptr<S
     wakeReader(state);
 }
 
-}  // namespace
+} // namespace
 
 LineStream::LineStream(std::shared_ptr<State> state)
     : m_state(std::move(state))
@@ -179,4 +186,4 @@ QCoro::Task<std::optional<QString>> LineStream::next()
     co_return std::nullopt;
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -38,4 +38,4 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-}  // namespace lexo
+} // namespace lexo

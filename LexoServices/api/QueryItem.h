@@ -14,4 +14,4 @@ struct QueryItem {
     friend bool operator==(const QueryItem &, const QueryItem &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -18,4 +18,4 @@ std::chrono::milliseconds ReconnectPolicy::nextDelay(QRandomGenerator *random)
     return std::chrono::milliseconds(qint64(std::floor(drawn * 1000.0)));
 }
 
-}  // namespace lexo
+} // namespace lexo

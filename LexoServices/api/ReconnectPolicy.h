@@ -24,4 +24,4 @@ struct ReconnectPolicy {
     friend bool operator==(const ReconnectPolicy &, const ReconnectPolicy &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

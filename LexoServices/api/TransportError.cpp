@@ -36,4 +36,4 @@ NetworkError mapURLError(const TransportError &error)
     return NetworkError::unknown(error.description());
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -50,4 +50,4 @@ private:
 // with the description.
 [[nodiscard]] NetworkError mapURLError(const TransportError &error);
 
-}  // namespace lexo
+} // namespace lexo

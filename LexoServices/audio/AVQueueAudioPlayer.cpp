@@ -35,7 +35,7 @@ TimeControlStatus AVQueueAudioPlayer::timeControlStatus() const
 
 void AVQueueAudioPlayer::enqueue(const QUrl &url, const QString &trackId)
 {
-    m_queue.append(Item{url, trackId});
+    m_queue.append(Item { url, trackId });
     if (m_queue.size() == 1)
         m_player->setSource(url);
 }
@@ -85,4 +85,4 @@ void AVQueueAudioPlayer::onFailure()
         m_failStream.send(*trackId);
 }
 
-}  // namespace lexo
+} // namespace lexo

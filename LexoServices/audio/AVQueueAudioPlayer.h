@@ -40,9 +40,9 @@ private:
     [[nodiscard]] std::optional<QString> currentTrackId() const;
 
     std::unique_ptr<MediaPlaying> m_player;
-    QList<Item> m_queue;  // the first item is the one loaded in the player
+    QList<Item> m_queue; // the first item is the one loaded in the player
     StringChannel m_endStream;
     StringChannel m_failStream;
 };
 
-}  // namespace lexo
+} // namespace lexo

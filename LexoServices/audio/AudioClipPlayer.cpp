@@ -24,7 +24,7 @@ AudioClipPlayer::~AudioClipPlayer() = default;
 
 double AudioClipPlayer::play(const QUrl &url, std::function<void()> onFinished)
 {
-    m_onFinished = nullptr;  // whatever sounded is now stale, its end included
+    m_onFinished = nullptr; // whatever sounded is now stale, its end included
     m_output->stop();
     const double rate = speechRate();
 
@@ -104,7 +104,7 @@ std::optional<AudioClipPlayer::Levels> AudioClipPlayer::measureLevels(const PcmB
         sumOfMeans += float(squares / double(frames));
         peak = std::max(peak, channelPeak);
     }
-    return Levels{std::sqrt(sumOfMeans / float(buffer.channels)), peak};
+    return Levels { std::sqrt(sumOfMeans / float(buffer.channels)), peak };
 }
 
 float AudioClipPlayer::loudnessGain(const std::optional<Levels> &levels)
@@ -115,8 +115,8 @@ float AudioClipPlayer::loudnessGain(const std::optional<Levels> &levels)
     const float toPeakLimit = -1.0f - 20.0f * std::log10(levels->peak);
     const float gain = std::min(toTarget, toPeakLimit);
     if (!(gain > 0.0f))
-        return 0.0f;  // never attenuated; NaN too
+        return 0.0f; // never attenuated; NaN too
     return std::min(gain, 12.0f);
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -53,7 +53,7 @@ private:
     const UserDefaults &m_defaults;
     std::unique_ptr<PcmPlaying> m_output;
     QHash<QString, float> m_gainCache;
-    std::function<void()> m_onFinished;  // of the current clip; none once it ended or was replaced
+    std::function<void()> m_onFinished; // of the current clip; none once it ended or was replaced
 };
 
-}  // namespace lexo
+} // namespace lexo

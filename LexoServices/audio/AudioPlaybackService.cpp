@@ -15,8 +15,8 @@
 
 namespace lexo {
 
-AudioPlaybackService::AudioPlaybackService(const UserDefaults &defaults, TTSService &system, RemoteFactory makeRemote,
-                                           Sleep sleep, QObject *parent)
+AudioPlaybackService::AudioPlaybackService(
+    const UserDefaults &defaults, TTSService &system, RemoteFactory makeRemote, Sleep sleep, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_system(system)
@@ -67,8 +67,7 @@ void AudioPlaybackService::speak(const QString &text)
 }
 
 QCoro::Task<void> AudioPlaybackService::runRemote(std::shared_ptr<RemoteTTSServicing> remote, QString text,
-                                                  Accent accent, Gender gender, QUuid token,
-                                                  CancellationToken cancellation)
+    Accent accent, Gender gender, QUuid token, CancellationToken cancellation)
 {
     QPointer<AudioPlaybackService> self(this);
     remote->stopClip();
@@ -87,7 +86,7 @@ QCoro::Task<void> AudioPlaybackService::runRemote(std::shared_ptr<RemoteTTSServi
     }
     if (!self || self->m_playToken != token)
         co_return;
-    LexoLog::notice(LexoLog::app(), u"Remote TTS 回落系统 AVSpeech · %{public}s", {*failure});
+    LexoLog::notice(LexoLog::app(), u"Remote TTS 回落系统 AVSpeech · %{public}s", { *failure });
     speakWithSystem(text, rawValue(accent), token);
 }
 
@@ -124,7 +123,7 @@ QCoro::Task<void> AudioPlaybackService::runWatchdog(QUuid token, std::chrono::mi
     QPointer<AudioPlaybackService> self(this);
     co_await m_sleep(wait);
     if (!self || self->m_watchdogTask != watchdog)
-        co_return;  // cancelled meanwhile
+        co_return; // cancelled meanwhile
     finishIfCurrent(token);
 }
 
@@ -181,4 +180,4 @@ void AudioPlaybackService::setPlaybackPhase(std::optional<PlaybackPhase> phase)
     Q_EMIT playbackPhaseChanged();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "domain/word/Accent.h"
 #include "domain/core/CancellationToken.h"
-#include "domain/settings/Gender.h"
 #include "domain/core/RawEnum.h"
+#include "domain/settings/Gender.h"
+#include "domain/word/Accent.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -41,8 +41,8 @@ public:
 
     // `makeRemote` builds the server speech client for configureRemote; `sleep` times the watchdog
     // (a real timer when none is given).
-    AudioPlaybackService(const UserDefaults &defaults, TTSService &system, RemoteFactory makeRemote,
-                         Sleep sleep = {}, QObject *parent = nullptr);
+    AudioPlaybackService(const UserDefaults &defaults, TTSService &system, RemoteFactory makeRemote, Sleep sleep = {},
+        QObject *parent = nullptr);
     ~AudioPlaybackService() override;
 
     // Replaces the server speech client (with a new cache object and clip player); requests already
@@ -68,8 +68,8 @@ Q_SIGNALS:
     void playbackPhaseChanged();
 
 private:
-    QCoro::Task<void> runRemote(std::shared_ptr<RemoteTTSServicing> remote, QString text, Accent accent,
-                                Gender gender, QUuid token, CancellationToken cancellation);
+    QCoro::Task<void> runRemote(std::shared_ptr<RemoteTTSServicing> remote, QString text, Accent accent, Gender gender,
+        QUuid token, CancellationToken cancellation);
     void speakWithSystem(const QString &text, const QString &language, const QUuid &token);
     void finishIfCurrent(const QUuid &token);
     void startWatchdog(const QUuid &token, double duration);
@@ -85,18 +85,17 @@ private:
     std::optional<QString> m_currentUtterance;
     std::optional<PlaybackPhase> m_playbackPhase;
     QUuid m_playToken;
-    CancellationToken m_playTask;  // cancels the running server request
-    quint64 m_watchdogTask = 0;    // the armed watchdog; any other has been cancelled
+    CancellationToken m_playTask; // cancels the running server request
+    quint64 m_watchdogTask = 0; // the armed watchdog; any other has been cancelled
     std::shared_ptr<RemoteTTSServicing> m_remote;
 };
 
-template<>
-struct RawEnum<AudioPlaybackService::PlaybackPhase> {
+template <> struct RawEnum<AudioPlaybackService::PlaybackPhase> {
     static constexpr std::u16string_view name = u"PlaybackPhase";
     static constexpr std::pair<AudioPlaybackService::PlaybackPhase, std::u16string_view> cases[] = {
-        {AudioPlaybackService::PlaybackPhase::loading, u"loading"},
-        {AudioPlaybackService::PlaybackPhase::playing, u"playing"},
+        { AudioPlaybackService::PlaybackPhase::loading, u"loading" },
+        { AudioPlaybackService::PlaybackPhase::playing, u"playing" },
     };
 };
 
-}  // namespace lexo
+} // namespace lexo

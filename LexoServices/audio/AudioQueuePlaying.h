@@ -29,4 +29,4 @@ public:
     [[nodiscard]] virtual StringChannel &failEvents() = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

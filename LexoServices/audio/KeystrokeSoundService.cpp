@@ -37,7 +37,7 @@ void appendU16(QByteArray &out, quint16 value)
     out.append(bytes, 2);
 }
 
-}  // namespace
+} // namespace
 
 KeystrokeSoundService::KeystrokeSoundService(const PlayerFactory &makePlayer)
     : m_pool(makePool(makePlayer, makeWAV(synthesizeClick(), sampleRate), poolSize, 0.5))
@@ -47,8 +47,8 @@ KeystrokeSoundService::KeystrokeSoundService(const PlayerFactory &makePlayer)
 
 KeystrokeSoundService::~KeystrokeSoundService() = default;
 
-KeystrokeSoundService::Pool KeystrokeSoundService::makePool(const PlayerFactory &makePlayer, const QByteArray &wav,
-                                                            int count, double volume)
+KeystrokeSoundService::Pool KeystrokeSoundService::makePool(
+    const PlayerFactory &makePlayer, const QByteArray &wav, int count, double volume)
 {
     Pool pool;
     const std::optional<PcmBuffer> clip = WavDecoder::decode(wav);
@@ -98,8 +98,8 @@ QByteArray KeystrokeSoundService::makeWAV(const QList<qint16> &samples, int samp
     out.append("WAVE");
     out.append("fmt ");
     appendU32(out, 16);
-    appendU16(out, 1);  // PCM
-    appendU16(out, 1);  // one channel
+    appendU16(out, 1); // PCM
+    appendU16(out, 1); // one channel
     appendU32(out, quint32(sampleRate));
     appendU32(out, quint32(sampleRate) * 2);
     appendU16(out, 2);
@@ -134,10 +134,11 @@ QList<qint16> KeystrokeSoundService::synthesizeError()
     for (int i = 0; i < errorSamples; ++i) {
         const double t = double(i) / 44100.0;
         const double envelope = std::exp(t / -0.022);
-        const double value = (std::sin(1507.9644737231006 * t) + 0.5 * std::sin(3015.928947446201 * t)) * envelope * 0.36;
+        const double value
+            = (std::sin(1507.9644737231006 * t) + 0.5 * std::sin(3015.928947446201 * t)) * envelope * 0.36;
         samples.append(toSample(value));
     }
     return samples;
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -52,4 +52,4 @@ private:
     int m_errorCursor = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

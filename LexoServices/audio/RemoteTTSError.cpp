@@ -43,4 +43,4 @@ QMap<QString, QString> RemoteTTSError::diagnostics() const
     return {};
 }
 
-}  // namespace lexo
+} // namespace lexo

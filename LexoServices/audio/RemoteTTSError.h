@@ -29,4 +29,4 @@ private:
     Kind m_kind;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -19,13 +19,13 @@ void forgetBrokenClip(TTSCacheStore &cache, const QUrl &url, const LexoError &er
 {
     cache.removeFile(url);
     LexoLog::error(LexoLog::app(), u"TTS 缓存解码失败 · 已删坏文件待下次重下自愈 · %{public}s",
-                   {RemoteTTSService::errorDescription(error)});
+        { RemoteTTSService::errorDescription(error) });
 }
 
-}  // namespace
+} // namespace
 
 RemoteTTSService::RemoteTTSService(ApiClient &apiClient, const UserDefaults &defaults,
-                                   std::unique_ptr<TTSCacheStore> cache, std::unique_ptr<AudioClipPlayer> clip)
+    std::unique_ptr<TTSCacheStore> cache, std::unique_ptr<AudioClipPlayer> clip)
     : m_apiClient(apiClient)
     , m_defaults(defaults)
     , m_cache(std::move(cache))
@@ -35,12 +35,12 @@ RemoteTTSService::RemoteTTSService(ApiClient &apiClient, const UserDefaults &def
 
 RemoteTTSService::~RemoteTTSService() = default;
 
-std::shared_ptr<RemoteTTSService> RemoteTTSService::make(ApiClient &apiClient, const UserDefaults &defaults,
-                                                         LexoRegion region, std::unique_ptr<PcmPlaying> output)
+std::shared_ptr<RemoteTTSService> RemoteTTSService::make(
+    ApiClient &apiClient, const UserDefaults &defaults, LexoRegion region, std::unique_ptr<PcmPlaying> output)
 {
     return std::make_shared<RemoteTTSService>(apiClient, defaults,
-                                              std::make_unique<TTSCacheStore>(std::nullopt, region),
-                                              std::make_unique<AudioClipPlayer>(defaults, std::move(output)));
+        std::make_unique<TTSCacheStore>(std::nullopt, region),
+        std::make_unique<AudioClipPlayer>(defaults, std::move(output)));
 }
 
 void RemoteTTSService::setOnPlaybackFinished(std::function<void()> onPlaybackFinished)
@@ -90,9 +90,8 @@ QCoro::Task<QUrl> RemoteTTSService::ensureCached(QString text, QString voice)
     AiConsentGate::require(m_defaults);
 
     const std::shared_ptr<RemoteTTSService> self = shared_from_this();
-    HttpRequest request = m_apiClient.makeRequest(
-        HTTPMethod::get, QStringLiteral("/api/tts/stream"),
-        QList<QueryItem>{{QStringLiteral("text"), trimmed}, {QStringLiteral("voice"), voice}});
+    HttpRequest request = m_apiClient.makeRequest(HTTPMethod::get, QStringLiteral("/api/tts/stream"),
+        QList<QueryItem> { { QStringLiteral("text"), trimmed }, { QStringLiteral("voice"), voice } });
     const HttpResult result = co_await m_apiClient.send(std::move(request), true);
     if (!isPlayableAudio(result.body))
         throw RemoteTTSError::emptyAudio();
@@ -125,4 +124,4 @@ bool RemoteTTSService::isPlayableAudio(const QByteArray &body)
     return quint8(body[0]) == 0xFF && quint8(body[1]) >= 0xE0;
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LexoServices/config/LexoRegion.h"
 #include "LexoServices/audio/RemoteTTSServicing.h"
+#include "LexoServices/config/LexoRegion.h"
 
 #include <QByteArray>
 
@@ -22,12 +22,12 @@ class UserDefaults;
 class RemoteTTSService final : public RemoteTTSServicing, public std::enable_shared_from_this<RemoteTTSService> {
 public:
     RemoteTTSService(ApiClient &apiClient, const UserDefaults &defaults, std::unique_ptr<TTSCacheStore> cache,
-                     std::unique_ptr<AudioClipPlayer> clip);
+        std::unique_ptr<AudioClipPlayer> clip);
     ~RemoteTTSService() override;
 
     // A service with a cache in the default folder for `region` and a clip player on `output`.
-    [[nodiscard]] static std::shared_ptr<RemoteTTSService> make(ApiClient &apiClient, const UserDefaults &defaults,
-                                                                LexoRegion region, std::unique_ptr<PcmPlaying> output);
+    [[nodiscard]] static std::shared_ptr<RemoteTTSService> make(
+        ApiClient &apiClient, const UserDefaults &defaults, LexoRegion region, std::unique_ptr<PcmPlaying> output);
 
     void setOnPlaybackFinished(std::function<void()> onPlaybackFinished) override;
     QCoro::Task<double> speak(QString text, Accent accent, Gender gender, CancellationToken cancellation = {}) override;
@@ -51,4 +51,4 @@ private:
     std::function<void()> m_onPlaybackFinished;
 };
 
-}  // namespace lexo
+} // namespace lexo

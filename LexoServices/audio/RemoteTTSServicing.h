@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/word/Accent.h"
 #include "domain/core/CancellationToken.h"
 #include "domain/settings/Gender.h"
+#include "domain/word/Accent.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -24,8 +24,8 @@ public:
     // the clip's own duration in seconds (0 for a text that is empty once trimmed: nothing plays).
     // Throws whatever the fetch or the clip player throws, and NetworkError::cancelled when
     // `cancellation` was set before the clip could start.
-    virtual QCoro::Task<double> speak(QString text, Accent accent, Gender gender,
-                                      CancellationToken cancellation = {}) = 0;
+    virtual QCoro::Task<double> speak(QString text, Accent accent, Gender gender, CancellationToken cancellation = {})
+        = 0;
     // The file of the clip, fetched unless cached.
     virtual QCoro::Task<QUrl> ensureCached(QString text, QString voice) = 0;
     // Deletes the clip and its remembered loudness gain.
@@ -34,4 +34,4 @@ public:
     virtual void stopClip() = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

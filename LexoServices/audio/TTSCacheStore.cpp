@@ -21,7 +21,7 @@ QString defaultDirectory()
     return QDir(base).filePath(QStringLiteral("tts"));
 }
 
-}  // namespace
+} // namespace
 
 TTSCacheStore::TTSCacheStore(std::optional<QString> directory, LexoRegion region)
     : m_cacheVersionSegment(region == LexoRegion::cn ? QStringLiteral("|cn-v3f-2") : QString())
@@ -78,4 +78,4 @@ void TTSCacheStore::removeFile(const QUrl &url)
     QFile::remove(url.toLocalFile());
 }
 
-}  // namespace lexo
+} // namespace lexo

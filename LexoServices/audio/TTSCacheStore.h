@@ -40,4 +40,4 @@ private:
     QString m_cacheDir;
 };
 
-}  // namespace lexo
+} // namespace lexo

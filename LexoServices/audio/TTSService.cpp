@@ -9,8 +9,8 @@ TTSService::TTSService(SpeechSynthesizing &synthesizer, QObject *parent)
     , m_synthesizer(synthesizer)
 {
     // Queued: the end is handled later on this thread, after whatever call stopped the utterance.
-    connect(&m_synthesizer, &SpeechSynthesizing::utteranceEnded, this, &TTSService::onUtteranceEnded,
-            Qt::QueuedConnection);
+    connect(
+        &m_synthesizer, &SpeechSynthesizing::utteranceEnded, this, &TTSService::onUtteranceEnded, Qt::QueuedConnection);
 }
 
 TTSService::~TTSService() = default;
@@ -34,10 +34,10 @@ void TTSService::stop()
 void TTSService::onUtteranceEnded(quint64 utterance)
 {
     if (m_currentUtterance != utterance)
-        return;  // an utterance replaced by a newer one
+        return; // an utterance replaced by a newer one
     m_currentUtterance.reset();
     if (m_onFinish)
         m_onFinish();
 }
 
-}  // namespace lexo
+} // namespace lexo

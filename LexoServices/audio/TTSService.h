@@ -37,4 +37,4 @@ private:
     std::function<void()> m_onFinish;
 };
 
-}  // namespace lexo
+} // namespace lexo

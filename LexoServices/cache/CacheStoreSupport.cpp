@@ -2,8 +2,8 @@
 
 #include "LexoPersistence/ModelContext.h"
 #include "LexoPlatform/LexoLog.h"
-#include "LexoServices/config/ConfigSources.h"
 #include "LexoServices/api/ErrorDescription.h"
+#include "LexoServices/config/ConfigSources.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -17,10 +17,10 @@ namespace {
 
 void logFailure(QStringView pattern, const std::exception_ptr &failure)
 {
-    LexoLog::error(LexoLog::persistence(), pattern, {errorDescription(failure)});
+    LexoLog::error(LexoLog::persistence(), pattern, { errorDescription(failure) });
 }
 
-}  // namespace
+} // namespace
 
 StoreLocation defaultLocation()
 {
@@ -60,8 +60,8 @@ void forEachChunk(qsizetype count, const std::function<void(qsizetype begin, qsi
     done.wait();
 }
 
-QStringList fetchPayloads(ModelContext &context, const QString &sql, const QVariantMap &binds,
-                          QStringView failurePattern)
+QStringList fetchPayloads(
+    ModelContext &context, const QString &sql, const QVariantMap &binds, QStringView failurePattern)
 {
     try {
         return context.fetchTexts(sql, binds);
@@ -90,4 +90,4 @@ QCoro::Task<> clearWith(SerialModelExecutor &executor, QStringList statements, Q
     });
 }
 
-}  // namespace lexo::CacheStoreSupport
+} // namespace lexo::CacheStoreSupport

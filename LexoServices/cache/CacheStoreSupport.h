@@ -34,23 +34,22 @@ namespace CacheStoreSupport {
 // ("<operation> failed: %{public}s") and the error's description.
 
 // The payloadJSON texts a read selects; none, after logging `failurePattern`, when it fails.
-[[nodiscard]] QStringList fetchPayloads(ModelContext &context, const QString &sql, const QVariantMap &binds,
-                                        QStringView failurePattern);
+[[nodiscard]] QStringList fetchPayloads(
+    ModelContext &context, const QString &sql, const QVariantMap &binds, QStringView failurePattern);
 // Runs `work` in one write transaction; when it fails, nothing of it stays and `failurePattern` is
 // logged.
 void writeOrLog(ModelContext &context, QStringView failurePattern, const std::function<void()> &work);
 // A store's clear(): `statements` in one transaction on its executor. The patterns here are string
 // literals: they are used after the call returns.
-[[nodiscard]] QCoro::Task<> clearWith(SerialModelExecutor &executor, QStringList statements,
-                                      QStringView failurePattern);
+[[nodiscard]] QCoro::Task<> clearWith(
+    SerialModelExecutor &executor, QStringList statements, QStringView failurePattern);
 
 // Runs work(begin, end) over [0, count) in chunks, on the global thread pool and the calling thread,
 // and returns when every chunk is done. Small counts run on the calling thread alone.
 void forEachChunk(qsizetype count, const std::function<void(qsizetype begin, qsizetype end)> &work);
 
 // A record's JSON text; none when it cannot be encoded (the element is then left out).
-template<typename T>
-[[nodiscard]] std::optional<QString> encodeRow(const T &value)
+template <typename T> [[nodiscard]] std::optional<QString> encodeRow(const T &value)
 {
     try {
         return toJsonText(value);
@@ -61,8 +60,7 @@ template<typename T>
 
 // The JSON text of every record, at the record's position. Encoding is most of a replace's cost, so
 // it is spread over the cores.
-template<typename T>
-[[nodiscard]] std::vector<std::optional<QString>> encodeRows(const QList<T> &records)
+template <typename T> [[nodiscard]] std::vector<std::optional<QString>> encodeRows(const QList<T> &records)
 {
     std::vector<std::optional<QString>> texts(std::size_t(records.size()));
     forEachChunk(records.size(), [&](qsizetype begin, qsizetype end) {
@@ -73,8 +71,7 @@ template<typename T>
 }
 
 // None when the text no longer decodes as T (the row is then skipped and left in place).
-template<typename T>
-[[nodiscard]] std::optional<T> decodeRow(const QString &payloadJSON)
+template <typename T> [[nodiscard]] std::optional<T> decodeRow(const QString &payloadJSON)
 {
     try {
         return fromJsonText<T>(payloadJSON);
@@ -84,8 +81,7 @@ template<typename T>
 }
 
 // The records that still decode, in row order.
-template<typename T>
-[[nodiscard]] QList<T> decodeRows(const QStringList &payloads)
+template <typename T> [[nodiscard]] QList<T> decodeRows(const QStringList &payloads)
 {
     std::vector<std::optional<T>> decoded(std::size_t(payloads.size()));
     forEachChunk(payloads.size(), [&](qsizetype begin, qsizetype end) {
@@ -101,6 +97,6 @@ template<typename T>
     return records;
 }
 
-}  // namespace CacheStoreSupport
+} // namespace CacheStoreSupport
 
-}  // namespace lexo
+} // namespace lexo

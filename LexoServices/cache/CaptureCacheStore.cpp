@@ -23,12 +23,12 @@ std::optional<qint64> createdAtMs(double clientCreatedAt)
     return qint64(truncated);
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<CaptureCacheStore> CaptureCacheStore::makeIfAvailable(const StoreLocation &location)
 {
-    std::optional<ModelContainer> container =
-        openContainer(location, u"capture cache unavailable · falling back to server-first");
+    std::optional<ModelContainer> container
+        = openContainer(location, u"capture cache unavailable · falling back to server-first");
     return container ? std::make_unique<CaptureCacheStore>(std::move(*container)) : nullptr;
 }
 
@@ -42,7 +42,7 @@ QCoro::Task<QList<CaptureTurnWire>> CaptureCacheStore::cachedTurns()
     return m_executor.submit([](ModelContext &context) {
         return decodeRows<CaptureTurnWire>(
             fetchPayloads(context, QStringLiteral("SELECT payloadJSON FROM CachedCaptureTurn ORDER BY createdAtMs ASC"),
-                          {}, u"cachedTurns failed: %{public}s"));
+                {}, u"cachedTurns failed: %{public}s"));
     });
 }
 
@@ -59,12 +59,12 @@ QCoro::Task<> CaptureCacheStore::replaceTurns(QList<CaptureTurnWire> turns)
             if (!createdAt) {
                 // No position on the timeline can be given to it; the rest of the timeline is kept.
                 LexoLog::error(LexoLog::persistence(),
-                               u"replaceTurns left out a turn · clientCreatedAt=%{public}s is no millisecond time",
-                               {QString::number(turn.clientCreatedAt, 'g', 17)});
+                    u"replaceTurns left out a turn · clientCreatedAt=%{public}s is no millisecond time",
+                    { QString::number(turn.clientCreatedAt, 'g', 17) });
                 continue;
             }
             if (std::optional<QString> &payload = payloads[std::size_t(index)])
-                rows.append(CachedCaptureTurn{turn.clientId, *createdAt, std::move(*payload), now});
+                rows.append(CachedCaptureTurn { turn.clientId, *createdAt, std::move(*payload), now });
         }
         writeOrLog(context, u"replaceTurns failed: %{public}s", [&] {
             context.execute(QStringLiteral("DELETE FROM CachedCaptureTurn"));
@@ -76,8 +76,8 @@ QCoro::Task<> CaptureCacheStore::replaceTurns(QList<CaptureTurnWire> turns)
 
 QCoro::Task<> CaptureCacheStore::clear()
 {
-    return clearWith(m_executor, {QStringLiteral("DELETE FROM CachedCaptureTurn")},
-                     u"capture cache clear failed: %{public}s");
+    return clearWith(
+        m_executor, { QStringLiteral("DELETE FROM CachedCaptureTurn") }, u"capture cache clear failed: %{public}s");
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -19,4 +19,4 @@ public:
     virtual QCoro::Task<> clear() = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -14,4 +14,4 @@ struct DetailCacheEntry {
     friend bool operator==(const DetailCacheEntry &, const DetailCacheEntry &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

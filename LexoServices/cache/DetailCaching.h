@@ -23,4 +23,4 @@ public:
     virtual QCoro::Task<> clear() = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

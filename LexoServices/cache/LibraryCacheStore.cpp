@@ -10,12 +10,12 @@ namespace {
 
 using namespace CacheStoreSupport;
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<LibraryCacheStore> LibraryCacheStore::makeIfAvailable(const StoreLocation &location)
 {
-    std::optional<ModelContainer> container =
-        openContainer(location, u"library cache unavailable · falling back to server-first");
+    std::optional<ModelContainer> container
+        = openContainer(location, u"library cache unavailable · falling back to server-first");
     return container ? std::make_unique<LibraryCacheStore>(std::move(*container)) : nullptr;
 }
 
@@ -29,7 +29,7 @@ QCoro::Task<QList<LibraryGroupResponse>> LibraryCacheStore::cachedGroups()
     return m_executor.submit([](ModelContext &context) {
         return decodeRows<LibraryGroupResponse>(
             fetchPayloads(context, QStringLiteral("SELECT payloadJSON FROM CachedLibraryGroup ORDER BY orderIndex ASC"),
-                          {}, u"cachedGroups failed: %{public}s"));
+                {}, u"cachedGroups failed: %{public}s"));
     });
 }
 
@@ -43,7 +43,7 @@ QCoro::Task<> LibraryCacheStore::replaceGroups(QList<LibraryGroupResponse> group
         // A group that cannot be encoded still uses up its position.
         for (qsizetype index = 0; index < groups.size(); ++index) {
             if (std::optional<QString> &payload = payloads[std::size_t(index)])
-                rows.append(CachedLibraryGroup{groups.at(index).id, index, std::move(*payload), now});
+                rows.append(CachedLibraryGroup { groups.at(index).id, index, std::move(*payload), now });
         }
         writeOrLog(context, u"replaceGroups failed: %{public}s", [&] {
             context.execute(QStringLiteral("DELETE FROM CachedLibraryGroup"));
@@ -56,11 +56,10 @@ QCoro::Task<> LibraryCacheStore::replaceGroups(QList<LibraryGroupResponse> group
 QCoro::Task<QList<LibraryWordResponse>> LibraryCacheStore::cachedWords(QString groupID)
 {
     return m_executor.submit([groupID = std::move(groupID)](ModelContext &context) {
-        return decodeRows<LibraryWordResponse>(
-            fetchPayloads(context,
-                          QStringLiteral("SELECT payloadJSON FROM CachedLibraryWord "
-                                         "WHERE groupServerID = :groupServerID ORDER BY orderIndex ASC"),
-                          {{QStringLiteral(":groupServerID"), groupID}}, u"cachedWords failed: %{public}s"));
+        return decodeRows<LibraryWordResponse>(fetchPayloads(context,
+            QStringLiteral("SELECT payloadJSON FROM CachedLibraryWord "
+                           "WHERE groupServerID = :groupServerID ORDER BY orderIndex ASC"),
+            { { QStringLiteral(":groupServerID"), groupID } }, u"cachedWords failed: %{public}s"));
     });
 }
 
@@ -73,11 +72,11 @@ QCoro::Task<> LibraryCacheStore::replaceWords(QList<LibraryWordResponse> words, 
         rows.reserve(words.size());
         for (qsizetype index = 0; index < words.size(); ++index) {
             if (std::optional<QString> &payload = payloads[std::size_t(index)])
-                rows.append(CachedLibraryWord{words.at(index).id, groupID, index, std::move(*payload), now});
+                rows.append(CachedLibraryWord { words.at(index).id, groupID, index, std::move(*payload), now });
         }
         writeOrLog(context, u"replaceWords failed: %{public}s", [&] {
             context.execute(QStringLiteral("DELETE FROM CachedLibraryWord WHERE groupServerID = :groupServerID"),
-                            {{QStringLiteral(":groupServerID"), groupID}});
+                { { QStringLiteral(":groupServerID"), groupID } });
             for (const CachedLibraryWord &row : rows)
                 context.insert(row);
         });
@@ -87,8 +86,8 @@ QCoro::Task<> LibraryCacheStore::replaceWords(QList<LibraryWordResponse> words, 
 QCoro::Task<> LibraryCacheStore::clear()
 {
     return clearWith(m_executor,
-                     {QStringLiteral("DELETE FROM CachedLibraryWord"), QStringLiteral("DELETE FROM CachedLibraryGroup")},
-                     u"cache clear failed: %{public}s");
+        { QStringLiteral("DELETE FROM CachedLibraryWord"), QStringLiteral("DELETE FROM CachedLibraryGroup") },
+        u"cache clear failed: %{public}s");
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -30,4 +30,4 @@ private:
     SerialModelExecutor m_executor;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -9,12 +9,12 @@ namespace {
 
 using namespace CacheStoreSupport;
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<PracticeArchiveCacheStore> PracticeArchiveCacheStore::makeIfAvailable(const StoreLocation &location)
 {
-    std::optional<ModelContainer> container =
-        openContainer(location, u"practice archive cache unavailable · falling back to server-first");
+    std::optional<ModelContainer> container
+        = openContainer(location, u"practice archive cache unavailable · falling back to server-first");
     return container ? std::make_unique<PracticeArchiveCacheStore>(std::move(*container)) : nullptr;
 }
 
@@ -27,9 +27,9 @@ QCoro::Task<std::optional<QStringList>> PracticeArchiveCacheStore::cachedArchive
 {
     return m_executor.submit([](ModelContext &context) -> std::optional<QStringList> {
         // The key is not tested: the table only ever holds the one row.
-        const QStringList payloads =
-            fetchPayloads(context, QStringLiteral("SELECT payloadJSON FROM CachedPracticeArchive LIMIT 1"), {},
-                          u"cachedArchivedIds failed: %{public}s");
+        const QStringList payloads
+            = fetchPayloads(context, QStringLiteral("SELECT payloadJSON FROM CachedPracticeArchive LIMIT 1"), {},
+                u"cachedArchivedIds failed: %{public}s");
         if (payloads.isEmpty())
             return std::nullopt;
         return decodeRow<QStringList>(payloads.first());
@@ -44,16 +44,16 @@ QCoro::Task<> PracticeArchiveCacheStore::replaceArchivedIds(QStringList ids)
             return;
         writeOrLog(context, u"replaceArchivedIds failed: %{public}s", [&] {
             context.execute(QStringLiteral("DELETE FROM CachedPracticeArchive"));
-            context.insert(CachedPracticeArchive{CachedPracticeArchive::singletonKey.toString(), *payload,
-                                                 QDateTime::currentDateTimeUtc()});
+            context.insert(CachedPracticeArchive {
+                CachedPracticeArchive::singletonKey.toString(), *payload, QDateTime::currentDateTimeUtc() });
         });
     });
 }
 
 QCoro::Task<> PracticeArchiveCacheStore::clear()
 {
-    return clearWith(m_executor, {QStringLiteral("DELETE FROM CachedPracticeArchive")},
-                     u"practice archive cache clear failed: %{public}s");
+    return clearWith(m_executor, { QStringLiteral("DELETE FROM CachedPracticeArchive") },
+        u"practice archive cache clear failed: %{public}s");
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -28,4 +28,4 @@ private:
     SerialModelExecutor m_executor;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -9,7 +9,7 @@ StoredDetailPayload StoredDetailPayload::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
     std::optional<CachedDetailBag> detail = r.optional<CachedDetailBag>("detail");
-    return {std::move(detail), r.required<QList<V3Extension>>("extensions")};
+    return { std::move(detail), r.required<QList<V3Extension>>("extensions") };
 }
 
 void StoredDetailPayload::writeJson(JsonWriter &w) const
@@ -23,4 +23,4 @@ QJsonObject StoredDetailPayload::toJson() const
     return JsonWriter::objectOf(*this);
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -28,4 +28,4 @@ struct StoredDetailPayload {
     friend bool operator==(const StoredDetailPayload &, const StoredDetailPayload &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -4,11 +4,11 @@
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/api/ErrorDescription.h"
 
+#include "domain/core/SharedTask.h"
+#include "domain/errors/NetworkError.h"
 #include "domain/json/ApiEnvelope.h"
 #include "domain/json/JsonReader.h"
 #include "domain/json/JsonWriter.h"
-#include "domain/errors/NetworkError.h"
-#include "domain/core/SharedTask.h"
 
 #include <QObject>
 #include <QSet>
@@ -41,15 +41,15 @@ QCoro::Task<bool> clearAfter(SharedTask<bool> previous, DetailCaching &cache)
 }
 
 // What the server gave is worth keeping when it has a bag or at least one extension line.
-std::optional<DetailCacheEntry> entryFor(const QString &unitId, const std::optional<CachedDetailBag> &detail,
-                                         const QList<V3Extension> &extensions)
+std::optional<DetailCacheEntry> entryFor(
+    const QString &unitId, const std::optional<CachedDetailBag> &detail, const QList<V3Extension> &extensions)
 {
     if (!detail && extensions.isEmpty())
         return std::nullopt;
-    return DetailCacheEntry{unitId, StoredDetailPayload{detail, extensions}};
+    return DetailCacheEntry { unitId, StoredDetailPayload { detail, extensions } };
 }
 
-}  // namespace
+} // namespace
 
 struct CachingPreviewService::State {
     State(PreviewStreaming &inner, DetailCaching &cache, ApiClient &apiClient)
@@ -64,7 +64,7 @@ struct CachingPreviewService::State {
     ApiClient &apiClient;
     QSet<QString> primingInFlight;
     // The last write or clear started; each new one waits for it.
-    SharedTask<bool> writeChain{noWrite()};
+    SharedTask<bool> writeChain { noWrite() };
     // Counts clears: a fetch that started under an older account writes nothing.
     quint64 account = 0;
 };
@@ -84,13 +84,13 @@ CachingPreviewService::BatchItem CachingPreviewService::BatchItem::fromJson(cons
     const JsonReader r(value);
     QString unitId = r.required<QString>("unitId");
     std::optional<CachedDetailBag> detail = r.optional<CachedDetailBag>("detail");
-    return {std::move(unitId), std::move(detail), r.optional<QList<V3Extension>>("extensions")};
+    return { std::move(unitId), std::move(detail), r.optional<QList<V3Extension>>("extensions") };
 }
 
 CachingPreviewService::BatchPayload CachingPreviewService::BatchPayload::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.required<QList<BatchItem>>("items")};
+    return { r.required<QList<BatchItem>>("items") };
 }
 
 CachingPreviewService::CachingPreviewService(PreviewStreaming &inner, DetailCaching &cache, ApiClient &apiClient)
@@ -101,13 +101,12 @@ CachingPreviewService::CachingPreviewService(PreviewStreaming &inner, DetailCach
 
 CachingPreviewService::~CachingPreviewService() = default;
 
-QCoro::Task<PreviewEventStream> CachingPreviewService::previewStream(QString content, QString contentType,
-                                                                     std::optional<QList<LibraryMeaning>> meanings,
-                                                                     std::optional<QString> unitId)
+QCoro::Task<PreviewEventStream> CachingPreviewService::previewStream(
+    QString content, QString contentType, std::optional<QList<LibraryMeaning>> meanings, std::optional<QString> unitId)
 {
     // Nothing from a preview stream is cached.
-    return m_state->inner.previewStream(std::move(content), std::move(contentType), std::move(meanings),
-                                        std::move(unitId));
+    return m_state->inner.previewStream(
+        std::move(content), std::move(contentType), std::move(meanings), std::move(unitId));
 }
 
 QCoro::Task<std::optional<CachedDetailFetch>> CachingPreviewService::fetchDetail(QString unitId)
@@ -116,13 +115,13 @@ QCoro::Task<std::optional<CachedDetailFetch>> CachingPreviewService::fetchDetail
     const quint64 account = state->account;
     QCoro::Task<std::optional<StoredDetailPayload>> lookup = state->cache.cachedDetail(unitId);
     if (std::optional<StoredDetailPayload> stored = co_await std::move(lookup))
-        co_return CachedDetailFetch{std::move(stored->detail), std::move(stored->extensions)};
+        co_return CachedDetailFetch { std::move(stored->detail), std::move(stored->extensions) };
 
     QCoro::Task<std::optional<CachedDetailFetch>> fetching = state->inner.fetchDetail(unitId);
     std::optional<CachedDetailFetch> fetched = co_await std::move(fetching);
     if (fetched && state->account == account) {
         if (std::optional<DetailCacheEntry> entry = entryFor(unitId, fetched->detail, fetched->extensions))
-            enqueueWrite(state, {std::move(*entry)});
+            enqueueWrite(state, { std::move(*entry) });
     }
     co_return fetched;
 }
@@ -133,7 +132,7 @@ QCoro::Task<std::optional<CachedDetailFetch>> CachingPreviewService::cachedDetai
     std::optional<StoredDetailPayload> stored = co_await std::move(lookup);
     if (!stored)
         co_return std::nullopt;
-    co_return CachedDetailFetch{std::move(stored->detail), std::move(stored->extensions)};
+    co_return CachedDetailFetch { std::move(stored->detail), std::move(stored->extensions) };
 }
 
 void CachingPreviewService::prime(QList<QString> unitIds)
@@ -192,23 +191,23 @@ QCoro::Task<> CachingPreviewService::primeBatches(std::shared_ptr<State> state, 
         }
         QList<DetailCacheEntry> entries;
         for (const BatchItem &item : answer->items) {
-            if (std::optional<DetailCacheEntry> entry =
-                    entryFor(item.unitId, item.detail, item.extensions.value_or(QList<V3Extension>())))
+            if (std::optional<DetailCacheEntry> entry
+                = entryFor(item.unitId, item.detail, item.extensions.value_or(QList<V3Extension>())))
                 entries.append(std::move(*entry));
         }
         const qsizetype persisted = entries.size();
         enqueueWrite(state, std::move(entries));
-        LexoLog::debug(LexoLog::sync(), u"Detail prime · %ld/%ld persisted",
-                       {persisted, qMin(kBatchSize, kept.size() - start)});
+        LexoLog::debug(
+            LexoLog::sync(), u"Detail prime · %ld/%ld persisted", { persisted, qMin(kBatchSize, kept.size() - start) });
     }
     for (const QString &id : std::as_const(kept))
         state->primingInFlight.remove(id);
 }
 
-QCoro::Task<std::optional<CachingPreviewService::BatchPayload>>
-CachingPreviewService::sendBatch(std::shared_ptr<State> state, QList<QString> batch)
+QCoro::Task<std::optional<CachingPreviewService::BatchPayload>> CachingPreviewService::sendBatch(
+    std::shared_ptr<State> state, QList<QString> batch)
 {
-    const BatchBody request{std::move(batch)};
+    const BatchBody request { std::move(batch) };
     const QJsonValue body(request.toJson());
     std::optional<BatchPayload> answer;
     try {
@@ -216,10 +215,10 @@ CachingPreviewService::sendBatch(std::shared_ptr<State> state, QList<QString> ba
             HTTPMethod::post, QStringLiteral("/api/vocabulary/words/details/batch"), std::nullopt, body);
         answer = (co_await std::move(sending)).data;
     } catch (...) {
-        LexoLog::debug(LexoLog::sync(), u"Detail prime failed · %{public}s",
-                       {errorDescription(std::current_exception())});
+        LexoLog::debug(
+            LexoLog::sync(), u"Detail prime failed · %{public}s", { errorDescription(std::current_exception()) });
     }
     co_return answer;
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -62,8 +62,7 @@ public:
     CachingPreviewService &operator=(const CachingPreviewService &) = delete;
 
     QCoro::Task<PreviewEventStream> previewStream(QString content, QString contentType,
-                                                  std::optional<QList<LibraryMeaning>> meanings,
-                                                  std::optional<QString> unitId) override;
+        std::optional<QList<LibraryMeaning>> meanings, std::optional<QString> unitId) override;
     // The cached detail without a request (even one without a bag); else the server's, which is then
     // written behind when it holds a bag or extension lines. The server's failures go to the caller.
     QCoro::Task<std::optional<CachedDetailFetch>> fetchDetail(QString unitId) override;
@@ -89,4 +88,4 @@ private:
     std::unique_ptr<QObject> m_home;
 };
 
-}  // namespace lexo
+} // namespace lexo

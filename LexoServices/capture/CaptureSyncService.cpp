@@ -3,9 +3,9 @@
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/capture/TurnSavedPatch.h"
 
+#include "domain/errors/NetworkError.h"
 #include "domain/json/JsonReader.h"
 #include "domain/json/JsonWriter.h"
-#include "domain/errors/NetworkError.h"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@ QString turnPath(const QString &id)
     return QString(timelinePath % u'/' % ApiClient::pathSegment(id));
 }
 
-}  // namespace
+} // namespace
 
 void CaptureSyncService::Body::writeJson(JsonWriter &w) const
 {
@@ -36,12 +36,12 @@ CaptureSyncService::Response CaptureSyncService::Response::fromJson(const QJsonV
 {
     const JsonReader r(value);
     bool success = r.required<bool>("success");
-    return {success, r.required<QList<CaptureTurnWire>>("turns")};
+    return { success, r.required<QList<CaptureTurnWire>>("turns") };
 }
 
 CaptureSyncService::UpsertResponse CaptureSyncService::UpsertResponse::fromJson(const QJsonValue &value)
 {
-    return {JsonReader(value).required<bool>("success")};
+    return { JsonReader(value).required<bool>("success") };
 }
 
 CaptureSyncService::CaptureSyncService(ApiClient &apiClient)
@@ -57,7 +57,7 @@ qint64 CaptureSyncService::clampedLimit(qint64 limit)
 QCoro::Task<QList<CaptureTurnWire>> CaptureSyncService::fetchTimeline(qint64 limit)
 {
     // Sent through `send` rather than `request` to keep the answer's status for the failure below.
-    const QList<QueryItem> query{{QStringLiteral("limit"), QString::number(clampedLimit(limit))}};
+    const QList<QueryItem> query { { QStringLiteral("limit"), QString::number(clampedLimit(limit)) } };
     HttpRequest request = m_apiClient.makeRequest(HTTPMethod::get, timelinePath, query);
     const HttpResult answer = co_await m_apiClient.send(std::move(request), true);
     Response response = ApiClient::decode<Response>(timelinePath, answer.body);
@@ -68,7 +68,7 @@ QCoro::Task<QList<CaptureTurnWire>> CaptureSyncService::fetchTimeline(qint64 lim
 
 QCoro::Task<void> CaptureSyncService::upsertTurn(CaptureTurnUpsertPayload turn)
 {
-    const QJsonObject body = Body{std::move(turn)}.toJson();
+    const QJsonObject body = Body { std::move(turn) }.toJson();
     (void)co_await m_apiClient.request<UpsertResponse>(HTTPMethod::post, timelinePath, std::nullopt, body);
 }
 
@@ -79,13 +79,12 @@ QCoro::Task<void> CaptureSyncService::deleteTurn(QString id)
 }
 
 QCoro::Task<void> CaptureSyncService::patchTurnSaved(QString id, std::optional<QString> savedGroupId,
-                                                     std::optional<QString> savedGroupName,
-                                                     std::optional<QString> savedUnitId)
+    std::optional<QString> savedGroupName, std::optional<QString> savedUnitId)
 {
     const QString path = turnPath(id);
-    const QJsonObject body =
-        TurnSavedPatch{std::move(savedGroupId), std::move(savedGroupName), std::move(savedUnitId)}.toJson();
+    const QJsonObject body
+        = TurnSavedPatch { std::move(savedGroupId), std::move(savedGroupName), std::move(savedUnitId) }.toJson();
     (void)co_await m_apiClient.requestData(HTTPMethod::patch, path, std::nullopt, body);
 }
 
-}  // namespace lexo
+} // namespace lexo

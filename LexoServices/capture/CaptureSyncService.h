@@ -54,8 +54,7 @@ public:
     // The id travels as one path segment; an empty id, "." and ".." are refused before sending.
     QCoro::Task<void> deleteTurn(QString id) override;
     QCoro::Task<void> patchTurnSaved(QString id, std::optional<QString> savedGroupId,
-                                     std::optional<QString> savedGroupName,
-                                     std::optional<QString> savedUnitId) override;
+        std::optional<QString> savedGroupName, std::optional<QString> savedUnitId) override;
 
     // min(limit, 200), and at least 1.
     [[nodiscard]] static qint64 clampedLimit(qint64 limit);
@@ -64,4 +63,4 @@ private:
     ApiClient &m_apiClient;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -23,8 +23,8 @@ public:
     virtual QCoro::Task<void> deleteTurn(QString id) = 0;
     // Absent values are sent as nulls: they clear the turn's saved state on the server.
     virtual QCoro::Task<void> patchTurnSaved(QString id, std::optional<QString> savedGroupId,
-                                             std::optional<QString> savedGroupName,
-                                             std::optional<QString> savedUnitId) = 0;
+        std::optional<QString> savedGroupName, std::optional<QString> savedUnitId)
+        = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

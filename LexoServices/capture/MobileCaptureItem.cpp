@@ -21,7 +21,7 @@ QString uploadedContentType(PreviewContentType type)
     Q_UNREACHABLE();
 }
 
-}  // namespace
+} // namespace
 
 void MobileCaptureItem::Meaning::writeJson(JsonWriter &w) const
 {
@@ -35,12 +35,10 @@ QJsonObject MobileCaptureItem::Meaning::toJson() const
 }
 
 MobileCaptureItem::MobileCaptureItem(QString originalText, QString translation, std::optional<QString> pronunciation,
-                                     std::optional<QString> partOfSpeech, std::optional<QString> scenario,
-                                     const QDateTime &createdAt, std::optional<PreviewContentType> contentType,
-                                     const std::optional<QList<TranslationMeaning>> &meanings,
-                                     std::optional<LongmanFrequency> frequency, std::optional<QString> lemma,
-                                     std::optional<QList<StressToken>> stressTokens,
-                                     std::optional<QList<SentenceToken>> sentenceTokens)
+    std::optional<QString> partOfSpeech, std::optional<QString> scenario, const QDateTime &createdAt,
+    std::optional<PreviewContentType> contentType, const std::optional<QList<TranslationMeaning>> &meanings,
+    std::optional<LongmanFrequency> frequency, std::optional<QString> lemma,
+    std::optional<QList<StressToken>> stressTokens, std::optional<QList<SentenceToken>> sentenceTokens)
     : id(QUuid::createUuid().toString(QUuid::WithoutBraces).toLower())
     , originalText(std::move(originalText))
     , translation(std::move(translation))
@@ -63,7 +61,7 @@ MobileCaptureItem::MobileCaptureItem(QString originalText, QString translation, 
         QList<Meaning> senses;
         senses.reserve(meanings->size());
         for (const TranslationMeaning &meaning : *meanings)
-            senses.append({meaning.partOfSpeech, meaning.translation});
+            senses.append({ meaning.partOfSpeech, meaning.translation });
         this->meanings = std::move(senses);
     }
     if (frequency)
@@ -92,4 +90,4 @@ QJsonObject MobileCaptureItem::toJson() const
     return JsonWriter::objectOf(*this);
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -52,13 +52,12 @@ struct MobileCaptureItem {
     // Builds the item of a card: a new id, missing texts as "", the scenario falling back to the
     // part of speech and then to "general".
     MobileCaptureItem(QString originalText, QString translation, std::optional<QString> pronunciation,
-                      std::optional<QString> partOfSpeech, std::optional<QString> scenario, const QDateTime &createdAt,
-                      std::optional<PreviewContentType> contentType = std::nullopt,
-                      const std::optional<QList<TranslationMeaning>> &meanings = std::nullopt,
-                      std::optional<LongmanFrequency> frequency = std::nullopt,
-                      std::optional<QString> lemma = std::nullopt,
-                      std::optional<QList<StressToken>> stressTokens = std::nullopt,
-                      std::optional<QList<SentenceToken>> sentenceTokens = std::nullopt);
+        std::optional<QString> partOfSpeech, std::optional<QString> scenario, const QDateTime &createdAt,
+        std::optional<PreviewContentType> contentType = std::nullopt,
+        const std::optional<QList<TranslationMeaning>> &meanings = std::nullopt,
+        std::optional<LongmanFrequency> frequency = std::nullopt, std::optional<QString> lemma = std::nullopt,
+        std::optional<QList<StressToken>> stressTokens = std::nullopt,
+        std::optional<QList<SentenceToken>> sentenceTokens = std::nullopt);
 
     [[nodiscard]] QJsonObject toJson() const;
     void writeJson(JsonWriter &w) const;
@@ -66,4 +65,4 @@ struct MobileCaptureItem {
     friend bool operator==(const MobileCaptureItem &, const MobileCaptureItem &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -10,14 +10,14 @@ MobileCaptureResponse::SavedItem MobileCaptureResponse::SavedItem::fromJson(cons
     QString clientId = r.required<QString>("clientId");
     QString unitId = r.required<QString>("unitId");
     std::optional<QString> dedupeCase = r.optional<QString>("dedupeCase");
-    return {std::move(clientId), std::move(unitId), std::move(dedupeCase), r.optional<qint64>("mergedSenseCount")};
+    return { std::move(clientId), std::move(unitId), std::move(dedupeCase), r.optional<qint64>("mergedSenseCount") };
 }
 
 MobileCaptureResponse::FailedItem MobileCaptureResponse::FailedItem::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
     QString clientId = r.required<QString>("clientId");
-    return {std::move(clientId), r.optional<QString>("error")};
+    return { std::move(clientId), r.optional<QString>("error") };
 }
 
 MobileCaptureResponse MobileCaptureResponse::fromJson(const QJsonValue &value)
@@ -29,4 +29,4 @@ MobileCaptureResponse MobileCaptureResponse::fromJson(const QJsonValue &value)
     };
 }
 
-}  // namespace lexo
+} // namespace lexo

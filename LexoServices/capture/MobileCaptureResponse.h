@@ -48,4 +48,4 @@ struct MobileCaptureResponse {
     friend bool operator==(const MobileCaptureResponse &, const MobileCaptureResponse &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -2,8 +2,8 @@
 
 #include "LexoServices/api/ApiClient.h"
 
-#include "domain/json/JsonWriter.h"
 #include "domain/errors/NetworkError.h"
+#include "domain/json/JsonWriter.h"
 
 namespace lexo {
 
@@ -25,9 +25,9 @@ MobileCaptureService::MobileCaptureService(ApiClient &apiClient)
 
 QCoro::Task<MobileCaptureResponse> MobileCaptureService::upload(MobileCaptureItem item, QString targetGroupId)
 {
-    const Body body{{std::move(item)}, std::move(targetGroupId)};
+    const Body body { { std::move(item) }, std::move(targetGroupId) };
     co_return co_await m_apiClient.request<MobileCaptureResponse>(
         HTTPMethod::post, QStringLiteral("/api/vocabulary/mobile-capture"), std::nullopt, body.toJson());
 }
 
-}  // namespace lexo
+} // namespace lexo

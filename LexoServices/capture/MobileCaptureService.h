@@ -29,4 +29,4 @@ private:
     ApiClient &m_apiClient;
 };
 
-}  // namespace lexo
+} // namespace lexo

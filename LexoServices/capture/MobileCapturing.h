@@ -16,4 +16,4 @@ public:
     virtual QCoro::Task<MobileCaptureResponse> upload(MobileCaptureItem item, QString targetGroupId) = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

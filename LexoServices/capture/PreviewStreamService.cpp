@@ -3,18 +3,19 @@
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/streams/NDJSONEventStream.h"
 
+#include "domain/errors/NetworkError.h"
 #include "domain/json/ApiEnvelope.h"
 #include "domain/json/JsonReader.h"
 #include "domain/json/JsonWriter.h"
-#include "domain/errors/NetworkError.h"
 
 namespace lexo {
 namespace {
 
-constexpr NDJSONEventStreamRules rules{
-    u"Preview NDJSON malformed · skipping · %{private}s · type=%{public}s · length=%ld", 80, true};
+constexpr NDJSONEventStreamRules rules {
+    u"Preview NDJSON malformed · skipping · %{private}s · type=%{public}s · length=%ld", 80, true
+};
 
-}  // namespace
+} // namespace
 
 void PreviewStreamService::PreviewBody::writeJson(JsonWriter &w) const
 {
@@ -44,11 +45,10 @@ PreviewStreamService::PreviewStreamService(ApiClient &apiClient)
 {
 }
 
-QCoro::Task<PreviewEventStream> PreviewStreamService::previewStream(QString content, QString contentType,
-                                                                    std::optional<QList<LibraryMeaning>> meanings,
-                                                                    std::optional<QString> unitId)
+QCoro::Task<PreviewEventStream> PreviewStreamService::previewStream(
+    QString content, QString contentType, std::optional<QList<LibraryMeaning>> meanings, std::optional<QString> unitId)
 {
-    const PreviewBody body{std::move(content), std::move(contentType), std::move(meanings), std::move(unitId)};
+    const PreviewBody body { std::move(content), std::move(contentType), std::move(meanings), std::move(unitId) };
     QCoro::Task<LineStream> opening = m_apiClient.streamLines(
         HTTPMethod::post, QStringLiteral("/api/vocabulary/preview/stream"), std::nullopt, QJsonValue(body.toJson()));
     LineStream lines = co_await openLineStream(std::move(opening));
@@ -59,7 +59,7 @@ QCoro::Task<std::optional<CachedDetailFetch>> PreviewStreamService::fetchDetail(
 {
     const QString path = QString(u"/api/vocabulary/words/" % ApiClient::pathSegment(unitId) % u"/detail");
     const auto envelope = co_await m_apiClient.request<ApiEnvelope<Payload>>(HTTPMethod::get, path);
-    co_return CachedDetailFetch{envelope.data.detail, envelope.data.extensions.value_or(QList<V3Extension>())};
+    co_return CachedDetailFetch { envelope.data.detail, envelope.data.extensions.value_or(QList<V3Extension>()) };
 }
 
 QCoro::Task<std::optional<CachedDetailFetch>> PreviewStreamService::cachedDetail(QString)
@@ -67,6 +67,6 @@ QCoro::Task<std::optional<CachedDetailFetch>> PreviewStreamService::cachedDetail
     co_return std::nullopt;
 }
 
-void PreviewStreamService::prime(QList<QString>) {}
+void PreviewStreamService::prime(QList<QString>) { }
 
-}  // namespace lexo
+} // namespace lexo

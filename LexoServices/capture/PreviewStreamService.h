@@ -47,8 +47,7 @@ public:
     explicit PreviewStreamService(ApiClient &apiClient);
 
     QCoro::Task<PreviewEventStream> previewStream(QString content, QString contentType,
-                                                  std::optional<QList<LibraryMeaning>> meanings,
-                                                  std::optional<QString> unitId) override;
+        std::optional<QList<LibraryMeaning>> meanings, std::optional<QString> unitId) override;
     // The stored detail whether or not the server calls it ready: an unfinished one has no bag.
     // Never none. The id is sent as one path segment.
     QCoro::Task<std::optional<CachedDetailFetch>> fetchDetail(QString unitId) override;
@@ -60,4 +59,4 @@ private:
     ApiClient &m_apiClient;
 };
 
-}  // namespace lexo
+} // namespace lexo

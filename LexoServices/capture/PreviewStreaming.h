@@ -2,9 +2,9 @@
 
 #include "LexoServices/streams/NDJSONEventStream.h"
 
-#include "domain/word/CachedDetailFetch.h"
-#include "domain/library/LibraryMeaning.h"
 #include "domain/capture/PreviewStreamEvent.h"
+#include "domain/library/LibraryMeaning.h"
+#include "domain/word/CachedDetailFetch.h"
 
 #include <QCoro/QCoroTask>
 
@@ -28,8 +28,8 @@ public:
     // `contentType` as the caller knows it ("WORD", "PHRASE", "SENTENCE", or a library word's own);
     // `meanings` are the senses the detail should follow. Failures before the reply are thrown here.
     virtual QCoro::Task<PreviewEventStream> previewStream(QString content, QString contentType,
-                                                          std::optional<QList<LibraryMeaning>> meanings,
-                                                          std::optional<QString> unitId) = 0;
+        std::optional<QList<LibraryMeaning>> meanings, std::optional<QString> unitId)
+        = 0;
     virtual QCoro::Task<std::optional<CachedDetailFetch>> fetchDetail(QString unitId) = 0;
     // Never fails; none when nothing is cached.
     virtual QCoro::Task<std::optional<CachedDetailFetch>> cachedDetail(QString unitId) = 0;
@@ -37,4 +37,4 @@ public:
     virtual void prime(QList<QString> unitIds) = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -15,8 +15,8 @@
 namespace lexo {
 namespace {
 
-constexpr NDJSONEventStreamRules rules{
-    u"Bad NDJSON line · skipping · %{private}s · type=%{public}s · length=%ld", 100, false};
+constexpr NDJSONEventStreamRules rules { u"Bad NDJSON line · skipping · %{private}s · type=%{public}s · length=%ld",
+    100, false };
 
 qsizetype characterCount(const QString &text)
 {
@@ -27,7 +27,7 @@ qsizetype characterCount(const QString &text)
     return count;
 }
 
-}  // namespace
+} // namespace
 
 TranslationStreamService::TranslationStreamService(ApiClient &apiClient, CrashReporter &crashReporter)
     : m_apiClient(apiClient)
@@ -44,16 +44,16 @@ QCoro::Task<QuickTranslateEventStream> TranslationStreamService::quickTranslate(
     CrashReporter &crashReporter = m_crashReporter;
     // Ends with the stream, or here when the stream never opens.
     auto interval = std::make_shared<SignpostInterval>("quickTranslate");
-    const QList<QueryItem> items{{QStringLiteral("q"), q}};
-    QCoro::Task<LineStream> opening =
-        m_apiClient.streamLines(HTTPMethod::get, QStringLiteral("/api/vocabulary/quick-translate/stream"), items);
+    const QList<QueryItem> items { { QStringLiteral("q"), q } };
+    QCoro::Task<LineStream> opening
+        = m_apiClient.streamLines(HTTPMethod::get, QStringLiteral("/api/vocabulary/quick-translate/stream"), items);
     LineStream lines = co_await openLineStream(std::move(opening));
 
-    const QMap<QString, QString> data{{QStringLiteral("query_len"), QString::number(characterCount(q))}};
-    crashReporter.addBreadcrumb(QStringLiteral("translation"), QStringLiteral("quickTranslate started"),
-                                CrashReporter::Level::info, data);
-    co_return NDJSONEventStream<QuickTranslateStreamEvent>(std::move(lines), rules,
-                                                            onStreamEnd([interval] { interval->end(); }));
+    const QMap<QString, QString> data { { QStringLiteral("query_len"), QString::number(characterCount(q)) } };
+    crashReporter.addBreadcrumb(
+        QStringLiteral("translation"), QStringLiteral("quickTranslate started"), CrashReporter::Level::info, data);
+    co_return NDJSONEventStream<QuickTranslateStreamEvent>(
+        std::move(lines), rules, onStreamEnd([interval] { interval->end(); }));
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -24,4 +24,4 @@ public:
     virtual QCoro::Task<QuickTranslateEventStream> quickTranslate(QString query) = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

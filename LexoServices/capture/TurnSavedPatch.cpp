@@ -9,15 +9,15 @@ QJsonValue orNull(const std::optional<QString> &value)
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
-}  // namespace
+} // namespace
 
 QJsonObject TurnSavedPatch::toJson() const
 {
     return {
-        {QStringLiteral("savedGroupId"), orNull(savedGroupId)},
-        {QStringLiteral("savedGroupName"), orNull(savedGroupName)},
-        {QStringLiteral("savedUnitId"), orNull(savedUnitId)},
+        { QStringLiteral("savedGroupId"), orNull(savedGroupId) },
+        { QStringLiteral("savedGroupName"), orNull(savedGroupName) },
+        { QStringLiteral("savedUnitId"), orNull(savedUnitId) },
     };
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -18,4 +18,4 @@ struct TurnSavedPatch {
     friend bool operator==(const TurnSavedPatch &, const TurnSavedPatch &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

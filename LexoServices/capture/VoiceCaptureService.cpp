@@ -23,10 +23,10 @@ QCoro::Task<void> discard(std::unique_ptr<VoiceRecorder> recorder, QString path)
     QFile::remove(path);
 }
 
-}  // namespace
+} // namespace
 
-VoiceCaptureService::VoiceCaptureService(VoiceRecorderDevice &device, QString temporaryRoot, Clock clock, Sleep sleep,
-                                         QObject *parent)
+VoiceCaptureService::VoiceCaptureService(
+    VoiceRecorderDevice &device, QString temporaryRoot, Clock clock, Sleep sleep, QObject *parent)
     : QObject(parent)
     , m_device(device)
     , m_temporaryRoot(std::move(temporaryRoot))
@@ -99,15 +99,15 @@ QCoro::Task<bool> VoiceCaptureService::start()
     const std::optional<QString> folder = recordingsFolder();
     if (!folder) {
         LexoLog::error(LexoLog::app(), u"AVAudioRecorder init failed · %{public}s",
-                       {QString(u"temporary folder: " % m_folder->errorString())});
+            { QString(u"temporary folder: " % m_folder->errorString()) });
         co_return false;
     }
-    const QString path = QString(*folder % u"/lexo-voice-"
-                                 % QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() % u".m4a");
+    const QString path
+        = QString(*folder % u"/lexo-voice-" % QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() % u".m4a");
     QString failure;
     std::unique_ptr<VoiceRecorder> recorder = m_device.makeRecorder(path, recorderSettings, failure);
     if (!recorder) {
-        LexoLog::error(LexoLog::app(), u"AVAudioRecorder init failed · %{public}s", {failure});
+        LexoLog::error(LexoLog::app(), u"AVAudioRecorder init failed · %{public}s", { failure });
         co_return false;
     }
     if (!recorder->record()) {
@@ -206,4 +206,4 @@ void VoiceCaptureService::setReachedMax(bool value)
     Q_EMIT reachedMaxChanged();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -36,16 +36,16 @@ public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     using Sleep = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
 
-    static constexpr std::chrono::milliseconds minDuration{600};
-    static constexpr std::chrono::milliseconds maxDuration{30'000};
-    static constexpr std::chrono::milliseconds meterInterval{80};
+    static constexpr std::chrono::milliseconds minDuration { 600 };
+    static constexpr std::chrono::milliseconds maxDuration { 30'000 };
+    static constexpr std::chrono::milliseconds meterInterval { 80 };
     // AAC at 44.1 kHz, one channel, high quality.
-    static constexpr VoiceRecorderSettings recorderSettings{};
+    static constexpr VoiceRecorderSettings recorderSettings {};
 
     // `clock` and `sleep` drive the meter and the limits (the monotonic clock and a timer when not
     // given); `temporaryRoot` is where the private recordings folder is made.
     explicit VoiceCaptureService(VoiceRecorderDevice &device, QString temporaryRoot = QDir::tempPath(),
-                                 Clock clock = {}, Sleep sleep = {}, QObject *parent = nullptr);
+        Clock clock = {}, Sleep sleep = {}, QObject *parent = nullptr);
     ~VoiceCaptureService() override;
 
     [[nodiscard]] bool isRecording() const { return m_isRecording; }
@@ -97,4 +97,4 @@ private:
     std::optional<std::chrono::steady_clock::time_point> m_startedAt;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -11,10 +11,10 @@
 namespace lexo {
 namespace {
 
-constexpr NDJSONEventStreamRules rules{u"Bad voice NDJSON · skip · %{private}s · type=%{public}s · length=%ld", 100,
-                                       false};
+constexpr NDJSONEventStreamRules rules { u"Bad voice NDJSON · skip · %{private}s · type=%{public}s · length=%ld", 100,
+    false };
 
-}  // namespace
+} // namespace
 
 VoiceTranslateService::VoiceTranslateService(ApiClient &apiClient, CrashReporter &crashReporter)
     : m_apiClient(apiClient)
@@ -31,15 +31,15 @@ QCoro::Task<QuickTranslateEventStream> VoiceTranslateService::voiceTranslate(QUr
     const QByteArray audio = json::readFile(path);
 
     CrashReporter &crashReporter = m_crashReporter;
-    QCoro::Task<LineStream> opening = m_apiClient.uploadMultipart(
-        QStringLiteral("/api/vocabulary/voice-translate/stream"), audio, QStringLiteral("recording.m4a"),
-        QStringLiteral("audio/mp4"), QStringLiteral("audio"), {});
+    QCoro::Task<LineStream> opening
+        = m_apiClient.uploadMultipart(QStringLiteral("/api/vocabulary/voice-translate/stream"), audio,
+            QStringLiteral("recording.m4a"), QStringLiteral("audio/mp4"), QStringLiteral("audio"), {});
     LineStream lines = co_await openLineStream(std::move(opening));
 
-    const QMap<QString, QString> data{{QStringLiteral("bytes"), QString::number(audio.size())}};
-    crashReporter.addBreadcrumb(QStringLiteral("translation"), QStringLiteral("voiceTranslate started"),
-                                CrashReporter::Level::info, data);
+    const QMap<QString, QString> data { { QStringLiteral("bytes"), QString::number(audio.size()) } };
+    crashReporter.addBreadcrumb(
+        QStringLiteral("translation"), QStringLiteral("voiceTranslate started"), CrashReporter::Level::info, data);
     co_return NDJSONEventStream<QuickTranslateStreamEvent>(std::move(lines), rules, std::move(deleteRecording));
 }
 
-}  // namespace lexo
+} // namespace lexo

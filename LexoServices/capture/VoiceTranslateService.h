@@ -21,4 +21,4 @@ private:
     CrashReporter &m_crashReporter;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -17,4 +17,4 @@ public:
     virtual QCoro::Task<QuickTranslateEventStream> voiceTranslate(QUrl fileURL) = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -15,4 +15,4 @@ public:
     virtual QCoro::Task<std::optional<QString>> validAccessToken(bool forceRefresh) = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -18,4 +18,4 @@ QCoro::Task<void> CnAuthHeaderInjector::inject(HttpRequest &request, bool forceR
     setIdentityHeaders(request, token, m_defaults);
 }
 
-}  // namespace lexo
+} // namespace lexo

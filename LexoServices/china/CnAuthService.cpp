@@ -39,7 +39,7 @@ QStringList graphemes(const QString &text)
 
 CnTokenSet tokenSetOf(const CnTokenPairResponse &answer, double now, std::optional<QString> phone)
 {
-    return {answer.accessToken, answer.refreshToken, now + answer.expiresIn, std::move(phone)};
+    return { answer.accessToken, answer.refreshToken, now + answer.expiresIn, std::move(phone) };
 }
 
 // How a failure is named in a log line: a network error by its code, anything else by its text.
@@ -50,7 +50,7 @@ QString failureText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-}  // namespace
+} // namespace
 
 CnAuthService::CnAuthService(CnOtpClienting &client, CnTokenStoring &store, QUrl apiBaseURL, Clock clock)
     : m_client(client)
@@ -108,19 +108,20 @@ QCoro::Task<> CnAuthService::signInAnonymously()
         }
         m_store.save(set);
         setState(deriveState(set));
-        LexoLog::notice(LexoLog::auth(), u"CN anonymous session issued · uid=%{private}s", {uidText(state())});
+        LexoLog::notice(LexoLog::auth(), u"CN anonymous session issued · uid=%{private}s", { uidText(state()) });
     } catch (const NetworkError &error) {
         const auto kind = error.kind();
         if (kind == NetworkError::Kind::timeout || kind == NetworkError::Kind::noConnection
             || kind == NetworkError::Kind::cancelled) {
-            LexoLog::notice(LexoLog::auth(), u"CN anonymous sign-in unreachable · will retry · %{public}s",
-                            {error.code()});
+            LexoLog::notice(
+                LexoLog::auth(), u"CN anonymous sign-in unreachable · will retry · %{public}s", { error.code() });
         } else {
             LexoLog::error(LexoLog::auth(), u"CN anonymous sign-in failed · %{public}s · apiBase=%{public}s",
-                           {error.code(), m_apiBaseURL.toString()});
+                { error.code(), m_apiBaseURL.toString() });
         }
     } catch (const std::exception &error) {
-        LexoLog::error(LexoLog::auth(), u"CN anonymous sign-in failed · %{public}s", {QString::fromUtf8(error.what())});
+        LexoLog::error(
+            LexoLog::auth(), u"CN anonymous sign-in failed · %{public}s", { QString::fromUtf8(error.what()) });
     }
 }
 
@@ -132,9 +133,9 @@ QCoro::Task<> CnAuthService::login(QString phone, QString code)
     const CnTokenPairResponse answer = co_await m_client.verifySMS(phone, code, bearer);
     const CnTokenSet set = tokenSetOf(answer, now(), phone);
     m_store.save(set);
-    m_refreshTask.reset();  // a refresh still out will find the new set and drop its answer
+    m_refreshTask.reset(); // a refresh still out will find the new set and drop its answer
     setState(deriveState(set));
-    LexoLog::notice(LexoLog::auth(), u"CN login succeeded · uid=%{private}s", {uidText(state())});
+    LexoLog::notice(LexoLog::auth(), u"CN login succeeded · uid=%{private}s", { uidText(state()) });
 }
 
 QCoro::Task<std::optional<QString>> CnAuthService::validAccessToken(bool forceRefresh)
@@ -181,20 +182,21 @@ QCoro::Task<std::optional<QString>> CnAuthService::refresh(CnTokenSet set)
         answer = co_await m_client.refreshToken(set.refreshToken);
     } catch (const NetworkError &error) {
         if (error.kind() != NetworkError::Kind::httpStatus || error.status() != 401) {
-            LexoLog::notice(LexoLog::auth(), u"CN refresh transient failure · keep tokens · %{public}s", {error.code()});
+            LexoLog::notice(
+                LexoLog::auth(), u"CN refresh transient failure · keep tokens · %{public}s", { error.code() });
             co_return std::nullopt;
         }
         // A rejection of a token that is no longer the stored one says nothing about the session a
         // login saved meanwhile: it must not sign that session out.
         if (sessionChanged(set.refreshToken))
             co_return std::nullopt;
-        LexoLog::error(LexoLog::auth(), u"CN refresh rejected · status=%{public}ld · signing out", {401});
+        LexoLog::error(LexoLog::auth(), u"CN refresh rejected · status=%{public}ld · signing out", { 401 });
         m_store.clear();
         setState(LexoAuthState::signedOut());
         co_return std::nullopt;
     } catch (const std::exception &error) {
-        LexoLog::notice(LexoLog::auth(), u"CN refresh transient failure · keep tokens · %{public}s",
-                        {failureText(error)});
+        LexoLog::notice(
+            LexoLog::auth(), u"CN refresh transient failure · keep tokens · %{public}s", { failureText(error) });
         co_return std::nullopt;
     }
     if (sessionChanged(set.refreshToken))
@@ -212,7 +214,8 @@ QString CnAuthService::maskPhoneNumber(const QString &phone)
     const QStringList characters = graphemes(phone);
     if (characters.size() < 8)
         return phone;
-    return QString(characters.mid(0, 3).join(QString()) % u"****" % characters.mid(characters.size() - 4).join(QString()));
+    return QString(
+        characters.mid(0, 3).join(QString()) % u"****" % characters.mid(characters.size() - 4).join(QString()));
 }
 
 LexoAuthState CnAuthService::deriveState(const CnTokenSet &set)
@@ -233,4 +236,4 @@ LexoAuthState CnAuthService::deriveState(const CnTokenSet &set)
     return LexoAuthState::signedIn(*uid, std::nullopt, displayName);
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LexoServices/identity/AuthStateBroadcaster.h"
 #include "LexoServices/china/CnAccessTokenProviding.h"
 #include "LexoServices/china/CnTokenSet.h"
+#include "LexoServices/identity/AuthStateBroadcaster.h"
 #include "LexoServices/identity/LexoAuthState.h"
 
 #include "domain/core/SharedTask.h"
@@ -62,4 +62,4 @@ private:
     std::optional<SharedTask<bool>> m_anonymousTask;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -14,10 +14,10 @@ std::optional<CnJwtPayload::Claims> CnJwtPayload::decodeClaims(const QString &to
         return std::nullopt;
     try {
         const JsonReader r(*payload);
-        return Claims{r.optional<QString>("sub"), r.optional<QString>("sign_in_provider")};
+        return Claims { r.optional<QString>("sub"), r.optional<QString>("sign_in_provider") };
     } catch (const JsonDecodingError &) {
         return std::nullopt;
     }
 }
 
-}  // namespace lexo
+} // namespace lexo

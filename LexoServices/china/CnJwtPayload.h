@@ -20,4 +20,4 @@ public:
     [[nodiscard]] static std::optional<Claims> decodeClaims(const QString &token);
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -17,7 +17,7 @@ QString accountKey()
     return QString::fromLatin1(CnKeychainTokenStore::account);
 }
 
-}  // namespace
+} // namespace
 
 CnKeychainTokenStore::CnKeychainTokenStore(SecretStoring &keychain)
     : m_keychain(keychain)
@@ -29,7 +29,7 @@ std::optional<CnTokenSet> CnKeychainTokenStore::load()
     const SecretStoring::Result read = m_keychain.read(accountKey());
     if (read.status == SecretStoring::Status::unavailable) {
         m_unreadable = true;
-        LexoLog::error(LexoLog::auth(), u"CN keychain load failed · OSStatus=%{public}d", {read.errorCode});
+        LexoLog::error(LexoLog::auth(), u"CN keychain load failed · OSStatus=%{public}d", { read.errorCode });
         return std::nullopt;
     }
     m_unreadable = false;
@@ -38,7 +38,8 @@ std::optional<CnTokenSet> CnKeychainTokenStore::load()
     try {
         return fromJsonData<CnTokenSet>(read.data);
     } catch (const JsonDecodingError &error) {
-        LexoLog::error(LexoLog::auth(), u"CN keychain payload corrupt · clearing · %{public}s", {error.description()});
+        LexoLog::error(
+            LexoLog::auth(), u"CN keychain payload corrupt · clearing · %{public}s", { error.description() });
         clear();
         return std::nullopt;
     }
@@ -48,10 +49,10 @@ void CnKeychainTokenStore::save(const CnTokenSet &set)
 {
     if (!readableNow(u"CN keychain save failed · OSStatus=%{public}d"))
         return;
-    const SecretStoring::Result written =
-        m_keychain.write(accountKey(), QJsonDocument(set.toJson()).toJson(QJsonDocument::Compact));
+    const SecretStoring::Result written
+        = m_keychain.write(accountKey(), QJsonDocument(set.toJson()).toJson(QJsonDocument::Compact));
     if (written.status != SecretStoring::Status::ok)
-        LexoLog::error(LexoLog::auth(), u"CN keychain save failed · OSStatus=%{public}d", {written.errorCode});
+        LexoLog::error(LexoLog::auth(), u"CN keychain save failed · OSStatus=%{public}d", { written.errorCode });
 }
 
 void CnKeychainTokenStore::clear()
@@ -60,7 +61,7 @@ void CnKeychainTokenStore::clear()
         return;
     const SecretStoring::Result removed = m_keychain.remove(accountKey());
     if (removed.status == SecretStoring::Status::unavailable)
-        LexoLog::error(LexoLog::auth(), u"CN keychain clear failed · OSStatus=%{public}d", {removed.errorCode});
+        LexoLog::error(LexoLog::auth(), u"CN keychain clear failed · OSStatus=%{public}d", { removed.errorCode });
 }
 
 bool CnKeychainTokenStore::readableNow(QStringView failure)
@@ -69,11 +70,11 @@ bool CnKeychainTokenStore::readableNow(QStringView failure)
         return true;
     const SecretStoring::Result read = m_keychain.read(accountKey());
     if (read.status == SecretStoring::Status::unavailable) {
-        LexoLog::error(LexoLog::auth(), failure, {read.errorCode});
+        LexoLog::error(LexoLog::auth(), failure, { read.errorCode });
         return false;
     }
     m_unreadable = false;
     return true;
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -30,4 +30,4 @@ private:
     bool m_unreadable = false;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -5,11 +5,11 @@
 
 #include "LexoPlatform/LexoLog.h"
 
+#include "domain/errors/NetworkError.h"
 #include "domain/json/ApiEnvelope.h"
 #include "domain/json/JsonCoding.h"
 #include "domain/json/JsonDecodingError.h"
 #include "domain/json/JsonReader.h"
-#include "domain/errors/NetworkError.h"
 
 #include <QJsonDocument>
 
@@ -20,20 +20,20 @@ namespace {
 // Built outside the coroutines: g++ 12 miscompiles braced lists inside them.
 QJsonObject oneField(const char *key, const QString &value)
 {
-    return QJsonObject{{QLatin1String(key), value}};
+    return QJsonObject { { QLatin1String(key), value } };
 }
 
-}  // namespace
+} // namespace
 
 CnTokenPairResponse CnTokenPairResponse::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.required<QString>("accessToken"), r.required<QString>("refreshToken"), r.required<double>("expiresIn")};
+    return { r.required<QString>("accessToken"), r.required<QString>("refreshToken"), r.required<double>("expiresIn") };
 }
 
 CnOtpClient::Sent CnOtpClient::Sent::fromJson(const QJsonValue &value)
 {
-    return {JsonReader(value).required<bool>("sent")};
+    return { JsonReader(value).required<bool>("sent") };
 }
 
 CnOtpClient::CnOtpClient(QUrl baseURL, std::shared_ptr<HttpSession> session)
@@ -42,14 +42,13 @@ CnOtpClient::CnOtpClient(QUrl baseURL, std::shared_ptr<HttpSession> session)
 {
 }
 
-template<typename T>
-T CnOtpClient::decode(const QString &path, const QByteArray &data)
+template <typename T> T CnOtpClient::decode(const QString &path, const QByteArray &data)
 {
     try {
         return fromJsonData<ApiEnvelope<T>>(data).data;
     } catch (const JsonDecodingError &error) {
-        LexoLog::error(LexoLog::auth(), u"CN otp decode failed · path=%{public}s · %{public}s",
-                       {path, error.description()});
+        LexoLog::error(
+            LexoLog::auth(), u"CN otp decode failed · path=%{public}s · %{public}s", { path, error.description() });
         throw NetworkError::decodingFailed(QString(typeDisplayName<T>() % u": " % error.description()));
     }
 }
@@ -57,13 +56,12 @@ T CnOtpClient::decode(const QString &path, const QByteArray &data)
 QCoro::Task<> CnOtpClient::sendSMS(QString phoneNumber)
 {
     const QString path = QString::fromLatin1("/api/auth/cn/sms/send");
-    const QByteArray data = co_await post(path, oneField("phoneNumber", phoneNumber),
-                                          std::nullopt);
-    (void)decode<Sent>(path, data);  // {"sent": false} is still an answer
+    const QByteArray data = co_await post(path, oneField("phoneNumber", phoneNumber), std::nullopt);
+    (void)decode<Sent>(path, data); // {"sent": false} is still an answer
 }
 
-QCoro::Task<CnTokenPairResponse> CnOtpClient::verifySMS(QString phoneNumber, QString code,
-                                                        std::optional<QString> bearer)
+QCoro::Task<CnTokenPairResponse> CnOtpClient::verifySMS(
+    QString phoneNumber, QString code, std::optional<QString> bearer)
 {
     const QString path = QString::fromLatin1("/api/auth/cn/sms/verify");
     QJsonObject body;
@@ -76,15 +74,14 @@ QCoro::Task<CnTokenPairResponse> CnOtpClient::verifySMS(QString phoneNumber, QSt
 QCoro::Task<CnTokenPairResponse> CnOtpClient::refreshToken(QString refreshToken)
 {
     const QString path = QString::fromLatin1("/api/auth/cn/token/refresh");
-    const QByteArray data = co_await post(path, oneField("refreshToken", refreshToken),
-                                          std::nullopt);
+    const QByteArray data = co_await post(path, oneField("refreshToken", refreshToken), std::nullopt);
     co_return decode<CnTokenPairResponse>(path, data);
 }
 
 QCoro::Task<CnTokenPairResponse> CnOtpClient::signInAnonymously()
 {
     const QString path = QString::fromLatin1("/api/auth/cn/anonymous");
-    const QByteArray data = co_await post(path, QJsonObject{}, std::nullopt);
+    const QByteArray data = co_await post(path, QJsonObject {}, std::nullopt);
     co_return decode<CnTokenPairResponse>(path, data);
 }
 
@@ -113,9 +110,9 @@ QCoro::Task<QByteArray> CnOtpClient::post(QString path, QJsonObject body, std::o
     if (!fetched.response)
         throw NetworkError::invalidResponse();
     if (!fetched.response->isSuccess())
-        throw NetworkError::httpStatus(fetched.response->statusCode,
-                                       json::dataText(fetched.body, QStringConverter::Utf8));
+        throw NetworkError::httpStatus(
+            fetched.response->statusCode, json::dataText(fetched.body, QStringConverter::Utf8));
     co_return QByteArray(fetched.body);
 }
 
-}  // namespace lexo
+} // namespace lexo

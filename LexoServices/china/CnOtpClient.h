@@ -19,7 +19,7 @@ struct CnTokenPairResponse {
 
     QString accessToken;
     QString refreshToken;
-    double expiresIn = 0;  // seconds from now
+    double expiresIn = 0; // seconds from now
 
     [[nodiscard]] static CnTokenPairResponse fromJson(const QJsonValue &value);
     friend bool operator==(const CnTokenPairResponse &, const CnTokenPairResponse &) = default;
@@ -31,8 +31,8 @@ class CnOtpClienting {
 public:
     virtual ~CnOtpClienting() = default;
     virtual QCoro::Task<> sendSMS(QString phoneNumber) = 0;
-    virtual QCoro::Task<CnTokenPairResponse> verifySMS(QString phoneNumber, QString code,
-                                                       std::optional<QString> bearer) = 0;
+    virtual QCoro::Task<CnTokenPairResponse> verifySMS(QString phoneNumber, QString code, std::optional<QString> bearer)
+        = 0;
     virtual QCoro::Task<CnTokenPairResponse> refreshToken(QString refreshToken) = 0;
     virtual QCoro::Task<CnTokenPairResponse> signInAnonymously() = 0;
 };
@@ -49,19 +49,18 @@ public:
     CnOtpClient(QUrl baseURL, std::shared_ptr<HttpSession> session);
 
     QCoro::Task<> sendSMS(QString phoneNumber) override;
-    QCoro::Task<CnTokenPairResponse> verifySMS(QString phoneNumber, QString code,
-                                               std::optional<QString> bearer) override;
+    QCoro::Task<CnTokenPairResponse> verifySMS(
+        QString phoneNumber, QString code, std::optional<QString> bearer) override;
     QCoro::Task<CnTokenPairResponse> refreshToken(QString refreshToken) override;
     QCoro::Task<CnTokenPairResponse> signInAnonymously() override;
 
 private:
     // The 2xx body (throws NetworkError otherwise).
     QCoro::Task<QByteArray> post(QString path, QJsonObject body, std::optional<QString> bearer);
-    template<typename T>
-    [[nodiscard]] static T decode(const QString &path, const QByteArray &data);
+    template <typename T> [[nodiscard]] static T decode(const QString &path, const QByteArray &data);
 
     QUrl m_baseURL;
     std::shared_ptr<HttpSession> m_session;
 };
 
-}  // namespace lexo
+} // namespace lexo

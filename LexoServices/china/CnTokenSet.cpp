@@ -13,8 +13,8 @@ bool CnTokenSet::isAccessValid(double unixTime, double leeway) const
 CnTokenSet CnTokenSet::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.required<QString>("accessToken"), r.required<QString>("refreshToken"),
-            r.required<double>("accessExpiresAt"), r.optional<QString>("phoneNumber")};
+    return { r.required<QString>("accessToken"), r.required<QString>("refreshToken"),
+        r.required<double>("accessExpiresAt"), r.optional<QString>("phoneNumber") };
 }
 
 void CnTokenSet::writeJson(JsonWriter &w) const
@@ -30,4 +30,4 @@ QJsonObject CnTokenSet::toJson() const
     return JsonWriter::objectOf(*this);
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -14,8 +14,8 @@ class JsonWriter;
 struct CnTokenSet {
     QString accessToken;
     QString refreshToken;
-    double accessExpiresAt = 0;  // Unix time in seconds
-    std::optional<QString> phoneNumber;  // as entered at login, unmasked; none for an anonymous set
+    double accessExpiresAt = 0; // Unix time in seconds
+    std::optional<QString> phoneNumber; // as entered at login, unmasked; none for an anonymous set
 
     static constexpr double expiryLeeway = 60;
 
@@ -29,4 +29,4 @@ struct CnTokenSet {
     friend bool operator==(const CnTokenSet &, const CnTokenSet &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -15,4 +15,4 @@ public:
     virtual void clear() = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

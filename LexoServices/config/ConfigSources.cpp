@@ -29,13 +29,13 @@ QJsonObject ConfigSources::compiledBundle()
 {
     QFile file(QStringLiteral(":/lexo/bundle.json"));
     if (!file.open(QIODevice::ReadOnly)) {
-        LexoLog::error(LexoLog::app(), u"Bundle configuration missing · %{public}s", {file.errorString()});
+        LexoLog::error(LexoLog::app(), u"Bundle configuration missing · %{public}s", { file.errorString() });
         return {};
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (!document.isObject()) {
-        LexoLog::error(LexoLog::app(), u"Bundle configuration unreadable · %{public}s", {error.errorString()});
+        LexoLog::error(LexoLog::app(), u"Bundle configuration unreadable · %{public}s", { error.errorString() });
         return {};
     }
     return document.object();
@@ -62,4 +62,4 @@ std::optional<QString> ConfigSources::bundleString(const QString &key) const
     return value.toString();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -33,4 +33,4 @@ private:
     QJsonObject m_bundle;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -59,7 +59,7 @@ QUrl resolveApiBaseURL(const ConfigSources &sources, LexoRegion region)
         if (const auto url = parseURL(*bundle))
             return *url;
     }
-    LexoLog::error(LexoLog::app(), u"No default API base URL · key=%{public}s", {defaultKey});
+    LexoLog::error(LexoLog::app(), u"No default API base URL · key=%{public}s", { defaultKey });
     return {};
 }
 
@@ -103,7 +103,7 @@ QString persistentIdentifier(UserDefaults &defaults, const QString &defaultsKey)
     return created;
 }
 
-}  // namespace
+} // namespace
 
 LexoConfig::LexoConfig(ConfigSources sources)
     : m_sources(std::move(sources))
@@ -113,8 +113,7 @@ LexoConfig::LexoConfig(ConfigSources sources)
     , m_agentEnabled(resolveAgentEnabled(m_sources))
 {
     if (m_apiBaseURL.isValid() && m_apiBaseURL.scheme() != u"https") {
-        LexoLog::warning(LexoLog::network(), u"API base URL is not https · %{public}s",
-                         {m_apiBaseURL.toString()});
+        LexoLog::warning(LexoLog::network(), u"API base URL is not https · %{public}s", { m_apiBaseURL.toString() });
     }
 }
 
@@ -163,4 +162,4 @@ QString LexoConfig::sessionID(UserDefaults &defaults)
     return persistentIdentifier(defaults, QStringLiteral("lexo.sessionId.v1"));
 }
 
-}  // namespace lexo
+} // namespace lexo

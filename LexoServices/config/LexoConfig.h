@@ -46,4 +46,4 @@ private:
     bool m_agentEnabled;
 };
 
-}  // namespace lexo
+} // namespace lexo

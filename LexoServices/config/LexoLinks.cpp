@@ -16,7 +16,7 @@ QUrl appendingPathComponent(const QUrl &base, const QString &component)
     return url;
 }
 
-}  // namespace
+} // namespace
 
 LexoLinks::LexoLinks(const LexoConfig &config)
     : m_config(config)
@@ -48,8 +48,8 @@ QString LexoLinks::shareText() const
 
 QUrl LexoLinks::icpFilingURL() const
 {
-    return QUrl(m_config.sources().bundleString(QStringLiteral("LexoIcpFilingURL")).value_or(QString()),
-                QUrl::StrictMode);
+    return QUrl(
+        m_config.sources().bundleString(QStringLiteral("LexoIcpFilingURL")).value_or(QString()), QUrl::StrictMode);
 }
 
 LexoLinks::AiModelFiling LexoLinks::aiModelFiling() const
@@ -58,8 +58,8 @@ LexoLinks::AiModelFiling LexoLinks::aiModelFiling() const
     return {
         QStringLiteral("vovarudodidad"),
         sources.bundleString(QStringLiteral("LexoAiModelFilingNumber")).value_or(QString()),
-        QUrl(sources.bundleString(QStringLiteral("LexoAiModelFilingRegistryURL")).value_or(QString()),
-             QUrl::StrictMode),
+        QUrl(
+            sources.bundleString(QStringLiteral("LexoAiModelFilingRegistryURL")).value_or(QString()), QUrl::StrictMode),
     };
 }
 
@@ -70,4 +70,4 @@ QString LexoLinks::aiDataDisclosure() const
     return QStringLiteral("你输入的待翻译内容会发到 Lexo 后端 · 后端调用 Google Gemini / 类似服务生成翻译");
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -32,4 +32,4 @@ private:
     const LexoConfig &m_config;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -2,16 +2,16 @@
 
 #include "LexoServices/api/ApiClient.h"
 
+#include "domain/errors/NetworkError.h"
 #include "domain/json/JsonDecodingError.h"
 #include "domain/json/JsonReader.h"
-#include "domain/errors/NetworkError.h"
 
 namespace lexo {
 
 AccountDeletionResult AccountDeletionResult::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.required<QString>("deletedAt"), r.required<QString>("purgeAt")};
+    return { r.required<QString>("deletedAt"), r.required<QString>("purgeAt") };
 }
 
 AccountService::AccountService(ApiClient &apiClient)
@@ -24,4 +24,4 @@ QCoro::Task<AccountDeletionResult> AccountService::deleteAccount()
     return m_apiClient.request<AccountDeletionResult>(HTTPMethod::post, QStringLiteral("/api/account/delete"));
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -40,4 +40,4 @@ private:
     ApiClient &m_apiClient;
 };
 
-}  // namespace lexo
+} // namespace lexo

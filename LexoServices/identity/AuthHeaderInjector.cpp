@@ -24,4 +24,4 @@ QCoro::Task<void> AuthHeaderInjector::inject(HttpRequest &request, bool forceRef
     setIdentityHeaders(request, token, m_defaults);
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -19,4 +19,4 @@ private:
     UserDefaults &m_defaults;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -7,15 +7,14 @@ namespace lexo {
 
 namespace {
 
-template<typename Subscriber>
-struct NextState {
+template <typename Subscriber> struct NextState {
     Subscriber *subscriber;
     bool await_ready() const noexcept { return !subscriber->queue.empty(); }
     void await_suspend(std::coroutine_handle<> reader) noexcept { subscriber->reader = reader; }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
-}  // namespace
+} // namespace
 
 AuthStateBroadcaster::AuthStateBroadcaster(LexoAuthState initial)
     : m_state(std::move(initial))
@@ -62,10 +61,10 @@ QCoro::AsyncGenerator<LexoAuthState> AuthStateBroadcaster::read(std::shared_ptr<
     struct ReaderGuard {
         Subscriber *subscriber;
         ~ReaderGuard() { subscriber->reader = nullptr; }
-    } guard{subscriber.get()};
+    } guard { subscriber.get() };
 
     while (true) {
-        co_await NextState<Subscriber>{subscriber.get()};
+        co_await NextState<Subscriber> { subscriber.get() };
         LexoAuthState next = subscriber->queue.front();
         subscriber->queue.pop_front();
         co_yield next;
@@ -95,4 +94,4 @@ void AuthStateBroadcaster::prune()
     std::erase_if(m_subscribers, [](const auto &entry) { return entry.second.expired(); });
 }
 
-}  // namespace lexo
+} // namespace lexo

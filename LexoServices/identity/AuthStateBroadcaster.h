@@ -30,7 +30,7 @@ public:
 private:
     struct Subscriber {
         std::deque<LexoAuthState> queue;
-        std::coroutine_handle<> reader;  // suspended waiting for the queue, when set
+        std::coroutine_handle<> reader; // suspended waiting for the queue, when set
         bool wakeScheduled = false;
     };
 
@@ -43,4 +43,4 @@ private:
     quint64 m_nextId = 1;
 };
 
-}  // namespace lexo
+} // namespace lexo

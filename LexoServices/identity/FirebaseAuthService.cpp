@@ -28,7 +28,7 @@ void authError(QStringView pattern, std::initializer_list<LogArg> args = {})
     LexoLog::error(LexoLog::auth(), pattern, args);
 }
 
-}  // namespace
+} // namespace
 
 FirebaseAuthService::FirebaseAuthService(IdentitySdk &sdk, GoogleSignIn &google, CrashReporter &reporter)
     : m_sdk(sdk)
@@ -51,7 +51,7 @@ QCoro::Task<> FirebaseAuthService::bootstrap()
     ensureAuthStateListener();
     if (const auto user = m_sdk.currentUser()) {
         apply(*user);
-        authNotice(u"Reusing existing Firebase user · uid=%{private}s", {user->uid});
+        authNotice(u"Reusing existing Firebase user · uid=%{private}s", { user->uid });
         co_return;
     }
     authNotice(u"No Firebase user · starting anonymous sign-in");
@@ -60,17 +60,17 @@ QCoro::Task<> FirebaseAuthService::bootstrap()
         const IdentityUser user = co_await m_sdk.signInAnonymously();
         apply(user);
         m_reporter.addBreadcrumb(QString::fromUtf8("auth"), QString::fromUtf8("anonymous sign-in succeeded"),
-                                 CrashReporter::Level::info, {{QString::fromUtf8("uid"), user.uid}});
+            CrashReporter::Level::info, { { QString::fromUtf8("uid"), user.uid } });
         co_return;
     } catch (const IdentitySdkError &error) {
         failure = error.description();
     }
     if (const auto user = m_sdk.currentUser()) {
         apply(*user);
-        authNotice(u"Anonymous sign-in keychain error · but user is set · uid=%{private}s", {user->uid});
+        authNotice(u"Anonymous sign-in keychain error · but user is set · uid=%{private}s", { user->uid });
         co_return;
     }
-    authError(u"Anonymous sign-in failed · %{public}s", {failure});
+    authError(u"Anonymous sign-in failed · %{public}s", { failure });
     const AuthError error = AuthError::anonymousAuthFailed(failure);
     m_reporter.capture(error);
     throw error;
@@ -84,7 +84,7 @@ std::optional<UserSyncInfo> FirebaseAuthService::currentUserInfo() const
     std::optional<QString> avatar;
     if (user->photoUrl)
         avatar = user->photoUrl->toString(QUrl::FullyEncoded);
-    return UserSyncInfo{user->uid, user->email, user->displayName, avatar, user->isAnonymous};
+    return UserSyncInfo { user->uid, user->email, user->displayName, avatar, user->isAnonymous };
 }
 
 QCoro::Task<QString> FirebaseAuthService::idToken(bool forceRefresh)
@@ -97,8 +97,7 @@ QCoro::Task<QString> FirebaseAuthService::idToken(bool forceRefresh)
     } catch (const IdentitySdkError &error) {
         failure = error.description();
     }
-    authError(u"getIDToken failed · forceRefresh=%{bool}d · %{public}s",
-              {forceRefresh ? "true" : "false", failure});
+    authError(u"getIDToken failed · forceRefresh=%{bool}d · %{public}s", { forceRefresh ? "true" : "false", failure });
     if (forceRefresh)
         throw AuthError::tokenExpired();
     throw AuthError::unknown(failure);
@@ -109,7 +108,7 @@ QCoro::Task<> FirebaseAuthService::signOut()
     try {
         m_sdk.signOut();
     } catch (const IdentitySdkError &error) {
-        authError(u"signOut failed · %{public}s", {error.description()});
+        authError(u"signOut failed · %{public}s", { error.description() });
         throw AuthError::unknown(error.description());
     }
     authNotice(u"Signed out · restoring anonymous");
@@ -139,7 +138,7 @@ QCoro::Task<> FirebaseAuthService::signInWithGoogle()
     try {
         google = co_await presentGoogleSignIn();
     } catch (const IdentitySdkError &error) {
-        authError(u"Google sign-in cancelled or failed · %{public}s", {error.description()});
+        authError(u"Google sign-in cancelled or failed · %{public}s", { error.description() });
         if (error.code() == IdentitySdkError::Code::cancelled)
             throw AuthError::googleSignInCancelled();
         throw AuthError::googleSignInFailed(error.description());
@@ -148,32 +147,32 @@ QCoro::Task<> FirebaseAuthService::signInWithGoogle()
         authError(u"Google idToken nil after sign-in");
         throw AuthError::googleSignInFailed(QString::fromUtf8("missing idToken"));
     }
-    const IdpCredential credential{QString::fromUtf8("google.com"), *google.idToken, google.accessToken};
+    const IdpCredential credential { QString::fromUtf8("google.com"), *google.idToken, google.accessToken };
 
     const auto current = m_sdk.currentUser();
     if (current && current->isAnonymous) {
         try {
             const IdentityUser linked = co_await m_sdk.linkWithCredential(credential);
             apply(linked);
-            authNotice(u"Google link succeeded · uid=%{private}s", {linked.uid});
-            m_reporter.addBreadcrumb(QString::fromUtf8("auth"), QString::fromUtf8("Google sign-in succeeded"),
-                                     CrashReporter::Level::info);
+            authNotice(u"Google link succeeded · uid=%{private}s", { linked.uid });
+            m_reporter.addBreadcrumb(
+                QString::fromUtf8("auth"), QString::fromUtf8("Google sign-in succeeded"), CrashReporter::Level::info);
             co_return;
         } catch (const IdentitySdkError &error) {
-            authNotice(u"Google link failed · falling back to signIn · %{public}s", {error.description()});
+            authNotice(u"Google link failed · falling back to signIn · %{public}s", { error.description() });
         }
     }
     QString failure;
     try {
         const IdentityUser user = co_await m_sdk.signInWithCredential(credential);
         apply(user);
-        m_reporter.addBreadcrumb(QString::fromUtf8("auth"), QString::fromUtf8("Google sign-in succeeded"),
-                                 CrashReporter::Level::info);
+        m_reporter.addBreadcrumb(
+            QString::fromUtf8("auth"), QString::fromUtf8("Google sign-in succeeded"), CrashReporter::Level::info);
         co_return;
     } catch (const IdentitySdkError &error) {
         failure = error.description();
     }
-    authError(u"Google signIn final exchange failed · %{public}s", {failure});
+    authError(u"Google signIn final exchange failed · %{public}s", { failure });
     throw AuthError::googleSignInFailed(failure);
 }
 
@@ -185,13 +184,13 @@ QCoro::Task<> FirebaseAuthService::signInWithCustomToken(QString customToken)
         const IdentityUser user = co_await m_sdk.signInWithCustomToken(customToken);
         apply(user);
         m_reporter.addBreadcrumb(QString::fromUtf8("auth"), QString::fromUtf8("customToken sign-in succeeded"),
-                                 CrashReporter::Level::info, {{QString::fromUtf8("uid"), user.uid}});
-        authNotice(u"customToken sign-in succeeded · uid=%{private}s", {user.uid});
+            CrashReporter::Level::info, { { QString::fromUtf8("uid"), user.uid } });
+        authNotice(u"customToken sign-in succeeded · uid=%{private}s", { user.uid });
         co_return;
     } catch (const IdentitySdkError &error) {
         failure = error.description();
     }
-    authError(u"customToken sign-in failed · %{public}s", {failure});
+    authError(u"customToken sign-in failed · %{public}s", { failure });
     const AuthError error = AuthError::customTokenSignInFailed(failure);
     m_reporter.capture(error);
     throw error;
@@ -218,4 +217,4 @@ void FirebaseAuthService::apply(const IdentityUser &user)
     m_broadcaster.setState(stateOf(user));
 }
 
-}  // namespace lexo
+} // namespace lexo

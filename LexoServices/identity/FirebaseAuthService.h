@@ -57,4 +57,4 @@ private:
     std::shared_ptr<FirebaseAuthService *> m_self;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -14,4 +14,4 @@ void setIdentityHeaders(HttpRequest &request, const std::optional<QString> &toke
     request.setHeader(QByteArrayLiteral("X-Lexo-Client-Platform"), LexoConfig::platform().toUtf8());
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -13,4 +13,4 @@ class UserDefaults;
 // then the install id, the session id and the client platform (read afresh each time).
 void setIdentityHeaders(HttpRequest &request, const std::optional<QString> &token, UserDefaults &defaults);
 
-}  // namespace lexo
+} // namespace lexo

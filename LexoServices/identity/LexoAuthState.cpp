@@ -16,7 +16,7 @@ bool canonicallyEqual(const std::optional<QString> &a, const std::optional<QStri
     return !a || canonicallyEqual(*a, *b);
 }
 
-}  // namespace
+} // namespace
 
 LexoAuthState LexoAuthState::anonymous(QString uid)
 {
@@ -47,4 +47,4 @@ bool operator==(const LexoAuthState &a, const LexoAuthState &b)
         && canonicallyEqual(a.m_displayName, b.m_displayName);
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -14,8 +14,8 @@ public:
     [[nodiscard]] static LexoAuthState unknown() { return LexoAuthState(Kind::unknown); }
     [[nodiscard]] static LexoAuthState signedOut() { return LexoAuthState(Kind::signedOut); }
     [[nodiscard]] static LexoAuthState anonymous(QString uid);
-    [[nodiscard]] static LexoAuthState signedIn(QString uid, std::optional<QString> email = std::nullopt,
-                                                std::optional<QString> displayName = std::nullopt);
+    [[nodiscard]] static LexoAuthState signedIn(
+        QString uid, std::optional<QString> email = std::nullopt, std::optional<QString> displayName = std::nullopt);
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     // True for anonymous and signedIn, the cases that carry a uid.
@@ -29,7 +29,10 @@ public:
     friend bool operator==(const LexoAuthState &a, const LexoAuthState &b);
 
 private:
-    explicit LexoAuthState(Kind kind) : m_kind(kind) {}
+    explicit LexoAuthState(Kind kind)
+        : m_kind(kind)
+    {
+    }
 
     Kind m_kind;
     QString m_uid;
@@ -37,4 +40,4 @@ private:
     std::optional<QString> m_displayName;
 };
 
-}  // namespace lexo
+} // namespace lexo

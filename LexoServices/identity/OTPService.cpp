@@ -2,10 +2,10 @@
 
 #include "LexoServices/api/ApiClient.h"
 
+#include "domain/errors/NetworkError.h"
 #include "domain/json/ApiEnvelope.h"
 #include "domain/json/JsonDecodingError.h"
 #include "domain/json/JsonReader.h"
-#include "domain/errors/NetworkError.h"
 #include "domain/json/JsonWriter.h"
 
 namespace lexo {
@@ -13,13 +13,13 @@ namespace lexo {
 SendOTPResponse SendOTPResponse::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.required<QString>("expiresAt")};
+    return { r.required<QString>("expiresAt") };
 }
 
 VerifyOTPResponse VerifyOTPResponse::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return {r.required<QString>("customToken"), r.required<QString>("uid"), r.required<QString>("email")};
+    return { r.required<QString>("customToken"), r.required<QString>("uid"), r.required<QString>("email") };
 }
 
 void OTPService::SendBody::writeJson(JsonWriter &w) const
@@ -65,16 +65,16 @@ OTPService::OTPService(ApiClient &apiClient)
 // calling view model validates.
 QCoro::Task<SendOTPResponse> OTPService::sendOTP(QString email, OTPPurpose purpose)
 {
-    const QJsonObject body = SendBody{email.trimmed(), purpose}.toJson();
+    const QJsonObject body = SendBody { email.trimmed(), purpose }.toJson();
     const auto envelope = co_await m_apiClient.request<ApiEnvelope<SendOTPResponse>>(
         HTTPMethod::post, QString::fromLatin1("/api/auth/send-otp"), std::nullopt, QJsonValue(body));
     co_return envelope.data;
 }
 
-QCoro::Task<VerifyOTPResponse> OTPService::verifySignup(QString email, QString code,
-                                                        std::optional<QString> anonymousUid)
+QCoro::Task<VerifyOTPResponse> OTPService::verifySignup(
+    QString email, QString code, std::optional<QString> anonymousUid)
 {
-    const QJsonObject body = VerifySignupBody{email.trimmed(), code.trimmed(), anonymousUid}.toJson();
+    const QJsonObject body = VerifySignupBody { email.trimmed(), code.trimmed(), anonymousUid }.toJson();
     const auto envelope = co_await m_apiClient.request<ApiEnvelope<VerifyOTPResponse>>(
         HTTPMethod::post, QString::fromLatin1("/api/auth/verify-otp-signup"), std::nullopt, QJsonValue(body));
     co_return envelope.data;
@@ -82,10 +82,10 @@ QCoro::Task<VerifyOTPResponse> OTPService::verifySignup(QString email, QString c
 
 QCoro::Task<VerifyOTPResponse> OTPService::verifyLogin(QString email, QString code)
 {
-    const QJsonObject body = VerifyLoginBody{email.trimmed(), code.trimmed()}.toJson();
+    const QJsonObject body = VerifyLoginBody { email.trimmed(), code.trimmed() }.toJson();
     const auto envelope = co_await m_apiClient.request<ApiEnvelope<VerifyOTPResponse>>(
         HTTPMethod::post, QString::fromLatin1("/api/auth/verify-otp-login"), std::nullopt, QJsonValue(body));
     co_return envelope.data;
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -18,18 +18,18 @@ class ApiClient;
 // Why a one-time code is sent.
 enum class OTPPurpose { signup, login };
 
-template<> struct RawEnum<OTPPurpose> {
+template <> struct RawEnum<OTPPurpose> {
     static constexpr std::u16string_view name = u"OTPPurpose";
     static constexpr std::pair<OTPPurpose, std::u16string_view> cases[] = {
-        {OTPPurpose::signup, u"signup"},
-        {OTPPurpose::login, u"login"},
+        { OTPPurpose::signup, u"signup" },
+        { OTPPurpose::login, u"login" },
     };
 };
 
 struct SendOTPResponse {
     static constexpr std::u16string_view typeName = u"SendOTPResponse";
 
-    QString expiresAt;  // the backend's text, not parsed
+    QString expiresAt; // the backend's text, not parsed
 
     [[nodiscard]] static SendOTPResponse fromJson(const QJsonValue &value);
     friend bool operator==(const SendOTPResponse &, const SendOTPResponse &) = default;
@@ -52,8 +52,9 @@ class OTPing {
 public:
     virtual ~OTPing() = default;
     virtual QCoro::Task<SendOTPResponse> sendOTP(QString email, OTPPurpose purpose) = 0;
-    virtual QCoro::Task<VerifyOTPResponse> verifySignup(QString email, QString code,
-                                                        std::optional<QString> anonymousUid) = 0;
+    virtual QCoro::Task<VerifyOTPResponse> verifySignup(
+        QString email, QString code, std::optional<QString> anonymousUid)
+        = 0;
     virtual QCoro::Task<VerifyOTPResponse> verifyLogin(QString email, QString code) = 0;
 };
 
@@ -82,12 +83,12 @@ public:
     explicit OTPService(ApiClient &apiClient);
 
     QCoro::Task<SendOTPResponse> sendOTP(QString email, OTPPurpose purpose) override;
-    QCoro::Task<VerifyOTPResponse> verifySignup(QString email, QString code,
-                                                std::optional<QString> anonymousUid) override;
+    QCoro::Task<VerifyOTPResponse> verifySignup(
+        QString email, QString code, std::optional<QString> anonymousUid) override;
     QCoro::Task<VerifyOTPResponse> verifyLogin(QString email, QString code) override;
 
 private:
     ApiClient &m_apiClient;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -12,10 +12,10 @@ struct UserSyncInfo {
     QString uid;
     std::optional<QString> email;
     std::optional<QString> name;
-    std::optional<QString> avatar;  // the photo URL as an absolute string
+    std::optional<QString> avatar; // the photo URL as an absolute string
     bool isAnonymous = false;
 
     friend bool operator==(const UserSyncInfo &, const UserSyncInfo &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -25,8 +25,8 @@ QJsonObject UserSyncService::Body::toJson() const
 UserSyncService::Body UserSyncService::Body::from(const UserSyncInfo &info)
 {
     if (info.isAnonymous)
-        return {info.uid, std::nullopt, std::nullopt, std::nullopt};
-    return {info.uid, info.email, info.name, info.avatar};
+        return { info.uid, std::nullopt, std::nullopt, std::nullopt };
+    return { info.uid, info.email, info.name, info.avatar };
 }
 
 UserSyncService::UserSyncService(ApiClient &apiClient, FirebaseAuthService &auth)
@@ -42,10 +42,10 @@ QCoro::Task<> UserSyncService::syncUser()
         throw AuthError::notSignedIn();
     // The self-heal is off: a 401 of this very call must not start another registration.
     const HttpRequest request = m_apiClient.makeRequest(HTTPMethod::post, QString::fromLatin1("/api/auth/sync-user"),
-                                                        std::nullopt, QJsonValue(Body::from(*info).toJson()));
+        std::nullopt, QJsonValue(Body::from(*info).toJson()));
     co_await m_apiClient.send(request, false);
     LexoLog::notice(LexoLog::auth(), u"sync-user OK · uid=%{private}s · anon=%{bool}d",
-                    {info->uid, info->isAnonymous ? "true" : "false"});
+        { info->uid, info->isAnonymous ? "true" : "false" });
 }
 
 ApiClient::RecoveryHandler UserSyncService::recoveryHandler()
@@ -58,4 +58,4 @@ ApiClient::RecoveryHandler UserSyncService::recoveryHandler()
     };
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -47,4 +47,4 @@ private:
     FirebaseAuthService &m_auth;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -2,10 +2,10 @@
 
 #include "LexoServices/api/ApiClient.h"
 
+#include "domain/errors/NetworkError.h"
 #include "domain/json/ApiEnvelope.h"
 #include "domain/json/JsonReader.h"
 #include "domain/json/JsonWriter.h"
-#include "domain/errors/NetworkError.h"
 
 namespace lexo {
 
@@ -25,18 +25,19 @@ QString sharePath(const QString &codeOrShareId)
 }
 
 // The "data" of an enveloped answer; its "success" is not looked at.
-template<typename T>
-QCoro::Task<T> payload(ApiClient &client, HTTPMethod method, QString path, std::optional<QJsonObject> body = std::nullopt,
-                       std::optional<QList<QueryItem>> query = std::nullopt)
+template <typename T>
+QCoro::Task<T> payload(ApiClient &client, HTTPMethod method, QString path,
+    std::optional<QJsonObject> body = std::nullopt, std::optional<QList<QueryItem>> query = std::nullopt)
 {
     std::optional<QJsonValue> json;
     if (body)
         json = *body;
-    ApiEnvelope<T> envelope = co_await client.request<ApiEnvelope<T>>(method, std::move(path), std::move(query), std::move(json));
+    ApiEnvelope<T> envelope
+        = co_await client.request<ApiEnvelope<T>>(method, std::move(path), std::move(query), std::move(json));
     co_return std::move(envelope.data);
 }
 
-}  // namespace
+} // namespace
 
 void LibraryApiClient::CreateGroupBody::writeJson(JsonWriter &w) const
 {
@@ -98,14 +99,14 @@ QJsonObject LibraryApiClient::ShareBody::toJson() const
 
 LibraryApiClient::DeleteAck LibraryApiClient::DeleteAck::fromJson(const QJsonValue &value)
 {
-    return {JsonReader(value).required<bool>("success")};
+    return { JsonReader(value).required<bool>("success") };
 }
 
 LibraryApiClient::RevokeAck LibraryApiClient::RevokeAck::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
     QString shareId = r.required<QString>("shareId");
-    return {std::move(shareId), r.required<QString>("status")};
+    return { std::move(shareId), r.required<QString>("status") };
 }
 
 LibraryApiClient::LibraryApiClient(ApiClient &apiClient)
@@ -118,10 +119,10 @@ QCoro::Task<QList<LibraryGroupResponse>> LibraryApiClient::fetchGroups(std::opti
     std::optional<QList<QueryItem>> query;
     if (since) {
         // RFC 3339 in UTC, whole seconds: "2024-05-01T08:00:00Z".
-        query = QList<QueryItem>{{QStringLiteral("since"), since->toUTC().toString(Qt::ISODate)}};
+        query = QList<QueryItem> { { QStringLiteral("since"), since->toUTC().toString(Qt::ISODate) } };
     }
-    co_return co_await payload<QList<LibraryGroupResponse>>(m_apiClient, HTTPMethod::get, groupsPath, std::nullopt,
-                                                            std::move(query));
+    co_return co_await payload<QList<LibraryGroupResponse>>(
+        m_apiClient, HTTPMethod::get, groupsPath, std::nullopt, std::move(query));
 }
 
 QCoro::Task<QList<LibraryWordResponse>> LibraryApiClient::fetchWords(QString groupId)
@@ -131,21 +132,20 @@ QCoro::Task<QList<LibraryWordResponse>> LibraryApiClient::fetchWords(QString gro
 }
 
 QCoro::Task<LibraryGroupResponse> LibraryApiClient::createGroup(QString name, std::optional<QString> description,
-                                                                std::optional<QString> color,
-                                                                std::optional<QString> parentId, bool isFolder)
+    std::optional<QString> color, std::optional<QString> parentId, bool isFolder)
 {
-    const QJsonObject body =
-        CreateGroupBody{std::move(name), std::move(description), std::move(color), std::move(parentId), isFolder}.toJson();
+    const QJsonObject body
+        = CreateGroupBody { std::move(name), std::move(description), std::move(color), std::move(parentId), isFolder }
+              .toJson();
     co_return co_await payload<LibraryGroupResponse>(m_apiClient, HTTPMethod::post, groupsPath, body);
 }
 
 QCoro::Task<LibraryGroupResponse> LibraryApiClient::updateGroup(QString id, std::optional<QString> name,
-                                                                std::optional<QString> description,
-                                                                std::optional<QString> color,
-                                                                std::optional<double> sortOrder)
+    std::optional<QString> description, std::optional<QString> color, std::optional<double> sortOrder)
 {
     const QString path = groupPath(id);
-    const QJsonObject body = UpdateGroupBody{std::move(name), std::move(description), std::move(color), sortOrder}.toJson();
+    const QJsonObject body
+        = UpdateGroupBody { std::move(name), std::move(description), std::move(color), sortOrder }.toJson();
     co_return co_await payload<LibraryGroupResponse>(m_apiClient, HTTPMethod::put, path, body);
 }
 
@@ -163,7 +163,7 @@ QCoro::Task<void> LibraryApiClient::deleteGroup(QString id)
 QCoro::Task<AddWordResponse> LibraryApiClient::addWord(QString groupId, QString unitId)
 {
     const QString path = groupPath(groupId) % u"/add-word";
-    const QJsonObject body = AddWordBody{std::move(unitId)}.toJson();
+    const QJsonObject body = AddWordBody { std::move(unitId) }.toJson();
     co_return co_await payload<AddWordResponse>(m_apiClient, HTTPMethod::post, path, body);
 }
 
@@ -176,20 +176,20 @@ QCoro::Task<DeleteWordResponse> LibraryApiClient::deleteWord(QString groupId, QS
 QCoro::Task<BatchMoveResponse> LibraryApiClient::moveWords(QList<QString> wordIds, QString groupId)
 {
     const QString path = groupPath(groupId) % u"/words/move";
-    const QJsonObject body = WordIDsBody{std::move(wordIds)}.toJson();
+    const QJsonObject body = WordIDsBody { std::move(wordIds) }.toJson();
     co_return co_await payload<BatchMoveResponse>(m_apiClient, HTTPMethod::post, path, body);
 }
 
 QCoro::Task<BatchRemoveResponse> LibraryApiClient::removeWords(QString groupId, QList<QString> wordIds)
 {
     const QString path = groupPath(groupId) % u"/words/remove";
-    const QJsonObject body = WordIDsBody{std::move(wordIds)}.toJson();
+    const QJsonObject body = WordIDsBody { std::move(wordIds) }.toJson();
     co_return co_await payload<BatchRemoveResponse>(m_apiClient, HTTPMethod::post, path, body);
 }
 
 QCoro::Task<ShareLibraryResult> LibraryApiClient::createShare(QString groupId, std::optional<qint64> maxImports)
 {
-    const QJsonObject body = ShareBody{std::move(groupId), maxImports}.toJson();
+    const QJsonObject body = ShareBody { std::move(groupId), maxImports }.toJson();
     co_return co_await payload<ShareLibraryResult>(m_apiClient, HTTPMethod::post, sharesPath, body);
 }
 
@@ -216,4 +216,4 @@ QCoro::Task<void> LibraryApiClient::revokeShare(QString shareId)
     (void)co_await payload<RevokeAck>(m_apiClient, HTTPMethod::post, path, EmptyBody().toJson());
 }
 
-}  // namespace lexo
+} // namespace lexo

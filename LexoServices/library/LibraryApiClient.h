@@ -90,11 +90,9 @@ public:
     QCoro::Task<QList<LibraryGroupResponse>> fetchGroups(std::optional<QDateTime> since) override;
     QCoro::Task<QList<LibraryWordResponse>> fetchWords(QString groupId) override;
     QCoro::Task<LibraryGroupResponse> createGroup(QString name, std::optional<QString> description,
-                                                  std::optional<QString> color, std::optional<QString> parentId,
-                                                  bool isFolder) override;
+        std::optional<QString> color, std::optional<QString> parentId, bool isFolder) override;
     QCoro::Task<LibraryGroupResponse> updateGroup(QString id, std::optional<QString> name,
-                                                  std::optional<QString> description, std::optional<QString> color,
-                                                  std::optional<double> sortOrder) override;
+        std::optional<QString> description, std::optional<QString> color, std::optional<double> sortOrder) override;
     // An answer whose envelope or acknowledgement says "success": false throws
     // NetworkError::httpStatus with the answer's status and body: the group is not reported deleted.
     QCoro::Task<void> deleteGroup(QString id) override;
@@ -112,4 +110,4 @@ private:
     ApiClient &m_apiClient;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -31,13 +31,12 @@ public:
     virtual QCoro::Task<QList<LibraryGroupResponse>> fetchGroups(std::optional<QDateTime> since) = 0;
     virtual QCoro::Task<QList<LibraryWordResponse>> fetchWords(QString groupId) = 0;
     virtual QCoro::Task<LibraryGroupResponse> createGroup(QString name, std::optional<QString> description,
-                                                          std::optional<QString> color,
-                                                          std::optional<QString> parentId, bool isFolder) = 0;
+        std::optional<QString> color, std::optional<QString> parentId, bool isFolder)
+        = 0;
     // Only the given fields change.
     virtual QCoro::Task<LibraryGroupResponse> updateGroup(QString id, std::optional<QString> name,
-                                                          std::optional<QString> description,
-                                                          std::optional<QString> color,
-                                                          std::optional<double> sortOrder) = 0;
+        std::optional<QString> description, std::optional<QString> color, std::optional<double> sortOrder)
+        = 0;
     virtual QCoro::Task<void> deleteGroup(QString id) = 0;
     virtual QCoro::Task<AddWordResponse> addWord(QString groupId, QString unitId) = 0;
     virtual QCoro::Task<DeleteWordResponse> deleteWord(QString groupId, QString wordId) = 0;
@@ -53,4 +52,4 @@ public:
     virtual QCoro::Task<void> revokeShare(QString shareId) = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -58,7 +58,7 @@ std::optional<QString> firstCapture(const QRegularExpression &expression, const 
     return match.captured(1);
 }
 
-}  // namespace
+} // namespace
 
 const QSet<QChar> &ShareCodeParser::alphabet()
 {
@@ -74,10 +74,10 @@ const QSet<QChar> &ShareCodeParser::alphabet()
 const QHash<QChar, QChar> &ShareCodeParser::ambiguityMap()
 {
     static const QHash<QChar, QChar> map = {
-        {u'O', u'0'},
-        {u'I', u'1'},
-        {u'L', u'1'},
-        {u'U', u'V'},
+        { u'O', u'0' },
+        { u'I', u'1' },
+        { u'L', u'1' },
+        { u'U', u'V' },
     };
     return map;
 }
@@ -106,10 +106,10 @@ std::optional<QString> ShareCodeParser::normalize(const QString &text)
 
 std::optional<QString> ShareCodeParser::parse(const QString &text)
 {
-    static const QRegularExpression hashed(QStringLiteral("#\\s*([0-9A-Za-z-]{8,12})\\s*#"),
-                                           QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression link(QStringLiteral("/share/([A-Za-z0-9_-]{8,32})"),
-                                         QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression hashed(
+        QStringLiteral("#\\s*([0-9A-Za-z-]{8,12})\\s*#"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression link(
+        QStringLiteral("/share/([A-Za-z0-9_-]{8,32})"), QRegularExpression::UseUnicodePropertiesOption);
 
     const QString trimmed = repairedSurrogates(text).trimmed();
     if (trimmed.isEmpty())
@@ -131,4 +131,4 @@ std::optional<QString> ShareCodeParser::parse(const QString &text)
     return std::nullopt;
 }
 
-}  // namespace lexo
+} // namespace lexo

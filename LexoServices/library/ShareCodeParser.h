@@ -27,4 +27,4 @@ public:
     [[nodiscard]] static std::optional<QString> normalize(const QString &text);
 };
 
-}  // namespace lexo
+} // namespace lexo

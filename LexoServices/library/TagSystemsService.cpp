@@ -1,15 +1,15 @@
 #include "LexoServices/library/TagSystemsService.h"
 
-#include "LexoServices/api/ApiClient.h"
 #include "LexoServices/account/AudioSettingsSyncing.h"
+#include "LexoServices/api/ApiClient.h"
 
 #include "LexoPlatform/UserDefaults.h"
 
+#include "domain/errors/NetworkError.h"
 #include "domain/json/ApiEnvelope.h"
-#include "domain/word/CardTagPrefsByType.h"
 #include "domain/json/JsonDecodingError.h"
 #include "domain/settings/LexoSettingsKeys.h"
-#include "domain/errors/NetworkError.h"
+#include "domain/word/CardTagPrefsByType.h"
 
 #include <algorithm>
 #include <exception>

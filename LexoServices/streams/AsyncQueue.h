@@ -21,13 +21,15 @@ namespace lexo {
 //
 // Held by shared_ptr: a reader keeps the queue alive while it waits, and a wake finds no reader to
 // resume once the reader's frame is gone.
-template<typename T>
-class AsyncQueue : public std::enable_shared_from_this<AsyncQueue<T>> {
+template <typename T> class AsyncQueue : public std::enable_shared_from_this<AsyncQueue<T>> {
 public:
     // Where a waiting reader is registered; a reader frame destroyed while it waits unregisters.
     class Ticket {
     public:
-        explicit Ticket(AsyncQueue *queue) : m_queue(queue) {}
+        explicit Ticket(AsyncQueue *queue)
+            : m_queue(queue)
+        {
+        }
         ~Ticket()
         {
             if (m_id)
@@ -89,7 +91,7 @@ public:
         return value;
     }
 
-    [[nodiscard]] Change change(Ticket &ticket) { return Change{&ticket}; }
+    [[nodiscard]] Change change(Ticket &ticket) { return Change { &ticket }; }
 
     // Wakes every waiting reader from the event loop, with or without a new value.
     void notifyReaders()
@@ -149,4 +151,4 @@ private:
     bool m_wakeScheduled = false;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -10,10 +10,12 @@ namespace lexo {
 // One reader's end of an unbounded stream: next() hands out the values in order, each reached from
 // the event loop or at once when it is already there, so a long backlog never deepens the stack.
 // Dropping the stream closes it: a pending next() then gives none and the producer forgets it.
-template<typename T>
-class AsyncStream {
+template <typename T> class AsyncStream {
 public:
-    explicit AsyncStream(std::shared_ptr<AsyncQueue<T>> queue) : m_queue(std::move(queue)) {}
+    explicit AsyncStream(std::shared_ptr<AsyncQueue<T>> queue)
+        : m_queue(std::move(queue))
+    {
+    }
     AsyncStream(AsyncStream &&) noexcept = default;
     AsyncStream &operator=(AsyncStream &&other) noexcept
     {
@@ -40,4 +42,4 @@ private:
     std::shared_ptr<AsyncQueue<T>> m_queue;
 };
 
-}  // namespace lexo
+} // namespace lexo

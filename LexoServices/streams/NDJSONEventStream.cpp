@@ -32,7 +32,7 @@ namespace {
     }
 }
 
-}  // namespace
+} // namespace
 
 QCoro::Task<LineStream> openLineStream(QCoro::Task<LineStream> opening)
 {
@@ -74,7 +74,7 @@ QCoro::Task<std::optional<QString>> NDJSONEventSource::nextLine()
 void NDJSONEventSource::logBadLine(const QString &line, const QString &typeName) const
 {
     LexoLog::error(LexoLog::sync(), m_rules.badLinePattern,
-                   {LexoError::preview(line, m_rules.excerptLength), typeName, line.size()});
+        { LexoError::preview(line, m_rules.excerptLength), typeName, line.size() });
 }
 
 void NDJSONEventSource::finish()
@@ -83,4 +83,4 @@ void NDJSONEventSource::finish()
     m_end.reset();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -3,8 +3,8 @@
 #include "LexoServices/api/LineStream.h"
 #include "LexoServices/streams/NDJSONLineDecoder.h"
 
-#include "domain/errors/SyncError.h"
 #include "domain/core/TypeDisplayName.h"
+#include "domain/errors/SyncError.h"
 
 #include <QCoro/QCoroTask>
 
@@ -63,8 +63,7 @@ private:
 // skipped. A final event (done or error) ends the stream and closes the connection; a broken
 // connection ends it with SyncError::streamAborted; dropping the stream closes the connection too.
 // The end work runs once, when the stream ends in any of these ways.
-template<typename Event>
-class NDJSONEventStream {
+template <typename Event> class NDJSONEventStream {
 public:
     NDJSONEventStream(LineStream lines, NDJSONEventStreamRules rules, StreamEnd end)
         : m_source(std::make_shared<NDJSONEventSource>(std::move(lines), rules, std::move(end)))
@@ -114,4 +113,4 @@ private:
     std::shared_ptr<NDJSONEventSource> m_source;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -19,8 +19,8 @@ QByteArray lineData(const QString &line, const QString &trimmed)
 void fail(const QString &trimmed, const QString &typeName, const JsonDecodingError &error)
 {
     LexoLog::error(LexoLog::sync(), u"NDJSON decode failed · type=%{public}s · error=%{public}s",
-                   {typeName, error.description()});
+        { typeName, error.description() });
     throw SyncError::ndjsonMalformed(trimmed);
 }
 
-}  // namespace lexo::NDJSONLineDecoder::detail
+} // namespace lexo::NDJSONLineDecoder::detail

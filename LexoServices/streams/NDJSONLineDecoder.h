@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/json/JsonCoding.h"
 #include "domain/core/TypeDisplayName.h"
+#include "domain/json/JsonCoding.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,10 +18,9 @@ namespace detail {
 // The UTF-8 bytes of the trimmed line; throws for a blank or unencodable line.
 [[nodiscard]] QByteArray lineData(const QString &line, const QString &trimmed);
 [[noreturn]] void fail(const QString &trimmed, const QString &typeName, const JsonDecodingError &error);
-}  // namespace detail
+} // namespace detail
 
-template<typename T>
-[[nodiscard]] T decode(const QString &line)
+template <typename T> [[nodiscard]] T decode(const QString &line)
 {
     const QString trimmed = line.trimmed();
     const QByteArray data = detail::lineData(line, trimmed);
@@ -32,6 +31,6 @@ template<typename T>
     }
 }
 
-}  // namespace NDJSONLineDecoder
+} // namespace NDJSONLineDecoder
 
-}  // namespace lexo
+} // namespace lexo

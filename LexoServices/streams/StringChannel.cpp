@@ -38,4 +38,4 @@ std::optional<QString> StringChannel::take()
     return m_queue->take();
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -33,4 +33,4 @@ private:
     std::shared_ptr<AsyncQueue<QString>> m_queue;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -11,8 +11,7 @@ namespace lexo {
 // Any number of subscribers, each reading its own unbounded stream of what is published from its
 // subscription on. A subscriber that drops its stream is forgotten; finishAll ends every stream
 // (after the values already published).
-template<typename T>
-class SubscriberSet {
+template <typename T> class SubscriberSet {
 public:
     SubscriberSet() = default;
     SubscriberSet(const SubscriberSet &) = delete;
@@ -66,4 +65,4 @@ private:
     quint64 m_nextId = 1;
 };
 
-}  // namespace lexo
+} // namespace lexo

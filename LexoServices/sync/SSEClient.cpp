@@ -3,8 +3,8 @@
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/api/AuthHeaderInjecting.h"
 #include "LexoServices/api/HttpTransfer.h"
-#include "LexoServices/sync/SSEParser.h"
 #include "LexoServices/api/TransportError.h"
+#include "LexoServices/sync/SSEParser.h"
 
 #include "LexoPlatform/Clock.h"
 #include "LexoPlatform/CrashReporter.h"
@@ -41,10 +41,10 @@ QCoro::Task<> sleepThenWake(Clock &clock, std::chrono::milliseconds delay, std::
         alive->finish();
 }
 
-}  // namespace
+} // namespace
 
 SSEClient::SSEClient(ApiClient &apiClient, QString path, std::optional<QList<QueryItem>> query,
-                     qint64 degradedThreshold, ReconnectPolicy policy, CrashReporter &reporter, Clock &clock)
+    qint64 degradedThreshold, ReconnectPolicy policy, CrashReporter &reporter, Clock &clock)
     : m_apiClient(apiClient)
     , m_path(std::move(path))
     , m_query(std::move(query))
@@ -199,8 +199,9 @@ void SSEClient::handleFailure(const LexoError &error)
         LexoLog::notice(LexoLog::sync(), u"SSE 401 · 下次重连强刷 token");
     }
     m_reporter.addBreadcrumb(QStringLiteral("sync"), QStringLiteral("SSE failed"), CrashReporter::Level::warning,
-                             {{QStringLiteral("code"), error.code()}});
-    LexoLog::error(LexoLog::sync(), u"SSE stream error · %{public}s: %{public}s", {error.code(), error.userMessage()});
+        { { QStringLiteral("code"), error.code() } });
+    LexoLog::error(
+        LexoLog::sync(), u"SSE stream error · %{public}s: %{public}s", { error.code(), error.userMessage() });
 }
 
 QCoro::Task<> SSEClient::backoff(quint64 run)
@@ -209,7 +210,7 @@ QCoro::Task<> SSEClient::backoff(quint64 run)
     if (m_policy.attempt >= m_degradedThreshold)
         setState(SSEConnectionState::degraded);
     const std::chrono::milliseconds delay = m_policy.nextDelay();
-    LexoLog::notice(LexoLog::sync(), u"SSE reconnecting after delay (attempt %ld)", {m_policy.attempt});
+    LexoLog::notice(LexoLog::sync(), u"SSE reconnecting after delay (attempt %ld)", { m_policy.attempt });
     const auto wait = AsyncQueue<bool>::create();
     m_sleepTask = wait;
     sleepThenWake(m_clock, delay, wait);
@@ -222,4 +223,4 @@ QCoro::Task<> SSEClient::backoff(quint64 run)
         m_sleepTask.reset();
 }
 
-}  // namespace lexo
+} // namespace lexo

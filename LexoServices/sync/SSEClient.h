@@ -1,11 +1,11 @@
 #pragma once
 
-#include "LexoServices/streams/AsyncQueue.h"
 #include "LexoServices/api/QueryItem.h"
 #include "LexoServices/api/ReconnectPolicy.h"
+#include "LexoServices/streams/AsyncQueue.h"
+#include "LexoServices/streams/SubscriberSet.h"
 #include "LexoServices/sync/SSEConnectionState.h"
 #include "LexoServices/sync/SSEEvent.h"
-#include "LexoServices/streams/SubscriberSet.h"
 
 #include <QCoro/QCoroTask>
 
@@ -37,10 +37,10 @@ class SSEClient final : public QObject {
 public:
     static constexpr qint64 defaultDegradedThreshold = 5;
     // 0.5 s doubling up to 30 s, half of each delay jittered.
-    [[nodiscard]] static ReconnectPolicy defaultPolicy() { return {0, 0.5, 30.0, 2.0, 0.5}; }
+    [[nodiscard]] static ReconnectPolicy defaultPolicy() { return { 0, 0.5, 30.0, 2.0, 0.5 }; }
 
     SSEClient(ApiClient &apiClient, QString path, std::optional<QList<QueryItem>> query, qint64 degradedThreshold,
-              ReconnectPolicy policy, CrashReporter &reporter, Clock &clock);
+        ReconnectPolicy policy, CrashReporter &reporter, Clock &clock);
     ~SSEClient() override;
 
     // Begins the connect loop unless it runs already.
@@ -101,4 +101,4 @@ private:
     SubscriberSet<SSEConnectionState> m_stateSubscribers;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -5,4 +5,4 @@ namespace lexo {
 // The event-stream connection: idle, trying, open, or failing again and again.
 enum class SSEConnectionState { disconnected, connecting, connected, degraded };
 
-}  // namespace lexo
+} // namespace lexo

@@ -13,4 +13,4 @@ struct SSEEvent {
     friend bool operator==(const SSEEvent &, const SSEEvent &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

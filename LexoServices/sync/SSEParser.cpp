@@ -14,7 +14,7 @@ const QString &messageType()
     return type;
 }
 
-}  // namespace
+} // namespace
 
 SSEParser::SSEParser(qsizetype maxEventLength)
     : m_maxEventLength(maxEventLength)
@@ -51,7 +51,7 @@ void SSEParser::handleLine(const QString &line, QList<SSEEvent> &events)
 {
     if (line.isEmpty()) {
         if (!m_dropping && !m_data.isEmpty())
-            events.append({m_type, m_data});
+            events.append({ m_type, m_data });
         resetEvent();
         return;
     }
@@ -81,7 +81,7 @@ void SSEParser::dropEvent(QStringView reason)
         return;
     m_dropping = true;
     m_data.clear();
-    LexoLog::warning(LexoLog::sync(), QString(u"SSE event dropped · " + reason), {m_maxEventLength});
+    LexoLog::warning(LexoLog::sync(), QString(u"SSE event dropped · " + reason), { m_maxEventLength });
 }
 
 void SSEParser::resetEvent()
@@ -91,4 +91,4 @@ void SSEParser::resetEvent()
     m_dropping = false;
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -41,4 +41,4 @@ private:
     bool m_dropping = false;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -4,8 +4,8 @@
 #include "LexoServices/sync/SyncPresentationReducer.h"
 
 #include "LexoPlatform/LexoLog.h"
-#include "domain/json/JsonCoding.h"
 #include "domain/errors/LexoError.h"
+#include "domain/json/JsonCoding.h"
 
 namespace lexo {
 
@@ -15,7 +15,7 @@ std::optional<QList<QueryItem>> sessionQuery(const std::optional<QString> &sessi
 {
     if (!sessionID || sessionID->isEmpty())
         return std::nullopt;
-    return QList<QueryItem>{{QStringLiteral("sessionId"), *sessionID}};
+    return QList<QueryItem> { { QStringLiteral("sessionId"), *sessionID } };
 }
 
 bool isPresent(const std::optional<QString> &text)
@@ -23,14 +23,13 @@ bool isPresent(const std::optional<QString> &text)
     return text && !text->isEmpty();
 }
 
-}  // namespace
+} // namespace
 
 SyncEngine::SyncEngine(ApiClient &apiClient, std::optional<QString> sessionID, CrashReporter &reporter, Clock &clock)
     : m_sessionID(std::move(sessionID))
     , m_clock(clock)
     , m_sseClient(std::make_unique<SSEClient>(apiClient, QStringLiteral("/api/events/stream"),
-                                              sessionQuery(m_sessionID), SSEClient::defaultDegradedThreshold,
-                                              SSEClient::defaultPolicy(), reporter, clock))
+          sessionQuery(m_sessionID), SSEClient::defaultDegradedThreshold, SSEClient::defaultPolicy(), reporter, clock))
 {
 }
 
@@ -82,7 +81,7 @@ AsyncStream<SSEConnectionState> SyncEngine::connectionStates()
 
 AsyncStream<SyncPresentation> SyncEngine::presentationStream()
 {
-    return SyncPresentationReducer{connectionStates(), firstConnectGrace, offlineGrace, &m_clock}.stream();
+    return SyncPresentationReducer { connectionStates(), firstConnectGrace, offlineGrace, &m_clock }.stream();
 }
 
 bool SyncEngine::isCurrent(const QPointer<SyncEngine> &self, quint64 run)
@@ -118,15 +117,15 @@ void SyncEngine::handle(const SSEEvent &event)
         decoded = fromJsonData<VocabularyEvent>(event.data.toUtf8());
     } catch (const JsonDecodingError &error) {
         LexoLog::error(LexoLog::sync(), u"VocabularyEvent decode failed · %{public}s · payload=%{public}s",
-                       {error.description(), LexoError::preview(event.data, 120)});
+            { error.description(), LexoError::preview(event.data, 120) });
         return;
     }
     if (isPresent(m_sessionID) && isPresent(decoded.senderSessionId) && *decoded.senderSessionId == *m_sessionID) {
         LexoLog::debug(LexoLog::sync(), u"SyncEngine · echo suppressed (self write) · type=%{public}s",
-                       {rawValue(decoded.type)});
+            { rawValue(decoded.type) });
         return;
     }
     m_subscribers.publish(decoded);
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "LexoServices/streams/AsyncStream.h"
-#include "LexoServices/sync/SSEConnectionState.h"
 #include "LexoServices/streams/SubscriberSet.h"
+#include "LexoServices/sync/SSEConnectionState.h"
 #include "LexoServices/sync/SyncPresentation.h"
 #include "LexoServices/sync/VocabularyEvent.h"
 
@@ -31,8 +31,8 @@ struct SSEEvent;
 // outlive it.
 class SyncEngine final : public QObject {
 public:
-    static constexpr std::chrono::milliseconds firstConnectGrace{2000};
-    static constexpr std::chrono::milliseconds offlineGrace{8000};
+    static constexpr std::chrono::milliseconds firstConnectGrace { 2000 };
+    static constexpr std::chrono::milliseconds offlineGrace { 8000 };
 
     // No query item when `sessionID` is none or empty. Nothing connects yet.
     SyncEngine(ApiClient &apiClient, std::optional<QString> sessionID, CrashReporter &reporter, Clock &clock);
@@ -72,4 +72,4 @@ private:
     quint64 m_run = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -6,4 +6,4 @@ namespace lexo {
 // long, reconnection failing again and again, or down for a while.
 enum class SyncPresentation { silent, connecting, degraded, offline };
 
-}  // namespace lexo
+} // namespace lexo

@@ -20,7 +20,7 @@ void yield(const std::weak_ptr<Output> &out, SyncPresentation value)
 }
 
 QCoro::Task<> graceTimer(Clock &clock, std::chrono::milliseconds deadline, CancellationToken token,
-                         std::weak_ptr<Output> out, SyncPresentation value)
+    std::weak_ptr<Output> out, SyncPresentation value)
 {
     co_await clock.sleepUntil(deadline);
     if (!token.isCancelled())
@@ -35,7 +35,7 @@ bool isDropped(const std::weak_ptr<Output> &out)
 
 // Holds the output weakly: once the reader drops its stream, the run ends at the next state.
 QCoro::Task<> run(AsyncStream<SSEConnectionState> upstream, std::chrono::milliseconds firstConnectGrace,
-                  std::chrono::milliseconds offlineGrace, Clock &clock, std::weak_ptr<Output> out)
+    std::chrono::milliseconds offlineGrace, Clock &clock, std::weak_ptr<Output> out)
 {
     yield(out, SyncPresentation::silent);
     bool hasConnected = false;
@@ -77,7 +77,7 @@ QCoro::Task<> run(AsyncStream<SSEConnectionState> upstream, std::chrono::millise
         queue->finish();
 }
 
-}  // namespace
+} // namespace
 
 AsyncStream<SyncPresentation> SyncPresentationReducer::stream() &&
 {
@@ -86,4 +86,4 @@ AsyncStream<SyncPresentation> SyncPresentationReducer::stream() &&
     return AsyncStream<SyncPresentation>(std::move(out));
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -18,7 +18,7 @@ struct SyncPresentationReducer {
     AsyncStream<SSEConnectionState> upstream;
     std::chrono::milliseconds firstConnectGrace;
     std::chrono::milliseconds offlineGrace;
-    Clock *clock = nullptr;  // must outlive the stream and its timers
+    Clock *clock = nullptr; // must outlive the stream and its timers
 
     // Starts one run over `upstream` (consumed): `silent` first, then a value for every state and
     // every grace that expires, repeats included. The stream ends when `upstream` does; dropping it
@@ -26,4 +26,4 @@ struct SyncPresentationReducer {
     [[nodiscard]] AsyncStream<SyncPresentation> stream() &&;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -19,4 +19,4 @@ VocabularyEvent VocabularyEvent::fromJson(const QJsonValue &value)
     };
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -15,7 +15,14 @@ namespace lexo {
 struct VocabularyEvent {
     static constexpr std::u16string_view typeName = u"VocabularyEvent";
 
-    enum class EventType { wordCreated, wordUpdated, wordDeleted, libraryChanged, settingsChanged, listeningArchiveChanged };
+    enum class EventType {
+        wordCreated,
+        wordUpdated,
+        wordDeleted,
+        libraryChanged,
+        settingsChanged,
+        listeningArchiveChanged
+    };
 
     EventType type = EventType::wordCreated;
     QString userId;
@@ -33,17 +40,16 @@ struct VocabularyEvent {
     friend bool operator==(const VocabularyEvent &, const VocabularyEvent &) = default;
 };
 
-template<>
-struct RawEnum<VocabularyEvent::EventType> {
+template <> struct RawEnum<VocabularyEvent::EventType> {
     static constexpr std::u16string_view name = u"EventType";
     static constexpr std::pair<VocabularyEvent::EventType, std::u16string_view> cases[] = {
-        {VocabularyEvent::EventType::wordCreated, u"word.created"},
-        {VocabularyEvent::EventType::wordUpdated, u"word.updated"},
-        {VocabularyEvent::EventType::wordDeleted, u"word.deleted"},
-        {VocabularyEvent::EventType::libraryChanged, u"library.changed"},
-        {VocabularyEvent::EventType::settingsChanged, u"settings.changed"},
-        {VocabularyEvent::EventType::listeningArchiveChanged, u"listening.archive_changed"},
+        { VocabularyEvent::EventType::wordCreated, u"word.created" },
+        { VocabularyEvent::EventType::wordUpdated, u"word.updated" },
+        { VocabularyEvent::EventType::wordDeleted, u"word.deleted" },
+        { VocabularyEvent::EventType::libraryChanged, u"library.changed" },
+        { VocabularyEvent::EventType::settingsChanged, u"settings.changed" },
+        { VocabularyEvent::EventType::listeningArchiveChanged, u"listening.archive_changed" },
     };
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "domain/capture/CaptureTurnWireSource.h"
+#include "domain/core/RecordStringUnknown.h"
 #include "domain/word/LexiconTag.h"
 #include "domain/word/LongmanFrequency.h"
 #include "domain/word/PreviewContentType.h"
-#include "domain/core/RecordStringUnknown.h"
 #include "domain/word/SentenceToken.h"
 #include "domain/word/StressToken.h"
 #include "domain/word/TranslationMeaning.h"

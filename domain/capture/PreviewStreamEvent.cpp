@@ -39,17 +39,17 @@ PreviewStreamEvent PreviewStreamEvent::fromJson(const QJsonValue &value)
         // "value" must be there, but null is a value like any other.
         const QJsonValue fieldValue = r.object().value(QLatin1StringView("value"));
         if (fieldValue.isUndefined())
-            (void)r.required<QJsonValue>("value");  // throws keyNotFound for "value"
+            (void)r.required<QJsonValue>("value"); // throws keyNotFound for "value"
         return field(name, fieldValue);
     }
     if (type == u"done")
         return done();
     if (type == u"error")
         return error(r.required<QString>("message"), r.optional<QString>("code"));
-    JsonDecodingError failure(JsonDecodingError::Kind::dataCorrupted,
-                              QString(u"Unknown preview stream event type: " % type));
+    JsonDecodingError failure(
+        JsonDecodingError::Kind::dataCorrupted, QString(u"Unknown preview stream event type: " % type));
     failure.prependKey(u"type");
     throw failure;
 }
 
-}  // namespace lexo
+} // namespace lexo

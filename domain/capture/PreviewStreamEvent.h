@@ -46,4 +46,4 @@ private:
     std::optional<QString> m_code;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -50,10 +50,10 @@ QuickTranslateStreamEvent QuickTranslateStreamEvent::fromJson(const QJsonValue &
         return done(r.required<TranslateResult>("result"));
     if (type == u"error")
         return error(r.required<QString>("message"), r.optional<QString>("code"));
-    JsonDecodingError failure(JsonDecodingError::Kind::dataCorrupted,
-                              QString(u"Unknown quick-translate event type: " % type));
+    JsonDecodingError failure(
+        JsonDecodingError::Kind::dataCorrupted, QString(u"Unknown quick-translate event type: " % type));
     failure.prependKey(u"type");
     throw failure;
 }
 
-}  // namespace lexo
+} // namespace lexo

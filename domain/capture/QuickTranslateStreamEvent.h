@@ -49,4 +49,4 @@ private:
     std::optional<QString> m_code;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "domain/capture/TranslateResultSource.h"
 #include "domain/word/LexiconTag.h"
 #include "domain/word/LongmanFrequency.h"
 #include "domain/word/PreviewContentType.h"
 #include "domain/word/SentenceToken.h"
 #include "domain/word/StressToken.h"
-#include "domain/capture/TranslateResultSource.h"
 #include "domain/word/TranslationMeaning.h"
 
 #include <QJsonObject>

@@ -21,4 +21,4 @@ private:
     std::shared_ptr<std::atomic<bool>> m_flag;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -22,12 +22,10 @@ namespace lexo {
 //
 // and everything else (JSON coding, settings, QML) goes through rawValue / fromRawValue. Matching is
 // exact and case-sensitive.
-template<typename E>
-struct RawEnum;
+template <typename E> struct RawEnum;
 
 // The raw text without a copy (empty for a value with no case).
-template<typename E>
-[[nodiscard]] QStringView rawView(E value)
+template <typename E> [[nodiscard]] QStringView rawView(E value)
 {
     for (const auto &[c, raw] : RawEnum<E>::cases) {
         if (c == value)
@@ -36,15 +34,13 @@ template<typename E>
     return {};
 }
 
-template<typename E>
-[[nodiscard]] QString rawValue(E value)
+template <typename E> [[nodiscard]] QString rawValue(E value)
 {
     const QStringView raw = rawView(value);
     return raw.isNull() ? QString() : raw.toString();
 }
 
-template<typename E>
-[[nodiscard]] std::optional<E> fromRawValue(QStringView raw)
+template <typename E> [[nodiscard]] std::optional<E> fromRawValue(QStringView raw)
 {
     for (const auto &[c, text] : RawEnum<E>::cases) {
         if (raw == QStringView(text.data(), qsizetype(text.size())))
@@ -53,15 +49,13 @@ template<typename E>
     return std::nullopt;
 }
 
-template<typename E>
-[[nodiscard]] QString rawEnumName()
+template <typename E> [[nodiscard]] QString rawEnumName()
 {
     return QString::fromUtf16(RawEnum<E>::name.data(), qsizetype(RawEnum<E>::name.size()));
 }
 
 // Every case in declaration order.
-template<typename E>
-[[nodiscard]] QList<E> allCases()
+template <typename E> [[nodiscard]] QList<E> allCases()
 {
     QList<E> cases;
     for (const auto &[c, raw] : RawEnum<E>::cases)
@@ -69,4 +63,4 @@ template<typename E>
     return cases;
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -14,8 +14,7 @@ namespace lexo {
 // One piece of async work that any number of callers await together (one token refresh for many
 // requests). A QCoro task can be awaited once; a SharedTask starts the work at construction and hands
 // every caller its own task with the same result, or the same exception. Copies share the work.
-template<typename T>
-class SharedTask {
+template <typename T> class SharedTask {
 public:
     explicit SharedTask(QCoro::Task<T> &&work)
         : m_state(std::make_shared<State>())
@@ -41,7 +40,7 @@ private:
         State *state;
         bool await_ready() const noexcept { return state->done; }
         void await_suspend(std::coroutine_handle<> waiter) { state->waiters.push_back(waiter); }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
 
     static QCoro::Task<> drive(std::shared_ptr<State> state, QCoro::Task<T> work)
@@ -59,13 +58,13 @@ private:
 
     static QCoro::Task<T> wait(std::shared_ptr<State> state)
     {
-        co_await Completion{state.get()};
+        co_await Completion { state.get() };
         if (state->error)
             std::rethrow_exception(state->error);
-        co_return T(*state->value);  // a copy: QCoro 0.8 moves from an lvalue given to co_return
+        co_return T(*state->value); // a copy: QCoro 0.8 moves from an lvalue given to co_return
     }
 
     std::shared_ptr<State> m_state;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -13,29 +13,33 @@ constexpr QStringView kOtherWay = u"请重试或换其他方式登录";
 constexpr QStringView kSignInAgain = u"请重新登录";
 
 // otpCooldownActive's message depends on its seconds and is built in userMessage().
-constexpr std::array<ErrorRow, 17> kRows = {{
-    {u"auth.apple_failed", u"Apple 登录失败", kOtherWay, false, R::retry},
-    {u"auth.google_failed", u"Google 登录失败", kOtherWay, false, R::retry},
-    {u"auth.anon_failed", u"无法启动匿名访问", u"请检查网络后重试", true, R::checkNetwork},
-    {u"auth.custom_token_failed", u"登录验证失败", u"请重试登录", true, R::retry},
-    {u"auth.otp_send_failed", u"验证码发送失败", u"请检查邮箱地址后重试", true, R::retry},
-    {u"auth.otp_verify_failed", u"验证码错误", u"请重新输入验证码", false, R::retry},
-    {u"auth.otp_cooldown", u"", u"60 秒内只能发送一次", false, R::none},
-    {u"auth.unknown", u"登录异常", u"请重试，若持续出现请联系开发者", true, R::retry},
-    {u"auth.not_signed_in", u"未登录", kSignInAgain, false, R::signInAgain},
-    {u"auth.token_expired", u"登录已过期", kSignInAgain, false, R::signInAgain},
-    {u"auth.apple_cancelled", u"已取消 Apple 登录", u"", false, R::none},
-    {u"auth.google_cancelled", u"已取消 Google 登录", u"", false, R::none},
-    {u"auth.credential_in_use", u"这个 Apple ID 已经登录过", u"请用此 Apple ID 直接登录", false, R::signInAgain},
-    {u"auth.keychain_unavailable", u"无法存储登录凭证", u"请检查系统钥匙串权限", false, R::contactSupport},
-    {u"auth.otp_code_invalid", u"请输入 6 位数字验证码", u"验证码是 6 位数字", false, R::none},
-    {u"auth.otp_email_invalid", u"请输入有效邮箱", u"示例：name@example.com", false, R::none},
-    {u"auth.otp_rate_limited", u"尝试次数过多 · 30 分钟后再试", u"请稍后再试或换其他方式登录", false, R::contactSupport},
-}};
+constexpr std::array<ErrorRow, 17> kRows = { {
+    { u"auth.apple_failed", u"Apple 登录失败", kOtherWay, false, R::retry },
+    { u"auth.google_failed", u"Google 登录失败", kOtherWay, false, R::retry },
+    { u"auth.anon_failed", u"无法启动匿名访问", u"请检查网络后重试", true, R::checkNetwork },
+    { u"auth.custom_token_failed", u"登录验证失败", u"请重试登录", true, R::retry },
+    { u"auth.otp_send_failed", u"验证码发送失败", u"请检查邮箱地址后重试", true, R::retry },
+    { u"auth.otp_verify_failed", u"验证码错误", u"请重新输入验证码", false, R::retry },
+    { u"auth.otp_cooldown", u"", u"60 秒内只能发送一次", false, R::none },
+    { u"auth.unknown", u"登录异常", u"请重试，若持续出现请联系开发者", true, R::retry },
+    { u"auth.not_signed_in", u"未登录", kSignInAgain, false, R::signInAgain },
+    { u"auth.token_expired", u"登录已过期", kSignInAgain, false, R::signInAgain },
+    { u"auth.apple_cancelled", u"已取消 Apple 登录", u"", false, R::none },
+    { u"auth.google_cancelled", u"已取消 Google 登录", u"", false, R::none },
+    { u"auth.credential_in_use", u"这个 Apple ID 已经登录过", u"请用此 Apple ID 直接登录", false, R::signInAgain },
+    { u"auth.keychain_unavailable", u"无法存储登录凭证", u"请检查系统钥匙串权限", false, R::contactSupport },
+    { u"auth.otp_code_invalid", u"请输入 6 位数字验证码", u"验证码是 6 位数字", false, R::none },
+    { u"auth.otp_email_invalid", u"请输入有效邮箱", u"示例：name@example.com", false, R::none },
+    { u"auth.otp_rate_limited", u"尝试次数过多 · 30 分钟后再试", u"请稍后再试或换其他方式登录", false,
+        R::contactSupport },
+} };
 
-const ErrorRow &row(K kind) { return kRows[std::size_t(kind)]; }
+const ErrorRow &row(K kind)
+{
+    return kRows[std::size_t(kind)];
+}
 
-}  // namespace
+} // namespace
 
 AuthError::AuthError(Kind kind, QString detail, int seconds)
     : m_kind(kind)
@@ -45,28 +49,79 @@ AuthError::AuthError(Kind kind, QString detail, int seconds)
     rememberCode();
 }
 
-AuthError AuthError::appleSignInFailed(QString detail) { return AuthError(Kind::appleSignInFailed, std::move(detail)); }
-AuthError AuthError::googleSignInFailed(QString detail) { return AuthError(Kind::googleSignInFailed, std::move(detail)); }
-AuthError AuthError::anonymousAuthFailed(QString detail) { return AuthError(Kind::anonymousAuthFailed, std::move(detail)); }
+AuthError AuthError::appleSignInFailed(QString detail)
+{
+    return AuthError(Kind::appleSignInFailed, std::move(detail));
+}
+AuthError AuthError::googleSignInFailed(QString detail)
+{
+    return AuthError(Kind::googleSignInFailed, std::move(detail));
+}
+AuthError AuthError::anonymousAuthFailed(QString detail)
+{
+    return AuthError(Kind::anonymousAuthFailed, std::move(detail));
+}
 AuthError AuthError::customTokenSignInFailed(QString detail)
 {
     return AuthError(Kind::customTokenSignInFailed, std::move(detail));
 }
-AuthError AuthError::otpSendFailed(QString detail) { return AuthError(Kind::otpSendFailed, std::move(detail)); }
-AuthError AuthError::otpVerifyFailed(QString detail) { return AuthError(Kind::otpVerifyFailed, std::move(detail)); }
-AuthError AuthError::otpCooldownActive(int seconds) { return AuthError(Kind::otpCooldownActive, {}, seconds); }
-AuthError AuthError::unknown(QString detail) { return AuthError(Kind::unknown, std::move(detail)); }
-AuthError AuthError::notSignedIn() { return AuthError(Kind::notSignedIn); }
-AuthError AuthError::tokenExpired() { return AuthError(Kind::tokenExpired); }
-AuthError AuthError::appleSignInCancelled() { return AuthError(Kind::appleSignInCancelled); }
-AuthError AuthError::googleSignInCancelled() { return AuthError(Kind::googleSignInCancelled); }
-AuthError AuthError::credentialAlreadyInUse() { return AuthError(Kind::credentialAlreadyInUse); }
-AuthError AuthError::keychainUnavailable() { return AuthError(Kind::keychainUnavailable); }
-AuthError AuthError::otpCodeInvalid() { return AuthError(Kind::otpCodeInvalid); }
-AuthError AuthError::otpEmailInvalid() { return AuthError(Kind::otpEmailInvalid); }
-AuthError AuthError::otpRateLimited() { return AuthError(Kind::otpRateLimited); }
+AuthError AuthError::otpSendFailed(QString detail)
+{
+    return AuthError(Kind::otpSendFailed, std::move(detail));
+}
+AuthError AuthError::otpVerifyFailed(QString detail)
+{
+    return AuthError(Kind::otpVerifyFailed, std::move(detail));
+}
+AuthError AuthError::otpCooldownActive(int seconds)
+{
+    return AuthError(Kind::otpCooldownActive, {}, seconds);
+}
+AuthError AuthError::unknown(QString detail)
+{
+    return AuthError(Kind::unknown, std::move(detail));
+}
+AuthError AuthError::notSignedIn()
+{
+    return AuthError(Kind::notSignedIn);
+}
+AuthError AuthError::tokenExpired()
+{
+    return AuthError(Kind::tokenExpired);
+}
+AuthError AuthError::appleSignInCancelled()
+{
+    return AuthError(Kind::appleSignInCancelled);
+}
+AuthError AuthError::googleSignInCancelled()
+{
+    return AuthError(Kind::googleSignInCancelled);
+}
+AuthError AuthError::credentialAlreadyInUse()
+{
+    return AuthError(Kind::credentialAlreadyInUse);
+}
+AuthError AuthError::keychainUnavailable()
+{
+    return AuthError(Kind::keychainUnavailable);
+}
+AuthError AuthError::otpCodeInvalid()
+{
+    return AuthError(Kind::otpCodeInvalid);
+}
+AuthError AuthError::otpEmailInvalid()
+{
+    return AuthError(Kind::otpEmailInvalid);
+}
+AuthError AuthError::otpRateLimited()
+{
+    return AuthError(Kind::otpRateLimited);
+}
 
-QString AuthError::code() const { return row(m_kind).code.toString(); }
+QString AuthError::code() const
+{
+    return row(m_kind).code.toString();
+}
 
 QString AuthError::userMessage() const
 {
@@ -75,16 +130,25 @@ QString AuthError::userMessage() const
     return row(m_kind).userMessage.toString();
 }
 
-QString AuthError::hint() const { return row(m_kind).hint.toString(); }
-bool AuthError::isRetryable() const { return row(m_kind).isRetryable; }
-RecoveryAction AuthError::recoveryAction() const { return row(m_kind).recoveryAction; }
+QString AuthError::hint() const
+{
+    return row(m_kind).hint.toString();
+}
+bool AuthError::isRetryable() const
+{
+    return row(m_kind).isRetryable;
+}
+RecoveryAction AuthError::recoveryAction() const
+{
+    return row(m_kind).recoveryAction;
+}
 
 QMap<QString, QString> AuthError::diagnostics() const
 {
     // Every case before otpCooldownActive, and unknown, carries a String payload.
     if (m_kind < Kind::otpCooldownActive || m_kind == Kind::unknown)
-        return {{QStringLiteral("detail"), m_detail}};
+        return { { QStringLiteral("detail"), m_detail } };
     return {};
 }
 
-}  // namespace lexo
+} // namespace lexo

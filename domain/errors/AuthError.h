@@ -66,4 +66,4 @@ private:
     int m_seconds = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -10,18 +10,22 @@ namespace {
 using K = DomainError::Kind;
 
 // invalidInput and businessRule show their own payload as the message.
-constexpr std::array<ErrorRow, 6> kRows = {{
-    {u"domain.invalid_input", u"", u"请检查输入", false},
-    {u"domain.not_found", u"未找到对应内容", u"", false},
-    {u"domain.duplicate", u"已经存在", u"", false},
-    {u"domain.business_rule", u"", u"", false},
-    {u"domain.unknown", u"操作异常", u"请稍后重试", true},
-    {u"domain.ai_consent_required", u"尚未开启 AI 数据使用，翻译与发音功能不可用", u"到 设置 → AI 数据使用 开启后重试", false},
-}};
+constexpr std::array<ErrorRow, 6> kRows = { {
+    { u"domain.invalid_input", u"", u"请检查输入", false },
+    { u"domain.not_found", u"未找到对应内容", u"", false },
+    { u"domain.duplicate", u"已经存在", u"", false },
+    { u"domain.business_rule", u"", u"", false },
+    { u"domain.unknown", u"操作异常", u"请稍后重试", true },
+    { u"domain.ai_consent_required", u"尚未开启 AI 数据使用，翻译与发音功能不可用", u"到 设置 → AI 数据使用 开启后重试",
+        false },
+} };
 
-const ErrorRow &row(K kind) { return kRows[std::size_t(kind)]; }
+const ErrorRow &row(K kind)
+{
+    return kRows[std::size_t(kind)];
+}
 
-}  // namespace
+} // namespace
 
 DomainError::DomainError(Kind kind, QString first, QString second)
     : m_kind(kind)
@@ -35,7 +39,10 @@ DomainError DomainError::invalidInput(QString field, QString reason)
 {
     return DomainError(Kind::invalidInput, std::move(field), std::move(reason));
 }
-DomainError DomainError::notFound(QString entity, QString id) { return DomainError(Kind::notFound, std::move(entity), std::move(id)); }
+DomainError DomainError::notFound(QString entity, QString id)
+{
+    return DomainError(Kind::notFound, std::move(entity), std::move(id));
+}
 DomainError DomainError::duplicateEntity(QString entity, QString id)
 {
     return DomainError(Kind::duplicateEntity, std::move(entity), std::move(id));
@@ -44,10 +51,19 @@ DomainError DomainError::businessRule(QString rule, QString message)
 {
     return DomainError(Kind::businessRule, std::move(rule), std::move(message));
 }
-DomainError DomainError::unknown(QString detail) { return DomainError(Kind::unknown, std::move(detail)); }
-DomainError DomainError::aiConsentRequired() { return DomainError(Kind::aiConsentRequired); }
+DomainError DomainError::unknown(QString detail)
+{
+    return DomainError(Kind::unknown, std::move(detail));
+}
+DomainError DomainError::aiConsentRequired()
+{
+    return DomainError(Kind::aiConsentRequired);
+}
 
-QString DomainError::code() const { return row(m_kind).code.toString(); }
+QString DomainError::code() const
+{
+    return row(m_kind).code.toString();
+}
 
 QString DomainError::userMessage() const
 {
@@ -56,25 +72,31 @@ QString DomainError::userMessage() const
     return row(m_kind).userMessage.toString();
 }
 
-QString DomainError::hint() const { return row(m_kind).hint.toString(); }
-bool DomainError::isRetryable() const { return row(m_kind).isRetryable; }
+QString DomainError::hint() const
+{
+    return row(m_kind).hint.toString();
+}
+bool DomainError::isRetryable() const
+{
+    return row(m_kind).isRetryable;
+}
 
 QMap<QString, QString> DomainError::diagnostics() const
 {
     switch (m_kind) {
     case Kind::invalidInput:
-        return {{QStringLiteral("field"), m_first}, {QStringLiteral("reason"), m_second}};
+        return { { QStringLiteral("field"), m_first }, { QStringLiteral("reason"), m_second } };
     case Kind::notFound:
     case Kind::duplicateEntity:
-        return {{QStringLiteral("entity"), m_first}, {QStringLiteral("id"), m_second}};
+        return { { QStringLiteral("entity"), m_first }, { QStringLiteral("id"), m_second } };
     case Kind::businessRule:
-        return {{QStringLiteral("rule"), m_first}, {QStringLiteral("message"), m_second}};
+        return { { QStringLiteral("rule"), m_first }, { QStringLiteral("message"), m_second } };
     case Kind::unknown:
-        return {{QStringLiteral("detail"), m_first}};
+        return { { QStringLiteral("detail"), m_first } };
     case Kind::aiConsentRequired:
         break;
     }
     return {};
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -42,4 +42,4 @@ private:
     QString m_second;
 };
 
-}  // namespace lexo
+} // namespace lexo

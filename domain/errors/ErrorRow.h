@@ -16,4 +16,4 @@ struct ErrorRow {
     RecoveryAction recoveryAction = RecoveryAction::none;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -11,7 +11,8 @@ std::optional<FeedbackLevel> feedbackLevelFromRawValue(int raw)
 
 QList<FeedbackLevel> allFeedbackLevels()
 {
-    return {FeedbackLevel::silent, FeedbackLevel::inline_, FeedbackLevel::toast, FeedbackLevel::banner, FeedbackLevel::dialog};
+    return { FeedbackLevel::silent, FeedbackLevel::inline_, FeedbackLevel::toast, FeedbackLevel::banner,
+        FeedbackLevel::dialog };
 }
 
 std::optional<std::chrono::milliseconds> autoDismissDuration(FeedbackLevel level)
@@ -30,4 +31,4 @@ std::optional<std::chrono::milliseconds> autoDismissDuration(FeedbackLevel level
     return std::nullopt;
 }
 
-}  // namespace lexo
+} // namespace lexo

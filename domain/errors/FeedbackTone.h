@@ -5,4 +5,4 @@ namespace lexo {
 // The colour of a toast.
 enum class FeedbackTone { success, error, info };
 
-}  // namespace lexo
+} // namespace lexo

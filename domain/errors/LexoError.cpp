@@ -40,4 +40,4 @@ QString LexoError::preview(const QString &text, int count)
     return text.left(end);
 }
 
-}  // namespace lexo
+} // namespace lexo

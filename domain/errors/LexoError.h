@@ -48,8 +48,7 @@ private:
 };
 
 // The copy-and-throw half of every family, written once.
-template<typename Family>
-class LexoErrorFamily : public LexoError {
+template <typename Family> class LexoErrorFamily : public LexoError {
 public:
     [[nodiscard]] std::unique_ptr<LexoError> clone() const override
     {
@@ -58,4 +57,4 @@ public:
     [[noreturn]] void raise() const override { throw static_cast<const Family &>(*this); }
 };
 
-}  // namespace lexo
+} // namespace lexo

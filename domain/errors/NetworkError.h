@@ -9,7 +9,16 @@ namespace lexo {
 // Transport and HTTP failures.
 class NetworkError final : public LexoErrorFamily<NetworkError> {
 public:
-    enum class Kind { timeout, invalidURL, httpStatus, decodingFailed, unknown, noConnection, invalidResponse, cancelled };
+    enum class Kind {
+        timeout,
+        invalidURL,
+        httpStatus,
+        decodingFailed,
+        unknown,
+        noConnection,
+        invalidResponse,
+        cancelled
+    };
 
     [[nodiscard]] static NetworkError timeout(std::optional<QString> url = std::nullopt);
     [[nodiscard]] static NetworkError invalidURL(QString rawURL);
@@ -36,7 +45,8 @@ public:
     [[nodiscard]] RecoveryAction recoveryAction() const override;
 
 private:
-    explicit NetworkError(Kind kind, QString detail = {}, std::optional<QString> optional = std::nullopt, int status = 0);
+    explicit NetworkError(
+        Kind kind, QString detail = {}, std::optional<QString> optional = std::nullopt, int status = 0);
 
     Kind m_kind;
     QString m_detail;
@@ -44,4 +54,4 @@ private:
     int m_status = 0;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -13,19 +13,22 @@ constexpr QStringView kStoreBroken = u"本地数据存储异常";
 constexpr QStringView kClearCache = u"请清除本地缓存重试，或联系开发者";
 constexpr QStringView kRetryOrContact = u"请重试，若持续出现请联系开发者";
 
-constexpr std::array<ErrorRow, 7> kRows = {{
-    {u"persistence.container_init", kStoreBroken, kClearCache, false, R::clearCacheAndRetry},
-    {u"persistence.migration", u"数据迁移失败", u"请联系开发者", false, R::contactSupport},
-    {u"persistence.write", u"保存失败", kRetryOrContact, true, R::retry},
-    {u"persistence.read", u"读取失败", kRetryOrContact, true, R::retry},
-    {u"persistence.schema_mismatch", u"本地数据版本不匹配", u"请更新到最新版本", false, R::contactSupport},
-    {u"persistence.unknown", u"本地存储异常", kRetryOrContact, true, R::retry},
-    {u"persistence.corrupt", kStoreBroken, kClearCache, false, R::clearCacheAndRetry},
-}};
+constexpr std::array<ErrorRow, 7> kRows = { {
+    { u"persistence.container_init", kStoreBroken, kClearCache, false, R::clearCacheAndRetry },
+    { u"persistence.migration", u"数据迁移失败", u"请联系开发者", false, R::contactSupport },
+    { u"persistence.write", u"保存失败", kRetryOrContact, true, R::retry },
+    { u"persistence.read", u"读取失败", kRetryOrContact, true, R::retry },
+    { u"persistence.schema_mismatch", u"本地数据版本不匹配", u"请更新到最新版本", false, R::contactSupport },
+    { u"persistence.unknown", u"本地存储异常", kRetryOrContact, true, R::retry },
+    { u"persistence.corrupt", kStoreBroken, kClearCache, false, R::clearCacheAndRetry },
+} };
 
-const ErrorRow &row(K kind) { return kRows[std::size_t(kind)]; }
+const ErrorRow &row(K kind)
+{
+    return kRows[std::size_t(kind)];
+}
 
-}  // namespace
+} // namespace
 
 PersistenceError::PersistenceError(Kind kind, QString detail, QString from, QString to)
     : m_kind(kind)
@@ -44,28 +47,56 @@ PersistenceError PersistenceError::migrationFailed(QString from, QString to, QSt
 {
     return PersistenceError(Kind::migrationFailed, std::move(detail), std::move(from), std::move(to));
 }
-PersistenceError PersistenceError::writeFailed(QString detail) { return PersistenceError(Kind::writeFailed, std::move(detail)); }
-PersistenceError PersistenceError::readFailed(QString detail) { return PersistenceError(Kind::readFailed, std::move(detail)); }
+PersistenceError PersistenceError::writeFailed(QString detail)
+{
+    return PersistenceError(Kind::writeFailed, std::move(detail));
+}
+PersistenceError PersistenceError::readFailed(QString detail)
+{
+    return PersistenceError(Kind::readFailed, std::move(detail));
+}
 PersistenceError PersistenceError::schemaMismatch(QString detail)
 {
     return PersistenceError(Kind::schemaMismatch, std::move(detail));
 }
-PersistenceError PersistenceError::unknown(QString detail) { return PersistenceError(Kind::unknown, std::move(detail)); }
-PersistenceError PersistenceError::storeCorrupted() { return PersistenceError(Kind::storeCorrupted); }
+PersistenceError PersistenceError::unknown(QString detail)
+{
+    return PersistenceError(Kind::unknown, std::move(detail));
+}
+PersistenceError PersistenceError::storeCorrupted()
+{
+    return PersistenceError(Kind::storeCorrupted);
+}
 
-QString PersistenceError::code() const { return row(m_kind).code.toString(); }
-QString PersistenceError::userMessage() const { return row(m_kind).userMessage.toString(); }
-QString PersistenceError::hint() const { return row(m_kind).hint.toString(); }
-bool PersistenceError::isRetryable() const { return row(m_kind).isRetryable; }
-RecoveryAction PersistenceError::recoveryAction() const { return row(m_kind).recoveryAction; }
+QString PersistenceError::code() const
+{
+    return row(m_kind).code.toString();
+}
+QString PersistenceError::userMessage() const
+{
+    return row(m_kind).userMessage.toString();
+}
+QString PersistenceError::hint() const
+{
+    return row(m_kind).hint.toString();
+}
+bool PersistenceError::isRetryable() const
+{
+    return row(m_kind).isRetryable;
+}
+RecoveryAction PersistenceError::recoveryAction() const
+{
+    return row(m_kind).recoveryAction;
+}
 
 QMap<QString, QString> PersistenceError::diagnostics() const
 {
     if (m_kind == Kind::storeCorrupted)
         return {};
     if (m_kind == Kind::migrationFailed)
-        return {{QStringLiteral("from"), m_from}, {QStringLiteral("to"), m_to}, {QStringLiteral("detail"), m_detail}};
-    return {{QStringLiteral("detail"), m_detail}};
+        return { { QStringLiteral("from"), m_from }, { QStringLiteral("to"), m_to },
+            { QStringLiteral("detail"), m_detail } };
+    return { { QStringLiteral("detail"), m_detail } };
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -7,7 +7,15 @@ namespace lexo {
 // The local store and files.
 class PersistenceError final : public LexoErrorFamily<PersistenceError> {
 public:
-    enum class Kind { modelContainerInitFailed, migrationFailed, writeFailed, readFailed, schemaMismatch, unknown, storeCorrupted };
+    enum class Kind {
+        modelContainerInitFailed,
+        migrationFailed,
+        writeFailed,
+        readFailed,
+        schemaMismatch,
+        unknown,
+        storeCorrupted
+    };
 
     [[nodiscard]] static PersistenceError modelContainerInitFailed(QString detail);
     [[nodiscard]] static PersistenceError migrationFailed(QString from, QString to, QString detail);
@@ -39,4 +47,4 @@ private:
     QString m_to;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -9,4 +9,4 @@ SyncError StreamErrorMapper::map(const QString &message, const std::optional<QSt
     return SyncError::streamAborted(QLatin1Char('[') + *code + QLatin1String("] ") + message);
 }
 
-}  // namespace lexo
+} // namespace lexo

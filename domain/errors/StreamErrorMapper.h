@@ -16,4 +16,4 @@ public:
     [[nodiscard]] static SyncError map(const QString &message, const std::optional<QString> &code);
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -36,4 +36,4 @@ private:
     QString m_text;
 };
 
-}  // namespace lexo
+} // namespace lexo

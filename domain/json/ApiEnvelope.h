@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/json/JsonReader.h"
 #include "domain/core/TypeDisplayName.h"
+#include "domain/json/JsonReader.h"
 
 namespace lexo {
 

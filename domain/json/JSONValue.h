@@ -29,4 +29,4 @@ using JSONValue = QJsonValue;
     return value.toArray();
 }
 
-}  // namespace lexo
+} // namespace lexo

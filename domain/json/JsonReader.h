@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/json/JsonDecodingError.h"
 #include "domain/core/RawEnum.h"
+#include "domain/json/JsonDecodingError.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -64,14 +64,30 @@ void appendString(QByteArray &out, QStringView text)
         const char16_t unit = *it++;
         if (unit < 0x80) {
             switch (unit) {
-            case u'"': out.append("\\\"", 2); break;
-            case u'\\': out.append("\\\\", 2); break;
-            case u'\b': out.append("\\b", 2); break;
-            case u'\f': out.append("\\f", 2); break;
-            case u'\n': out.append("\\n", 2); break;
-            case u'\r': out.append("\\r", 2); break;
-            case u'\t': out.append("\\t", 2); break;
-            default: appendUnicodeEscape(out, unit); break;
+            case u'"':
+                out.append("\\\"", 2);
+                break;
+            case u'\\':
+                out.append("\\\\", 2);
+                break;
+            case u'\b':
+                out.append("\\b", 2);
+                break;
+            case u'\f':
+                out.append("\\f", 2);
+                break;
+            case u'\n':
+                out.append("\\n", 2);
+                break;
+            case u'\r':
+                out.append("\\r", 2);
+                break;
+            case u'\t':
+                out.append("\\t", 2);
+                break;
+            default:
+                appendUnicodeEscape(out, unit);
+                break;
             }
         } else if (unit < 0x800) {
             const char bytes[2] = { char(0xc0 | (unit >> 6)), char(0x80 | (unit & 0x3f)) };
@@ -84,8 +100,8 @@ void appendString(QByteArray &out, QStringView text)
         } else if (QChar::isSurrogate(unit)) {
             appendUnicodeEscape(out, unit);
         } else {
-            const char bytes[3] = { char(0xe0 | (unit >> 12)), char(0x80 | ((unit >> 6) & 0x3f)),
-                char(0x80 | (unit & 0x3f)) };
+            const char bytes[3]
+                = { char(0xe0 | (unit >> 12)), char(0x80 | ((unit >> 6) & 0x3f)), char(0x80 | (unit & 0x3f)) };
             out.append(bytes, 3);
         }
     }

@@ -19,10 +19,16 @@ class JsonWriter;
 
 // A record that writes its members through a JsonWriter (and so can be written straight to text).
 template <typename T>
-concept WritesJson = requires(const T &record, JsonWriter &writer) { record.writeJson(writer); };
+concept WritesJson = requires(const T &record, JsonWriter &writer)
+{
+    record.writeJson(writer);
+};
 // A value that is not an object and appends its own JSON text.
 template <typename T>
-concept AppendsJson = requires(const T &value, QByteArray &out) { value.appendJson(out); };
+concept AppendsJson = requires(const T &value, QByteArray &out)
+{
+    value.appendJson(out);
+};
 
 // The strict JSON kit, writing side: required fields always, optional ones only when present (never
 // null), enums as their raw text, records through their toJson() / writeJson().

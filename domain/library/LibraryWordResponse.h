@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/word/LexiconTag.h"
 #include "domain/library/LibraryMeaning.h"
+#include "domain/word/LexiconTag.h"
 #include "domain/word/Pronunciation.h"
 #include "domain/word/SentenceToken.h"
 #include "domain/word/StressToken.h"

@@ -32,4 +32,4 @@ private:
     QString m_message;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -13,4 +13,4 @@ struct PracticeAudioUnit {
     friend bool operator==(const PracticeAudioUnit &, const PracticeAudioUnit &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

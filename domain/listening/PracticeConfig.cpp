@@ -9,8 +9,12 @@ PracticeConfig PracticeConfig::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
     return {
-        r.required<qint64>("repeatPerWord"), r.required<bool>("includeZhAudio"), r.required<double>("repeatGapSeconds"),
-        r.required<double>("speed"),         r.required<QueueLoopMode>("queueLoop"), r.required<bool>("shuffle"),
+        r.required<qint64>("repeatPerWord"),
+        r.required<bool>("includeZhAudio"),
+        r.required<double>("repeatGapSeconds"),
+        r.required<double>("speed"),
+        r.required<QueueLoopMode>("queueLoop"),
+        r.required<bool>("shuffle"),
     };
 }
 
@@ -29,4 +33,4 @@ QJsonObject PracticeConfig::toJson() const
     return JsonWriter::objectOf(*this);
 }
 
-}  // namespace lexo
+} // namespace lexo

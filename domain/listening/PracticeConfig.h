@@ -33,4 +33,4 @@ struct PracticeConfig {
     friend bool operator==(const PracticeConfig &, const PracticeConfig &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -14,10 +14,10 @@ PracticeQueuePlan::PracticeQueuePlan(const QList<PracticeAudioUnit> &units, cons
     const qint64 repeats = config.effectiveRepeat();
     for (const PracticeAudioUnit &unit : units) {
         for (qint64 i = 0; i < repeats; ++i)
-            tracks.append(TrackRef{unit.id, TrackKind::en, i});
+            tracks.append(TrackRef { unit.id, TrackKind::en, i });
         // Only emptiness counts: Chinese text of blanks still gets its track.
         if (config.includeZhAudio && !unit.chinese.isEmpty())
-            tracks.append(TrackRef{unit.id, TrackKind::zh, 0});
+            tracks.append(TrackRef { unit.id, TrackKind::zh, 0 });
     }
 }
 
@@ -41,7 +41,7 @@ std::optional<qint64> PracticeQueuePlan::nextIndex(qint64 index, QueueLoopMode l
         if (tracks[i].unitId == unit)
             return i;
     }
-    return index;  // not reached: the track at index itself matches
+    return index; // not reached: the track at index itself matches
 }
 
 qint64 PracticeQueuePlan::gap(const TrackRef &from, const TrackRef &to, const PracticeConfig &config)
@@ -62,8 +62,8 @@ qint64 PracticeQueuePlan::gap(const TrackRef &from, const TrackRef &to, const Pr
     return qint64(ms);
 }
 
-std::optional<QString> PracticeQueuePlan::resumeUnitId(const QString &after, const QStringList &order,
-                                                       const QStringList &available, QueueLoopMode wrap)
+std::optional<QString> PracticeQueuePlan::resumeUnitId(
+    const QString &after, const QStringList &order, const QStringList &available, QueueLoopMode wrap)
 {
     if (available.isEmpty())
         return std::nullopt;
@@ -80,4 +80,4 @@ std::optional<QString> PracticeQueuePlan::resumeUnitId(const QString &after, con
     return available.first();
 }
 
-}  // namespace lexo
+} // namespace lexo

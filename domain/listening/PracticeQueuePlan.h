@@ -29,10 +29,10 @@ struct PracticeQueuePlan {
     [[nodiscard]] static qint64 gap(const TrackRef &from, const TrackRef &to, const PracticeConfig &config);
     // The unit to continue with when the unit list changed under the player: the first unit after
     // `after` in the old order that is still available, else (wrapping modes only) the first available.
-    [[nodiscard]] static std::optional<QString> resumeUnitId(const QString &after, const QStringList &order,
-                                                             const QStringList &available, QueueLoopMode wrap);
+    [[nodiscard]] static std::optional<QString> resumeUnitId(
+        const QString &after, const QStringList &order, const QStringList &available, QueueLoopMode wrap);
 
     friend bool operator==(const PracticeQueuePlan &, const PracticeQueuePlan &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -12,7 +12,7 @@ const QRegularExpression &suffix(TrackKind kind)
     return kind == TrackKind::en ? en : zh;
 }
 
-}  // namespace
+} // namespace
 
 QString TrackRef::id() const
 {
@@ -30,11 +30,11 @@ std::optional<QString> TrackRef::unitIdFromTrackId(const QString &trackId)
 
 std::optional<TrackKind> trackKindFromTrackId(const QString &trackId)
 {
-    for (TrackKind kind : {TrackKind::zh, TrackKind::en}) {
+    for (TrackKind kind : { TrackKind::zh, TrackKind::en }) {
         if (suffix(kind).match(trackId).hasMatch())
             return kind;
     }
     return std::nullopt;
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -22,4 +22,4 @@ struct TrackRef {
     friend bool operator==(const TrackRef &, const TrackRef &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

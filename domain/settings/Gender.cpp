@@ -2,7 +2,10 @@
 
 namespace lexo {
 
-QList<Gender> allGenders() { return {Gender::male, Gender::female}; }
+QList<Gender> allGenders()
+{
+    return { Gender::male, Gender::female };
+}
 
 QString displayName(Gender gender)
 {
@@ -14,4 +17,4 @@ Gender genderFromRawValueOrDefault(const std::optional<QString> &raw)
     return raw && *raw == rawValue(Gender::male) ? Gender::male : Gender::female;
 }
 
-}  // namespace lexo
+} // namespace lexo

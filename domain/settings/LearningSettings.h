@@ -1,8 +1,8 @@
 #pragma once
 
+#include "domain/settings/ChatBilingualLevel.h"
 #include "domain/word/CardTagPref.h"
 #include "domain/word/CardTagPrefsByType.h"
-#include "domain/settings/ChatBilingualLevel.h"
 
 #include <QJsonObject>
 #include <QList>

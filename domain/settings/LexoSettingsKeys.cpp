@@ -7,4 +7,4 @@ bool isInboxGroupName(const std::optional<QString> &name)
     return name && name->normalized(QString::NormalizationForm_C) == inboxGroupName;
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -35,7 +35,7 @@ inline const QString practiceAmbientStyle = QStringLiteral("lexo.practice.ambien
 inline const QString practiceLastMode = QStringLiteral("lexo.practice.lastMode");
 inline const QString cardTagPrefs = QStringLiteral("lexo.settings.cardTagPrefs");
 
-}  // namespace LexoSettingsKeys
+} // namespace LexoSettingsKeys
 
 // The library's system inbox group, where new captures land by default.
 inline const QString inboxGroupName = QStringLiteral("收集箱");
@@ -43,4 +43,4 @@ inline const QString inboxGroupName = QStringLiteral("收集箱");
 // True only for a present name equal to the inbox group's (canonically equivalent forms count).
 [[nodiscard]] bool isInboxGroupName(const std::optional<QString> &name);
 
-}  // namespace lexo
+} // namespace lexo

@@ -16,7 +16,8 @@ const Table &table()
     static const Table voices = [] {
         Table t;
         const auto add = [&t](Accent accent, VoiceSeries series, const char *male, const char *female) {
-            t[accent][series] = {{Gender::male, QString::fromLatin1(male)}, {Gender::female, QString::fromLatin1(female)}};
+            t[accent][series]
+                = { { Gender::male, QString::fromLatin1(male) }, { Gender::female, QString::fromLatin1(female) } };
         };
         using A = Accent;
         using S = VoiceSeries;
@@ -55,7 +56,7 @@ const QHash<QString, Gender> &genderByVoiceId()
     return genders;
 }
 
-}  // namespace
+} // namespace
 
 QString VoiceCatalog::voiceId(Accent accent, VoiceSeries series, Gender gender)
 {
@@ -67,13 +68,19 @@ QString VoiceCatalog::chineseVoiceId(Gender gender)
     return gender == Gender::male ? QStringLiteral("cmn-CN-Wavenet-B") : QStringLiteral("cmn-CN-Wavenet-A");
 }
 
-Gender VoiceCatalog::gender(const QString &voiceId) { return genderByVoiceId().value(voiceId, Gender::female); }
+Gender VoiceCatalog::gender(const QString &voiceId)
+{
+    return genderByVoiceId().value(voiceId, Gender::female);
+}
 
 QString VoiceCatalog::labelKey(Accent accent, Gender gender)
 {
     return QStringLiteral("voice.") + rawValue(accent) + QLatin1Char('.') + rawValue(gender);
 }
 
-QString VoiceCatalog::shortLabel(Accent accent, Gender gender) { return displayName(accent) + displayName(gender); }
+QString VoiceCatalog::shortLabel(Accent accent, Gender gender)
+{
+    return displayName(accent) + displayName(gender);
+}
 
-}  // namespace lexo
+} // namespace lexo

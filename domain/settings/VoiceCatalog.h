@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/word/Accent.h"
 #include "domain/settings/Gender.h"
 #include "domain/settings/VoiceSeries.h"
+#include "domain/word/Accent.h"
 
 #include <QString>
 
@@ -26,4 +26,4 @@ public:
     [[nodiscard]] static QString shortLabel(Accent accent, Gender gender);
 };
 
-}  // namespace lexo
+} // namespace lexo

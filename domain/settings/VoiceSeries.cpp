@@ -5,8 +5,8 @@ namespace lexo {
 QList<VoiceSeries> voiceSeriesChoices(bool limited)
 {
     if (limited)
-        return {VoiceSeries::journey, VoiceSeries::neural2};
-    return {VoiceSeries::journey, VoiceSeries::neural2, VoiceSeries::wavenet, VoiceSeries::standard};
+        return { VoiceSeries::journey, VoiceSeries::neural2 };
+    return { VoiceSeries::journey, VoiceSeries::neural2, VoiceSeries::wavenet, VoiceSeries::standard };
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -22,11 +22,11 @@ QString L10n::string(const QString &key, const L10nBundle &bundle, const QString
 QStringList L10n::lookupCandidates(const QString &language)
 {
     const QString simplified = QStringLiteral("zh-Hans");
-    const QStringList base = language == QLatin1String("zh") ? QStringList{simplified, language}
-                                                              : QStringList{language, simplified};
+    const QStringList base
+        = language == QLatin1String("zh") ? QStringList { simplified, language } : QStringList { language, simplified };
     QStringList candidates;
     for (const QString &entry : base) {
-        for (const QString &form : {entry, entry.toLower()}) {
+        for (const QString &form : { entry, entry.toLower() }) {
             if (!candidates.contains(form))
                 candidates.append(form);
         }
@@ -34,4 +34,4 @@ QStringList L10n::lookupCandidates(const QString &language)
     return candidates;
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -22,4 +22,4 @@ public:
     [[nodiscard]] static QStringList lookupCandidates(const QString &language);
 };
 
-}  // namespace lexo
+} // namespace lexo

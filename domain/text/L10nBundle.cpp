@@ -30,7 +30,7 @@ QHash<QString, QString> readTable(const QString &path)
     return table;
 }
 
-}  // namespace
+} // namespace
 
 L10nBundle::L10nBundle(QString root)
     : m_root(std::move(root))
@@ -61,4 +61,4 @@ QString L10nBundle::ownText(const QString &key) const
     return text(QStringLiteral("Base"), key).value_or(key);
 }
 
-}  // namespace lexo
+} // namespace lexo

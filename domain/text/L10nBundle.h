@@ -34,4 +34,4 @@ private:
     std::shared_ptr<Cache> m_cache;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -14,8 +14,7 @@ LocaleState::LocaleState(Defaults defaults, SystemLocales systemLocales, QString
     , m_supported(std::move(supported))
 {
     m_language = resolveLanguage(m_defaults.string(LexoSettingsKeys::uiLanguage),
-                                 m_defaults.string(LexoSettingsKeys::uiLanguageNative), m_systemLocales(),
-                                 m_supported);
+        m_defaults.string(LexoSettingsKeys::uiLanguageNative), m_systemLocales(), m_supported);
 }
 
 void LocaleState::setUILanguage(const std::optional<QString> &explicitCode, std::optional<QString> native)
@@ -37,7 +36,7 @@ void LocaleState::setUILanguage(const std::optional<QString> &explicitCode, std:
 }
 
 QString LocaleState::resolveLanguage(const std::optional<QString> &explicitCode, const std::optional<QString> &native,
-                                     const QStringList &preferred, const QStringList &supported)
+    const QStringList &preferred, const QStringList &supported)
 {
     const auto usable = [&supported](const std::optional<QString> &code) -> std::optional<QString> {
         if (!code || code->isEmpty())
@@ -64,6 +63,9 @@ QString LocaleState::normalizeLanguageCode(const QString &code)
     return code.toLower().section(separators, 0, 0);
 }
 
-QStringList LocaleState::systemPreferredLanguages() { return QLocale::system().uiLanguages(); }
+QStringList LocaleState::systemPreferredLanguages()
+{
+    return QLocale::system().uiLanguages();
+}
 
-}  // namespace lexo
+} // namespace lexo

@@ -24,11 +24,11 @@ public:
     };
     using SystemLocales = std::function<QStringList()>;
 
-    static inline const QStringList supportedLanguages = {QStringLiteral("zh")};
+    static inline const QStringList supportedLanguages = { QStringLiteral("zh") };
 
     // Resolves the language at once, without notifying.
     LocaleState(Defaults defaults, SystemLocales systemLocales, QStringList supported = supportedLanguages,
-                QObject *parent = nullptr);
+        QObject *parent = nullptr);
 
     [[nodiscard]] const QString &language() const { return m_language; }
 
@@ -37,8 +37,7 @@ public:
     void setUILanguage(const std::optional<QString> &explicitCode, std::optional<QString> native);
 
     [[nodiscard]] static QString resolveLanguage(const std::optional<QString> &explicitCode,
-                                                 const std::optional<QString> &native, const QStringList &preferred,
-                                                 const QStringList &supported);
+        const std::optional<QString> &native, const QStringList &preferred, const QStringList &supported);
     // Lower-cased, up to the first "-" or "_": "zh-Hans" → "zh", "en_GB" → "en", "PT" → "pt".
     [[nodiscard]] static QString normalizeLanguageCode(const QString &code);
     // The desktop's preferred UI languages, most preferred first.
@@ -54,4 +53,4 @@ private:
     QString m_language;
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -68,7 +68,7 @@ bool isControlOrFormat(char32_t c)
     return category == QChar::Other_Control || category == QChar::Other_Format;
 }
 
-}  // namespace
+} // namespace
 
 QString TextNormalizer::normalize(const QString &text)
 {
@@ -105,4 +105,4 @@ QString TextNormalizer::normalize(const QString &text)
     return out;
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -14,4 +14,4 @@ public:
     [[nodiscard]] static QString normalize(const QString &text);
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -2,7 +2,10 @@
 
 namespace lexo {
 
-QList<Accent> allAccents() { return {Accent::enUS, Accent::enGB, Accent::enAU, Accent::enIN}; }
+QList<Accent> allAccents()
+{
+    return { Accent::enUS, Accent::enGB, Accent::enAU, Accent::enIN };
+}
 
 QString displayName(Accent accent)
 {
@@ -49,4 +52,4 @@ std::optional<Accent> accentFromVoiceId(const QString &voiceId)
     return fromRawValue<Accent>(QString(pieces[0] + QLatin1Char('-') + pieces[1]));
 }
 
-}  // namespace lexo
+} // namespace lexo

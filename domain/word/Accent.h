@@ -12,11 +12,10 @@ namespace lexo {
 // The English accent of the spoken voice; its id is its raw value.
 enum class Accent { enUS, enGB, enAU, enIN };
 
-template<>
-struct RawEnum<Accent> {
+template <> struct RawEnum<Accent> {
     static constexpr std::u16string_view name = u"Accent";
-    static constexpr std::pair<Accent, std::u16string_view> cases[] = {
-        {Accent::enUS, u"en-US"}, {Accent::enGB, u"en-GB"}, {Accent::enAU, u"en-AU"}, {Accent::enIN, u"en-IN"}};
+    static constexpr std::pair<Accent, std::u16string_view> cases[] = { { Accent::enUS, u"en-US" },
+        { Accent::enGB, u"en-GB" }, { Accent::enAU, u"en-AU" }, { Accent::enIN, u"en-IN" } };
 };
 
 inline constexpr Accent defaultAccent = Accent::enUS;
@@ -30,4 +29,4 @@ inline constexpr Accent defaultAccent = Accent::enUS;
 // The accent spelled by the first two dash-separated pieces of a voice id ("en-GB-Wavenet-A" → enGB).
 [[nodiscard]] std::optional<Accent> accentFromVoiceId(const QString &voiceId);
 
-}  // namespace lexo
+} // namespace lexo

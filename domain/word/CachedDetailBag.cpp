@@ -43,4 +43,4 @@ QJsonObject CachedDetailBag::toJson() const
     return JsonWriter::objectOf(*this);
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -37,4 +37,4 @@ struct CachedDetailBag {
     friend bool operator==(const CachedDetailBag &, const CachedDetailBag &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

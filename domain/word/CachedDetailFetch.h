@@ -18,4 +18,4 @@ struct CachedDetailFetch {
     friend bool operator==(const CachedDetailFetch &, const CachedDetailFetch &) = default;
 };
 
-}  // namespace lexo
+} // namespace lexo

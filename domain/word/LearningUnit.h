@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/core/TypeEnum.h"
 #include "domain/word/CustomAttribute.h"
 #include "domain/word/ExtraInfo.h"
 #include "domain/word/LexiconTag.h"
@@ -9,7 +10,6 @@
 #include "domain/word/Pronunciation.h"
 #include "domain/word/SentenceToken.h"
 #include "domain/word/StressToken.h"
-#include "domain/core/TypeEnum.h"
 
 #include <QJsonObject>
 #include <QList>

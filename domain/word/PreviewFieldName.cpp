@@ -35,4 +35,4 @@ QString PreviewFieldName::rawValue() const
     return m_kind == Kind::unknown ? m_unknownName : lexo::rawValue(m_kind);
 }
 
-}  // namespace lexo
+} // namespace lexo

@@ -41,27 +41,26 @@ private:
     PreviewFieldName(Kind kind, QString unknownName);
 
     Kind m_kind;
-    QString m_unknownName;  // empty for the known fields
+    QString m_unknownName; // empty for the known fields
 };
 
 // The wire names of the known fields (`unknown` has none of its own).
-template<>
-struct RawEnum<PreviewFieldName::Kind> {
+template <> struct RawEnum<PreviewFieldName::Kind> {
     using K = PreviewFieldName::Kind;
     static constexpr std::u16string_view name = u"PreviewFieldName";
     static constexpr std::pair<K, std::u16string_view> cases[] = {
-        {K::exampleSentence, u"example_sentence"},
-        {K::exampleSentenceTranslation, u"example_sentence_translation"},
-        {K::collocations, u"collocations"},
-        {K::synonyms, u"synonyms"},
-        {K::etymology, u"etymology"},
-        {K::usageNotes, u"usage_notes"},
-        {K::learnerTraps, u"learner_traps"},
-        {K::grammarPattern, u"grammar_pattern"},
-        {K::similarPhrases, u"similar_phrases"},
-        {K::pronunciationTips, u"pronunciation_tips"},
-        {K::variations, u"variations"},
+        { K::exampleSentence, u"example_sentence" },
+        { K::exampleSentenceTranslation, u"example_sentence_translation" },
+        { K::collocations, u"collocations" },
+        { K::synonyms, u"synonyms" },
+        { K::etymology, u"etymology" },
+        { K::usageNotes, u"usage_notes" },
+        { K::learnerTraps, u"learner_traps" },
+        { K::grammarPattern, u"grammar_pattern" },
+        { K::similarPhrases, u"similar_phrases" },
+        { K::pronunciationTips, u"pronunciation_tips" },
+        { K::variations, u"variations" },
     };
 };
 
-}  // namespace lexo
+} // namespace lexo

@@ -25,17 +25,17 @@ TEST(AppLaunch, OpensTheMainWindowAndQuitsCleanlyOnRequest)
     QElapsedTimer timer;
     timer.start();
     while (!output.contains("Main window shown · title=Lexo") && timer.elapsed() < 20000
-           && app.state() == QProcess::Running) {
+        && app.state() == QProcess::Running) {
         app.waitForReadyRead(100);
         output += app.readAll();
     }
     ASSERT_TRUE(output.contains("Main window shown · title=Lexo")) << output.toStdString();
 
-    app.terminate();  // SIGTERM, as a session logout sends
+    app.terminate(); // SIGTERM, as a session logout sends
     ASSERT_TRUE(app.waitForFinished(10000));
     output += app.readAll();
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(app.exitCode(), 0) << output.toStdString();
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,5 @@
-#include "LexoPersistence/LexoSchema.h"
 #include "LexoPersistence/PersistenceContainer.h"
+#include "LexoPersistence/LexoSchema.h"
 #include "domain/errors/PersistenceError.h"
 #include "support/SqliteProbe.h"
 #include "support/TempFolder.h"
@@ -42,14 +42,14 @@ PersistenceError containerError(const StoreLocation &location)
 TEST(PersistenceContainer, StoreLiesInTheIdentifierFolderUnderV4AndIsStable)
 {
     TempFolder folder;
-    const QString fallback = PersistenceContainer::storeURL({folder.path(), std::nullopt});
+    const QString fallback = PersistenceContainer::storeURL({ folder.path(), std::nullopt });
     EXPECT_TRUE(fallback.endsWith(QStringLiteral("/com.fernwick.lexo.mac/v4/Lexo.store")));
     EXPECT_TRUE(fallback.startsWith(folder.path()));
     EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("com.fernwick.lexo.mac/v4"))).exists());
-    EXPECT_EQ(PersistenceContainer::storeURL({folder.path(), std::nullopt}), fallback);
+    EXPECT_EQ(PersistenceContainer::storeURL({ folder.path(), std::nullopt }), fallback);
 
-    EXPECT_EQ(PersistenceContainer::storeURL({folder.path(), QStringLiteral("com.example.lexo")}),
-              folder.filePath(QStringLiteral("com.example.lexo/v4/Lexo.store")));
+    EXPECT_EQ(PersistenceContainer::storeURL({ folder.path(), QStringLiteral("com.example.lexo") }),
+        folder.filePath(QStringLiteral("com.example.lexo/v4/Lexo.store")));
 }
 
 TEST(PersistenceContainer, StandardLocationIsTheUsersDataFolder)
@@ -61,7 +61,7 @@ TEST(PersistenceContainer, StandardLocationIsTheUsersDataFolder)
 
 TEST(PersistenceContainer, NoDataFolderFailsWithoutCreatingAnything)
 {
-    const PersistenceError error = containerError({QString(), std::nullopt});
+    const PersistenceError error = containerError({ QString(), std::nullopt });
     EXPECT_EQ(error.kind(), PersistenceError::Kind::modelContainerInitFailed);
     EXPECT_EQ(error.detail(), QStringLiteral("Application Support directory unavailable"));
     EXPECT_EQ(error.code(), QStringLiteral("persistence.container_init"));
@@ -75,36 +75,36 @@ TEST(PersistenceContainer, PlainFileAtTheVersionFolderGivesTheFileSystemError)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    EXPECT_THROW((void)PersistenceContainer::makeDiskContainer({folder.path(), std::nullopt}),
-                 std::filesystem::filesystem_error);
+    EXPECT_THROW((void)PersistenceContainer::makeDiskContainer({ folder.path(), std::nullopt }),
+        std::filesystem::filesystem_error);
     EXPECT_TRUE(QFileInfo(blocker.fileName()).isFile());
 }
 
 TEST(PersistenceContainer, NewStoreHasTheFiveModelTablesInWalMode)
 {
     TempFolder folder;
-    const ModelContainer container = PersistenceContainer::makeDiskContainer({folder.path(), std::nullopt});
+    const ModelContainer container = PersistenceContainer::makeDiskContainer({ folder.path(), std::nullopt });
     const QString path = container.storePath();
 
-    EXPECT_EQ(query(path, QStringLiteral("PRAGMA user_version")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(query(path, QStringLiteral("PRAGMA user_version")), QStringList { QStringLiteral("1") });
     EXPECT_EQ(query(path, QStringLiteral("PRAGMA application_id")),
-              QStringList{QString::number(LexoSchema::applicationID)});
-    EXPECT_EQ(query(path, QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("wal")});
+        QStringList { QString::number(LexoSchema::applicationID) });
+    EXPECT_EQ(query(path, QStringLiteral("PRAGMA journal_mode")), QStringList { QStringLiteral("wal") });
 
     const QList<std::pair<QString, QStringList>> columns = {
-        {QStringLiteral("CachedLibraryWord"),
-         {QStringLiteral("serverUnitID"), QStringLiteral("groupServerID"), QStringLiteral("orderIndex"),
-          QStringLiteral("payloadJSON"), QStringLiteral("cachedAt")}},
-        {QStringLiteral("CachedLibraryGroup"),
-         {QStringLiteral("serverID"), QStringLiteral("orderIndex"), QStringLiteral("payloadJSON"),
-          QStringLiteral("cachedAt")}},
-        {QStringLiteral("CachedCaptureTurn"),
-         {QStringLiteral("clientID"), QStringLiteral("createdAtMs"), QStringLiteral("payloadJSON"),
-          QStringLiteral("cachedAt")}},
-        {QStringLiteral("CachedWordDetail"),
-         {QStringLiteral("serverUnitID"), QStringLiteral("payloadJSON"), QStringLiteral("cachedAt")}},
-        {QStringLiteral("CachedPracticeArchive"),
-         {QStringLiteral("key"), QStringLiteral("payloadJSON"), QStringLiteral("cachedAt")}},
+        { QStringLiteral("CachedLibraryWord"),
+            { QStringLiteral("serverUnitID"), QStringLiteral("groupServerID"), QStringLiteral("orderIndex"),
+                QStringLiteral("payloadJSON"), QStringLiteral("cachedAt") } },
+        { QStringLiteral("CachedLibraryGroup"),
+            { QStringLiteral("serverID"), QStringLiteral("orderIndex"), QStringLiteral("payloadJSON"),
+                QStringLiteral("cachedAt") } },
+        { QStringLiteral("CachedCaptureTurn"),
+            { QStringLiteral("clientID"), QStringLiteral("createdAtMs"), QStringLiteral("payloadJSON"),
+                QStringLiteral("cachedAt") } },
+        { QStringLiteral("CachedWordDetail"),
+            { QStringLiteral("serverUnitID"), QStringLiteral("payloadJSON"), QStringLiteral("cachedAt") } },
+        { QStringLiteral("CachedPracticeArchive"),
+            { QStringLiteral("key"), QStringLiteral("payloadJSON"), QStringLiteral("cachedAt") } },
     };
     QStringList tables;
     for (const auto &[table, expected] : columns) {
@@ -113,8 +113,7 @@ TEST(PersistenceContainer, NewStoreHasTheFiveModelTablesInWalMode)
         QStringList expectedInfo;
         for (const QString &column : expected)
             expectedInfo.append(column + (column == expected.first() ? QStringLiteral("|1") : QStringLiteral("|0")));
-        EXPECT_EQ(query(path, QStringLiteral("SELECT name, pk FROM pragma_table_info('%1')").arg(table)),
-                  expectedInfo)
+        EXPECT_EQ(query(path, QStringLiteral("SELECT name, pk FROM pragma_table_info('%1')").arg(table)), expectedInfo)
             << table.toStdString();
     }
     EXPECT_EQ(LexoSchema::models(), tables);
@@ -124,10 +123,10 @@ TEST(PersistenceContainer, NewStoreHasTheFiveModelTablesInWalMode)
 TEST(PersistenceContainer, SeveralContainersOpenTheSameFile)
 {
     TempFolder folder;
-    const ModelContainer first = PersistenceContainer::makeDiskContainer({folder.path(), std::nullopt});
-    const ModelContainer second = PersistenceContainer::makeDiskContainer({folder.path(), std::nullopt});
+    const ModelContainer first = PersistenceContainer::makeDiskContainer({ folder.path(), std::nullopt });
+    const ModelContainer second = PersistenceContainer::makeDiskContainer({ folder.path(), std::nullopt });
     EXPECT_EQ(first.storePath(), second.storePath());
-    EXPECT_EQ(query(first.storePath(), QStringLiteral("PRAGMA user_version")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(query(first.storePath(), QStringLiteral("PRAGMA user_version")), QStringList { QStringLiteral("1") });
 }
 
 // Files the container must refuse, and leave exactly as they were.
@@ -146,33 +145,35 @@ void makeSqlite(const QString &path, const QStringList &statements)
 TEST(PersistenceContainer, UnreadableOrForeignFilesFailAndAreNeverTouched)
 {
     const QList<RefusedFile> cases = {
-        {"garbage bytes",
-         [](const QString &path) {
-             QFile file(path);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write(QByteArray(8192, 'x'));
-         }},
-        {"another program's database",
-         [](const QString &path) {
-             makeSqlite(path, {QStringLiteral("CREATE TABLE notes (body TEXT)"),
-                               QStringLiteral("INSERT INTO notes (body) VALUES ('keep me')")});
-         }},
-        {"another application id",
-         [](const QString &path) { makeSqlite(path, {QStringLiteral("PRAGMA application_id = 42")}); }},
-        {"a newer layout of ours",
-         [](const QString &path) {
-             makeSqlite(path, {QStringLiteral("PRAGMA application_id = %1").arg(LexoSchema::applicationID),
-                               QStringLiteral("PRAGMA user_version = 2")});
-         }},
+        { "garbage bytes",
+            [](const QString &path) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(QByteArray(8192, 'x'));
+            } },
+        { "another program's database",
+            [](const QString &path) {
+                makeSqlite(path,
+                    { QStringLiteral("CREATE TABLE notes (body TEXT)"),
+                        QStringLiteral("INSERT INTO notes (body) VALUES ('keep me')") });
+            } },
+        { "another application id",
+            [](const QString &path) { makeSqlite(path, { QStringLiteral("PRAGMA application_id = 42") }); } },
+        { "a newer layout of ours",
+            [](const QString &path) {
+                makeSqlite(path,
+                    { QStringLiteral("PRAGMA application_id = %1").arg(LexoSchema::applicationID),
+                        QStringLiteral("PRAGMA user_version = 2") });
+            } },
     };
     for (const RefusedFile &refused : cases) {
         SCOPED_TRACE(refused.name);
         TempFolder folder;
-        const QString path = PersistenceContainer::storeURL({folder.path(), std::nullopt});
+        const QString path = PersistenceContainer::storeURL({ folder.path(), std::nullopt });
         refused.make(path);
         const QByteArray before = readAll(path);
 
-        const PersistenceError error = containerError({folder.path(), std::nullopt});
+        const PersistenceError error = containerError({ folder.path(), std::nullopt });
         EXPECT_EQ(error.kind(), PersistenceError::Kind::modelContainerInitFailed);
         EXPECT_FALSE(error.detail().isEmpty());
         EXPECT_EQ(readAll(path), before);
@@ -183,16 +184,16 @@ TEST(PersistenceContainer, UnreadableOrForeignFilesFailAndAreNeverTouched)
 TEST(PersistenceContainer, AFailedOpenLeavesTheNextOneFree)
 {
     TempFolder broken;
-    const QString path = PersistenceContainer::storeURL({broken.path(), std::nullopt});
+    const QString path = PersistenceContainer::storeURL({ broken.path(), std::nullopt });
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a database, not at all");
     file.close();
-    (void)containerError({broken.path(), std::nullopt});
+    (void)containerError({ broken.path(), std::nullopt });
 
     TempFolder fine;
-    EXPECT_NO_THROW((void)PersistenceContainer::makeDiskContainer({fine.path(), std::nullopt}));
+    EXPECT_NO_THROW((void)PersistenceContainer::makeDiskContainer({ fine.path(), std::nullopt }));
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -1,7 +1,7 @@
+#include "LexoPersistence/SerialModelExecutor.h"
 #include "LexoPersistence/CachedLibraryWord.h"
 #include "LexoPersistence/ModelContext.h"
 #include "LexoPersistence/PersistenceContainer.h"
-#include "LexoPersistence/SerialModelExecutor.h"
 #include "domain/errors/PersistenceError.h"
 #include "support/Await.h"
 #include "support/TempFolder.h"
@@ -22,14 +22,14 @@ using test::TempFolder;
 
 class SerialModelExecutorTest : public ::testing::Test {
 protected:
-    ModelContainer container() { return PersistenceContainer::makeDiskContainer({m_folder.path(), std::nullopt}); }
+    ModelContainer container() { return PersistenceContainer::makeDiskContainer({ m_folder.path(), std::nullopt }); }
 
     static QCoro::Task<QStringList> words(SerialModelExecutor &executor, QString groupID)
     {
         co_return co_await executor.submit([groupID](ModelContext &context) {
             return context.fetchTexts(QStringLiteral("SELECT serverUnitID || '=' || payloadJSON FROM CachedLibraryWord "
                                                      "WHERE groupServerID = :groupServerID ORDER BY orderIndex"),
-                                      {{QStringLiteral(":groupServerID"), groupID}});
+                { { QStringLiteral(":groupServerID"), groupID } });
         });
     }
 
@@ -82,7 +82,7 @@ TEST_F(SerialModelExecutorTest, AJobsExceptionReachesTheAwaitingCoroutine)
 
 TEST_F(SerialModelExecutorTest, DestroyingTheExecutorFinishesEveryQueuedJob)
 {
-    std::atomic<int> done{0};
+    std::atomic<int> done { 0 };
     {
         SerialModelExecutor executor(container(), QStringLiteral("test.executor"));
         for (int i = 0; i < 200; ++i)
@@ -97,14 +97,17 @@ TEST_F(SerialModelExecutorTest, SavingAKnownUniqueValueUpdatesItsRow)
     const QDateTime now = QDateTime::currentDateTimeUtc();
     test::await([](SerialModelExecutor &executor, QDateTime now) -> QCoro::Task<> {
         co_await executor.submit([now](ModelContext &context) {
-            context.insert(CachedLibraryWord{QStringLiteral("u1"), QStringLiteral("g1"), 0, QStringLiteral("first"), now});
-            context.insert(CachedLibraryWord{QStringLiteral("u2"), QStringLiteral("g1"), 1, QStringLiteral("other"), now});
-            context.insert(CachedLibraryWord{QStringLiteral("u1"), QStringLiteral("g2"), 7, QStringLiteral("later"), now});
+            context.insert(
+                CachedLibraryWord { QStringLiteral("u1"), QStringLiteral("g1"), 0, QStringLiteral("first"), now });
+            context.insert(
+                CachedLibraryWord { QStringLiteral("u2"), QStringLiteral("g1"), 1, QStringLiteral("other"), now });
+            context.insert(
+                CachedLibraryWord { QStringLiteral("u1"), QStringLiteral("g2"), 7, QStringLiteral("later"), now });
         });
     }(executor, now));
 
-    EXPECT_EQ(test::await(words(executor, QStringLiteral("g1"))), QStringList{QStringLiteral("u2=other")});
-    EXPECT_EQ(test::await(words(executor, QStringLiteral("g2"))), QStringList{QStringLiteral("u1=later")});
+    EXPECT_EQ(test::await(words(executor, QStringLiteral("g1"))), QStringList { QStringLiteral("u2=other") });
+    EXPECT_EQ(test::await(words(executor, QStringLiteral("g2"))), QStringList { QStringLiteral("u1=later") });
 }
 
 TEST_F(SerialModelExecutorTest, AFailedTransactionLeavesNothingBehind)
@@ -112,19 +115,20 @@ TEST_F(SerialModelExecutorTest, AFailedTransactionLeavesNothingBehind)
     SerialModelExecutor executor(container(), QStringLiteral("test.executor"));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     auto keep = executor.submit([now](ModelContext &context) {
-        context.insert(CachedLibraryWord{QStringLiteral("kept"), QStringLiteral("g"), 0, QStringLiteral("{}"), now});
+        context.insert(CachedLibraryWord { QStringLiteral("kept"), QStringLiteral("g"), 0, QStringLiteral("{}"), now });
     });
     auto failing = executor.submit([now](ModelContext &context) {
         context.transaction([&] {
             context.execute(QStringLiteral("DELETE FROM CachedLibraryWord WHERE groupServerID = :g"),
-                            {{QStringLiteral(":g"), QStringLiteral("g")}});
-            context.insert(CachedLibraryWord{QStringLiteral("new"), QStringLiteral("g"), 0, QStringLiteral("{}"), now});
+                { { QStringLiteral(":g"), QStringLiteral("g") } });
+            context.insert(
+                CachedLibraryWord { QStringLiteral("new"), QStringLiteral("g"), 0, QStringLiteral("{}"), now });
             context.execute(QStringLiteral("INSERT INTO NoSuchTable (x) VALUES (1)"));
         });
     });
     test::await(std::move(keep));
     EXPECT_THROW(test::await(std::move(failing)), PersistenceError);
-    EXPECT_EQ(test::await(words(executor, QStringLiteral("g"))), QStringList{QStringLiteral("kept={}")});
+    EXPECT_EQ(test::await(words(executor, QStringLiteral("g"))), QStringList { QStringLiteral("kept={}") });
 }
 
 TEST_F(SerialModelExecutorTest, AContextOnAFileThatLostItsLayoutFailsEveryCall)
@@ -135,5 +139,5 @@ TEST_F(SerialModelExecutorTest, AContextOnAFileThatLostItsLayoutFailsEveryCall)
     EXPECT_THROW((void)test::await(words(executor, QStringLiteral("g"))), PersistenceError);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

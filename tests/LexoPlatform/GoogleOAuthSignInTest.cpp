@@ -45,8 +45,8 @@ protected:
     std::unique_ptr<GoogleOAuthSignIn> makeSignIn(std::chrono::milliseconds limit = std::chrono::minutes(1))
     {
         auto signIn = std::make_unique<GoogleOAuthSignIn>(
-            GoogleOAuthSignIn::Endpoints{QUrl(QStringLiteral("https://accounts.example.test/o/auth")),
-                                         server.url(QStringLiteral("/token")), QStringLiteral("desktop-secret")},
+            GoogleOAuthSignIn::Endpoints { QUrl(QStringLiteral("https://accounts.example.test/o/auth")),
+                server.url(QStringLiteral("/token")), QStringLiteral("desktop-secret") },
             [this](const QUrl &url) {
                 opened.append(url);
                 return true;
@@ -87,11 +87,12 @@ TEST_F(GoogleOAuthSignInTest, CodeWithTheRightStateIsExchangedWithItsVerifier)
     EXPECT_GE(stateOf(authorization).size(), 32);
 
     // Another page guessing at the listener gets nowhere.
-    EXPECT_EQ(browse(redirectWith(authorization, {{"code", "forged"}, {"state", "guess"}})), 400);
-    EXPECT_EQ(browse(redirectWith(authorization, {{"code", "forged"}})), 400);
+    EXPECT_EQ(browse(redirectWith(authorization, { { "code", "forged" }, { "state", "guess" } })), 400);
+    EXPECT_EQ(browse(redirectWith(authorization, { { "code", "forged" } })), 400);
     EXPECT_EQ(server.requestCount(), 0);
 
-    EXPECT_EQ(browse(redirectWith(authorization, {{"code", "4/auth+code"}, {"state", stateOf(authorization)}})), 200);
+    EXPECT_EQ(
+        browse(redirectWith(authorization, { { "code", "4/auth+code" }, { "state", stateOf(authorization) } })), 200);
     const GoogleSignIn::GoogleUser user = test::await(std::move(task));
     EXPECT_EQ(user.idToken, QString("g-id"));
     EXPECT_EQ(user.accessToken, "g-access");
@@ -116,21 +117,21 @@ TEST_F(GoogleOAuthSignInTest, EndingsWithoutACodeAreCancelsOrFailures)
         std::chrono::milliseconds limit;
         IdentitySdkError::Code code;
     };
-    const QList<Case> cases{
-        {"cancel action", [](GoogleOAuthSignIn &s, const QUrl &) { s.cancel(); }, std::chrono::minutes(1),
-         IdentitySdkError::Code::cancelled},
-        {"time limit", [](GoogleOAuthSignIn &, const QUrl &) {}, std::chrono::milliseconds(30),
-         IdentitySdkError::Code::cancelled},
-        {"denied in the browser",
-         [](GoogleOAuthSignIn &, const QUrl &url) {
-             browse(redirectWith(url, {{"error", "access_denied"}, {"state", stateOf(url)}}));
-         },
-         std::chrono::minutes(1), IdentitySdkError::Code::cancelled},
-        {"provider error",
-         [](GoogleOAuthSignIn &, const QUrl &url) {
-             browse(redirectWith(url, {{"error", "invalid_scope"}, {"state", stateOf(url)}}));
-         },
-         std::chrono::minutes(1), IdentitySdkError::Code::rejected},
+    const QList<Case> cases {
+        { "cancel action", [](GoogleOAuthSignIn &s, const QUrl &) { s.cancel(); }, std::chrono::minutes(1),
+            IdentitySdkError::Code::cancelled },
+        { "time limit", [](GoogleOAuthSignIn &, const QUrl &) {}, std::chrono::milliseconds(30),
+            IdentitySdkError::Code::cancelled },
+        { "denied in the browser",
+            [](GoogleOAuthSignIn &, const QUrl &url) {
+                browse(redirectWith(url, { { "error", "access_denied" }, { "state", stateOf(url) } }));
+            },
+            std::chrono::minutes(1), IdentitySdkError::Code::cancelled },
+        { "provider error",
+            [](GoogleOAuthSignIn &, const QUrl &url) {
+                browse(redirectWith(url, { { "error", "invalid_scope" }, { "state", stateOf(url) } }));
+            },
+            std::chrono::minutes(1), IdentitySdkError::Code::rejected },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,11 +157,11 @@ TEST_F(GoogleOAuthSignInTest, ASecondSignInCancelsTheOneStillWaiting)
 
 TEST_F(GoogleOAuthSignInTest, WithoutAClientIdNothingIsOpened)
 {
-    GoogleOAuthSignIn signIn({QUrl(QStringLiteral("https://accounts.example.test/o/auth")), server.url("/token"), {}},
-                             [this](const QUrl &url) {
-                                 opened.append(url);
-                                 return true;
-                             });
+    GoogleOAuthSignIn signIn({ QUrl(QStringLiteral("https://accounts.example.test/o/auth")), server.url("/token"), {} },
+        [this](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
     EXPECT_FALSE(signIn.hasConfiguration());
     EXPECT_EQ(failureCode(signIn.signIn()), IdentitySdkError::Code::configuration);
     EXPECT_TRUE(opened.isEmpty());
@@ -174,7 +175,7 @@ TEST(OAuthRedirectListener, ListensOnlyOn127001)
 
     // Other addresses of this machine, other loopback addresses and IPv6 loopback are all refused.
     for (const QHostAddress &address :
-         {QHostAddress(QStringLiteral("127.0.0.2")), QHostAddress(QHostAddress::LocalHostIPv6)}) {
+        { QHostAddress(QStringLiteral("127.0.0.2")), QHostAddress(QHostAddress::LocalHostIPv6) }) {
         SCOPED_TRACE(address.toString().toStdString());
         QTcpSocket socket;
         socket.connectToHost(address, listener.port());
@@ -189,12 +190,12 @@ TEST(OAuthRedirectListener, PkceChallengeIsTheRfc7636Example)
 {
     // RFC 7636 appendix B.
     EXPECT_EQ(GoogleOAuthSignIn::codeChallenge(QStringLiteral("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk")),
-              "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
+        "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
     const QString verifier = GoogleOAuthSignIn::makeCodeVerifier();
     EXPECT_GE(verifier.size(), 43);
     EXPECT_LE(verifier.size(), 128);
     EXPECT_NE(verifier, GoogleOAuthSignIn::makeCodeVerifier());
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

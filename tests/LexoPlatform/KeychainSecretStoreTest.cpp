@@ -19,8 +19,8 @@ TEST(KeychainSecretStore, WithoutASessionBusEveryCallIsUnavailableAndReturnsProm
     KeychainSecretStore store(kService, 5000);
     QElapsedTimer timer;
     timer.start();
-    for (const auto &result : {store.read(QStringLiteral("k")), store.write(QStringLiteral("k"), "v"),
-                               store.remove(QStringLiteral("k"))}) {
+    for (const auto &result :
+        { store.read(QStringLiteral("k")), store.write(QStringLiteral("k"), "v"), store.remove(QStringLiteral("k")) }) {
         EXPECT_EQ(result.status, Status::unavailable);
         EXPECT_NE(result.errorCode, 0);
     }
@@ -49,5 +49,5 @@ TEST(KeychainSecretStoreIntegration, WritesReadsReplacesAndRemovesInARealSecretS
     EXPECT_EQ(store.read(key).status, Status::notFound);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -18,15 +18,15 @@ TEST(LexoLog, FormatKeepsPublicAndRedactsPrivate)
         const char16_t *revealed;
     };
     const Case cases[] = {
-        {u"path=%{public}s · %{public}s", {"/api/x", "bad"}, u"path=/api/x · bad", u"path=/api/x · bad"},
-        {u"q=%{private}s", {"secret"}, u"q=<private>", u"q=secret"},
-        {u"q=%s and %@", {"a", "b"}, u"q=<private> and <private>", u"q=a and b"},
-        {u"Retry attempt %ld failed · code=%{public}s", {1, "network.http_503"},
-         u"Retry attempt 1 failed · code=network.http_503", u"Retry attempt 1 failed · code=network.http_503"},
-        {u"len=%{private}d n=%d", {7, 8}, u"len=<private> n=8", u"len=7 n=8"},
-        {u"100%% done %{public}s", {"ok"}, u"100% done ok", u"100% done ok"},
-        {u"missing %{public}s", {}, u"missing (missing)", u"missing (missing)"},
-        {u"uid=%{private, mask.hash}s", {"u1"}, u"uid=<private>", u"uid=u1"},
+        { u"path=%{public}s · %{public}s", { "/api/x", "bad" }, u"path=/api/x · bad", u"path=/api/x · bad" },
+        { u"q=%{private}s", { "secret" }, u"q=<private>", u"q=secret" },
+        { u"q=%s and %@", { "a", "b" }, u"q=<private> and <private>", u"q=a and b" },
+        { u"Retry attempt %ld failed · code=%{public}s", { 1, "network.http_503" },
+            u"Retry attempt 1 failed · code=network.http_503", u"Retry attempt 1 failed · code=network.http_503" },
+        { u"len=%{private}d n=%d", { 7, 8 }, u"len=<private> n=8", u"len=7 n=8" },
+        { u"100%% done %{public}s", { "ok" }, u"100% done ok", u"100% done ok" },
+        { u"missing %{public}s", {}, u"missing (missing)", u"missing (missing)" },
+        { u"uid=%{private, mask.hash}s", { "u1" }, u"uid=<private>", u"uid=u1" },
     };
     for (const Case &c : cases) {
         EXPECT_EQ(LexoLog::format(c.pattern, c.args, false), QString::fromUtf16(c.redacted))
@@ -40,8 +40,8 @@ TEST(LexoLog, LinesCarryTheirCategoryAndLevel)
 {
     LogCapture capture;
     LexoLog::setRevealPrivate(false);
-    LexoLog::notice(LexoLog::auth(), u"401 received · %{private}s", {"token-abc"});
-    LexoLog::error(LexoLog::network(), u"Decode response failed · path=%{public}s", {"/api/p"});
+    LexoLog::notice(LexoLog::auth(), u"401 received · %{private}s", { "token-abc" });
+    LexoLog::error(LexoLog::network(), u"Decode response failed · path=%{public}s", { "/api/p" });
     LexoLog::warning(LexoLog::sync(), u"w");
     LexoLog::info(LexoLog::persistence(), u"p");
     LexoLog::debug(LexoLog::app(), u"a");
@@ -59,7 +59,7 @@ TEST(LexoLog, LinesCarryTheirCategoryAndLevel)
     EXPECT_FALSE(capture.allText().contains(u"token-abc"));
 
     LexoLog::setRevealPrivate(true);
-    LexoLog::notice(LexoLog::auth(), u"401 received · %{private}s", {"token-abc"});
+    LexoLog::notice(LexoLog::auth(), u"401 received · %{private}s", { "token-abc" });
     LexoLog::setRevealPrivate(false);
     EXPECT_TRUE(capture.allText().contains(u"token-abc"));
 }
@@ -72,7 +72,9 @@ TEST(LexoLog, SignpostIntervalEndsExactlyOnce)
         interval.end();
         interval.end();
     }
-    { SignpostInterval interval("quickTranslate"); }
+    {
+        SignpostInterval interval("quickTranslate");
+    }
 
     EXPECT_EQ(capture.count(QStringLiteral("signpost begin · apiRequest"), QStringLiteral("lexo.perf")), 1);
     EXPECT_EQ(capture.count(QStringLiteral("signpost end · apiRequest"), QStringLiteral("lexo.perf")), 1);
@@ -84,10 +86,12 @@ TEST(LexoLog, DisabledPerfCategoryWritesNoSignposts)
 {
     LogCapture capture;
     QLoggingCategory::setFilterRules(QStringLiteral("lexo.perf.debug=false"));
-    { SignpostInterval interval("apiRequest"); }
+    {
+        SignpostInterval interval("apiRequest");
+    }
     QLoggingCategory::setFilterRules(QString());
     EXPECT_EQ(capture.count(QStringLiteral("signpost")), 0);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

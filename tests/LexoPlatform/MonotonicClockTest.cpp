@@ -14,7 +14,7 @@ using std::chrono::milliseconds;
 TEST(MonotonicClockTest, AWaitNeverEndsBeforeItsDeadlineAndAPastDeadlineEndsAtOnce)
 {
     MonotonicClock clock;
-    for (const milliseconds wait : {milliseconds(1), milliseconds(15), milliseconds(40)}) {
+    for (const milliseconds wait : { milliseconds(1), milliseconds(15), milliseconds(40) }) {
         const milliseconds deadline = clock.now() + wait;
         QElapsedTimer real;
         real.start();
@@ -31,5 +31,5 @@ TEST(MonotonicClockTest, AWaitNeverEndsBeforeItsDeadlineAndAPastDeadlineEndsAtOn
     EXPECT_TRUE(done);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

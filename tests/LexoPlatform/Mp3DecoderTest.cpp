@@ -1,5 +1,5 @@
-#include "LexoPlatform/AudioError.h"
 #include "LexoPlatform/Mp3Decoder.h"
+#include "LexoPlatform/AudioError.h"
 
 #include "support/TempFolder.h"
 #include "support/TestData.h"
@@ -37,17 +37,18 @@ TEST(Mp3Decoder, DecodesFixturesAtTheirOwnRateAndLength)
         const char *file;
         int sampleRate;
         int channels;
-        qint64 frames;        // exact when the encoder's Info tag gives it; -1: only "some"
-        double rms[2];        // expected RMS per channel (sine amplitude / sqrt 2), -1 to skip
+        qint64 frames; // exact when the encoder's Info tag gives it; -1: only "some"
+        double rms[2]; // expected RMS per channel (sine amplitude / sqrt 2), -1 to skip
     };
     const Case cases[] = {
-        {"tone-440hz-24k.mp3", 24000, 1, 24000, {0.25 / std::sqrt(2.0), -1}},
-        {"stereo-44k.mp3", 44100, 2, 8820, {0.5 / std::sqrt(2.0), 0.1 / std::sqrt(2.0)}},
-        {"hello.mp3", 24000, 1, -1, {-1, -1}},  // starts with an ID3v2 tag
+        { "tone-440hz-24k.mp3", 24000, 1, 24000, { 0.25 / std::sqrt(2.0), -1 } },
+        { "stereo-44k.mp3", 44100, 2, 8820, { 0.5 / std::sqrt(2.0), 0.1 / std::sqrt(2.0) } },
+        { "hello.mp3", 24000, 1, -1, { -1, -1 } }, // starts with an ID3v2 tag
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
-        const PcmBuffer pcm = Mp3Decoder::decodeFile(test::testDataPath(QStringLiteral("audio/") + QLatin1String(c.file)));
+        const PcmBuffer pcm
+            = Mp3Decoder::decodeFile(test::testDataPath(QStringLiteral("audio/") + QLatin1String(c.file)));
         EXPECT_EQ(pcm.sampleRate, c.sampleRate);
         EXPECT_EQ(pcm.channels, c.channels);
         if (c.frames >= 0) {
@@ -73,7 +74,7 @@ TEST(Mp3Decoder, DataWithoutAnyFrameGivesNoAudio)
 {
     QByteArray id3Only = "ID3";
     id3Only += QByteArray(600, '\x01');
-    const QByteArray inputs[] = {QByteArray(), QByteArray(2048, '\0'), id3Only, QByteArray(1024, 'x')};
+    const QByteArray inputs[] = { QByteArray(), QByteArray(2048, '\0'), id3Only, QByteArray(1024, 'x') };
     for (const QByteArray &input : inputs) {
         PcmBuffer pcm;
         try {
@@ -102,7 +103,7 @@ TEST(Mp3Decoder, AMissingOrOversizedFileIsADecodeFailure)
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     ASSERT_TRUE(big.resize(Mp3Decoder::maxInputBytes + 1));
     big.close();
-    for (const QString &path : {folder.filePath(QStringLiteral("missing.mp3")), big.fileName()}) {
+    for (const QString &path : { folder.filePath(QStringLiteral("missing.mp3")), big.fileName() }) {
         try {
             (void)Mp3Decoder::decodeFile(path);
             ADD_FAILURE() << "no error for " << path.toStdString();
@@ -113,5 +114,5 @@ TEST(Mp3Decoder, AMissingOrOversizedFileIsADecodeFailure)
     }
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

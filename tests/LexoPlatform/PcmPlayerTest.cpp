@@ -1,6 +1,6 @@
+#include "LexoPlatform/PcmPlayer.h"
 #include "LexoPlatform/AudioError.h"
 #include "LexoPlatform/Mp3Decoder.h"
-#include "LexoPlatform/PcmPlayer.h"
 
 #include "support/TestData.h"
 #include "support/WaitFor.h"
@@ -36,7 +36,7 @@ TEST(PcmPlayer, PlaysAClipToItsEndOrReportsAMissingOutput)
     player.playFromStart();
     ASSERT_TRUE(test::waitFor([&] { return playedBack > 0; }, int(clip.duration() * 1000) + 5000));
     EXPECT_GE(timer.elapsed(), qint64(clip.duration() * 1000 * 0.5));
-    EXPECT_FALSE(test::waitFor([&] { return playedBack > 1; }, 300));  // exactly once
+    EXPECT_FALSE(test::waitFor([&] { return playedBack > 1; }, 300)); // exactly once
 }
 
 TEST(PcmPlayer, StopSilencesWithoutReportingAnEnd)
@@ -52,5 +52,5 @@ TEST(PcmPlayer, StopSilencesWithoutReportingAnEnd)
     EXPECT_FALSE(test::waitFor([&] { return playedBack > 0; }, 1500));
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

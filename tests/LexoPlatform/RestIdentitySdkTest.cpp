@@ -1,5 +1,5 @@
-#include "LexoPlatform/IdentitySdkError.h"
 #include "LexoPlatform/RestIdentitySdk.h"
+#include "LexoPlatform/IdentitySdkError.h"
 
 #include "support/Await.h"
 #include "support/FakeJwt.h"
@@ -35,32 +35,27 @@ QString idTokenFor(const QString &uid, const QString &provider, const QJsonObjec
     QJsonObject claims = extra;
     claims.insert(QStringLiteral("user_id"), uid);
     claims.insert(QStringLiteral("sub"), uid);
-    claims.insert(QStringLiteral("firebase"), QJsonObject{{QStringLiteral("sign_in_provider"), provider}});
+    claims.insert(QStringLiteral("firebase"), QJsonObject { { QStringLiteral("sign_in_provider"), provider } });
     return test::fakeJwt(claims);
 }
 
 Response signUpAnswer(const QString &uid, const QString &refreshToken)
 {
-    return Response::json(200, json({{"kind", "identitytoolkit#SignupNewUserResponse"},
-                                     {"idToken", idTokenFor(uid, "anonymous")},
-                                     {"refreshToken", refreshToken},
-                                     {"expiresIn", "3600"},
-                                     {"localId", uid}}));
+    return Response::json(200,
+        json({ { "kind", "identitytoolkit#SignupNewUserResponse" }, { "idToken", idTokenFor(uid, "anonymous") },
+            { "refreshToken", refreshToken }, { "expiresIn", "3600" }, { "localId", uid } }));
 }
 
 Response refreshAnswer(const QString &uid, const QString &idToken, const QString &refreshToken)
 {
-    return Response::json(200, json({{"expires_in", "3600"},
-                                     {"token_type", "Bearer"},
-                                     {"refresh_token", refreshToken},
-                                     {"id_token", idToken},
-                                     {"user_id", uid},
-                                     {"project_id", "1234"}}));
+    return Response::json(200,
+        json({ { "expires_in", "3600" }, { "token_type", "Bearer" }, { "refresh_token", refreshToken },
+            { "id_token", idToken }, { "user_id", uid }, { "project_id", "1234" } }));
 }
 
 Response serviceError(int status, const QString &message)
 {
-    return Response::json(status, json({{"error", QJsonObject{{"code", status}, {"message", message}}}}));
+    return Response::json(status, json({ { "error", QJsonObject { { "code", status }, { "message", message } } } }));
 }
 
 class RestIdentitySdkTest : public ::testing::Test {
@@ -72,13 +67,10 @@ protected:
 
     IdentityConfig config() const
     {
-        return IdentityConfig{server.url(QStringLiteral("/identitytoolkit/v1/")),
-                              server.url(QStringLiteral("/securetoken/v1/")),
-                              QStringLiteral("api-key-1"),
-                              QStringLiteral("client-1"),
-                              std::nullopt,
-                              QUrl(QStringLiteral("https://accounts.example.test/auth")),
-                              server.url(QStringLiteral("/oauth2/token"))};
+        return IdentityConfig { server.url(QStringLiteral("/identitytoolkit/v1/")),
+            server.url(QStringLiteral("/securetoken/v1/")), QStringLiteral("api-key-1"), QStringLiteral("client-1"),
+            std::nullopt, QUrl(QStringLiteral("https://accounts.example.test/auth")),
+            server.url(QStringLiteral("/oauth2/token")) };
     }
 
     std::unique_ptr<RestIdentitySdk> makeSdk()
@@ -112,7 +104,7 @@ TEST_F(RestIdentitySdkTest, AnonymousSignUpStoresTheUserAndAStartAfterwardReuses
     const auto request = server.requests().at(0);
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.path, "/identitytoolkit/v1/accounts:signUp");
-    EXPECT_EQ(bodyOf(request), (QJsonObject{{"returnSecureToken", true}}));
+    EXPECT_EQ(bodyOf(request), (QJsonObject { { "returnSecureToken", true } }));
     EXPECT_EQ(request.header("X-Goog-Api-Key"), "api-key-1");
     EXPECT_TRUE(request.rawQuery.isEmpty()) << "the key must not travel in the URL";
 
@@ -130,7 +122,7 @@ TEST_F(RestIdentitySdkTest, AnonymousSignUpStoresTheUserAndAStartAfterwardReuses
 
     server.enqueue(refreshAnswer("anon-1", "id-token-2", "refresh-1"));
     EXPECT_EQ(test::await(relaunched->idToken(false)), "id-token-2");
-    EXPECT_EQ(paths(), (QList<QByteArray>{"/identitytoolkit/v1/accounts:signUp", "/securetoken/v1/token"}));
+    EXPECT_EQ(paths(), (QList<QByteArray> { "/identitytoolkit/v1/accounts:signUp", "/securetoken/v1/token" }));
     const auto refresh = server.requests().at(1);
     EXPECT_EQ(refresh.header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(refresh.body, "grant_type=refresh_token&refresh_token=refresh-1");
@@ -142,7 +134,7 @@ TEST_F(RestIdentitySdkTest, AnIdTokenNearItsExpiryIsRefreshedOnceForConcurrentCa
     auto sdk = makeSdk();
     test::await(sdk->signInAnonymously());
 
-    now = now.addSecs(3600 - 5 * 60 - 1);  // still more than five minutes left
+    now = now.addSecs(3600 - 5 * 60 - 1); // still more than five minutes left
     EXPECT_EQ(test::await(sdk->idToken(false)), idTokenFor("anon-1", "anonymous"));
     EXPECT_EQ(server.requestCount(), 1);
 
@@ -167,17 +159,17 @@ TEST_F(RestIdentitySdkTest, AnIdTokenNearItsExpiryIsRefreshedOnceForConcurrentCa
 
 TEST_F(RestIdentitySdkTest, CustomTokenSignInReadsTheUserFromTheIdToken)
 {
-    const QString idToken = idTokenFor("user-7", "custom",
-                                       {{"email", "reader@example.com"}, {"name", "Reader"}});
-    server.enqueue(Response::json(
-        200, json({{"idToken", idToken}, {"refreshToken", "refresh-7"}, {"expiresIn", "3600"}, {"isNewUser", false}})));
+    const QString idToken = idTokenFor("user-7", "custom", { { "email", "reader@example.com" }, { "name", "Reader" } });
+    server.enqueue(Response::json(200,
+        json({ { "idToken", idToken }, { "refreshToken", "refresh-7" }, { "expiresIn", "3600" },
+            { "isNewUser", false } })));
     auto sdk = makeSdk();
 
     const IdentityUser user = test::await(sdk->signInWithCustomToken(QStringLiteral("custom-token-abc")));
-    EXPECT_EQ(user, (IdentityUser{"user-7", QString("reader@example.com"), QString("Reader"), std::nullopt, false}));
+    EXPECT_EQ(user, (IdentityUser { "user-7", QString("reader@example.com"), QString("Reader"), std::nullopt, false }));
     const auto request = server.requests().at(0);
     EXPECT_EQ(request.path, "/identitytoolkit/v1/accounts:signInWithCustomToken");
-    EXPECT_EQ(bodyOf(request), (QJsonObject{{"token", "custom-token-abc"}, {"returnSecureToken", true}}));
+    EXPECT_EQ(bodyOf(request), (QJsonObject { { "token", "custom-token-abc" }, { "returnSecureToken", true } }));
 }
 
 TEST_F(RestIdentitySdkTest, LinkingSendsTheCurrentUsersTokenAndKeepsTheUid)
@@ -186,16 +178,13 @@ TEST_F(RestIdentitySdkTest, LinkingSendsTheCurrentUsersTokenAndKeepsTheUid)
     auto sdk = makeSdk();
     test::await(sdk->signInAnonymously());
 
-    server.enqueue(Response::json(200, json({{"localId", "anon-1"},
-                                             {"providerId", "google.com"},
-                                             {"email", "reader@example.com"},
-                                             {"displayName", "Reader"},
-                                             {"photoUrl", "https://photos.example.test/a.png"},
-                                             {"idToken", idTokenFor("anon-1", "google.com")},
-                                             {"refreshToken", "refresh-2"},
-                                             {"expiresIn", "3600"}})));
-    const IdpCredential credential{QStringLiteral("google.com"), QStringLiteral("g-id+token/="),
-                                   QStringLiteral("g-access&token")};
+    server.enqueue(Response::json(200,
+        json({ { "localId", "anon-1" }, { "providerId", "google.com" }, { "email", "reader@example.com" },
+            { "displayName", "Reader" }, { "photoUrl", "https://photos.example.test/a.png" },
+            { "idToken", idTokenFor("anon-1", "google.com") }, { "refreshToken", "refresh-2" },
+            { "expiresIn", "3600" } })));
+    const IdpCredential credential { QStringLiteral("google.com"), QStringLiteral("g-id+token/="),
+        QStringLiteral("g-access&token") };
     const IdentityUser user = test::await(sdk->linkWithCredential(credential));
     EXPECT_EQ(user.uid, "anon-1");
     EXPECT_FALSE(user.isAnonymous);
@@ -212,10 +201,9 @@ TEST_F(RestIdentitySdkTest, LinkingSendsTheCurrentUsersTokenAndKeepsTheUid)
     EXPECT_EQ(reported.back(), user);
 
     // Plain sign-in with a credential sends no user token.
-    server.enqueue(Response::json(200, json({{"localId", "google-9"},
-                                             {"idToken", idTokenFor("google-9", "google.com")},
-                                             {"refreshToken", "refresh-9"},
-                                             {"expiresIn", "3600"}})));
+    server.enqueue(Response::json(200,
+        json({ { "localId", "google-9" }, { "idToken", idTokenFor("google-9", "google.com") },
+            { "refreshToken", "refresh-9" }, { "expiresIn", "3600" } })));
     EXPECT_EQ(test::await(sdk->signInWithCredential(credential)).uid, "google-9");
     EXPECT_FALSE(bodyOf(server.requests().at(2)).contains("idToken"));
 }
@@ -228,15 +216,15 @@ TEST_F(RestIdentitySdkTest, FailuresBecomeSdkErrorsWhoseDescriptionCarriesNoServ
         IdentitySdkError::Code code;
         QString description;
     };
-    const QList<Case> cases{
-        {"service error", serviceError(400, "INVALID_CUSTOM_TOKEN : reader@example.com is not allowed"),
-         IdentitySdkError::Code::rejected, "INVALID_CUSTOM_TOKEN (HTTP 400)"},
-        {"server error without body", Response::text(503, "busy"), IdentitySdkError::Code::rejected,
-         "UNKNOWN (HTTP 503)"},
-        {"not JSON", Response::text(200, "<html>"), IdentitySdkError::Code::invalidResponse,
-         "answer is not a JSON object"},
-        {"no refresh token", Response::json(200, json({{"idToken", idTokenFor("u", "custom")}})),
-         IdentitySdkError::Code::invalidResponse, "sign-in answer incomplete"},
+    const QList<Case> cases {
+        { "service error", serviceError(400, "INVALID_CUSTOM_TOKEN : reader@example.com is not allowed"),
+            IdentitySdkError::Code::rejected, "INVALID_CUSTOM_TOKEN (HTTP 400)" },
+        { "server error without body", Response::text(503, "busy"), IdentitySdkError::Code::rejected,
+            "UNKNOWN (HTTP 503)" },
+        { "not JSON", Response::text(200, "<html>"), IdentitySdkError::Code::invalidResponse,
+            "answer is not a JSON object" },
+        { "no refresh token", Response::json(200, json({ { "idToken", idTokenFor("u", "custom") } })),
+            IdentitySdkError::Code::invalidResponse, "sign-in answer incomplete" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,7 +306,7 @@ TEST_F(RestIdentitySdkTest, AKeychainThatCannotBeReadIsNeverOverwritten)
     auto sdk = makeSdk();
     EXPECT_FALSE(sdk->currentUser());
 
-    store.unavailable = false;  // unlocked later in the session: still leave the unseen account alone
+    store.unavailable = false; // unlocked later in the session: still leave the unseen account alone
     server.enqueue(signUpAnswer("anon-1", "refresh-2"));
     test::await(sdk->signInAnonymously());
     sdk->signOut();
@@ -334,5 +322,5 @@ TEST_F(RestIdentitySdkTest, ACorruptStoredUserIsDropped)
     EXPECT_FALSE(store.items.contains(kKey));
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -35,9 +35,16 @@ TEST(SettingsUserDefaults, BooleanReadingOfStoredText)
     test::TempSettings temp;
     SettingsUserDefaults defaults(temp.settings());
     const std::pair<QVariant, bool> cases[] = {
-        {QStringLiteral("true"), true}, {QStringLiteral("YES"), true}, {QStringLiteral("1"), true},
-        {QStringLiteral("false"), false}, {QStringLiteral("0"), false}, {QStringLiteral("no"), false},
-        {QStringLiteral(""), false}, {0, false}, {2, true}, {false, false},
+        { QStringLiteral("true"), true },
+        { QStringLiteral("YES"), true },
+        { QStringLiteral("1"), true },
+        { QStringLiteral("false"), false },
+        { QStringLiteral("0"), false },
+        { QStringLiteral("no"), false },
+        { QStringLiteral(""), false },
+        { 0, false },
+        { 2, true },
+        { false, false },
     };
     for (const auto &[stored, expected] : cases) {
         defaults.setValue(QStringLiteral("k"), stored);
@@ -45,5 +52,5 @@ TEST(SettingsUserDefaults, BooleanReadingOfStoredText)
     }
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

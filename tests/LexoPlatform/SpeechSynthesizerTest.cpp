@@ -20,7 +20,7 @@ TEST(SpeechSynthesizer, EveryUtteranceEndsExactlyOnce)
     EXPECT_NE(first, second);
     ASSERT_TRUE(test::waitFor([&] { return ended.contains(second); }, 20000));
     EXPECT_FALSE(test::waitFor([&] { return ended.size() > 2; }, 300));
-    EXPECT_EQ(ended, (QList<quint64>{first, second}));
+    EXPECT_EQ(ended, (QList<quint64> { first, second }));
 
     const quint64 third = synthesizer.speak(QStringLiteral("again"), QStringLiteral("en-US"));
     synthesizer.stopSpeaking();
@@ -30,5 +30,5 @@ TEST(SpeechSynthesizer, EveryUtteranceEndsExactlyOnce)
     EXPECT_EQ(ended.count(third), 1);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

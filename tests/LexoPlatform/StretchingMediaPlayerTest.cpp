@@ -1,5 +1,5 @@
-#include "LexoPlatform/PcmPlayer.h"
 #include "LexoPlatform/StretchingMediaPlayer.h"
+#include "LexoPlatform/PcmPlayer.h"
 
 #include "support/FakePcmOutput.h"
 #include "support/TempFolder.h"
@@ -41,11 +41,11 @@ TEST(StretchingMediaPlayer, AFileThatCannotLoadFailsOnceAfterItWasSet)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(4096, 'x'));
     junk.close();
-    for (const QString &path : {folder.filePath(QStringLiteral("missing.mp3")), junk.fileName()}) {
+    for (const QString &path : { folder.filePath(QStringLiteral("missing.mp3")), junk.fileName() }) {
         SCOPED_TRACE(path.toStdString());
         Rig rig;
         rig.player->setSource(QUrl::fromLocalFile(path));
-        EXPECT_EQ(rig.failures, 0);  // not while the caller is still setting the item up
+        EXPECT_EQ(rig.failures, 0); // not while the caller is still setting the item up
         rig.player->play();
         ASSERT_TRUE(test::waitFor([&] { return rig.failures > 0; }));
         EXPECT_FALSE(test::waitFor([&] { return rig.failures > 1; }, 100));
@@ -134,9 +134,9 @@ TEST(StretchingMediaPlayer, PlaysThroughTheDevice)
     player.play();
     player.setRate(2.0f);
     ASSERT_TRUE(test::waitFor([&] { return ends > 0; }, 10000));
-    EXPECT_GE(timer.elapsed(), 400);  // half a second of audio at twice the speed
+    EXPECT_GE(timer.elapsed(), 400); // half a second of audio at twice the speed
     EXPECT_EQ(player.timeControlStatus(), TimeControlStatus::paused);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

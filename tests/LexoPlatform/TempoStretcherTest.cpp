@@ -1,5 +1,5 @@
-#include "LexoPlatform/Mp3Decoder.h"
 #include "LexoPlatform/TempoStretcher.h"
+#include "LexoPlatform/Mp3Decoder.h"
 
 #include "support/TestData.h"
 
@@ -30,7 +30,7 @@ TEST(TempoStretcher, ChangesLengthButNotPitch)
 {
     const PcmBuffer input = tone();
     ASSERT_EQ(input.frameCount(), 24000);
-    for (const double rate : {0.5, 0.75, 1.25, 2.0}) {
+    for (const double rate : { 0.5, 0.75, 1.25, 2.0 }) {
         SCOPED_TRACE(rate);
         const PcmBuffer out = TempoStretcher::changeTempo(input, rate);
         EXPECT_EQ(out.sampleRate, 24000);
@@ -71,5 +71,5 @@ TEST(TempoStretcher, ExtremeRatesAreClamped)
     EXPECT_LE(fast.frameCount(), qint64(24000 / TempoStretcher::maxRate) + 4096);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -48,11 +48,11 @@ TEST(AudioLevelMeter, ReadsTheAveragePowerOfChannelZeroInDecibels)
         float decibels;
     };
     const Case cases[] = {
-        {"full-scale square", int16Frames(3528, {square(1.0)}), 1, 0.0f},
-        {"half-scale square", int16Frames(3528, {square(0.5)}), 1, -6.02f},
-        {"full-scale sine", int16Frames(3528, {sine}), 1, -3.01f},
-        {"silence", int16Frames(3528, {silent}), 1, AudioLevelMeter::silence},
-        {"loud second channel only", int16Frames(3528, {silent, square(1.0)}), 2, AudioLevelMeter::silence},
+        { "full-scale square", int16Frames(3528, { square(1.0) }), 1, 0.0f },
+        { "half-scale square", int16Frames(3528, { square(0.5) }), 1, -6.02f },
+        { "full-scale sine", int16Frames(3528, { sine }), 1, -3.01f },
+        { "silence", int16Frames(3528, { silent }), 1, AudioLevelMeter::silence },
+        { "loud second channel only", int16Frames(3528, { silent, square(1.0) }), 2, AudioLevelMeter::silence },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,8 +65,8 @@ TEST(AudioLevelMeter, ReadsTheAveragePowerOfChannelZeroInDecibels)
 TEST(AudioLevelMeter, EachReadingCoversTheSamplesSinceTheLastOne)
 {
     AudioLevelMeter meter(format(QAudioFormat::Float, 1));
-    const float loud[] = {1.0f, -1.0f, 1.0f, -1.0f};
-    const float quiet[] = {0.1f, -0.1f};
+    const float loud[] = { 1.0f, -1.0f, 1.0f, -1.0f };
+    const float quiet[] = { 0.1f, -0.1f };
     const QByteArray loudBytes(reinterpret_cast<const char *>(loud), sizeof loud);
     // A sample split across two feeds still counts once.
     meter.feed(QByteArrayView(loudBytes).first(6));
@@ -87,9 +87,9 @@ TEST(QtVoiceRecorderDevice, WithoutAnInputTheMicrophoneIsDeniedAndNoRecorderIsMa
     EXPECT_EQ(device.authorization(), MicrophoneAuthorization::denied);
     test::TempFolder temp;
     QString failure;
-    EXPECT_EQ(device.makeRecorder(temp.filePath(QStringLiteral("r.m4a")), VoiceRecorderSettings{}, failure), nullptr);
+    EXPECT_EQ(device.makeRecorder(temp.filePath(QStringLiteral("r.m4a")), VoiceRecorderSettings {}, failure), nullptr);
     EXPECT_EQ(failure, QStringLiteral("no audio input device"));
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

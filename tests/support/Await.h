@@ -14,8 +14,7 @@ namespace lexo::test {
 // Runs a task to completion on the calling thread's event loop and returns its result; exceptions
 // thrown inside the task reach the caller. (QCoro::waitFor in QCoro 0.8 never returns when the task
 // throws, so this runs its own loop.)
-template<typename T>
-T await(QCoro::Task<T> &&task)
+template <typename T> T await(QCoro::Task<T> &&task)
 {
     QEventLoop loop;
     bool done = false;
@@ -44,4 +43,4 @@ T await(QCoro::Task<T> &&task)
         return std::move(*result);
 }
 
-}  // namespace lexo::test
+} // namespace lexo::test

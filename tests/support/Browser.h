@@ -21,4 +21,4 @@ inline int browse(const QUrl &url)
     return status;
 }
 
-}  // namespace lexo::test
+} // namespace lexo::test

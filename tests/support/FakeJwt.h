@@ -14,8 +14,7 @@ inline QString fakeJwt(const QJsonObject &claims)
         return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     };
     return QString::fromLatin1(encode(R"({"alg":"RS256","typ":"JWT"})") + '.'
-                               + encode(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + '.'
-                               + encode("signature"));
+        + encode(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + '.' + encode("signature"));
 }
 
-}  // namespace lexo::test
+} // namespace lexo::test

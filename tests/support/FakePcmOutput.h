@@ -54,4 +54,4 @@ public:
     double played = 0.0;
 };
 
-}  // namespace lexo::test
+} // namespace lexo::test

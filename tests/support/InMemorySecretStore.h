@@ -20,8 +20,8 @@ public:
         if (unavailable)
             return failure();
         if (!items.contains(key))
-            return {Status::notFound, {}, 0, {}};
-        return {Status::ok, items.value(key), 0, {}};
+            return { Status::notFound, {}, 0, {} };
+        return { Status::ok, items.value(key), 0, {} };
     }
 
     Result write(const QString &key, const QByteArray &data) override
@@ -30,7 +30,7 @@ public:
             return failure();
         ++writes;
         items.insert(key, data);
-        return {Status::ok, {}, 0, {}};
+        return { Status::ok, {}, 0, {} };
     }
 
     Result remove(const QString &key) override
@@ -38,11 +38,11 @@ public:
         if (unavailable)
             return failure();
         ++removals;
-        return {items.remove(key) > 0 ? Status::ok : Status::notFound, {}, 0, {}};
+        return { items.remove(key) > 0 ? Status::ok : Status::notFound, {}, 0, {} };
     }
 
 private:
-    static Result failure() { return {Status::unavailable, {}, 7, QStringLiteral("collection is locked")}; }
+    static Result failure() { return { Status::unavailable, {}, 7, QStringLiteral("collection is locked") }; }
 };
 
-}  // namespace lexo::test
+} // namespace lexo::test

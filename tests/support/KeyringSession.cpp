@@ -17,7 +17,8 @@ constexpr const char *kInsideVariable = "LEXO_KEYRING_SESSION";
 // password, then becomes the test. Exit 97 when the keyring would not start.
 // The daemon forks before it owns its bus name, so wait for the name (up to 5 s) rather than let the
 // first call start a second, locked daemon through bus activation.
-constexpr const char *kScript = R"(printf '%s' "$LEXO_KEYRING_PASSWORD" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || exit 97
+constexpr const char *kScript
+    = R"(printf '%s' "$LEXO_KEYRING_PASSWORD" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || exit 97
 unset LEXO_KEYRING_PASSWORD
 i=0
 until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -34,7 +35,7 @@ QString currentTestFilter()
     return QString::fromUtf8(info->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(info->name());
 }
 
-}  // namespace
+} // namespace
 
 bool KeyringSession::isInside()
 {
@@ -44,7 +45,7 @@ bool KeyringSession::isInside()
 KeyringSession::Outcome KeyringSession::rerunCurrentTest(int timeoutMs)
 {
     Outcome outcome;
-    for (const char *tool : {"dbus-run-session", "dbus-send", "gnome-keyring-daemon"}) {
+    for (const char *tool : { "dbus-run-session", "dbus-send", "gnome-keyring-daemon" }) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             outcome.toolsMissing = true;
             outcome.output = QString::fromLatin1(tool) + QStringLiteral(" is not installed");
@@ -63,13 +64,13 @@ KeyringSession::Outcome KeyringSession::rerunCurrentTest(int timeoutMs)
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QStringLiteral("dbus-run-session"),
-                {QStringLiteral("--"), QStringLiteral("/bin/sh"), QStringLiteral("-c"), QString::fromLatin1(kScript),
-                 QStringLiteral("sh"), QCoreApplication::applicationFilePath(), currentTestFilter()});
+        { QStringLiteral("--"), QStringLiteral("/bin/sh"), QStringLiteral("-c"), QString::fromLatin1(kScript),
+            QStringLiteral("sh"), QCoreApplication::applicationFilePath(), currentTestFilter() });
     if (!child.waitForFinished(timeoutMs)) {
         child.kill();
         child.waitForFinished(5000);
-        outcome.output = QStringLiteral("the keyring session did not finish in time\n")
-            + QString::fromUtf8(child.readAll());
+        outcome.output
+            = QStringLiteral("the keyring session did not finish in time\n") + QString::fromUtf8(child.readAll());
         return outcome;
     }
     outcome.output = QString::fromUtf8(child.readAll());
@@ -82,4 +83,4 @@ KeyringSession::Outcome KeyringSession::rerunCurrentTest(int timeoutMs)
     return outcome;
 }
 
-}  // namespace lexo::test
+} // namespace lexo::test

@@ -15,7 +15,7 @@ public:
     struct Outcome {
         bool toolsMissing = false;
         bool passed = false;
-        QString output;  // the child's output, for the failure message
+        QString output; // the child's output, for the failure message
     };
 
     // True in the child that rerunCurrentTest started.
@@ -24,15 +24,15 @@ public:
     [[nodiscard]] static Outcome rerunCurrentTest(int timeoutMs = 60000);
 };
 
-}  // namespace lexo::test
+} // namespace lexo::test
 
 // Outside the session: reruns the current test inside one and ends it with the child's verdict
 // (skipped when the tools are missing). Inside: does nothing, and the test proper runs.
-#define LEXO_RUN_IN_KEYRING_SESSION()                                                                   \
-    if (!::lexo::test::KeyringSession::isInside()) {                                                   \
-        const auto keyringOutcome = ::lexo::test::KeyringSession::rerunCurrentTest();                  \
-        if (keyringOutcome.toolsMissing)                                                               \
-            GTEST_SKIP() << keyringOutcome.output.toStdString();                                       \
-        EXPECT_TRUE(keyringOutcome.passed) << keyringOutcome.output.toStdString();                     \
-        return;                                                                                        \
+#define LEXO_RUN_IN_KEYRING_SESSION()                                                                                  \
+    if (!::lexo::test::KeyringSession::isInside()) {                                                                   \
+        const auto keyringOutcome = ::lexo::test::KeyringSession::rerunCurrentTest();                                  \
+        if (keyringOutcome.toolsMissing)                                                                               \
+            GTEST_SKIP() << keyringOutcome.output.toStdString();                                                       \
+        EXPECT_TRUE(keyringOutcome.passed) << keyringOutcome.output.toStdString();                                     \
+        return;                                                                                                        \
     }

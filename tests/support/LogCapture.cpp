@@ -7,7 +7,7 @@
 namespace lexo::test {
 
 namespace {
-std::atomic<LogCapture *> g_current{nullptr};
+std::atomic<LogCapture *> g_current { nullptr };
 }
 
 LogCapture::LogCapture()
@@ -30,7 +30,7 @@ void LogCapture::handler(QtMsgType type, const QMessageLogContext &context, cons
     const QString category = QString::fromUtf8(context.category ? context.category : "default");
     for (LogCapture *c = self; c; c = c->m_outer) {
         QMutexLocker lock(&c->m_mutex);
-        c->m_entries.append({type, category, message});
+        c->m_entries.append({ type, category, message });
     }
     // Debug lines stay quiet; the rest still reaches the console for failure diagnosis.
     if (type != QtDebugMsg && type != QtInfoMsg && self->m_previous)
@@ -85,4 +85,4 @@ void LogCapture::clear()
     m_entries.clear();
 }
 
-}  // namespace lexo::test
+} // namespace lexo::test

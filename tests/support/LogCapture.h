@@ -40,4 +40,4 @@ private:
     LogCapture *m_outer = nullptr;
 };
 
-}  // namespace lexo::test
+} // namespace lexo::test

@@ -20,22 +20,38 @@ namespace {
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 409: return "Conflict";
-    case 413: return "Payload Too Large";
-    case 422: return "Unprocessable Entity";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 409:
+        return "Conflict";
+    case 413:
+        return "Payload Too Large";
+    case 422:
+        return "Unprocessable Entity";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    default:
+        return "Status";
     }
 }
 
@@ -44,14 +60,14 @@ bool sameName(const QByteArray &a, const QByteArray &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // Response / Request helpers
 
 LoopbackServer::Response &LoopbackServer::Response::header(const QByteArray &name, const QByteArray &value)
 {
-    headers.append({name, value});
+    headers.append({ name, value });
     return *this;
 }
 
@@ -60,28 +76,28 @@ LoopbackServer::Response LoopbackServer::Response::json(int status, const QByteA
     Response r;
     r.status = status;
     r.header("Content-Type", "application/json; charset=utf-8");
-    r.chunks.append({body, 0});
+    r.chunks.append({ body, 0 });
     return r;
 }
 
-LoopbackServer::Response LoopbackServer::Response::text(int status, const QByteArray &body,
-                                                        const QByteArray &contentType)
+LoopbackServer::Response LoopbackServer::Response::text(
+    int status, const QByteArray &body, const QByteArray &contentType)
 {
     Response r;
     r.status = status;
     r.header("Content-Type", contentType);
-    r.chunks.append({body, 0});
+    r.chunks.append({ body, 0 });
     return r;
 }
 
-LoopbackServer::Response LoopbackServer::Response::stream(const QList<QByteArray> &pieces, int delayMs,
-                                                          const QByteArray &contentType)
+LoopbackServer::Response LoopbackServer::Response::stream(
+    const QList<QByteArray> &pieces, int delayMs, const QByteArray &contentType)
 {
     Response r;
     r.framing = Framing::Chunked;
     r.header("Content-Type", contentType);
     for (const QByteArray &piece : pieces)
-        r.chunks.append({piece, delayMs});
+        r.chunks.append({ piece, delayMs });
     return r;
 }
 
@@ -137,7 +153,7 @@ public:
         int index = 0;
         QPointer<QTcpSocket> socket;
         QByteArray buffer;
-        bool busy = false;        // a response is being written
+        bool busy = false; // a response is being written
         bool closedByUs = false;
     };
 
@@ -242,7 +258,7 @@ public:
             const QByteArray line = lines[i].trimmed();
             const qsizetype colon = line.indexOf(':');
             if (colon > 0)
-                req.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+                req.headers.append({ line.left(colon).trimmed(), line.mid(colon + 1).trimmed() });
         }
         qsizetype pos = headerEnd + 4;
         if (sameName(req.header("Transfer-Encoding"), "chunked")) {
@@ -406,7 +422,7 @@ public:
     {
         if (r.hold) {
             QMutexLocker lock(&mutex);
-            held.append({c, r.framing, true});
+            held.append({ c, r.framing, true });
             return;
         }
         endBody(c, r.framing);
@@ -459,7 +475,7 @@ public:
     }
 };
 
-class LoopbackServer::Thread : public QThread {};
+class LoopbackServer::Thread : public QThread { };
 
 // ---------------------------------------------------------------------------------------------------
 
@@ -470,14 +486,14 @@ LoopbackServer::LoopbackServer()
     m_thread->setObjectName(QStringLiteral("LoopbackServer"));
     m_worker->moveToThread(m_thread.get());
     m_thread->start();
-    QMetaObject::invokeMethod(m_worker.get(), [w = m_worker.get()] { w->listen(); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker.get(), [w = m_worker.get()] { w->listen(); }, Qt::BlockingQueuedConnection);
 }
 
 LoopbackServer::~LoopbackServer()
 {
-    QMetaObject::invokeMethod(m_worker.get(), [w = m_worker.get()] { w->stop(); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker.get(), [w = m_worker.get()] { w->stop(); }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
 }
@@ -485,8 +501,8 @@ LoopbackServer::~LoopbackServer()
 quint16 LoopbackServer::port() const
 {
     quint16 p = 0;
-    QMetaObject::invokeMethod(m_worker.get(), [w = m_worker.get(), &p] { p = w->server->serverPort(); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker.get(), [w = m_worker.get(), &p] { p = w->server->serverPort(); }, Qt::BlockingQueuedConnection);
     return p;
 }
 
@@ -556,20 +572,21 @@ int LoopbackServer::heldStreamCount() const
 
 void LoopbackServer::write(const QByteArray &bytes, int stream)
 {
-    QMetaObject::invokeMethod(m_worker.get(), [w = m_worker.get(), bytes, stream] { w->writeHeld(bytes, stream); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker.get(), [w = m_worker.get(), bytes, stream] { w->writeHeld(bytes, stream); },
+        Qt::BlockingQueuedConnection);
 }
 
 void LoopbackServer::finish(int stream)
 {
-    QMetaObject::invokeMethod(m_worker.get(), [w = m_worker.get(), stream] { w->finishHeld(stream); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker.get(), [w = m_worker.get(), stream] { w->finishHeld(stream); }, Qt::BlockingQueuedConnection);
 }
 
 void LoopbackServer::drop(int stream)
 {
-    QMetaObject::invokeMethod(m_worker.get(), [w = m_worker.get(), stream] { w->dropHeld(stream); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker.get(), [w = m_worker.get(), stream] { w->dropHeld(stream); }, Qt::BlockingQueuedConnection);
 }
 
 bool LoopbackServer::waitFor(const std::function<bool()> &condition, int timeoutMs) const
@@ -600,4 +617,4 @@ bool LoopbackServer::waitForPeerClosed(int count, int timeoutMs) const
     return waitFor([&] { return peerClosedCount() >= count; }, timeoutMs);
 }
 
-}  // namespace lexo::test
+} // namespace lexo::test

@@ -28,13 +28,13 @@ public:
 
     struct Chunk {
         QByteArray bytes;
-        int delayMs = 0;  // wait before writing this chunk
+        int delayMs = 0; // wait before writing this chunk
     };
 
     enum class Framing {
-        ContentLength,  // body length known in advance; the connection stays alive
-        Chunked,        // Transfer-Encoding: chunked; each scripted chunk is one HTTP chunk
-        Close,          // no length: the body ends when the server closes the connection
+        ContentLength, // body length known in advance; the connection stays alive
+        Chunked, // Transfer-Encoding: chunked; each scripted chunk is one HTTP chunk
+        Close, // no length: the body ends when the server closes the connection
     };
 
     struct Response {
@@ -55,28 +55,28 @@ public:
         Response &header(const QByteArray &name, const QByteArray &value);
 
         static Response json(int status, const QByteArray &body);
-        static Response text(int status, const QByteArray &body,
-                             const QByteArray &contentType = "text/plain; charset=utf-8");
+        static Response text(
+            int status, const QByteArray &body, const QByteArray &contentType = "text/plain; charset=utf-8");
         // A chunked body delivered piece by piece with `delayMs` between pieces.
-        static Response stream(const QList<QByteArray> &pieces, int delayMs = 0,
-                               const QByteArray &contentType = "application/x-ndjson");
+        static Response stream(
+            const QList<QByteArray> &pieces, int delayMs = 0, const QByteArray &contentType = "application/x-ndjson");
         // An event stream (text/event-stream) held open after `pieces` until the test ends it.
         static Response eventStream(const QList<QByteArray> &pieces = {});
     };
 
     struct Request {
         QByteArray method;
-        QByteArray target;  // as sent: path plus "?" and raw query
-        QByteArray path;    // still percent-encoded
+        QByteArray target; // as sent: path plus "?" and raw query
+        QByteArray path; // still percent-encoded
         QByteArray rawQuery;
         QList<Header> headers;
         QByteArray body;
-        int connection = 0;  // 1-based index of the connection it arrived on
+        int connection = 0; // 1-based index of the connection it arrived on
 
-        [[nodiscard]] QByteArray header(const QByteArray &name) const;  // case-insensitive, first match
+        [[nodiscard]] QByteArray header(const QByteArray &name) const; // case-insensitive, first match
         [[nodiscard]] bool hasHeader(const QByteArray &name) const;
-        [[nodiscard]] QUrlQuery query() const;  // fully decoded query items
-        [[nodiscard]] QString queryValue(const QString &key) const;  // form-decoded ('+' stays '+')
+        [[nodiscard]] QUrlQuery query() const; // fully decoded query items
+        [[nodiscard]] QString queryValue(const QString &key) const; // form-decoded ('+' stays '+')
     };
 
     using Handler = std::function<Response(const Request &)>;
@@ -87,7 +87,7 @@ public:
     LoopbackServer &operator=(const LoopbackServer &) = delete;
 
     [[nodiscard]] quint16 port() const;
-    [[nodiscard]] QUrl baseUrl() const;  // "http://127.0.0.1:<port>"
+    [[nodiscard]] QUrl baseUrl() const; // "http://127.0.0.1:<port>"
     [[nodiscard]] QUrl url(const QString &pathAndQuery) const;
 
     void enqueue(const Response &response);
@@ -97,15 +97,15 @@ public:
 
     [[nodiscard]] QList<Request> requests() const;
     [[nodiscard]] int requestCount() const;
-    [[nodiscard]] int connectionCount() const;    // connections accepted so far
+    [[nodiscard]] int connectionCount() const; // connections accepted so far
     [[nodiscard]] int openConnectionCount() const;
-    [[nodiscard]] int peerClosedCount() const;    // connections the client closed
+    [[nodiscard]] int peerClosedCount() const; // connections the client closed
 
     // Held streams, in the order they were opened (0-based). Writes go to the newest by default.
     [[nodiscard]] int heldStreamCount() const;
     void write(const QByteArray &bytes, int stream = -1);
-    void finish(int stream = -1);  // end the body properly (last chunk, or close for Close framing)
-    void drop(int stream = -1);    // close the socket abruptly
+    void finish(int stream = -1); // end the body properly (last chunk, or close for Close framing)
+    void drop(int stream = -1); // close the socket abruptly
 
     // Spin the calling thread's event loop until the condition holds or the time runs out.
     bool waitForRequests(int count, int timeoutMs = 5000) const;
@@ -121,4 +121,4 @@ private:
     std::unique_ptr<Thread> m_thread;
 };
 
-}  // namespace lexo::test
+} // namespace lexo::test

@@ -12,7 +12,7 @@ namespace lexo::test {
 namespace {
 QmlLoader *g_loader = nullptr;
 QtMessageHandler g_previous = nullptr;
-}
+} // namespace
 
 struct QmlLoader::Impl {
     QQmlEngine engine;
@@ -41,7 +41,8 @@ QmlLoader::QmlLoader()
     g_loader = this;
     g_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &ctx, const QString &msg) {
         const QByteArray category(ctx.category ? ctx.category : "");
-        if (g_loader && type >= QtWarningMsg && (category == "qml" || category == "js" || category.startsWith("qt.qml")))
+        if (g_loader && type >= QtWarningMsg
+            && (category == "qml" || category == "js" || category.startsWith("qt.qml")))
             g_loader->d->report(msg);
         if (g_previous)
             g_previous(type, ctx, msg);
@@ -114,4 +115,4 @@ void QmlLoader::expectWarnings(bool expect)
     d->expectWarnings = expect;
 }
 
-}  // namespace lexo::test
+} // namespace lexo::test

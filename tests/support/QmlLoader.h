@@ -41,4 +41,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-}  // namespace lexo::test
+} // namespace lexo::test

@@ -55,4 +55,4 @@ private:
     QString m_name;
 };
 
-}  // namespace lexo::test
+} // namespace lexo::test

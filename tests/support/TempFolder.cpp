@@ -23,8 +23,7 @@ bool TempFolder::isValid() const
 }
 
 TempSettings::TempSettings()
-    : m_settings(std::make_unique<QSettings>(m_folder.filePath(QStringLiteral("settings.ini")),
-                                             QSettings::IniFormat))
+    : m_settings(std::make_unique<QSettings>(m_folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat))
 {
 }
 
@@ -44,4 +43,4 @@ std::unique_ptr<QSettings> TempSettings::reopen() const
     return std::make_unique<QSettings>(fileName(), QSettings::IniFormat);
 }
 
-}  // namespace lexo::test
+} // namespace lexo::test

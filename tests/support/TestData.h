@@ -11,4 +11,4 @@ inline QString testDataPath(const QString &relative)
     return qEnvironmentVariable("LEXO_SOURCE_DIR") + QStringLiteral("/tests/data/") + relative;
 }
 
-}  // namespace lexo::test
+} // namespace lexo::test

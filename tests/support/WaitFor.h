@@ -23,4 +23,4 @@ inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000
     return true;
 }
 
-}  // namespace lexo::test
+} // namespace lexo::test

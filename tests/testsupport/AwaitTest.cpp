@@ -33,5 +33,5 @@ TEST(Await, ReturnsResultsAndRethrowsFailures)
     EXPECT_THROW(test::await(later(3, true)), std::runtime_error);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

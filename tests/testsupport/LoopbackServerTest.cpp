@@ -61,7 +61,7 @@ TEST(LoopbackServer, RecordsRequestAndServesJson)
 TEST(LoopbackServer, ChunkedBodyArrivesPieceByPieceWithDelays)
 {
     LoopbackServer server;
-    server.enqueue(LoopbackServer::Response::stream({"line-1\n", "line-2\n", "line-3\n"}, 150));
+    server.enqueue(LoopbackServer::Response::stream({ "line-1\n", "line-2\n", "line-3\n" }, 150));
 
     QNetworkAccessManager nam;
     QNetworkReply *reply = nam.get(QNetworkRequest(server.url(QStringLiteral("/stream"))));
@@ -87,7 +87,7 @@ TEST(LoopbackServer, ChunkedBodyArrivesPieceByPieceWithDelays)
 TEST(LoopbackServer, FramingIsWrittenAsScripted)
 {
     LoopbackServer server;
-    LoopbackServer::Response chunked = LoopbackServer::Response::stream({"ab", "cde"});
+    LoopbackServer::Response chunked = LoopbackServer::Response::stream({ "ab", "cde" });
     server.enqueue(chunked);
     const QByteArray reply = rawExchange(server, "GET /x HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", 800);
     EXPECT_TRUE(reply.startsWith("HTTP/1.1 200 OK\r\n"));
@@ -107,9 +107,10 @@ TEST(LoopbackServer, FramingIsWrittenAsScripted)
 // length and the connection is closed.
 TEST(LoopbackServer, DroppedConnectionCutsTheBody)
 {
-    for (const LoopbackServer::Framing framing : {LoopbackServer::Framing::Chunked, LoopbackServer::Framing::ContentLength}) {
+    for (const LoopbackServer::Framing framing :
+        { LoopbackServer::Framing::Chunked, LoopbackServer::Framing::ContentLength }) {
         LoopbackServer server;
-        LoopbackServer::Response r = LoopbackServer::Response::stream({"{\"a\":1}\n", "{\"b\":2}\n", "{\"c\":3}\n"});
+        LoopbackServer::Response r = LoopbackServer::Response::stream({ "{\"a\":1}\n", "{\"b\":2}\n", "{\"c\":3}\n" });
         r.framing = framing;
         r.dropAfterBodyBytes = 10;
         server.enqueue(r);
@@ -134,7 +135,7 @@ TEST(LoopbackServer, DroppedConnectionCutsTheBody)
 TEST(LoopbackServer, HeldStreamTakesWritesUntilFinished)
 {
     LoopbackServer server;
-    server.enqueue(LoopbackServer::Response::eventStream({": hello\n\n"}));
+    server.enqueue(LoopbackServer::Response::eventStream({ ": hello\n\n" }));
 
     QNetworkAccessManager nam;
     QNetworkReply *reply = nam.get(QNetworkRequest(server.url(QStringLiteral("/api/events/stream?sessionId=s1"))));
@@ -175,7 +176,7 @@ TEST(LoopbackServer, KeepAliveServesSeveralRequestsOnOneConnection)
         return LoopbackServer::Response::json(200, "{\"path\":\"" + r.path + "\"}");
     });
     QNetworkAccessManager nam;
-    for (const char *path : {"/one", "/two", "/three"}) {
+    for (const char *path : { "/one", "/two", "/three" }) {
         QNetworkReply *reply = nam.get(QNetworkRequest(server.url(QString::fromLatin1(path))));
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -192,12 +193,12 @@ TEST(LoopbackServer, ParsesChunkedRequestBodies)
     LoopbackServer server;
     server.enqueue(LoopbackServer::Response::json(200, "{}"));
     rawExchange(server,
-                "POST /upload HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
-                "3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n",
-                800);
+        "POST /upload HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+        "3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n",
+        800);
     ASSERT_EQ(server.requestCount(), 1);
     EXPECT_EQ(server.requests()[0].body, "abcde");
 }
 
-}  // namespace
-}  // namespace lexo::test
+} // namespace
+} // namespace lexo::test

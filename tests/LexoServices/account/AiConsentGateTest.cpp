@@ -16,7 +16,7 @@ TEST(AiConsentGate, ThrowsUntilConsentIsGranted)
     SettingsUserDefaults defaults(temp.settings());
     const QString key = QStringLiteral("lexo.consent.ai.v1");
 
-    const QList<std::optional<QVariant>> refused = {std::nullopt, false, QStringLiteral("false")};
+    const QList<std::optional<QVariant>> refused = { std::nullopt, false, QStringLiteral("false") };
     for (const auto &stored : refused) {
         if (stored)
             defaults.setValue(key, *stored);
@@ -32,5 +32,5 @@ TEST(AiConsentGate, ThrowsUntilConsentIsGranted)
     EXPECT_NO_THROW(AiConsentGate::require(defaults));
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -1,7 +1,7 @@
 #include "LexoServices/account/SettingsSyncFixture.h"
 
-#include "domain/settings/LexoSettingsKeys.h"
 #include "domain/errors/NetworkError.h"
+#include "domain/settings/LexoSettingsKeys.h"
 
 namespace lexo {
 namespace {

@@ -3,8 +3,8 @@
 #include "LexoServices/account/FeedbackService.h"
 #include "LexoServices/config/LexoConfig.h"
 
-#include "domain/json/JsonCoding.h"
 #include "domain/errors/NetworkError.h"
+#include "domain/json/JsonCoding.h"
 
 #include <QJsonDocument>
 

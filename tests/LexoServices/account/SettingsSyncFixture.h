@@ -7,8 +7,8 @@
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "domain/json/ApiEnvelope.h"
 #include "domain/json/JsonCoding.h"
-#include "domain/text/LocaleState.h"
 #include "domain/settings/UserSettings.h"
+#include "domain/text/LocaleState.h"
 
 #include "support/TempFolder.h"
 

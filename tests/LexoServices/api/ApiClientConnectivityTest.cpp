@@ -33,7 +33,7 @@ protected:
     ApiClient clientWith(std::shared_ptr<HttpSession> session)
     {
         return ApiClient(server.baseUrl(), injector, std::move(session), {},
-                         [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; });
+            [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; });
     }
 };
 
@@ -66,8 +66,10 @@ TEST_F(ConnectivityTest, RequestMadeOfflineWaitsForTheNetwork)
 
 TEST_F(ConnectivityTest, OfflineBeyondTheTotalLimitTimesOutWithoutSending)
 {
-    ApiClient client = clientWith(ApiClient::makeSession(std::chrono::seconds(15), std::chrono::milliseconds(100), &connectivity));
-    const auto error = errorOf<NetworkError>([&] { (void)await(client.requestData(HTTPMethod::get, QStringLiteral("/api/x"))); });
+    ApiClient client
+        = clientWith(ApiClient::makeSession(std::chrono::seconds(15), std::chrono::milliseconds(100), &connectivity));
+    const auto error
+        = errorOf<NetworkError>([&] { (void)await(client.requestData(HTTPMethod::get, QStringLiteral("/api/x"))); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), NetworkError::Kind::timeout);
     EXPECT_EQ(server.requestCount(), 0);
@@ -75,14 +77,14 @@ TEST_F(ConnectivityTest, OfflineBeyondTheTotalLimitTimesOutWithoutSending)
 
 TEST_F(ConnectivityTest, StreamsOfAWatchingClientWaitToo)
 {
-    server.setFallback(Response::stream({"a\n", "b\n"}));
+    server.setFallback(Response::stream({ "a\n", "b\n" }));
     ApiClient client = clientWith(ApiClient::makeShortSession(&connectivity));
     auto opening = test::collect(client.streamLines(HTTPMethod::get, QStringLiteral("/api/stream")));
     QCoreApplication::processEvents();
     EXPECT_EQ(server.requestCount(), 0);
     connectivity.setOffline(false);
-    EXPECT_EQ(await(std::move(opening)).lines, (QStringList{"a", "b"}));
+    EXPECT_EQ(await(std::move(opening)).lines, (QStringList { "a", "b" }));
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

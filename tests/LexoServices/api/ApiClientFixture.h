@@ -41,16 +41,13 @@ protected:
     FakeHeaderInjector injector;
     QList<std::chrono::milliseconds> waits;
     LogCapture log;
-    ApiClient client{server.baseUrl(), injector, ApiClient::makeShortSession(), {},
-                     [this](std::chrono::milliseconds delay) -> QCoro::Task<void> {
-                         waits.append(delay);
-                         co_return;
-                     }};
+    ApiClient client { server.baseUrl(), injector, ApiClient::makeShortSession(), {},
+        [this](std::chrono::milliseconds delay) -> QCoro::Task<void> {
+            waits.append(delay);
+            co_return;
+        } };
 
-    QByteArray send(HTTPMethod method, const QString &path)
-    {
-        return await(client.requestData(method, path));
-    }
+    QByteArray send(HTTPMethod method, const QString &path) { return await(client.requestData(method, path)); }
 };
 
 // What a line stream delivered before it ended, and how it ended.
@@ -73,8 +70,7 @@ inline QCoro::Task<Collected> collect(QCoro::Task<LineStream> opening)
 }
 
 // The error of type E that `run` throws; a failure of the test when it throws nothing or another type.
-template<typename E, typename F>
-std::optional<E> errorOf(F &&run)
+template <typename E, typename F> std::optional<E> errorOf(F &&run)
 {
     try {
         run();
@@ -88,8 +84,7 @@ std::optional<E> errorOf(F &&run)
 }
 
 // Any LexoError that `run` throws, kept with its concrete type.
-template<typename F>
-std::unique_ptr<LexoError> lexoErrorOf(F &&run)
+template <typename F> std::unique_ptr<LexoError> lexoErrorOf(F &&run)
 {
     try {
         run();
@@ -102,8 +97,7 @@ std::unique_ptr<LexoError> lexoErrorOf(F &&run)
     return nullptr;
 }
 
-template<typename E>
-std::optional<E> errorOf(const std::exception_ptr &error)
+template <typename E> std::optional<E> errorOf(const std::exception_ptr &error)
 {
     return errorOf<E>([&] {
         if (error)
@@ -111,4 +105,4 @@ std::optional<E> errorOf(const std::exception_ptr &error)
     });
 }
 
-}  // namespace lexo::test
+} // namespace lexo::test

@@ -20,7 +20,8 @@ TEST_F(ApiClientTest, TransientStatusIsRetriedWithBackOff)
 
     EXPECT_EQ(send(HTTPMethod::get, path), R"({"ok":true})");
     EXPECT_EQ(server.requestCount(), 3);
-    EXPECT_EQ(log.count(QStringLiteral("Retry attempt 1 failed · code=network.http_503"), QStringLiteral("lexo.network")), 1);
+    EXPECT_EQ(
+        log.count(QStringLiteral("Retry attempt 1 failed · code=network.http_503"), QStringLiteral("lexo.network")), 1);
     EXPECT_EQ(log.count(QStringLiteral("Retry attempt")), 1);
     ASSERT_EQ(waits.size(), 2);
     EXPECT_GE(waits[0].count(), 700);
@@ -31,7 +32,7 @@ TEST_F(ApiClientTest, TransientStatusIsRetriedWithBackOff)
 
 TEST_F(ApiClientTest, PersistentTransientStatusEndsWithTheLastAnswer)
 {
-    for (const int status : {429, 500, 503})
+    for (const int status : { 429, 500, 503 })
         server.enqueue(Response::json(status, QByteArray::number(status)));
 
     const auto error = errorOf<NetworkError>([&] { send(HTTPMethod::get, path); });
@@ -53,9 +54,9 @@ TEST_F(ApiClientTest, OtherStatusesFailAtOnce)
         std::optional<QString> expectedBody;
     };
     const Case cases[] = {
-        {404, R"({"code":"VALIDATION_ERROR"})", QStringLiteral(R"({"code":"VALIDATION_ERROR"})")},
-        {422, "invalid \xff\xfe utf8", std::nullopt},
-        {400, "", QString()},
+        { 404, R"({"code":"VALIDATION_ERROR"})", QStringLiteral(R"({"code":"VALIDATION_ERROR"})") },
+        { 422, "invalid \xff\xfe utf8", std::nullopt },
+        { 400, "", QString() },
     };
     for (const Case &c : cases) {
         const int before = server.requestCount();
@@ -79,7 +80,7 @@ TEST_F(ApiClientTest, RetryAnsweredWithANonTransientStatusStopsWithoutLog)
     EXPECT_EQ(error->status(), 401);
     EXPECT_EQ(server.requestCount(), 2);
     EXPECT_FALSE(log.contains(QStringLiteral("Retry attempt")));
-    EXPECT_EQ(injector.forceRefreshFlags, (QList<bool>{false, false}));
+    EXPECT_EQ(injector.forceRefreshFlags, (QList<bool> { false, false }));
 }
 
 TEST_F(ApiClientTest, UserNotSyncedRunsTheRecoveryHandlerOnceThenRetries)
@@ -96,8 +97,9 @@ TEST_F(ApiClientTest, UserNotSyncedRunsTheRecoveryHandlerOnceThenRetries)
     EXPECT_EQ(send(HTTPMethod::get, path), R"({"ok":true})");
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(server.requestCount(), 2);
-    EXPECT_EQ(injector.forceRefreshFlags, (QList<bool>{false, false}));
-    EXPECT_EQ(log.count(QStringLiteral("401 USER_NOT_SYNCED · self-heal sync-user + retry"), QStringLiteral("lexo.auth")), 1);
+    EXPECT_EQ(injector.forceRefreshFlags, (QList<bool> { false, false }));
+    EXPECT_EQ(
+        log.count(QStringLiteral("401 USER_NOT_SYNCED · self-heal sync-user + retry"), QStringLiteral("lexo.auth")), 1);
     EXPECT_FALSE(log.contains(QStringLiteral("force refreshing")));
 }
 
@@ -110,11 +112,12 @@ TEST_F(ApiClientTest, Other401sGetOneForcedRefreshRetry)
         QByteArray body;
     };
     const Case cases[] = {
-        {"no handler", false, path, R"({"code":"USER_NOT_SYNCED"})"},
-        {"sync-user path", true, QStringLiteral("/api/auth/sync-user"), R"({"code":"USER_NOT_SYNCED"})"},
-        {"path containing sync-user", true, QStringLiteral("/v2/api/auth/sync-user?x"), R"({"code":"USER_NOT_SYNCED"})"},
-        {"body not JSON", true, path, "USER_NOT_SYNCED"},
-        {"other code", true, path, R"({"code":"user_not_synced"})"},
+        { "no handler", false, path, R"({"code":"USER_NOT_SYNCED"})" },
+        { "sync-user path", true, QStringLiteral("/api/auth/sync-user"), R"({"code":"USER_NOT_SYNCED"})" },
+        { "path containing sync-user", true, QStringLiteral("/v2/api/auth/sync-user?x"),
+            R"({"code":"USER_NOT_SYNCED"})" },
+        { "body not JSON", true, path, "USER_NOT_SYNCED" },
+        { "other code", true, path, R"({"code":"user_not_synced"})" },
     };
     for (const Case &c : cases) {
         test::LoopbackServer local;
@@ -131,7 +134,7 @@ TEST_F(ApiClientTest, Other401sGetOneForcedRefreshRetry)
         local.enqueue(Response::json(200, R"({"ok":true})"));
         EXPECT_EQ(await(api.requestData(HTTPMethod::post, c.path)), R"({"ok":true})") << c.name;
         EXPECT_EQ(handled, 0) << c.name;
-        EXPECT_EQ(fresh.forceRefreshFlags, (QList<bool>{false, true})) << c.name;
+        EXPECT_EQ(fresh.forceRefreshFlags, (QList<bool> { false, true })) << c.name;
         const auto requests = local.requests();
         ASSERT_EQ(requests.size(), 2) << c.name;
         EXPECT_EQ(requests[1].header("Authorization"), "Bearer token-2") << c.name;
@@ -146,8 +149,9 @@ TEST_F(ApiClientTest, Repeated401EndsAsTokenExpired)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), AuthError::Kind::tokenExpired);
     EXPECT_EQ(server.requestCount(), 2);
-    EXPECT_EQ(injector.forceRefreshFlags, (QList<bool>{false, true}));
-    EXPECT_EQ(log.count(QStringLiteral("401 received · force refreshing token + retry"), QStringLiteral("lexo.auth")), 1);
+    EXPECT_EQ(injector.forceRefreshFlags, (QList<bool> { false, true }));
+    EXPECT_EQ(
+        log.count(QStringLiteral("401 received · force refreshing token + retry"), QStringLiteral("lexo.auth")), 1);
     EXPECT_TRUE(waits.isEmpty());
 }
 
@@ -167,7 +171,7 @@ TEST_F(ApiClientTest, SelfHealThenForcedRefreshThenTransientRetries)
     EXPECT_EQ(error->status(), 500);
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(server.requestCount(), 5);
-    EXPECT_EQ(injector.forceRefreshFlags, (QList<bool>{false, false, true, false, false}));
+    EXPECT_EQ(injector.forceRefreshFlags, (QList<bool> { false, false, true, false, false }));
 }
 
 TEST_F(ApiClientTest, SelfHealRetryAnswered401GetsTheForcedRefresh)
@@ -179,7 +183,7 @@ TEST_F(ApiClientTest, SelfHealRetryAnswered401GetsTheForcedRefresh)
     const auto error = errorOf<AuthError>([&] { send(HTTPMethod::get, path); });
     ASSERT_TRUE(error);
     EXPECT_EQ(server.requestCount(), 3);
-    EXPECT_EQ(injector.forceRefreshFlags, (QList<bool>{false, false, true}));
+    EXPECT_EQ(injector.forceRefreshFlags, (QList<bool> { false, false, true }));
 }
 
 TEST_F(ApiClientTest, DroppedConnectionIsRetriedLikeALostNetwork)
@@ -217,7 +221,7 @@ TEST_F(ApiClientTest, BodyShortOfItsLengthIsALostConnection)
 TEST_F(ApiClientTest, TimeoutsAreTimeoutsNotCancellations)
 {
     ApiClient slow(server.baseUrl(), injector, ApiClient::makeSession(std::chrono::milliseconds(150), std::nullopt), {},
-                   [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; });
+        [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; });
     Response late = Response::json(200, "{}");
     late.delayMs = 1500;
     server.setFallback(late);
@@ -232,8 +236,8 @@ TEST_F(ApiClientTest, TimeoutsAreTimeoutsNotCancellations)
 TEST_F(ApiClientTest, TotalTransferTimeIsLimited)
 {
     ApiClient limited(server.baseUrl(), injector,
-                      ApiClient::makeSession(std::chrono::milliseconds(5000), std::chrono::milliseconds(300)), {},
-                      [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; });
+        ApiClient::makeSession(std::chrono::milliseconds(5000), std::chrono::milliseconds(300)), {},
+        [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; });
     // Data keeps flowing, so only the total limit can end the transfer.
     server.setFallback(Response::stream(QList<QByteArray>(40, "x"), 50, "application/json"));
     const auto error = errorOf<NetworkError>([&] { (void)await(limited.requestData(HTTPMethod::get, path)); });
@@ -249,10 +253,10 @@ TEST_F(ApiClientTest, UnreachableServerMapsToATransientNetworkError)
         port = closed.port();
     }
     ApiClient api(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), injector, ApiClient::makeShortSession(), {},
-                  [this](std::chrono::milliseconds d) -> QCoro::Task<void> {
-                      waits.append(d);
-                      co_return;
-                  });
+        [this](std::chrono::milliseconds d) -> QCoro::Task<void> {
+            waits.append(d);
+            co_return;
+        });
     const auto error = errorOf<NetworkError>([&] { (void)await(api.requestData(HTTPMethod::get, path)); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), NetworkError::Kind::unknown);
@@ -274,5 +278,5 @@ TEST_F(ApiClientTest, EverySendIsOneSignpostInterval)
     EXPECT_EQ(log.count(QStringLiteral("signpost end · apiRequest"), QStringLiteral("lexo.perf")), 3);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

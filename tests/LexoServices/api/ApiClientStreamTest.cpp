@@ -2,12 +2,12 @@
 
 #include "LexoServices/api/TransportError.h"
 
-#include "domain/json/ApiEnvelope.h"
 #include "domain/errors/AuthError.h"
 #include "domain/errors/DomainError.h"
-#include "domain/json/JsonDecodingError.h"
 #include "domain/errors/NetworkError.h"
 #include "domain/errors/SyncError.h"
+#include "domain/json/ApiEnvelope.h"
+#include "domain/json/JsonDecodingError.h"
 
 #include <QRegularExpression>
 
@@ -23,17 +23,17 @@ const QString streamPath = QStringLiteral("/api/vocabulary/quick-translate/strea
 
 TEST_F(ApiClientTest, StreamDeliversNonEmptyLinesWithHeaders)
 {
-    server.enqueue(Response::stream({"first\r\n", "\r\n", "sec", "ond\r\n  \n", "last"}, 5));
+    server.enqueue(Response::stream({ "first\r\n", "\r\n", "sec", "ond\r\n  \n", "last" }, 5));
     const auto collected = await(collect(client.streamLines(
-        HTTPMethod::get, streamPath, QList<QueryItem>{{QStringLiteral("q"), QStringLiteral("C++ 中文")}})));
+        HTTPMethod::get, streamPath, QList<QueryItem> { { QStringLiteral("q"), QStringLiteral("C++ 中文") } })));
 
     EXPECT_FALSE(collected.error);
-    EXPECT_EQ(collected.lines, (QStringList{"first", "second", "  ", "last"}));
+    EXPECT_EQ(collected.lines, (QStringList { "first", "second", "  ", "last" }));
     const auto request = server.requests().value(0);
     EXPECT_EQ(request.header("Accept"), "application/x-ndjson, application/json");
     EXPECT_EQ(request.header("Authorization"), "Bearer token-1");
     EXPECT_EQ(request.queryValue(QStringLiteral("q")), u"C++ 中文");
-    EXPECT_EQ(injector.forceRefreshFlags, QList<bool>{false});
+    EXPECT_EQ(injector.forceRefreshFlags, QList<bool> { false });
     EXPECT_EQ(log.count(QStringLiteral("signpost")), 0);
 }
 
@@ -45,10 +45,10 @@ TEST_F(ApiClientTest, FailingStreamStatusesAreMappedWithoutRetryOrRefresh)
         QString code;
     };
     const Case cases[] = {
-        {401, R"({"code":"USER_NOT_SYNCED"})", "auth.token_expired"},
-        {503, "busy", "network.http_503"},
-        {422, R"({"meta":{"error":{"code":"VALIDATION_ERROR","field":"q"}}})", "domain.invalid_input"},
-        {400, QByteArray(50 * 1024 * 1024, 'z'), "network.http_400"},
+        { 401, R"({"code":"USER_NOT_SYNCED"})", "auth.token_expired" },
+        { 503, "busy", "network.http_503" },
+        { 422, R"({"meta":{"error":{"code":"VALIDATION_ERROR","field":"q"}}})", "domain.invalid_input" },
+        { 400, QByteArray(50 * 1024 * 1024, 'z'), "network.http_400" },
     };
     for (const Case &c : cases) {
         test::LoopbackServer local;
@@ -64,7 +64,7 @@ TEST_F(ApiClientTest, FailingStreamStatusesAreMappedWithoutRetryOrRefresh)
         ASSERT_TRUE(error) << c.status;
         EXPECT_EQ(error->code(), c.code);
         EXPECT_EQ(local.requestCount(), 1);
-        EXPECT_EQ(fresh.forceRefreshFlags, QList<bool>{false});
+        EXPECT_EQ(fresh.forceRefreshFlags, QList<bool> { false });
         EXPECT_EQ(handled, 0);
         if (c.status == 422) {
             EXPECT_EQ(dynamic_cast<const DomainError &>(*error).field(), u"q");
@@ -80,13 +80,13 @@ TEST_F(ApiClientTest, ConnectionDroppedMidStreamYieldsTheLinesThenAborts)
 {
     // Qt 6.4's HTTP/1.1 client may take a chunked body cut by a clean close for a complete one, so
     // the cut is made in a body of known length.
-    Response dropping = Response::stream({"one\n", "two\n", "thr"});
+    Response dropping = Response::stream({ "one\n", "two\n", "thr" });
     dropping.framing = test::LoopbackServer::Framing::ContentLength;
     dropping.dropAfterBodyBytes = 9;
     server.enqueue(dropping);
     const auto collected = await(collect(client.streamLines(HTTPMethod::get, streamPath)));
 
-    EXPECT_EQ(collected.lines, (QStringList{"one", "two"}));
+    EXPECT_EQ(collected.lines, (QStringList { "one", "two" }));
     const auto error = errorOf<SyncError>(collected.error);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), SyncError::Kind::streamAborted);
@@ -99,7 +99,7 @@ TEST_F(ApiClientTest, ConnectionDroppedMidStreamYieldsTheLinesThenAborts)
 
 TEST_F(ApiClientTest, ConsumerThatStopsReadingClosesTheConnection)
 {
-    Response held = Response::stream({"first\n", "second\n"});
+    Response held = Response::stream({ "first\n", "second\n" });
     held.hold = true;
     server.enqueue(held);
     auto firstLine = [&]() -> QCoro::Task<QString> {
@@ -116,7 +116,7 @@ TEST_F(ApiClientTest, ManyLinesInOneChunkAreHandedOverWithoutDeepening)
     QByteArray chunk;
     for (int i = 0; i < 200'000; ++i)
         chunk += QByteArray::number(i) + '\n';
-    server.enqueue(Response::stream({chunk}));
+    server.enqueue(Response::stream({ chunk }));
     const auto collected = await(collect(client.streamLines(HTTPMethod::get, streamPath)));
     EXPECT_FALSE(collected.error);
     ASSERT_EQ(collected.lines.size(), 200'000);
@@ -125,22 +125,22 @@ TEST_F(ApiClientTest, ManyLinesInOneChunkAreHandedOverWithoutDeepening)
 
 TEST_F(ApiClientTest, EachStreamOpensItsOwnConnection)
 {
-    server.setFallback(Response::stream({"x\n"}));
+    server.setFallback(Response::stream({ "x\n" }));
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(await(collect(client.streamLines(HTTPMethod::get, streamPath))).lines, QStringList{"x"});
+        EXPECT_EQ(await(collect(client.streamLines(HTTPMethod::get, streamPath))).lines, QStringList { "x" });
     EXPECT_EQ(server.connectionCount(), 2);
 }
 
 TEST_F(ApiClientTest, RefusedConsentSendsNothing)
 {
-    ApiClient gated(server.baseUrl(), injector, ApiClient::makeShortSession(),
-                    [] { throw DomainError::aiConsentRequired(); });
+    ApiClient gated(
+        server.baseUrl(), injector, ApiClient::makeShortSession(), [] { throw DomainError::aiConsentRequired(); });
     const auto streamError = errorOf<DomainError>([&] { (void)await(gated.streamLines(HTTPMethod::get, streamPath)); });
     ASSERT_TRUE(streamError);
     EXPECT_EQ(streamError->kind(), DomainError::Kind::aiConsentRequired);
     const auto uploadError = errorOf<DomainError>([&] {
-        (void)await(gated.uploadMultipart(QStringLiteral("/up"), "x", QStringLiteral("f"), QStringLiteral("a/b"),
-                                          QStringLiteral("file"), {}));
+        (void)await(gated.uploadMultipart(
+            QStringLiteral("/up"), "x", QStringLiteral("f"), QStringLiteral("a/b"), QStringLiteral("file"), {}));
     });
     ASSERT_TRUE(uploadError);
     EXPECT_EQ(server.requestCount(), 0);
@@ -163,23 +163,22 @@ TEST_F(ApiClientTest, StreamThatCannotConnectFailsWithTheTransportError)
 TEST_F(ApiClientTest, OverlongLinesAreDroppedWithoutUnboundedMemory)
 {
     const QByteArray huge(50 * 1024 * 1024, 'h');
-    server.enqueue(Response::stream({"before\n", huge.left(huge.size() / 2), huge.mid(huge.size() / 2) + "\nafter\n",
-                                     "bad \xff\xfe bytes\n"}));
+    server.enqueue(Response::stream(
+        { "before\n", huge.left(huge.size() / 2), huge.mid(huge.size() / 2) + "\nafter\n", "bad \xff\xfe bytes\n" }));
     const auto collected = await(collect(client.streamLines(HTTPMethod::get, streamPath)));
     EXPECT_FALSE(collected.error);
-    EXPECT_EQ(collected.lines, (QStringList{"before", "after", QStringLiteral("bad \uFFFD\uFFFD bytes")}));
+    EXPECT_EQ(collected.lines, (QStringList { "before", "after", QStringLiteral("bad \uFFFD\uFFFD bytes") }));
     EXPECT_EQ(log.count(QStringLiteral("NDJSON line dropped"), QStringLiteral("lexo.sync")), 1);
 }
 
 TEST_F(ApiClientTest, MultipartBodyFollowsTheLayoutByteForByte)
 {
-    server.enqueue(Response::stream({"{\"type\":\"done\"}\n"}));
+    server.enqueue(Response::stream({ "{\"type\":\"done\"}\n" }));
     const QByteArray audio("\x00\x01\r\n--Boundary-\xff", 17);
-    const auto collected = await(collect(client.uploadMultipart(
-        QStringLiteral("api/vocabulary/voice-translate/stream"), audio, QStringLiteral("recording.m4a"),
-        QStringLiteral("audio/mp4"), QStringLiteral("audio"),
-        {{QStringLiteral("lang"), QStringLiteral("en")}, {QStringLiteral("mode"), QStringLiteral("快")}})));
-    EXPECT_EQ(collected.lines, QStringList{"{\"type\":\"done\"}"});
+    const auto collected = await(collect(client.uploadMultipart(QStringLiteral("api/vocabulary/voice-translate/stream"),
+        audio, QStringLiteral("recording.m4a"), QStringLiteral("audio/mp4"), QStringLiteral("audio"),
+        { { QStringLiteral("lang"), QStringLiteral("en") }, { QStringLiteral("mode"), QStringLiteral("快") } })));
+    EXPECT_EQ(collected.lines, QStringList { "{\"type\":\"done\"}" });
 
     const auto request = server.requests().value(0);
     EXPECT_EQ(request.method, "POST");
@@ -189,18 +188,29 @@ TEST_F(ApiClientTest, MultipartBodyFollowsTheLayoutByteForByte)
     const QByteArray contentType = request.header("Content-Type");
     ASSERT_TRUE(contentType.startsWith("multipart/form-data; boundary="));
     const QByteArray boundary = contentType.mid(qsizetype(strlen("multipart/form-data; boundary=")));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Boundary-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
-                    .match(QString::fromLatin1(boundary))
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^Boundary-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
+            .match(QString::fromLatin1(boundary))
+            .hasMatch())
         << boundary.toStdString();
-    const QByteArray expected = "--" + boundary + "\r\n"
-        "Content-Disposition: form-data; name=\"lang\"\r\n\r\nen\r\n"
-        "--" + boundary + "\r\n"
-        "Content-Disposition: form-data; name=\"mode\"\r\n\r\n" + QStringLiteral("快").toUtf8() + "\r\n"
-        "--" + boundary + "\r\n"
-        "Content-Disposition: form-data; name=\"audio\"; filename=\"recording.m4a\"\r\n"
-        "Content-Type: audio/mp4\r\n\r\n" + audio + "\r\n"
-        "--" + boundary + "--\r\n";
+    const QByteArray expected = "--" + boundary
+        + "\r\n"
+          "Content-Disposition: form-data; name=\"lang\"\r\n\r\nen\r\n"
+          "--"
+        + boundary
+        + "\r\n"
+          "Content-Disposition: form-data; name=\"mode\"\r\n\r\n"
+        + QStringLiteral("快").toUtf8()
+        + "\r\n"
+          "--"
+        + boundary
+        + "\r\n"
+          "Content-Disposition: form-data; name=\"audio\"; filename=\"recording.m4a\"\r\n"
+          "Content-Type: audio/mp4\r\n\r\n"
+        + audio
+        + "\r\n"
+          "--"
+        + boundary + "--\r\n";
     EXPECT_EQ(request.body, expected);
 }
 
@@ -209,8 +219,7 @@ TEST_F(ApiClientTest, DecodedUploadReturnsTheValueOrTheMappedError)
     using Transcript = ApiEnvelope<QString>;
     const auto upload = [&] {
         return await(client.uploadMultipart<Transcript>(QStringLiteral("/api/chat/transcribe"), "pcm",
-                                                         QStringLiteral("a.m4a"), QStringLiteral("audio/mp4"),
-                                                         QStringLiteral("audio"), {}));
+            QStringLiteral("a.m4a"), QStringLiteral("audio/mp4"), QStringLiteral("audio"), {}));
     };
     server.enqueue(Response::json(200, R"({"success":true,"data":"hello"})"));
     EXPECT_EQ(upload().data, u"hello");
@@ -233,22 +242,23 @@ TEST_F(ApiClientTest, DecodedUploadReturnsTheValueOrTheMappedError)
     const QByteArray second = requests[1].header("Content-Type").split('=').last();
     EXPECT_NE(first, second);
     // Without text fields the body starts with the file part.
-    EXPECT_TRUE(requests[0].body.startsWith(QByteArray("--" + first + "\r\nContent-Disposition: form-data; name=\"audio\"; ")));
+    EXPECT_TRUE(
+        requests[0].body.startsWith(QByteArray("--" + first + "\r\nContent-Disposition: form-data; name=\"audio\"; ")));
     EXPECT_TRUE(requests[0].body.endsWith(QByteArray("\r\n--" + first + "--\r\n")));
 }
 
 TEST_F(ApiClientTest, UploadStreamInterruptionIsNotLogged)
 {
-    Response dropping = Response::stream({"one\n", "two"});
+    Response dropping = Response::stream({ "one\n", "two" });
     dropping.framing = test::LoopbackServer::Framing::ContentLength;
     dropping.dropAfterBodyBytes = 5;
     server.enqueue(dropping);
-    const auto collected = await(collect(client.uploadMultipart(QStringLiteral("/up"), "x", QStringLiteral("f"),
-                                                                 QStringLiteral("a/b"), QStringLiteral("file"), {})));
-    EXPECT_EQ(collected.lines, QStringList{"one"});
+    const auto collected = await(collect(client.uploadMultipart(
+        QStringLiteral("/up"), "x", QStringLiteral("f"), QStringLiteral("a/b"), QStringLiteral("file"), {})));
+    EXPECT_EQ(collected.lines, QStringList { "one" });
     EXPECT_TRUE(errorOf<SyncError>(collected.error));
     EXPECT_EQ(log.count(QStringLiteral("NDJSON")), 0);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -19,18 +19,20 @@ TEST(ApiErrorMapping, ParsesFlatAndNestedErrorBodies)
         Body expected;
     };
     const Case cases[] = {
-        {R"({"code":"INPUT_TOO_LONG","error":"太长了"})", {"INPUT_TOO_LONG", "太长了", std::nullopt}},
-        {R"({"meta":{"error":{"code":"VALIDATION_ERROR","field":"word"}}})", {"VALIDATION_ERROR", fallback, "word"}},
-        {R"({"code":"A","error":"top","meta":{"error":{"code":"B","message":"nested"}}})", {"B", "nested", std::nullopt}},
-        {R"({"code":"A","error":"top","meta":{"error":{"code":"B"}}})", {"B", "top", std::nullopt}},
-        {R"({"code":"A","meta":{"error":{"message":"nested","field":"f"}}})", {"A", "nested", "f"}},
-        {R"({"code":"A","meta":null})", {"A", fallback, std::nullopt}},
-        {R"({"error":"no code"})", {}},
-        {R"({"code":42})", {}},
-        {R"({"code":"A","meta":{"error":"flat"}})", {}},
-        {R"(["code"])", {}},
-        {"not json", {}},
-        {"", {}},
+        { R"({"code":"INPUT_TOO_LONG","error":"太长了"})", { "INPUT_TOO_LONG", "太长了", std::nullopt } },
+        { R"({"meta":{"error":{"code":"VALIDATION_ERROR","field":"word"}}})",
+            { "VALIDATION_ERROR", fallback, "word" } },
+        { R"({"code":"A","error":"top","meta":{"error":{"code":"B","message":"nested"}}})",
+            { "B", "nested", std::nullopt } },
+        { R"({"code":"A","error":"top","meta":{"error":{"code":"B"}}})", { "B", "top", std::nullopt } },
+        { R"({"code":"A","meta":{"error":{"message":"nested","field":"f"}}})", { "A", "nested", "f" } },
+        { R"({"code":"A","meta":null})", { "A", fallback, std::nullopt } },
+        { R"({"error":"no code"})", {} },
+        { R"({"code":42})", {} },
+        { R"({"code":"A","meta":{"error":"flat"}})", {} },
+        { R"(["code"])", {} },
+        { "not json", {} },
+        { "", {} },
     };
     for (const Case &c : cases)
         EXPECT_EQ(ApiClient::parseErrorBody(QString::fromUtf8(c.body)), c.expected) << c.body;
@@ -42,22 +44,24 @@ TEST(ApiErrorMapping, MapsStatusesAndKnownCodes)
         int status;
         const char *body;
         QString code;
-        QString first;   // field / rule / status
-        QString second;  // reason / message / body
+        QString first; // field / rule / status
+        QString second; // reason / message / body
     };
     const Case cases[] = {
-        {401, R"({"code":"INPUT_TOO_LONG"})", "auth.token_expired", {}, {}},
-        {400, R"({"code":"INPUT_TOO_LONG","error":"最多 500 字"})", "domain.invalid_input", "INPUT_TOO_LONG", "最多 500 字"},
-        {422, R"({"meta":{"error":{"code":"VALIDATION_ERROR","field":"word"}}})", "domain.invalid_input", "word", fallback},
-        {400, R"({"code":"INPUT_INVALID","error":"x"})", "domain.invalid_input", "INPUT_INVALID", "x"},
-        {400, R"({"code":"INVALID_JSON"})", "domain.invalid_input", "INVALID_JSON", fallback},
-        {409, R"({"code":"LIBRARY_FULL"})", "domain.business_rule", "LIBRARY_FULL", fallback},
-        {400, R"({"code":"SOMETHING_ELSE"})", "network.http_400", "400", R"({"code":"SOMETHING_ELSE"})"},
-        {400, R"({"code":"input_too_long"})", "network.http_400", "400", R"({"code":"input_too_long"})"},
-        {400, R"({"code":7})", "network.http_400", "400", R"({"code":7})"},
-        {400, "oops", "network.http_400", "400", "oops"},
-        {500, R"({"code":"LIBRARY_FULL"})", "network.http_500", "500", R"({"code":"LIBRARY_FULL"})"},
-        {429, "", "network.http_429", "429", ""},
+        { 401, R"({"code":"INPUT_TOO_LONG"})", "auth.token_expired", {}, {} },
+        { 400, R"({"code":"INPUT_TOO_LONG","error":"最多 500 字"})", "domain.invalid_input", "INPUT_TOO_LONG",
+            "最多 500 字" },
+        { 422, R"({"meta":{"error":{"code":"VALIDATION_ERROR","field":"word"}}})", "domain.invalid_input", "word",
+            fallback },
+        { 400, R"({"code":"INPUT_INVALID","error":"x"})", "domain.invalid_input", "INPUT_INVALID", "x" },
+        { 400, R"({"code":"INVALID_JSON"})", "domain.invalid_input", "INVALID_JSON", fallback },
+        { 409, R"({"code":"LIBRARY_FULL"})", "domain.business_rule", "LIBRARY_FULL", fallback },
+        { 400, R"({"code":"SOMETHING_ELSE"})", "network.http_400", "400", R"({"code":"SOMETHING_ELSE"})" },
+        { 400, R"({"code":"input_too_long"})", "network.http_400", "400", R"({"code":"input_too_long"})" },
+        { 400, R"({"code":7})", "network.http_400", "400", R"({"code":7})" },
+        { 400, "oops", "network.http_400", "400", "oops" },
+        { 500, R"({"code":"LIBRARY_FULL"})", "network.http_500", "500", R"({"code":"LIBRARY_FULL"})" },
+        { 429, "", "network.http_429", "429", "" },
     };
     for (const Case &c : cases) {
         const std::unique_ptr<LexoError> error = ApiClient::mapStatus(c.status, QString::fromUtf8(c.body));
@@ -94,5 +98,5 @@ TEST(ApiErrorMapping, UploadErrorReadsOnlyTheFirst1024Bytes)
     EXPECT_TRUE(splitError->body()->endsWith(QChar(0xFFFD)));
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -17,8 +17,8 @@ TEST(ReconnectPolicy, DelaysGrowWithinTheirJitterBandAndStopAtTheCap)
     };
     // The API client's policy and the event stream's.
     const std::pair<ReconnectPolicy, QList<Step>> cases[] = {
-        {{0, 1.0, 4.0, 2.0, 0.3}, {{700, 1000}, {1400, 2000}, {2800, 4000}, {2800, 4000}}},
-        {{0, 0.5, 30.0, 2.0, 0.5}, {{250, 500}, {500, 1000}, {1000, 2000}, {2000, 4000}, {4000, 8000}}},
+        { { 0, 1.0, 4.0, 2.0, 0.3 }, { { 700, 1000 }, { 1400, 2000 }, { 2800, 4000 }, { 2800, 4000 } } },
+        { { 0, 0.5, 30.0, 2.0, 0.5 }, { { 250, 500 }, { 500, 1000 }, { 1000, 2000 }, { 2000, 4000 }, { 4000, 8000 } } },
     };
     QRandomGenerator random(42);
     for (const auto &[start, steps] : cases) {
@@ -40,7 +40,7 @@ TEST(ReconnectPolicy, DrawsSpreadOverTheBand)
     qint64 lowest = 1'000'000;
     qint64 highest = 0;
     for (int i = 0; i < 500; ++i) {
-        ReconnectPolicy policy{0, 1.0, 4.0, 2.0, 0.3};
+        ReconnectPolicy policy { 0, 1.0, 4.0, 2.0, 0.3 };
         const qint64 d = policy.nextDelay(&random).count();
         lowest = std::min(lowest, d);
         highest = std::max(highest, d);
@@ -51,11 +51,11 @@ TEST(ReconnectPolicy, DrawsSpreadOverTheBand)
 
 TEST(ReconnectPolicy, NoJitterGivesTheCappedValueExactly)
 {
-    ReconnectPolicy policy{3, 0.5, 30.0, 2.0, 0.0};
+    ReconnectPolicy policy { 3, 0.5, 30.0, 2.0, 0.0 };
     EXPECT_EQ(policy.nextDelay(), milliseconds(4000));
     policy.attempt = 20;
     EXPECT_EQ(policy.nextDelay(), milliseconds(30000));
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

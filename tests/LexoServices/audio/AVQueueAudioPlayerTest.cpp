@@ -66,7 +66,7 @@ TEST(AVQueueAudioPlayer, StreamsCarryTheIdsInOrder)
 {
     Rig rig;
     StringChannel &ends = rig.player->endEvents();
-    EXPECT_EQ(&ends, &rig.player->endEvents());  // the same stream on every call
+    EXPECT_EQ(&ends, &rig.player->endEvents()); // the same stream on every call
 
     rig.player->enqueue(file("a.mp3"), QStringLiteral("u1-en-0"));
     Q_EMIT rig.media->endOfMedia();
@@ -76,13 +76,13 @@ TEST(AVQueueAudioPlayer, StreamsCarryTheIdsInOrder)
     rig.player->removeAll();
     rig.player->enqueue(file("bad.mp3"), QStringLiteral("u2-zh-0"));
     Q_EMIT rig.media->loadFailed();
-    Q_EMIT rig.media->loadFailed();  // a second transition to failed reports again
+    Q_EMIT rig.media->loadFailed(); // a second transition to failed reports again
     rig.player->removeAll();
     Q_EMIT rig.media->endOfMedia();
     Q_EMIT rig.media->loadFailed();
 
-    EXPECT_EQ(drain(rig.player->endEvents()), (QStringList{QStringLiteral("u1-en-0"), QStringLiteral("u1-en-1")}));
-    EXPECT_EQ(drain(rig.player->failEvents()), (QStringList{QStringLiteral("u2-zh-0"), QStringLiteral("u2-zh-0")}));
+    EXPECT_EQ(drain(rig.player->endEvents()), (QStringList { QStringLiteral("u1-en-0"), QStringLiteral("u1-en-1") }));
+    EXPECT_EQ(drain(rig.player->failEvents()), (QStringList { QStringLiteral("u2-zh-0"), QStringLiteral("u2-zh-0") }));
 }
 
 TEST(AVQueueAudioPlayer, KeepsLaterItemsQueuedBehindTheLoadedOne)
@@ -90,14 +90,14 @@ TEST(AVQueueAudioPlayer, KeepsLaterItemsQueuedBehindTheLoadedOne)
     Rig rig;
     rig.player->enqueue(file("a.mp3"), QStringLiteral("a"));
     rig.player->enqueue(file("b.mp3"), QStringLiteral("b"));
-    EXPECT_EQ(rig.media->sources, QList<QUrl>{file("a.mp3")});
+    EXPECT_EQ(rig.media->sources, QList<QUrl> { file("a.mp3") });
     Q_EMIT rig.media->endOfMedia();
-    EXPECT_EQ(rig.media->current, file("a.mp3"));  // paused on the ended item, nothing advanced
+    EXPECT_EQ(rig.media->current, file("a.mp3")); // paused on the ended item, nothing advanced
     rig.player->removeAll();
     EXPECT_TRUE(rig.media->current.isEmpty());
     rig.player->enqueue(file("b.mp3"), QStringLiteral("b"));
     Q_EMIT rig.media->endOfMedia();
-    EXPECT_EQ(drain(rig.player->endEvents()), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(drain(rig.player->endEvents()), (QStringList { QStringLiteral("a"), QStringLiteral("b") }));
 }
 
 TEST(AVQueueAudioPlayer, PassesRateAndStatusThrough)
@@ -126,12 +126,12 @@ TEST(AVQueueAudioPlayer, AReaderEndsWhenThePlayerGoesAway)
     auto task = reader(rig->player->endEvents());
     rig->player->enqueue(file("a.mp3"), QStringLiteral("a"));
     Q_EMIT rig->media->endOfMedia();
-    EXPECT_TRUE(got.isEmpty());  // delivered from the event loop, not inside the report
+    EXPECT_TRUE(got.isEmpty()); // delivered from the event loop, not inside the report
     ASSERT_TRUE(test::waitFor([&] { return got.size() == 1; }));
     rig.reset();
     ASSERT_TRUE(test::waitFor([&] { return ended; }));
-    EXPECT_EQ(got, QStringList{QStringLiteral("a")});
+    EXPECT_EQ(got, QStringList { QStringLiteral("a") });
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

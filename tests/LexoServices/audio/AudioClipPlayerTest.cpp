@@ -55,12 +55,12 @@ TEST(AudioClipPlayer, LoudnessGainFollowsTheLevels)
         float gain;
     };
     const Case cases[] = {
-        {AudioClipPlayer::Levels{0.05f, 0.5f}, 5.0206f},     // the peak limit wins over the RMS target
-        {AudioClipPlayer::Levels{0.0707f, 0.1f}, 7.0115f},   // the RMS target wins
-        {AudioClipPlayer::Levels{0.3162f, 0.5f}, 0.0f},      // already at -10 dBFS: never attenuated
-        {AudioClipPlayer::Levels{0.001f, 0.01f}, 12.0f},     // very quiet: at most 12 dB
-        {AudioClipPlayer::Levels{0.0f, 0.0f}, 0.0f},         // silence
-        {std::nullopt, 0.0f},                                // nothing to measure
+        { AudioClipPlayer::Levels { 0.05f, 0.5f }, 5.0206f }, // the peak limit wins over the RMS target
+        { AudioClipPlayer::Levels { 0.0707f, 0.1f }, 7.0115f }, // the RMS target wins
+        { AudioClipPlayer::Levels { 0.3162f, 0.5f }, 0.0f }, // already at -10 dBFS: never attenuated
+        { AudioClipPlayer::Levels { 0.001f, 0.01f }, 12.0f }, // very quiet: at most 12 dB
+        { AudioClipPlayer::Levels { 0.0f, 0.0f }, 0.0f }, // silence
+        { std::nullopt, 0.0f }, // nothing to measure
     };
     for (const Case &c : cases)
         EXPECT_NEAR(AudioClipPlayer::loudnessGain(c.levels), c.gain, 0.001f) << (c.levels ? c.levels->rms : -1);
@@ -69,7 +69,7 @@ TEST(AudioClipPlayer, LoudnessGainFollowsTheLevels)
 TEST(AudioClipPlayer, MeasuresRmsAndPeakOverAllChannels)
 {
     // One sample at 0.5 among 99 zeros: RMS 0.05, peak 0.5, so about 5.02 dB.
-    PcmBuffer mono{24000, 1, QList<float>(100, 0.0f)};
+    PcmBuffer mono { 24000, 1, QList<float>(100, 0.0f) };
     mono.samples[42] = -0.5f;
     const auto levels = AudioClipPlayer::measureLevels(mono);
     ASSERT_TRUE(levels.has_value());
@@ -78,14 +78,14 @@ TEST(AudioClipPlayer, MeasuresRmsAndPeakOverAllChannels)
     EXPECT_NEAR(AudioClipPlayer::loudnessGain(levels), 5.02f, 0.01f);
 
     // Left constant 0.2, right constant 0.4: RMS is the root of the channels' mean squares averaged.
-    PcmBuffer stereo{44100, 2, {0.2f, 0.4f, 0.2f, -0.4f}};
+    PcmBuffer stereo { 44100, 2, { 0.2f, 0.4f, 0.2f, -0.4f } };
     const auto both = AudioClipPlayer::measureLevels(stereo);
     ASSERT_TRUE(both.has_value());
     EXPECT_NEAR(both->rms, std::sqrt((0.04f + 0.16f) / 2.0f), 1e-6f);
     EXPECT_FLOAT_EQ(both->peak, 0.4f);
 
-    EXPECT_FALSE(AudioClipPlayer::measureLevels(PcmBuffer{24000, 1, {}}).has_value());
-    EXPECT_FALSE(AudioClipPlayer::measureLevels(PcmBuffer{24000, 0, {0.1f}}).has_value());
+    EXPECT_FALSE(AudioClipPlayer::measureLevels(PcmBuffer { 24000, 1, {} }).has_value());
+    EXPECT_FALSE(AudioClipPlayer::measureLevels(PcmBuffer { 24000, 0, { 0.1f } }).has_value());
 }
 
 TEST(AudioClipPlayer, ReportsTheClipsOwnDurationAtAnyRate)
@@ -95,8 +95,12 @@ TEST(AudioClipPlayer, ReportsTheClipsOwnDurationAtAnyRate)
         double rate;
     };
     const Case cases[] = {
-        {std::nullopt, 1.0}, {QVariant(0.0), 1.0}, {QVariant(-0.5), 1.0}, {QVariant(0.75), 0.75},
-        {QVariant(QStringLiteral("1.5")), 1.5}, {QVariant(QStringLiteral("fast")), 1.0},
+        { std::nullopt, 1.0 },
+        { QVariant(0.0), 1.0 },
+        { QVariant(-0.5), 1.0 },
+        { QVariant(0.75), 0.75 },
+        { QVariant(QStringLiteral("1.5")), 1.5 },
+        { QVariant(QStringLiteral("fast")), 1.0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rate);
@@ -144,7 +148,7 @@ TEST(AudioClipPlayer, OnlyTheCurrentClipReportsItsEnd)
     rig.player->play(fixture("hello.mp3"), [&] { ++first; });
     rig.player->play(fixture("tone-440hz-24k.mp3"), [&] { ++second; });
     rig.output->finish();
-    Q_EMIT rig.output->playedBack();  // a late duplicate from the device
+    Q_EMIT rig.output->playedBack(); // a late duplicate from the device
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
 
@@ -189,5 +193,5 @@ TEST(AudioClipPlayer, TellsABadFileFromAMissingOutput)
     EXPECT_EQ(finished, 0);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

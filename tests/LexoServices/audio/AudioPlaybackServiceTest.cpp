@@ -1,13 +1,13 @@
 #include "LexoServices/audio/AudioPlaybackService.h"
 
+#include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/api/ApiClientFixture.h"
 #include "LexoServices/audio/FakeSpeechSynthesizer.h"
-#include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/audio/RemoteTTSError.h"
 #include "LexoServices/audio/RemoteTTSServicing.h"
 #include "LexoServices/audio/TTSService.h"
-#include "domain/settings/LexoSettingsKeys.h"
 #include "domain/errors/NetworkError.h"
+#include "domain/settings/LexoSettingsKeys.h"
 
 #include "support/Await.h"
 #include "support/LogCapture.h"
@@ -33,7 +33,7 @@ public:
         Accent accent;
         Gender gender;
         CancellationToken cancellation;
-        std::function<void()> onFinished;  // bound when the request started, as the real client does
+        std::function<void()> onFinished; // bound when the request started, as the real client does
         std::optional<double> duration;
         std::unique_ptr<LexoError> error;
         bool answered = false;
@@ -56,7 +56,7 @@ public:
     }
     QCoro::Task<double> speak(QString text, Accent accent, Gender gender, CancellationToken cancellation) override
     {
-        auto call = std::make_shared<Call>(Call{text, accent, gender, cancellation, m_onPlaybackFinished});
+        auto call = std::make_shared<Call>(Call { text, accent, gender, cancellation, m_onPlaybackFinished });
         calls.append(call);
         while (!call->answered)
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));
@@ -92,7 +92,7 @@ struct ManualSleep {
     AudioPlaybackService::Sleep function()
     {
         return [this](std::chrono::milliseconds duration) -> QCoro::Task<void> {
-            auto wait = std::make_shared<Wait>(Wait{duration});
+            auto wait = std::make_shared<Wait>(Wait { duration });
             waits.append(wait);
             while (!wait->released)
                 co_await QCoro::sleepFor(std::chrono::milliseconds(1));
@@ -103,57 +103,60 @@ struct ManualSleep {
 class AudioPlaybackServiceTest : public ::testing::Test {
 protected:
     test::TempSettings settings;
-    SettingsUserDefaults defaults{settings.settings()};
+    SettingsUserDefaults defaults { settings.settings() };
     test::FakeSpeechSynthesizer engine;
-    TTSService system{engine};
+    TTSService system { engine };
     ManualSleep clock;
     QList<std::shared_ptr<FakeRemote>> remotes;
     test::LogCapture log;
-    AudioPlaybackService service{defaults, system,
-                                 [this](ApiClient &) {
-                                     auto remote = std::make_shared<FakeRemote>();
-                                     remotes.append(remote);
-                                     return std::shared_ptr<RemoteTTSServicing>(remote);
-                                 },
-                                 clock.function()};
-    QList<std::optional<Phase>> phases;  // every published phase, in order
+    AudioPlaybackService service { defaults, system,
+        [this](ApiClient &) {
+            auto remote = std::make_shared<FakeRemote>();
+            remotes.append(remote);
+            return std::shared_ptr<RemoteTTSServicing>(remote);
+        },
+        clock.function() };
+    QList<std::optional<Phase>> phases; // every published phase, in order
 
     void SetUp() override
     {
-        QObject::connect(&service, &AudioPlaybackService::playbackPhaseChanged,
-                         [this] { phases.append(service.playbackPhase()); });
+        QObject::connect(
+            &service, &AudioPlaybackService::playbackPhaseChanged, [this] { phases.append(service.playbackPhase()); });
     }
 
     // The factory ignores the client; no request is ever sent through it.
     void configureRemote() { service.configureRemote(apiClient); }
 
     test::FakeHeaderInjector injector;
-    ApiClient apiClient{QUrl(QStringLiteral("http://127.0.0.1:9")), injector, ApiClient::makeShortSession()};
+    ApiClient apiClient { QUrl(QStringLiteral("http://127.0.0.1:9")), injector, ApiClient::makeShortSession() };
     FakeRemote &remote() { return *remotes.last(); }
     bool idle() const { return !service.currentUtterance() && !service.playbackPhase(); }
     // Lets queued work and finished fake requests run.
-    void settle(int ms = 30) { test::waitFor([] { return false; }, ms); }
+    void settle(int ms = 30)
+    {
+        test::waitFor([] { return false; }, ms);
+    }
 };
 
 TEST_F(AudioPlaybackServiceTest, WithoutAServerClientTheSystemSpeaksAtOnce)
 {
     defaults.setValue(LexoSettingsKeys::audioAccent, QStringLiteral("en-AU"));
     service.speak(QStringLiteral(" Hello "));
-    EXPECT_EQ(service.currentUtterance(), QStringLiteral(" Hello "));  // exactly as passed
+    EXPECT_EQ(service.currentUtterance(), QStringLiteral(" Hello ")); // exactly as passed
     EXPECT_EQ(service.playbackPhase(), Phase::playing);
     ASSERT_EQ(engine.said.size(), 1);
     EXPECT_EQ(engine.said[0].text, u" Hello ");
-    EXPECT_EQ(engine.said[0].language, u"en-US");  // no Australian system voice
+    EXPECT_EQ(engine.said[0].language, u"en-US"); // no Australian system voice
     EXPECT_EQ(service.playbackPhaseText(), u"playing");
 
     engine.finishSpeaking();
     EXPECT_TRUE(test::waitFor([&] { return idle(); }));
-    EXPECT_EQ(phases, (QList<std::optional<Phase>>{Phase::loading, Phase::playing, std::nullopt}));
+    EXPECT_EQ(phases, (QList<std::optional<Phase>> { Phase::loading, Phase::playing, std::nullopt }));
 
     EXPECT_TRUE(test::errorOf<RemoteTTSError>([&] {
         test::await(service.ensureCached(QStringLiteral("w"), QStringLiteral("v")));
     }).has_value());
-    service.evictCache(QStringLiteral("w"), QStringLiteral("v"));  // nothing to do, no crash
+    service.evictCache(QStringLiteral("w"), QStringLiteral("v")); // nothing to do, no crash
 }
 
 TEST_F(AudioPlaybackServiceTest, ReadsAccentAndGenderFromTheSettings)
@@ -165,14 +168,14 @@ TEST_F(AudioPlaybackServiceTest, ReadsAccentAndGenderFromTheSettings)
         Accent expectedAccent;
         Gender expectedGender;
     } cases[] = {
-        {std::nullopt, std::nullopt, Accent::enUS, Gender::female},
-        {QStringLiteral("en-AU"), QStringLiteral("male"), Accent::enAU, Gender::male},
-        {QStringLiteral("en-GB"), QStringLiteral("Male"), Accent::enGB, Gender::female},
-        {QStringLiteral("fr-FR"), QStringLiteral("female"), Accent::enUS, Gender::female},
+        { std::nullopt, std::nullopt, Accent::enUS, Gender::female },
+        { QStringLiteral("en-AU"), QStringLiteral("male"), Accent::enAU, Gender::male },
+        { QStringLiteral("en-GB"), QStringLiteral("Male"), Accent::enGB, Gender::female },
+        { QStringLiteral("fr-FR"), QStringLiteral("female"), Accent::enUS, Gender::female },
     };
     for (const auto &c : cases) {
-        for (const auto &[key, value] : {std::pair{LexoSettingsKeys::audioAccent, c.accent},
-                                         std::pair{LexoSettingsKeys::audioGender, c.gender}}) {
+        for (const auto &[key, value] : { std::pair { LexoSettingsKeys::audioAccent, c.accent },
+                 std::pair { LexoSettingsKeys::audioGender, c.gender } }) {
             if (value)
                 defaults.setValue(key, *value);
             else
@@ -189,11 +192,11 @@ TEST_F(AudioPlaybackServiceTest, AServerClipPlaysUntilItEnds)
     configureRemote();
     service.speak(QStringLiteral("word"));
     EXPECT_EQ(service.playbackPhase(), Phase::loading);
-    EXPECT_EQ(remote().clipStops, 1);  // whatever sounded is silenced first
+    EXPECT_EQ(remote().clipStops, 1); // whatever sounded is silenced first
     remote().calls[0]->succeed(1.2);
     ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == Phase::playing; }));
     ASSERT_EQ(clock.waits.size(), 1);
-    EXPECT_EQ(clock.waits[0]->duration, std::chrono::milliseconds(1500));  // duration + 0.3 s
+    EXPECT_EQ(clock.waits[0]->duration, std::chrono::milliseconds(1500)); // duration + 0.3 s
     remote().calls[0]->onFinished();
     EXPECT_TRUE(idle());
     EXPECT_TRUE(engine.said.isEmpty());
@@ -208,13 +211,13 @@ TEST_F(AudioPlaybackServiceTest, OnlyTheSecondOfTwoQuickRequestsReachesPlaying)
     EXPECT_TRUE(remote().calls[0]->cancellation.isCancelled());
     remote().calls[1]->succeed(0.8);
     ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == Phase::playing; }));
-    remote().calls[0]->succeed(2.0);  // the first one's outcome arrives late
+    remote().calls[0]->succeed(2.0); // the first one's outcome arrives late
     settle();
-    remote().calls[0]->onFinished();  // and so does the end of its clip
+    remote().calls[0]->onFinished(); // and so does the end of its clip
     EXPECT_EQ(service.currentUtterance(), QStringLiteral("second"));
     EXPECT_EQ(service.playbackPhase(), Phase::playing);
     EXPECT_EQ(clock.waits.size(), 1);
-    EXPECT_EQ(phases, (QList<std::optional<Phase>>{Phase::loading, Phase::playing}));
+    EXPECT_EQ(phases, (QList<std::optional<Phase>> { Phase::loading, Phase::playing }));
 
     // The same with the first one failing: no fallback speech for it.
     service.speak(QStringLiteral("third"));
@@ -259,11 +262,11 @@ TEST_F(AudioPlaybackServiceTest, AServerFailureFallsBackToTheSystemVoiceOnce)
 TEST_F(AudioPlaybackServiceTest, TheWatchdogEndsAClipWhoseEndNeverCame)
 {
     configureRemote();
-    for (const double duration : {0.0, -1.0, std::nan("")}) {
+    for (const double duration : { 0.0, -1.0, std::nan("") }) {
         service.speak(QStringLiteral("word"));
         remote().calls.last()->succeed(duration);
         ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == Phase::playing; }));
-        EXPECT_TRUE(clock.waits.isEmpty()) << duration;  // no watchdog for no duration
+        EXPECT_TRUE(clock.waits.isEmpty()) << duration; // no watchdog for no duration
     }
 
     service.speak(QStringLiteral("word"));
@@ -303,7 +306,7 @@ TEST_F(AudioPlaybackServiceTest, StoppingTheSystemVoiceEndsOnlyItsOwnRequest)
     service.stop();
     EXPECT_EQ(engine.stops, 1);
     EXPECT_TRUE(idle());
-    service.speak(QStringLiteral("two"));  // the cancellation of "one" is still on its way
+    service.speak(QStringLiteral("two")); // the cancellation of "one" is still on its way
     settle();
     EXPECT_EQ(service.currentUtterance(), QStringLiteral("two"));
     EXPECT_EQ(service.playbackPhase(), Phase::playing);
@@ -313,7 +316,7 @@ TEST_F(AudioPlaybackServiceTest, TextThatIsOnlySpaceGoesIdleAtOnce)
 {
     configureRemote();
     service.speak(QStringLiteral("word"));
-    for (const QString &blank : {QString(), QStringLiteral(" \n\t ")}) {
+    for (const QString &blank : { QString(), QStringLiteral(" \n\t ") }) {
         service.speak(blank);
         EXPECT_TRUE(idle());
     }
@@ -336,8 +339,8 @@ TEST_F(AudioPlaybackServiceTest, ASecondConfigurationServesLaterRequests)
 
     test::await(service.ensureCached(QStringLiteral("w"), QStringLiteral("v")));
     service.evictCache(QStringLiteral("w"), QStringLiteral("v"));
-    EXPECT_EQ(remotes[1]->cachedRequests, QStringList{QStringLiteral("w|v")});
-    EXPECT_EQ(remotes[1]->evicted, QStringList{QStringLiteral("w|v")});
+    EXPECT_EQ(remotes[1]->cachedRequests, QStringList { QStringLiteral("w|v") });
+    EXPECT_EQ(remotes[1]->evicted, QStringList { QStringLiteral("w|v") });
     EXPECT_TRUE(first->cachedRequests.isEmpty());
 }
 
@@ -349,9 +352,9 @@ TEST_F(AudioPlaybackServiceTest, PublishesOnlyChanges)
     EXPECT_EQ(utteranceChanges, 0);
     EXPECT_TRUE(phases.isEmpty());
     service.speak(QStringLiteral("word"));
-    service.speak(QStringLiteral("word"));  // same text, same phase until the system voice plays
+    service.speak(QStringLiteral("word")); // same text, same phase until the system voice plays
     EXPECT_EQ(utteranceChanges, 1);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -20,7 +20,7 @@ public:
     {
         stopSpeaking();
         current = ++last;
-        said.append({text, languageCode, current});
+        said.append({ text, languageCode, current });
         return current;
     }
     void stopSpeaking() override
@@ -42,4 +42,4 @@ public:
     int stops = 0;
 };
 
-}  // namespace lexo::test
+} // namespace lexo::test

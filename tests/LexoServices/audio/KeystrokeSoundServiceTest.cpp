@@ -38,10 +38,10 @@ TEST(KeystrokeSoundService, SynthesisesTheExactWavData)
         qint16 first[3];
     };
     const Case cases[] = {
-        {"click", KeystrokeSoundService::makeWAV(KeystrokeSoundService::synthesizeClick(), 44100), 3130, 3086,
-         {-3595, 8991, 5861}},
-        {"error", KeystrokeSoundService::makeWAV(KeystrokeSoundService::synthesizeError(), 44100), 7982, 7938,
-         {0, 805, 1606}},
+        { "click", KeystrokeSoundService::makeWAV(KeystrokeSoundService::synthesizeClick(), 44100), 3130, 3086,
+            { -3595, 8991, 5861 } },
+        { "error", KeystrokeSoundService::makeWAV(KeystrokeSoundService::synthesizeError(), 44100), 7982, 7938,
+            { 0, 805, 1606 } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -50,11 +50,11 @@ TEST(KeystrokeSoundService, SynthesisesTheExactWavData)
         EXPECT_EQ(u32At(c.data, 4), 36 + c.dataSize);
         EXPECT_EQ(c.data.mid(8, 8), "WAVEfmt ");
         EXPECT_EQ(u32At(c.data, 16), 16u);
-        EXPECT_EQ(u16At(c.data, 20), 1);       // PCM
-        EXPECT_EQ(u16At(c.data, 22), 1);       // mono
+        EXPECT_EQ(u16At(c.data, 20), 1); // PCM
+        EXPECT_EQ(u16At(c.data, 22), 1); // mono
         EXPECT_EQ(u32At(c.data, 24), 44100u);
-        EXPECT_EQ(u32At(c.data, 28), 88200u);  // byte rate
-        EXPECT_EQ(u16At(c.data, 32), 2);       // block alignment
+        EXPECT_EQ(u32At(c.data, 28), 88200u); // byte rate
+        EXPECT_EQ(u16At(c.data, 32), 2); // block alignment
         EXPECT_EQ(u16At(c.data, 34), 16);
         EXPECT_EQ(c.data.mid(36, 4), "data");
         EXPECT_EQ(u32At(c.data, 40), c.dataSize);
@@ -75,8 +75,8 @@ TEST(KeystrokeSoundService, BothSoundsDecayToNearSilence)
 {
     const QList<qint16> click = KeystrokeSoundService::synthesizeClick();
     const QList<qint16> error = KeystrokeSoundService::synthesizeError();
-    EXPECT_LT(std::abs(click.last()), 32767 * 0.35 * 0.01);  // e^(-35 ms / 6 ms) ≈ 0.3 %
-    EXPECT_LT(std::abs(error.last()), 32767 * 0.54 * 0.02);  // e^(-90 ms / 22 ms) ≈ 1.7 %
+    EXPECT_LT(std::abs(click.last()), 32767 * 0.35 * 0.01); // e^(-35 ms / 6 ms) ≈ 0.3 %
+    EXPECT_LT(std::abs(error.last()), 32767 * 0.54 * 0.02); // e^(-90 ms / 22 ms) ≈ 1.7 %
 }
 
 TEST(KeystrokeSoundService, UsesThePlayersInTurn)
@@ -87,7 +87,7 @@ TEST(KeystrokeSoundService, UsesThePlayersInTurn)
         made.push_back(player.get());
         return player;
     });
-    ASSERT_EQ(made.size(), 12u);  // eight click players, then four error players
+    ASSERT_EQ(made.size(), 12u); // eight click players, then four error players
     for (size_t i = 0; i < made.size(); ++i) {
         EXPECT_EQ(made[i]->loads, 1);
         EXPECT_DOUBLE_EQ(made[i]->volume, i < 8 ? 0.5 : 0.6);
@@ -108,7 +108,7 @@ TEST(KeystrokeSoundService, UsesThePlayersInTurn)
                 order.append(i);
         }
     }
-    EXPECT_EQ(order, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 0}));
+    EXPECT_EQ(order, (QList<int> { 0, 1, 2, 3, 4, 5, 6, 7, 0 }));
 
     for (int press = 0; press < 5; ++press)
         service.playError();
@@ -137,5 +137,5 @@ TEST(KeystrokeSoundService, WithoutPlayersOrDeviceItStaysSilent)
     EXPECT_EQ(gone.cursor(), 2);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

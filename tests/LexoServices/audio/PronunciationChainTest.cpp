@@ -3,10 +3,10 @@
 // the speech engine are fakes.
 #include "LexoServices/audio/RemoteTTSFixture.h"
 
-#include "LexoServices/audio/FakeSpeechSynthesizer.h"
 #include "LexoPlatform/Mp3Decoder.h"
 #include "LexoPlatform/PcmPlayer.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
+#include "LexoServices/audio/FakeSpeechSynthesizer.h"
 #include "LexoServices/audio/TTSService.h"
 
 #include "support/WaitFor.h"
@@ -28,13 +28,13 @@ using Phase = AudioPlaybackService::PlaybackPhase;
 class PronunciationChainTest : public ::testing::Test, public test::RemoteTTSRig {
 protected:
     test::FakeSpeechSynthesizer engine;
-    TTSService system{engine};
+    TTSService system { engine };
     QList<std::chrono::milliseconds> watchdogs;
-    AudioPlaybackService service{defaults, system, [this](ApiClient &client) { return makeRemote(client); },
-                                 [this](std::chrono::milliseconds wait) -> QCoro::Task<void> {
-                                     watchdogs.append(wait);
-                                     co_await QCoro::sleepFor(std::chrono::hours(1));
-                                 }};
+    AudioPlaybackService service { defaults, system, [this](ApiClient &client) { return makeRemote(client); },
+        [this](std::chrono::milliseconds wait) -> QCoro::Task<void> {
+            watchdogs.append(wait);
+            co_await QCoro::sleepFor(std::chrono::hours(1));
+        } };
 
     void SetUp() override
     {
@@ -91,8 +91,8 @@ TEST_F(PronunciationChainTest, WithoutConsentAnUncachedWordUsesTheSystemVoice)
     EXPECT_TRUE(log.contains(QStringLiteral("domain.")));
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo
 
 namespace lexo {
 namespace {
@@ -107,15 +107,14 @@ TEST(PronunciationChainOnDevice, PlaysAWordToTheEndOfItsClip)
     rig.serve(test::audioFixture(QStringLiteral("hello.mp3")));
     rig.defaults.setValue(LexoSettingsKeys::audioSpeechRate, 0.75);
     test::FakeSpeechSynthesizer engine;
-    TTSService system{engine};
-    AudioPlaybackService service{
-        rig.defaults, system,
+    TTSService system { engine };
+    AudioPlaybackService service { rig.defaults, system,
         [&rig](ApiClient &client) {
-            return std::make_shared<RemoteTTSService>(
-                client, rig.defaults, std::make_unique<TTSCacheStore>(rig.folder.filePath(QStringLiteral("tts")), LexoRegion::intl),
+            return std::make_shared<RemoteTTSService>(client, rig.defaults,
+                std::make_unique<TTSCacheStore>(rig.folder.filePath(QStringLiteral("tts")), LexoRegion::intl),
                 std::make_unique<AudioClipPlayer>(rig.defaults, std::make_unique<PcmPlayer>()));
         },
-        [](std::chrono::milliseconds) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::hours(1)); }};
+        [](std::chrono::milliseconds) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::hours(1)); } };
     service.configureRemote(rig.apiClient);
 
     QElapsedTimer timer;
@@ -132,5 +131,5 @@ TEST(PronunciationChainOnDevice, PlaysAWordToTheEndOfItsClip)
               << " s clip at rate 0.75\n";
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LexoServices/api/ApiClientFixture.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/api/ApiClient.h"
+#include "LexoServices/api/ApiClientFixture.h"
 #include "LexoServices/audio/AudioClipPlayer.h"
 #include "LexoServices/audio/RemoteTTSService.h"
 #include "LexoServices/audio/TTSCacheStore.h"
@@ -35,12 +35,13 @@ struct RemoteTTSRig {
         defaults.setValue(LexoSettingsKeys::aiConsent, true);
     }
 
-    [[nodiscard]] std::shared_ptr<RemoteTTSService> makeRemote(ApiClient &apiClient, LexoRegion region = LexoRegion::intl)
+    [[nodiscard]] std::shared_ptr<RemoteTTSService> makeRemote(
+        ApiClient &apiClient, LexoRegion region = LexoRegion::intl)
     {
         auto fake = std::make_unique<FakePcmOutput>();
         output = fake.get();
-        return std::make_shared<RemoteTTSService>(
-            apiClient, defaults, std::make_unique<TTSCacheStore>(folder.filePath(QStringLiteral("tts")), region),
+        return std::make_shared<RemoteTTSService>(apiClient, defaults,
+            std::make_unique<TTSCacheStore>(folder.filePath(QStringLiteral("tts")), region),
             std::make_unique<AudioClipPlayer>(defaults, std::move(fake)));
     }
 
@@ -53,9 +54,9 @@ struct RemoteTTSRig {
     SettingsUserDefaults defaults;
     TempFolder folder;
     LogCapture log;
-    ApiClient apiClient{server.baseUrl(), injector, ApiClient::makeShortSession(), {},
-                        [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; }};
+    ApiClient apiClient { server.baseUrl(), injector, ApiClient::makeShortSession(), {},
+        [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; } };
     FakePcmOutput *output = nullptr;
 };
 
-}  // namespace lexo::test
+} // namespace lexo::test

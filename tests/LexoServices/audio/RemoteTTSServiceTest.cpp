@@ -22,22 +22,26 @@ protected:
     std::shared_ptr<RemoteTTSService> remote = makeRemote(apiClient);
     const QString usFemale = VoiceCatalog::voiceId(Accent::enUS, VoiceSeries::neural2, Gender::female);
 
-    [[nodiscard]] QStringList cachedFiles() const
-    {
-        return QDir(remote->cache().cacheDir()).entryList(QDir::Files);
-    }
+    [[nodiscard]] QStringList cachedFiles() const { return QDir(remote->cache().cacheDir()).entryList(QDir::Files); }
 };
 
 TEST_F(RemoteTTSServiceTest, PlayableAudioNeedsA512ByteBodyWithATagOrFrameSync)
 {
-    const auto body = [](QByteArray head, qsizetype size) -> QByteArray { return head + QByteArray(size - head.size(), '\x55'); };
+    const auto body
+        = [](QByteArray head, qsizetype size) -> QByteArray { return head + QByteArray(size - head.size(), '\x55'); };
     const struct {
         QByteArray body;
         bool playable;
     } cases[] = {
-        {body("ID3", 512), true},       {body("ID3", 511), false},     {body("\xFF\xFB", 512), true},
-        {body("\xFF\xE0", 4096), true}, {body("\xFF\xDF", 512), false}, {body("ID4", 512), false},
-        {body("I", 512), false},        {body("<html>", 2048), false}, {QByteArray(), false},
+        { body("ID3", 512), true },
+        { body("ID3", 511), false },
+        { body("\xFF\xFB", 512), true },
+        { body("\xFF\xE0", 4096), true },
+        { body("\xFF\xDF", 512), false },
+        { body("ID4", 512), false },
+        { body("I", 512), false },
+        { body("<html>", 2048), false },
+        { QByteArray(), false },
     };
     for (const auto &c : cases)
         EXPECT_EQ(RemoteTTSService::isPlayableAudio(c.body), c.playable) << c.body.left(3).toHex().toStdString();
@@ -54,7 +58,7 @@ TEST_F(RemoteTTSServiceTest, FetchesOnceThenPlaysFromTheCache)
     EXPECT_EQ(request.path, "/api/tts/stream");
     EXPECT_EQ(request.query().queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded), u"Hello");
     EXPECT_EQ(request.query().queryItemValue(QStringLiteral("voice"), QUrl::FullyDecoded),
-              VoiceCatalog::voiceId(Accent::enGB, VoiceSeries::neural2, Gender::male));
+        VoiceCatalog::voiceId(Accent::enGB, VoiceSeries::neural2, Gender::male));
     EXPECT_EQ(request.header("Authorization"), "Bearer token-1");
     EXPECT_TRUE(output->playing);
 
@@ -77,7 +81,7 @@ TEST_F(RemoteTTSServiceTest, WithoutConsentAnUncachedWordIsRefusedBeforeAnyReque
 
 TEST_F(RemoteTTSServiceTest, UnusableAnswersAreEmptyAudioAndCacheNothing)
 {
-    const QByteArray answers[] = {QByteArray(511, '\xFF'), "<html>" + QByteArray(2000, ' '), QByteArray()};
+    const QByteArray answers[] = { QByteArray(511, '\xFF'), "<html>" + QByteArray(2000, ' '), QByteArray() };
     for (const QByteArray &answer : answers) {
         serve(answer);
         const auto error = errorOf<RemoteTTSError>([&] { await(remote->ensureCached(QStringLiteral("w"), usFemale)); });
@@ -117,10 +121,12 @@ TEST_F(RemoteTTSServiceTest, ATooSmallCachedFileIsFetchedAgain)
 
 TEST_F(RemoteTTSServiceTest, ABadClipIsDeletedOnceAndFetchedFreshNextTime)
 {
-    serve("ID3" + QByteArray(1000, '\x07'));  // passes the header check, decodes to nothing
-    EXPECT_TRUE(errorOf<RemoteTTSError>([&] { await(remote->speak(QStringLiteral("word"), Accent::enUS, Gender::female)); }));
+    serve("ID3" + QByteArray(1000, '\x07')); // passes the header check, decodes to nothing
+    EXPECT_TRUE(
+        errorOf<RemoteTTSError>([&] { await(remote->speak(QStringLiteral("word"), Accent::enUS, Gender::female)); }));
     EXPECT_TRUE(cachedFiles().isEmpty());
-    EXPECT_EQ(log.count(QStringLiteral("TTS 缓存解码失败 · 已删坏文件待下次重下自愈 · "), QStringLiteral("lexo.app")), 1);
+    EXPECT_EQ(
+        log.count(QStringLiteral("TTS 缓存解码失败 · 已删坏文件待下次重下自愈 · "), QStringLiteral("lexo.app")), 1);
 
     serve(audioFixture(QStringLiteral("hello.mp3")));
     EXPECT_GT(await(remote->speak(QStringLiteral("word"), Accent::enUS, Gender::female)), 0.5);
@@ -132,7 +138,8 @@ TEST_F(RemoteTTSServiceTest, AGoodClipSurvivesAMachineWithoutSound)
 {
     serve(audioFixture(QStringLiteral("hello.mp3")));
     output->failStart = true;
-    const auto error = errorOf<AudioError>([&] { await(remote->speak(QStringLiteral("word"), Accent::enUS, Gender::female)); });
+    const auto error
+        = errorOf<AudioError>([&] { await(remote->speak(QStringLiteral("word"), Accent::enUS, Gender::female)); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->kind(), AudioError::Kind::outputUnavailable);
     EXPECT_EQ(cachedFiles().size(), 1);
@@ -148,12 +155,12 @@ TEST_F(RemoteTTSServiceTest, ACancelledRequestPlaysNothing)
     serve(audioFixture(QStringLiteral("hello.mp3")));
     CancellationToken cancellation;
     auto task = remote->speak(QStringLiteral("word"), Accent::enUS, Gender::female, cancellation);
-    cancellation.cancel();  // while the request is on its way
+    cancellation.cancel(); // while the request is on its way
     const auto error = errorOf<NetworkError>([&] { await(std::move(task)); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->kind(), NetworkError::Kind::cancelled);
     EXPECT_EQ(output->starts, 0);
-    EXPECT_EQ(cachedFiles().size(), 1);  // the fetched clip is kept for next time
+    EXPECT_EQ(cachedFiles().size(), 1); // the fetched clip is kept for next time
 }
 
 TEST_F(RemoteTTSServiceTest, AClipsEndReachesTheCallbackOfItsOwnRequest)
@@ -165,7 +172,7 @@ TEST_F(RemoteTTSServiceTest, AClipsEndReachesTheCallbackOfItsOwnRequest)
     // The owner prepares its next request before the first clip has ended.
     remote->setOnPlaybackFinished([&] { ends.append(QStringLiteral("second")); });
     output->finish();
-    EXPECT_EQ(ends, QStringList{QStringLiteral("first")});
+    EXPECT_EQ(ends, QStringList { QStringLiteral("first") });
 }
 
 TEST_F(RemoteTTSServiceTest, EvictDeletesTheClipAndItsGain)
@@ -180,7 +187,7 @@ TEST_F(RemoteTTSServiceTest, EvictDeletesTheClipAndItsGain)
     EXPECT_FALSE(remote->clip().cachedGain(url).has_value());
     await(remote->ensureCached(QStringLiteral("word"), usFemale));
     EXPECT_EQ(server.requestCount(), 2);
-    remote->evict(QStringLiteral("never cached"), usFemale);  // nothing to delete: no error
+    remote->evict(QStringLiteral("never cached"), usFemale); // nothing to delete: no error
 }
 
 TEST_F(RemoteTTSServiceTest, RegionsKeepSeparateFiles)
@@ -193,5 +200,5 @@ TEST_F(RemoteTTSServiceTest, RegionsKeepSeparateFiles)
     EXPECT_EQ(server.requestCount(), 2);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -32,10 +32,14 @@ TEST(TTSCacheStore, NamesFilesByTheSha256OfTheKey)
     };
     // Digests computed independently of this code.
     const Case cases[] = {
-        {LexoRegion::cn, u"Hello", u"en-US-Neural2-C", "6613b3365e14033ded348ba73126fe4d78d9ef2f9c45c3f8178d94af60c6167c"},
-        {LexoRegion::cn, u"hello", u"en-US-Neural2-C", "6613b3365e14033ded348ba73126fe4d78d9ef2f9c45c3f8178d94af60c6167c"},
-        {LexoRegion::intl, u"HELLO", u"en-US-Neural2-C", "0eae880b8a183da27cbed4ff3b709cd0894ffd808b934003e61b53759738e379"},
-        {LexoRegion::intl, u"Café au lait", u"en-GB-Neural2-A", "78f81851d6481151098454b6a4c8caa70b3793842db329bd37f96c82f70a4397"},
+        { LexoRegion::cn, u"Hello", u"en-US-Neural2-C",
+            "6613b3365e14033ded348ba73126fe4d78d9ef2f9c45c3f8178d94af60c6167c" },
+        { LexoRegion::cn, u"hello", u"en-US-Neural2-C",
+            "6613b3365e14033ded348ba73126fe4d78d9ef2f9c45c3f8178d94af60c6167c" },
+        { LexoRegion::intl, u"HELLO", u"en-US-Neural2-C",
+            "0eae880b8a183da27cbed4ff3b709cd0894ffd808b934003e61b53759738e379" },
+        { LexoRegion::intl, u"Café au lait", u"en-GB-Neural2-A",
+            "78f81851d6481151098454b6a4c8caa70b3793842db329bd37f96c82f70a4397" },
     };
     for (const Case &c : cases) {
         const TTSCacheStore cache(folder.path(), c.region);
@@ -51,8 +55,8 @@ TEST(TTSCacheStore, DefaultsToTtsInTheUserCacheFolder)
 {
     const TTSCacheStore cache(std::nullopt, LexoRegion::intl);
     EXPECT_EQ(cache.cacheDir(),
-              QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("tts")));
-    EXPECT_FALSE(QFileInfo::exists(cache.cacheDir()));  // made on the first write, not here
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("tts")));
+    EXPECT_FALSE(QFileInfo::exists(cache.cacheDir())); // made on the first write, not here
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}\\.mp3$"))
                     .match(cache.fileURL(QStringLiteral("x"), QStringLiteral("v")).fileName())
                     .hasMatch());
@@ -71,7 +75,7 @@ TEST(TTSCacheStore, CountsOnlyFilesOfAtLeast512Bytes)
     EXPECT_EQ(cache.cachedURL(text, voice), cache.fileURL(text, voice));
     writeFile(path, 511);
     EXPECT_FALSE(cache.cachedURL(text, voice).has_value());
-    EXPECT_FALSE(QFile::exists(path));  // a short file is deleted
+    EXPECT_FALSE(QFile::exists(path)); // a short file is deleted
 }
 
 TEST(TTSCacheStore, StoresAtomicallyAndRemoves)
@@ -84,11 +88,11 @@ TEST(TTSCacheStore, StoresAtomicallyAndRemoves)
     QFile file(url.toLocalFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), audio);
-    EXPECT_EQ(QDir(cache.cacheDir()).entryList(QDir::Files), QStringList{url.fileName()});  // no temporary left
+    EXPECT_EQ(QDir(cache.cacheDir()).entryList(QDir::Files), QStringList { url.fileName() }); // no temporary left
 
     cache.remove(QStringLiteral("WORD"), QStringLiteral("v"));
     EXPECT_FALSE(QFile::exists(url.toLocalFile()));
-    cache.remove(QStringLiteral("word"), QStringLiteral("v"));  // already gone: nothing happens
+    cache.remove(QStringLiteral("word"), QStringLiteral("v")); // already gone: nothing happens
     TTSCacheStore::removeFile(url);
 }
 
@@ -96,7 +100,7 @@ TEST(TTSCacheStore, AWriteThatCannotHappenThrowsAndLeavesNothing)
 {
     test::TempFolder folder;
     const QString blocked = folder.filePath(QStringLiteral("blocked"));
-    writeFile(blocked, 1);  // a file where the folder should be
+    writeFile(blocked, 1); // a file where the folder should be
     TTSCacheStore cache(blocked + QStringLiteral("/tts"), LexoRegion::intl);
     try {
         (void)cache.store(QByteArray(600, 'x'), QStringLiteral("w"), QStringLiteral("v"));
@@ -107,5 +111,5 @@ TEST(TTSCacheStore, AWriteThatCannotHappenThrowsAndLeavesNothing)
     EXPECT_FALSE(cache.cachedURL(QStringLiteral("w"), QStringLiteral("v")).has_value());
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

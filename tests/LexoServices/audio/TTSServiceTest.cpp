@@ -9,9 +9,12 @@ namespace lexo {
 namespace {
 
 struct Rig {
-    Rig() { service.setOnFinish([this] { ++finishes; }); }
+    Rig()
+    {
+        service.setOnFinish([this] { ++finishes; });
+    }
     test::FakeSpeechSynthesizer engine;
-    TTSService service{engine};
+    TTSService service { engine };
     int finishes = 0;
 
     // Lets queued end reports run, and says whether another finish arrived meanwhile.
@@ -24,9 +27,12 @@ struct Rig {
 TEST(TTSService, PicksTheBritishVoiceOnlyForEnGB)
 {
     const QPair<QString, QString> cases[] = {
-        {QStringLiteral("en-GB"), QStringLiteral("en-GB")}, {QStringLiteral("en-US"), QStringLiteral("en-US")},
-        {QStringLiteral("en-AU"), QStringLiteral("en-US")}, {QStringLiteral("en-IN"), QStringLiteral("en-US")},
-        {QStringLiteral("both"), QStringLiteral("en-US")},  {QStringLiteral("en-gb"), QStringLiteral("en-US")},
+        { QStringLiteral("en-GB"), QStringLiteral("en-GB") },
+        { QStringLiteral("en-US"), QStringLiteral("en-US") },
+        { QStringLiteral("en-AU"), QStringLiteral("en-US") },
+        { QStringLiteral("en-IN"), QStringLiteral("en-US") },
+        { QStringLiteral("both"), QStringLiteral("en-US") },
+        { QStringLiteral("en-gb"), QStringLiteral("en-US") },
     };
     Rig rig;
     for (const auto &[language, voice] : cases) {
@@ -50,12 +56,12 @@ TEST(TTSService, OnlyTheNewestUtteranceReports)
     rig.service.speak(QStringLiteral("first"), QStringLiteral("en-US"));
     rig.service.speak(QStringLiteral("second"), QStringLiteral("en-US"));
     EXPECT_EQ(rig.engine.stops, 1);
-    EXPECT_FALSE(rig.finishesBecome(1, 100));  // the first one's cancellation stays silent
+    EXPECT_FALSE(rig.finishesBecome(1, 100)); // the first one's cancellation stays silent
     ASSERT_TRUE(rig.service.currentUtterance().has_value());
     EXPECT_EQ(*rig.service.currentUtterance(), rig.engine.said.last().utterance);
 
     rig.engine.finishSpeaking();
-    EXPECT_TRUE(rig.service.currentUtterance().has_value());  // cleared by the queued report
+    EXPECT_TRUE(rig.service.currentUtterance().has_value()); // cleared by the queued report
     EXPECT_TRUE(rig.finishesBecome(1));
     EXPECT_FALSE(rig.service.currentUtterance().has_value());
 }
@@ -63,7 +69,7 @@ TEST(TTSService, OnlyTheNewestUtteranceReports)
 TEST(TTSService, StopReportsOnceThroughTheCancellation)
 {
     Rig rig;
-    rig.service.stop();  // idle: nothing
+    rig.service.stop(); // idle: nothing
     EXPECT_EQ(rig.engine.stops, 0);
 
     rig.service.speak(QStringLiteral("word"), QStringLiteral("en-GB"));
@@ -73,5 +79,5 @@ TEST(TTSService, StopReportsOnceThroughTheCancellation)
     EXPECT_EQ(rig.engine.stops, 1);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

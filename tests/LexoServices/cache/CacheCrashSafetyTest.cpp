@@ -56,7 +56,7 @@ QByteArray uncommittedPages(const QString &walPath)
     qsizetype frame = 32;
     for (; frame + frameSize <= wal.size() && wal.mid(frame + 8, 8) == salts; frame += frameSize) {
         if (qFromBigEndian<quint32>(wal.constData() + frame + 4) != 0)
-            pending = frame + frameSize;  // a commit frame
+            pending = frame + frameSize; // a commit frame
     }
     return wal.mid(pending, frame - pending);
 }
@@ -67,9 +67,9 @@ TEST(CacheCrashSafety, DISABLED_ReplaceForeverChild)
 {
     const QString folder = qEnvironmentVariable(kFolderVariable);
     ASSERT_FALSE(folder.isEmpty());
-    auto store = LibraryCacheStore::makeIfAvailable({folder, std::nullopt});
+    auto store = LibraryCacheStore::makeIfAvailable({ folder, std::nullopt });
     ASSERT_TRUE(store);
-    const QList<LibraryWordResponse> sets[] = {wordSet(u'A'), wordSet(u'B')};
+    const QList<LibraryWordResponse> sets[] = { wordSet(u'A'), wordSet(u'B') };
     for (int n = 1;; ++n) {
         std::printf("begin %d\n", n);
         std::fflush(stdout);
@@ -82,7 +82,7 @@ TEST(CacheCrashSafety, DISABLED_ReplaceForeverChild)
 TEST(CacheCrashSafety, AKilledReplaceLeavesTheOldOrTheNewSetNeverAMix)
 {
     test::TempFolder folder;
-    const StoreLocation location{folder.path(), std::nullopt};
+    const StoreLocation location { folder.path(), std::nullopt };
     {
         auto store = LibraryCacheStore::makeIfAvailable(location);
         ASSERT_TRUE(store);
@@ -98,8 +98,8 @@ TEST(CacheCrashSafety, AKilledReplaceLeavesTheOldOrTheNewSetNeverAMix)
         environment.insert(QString::fromLatin1(kFolderVariable), folder.path());
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=CacheCrashSafety.DISABLED_ReplaceForeverChild"),
-                     QStringLiteral("--gtest_also_run_disabled_tests")});
+            { QStringLiteral("--gtest_filter=CacheCrashSafety.DISABLED_ReplaceForeverChild"),
+                QStringLiteral("--gtest_also_run_disabled_tests") });
         ASSERT_TRUE(child.waitForStarted());
 
         // Kill in the first or the second replace of the child.
@@ -135,5 +135,5 @@ TEST(CacheCrashSafety, AKilledReplaceLeavesTheOldOrTheNewSetNeverAMix)
     EXPECT_GT(killedAmongTheInserts, 0);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

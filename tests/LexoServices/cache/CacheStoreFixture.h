@@ -27,7 +27,7 @@ inline CaptureTurnWire sampleTurn(const QString &clientId, double clientCreatedA
     turn.updatedAt = 1'700'000'000'500.0;
     turn.word = QStringLiteral("word ") + clientId;
     turn.translation = QStringLiteral("译文 ") + clientId;
-    turn.meanings = QList<TranslationMeaning>{{QStringLiteral("n."), QStringLiteral("释义")}};
+    turn.meanings = QList<TranslationMeaning> { { QStringLiteral("n."), QStringLiteral("释义") } };
     return turn;
 }
 
@@ -40,7 +40,7 @@ inline LibraryGroupResponse sampleGroup(const QString &id, const QString &name =
     group.sortOrder = 1;
     group.createdAt = QStringLiteral("2024-05-01T08:00:00.000Z");
     group.updatedAt = QStringLiteral("2024-05-02T08:00:00.000Z");
-    group.count = LibraryGroupResponse::WordCount{12};
+    group.count = LibraryGroupResponse::WordCount { 12 };
     return group;
 }
 
@@ -51,7 +51,7 @@ inline LibraryWordResponse sampleWord(const QString &id, const QString &content 
     word.content = content;
     word.contentType = QStringLiteral("WORD");
     word.primaryTranslation = QStringLiteral("意外发现");
-    word.meanings = QList<LibraryMeaning>{LibraryMeaning{QStringLiteral("n."), QStringLiteral("意外发现"), 0}};
+    word.meanings = QList<LibraryMeaning> { LibraryMeaning { QStringLiteral("n."), QStringLiteral("意外发现"), 0 } };
     word.createdAt = QStringLiteral("2024-05-01T08:00:00.000Z");
     word.updatedAt = QStringLiteral("2024-05-01T08:00:00.000Z");
     return word;
@@ -60,7 +60,7 @@ inline LibraryWordResponse sampleWord(const QString &id, const QString &content 
 // A fresh store location per test, and a way to look at (or damage) the file from outside.
 class CacheStoreFixture : public ::testing::Test {
 protected:
-    [[nodiscard]] StoreLocation location() const { return {m_folder.path(), std::nullopt}; }
+    [[nodiscard]] StoreLocation location() const { return { m_folder.path(), std::nullopt }; }
     [[nodiscard]] QString storePath() const { return PersistenceContainer::storeURL(location()); }
     [[nodiscard]] std::unique_ptr<SqliteProbe> probe() const { return std::make_unique<SqliteProbe>(storePath()); }
     // A store location where no container can be made (the store file is garbage).
@@ -77,7 +77,7 @@ inline StoreLocation CacheStoreFixture::brokenLocation() const
     QFile garbage(store);
     EXPECT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write(QByteArray(4096, '\x7f'));
-    return {m_brokenFolder.path(), std::nullopt};
+    return { m_brokenFolder.path(), std::nullopt };
 }
 
-}  // namespace lexo::test
+} // namespace lexo::test

@@ -15,20 +15,20 @@ namespace {
 
 using test::await;
 
-class CacheStoresTest : public test::CacheStoreFixture {};
+class CacheStoresTest : public test::CacheStoreFixture { };
 
 TEST_F(CacheStoresTest, AStoreWhoseFileCannotOpenIsLeftOutWithOneLine)
 {
     const StoreLocation broken = brokenLocation();
     const QList<std::pair<QString, std::function<bool()>>> stores = {
-        {QStringLiteral("capture cache unavailable · falling back to server-first"),
-         [&] { return CaptureCacheStore::makeIfAvailable(broken) == nullptr; }},
-        {QStringLiteral("detail cache unavailable · falling back to server-first"),
-         [&] { return DetailCacheStore::makeIfAvailable(broken) == nullptr; }},
-        {QStringLiteral("library cache unavailable · falling back to server-first"),
-         [&] { return LibraryCacheStore::makeIfAvailable(broken) == nullptr; }},
-        {QStringLiteral("practice archive cache unavailable · falling back to server-first"),
-         [&] { return PracticeArchiveCacheStore::makeIfAvailable(broken) == nullptr; }},
+        { QStringLiteral("capture cache unavailable · falling back to server-first"),
+            [&] { return CaptureCacheStore::makeIfAvailable(broken) == nullptr; } },
+        { QStringLiteral("detail cache unavailable · falling back to server-first"),
+            [&] { return DetailCacheStore::makeIfAvailable(broken) == nullptr; } },
+        { QStringLiteral("library cache unavailable · falling back to server-first"),
+            [&] { return LibraryCacheStore::makeIfAvailable(broken) == nullptr; } },
+        { QStringLiteral("practice archive cache unavailable · falling back to server-first"),
+            [&] { return PracticeArchiveCacheStore::makeIfAvailable(broken) == nullptr; } },
     };
     for (const auto &[text, leftOut] : stores) {
         test::LogCapture log;
@@ -47,27 +47,38 @@ TEST_F(CacheStoresTest, FailuresAreLoggedWithTheOperationsTextAndReadAsEmpty)
     auto library = LibraryCacheStore::makeIfAvailable(location());
     auto archive = PracticeArchiveCacheStore::makeIfAvailable(location());
     ASSERT_TRUE(capture && detail && library && archive);
-    await(capture->replaceTurns({test::sampleTurn(QStringLiteral("t"), 1)}));
+    await(capture->replaceTurns({ test::sampleTurn(QStringLiteral("t"), 1) }));
     // Another program broke the file under the stores.
-    for (const QString &table : {QStringLiteral("CachedCaptureTurn"), QStringLiteral("CachedWordDetail"), QStringLiteral("CachedLibraryGroup"),
-                                 QStringLiteral("CachedLibraryWord"), QStringLiteral("CachedPracticeArchive")})
+    for (const QString &table :
+        { QStringLiteral("CachedCaptureTurn"), QStringLiteral("CachedWordDetail"), QStringLiteral("CachedLibraryGroup"),
+            QStringLiteral("CachedLibraryWord"), QStringLiteral("CachedPracticeArchive") })
         probe()->exec(QStringLiteral("DROP TABLE ") + table);
 
     const QList<std::pair<QString, std::function<void()>>> operations = {
-        {QStringLiteral("cachedTurns failed: "), [&] { EXPECT_TRUE(await(capture->cachedTurns()).isEmpty()); }},
-        {QStringLiteral("replaceTurns failed: "), [&] { await(capture->replaceTurns({test::sampleTurn(QStringLiteral("u"), 2)})); }},
-        {QStringLiteral("capture cache clear failed: "), [&] { await(capture->clear()); }},
-        {QStringLiteral("cachedDetail failed: "), [&] { EXPECT_EQ(await(detail->cachedDetail(QStringLiteral("u"))), std::nullopt); }},
-        {QStringLiteral("replaceDetails failed: "), [&] { await(detail->replaceDetails({{QStringLiteral("u"), {}}})); }},
-        {QStringLiteral("detail cache clear failed: "), [&] { await(detail->clear()); }},
-        {QStringLiteral("cachedGroups failed: "), [&] { EXPECT_TRUE(await(library->cachedGroups()).isEmpty()); }},
-        {QStringLiteral("replaceGroups failed: "), [&] { await(library->replaceGroups({test::sampleGroup(QStringLiteral("g"))})); }},
-        {QStringLiteral("cachedWords failed: "), [&] { EXPECT_TRUE(await(library->cachedWords(QStringLiteral("g"))).isEmpty()); }},
-        {QStringLiteral("replaceWords failed: "), [&] { await(library->replaceWords({test::sampleWord(QStringLiteral("w"))}, QStringLiteral("g"))); }},
-        {QStringLiteral("cache clear failed: "), [&] { await(library->clear()); }},
-        {QStringLiteral("cachedArchivedIds failed: "), [&] { EXPECT_EQ(await(archive->cachedArchivedIds()), std::nullopt); }},
-        {QStringLiteral("replaceArchivedIds failed: "), [&] { await(archive->replaceArchivedIds({QStringLiteral("i")})); }},
-        {QStringLiteral("practice archive cache clear failed: "), [&] { await(archive->clear()); }},
+        { QStringLiteral("cachedTurns failed: "), [&] { EXPECT_TRUE(await(capture->cachedTurns()).isEmpty()); } },
+        { QStringLiteral("replaceTurns failed: "),
+            [&] { await(capture->replaceTurns({ test::sampleTurn(QStringLiteral("u"), 2) })); } },
+        { QStringLiteral("capture cache clear failed: "), [&] { await(capture->clear()); } },
+        { QStringLiteral("cachedDetail failed: "),
+            [&] { EXPECT_EQ(await(detail->cachedDetail(QStringLiteral("u"))), std::nullopt); } },
+        { QStringLiteral("replaceDetails failed: "),
+            [&] {
+                await(detail->replaceDetails({ { QStringLiteral("u"), {} } }));
+            } },
+        { QStringLiteral("detail cache clear failed: "), [&] { await(detail->clear()); } },
+        { QStringLiteral("cachedGroups failed: "), [&] { EXPECT_TRUE(await(library->cachedGroups()).isEmpty()); } },
+        { QStringLiteral("replaceGroups failed: "),
+            [&] { await(library->replaceGroups({ test::sampleGroup(QStringLiteral("g")) })); } },
+        { QStringLiteral("cachedWords failed: "),
+            [&] { EXPECT_TRUE(await(library->cachedWords(QStringLiteral("g"))).isEmpty()); } },
+        { QStringLiteral("replaceWords failed: "),
+            [&] { await(library->replaceWords({ test::sampleWord(QStringLiteral("w")) }, QStringLiteral("g"))); } },
+        { QStringLiteral("cache clear failed: "), [&] { await(library->clear()); } },
+        { QStringLiteral("cachedArchivedIds failed: "),
+            [&] { EXPECT_EQ(await(archive->cachedArchivedIds()), std::nullopt); } },
+        { QStringLiteral("replaceArchivedIds failed: "),
+            [&] { await(archive->replaceArchivedIds({ QStringLiteral("i") })); } },
+        { QStringLiteral("practice archive cache clear failed: "), [&] { await(archive->clear()); } },
     };
     for (const auto &[text, operation] : operations) {
         SCOPED_TRACE(text.toStdString());
@@ -97,7 +108,7 @@ TEST_F(CacheStoresTest, FourStoresWorkOnOneFileAtTheSameTime)
     for (int i = 0; i < 600; ++i) {
         turns.append(test::sampleTurn(QStringLiteral("t%1").arg(i), i));
         words.append(test::sampleWord(QStringLiteral("w%1").arg(i)));
-        details.append({QStringLiteral("w%1").arg(i), StoredDetailPayload{std::nullopt, {}}});
+        details.append({ QStringLiteral("w%1").arg(i), StoredDetailPayload { std::nullopt, {} } });
         ids.append(QStringLiteral("i%1").arg(i));
     }
 
@@ -107,7 +118,7 @@ TEST_F(CacheStoresTest, FourStoresWorkOnOneFileAtTheSameTime)
     for (int round = 0; round < 3; ++round) {
         writes.push_back(capture->replaceTurns(turns));
         writes.push_back(library->replaceWords(words, QStringLiteral("g%1").arg(round)));
-        writes.push_back(library->replaceGroups({test::sampleGroup(QStringLiteral("g%1").arg(round))}));
+        writes.push_back(library->replaceGroups({ test::sampleGroup(QStringLiteral("g%1").arg(round)) }));
         writes.push_back(archive->replaceArchivedIds(ids.mid(round)));
         writes.push_back(detail->replaceDetails(details.mid(round * 200, 200)));
     }
@@ -123,9 +134,10 @@ TEST_F(CacheStoresTest, FourStoresWorkOnOneFileAtTheSameTime)
     EXPECT_TRUE(await(library->cachedWords(QStringLiteral("g0"))).isEmpty());
     EXPECT_EQ(await(library->cachedWords(QStringLiteral("g2"))), words);
     EXPECT_EQ(await(library->cachedGroups()).size(), 1);
-    EXPECT_EQ(probe()->rows(QStringLiteral("SELECT count(*) FROM CachedWordDetail")), QStringList{QStringLiteral("600")});
+    EXPECT_EQ(
+        probe()->rows(QStringLiteral("SELECT count(*) FROM CachedWordDetail")), QStringList { QStringLiteral("600") });
     EXPECT_TRUE(log.entries(QStringLiteral("lexo.persistence")).isEmpty());
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

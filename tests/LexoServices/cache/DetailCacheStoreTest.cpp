@@ -18,7 +18,8 @@ StoredDetailPayload samplePayload(const QString &example, bool withDetail = true
         bag.etymology = QStringLiteral("词源");
         payload.detail = bag;
     }
-    payload.extensions = {V3Extension{QStringLiteral("k"), QStringLiteral("标签"), V3ExtensionSource::user, example}};
+    payload.extensions
+        = { V3Extension { QStringLiteral("k"), QStringLiteral("标签"), V3ExtensionSource::user, example } };
     return payload;
 }
 
@@ -30,15 +31,16 @@ protected:
 TEST_F(DetailCacheStoreTest, DetailsComeBackWholeAndAReplaceTouchesOnlyItsUnits)
 {
     ASSERT_TRUE(m_store);
-    await(m_store->replaceDetails({{QStringLiteral("u1"), samplePayload(QStringLiteral("one"))},
-                                   {QStringLiteral("u2"), samplePayload(QStringLiteral("two"), false)}}));
-    await(m_store->replaceDetails({{QStringLiteral("u1"), samplePayload(QStringLiteral("first"))},
-                                   {QStringLiteral("u1"), samplePayload(QStringLiteral("again"))}}));
+    await(m_store->replaceDetails({ { QStringLiteral("u1"), samplePayload(QStringLiteral("one")) },
+        { QStringLiteral("u2"), samplePayload(QStringLiteral("two"), false) } }));
+    await(m_store->replaceDetails({ { QStringLiteral("u1"), samplePayload(QStringLiteral("first")) },
+        { QStringLiteral("u1"), samplePayload(QStringLiteral("again")) } }));
 
     EXPECT_EQ(await(m_store->cachedDetail(QStringLiteral("u1"))), samplePayload(QStringLiteral("again")));
     EXPECT_EQ(await(m_store->cachedDetail(QStringLiteral("u2"))), samplePayload(QStringLiteral("two"), false));
     EXPECT_EQ(await(m_store->cachedDetail(QStringLiteral("U1"))), std::nullopt);
-    EXPECT_EQ(probe()->rows(QStringLiteral("SELECT count(*) FROM CachedWordDetail")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(
+        probe()->rows(QStringLiteral("SELECT count(*) FROM CachedWordDetail")), QStringList { QStringLiteral("2") });
 
     await(m_store->clear());
     EXPECT_EQ(await(m_store->cachedDetail(QStringLiteral("u2"))), std::nullopt);
@@ -47,7 +49,7 @@ TEST_F(DetailCacheStoreTest, DetailsComeBackWholeAndAReplaceTouchesOnlyItsUnits)
 TEST_F(DetailCacheStoreTest, AnEmptyReplaceDoesNotTouchTheFile)
 {
     ASSERT_TRUE(m_store);
-    await(m_store->replaceDetails({{QStringLiteral("u1"), samplePayload(QStringLiteral("one"))}}));
+    await(m_store->replaceDetails({ { QStringLiteral("u1"), samplePayload(QStringLiteral("one")) } }));
     await(m_store->replaceDetails({}));
     EXPECT_TRUE(await(m_store->cachedDetail(QStringLiteral("u1"))).has_value());
 
@@ -62,18 +64,19 @@ TEST_F(DetailCacheStoreTest, StoredPayloadsNeedTheirExtensionsButNotTheirDetail)
 {
     ASSERT_TRUE(m_store);
     const QList<std::pair<QString, std::optional<StoredDetailPayload>>> cases = {
-        {QStringLiteral("{\"detail\":{\"etymology\":\"e\"}}"), std::nullopt},
-        {QStringLiteral("{\"extensions\":[]}"), StoredDetailPayload{std::nullopt, {}}},
-        {QStringLiteral("{\"detail\":{\"etymology\":7},\"extensions\":[]}"), std::nullopt},
-        {QStringLiteral("not json"), std::nullopt},
+        { QStringLiteral("{\"detail\":{\"etymology\":\"e\"}}"), std::nullopt },
+        { QStringLiteral("{\"extensions\":[]}"), StoredDetailPayload { std::nullopt, {} } },
+        { QStringLiteral("{\"detail\":{\"etymology\":7},\"extensions\":[]}"), std::nullopt },
+        { QStringLiteral("not json"), std::nullopt },
     };
     for (const auto &[payload, expected] : cases) {
         probe()->exec(QStringLiteral("DELETE FROM CachedWordDetail"));
-        probe()->exec(QStringLiteral("INSERT INTO CachedWordDetail (serverUnitID, payloadJSON, cachedAt) VALUES ('u', '%1', 0)")
-                          .arg(payload));
+        probe()->exec(
+            QStringLiteral("INSERT INTO CachedWordDetail (serverUnitID, payloadJSON, cachedAt) VALUES ('u', '%1', 0)")
+                .arg(payload));
         EXPECT_EQ(await(m_store->cachedDetail(QStringLiteral("u"))), expected) << payload.toStdString();
     }
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -18,14 +18,13 @@ TEST_F(PracticeArchiveCacheStoreTest, IdsComeBackAsWrittenInOneRow)
     ASSERT_TRUE(m_store);
     EXPECT_EQ(await(m_store->cachedArchivedIds()), std::nullopt);
 
-    const QList<QStringList> writes = {{},
-                                       {QStringLiteral("b"), QStringLiteral("a")},
-                                       {QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("词")}};
+    const QList<QStringList> writes = { {}, { QStringLiteral("b"), QStringLiteral("a") },
+        { QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("词") } };
     for (const QStringList &ids : writes) {
         await(m_store->replaceArchivedIds(ids));
         EXPECT_EQ(await(m_store->cachedArchivedIds()), ids);
         EXPECT_EQ(probe()->rows(QStringLiteral("SELECT key FROM CachedPracticeArchive")),
-                  QStringList{QStringLiteral("practice-archive")});
+            QStringList { QStringLiteral("practice-archive") });
     }
 
     await(m_store->clear());
@@ -35,7 +34,8 @@ TEST_F(PracticeArchiveCacheStoreTest, IdsComeBackAsWrittenInOneRow)
 TEST_F(PracticeArchiveCacheStoreTest, APayloadThatIsNotAListOfTextsReadsAsNothing)
 {
     ASSERT_TRUE(m_store);
-    for (const QString &payload : {QStringLiteral("[\"a\", 1]"), QStringLiteral("{\"a\":1}"), QStringLiteral("[\"a\"")}) {
+    for (const QString &payload :
+        { QStringLiteral("[\"a\", 1]"), QStringLiteral("{\"a\":1}"), QStringLiteral("[\"a\"") }) {
         probe()->exec(QStringLiteral("DELETE FROM CachedPracticeArchive"));
         probe()->exec(QStringLiteral("INSERT INTO CachedPracticeArchive (key, payloadJSON, cachedAt) "
                                      "VALUES ('practice-archive', '%1', 0)")
@@ -44,5 +44,5 @@ TEST_F(PracticeArchiveCacheStoreTest, APayloadThatIsNotAListOfTextsReadsAsNothin
     }
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -1,8 +1,8 @@
 #include "LexoServices/api/ApiClientFixture.h"
 #include "LexoServices/cache/CacheStoreFixture.h"
 
-#include "LexoServices/capture/CachingPreviewService.h"
 #include "LexoServices/cache/DetailCacheStore.h"
+#include "LexoServices/capture/CachingPreviewService.h"
 #include "support/WaitFor.h"
 
 #include "domain/errors/NetworkError.h"
@@ -36,7 +36,8 @@ CachedDetailFetch sampleFetch(const QString &example)
 {
     CachedDetailBag bag;
     bag.exampleSentence = example;
-    return CachedDetailFetch{bag, {V3Extension{QStringLiteral("k"), QStringLiteral("标签"), V3ExtensionSource::llm, example}}};
+    return CachedDetailFetch { bag,
+        { V3Extension { QStringLiteral("k"), QStringLiteral("标签"), V3ExtensionSource::llm, example } } };
 }
 
 // The wrapped network service: scripted answers, optionally held until a gate opens.
@@ -47,8 +48,8 @@ public:
     std::optional<QFuture<void>> hold;
     QString previewContent;
 
-    QCoro::Task<PreviewEventStream> previewStream(QString content, QString, std::optional<QList<LibraryMeaning>>,
-                                                  std::optional<QString>) override
+    QCoro::Task<PreviewEventStream> previewStream(
+        QString content, QString, std::optional<QList<LibraryMeaning>>, std::optional<QString>) override
     {
         previewContent = content;
         throw NetworkError::httpStatus(418);
@@ -60,10 +61,10 @@ public:
             co_await *hold;
         if (unitId == u"down")
             throw NetworkError::noConnection();
-        co_return answers.value(unitId, CachedDetailFetch{});
+        co_return answers.value(unitId, CachedDetailFetch {});
     }
     QCoro::Task<std::optional<CachedDetailFetch>> cachedDetail(QString) override { co_return std::nullopt; }
-    void prime(QList<QString>) override {}
+    void prime(QList<QString>) override { }
 };
 
 // The detail cache in memory, recording what reaches it in order; writes can be held at a gate.
@@ -103,10 +104,13 @@ class CachingPreviewServiceTest : public test::ApiClientTest {
 protected:
     FakeInner inner;
     FakeCache cache;
-    CachingPreviewService service{inner, cache, client};
+    CachingPreviewService service { inner, cache, client };
 
     // Waits until the cache has seen `operation`.
-    bool cacheSaw(const QString &operation) { return waitFor([&] { return cache.operations.contains(operation); }); }
+    bool cacheSaw(const QString &operation)
+    {
+        return waitFor([&] { return cache.operations.contains(operation); });
+    }
 
     // A batch answer holding `items`.
     static Response batchAnswer(const QList<QJsonObject> &items)
@@ -114,7 +118,7 @@ protected:
         QJsonArray array;
         for (const QJsonObject &item : items)
             array.append(item);
-        const QJsonObject envelope{{"success", true}, {"data", QJsonObject{{"items", array}}}};
+        const QJsonObject envelope { { "success", true }, { "data", QJsonObject { { "items", array } } } };
         return Response::json(200, QJsonDocument(envelope).toJson(QJsonDocument::Compact));
     }
     // The same, held open until the test calls server.finish().
@@ -127,7 +131,8 @@ protected:
     }
     static QJsonObject itemWithBag(const QString &unitId)
     {
-        return {{"unitId", unitId}, {"detail", QJsonObject{{"etymology", unitId}}}, {"extensions", QJsonArray{}}};
+        return { { "unitId", unitId }, { "detail", QJsonObject { { "etymology", unitId } } },
+            { "extensions", QJsonArray {} } };
     }
     static QStringList sentIds(const test::LoopbackServer::Request &request)
     {
@@ -157,10 +162,10 @@ protected:
 
 TEST_F(CachingPreviewServiceTest, ACachedDetailIsServedWithoutARequestEvenWithoutABag)
 {
-    const StoredDetailPayload stored{std::nullopt, sampleFetch(QStringLiteral("x")).extensions};
+    const StoredDetailPayload stored { std::nullopt, sampleFetch(QStringLiteral("x")).extensions };
     cache.rows.insert(QStringLiteral("u1"), stored);
 
-    const CachedDetailFetch expected{std::nullopt, stored.extensions};
+    const CachedDetailFetch expected { std::nullopt, stored.extensions };
     EXPECT_EQ(await(service.fetchDetail(QStringLiteral("u1"))), expected);
     EXPECT_EQ(await(service.cachedDetail(QStringLiteral("u1"))), expected);
     EXPECT_EQ(await(service.cachedDetail(QStringLiteral("u2"))), std::nullopt);
@@ -171,7 +176,8 @@ TEST_F(CachingPreviewServiceTest, ACachedDetailIsServedWithoutARequestEvenWithou
 TEST_F(CachingPreviewServiceTest, AServerDetailIsReturnedAndWrittenBehindUnlessItIsEmpty)
 {
     inner.answers.insert(QStringLiteral("full"), sampleFetch(QStringLiteral("full")));
-    inner.answers.insert(QStringLiteral("linesOnly"), CachedDetailFetch{std::nullopt, sampleFetch(QStringLiteral("l")).extensions});
+    inner.answers.insert(
+        QStringLiteral("linesOnly"), CachedDetailFetch { std::nullopt, sampleFetch(QStringLiteral("l")).extensions });
 
     EXPECT_EQ(await(service.fetchDetail(QStringLiteral("full"))), sampleFetch(QStringLiteral("full")));
     ASSERT_TRUE(cacheSaw(QStringLiteral("end full")));
@@ -180,29 +186,30 @@ TEST_F(CachingPreviewServiceTest, AServerDetailIsReturnedAndWrittenBehindUnlessI
     ASSERT_TRUE(cacheSaw(QStringLiteral("end linesOnly")));
 
     // Neither bag nor lines: handed back, not kept, asked for again next time.
-    EXPECT_EQ(await(service.fetchDetail(QStringLiteral("empty"))), CachedDetailFetch{});
-    EXPECT_EQ(await(service.fetchDetail(QStringLiteral("empty"))), CachedDetailFetch{});
-    EXPECT_EQ(inner.asked, (QStringList{QStringLiteral("full"), QStringLiteral("linesOnly"), QStringLiteral("empty"),
-                                        QStringLiteral("empty")}));
+    EXPECT_EQ(await(service.fetchDetail(QStringLiteral("empty"))), CachedDetailFetch {});
+    EXPECT_EQ(await(service.fetchDetail(QStringLiteral("empty"))), CachedDetailFetch {});
+    EXPECT_EQ(inner.asked,
+        (QStringList {
+            QStringLiteral("full"), QStringLiteral("linesOnly"), QStringLiteral("empty"), QStringLiteral("empty") }));
     EXPECT_FALSE(cache.rows.contains(QStringLiteral("empty")));
 }
 
 TEST_F(CachingPreviewServiceTest, TheServersFailureReachesTheCallerAndNothingIsWritten)
 {
     EXPECT_THROW((void)await(service.fetchDetail(QStringLiteral("down"))), NetworkError);
-    EXPECT_THROW((void)await(service.previewStream(QStringLiteral("run"), QStringLiteral("WORD"), std::nullopt,
-                                                   std::nullopt)),
-                 NetworkError);
+    EXPECT_THROW(
+        (void)await(service.previewStream(QStringLiteral("run"), QStringLiteral("WORD"), std::nullopt, std::nullopt)),
+        NetworkError);
     EXPECT_EQ(inner.previewContent, QStringLiteral("run"));
     await(service.clearCache());
-    EXPECT_EQ(cache.operations, QStringList{QStringLiteral("clear")});
+    EXPECT_EQ(cache.operations, QStringList { QStringLiteral("clear") });
 }
 
 TEST_F(CachingPreviewServiceTest, WritesReachTheCacheInCallOrderAndTheClearWaitsForEarlierOnes)
 {
     Gate writes;
     cache.holdWrites = writes.passage();
-    for (const QString &id : {QStringLiteral("a"), QStringLiteral("b")}) {
+    for (const QString &id : { QStringLiteral("a"), QStringLiteral("b") }) {
         inner.answers.insert(id, sampleFetch(id));
         (void)await(service.fetchDetail(id));
     }
@@ -213,17 +220,16 @@ TEST_F(CachingPreviewServiceTest, WritesReachTheCacheInCallOrderAndTheClearWaits
     }(service, cleared);
     inner.answers.insert(QStringLiteral("c"), sampleFetch(QStringLiteral("c")));
     (void)await(service.fetchDetail(QStringLiteral("c")));
-    EXPECT_EQ(cache.operations, QStringList{QStringLiteral("begin a")});
+    EXPECT_EQ(cache.operations, QStringList { QStringLiteral("begin a") });
     EXPECT_FALSE(cleared);
 
     writes.open();
     ASSERT_TRUE(waitFor([&] { return cleared; }));
     ASSERT_TRUE(cacheSaw(QStringLiteral("end c")));
     EXPECT_EQ(cache.operations,
-              (QStringList{QStringLiteral("begin a"), QStringLiteral("end a"), QStringLiteral("begin b"),
-                           QStringLiteral("end b"), QStringLiteral("clear"), QStringLiteral("begin c"),
-                           QStringLiteral("end c")}));
-    EXPECT_EQ(cache.rows.keys(), QStringList{QStringLiteral("c")});
+        (QStringList { QStringLiteral("begin a"), QStringLiteral("end a"), QStringLiteral("begin b"),
+            QStringLiteral("end b"), QStringLiteral("clear"), QStringLiteral("begin c"), QStringLiteral("end c") }));
+    EXPECT_EQ(cache.rows.keys(), QStringList { QStringLiteral("c") });
 }
 
 // A detail that the signed-out account asked for must not land in the next account's cache.
@@ -243,7 +249,8 @@ TEST_F(CachingPreviewServiceTest, AFetchStartedBeforeTheClearWritesNothing)
 
     // Writes keep their order, so had the old one been queued it would show before the new one.
     ASSERT_TRUE(cacheSaw(QStringLiteral("end new")));
-    EXPECT_EQ(cache.operations, (QStringList{QStringLiteral("clear"), QStringLiteral("begin new"), QStringLiteral("end new")}));
+    EXPECT_EQ(cache.operations,
+        (QStringList { QStringLiteral("clear"), QStringLiteral("begin new"), QStringLiteral("end new") }));
 }
 
 TEST_F(CachingPreviewServiceTest, PrimingSendsBatchesOfFiftyInOrder)
@@ -279,7 +286,9 @@ TEST_F(CachingPreviewServiceTest, AFailedBatchEndsThePassAndFreesItsIds)
         return batchAnswer(items);
     });
     service.prime(ids(120));
-    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("Detail prime failed · network.http_400"), QStringLiteral("lexo.sync")); }));
+    ASSERT_TRUE(waitFor([&] {
+        return log.contains(QStringLiteral("Detail prime failed · network.http_400"), QStringLiteral("lexo.sync"));
+    }));
     EXPECT_EQ(server.requestCount(), 2);
 
     // Every id of the pass can be primed again at once.
@@ -297,53 +306,57 @@ TEST_F(CachingPreviewServiceTest, IdsOfARunningPassAreNotSentTwiceButDuplicatesI
             items.append(itemWithBag(id));
         return server.requestCount() == 1 ? heldAnswer(items) : batchAnswer(items);
     });
-    service.prime({QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("b")});
+    service.prime({ QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("b") });
     ASSERT_TRUE(server.waitForHeldStreams(1));
-    service.prime({QStringLiteral("b"), QStringLiteral("a")});
+    service.prime({ QStringLiteral("b"), QStringLiteral("a") });
     server.finish();
     const auto passesEnded = [&] { return log.count(QStringLiteral("Detail prime · 3/3 persisted")); };
     ASSERT_TRUE(waitFor([&] { return passesEnded() == 1; }));
     EXPECT_EQ(sentIds(server.requests().at(0)),
-              (QStringList{QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("b")}));
+        (QStringList { QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("b") }));
 
     // Once the pass is over its ids go out again.
-    service.prime({QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")});
+    service.prime({ QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a") });
     ASSERT_TRUE(waitFor([&] { return passesEnded() == 2; }));
     ASSERT_EQ(server.requestCount(), 2);
-    EXPECT_EQ(sentIds(server.requests().at(1)), (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}));
+    EXPECT_EQ(sentIds(server.requests().at(1)),
+        (QStringList { QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a") }));
 }
 
 TEST_F(CachingPreviewServiceTest, BatchItemsAreKeptUnderTheirOwnIdWhenTheyHoldSomething)
 {
     server.enqueue(batchAnswer({
         itemWithBag(QStringLiteral("other")),
-        {{"unitId", "noLines"}},
-        {{"unitId", "emptyLines"}, {"extensions", QJsonArray{}}},
-        {{"unitId", "lines"}, {"extensions", QJsonArray{QJsonObject{{"key", "k"}, {"label", "l"}, {"value", "v"}, {"source", "USER"}}}}},
+        { { "unitId", "noLines" } },
+        { { "unitId", "emptyLines" }, { "extensions", QJsonArray {} } },
+        { { "unitId", "lines" },
+            { "extensions",
+                QJsonArray {
+                    QJsonObject { { "key", "k" }, { "label", "l" }, { "value", "v" }, { "source", "USER" } } } } },
     }));
-    service.prime({QStringLiteral("asked"), QStringLiteral("lines")});
+    service.prime({ QStringLiteral("asked"), QStringLiteral("lines") });
     ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("Detail prime · 2/2 persisted")); }));
     ASSERT_TRUE(cacheSaw(QStringLiteral("end other,lines")));
-    EXPECT_EQ(cache.rows.keys(), (QStringList{QStringLiteral("lines"), QStringLiteral("other")}));
+    EXPECT_EQ(cache.rows.keys(), (QStringList { QStringLiteral("lines"), QStringLiteral("other") }));
     EXPECT_TRUE(cache.rows.value(QStringLiteral("other")).extensions.isEmpty());
 }
 
 TEST_F(CachingPreviewServiceTest, BatchResultsArrivingAfterTheClearAreDropped)
 {
-    server.enqueue(heldAnswer({itemWithBag(QStringLiteral("u0"))}));
+    server.enqueue(heldAnswer({ itemWithBag(QStringLiteral("u0")) }));
     service.prime(ids(60));
     ASSERT_TRUE(server.waitForHeldStreams(1));
     await(service.clearCache());
     server.finish();
     ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("Detail prime · dropped")); }));
     EXPECT_EQ(server.requestCount(), 1);
-    EXPECT_EQ(cache.operations, QStringList{QStringLiteral("clear")});
+    EXPECT_EQ(cache.operations, QStringList { QStringLiteral("clear") });
 }
 
 TEST_F(CachingPreviewServiceTest, PrimingFromAnotherThreadRunsOnTheServicesThread)
 {
     answerEveryBatch();
-    std::unique_ptr<QThread> caller(QThread::create([this] { service.prime({QStringLiteral("x")}); }));
+    std::unique_ptr<QThread> caller(QThread::create([this] { service.prime({ QStringLiteral("x") }); }));
     caller->start();
     ASSERT_TRUE(caller->wait(5000));
     ASSERT_TRUE(waitFor([&] { return cache.rows.contains(QStringLiteral("x")); }));
@@ -354,7 +367,7 @@ TEST_F(CachingPreviewServiceTest, PrimingFromAnotherThreadRunsOnTheServicesThrea
 TEST_F(CachingPreviewServiceTest, TheRealStoreServesWhatWasWrittenBehind)
 {
     test::TempFolder folder;
-    auto store = DetailCacheStore::makeIfAvailable({folder.path(), std::nullopt});
+    auto store = DetailCacheStore::makeIfAvailable({ folder.path(), std::nullopt });
     ASSERT_TRUE(store);
     CachingPreviewService stored(inner, *store, client);
     inner.answers.insert(QStringLiteral("u"), sampleFetch(QStringLiteral("u")));
@@ -368,5 +381,5 @@ TEST_F(CachingPreviewServiceTest, TheRealStoreServesWhatWasWrittenBehind)
     EXPECT_EQ(await(stored.cachedDetail(QStringLiteral("u"))), std::nullopt);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

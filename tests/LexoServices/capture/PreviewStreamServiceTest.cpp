@@ -21,34 +21,35 @@ using Field = PreviewFieldName::Kind;
 
 class PreviewStreamServiceTest : public test::StreamServiceTest {
 protected:
-    PreviewStreamService service{client};
+    PreviewStreamService service { client };
 
-    PreviewEventStream open(std::optional<QList<LibraryMeaning>> meanings = std::nullopt,
-                            std::optional<QString> unitId = std::nullopt)
+    PreviewEventStream open(
+        std::optional<QList<LibraryMeaning>> meanings = std::nullopt, std::optional<QString> unitId = std::nullopt)
     {
-        return await(service.previewStream(QStringLiteral("run"), QStringLiteral("WORD"), std::move(meanings),
-                                           std::move(unitId)));
+        return await(service.previewStream(
+            QStringLiteral("run"), QStringLiteral("WORD"), std::move(meanings), std::move(unitId)));
     }
     std::optional<CachedDetailFetch> fetch(const QString &unitId) { return await(service.fetchDetail(unitId)); }
 };
 
 TEST_F(PreviewStreamServiceTest, PostsTheBodyWithOptionalsLeftOut)
 {
-    server.setFallback(Response::stream({R"({"type":"done"})"}));
+    server.setFallback(Response::stream({ R"({"type":"done"})" }));
     struct Case {
         std::optional<QList<LibraryMeaning>> meanings;
         std::optional<QString> unitId;
         QJsonObject body;
     };
     const Case cases[] = {
-        {std::nullopt, std::nullopt, QJsonObject{{"content", "run"}, {"contentType", "WORD"}}},
-        {QList<LibraryMeaning>{{QStringLiteral("v."), QStringLiteral("跑"), 0}, {std::nullopt, QStringLiteral("经营"), std::nullopt}},
-         QStringLiteral("u-1"),
-         QJsonObject{{"content", "run"},
-                     {"contentType", "WORD"},
-                     {"meanings", QJsonArray{QJsonObject{{"partOfSpeech", "v."}, {"translation", "跑"}, {"orderIndex", 0}},
-                                             QJsonObject{{"translation", "经营"}}}},
-                     {"unitId", "u-1"}}},
+        { std::nullopt, std::nullopt, QJsonObject { { "content", "run" }, { "contentType", "WORD" } } },
+        { QList<LibraryMeaning> { { QStringLiteral("v."), QStringLiteral("跑"), 0 },
+              { std::nullopt, QStringLiteral("经营"), std::nullopt } },
+            QStringLiteral("u-1"),
+            QJsonObject { { "content", "run" }, { "contentType", "WORD" },
+                { "meanings",
+                    QJsonArray { QJsonObject { { "partOfSpeech", "v." }, { "translation", "跑" }, { "orderIndex", 0 } },
+                        QJsonObject { { "translation", "经营" } } } },
+                { "unitId", "u-1" } } },
     };
     for (const Case &c : cases) {
         (void)collectEvents(open(c.meanings, c.unitId));
@@ -65,16 +66,24 @@ TEST_F(PreviewStreamServiceTest, PostsTheBodyWithOptionalsLeftOut)
 TEST_F(PreviewStreamServiceTest, DeliversFieldsUntilDoneOrErrorAndSkipsBadLines)
 {
     const QList<QByteArray> lines = {
-        R"({"type":"field","field":"etymology","value":"From Old English"})" "\n",
-        R"({"type":"field","field":"collocations","value":true})" "\n",
-        R"({"type":"partial"})" "\n",
+        R"({"type":"field","field":"etymology","value":"From Old English"})"
+        "\n",
+        R"({"type":"field","field":"collocations","value":true})"
+        "\n",
+        R"({"type":"partial"})"
+        "\n",
         "  \t \n",
-        R"({"type":"field","field":"synonyms","value":1})" "\n",
+        R"({"type":"field","field":"synonyms","value":1})"
+        "\n",
         "{broken json\n",
-        R"({"type":"field","field":"tone","value":"1"})" "\n",
-        R"({"type":"field","field":"variations","value":null})" "\n",
-        R"({"type":"error","message":"生成失败"})" "\n",
-        R"({"type":"field","field":"etymology","value":"never read"})" "\n",
+        R"({"type":"field","field":"tone","value":"1"})"
+        "\n",
+        R"({"type":"field","field":"variations","value":null})"
+        "\n",
+        R"({"type":"error","message":"生成失败"})"
+        "\n",
+        R"({"type":"field","field":"etymology","value":"never read"})"
+        "\n",
     };
     server.enqueue(Response::stream(lines));
     const auto collected = collectEvents(open());
@@ -91,14 +100,17 @@ TEST_F(PreviewStreamServiceTest, DeliversFieldsUntilDoneOrErrorAndSkipsBadLines)
     EXPECT_EQ(collected.events[2].value().type(), QJsonValue::Double);
     EXPECT_EQ(collected.events[4].value().type(), QJsonValue::Null);
     EXPECT_EQ(collected.events.last().code(), std::nullopt);
-    EXPECT_EQ(log.count(QStringLiteral("Preview NDJSON malformed · skipping · <private>"), QStringLiteral("lexo.sync")), 3);
+    EXPECT_EQ(
+        log.count(QStringLiteral("Preview NDJSON malformed · skipping · <private>"), QStringLiteral("lexo.sync")), 3);
 
     // A first line of done ends a stream at once, normally; a reply without one also ends normally.
-    server.enqueue(Response::stream({R"({"type":"done"})" "\n", lines[0]}));
+    server.enqueue(Response::stream({ R"({"type":"done"})"
+                                      "\n",
+        lines[0] }));
     const auto done = collectEvents(open());
     EXPECT_FALSE(done.error);
-    EXPECT_EQ(done.events, QList<PreviewStreamEvent>{PreviewStreamEvent::done()});
-    server.enqueue(Response::stream({lines[0]}));
+    EXPECT_EQ(done.events, QList<PreviewStreamEvent> { PreviewStreamEvent::done() });
+    server.enqueue(Response::stream({ lines[0] }));
     const auto unfinished = collectEvents(open());
     EXPECT_FALSE(unfinished.error);
     EXPECT_EQ(unfinished.events.size(), 1);
@@ -107,7 +119,7 @@ TEST_F(PreviewStreamServiceTest, DeliversFieldsUntilDoneOrErrorAndSkipsBadLines)
 TEST_F(PreviewStreamServiceTest, BadLinesAreLoggedWithTheirFirst80Characters)
 {
     const QString line = QString(200, u'z');
-    server.setFallback(Response::stream({line.toUtf8()}));
+    server.setFallback(Response::stream({ line.toUtf8() }));
     LexoLog::setRevealPrivate(true);
     (void)collectEvents(open());
     LexoLog::setRevealPrivate(false);
@@ -132,7 +144,8 @@ TEST_F(PreviewStreamServiceTest, FailuresBeforeTheReplyAreThrownByTheCall)
 
 TEST_F(PreviewStreamServiceTest, DroppingTheStreamClosesTheConnectionQuietly)
 {
-    Response held = Response::stream({R"({"type":"field","field":"etymology","value":"x"})" "\n"});
+    Response held = Response::stream({ R"({"type":"field","field":"etymology","value":"x"})"
+                                       "\n" });
     held.hold = true;
     server.enqueue(held);
     {
@@ -145,20 +158,21 @@ TEST_F(PreviewStreamServiceTest, DroppingTheStreamClosesTheConnectionQuietly)
 
 TEST_F(PreviewStreamServiceTest, FetchDetailReadsTheStoredDetailWhateverItsReadiness)
 {
-    const auto extension = V3Extension{QStringLiteral("k"), QStringLiteral("标签"), V3ExtensionSource::user, QStringLiteral("v")};
+    const auto extension
+        = V3Extension { QStringLiteral("k"), QStringLiteral("标签"), V3ExtensionSource::user, QStringLiteral("v") };
     CachedDetailBag bag;
     bag.etymology = QStringLiteral("From Latin");
-    bag.synonyms = QJsonArray{QStringLiteral("sprint")};
+    bag.synonyms = QJsonArray { QStringLiteral("sprint") };
     struct Case {
         QByteArray data;
         CachedDetailFetch fetch;
     };
     const Case cases[] = {
-        {R"({"detailReady":false})", {std::nullopt, {}}},
-        {R"({"detailReady":true,"detail":null,"extensions":null})", {std::nullopt, {}}},
-        {R"({"detailReady":true,"detail":{"etymology":"From Latin","synonyms":["sprint"]},)"
-         R"("extensions":[{"key":"k","label":"标签","source":"USER","value":"v"}]})",
-         {bag, {extension}}},
+        { R"({"detailReady":false})", { std::nullopt, {} } },
+        { R"({"detailReady":true,"detail":null,"extensions":null})", { std::nullopt, {} } },
+        { R"({"detailReady":true,"detail":{"etymology":"From Latin","synonyms":["sprint"]},)"
+          R"("extensions":[{"key":"k","label":"标签","source":"USER","value":"v"}]})",
+            { bag, { extension } } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.data.toStdString());
@@ -173,7 +187,8 @@ TEST_F(PreviewStreamServiceTest, FetchDetailReadsTheStoredDetailWhateverItsReadi
 
 TEST_F(PreviewStreamServiceTest, FetchDetailFailsOnBadAnswersAndUnsafeIds)
 {
-    for (const QByteArray &data : {QByteArray(R"({"detail":{}})"), QByteArray(R"({"detailReady":true,"detail":{"usageNotes":3}})")}) {
+    for (const QByteArray &data :
+        { QByteArray(R"({"detail":{}})"), QByteArray(R"({"detailReady":true,"detail":{"usageNotes":3}})") }) {
         server.enqueue(Response::json(200, R"({"success":true,"data":)" + data + '}'));
         const auto error = errorOf<NetworkError>([&] { (void)fetch(QStringLiteral("u-1")); });
         ASSERT_TRUE(error);
@@ -185,7 +200,7 @@ TEST_F(PreviewStreamServiceTest, FetchDetailFailsOnBadAnswersAndUnsafeIds)
     (void)fetch(QStringLiteral("a/../../admin"));
     EXPECT_EQ(server.requests().last().path, "/api/vocabulary/words/a%2F..%2F..%2Fadmin/detail");
     const int sent = server.requestCount();
-    for (const QString &id : {QString(), QStringLiteral("."), QStringLiteral("..")}) {
+    for (const QString &id : { QString(), QStringLiteral("."), QStringLiteral("..") }) {
         const auto error = errorOf<NetworkError>([&] { (void)fetch(id); });
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), NetworkError::Kind::invalidURL);
@@ -196,9 +211,9 @@ TEST_F(PreviewStreamServiceTest, FetchDetailFailsOnBadAnswersAndUnsafeIds)
 TEST_F(PreviewStreamServiceTest, HasNoCache)
 {
     EXPECT_EQ(await(service.cachedDetail(QStringLiteral("u-1"))), std::nullopt);
-    service.prime({QStringLiteral("u-1"), QStringLiteral("u-2")});
+    service.prime({ QStringLiteral("u-1"), QStringLiteral("u-2") });
     EXPECT_EQ(server.requestCount(), 0);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -20,10 +20,10 @@ protected:
     FakeCrashReporter reporter;
     LogCapture log;
     bool consent = true;
-    ApiClient client{server.baseUrl(), injector, ApiClient::makeShortSession(), [this] {
-                         if (!consent)
-                             throw DomainError::aiConsentRequired();
-                     }};
+    ApiClient client { server.baseUrl(), injector, ApiClient::makeShortSession(), [this] {
+                          if (!consent)
+                              throw DomainError::aiConsentRequired();
+                      } };
 
     [[nodiscard]] int logCount(const QString &needle) const { return log.count(needle); }
 
@@ -40,8 +40,7 @@ protected:
 };
 
 // Pulls a stream one event at a time, so a test can act between events.
-template<typename Stream>
-class EventReader {
+template <typename Stream> class EventReader {
 public:
     explicit EventReader(Stream stream)
         : m_stream(std::move(stream))
@@ -56,15 +55,13 @@ private:
 };
 
 // Everything a stream delivers until it ends, and how it ended.
-template<typename Event>
-struct CollectedEvents {
+template <typename Event> struct CollectedEvents {
     QList<Event> events;
     std::exception_ptr error;
 };
 
 // Reads the whole stream in one task, as a screen does.
-template<typename Event>
-QCoro::Task<CollectedEvents<Event>> collectAll(NDJSONEventStream<Event> stream)
+template <typename Event> QCoro::Task<CollectedEvents<Event>> collectAll(NDJSONEventStream<Event> stream)
 {
     CollectedEvents<Event> out;
     try {
@@ -76,10 +73,9 @@ QCoro::Task<CollectedEvents<Event>> collectAll(NDJSONEventStream<Event> stream)
     co_return out;
 }
 
-template<typename Event>
-CollectedEvents<Event> collectEvents(NDJSONEventStream<Event> stream)
+template <typename Event> CollectedEvents<Event> collectEvents(NDJSONEventStream<Event> stream)
 {
     return await(collectAll(std::move(stream)));
 }
 
-}  // namespace lexo::test
+} // namespace lexo::test

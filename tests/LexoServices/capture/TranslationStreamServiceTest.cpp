@@ -17,21 +17,22 @@ using test::errorOf;
 using test::EventReader;
 using Kind = QuickTranslateStreamEvent::Kind;
 
-const QByteArray partialLine = R"({"type":"partial","partial":{"translation":"跑"}})" "\n";
-const QByteArray doneLine =
-    R"({"type":"done","result":{"content":"run","partOfSpeech":"v.","pronunciation":"","source":"ai","translation":"跑","word":"run"}})"
-    "\n";
+const QByteArray partialLine = R"({"type":"partial","partial":{"translation":"跑"}})"
+                               "\n";
+const QByteArray doneLine
+    = R"({"type":"done","result":{"content":"run","partOfSpeech":"v.","pronunciation":"","source":"ai","translation":"跑","word":"run"}})"
+      "\n";
 
 class TranslationStreamServiceTest : public test::StreamServiceTest {
 protected:
-    TranslationStreamService service{client, reporter};
+    TranslationStreamService service { client, reporter };
 
     QuickTranslateEventStream open(const QString &query) { return await(service.quickTranslate(query)); }
 };
 
 TEST_F(TranslationStreamServiceTest, SendsTheNormalisedTextAndDeliversEventsAsTheyArrive)
 {
-    Response held = Response::stream({partialLine});
+    Response held = Response::stream({ partialLine });
     held.hold = true;
     server.enqueue(held);
     EventReader<QuickTranslateEventStream> reader(open(QStringLiteral("  hello \t world ")));
@@ -63,16 +64,16 @@ TEST_F(TranslationStreamServiceTest, SendsTheNormalisedTextAndDeliversEventsAsTh
 
 TEST_F(TranslationStreamServiceTest, LeavesABreadcrumbWithTheLengthInCharacters)
 {
-    server.setFallback(Response::stream({doneLine}));
+    server.setFallback(Response::stream({ doneLine }));
     struct Case {
         QString query;
         QString sent;
         QString length;
     };
     const Case cases[] = {
-        {QStringLiteral("  hello \t world "), QStringLiteral("hello world"), QStringLiteral("11")},
-        {QStringLiteral("“C++” & A=B #1 中文…"), QStringLiteral("\"C++\" & A=B #1 中文..."), QStringLiteral("20")},
-        {QStringLiteral("e\u0301 👍🏽"), QStringLiteral("e\u0301 👍🏽"), QStringLiteral("3")},
+        { QStringLiteral("  hello \t world "), QStringLiteral("hello world"), QStringLiteral("11") },
+        { QStringLiteral("“C++” & A=B #1 中文…"), QStringLiteral("\"C++\" & A=B #1 中文..."), QStringLiteral("20") },
+        { QStringLiteral("e\u0301 👍🏽"), QStringLiteral("e\u0301 👍🏽"), QStringLiteral("3") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sent.toStdString());
@@ -84,14 +85,14 @@ TEST_F(TranslationStreamServiceTest, LeavesABreadcrumbWithTheLengthInCharacters)
         EXPECT_EQ(crumb.category, u"translation");
         EXPECT_EQ(crumb.message, u"quickTranslate started");
         EXPECT_EQ(crumb.level, CrashReporter::Level::info);
-        EXPECT_EQ(crumb.data, (QMap<QString, QString>{{QStringLiteral("query_len"), c.length}}));
+        EXPECT_EQ(crumb.data, (QMap<QString, QString> { { QStringLiteral("query_len"), c.length } }));
     }
 }
 
 TEST_F(TranslationStreamServiceTest, ABlankTextFailsAtOnceEvenWithoutConsent)
 {
     consent = false;
-    for (const QString &blank : {QString(), QStringLiteral("   \n\t "), QStringLiteral("\u200B\uFEFF")}) {
+    for (const QString &blank : { QString(), QStringLiteral("   \n\t "), QStringLiteral("\u200B\uFEFF") }) {
         const auto error = errorOf<DomainError>([&] { (void)open(blank); });
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), DomainError::Kind::invalidInput);
@@ -116,19 +117,33 @@ TEST_F(TranslationStreamServiceTest, EventsEndAtTheFirstDoneOrErrorAndBadLinesAr
         QList<QByteArray> lines;
         QList<Kind> events;
         int badLines;
-        int undecodable;  // bad lines that reach the JSON decoder (a blank one does not)
+        int undecodable; // bad lines that reach the JSON decoder (a blank one does not)
     };
     const Case cases[] = {
-        {"partial, partial, done, partial", {partialLine, partialLine, doneLine, partialLine},
-         {Kind::partial, Kind::partial, Kind::done}, 0, 0},
-        {"error without code", {partialLine, R"({"type":"error","message":"忙"})" "\n", partialLine},
-         {Kind::partial, Kind::error}, 0, 0},
-        {"error without message", {R"({"type":"error","code":"X"})" "\n", partialLine, doneLine},
-         {Kind::partial, Kind::done}, 1, 1},
-        {"unknown type and blank line", {R"({"type":"delta"})" "\n", "   \n", " \t" + partialLine.trimmed() + "\t \n"},
-         {Kind::partial}, 2, 1},
-        {"done lacking a field", {partialLine, R"({"type":"done","result":{"word":"run"}})" "\n"}, {Kind::partial}, 1, 1},
-        {"no lines", {}, {}, 0, 0},
+        { "partial, partial, done, partial", { partialLine, partialLine, doneLine, partialLine },
+            { Kind::partial, Kind::partial, Kind::done }, 0, 0 },
+        { "error without code",
+            { partialLine,
+                R"({"type":"error","message":"忙"})"
+                "\n",
+                partialLine },
+            { Kind::partial, Kind::error }, 0, 0 },
+        { "error without message",
+            { R"({"type":"error","code":"X"})"
+              "\n",
+                partialLine, doneLine },
+            { Kind::partial, Kind::done }, 1, 1 },
+        { "unknown type and blank line",
+            { R"({"type":"delta"})"
+              "\n",
+                "   \n", " \t" + partialLine.trimmed() + "\t \n" },
+            { Kind::partial }, 2, 1 },
+        { "done lacking a field",
+            { partialLine,
+                R"({"type":"done","result":{"word":"run"}})"
+                "\n" },
+            { Kind::partial }, 1, 1 },
+        { "no lines", {}, {}, 0, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,15 +157,16 @@ TEST_F(TranslationStreamServiceTest, EventsEndAtTheFirstDoneOrErrorAndBadLinesAr
         EXPECT_EQ(kinds, c.events);
         EXPECT_EQ(log.count(QStringLiteral("Bad NDJSON line · skipping"), QStringLiteral("lexo.sync")), c.badLines);
         EXPECT_EQ(log.count(QStringLiteral("NDJSON decode failed · type=QuickTranslateStreamEvent"),
-                            QStringLiteral("lexo.sync")),
-                  c.undecodable);
+                      QStringLiteral("lexo.sync")),
+            c.undecodable);
     }
 }
 
 TEST_F(TranslationStreamServiceTest, ABadLineIsLoggedWithoutItsText)
 {
     const QString secret = QStringLiteral("我的秘密句子") + QString(120, u'x');
-    server.setFallback(Response::stream({QString(u"{\"type\":\"partial\",\"partial\":\"" % secret % u"\n").toUtf8()}));
+    server.setFallback(
+        Response::stream({ QString(u"{\"type\":\"partial\",\"partial\":\"" % secret % u"\n").toUtf8() }));
     (void)collectEvents(open(QStringLiteral("run")));
     const auto lines = log.entries(QStringLiteral("lexo.sync"));
     ASSERT_EQ(lines.size(), 2);
@@ -175,7 +191,7 @@ TEST_F(TranslationStreamServiceTest, FailuresBeforeTheReplyAreThrownByTheCall)
     ASSERT_TRUE(expired);
     EXPECT_EQ(expired->kind(), AuthError::Kind::tokenExpired);
     EXPECT_EQ(server.requestCount(), 1);
-    EXPECT_EQ(injector.forceRefreshFlags, QList<bool>{false});
+    EXPECT_EQ(injector.forceRefreshFlags, QList<bool> { false });
     EXPECT_EQ(logCount(QStringLiteral("signpost end · quickTranslate")), 1);
 
     server.enqueue(Response::json(422, R"({"code":"INPUT_TOO_LONG","message":"太长了"})"));
@@ -194,7 +210,7 @@ TEST_F(TranslationStreamServiceTest, FailuresBeforeTheReplyAreThrownByTheCall)
 
 TEST_F(TranslationStreamServiceTest, ADroppedConnectionEndsTheStreamWithStreamAborted)
 {
-    Response dropping = Response::stream({partialLine, partialLine, doneLine});
+    Response dropping = Response::stream({ partialLine, partialLine, doneLine });
     dropping.framing = test::LoopbackServer::Framing::ContentLength;
     dropping.dropAfterBodyBytes = partialLine.size() + 10;
     server.enqueue(dropping);
@@ -213,7 +229,7 @@ TEST_F(TranslationStreamServiceTest, AHugeReplyInOneChunkIsDeliveredWhole)
     QByteArray body;
     for (int i = 0; i < count; ++i)
         body += partialLine;
-    server.enqueue(Response::stream({body + doneLine}));
+    server.enqueue(Response::stream({ body + doneLine }));
     const auto collected = collectEvents(open(QStringLiteral("run")));
     EXPECT_FALSE(collected.error);
     ASSERT_EQ(collected.events.size(), count + 1);
@@ -222,7 +238,7 @@ TEST_F(TranslationStreamServiceTest, AHugeReplyInOneChunkIsDeliveredWhole)
 
 TEST_F(TranslationStreamServiceTest, DroppingTheStreamClosesTheConnection)
 {
-    Response held = Response::stream({partialLine});
+    Response held = Response::stream({ partialLine });
     held.hold = true;
     server.enqueue(held);
     {
@@ -235,5 +251,5 @@ TEST_F(TranslationStreamServiceTest, DroppingTheStreamClosesTheConnection)
     EXPECT_EQ(log.entries(QStringLiteral("lexo.sync")).size(), 0);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -22,7 +22,7 @@ using test::LogCapture;
 // A monotonic clock that moves only when the test says so; sleepers wake as their time comes.
 class ManualClock {
 public:
-    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+    std::chrono::steady_clock::time_point now { std::chrono::hours(1) };
 
     QCoro::Task<void> sleep(std::chrono::milliseconds wait)
     {
@@ -30,10 +30,10 @@ public:
             ManualClock &clock;
             std::chrono::steady_clock::time_point time;
             bool await_ready() const { return clock.now >= time; }
-            void await_suspend(std::coroutine_handle<> handle) { clock.m_sleepers.push_back({time, handle}); }
-            void await_resume() const {}
+            void await_suspend(std::coroutine_handle<> handle) { clock.m_sleepers.push_back({ time, handle }); }
+            void await_resume() const { }
         };
-        co_await Until{*this, now + wait};
+        co_await Until { *this, now + wait };
     }
 
     void advance(std::chrono::milliseconds by)
@@ -83,8 +83,8 @@ public:
         co_return promptAnswer;
     }
 
-    std::unique_ptr<VoiceRecorder> makeRecorder(const QString &filePath, const VoiceRecorderSettings &s,
-                                                QString &failure) override
+    std::unique_ptr<VoiceRecorder> makeRecorder(
+        const QString &filePath, const VoiceRecorderSettings &s, QString &failure) override
     {
         paths.append(filePath);
         settings = s;
@@ -145,15 +145,15 @@ protected:
     test::TempFolder temp;
     ManualClock clock;
     FakeVoiceRecorderDevice device;
-    VoiceCaptureService service{device, temp.path(), [this] { return clock.now; },
-                                [this](std::chrono::milliseconds wait) { return clock.sleep(wait); }};
+    VoiceCaptureService service { device, temp.path(), [this] { return clock.now; },
+        [this](std::chrono::milliseconds wait) { return clock.sleep(wait); } };
 };
 
 TEST_F(VoiceCaptureServiceTest, RecordsIntoAPrivateFolderUnderFreshNames)
 {
     ASSERT_TRUE(start());
     EXPECT_TRUE(service.isRecording());
-    EXPECT_EQ(device.settings, (VoiceRecorderSettings{44'100, 1, VoiceRecorderSettings::Quality::high}));
+    EXPECT_EQ(device.settings, (VoiceRecorderSettings { 44'100, 1, VoiceRecorderSettings::Quality::high }));
     ASSERT_EQ(device.paths.size(), 1);
     const QFileInfo file(device.paths[0]);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^lexo-voice-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.m4a$"))
@@ -191,7 +191,7 @@ TEST_F(VoiceCaptureServiceTest, StopKeepsOnlyRecordingsOfTheMinimumLength)
         std::chrono::milliseconds length;
         bool kept;
     };
-    for (const Case c : {Case{500ms, false}, Case{599ms, false}, Case{600ms, true}, Case{2s, true}}) {
+    for (const Case c : { Case { 500ms, false }, Case { 599ms, false }, Case { 600ms, true }, Case { 2s, true } }) {
         SCOPED_TRACE(c.length.count());
         device.power = -10;
         ASSERT_TRUE(start());
@@ -231,7 +231,8 @@ TEST_F(VoiceCaptureServiceTest, LevelFollowsThePowerEveryTickAndChangesOnlyWhenI
         float power;
         float level;
     };
-    for (const Case c : {Case{-60, 0}, Case{-50, 0}, Case{-25, 0.5f}, Case{-10, 0.8f}, Case{0, 1}, Case{6, 1}}) {
+    for (const Case c :
+        { Case { -60, 0 }, Case { -50, 0 }, Case { -25, 0.5f }, Case { -10, 0.8f }, Case { 0, 1 }, Case { 6, 1 } }) {
         SCOPED_TRACE(c.power);
         device.power = c.power;
         advance(VoiceCaptureService::meterInterval);
@@ -279,20 +280,20 @@ TEST_F(VoiceCaptureServiceTest, FailedStartsLeaveTheServiceIdleAndSayWhy)
         int recordersMade;
     };
     const Case cases[] = {
-        {"denied", [](auto &d) { d.status = MicrophoneAuthorization::denied; },
-         QStringLiteral("Mic permission denied · voice record aborted"), 0},
-        {"restricted", [](auto &d) { d.status = MicrophoneAuthorization::restricted; },
-         QStringLiteral("Mic permission denied · voice record aborted"), 0},
-        {"prompt declined",
-         [](auto &d) {
-             d.status = MicrophoneAuthorization::notDetermined;
-             d.promptAnswer = false;
-         },
-         QStringLiteral("Mic permission denied · voice record aborted"), 0},
-        {"no recorder", [](auto &d) { d.makeFailure = QStringLiteral("no audio input device"); },
-         QStringLiteral("AVAudioRecorder init failed · no audio input device"), 1},
-        {"does not record", [](auto &d) { d.recordStarts = false; },
-         QStringLiteral("AVAudioRecorder.record() returned false"), 1},
+        { "denied", [](auto &d) { d.status = MicrophoneAuthorization::denied; },
+            QStringLiteral("Mic permission denied · voice record aborted"), 0 },
+        { "restricted", [](auto &d) { d.status = MicrophoneAuthorization::restricted; },
+            QStringLiteral("Mic permission denied · voice record aborted"), 0 },
+        { "prompt declined",
+            [](auto &d) {
+                d.status = MicrophoneAuthorization::notDetermined;
+                d.promptAnswer = false;
+            },
+            QStringLiteral("Mic permission denied · voice record aborted"), 0 },
+        { "no recorder", [](auto &d) { d.makeFailure = QStringLiteral("no audio input device"); },
+            QStringLiteral("AVAudioRecorder init failed · no audio input device"), 1 },
+        { "does not record", [](auto &d) { d.recordStarts = false; },
+            QStringLiteral("AVAudioRecorder.record() returned false"), 1 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,5 +331,5 @@ TEST_F(VoiceCaptureServiceTest, TheFirstStartAsksAndTheAnswerSticks)
     EXPECT_EQ(device.settingsOpened, 1);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -20,22 +20,23 @@ using test::errorOf;
 using test::EventReader;
 using Kind = QuickTranslateStreamEvent::Kind;
 
-const QByteArray partialLine = R"({"type":"partial","partial":{"translation":"你好"}})" "\n";
-const QByteArray doneLine =
-    R"({"type":"done","result":{"content":"hello","partOfSpeech":"int.","pronunciation":"","source":"ai","translation":"你好","word":"hello"}})"
-    "\n";
+const QByteArray partialLine = R"({"type":"partial","partial":{"translation":"你好"}})"
+                               "\n";
+const QByteArray doneLine
+    = R"({"type":"done","result":{"content":"hello","partOfSpeech":"int.","pronunciation":"","source":"ai","translation":"你好","word":"hello"}})"
+      "\n";
 // Binary audio that happens to contain a line break and something like a boundary.
 const QByteArray audio("ftypM4A \x00\x01\xff\r\n--Boundary-x\r\n\x7f", 29);
 
 class VoiceTranslateServiceTest : public test::StreamServiceTest {
 protected:
     test::TempFolder temp;
-    VoiceTranslateService service{client, reporter};
+    VoiceTranslateService service { client, reporter };
 
     QUrl recording(const QByteArray &bytes = audio)
     {
-        const QString path = temp.filePath(QStringLiteral("lexo-voice-%1.m4a")
-                                               .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
+        const QString path = temp.filePath(
+            QStringLiteral("lexo-voice-%1.m4a").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -46,7 +47,7 @@ protected:
 
 TEST_F(VoiceTranslateServiceTest, UploadsTheRecordingAsOneMultipartPart)
 {
-    server.setFallback(Response::stream({partialLine, doneLine}));
+    server.setFallback(Response::stream({ partialLine, doneLine }));
     QList<QByteArray> boundaries;
     for (int upload = 0; upload < 2; ++upload) {
         const QUrl file = recording();
@@ -66,10 +67,15 @@ TEST_F(VoiceTranslateServiceTest, UploadsTheRecordingAsOneMultipartPart)
         ASSERT_TRUE(contentType.startsWith(prefix)) << contentType.toStdString();
         const QByteArray boundary = contentType.mid(prefix.size() - qsizetype(strlen("Boundary-")));
         boundaries.append(boundary);
-        EXPECT_EQ(request.body, "--" + boundary + "\r\n"
-                                "Content-Disposition: form-data; name=\"audio\"; filename=\"recording.m4a\"\r\n"
-                                "Content-Type: audio/mp4\r\n\r\n" + audio + "\r\n"
-                                "--" + boundary + "--\r\n");
+        EXPECT_EQ(request.body,
+            "--" + boundary
+                + "\r\n"
+                  "Content-Disposition: form-data; name=\"audio\"; filename=\"recording.m4a\"\r\n"
+                  "Content-Type: audio/mp4\r\n\r\n"
+                + audio
+                + "\r\n"
+                  "--"
+                + boundary + "--\r\n");
     }
     EXPECT_NE(boundaries[0], boundaries[1]);
 
@@ -77,7 +83,8 @@ TEST_F(VoiceTranslateServiceTest, UploadsTheRecordingAsOneMultipartPart)
     EXPECT_EQ(reporter.breadcrumbs[0].category, u"translation");
     EXPECT_EQ(reporter.breadcrumbs[0].message, u"voiceTranslate started");
     EXPECT_EQ(reporter.breadcrumbs[0].level, CrashReporter::Level::info);
-    EXPECT_EQ(reporter.breadcrumbs[0].data, (QMap<QString, QString>{{QStringLiteral("bytes"), QStringLiteral("29")}}));
+    EXPECT_EQ(
+        reporter.breadcrumbs[0].data, (QMap<QString, QString> { { QStringLiteral("bytes"), QStringLiteral("29") } }));
 }
 
 TEST_F(VoiceTranslateServiceTest, TheRecordingIsGoneHoweverTheStreamEnds)
@@ -89,11 +96,15 @@ TEST_F(VoiceTranslateServiceTest, TheRecordingIsGoneHoweverTheStreamEnds)
         bool aborted;
     };
     const Case cases[] = {
-        {"done", {partialLine, doneLine, partialLine}, {Kind::partial, Kind::done}, false},
-        {"error event", {R"({"type":"error","message":"听不清","code":"ASR_EMPTY"})" "\n", partialLine}, {Kind::error}, false},
-        {"no lines", {}, {}, false},
-        {"bad line", {"{oops\n", partialLine}, {Kind::partial}, false},
-        {"dropped connection", {partialLine, doneLine}, {Kind::partial}, true},
+        { "done", { partialLine, doneLine, partialLine }, { Kind::partial, Kind::done }, false },
+        { "error event",
+            { R"({"type":"error","message":"听不清","code":"ASR_EMPTY"})"
+              "\n",
+                partialLine },
+            { Kind::error }, false },
+        { "no lines", {}, {}, false },
+        { "bad line", { "{oops\n", partialLine }, { Kind::partial }, false },
+        { "dropped connection", { partialLine, doneLine }, { Kind::partial }, true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,13 +129,13 @@ TEST_F(VoiceTranslateServiceTest, TheRecordingIsGoneHoweverTheStreamEnds)
         EXPECT_FALSE(QFile::exists(file.toLocalFile()));
     }
     EXPECT_EQ(log.count(QStringLiteral("Bad voice NDJSON · skip · <private> · type=QuickTranslateStreamEvent"),
-                        QStringLiteral("lexo.sync")),
-              1);
+                  QStringLiteral("lexo.sync")),
+        1);
 }
 
 TEST_F(VoiceTranslateServiceTest, CancellingTheReaderDeletesTheRecording)
 {
-    Response held = Response::stream({partialLine});
+    Response held = Response::stream({ partialLine });
     held.hold = true;
     server.enqueue(held);
     const QUrl file = recording();
@@ -137,7 +148,7 @@ TEST_F(VoiceTranslateServiceTest, CancellingTheReaderDeletesTheRecording)
     EXPECT_TRUE(server.waitForPeerClosed(1));
 
     // A stream that is dropped before it is ever read lets go of the file too.
-    server.enqueue(Response::stream({partialLine}));
+    server.enqueue(Response::stream({ partialLine }));
     const QUrl unread = recording();
     (void)open(unread);
     EXPECT_FALSE(QFile::exists(unread.toLocalFile()));
@@ -147,14 +158,15 @@ TEST_F(VoiceTranslateServiceTest, EveryFailureBeforeTheStreamDeletesTheRecording
 {
     struct Case {
         const char *name;
-        std::optional<Response> reply;  // none: consent is missing and nothing is sent
+        std::optional<Response> reply; // none: consent is missing and nothing is sent
         QString code;
     };
     const Case cases[] = {
-        {"consent missing", std::nullopt, QStringLiteral("domain.ai_consent_required")},
-        {"401", Response::json(401, "{}"), QStringLiteral("auth.token_expired")},
-        {"4xx", Response::json(413, R"({"code":"INPUT_TOO_LONG","message":"录音太长"})"), QStringLiteral("domain.invalid_input")},
-        {"5xx", Response::json(503, "busy"), QStringLiteral("network.http_503")},
+        { "consent missing", std::nullopt, QStringLiteral("domain.ai_consent_required") },
+        { "401", Response::json(401, "{}"), QStringLiteral("auth.token_expired") },
+        { "4xx", Response::json(413, R"({"code":"INPUT_TOO_LONG","message":"录音太长"})"),
+            QStringLiteral("domain.invalid_input") },
+        { "5xx", Response::json(503, "busy"), QStringLiteral("network.http_503") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,5 +201,5 @@ TEST_F(VoiceTranslateServiceTest, AMissingRecordingFailsBeforeAnythingElse)
     EXPECT_EQ(server.requestCount(), 0);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

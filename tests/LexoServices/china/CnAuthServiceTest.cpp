@@ -1,8 +1,8 @@
-#include "LexoServices/china/CnAuthHeaderInjector.h"
 #include "LexoServices/china/CnAuthService.h"
+#include "LexoServices/api/HttpRequest.h"
+#include "LexoServices/china/CnAuthHeaderInjector.h"
 #include "LexoServices/china/CnOtpClient.h"
 #include "LexoServices/china/CnTokenStoring.h"
-#include "LexoServices/api/HttpRequest.h"
 
 #include "LexoServices/api/ApiClientFixture.h"
 #include "LexoServices/identity/IdentityFakes.h"
@@ -81,7 +81,7 @@ public:
     }
     void answerWith(int index, const QString &access, const QString &refresh, double expiresIn = 3600)
     {
-        release(index, [=] { return CnTokenPairResponse{access, refresh, expiresIn}; });
+        release(index, [=] { return CnTokenPairResponse { access, refresh, expiresIn }; });
     }
     void fail(int index, NetworkError error)
     {
@@ -93,26 +93,26 @@ private:
         Call *call;
         bool await_ready() const noexcept { return bool(call->answer); }
         void await_suspend(std::coroutine_handle<> waiter) noexcept { call->waiter = waiter; }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
 
     QCoro::Task<CnTokenPairResponse> hold(QString operation, QString argument, std::optional<QString> bearer)
     {
-        auto call = std::make_shared<Call>(Call{operation, argument, bearer, {}, {}});
+        auto call = std::make_shared<Call>(Call { operation, argument, bearer, {}, {} });
         calls.append(call);
-        co_await Answered{call.get()};
+        co_await Answered { call.get() };
         co_return call->answer();
     }
 };
 
 QString anonymousToken(const QString &uid)
 {
-    return test::fakeJwt({{"sub", uid}, {"sign_in_provider", "anonymous"}});
+    return test::fakeJwt({ { "sub", uid }, { "sign_in_provider", "anonymous" } });
 }
 
 QString phoneToken(const QString &uid)
 {
-    return test::fakeJwt({{"sub", uid}, {"sign_in_provider", "phone"}});
+    return test::fakeJwt({ { "sub", uid }, { "sign_in_provider", "phone" } });
 }
 
 class CnAuthServiceTest : public ::testing::Test {
@@ -132,10 +132,10 @@ TEST_F(CnAuthServiceTest, StartsFromTheStoredSetAndDropsOneWithoutAUser)
 {
     EXPECT_EQ(makeService()->state(), S::signedOut());
 
-    store.set = CnTokenSet{"h.%%%.s", "r", now + 3600, QString("13812345678")};
+    store.set = CnTokenSet { "h.%%%.s", "r", now + 3600, QString("13812345678") };
     EXPECT_EQ(makeService()->state(), S::signedIn("13812345678", std::nullopt, QString("138****5678")));
 
-    store.set = CnTokenSet{"no-claims", "r", now + 3600, std::nullopt};
+    store.set = CnTokenSet { "no-claims", "r", now + 3600, std::nullopt };
     EXPECT_EQ(makeService()->state(), S::signedOut());
     EXPECT_EQ(store.set, std::nullopt);
     EXPECT_TRUE(client.calls.isEmpty());
@@ -153,11 +153,11 @@ TEST_F(CnAuthServiceTest, ConcurrentEnsureSessionCallsShareOneAnonymousRequest)
     test::await(std::move(first));
     test::await(std::move(second));
     EXPECT_EQ(service->state(), S::anonymous("anon-1"));
-    EXPECT_EQ(store.set, (CnTokenSet{anonymousToken("anon-1"), "r-1", now + 3600, std::nullopt}));
+    EXPECT_EQ(store.set, (CnTokenSet { anonymousToken("anon-1"), "r-1", now + 3600, std::nullopt }));
     ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 2; }));
-    EXPECT_EQ(recorder.states, (QList<S>{S::signedOut(), S::anonymous("anon-1")}));
+    EXPECT_EQ(recorder.states, (QList<S> { S::signedOut(), S::anonymous("anon-1") }));
 
-    test::await(service->ensureSession());  // a set is stored: nothing more
+    test::await(service->ensureSession()); // a set is stored: nothing more
     EXPECT_EQ(client.count("anonymous"), 1);
 }
 
@@ -173,8 +173,8 @@ TEST_F(CnAuthServiceTest, AnUnreachableServerLeavesSignedOutAndTheNextCallTriesA
     auto again = service->ensureSession();
     client.fail(1, NetworkError::httpStatus(503));
     test::await(std::move(again));
-    EXPECT_TRUE(log.contains("CN anonymous sign-in failed · network.http_503 · apiBase=https://api.example.test",
-                             "lexo.auth"));
+    EXPECT_TRUE(
+        log.contains("CN anonymous sign-in failed · network.http_503 · apiBase=https://api.example.test", "lexo.auth"));
     EXPECT_EQ(client.count("anonymous"), 2);
 }
 
@@ -184,7 +184,7 @@ TEST_F(CnAuthServiceTest, AnAnonymousAnswerArrivingAfterALoginIsDropped)
     auto anonymous = service->ensureSession();
     auto login = service->login("13812345678", "123456");
     ASSERT_EQ(client.calls.size(), 2);
-    EXPECT_EQ(client.calls[1]->bearer, std::nullopt);  // signedOut: no bearer
+    EXPECT_EQ(client.calls[1]->bearer, std::nullopt); // signedOut: no bearer
     client.answerWith(1, phoneToken("user-1"), "r-login");
     test::await(std::move(login));
     client.answerWith(0, anonymousToken("anon-1"), "r-anon");
@@ -197,7 +197,7 @@ TEST_F(CnAuthServiceTest, AnAnonymousAnswerArrivingAfterALoginIsDropped)
 
 TEST_F(CnAuthServiceTest, LoginFromAnAnonymousSessionSendsItsTokenAsBearer)
 {
-    store.set = CnTokenSet{anonymousToken("anon-1"), "r-anon", now + 3600, std::nullopt};
+    store.set = CnTokenSet { anonymousToken("anon-1"), "r-anon", now + 3600, std::nullopt };
     auto service = makeService();
     auto login = service->login("13812345678", "123456");
     EXPECT_EQ(client.calls.at(0)->bearer, anonymousToken("anon-1"));
@@ -214,7 +214,7 @@ TEST_F(CnAuthServiceTest, LoginFromAnAnonymousSessionSendsItsTokenAsBearer)
 
 TEST_F(CnAuthServiceTest, TokensAreRefreshedSixtySecondsBeforeExpiryOnceForConcurrentCallers)
 {
-    store.set = CnTokenSet{phoneToken("user-1"), "r-1", now + 61, QString("13812345678")};
+    store.set = CnTokenSet { phoneToken("user-1"), "r-1", now + 61, QString("13812345678") };
     auto service = makeService();
     EXPECT_EQ(test::await(service->validAccessToken(false)), phoneToken("user-1"));
     EXPECT_TRUE(client.calls.isEmpty());
@@ -229,7 +229,7 @@ TEST_F(CnAuthServiceTest, TokensAreRefreshedSixtySecondsBeforeExpiryOnceForConcu
     EXPECT_EQ(test::await(std::move(a)), QString("access-2"));
     EXPECT_EQ(test::await(std::move(b)), QString("access-2"));
     EXPECT_EQ(test::await(std::move(c)), QString("access-2"));
-    EXPECT_EQ(store.set, (CnTokenSet{"access-2", "r-2", now + 3600, QString("13812345678")}));
+    EXPECT_EQ(store.set, (CnTokenSet { "access-2", "r-2", now + 3600, QString("13812345678") }));
     EXPECT_EQ(service->state(), S::signedIn("user-1", std::nullopt, QString("138****5678")));
 
     // The next forced call makes a new request.
@@ -241,7 +241,7 @@ TEST_F(CnAuthServiceTest, TokensAreRefreshedSixtySecondsBeforeExpiryOnceForConcu
 
 TEST_F(CnAuthServiceTest, ARefreshAnswered500KeepsTheSetAnd401SignsOutOnce)
 {
-    store.set = CnTokenSet{phoneToken("user-1"), "r-1", now + 3600, QString("13812345678")};
+    store.set = CnTokenSet { phoneToken("user-1"), "r-1", now + 3600, QString("13812345678") };
     auto service = makeService();
     test::StateRecorder recorder;
     recorder.start(service->stateStream());
@@ -259,15 +259,16 @@ TEST_F(CnAuthServiceTest, ARefreshAnswered500KeepsTheSetAnd401SignsOutOnce)
     EXPECT_TRUE(log.contains("CN refresh rejected · status=401 · signing out", "lexo.auth"));
     ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 2; }));
     test::drainEvents();
-    EXPECT_EQ(recorder.states, (QList<S>{S::signedIn("user-1", std::nullopt, QString("138****5678")), S::signedOut()}));
+    EXPECT_EQ(
+        recorder.states, (QList<S> { S::signedIn("user-1", std::nullopt, QString("138****5678")), S::signedOut() }));
 }
 
 TEST_F(CnAuthServiceTest, AStale401DoesNotSignOutTheLoginThatReplacedItsSet)
 {
-    store.set = CnTokenSet{phoneToken("user-1"), "r-old", now + 10, QString("13812345678")};
+    store.set = CnTokenSet { phoneToken("user-1"), "r-old", now + 10, QString("13812345678") };
     auto service = makeService();
-    auto refresh = service->validAccessToken(false);  // expiring: a refresh goes out
-    auto login = service->login("13900000000", "123456");  // signed in already: no bearer to wait for
+    auto refresh = service->validAccessToken(false); // expiring: a refresh goes out
+    auto login = service->login("13900000000", "123456"); // signed in already: no bearer to wait for
     ASSERT_EQ(client.calls.size(), 2);
     EXPECT_EQ(client.calls[1]->bearer, std::nullopt);
     client.answerWith(1, phoneToken("user-2"), "r-login");
@@ -293,7 +294,7 @@ TEST_F(CnAuthServiceTest, AStale401DoesNotSignOutTheLoginThatReplacedItsSet)
 
 TEST_F(CnAuthServiceTest, SignOutClearsAndPublishesOnce)
 {
-    store.set = CnTokenSet{anonymousToken("anon-1"), "r", now + 3600, std::nullopt};
+    store.set = CnTokenSet { anonymousToken("anon-1"), "r", now + 3600, std::nullopt };
     auto service = makeService();
     test::StateRecorder recorder;
     recorder.start(service->stateStream());
@@ -302,7 +303,7 @@ TEST_F(CnAuthServiceTest, SignOutClearsAndPublishesOnce)
     EXPECT_EQ(store.set, std::nullopt);
     ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 2; }));
     test::drainEvents();
-    EXPECT_EQ(recorder.states, (QList<S>{S::anonymous("anon-1"), S::signedOut()}));
+    EXPECT_EQ(recorder.states, (QList<S> { S::anonymous("anon-1"), S::signedOut() }));
     EXPECT_EQ(log.count("CN signed out", "lexo.auth"), 2);
 }
 
@@ -310,7 +311,7 @@ TEST_F(CnAuthServiceTest, TheChinaInjectorCarriesTheSessionToken)
 {
     test::TempSettings settings;
     SettingsUserDefaults defaults(settings.settings());
-    store.set = CnTokenSet{phoneToken("user-1"), "r-1", now + 3600, QString("13812345678")};
+    store.set = CnTokenSet { phoneToken("user-1"), "r-1", now + 3600, QString("13812345678") };
     auto service = makeService();
     CnAuthHeaderInjector injector(*service, defaults);
     HttpRequest request;
@@ -325,9 +326,9 @@ TEST_F(CnAuthServiceTest, TheChinaInjectorCarriesTheSessionToken)
 
     // No token or phone number ever reaches the log in the clear.
     const QString text = log.allText();
-    for (const QString &secret : {phoneToken("user-1"), QString("r-1"), QString("13812345678"), QString("user-1")})
+    for (const QString &secret : { phoneToken("user-1"), QString("r-1"), QString("13812345678"), QString("user-1") })
         EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

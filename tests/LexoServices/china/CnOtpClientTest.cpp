@@ -1,5 +1,5 @@
-#include "LexoServices/api/ApiClient.h"
 #include "LexoServices/china/CnOtpClient.h"
+#include "LexoServices/api/ApiClient.h"
 
 #include "LexoServices/api/ApiClientFixture.h"
 
@@ -21,7 +21,7 @@ class CnOtpClientTest : public ::testing::Test {
 protected:
     test::LogCapture log;
     LoopbackServer server;
-    CnOtpClient client{server.baseUrl(), ApiClient::makeShortSession()};
+    CnOtpClient client { server.baseUrl(), ApiClient::makeShortSession() };
 
     NetworkError failure(QCoro::Task<CnTokenPairResponse> &&task)
     {
@@ -40,19 +40,19 @@ TEST_F(CnOtpClientTest, EachOperationPostsItsBodyWithoutIdentityHeaders)
 
     test::await(client.sendSMS("13812345678"));
     EXPECT_EQ(test::await(client.verifySMS("13812345678", "123456", std::nullopt)),
-              (CnTokenPairResponse{"a-1", "r-1", 7200}));
+        (CnTokenPairResponse { "a-1", "r-1", 7200 }));
     test::await(client.verifySMS("13812345678", "123456", QString("anon-access")));
     test::await(client.refreshToken("r-0"));
     test::await(client.signInAnonymously());
 
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 5);
-    const QList<std::pair<QByteArray, QByteArray>> expected{
-        {"/api/auth/cn/sms/send", R"({"phoneNumber":"13812345678"})"},
-        {"/api/auth/cn/sms/verify", R"({"code":"123456","phoneNumber":"13812345678"})"},
-        {"/api/auth/cn/sms/verify", R"({"code":"123456","phoneNumber":"13812345678"})"},
-        {"/api/auth/cn/token/refresh", R"({"refreshToken":"r-0"})"},
-        {"/api/auth/cn/anonymous", "{}"},
+    const QList<std::pair<QByteArray, QByteArray>> expected {
+        { "/api/auth/cn/sms/send", R"({"phoneNumber":"13812345678"})" },
+        { "/api/auth/cn/sms/verify", R"({"code":"123456","phoneNumber":"13812345678"})" },
+        { "/api/auth/cn/sms/verify", R"({"code":"123456","phoneNumber":"13812345678"})" },
+        { "/api/auth/cn/token/refresh", R"({"refreshToken":"r-0"})" },
+        { "/api/auth/cn/anonymous", "{}" },
     };
     for (int i = 0; i < requests.size(); ++i) {
         SCOPED_TRACE(i);
@@ -71,8 +71,8 @@ TEST_F(CnOtpClientTest, EachOperationPostsItsBodyWithoutIdentityHeaders)
 
 TEST_F(CnOtpClientTest, AnswersThatDoNotDecodeNameTheirDataType)
 {
-    for (const QByteArray &body : {QByteArray(R"({"success":true})"),
-                                   QByteArray(R"({"success":true,"data":{"accessToken":"a","refreshToken":"r"}})")}) {
+    for (const QByteArray &body : { QByteArray(R"({"success":true})"),
+             QByteArray(R"({"success":true,"data":{"accessToken":"a","refreshToken":"r"}})") }) {
         SCOPED_TRACE(body.toStdString());
         server.enqueue(Response::json(200, body));
         log.clear();
@@ -109,5 +109,5 @@ TEST_F(CnOtpClientTest, StatusesAndTransportFailuresBecomeNetworkErrors)
     EXPECT_FALSE(log.allText().contains("r-1"));
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

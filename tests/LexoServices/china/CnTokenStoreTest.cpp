@@ -24,7 +24,7 @@ class CnKeychainTokenStoreTest : public ::testing::Test {
 protected:
     test::LogCapture log;
     test::InMemorySecretStore keychain;
-    CnKeychainTokenStore store{keychain};
+    CnKeychainTokenStore store { keychain };
 };
 
 TEST_F(CnKeychainTokenStoreTest, SavesOneSetAndReadsItBack)
@@ -34,26 +34,26 @@ TEST_F(CnKeychainTokenStoreTest, SavesOneSetAndReadsItBack)
     EXPECT_TRUE(log.entries("lexo.auth").isEmpty());
     keychain.removals = 0;
 
-    const CnTokenSet anonymous{"access-1", "refresh-1", 1740000000.5, std::nullopt};
+    const CnTokenSet anonymous { "access-1", "refresh-1", 1740000000.5, std::nullopt };
     store.save(anonymous);
     EXPECT_EQ(QJsonDocument::fromJson(keychain.items.value(kKey)).object().keys(),
-              (QStringList{"accessExpiresAt", "accessToken", "refreshToken"}));
+        (QStringList { "accessExpiresAt", "accessToken", "refreshToken" }));
     EXPECT_EQ(store.load(), anonymous);
 
-    const CnTokenSet signedIn{"access-2", "refresh-2", 1740003600, QString("13812345678")};
+    const CnTokenSet signedIn { "access-2", "refresh-2", 1740003600, QString("13812345678") };
     store.save(signedIn);
     EXPECT_EQ(keychain.items.size(), 1);
     EXPECT_EQ(keychain.removals, 0) << "a save replaces; it never deletes first";
     EXPECT_EQ(store.load(), signedIn);
 
     keychain.items.insert(kKey, R"({"accessToken":"a","refreshToken":"r","accessExpiresAt":5,"extra":true})");
-    EXPECT_EQ(store.load(), (CnTokenSet{"a", "r", 5, std::nullopt}));
+    EXPECT_EQ(store.load(), (CnTokenSet { "a", "r", 5, std::nullopt }));
 }
 
 TEST_F(CnKeychainTokenStoreTest, ACorruptItemIsDeletedOnLoad)
 {
-    for (const QByteArray &corrupt : {QByteArray("not json"), QByteArray(R"({"accessToken":"a","refreshToken":"r"})"),
-                                      QByteArray(R"({"accessToken":1,"refreshToken":"r","accessExpiresAt":5})")}) {
+    for (const QByteArray &corrupt : { QByteArray("not json"), QByteArray(R"({"accessToken":"a","refreshToken":"r"})"),
+             QByteArray(R"({"accessToken":1,"refreshToken":"r","accessExpiresAt":5})") }) {
         SCOPED_TRACE(corrupt.toStdString());
         keychain.items.insert(kKey, corrupt);
         log.clear();
@@ -73,7 +73,7 @@ TEST_F(CnKeychainTokenStoreTest, AnItemThatCouldNotBeReadIsNeitherReplacedNorDel
     EXPECT_EQ(store.load(), std::nullopt);
     EXPECT_TRUE(log.contains("CN keychain load failed · OSStatus=7", "lexo.auth"));
 
-    store.save(CnTokenSet{"new", "new", 9, std::nullopt});
+    store.save(CnTokenSet { "new", "new", 9, std::nullopt });
     store.clear();
     EXPECT_TRUE(log.contains("CN keychain save failed · OSStatus=7", "lexo.auth"));
     EXPECT_TRUE(log.contains("CN keychain clear failed · OSStatus=7", "lexo.auth"));
@@ -88,10 +88,10 @@ TEST_F(CnKeychainTokenStoreTest, AnItemThatCouldNotBeReadIsNeitherReplacedNorDel
 
 TEST(CnTokenSet, AccessIsValidUntilTheLeewayBeforeExpiry)
 {
-    const CnTokenSet set{"a", "r", 1000, std::nullopt};
+    const CnTokenSet set { "a", "r", 1000, std::nullopt };
     EXPECT_FALSE(set.isAccessValid(940, 60));
     EXPECT_TRUE(set.isAccessValid(939.999, 60));
-    EXPECT_FALSE(CnTokenSet({"a", "r", std::nan(""), std::nullopt}).isAccessValid(0, 60));
+    EXPECT_FALSE(CnTokenSet({ "a", "r", std::nan(""), std::nullopt }).isAccessValid(0, 60));
 }
 
 TEST(CnAuthState, DerivedFromTheTokenClaimsOrThePhoneNumber)
@@ -103,18 +103,18 @@ TEST(CnAuthState, DerivedFromTheTokenClaimsOrThePhoneNumber)
         CnTokenSet set;
         S state;
     };
-    const QList<Case> cases{
-        {"anonymous provider", {token({{"sub", "u-1"}, {"sign_in_provider", "anonymous"}}), "r", 0, {}},
-         S::anonymous("u-1")},
-        {"other provider", {token({{"sub", "u-1"}, {"sign_in_provider", "Anonymous"}}), "r", 0, {}},
-         S::signedIn("u-1")},
-        {"no provider, phone", {token({{"sub", "u-2"}}), "r", 0, QString("13812345678")},
-         S::signedIn("u-2", std::nullopt, QString("138****5678"))},
-        {"undecodable middle, phone", {"h.%%%.s", "r", 0, QString("13812345678")},
-         S::signedIn("13812345678", std::nullopt, QString("138****5678"))},
-        {"short phone shown whole", {"x", "r", 0, QString("1234567")},
-         S::signedIn("1234567", std::nullopt, QString("1234567"))},
-        {"nothing to go by", {"x", "r", 0, {}}, S::signedOut()},
+    const QList<Case> cases {
+        { "anonymous provider", { token({ { "sub", "u-1" }, { "sign_in_provider", "anonymous" } }), "r", 0, {} },
+            S::anonymous("u-1") },
+        { "other provider", { token({ { "sub", "u-1" }, { "sign_in_provider", "Anonymous" } }), "r", 0, {} },
+            S::signedIn("u-1") },
+        { "no provider, phone", { token({ { "sub", "u-2" } }), "r", 0, QString("13812345678") },
+            S::signedIn("u-2", std::nullopt, QString("138****5678")) },
+        { "undecodable middle, phone", { "h.%%%.s", "r", 0, QString("13812345678") },
+            S::signedIn("13812345678", std::nullopt, QString("138****5678")) },
+        { "short phone shown whole", { "x", "r", 0, QString("1234567") },
+            S::signedIn("1234567", std::nullopt, QString("1234567")) },
+        { "nothing to go by", { "x", "r", 0, {} }, S::signedOut() },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,15 +127,15 @@ TEST(CnAuthState, PhoneMaskCountsUserPerceivedCharacters)
     EXPECT_EQ(CnAuthService::maskPhoneNumber("1234567"), "1234567");
     EXPECT_EQ(CnAuthService::maskPhoneNumber("12345678"), "123****5678");
     EXPECT_EQ(CnAuthService::maskPhoneNumber(""), "");
-    const QString flag = QString::fromUtf8("\U0001F1E8\U0001F1F3");  // one character, four UTF-16 units
+    const QString flag = QString::fromUtf8("\U0001F1E8\U0001F1F3"); // one character, four UTF-16 units
     EXPECT_EQ(CnAuthService::maskPhoneNumber(flag + "2345678"), flag + "23****5678");
 }
 
 TEST(CnJwtPayload, ClaimsOfTheWrongTypeGiveNone)
 {
-    EXPECT_EQ(CnJwtPayload::decodeClaims(test::fakeJwt({{"sub", 5}})), std::nullopt);
-    EXPECT_EQ(CnJwtPayload::decodeClaims(test::fakeJwt({{"sub", QJsonValue()}, {"exp", 1}})),
-              (CnJwtPayload::Claims{std::nullopt, std::nullopt}));
+    EXPECT_EQ(CnJwtPayload::decodeClaims(test::fakeJwt({ { "sub", 5 } })), std::nullopt);
+    EXPECT_EQ(CnJwtPayload::decodeClaims(test::fakeJwt({ { "sub", QJsonValue() }, { "exp", 1 } })),
+        (CnJwtPayload::Claims { std::nullopt, std::nullopt }));
     EXPECT_EQ(CnJwtPayload::decodeClaims("a..b"), std::nullopt);
 }
 
@@ -143,7 +143,7 @@ TEST(CnKeychainTokenStoreIntegration, StoresReloadsAndClearsInARealSecretService
 {
     LEXO_RUN_IN_KEYRING_SESSION();
     KeychainSecretStore keychain(QString::fromLatin1(CnKeychainTokenStore::service));
-    const CnTokenSet set{"access-1", "refresh-1", 1740000000, QString("13812345678")};
+    const CnTokenSet set { "access-1", "refresh-1", 1740000000, QString("13812345678") };
     {
         CnKeychainTokenStore store(keychain);
         EXPECT_EQ(store.load(), std::nullopt);
@@ -155,5 +155,5 @@ TEST(CnKeychainTokenStoreIntegration, StoresReloadsAndClearsInARealSecretService
     EXPECT_EQ(relaunched.load(), std::nullopt);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -14,11 +14,11 @@
 namespace lexo {
 namespace {
 
-const QJsonObject deploymentKeys{
-    {"LexoDefaultApiBaseURLIntl", "https://intl.default.test"},
-    {"LexoDefaultApiBaseURLCn", "https://cn.default.test"},
-    {"LexoAppStoreURLIntl", "https://apps.example/app/lexo/id11"},
-    {"LexoAppStoreURLCn", "https://apps.example/cn/app/lexo/id22"},
+const QJsonObject deploymentKeys {
+    { "LexoDefaultApiBaseURLIntl", "https://intl.default.test" },
+    { "LexoDefaultApiBaseURLCn", "https://cn.default.test" },
+    { "LexoAppStoreURLIntl", "https://apps.example/app/lexo/id11" },
+    { "LexoAppStoreURLCn", "https://apps.example/cn/app/lexo/id22" },
 };
 
 // A configuration as one process would resolve it, from its own environment and bundle keys.
@@ -32,8 +32,8 @@ LexoConfig configFor(QHash<QString, QString> environment, QJsonObject bundle)
 }
 
 // One environment variable (unset when none) against one bundle key (missing when undefined).
-LexoConfig configWith(const QString &variable, const std::optional<QString> &env, const QString &key,
-                      const QJsonValue &bundle)
+LexoConfig configWith(
+    const QString &variable, const std::optional<QString> &env, const QString &key, const QJsonValue &bundle)
 {
     QHash<QString, QString> environment;
     if (env)
@@ -52,19 +52,20 @@ TEST(LexoConfig, RegionResolution)
         LexoRegion expected;
     };
     const Case cases[] = {
-        {QStringLiteral(" CN\n"), QJsonValue::Undefined, LexoRegion::cn},
-        {QStringLiteral("mars"), "cn", LexoRegion::cn},
-        {QStringLiteral("intl"), "cn", LexoRegion::intl},
-        {QStringLiteral(""), " Cn ", LexoRegion::cn},
-        {std::nullopt, "InTl", LexoRegion::intl},
-        {std::nullopt, "mars", LexoRegion::intl},
-        {std::nullopt, 86, LexoRegion::intl},
-        {std::nullopt, QJsonValue::Undefined, LexoRegion::intl},
+        { QStringLiteral(" CN\n"), QJsonValue::Undefined, LexoRegion::cn },
+        { QStringLiteral("mars"), "cn", LexoRegion::cn },
+        { QStringLiteral("intl"), "cn", LexoRegion::intl },
+        { QStringLiteral(""), " Cn ", LexoRegion::cn },
+        { std::nullopt, "InTl", LexoRegion::intl },
+        { std::nullopt, "mars", LexoRegion::intl },
+        { std::nullopt, 86, LexoRegion::intl },
+        { std::nullopt, QJsonValue::Undefined, LexoRegion::intl },
     };
     for (const Case &c : cases) {
         EXPECT_EQ(configWith(QStringLiteral("LEXO_REGION"), c.env, QStringLiteral("LexoRegion"), c.bundle).region(),
-                  c.expected)
-            << c.env.value_or(QStringLiteral("<unset>")).toStdString() << " / " << c.bundle.toVariant().toString().toStdString();
+            c.expected)
+            << c.env.value_or(QStringLiteral("<unset>")).toStdString() << " / "
+            << c.bundle.toVariant().toString().toStdString();
     }
 }
 
@@ -78,22 +79,24 @@ TEST(LexoConfig, BaseURLResolution)
         QString web;
     };
     const Case cases[] = {
-        {"defaults of intl", {}, {}, "https://intl.default.test", "https://intl.default.test"},
-        {"defaults of cn", {{"LEXO_REGION", "cn"}}, {}, "https://cn.default.test", "https://cn.default.test"},
-        {"environment wins", {{"LEXO_API_BASE_URL", "https://env.test/v1"}}, {{"LexoApiBaseURL", "https://bundle.test"}},
-         "https://env.test/v1", "https://env.test/v1"},
-        {"empty environment skipped", {{"LEXO_API_BASE_URL", ""}}, {{"LexoApiBaseURL", "https://bundle.test"}},
-         "https://bundle.test", "https://bundle.test"},
-        {"unparsable environment skipped", {{"LEXO_API_BASE_URL", "https://bad host"}}, {},
-         "https://intl.default.test", "https://intl.default.test"},
-        {"bundle value not a string", {}, {{"LexoApiBaseURL", 5}}, "https://intl.default.test", "https://intl.default.test"},
-        {"web from environment", {{"LEXO_WEB_BASE_URL", "https://web.test"}}, {}, "https://intl.default.test", "https://web.test"},
-        {"web from bundle", {}, {{"LexoWebBaseURL", "https://web-bundle.test"}}, "https://intl.default.test",
-         "https://web-bundle.test"},
-        {"web bundle only spaces", {}, {{"LexoWebBaseURL", "   "}, {"LexoApiBaseURL", "https://api.test"}},
-         "https://api.test", "https://api.test"},
-        {"developer http override accepted", {{"LEXO_API_BASE_URL", "http://127.0.0.1:8080"}}, {},
-         "http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        { "defaults of intl", {}, {}, "https://intl.default.test", "https://intl.default.test" },
+        { "defaults of cn", { { "LEXO_REGION", "cn" } }, {}, "https://cn.default.test", "https://cn.default.test" },
+        { "environment wins", { { "LEXO_API_BASE_URL", "https://env.test/v1" } },
+            { { "LexoApiBaseURL", "https://bundle.test" } }, "https://env.test/v1", "https://env.test/v1" },
+        { "empty environment skipped", { { "LEXO_API_BASE_URL", "" } }, { { "LexoApiBaseURL", "https://bundle.test" } },
+            "https://bundle.test", "https://bundle.test" },
+        { "unparsable environment skipped", { { "LEXO_API_BASE_URL", "https://bad host" } }, {},
+            "https://intl.default.test", "https://intl.default.test" },
+        { "bundle value not a string", {}, { { "LexoApiBaseURL", 5 } }, "https://intl.default.test",
+            "https://intl.default.test" },
+        { "web from environment", { { "LEXO_WEB_BASE_URL", "https://web.test" } }, {}, "https://intl.default.test",
+            "https://web.test" },
+        { "web from bundle", {}, { { "LexoWebBaseURL", "https://web-bundle.test" } }, "https://intl.default.test",
+            "https://web-bundle.test" },
+        { "web bundle only spaces", {}, { { "LexoWebBaseURL", "   " }, { "LexoApiBaseURL", "https://api.test" } },
+            "https://api.test", "https://api.test" },
+        { "developer http override accepted", { { "LEXO_API_BASE_URL", "http://127.0.0.1:8080" } }, {},
+            "http://127.0.0.1:8080", "http://127.0.0.1:8080" },
     };
     for (const Case &c : cases) {
         const LexoConfig config = configFor(c.env, c.bundle);
@@ -105,8 +108,8 @@ TEST(LexoConfig, BaseURLResolution)
 TEST(LexoConfig, NonHttpsBaseURLIsLoggedAsWarning)
 {
     test::LogCapture capture;
-    (void)configFor({{"LEXO_API_BASE_URL", "http://dev.test"}}, {});
-    (void)configFor({{"LEXO_API_BASE_URL", "https://prod.test"}}, {});
+    (void)configFor({ { "LEXO_API_BASE_URL", "http://dev.test" } }, {});
+    (void)configFor({ { "LEXO_API_BASE_URL", "https://prod.test" } }, {});
     const auto warnings = capture.entries(QStringLiteral("lexo.network"));
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0].type, QtWarningMsg);
@@ -121,20 +124,20 @@ TEST(LexoConfig, AgentFlagResolution)
         bool expected;
     };
     const Case cases[] = {
-        {QStringLiteral("0"), true, false},
-        {QStringLiteral("   "), true, true},
-        {QStringLiteral("YES"), QJsonValue::Undefined, true},
-        {QStringLiteral(" true\n"), false, true},
-        {QStringLiteral("off"), true, false},
-        {std::nullopt, " True ", true},
-        {std::nullopt, "no", false},
-        {std::nullopt, 1, false},
-        {std::nullopt, QJsonValue::Undefined, false},
+        { QStringLiteral("0"), true, false },
+        { QStringLiteral("   "), true, true },
+        { QStringLiteral("YES"), QJsonValue::Undefined, true },
+        { QStringLiteral(" true\n"), false, true },
+        { QStringLiteral("off"), true, false },
+        { std::nullopt, " True ", true },
+        { std::nullopt, "no", false },
+        { std::nullopt, 1, false },
+        { std::nullopt, QJsonValue::Undefined, false },
     };
     for (const Case &c : cases) {
         EXPECT_EQ(configWith(QStringLiteral("LEXO_AGENT"), c.env, QStringLiteral("LexoAgentEnabled"), c.bundle)
                       .agentEnabled(),
-                  c.expected)
+            c.expected)
             << c.env.value_or(QStringLiteral("<unset>")).toStdString();
     }
 }
@@ -151,18 +154,19 @@ TEST(LexoConfig, ValuesReadOnEveryCall)
         QString build;
     };
     const Case cases[] = {
-        {"nothing set", {}, {}, std::nullopt, std::nullopt, "0.0.0", "0"},
-        {"bundle DSN before environment", {{"LEXO_SENTRY_DSN", "env-dsn"}}, {{"LexoSentryDSN", " bundle-dsn"}},
-         " bundle-dsn", std::nullopt, "0.0.0", "0"},
-        {"empty bundle DSN lets environment through", {{"LEXO_SENTRY_DSN", "env-dsn"}}, {{"LexoSentryDSN", ""}},
-         "env-dsn", std::nullopt, "0.0.0", "0"},
-        {"empty environment DSN", {{"LEXO_SENTRY_DSN", ""}}, {}, std::nullopt, std::nullopt, "0.0.0", "0"},
-        {"filing text trimmed", {}, {{"LexoIcpBeian", "  京ICP备1号 \n"}}, std::nullopt, "京ICP备1号", "0.0.0", "0"},
-        {"filing text only spaces", {}, {{"LexoIcpBeian", "   "}}, std::nullopt, std::nullopt, "0.0.0", "0"},
-        {"versions", {}, {{"CFBundleShortVersionString", "2.3.4"}, {"CFBundleVersion", "77"}}, std::nullopt,
-         std::nullopt, "2.3.4", "77"},
-        {"versions not strings", {}, {{"CFBundleShortVersionString", 2}, {"CFBundleVersion", true}}, std::nullopt,
-         std::nullopt, "0.0.0", "0"},
+        { "nothing set", {}, {}, std::nullopt, std::nullopt, "0.0.0", "0" },
+        { "bundle DSN before environment", { { "LEXO_SENTRY_DSN", "env-dsn" } }, { { "LexoSentryDSN", " bundle-dsn" } },
+            " bundle-dsn", std::nullopt, "0.0.0", "0" },
+        { "empty bundle DSN lets environment through", { { "LEXO_SENTRY_DSN", "env-dsn" } },
+            { { "LexoSentryDSN", "" } }, "env-dsn", std::nullopt, "0.0.0", "0" },
+        { "empty environment DSN", { { "LEXO_SENTRY_DSN", "" } }, {}, std::nullopt, std::nullopt, "0.0.0", "0" },
+        { "filing text trimmed", {}, { { "LexoIcpBeian", "  京ICP备1号 \n" } }, std::nullopt, "京ICP备1号", "0.0.0",
+            "0" },
+        { "filing text only spaces", {}, { { "LexoIcpBeian", "   " } }, std::nullopt, std::nullopt, "0.0.0", "0" },
+        { "versions", {}, { { "CFBundleShortVersionString", "2.3.4" }, { "CFBundleVersion", "77" } }, std::nullopt,
+            std::nullopt, "2.3.4", "77" },
+        { "versions not strings", {}, { { "CFBundleShortVersionString", 2 }, { "CFBundleVersion", true } },
+            std::nullopt, std::nullopt, "0.0.0", "0" },
     };
     for (const Case &c : cases) {
         const LexoConfig config = configFor(c.env, c.bundle);
@@ -182,8 +186,8 @@ TEST(LexoConfig, ProcessSourcesReadTheEnvironmentAndTheCompiledBundle)
 
     // Every deployment value the program relies on is in the compiled bundle and is a valid https URL.
     const QJsonObject bundle = ConfigSources::compiledBundle();
-    for (const char *key : {"LexoDefaultApiBaseURLIntl", "LexoDefaultApiBaseURLCn", "LexoAppStoreURLIntl",
-                            "LexoAppStoreURLCn", "LexoIcpFilingURL", "LexoAiModelFilingRegistryURL"}) {
+    for (const char *key : { "LexoDefaultApiBaseURLIntl", "LexoDefaultApiBaseURLCn", "LexoAppStoreURLIntl",
+             "LexoAppStoreURLCn", "LexoIcpFilingURL", "LexoAiModelFilingRegistryURL" }) {
         const QUrl url(bundle.value(QLatin1String(key)).toString(), QUrl::StrictMode);
         EXPECT_TRUE(url.isValid() && url.scheme() == u"https") << key;
     }
@@ -225,10 +229,10 @@ TEST(LexoLinks, LinksFollowWebBaseAndRegion)
         QString store;
     };
     const Case cases[] = {
-        {{{"LEXO_WEB_BASE_URL", "https://web.test"}}, "https://web.test/terms", "https://web.test/privacy",
-         "https://apps.example/app/lexo/id11"},
-        {{{"LEXO_WEB_BASE_URL", "https://web.test/site/"}, {"LEXO_REGION", "cn"}}, "https://web.test/site/terms",
-         "https://web.test/site/privacy", "https://apps.example/cn/app/lexo/id22"},
+        { { { "LEXO_WEB_BASE_URL", "https://web.test" } }, "https://web.test/terms", "https://web.test/privacy",
+            "https://apps.example/app/lexo/id11" },
+        { { { "LEXO_WEB_BASE_URL", "https://web.test/site/" }, { "LEXO_REGION", "cn" } }, "https://web.test/site/terms",
+            "https://web.test/site/privacy", "https://apps.example/cn/app/lexo/id22" },
     };
     for (const Case &c : cases) {
         const LexoConfig config = configFor(c.env, {});
@@ -245,7 +249,7 @@ TEST(LexoLinks, LinksFollowWebBaseAndRegion)
 
 TEST(LexoLinks, DisclosureDiffersByRegion)
 {
-    const LexoConfig cn = configFor({{"LEXO_REGION", "cn"}}, {});
+    const LexoConfig cn = configFor({ { "LEXO_REGION", "cn" } }, {});
     const LexoConfig intl = configFor({}, {});
     const QString cnText = LexoLinks(cn).aiDataDisclosure();
     const QString intlText = LexoLinks(intl).aiDataDisclosure();
@@ -254,5 +258,5 @@ TEST(LexoLinks, DisclosureDiffersByRegion)
     EXPECT_EQ(LexoLinks(cn).aiModelFiling().modelName, u"vovarudodidad");
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

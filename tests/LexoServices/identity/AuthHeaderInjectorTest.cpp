@@ -1,8 +1,8 @@
 #include "LexoServices/identity/AuthHeaderInjector.h"
+#include "LexoServices/api/HttpRequest.h"
 #include "LexoServices/china/CnAccessTokenProviding.h"
 #include "LexoServices/china/CnAuthHeaderInjector.h"
 #include "LexoServices/identity/FirebaseAuthService.h"
-#include "LexoServices/api/HttpRequest.h"
 
 #include "LexoServices/identity/IdentityFakes.h"
 
@@ -18,7 +18,7 @@
 namespace lexo {
 namespace {
 
-const QList<QByteArray> kFixedHeaders{"X-Lexo-Mac-Install-ID", "X-Session-Id", "X-Lexo-Client-Platform"};
+const QList<QByteArray> kFixedHeaders { "X-Lexo-Mac-Install-ID", "X-Session-Id", "X-Lexo-Client-Platform" };
 
 QList<QByteArray> headerNames(const HttpRequest &request)
 {
@@ -42,12 +42,12 @@ public:
 class AuthHeaderInjectorTest : public ::testing::Test {
 protected:
     test::TempSettings settings;
-    SettingsUserDefaults defaults{settings.settings()};
+    SettingsUserDefaults defaults { settings.settings() };
     test::FakeIdentitySdk sdk;
     test::FakeGoogleSignIn google;
     test::FakeCrashReporter reporter;
-    FirebaseAuthService auth{sdk, google, reporter};
-    AuthHeaderInjector injector{auth, defaults};
+    FirebaseAuthService auth { sdk, google, reporter };
+    AuthHeaderInjector injector { auth, defaults };
 
     HttpRequest inject(AuthHeaderInjecting &with, bool forceRefresh = false)
     {
@@ -69,14 +69,14 @@ TEST_F(AuthHeaderInjectorTest, WithoutAUserOnlyTheThreeFixedHeadersGoOut)
 
 TEST_F(AuthHeaderInjectorTest, TheTokenIsSentAsBearerAndAFailedForcedRefreshIsSwallowed)
 {
-    sdk.setUser(IdentityUser{"anon-1", {}, {}, {}, true});
+    sdk.setUser(IdentityUser { "anon-1", {}, {}, {}, true });
     HttpRequest request = inject(injector);
     EXPECT_EQ(request.header("Authorization"), QByteArray("Bearer id-token-1"));
 
     // Injecting again into the same request leaves one value, the new token.
     sdk.tokenResult = QString("id-token-2");
     test::await(injector.inject(request, true));
-    EXPECT_EQ(request.headers.count(HttpRequest::Header{"Authorization", "Bearer id-token-2"}), 1);
+    EXPECT_EQ(request.headers.count(HttpRequest::Header { "Authorization", "Bearer id-token-2" }), 1);
     EXPECT_EQ(headerNames(request).count("Authorization"), 1);
     EXPECT_EQ(sdk.calls.last(), "idToken:forced");
 
@@ -111,8 +111,8 @@ TEST_F(AuthHeaderInjectorTest, ChinaInjectorPassesTheFlagAndSendsEvenAnEmptyToke
     EXPECT_EQ(inject(cn, true).header("Authorization"), QByteArray("Bearer "));
     tokens.token = QString("access-1");
     EXPECT_EQ(inject(cn).header("Authorization"), QByteArray("Bearer access-1"));
-    EXPECT_EQ(tokens.calls, (QList<bool>{false, true, false}));
+    EXPECT_EQ(tokens.calls, (QList<bool> { false, true, false }));
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -5,8 +5,8 @@
 #include "domain/errors/AuthError.h"
 
 #include "support/Await.h"
-#include "support/WaitFor.h"
 #include "support/LogCapture.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@ using test::FakeIdentitySdk;
 using S = LexoAuthState;
 using Code = IdentitySdkError::Code;
 
-const IdentityUser kAnonymous{"anon-1", {}, {}, {}, true};
-const IdentityUser kNamed{"user-1", QString("a@example.com"), QString("A"), {}, false};
+const IdentityUser kAnonymous { "anon-1", {}, {}, {}, true };
+const IdentityUser kNamed { "user-1", QString("a@example.com"), QString("A"), {}, false };
 
 class FirebaseAuthServiceTest : public ::testing::Test {
 protected:
@@ -26,7 +26,7 @@ protected:
     FakeIdentitySdk sdk;
     test::FakeGoogleSignIn google;
     test::FakeCrashReporter reporter;
-    FirebaseAuthService service{sdk, google, reporter};
+    FirebaseAuthService service { sdk, google, reporter };
 
     // Runs `task` and returns the AuthError it throws.
     AuthError::Kind authErrorOf(QCoro::Task<> &&task)
@@ -54,7 +54,7 @@ TEST_F(FirebaseAuthServiceTest, BootstrapWithoutAUserSignsInAnonymouslyOnce)
     ASSERT_EQ(reporter.breadcrumbs.size(), 1);
     EXPECT_EQ(reporter.breadcrumbs[0].category, "auth");
     EXPECT_EQ(reporter.breadcrumbs[0].message, "anonymous sign-in succeeded");
-    EXPECT_EQ(reporter.breadcrumbs[0].data, (QMap<QString, QString>{{"uid", "anon-1"}}));
+    EXPECT_EQ(reporter.breadcrumbs[0].data, (QMap<QString, QString> { { "uid", "anon-1" } }));
 
     // A second start reuses the user, adds no listener and publishes nothing new.
     test::await(service.bootstrap());
@@ -63,7 +63,7 @@ TEST_F(FirebaseAuthServiceTest, BootstrapWithoutAUserSignsInAnonymouslyOnce)
     EXPECT_TRUE(log.contains("Reusing existing Firebase user · uid=<private>", "lexo.auth"));
     ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() >= 2; }));
     test::drainEvents();
-    EXPECT_EQ(recorder.states, (QList<S>{S::unknown(), S::anonymous("anon-1")}));
+    EXPECT_EQ(recorder.states, (QList<S> { S::unknown(), S::anonymous("anon-1") }));
 }
 
 TEST_F(FirebaseAuthServiceTest, AnonymousFailureWithAUserAfterwardsIsNoError)
@@ -92,7 +92,7 @@ TEST_F(FirebaseAuthServiceTest, IdTokenErrorsDependOnTheForceFlag)
 {
     // No user: notSignedIn, and nothing logged.
     EXPECT_EQ(authErrorOf([](FirebaseAuthService &s) -> QCoro::Task<> { co_await s.idToken(false); }(service)),
-              AuthError::Kind::notSignedIn);
+        AuthError::Kind::notSignedIn);
     EXPECT_TRUE(log.entries("lexo.auth").isEmpty());
 
     sdk.setUser(kAnonymous);
@@ -100,7 +100,7 @@ TEST_F(FirebaseAuthServiceTest, IdTokenErrorsDependOnTheForceFlag)
 
     sdk.tokenResult = IdentitySdkError(Code::network, "network error: timed out");
     EXPECT_EQ(authErrorOf([](FirebaseAuthService &s) -> QCoro::Task<> { co_await s.idToken(true); }(service)),
-              AuthError::Kind::tokenExpired);
+        AuthError::Kind::tokenExpired);
     EXPECT_TRUE(log.contains("getIDToken failed · forceRefresh=true · network error: timed out", "lexo.auth"));
     try {
         test::await(service.idToken(false));
@@ -109,7 +109,7 @@ TEST_F(FirebaseAuthServiceTest, IdTokenErrorsDependOnTheForceFlag)
         EXPECT_EQ(error.kind(), AuthError::Kind::unknown);
         EXPECT_EQ(error.detail(), "network error: timed out");
     }
-    EXPECT_EQ(sdk.calls, (QStringList{"idToken", "idToken:forced", "idToken"}));
+    EXPECT_EQ(sdk.calls, (QStringList { "idToken", "idToken:forced", "idToken" }));
 }
 
 TEST_F(FirebaseAuthServiceTest, GoogleSignInLinksAnAnonymousUserAndFallsBackToSignIn)
@@ -122,14 +122,14 @@ TEST_F(FirebaseAuthServiceTest, GoogleSignInLinksAnAnonymousUserAndFallsBackToSi
         QStringList calls;
         S after;
     };
-    const QList<Case> cases{
-        {"anonymous: link", kAnonymous, false, {"linkWithCredential:g-id-token"},
-         S::signedIn("anon-1", QString("a@example.com"), QString("A"))},
-        {"anonymous, link fails: sign in", kAnonymous, true,
-         {"linkWithCredential:g-id-token", "signInWithCredential:g-id-token"},
-         S::signedIn("google-1", QString("a@example.com"), QString("A"))},
-        {"named account: sign in directly", kNamed, false, {"signInWithCredential:g-id-token"},
-         S::signedIn("google-1", QString("a@example.com"), QString("A"))},
+    const QList<Case> cases {
+        { "anonymous: link", kAnonymous, false, { "linkWithCredential:g-id-token" },
+            S::signedIn("anon-1", QString("a@example.com"), QString("A")) },
+        { "anonymous, link fails: sign in", kAnonymous, true,
+            { "linkWithCredential:g-id-token", "signInWithCredential:g-id-token" },
+            S::signedIn("google-1", QString("a@example.com"), QString("A")) },
+        { "named account: sign in directly", kNamed, false, { "signInWithCredential:g-id-token" },
+            S::signedIn("google-1", QString("a@example.com"), QString("A")) },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,8 +146,8 @@ TEST_F(FirebaseAuthServiceTest, GoogleSignInLinksAnAnonymousUserAndFallsBackToSi
         ASSERT_FALSE(freshReporter.breadcrumbs.isEmpty());
         EXPECT_EQ(freshReporter.breadcrumbs.back().message, "Google sign-in succeeded");
     }
-    EXPECT_TRUE(log.contains("Google link failed · falling back to signIn · FEDERATED_USER_ID_ALREADY_LINKED (HTTP 400)",
-                             "lexo.auth"));
+    EXPECT_TRUE(log.contains(
+        "Google link failed · falling back to signIn · FEDERATED_USER_ID_ALREADY_LINKED (HTTP 400)", "lexo.auth"));
 }
 
 TEST_F(FirebaseAuthServiceTest, GoogleSignInFailuresReportNothingToTheCrashReporter)
@@ -159,15 +159,15 @@ TEST_F(FirebaseAuthServiceTest, GoogleSignInFailuresReportNothingToTheCrashRepor
         AuthError::Kind kind;
         QString logLine;
     };
-    const QList<Case> cases{
-        {"cancelled", true, IdentitySdkError(Code::cancelled, "sign-in cancelled"),
-         AuthError::Kind::googleSignInCancelled, "Google sign-in cancelled or failed · sign-in cancelled"},
-        {"not configured", false, GoogleSignIn::GoogleUser{QString("g"), "a"}, AuthError::Kind::googleSignInFailed,
-         "Google sign-in cancelled or failed · Google 登录未初始化"},
-        {"provider error", true, IdentitySdkError(Code::rejected, "invalid_scope"),
-         AuthError::Kind::googleSignInFailed, "Google sign-in cancelled or failed · invalid_scope"},
-        {"no ID token", true, GoogleSignIn::GoogleUser{std::nullopt, "a"}, AuthError::Kind::googleSignInFailed,
-         "Google idToken nil after sign-in"},
+    const QList<Case> cases {
+        { "cancelled", true, IdentitySdkError(Code::cancelled, "sign-in cancelled"),
+            AuthError::Kind::googleSignInCancelled, "Google sign-in cancelled or failed · sign-in cancelled" },
+        { "not configured", false, GoogleSignIn::GoogleUser { QString("g"), "a" }, AuthError::Kind::googleSignInFailed,
+            "Google sign-in cancelled or failed · Google 登录未初始化" },
+        { "provider error", true, IdentitySdkError(Code::rejected, "invalid_scope"),
+            AuthError::Kind::googleSignInFailed, "Google sign-in cancelled or failed · invalid_scope" },
+        { "no ID token", true, GoogleSignIn::GoogleUser { std::nullopt, "a" }, AuthError::Kind::googleSignInFailed,
+            "Google idToken nil after sign-in" },
     };
     sdk.setUser(kAnonymous);
     test::await(service.bootstrap());
@@ -190,19 +190,19 @@ TEST_F(FirebaseAuthServiceTest, SignOutPublishesSignedOutThenTheNewAnonymousUser
     test::StateRecorder recorder;
     recorder.start(service.stateStream());
 
-    sdk.anonymousResult = IdentityUser{"anon-2", {}, {}, {}, true};
+    sdk.anonymousResult = IdentityUser { "anon-2", {}, {}, {}, true };
     test::await(service.signOut());
     ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 3; }));
     EXPECT_EQ(recorder.states,
-              (QList<S>{S::signedIn("user-1", QString("a@example.com"), QString("A")), S::signedOut(),
-                        S::anonymous("anon-2")}));
+        (QList<S> {
+            S::signedIn("user-1", QString("a@example.com"), QString("A")), S::signedOut(), S::anonymous("anon-2") }));
     EXPECT_TRUE(log.contains("Signed out · restoring anonymous", "lexo.auth"));
 
     // A failing sign-out publishes nothing and starts no anonymous sign-in.
     sdk.signOutError = IdentitySdkError(Code::configuration, "store refused");
     sdk.calls.clear();
     EXPECT_EQ(authErrorOf(service.signOut()), AuthError::Kind::unknown);
-    EXPECT_EQ(sdk.calls, QStringList{"signOut"});
+    EXPECT_EQ(sdk.calls, QStringList { "signOut" });
     EXPECT_TRUE(log.contains("signOut failed · store refused", "lexo.auth"));
     test::drainEvents();
     EXPECT_EQ(recorder.states.size(), 3);
@@ -219,18 +219,18 @@ TEST_F(FirebaseAuthServiceTest, ListenerReportsOfNoUserArePublishedEveryTime)
     ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 1 && stopping.states.size() == 1; }));
     EXPECT_EQ(service.subscriberCount(), 2);
 
-    sdk.notifyListeners(kAnonymous);  // the same user again: nothing
+    sdk.notifyListeners(kAnonymous); // the same user again: nothing
     sdk.setUser(std::nullopt);
     ASSERT_TRUE(test::waitFor([&] { return stopping.states.size() == 2; }));
-    EXPECT_EQ(service.subscriberCount(), 1);  // the second reader stopped after two states
+    EXPECT_EQ(service.subscriberCount(), 1); // the second reader stopped after two states
 
     // Every report of no user is published, also when the state is already signedOut.
     sdk.notifyListeners(std::nullopt);
     sdk.notifyListeners(std::nullopt);
     ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 4; }));
     test::drainEvents();
-    EXPECT_EQ(recorder.states, (QList<S>{S::anonymous("anon-1"), S::signedOut(), S::signedOut(), S::signedOut()}));
-    EXPECT_EQ(stopping.states, (QList<S>{S::anonymous("anon-1"), S::signedOut()}));
+    EXPECT_EQ(recorder.states, (QList<S> { S::anonymous("anon-1"), S::signedOut(), S::signedOut(), S::signedOut() }));
+    EXPECT_EQ(stopping.states, (QList<S> { S::anonymous("anon-1"), S::signedOut() }));
 }
 
 TEST_F(FirebaseAuthServiceTest, CustomTokenSignInAndItsFailure)
@@ -244,8 +244,8 @@ TEST_F(FirebaseAuthServiceTest, CustomTokenSignInAndItsFailure)
     EXPECT_TRUE(log.contains("customToken sign-in succeeded · uid=<private>", "lexo.auth"));
 
     sdk.customTokenResult = IdentitySdkError(Code::rejected, "INVALID_CUSTOM_TOKEN (HTTP 400)");
-    EXPECT_EQ(authErrorOf(service.signInWithCustomToken("custom-token-secret")),
-              AuthError::Kind::customTokenSignInFailed);
+    EXPECT_EQ(
+        authErrorOf(service.signInWithCustomToken("custom-token-secret")), AuthError::Kind::customTokenSignInFailed);
     ASSERT_EQ(reporter.captures.size(), 1);
     EXPECT_EQ(reporter.captures[0].code, "auth.custom_token_failed");
     EXPECT_TRUE(log.contains("customToken sign-in failed · INVALID_CUSTOM_TOKEN (HTTP 400)", "lexo.auth"));
@@ -255,11 +255,11 @@ TEST_F(FirebaseAuthServiceTest, CustomTokenSignInAndItsFailure)
 TEST_F(FirebaseAuthServiceTest, CurrentUserInfoReadsTheSdkUser)
 {
     EXPECT_EQ(service.currentUserInfo(), std::nullopt);
-    sdk.setUser(IdentityUser{"anon-1", QString("a@example.com"), QString("A"),
-                             QUrl("https://photos.example.test/a b.png"), true});
+    sdk.setUser(IdentityUser {
+        "anon-1", QString("a@example.com"), QString("A"), QUrl("https://photos.example.test/a b.png"), true });
     EXPECT_EQ(service.currentUserInfo(),
-              (UserSyncInfo{"anon-1", QString("a@example.com"), QString("A"),
-                            QString("https://photos.example.test/a%20b.png"), true}));
+        (UserSyncInfo { "anon-1", QString("a@example.com"), QString("A"),
+            QString("https://photos.example.test/a%20b.png"), true }));
 }
 
 TEST_F(FirebaseAuthServiceTest, ConfiguringGoogleSignInTwiceKeepsTheFirstClientId)
@@ -270,5 +270,5 @@ TEST_F(FirebaseAuthServiceTest, ConfiguringGoogleSignInTwiceKeepsTheFirstClientI
     EXPECT_EQ(log.count("Google sign-in configuration set", "lexo.auth"), 1);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

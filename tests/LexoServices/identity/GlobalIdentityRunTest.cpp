@@ -1,6 +1,6 @@
+#include "LexoServices/api/HttpRequest.h"
 #include "LexoServices/identity/AuthHeaderInjector.h"
 #include "LexoServices/identity/FirebaseAuthService.h"
-#include "LexoServices/api/HttpRequest.h"
 
 #include "LexoServices/identity/IdentityFakes.h"
 
@@ -31,8 +31,8 @@ using Response = LoopbackServer::Response;
 
 QString idTokenFor(const QString &uid, const QString &provider, int serial)
 {
-    return test::fakeJwt({{"user_id", uid}, {"sub", uid}, {"serial", serial},
-                          {"firebase", QJsonObject{{"sign_in_provider", provider}}}});
+    return test::fakeJwt({ { "user_id", uid }, { "sub", uid }, { "serial", serial },
+        { "firebase", QJsonObject { { "sign_in_provider", provider } } } });
 }
 
 QByteArray json(const QJsonObject &object)
@@ -44,7 +44,7 @@ QByteArray json(const QJsonObject &object)
 class IdentityBackend {
 public:
     int serial = 0;
-    QStringList issued;  // every secret handed out, to look for in the log
+    QStringList issued; // every secret handed out, to look for in the log
 
     Response answer(const LoopbackServer::Request &request)
     {
@@ -54,12 +54,12 @@ public:
         if (request.path.endsWith("/securetoken/v1/token"))
             return refreshed("anon-1", request.path.contains("google") ? "google.com" : provider);
         if (request.path.endsWith("/oauth2/token"))
-            return Response::json(200, json({{"access_token", remember("g-access-" + QString::number(++serial))},
-                                             {"id_token", remember("g-id-" + QString::number(serial))},
-                                             {"expires_in", 3599}}));
+            return Response::json(200,
+                json({ { "access_token", remember("g-access-" + QString::number(++serial)) },
+                    { "id_token", remember("g-id-" + QString::number(serial)) }, { "expires_in", 3599 } }));
         if (request.path.endsWith("accounts:signInWithIdp") && body.contains("idToken")) {
             provider = "google.com";
-            return session("anon-1", "google.com", {{"email", "reader@example.com"}, {"displayName", "Reader"}});
+            return session("anon-1", "google.com", { { "email", "reader@example.com" }, { "displayName", "Reader" } });
         }
         return Response::json(400, R"({"error":{"code":400,"message":"UNEXPECTED"}})");
     }
@@ -84,12 +84,12 @@ private:
 
     Response refreshed(const QString &uid, const QString &provider)
     {
-        return Response::json(200, json({{"id_token", remember(idTokenFor(uid, provider, ++serial))},
-                                         {"refresh_token", issued.last().startsWith("refresh-")
-                                                               ? issued.last()
-                                                               : remember("refresh-" + QString::number(serial))},
-                                         {"expires_in", "3600"},
-                                         {"user_id", uid}}));
+        return Response::json(200,
+            json({ { "id_token", remember(idTokenFor(uid, provider, ++serial)) },
+                { "refresh_token",
+                    issued.last().startsWith("refresh-") ? issued.last()
+                                                         : remember("refresh-" + QString::number(serial)) },
+                { "expires_in", "3600" }, { "user_id", uid } }));
     }
 };
 
@@ -100,7 +100,7 @@ protected:
     IdentityBackend backend;
     test::InMemorySecretStore keychain;
     test::TempSettings settings;
-    SettingsUserDefaults defaults{settings.settings()};
+    SettingsUserDefaults defaults { settings.settings() };
     test::FakeCrashReporter reporter;
     QDateTime now = QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::UTC);
     QList<QUrl> opened;
@@ -108,9 +108,9 @@ protected:
     // One launch of the application's identity stack.
     struct Launch {
         Launch(const IdentityConfig &config, SecretStoring &keychain, RestIdentitySdk::Clock clock,
-               GoogleOAuthSignIn::OpenUrl openUrl, CrashReporter &reporter, UserDefaults &defaults)
+            GoogleOAuthSignIn::OpenUrl openUrl, CrashReporter &reporter, UserDefaults &defaults)
             : sdk(config, keychain, std::move(clock))
-            , google({config.googleAuthUrl, config.googleTokenUrl, config.googleClientSecret}, std::move(openUrl))
+            , google({ config.googleAuthUrl, config.googleTokenUrl, config.googleClientSecret }, std::move(openUrl))
             , auth(sdk, google, reporter)
             , injector(auth, defaults)
         {
@@ -128,9 +128,8 @@ protected:
 
     std::unique_ptr<Launch> launch()
     {
-        const IdentityConfig config{server.url("/identitytoolkit/v1/"), server.url("/securetoken/v1/"), "api-key-1",
-                                    "client-1",                         std::nullopt,
-                                    QUrl("https://accounts.example.test/auth"), server.url("/oauth2/token")};
+        const IdentityConfig config { server.url("/identitytoolkit/v1/"), server.url("/securetoken/v1/"), "api-key-1",
+            "client-1", std::nullopt, QUrl("https://accounts.example.test/auth"), server.url("/oauth2/token") };
         auto app = std::make_unique<Launch>(
             config, keychain, [this] { return now; },
             [this](const QUrl &url) {
@@ -162,7 +161,7 @@ TEST_F(GlobalIdentityRunTest, FreshInstallRelaunchTokenExpiryAndGoogleSignIn)
 {
     // First launch: an anonymous user is made.
     auto app = launch();
-    EXPECT_EQ(bearer(*app), "");  // before bootstrap: no user, no token
+    EXPECT_EQ(bearer(*app), ""); // before bootstrap: no user, no token
     test::await(app->auth.bootstrap());
     EXPECT_EQ(app->auth.state(), LexoAuthState::anonymous("anon-1"));
     EXPECT_EQ(requestsTo("accounts:signUp"), 1);
@@ -202,18 +201,22 @@ TEST_F(GlobalIdentityRunTest, FreshInstallRelaunchTokenExpiryAndGoogleSignIn)
         if (!request.path.endsWith("accounts:signInWithIdp"))
             continue;
         const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-        EXPECT_EQ(body.value("idToken").toString(), idTokenFor("anon-1", "anonymous", 3));  // linked, not replaced
+        EXPECT_EQ(body.value("idToken").toString(), idTokenFor("anon-1", "anonymous", 3)); // linked, not replaced
         EXPECT_TRUE(body.value("postBody").toString().contains("id_token=g-id-4"));
     }
 
     // Nothing secret or personal reached the log.
     const QString text = log.allText();
     QStringList secrets = backend.issued;
-    secrets << "4/code-from-google" << "code-from-google" << "reader@example.com" << "api-key-1" << "anon-1";
+    secrets << "4/code-from-google"
+            << "code-from-google"
+            << "reader@example.com"
+            << "api-key-1"
+            << "anon-1";
     for (const QString &secret : secrets)
         EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
     EXPECT_TRUE(text.contains("Reusing existing Firebase user · uid=<private>"));
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

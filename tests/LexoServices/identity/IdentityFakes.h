@@ -21,15 +21,15 @@ namespace lexo::test {
 // about every change of the current user before the operation returns.
 class FakeIdentitySdk final : public IdentitySdk {
 public:
-    template<typename T>
-    using Outcome = std::variant<T, IdentitySdkError>;
+    template <typename T> using Outcome = std::variant<T, IdentitySdkError>;
 
-    Outcome<IdentityUser> anonymousResult = IdentityUser{"anon-1", {}, {}, {}, true};
+    Outcome<IdentityUser> anonymousResult = IdentityUser { "anon-1", {}, {}, {}, true };
     // Set as the current user when anonymous sign-in fails (a keychain error after the sign-up).
     std::optional<IdentityUser> userAfterAnonymousFailure;
-    Outcome<IdentityUser> customTokenResult = IdentityUser{"user-1", QString("a@example.com"), {}, {}, false};
-    Outcome<IdentityUser> linkResult = IdentityUser{"anon-1", QString("a@example.com"), QString("A"), {}, false};
-    Outcome<IdentityUser> credentialResult = IdentityUser{"google-1", QString("a@example.com"), QString("A"), {}, false};
+    Outcome<IdentityUser> customTokenResult = IdentityUser { "user-1", QString("a@example.com"), {}, {}, false };
+    Outcome<IdentityUser> linkResult = IdentityUser { "anon-1", QString("a@example.com"), QString("A"), {}, false };
+    Outcome<IdentityUser> credentialResult
+        = IdentityUser { "google-1", QString("a@example.com"), QString("A"), {}, false };
     Outcome<QString> tokenResult = QString("id-token-1");
     std::optional<IdentitySdkError> signOutError;
     QStringList calls;
@@ -93,8 +93,7 @@ public:
     }
 
 private:
-    template<typename T>
-    static QCoro::Task<T> ready(Outcome<T> outcome)
+    template <typename T> static QCoro::Task<T> ready(Outcome<T> outcome)
     {
         if (const auto *error = std::get_if<IdentitySdkError>(&outcome))
             throw *error;
@@ -116,7 +115,7 @@ private:
 class FakeGoogleSignIn final : public GoogleSignIn {
 public:
     std::optional<QString> clientId;
-    std::variant<GoogleUser, IdentitySdkError> result = GoogleUser{QString("g-id-token"), "g-access-token"};
+    std::variant<GoogleUser, IdentitySdkError> result = GoogleUser { QString("g-id-token"), "g-access-token" };
     int signIns = 0;
 
     [[nodiscard]] bool hasConfiguration() const override { return clientId.has_value(); }
@@ -126,9 +125,9 @@ public:
         ++signIns;
         if (const auto *error = std::get_if<IdentitySdkError>(&result))
             throw *error;
-        co_return GoogleUser(std::get<GoogleUser>(result));  // a copy: QCoro 0.8 moves from an lvalue
+        co_return GoogleUser(std::get<GoogleUser>(result)); // a copy: QCoro 0.8 moves from an lvalue
     }
-    void cancel() override {}
+    void cancel() override { }
 };
 
 class FakeCrashReporter final : public CrashReporter {
@@ -147,14 +146,14 @@ public:
     QList<Breadcrumb> breadcrumbs;
     QList<Capture> captures;
 
-    void addBreadcrumb(const QString &category, const QString &message, Level level,
-                       const QMap<QString, QString> &data) override
+    void addBreadcrumb(
+        const QString &category, const QString &message, Level level, const QMap<QString, QString> &data) override
     {
-        breadcrumbs.append({category, message, level, data});
+        breadcrumbs.append({ category, message, level, data });
     }
     void capture(const LexoError &error, const std::optional<QString> &hint) override
     {
-        captures.append({error.code(), hint, error.diagnostics()});
+        captures.append({ error.code(), hint, error.diagnostics() });
     }
 };
 
@@ -186,4 +185,4 @@ inline void drainEvents()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-}  // namespace lexo::test
+} // namespace lexo::test

@@ -16,13 +16,13 @@ TEST(LexoAuthState, EqualityComparesCaseAndPayloadsCanonically)
         S b;
         bool equal;
     };
-    const QList<Case> cases{
-        {"absent vs empty email", S::signedIn("u", std::nullopt), S::signedIn("u", QString("")), false},
-        {"anonymous vs signedIn same uid", S::anonymous("u"), S::signedIn("u"), false},
-        {"unknown vs signedOut", S::unknown(), S::signedOut(), false},
-        {"canonically equal names", S::signedIn("u", {}, composed), S::signedIn("u", {}, decomposed), true},
-        {"same anonymous", S::anonymous("u"), S::anonymous("u"), true},
-        {"different uid", S::anonymous("u"), S::anonymous("v"), false},
+    const QList<Case> cases {
+        { "absent vs empty email", S::signedIn("u", std::nullopt), S::signedIn("u", QString("")), false },
+        { "anonymous vs signedIn same uid", S::anonymous("u"), S::signedIn("u"), false },
+        { "unknown vs signedOut", S::unknown(), S::signedOut(), false },
+        { "canonically equal names", S::signedIn("u", {}, composed), S::signedIn("u", {}, decomposed), true },
+        { "same anonymous", S::anonymous("u"), S::anonymous("u"), true },
+        { "different uid", S::anonymous("u"), S::anonymous("v"), false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -39,5 +39,5 @@ TEST(LexoAuthState, OnlyAnonymousAndSignedInCarryAUser)
     EXPECT_EQ(LexoAuthState::signedIn("s").uid(), QString("s"));
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -41,7 +41,7 @@ QJsonArray strings(const QStringList &list)
 
 class LibraryApiClientTest : public test::ApiClientTest {
 protected:
-    LibraryApiClient library{client};
+    LibraryApiClient library { client };
     LibraryApiClienting &api = library;
 };
 
@@ -57,88 +57,96 @@ TEST_F(LibraryApiClientTest, EveryOperationSendsItsRequestAndReturnsThePayload)
 {
     const QDateTime since(QDate(2024, 5, 1), QTime(10, 0, 0, 789), Qt::OffsetFromUTC, 7200);
     const Operation operations[] = {
-        {"fetchGroups", "[" + groupJson + "]",
-         [](LibraryApiClienting &a) {
-             const auto groups = await(a.fetchGroups(std::nullopt));
-             ASSERT_EQ(groups.size(), 1);
-             EXPECT_EQ(groups[0].id, u"g1");
-             EXPECT_EQ(groups[0].count->favoriteWords, 3);
-         },
-         {"GET", "/api/vocabulary/favorites/groups", {}, std::nullopt}},
-        {"fetchGroups since", "[]", [&](LibraryApiClienting &a) { EXPECT_TRUE(await(a.fetchGroups(since)).isEmpty()); },
-         {"GET", "/api/vocabulary/favorites/groups", {{u"since"_s, u"2024-05-01T08:00:00Z"_s}}, std::nullopt}},
-        {"fetchWords", "[" + wordJson + "]",
-         [](LibraryApiClienting &a) { EXPECT_EQ(await(a.fetchWords(u"g 1/2"_s)).value(0).content, u"apple"); },
-         {"GET", "/api/vocabulary/favorites/groups/g%201%2F2/words", {}, std::nullopt}},
-        {"createGroup minimal", groupJson,
-         [](LibraryApiClienting &a) {
-             EXPECT_EQ(await(a.createGroup(u"旅行"_s, std::nullopt, std::nullopt, std::nullopt, false)).id, u"g1");
-         },
-         {"POST", "/api/vocabulary/favorites/groups", {}, QJsonObject{{u"name"_s, u"旅行"_s}, {u"isFolder"_s, false}}}},
-        {"createGroup full", groupJson,
-         [](LibraryApiClienting &a) { (void)await(a.createGroup(u"旅行"_s, u"出行"_s, u"#fff"_s, u"p1"_s, true)); },
-         {"POST", "/api/vocabulary/favorites/groups", {},
-          QJsonObject{{u"name"_s, u"旅行"_s}, {u"description"_s, u"出行"_s}, {u"color"_s, u"#fff"_s},
-                      {u"parentId"_s, u"p1"_s}, {u"isFolder"_s, true}}}},
-        {"updateGroup name", groupJson,
-         [](LibraryApiClienting &a) {
-             EXPECT_EQ(await(a.updateGroup(u"g1"_s, u"新名"_s, std::nullopt, std::nullopt, std::nullopt)).name, u"收件箱");
-         },
-         {"PUT", "/api/vocabulary/favorites/groups/g1", {}, QJsonObject{{u"name"_s, u"新名"_s}}}},
-        {"updateGroup nothing", groupJson,
-         [](LibraryApiClienting &a) {
-             (void)await(a.updateGroup(u"g1"_s, std::nullopt, std::nullopt, std::nullopt, std::nullopt));
-         },
-         {"PUT", "/api/vocabulary/favorites/groups/g1", {}, QJsonObject{}}},
-        {"updateGroup all", groupJson,
-         [](LibraryApiClienting &a) { (void)await(a.updateGroup(u"g1"_s, u"n"_s, u"d"_s, u"c"_s, 2.5)); },
-         {"PUT", "/api/vocabulary/favorites/groups/g1", {},
-          QJsonObject{{u"name"_s, u"n"_s}, {u"description"_s, u"d"_s}, {u"color"_s, u"c"_s}, {u"sortOrder"_s, 2.5}}}},
-        {"deleteGroup", R"({"success":true})", [](LibraryApiClienting &a) { await(a.deleteGroup(u"g1"_s)); },
-         {"DELETE", "/api/vocabulary/favorites/groups/g1", {}, std::nullopt}},
-        {"addWord", R"({"added":false,"moved":true,"fromGroupId":"g0"})",
-         [](LibraryApiClienting &a) {
-             const AddWordResponse r = await(a.addWord(u"g1"_s, u"u1"_s));
-             EXPECT_EQ(r.moved, true);
-             EXPECT_EQ(r.fromGroupId, u"g0");
-         },
-         {"POST", "/api/vocabulary/favorites/groups/g1/add-word", {}, QJsonObject{{u"unitId"_s, u"u1"_s}}}},
-        {"deleteWord", R"({"permanentlyDeleted":true,"deletionReason":"orphan"})",
-         [](LibraryApiClienting &a) { EXPECT_EQ(await(a.deleteWord(u"g1"_s, u"w#1"_s)).permanentlyDeleted, true); },
-         {"DELETE", "/api/vocabulary/favorites/groups/g1/words/w%231", {}, std::nullopt}},
-        {"moveWords", R"({"movedCount":2})",
-         [](LibraryApiClienting &a) { EXPECT_EQ(await(a.moveWords({u"w1"_s, u"w2"_s}, u"dest"_s)).movedCount, 2); },
-         {"POST", "/api/vocabulary/favorites/groups/dest/words/move", {},
-          QJsonObject{{u"wordIds"_s, strings({u"w1"_s, u"w2"_s})}}}},
-        {"moveWords none", R"({})",
-         [](LibraryApiClienting &a) { EXPECT_FALSE(await(a.moveWords({}, u"dest"_s)).movedCount); },
-         {"POST", "/api/vocabulary/favorites/groups/dest/words/move", {}, QJsonObject{{u"wordIds"_s, QJsonArray()}}}},
-        {"removeWords", R"({"removedCount":2,"permanentlyDeleted":1})",
-         [](LibraryApiClienting &a) {
-             const BatchRemoveResponse r = await(a.removeWords(u"src"_s, {u"w1"_s, u"w2"_s}));
-             EXPECT_EQ(r.removedCount, 2);
-             EXPECT_EQ(r.permanentlyDeleted, 1);
-         },
-         {"POST", "/api/vocabulary/favorites/groups/src/words/remove", {},
-          QJsonObject{{u"wordIds"_s, strings({u"w1"_s, u"w2"_s})}}}},
-        {"createShare", shareJson,
-         [](LibraryApiClienting &a) { EXPECT_EQ(await(a.createShare(u"g1"_s, std::nullopt)).code, u"ABCD2345"); },
-         {"POST", "/api/share/library", {}, QJsonObject{{u"groupId"_s, u"g1"_s}}}},
-        {"createShare single use", shareJson,
-         [](LibraryApiClienting &a) { EXPECT_EQ(await(a.createShare(u"g1"_s, 1)).maxImports, 1.0); },
-         {"POST", "/api/share/library", {}, QJsonObject{{u"groupId"_s, u"g1"_s}, {u"maxImports"_s, 1}}}},
-        {"previewShare", previewJson,
-         [](LibraryApiClienting &a) { EXPECT_EQ(await(a.previewShare(u"ABCD2345"_s)).owner.displayName, u"Ann"); },
-         {"GET", "/api/share/library/ABCD2345", {}, std::nullopt}},
-        {"importShare", importJson,
-         [](LibraryApiClienting &a) { EXPECT_EQ(await(a.importShare(u"Ab3_dE5-fG7hJ9kL"_s)).targetGroupId, u"g9"); },
-         {"POST", "/api/share/library/Ab3_dE5-fG7hJ9kL/import", {}, QJsonObject{}}},
-        {"fetchMyShares", mineJson,
-         [](LibraryApiClienting &a) { EXPECT_EQ(await(a.fetchMyShares()).shares.value(0).status, u"active"); },
-         {"GET", "/api/share/mine", {}, std::nullopt}},
-        {"revokeShare", R"({"shareId":"s1","status":"revoked"})",
-         [](LibraryApiClienting &a) { await(a.revokeShare(u"s1"_s)); },
-         {"POST", "/api/share/library/s1/revoke", {}, QJsonObject{}}},
+        { "fetchGroups", "[" + groupJson + "]",
+            [](LibraryApiClienting &a) {
+                const auto groups = await(a.fetchGroups(std::nullopt));
+                ASSERT_EQ(groups.size(), 1);
+                EXPECT_EQ(groups[0].id, u"g1");
+                EXPECT_EQ(groups[0].count->favoriteWords, 3);
+            },
+            { "GET", "/api/vocabulary/favorites/groups", {}, std::nullopt } },
+        { "fetchGroups since", "[]",
+            [&](LibraryApiClienting &a) { EXPECT_TRUE(await(a.fetchGroups(since)).isEmpty()); },
+            { "GET", "/api/vocabulary/favorites/groups", { { u"since"_s, u"2024-05-01T08:00:00Z"_s } },
+                std::nullopt } },
+        { "fetchWords", "[" + wordJson + "]",
+            [](LibraryApiClienting &a) { EXPECT_EQ(await(a.fetchWords(u"g 1/2"_s)).value(0).content, u"apple"); },
+            { "GET", "/api/vocabulary/favorites/groups/g%201%2F2/words", {}, std::nullopt } },
+        { "createGroup minimal", groupJson,
+            [](LibraryApiClienting &a) {
+                EXPECT_EQ(await(a.createGroup(u"旅行"_s, std::nullopt, std::nullopt, std::nullopt, false)).id, u"g1");
+            },
+            { "POST", "/api/vocabulary/favorites/groups", {},
+                QJsonObject { { u"name"_s, u"旅行"_s }, { u"isFolder"_s, false } } } },
+        { "createGroup full", groupJson,
+            [](LibraryApiClienting &a) { (void)await(a.createGroup(u"旅行"_s, u"出行"_s, u"#fff"_s, u"p1"_s, true)); },
+            { "POST", "/api/vocabulary/favorites/groups", {},
+                QJsonObject { { u"name"_s, u"旅行"_s }, { u"description"_s, u"出行"_s }, { u"color"_s, u"#fff"_s },
+                    { u"parentId"_s, u"p1"_s }, { u"isFolder"_s, true } } } },
+        { "updateGroup name", groupJson,
+            [](LibraryApiClienting &a) {
+                EXPECT_EQ(
+                    await(a.updateGroup(u"g1"_s, u"新名"_s, std::nullopt, std::nullopt, std::nullopt)).name, u"收件箱");
+            },
+            { "PUT", "/api/vocabulary/favorites/groups/g1", {}, QJsonObject { { u"name"_s, u"新名"_s } } } },
+        { "updateGroup nothing", groupJson,
+            [](LibraryApiClienting &a) {
+                (void)await(a.updateGroup(u"g1"_s, std::nullopt, std::nullopt, std::nullopt, std::nullopt));
+            },
+            { "PUT", "/api/vocabulary/favorites/groups/g1", {}, QJsonObject {} } },
+        { "updateGroup all", groupJson,
+            [](LibraryApiClienting &a) { (void)await(a.updateGroup(u"g1"_s, u"n"_s, u"d"_s, u"c"_s, 2.5)); },
+            { "PUT", "/api/vocabulary/favorites/groups/g1", {},
+                QJsonObject { { u"name"_s, u"n"_s }, { u"description"_s, u"d"_s }, { u"color"_s, u"c"_s },
+                    { u"sortOrder"_s, 2.5 } } } },
+        { "deleteGroup", R"({"success":true})", [](LibraryApiClienting &a) { await(a.deleteGroup(u"g1"_s)); },
+            { "DELETE", "/api/vocabulary/favorites/groups/g1", {}, std::nullopt } },
+        { "addWord", R"({"added":false,"moved":true,"fromGroupId":"g0"})",
+            [](LibraryApiClienting &a) {
+                const AddWordResponse r = await(a.addWord(u"g1"_s, u"u1"_s));
+                EXPECT_EQ(r.moved, true);
+                EXPECT_EQ(r.fromGroupId, u"g0");
+            },
+            { "POST", "/api/vocabulary/favorites/groups/g1/add-word", {}, QJsonObject { { u"unitId"_s, u"u1"_s } } } },
+        { "deleteWord", R"({"permanentlyDeleted":true,"deletionReason":"orphan"})",
+            [](LibraryApiClienting &a) { EXPECT_EQ(await(a.deleteWord(u"g1"_s, u"w#1"_s)).permanentlyDeleted, true); },
+            { "DELETE", "/api/vocabulary/favorites/groups/g1/words/w%231", {}, std::nullopt } },
+        { "moveWords", R"({"movedCount":2})",
+            [](LibraryApiClienting &a) {
+                EXPECT_EQ(await(a.moveWords({ u"w1"_s, u"w2"_s }, u"dest"_s)).movedCount, 2);
+            },
+            { "POST", "/api/vocabulary/favorites/groups/dest/words/move", {},
+                QJsonObject { { u"wordIds"_s, strings({ u"w1"_s, u"w2"_s }) } } } },
+        { "moveWords none", R"({})",
+            [](LibraryApiClienting &a) { EXPECT_FALSE(await(a.moveWords({}, u"dest"_s)).movedCount); },
+            { "POST", "/api/vocabulary/favorites/groups/dest/words/move", {},
+                QJsonObject { { u"wordIds"_s, QJsonArray() } } } },
+        { "removeWords", R"({"removedCount":2,"permanentlyDeleted":1})",
+            [](LibraryApiClienting &a) {
+                const BatchRemoveResponse r = await(a.removeWords(u"src"_s, { u"w1"_s, u"w2"_s }));
+                EXPECT_EQ(r.removedCount, 2);
+                EXPECT_EQ(r.permanentlyDeleted, 1);
+            },
+            { "POST", "/api/vocabulary/favorites/groups/src/words/remove", {},
+                QJsonObject { { u"wordIds"_s, strings({ u"w1"_s, u"w2"_s }) } } } },
+        { "createShare", shareJson,
+            [](LibraryApiClienting &a) { EXPECT_EQ(await(a.createShare(u"g1"_s, std::nullopt)).code, u"ABCD2345"); },
+            { "POST", "/api/share/library", {}, QJsonObject { { u"groupId"_s, u"g1"_s } } } },
+        { "createShare single use", shareJson,
+            [](LibraryApiClienting &a) { EXPECT_EQ(await(a.createShare(u"g1"_s, 1)).maxImports, 1.0); },
+            { "POST", "/api/share/library", {}, QJsonObject { { u"groupId"_s, u"g1"_s }, { u"maxImports"_s, 1 } } } },
+        { "previewShare", previewJson,
+            [](LibraryApiClienting &a) { EXPECT_EQ(await(a.previewShare(u"ABCD2345"_s)).owner.displayName, u"Ann"); },
+            { "GET", "/api/share/library/ABCD2345", {}, std::nullopt } },
+        { "importShare", importJson,
+            [](LibraryApiClienting &a) { EXPECT_EQ(await(a.importShare(u"Ab3_dE5-fG7hJ9kL"_s)).targetGroupId, u"g9"); },
+            { "POST", "/api/share/library/Ab3_dE5-fG7hJ9kL/import", {}, QJsonObject {} } },
+        { "fetchMyShares", mineJson,
+            [](LibraryApiClienting &a) { EXPECT_EQ(await(a.fetchMyShares()).shares.value(0).status, u"active"); },
+            { "GET", "/api/share/mine", {}, std::nullopt } },
+        { "revokeShare", R"({"shareId":"s1","status":"revoked"})",
+            [](LibraryApiClienting &a) { await(a.revokeShare(u"s1"_s)); },
+            { "POST", "/api/share/library/s1/revoke", {}, QJsonObject {} } },
     };
     for (const Operation &op : operations) {
         SCOPED_TRACE(op.name);
@@ -176,8 +184,8 @@ TEST_F(LibraryApiClientTest, IdsThatAreDotSegmentsAreRefusedBeforeSending)
         [&] { await(api.deleteGroup(u".."_s)); },
         [&] { (void)await(api.addWord(u""_s, u"u1"_s)); },
         [&] { (void)await(api.deleteWord(u"g1"_s, u".."_s)); },
-        [&] { (void)await(api.moveWords({u"w1"_s}, u"."_s)); },
-        [&] { (void)await(api.removeWords(u".."_s, {u"w1"_s})); },
+        [&] { (void)await(api.moveWords({ u"w1"_s }, u"."_s)); },
+        [&] { (void)await(api.removeWords(u".."_s, { u"w1"_s })); },
         [&] { (void)await(api.previewShare(u".."_s)); },
         [&] { (void)await(api.importShare(u"."_s)); },
         [&] { await(api.revokeShare(u".."_s)); },
@@ -197,11 +205,11 @@ TEST_F(LibraryApiClientTest, DeleteGroupFailsUnlessTheAnswerConfirmsTheDeletion)
         std::optional<NetworkError::Kind> error;
     };
     const Case cases[] = {
-        {enveloped(R"({"success":true})"), std::nullopt},
-        {enveloped(R"({"success":false})"), NetworkError::Kind::httpStatus},
-        {enveloped(R"({"success":true})", false), NetworkError::Kind::httpStatus},
-        {enveloped("{}"), NetworkError::Kind::decodingFailed},
-        {R"({"success":true})", NetworkError::Kind::decodingFailed},
+        { enveloped(R"({"success":true})"), std::nullopt },
+        { enveloped(R"({"success":false})"), NetworkError::Kind::httpStatus },
+        { enveloped(R"({"success":true})", false), NetworkError::Kind::httpStatus },
+        { enveloped("{}"), NetworkError::Kind::decodingFailed },
+        { R"({"success":true})", NetworkError::Kind::decodingFailed },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body.toStdString());
@@ -227,8 +235,8 @@ TEST_F(LibraryApiClientTest, EnvelopesAreDecodedWholeAndTheirVerdictIsNotLookedA
     server.enqueue(Response::json(200, enveloped("[" + groupJson + "]", false)));
     EXPECT_EQ(await(api.fetchGroups(std::nullopt)).size(), 1);
 
-    for (const QByteArray &body : {QByteArray(R"({"success":true})"), enveloped("[" + wordJson + "]"),
-                                   enveloped(R"([{"id":"g2"}])")}) {
+    for (const QByteArray &body :
+        { QByteArray(R"({"success":true})"), enveloped("[" + wordJson + "]"), enveloped(R"([{"id":"g2"}])") }) {
         SCOPED_TRACE(body.toStdString());
         server.enqueue(Response::json(200, body));
         const auto error = errorOf<NetworkError>([&] { (void)await(api.fetchGroups(std::nullopt)); });
@@ -245,5 +253,5 @@ TEST_F(LibraryApiClientTest, EnvelopesAreDecodedWholeAndTheirVerdictIsNotLookedA
     EXPECT_TRUE(revoke->detail().startsWith(u"ApiEnvelope<RevokeAck>: ")) << revoke->detail().toStdString();
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

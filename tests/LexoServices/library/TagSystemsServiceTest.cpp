@@ -2,8 +2,8 @@
 
 #include "LexoServices/library/TagSystemsService.h"
 
-#include "domain/settings/LexoSettingsKeys.h"
 #include "domain/errors/NetworkError.h"
+#include "domain/settings/LexoSettingsKeys.h"
 
 namespace lexo {
 namespace {

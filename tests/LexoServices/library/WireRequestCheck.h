@@ -52,4 +52,4 @@ inline void expectWireRequest(const LoopbackServer::Request &actual, const WireR
     }
 }
 
-}  // namespace lexo::test
+} // namespace lexo::test

@@ -53,8 +53,8 @@ TEST(SubscriberSetTest, ADroppedStreamIsForgottenAndItsPendingReadGivesNone)
     settle();
     EXPECT_TRUE(ended);
     EXPECT_EQ(got, std::nullopt);
-    EXPECT_EQ(kept.values(), QList<int>{7});
+    EXPECT_EQ(kept.values(), QList<int> { 7 });
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -18,13 +18,13 @@ namespace lexo {
 
 inline void PrintTo(SSEConnectionState state, std::ostream *os)
 {
-    constexpr const char *names[] = {"disconnected", "connecting", "connected", "degraded"};
+    constexpr const char *names[] = { "disconnected", "connecting", "connected", "degraded" };
     *os << names[int(state)];
 }
 
 inline void PrintTo(SyncPresentation value, std::ostream *os)
 {
-    constexpr const char *names[] = {"silent", "connecting", "degraded", "offline"};
+    constexpr const char *names[] = { "silent", "connecting", "degraded", "offline" };
     *os << names[int(value)];
 }
 
@@ -49,7 +49,7 @@ protected:
 
     LoopbackServer server;
     FakeHeaderInjector injector;
-    ApiClient api{server.baseUrl(), injector, ApiClient::makeShortSession()};
+    ApiClient api { server.baseUrl(), injector, ApiClient::makeShortSession() };
     FakeCrashReporter reporter;
     ManualClock clock;
     LogCapture log;
@@ -57,8 +57,8 @@ protected:
     [[nodiscard]] std::unique_ptr<SSEClient> makeClient(ReconnectPolicy policy = SSEClient::defaultPolicy())
     {
         return std::make_unique<SSEClient>(api, QStringLiteral("/api/events/stream"),
-                                           QList<QueryItem>{{QStringLiteral("sessionId"), QStringLiteral("SESSION-1")}},
-                                           SSEClient::defaultDegradedThreshold, policy, reporter, clock);
+            QList<QueryItem> { { QStringLiteral("sessionId"), QStringLiteral("SESSION-1") } },
+            SSEClient::defaultDegradedThreshold, policy, reporter, clock);
     }
 
     // A started client on a held event stream (every request gets one), with a reader of its events.
@@ -73,7 +73,7 @@ protected:
         StreamRecorder<SSEEvent> events(client->events());
         client->start();
         EXPECT_TRUE(server.waitForHeldStreams(1));
-        return {std::move(client), std::move(events)};
+        return { std::move(client), std::move(events) };
     }
 
     // Waits until the client sleeps between attempts, having made `requests` requests.
@@ -86,11 +86,11 @@ protected:
     static std::pair<ms, ms> delayRange(int failures)
     {
         const double capped = std::min(30.0, 0.5 * std::pow(2.0, failures - 1));
-        return {ms(qint64(capped * 500)), ms(qint64(capped * 1000))};
+        return { ms(qint64(capped * 500)), ms(qint64(capped * 1000)) };
     }
 
     [[nodiscard]] int logCount(const QString &text) const { return log.count(text, QStringLiteral("lexo.sync")); }
 };
 
-}  // namespace test
-}  // namespace lexo
+} // namespace test
+} // namespace lexo

@@ -27,7 +27,10 @@ class ManualClock final : public Clock {
 public:
     using ms = std::chrono::milliseconds;
 
-    explicit ManualClock(bool automatic = false) : m_automatic(automatic) {}
+    explicit ManualClock(bool automatic = false)
+        : m_automatic(automatic)
+    {
+    }
 
     QList<ms> sleeps;
 
@@ -42,7 +45,7 @@ public:
             m_now = deadline;
             co_return;
         }
-        co_await Sleeper{this, deadline};
+        co_await Sleeper { this, deadline };
     }
 
     [[nodiscard]] int sleeperCount() const { return int(m_sleepers.size()); }
@@ -77,17 +80,16 @@ private:
         ms deadline;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> handle) { clock->m_sleepers.emplace(deadline, handle); }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
 
     bool m_automatic;
-    ms m_now{0};
+    ms m_now { 0 };
     std::multimap<ms, std::coroutine_handle<>> m_sleepers;
 };
 
 // Reads a stream in the background, keeping what arrives; `finished` once it ends.
-template<typename T>
-class StreamRecorder {
+template <typename T> class StreamRecorder {
     struct State {
         QList<T> values;
         bool finished = false;
@@ -96,13 +98,15 @@ class StreamRecorder {
 public:
     // A subscriber's stream; with a limit the recorder stops after that many values and drops the
     // stream, as a subscriber that has had enough does.
-    explicit StreamRecorder(AsyncStream<T> stream, int limit = -1) : m_state(std::make_shared<State>())
+    explicit StreamRecorder(AsyncStream<T> stream, int limit = -1)
+        : m_state(std::make_shared<State>())
     {
         auto owned = std::make_shared<AsyncStream<T>>(std::move(stream));
         read([owned] { return owned->next(); }, limit, m_state);
     }
     // A queue shared with other readers, read without closing it.
-    explicit StreamRecorder(std::shared_ptr<AsyncQueue<T>> queue) : m_state(std::make_shared<State>())
+    explicit StreamRecorder(std::shared_ptr<AsyncQueue<T>> queue)
+        : m_state(std::make_shared<State>())
     {
         read([queue] { return AsyncQueue<T>::next(queue); }, -1, m_state);
     }
@@ -111,8 +115,8 @@ public:
     [[nodiscard]] bool finished() const { return m_state->finished; }
 
 private:
-    static QCoro::Task<> read(std::function<QCoro::Task<std::optional<T>>()> next, int limit,
-                              std::shared_ptr<State> state)
+    static QCoro::Task<> read(
+        std::function<QCoro::Task<std::optional<T>>()> next, int limit, std::shared_ptr<State> state)
     {
         for (;;) {
             QCoro::Task<std::optional<T>> pending = next();
@@ -129,4 +133,4 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-}  // namespace lexo::test
+} // namespace lexo::test

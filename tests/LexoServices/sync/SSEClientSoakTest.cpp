@@ -25,7 +25,7 @@ public:
     {
         const ms start = m_clock.now();
         co_await m_clock.sleepUntil(deadline);
-        waits.append({deadline - start, m_clock.now() - start});
+        waits.append({ deadline - start, m_clock.now() - start });
     }
 
 private:
@@ -56,10 +56,10 @@ TEST(SSEClientSoakTest, TwoHundredDroppedConnectionsAreSpacedByThePolicyInFlatMe
     test::FakeCrashReporter reporter;
     TimedClock clock;
     // The default policy scaled down 250 times: 2 ms doubling up to 16 ms (about 12 ms a wait).
-    const ReconnectPolicy policy{0, 0.002, 0.016, 2.0, 0.5};
+    const ReconnectPolicy policy { 0, 0.002, 0.016, 2.0, 0.5 };
     QLoggingCategory::setFilterRules(QStringLiteral("lexo.sync.info=false\nlexo.sync.critical=false"));
     SSEClient client(api, QStringLiteral("/api/events/stream"), std::nullopt, SSEClient::defaultDegradedThreshold,
-                     policy, reporter, clock);
+        policy, reporter, clock);
     QElapsedTimer elapsed;
     elapsed.start();
     client.start();
@@ -71,7 +71,7 @@ TEST(SSEClientSoakTest, TwoHundredDroppedConnectionsAreSpacedByThePolicyInFlatMe
     client.stop();
     QLoggingCategory::setFilterRules({});
 
-    ms requested{0};
+    ms requested { 0 };
     for (int i = 0; i < attempts; ++i) {
         const TimedClock::Wait &wait = clock.waits[i];
         const double capped = std::min(16.0, 2.0 * std::pow(2.0, i));
@@ -99,5 +99,5 @@ TEST(SSEClientSoakTest, TwoHundredDroppedConnectionsAreSpacedByThePolicyInFlatMe
 #endif
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -28,7 +28,7 @@ TEST_F(LiveSyncTest, ConnectsWithTheSessionQueryAndTheIdentityHeaders)
     EXPECT_EQ(request.header("X-Session-Id"), "SESSION-1");
     EXPECT_EQ(request.header("X-Lexo-Client-Platform"), "mac");
     EXPECT_FALSE(request.hasHeader("Accept"));
-    EXPECT_EQ(injector.forceRefreshFlags, QList<bool>{false});
+    EXPECT_EQ(injector.forceRefreshFlags, QList<bool> { false });
 }
 
 TEST_F(LiveSyncTest, EventsSplitAcrossWritesArriveWhole)
@@ -42,10 +42,10 @@ TEST_F(LiveSyncTest, EventsSplitAcrossWritesArriveWhole)
         SSEEvent expected;
     };
     const Case cases[] = {
-        {"CR LF across writes", "event: vocab\r", "\ndata: {\"k\":1}\r\n\r\n", {"vocab", R"({"k":1})"}},
-        {"a character across writes", "data: \xE4\xB8", "\xAD\xE6\x96\x87\n\n", {message, QStringLiteral("中文")}},
-        {"data lines across writes", "data:a\n", "data:b\n\n", {message, "ab"}},
-        {"two spaces after the colon", "data:  x", "\n\n", {message, " x"}},
+        { "CR LF across writes", "event: vocab\r", "\ndata: {\"k\":1}\r\n\r\n", { "vocab", R"({"k":1})" } },
+        { "a character across writes", "data: \xE4\xB8", "\xAD\xE6\x96\x87\n\n", { message, QStringLiteral("中文") } },
+        { "data lines across writes", "data:a\n", "data:b\n\n", { message, "ab" } },
+        { "two spaces after the colon", "data:  x", "\n\n", { message, " x" } },
     };
     auto [client, events] = startReading();
     QList<SSEEvent> expected;
@@ -53,7 +53,7 @@ TEST_F(LiveSyncTest, EventsSplitAcrossWritesArriveWhole)
         SCOPED_TRACE(c.name);
         const QByteArray marker = QByteArray("mark ") + c.name;
         server.write("data: " + marker + "\n\n" + c.first);
-        expected.append({message, QString::fromUtf8(marker)});
+        expected.append({ message, QString::fromUtf8(marker) });
         ASSERT_TRUE(waitFor([&] { return events.values() == expected; }));
         server.write(c.second);
         expected.append(c.expected);
@@ -73,7 +73,7 @@ TEST_F(LiveSyncTest, AnEventCutOffByTheEndOfTheBodyIsDropped)
     server.write("data: next\n\n");
 
     ASSERT_TRUE(waitFor([&] { return !events.values().isEmpty(); }));
-    EXPECT_EQ(events.values(), (QList<SSEEvent>{{message, "next"}}));
+    EXPECT_EQ(events.values(), (QList<SSEEvent> { { message, "next" } }));
 }
 
 TEST_F(LiveSyncTest, FailuresBackOffByThePolicyAndTheSixthInARowIsDegraded)
@@ -96,7 +96,7 @@ TEST_F(LiveSyncTest, FailuresBackOffByThePolicyAndTheSixthInARowIsDegraded)
         EXPECT_EQ(crumb.category, u"sync");
         EXPECT_EQ(crumb.message, u"SSE failed");
         EXPECT_EQ(crumb.level, CrashReporter::Level::warning);
-        EXPECT_EQ(crumb.data, (QMap<QString, QString>{{"code", "network.http_503"}}));
+        EXPECT_EQ(crumb.data, (QMap<QString, QString> { { "code", "network.http_503" } }));
         EXPECT_EQ(logCount("SSE stream error · network.http_503: "), failure);
         EXPECT_EQ(logCount(QStringLiteral("SSE reconnecting after delay (attempt %1)").arg(failure)), 1);
         clock.advanceToNextSleeper();
@@ -104,8 +104,9 @@ TEST_F(LiveSyncTest, FailuresBackOffByThePolicyAndTheSixthInARowIsDegraded)
     ASSERT_TRUE(server.waitForRequests(8));
     // The eighth attempt shows `connecting` again.
     ASSERT_TRUE(waitFor([&] { return states.values().size() >= 6; }));
-    EXPECT_EQ(states.values().mid(0, 6), (QList<State>{State::disconnected, State::connecting, State::degraded,
-                                                       State::connecting, State::degraded, State::connecting}));
+    EXPECT_EQ(states.values().mid(0, 6),
+        (QList<State> { State::disconnected, State::connecting, State::degraded, State::connecting, State::degraded,
+            State::connecting }));
 }
 
 TEST_F(LiveSyncTest, A401ForcesATokenRefreshOnEveryAttemptUntilOneConnects)
@@ -133,7 +134,7 @@ TEST_F(LiveSyncTest, A401ForcesATokenRefreshOnEveryAttemptUntilOneConnects)
     ASSERT_TRUE(waitForBackoff(3));
     clock.advanceToNextSleeper();
     ASSERT_TRUE(server.waitForHeldStreams(2));
-    EXPECT_EQ(injector.forceRefreshFlags, (QList<bool>{false, true, true, false}));
+    EXPECT_EQ(injector.forceRefreshFlags, (QList<bool> { false, true, true, false }));
     EXPECT_EQ(logCount("SSE 401"), 1);
 }
 
@@ -147,7 +148,7 @@ TEST_F(LiveSyncTest, AClosedStreamReconnectsAfterAShortWaitAndStaysConnectedMean
 
     // Ended properly, then cut: whether Qt reports the cut as an end or an error, the client waits
     // as after a fresh connection and tries again.
-    for (const bool cut : {false, true}) {
+    for (const bool cut : { false, true }) {
         SCOPED_TRACE(cut ? "cut" : "ended");
         const int streams = server.heldStreamCount();
         cut ? server.drop() : server.finish();
@@ -188,12 +189,12 @@ TEST_F(LiveSyncTest, ResetBackoffCutsALongWaitShortAndRestartsTheDelays)
 TEST_F(LiveSyncTest, StopEndsTheLoopInEveryPhaseAndStartBeginsAfresh)
 {
     enum class Phase { awaitingHead, connected, backingOff };
-    for (const Phase phase : {Phase::awaitingHead, Phase::connected, Phase::backingOff}) {
+    for (const Phase phase : { Phase::awaitingHead, Phase::connected, Phase::backingOff }) {
         SCOPED_TRACE(int(phase));
         test::LoopbackServer local;
         ApiClient localApi(local.baseUrl(), injector, ApiClient::makeShortSession());
         SSEClient client(localApi, QStringLiteral("/api/events/stream"), std::nullopt,
-                         SSEClient::defaultDegradedThreshold, SSEClient::defaultPolicy(), reporter, clock);
+            SSEClient::defaultDegradedThreshold, SSEClient::defaultPolicy(), reporter, clock);
         Response first = phase == Phase::backingOff ? Response::json(503, "busy") : Response::eventStream();
         if (phase == Phase::awaitingHead)
             first.delayMs = 60'000;
@@ -238,13 +239,13 @@ TEST_F(LiveSyncTest, StateSubscribersGetTheCurrentStateFirstThenEachChangeUntilT
     ASSERT_TRUE(waitFor([&] { return client->state() == State::connected; }));
     StreamRecorder<State> late(client->stateStream());
     settle();
-    EXPECT_EQ(late.values(), QList<State>{State::connected});
-    EXPECT_EQ(early.values(), (QList<State>{State::disconnected, State::connecting, State::connected}));
+    EXPECT_EQ(late.values(), QList<State> { State::connected });
+    EXPECT_EQ(early.values(), (QList<State> { State::disconnected, State::connecting, State::connected }));
 
     client->stop();
     client->stop();
     settle();
-    EXPECT_EQ(late.values(), (QList<State>{State::connected, State::disconnected}));
+    EXPECT_EQ(late.values(), (QList<State> { State::connected, State::disconnected }));
     client.reset();
     ASSERT_TRUE(waitFor([&] { return early.finished() && late.finished(); }));
     EXPECT_EQ(early.values().size(), 4);
@@ -260,7 +261,7 @@ TEST_F(LiveSyncTest, TheEventStreamOutlivesStopAndStartAndEndsWithTheClient)
     ASSERT_TRUE(server.waitForHeldStreams(2));
     server.write("data: two\n\n");
     ASSERT_TRUE(waitFor([&] { return events.values().size() == 2; }));
-    EXPECT_EQ(events.values(), (QList<SSEEvent>{{message, "one"}, {message, "two"}}));
+    EXPECT_EQ(events.values(), (QList<SSEEvent> { { message, "one" }, { message, "two" } }));
     EXPECT_FALSE(events.finished());
 
     client.reset();
@@ -279,10 +280,10 @@ TEST_F(LiveSyncTest, FiveMegabytesWithoutABlankLineAreDroppedWhileTheConnectionS
         QString log;
     };
     const Case cases[] = {
-        {"one line without a terminator", QList<QByteArray>(5, QByteArray(1024 * 1024, 'x')),
-         QStringLiteral("SSE event dropped · line longer than %1 bytes").arg(limit)},
-        {"data lines without a blank line", QList<QByteArray>(5, dataLines),
-         QStringLiteral("SSE event dropped · data longer than %1 characters").arg(limit)},
+        { "one line without a terminator", QList<QByteArray>(5, QByteArray(1024 * 1024, 'x')),
+            QStringLiteral("SSE event dropped · line longer than %1 bytes").arg(limit) },
+        { "data lines without a blank line", QList<QByteArray>(5, dataLines),
+            QStringLiteral("SSE event dropped · data longer than %1 characters").arg(limit) },
     };
     auto [client, events] = startReading();
     QList<SSEEvent> expected;
@@ -293,7 +294,7 @@ TEST_F(LiveSyncTest, FiveMegabytesWithoutABlankLineAreDroppedWhileTheConnectionS
             server.write(block);
         const QByteArray alive = QByteArray("alive after ") + c.name;
         server.write("\n\ndata: " + alive + "\n\n");
-        expected.append({message, QString::fromUtf8(alive)});
+        expected.append({ message, QString::fromUtf8(alive) });
         ASSERT_TRUE(waitFor([&] { return events.values().size() == expected.size(); }, 30'000));
         EXPECT_EQ(events.values(), expected);
         EXPECT_EQ(log.count(c.log, QStringLiteral("lexo.sync")), 1);
@@ -302,5 +303,5 @@ TEST_F(LiveSyncTest, FiveMegabytesWithoutABlankLineAreDroppedWhileTheConnectionS
     EXPECT_EQ(client->state(), State::connected);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

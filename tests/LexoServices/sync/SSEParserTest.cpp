@@ -26,34 +26,37 @@ struct Case {
 const QString message = QStringLiteral("message");
 
 const Case cases[] = {
-    {"vocab event", "event: vocab\ndata: {\"k\":1}\n\n", {{"vocab", R"({"k":1})"}}},
-    {"data lines joined with nothing", "data:a\ndata:b\n\n", {{message, "ab"}}},
-    {"no space after the colon", "data:x\n\n", {{message, "x"}}},
-    {"one of two spaces removed", "data:  x\n\n", {{message, " x"}}},
-    {"split at the first colon", "data: a:b\n\n", {{message, "a:b"}}},
-    {"type without data yields nothing and resets", "event: vocab\n\ndata: y\n\n", {{message, "y"}}},
-    {"empty event field", "event:\ndata: y\n\n", {{"", "y"}}},
-    {"comments, id and retry change nothing", ": hi\nid: 7\nretry: 10\ndata: z\n: bye\n\n", {{message, "z"}}},
-    {"lines without a colon are ignored", "data\nevent\ndata: q\n\n", {{message, "q"}}},
-    {"field names are case-sensitive", "Data: x\nEVENT: y\ndata: z\n\n", {{message, "z"}}},
-    {"empty data yields nothing", "data:\n\ndata:\ndata: x\n\n", {{message, "x"}}},
-    {"a byte-order mark is kept", "\xEF\xBB\xBF" "data: q\n\ndata: r\n\n", {{message, "r"}}},
-    {"body ending without a blank line", "data: a\n\ndata: lost\n", {{message, "a"}}},
-    {"CR LF terminators", "event: vocab\r\ndata: {}\r\n\r\n", {{"vocab", "{}"}}},
-    {"CR terminators", "data: a\rdata: b\r\r", {{message, "ab"}}},
-    {"leading blank lines", "\n\r\n\rdata: x\n\n", {{message, "x"}}},
-    {"two events", "event: vocab\ndata: 1\n\ndata: 2\n\n", {{"vocab", "1"}, {message, "2"}}},
-    {"multi-byte text", "data: 中文 ✓\n\n", {{message, QStringLiteral("中文 ✓")}}},
+    { "vocab event", "event: vocab\ndata: {\"k\":1}\n\n", { { "vocab", R"({"k":1})" } } },
+    { "data lines joined with nothing", "data:a\ndata:b\n\n", { { message, "ab" } } },
+    { "no space after the colon", "data:x\n\n", { { message, "x" } } },
+    { "one of two spaces removed", "data:  x\n\n", { { message, " x" } } },
+    { "split at the first colon", "data: a:b\n\n", { { message, "a:b" } } },
+    { "type without data yields nothing and resets", "event: vocab\n\ndata: y\n\n", { { message, "y" } } },
+    { "empty event field", "event:\ndata: y\n\n", { { "", "y" } } },
+    { "comments, id and retry change nothing", ": hi\nid: 7\nretry: 10\ndata: z\n: bye\n\n", { { message, "z" } } },
+    { "lines without a colon are ignored", "data\nevent\ndata: q\n\n", { { message, "q" } } },
+    { "field names are case-sensitive", "Data: x\nEVENT: y\ndata: z\n\n", { { message, "z" } } },
+    { "empty data yields nothing", "data:\n\ndata:\ndata: x\n\n", { { message, "x" } } },
+    { "a byte-order mark is kept",
+        "\xEF\xBB\xBF"
+        "data: q\n\ndata: r\n\n",
+        { { message, "r" } } },
+    { "body ending without a blank line", "data: a\n\ndata: lost\n", { { message, "a" } } },
+    { "CR LF terminators", "event: vocab\r\ndata: {}\r\n\r\n", { { "vocab", "{}" } } },
+    { "CR terminators", "data: a\rdata: b\r\r", { { message, "ab" } } },
+    { "leading blank lines", "\n\r\n\rdata: x\n\n", { { message, "x" } } },
+    { "two events", "event: vocab\ndata: 1\n\ndata: 2\n\n", { { "vocab", "1" }, { message, "2" } } },
+    { "multi-byte text", "data: 中文 ✓\n\n", { { message, QStringLiteral("中文 ✓") } } },
 };
 
 TEST(SSEParserTest, ParsesEveryBodyWholeSplitAnywhereAndByteByByte)
 {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(parse({c.body}), c.expected);
+        EXPECT_EQ(parse({ c.body }), c.expected);
         // Every cut: a CR and its LF, or the bytes of one character, in two chunks.
         for (qsizetype cut = 1; cut < c.body.size(); ++cut)
-            ASSERT_EQ(parse({c.body.left(cut), c.body.mid(cut)}), c.expected) << "cut at " << cut;
+            ASSERT_EQ(parse({ c.body.left(cut), c.body.mid(cut) }), c.expected) << "cut at " << cut;
         QList<QByteArray> bytes;
         for (const char byte : c.body)
             bytes.append(QByteArray(1, byte));
@@ -69,12 +72,12 @@ TEST(SSEParserTest, AnEventPastTheLimitIsDroppedWithALogAndTheNextOneSurvives)
         const char *log;
     };
     const Limit limits[] = {
-        {"data adding up past the limit", {"event: vocab\ndata: 0123456789\n", "data: 0123456789\ndata: x\n\n"},
-         "SSE event dropped · data longer than 16 characters"},
-        {"one line past the limit", {"event: vocab\ndata: 12\n: ", QByteArray(64, 'z'), "\ndata: 34\n\n"},
-         "SSE event dropped · line longer than 16 bytes"},
-        {"a line past the limit without terminator", {"data: ", QByteArray(40, 'z'), QByteArray(40, 'z'), "\n\n"},
-         "SSE event dropped · line longer than 16 bytes"},
+        { "data adding up past the limit", { "event: vocab\ndata: 0123456789\n", "data: 0123456789\ndata: x\n\n" },
+            "SSE event dropped · data longer than 16 characters" },
+        { "one line past the limit", { "event: vocab\ndata: 12\n: ", QByteArray(64, 'z'), "\ndata: 34\n\n" },
+            "SSE event dropped · line longer than 16 bytes" },
+        { "a line past the limit without terminator", { "data: ", QByteArray(40, 'z'), QByteArray(40, 'z'), "\n\n" },
+            "SSE event dropped · line longer than 16 bytes" },
     };
     for (const Limit &limit : limits) {
         SCOPED_TRACE(limit.name);
@@ -84,10 +87,10 @@ TEST(SSEParserTest, AnEventPastTheLimitIsDroppedWithALogAndTheNextOneSurvives)
         for (const QByteArray &chunk : limit.chunks)
             parser.feed(chunk, events);
         parser.feed("data: ok\n\n", events);
-        EXPECT_EQ(events, (QList<SSEEvent>{{message, "ok"}}));
+        EXPECT_EQ(events, (QList<SSEEvent> { { message, "ok" } }));
         EXPECT_EQ(log.count(QString::fromUtf8(limit.log), QStringLiteral("lexo.sync")), 1);
     }
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -19,7 +19,8 @@ QByteArray vocabBlock(const QByteArray &json)
 
 QByteArray vocabJson(const QByteArray &type, const std::optional<QByteArray> &sender, const QByteArray &wordId = "w1")
 {
-    QByteArray json = R"({"type":")" + type + R"(","userId":"u1","wordId":")" + wordId + R"(","timestamp":1700000000.5)";
+    QByteArray json
+        = R"({"type":")" + type + R"(","userId":"u1","wordId":")" + wordId + R"(","timestamp":1700000000.5)";
     if (sender)
         json += R"(,"senderSessionId":")" + *sender + '"';
     return json + "}";
@@ -27,7 +28,7 @@ QByteArray vocabJson(const QByteArray &type, const std::optional<QByteArray> &se
 
 class SyncEngineTest : public LiveSyncTest {
 protected:
-    test::ManualClock automaticClock{true};
+    test::ManualClock automaticClock { true };
     std::unique_ptr<SyncEngine> makeEngine(std::optional<QString> sessionID = QStringLiteral("SESSION-1"))
     {
         return std::make_unique<SyncEngine>(api, std::move(sessionID), reporter, automaticClock);
@@ -37,9 +38,9 @@ protected:
 TEST_F(SyncEngineTest, TheSessionIdGoesIntoTheQueryOnlyWhenThereIsOne)
 {
     const std::pair<std::optional<QString>, QByteArray> cases[] = {
-        {QStringLiteral("S-1 +/"), "sessionId=S-1%20%2B%2F"},
-        {QString(), ""},
-        {std::nullopt, ""},
+        { QStringLiteral("S-1 +/"), "sessionId=S-1%20%2B%2F" },
+        { QString(), "" },
+        { std::nullopt, "" },
     };
     for (const auto &[sessionID, query] : cases) {
         test::LoopbackServer local;
@@ -75,11 +76,11 @@ TEST_F(SyncEngineTest, OwnEchoesAreDroppedAndEverythingElseReachesEverySubscribe
     QStringList words;
     for (const VocabularyEvent &event : first.values())
         words.append(event.wordId.value_or(QString()));
-    EXPECT_EQ(words, (QStringList{"other", "none", "empty", "case", "last"}));
+    EXPECT_EQ(words, (QStringList { "other", "none", "empty", "case", "last" }));
     EXPECT_EQ(second.values(), first.values());
     EXPECT_EQ(first.values().value(0),
-              (VocabularyEvent{Type::wordUpdated, "u1", std::nullopt, QString("other"), std::nullopt, std::nullopt,
-                               QString("PHONE-7"), 1700000000.5}));
+        (VocabularyEvent { Type::wordUpdated, "u1", std::nullopt, QString("other"), std::nullopt, std::nullopt,
+            QString("PHONE-7"), 1700000000.5 }));
     EXPECT_EQ(logCount("SyncEngine · echo suppressed (self write) · type=word.created"), 1);
     EXPECT_EQ(logCount("SyncEngine · echo suppressed (self write) · type=listening.archive_changed"), 1);
     EXPECT_EQ(logCount("VocabularyEvent decode failed"), 0);
@@ -87,7 +88,7 @@ TEST_F(SyncEngineTest, OwnEchoesAreDroppedAndEverythingElseReachesEverySubscribe
 
 TEST_F(SyncEngineTest, AnEngineWithoutASessionIdSuppressesNothing)
 {
-    for (const std::optional<QString> &sessionID : {std::optional<QString>(QString()), std::optional<QString>()}) {
+    for (const std::optional<QString> &sessionID : { std::optional<QString>(QString()), std::optional<QString>() }) {
         test::LoopbackServer local;
         ApiClient localApi(local.baseUrl(), injector, ApiClient::makeShortSession());
         SyncEngine engine(localApi, sessionID, reporter, automaticClock);
@@ -139,7 +140,9 @@ TEST_F(SyncEngineTest, ASubscriberThatEndsItsStreamIsForgotten)
     auto engine = makeEngine();
     StreamRecorder<VocabularyEvent> once(engine->events(), 1);
     StreamRecorder<VocabularyEvent> always(engine->events());
-    { auto unread = engine->events(); }
+    {
+        auto unread = engine->events();
+    }
     EXPECT_EQ(engine->subscriberCount(), 2);
     engine->start();
     ASSERT_TRUE(server.waitForHeldStreams(1));
@@ -212,5 +215,5 @@ TEST_F(SyncEngineTest, ThePresentationStaysSilentForAQuickConnectionAndGoesOffli
     EXPECT_EQ(shown.values().last(), SyncPresentation::offline);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -38,7 +38,7 @@ public:
     std::shared_ptr<AsyncQueue<State>> upstream = AsyncQueue<State>::create();
     QList<Shown> shown;
 
-    ReducerRun() { read(SyncPresentationReducer{AsyncStream<State>(upstream), 2s, 8s, &clock}.stream()); }
+    ReducerRun() { read(SyncPresentationReducer { AsyncStream<State>(upstream), 2s, 8s, &clock }.stream()); }
 
     void at(ms time, State state)
     {
@@ -54,7 +54,7 @@ private:
             const std::optional<P> value = co_await stream.next();
             if (!value)
                 break;
-            shown.append({*value, clock.now()});
+            shown.append({ *value, clock.now() });
         }
         finished = true;
     }
@@ -75,30 +75,28 @@ TEST(SyncPresentationReducerTest, GracePeriodsDecideWhatIsShown)
         QList<Shown> expected;
     };
     const Case cases[] = {
-        {"down and nothing else: offline after 8 s",
-         {{0ms, State::disconnected}},
-         {{P::silent, 0ms}, {P::silent, 0ms}, {P::offline, 8000ms}}},
-        {"down, trying at 3 s, connected at 4 s: silent throughout",
-         {{0ms, State::disconnected}, {3000ms, State::connecting}, {4000ms, State::connected}},
-         {{P::silent, 0ms}, {P::silent, 0ms}, {P::silent, 3000ms}, {P::silent, 4000ms}}},
-        {"a first connection taking long: connecting after 2 s",
-         {{0ms, State::connecting}},
-         {{P::silent, 0ms}, {P::silent, 0ms}, {P::connecting, 2000ms}}},
-        {"connected just before the first grace ends cancels it",
-         {{0ms, State::connecting}, {1999ms, State::connected}},
-         {{P::silent, 0ms}, {P::silent, 0ms}, {P::silent, 1999ms}}},
-        {"after a first connection, a minute of trying stays silent",
-         {{0ms, State::connected}, {1000ms, State::connecting}},
-         {{P::silent, 0ms}, {P::silent, 0ms}, {P::silent, 1000ms}}},
-        {"degraded at once, with no timer",
-         {{0ms, State::degraded}},
-         {{P::silent, 0ms}, {P::degraded, 0ms}}},
-        {"degraded within the offline grace: no offline afterwards",
-         {{0ms, State::disconnected}, {5000ms, State::degraded}},
-         {{P::silent, 0ms}, {P::silent, 0ms}, {P::degraded, 5000ms}}},
-        {"repeats are shown again, each restarting its grace",
-         {{0ms, State::connecting}, {1500ms, State::degraded}, {2500ms, State::connecting}},
-         {{P::silent, 0ms}, {P::silent, 0ms}, {P::degraded, 1500ms}, {P::silent, 2500ms}, {P::connecting, 4500ms}}},
+        { "down and nothing else: offline after 8 s", { { 0ms, State::disconnected } },
+            { { P::silent, 0ms }, { P::silent, 0ms }, { P::offline, 8000ms } } },
+        { "down, trying at 3 s, connected at 4 s: silent throughout",
+            { { 0ms, State::disconnected }, { 3000ms, State::connecting }, { 4000ms, State::connected } },
+            { { P::silent, 0ms }, { P::silent, 0ms }, { P::silent, 3000ms }, { P::silent, 4000ms } } },
+        { "a first connection taking long: connecting after 2 s", { { 0ms, State::connecting } },
+            { { P::silent, 0ms }, { P::silent, 0ms }, { P::connecting, 2000ms } } },
+        { "connected just before the first grace ends cancels it",
+            { { 0ms, State::connecting }, { 1999ms, State::connected } },
+            { { P::silent, 0ms }, { P::silent, 0ms }, { P::silent, 1999ms } } },
+        { "after a first connection, a minute of trying stays silent",
+            { { 0ms, State::connected }, { 1000ms, State::connecting } },
+            { { P::silent, 0ms }, { P::silent, 0ms }, { P::silent, 1000ms } } },
+        { "degraded at once, with no timer", { { 0ms, State::degraded } },
+            { { P::silent, 0ms }, { P::degraded, 0ms } } },
+        { "degraded within the offline grace: no offline afterwards",
+            { { 0ms, State::disconnected }, { 5000ms, State::degraded } },
+            { { P::silent, 0ms }, { P::silent, 0ms }, { P::degraded, 5000ms } } },
+        { "repeats are shown again, each restarting its grace",
+            { { 0ms, State::connecting }, { 1500ms, State::degraded }, { 2500ms, State::connecting } },
+            { { P::silent, 0ms }, { P::silent, 0ms }, { P::degraded, 1500ms }, { P::silent, 2500ms },
+                { P::connecting, 4500ms } } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,10 +119,10 @@ TEST(SyncPresentationReducerTest, DroppingTheStreamEndsTheRunAndItsTimer)
     std::weak_ptr<AsyncQueue<State>> watch = upstream;
     {
         StreamRecorder<P> recorder(
-            SyncPresentationReducer{AsyncStream<State>(std::move(upstream)), 2s, 8s, &clock}.stream(), 2);
+            SyncPresentationReducer { AsyncStream<State>(std::move(upstream)), 2s, 8s, &clock }.stream(), 2);
         watch.lock()->push(State::disconnected);
         settle();
-        EXPECT_EQ(recorder.values(), (QList<P>{P::silent, P::silent}));
+        EXPECT_EQ(recorder.values(), (QList<P> { P::silent, P::silent }));
         EXPECT_TRUE(recorder.finished());
     }
     EXPECT_EQ(clock.sleeperCount(), 1);
@@ -137,5 +135,5 @@ TEST(SyncPresentationReducerTest, DroppingTheStreamEndsTheRunAndItsTimer)
     EXPECT_EQ(clock.sleeperCount(), 0);
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -6,12 +6,12 @@ namespace lexo {
 namespace {
 enum class Sample { lower, upper };
 }
-template<>
-struct RawEnum<Sample> {
+template <> struct RawEnum<Sample> {
     static constexpr std::u16string_view name = u"Sample";
-    static constexpr std::pair<Sample, std::u16string_view> cases[] = {{Sample::lower, u"en-US"}, {Sample::upper, u"zh"}};
+    static constexpr std::pair<Sample, std::u16string_view> cases[]
+        = { { Sample::lower, u"en-US" }, { Sample::upper, u"zh" } };
 };
-}  // namespace lexo
+} // namespace lexo
 
 namespace lexo {
 namespace {
@@ -25,5 +25,5 @@ TEST(RawEnum, RoundTripsAndMatchesCaseSensitively)
     EXPECT_EQ(rawEnumName<Sample>(), QStringLiteral("Sample"));
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

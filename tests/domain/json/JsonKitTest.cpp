@@ -1,10 +1,10 @@
-#include "domain/json/JsonTestSupport.h"
 #include "domain/errors/PersistenceError.h"
+#include "domain/json/JsonTestSupport.h"
 #include "support/TempFolder.h"
 
+#include "domain/core/Replacing.h"
 #include "domain/json/ApiEnvelope.h"
 #include "domain/json/JsonCoding.h"
-#include "domain/core/Replacing.h"
 #include <QFile>
 
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
-#include "domain/word/CachedDetailBag.h"
 #include "domain/capture/CaptureTurnUpsertPayload.h"
 #include "domain/capture/CaptureTurnWire.h"
+#include "domain/capture/TranslatePartial.h"
+#include "domain/capture/TranslateResult.h"
 #include "domain/library/FavoriteGroup.h"
-#include "domain/word/LearningUnit.h"
 #include "domain/library/LibraryGroupResponse.h"
 #include "domain/library/LibraryWordResponse.h"
 #include "domain/library/ShareLibraryResult.h"
 #include "domain/library/ShareMineItem.h"
 #include "domain/library/SharePreviewResult.h"
-#include "domain/capture/TranslatePartial.h"
-#include "domain/capture/TranslateResult.h"
 #include "domain/settings/UserSettings.h"
+#include "domain/word/CachedDetailBag.h"
+#include "domain/word/LearningUnit.h"
 #include "domain/word/V3DetailBag.h"
 
 #include "domain/json/JsonTestSupport.h"
@@ -86,8 +86,9 @@ TEST(JsonText, EveryRecordWritesTheContentOfItsObject)
         { "user settings", settingsJson, &expectTextMatchesObject<UserSettings> },
         { "share result", createJson, &expectTextMatchesObject<ShareLibraryResult> },
         { "share preview",
-            QByteArray(R"({"library":{"name":"n","wordCount":12.5},"owner":{"displayName":"o"},)"
-                       R"("viewerState":{"isAuthenticated":true},"words":[{"content":"run","primaryTranslation":"跑"}]})"),
+            QByteArray(
+                R"({"library":{"name":"n","wordCount":12.5},"owner":{"displayName":"o"},)"
+                R"("viewerState":{"isAuthenticated":true},"words":[{"content":"run","primaryTranslation":"跑"}]})"),
             &expectTextMatchesObject<SharePreviewResult> },
         { "empty share preview", previewJson, &expectTextMatchesObject<SharePreviewResult> },
         { "shared library", mineItemJson, &expectTextMatchesObject<ShareMineItem> },
@@ -155,8 +156,8 @@ TEST(JsonText, NumbersAreWrittenAsQtWritesThem)
         EXPECT_EQ(written, qtText(number));
     }
     EXPECT_EQ(toJsonData(2.0), "2");
-    const double nonFinite[] = { std::nan(""), std::numeric_limits<double>::infinity(),
-        -std::numeric_limits<double>::infinity() };
+    const double nonFinite[]
+        = { std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() };
     for (const double number : nonFinite) {
         EXPECT_EQ(toJsonData(number), "null");
         EXPECT_EQ(qtText(number), "null");

@@ -1,11 +1,11 @@
-#include "domain/library/AddWordResponse.h"
+#include "domain/core/Replacing.h"
 #include "domain/json/ApiEnvelope.h"
+#include "domain/library/AddWordResponse.h"
 #include "domain/library/BatchMoveResponse.h"
 #include "domain/library/BatchRemoveResponse.h"
 #include "domain/library/DeleteWordResponse.h"
 #include "domain/library/LibraryGroupResponse.h"
 #include "domain/library/LibraryWordResponse.h"
-#include "domain/core/Replacing.h"
 
 #include "domain/json/JsonTestSupport.h"
 #include "domain/json/RecordFixtures.h"

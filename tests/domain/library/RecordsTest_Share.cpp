@@ -1,5 +1,5 @@
-#include "domain/json/APIResponseT.h"
 #include "domain/core/Replacing.h"
+#include "domain/json/APIResponseT.h"
 #include "domain/library/ShareImportResult.h"
 #include "domain/library/ShareLibraryResult.h"
 #include "domain/library/ShareMineResult.h"

@@ -1,6 +1,6 @@
-#include "domain/word/CardTagPrefsByType.h"
 #include "domain/library/FavoriteGroup.h"
 #include "domain/settings/UserSettings.h"
+#include "domain/word/CardTagPrefsByType.h"
 
 #include "domain/json/JsonTestSupport.h"
 #include "domain/json/RecordFixtures.h"

@@ -15,13 +15,13 @@ TEST(VoiceCatalog, VoiceIdsForChoices)
         Gender gender;
         const char *voice;
     } rows[] = {
-        {Accent::enUS, VoiceSeries::neural2, Gender::female, "en-US-Neural2-C"},
-        {Accent::enUS, VoiceSeries::journey, Gender::female, "en-US-Neural2-C"},
-        {Accent::enUS, VoiceSeries::journey, Gender::male, "en-US-Journey-D"},
-        {Accent::enUS, VoiceSeries::standard, Gender::male, "en-US-Standard-A"},
-        {Accent::enGB, VoiceSeries::journey, Gender::male, "en-GB-Neural2-B"},
-        {Accent::enAU, VoiceSeries::wavenet, Gender::female, "en-AU-Wavenet-A"},
-        {Accent::enIN, VoiceSeries::standard, Gender::male, "en-IN-Standard-B"},
+        { Accent::enUS, VoiceSeries::neural2, Gender::female, "en-US-Neural2-C" },
+        { Accent::enUS, VoiceSeries::journey, Gender::female, "en-US-Neural2-C" },
+        { Accent::enUS, VoiceSeries::journey, Gender::male, "en-US-Journey-D" },
+        { Accent::enUS, VoiceSeries::standard, Gender::male, "en-US-Standard-A" },
+        { Accent::enGB, VoiceSeries::journey, Gender::male, "en-GB-Neural2-B" },
+        { Accent::enAU, VoiceSeries::wavenet, Gender::female, "en-AU-Wavenet-A" },
+        { Accent::enIN, VoiceSeries::standard, Gender::male, "en-IN-Standard-B" },
     };
     for (const Row &r : rows)
         EXPECT_EQ(VoiceCatalog::voiceId(r.accent, r.series, r.gender), QLatin1String(r.voice));
@@ -42,21 +42,28 @@ TEST(VoiceCatalog, EveryTableVoiceMapsBackToItsAccentAndGender)
             }
         }
     }
-    EXPECT_EQ(voices.size(), 25);  // 32 entries; seven journey entries reuse a Neural2 voice
+    EXPECT_EQ(voices.size(), 25); // 32 entries; seven journey entries reuse a Neural2 voice
 }
 
 TEST(VoiceCatalog, GenderAndAccentOfForeignIds)
 {
     const std::pair<const char *, Gender> genders[] = {
-        {"en-US-Journey-D", Gender::male}, {"en-US-Neural2-C", Gender::female}, {"cmn-CN-Wavenet-B", Gender::female},
-        {"", Gender::female},              {"en-us-neural2-d", Gender::female},
+        { "en-US-Journey-D", Gender::male },
+        { "en-US-Neural2-C", Gender::female },
+        { "cmn-CN-Wavenet-B", Gender::female },
+        { "", Gender::female },
+        { "en-us-neural2-d", Gender::female },
     };
     for (const auto &[id, gender] : genders)
         EXPECT_EQ(VoiceCatalog::gender(QLatin1String(id)), gender) << id;
 
     const std::pair<const char *, std::optional<Accent>> accents[] = {
-        {"en", std::nullopt},      {"en-IN-Standard-B", Accent::enIN}, {"cmn-CN-Wavenet-A", std::nullopt},
-        {"EN-gb-X", std::nullopt}, {"--en--GB-", Accent::enGB},       {"", std::nullopt},
+        { "en", std::nullopt },
+        { "en-IN-Standard-B", Accent::enIN },
+        { "cmn-CN-Wavenet-A", std::nullopt },
+        { "EN-gb-X", std::nullopt },
+        { "--en--GB-", Accent::enGB },
+        { "", std::nullopt },
     };
     for (const auto &[id, accent] : accents)
         EXPECT_EQ(accentFromVoiceId(QLatin1String(id)), accent) << id;
@@ -70,14 +77,15 @@ TEST(VoiceCatalog, DefaultsAndLabels)
     EXPECT_EQ(genderFromRawValueOrDefault(QStringLiteral("MALE")), Gender::female);
     EXPECT_EQ(genderFromRawValueOrDefault(QStringLiteral("male")), Gender::male);
     EXPECT_EQ(genderFromRawValueOrDefault(std::nullopt), Gender::female);
-    EXPECT_EQ(voiceSeriesChoices(true), (QList<VoiceSeries>{VoiceSeries::journey, VoiceSeries::neural2}));
-    EXPECT_EQ(voiceSeriesChoices(false), (QList<VoiceSeries>{VoiceSeries::journey, VoiceSeries::neural2,
-                                                              VoiceSeries::wavenet, VoiceSeries::standard}));
+    EXPECT_EQ(voiceSeriesChoices(true), (QList<VoiceSeries> { VoiceSeries::journey, VoiceSeries::neural2 }));
+    EXPECT_EQ(voiceSeriesChoices(false),
+        (QList<VoiceSeries> {
+            VoiceSeries::journey, VoiceSeries::neural2, VoiceSeries::wavenet, VoiceSeries::standard }));
     EXPECT_EQ(VoiceCatalog::labelKey(Accent::enGB, Gender::female), QStringLiteral("voice.en-GB.female"));
     EXPECT_EQ(VoiceCatalog::shortLabel(Accent::enUS, Gender::female), QStringLiteral("美式女声"));
     EXPECT_EQ(VoiceCatalog::shortLabel(Accent::enIN, Gender::male), QStringLiteral("印度男声"));
     EXPECT_EQ(flag(Accent::enGB), QStringLiteral("\U0001F1EC\U0001F1E7"));
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

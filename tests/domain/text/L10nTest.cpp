@@ -1,8 +1,8 @@
 #include "domain/text/L10n.h"
-#include "domain/text/L10nBundle.h"
-#include "domain/text/LocaleState.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/settings/VoiceCatalog.h"
+#include "domain/text/L10nBundle.h"
+#include "domain/text/LocaleState.h"
 
 #include "support/TempFolder.h"
 
@@ -32,9 +32,10 @@ private:
 
 TEST(L10n, LookupCandidates)
 {
-    EXPECT_EQ(L10n::lookupCandidates(QStringLiteral("zh")), (QStringList{"zh-Hans", "zh-hans", "zh"}));
-    EXPECT_EQ(L10n::lookupCandidates(QStringLiteral("en-GB")), (QStringList{"en-GB", "en-gb", "zh-Hans", "zh-hans"}));
-    EXPECT_EQ(L10n::lookupCandidates(QStringLiteral("fr")), (QStringList{"fr", "zh-Hans", "zh-hans"}));
+    EXPECT_EQ(L10n::lookupCandidates(QStringLiteral("zh")), (QStringList { "zh-Hans", "zh-hans", "zh" }));
+    EXPECT_EQ(
+        L10n::lookupCandidates(QStringLiteral("en-GB")), (QStringList { "en-GB", "en-gb", "zh-Hans", "zh-hans" }));
+    EXPECT_EQ(L10n::lookupCandidates(QStringLiteral("fr")), (QStringList { "fr", "zh-Hans", "zh-hans" }));
 }
 
 TEST(L10n, WalksCandidatesThenOwnTableThenKey)
@@ -58,16 +59,16 @@ TEST(L10n, WalksCandidatesThenOwnTableThenKey)
         const char *key;
         QString text;
     } rows[] = {
-        {"simplified table first", withChinese.bundle(), "zh", "common.ok", QStringLiteral("好")},
-        {"empty text is an answer", withChinese.bundle(), "zh", "common.blank", QString()},
-        {"later candidate answers", withChinese.bundle(), "zh", "only.zh", QStringLiteral("来自 zh")},
-        {"own table for a key in no candidate", withChinese.bundle(), "zh", "base.only", QStringLiteral("基础表")},
-        {"key itself when missing everywhere", withChinese.bundle(), "zh", "no.such", QStringLiteral("no.such")},
-        {"other language first", withChinese.bundle(), "en-GB", "common.ok", QStringLiteral("OK")},
-        {"other language falls back to Chinese", withChinese.bundle(), "en-GB", "common.blank", QString()},
-        {"lower-cased folder", lowerCased.bundle(), "zh", "common.ok", QStringLiteral("小写文件夹")},
-        {"no Chinese folder: own table", withoutChinese.bundle(), "zh", "common.ok", QStringLiteral("Base OK")},
-        {"nothing at all: the key", emptyBundle.bundle(), "zh", "common.ok", QStringLiteral("common.ok")},
+        { "simplified table first", withChinese.bundle(), "zh", "common.ok", QStringLiteral("好") },
+        { "empty text is an answer", withChinese.bundle(), "zh", "common.blank", QString() },
+        { "later candidate answers", withChinese.bundle(), "zh", "only.zh", QStringLiteral("来自 zh") },
+        { "own table for a key in no candidate", withChinese.bundle(), "zh", "base.only", QStringLiteral("基础表") },
+        { "key itself when missing everywhere", withChinese.bundle(), "zh", "no.such", QStringLiteral("no.such") },
+        { "other language first", withChinese.bundle(), "en-GB", "common.ok", QStringLiteral("OK") },
+        { "other language falls back to Chinese", withChinese.bundle(), "en-GB", "common.blank", QString() },
+        { "lower-cased folder", lowerCased.bundle(), "zh", "common.ok", QStringLiteral("小写文件夹") },
+        { "no Chinese folder: own table", withoutChinese.bundle(), "zh", "common.ok", QStringLiteral("Base OK") },
+        { "nothing at all: the key", emptyBundle.bundle(), "zh", "common.ok", QStringLiteral("common.ok") },
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -91,7 +92,7 @@ TEST(L10n, CompiledTableNamesEveryVoice)
 // LocaleState over a real settings file.
 struct LocaleFixture {
     test::TempSettings settings;
-    QStringList system{"en-US", "fr-FR"};
+    QStringList system { "en-US", "fr-FR" };
     int systemReads = 0;
 
     LocaleState::Defaults defaults()
@@ -145,9 +146,9 @@ TEST(LocaleState, NotifiesOnlyWhenTheResolvedLanguageChanges)
 {
     LocaleFixture f;
     f.settings.settings().setValue(LexoSettingsKeys::uiLanguageNative, QStringLiteral("en-US"));
-    const auto state = f.make({"zh", "en"});
+    const auto state = f.make({ "zh", "en" });
     EXPECT_EQ(state->language(), QStringLiteral("en"));
-    EXPECT_EQ(f.notifications, 0);  // construction never notifies
+    EXPECT_EQ(f.notifications, 0); // construction never notifies
 
     state->setUILanguage(QStringLiteral("zh-Hans"), std::nullopt);
     EXPECT_EQ(state->property("language").toString(), QStringLiteral("zh"));
@@ -163,8 +164,8 @@ TEST(LocaleState, NotifiesOnlyWhenTheResolvedLanguageChanges)
 TEST(LocaleState, ResolveLanguageRules)
 {
     using Opt = std::optional<QString>;
-    const QStringList zhOnly{"zh"};
-    const QStringList wider{"zh", "en", "pt"};
+    const QStringList zhOnly { "zh" };
+    const QStringList wider { "zh", "en", "pt" };
     struct Row {
         const char *name;
         Opt explicitCode;
@@ -173,13 +174,13 @@ TEST(LocaleState, ResolveLanguageRules)
         QStringList supported;
         QString result;
     } rows[] = {
-        {"system languages unsupported", std::nullopt, std::nullopt, {"en-US", "fr-FR"}, zhOnly, "zh"},
-        {"explicit in other case and script", QStringLiteral("ZH_hant"), std::nullopt, {}, zhOnly, "zh"},
-        {"explicit wins", QStringLiteral("en-GB"), QStringLiteral("pt"), {"zh"}, wider, "en"},
-        {"empty explicit skipped for native", QStringLiteral(""), QStringLiteral("PT-br"), {"en"}, wider, "pt"},
-        {"unsupported explicit skipped", QStringLiteral("de"), std::nullopt, {"", "fr", "en_AU"}, wider, "en"},
-        {"first supported when nothing matches", std::nullopt, std::nullopt, {"de"}, {"pt", "zh"}, "pt"},
-        {"zh when nothing is supported", std::nullopt, std::nullopt, {"en"}, {}, "zh"},
+        { "system languages unsupported", std::nullopt, std::nullopt, { "en-US", "fr-FR" }, zhOnly, "zh" },
+        { "explicit in other case and script", QStringLiteral("ZH_hant"), std::nullopt, {}, zhOnly, "zh" },
+        { "explicit wins", QStringLiteral("en-GB"), QStringLiteral("pt"), { "zh" }, wider, "en" },
+        { "empty explicit skipped for native", QStringLiteral(""), QStringLiteral("PT-br"), { "en" }, wider, "pt" },
+        { "unsupported explicit skipped", QStringLiteral("de"), std::nullopt, { "", "fr", "en_AU" }, wider, "en" },
+        { "first supported when nothing matches", std::nullopt, std::nullopt, { "de" }, { "pt", "zh" }, "pt" },
+        { "zh when nothing is supported", std::nullopt, std::nullopt, { "en" }, {}, "zh" },
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -189,5 +190,5 @@ TEST(LocaleState, ResolveLanguageRules)
     EXPECT_EQ(LocaleState::normalizeLanguageCode(QStringLiteral("PT")), QStringLiteral("pt"));
 }
 
-}  // namespace
-}  // namespace lexo
+} // namespace
+} // namespace lexo

@@ -1,5 +1,5 @@
-#include "domain/word/LearningUnit.h"
 #include "domain/core/Replacing.h"
+#include "domain/word/LearningUnit.h"
 #include "domain/word/V3DetailBag.h"
 #include "domain/word/V3DetailField.h"
 #include "domain/word/V3Extension.h"
