@@ -53,6 +53,8 @@ function(lexo_add_library name)
   target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/..")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   lexo_apply_flags(${name})
+  # Library code names its encodings: u"" literals and QStringLiteral, never an implicit char * cast.
+  target_compile_definitions(${name} PRIVATE QT_NO_CAST_FROM_ASCII)
   target_precompile_headers(${name} PRIVATE ${LEXO_PCH_CORE} ${ARG_PCH})
   if(ARG_QML_URI)
     file(GLOB_RECURSE qml_files CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"
