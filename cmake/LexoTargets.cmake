@@ -20,11 +20,11 @@ function(lexo_apply_flags target)
   endif()
 endfunction()
 
-# lexo_add_library(<name> [QML_URI <uri>] DEPS <targets...>)
-# Compiles every .cpp below the current folder (new files are picked up at the next build) and, with
-# QML_URI, every .qml below it as one QML module.
+# lexo_add_library(<name> DEPS <targets...>)
+# Compiles every .cpp below the current folder (new files are picked up at the next build). Folders with
+# QML use lexo_add_qml_module instead.
 function(lexo_add_library name)
-  cmake_parse_arguments(ARG "" "QML_URI" "DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
   # A project layer that has no sources yet has no target: leave it out until it gets one.
   set(deps)
   foreach(dep IN LISTS ARG_DEPS)
@@ -40,7 +40,7 @@ function(lexo_add_library name)
     return()  # a folder gets its target with its first file
   endif()
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
-  if(NOT sources AND NOT ARG_QML_URI)
+  if(NOT sources)
     # Headers only so far.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}/..")
@@ -56,23 +56,78 @@ function(lexo_add_library name)
   # Library code names its encodings: u"" literals and QStringLiteral, never an implicit char * cast.
   target_compile_definitions(${name} PRIVATE QT_NO_CAST_FROM_ASCII)
   target_precompile_headers(${name} PRIVATE ${LEXO_PCH_CORE} ${ARG_PCH})
-  if(ARG_QML_URI)
-    file(GLOB_RECURSE qml_files CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"
-      "${CMAKE_CURRENT_SOURCE_DIR}/*.qml")
-    string(REPLACE "." "/" uri_path "${ARG_QML_URI}")
-    qt_add_qml_module(${name}
-      URI ${ARG_QML_URI}
-      VERSION 1.0
-      RESOURCE_PREFIX /
-      QML_FILES ${qml_files}
-      NO_PLUGIN_OPTIONAL)
-  endif()
 endfunction()
 
-# lexo_add_test(<name> DEPS <targets...>)
+# lexo_add_qml_module(<Target> URI <uri> [DEPS <targets...>] [PCH <headers...>])
+# One static QML module from the .cpp, .h and .qml files directly in the current folder (subfolders are
+# not read: a folder is one module). Files land in the resources at qrc:/<uri as path>/ and the module
+# is found through the one import path "qrc:/". C++ types join with QML_ELEMENT/QML_SINGLETON. An
+# executable that uses the module imports its plugin with lexo_import_qml_modules().
+function(lexo_add_qml_module name)
+  cmake_parse_arguments(ARG "" "URI" "DEPS;PCH" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  file(GLOB qml_files CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*.qml")
+  if(NOT sources AND NOT qml_files)
+    return()  # a folder gets its module with its first file
+  endif()
+  set(deps)
+  foreach(dep IN LISTS ARG_DEPS)
+    if(dep MATCHES "^Lexo[A-Za-z]*$" AND NOT TARGET ${dep})
+      continue()
+    endif()
+    list(APPEND deps ${dep})
+  endforeach()
+  qt_add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/..")
+  target_link_libraries(${name} PUBLIC ${deps} Qt6::Qml Qt6::Quick)
+  lexo_apply_flags(${name})
+  target_compile_definitions(${name} PRIVATE QT_NO_CAST_FROM_ASCII)
+  if(sources MATCHES "\\.cpp")
+    target_precompile_headers(${name} PRIVATE ${LEXO_PCH_CORE} ${ARG_PCH})
+  endif()
+  # Modules this one imports in QML, so that qmllint and the type compiler see their types.
+  set(qml_deps)
+  foreach(dep IN LISTS deps)
+    if(TARGET ${dep})
+      get_target_property(dep_uri ${dep} QT_QML_MODULE_URI)
+      if(dep_uri)
+        list(APPEND qml_deps ${dep_uri})
+      endif()
+    endif()
+  endforeach()
+  qt_add_qml_module(${name}
+    URI ${ARG_URI}
+    VERSION 1.0
+    RESOURCE_PREFIX /
+    CLASS_NAME ${name}Plugin
+    PLUGIN_TARGET ${name}Plugin
+    QML_FILES ${qml_files}
+    DEPENDENCIES ${qml_deps})
+  lexo_apply_flags(${name}Plugin)
+endfunction()
+
+# lexo_import_qml_modules(<executable> <module targets...>)
+# Links the modules' static plugins into an executable and imports them, so that the engine finds
+# them at qrc:/ without a plugin on disk.
+function(lexo_import_qml_modules target)
+  set(imports "#include <QtQml/qqmlextensionplugin.h>\n")
+  set(linked)
+  foreach(module IN LISTS ARGN)
+    if(TARGET ${module})
+      string(APPEND imports "Q_IMPORT_QML_PLUGIN(${module}Plugin)\n")
+      list(APPEND linked ${module}Plugin)
+    endif()
+  endforeach()
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_qml_imports.cpp")
+  file(CONFIGURE OUTPUT "${file}" CONTENT "${imports}")
+  target_sources(${target} PRIVATE "${file}")
+  target_link_libraries(${target} PRIVATE ${linked})
+endfunction()
+
+# lexo_add_test(<name> DEPS <targets...> [QML_MODULES <module targets...>])
 # One GoogleTest executable from every .cpp in the current folder, run on the offscreen platform.
 function(lexo_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;QML_MODULES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   if(NOT sources)
     return()  # a test folder joins with its first test
@@ -81,6 +136,10 @@ function(lexo_add_test name)
   target_link_libraries(${name} PRIVATE LexoTestSupport LexoTestMain ${ARG_DEPS})
   lexo_apply_flags(${name})
   target_precompile_headers(${name} PRIVATE ${LEXO_PCH_CORE} <gtest/gtest.h>)
+  if(ARG_QML_MODULES)
+    target_link_libraries(${name} PRIVATE LexoQmlTestSupport)
+    lexo_import_qml_modules(${name} ${ARG_QML_MODULES})
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()

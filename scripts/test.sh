@@ -6,6 +6,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/check-format.sh"
 build_dir="${LEXO_BUILD_DIR:-$root/build}"
 LEXO_BUILD_DIR="$build_dir" "$root/scripts/build.sh"
+# Every QML module through qmllint; a warning fails the run.
+cmake --build "$build_dir" --target all_qmllint
 
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"

@@ -1,5 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
+import Lexo.DesignSystem
 
 Window {
     id: root
@@ -11,4 +13,12 @@ Window {
     minimumHeight: 520
     visible: true
     color: "#F6F5F2"
+
+    LexoText {
+        objectName: "launchTitle"
+        anchors.centerIn: parent
+        text: "Lexo"
+        color: "#635A4A"
+        font.pixelSize: 28
+    }
 }

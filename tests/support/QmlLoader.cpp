@@ -1,9 +1,18 @@
 #include "QmlLoader.h"
 
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
+
+#include <functional>
+
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -62,36 +71,67 @@ QQmlEngine &QmlLoader::engine()
     return d->engine;
 }
 
-QObject *QmlLoader::load(const QUrl &url, const QVariantMap &properties)
+namespace {
+
+QObject *createFrom(
+    QQmlComponent &component, const QVariantMap &properties, const std::function<void(const QString &)> &report)
 {
-    QQmlComponent component(&d->engine, url);
     if (component.isError()) {
         for (const QQmlError &e : component.errors())
-            d->report(e.toString());
+            report(e.toString());
         return nullptr;
     }
     QObject *object = component.createWithInitialProperties(properties);
     if (!object) {
         for (const QQmlError &e : component.errors())
-            d->report(e.toString());
+            report(e.toString());
         return nullptr;
     }
     QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
-    d->objects.emplace_back(object);
     return object;
 }
 
+} // namespace
+
+QObject *QmlLoader::load(const QUrl &url, const QVariantMap &properties)
+{
+    QQmlComponent component(&d->engine, url);
+    QObject *object = createFrom(component, properties, [this](const QString &text) { d->report(text); });
+    if (object)
+        d->objects.emplace_back(object);
+    return object;
+}
+
+QObject *QmlLoader::loadText(const QByteArray &qml, const QVariantMap &properties)
+{
+    QQmlComponent component(&d->engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/test/Scene.qml")));
+    QObject *object = createFrom(component, properties, [this](const QString &text) { d->report(text); });
+    if (object)
+        d->objects.emplace_back(object);
+    return object;
+}
+
+QQuickItem *QmlLoader::loadItemText(const QByteArray &qml, const QVariantMap &properties, int width, int height)
+{
+    return show(loadText(qml, properties), QStringLiteral("the scene"), width, height);
+}
+
 QQuickItem *QmlLoader::loadItem(const QUrl &url, const QVariantMap &properties, int width, int height)
+{
+    return show(load(url, properties), url.toString(), width, height);
+}
+
+QQuickItem *QmlLoader::show(QObject *object, const QString &what, int width, int height)
 {
     if (!d->window) {
         d->window = std::make_unique<QQuickWindow>();
         d->window->resize(width, height);
     }
-    QObject *object = load(url, properties);
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
         if (object)
-            ADD_FAILURE() << "root of " << url.toString().toStdString() << " is not an Item";
+            ADD_FAILURE() << "root of " << what.toStdString() << " is not an Item";
         return nullptr;
     }
     item->setParentItem(d->window->contentItem());
@@ -103,6 +143,105 @@ QQuickItem *QmlLoader::loadItem(const QUrl &url, const QVariantMap &properties, 
 QQuickWindow *QmlLoader::window() const
 {
     return d->window.get();
+}
+
+namespace {
+
+QObject *findIn(QObject *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    if (auto *item = qobject_cast<QQuickItem *>(root)) {
+        for (QQuickItem *child : item->childItems()) {
+            if (QObject *found = findIn(child, name))
+                return found;
+        }
+    }
+    for (QObject *child : root->children()) {
+        if (QObject *found = findIn(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QObject *QmlLoader::find(const QString &objectName) const
+{
+    if (d->window) {
+        if (QObject *found = findIn(d->window->contentItem(), objectName))
+            return found;
+    }
+    for (const auto &object : d->objects) {
+        if (QObject *found = findIn(object.get(), objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+void QmlLoader::click(
+    QQuickItem *item, std::optional<QPointF> at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    if (!item || !item->window()) {
+        ADD_FAILURE() << "click on an item that is not in a window";
+        return;
+    }
+    const QPointF local = at.value_or(QPointF(item->width() / 2, item->height() / 2));
+    const QPoint point = item->mapToScene(local).toPoint();
+    QTest::mouseClick(item->window(), button, modifiers, point);
+}
+
+void QmlLoader::type(const QString &text)
+{
+    if (!d->window)
+        return;
+    // QTest types only Latin-1 into a window; other characters (Chinese, IPA) go as key events that
+    // carry their text, as an input method delivers them.
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 0x20 && ch.unicode() < 0x7F) {
+            QTest::keyClick(d->window.get(), char(ch.unicode()));
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QGuiApplication::sendEvent(d->window.get(), &press);
+            QGuiApplication::sendEvent(d->window.get(), &release);
+        }
+    }
+}
+
+void QmlLoader::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (d->window)
+        QTest::keyClick(d->window.get(), key, modifiers);
+}
+
+bool QmlLoader::waitForProperty(QObject *object, const char *name, const QVariant &value, int timeoutMs)
+{
+    if (!object)
+        return false;
+    return waitFor([&] { return object->property(name) == value; }, timeoutMs);
+}
+
+QString QmlLoader::capture(const QString &state)
+{
+    const QString folder = qEnvironmentVariable("LEXO_TEST_SCREENSHOT_DIR");
+    if (folder.isEmpty() || !d->window)
+        return {};
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString suite = info ? QString::fromUtf8(info->test_suite_name()) : QStringLiteral("Suite");
+    const QString test = info ? QString::fromUtf8(info->name()) : QStringLiteral("Test");
+    QString name = suite + u'.' + test + u'.' + state + u".png";
+    name.replace(u'/', u'_');
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    const QImage image = d->window->grabWindow();
+    if (image.isNull() || !image.save(path)) {
+        ADD_FAILURE() << "could not save the screenshot " << path.toStdString();
+        return {};
+    }
+    return path;
 }
 
 QStringList QmlLoader::warnings() const

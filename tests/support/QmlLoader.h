@@ -7,6 +7,9 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
+
+#include <QPointF>
 
 class QQuickItem;
 class QQuickWindow;
@@ -30,13 +33,38 @@ public:
     // Creates an Item and shows it in an offscreen window of `width` x `height`, so that layout and
     // rendering run as on screen.
     QQuickItem *loadItem(const QUrl &url, const QVariantMap &properties = {}, int width = 900, int height = 700);
+    // The same from QML source text, for small scenes written inside a test.
+    QObject *loadText(const QByteArray &qml, const QVariantMap &properties = {});
+    QQuickItem *loadItemText(
+        const QByteArray &qml, const QVariantMap &properties = {}, int width = 900, int height = 700);
     [[nodiscard]] QQuickWindow *window() const;
+
+    // The first item or object named `objectName` in the window's item tree or among the loaded
+    // objects (popups and delegates included); null when none.
+    [[nodiscard]] QObject *find(const QString &objectName) const;
+    template <typename T> [[nodiscard]] T *find(const QString &objectName) const
+    {
+        return qobject_cast<T *>(find(objectName));
+    }
+    // Real input on the window: a press and release at the item's centre (or at `at`, in the item's
+    // coordinates), typed text, one key.
+    void click(QQuickItem *item, std::optional<QPointF> at = std::nullopt, Qt::MouseButton button = Qt::LeftButton,
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void type(const QString &text);
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Runs the event loop until `object`'s property `name` equals `value` or `timeoutMs` passes.
+    bool waitForProperty(QObject *object, const char *name, const QVariant &value, int timeoutMs = 3000);
+    // With LEXO_TEST_SCREENSHOT_DIR set, saves the window as "<Suite>.<Test>.<state>.png" there;
+    // otherwise does nothing. Returns the file written, if any.
+    QString capture(const QString &state);
 
     // Warnings seen so far; tests that expect a warning read and clear these instead of failing.
     [[nodiscard]] QStringList warnings() const;
     void expectWarnings(bool expect);
 
 private:
+    QQuickItem *show(QObject *object, const QString &what, int width, int height);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };
