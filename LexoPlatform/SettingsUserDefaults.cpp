@@ -25,16 +25,28 @@ QVariant SettingsUserDefaults::value(const QString &key) const
 
 void SettingsUserDefaults::setValue(const QString &key, const QVariant &value)
 {
-    QMutexLocker lock(&m_mutex);
-    m_settings.setValue(key, value);
-    m_settings.sync();
+    {
+        QMutexLocker lock(&m_mutex);
+        const QVariant previous = m_settings.value(key);
+        m_settings.setValue(key, value);
+        m_settings.sync();
+        // Compared as stored: the file gives text back for what was written as a number or boolean.
+        if (previous.isValid() && previous == m_settings.value(key))
+            return;
+    }
+    notifyChanged(key);
 }
 
 void SettingsUserDefaults::removeValue(const QString &key)
 {
-    QMutexLocker lock(&m_mutex);
-    m_settings.remove(key);
-    m_settings.sync();
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_settings.contains(key))
+            return;
+        m_settings.remove(key);
+        m_settings.sync();
+    }
+    notifyChanged(key);
 }
 
 } // namespace lexo

@@ -1,8 +1,10 @@
 #include "LexoPlatform/SettingsUserDefaults.h"
 
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 #include <QSettings>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,42 @@ TEST(SettingsUserDefaults, BooleanReadingOfStoredText)
         defaults.setValue(QStringLiteral("k"), stored);
         EXPECT_EQ(defaults.boolValue(QStringLiteral("k")), expected) << stored.toString().toStdString();
     }
+}
+
+TEST(SettingsUserDefaults, AnnouncesEachKeyWhoseValueChanges)
+{
+    test::TempSettings temp;
+    SettingsUserDefaults defaults(temp.settings());
+    QStringList announced;
+    QObject::connect(&defaults.observer(), &UserDefaultsObserver::valueChanged,
+        [&announced](const QString &key) { announced.append(key); });
+
+    defaults.setValue(QStringLiteral("a"), true);
+    defaults.setValue(QStringLiteral("a"), true); // unchanged
+    defaults.setValue(QStringLiteral("b"), QStringLiteral("x"));
+    defaults.setValue(QStringLiteral("a"), false);
+    defaults.removeValue(QStringLiteral("b"));
+    defaults.removeValue(QStringLiteral("b")); // already gone
+    defaults.removeValue(QStringLiteral("never"));
+
+    EXPECT_EQ(announced,
+        (QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b") }));
+}
+
+TEST(SettingsUserDefaults, AWriteOnAnotherThreadReachesObserversOnTheirOwn)
+{
+    test::TempSettings temp;
+    SettingsUserDefaults defaults(temp.settings());
+    QThread *seenOn = nullptr;
+    QObject receiver;
+    QObject::connect(&defaults.observer(), &UserDefaultsObserver::valueChanged, &receiver,
+        [&seenOn](const QString &) { seenOn = QThread::currentThread(); });
+
+    std::unique_ptr<QThread> writer(QThread::create([&defaults] { defaults.setValue(QStringLiteral("k"), 1); }));
+    writer->start();
+    writer->wait();
+    ASSERT_TRUE(test::waitFor([&] { return seenOn != nullptr; }));
+    EXPECT_EQ(seenOn, QThread::currentThread());
 }
 
 } // namespace

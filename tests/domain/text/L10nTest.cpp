@@ -4,6 +4,7 @@
 #include "domain/text/L10nBundle.h"
 #include "domain/text/LocaleState.h"
 
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -188,6 +189,42 @@ TEST(LocaleState, ResolveLanguageRules)
     }
     EXPECT_EQ(LocaleState::normalizeLanguageCode(QString()), QString());
     EXPECT_EQ(LocaleState::normalizeLanguageCode(QStringLiteral("PT")), QStringLiteral("pt"));
+}
+
+TEST(L10n, FormatReplacesPositionalArgumentsInOnePass)
+{
+    BundleFolder folder;
+    folder.table(QStringLiteral("zh-Hans"), R"({"library.summary": "%2 个组里共 %1 个词（%1）"})");
+    const L10nBundle bundle = folder.bundle();
+    struct Case {
+        QStringList args;
+        QString expected;
+    };
+    const Case cases[] = {
+        { { QStringLiteral("12"), QStringLiteral("3") }, QStringLiteral("3 个组里共 12 个词（12）") },
+        // An argument's own placeholder text stays as it is.
+        { { QStringLiteral("%2"), QStringLiteral("x") }, QStringLiteral("x 个组里共 %2 个词（%2）") },
+        // A missing argument drops its placeholder only.
+        { { QStringLiteral("12") }, QStringLiteral(" 个组里共 12 个词（12）") },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(L10n::format(QStringLiteral("library.summary"), bundle, QStringLiteral("zh"), c.args), c.expected);
+}
+
+TEST(L10n, SubstituteKeepsPercentSignsThatAreNoPlaceholders)
+{
+    EXPECT_EQ(L10n::substitute(QStringLiteral("100% 完成 %0 %a %1%"), { QStringLiteral("好") }),
+        QStringLiteral("100% 完成 %0 %a 好%"));
+    EXPECT_EQ(L10n::substitute(QStringLiteral("%10-%1"), QStringList(10, QStringLiteral("x")) << QStringLiteral("y")),
+        QStringLiteral("x-x"));
+}
+
+TEST(L10n, AMissingArgumentIsLoggedOncePerKey)
+{
+    test::LogCapture log;
+    for (int i = 0; i < 3; ++i)
+        (void)L10n::substitute(QStringLiteral("%1 / %2"), { QStringLiteral("a") }, QStringLiteral("test.once"));
+    EXPECT_EQ(log.count(QStringLiteral("test.once")), 1);
 }
 
 } // namespace
