@@ -1,8 +1,19 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Lexo.DesignSystem
 
-// Text in the product's type. Plain text unless a caller opts into styled runs, so that backend and
-// user strings never render as markup.
+// A label in a design-system text style: size, weight and tracking from the style, lines a fixed
+// max(lineHeight, size) apart. Plain text unless a caller asks for more.
 Text {
+    id: root
+
+    property var textStyle: LexoTextStyle.body
+
+    color: LexoColor.onSurface
     textFormat: Text.PlainText
+    font.pixelSize: root.textStyle.size
+    font.weight: root.textStyle.weight
+    font.letterSpacing: root.textStyle.tracking
+    lineHeightMode: Text.FixedHeight
+    lineHeight: Math.max(root.textStyle.lineHeight, root.textStyle.size)
 }

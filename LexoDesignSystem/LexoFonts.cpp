@@ -1,0 +1,21 @@
+#include "LexoDesignSystem/LexoFonts.h"
+
+#include <QFont>
+#include <QGuiApplication>
+
+namespace lexo {
+
+QStringList LexoFonts::families()
+{
+    return { QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC") };
+}
+
+void LexoFonts::install()
+{
+    QFont font = QGuiApplication::font();
+    font.setFamilies(families());
+    font.setPixelSize(13);
+    QGuiApplication::setFont(font);
+}
+
+} // namespace lexo

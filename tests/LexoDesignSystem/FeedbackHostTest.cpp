@@ -1,0 +1,132 @@
+#include "DesignSystemQmlFixture.h"
+
+#include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoServices/sync/ManualClock.h"
+#include "support/WaitFor.h"
+
+namespace lexo {
+namespace {
+
+using namespace std::chrono_literals;
+
+class FeedbackHostTest : public test::DesignSystemQmlTest {
+protected:
+    void load()
+    {
+        root = loader.loadItem(testQml(QStringLiteral("ToastHost.qml")),
+            { { QStringLiteral("center"), QVariant::fromValue(&center) } }, 640, 420);
+        ASSERT_NE(root, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+    }
+    // The toasts on screen, top to bottom.
+    QList<QQuickItem *> toasts() const
+    {
+        QList<QQuickItem *> shown;
+        for (QQuickItem *item : find("feedbackColumn")->childItems()) {
+            if (item->objectName() == u"toast" && item->isVisible())
+                shown.append(item);
+        }
+        std::sort(shown.begin(), shown.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        return shown;
+    }
+    static QString messageOf(QQuickItem *toast)
+    {
+        return toast->findChild<QQuickItem *>(QStringLiteral("toastMessage"))->property("text").toString();
+    }
+    QRectF sceneRect(QQuickItem *item) const
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+    // Waits until the column's transitions have put every toast at rest.
+    bool settled(int count)
+    {
+        return test::waitFor([&] {
+            const QList<QQuickItem *> shown = toasts();
+            if (shown.size() != count)
+                return false;
+            for (int i = 1; i < shown.size(); ++i) {
+                if (sceneRect(shown[i]).top() - sceneRect(shown[i - 1]).bottom() != 8)
+                    return false;
+            }
+            return shown.isEmpty() || (sceneRect(shown.last()).bottom() == 420 - 12 && shown.last()->opacity() == 1);
+        });
+    }
+
+    test::ManualClock clock;
+    FeedbackCenter center { clock };
+    QQuickItem *root = nullptr;
+};
+
+TEST_F(FeedbackHostTest, ToastsStackOldestOnTopEightApartAboveThePadding)
+{
+    load();
+    center.success(QStringLiteral("已加入词库"), LexoIcon::check);
+    center.error(QStringLiteral("网络连接失败，请稍后重试"), LexoIcon::alertTriangle);
+    center.presentInline(QStringLiteral("正在识别 pronunciation /prəˌnʌnsiˈeɪʃn/"), LexoIcon::audioLines);
+    Feedback banner;
+    banner.level = FeedbackLevel::banner;
+    banner.message = QStringLiteral("横幅不画出来");
+    center.present(banner);
+
+    ASSERT_TRUE(settled(3));
+    const QList<QQuickItem *> shown = toasts();
+    EXPECT_EQ(messageOf(shown[0]), QStringLiteral("已加入词库"));
+    EXPECT_EQ(messageOf(shown[2]), QStringLiteral("正在识别 pronunciation /prəˌnʌnsiˈeɪʃn/"));
+    for (QQuickItem *toast : shown)
+        EXPECT_NEAR(sceneRect(toast).center().x(), 320, 1);
+    EXPECT_EQ(center.active().size(), 4);
+    capture(QStringLiteral("stack"));
+
+    // The middle one leaves; the others keep their order.
+    center.dismiss(center.active()[1].id);
+    ASSERT_TRUE(settled(2));
+    EXPECT_EQ(messageOf(toasts()[0]), QStringLiteral("已加入词库"));
+    clock.advance(2800ms);
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(messageOf(toasts()[0]), QStringLiteral("正在识别 pronunciation /prəˌnʌnsiˈeɪʃn/"));
+}
+
+TEST_F(FeedbackHostTest, ClickingUndoRunsTheHandlerThenRemovesTheToast)
+{
+    load();
+    QStringList events;
+    center.presentUndo(QStringLiteral("已删除 “serendipity”"),
+        [&] { events.append(QStringLiteral("undo, toasts: %1").arg(center.active().size())); });
+    ASSERT_TRUE(settled(1));
+    QQuickItem *button = toasts()[0]->findChild<QQuickItem *>(QStringLiteral("toastAction"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    capture(QStringLiteral("undo"));
+    QTest::mouseClick(loader.window(), Qt::LeftButton, {}, sceneRect(button).center().toPoint());
+    EXPECT_EQ(events, QStringList { QStringLiteral("undo, toasts: 1") });
+    EXPECT_TRUE(center.active().isEmpty());
+    EXPECT_TRUE(settled(0));
+}
+
+TEST_F(FeedbackHostTest, ALabelWithoutAnActionDrawsNoButton)
+{
+    load();
+    QQuickItem *labelOnly = find("labelOnly");
+    ASSERT_NE(labelOnly, nullptr);
+    QQuickItem *button = labelOnly->findChild<QQuickItem *>(QStringLiteral("toastAction"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isVisible());
+    QQuickItem *message = labelOnly->findChild<QQuickItem *>(QStringLiteral("toastMessage"));
+    EXPECT_LT(message->mapRectToItem(labelOnly, QRectF(0, 0, message->width(), message->height())).right(),
+        labelOnly->width() - 15);
+}
+
+TEST_F(FeedbackHostTest, WithReducedMotionToastsAppearInPlaceAtOnce)
+{
+    accessibility.setReduceMotion(true);
+    load();
+    center.success(QStringLiteral("已保存"), LexoIcon::check);
+    QCoreApplication::processEvents();
+    const QList<QQuickItem *> shown = toasts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(sceneRect(shown[0]).bottom(), 420 - 12);
+    EXPECT_EQ(shown[0]->opacity(), 1.0);
+}
+
+} // namespace
+} // namespace lexo

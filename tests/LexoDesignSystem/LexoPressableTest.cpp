@@ -1,0 +1,65 @@
+#include "DesignSystemQmlFixture.h"
+
+#include "support/WaitFor.h"
+
+#include <QElapsedTimer>
+
+namespace lexo {
+namespace {
+
+class LexoPressableTest : public test::DesignSystemQmlTest {
+protected:
+    void load()
+    {
+        root = loader.loadItem(testQml(QStringLiteral("Pressable.qml")), {}, 300, 200);
+        ASSERT_NE(root, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+        pressable = find("pressable");
+        ASSERT_NE(pressable, nullptr);
+    }
+    QPoint centre() const { return pressable->mapToScene(QPointF(60, 20)).toPoint(); }
+
+    QQuickItem *root = nullptr;
+    QQuickItem *pressable = nullptr;
+};
+
+TEST_F(LexoPressableTest, APressDimsAtOnceAndTheReleaseFadesBackOverATenthOfASecond)
+{
+    load();
+    QTest::mousePress(loader.window(), Qt::LeftButton, {}, centre());
+    EXPECT_DOUBLE_EQ(pressable->opacity(), 0.7);
+
+    QElapsedTimer fade;
+    QTest::mouseRelease(loader.window(), Qt::LeftButton, {}, centre());
+    fade.start();
+    EXPECT_LT(pressable->opacity(), 1.0); // not back at once
+    ASSERT_TRUE(test::waitFor([&] { return pressable->opacity() == 1.0; }, 2000));
+    EXPECT_GE(fade.elapsed(), 80);
+    EXPECT_EQ(root->property("clicks").toInt(), 1);
+}
+
+TEST_F(LexoPressableTest, WithReducedMotionTheReleaseIsImmediate)
+{
+    accessibility.setReduceMotion(true);
+    load();
+    QTest::mousePress(loader.window(), Qt::LeftButton, {}, centre());
+    EXPECT_DOUBLE_EQ(pressable->opacity(), 0.7);
+    QTest::mouseRelease(loader.window(), Qt::LeftButton, {}, centre());
+    EXPECT_DOUBLE_EQ(pressable->opacity(), 1.0);
+}
+
+TEST_F(LexoPressableTest, MovingInsideWritesHoverOnce)
+{
+    load();
+    QTest::mouseMove(loader.window(), QPoint(5, 5));
+    for (int x = 45; x < 150; x += 15)
+        QTest::mouseMove(loader.window(), pressable->mapToScene(QPointF(x - 40, 20)).toPoint());
+    EXPECT_TRUE(pressable->property("hovered").toBool());
+    EXPECT_EQ(root->property("hoverWrites").toInt(), 1);
+    QTest::mouseMove(loader.window(), QPoint(280, 180));
+    EXPECT_FALSE(pressable->property("hovered").toBool());
+    EXPECT_EQ(root->property("hoverWrites").toInt(), 2);
+}
+
+} // namespace
+} // namespace lexo
