@@ -1,11 +1,9 @@
+#include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/UnixSignalWatcher.h"
 
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-
-Q_LOGGING_CATEGORY(lcStartup, "lexo.app", QtInfoMsg)
 
 int main(int argc, char *argv[])
 {
@@ -18,7 +16,7 @@ int main(int argc, char *argv[])
     // finish.
     lexo::UnixSignalWatcher signals({ SIGTERM, SIGINT, SIGHUP });
     QObject::connect(&signals, &lexo::UnixSignalWatcher::signalReceived, &app, [](int signal) {
-        qCInfo(lcStartup) << "Quit requested · signal" << signal;
+        lexo::LexoLog::notice(lexo::LexoLog::app(), u"Quit requested · signal %d", { signal });
         QCoreApplication::quit();
     });
 
@@ -29,7 +27,7 @@ int main(int argc, char *argv[])
         Qt::QueuedConnection);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [](QObject *object, const QUrl &) {
         if (auto *window = qobject_cast<QQuickWindow *>(object))
-            qCInfo(lcStartup).noquote() << "Main window shown · title=" + window->title();
+            lexo::LexoLog::notice(lexo::LexoLog::app(), u"Main window shown · title=%{public}s", { window->title() });
     });
     engine.load(QUrl(QStringLiteral("qrc:/Lexo/App/qml/Main.qml")));
     return QGuiApplication::exec();

@@ -61,7 +61,12 @@ QString storeURL(const StoreLocation &location)
         throw PersistenceError::modelContainerInitFailed(QStringLiteral("Application Support directory unavailable"));
     const QString folder = location.dataFolder + QLatin1Char('/')
         + location.applicationIdentifier.value_or(QStringLiteral("com.fernwick.lexo.mac")) + QStringLiteral("/v4");
-    std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()));
+    std::error_code failure;
+    std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), failure);
+    if (failure) {
+        throw PersistenceError::modelContainerInitFailed(
+            QStringLiteral("cannot create the store folder: ") + QString::fromStdString(failure.message()));
+    }
     return QDir::cleanPath(folder + QStringLiteral("/Lexo.store"));
 }
 

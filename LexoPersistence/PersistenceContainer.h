@@ -23,8 +23,8 @@ struct StoreLocation {
 namespace PersistenceContainer {
 
 // The path of the store file, after making sure its folder exists. Throws
-// PersistenceError::modelContainerInitFailed when there is no data folder, and the file system's own
-// std::filesystem::filesystem_error when the folder cannot be made.
+// PersistenceError::modelContainerInitFailed when there is no data folder or the folder cannot be made
+// (detail: the file system's reason, without the path).
 [[nodiscard]] QString storeURL(const StoreLocation &location);
 
 // A container over the store file with the current schema. Throws what storeURL throws, and

@@ -1,9 +1,18 @@
 #include "LexoPlatform/AudioError.h"
 
 namespace lexo {
+namespace {
+
+constexpr std::array<ErrorRow, 2> kRows = { {
+    { u"audio.decode_failed", u"音频无法解码", u"请稍后重试", false },
+    { u"audio.output_unavailable", u"无法打开音频输出", u"请检查声音输出设备", true },
+} };
+
+} // namespace
 
 AudioError::AudioError(Kind kind, QString detail)
-    : m_kind(kind)
+    : TabledErrorFamily(rowOf(kRows, kind))
+    , m_kind(kind)
     , m_detail(std::move(detail))
 {
     rememberCode();
@@ -17,44 +26,6 @@ AudioError AudioError::decodeFailed(QString detail)
 AudioError AudioError::outputUnavailable(QString detail)
 {
     return AudioError(Kind::outputUnavailable, std::move(detail));
-}
-
-QString AudioError::code() const
-{
-    switch (m_kind) {
-    case Kind::decodeFailed:
-        return QStringLiteral("audio.decode_failed");
-    case Kind::outputUnavailable:
-        return QStringLiteral("audio.output_unavailable");
-    }
-    return QStringLiteral("audio.unknown");
-}
-
-QString AudioError::userMessage() const
-{
-    switch (m_kind) {
-    case Kind::decodeFailed:
-        return QStringLiteral("音频无法解码");
-    case Kind::outputUnavailable:
-        return QStringLiteral("无法打开音频输出");
-    }
-    return {};
-}
-
-QString AudioError::hint() const
-{
-    switch (m_kind) {
-    case Kind::decodeFailed:
-        return QStringLiteral("请稍后重试");
-    case Kind::outputUnavailable:
-        return QStringLiteral("请检查声音输出设备");
-    }
-    return {};
-}
-
-bool AudioError::isRetryable() const
-{
-    return m_kind == Kind::outputUnavailable;
 }
 
 QMap<QString, QString> AudioError::diagnostics() const

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "domain/errors/LexoError.h"
+#include "domain/errors/TabledErrorFamily.h"
 
 namespace lexo {
 
 // Failures of the local audio devices and decoders. A clip that cannot be decoded is a bad file; an
 // output that cannot start says nothing about the file (a machine without sound, a busy device).
-class AudioError final : public LexoErrorFamily<AudioError> {
+class AudioError final : public TabledErrorFamily<AudioError> {
 public:
     enum class Kind { decodeFailed, outputUnavailable };
 
@@ -16,10 +16,6 @@ public:
     [[nodiscard]] Kind kind() const { return m_kind; }
     [[nodiscard]] const QString &detail() const { return m_detail; }
 
-    [[nodiscard]] QString code() const override;
-    [[nodiscard]] QString userMessage() const override;
-    [[nodiscard]] QString hint() const override;
-    [[nodiscard]] bool isRetryable() const override;
     [[nodiscard]] QMap<QString, QString> diagnostics() const override;
 
 private:

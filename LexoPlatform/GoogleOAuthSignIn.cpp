@@ -83,6 +83,11 @@ QUrl GoogleOAuthSignIn::authorizationUrl(const QUrl &redirectUri, const QString 
 
 QCoro::Task<GoogleSignIn::GoogleUser> GoogleOAuthSignIn::signIn()
 {
+    return IdentitySdkError::mapped(authorize(), IdentitySdkError::Operation::googleSignIn);
+}
+
+QCoro::Task<GoogleSignIn::GoogleUser> GoogleOAuthSignIn::authorize()
+{
     if (!m_clientId)
         throw IdentitySdkError(
             IdentitySdkError::Code::configuration, QString::fromUtf8("Google sign-in not configured"));

@@ -42,6 +42,8 @@ public:
     [[nodiscard]] static QString codeChallenge(const QString &verifier);
 
 private:
+    // The sign-in itself; throws IdentitySdkError, which signIn() maps.
+    QCoro::Task<GoogleUser> authorize();
     [[nodiscard]] QUrl authorizationUrl(const QUrl &redirectUri, const QString &state, const QString &challenge) const;
 
     Endpoints m_endpoints;

@@ -19,7 +19,8 @@ public:
 
     [[nodiscard]] virtual bool hasConfiguration() const = 0;
     virtual void configure(const QString &clientId) = 0;
-    // Throws IdentitySdkError: `cancelled` for a user cancel or the time limit, else another code.
+    // Throws AuthError: googleSignInCancelled for a user cancel or the time limit, else
+    // googleSignInFailed with what went wrong as its detail.
     virtual QCoro::Task<GoogleUser> signIn() = 0;
     // Ends a sign-in in progress as cancelled (closing the browser tab tells us nothing).
     virtual void cancel() = 0;

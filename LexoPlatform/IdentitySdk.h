@@ -11,7 +11,8 @@
 namespace lexo {
 
 // The client of the hosted identity service: who is signed in, how to sign in, and the ID token that
-// proves it. Operations throw IdentitySdkError.
+// proves it. Operations throw AuthError: a failed sign-in as that sign-in's kind, with what went
+// wrong as its detail; a failed ID token or sign-out as AuthError::unknown.
 class IdentitySdk {
 public:
     using AuthStateListener = std::function<void(const std::optional<IdentityUser> &)>;

@@ -1,14 +1,21 @@
 #pragma once
 
+#include "domain/errors/AuthError.h"
+
+#include <QCoro/QCoroTask>
+
 #include <QByteArray>
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace lexo {
 
-// A failure of the identity SDK or of the Google sign-in flow. Only the identity session catches it
-// and turns it into an AuthError; its description is safe to log (never a token, code or address).
+// A failure inside the identity layer (the REST client, the Google sign-in flow). It stays inside
+// LexoPlatform: every operation of IdentitySdk and GoogleSignIn turns it into the AuthError of that
+// operation (toAuthError) before it leaves. Its description is safe to log (never a token, code or
+// address) and becomes the AuthError's detail.
 class IdentitySdkError : public std::exception {
 public:
     enum class Code {
@@ -20,11 +27,30 @@ public:
         configuration, // the configuration is missing or unusable
     };
 
+    // What was being done when the failure happened; it decides the AuthError.
+    enum class Operation { anonymousSignIn, customTokenSignIn, appleSignIn, googleSignIn, idToken, signOut };
+
     IdentitySdkError(Code code, QString description);
 
     [[nodiscard]] Code code() const { return m_code; }
     [[nodiscard]] QString description() const { return m_description; }
     [[nodiscard]] const char *what() const noexcept override;
+
+    // The sign-in kinds' failure with the description as detail (a cancelled Google sign-in is
+    // googleSignInCancelled); for an ID token or a sign-out, AuthError::unknown.
+    [[nodiscard]] AuthError toAuthError(Operation operation) const;
+
+    // The result of `task`, with an IdentitySdkError mapped by toAuthError.
+    template <typename T> static QCoro::Task<T> mapped(QCoro::Task<T> task, Operation operation)
+    {
+        std::optional<AuthError> failure;
+        try {
+            co_return co_await std::move(task);
+        } catch (const IdentitySdkError &error) {
+            failure = error.toAuthError(operation);
+        }
+        throw *failure;
+    }
 
 private:
     Code m_code;

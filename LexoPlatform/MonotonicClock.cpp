@@ -16,6 +16,11 @@ std::chrono::milliseconds MonotonicClock::now() const
     return std::chrono::milliseconds(m_origin.elapsed());
 }
 
+QDateTime MonotonicClock::wallNow() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
 QCoro::Task<void> MonotonicClock::sleepUntil(std::chrono::milliseconds deadline)
 {
     // The wait holds only its own deadline, so a clock destroyed meanwhile is never touched; a timer

@@ -6,13 +6,14 @@
 
 namespace lexo {
 
-// The system's monotonic clock (never set back, not moved by changes of the wall clock); waits run
-// on the event loop's timers.
+// The system's clocks: now() is the monotonic clock (never set back, not moved by changes of the
+// wall clock), wallNow() the system's calendar time. Waits run on the event loop's timers.
 class MonotonicClock final : public Clock {
 public:
     MonotonicClock();
 
     [[nodiscard]] std::chrono::milliseconds now() const override;
+    [[nodiscard]] QDateTime wallNow() const override;
     QCoro::Task<void> sleepUntil(std::chrono::milliseconds deadline) override;
 
 private:

@@ -67,6 +67,13 @@ IdentitySdkError userChanged()
     return IdentitySdkError(IdentitySdkError::Code::notSignedIn, QStringLiteral("user changed meanwhile"));
 }
 
+using Operation = IdentitySdkError::Operation;
+
+Operation credentialOperation(const IdpCredential &credential)
+{
+    return credential.providerId == u"apple.com" ? Operation::appleSignIn : Operation::googleSignIn;
+}
+
 } // namespace
 
 RestIdentitySdk::RestIdentitySdk(IdentityConfig config, SecretStoring &store, Clock clock)
@@ -86,31 +93,37 @@ std::optional<IdentityUser> RestIdentitySdk::currentUser() const
 
 QCoro::Task<IdentityUser> RestIdentitySdk::signInAnonymously()
 {
-    return signIn(
+    QCoro::Task<IdentityUser> signingIn = signIn(
         QStringLiteral("accounts:signUp"), QJsonObject { { QStringLiteral("returnSecureToken"), true } }, true);
+    return IdentitySdkError::mapped(std::move(signingIn), Operation::anonymousSignIn);
 }
 
 QCoro::Task<IdentityUser> RestIdentitySdk::signInWithCustomToken(QString customToken)
 {
-    return signIn(QStringLiteral("accounts:signInWithCustomToken"),
+    QCoro::Task<IdentityUser> signingIn = signIn(QStringLiteral("accounts:signInWithCustomToken"),
         QJsonObject { { QStringLiteral("token"), customToken }, { QStringLiteral("returnSecureToken"), true } }, false);
+    return IdentitySdkError::mapped(std::move(signingIn), Operation::customTokenSignIn);
 }
 
 QCoro::Task<IdentityUser> RestIdentitySdk::signInWithCredential(IdpCredential credential)
 {
-    return signIn(QStringLiteral("accounts:signInWithIdp"), idpBody(credential, std::nullopt), false);
+    QCoro::Task<IdentityUser> signingIn
+        = signIn(QStringLiteral("accounts:signInWithIdp"), idpBody(credential, std::nullopt), false);
+    return IdentitySdkError::mapped(std::move(signingIn), credentialOperation(credential));
 }
 
 QCoro::Task<IdentityUser> RestIdentitySdk::linkWithCredential(IdpCredential credential)
 {
-    if (!m_session)
-        throw IdentitySdkError(IdentitySdkError::Code::notSignedIn, QStringLiteral("no current user to link"));
-    return linkWithToken(std::move(credential), m_generation);
+    const Operation operation = credentialOperation(credential);
+    return IdentitySdkError::mapped(linkWithToken(std::move(credential)), operation);
 }
 
-QCoro::Task<IdentityUser> RestIdentitySdk::linkWithToken(IdpCredential credential, quint64 generation)
+QCoro::Task<IdentityUser> RestIdentitySdk::linkWithToken(IdpCredential credential)
 {
-    const QString token = co_await idToken(false);
+    if (!m_session)
+        throw IdentitySdkError(IdentitySdkError::Code::notSignedIn, QStringLiteral("no current user to link"));
+    const quint64 generation = m_generation;
+    const QString token = co_await currentIdToken(false);
     if (generation != m_generation)
         throw userChanged();
     co_return co_await signIn(QString::fromLatin1("accounts:signInWithIdp"), idpBody(credential, token), false);
@@ -159,6 +172,11 @@ IdentityUser RestIdentitySdk::adopt(const QJsonObject &answer, bool anonymous)
 }
 
 QCoro::Task<QString> RestIdentitySdk::idToken(bool forceRefresh)
+{
+    return IdentitySdkError::mapped(currentIdToken(forceRefresh), Operation::idToken);
+}
+
+QCoro::Task<QString> RestIdentitySdk::currentIdToken(bool forceRefresh)
 {
     if (!m_session)
         throw IdentitySdkError(IdentitySdkError::Code::notSignedIn, QString::fromLatin1("no current user"));

@@ -48,7 +48,8 @@ private:
     };
 
     QCoro::Task<IdentityUser> signIn(QString endpoint, QJsonObject body, bool anonymous);
-    QCoro::Task<IdentityUser> linkWithToken(IdpCredential credential, quint64 generation);
+    QCoro::Task<IdentityUser> linkWithToken(IdpCredential credential);
+    QCoro::Task<QString> currentIdToken(bool forceRefresh);
     QCoro::Task<QString> refreshIdToken(quint64 generation);
     IdentityUser adopt(const QJsonObject &answer, bool anonymous);
     void setSession(std::optional<Session> session);

@@ -1,7 +1,7 @@
 #include "LexoServices/account/AudioSettingsSyncService.h"
 
 #include "LexoServices/api/ApiClient.h"
-#include "LexoServices/api/ErrorDescription.h"
+#include "domain/errors/ErrorDescription.h"
 
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/UserDefaults.h"

@@ -109,8 +109,8 @@ public:
 
     // A streamed NDJSON reply on a connection of its own (a new long-profile session unless one is
     // given): gate, request with "Accept: application/x-ndjson, application/json", identity headers.
-    // Throws the gate's error, makeRequest's, TransportError (the connection failed before the head),
-    // NetworkError::invalidResponse, or the mapped error of a failing status.
+    // Throws the gate's error, makeRequest's, the NetworkError of a connection that failed before the
+    // head (mapURLError), NetworkError::invalidResponse, or the mapped error of a failing status.
     QCoro::Task<LineStream> streamLines(HTTPMethod method, QString path,
         std::optional<QList<QueryItem>> query = std::nullopt, std::optional<QJsonValue> body = std::nullopt,
         std::shared_ptr<HttpSession> session = nullptr);

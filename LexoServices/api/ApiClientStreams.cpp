@@ -3,6 +3,7 @@
 
 #include "LexoServices/api/AuthHeaderInjecting.h"
 #include "LexoServices/api/HttpTransfer.h"
+#include "LexoServices/api/TransportError.h"
 #include "domain/errors/NetworkError.h"
 
 #include <QUuid>
@@ -12,6 +13,19 @@ namespace lexo {
 namespace {
 
 constexpr auto ndjsonAccept = "application/x-ndjson, application/json";
+
+// The result of `task`, with a failure of the transport itself mapped to its NetworkError, so that
+// nothing but a LexoError leaves the client.
+template <typename T> QCoro::Task<T> mapTransportFailure(QCoro::Task<T> task)
+{
+    std::optional<NetworkError> mapped;
+    try {
+        co_return co_await std::move(task);
+    } catch (const TransportError &error) {
+        mapped = mapURLError(error);
+    }
+    throw *mapped;
+}
 
 QByteArray multipartBody(const QByteArray &boundary, const QMap<QString, QString> &textFields,
     const QString &fileFieldName, const QString &fileName, const QString &mimeType, const QByteArray &fileData)
@@ -48,7 +62,8 @@ QCoro::Task<LineStream> ApiClient::streamLines(HTTPMethod method, QString path, 
     HttpRequest request = makeRequest(method, path, query, body);
     request.setHeader("Accept", ndjsonAccept);
     co_await m_headerInjector.inject(request, false);
-    co_return co_await openLineStream(std::move(request), std::move(session), std::move(path), true);
+    QCoro::Task<LineStream> opening = openLineStream(std::move(request), std::move(session), std::move(path), true);
+    co_return co_await mapTransportFailure(std::move(opening));
 }
 
 QCoro::Task<LineStream> ApiClient::openLineStream(
@@ -87,7 +102,8 @@ QCoro::Task<LineStream> ApiClient::uploadMultipart(QString path, QByteArray file
     HttpRequest request
         = makeMultipartRequest(path, fileData, fileName, mimeType, fileFieldName, textFields, ndjsonAccept);
     co_await m_headerInjector.inject(request, false);
-    co_return co_await openLineStream(std::move(request), std::move(session), std::move(path), false);
+    QCoro::Task<LineStream> opening = openLineStream(std::move(request), std::move(session), std::move(path), false);
+    co_return co_await mapTransportFailure(std::move(opening));
 }
 
 QCoro::Task<HttpSession::Fetched> ApiClient::fetchUpload(HttpRequest request, std::shared_ptr<HttpSession> session)
@@ -95,7 +111,8 @@ QCoro::Task<HttpSession::Fetched> ApiClient::fetchUpload(HttpRequest request, st
     co_await m_headerInjector.inject(request, false);
     if (!session)
         session = makeSession(m_session->connectivity());
-    HttpSession::Fetched fetched = co_await session->data(std::move(request));
+    QCoro::Task<HttpSession::Fetched> sending = session->data(std::move(request));
+    HttpSession::Fetched fetched = co_await mapTransportFailure(std::move(sending));
     if (!fetched.response)
         throw NetworkError::invalidResponse();
     if (!fetched.response->isSuccess())

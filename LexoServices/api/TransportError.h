@@ -12,9 +12,9 @@ namespace lexo {
 class NetworkError;
 
 // A failure of the HTTP transport itself (no usable response): the "URL error" of the network
-// layer. Plain JSON calls map it to a NetworkError with mapURLError; stream and upload openers pass
-// it on unchanged, and a stream that fails part way ends with SyncError::streamAborted carrying its
-// description.
+// layer, thrown by HttpSession and HttpTransfer only. ApiClient maps it to a NetworkError with
+// mapURLError before it leaves the client (JSON calls, stream and upload openers); a stream that fails
+// part way ends with SyncError::streamAborted carrying its description.
 class TransportError : public std::exception {
 public:
     enum class Kind {

@@ -6,6 +6,7 @@
 #include "LexoServices/audio/RemoteTTSService.h"
 #include "LexoServices/audio/RemoteTTSServicing.h"
 #include "LexoServices/audio/TTSService.h"
+#include "domain/errors/ErrorDescription.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QCoro/QCoroTimer>
@@ -79,10 +80,8 @@ QCoro::Task<void> AudioPlaybackService::runRemote(std::shared_ptr<RemoteTTSServi
         setPlaybackPhase(PlaybackPhase::playing);
         startWatchdog(token, duration);
         co_return;
-    } catch (const LexoError &error) {
-        failure = RemoteTTSService::errorDescription(error);
     } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+        failure = errorDescription(error);
     }
     if (!self || self->m_playToken != token)
         co_return;

@@ -1,9 +1,18 @@
 #include "LexoServices/audio/RemoteTTSError.h"
 
 namespace lexo {
+namespace {
+
+constexpr std::array<ErrorRow, 2> kRows = { {
+    { u"tts.empty_audio", u"没有可播放的语音", u"请稍后重试", false },
+    { u"tts.not_configured", u"语音服务尚未就绪", u"请稍后重试", false },
+} };
+
+} // namespace
 
 RemoteTTSError::RemoteTTSError(Kind kind)
-    : m_kind(kind)
+    : TabledErrorFamily(rowOf(kRows, kind))
+    , m_kind(kind)
 {
     rememberCode();
 }
@@ -16,26 +25,6 @@ RemoteTTSError RemoteTTSError::emptyAudio()
 RemoteTTSError RemoteTTSError::notConfigured()
 {
     return RemoteTTSError(Kind::notConfigured);
-}
-
-QString RemoteTTSError::code() const
-{
-    return m_kind == Kind::emptyAudio ? QStringLiteral("tts.empty_audio") : QStringLiteral("tts.not_configured");
-}
-
-QString RemoteTTSError::userMessage() const
-{
-    return m_kind == Kind::emptyAudio ? QStringLiteral("没有可播放的语音") : QStringLiteral("语音服务尚未就绪");
-}
-
-QString RemoteTTSError::hint() const
-{
-    return QStringLiteral("请稍后重试");
-}
-
-bool RemoteTTSError::isRetryable() const
-{
-    return false;
 }
 
 QMap<QString, QString> RemoteTTSError::diagnostics() const

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "domain/errors/LexoError.h"
+#include "domain/errors/TabledErrorFamily.h"
 
 namespace lexo {
 
 // Failures of server speech: no usable audio (empty text, an answer that is not audio, a clip that
 // decodes to nothing), or no server speech client at all.
-class RemoteTTSError final : public LexoErrorFamily<RemoteTTSError> {
+class RemoteTTSError final : public TabledErrorFamily<RemoteTTSError> {
 public:
     enum class Kind { emptyAudio, notConfigured };
 
@@ -15,10 +15,6 @@ public:
 
     [[nodiscard]] Kind kind() const { return m_kind; }
 
-    [[nodiscard]] QString code() const override;
-    [[nodiscard]] QString userMessage() const override;
-    [[nodiscard]] QString hint() const override;
-    [[nodiscard]] bool isRetryable() const override;
     [[nodiscard]] QMap<QString, QString> diagnostics() const override;
 
     friend bool operator==(const RemoteTTSError &a, const RemoteTTSError &b) { return a.m_kind == b.m_kind; }

@@ -8,6 +8,7 @@
 #include "LexoServices/audio/AudioClipPlayer.h"
 #include "LexoServices/audio/RemoteTTSError.h"
 #include "LexoServices/audio/TTSCacheStore.h"
+#include "domain/errors/ErrorDescription.h"
 #include "domain/errors/NetworkError.h"
 #include "domain/settings/VoiceCatalog.h"
 
@@ -18,8 +19,8 @@ namespace {
 void forgetBrokenClip(TTSCacheStore &cache, const QUrl &url, const LexoError &error)
 {
     cache.removeFile(url);
-    LexoLog::error(LexoLog::app(), u"TTS 缓存解码失败 · 已删坏文件待下次重下自愈 · %{public}s",
-        { RemoteTTSService::errorDescription(error) });
+    LexoLog::error(
+        LexoLog::app(), u"TTS 缓存解码失败 · 已删坏文件待下次重下自愈 · %{public}s", { errorDescription(error) });
 }
 
 } // namespace
@@ -108,11 +109,6 @@ void RemoteTTSService::evict(const QString &text, const QString &voice)
 void RemoteTTSService::stopClip()
 {
     m_clip->stop();
-}
-
-QString RemoteTTSService::errorDescription(const LexoError &error)
-{
-    return QString(error.userMessage() + QStringLiteral(" (") + error.code() + u')');
 }
 
 bool RemoteTTSService::isPlayableAudio(const QByteArray &body)

@@ -40,8 +40,6 @@ public:
 
     // At least 512 bytes that open with an ID3v2 tag or an MPEG audio frame sync.
     [[nodiscard]] static bool isPlayableAudio(const QByteArray &body);
-    // How an error of the server speech path appears in the log: its message and code.
-    [[nodiscard]] static QString errorDescription(const LexoError &error);
 
 private:
     ApiClient &m_apiClient;

@@ -2,8 +2,8 @@
 
 #include "LexoPersistence/ModelContext.h"
 #include "LexoPlatform/LexoLog.h"
-#include "LexoServices/api/ErrorDescription.h"
 #include "LexoServices/config/ConfigSources.h"
+#include "domain/errors/ErrorDescription.h"
 
 #include <QThread>
 #include <QThreadPool>

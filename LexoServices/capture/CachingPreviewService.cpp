@@ -2,7 +2,7 @@
 
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/api/ApiClient.h"
-#include "LexoServices/api/ErrorDescription.h"
+#include "domain/errors/ErrorDescription.h"
 
 #include "domain/core/SharedTask.h"
 #include "domain/errors/NetworkError.h"

@@ -6,6 +6,7 @@
 
 #include "LexoPlatform/LexoLog.h"
 
+#include "domain/errors/ErrorDescription.h"
 #include "domain/errors/NetworkError.h"
 
 #include <QDateTime>
@@ -40,14 +41,6 @@ QStringList graphemes(const QString &text)
 CnTokenSet tokenSetOf(const CnTokenPairResponse &answer, double now, std::optional<QString> phone)
 {
     return { answer.accessToken, answer.refreshToken, now + answer.expiresIn, std::move(phone) };
-}
-
-// How a failure is named in a log line: a network error by its code, anything else by its text.
-QString failureText(const std::exception &error)
-{
-    if (const auto *network = dynamic_cast<const NetworkError *>(&error))
-        return network->code();
-    return QString::fromUtf8(error.what());
 }
 
 } // namespace
@@ -120,8 +113,7 @@ QCoro::Task<> CnAuthService::signInAnonymously()
                 { error.code(), m_apiBaseURL.toString() });
         }
     } catch (const std::exception &error) {
-        LexoLog::error(
-            LexoLog::auth(), u"CN anonymous sign-in failed · %{public}s", { QString::fromUtf8(error.what()) });
+        LexoLog::error(LexoLog::auth(), u"CN anonymous sign-in failed · %{public}s", { errorDescription(error) });
     }
 }
 
@@ -196,7 +188,7 @@ QCoro::Task<std::optional<QString>> CnAuthService::refresh(CnTokenSet set)
         co_return std::nullopt;
     } catch (const std::exception &error) {
         LexoLog::notice(
-            LexoLog::auth(), u"CN refresh transient failure · keep tokens · %{public}s", { failureText(error) });
+            LexoLog::auth(), u"CN refresh transient failure · keep tokens · %{public}s", { errorDescription(error) });
         co_return std::nullopt;
     }
     if (sessionChanged(set.refreshToken))

@@ -2,10 +2,10 @@
 
 #include "LexoPlatform/CrashReporter.h"
 #include "LexoPlatform/IdentitySdk.h"
-#include "LexoPlatform/IdentitySdkError.h"
 #include "LexoPlatform/LexoLog.h"
 
 #include "domain/errors/AuthError.h"
+#include "domain/errors/ErrorDescription.h"
 
 namespace lexo {
 
@@ -62,8 +62,8 @@ QCoro::Task<> FirebaseAuthService::bootstrap()
         m_reporter.addBreadcrumb(QString::fromUtf8("auth"), QString::fromUtf8("anonymous sign-in succeeded"),
             CrashReporter::Level::info, { { QString::fromUtf8("uid"), user.uid } });
         co_return;
-    } catch (const IdentitySdkError &error) {
-        failure = error.description();
+    } catch (const AuthError &error) {
+        failure = error.detail();
     }
     if (const auto user = m_sdk.currentUser()) {
         apply(*user);
@@ -94,8 +94,8 @@ QCoro::Task<QString> FirebaseAuthService::idToken(bool forceRefresh)
     QString failure;
     try {
         co_return co_await m_sdk.idToken(forceRefresh);
-    } catch (const IdentitySdkError &error) {
-        failure = error.description();
+    } catch (const AuthError &error) {
+        failure = error.detail();
     }
     authError(u"getIDToken failed · forceRefresh=%{bool}d · %{public}s", { forceRefresh ? "true" : "false", failure });
     if (forceRefresh)
@@ -107,9 +107,9 @@ QCoro::Task<> FirebaseAuthService::signOut()
 {
     try {
         m_sdk.signOut();
-    } catch (const IdentitySdkError &error) {
-        authError(u"signOut failed · %{public}s", { error.description() });
-        throw AuthError::unknown(error.description());
+    } catch (const AuthError &error) {
+        authError(u"signOut failed · %{public}s", { error.detail() });
+        throw AuthError::unknown(error.detail());
     }
     authNotice(u"Signed out · restoring anonymous");
     co_await bootstrap();
@@ -127,7 +127,7 @@ QCoro::Task<GoogleSignIn::GoogleUser> FirebaseAuthService::presentGoogleSignIn()
 {
     // The system browser needs no window of ours; only the configuration must be there.
     if (!m_google.hasConfiguration())
-        throw IdentitySdkError(IdentitySdkError::Code::configuration, QString::fromUtf8("Google 登录未初始化"));
+        throw AuthError::googleSignInFailed(QString::fromUtf8("Google 登录未初始化"));
     co_return co_await m_google.signIn();
 }
 
@@ -137,11 +137,11 @@ QCoro::Task<> FirebaseAuthService::signInWithGoogle()
     GoogleSignIn::GoogleUser google;
     try {
         google = co_await presentGoogleSignIn();
-    } catch (const IdentitySdkError &error) {
-        authError(u"Google sign-in cancelled or failed · %{public}s", { error.description() });
-        if (error.code() == IdentitySdkError::Code::cancelled)
+    } catch (const AuthError &error) {
+        authError(u"Google sign-in cancelled or failed · %{public}s", { errorDescription(error) });
+        if (error.kind() == AuthError::Kind::googleSignInCancelled)
             throw AuthError::googleSignInCancelled();
-        throw AuthError::googleSignInFailed(error.description());
+        throw AuthError::googleSignInFailed(error.detail());
     }
     if (!google.idToken) {
         authError(u"Google idToken nil after sign-in");
@@ -158,8 +158,8 @@ QCoro::Task<> FirebaseAuthService::signInWithGoogle()
             m_reporter.addBreadcrumb(
                 QString::fromUtf8("auth"), QString::fromUtf8("Google sign-in succeeded"), CrashReporter::Level::info);
             co_return;
-        } catch (const IdentitySdkError &error) {
-            authNotice(u"Google link failed · falling back to signIn · %{public}s", { error.description() });
+        } catch (const AuthError &error) {
+            authNotice(u"Google link failed · falling back to signIn · %{public}s", { error.detail() });
         }
     }
     QString failure;
@@ -169,8 +169,8 @@ QCoro::Task<> FirebaseAuthService::signInWithGoogle()
         m_reporter.addBreadcrumb(
             QString::fromUtf8("auth"), QString::fromUtf8("Google sign-in succeeded"), CrashReporter::Level::info);
         co_return;
-    } catch (const IdentitySdkError &error) {
-        failure = error.description();
+    } catch (const AuthError &error) {
+        failure = error.detail();
     }
     authError(u"Google signIn final exchange failed · %{public}s", { failure });
     throw AuthError::googleSignInFailed(failure);
@@ -187,8 +187,8 @@ QCoro::Task<> FirebaseAuthService::signInWithCustomToken(QString customToken)
             CrashReporter::Level::info, { { QString::fromUtf8("uid"), user.uid } });
         authNotice(u"customToken sign-in succeeded · uid=%{private}s", { user.uid });
         co_return;
-    } catch (const IdentitySdkError &error) {
-        failure = error.description();
+    } catch (const AuthError &error) {
+        failure = error.detail();
     }
     authError(u"customToken sign-in failed · %{public}s", { failure });
     const AuthError error = AuthError::customTokenSignInFailed(failure);

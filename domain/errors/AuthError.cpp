@@ -34,15 +34,11 @@ constexpr std::array<ErrorRow, 17> kRows = { {
         R::contactSupport },
 } };
 
-const ErrorRow &row(K kind)
-{
-    return kRows[std::size_t(kind)];
-}
-
 } // namespace
 
 AuthError::AuthError(Kind kind, QString detail, int seconds)
-    : m_kind(kind)
+    : TabledErrorFamily(rowOf(kRows, kind))
+    , m_kind(kind)
     , m_detail(std::move(detail))
     , m_seconds(seconds)
 {
@@ -118,29 +114,11 @@ AuthError AuthError::otpRateLimited()
     return AuthError(Kind::otpRateLimited);
 }
 
-QString AuthError::code() const
-{
-    return row(m_kind).code.toString();
-}
-
 QString AuthError::userMessage() const
 {
     if (m_kind == Kind::otpCooldownActive)
         return QStringLiteral("请 ") + QString::number(m_seconds) + QStringLiteral(" 秒后再试");
-    return row(m_kind).userMessage.toString();
-}
-
-QString AuthError::hint() const
-{
-    return row(m_kind).hint.toString();
-}
-bool AuthError::isRetryable() const
-{
-    return row(m_kind).isRetryable;
-}
-RecoveryAction AuthError::recoveryAction() const
-{
-    return row(m_kind).recoveryAction;
+    return row().userMessage.toString();
 }
 
 QMap<QString, QString> AuthError::diagnostics() const

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "domain/errors/LexoError.h"
+#include "domain/errors/TabledErrorFamily.h"
 
 namespace lexo {
 
 // Sign-in, one-time codes and tokens.
-class AuthError final : public LexoErrorFamily<AuthError> {
+class AuthError final : public TabledErrorFamily<AuthError> {
 public:
     enum class Kind {
         appleSignInFailed,
@@ -51,12 +51,9 @@ public:
     // otpCooldownActive's remaining seconds.
     [[nodiscard]] int seconds() const { return m_seconds; }
 
-    [[nodiscard]] QString code() const override;
+    // otpCooldownActive's message names its seconds.
     [[nodiscard]] QString userMessage() const override;
-    [[nodiscard]] QString hint() const override;
-    [[nodiscard]] bool isRetryable() const override;
     [[nodiscard]] QMap<QString, QString> diagnostics() const override;
-    [[nodiscard]] RecoveryAction recoveryAction() const override;
 
 private:
     explicit AuthError(Kind kind, QString detail = {}, int seconds = 0);

@@ -7,8 +7,6 @@
 namespace lexo {
 namespace {
 
-using K = DomainError::Kind;
-
 // invalidInput and businessRule show their own payload as the message.
 constexpr std::array<ErrorRow, 6> kRows = { {
     { u"domain.invalid_input", u"", u"请检查输入", false },
@@ -20,15 +18,11 @@ constexpr std::array<ErrorRow, 6> kRows = { {
         false },
 } };
 
-const ErrorRow &row(K kind)
-{
-    return kRows[std::size_t(kind)];
-}
-
 } // namespace
 
 DomainError::DomainError(Kind kind, QString first, QString second)
-    : m_kind(kind)
+    : TabledErrorFamily(rowOf(kRows, kind))
+    , m_kind(kind)
     , m_first(std::move(first))
     , m_second(std::move(second))
 {
@@ -60,25 +54,11 @@ DomainError DomainError::aiConsentRequired()
     return DomainError(Kind::aiConsentRequired);
 }
 
-QString DomainError::code() const
-{
-    return row(m_kind).code.toString();
-}
-
 QString DomainError::userMessage() const
 {
     if (m_kind == Kind::invalidInput || m_kind == Kind::businessRule)
         return m_second;
-    return row(m_kind).userMessage.toString();
-}
-
-QString DomainError::hint() const
-{
-    return row(m_kind).hint.toString();
-}
-bool DomainError::isRetryable() const
-{
-    return row(m_kind).isRetryable;
+    return row().userMessage.toString();
 }
 
 QMap<QString, QString> DomainError::diagnostics() const

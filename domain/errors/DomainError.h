@@ -1,11 +1,11 @@
 #pragma once
 
-#include "domain/errors/LexoError.h"
+#include "domain/errors/TabledErrorFamily.h"
 
 namespace lexo {
 
 // Rules of the product and its backend.
-class DomainError final : public LexoErrorFamily<DomainError> {
+class DomainError final : public TabledErrorFamily<DomainError> {
 public:
     enum class Kind { invalidInput, notFound, duplicateEntity, businessRule, unknown, aiConsentRequired };
 
@@ -28,10 +28,8 @@ public:
     [[nodiscard]] const QString &id() const { return m_second; }
     [[nodiscard]] const QString &message() const { return m_second; }
 
-    [[nodiscard]] QString code() const override;
+    // invalidInput's and businessRule's message is their own payload.
     [[nodiscard]] QString userMessage() const override;
-    [[nodiscard]] QString hint() const override;
-    [[nodiscard]] bool isRetryable() const override;
     [[nodiscard]] QMap<QString, QString> diagnostics() const override;
 
 private:

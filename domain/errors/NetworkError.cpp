@@ -11,7 +11,7 @@ using K = NetworkError::Kind;
 using R = RecoveryAction;
 constexpr QStringView kContactDeveloper = u"请稍后重试，若持续出现请联系开发者";
 
-// httpStatus's texts depend on the status; its row holds the code prefix only.
+// httpStatus's row is made from its status (statusRow); this one holds the code prefix only.
 constexpr std::array<ErrorRow, 8> kRows = { {
     { u"network.timeout", u"请求超时", u"检查网络后重试", true, R::retry },
     { u"network.invalid_url", u"请求地址异常", kContactDeveloper, false, R::none },
@@ -22,11 +22,6 @@ constexpr std::array<ErrorRow, 8> kRows = { {
     { u"network.invalid_response", u"服务器返回异常", kContactDeveloper, false, R::none },
     { u"network.cancelled", u"请求已取消", u"", false, R::none },
 } };
-
-const ErrorRow &row(K kind)
-{
-    return kRows[std::size_t(kind)];
-}
 
 bool isTransientStatus(int status)
 {
@@ -45,10 +40,20 @@ std::pair<QStringView, QStringView> statusTexts(int status)
     return { u"请求失败", u"请稍后重试" };
 }
 
+ErrorRow rowFor(K kind, int status)
+{
+    if (kind != K::httpStatus)
+        return rowOf(kRows, kind);
+    const auto [message, hint] = statusTexts(status);
+    const bool transient = isTransientStatus(status);
+    return { rowOf(kRows, kind).code, message, hint, transient, transient ? R::retry : R::none };
+}
+
 } // namespace
 
 NetworkError::NetworkError(Kind kind, QString detail, std::optional<QString> optional, int status)
-    : m_kind(kind)
+    : TabledErrorFamily(rowFor(kind, status))
+    , m_kind(kind)
     , m_detail(std::move(detail))
     , m_optional(std::move(optional))
     , m_status(status)
@@ -92,36 +97,8 @@ NetworkError NetworkError::cancelled()
 QString NetworkError::code() const
 {
     if (m_kind == Kind::httpStatus)
-        return row(m_kind).code.toString() + QString::number(m_status);
-    return row(m_kind).code.toString();
-}
-
-QString NetworkError::userMessage() const
-{
-    if (m_kind == Kind::httpStatus)
-        return statusTexts(m_status).first.toString();
-    return row(m_kind).userMessage.toString();
-}
-
-QString NetworkError::hint() const
-{
-    if (m_kind == Kind::httpStatus)
-        return statusTexts(m_status).second.toString();
-    return row(m_kind).hint.toString();
-}
-
-bool NetworkError::isRetryable() const
-{
-    if (m_kind == Kind::httpStatus)
-        return isTransientStatus(m_status);
-    return row(m_kind).isRetryable;
-}
-
-RecoveryAction NetworkError::recoveryAction() const
-{
-    if (m_kind == Kind::httpStatus)
-        return isTransientStatus(m_status) ? RecoveryAction::retry : RecoveryAction::none;
-    return row(m_kind).recoveryAction;
+        return row().code.toString() + QString::number(m_status);
+    return row().code.toString();
 }
 
 QMap<QString, QString> NetworkError::diagnostics() const

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "domain/errors/LexoError.h"
+#include "domain/errors/TabledErrorFamily.h"
 
 #include <optional>
 
 namespace lexo {
 
 // Transport and HTTP failures.
-class NetworkError final : public LexoErrorFamily<NetworkError> {
+class NetworkError final : public TabledErrorFamily<NetworkError> {
 public:
     enum class Kind {
         timeout,
@@ -37,12 +37,9 @@ public:
     [[nodiscard]] int status() const { return m_status; }
     [[nodiscard]] const std::optional<QString> &body() const { return m_optional; }
 
+    // httpStatus's code carries its status.
     [[nodiscard]] QString code() const override;
-    [[nodiscard]] QString userMessage() const override;
-    [[nodiscard]] QString hint() const override;
-    [[nodiscard]] bool isRetryable() const override;
     [[nodiscard]] QMap<QString, QString> diagnostics() const override;
-    [[nodiscard]] RecoveryAction recoveryAction() const override;
 
 private:
     explicit NetworkError(

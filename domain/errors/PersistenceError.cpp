@@ -7,7 +7,6 @@
 namespace lexo {
 namespace {
 
-using K = PersistenceError::Kind;
 using R = RecoveryAction;
 constexpr QStringView kStoreBroken = u"本地数据存储异常";
 constexpr QStringView kClearCache = u"请清除本地缓存重试，或联系开发者";
@@ -23,15 +22,11 @@ constexpr std::array<ErrorRow, 7> kRows = { {
     { u"persistence.corrupt", kStoreBroken, kClearCache, false, R::clearCacheAndRetry },
 } };
 
-const ErrorRow &row(K kind)
-{
-    return kRows[std::size_t(kind)];
-}
-
 } // namespace
 
 PersistenceError::PersistenceError(Kind kind, QString detail, QString from, QString to)
-    : m_kind(kind)
+    : TabledErrorFamily(rowOf(kRows, kind))
+    , m_kind(kind)
     , m_detail(std::move(detail))
     , m_from(std::move(from))
     , m_to(std::move(to))
@@ -66,27 +61,6 @@ PersistenceError PersistenceError::unknown(QString detail)
 PersistenceError PersistenceError::storeCorrupted()
 {
     return PersistenceError(Kind::storeCorrupted);
-}
-
-QString PersistenceError::code() const
-{
-    return row(m_kind).code.toString();
-}
-QString PersistenceError::userMessage() const
-{
-    return row(m_kind).userMessage.toString();
-}
-QString PersistenceError::hint() const
-{
-    return row(m_kind).hint.toString();
-}
-bool PersistenceError::isRetryable() const
-{
-    return row(m_kind).isRetryable;
-}
-RecoveryAction PersistenceError::recoveryAction() const
-{
-    return row(m_kind).recoveryAction;
 }
 
 QMap<QString, QString> PersistenceError::diagnostics() const

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "domain/errors/LexoError.h"
+#include "domain/errors/TabledErrorFamily.h"
 
 namespace lexo {
 
 // The local store and files.
-class PersistenceError final : public LexoErrorFamily<PersistenceError> {
+class PersistenceError final : public TabledErrorFamily<PersistenceError> {
 public:
     enum class Kind {
         modelContainerInitFailed,
@@ -31,12 +31,7 @@ public:
     [[nodiscard]] const QString &from() const { return m_from; }
     [[nodiscard]] const QString &to() const { return m_to; }
 
-    [[nodiscard]] QString code() const override;
-    [[nodiscard]] QString userMessage() const override;
-    [[nodiscard]] QString hint() const override;
-    [[nodiscard]] bool isRetryable() const override;
     [[nodiscard]] QMap<QString, QString> diagnostics() const override;
-    [[nodiscard]] RecoveryAction recoveryAction() const override;
 
 private:
     explicit PersistenceError(Kind kind, QString detail = {}, QString from = {}, QString to = {});

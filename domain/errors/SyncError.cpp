@@ -7,7 +7,6 @@
 namespace lexo {
 namespace {
 
-using K = SyncError::Kind;
 constexpr QStringView kContactDeveloper = u"请稍后重试，若持续出现请联系开发者";
 constexpr QStringView kReconnects = u"应用会自动重连，不影响主功能";
 
@@ -20,15 +19,11 @@ constexpr std::array<ErrorRow, 6> kRows = { {
     { u"sync.backlog", u"同步堆积", kReconnects, true },
 } };
 
-const ErrorRow &row(K kind)
-{
-    return kRows[std::size_t(kind)];
-}
-
 } // namespace
 
 SyncError::SyncError(Kind kind, QString text)
-    : m_kind(kind)
+    : TabledErrorFamily(rowOf(kRows, kind))
+    , m_kind(kind)
     , m_text(std::move(text))
 {
     rememberCode();
@@ -57,23 +52,6 @@ SyncError SyncError::sseConnectionLost()
 SyncError SyncError::eventBacklog()
 {
     return SyncError(Kind::eventBacklog);
-}
-
-QString SyncError::code() const
-{
-    return row(m_kind).code.toString();
-}
-QString SyncError::userMessage() const
-{
-    return row(m_kind).userMessage.toString();
-}
-QString SyncError::hint() const
-{
-    return row(m_kind).hint.toString();
-}
-bool SyncError::isRetryable() const
-{
-    return row(m_kind).isRetryable;
 }
 
 QMap<QString, QString> SyncError::diagnostics() const

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "domain/errors/LexoError.h"
+#include "domain/errors/TabledErrorFamily.h"
 
 namespace lexo {
 
 // Live sync and streamed responses.
-class SyncError final : public LexoErrorFamily<SyncError> {
+class SyncError final : public TabledErrorFamily<SyncError> {
 public:
     enum class Kind { sseProtocolViolation, ndjsonMalformed, streamAborted, unknown, sseConnectionLost, eventBacklog };
 
@@ -23,10 +23,6 @@ public:
     [[nodiscard]] const QString &line() const { return m_text; }
     [[nodiscard]] const QString &reason() const { return m_text; }
 
-    [[nodiscard]] QString code() const override;
-    [[nodiscard]] QString userMessage() const override;
-    [[nodiscard]] QString hint() const override;
-    [[nodiscard]] bool isRetryable() const override;
     [[nodiscard]] QMap<QString, QString> diagnostics() const override;
 
 private:

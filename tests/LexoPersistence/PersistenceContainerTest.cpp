@@ -7,9 +7,9 @@
 #include <QDir>
 #include <QFile>
 
-#include <gtest/gtest.h>
+#include <system_error>
 
-#include <filesystem>
+#include <gtest/gtest.h>
 
 namespace lexo {
 namespace {
@@ -67,7 +67,7 @@ TEST(PersistenceContainer, NoDataFolderFailsWithoutCreatingAnything)
     EXPECT_EQ(error.code(), QStringLiteral("persistence.container_init"));
 }
 
-TEST(PersistenceContainer, PlainFileAtTheVersionFolderGivesTheFileSystemError)
+TEST(PersistenceContainer, PlainFileAtTheVersionFolderFailsAsContainerInitWithTheFileSystemReason)
 {
     TempFolder folder;
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("com.fernwick.lexo.mac")));
@@ -75,8 +75,11 @@ TEST(PersistenceContainer, PlainFileAtTheVersionFolderGivesTheFileSystemError)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    EXPECT_THROW((void)PersistenceContainer::makeDiskContainer({ folder.path(), std::nullopt }),
-        std::filesystem::filesystem_error);
+    const PersistenceError error = containerError({ folder.path(), std::nullopt });
+    EXPECT_EQ(error.kind(), PersistenceError::Kind::modelContainerInitFailed);
+    EXPECT_EQ(error.detail(),
+        QStringLiteral("cannot create the store folder: ")
+            + QString::fromStdString(std::make_error_code(std::errc::not_a_directory).message()));
     EXPECT_TRUE(QFileInfo(blocker.fileName()).isFile());
 }
 

@@ -1,6 +1,6 @@
 #include "LexoPlatform/GoogleOAuthSignIn.h"
-#include "LexoPlatform/IdentitySdkError.h"
 #include "LexoPlatform/OAuthRedirectListener.h"
+#include "domain/errors/AuthError.h"
 
 #include "support/Await.h"
 #include "support/Browser.h"
@@ -56,15 +56,21 @@ protected:
         return signIn;
     }
 
-    IdentitySdkError::Code failureCode(QCoro::Task<GoogleSignIn::GoogleUser> &&task)
+    // The AuthError the sign-in ended with.
+    static std::optional<AuthError> failureOf(QCoro::Task<GoogleSignIn::GoogleUser> &&task)
     {
         try {
             test::await(std::move(task));
-        } catch (const IdentitySdkError &error) {
-            return error.code();
+        } catch (const AuthError &error) {
+            return error;
         }
         ADD_FAILURE() << "the sign-in succeeded";
-        return IdentitySdkError::Code::configuration;
+        return std::nullopt;
+    }
+    static AuthError::Kind failureCode(QCoro::Task<GoogleSignIn::GoogleUser> &&task)
+    {
+        const std::optional<AuthError> failure = failureOf(std::move(task));
+        return failure ? failure->kind() : AuthError::Kind::unknown;
     }
 };
 
@@ -115,23 +121,23 @@ TEST_F(GoogleOAuthSignInTest, EndingsWithoutACodeAreCancelsOrFailures)
         const char *name;
         std::function<void(GoogleOAuthSignIn &, const QUrl &)> act;
         std::chrono::milliseconds limit;
-        IdentitySdkError::Code code;
+        AuthError::Kind code;
     };
     const QList<Case> cases {
         { "cancel action", [](GoogleOAuthSignIn &s, const QUrl &) { s.cancel(); }, std::chrono::minutes(1),
-            IdentitySdkError::Code::cancelled },
+            AuthError::Kind::googleSignInCancelled },
         { "time limit", [](GoogleOAuthSignIn &, const QUrl &) {}, std::chrono::milliseconds(30),
-            IdentitySdkError::Code::cancelled },
+            AuthError::Kind::googleSignInCancelled },
         { "denied in the browser",
             [](GoogleOAuthSignIn &, const QUrl &url) {
                 browse(redirectWith(url, { { "error", "access_denied" }, { "state", stateOf(url) } }));
             },
-            std::chrono::minutes(1), IdentitySdkError::Code::cancelled },
+            std::chrono::minutes(1), AuthError::Kind::googleSignInCancelled },
         { "provider error",
             [](GoogleOAuthSignIn &, const QUrl &url) {
                 browse(redirectWith(url, { { "error", "invalid_scope" }, { "state", stateOf(url) } }));
             },
-            std::chrono::minutes(1), IdentitySdkError::Code::rejected },
+            std::chrono::minutes(1), AuthError::Kind::googleSignInFailed },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,9 +156,9 @@ TEST_F(GoogleOAuthSignInTest, ASecondSignInCancelsTheOneStillWaiting)
     auto signIn = makeSignIn();
     auto first = signIn->signIn();
     auto second = signIn->signIn();
-    EXPECT_EQ(failureCode(std::move(first)), IdentitySdkError::Code::cancelled);
+    EXPECT_EQ(failureCode(std::move(first)), AuthError::Kind::googleSignInCancelled);
     signIn->cancel();
-    EXPECT_EQ(failureCode(std::move(second)), IdentitySdkError::Code::cancelled);
+    EXPECT_EQ(failureCode(std::move(second)), AuthError::Kind::googleSignInCancelled);
 }
 
 TEST_F(GoogleOAuthSignInTest, WithoutAClientIdNothingIsOpened)
@@ -163,7 +169,10 @@ TEST_F(GoogleOAuthSignInTest, WithoutAClientIdNothingIsOpened)
             return true;
         });
     EXPECT_FALSE(signIn.hasConfiguration());
-    EXPECT_EQ(failureCode(signIn.signIn()), IdentitySdkError::Code::configuration);
+    const std::optional<AuthError> failure = failureOf(signIn.signIn());
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), AuthError::Kind::googleSignInFailed);
+    EXPECT_EQ(failure->detail(), "Google sign-in not configured");
     EXPECT_TRUE(opened.isEmpty());
 }
 

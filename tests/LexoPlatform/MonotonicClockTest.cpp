@@ -31,5 +31,16 @@ TEST(MonotonicClockTest, AWaitNeverEndsBeforeItsDeadlineAndAPastDeadlineEndsAtOn
     EXPECT_TRUE(done);
 }
 
+TEST(MonotonicClockTest, WallNowIsTheSystemsUtcTime)
+{
+    MonotonicClock clock;
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const QDateTime wall = clock.wallNow();
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+    EXPECT_EQ(wall.timeSpec(), Qt::UTC);
+    EXPECT_LE(before, wall);
+    EXPECT_LE(wall, after);
+}
+
 } // namespace
 } // namespace lexo

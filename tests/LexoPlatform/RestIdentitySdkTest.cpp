@@ -1,5 +1,5 @@
 #include "LexoPlatform/RestIdentitySdk.h"
-#include "LexoPlatform/IdentitySdkError.h"
+#include "domain/errors/AuthError.h"
 
 #include "support/Await.h"
 #include "support/FakeJwt.h"
@@ -208,23 +208,20 @@ TEST_F(RestIdentitySdkTest, LinkingSendsTheCurrentUsersTokenAndKeepsTheUid)
     EXPECT_FALSE(bodyOf(server.requests().at(2)).contains("idToken"));
 }
 
-TEST_F(RestIdentitySdkTest, FailuresBecomeSdkErrorsWhoseDescriptionCarriesNoServiceText)
+TEST_F(RestIdentitySdkTest, FailuresBecomeTheSignInsAuthErrorWhoseDetailCarriesNoServiceText)
 {
     struct Case {
         const char *name;
         Response response;
-        IdentitySdkError::Code code;
-        QString description;
+        QString detail;
     };
     const QList<Case> cases {
         { "service error", serviceError(400, "INVALID_CUSTOM_TOKEN : reader@example.com is not allowed"),
-            IdentitySdkError::Code::rejected, "INVALID_CUSTOM_TOKEN (HTTP 400)" },
-        { "server error without body", Response::text(503, "busy"), IdentitySdkError::Code::rejected,
-            "UNKNOWN (HTTP 503)" },
-        { "not JSON", Response::text(200, "<html>"), IdentitySdkError::Code::invalidResponse,
-            "answer is not a JSON object" },
+            "INVALID_CUSTOM_TOKEN (HTTP 400)" },
+        { "server error without body", Response::text(503, "busy"), "UNKNOWN (HTTP 503)" },
+        { "not JSON", Response::text(200, "<html>"), "answer is not a JSON object" },
         { "no refresh token", Response::json(200, json({ { "idToken", idTokenFor("u", "custom") } })),
-            IdentitySdkError::Code::invalidResponse, "sign-in answer incomplete" },
+            "sign-in answer incomplete" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,15 +230,15 @@ TEST_F(RestIdentitySdkTest, FailuresBecomeSdkErrorsWhoseDescriptionCarriesNoServ
         try {
             test::await(sdk->signInWithCustomToken(QStringLiteral("custom-token")));
             ADD_FAILURE() << "no error";
-        } catch (const IdentitySdkError &error) {
-            EXPECT_EQ(error.code(), c.code);
-            EXPECT_EQ(error.description(), c.description);
+        } catch (const AuthError &error) {
+            EXPECT_EQ(error.kind(), AuthError::Kind::customTokenSignInFailed);
+            EXPECT_EQ(error.detail(), c.detail);
         }
         EXPECT_FALSE(sdk->currentUser());
     }
 }
 
-TEST_F(RestIdentitySdkTest, AnAnswerCutShortIsANetworkError)
+TEST_F(RestIdentitySdkTest, AnAnswerCutShortFailsTheSignInAsANetworkError)
 {
     Response cut = signUpAnswer("anon-1", "refresh-1");
     cut.dropAfterBodyBytes = 10;
@@ -250,9 +247,10 @@ TEST_F(RestIdentitySdkTest, AnAnswerCutShortIsANetworkError)
     try {
         test::await(sdk->signInAnonymously());
         ADD_FAILURE() << "no error";
-    } catch (const IdentitySdkError &error) {
-        EXPECT_EQ(error.code(), IdentitySdkError::Code::network);
-        EXPECT_FALSE(error.description().contains("127.0.0.1"));
+    } catch (const AuthError &error) {
+        EXPECT_EQ(error.kind(), AuthError::Kind::anonymousAuthFailed);
+        EXPECT_TRUE(error.detail().startsWith("network error: ")) << error.detail().toStdString();
+        EXPECT_FALSE(error.detail().contains("127.0.0.1"));
     }
     EXPECT_FALSE(sdk->currentUser());
 }
@@ -264,7 +262,7 @@ TEST_F(RestIdentitySdkTest, ADeadRefreshTokenSignsTheUserOut)
     test::await(sdk->signInAnonymously());
 
     server.enqueue(serviceError(400, "TOKEN_EXPIRED"));
-    EXPECT_THROW(test::await(sdk->idToken(true)), IdentitySdkError);
+    EXPECT_THROW(test::await(sdk->idToken(true)), AuthError);
     EXPECT_FALSE(sdk->currentUser());
     EXPECT_FALSE(store.items.contains(kKey));
     ASSERT_EQ(reported.size(), 2u);
@@ -274,7 +272,7 @@ TEST_F(RestIdentitySdkTest, ADeadRefreshTokenSignsTheUserOut)
     server.enqueue(signUpAnswer("anon-2", "refresh-2"));
     test::await(sdk->signInAnonymously());
     server.enqueue(serviceError(503, "UNAVAILABLE"));
-    EXPECT_THROW(test::await(sdk->idToken(true)), IdentitySdkError);
+    EXPECT_THROW(test::await(sdk->idToken(true)), AuthError);
     ASSERT_TRUE(sdk->currentUser());
     EXPECT_EQ(sdk->currentUser()->uid, "anon-2");
 }
@@ -293,8 +291,9 @@ TEST_F(RestIdentitySdkTest, SignOutForgetsTheStoredUser)
     try {
         test::await(sdk->idToken(false));
         ADD_FAILURE() << "no error";
-    } catch (const IdentitySdkError &error) {
-        EXPECT_EQ(error.code(), IdentitySdkError::Code::notSignedIn);
+    } catch (const AuthError &error) {
+        EXPECT_EQ(error.kind(), AuthError::Kind::unknown);
+        EXPECT_EQ(error.detail(), "no current user");
     }
     EXPECT_FALSE(makeSdk()->currentUser());
 }

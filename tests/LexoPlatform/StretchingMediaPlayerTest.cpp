@@ -2,6 +2,7 @@
 #include "LexoPlatform/PcmPlayer.h"
 
 #include "support/FakePcmOutput.h"
+#include "support/Settle.h"
 #include "support/TempFolder.h"
 #include "support/TestData.h"
 #include "support/WaitFor.h"
@@ -48,7 +49,8 @@ TEST(StretchingMediaPlayer, AFileThatCannotLoadFailsOnceAfterItWasSet)
         EXPECT_EQ(rig.failures, 0); // not while the caller is still setting the item up
         rig.player->play();
         ASSERT_TRUE(test::waitFor([&] { return rig.failures > 0; }));
-        EXPECT_FALSE(test::waitFor([&] { return rig.failures > 1; }, 100));
+        test::settle();
+        EXPECT_EQ(rig.failures, 1);
         EXPECT_EQ(rig.output->starts, 0);
     }
 }
@@ -58,7 +60,8 @@ TEST(StretchingMediaPlayer, AFailureOfAReplacedSourceIsNotReported)
     Rig rig;
     rig.player->setSource(QUrl::fromLocalFile(QStringLiteral("/nonexistent/a.mp3")));
     rig.player->setSource(tone());
-    EXPECT_FALSE(test::waitFor([&] { return rig.failures > 0; }, 100));
+    test::settle();
+    EXPECT_EQ(rig.failures, 0);
 }
 
 TEST(StretchingMediaPlayer, PlaysAtTheRateFromThePositionReached)
@@ -116,7 +119,8 @@ TEST(StretchingMediaPlayer, WithoutAnOutputItWaitsAndDoesNotFailTheFile)
     rig.player->setSource(tone());
     rig.player->setRate(1.5f);
     EXPECT_EQ(rig.player->timeControlStatus(), TimeControlStatus::waitingToPlayAtSpecifiedRate);
-    EXPECT_FALSE(test::waitFor([&] { return rig.failures > 0; }, 100));
+    test::settle();
+    EXPECT_EQ(rig.failures, 0);
     rig.player->pause();
     EXPECT_EQ(rig.player->timeControlStatus(), TimeControlStatus::paused);
 }

@@ -2,6 +2,7 @@
 
 #include "domain/errors/NetworkError.h"
 #include "domain/settings/LexoSettingsKeys.h"
+#include "domain/settings/SharedSettingsKeys.h"
 
 namespace lexo {
 namespace {
@@ -67,6 +68,31 @@ TEST_F(SettingsSyncTest, HydrateStoresTheServerValues)
     EXPECT_EQ(server.requests().first().method, "GET");
     EXPECT_EQ(server.requests().first().path, "/api/user/settings");
     EXPECT_TRUE(log.contains(QStringLiteral("User settings hydrated · voice=cmn-CN-Wavenet-A"), "lexo.network"));
+}
+
+TEST_F(SettingsSyncTest, HydrateWritesOnlySharedKeysAndItsOwnMigrationFlags)
+{
+    UserSettings settings = serverSettings();
+    settings.profile
+        = { QStringLiteral("avatar-07"), QStringLiteral("ja"), QStringLiteral("小明"), QStringLiteral("zh-Hans") };
+    settings.learning.autoSaveTranslations = true;
+    settings.learning.defaultLibraryId = QStringLiteral("lib-1");
+    server.enqueue(settingsResponse(settings));
+    test::await(sync.hydrate());
+
+    const QList<QString> shared = test::sharedSettingsKeys();
+    const QList<QString> own
+        = { AudioSettingsSyncService::autosaveMigratedKey, AudioSettingsSyncService::defaultLibraryMigratedKey };
+    const QList<QString> written = snapshot().keys();
+    for (const QString &key : written) {
+        EXPECT_TRUE(shared.contains(key) || own.contains(key)) << "unknown key " << key.toStdString();
+        EXPECT_TRUE(test::isLexoSettingsKey(key)) << key.toStdString();
+    }
+    // What the audio, chat, profile and capture screens read was all written.
+    for (const QString &key : { Keys::audioAccent, Keys::audioGender, Keys::audioSpeechRate,
+             Keys::autoPlayAfterTranslation, Keys::chatBilingualLevel, Keys::cardTagPrefs, Keys::avatarId,
+             Keys::nickname, Keys::uiLanguage, Keys::uiLanguageNative, Keys::autoSave, Keys::captureLastUsedGroupID })
+        EXPECT_TRUE(written.contains(key)) << key.toStdString();
 }
 
 TEST_F(SettingsSyncTest, HydrateStoresCardTagPrefsInTheThreeListForm)

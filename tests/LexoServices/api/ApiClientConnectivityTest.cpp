@@ -4,6 +4,8 @@
 
 #include "domain/errors/NetworkError.h"
 
+#include "support/Settle.h"
+
 #include <QCoreApplication>
 
 namespace lexo {
@@ -49,12 +51,12 @@ TEST_F(ConnectivityTest, RequestMadeOfflineWaitsForTheNetwork)
     };
     QCoro::Task<void> running = run();
     // Waiting on the watcher is a suspension, not a timer: a pass of the event loop shows it.
-    QCoreApplication::processEvents();
+    test::settle();
     EXPECT_FALSE(done);
     EXPECT_EQ(server.requestCount(), 0);
 
     connectivity.setOffline(true);
-    QCoreApplication::processEvents();
+    test::settle();
     EXPECT_EQ(server.requestCount(), 0);
 
     connectivity.setOffline(false);
@@ -80,7 +82,7 @@ TEST_F(ConnectivityTest, StreamsOfAWatchingClientWaitToo)
     server.setFallback(Response::stream({ "a\n", "b\n" }));
     ApiClient client = clientWith(ApiClient::makeShortSession(&connectivity));
     auto opening = test::collect(client.streamLines(HTTPMethod::get, QStringLiteral("/api/stream")));
-    QCoreApplication::processEvents();
+    test::settle();
     EXPECT_EQ(server.requestCount(), 0);
     connectivity.setOffline(false);
     EXPECT_EQ(await(std::move(opening)).lines, (QStringList { "a", "b" }));

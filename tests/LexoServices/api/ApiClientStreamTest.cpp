@@ -147,7 +147,7 @@ TEST_F(ApiClientTest, RefusedConsentSendsNothing)
     EXPECT_TRUE(injector.forceRefreshFlags.isEmpty());
 }
 
-TEST_F(ApiClientTest, StreamThatCannotConnectFailsWithTheTransportError)
+TEST_F(ApiClientTest, StreamThatCannotConnectFailsWithTheMappedNetworkError)
 {
     quint16 port = 0;
     {
@@ -155,9 +155,16 @@ TEST_F(ApiClientTest, StreamThatCannotConnectFailsWithTheTransportError)
         port = closed.port();
     }
     ApiClient api(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), injector, ApiClient::makeShortSession());
-    const auto error = errorOf<TransportError>([&] { (void)await(api.streamLines(HTTPMethod::get, streamPath)); });
+    const auto error = errorOf<NetworkError>([&] { (void)await(api.streamLines(HTTPMethod::get, streamPath)); });
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind(), TransportError::Kind::cannotConnectToHost);
+    EXPECT_EQ(error->kind(), NetworkError::Kind::unknown);
+    EXPECT_FALSE(error->detail().isEmpty());
+    const auto upload = errorOf<NetworkError>([&] {
+        (void)await(api.uploadMultipart(
+            QStringLiteral("/up"), "x", QStringLiteral("f"), QStringLiteral("a/b"), QStringLiteral("file"), {}));
+    });
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->kind(), NetworkError::Kind::unknown);
 }
 
 TEST_F(ApiClientTest, OverlongLinesAreDroppedWithoutUnboundedMemory)

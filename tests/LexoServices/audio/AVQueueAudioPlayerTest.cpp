@@ -1,6 +1,7 @@
 #include "LexoServices/audio/AVQueueAudioPlayer.h"
 
 #include "support/Await.h"
+#include "support/Settle.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ struct Rig {
 // here would outlive this call: a dropped QCoro task keeps its frame.)
 QStringList drain(StringChannel &channel)
 {
-    QCoreApplication::processEvents();
+    test::settle();
     QStringList out;
     while (std::optional<QString> value = channel.take())
         out.append(*value);

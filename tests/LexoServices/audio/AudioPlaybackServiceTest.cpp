@@ -11,19 +11,51 @@
 
 #include "support/Await.h"
 #include "support/LogCapture.h"
+#include "support/Settle.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
-#include <QCoro/QCoroTimer>
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <coroutine>
+#include <utility>
 
 namespace lexo {
 namespace {
 
 using Phase = AudioPlaybackService::PlaybackPhase;
+
+// What a fake's coroutine waits on until the test opens it. The waiter resumes from the event loop,
+// as a real reply would, so settling the loop runs it.
+class Gate {
+public:
+    void open()
+    {
+        m_open = true;
+        if (const std::coroutine_handle<> waiter = std::exchange(m_waiter, {}))
+            QTimer::singleShot(0, QCoreApplication::instance(), [waiter] { waiter.resume(); });
+    }
+    [[nodiscard]] bool isOpen() const { return m_open; }
+
+    auto operator co_await()
+    {
+        struct Awaiter {
+            Gate &gate;
+            bool await_ready() const noexcept { return gate.m_open; }
+            void await_suspend(std::coroutine_handle<> handle) noexcept { gate.m_waiter = handle; }
+            void await_resume() const noexcept { }
+        };
+        return Awaiter { *this };
+    }
+
+private:
+    bool m_open = false;
+    std::coroutine_handle<> m_waiter;
+};
 
 // Server speech whose every request waits until the test answers it.
 class FakeRemote final : public RemoteTTSServicing {
@@ -36,17 +68,17 @@ public:
         std::function<void()> onFinished; // bound when the request started, as the real client does
         std::optional<double> duration;
         std::unique_ptr<LexoError> error;
-        bool answered = false;
+        Gate answered;
 
         void succeed(double seconds)
         {
             duration = seconds;
-            answered = true;
+            answered.open();
         }
         void fail(const LexoError &failure)
         {
             error = failure.clone();
-            answered = true;
+            answered.open();
         }
     };
 
@@ -58,8 +90,7 @@ public:
     {
         auto call = std::make_shared<Call>(Call { text, accent, gender, cancellation, m_onPlaybackFinished });
         calls.append(call);
-        while (!call->answered)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        co_await call->answered;
         if (call->error)
             call->error->raise();
         co_return *call->duration;
@@ -85,7 +116,7 @@ private:
 struct ManualSleep {
     struct Wait {
         std::chrono::milliseconds duration;
-        bool released = false;
+        Gate released;
     };
     QList<std::shared_ptr<Wait>> waits;
 
@@ -94,8 +125,7 @@ struct ManualSleep {
         return [this](std::chrono::milliseconds duration) -> QCoro::Task<void> {
             auto wait = std::make_shared<Wait>(Wait { duration });
             waits.append(wait);
-            while (!wait->released)
-                co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            co_await wait->released;
         };
     }
 };
@@ -131,11 +161,6 @@ protected:
     ApiClient apiClient { QUrl(QStringLiteral("http://127.0.0.1:9")), injector, ApiClient::makeShortSession() };
     FakeRemote &remote() { return *remotes.last(); }
     bool idle() const { return !service.currentUtterance() && !service.playbackPhase(); }
-    // Lets queued work and finished fake requests run.
-    void settle(int ms = 30)
-    {
-        test::waitFor([] { return false; }, ms);
-    }
 };
 
 TEST_F(AudioPlaybackServiceTest, WithoutAServerClientTheSystemSpeaksAtOnce)
@@ -212,7 +237,7 @@ TEST_F(AudioPlaybackServiceTest, OnlyTheSecondOfTwoQuickRequestsReachesPlaying)
     remote().calls[1]->succeed(0.8);
     ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == Phase::playing; }));
     remote().calls[0]->succeed(2.0); // the first one's outcome arrives late
-    settle();
+    test::settle();
     remote().calls[0]->onFinished(); // and so does the end of its clip
     EXPECT_EQ(service.currentUtterance(), QStringLiteral("second"));
     EXPECT_EQ(service.playbackPhase(), Phase::playing);
@@ -223,7 +248,7 @@ TEST_F(AudioPlaybackServiceTest, OnlyTheSecondOfTwoQuickRequestsReachesPlaying)
     service.speak(QStringLiteral("third"));
     service.speak(QStringLiteral("fourth"));
     remote().calls[2]->fail(NetworkError::timeout());
-    settle();
+    test::settle();
     EXPECT_TRUE(engine.said.isEmpty());
     EXPECT_EQ(log.count(QStringLiteral("Remote TTS 回落系统")), 0);
     EXPECT_EQ(service.playbackPhase(), Phase::loading);
@@ -273,7 +298,7 @@ TEST_F(AudioPlaybackServiceTest, TheWatchdogEndsAClipWhoseEndNeverCame)
     remote().calls.last()->succeed(0.7);
     ASSERT_TRUE(test::waitFor([&] { return clock.waits.size() == 1; }));
     EXPECT_EQ(clock.waits[0]->duration, std::chrono::milliseconds(1000));
-    clock.waits[0]->released = true;
+    clock.waits[0]->released.open();
     EXPECT_TRUE(test::waitFor([&] { return idle(); }));
 
     // A watchdog of a replaced request does nothing.
@@ -281,8 +306,8 @@ TEST_F(AudioPlaybackServiceTest, TheWatchdogEndsAClipWhoseEndNeverCame)
     remote().calls.last()->succeed(1.0);
     ASSERT_TRUE(test::waitFor([&] { return clock.waits.size() == 2; }));
     service.speak(QStringLiteral("two"));
-    clock.waits[1]->released = true;
-    settle();
+    clock.waits[1]->released.open();
+    test::settle();
     EXPECT_EQ(service.currentUtterance(), QStringLiteral("two"));
 }
 
@@ -295,7 +320,7 @@ TEST_F(AudioPlaybackServiceTest, StopWhileLoadingIgnoresWhateverComesBack)
     EXPECT_EQ(remote().clipStops, 2);
     EXPECT_TRUE(remote().calls[0]->cancellation.isCancelled());
     remote().calls[0]->fail(NetworkError::noConnection());
-    settle();
+    test::settle();
     EXPECT_TRUE(idle());
     EXPECT_TRUE(engine.said.isEmpty());
 }
@@ -307,7 +332,7 @@ TEST_F(AudioPlaybackServiceTest, StoppingTheSystemVoiceEndsOnlyItsOwnRequest)
     EXPECT_EQ(engine.stops, 1);
     EXPECT_TRUE(idle());
     service.speak(QStringLiteral("two")); // the cancellation of "one" is still on its way
-    settle();
+    test::settle();
     EXPECT_EQ(service.currentUtterance(), QStringLiteral("two"));
     EXPECT_EQ(service.playbackPhase(), Phase::playing);
 }

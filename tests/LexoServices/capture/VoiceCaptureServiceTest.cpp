@@ -2,6 +2,7 @@
 
 #include "support/Await.h"
 #include "support/LogCapture.h"
+#include "support/ManualClock.h"
 #include "support/TempFolder.h"
 
 #include <QFile>
@@ -19,44 +20,11 @@ namespace {
 using namespace std::chrono_literals;
 using test::LogCapture;
 
-// A monotonic clock that moves only when the test says so; sleepers wake as their time comes.
-class ManualClock {
-public:
-    std::chrono::steady_clock::time_point now { std::chrono::hours(1) };
-
-    QCoro::Task<void> sleep(std::chrono::milliseconds wait)
-    {
-        struct Until {
-            ManualClock &clock;
-            std::chrono::steady_clock::time_point time;
-            bool await_ready() const { return clock.now >= time; }
-            void await_suspend(std::coroutine_handle<> handle) { clock.m_sleepers.push_back({ time, handle }); }
-            void await_resume() const { }
-        };
-        co_await Until { *this, now + wait };
-    }
-
-    void advance(std::chrono::milliseconds by)
-    {
-        now += by;
-        std::vector<Sleeper> due;
-        std::erase_if(m_sleepers, [&](const Sleeper &s) {
-            if (s.time > now)
-                return false;
-            due.push_back(s);
-            return true;
-        });
-        for (const Sleeper &s : due)
-            s.handle.resume();
-    }
-
-private:
-    struct Sleeper {
-        std::chrono::steady_clock::time_point time;
-        std::coroutine_handle<> handle;
-    };
-    std::vector<Sleeper> m_sleepers;
-};
+// The service's monotonic time: the manual clock's, an hour after an arbitrary origin.
+std::chrono::steady_clock::time_point steadyTime(const test::ManualClock &clock)
+{
+    return std::chrono::steady_clock::time_point(std::chrono::hours(1) + clock.now());
+}
 
 // The microphone, scripted: what the system answers, whether recorders can be made and start, and
 // the power the meter reads. A recorder writes a few bytes to its file when it starts.
@@ -143,10 +111,10 @@ protected:
     }
 
     test::TempFolder temp;
-    ManualClock clock;
+    test::ManualClock clock;
     FakeVoiceRecorderDevice device;
-    VoiceCaptureService service { device, temp.path(), [this] { return clock.now; },
-        [this](std::chrono::milliseconds wait) { return clock.sleep(wait); } };
+    VoiceCaptureService service { device, temp.path(), [this] { return steadyTime(clock); },
+        [this](std::chrono::milliseconds wait) { return clock.sleepFor(wait); } };
 };
 
 TEST_F(VoiceCaptureServiceTest, RecordsIntoAPrivateFolderUnderFreshNames)
@@ -299,7 +267,7 @@ TEST_F(VoiceCaptureServiceTest, FailedStartsLeaveTheServiceIdleAndSayWhy)
         SCOPED_TRACE(c.name);
         FakeVoiceRecorderDevice fake;
         c.script(fake);
-        VoiceCaptureService idle(fake, temp.path(), [this] { return clock.now; });
+        VoiceCaptureService idle(fake, temp.path(), [this] { return steadyTime(clock); });
         LogCapture log;
         EXPECT_FALSE(test::await(idle.start()));
         EXPECT_FALSE(idle.isRecording());

@@ -14,6 +14,7 @@
 #include "support/Await.h"
 #include "support/FakeJwt.h"
 #include "support/LogCapture.h"
+#include "support/Settle.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
@@ -258,7 +259,7 @@ TEST_F(CnAuthServiceTest, ARefreshAnswered500KeepsTheSetAnd401SignsOutOnce)
     EXPECT_EQ(store.set, std::nullopt);
     EXPECT_TRUE(log.contains("CN refresh rejected · status=401 · signing out", "lexo.auth"));
     ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 2; }));
-    test::drainEvents();
+    test::settle();
     EXPECT_EQ(
         recorder.states, (QList<S> { S::signedIn("user-1", std::nullopt, QString("138****5678")), S::signedOut() }));
 }
@@ -302,7 +303,7 @@ TEST_F(CnAuthServiceTest, SignOutClearsAndPublishesOnce)
     service->signOut();
     EXPECT_EQ(store.set, std::nullopt);
     ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 2; }));
-    test::drainEvents();
+    test::settle();
     EXPECT_EQ(recorder.states, (QList<S> { S::anonymous("anon-1"), S::signedOut() }));
     EXPECT_EQ(log.count("CN signed out", "lexo.auth"), 2);
 }

@@ -80,7 +80,7 @@ TEST_F(AuthHeaderInjectorTest, TheTokenIsSentAsBearerAndAFailedForcedRefreshIsSw
     EXPECT_EQ(headerNames(request).count("Authorization"), 1);
     EXPECT_EQ(sdk.calls.last(), "idToken:forced");
 
-    sdk.tokenResult = IdentitySdkError(IdentitySdkError::Code::network, "network error: timed out");
+    sdk.tokenResult = AuthError::unknown("network error: timed out");
     EXPECT_EQ(headerNames(inject(injector, true)), kFixedHeaders);
 }
 

@@ -6,6 +6,7 @@
 
 #include "support/Await.h"
 #include "support/LogCapture.h"
+#include "support/Settle.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@ namespace {
 
 using test::FakeIdentitySdk;
 using S = LexoAuthState;
-using Code = IdentitySdkError::Code;
 
 const IdentityUser kAnonymous { "anon-1", {}, {}, {}, true };
 const IdentityUser kNamed { "user-1", QString("a@example.com"), QString("A"), {}, false };
@@ -62,13 +62,13 @@ TEST_F(FirebaseAuthServiceTest, BootstrapWithoutAUserSignsInAnonymouslyOnce)
     EXPECT_EQ(sdk.listenerCount(), 1);
     EXPECT_TRUE(log.contains("Reusing existing Firebase user · uid=<private>", "lexo.auth"));
     ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() >= 2; }));
-    test::drainEvents();
+    test::settle();
     EXPECT_EQ(recorder.states, (QList<S> { S::unknown(), S::anonymous("anon-1") }));
 }
 
 TEST_F(FirebaseAuthServiceTest, AnonymousFailureWithAUserAfterwardsIsNoError)
 {
-    sdk.anonymousResult = IdentitySdkError(Code::rejected, "KEYCHAIN_ERROR (HTTP 500)");
+    sdk.anonymousResult = AuthError::anonymousAuthFailed("KEYCHAIN_ERROR (HTTP 500)");
     sdk.userAfterAnonymousFailure = kAnonymous;
     test::await(service.bootstrap());
     EXPECT_EQ(service.state(), S::anonymous("anon-1"));
@@ -78,7 +78,7 @@ TEST_F(FirebaseAuthServiceTest, AnonymousFailureWithAUserAfterwardsIsNoError)
 
 TEST_F(FirebaseAuthServiceTest, AnonymousFailureWithoutAUserIsReportedAndThrown)
 {
-    sdk.anonymousResult = IdentitySdkError(Code::network, "network error: timed out");
+    sdk.anonymousResult = AuthError::anonymousAuthFailed("network error: timed out");
     EXPECT_EQ(authErrorOf(service.bootstrap()), AuthError::Kind::anonymousAuthFailed);
     EXPECT_TRUE(log.contains("Anonymous sign-in failed · network error: timed out", "lexo.auth"));
     ASSERT_EQ(reporter.captures.size(), 1);
@@ -98,7 +98,7 @@ TEST_F(FirebaseAuthServiceTest, IdTokenErrorsDependOnTheForceFlag)
     sdk.setUser(kAnonymous);
     EXPECT_EQ(test::await(service.idToken(false)), "id-token-1");
 
-    sdk.tokenResult = IdentitySdkError(Code::network, "network error: timed out");
+    sdk.tokenResult = AuthError::unknown("network error: timed out");
     EXPECT_EQ(authErrorOf([](FirebaseAuthService &s) -> QCoro::Task<> { co_await s.idToken(true); }(service)),
         AuthError::Kind::tokenExpired);
     EXPECT_TRUE(log.contains("getIDToken failed · forceRefresh=true · network error: timed out", "lexo.auth"));
@@ -136,7 +136,7 @@ TEST_F(FirebaseAuthServiceTest, GoogleSignInLinksAnAnonymousUserAndFallsBackToSi
         FakeIdentitySdk freshSdk;
         freshSdk.setUser(c.before);
         if (c.linkFails)
-            freshSdk.linkResult = IdentitySdkError(Code::rejected, "FEDERATED_USER_ID_ALREADY_LINKED (HTTP 400)");
+            freshSdk.linkResult = AuthError::googleSignInFailed("FEDERATED_USER_ID_ALREADY_LINKED (HTTP 400)");
         test::FakeCrashReporter freshReporter;
         FirebaseAuthService fresh(freshSdk, google, freshReporter);
         test::await(fresh.bootstrap());
@@ -155,17 +155,17 @@ TEST_F(FirebaseAuthServiceTest, GoogleSignInFailuresReportNothingToTheCrashRepor
     struct Case {
         const char *name;
         bool configured;
-        std::variant<GoogleSignIn::GoogleUser, IdentitySdkError> result;
+        std::variant<GoogleSignIn::GoogleUser, AuthError> result;
         AuthError::Kind kind;
         QString logLine;
     };
     const QList<Case> cases {
-        { "cancelled", true, IdentitySdkError(Code::cancelled, "sign-in cancelled"),
-            AuthError::Kind::googleSignInCancelled, "Google sign-in cancelled or failed · sign-in cancelled" },
+        { "cancelled", true, AuthError::googleSignInCancelled(), AuthError::Kind::googleSignInCancelled,
+            "Google sign-in cancelled or failed · auth.google_cancelled" },
         { "not configured", false, GoogleSignIn::GoogleUser { QString("g"), "a" }, AuthError::Kind::googleSignInFailed,
-            "Google sign-in cancelled or failed · Google 登录未初始化" },
-        { "provider error", true, IdentitySdkError(Code::rejected, "invalid_scope"),
-            AuthError::Kind::googleSignInFailed, "Google sign-in cancelled or failed · invalid_scope" },
+            "Google sign-in cancelled or failed · auth.google_failed · Google 登录未初始化" },
+        { "provider error", true, AuthError::googleSignInFailed("invalid_scope"), AuthError::Kind::googleSignInFailed,
+            "Google sign-in cancelled or failed · auth.google_failed · invalid_scope" },
         { "no ID token", true, GoogleSignIn::GoogleUser { std::nullopt, "a" }, AuthError::Kind::googleSignInFailed,
             "Google idToken nil after sign-in" },
     };
@@ -199,12 +199,12 @@ TEST_F(FirebaseAuthServiceTest, SignOutPublishesSignedOutThenTheNewAnonymousUser
     EXPECT_TRUE(log.contains("Signed out · restoring anonymous", "lexo.auth"));
 
     // A failing sign-out publishes nothing and starts no anonymous sign-in.
-    sdk.signOutError = IdentitySdkError(Code::configuration, "store refused");
+    sdk.signOutError = AuthError::unknown("store refused");
     sdk.calls.clear();
     EXPECT_EQ(authErrorOf(service.signOut()), AuthError::Kind::unknown);
     EXPECT_EQ(sdk.calls, QStringList { "signOut" });
     EXPECT_TRUE(log.contains("signOut failed · store refused", "lexo.auth"));
-    test::drainEvents();
+    test::settle();
     EXPECT_EQ(recorder.states.size(), 3);
 }
 
@@ -228,7 +228,7 @@ TEST_F(FirebaseAuthServiceTest, ListenerReportsOfNoUserArePublishedEveryTime)
     sdk.notifyListeners(std::nullopt);
     sdk.notifyListeners(std::nullopt);
     ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 4; }));
-    test::drainEvents();
+    test::settle();
     EXPECT_EQ(recorder.states, (QList<S> { S::anonymous("anon-1"), S::signedOut(), S::signedOut(), S::signedOut() }));
     EXPECT_EQ(stopping.states, (QList<S> { S::anonymous("anon-1"), S::signedOut() }));
 }
@@ -243,7 +243,7 @@ TEST_F(FirebaseAuthServiceTest, CustomTokenSignInAndItsFailure)
     EXPECT_EQ(reporter.breadcrumbs.back().data.value("uid"), "user-1");
     EXPECT_TRUE(log.contains("customToken sign-in succeeded · uid=<private>", "lexo.auth"));
 
-    sdk.customTokenResult = IdentitySdkError(Code::rejected, "INVALID_CUSTOM_TOKEN (HTTP 400)");
+    sdk.customTokenResult = AuthError::customTokenSignInFailed("INVALID_CUSTOM_TOKEN (HTTP 400)");
     EXPECT_EQ(
         authErrorOf(service.signInWithCustomToken("custom-token-secret")), AuthError::Kind::customTokenSignInFailed);
     ASSERT_EQ(reporter.captures.size(), 1);

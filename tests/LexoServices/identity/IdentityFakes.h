@@ -3,10 +3,9 @@
 #include "LexoPlatform/CrashReporter.h"
 #include "LexoPlatform/GoogleSignIn.h"
 #include "LexoPlatform/IdentitySdk.h"
-#include "LexoPlatform/IdentitySdkError.h"
 #include "LexoServices/identity/LexoAuthState.h"
 
-#include "domain/errors/LexoError.h"
+#include "domain/errors/AuthError.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroAsyncGenerator>
@@ -21,7 +20,7 @@ namespace lexo::test {
 // about every change of the current user before the operation returns.
 class FakeIdentitySdk final : public IdentitySdk {
 public:
-    template <typename T> using Outcome = std::variant<T, IdentitySdkError>;
+    template <typename T> using Outcome = std::variant<T, AuthError>;
 
     Outcome<IdentityUser> anonymousResult = IdentityUser { "anon-1", {}, {}, {}, true };
     // Set as the current user when anonymous sign-in fails (a keychain error after the sign-up).
@@ -31,7 +30,7 @@ public:
     Outcome<IdentityUser> credentialResult
         = IdentityUser { "google-1", QString("a@example.com"), QString("A"), {}, false };
     Outcome<QString> tokenResult = QString("id-token-1");
-    std::optional<IdentitySdkError> signOutError;
+    std::optional<AuthError> signOutError;
     QStringList calls;
     int listenerCount() const { return int(m_listeners.size()); }
 
@@ -95,7 +94,7 @@ public:
 private:
     template <typename T> static QCoro::Task<T> ready(Outcome<T> outcome)
     {
-        if (const auto *error = std::get_if<IdentitySdkError>(&outcome))
+        if (const auto *error = std::get_if<AuthError>(&outcome))
             throw *error;
         co_return std::get<T>(outcome);
     }
@@ -115,7 +114,7 @@ private:
 class FakeGoogleSignIn final : public GoogleSignIn {
 public:
     std::optional<QString> clientId;
-    std::variant<GoogleUser, IdentitySdkError> result = GoogleUser { QString("g-id-token"), "g-access-token" };
+    std::variant<GoogleUser, AuthError> result = GoogleUser { QString("g-id-token"), "g-access-token" };
     int signIns = 0;
 
     [[nodiscard]] bool hasConfiguration() const override { return clientId.has_value(); }
@@ -123,7 +122,7 @@ public:
     QCoro::Task<GoogleUser> signIn() override
     {
         ++signIns;
-        if (const auto *error = std::get_if<IdentitySdkError>(&result))
+        if (const auto *error = std::get_if<AuthError>(&result))
             throw *error;
         co_return GoogleUser(std::get<GoogleUser>(result)); // a copy: QCoro 0.8 moves from an lvalue
     }
@@ -177,12 +176,5 @@ private:
         }
     }
 };
-
-// Lets queued deliveries run, for checking that nothing more arrives.
-inline void drainEvents()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
 
 } // namespace lexo::test

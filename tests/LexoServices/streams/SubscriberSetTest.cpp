@@ -1,4 +1,5 @@
-#include "LexoServices/sync/ManualClock.h"
+#include "LexoServices/sync/StreamRecorder.h"
+#include "support/Settle.h"
 
 #include "LexoServices/streams/SubscriberSet.h"
 

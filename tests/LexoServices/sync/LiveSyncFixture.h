@@ -2,7 +2,8 @@
 
 #include "LexoServices/api/ApiClientFixture.h"
 #include "LexoServices/identity/IdentityFakes.h"
-#include "LexoServices/sync/ManualClock.h"
+#include "LexoServices/sync/StreamRecorder.h"
+#include "support/ManualClock.h"
 
 #include "LexoServices/sync/SSEClient.h"
 #include "LexoServices/sync/SyncPresentation.h"

@@ -21,6 +21,7 @@ public:
     QList<Wait> waits;
 
     [[nodiscard]] ms now() const override { return m_clock.now(); }
+    [[nodiscard]] QDateTime wallNow() const override { return m_clock.wallNow(); }
     QCoro::Task<void> sleepUntil(ms deadline) override
     {
         const ms start = m_clock.now();

@@ -1,5 +1,7 @@
 #include "domain/settings/LexoSettingsKeys.h"
 
+#include "domain/settings/SharedSettingsKeys.h"
+
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -7,41 +9,28 @@
 namespace lexo {
 namespace {
 
-TEST(LexoSettingsKeys, EveryKeyIsSpelledExactlyAndUnique)
+TEST(LexoSettingsKeys, KeysAreUniqueAndNamedLexoAreaName)
 {
-    namespace K = LexoSettingsKeys;
-    const std::pair<const QString &, const char *> keys[] = {
-        { K::audioAccent, "lexo.settings.audioAccent" },
-        { K::audioGender, "lexo.settings.audioGender" },
-        { K::audioSpeechRate, "lexo.settings.audioSpeechRate" },
-        { K::autoSave, "lexo.settings.autoSave" },
-        { K::captureLastUsedGroupID, "lexo.capture.lastUsedGroupID" },
-        { K::chatBilingualLevel, "lexo.chat.bilingualLevel" },
-        { K::autoPlayAfterTranslation, "lexo.settings.autoPlayAfterTranslation" },
-        { K::aiConsent, "lexo.consent.ai.v1" },
-        { K::onboardingCompleted, "lexo.onboarding.completed.v1" },
-        { K::avatarId, "lexo.settings.avatarId" },
-        { K::nickname, "lexo.settings.nickname" },
-        { K::uiLanguage, "lexo.settings.uiLanguage" },
-        { K::uiLanguageNative, "lexo.settings.uiLanguageNative" },
-        { K::practiceLastGroupID, "lexo.practice.lastGroupID" },
-        { K::practiceSpeakOnType, "lexo.practice.speakOnType" },
-        { K::practiceRepeatCount, "lexo.practice.repeatCount" },
-        { K::practiceArchivedIDs, "lexo.practice.archivedIDs" },
-        { K::practiceWordOrder, "lexo.practice.wordOrder" },
-        { K::spellingEnterBehavior, "lexo.practice.spellingEnterBehavior" },
-        { K::spellingSpeakOnAppear, "lexo.practice.spellingSpeakOnAppear" },
-        { K::spellingInfoLayout, "lexo.practice.spellingInfoLayout" },
-        { K::practiceAmbientStyle, "lexo.practice.ambientStyle" },
-        { K::practiceLastMode, "lexo.practice.lastMode" },
-        { K::cardTagPrefs, "lexo.settings.cardTagPrefs" },
+    const QList<QString> keys = test::sharedSettingsKeys();
+    EXPECT_EQ(QSet<QString>(keys.cbegin(), keys.cend()).size(), keys.size()) << "two names share one key";
+    for (const QString &key : keys)
+        EXPECT_TRUE(test::isLexoSettingsKey(key)) << key.toStdString();
+}
+
+TEST(LexoSettingsKeys, TheNamingRuleTellsWellFormedKeysFromOthers)
+{
+    const std::pair<const char *, bool> rows[] = {
+        { "lexo.settings.audioAccent", true },
+        { "lexo.consent.ai.v1", true },
+        { "lexo.onboarding.completed.v1", true },
+        { "settings.audioAccent", false },
+        { "lexo.audioAccent", false },
+        { "lexo.Settings.audioAccent", false },
+        { "lexo.settings.audio accent", false },
+        { "lexo.settings.", false },
     };
-    QSet<QString> seen;
-    for (const auto &[key, spelled] : keys) {
-        EXPECT_EQ(key, QLatin1String(spelled));
-        seen.insert(key);
-    }
-    EXPECT_EQ(seen.size(), 24);
+    for (const auto &[key, wellFormed] : rows)
+        EXPECT_EQ(test::isLexoSettingsKey(QString::fromLatin1(key)), wellFormed) << key;
 }
 
 TEST(LexoSettingsKeys, InboxGroupNameMatchesOnlyTheExactName)

@@ -1,28 +1,21 @@
 #pragma once
 
 #include "LexoPlatform/Clock.h"
-#include "LexoServices/streams/AsyncStream.h"
+#include "support/Settle.h"
 
-#include <QCoreApplication>
+#include <QDateTime>
 #include <QList>
 
 #include <chrono>
 #include <coroutine>
-#include <functional>
 #include <map>
 
 namespace lexo::test {
 
-// Runs queued work on the calling thread until none is left (a bounded number of passes).
-inline void settle()
-{
-    for (int pass = 0; pass < 20; ++pass)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 // A clock moved by hand. Sleepers wake in deadline order as time passes, each seeing now() equal to
 // its own deadline, with queued work settled after each. In automatic mode every sleep ends at once
-// and moves the clock to its deadline. Every requested wait is recorded.
+// and moves the clock to its deadline. Every requested wait is recorded. The wall clock moves with the
+// monotonic one and can also be set on its own, as a user changing the system time does.
 class ManualClock final : public Clock {
 public:
     using ms = std::chrono::milliseconds;
@@ -35,6 +28,7 @@ public:
     QList<ms> sleeps;
 
     [[nodiscard]] ms now() const override { return m_now; }
+    [[nodiscard]] QDateTime wallNow() const override { return m_wallAtZero.addMSecs(m_now.count()); }
 
     QCoro::Task<void> sleepUntil(ms deadline) override
     {
@@ -73,6 +67,8 @@ public:
         advanceTo(m_sleepers.begin()->first);
         return true;
     }
+    // Sets the wall clock without moving the monotonic one (or waking anyone).
+    void setWallNow(const QDateTime &wall) { m_wallAtZero = wall.toUTC().addMSecs(-m_now.count()); }
 
 private:
     struct Sleeper {
@@ -85,52 +81,8 @@ private:
 
     bool m_automatic;
     ms m_now { 0 };
+    QDateTime m_wallAtZero { QDate(2026, 1, 1), QTime(0, 0), Qt::UTC };
     std::multimap<ms, std::coroutine_handle<>> m_sleepers;
-};
-
-// Reads a stream in the background, keeping what arrives; `finished` once it ends.
-template <typename T> class StreamRecorder {
-    struct State {
-        QList<T> values;
-        bool finished = false;
-    };
-
-public:
-    // A subscriber's stream; with a limit the recorder stops after that many values and drops the
-    // stream, as a subscriber that has had enough does.
-    explicit StreamRecorder(AsyncStream<T> stream, int limit = -1)
-        : m_state(std::make_shared<State>())
-    {
-        auto owned = std::make_shared<AsyncStream<T>>(std::move(stream));
-        read([owned] { return owned->next(); }, limit, m_state);
-    }
-    // A queue shared with other readers, read without closing it.
-    explicit StreamRecorder(std::shared_ptr<AsyncQueue<T>> queue)
-        : m_state(std::make_shared<State>())
-    {
-        read([queue] { return AsyncQueue<T>::next(queue); }, -1, m_state);
-    }
-
-    [[nodiscard]] const QList<T> &values() const { return m_state->values; }
-    [[nodiscard]] bool finished() const { return m_state->finished; }
-
-private:
-    static QCoro::Task<> read(
-        std::function<QCoro::Task<std::optional<T>>()> next, int limit, std::shared_ptr<State> state)
-    {
-        for (;;) {
-            QCoro::Task<std::optional<T>> pending = next();
-            std::optional<T> value = co_await std::move(pending);
-            if (!value)
-                break;
-            state->values.append(std::move(*value));
-            if (state->values.size() == limit)
-                break;
-        }
-        state->finished = true;
-    }
-
-    std::shared_ptr<State> m_state;
 };
 
 } // namespace lexo::test

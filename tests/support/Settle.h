@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QObject>
+
+namespace lexo::test {
+
+// Runs the work queued on the calling thread (posted events, zero-time timers, coroutine resumptions,
+// deferred deletes) and what that work queues in turn, until a pass delivers no event; at most
+// `maxPasses` passes. Returns whether it became quiet. For checking that something did NOT happen:
+// settle, then look, instead of waiting a while.
+inline bool settle(int maxPasses = 1000)
+{
+    // Counts every event delivered to an object of this thread.
+    class Counter final : public QObject {
+    public:
+        int delivered = 0;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *) override
+        {
+            ++delivered;
+            return false;
+        }
+    };
+    Counter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    bool quiet = false;
+    for (int pass = 0; pass < maxPasses && !quiet; ++pass) {
+        counter.delivered = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        quiet = counter.delivered == 0;
+    }
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    return quiet;
+}
+
+} // namespace lexo::test
