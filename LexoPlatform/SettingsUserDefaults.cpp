@@ -1,7 +1,6 @@
 #include "SettingsUserDefaults.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 #include <QSettings>
 
 namespace lexo {
@@ -19,20 +18,17 @@ std::unique_ptr<QSettings> SettingsUserDefaults::openStandardSettings()
 
 QVariant SettingsUserDefaults::value(const QString &key) const
 {
-    QMutexLocker lock(&m_mutex);
     return m_settings.value(key);
 }
 
 void SettingsUserDefaults::setValue(const QString &key, const QVariant &value)
 {
-    QMutexLocker lock(&m_mutex);
     m_settings.setValue(key, value);
     m_settings.sync();
 }
 
 void SettingsUserDefaults::removeValue(const QString &key)
 {
-    QMutexLocker lock(&m_mutex);
     m_settings.remove(key);
     m_settings.sync();
 }
