@@ -1,8 +1,8 @@
 #pragma once
 
 #include "LexoServices/api/ApiClientFixture.h"
-#include "LexoServices/identity/IdentityFakes.h"
 #include "LexoServices/sync/ManualClock.h"
+#include "support/fakes/IdentityFakes.h"
 
 #include "LexoServices/sync/SSEClient.h"
 #include "LexoServices/sync/SyncPresentation.h"
