@@ -5,7 +5,6 @@
 #include "domain/errors/PersistenceError.h"
 
 #include <QDir>
-#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QStandardPaths>
@@ -23,13 +22,6 @@ StoreLocation StoreLocation::standard(std::optional<QString> applicationIdentifi
 namespace PersistenceContainer {
 
 namespace {
-
-// Serialises the opening (and first-time migration) of containers within the process.
-QMutex &containerLock()
-{
-    static QMutex lock;
-    return lock;
-}
 
 void openAndMigrate(const QString &storePath)
 {
@@ -73,7 +65,6 @@ QString storeURL(const StoreLocation &location)
 ModelContainer makeDiskContainer(const StoreLocation &location)
 {
     QString storePath = storeURL(location);
-    QMutexLocker locker(&containerLock());
     openAndMigrate(storePath);
     return ModelContainer(std::move(storePath));
 }

@@ -1,7 +1,6 @@
 #include "SettingsUserDefaults.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 #include <QSettings>
 
 namespace lexo {
@@ -19,14 +18,12 @@ std::unique_ptr<QSettings> SettingsUserDefaults::openStandardSettings()
 
 QVariant SettingsUserDefaults::value(const QString &key) const
 {
-    QMutexLocker lock(&m_mutex);
     return m_settings.value(key);
 }
 
 void SettingsUserDefaults::setValue(const QString &key, const QVariant &value)
 {
     {
-        QMutexLocker lock(&m_mutex);
         const QVariant previous = m_settings.value(key);
         m_settings.setValue(key, value);
         m_settings.sync();
@@ -40,7 +37,6 @@ void SettingsUserDefaults::setValue(const QString &key, const QVariant &value)
 void SettingsUserDefaults::removeValue(const QString &key)
 {
     {
-        QMutexLocker lock(&m_mutex);
         if (!m_settings.contains(key))
             return;
         m_settings.remove(key);

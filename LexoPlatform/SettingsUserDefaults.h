@@ -2,16 +2,14 @@
 
 #include "LexoPlatform/UserDefaults.h"
 
-#include <QMutex>
-
 #include <memory>
 
 class QSettings;
 
 namespace lexo {
 
-// User defaults kept in an INI file through QSettings. Safe to use from several threads; every
-// write reaches the file at once.
+// User defaults kept in an INI file through QSettings; every write reaches the file at once. Used on
+// the GUI thread only.
 class SettingsUserDefaults final : public UserDefaults {
 public:
     // The settings object stays owned by the caller and must outlive this store.
@@ -26,7 +24,6 @@ public:
     void removeValue(const QString &key) override;
 
 private:
-    mutable QMutex m_mutex;
     QSettings &m_settings;
 };
 

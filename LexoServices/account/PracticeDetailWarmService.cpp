@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMetaObject>
-#include <QMutexLocker>
 
 #include <exception>
 
@@ -28,7 +27,7 @@ void PracticeDetailWarmService::warm(QList<QString> unitIds)
     QList<QString> batch = claimUnsubmitted(unitIds);
     if (batch.isEmpty())
         return;
-    // Queued even on the client's own thread, so the caller never waits on any part of the post.
+    // Queued, so the caller never waits on any part of the post.
     QMetaObject::invokeMethod(
         m_context.get(),
         [&apiClient = m_apiClient, claims = m_claims, batch = std::move(batch)] {
@@ -41,7 +40,6 @@ void PracticeDetailWarmService::warm(QList<QString> unitIds)
 QList<QString> PracticeDetailWarmService::claimUnsubmitted(const QList<QString> &unitIds)
 {
     QList<QString> batch;
-    const QMutexLocker locker(&m_claims->lock);
     for (const QString &id : unitIds) {
         if (batch.size() == maxBatch)
             break;
@@ -73,11 +71,8 @@ QCoro::Task<> PracticeDetailWarmService::post(
         LexoLog::debug(LexoLog::sync(), u"Practice warm submitted · %ld units", { unitIds.size() });
         co_return;
     }
-    {
-        const QMutexLocker locker(&claims->lock);
-        for (const QString &id : unitIds)
-            claims->submitted.remove(id);
-    }
+    for (const QString &id : unitIds)
+        claims->submitted.remove(id);
     LexoLog::debug(LexoLog::sync(), u"Practice warm failed · %{public}s", { errorDescription(failure) });
 }
 

@@ -3,7 +3,6 @@
 #include "LexoServices/account/PracticeDetailWarming.h"
 
 #include <QCoro/QCoroTask>
-#include <QMutex>
 #include <QObject>
 #include <QSet>
 
@@ -21,11 +20,10 @@ public:
     static inline const QString path = QStringLiteral("/api/vocabulary/practice/session-warm");
     static constexpr qsizetype maxBatch = 50;
 
-    // Built on the API client's thread, which must run an event loop: posts start there.
+    // Posts start from the event loop, after warm has returned.
     explicit PracticeDetailWarmService(ApiClient &apiClient);
     ~PracticeDetailWarmService() override;
 
-    // Safe from any thread.
     void warm(QList<QString> unitIds) override;
 
     // The ids not yet claimed, in order, at most maxBatch; claims them.
@@ -36,14 +34,13 @@ public:
 private:
     // Shared with posts in flight, so a post that ends after the service is gone touches nothing freed.
     struct Claims {
-        QMutex lock;
         QSet<QString> submitted;
     };
     static QCoro::Task<> post(ApiClient &apiClient, std::shared_ptr<Claims> claims, QList<QString> unitIds);
 
     ApiClient &m_apiClient;
     std::shared_ptr<Claims> m_claims;
-    // Lives on the API client's thread; posts are queued to it.
+    // Queued posts run only while this lives.
     std::unique_ptr<QObject> m_context;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LexoServices/account/ReviewPromptTiming.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -14,7 +16,7 @@ class UserDefaults;
 // Decides when the application may ask for a store rating: with AI consent given, at least 14 days
 // after first use, after at least 30 finished translations, and at least 180 days after the last
 // request. Days are whole 24-hour days. All state lives in the user defaults; nothing fails.
-class ReviewPromptService {
+class ReviewPromptService final : public ReviewPromptTiming {
 public:
     using Clock = std::function<QDateTime()>;
 
@@ -28,15 +30,11 @@ public:
 
     explicit ReviewPromptService(UserDefaults &defaults, Clock clock = &QDateTime::currentDateTimeUtc);
 
-    // Stores now as the first-use time unless one is stored already.
-    void recordInstallIfNeeded();
-    void recordTranslation();
-    [[nodiscard]] bool shouldPrompt() const;
-    void markPrompted();
-
-    // The capture screen's step after a finished translation: counts it, and when a prompt is due
-    // shows the request and records it. Returns whether it asked.
-    bool recordTranslationAndPromptIfDue(ReviewRequesting &requester);
+    void recordInstallIfNeeded() override;
+    void recordTranslation() override;
+    [[nodiscard]] bool shouldPrompt() const override;
+    void markPrompted() override;
+    bool recordTranslationAndPromptIfDue(ReviewRequesting &requester) override;
 
     // Whole 24-hour days from `from` to `to`, rounded toward zero (negative when `from` is later).
     [[nodiscard]] static qint64 wholeDays(const QDateTime &from, const QDateTime &to);

@@ -11,8 +11,6 @@
 
 #include <QCoro/QCoroTimer>
 
-#include <QMutexLocker>
-
 #include <cmath>
 
 namespace lexo {
@@ -113,17 +111,12 @@ std::shared_ptr<HttpSession> ApiClient::makeSession(std::chrono::milliseconds re
 
 void ApiClient::setRecoveryHandler(RecoveryHandler handler)
 {
-    RecoveryHandler previous;
-    {
-        QMutexLocker lock(&m_recoveryLock);
-        previous = std::exchange(m_recoveryHandler, std::move(handler));
-    }
-    // `previous` is released here, outside the lock.
+    m_recoveryHandler = std::move(handler);
 }
 
 ApiClient::RecoveryHandler ApiClient::recoveryHandler() const
 {
-    QMutexLocker lock(&m_recoveryLock);
+    // A copy: a request keeps the handler it started with when another is installed meanwhile.
     return m_recoveryHandler;
 }
 

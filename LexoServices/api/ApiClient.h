@@ -16,7 +16,6 @@
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QString>
 #include <QUrl>
 
@@ -157,7 +156,6 @@ private:
     AuthHeaderInjecting &m_headerInjector;
     Gate m_aiRequestGate;
     Sleep m_sleep;
-    mutable QMutex m_recoveryLock;
     RecoveryHandler m_recoveryHandler;
 };
 

@@ -5,7 +5,7 @@
 #include "LexoServices/audio/RemoteTTSError.h"
 #include "LexoServices/audio/RemoteTTSService.h"
 #include "LexoServices/audio/RemoteTTSServicing.h"
-#include "LexoServices/audio/TTSService.h"
+#include "LexoServices/audio/SystemSpeaking.h"
 #include "domain/errors/ErrorDescription.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
@@ -17,8 +17,8 @@
 namespace lexo {
 
 AudioPlaybackService::AudioPlaybackService(
-    const UserDefaults &defaults, TTSService &system, RemoteFactory makeRemote, Sleep sleep, QObject *parent)
-    : QObject(parent)
+    const UserDefaults &defaults, SystemSpeaking &system, RemoteFactory makeRemote, Sleep sleep, QObject *parent)
+    : AudioPlaybackServicing(parent)
     , m_defaults(defaults)
     , m_system(system)
     , m_makeRemote(std::move(makeRemote))
@@ -150,11 +150,6 @@ void AudioPlaybackService::evictCache(const QString &text, const QString &voice)
 {
     if (m_remote)
         m_remote->evict(text, voice);
-}
-
-QString AudioPlaybackService::playbackPhaseText() const
-{
-    return m_playbackPhase ? rawValue(*m_playbackPhase) : QString();
 }
 
 void AudioPlaybackService::cancelTasks()

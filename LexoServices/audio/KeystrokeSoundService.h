@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LexoServices/audio/KeystrokeSounding.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -14,7 +16,7 @@ class PcmPlaying;
 // The typing drill's two feedback sounds: a short click per accepted keystroke and a low double tone
 // for a wrong key. Both are synthesised once, as 16-bit PCM WAV data, and loaded into small pools of
 // ready players used in turn, so fast typing never waits for a player to finish.
-class KeystrokeSoundService {
+class KeystrokeSoundService final : public KeystrokeSounding {
 public:
     // Makes one ready player; none when no output device exists.
     using PlayerFactory = std::function<std::unique_ptr<PcmPlaying>()>;
@@ -24,12 +26,12 @@ public:
     static constexpr int sampleRate = 44100;
 
     explicit KeystrokeSoundService(const PlayerFactory &makePlayer);
-    ~KeystrokeSoundService();
+    ~KeystrokeSoundService() override;
     KeystrokeSoundService(const KeystrokeSoundService &) = delete;
     KeystrokeSoundService &operator=(const KeystrokeSoundService &) = delete;
 
-    void playClick();
-    void playError();
+    void playClick() override;
+    void playError() override;
 
     [[nodiscard]] int cursor() const { return m_cursor; }
     [[nodiscard]] int errorCursor() const { return m_errorCursor; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LexoServices/audio/SystemSpeaking.h"
+
 #include <QObject>
 #include <QString>
 
@@ -12,22 +14,16 @@ class SpeechSynthesizing;
 
 // The system speech synthesiser for pronunciations: one text at a time, with an American or British
 // English voice, reporting once when that text has finished or was cancelled.
-class TTSService : public QObject {
+class TTSService final : public QObject, public SystemSpeaking {
     Q_OBJECT
 public:
     explicit TTSService(SpeechSynthesizing &synthesizer, QObject *parent = nullptr);
     ~TTSService() override;
 
-    // Speaks `text`; "en-GB" picks a British voice, every other code an American one. An empty text
-    // changes nothing. An utterance still speaking is stopped first and never reports.
-    void speak(const QString &text, const QString &language);
-    // Stops the current utterance at once; its end is reported through onFinish.
-    void stop();
-
-    // The utterance being spoken; none when idle.
-    [[nodiscard]] std::optional<quint64> currentUtterance() const { return m_currentUtterance; }
-    // Called when the current utterance finishes or is cancelled; set by the owner before each request.
-    void setOnFinish(std::function<void()> onFinish) { m_onFinish = std::move(onFinish); }
+    void speak(const QString &text, const QString &language) override;
+    void stop() override;
+    [[nodiscard]] std::optional<quint64> currentUtterance() const override { return m_currentUtterance; }
+    void setOnFinish(std::function<void()> onFinish) override { m_onFinish = std::move(onFinish); }
 
 private:
     void onUtteranceEnded(quint64 utterance);

@@ -10,7 +10,6 @@
 #include "domain/json/JsonReader.h"
 #include "domain/json/JsonWriter.h"
 
-#include <QObject>
 #include <QSet>
 
 namespace lexo {
@@ -95,7 +94,6 @@ CachingPreviewService::BatchPayload CachingPreviewService::BatchPayload::fromJso
 
 CachingPreviewService::CachingPreviewService(PreviewStreaming &inner, DetailCaching &cache, ApiClient &apiClient)
     : m_state(std::make_shared<State>(inner, cache, apiClient))
-    , m_home(std::make_unique<QObject>())
 {
 }
 
@@ -140,9 +138,7 @@ void CachingPreviewService::prime(QList<QString> unitIds)
     if (unitIds.isEmpty())
         return;
     // The pass owns the state, so it runs to its end even when the service goes away first.
-    QMetaObject::invokeMethod(
-        m_home.get(), [state = m_state, unitIds = std::move(unitIds)] { startPriming(state, unitIds); },
-        Qt::AutoConnection);
+    startPriming(m_state, unitIds);
 }
 
 QCoro::Task<> CachingPreviewService::clearCache()

@@ -14,8 +14,6 @@
 #include <optional>
 #include <string_view>
 
-class QObject;
-
 namespace lexo {
 
 class JsonWriter;
@@ -25,7 +23,7 @@ class ApiClient;
 // The detail cache in front of the word-detail service: stored details come from the cache first,
 // details from the server are written behind in call order, and `prime` fetches whole word lists in
 // batches of 50 through POST "/api/vocabulary/words/details/batch". Preview streams pass straight
-// through. Used from the thread that made it; `prime` may be called from any thread.
+// through.
 class CachingPreviewService final : public PreviewStreaming {
 public:
     struct BatchBody {
@@ -84,8 +82,6 @@ private:
     static QCoro::Task<std::optional<BatchPayload>> sendBatch(std::shared_ptr<State> state, QList<QString> batch);
 
     std::shared_ptr<State> m_state;
-    // Lives on the service's thread: priming is started there.
-    std::unique_ptr<QObject> m_home;
 };
 
 } // namespace lexo

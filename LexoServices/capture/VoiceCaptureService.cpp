@@ -27,7 +27,7 @@ QCoro::Task<void> discard(std::unique_ptr<VoiceRecorder> recorder, QString path)
 
 VoiceCaptureService::VoiceCaptureService(
     VoiceRecorderDevice &device, QString temporaryRoot, Clock clock, Sleep sleep, QObject *parent)
-    : QObject(parent)
+    : VoiceCapturing(parent)
     , m_device(device)
     , m_temporaryRoot(std::move(temporaryRoot))
     , m_clock(clock ? std::move(clock) : Clock([] { return std::chrono::steady_clock::now(); }))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoPlatform/VoiceRecorderDevice.h"
+#include "LexoServices/capture/VoiceCapturing.h"
 #include "domain/core/CancellationToken.h"
 
 #include <QCoro/QCoroTask>
@@ -26,11 +27,8 @@ namespace lexo {
 //
 // Recordings are written to a private folder (mode 0700) of the temporary directory as
 // "lexo-voice-<UUID>.m4a"; a file handed out by stop() belongs to the caller.
-class VoiceCaptureService : public QObject {
+class VoiceCaptureService final : public VoiceCapturing {
     Q_OBJECT
-    Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
-    Q_PROPERTY(float level READ level NOTIFY levelChanged)
-    Q_PROPERTY(bool reachedMax READ reachedMax NOTIFY reachedMaxChanged)
 
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -48,31 +46,21 @@ public:
         Clock clock = {}, Sleep sleep = {}, QObject *parent = nullptr);
     ~VoiceCaptureService() override;
 
-    [[nodiscard]] bool isRecording() const { return m_isRecording; }
-    [[nodiscard]] float level() const { return m_level; }
-    [[nodiscard]] bool reachedMax() const { return m_reachedMax; }
+    [[nodiscard]] bool isRecording() const override { return m_isRecording; }
+    [[nodiscard]] float level() const override { return m_level; }
+    [[nodiscard]] bool reachedMax() const override { return m_reachedMax; }
 
-    // True when the microphone is denied or restricted (on Linux: no input device at all).
-    [[nodiscard]] bool isMicrophoneDenied() const;
-    void openMicrophoneSettings();
-    // Granted: true. Not asked yet: asks and returns the answer. Denied or restricted: false.
-    QCoro::Task<bool> requestPermission();
+    [[nodiscard]] bool isMicrophoneDenied() const override;
+    void openMicrophoneSettings() override;
+    QCoro::Task<bool> requestPermission() override;
 
-    // True when a recording runs afterwards (also when one was already running).
-    QCoro::Task<bool> start();
-    // Ends the recording and hands over its finished file; none when nothing was recording or the
-    // recording was too short (its file is then deleted). The state is idle as soon as it is called.
-    QCoro::Task<std::optional<QUrl>> stop();
-    // Ends the recording and deletes its file.
-    void cancel();
+    QCoro::Task<bool> start() override;
+    // A recording shorter than minDuration is thrown away: its file is deleted and none returned.
+    QCoro::Task<std::optional<QUrl>> stop() override;
+    void cancel() override;
 
     // The meter's reading for an average power in dBFS: -50 dB and below 0, 0 dB and above 1.
     [[nodiscard]] static float levelFor(float averagePower);
-
-Q_SIGNALS:
-    void isRecordingChanged();
-    void levelChanged();
-    void reachedMaxChanged();
 
 private:
     QCoro::Task<void> meter(CancellationToken token);

@@ -56,11 +56,11 @@ CnAuthService::CnAuthService(CnOtpClienting &client, CnTokenStoring &store, QUrl
         const LexoAuthState restored = deriveState(*set);
         if (restored == LexoAuthState::signedOut())
             m_store.clear();
-        m_broadcaster = AuthStateBroadcaster(restored);
+        m_broadcaster.setState(restored);
     }
 }
 
-QCoro::AsyncGenerator<LexoAuthState> CnAuthService::stateStream()
+AsyncStream<LexoAuthState> CnAuthService::stateStream()
 {
     return m_broadcaster.stream();
 }
@@ -150,12 +150,13 @@ QCoro::Task<std::optional<QString>> CnAuthService::validAccessToken(bool forceRe
     co_return token;
 }
 
-void CnAuthService::signOut()
+QCoro::Task<> CnAuthService::signOut()
 {
     m_store.clear();
     m_refreshTask.reset();
     setState(LexoAuthState::signedOut());
     LexoLog::notice(LexoLog::auth(), u"CN signed out");
+    co_return;
 }
 
 bool CnAuthService::sessionChanged(const QString &usedRefreshToken)

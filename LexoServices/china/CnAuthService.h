@@ -3,11 +3,11 @@
 #include "LexoServices/china/CnAccessTokenProviding.h"
 #include "LexoServices/china/CnTokenSet.h"
 #include "LexoServices/identity/AuthStateBroadcaster.h"
+#include "LexoServices/identity/IdentitySessioning.h"
 #include "LexoServices/identity/LexoAuthState.h"
 
 #include "domain/core/SharedTask.h"
 
-#include <QCoro/QCoroAsyncGenerator>
 #include <QCoro/QCoroTask>
 #include <QUrl>
 
@@ -22,7 +22,7 @@ class CnTokenStoring;
 // The China edition's identity session: the token set in the keychain, an anonymous pair when there
 // is none, SMS login, a valid access token for every request (one shared refresh, 60 s before
 // expiry) and sign-out. Publishes LexoAuthState. Never throws errors of its own.
-class CnAuthService final : public CnAccessTokenProviding {
+class CnAuthService final : public CnAccessTokenProviding, public IdentitySessioning {
 public:
     // Unix time in seconds.
     using Clock = std::function<double()>;
@@ -30,8 +30,8 @@ public:
     // `apiBaseURL` only names the backend in the log line of a failed anonymous sign-in.
     CnAuthService(CnOtpClienting &client, CnTokenStoring &store, QUrl apiBaseURL, Clock clock = {});
 
-    [[nodiscard]] const LexoAuthState &state() const { return m_broadcaster.state(); }
-    [[nodiscard]] QCoro::AsyncGenerator<LexoAuthState> stateStream();
+    [[nodiscard]] const LexoAuthState &state() const override { return m_broadcaster.state(); }
+    [[nodiscard]] AsyncStream<LexoAuthState> stateStream() override;
 
     // Returns once a set is stored or one anonymous attempt has ended; concurrent callers share it.
     QCoro::Task<> ensureSession();
@@ -39,7 +39,8 @@ public:
     // Throws what the verify request throws, unchanged.
     QCoro::Task<> login(QString phone, QString code);
     QCoro::Task<std::optional<QString>> validAccessToken(bool forceRefresh) override;
-    void signOut();
+    // Clears the stored set and publishes signedOut before it returns.
+    QCoro::Task<> signOut() override;
     QCoro::Task<std::optional<QString>> refresh(CnTokenSet set);
     void setState(const LexoAuthState &state);
 

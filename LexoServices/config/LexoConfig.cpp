@@ -3,8 +3,6 @@
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/UserDefaults.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QUuid>
 
 namespace lexo {
@@ -93,9 +91,8 @@ bool resolveAgentEnabled(const ConfigSources &sources)
 
 QString persistentIdentifier(UserDefaults &defaults, const QString &defaultsKey)
 {
-    // Parallel first reads (header injection of concurrent requests) must agree on one value.
-    static QMutex mutex;
-    QMutexLocker lock(&mutex);
+    // Concurrent requests inject their headers one after another on the GUI thread, so the first
+    // read stores the value before any other read looks.
     if (const auto stored = defaults.string(defaultsKey))
         return *stored;
     const QString created = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();

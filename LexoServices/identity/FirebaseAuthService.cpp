@@ -41,7 +41,7 @@ FirebaseAuthService::FirebaseAuthService(IdentitySdk &sdk, GoogleSignIn &google,
 
 FirebaseAuthService::~FirebaseAuthService() = default;
 
-QCoro::AsyncGenerator<LexoAuthState> FirebaseAuthService::stateStream()
+AsyncStream<LexoAuthState> FirebaseAuthService::stateStream()
 {
     return m_broadcaster.stream();
 }

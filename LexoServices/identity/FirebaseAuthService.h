@@ -1,12 +1,12 @@
 #pragma once
 
 #include "LexoServices/identity/AuthStateBroadcaster.h"
+#include "LexoServices/identity/IdentitySessioning.h"
 #include "LexoServices/identity/LexoAuthState.h"
 #include "LexoServices/identity/UserSyncInfo.h"
 
 #include "LexoPlatform/GoogleSignIn.h"
 
-#include <QCoro/QCoroAsyncGenerator>
 #include <QCoro/QCoroTask>
 
 #include <memory>
@@ -21,16 +21,15 @@ struct IdentityUser;
 // The global edition's identity session over the hosted identity service: an anonymous user at
 // first, later a Google or e-mail account, an anonymous user again after sign-out. Publishes
 // LexoAuthState and hands out the ID token for every backend request. Throws AuthError.
-class FirebaseAuthService {
+class FirebaseAuthService final : public IdentitySessioning {
 public:
     FirebaseAuthService(IdentitySdk &sdk, GoogleSignIn &google, CrashReporter &reporter);
-    ~FirebaseAuthService();
+    ~FirebaseAuthService() override;
     FirebaseAuthService(const FirebaseAuthService &) = delete;
     FirebaseAuthService &operator=(const FirebaseAuthService &) = delete;
 
-    [[nodiscard]] const LexoAuthState &state() const { return m_broadcaster.state(); }
-    // The current state first, then every change.
-    [[nodiscard]] QCoro::AsyncGenerator<LexoAuthState> stateStream();
+    [[nodiscard]] const LexoAuthState &state() const override { return m_broadcaster.state(); }
+    [[nodiscard]] AsyncStream<LexoAuthState> stateStream() override;
     [[nodiscard]] int subscriberCount() { return m_broadcaster.subscriberCount(); }
 
     // Reuses the identity service's current user, or signs in anonymously.
@@ -38,7 +37,7 @@ public:
     [[nodiscard]] std::optional<UserSyncInfo> currentUserInfo() const;
     QCoro::Task<QString> idToken(bool forceRefresh);
     // Signs out, then starts a new anonymous user.
-    QCoro::Task<> signOut();
+    QCoro::Task<> signOut() override;
     QCoro::Task<> signInWithGoogle();
     QCoro::Task<> signInWithCustomToken(QString customToken);
     void configureGoogleSignIn(const QString &clientId);

@@ -3,6 +3,7 @@
 #include "LexoServices/streams/AsyncStream.h"
 #include "LexoServices/streams/SubscriberSet.h"
 #include "LexoServices/sync/SSEConnectionState.h"
+#include "LexoServices/sync/SyncEngining.h"
 #include "LexoServices/sync/SyncPresentation.h"
 #include "LexoServices/sync/VocabularyEvent.h"
 
@@ -29,7 +30,7 @@ struct SSEEvent;
 // writes dropped, and every other event handed to each subscriber's own unbounded stream.
 // Subscriber streams outlive stop and start. Lives on one thread; the clock and reporter must
 // outlive it.
-class SyncEngine final : public QObject {
+class SyncEngine final : public QObject, public SyncEngining {
 public:
     static constexpr std::chrono::milliseconds firstConnectGrace { 2000 };
     static constexpr std::chrono::milliseconds offlineGrace { 8000 };
@@ -43,15 +44,15 @@ public:
     // Stops delivering and closes the connection (state `disconnected`).
     void stop();
     // Starts when idle; in every case the next attempt starts at once.
-    void reconnectNow();
+    void reconnectNow() override;
 
     // A new subscriber: the events delivered from now on, until it drops the stream.
-    [[nodiscard]] AsyncStream<VocabularyEvent> events();
-    [[nodiscard]] SSEConnectionState connectionState() const;
+    [[nodiscard]] AsyncStream<VocabularyEvent> events() override;
+    [[nodiscard]] SSEConnectionState connectionState() const override;
     // The current state first, then every change.
-    [[nodiscard]] AsyncStream<SSEConnectionState> connectionStates();
+    [[nodiscard]] AsyncStream<SSEConnectionState> connectionStates() override;
     // What the sync-status bar shows, with 2 s and 8 s grace on the engine's clock.
-    [[nodiscard]] AsyncStream<SyncPresentation> presentationStream();
+    [[nodiscard]] AsyncStream<SyncPresentation> presentationStream() override;
 
     [[nodiscard]] const std::optional<QString> &sessionID() const { return m_sessionID; }
     [[nodiscard]] SSEClient &sseClient() const { return *m_sseClient; }

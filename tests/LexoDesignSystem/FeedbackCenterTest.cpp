@@ -1,7 +1,7 @@
 #include "LexoDesignSystem/FeedbackCenter.h"
 
 #include "LexoDesignSystem/LexoColor.h"
-#include "LexoServices/sync/ManualClock.h"
+#include "support/ManualClock.h"
 
 #include <QAbstractItemModelTester>
 

@@ -1,7 +1,7 @@
 #include "DesignSystemQmlFixture.h"
 
 #include "LexoDesignSystem/FeedbackCenter.h"
-#include "LexoServices/sync/ManualClock.h"
+#include "support/ManualClock.h"
 #include "support/WaitFor.h"
 
 namespace lexo {

@@ -9,7 +9,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QThread>
 
 #include <algorithm>
 
@@ -154,37 +153,6 @@ TEST_F(PracticeWarmTest, AFailedPostGivesItsIdsBack)
     EXPECT_TRUE(warmer.claimUnsubmitted(ids(10, 12)).isEmpty());
     test::await(warmer.postWarm(batch));
     EXPECT_EQ(warmer.claimUnsubmitted(ids(10, 12)), ids(10, 12));
-}
-
-TEST_F(PracticeWarmTest, CallsFromSeveralThreadsClaimEachIdOnce)
-{
-    const QList<QString> all = ids(0, 200);
-    QList<QList<QString>> claimed(4);
-    QList<QThread *> threads;
-    for (int i = 0; i < 4; ++i) {
-        threads.append(QThread::create([this, &all, &batch = claimed[i]] {
-            for (int round = 0; round < 4; ++round)
-                batch.append(warmer.claimUnsubmitted(all));
-        }));
-    }
-    for (QThread *thread : threads)
-        thread->start();
-    QList<QString> seen;
-    for (qsizetype i = 0; i < threads.size(); ++i) {
-        threads[i]->wait();
-        delete threads[i];
-        seen.append(claimed[i]);
-    }
-    std::sort(seen.begin(), seen.end());
-    QList<QString> expected = all;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(seen, expected);
-
-    // A call from another thread posts on the client's thread.
-    std::unique_ptr<QThread> caller(QThread::create([this] { warmer.warm({ QStringLiteral("from-thread") }); }));
-    caller->start();
-    caller->wait();
-    ASSERT_EQ(batches(1), (QList<QList<QString>> { { QStringLiteral("from-thread") } }));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include "support/TempFolder.h"
+#include "support/fakes/FakeReviewPromptTiming.h"
 
 #include <QTimeZone>
 
@@ -42,6 +43,32 @@ protected:
         defaults.removeValue(ReviewPromptService::lastPromptAtKey);
     }
 };
+
+// What a screen relies on, through the role, with a prompt due: a finished translation asks once;
+// right after that it asks no more.
+void expectReviewTimingContract(ReviewPromptTiming &timing)
+{
+    FakeReviewRequester requester;
+    ASSERT_TRUE(timing.shouldPrompt());
+    EXPECT_TRUE(timing.recordTranslationAndPromptIfDue(requester));
+    EXPECT_EQ(requester.requests, 1);
+    EXPECT_FALSE(timing.shouldPrompt());
+    EXPECT_FALSE(timing.recordTranslationAndPromptIfDue(requester));
+    EXPECT_EQ(requester.requests, 1);
+}
+
+TEST_F(ReviewPromptTest, TheServiceAndTheFakeKeepTheTimingContract)
+{
+    meetEveryCondition();
+    expectReviewTimingContract(review);
+    EXPECT_EQ(defaults.value(ReviewPromptService::translateCountKey).toInt(), 102);
+
+    test::FakeReviewPromptTiming fake;
+    fake.due = true;
+    expectReviewTimingContract(fake);
+    EXPECT_EQ(fake.translations, 2);
+    EXPECT_EQ(fake.prompts, 1);
+}
 
 TEST_F(ReviewPromptTest, ChecksEachConditionAtItsBoundary)
 {

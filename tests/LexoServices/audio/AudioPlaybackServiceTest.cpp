@@ -2,12 +2,12 @@
 
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/api/ApiClientFixture.h"
-#include "LexoServices/audio/FakeSpeechSynthesizer.h"
 #include "LexoServices/audio/RemoteTTSError.h"
 #include "LexoServices/audio/RemoteTTSServicing.h"
 #include "LexoServices/audio/TTSService.h"
 #include "domain/errors/NetworkError.h"
 #include "domain/settings/LexoSettingsKeys.h"
+#include "support/fakes/FakeSpeechSynthesizer.h"
 
 #include "support/Await.h"
 #include "support/LogCapture.h"

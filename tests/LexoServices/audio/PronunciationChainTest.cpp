@@ -6,8 +6,8 @@
 #include "LexoPlatform/Mp3Decoder.h"
 #include "LexoPlatform/PcmPlayer.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
-#include "LexoServices/audio/FakeSpeechSynthesizer.h"
 #include "LexoServices/audio/TTSService.h"
+#include "support/fakes/FakeSpeechSynthesizer.h"
 
 #include "support/WaitFor.h"
 

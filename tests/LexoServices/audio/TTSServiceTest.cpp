@@ -1,7 +1,7 @@
 #include "LexoServices/audio/TTSService.h"
 
-#include "LexoServices/audio/FakeSpeechSynthesizer.h"
 #include "support/WaitFor.h"
+#include "support/fakes/FakeSpeechSynthesizer.h"
 
 #include <gtest/gtest.h>
 

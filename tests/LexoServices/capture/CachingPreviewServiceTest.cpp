@@ -10,7 +10,6 @@
 #include <QFuture>
 #include <QJsonDocument>
 #include <QPromise>
-#include <QThread>
 
 #include <QCoro/QCoroFuture>
 
@@ -351,16 +350,6 @@ TEST_F(CachingPreviewServiceTest, BatchResultsArrivingAfterTheClearAreDropped)
     ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("Detail prime · dropped")); }));
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_EQ(cache.operations, QStringList { QStringLiteral("clear") });
-}
-
-TEST_F(CachingPreviewServiceTest, PrimingFromAnotherThreadRunsOnTheServicesThread)
-{
-    answerEveryBatch();
-    std::unique_ptr<QThread> caller(QThread::create([this] { service.prime({ QStringLiteral("x") }); }));
-    caller->start();
-    ASSERT_TRUE(caller->wait(5000));
-    ASSERT_TRUE(waitFor([&] { return cache.rows.contains(QStringLiteral("x")); }));
-    EXPECT_EQ(server.requestCount(), 1);
 }
 
 // With the real store: what the server gave once is served from the file afterwards.

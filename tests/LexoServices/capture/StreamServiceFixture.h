@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LexoServices/api/ApiClientFixture.h"
-#include "LexoServices/identity/IdentityFakes.h"
+#include "support/fakes/IdentityFakes.h"
 
 #include "domain/errors/DomainError.h"
 

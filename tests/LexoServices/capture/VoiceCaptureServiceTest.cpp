@@ -4,6 +4,7 @@
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
 #include "support/TempFolder.h"
+#include "support/fakes/FakeVoiceCapture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -116,6 +117,49 @@ protected:
     VoiceCaptureService service { device, temp.path(), [this] { return steadyTime(clock); },
         [this](std::chrono::milliseconds wait) { return clock.sleepFor(wait); } };
 };
+
+// What a screen relies on, through the role and its properties as QML reads them: a start with
+// access records, the meter moves while time passes, a stop hands over a file and resets the meter,
+// a second stop gives none, and a refused permission starts nothing.
+void expectVoiceCaptureContract(
+    VoiceCapturing &capture, const std::function<void()> &letTimePass, const std::function<void()> &refuseAccess)
+{
+    QObject context;
+    int recordingChanges = 0;
+    QObject::connect(&capture, &VoiceCapturing::isRecordingChanged, &context, [&] { ++recordingChanges; });
+
+    ASSERT_TRUE(test::await(capture.start()));
+    EXPECT_TRUE(capture.property("isRecording").toBool());
+    EXPECT_EQ(recordingChanges, 1);
+    letTimePass();
+    EXPECT_GT(capture.property("level").toFloat(), 0.0f);
+
+    const std::optional<QUrl> file = test::await(capture.stop());
+    EXPECT_TRUE(file.has_value());
+    EXPECT_FALSE(capture.property("isRecording").toBool());
+    EXPECT_EQ(capture.property("level").toFloat(), 0.0f);
+    EXPECT_EQ(recordingChanges, 2);
+    EXPECT_EQ(test::await(capture.stop()), std::nullopt);
+
+    refuseAccess();
+    EXPECT_FALSE(test::await(capture.start()));
+    EXPECT_FALSE(capture.isRecording());
+    EXPECT_EQ(recordingChanges, 2);
+}
+
+TEST_F(VoiceCaptureServiceTest, KeepsTheVoiceCaptureContract)
+{
+    device.power = -10;
+    expectVoiceCaptureContract(
+        service, [this] { advance(1s); }, [this] { device.status = MicrophoneAuthorization::denied; });
+}
+
+TEST(FakeVoiceCapture, KeepsTheVoiceCaptureContract)
+{
+    test::FakeVoiceCapture capture;
+    expectVoiceCaptureContract(
+        capture, [&] { capture.setLevel(0.5f); }, [&] { capture.permission = false; });
+}
 
 TEST_F(VoiceCaptureServiceTest, RecordsIntoAPrivateFolderUnderFreshNames)
 {

@@ -5,7 +5,8 @@
 #include "LexoServices/china/CnTokenStoring.h"
 
 #include "LexoServices/api/ApiClientFixture.h"
-#include "LexoServices/identity/IdentityFakes.h"
+#include "LexoServices/identity/IdentitySessionContract.h"
+#include "support/fakes/IdentityFakes.h"
 
 #include "LexoPlatform/SettingsUserDefaults.h"
 
@@ -286,7 +287,7 @@ TEST_F(CnAuthServiceTest, AStale401DoesNotSignOutTheLoginThatReplacedItsSet)
     // A successful answer to a refresh that a sign-out overtook is dropped the same way.
     store.set->accessExpiresAt = now + 10;
     auto overtaken = service->validAccessToken(false);
-    service->signOut();
+    test::await(service->signOut());
     client.answerWith(2, "access-3", "r-3");
     EXPECT_EQ(test::await(std::move(overtaken)), std::nullopt);
     EXPECT_EQ(store.set, std::nullopt);
@@ -299,13 +300,21 @@ TEST_F(CnAuthServiceTest, SignOutClearsAndPublishesOnce)
     auto service = makeService();
     test::StateRecorder recorder;
     recorder.start(service->stateStream());
-    service->signOut();
-    service->signOut();
+    test::await(service->signOut());
+    test::await(service->signOut());
     EXPECT_EQ(store.set, std::nullopt);
     ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 2; }));
     test::settle();
     EXPECT_EQ(recorder.states, (QList<S> { S::anonymous("anon-1"), S::signedOut() }));
     EXPECT_EQ(log.count("CN signed out", "lexo.auth"), 2);
+}
+
+TEST_F(CnAuthServiceTest, KeepsTheIdentitySessionContract)
+{
+    store.set = CnTokenSet { phoneToken("user-1"), "r-1", now + 3600, QString("13812345678") };
+    auto service = makeService();
+    test::expectIdentitySessionContract(*service);
+    EXPECT_EQ(store.set, std::nullopt);
 }
 
 TEST_F(CnAuthServiceTest, TheChinaInjectorCarriesTheSessionToken)
@@ -319,7 +328,7 @@ TEST_F(CnAuthServiceTest, TheChinaInjectorCarriesTheSessionToken)
     test::await(injector.inject(request, false));
     EXPECT_EQ(request.header("Authorization"), "Bearer " + phoneToken("user-1").toUtf8());
 
-    service->signOut();
+    test::await(service->signOut());
     HttpRequest anonymous;
     test::await(injector.inject(anonymous, false));
     EXPECT_FALSE(anonymous.header("Authorization"));

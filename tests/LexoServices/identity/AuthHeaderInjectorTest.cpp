@@ -4,7 +4,7 @@
 #include "LexoServices/china/CnAuthHeaderInjector.h"
 #include "LexoServices/identity/FirebaseAuthService.h"
 
-#include "LexoServices/identity/IdentityFakes.h"
+#include "support/fakes/IdentityFakes.h"
 
 #include "LexoPlatform/SettingsUserDefaults.h"
 

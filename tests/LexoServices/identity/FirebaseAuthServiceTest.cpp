@@ -1,6 +1,7 @@
 #include "LexoServices/identity/FirebaseAuthService.h"
 
-#include "LexoServices/identity/IdentityFakes.h"
+#include "LexoServices/identity/IdentitySessionContract.h"
+#include "support/fakes/IdentityFakes.h"
 
 #include "domain/errors/AuthError.h"
 
@@ -206,6 +207,14 @@ TEST_F(FirebaseAuthServiceTest, SignOutPublishesSignedOutThenTheNewAnonymousUser
     EXPECT_TRUE(log.contains("signOut failed · store refused", "lexo.auth"));
     test::settle();
     EXPECT_EQ(recorder.states.size(), 3);
+}
+
+TEST_F(FirebaseAuthServiceTest, KeepsTheIdentitySessionContract)
+{
+    sdk.setUser(kNamed);
+    test::await(service.bootstrap());
+    test::expectIdentitySessionContract(service);
+    EXPECT_EQ(service.state(), S::anonymous("anon-1"));
 }
 
 TEST_F(FirebaseAuthServiceTest, ListenerReportsOfNoUserArePublishedEveryTime)

@@ -2,7 +2,7 @@
 #include "LexoServices/identity/AuthHeaderInjector.h"
 #include "LexoServices/identity/FirebaseAuthService.h"
 
-#include "LexoServices/identity/IdentityFakes.h"
+#include "support/fakes/IdentityFakes.h"
 
 #include "LexoPlatform/GoogleOAuthSignIn.h"
 #include "LexoPlatform/RestIdentitySdk.h"

@@ -4,7 +4,7 @@
 #include "LexoServices/identity/UserSyncService.h"
 
 #include "LexoServices/api/ApiClientFixture.h"
-#include "LexoServices/identity/IdentityFakes.h"
+#include "support/fakes/IdentityFakes.h"
 
 #include "domain/errors/AuthError.h"
 #include "domain/errors/NetworkError.h"

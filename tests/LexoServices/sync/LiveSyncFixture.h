@@ -1,9 +1,9 @@
 #pragma once
 
 #include "LexoServices/api/ApiClientFixture.h"
-#include "LexoServices/identity/IdentityFakes.h"
 #include "LexoServices/sync/StreamRecorder.h"
 #include "support/ManualClock.h"
+#include "support/fakes/IdentityFakes.h"
 
 #include "LexoServices/sync/SSEClient.h"
 #include "LexoServices/sync/SyncPresentation.h"

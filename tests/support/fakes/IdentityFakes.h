@@ -4,14 +4,16 @@
 #include "LexoPlatform/GoogleSignIn.h"
 #include "LexoPlatform/IdentitySdk.h"
 #include "LexoServices/identity/LexoAuthState.h"
+#include "LexoServices/streams/AsyncStream.h"
 
 #include "domain/errors/AuthError.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroAsyncGenerator>
 #include <QStringList>
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <variant>
 
 namespace lexo::test {
@@ -42,7 +44,7 @@ public:
         notifyListeners(m_user);
     }
 
-    // What the SDK's listener thread may do at any time: report a user, changed or not.
+    // What the SDK may do at any time: report a user, changed or not.
     void notifyListeners(const std::optional<IdentityUser> &user)
     {
         for (const auto &[handle, listener] : m_listeners)
@@ -157,24 +159,35 @@ public:
 };
 
 // Reads a state stream in the background, keeping what arrives; stops after `limit` states, which
-// ends the subscription.
+// ends the subscription. Destroying the recorder ends it too.
 class StateRecorder {
 public:
     QList<LexoAuthState> states;
 
-    void start(QCoro::AsyncGenerator<LexoAuthState> stream, int limit = 1000) { run(std::move(stream), limit); }
+    void start(AsyncStream<LexoAuthState> stream, int limit = 1000)
+    {
+        m_stream.emplace(std::move(stream));
+        run(m_alive, limit);
+    }
 
 private:
-    QCoro::Task<> run(QCoro::AsyncGenerator<LexoAuthState> stream, int limit)
+    QCoro::Task<> run(std::weak_ptr<int> alive, int limit)
     {
-        auto it = co_await stream.begin();
-        while (it != stream.end()) {
-            states.append(*it);
-            if (states.size() >= limit)
+        for (;;) {
+            QCoro::Task<std::optional<LexoAuthState>> pending = m_stream->next();
+            std::optional<LexoAuthState> next = co_await std::move(pending);
+            if (alive.expired() || !next)
                 co_return;
-            co_await ++it;
+            states.append(*next);
+            if (states.size() >= limit) {
+                m_stream.reset();
+                co_return;
+            }
         }
     }
+
+    std::optional<AsyncStream<LexoAuthState>> m_stream;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 } // namespace lexo::test
