@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QObject>
+#include <QTimer>
 
 namespace lexo::test {
 
@@ -27,12 +28,26 @@ inline bool settle(int maxPasses = 1000)
     };
     Counter counter;
     QCoreApplication::instance()->installEventFilter(&counter);
+    QTimer sentinel;
+    sentinel.setSingleShot(true);
     bool quiet = false;
     for (int pass = 0; pass < maxPasses && !quiet; ++pass) {
         counter.delivered = 0;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        quiet = counter.delivered == 0;
+        if (counter.delivered > 0)
+            continue;
+        // Nothing ran, but a zero-time timer started a moment ago may not have been due yet. One of
+        // our own started now fires after it: wait for ours; quiet when nothing else ran meanwhile.
+        bool fired = false;
+        const QMetaObject::Connection connection
+            = QObject::connect(&sentinel, &QTimer::timeout, [&fired] { fired = true; });
+        sentinel.start(0);
+        counter.delivered = 0;
+        while (!fired)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QObject::disconnect(connection);
+        quiet = counter.delivered <= 1; // the sentinel's own timer event
     }
     QCoreApplication::instance()->removeEventFilter(&counter);
     return quiet;

@@ -24,7 +24,8 @@ TEST(SettleTest, RunsQueuedWorkAndWhatItQueuesThenDeferredDeletes)
     doomed->deleteLater();
 
     EXPECT_TRUE(test::settle());
-    EXPECT_EQ(steps, 51);
+    EXPECT_EQ(steps, 50);
+    EXPECT_TRUE(queued);
     EXPECT_TRUE(doomed.isNull());
 }
 
