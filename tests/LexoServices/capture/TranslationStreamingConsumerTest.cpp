@@ -179,11 +179,11 @@ TEST(TranslationStreamingConsumerTest, ANewQueryClosesTheStreamInFlightAndOnlyIt
     EXPECT_TRUE(first.isDropped());
     ASSERT_TRUE(test::waitFor([&] { return service.streams.size() == 2; }));
     FakeEventStream<Event> second = service.streams.last();
+    EXPECT_FALSE(second.isDropped());
     first.push(done(u"跑步")); // the closed stream's late answer
     second.push(done(u"走"));
     ASSERT_TRUE(test::waitFor([&] { return consumer.isDone(); }));
     EXPECT_EQ(consumer.translation(), QStringLiteral("走"));
-    EXPECT_FALSE(second.isDropped());
 }
 
 TEST(TranslationStreamingConsumerTest, DestroyingTheConsumerClosesTheStream)
