@@ -1,7 +1,7 @@
 #include "LexoServices/streams/EventStream.h"
 #include "LexoServices/streams/Pump.h"
 
-#include "LexoServices/sync/ManualClock.h"
+#include "support/Settle.h"
 
 #include "support/Await.h"
 #include "support/FakeEventStream.h"
