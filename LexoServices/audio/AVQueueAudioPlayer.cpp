@@ -14,8 +14,8 @@ AVQueueAudioPlayer::AVQueueAudioPlayer(std::unique_ptr<MediaPlaying> player, QOb
 
 AVQueueAudioPlayer::~AVQueueAudioPlayer()
 {
-    m_endStream.finish();
-    m_failStream.finish();
+    m_endStream->finish();
+    m_failStream->finish();
 }
 
 float AVQueueAudioPlayer::rate() const
@@ -56,12 +56,12 @@ void AVQueueAudioPlayer::pause()
     m_player->pause();
 }
 
-StringChannel &AVQueueAudioPlayer::endEvents()
+std::shared_ptr<AsyncQueue<QString>> AVQueueAudioPlayer::endEvents()
 {
     return m_endStream;
 }
 
-StringChannel &AVQueueAudioPlayer::failEvents()
+std::shared_ptr<AsyncQueue<QString>> AVQueueAudioPlayer::failEvents()
 {
     return m_failStream;
 }
@@ -76,13 +76,13 @@ std::optional<QString> AVQueueAudioPlayer::currentTrackId() const
 void AVQueueAudioPlayer::onEnd()
 {
     if (const std::optional<QString> trackId = currentTrackId())
-        m_endStream.send(*trackId);
+        m_endStream->push(*trackId);
 }
 
 void AVQueueAudioPlayer::onFailure()
 {
     if (const std::optional<QString> trackId = currentTrackId())
-        m_failStream.send(*trackId);
+        m_failStream->push(*trackId);
 }
 
 } // namespace lexo

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "LexoServices/audio/AudioQueuePlaying.h"
-#include "LexoServices/streams/StringChannel.h"
 
 #include <QList>
 #include <QObject>
@@ -27,8 +26,8 @@ public:
     void removeAll() override;
     void play() override;
     void pause() override;
-    [[nodiscard]] StringChannel &endEvents() override;
-    [[nodiscard]] StringChannel &failEvents() override;
+    [[nodiscard]] std::shared_ptr<AsyncQueue<QString>> endEvents() override;
+    [[nodiscard]] std::shared_ptr<AsyncQueue<QString>> failEvents() override;
 
 private:
     struct Item {
@@ -41,8 +40,8 @@ private:
 
     std::unique_ptr<MediaPlaying> m_player;
     QList<Item> m_queue; // the first item is the one loaded in the player
-    StringChannel m_endStream;
-    StringChannel m_failStream;
+    std::shared_ptr<AsyncQueue<QString>> m_endStream = AsyncQueue<QString>::create();
+    std::shared_ptr<AsyncQueue<QString>> m_failStream = AsyncQueue<QString>::create();
 };
 
 } // namespace lexo

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "LexoPlatform/MediaPlaying.h"
+#include "LexoServices/streams/AsyncQueue.h"
 
 #include <QString>
 #include <QUrl>
 
-namespace lexo {
+#include <memory>
 
-class StringChannel;
+namespace lexo {
 
 // The queue player the listening drill holds: items are files with the drill's own track ids, and
 // ends and failures come back as those ids. It never advances or recovers by itself.
@@ -23,10 +24,11 @@ public:
     virtual void removeAll() = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
-    // Track ids of items that played to their end, and of items that failed to load. Each call returns
-    // the same stream, for one reader; both are finished when the player goes away.
-    [[nodiscard]] virtual StringChannel &endEvents() = 0;
-    [[nodiscard]] virtual StringChannel &failEvents() = 0;
+    // Track ids of items that played to their end, and of items that failed to load, read with
+    // AsyncQueue::next. Each call returns the same queue, for one reader; both are finished when the
+    // player goes away.
+    [[nodiscard]] virtual std::shared_ptr<AsyncQueue<QString>> endEvents() = 0;
+    [[nodiscard]] virtual std::shared_ptr<AsyncQueue<QString>> failEvents() = 0;
 };
 
 } // namespace lexo

@@ -52,7 +52,7 @@ QCoro::Task<PreviewEventStream> PreviewStreamService::previewStream(
     QCoro::Task<LineStream> opening = m_apiClient.streamLines(
         HTTPMethod::post, QStringLiteral("/api/vocabulary/preview/stream"), std::nullopt, QJsonValue(body.toJson()));
     LineStream lines = co_await openLineStream(std::move(opening));
-    co_return NDJSONEventStream<PreviewStreamEvent>(std::move(lines), rules, onStreamEnd([] {}));
+    co_return NDJSONEventStream<PreviewStreamEvent>::open(std::move(lines), rules, onStreamEnd([] {}));
 }
 
 QCoro::Task<std::optional<CachedDetailFetch>> PreviewStreamService::fetchDetail(QString unitId)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoServices/streams/NDJSONEventStream.h"
+#include "LexoServices/streams/EventStream.h"
 
 #include "domain/capture/PreviewStreamEvent.h"
 #include "domain/library/LibraryMeaning.h"
@@ -17,7 +17,7 @@ namespace lexo {
 
 // The fields of one generated word detail, then at most one done or error event, always the last.
 // Dropping the stream stops it and closes its connection.
-using PreviewEventStream = NDJSONEventStream<PreviewStreamEvent>;
+using PreviewEventStream = EventStream<PreviewStreamEvent>;
 
 // Word-detail access for every screen: the generated preview stream for any text, and the stored
 // detail of a library unit.

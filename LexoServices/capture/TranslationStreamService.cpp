@@ -52,7 +52,7 @@ QCoro::Task<QuickTranslateEventStream> TranslationStreamService::quickTranslate(
     const QMap<QString, QString> data { { QStringLiteral("query_len"), QString::number(characterCount(q)) } };
     crashReporter.addBreadcrumb(
         QStringLiteral("translation"), QStringLiteral("quickTranslate started"), CrashReporter::Level::info, data);
-    co_return NDJSONEventStream<QuickTranslateStreamEvent>(
+    co_return NDJSONEventStream<QuickTranslateStreamEvent>::open(
         std::move(lines), rules, onStreamEnd([interval] { interval->end(); }));
 }
 

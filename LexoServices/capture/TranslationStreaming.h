@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoServices/streams/NDJSONEventStream.h"
+#include "LexoServices/streams/EventStream.h"
 
 #include "domain/capture/QuickTranslateStreamEvent.h"
 
@@ -12,7 +12,7 @@ namespace lexo {
 
 // The events of one translation: partials, then at most one done or error event, always the last.
 // Dropping the stream stops it and closes its connection.
-using QuickTranslateEventStream = NDJSONEventStream<QuickTranslateStreamEvent>;
+using QuickTranslateEventStream = EventStream<QuickTranslateStreamEvent>;
 
 // Turns typed, spoken or selected text into a live translation.
 class TranslationStreaming {

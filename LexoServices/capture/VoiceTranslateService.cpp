@@ -39,7 +39,7 @@ QCoro::Task<QuickTranslateEventStream> VoiceTranslateService::voiceTranslate(QUr
     const QMap<QString, QString> data { { QStringLiteral("bytes"), QString::number(audio.size()) } };
     crashReporter.addBreadcrumb(
         QStringLiteral("translation"), QStringLiteral("voiceTranslate started"), CrashReporter::Level::info, data);
-    co_return NDJSONEventStream<QuickTranslateStreamEvent>(std::move(lines), rules, std::move(deleteRecording));
+    co_return NDJSONEventStream<QuickTranslateStreamEvent>::open(std::move(lines), rules, std::move(deleteRecording));
 }
 
 } // namespace lexo

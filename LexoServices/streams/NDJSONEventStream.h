@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoServices/api/LineStream.h"
+#include "LexoServices/streams/EventStream.h"
 #include "LexoServices/streams/NDJSONLineDecoder.h"
 
 #include "domain/core/TypeDisplayName.h"
@@ -63,31 +64,28 @@ private:
 // skipped. A final event (done or error) ends the stream and closes the connection; a broken
 // connection ends it with SyncError::streamAborted; dropping the stream closes the connection too.
 // The end work runs once, when the stream ends in any of these ways.
-template <typename Event> class NDJSONEventStream {
+template <typename Event> class NDJSONEventStream final : public EventStream<Event>::Source {
 public:
     NDJSONEventStream(LineStream lines, NDJSONEventStreamRules rules, StreamEnd end)
         : m_source(std::make_shared<NDJSONEventSource>(std::move(lines), rules, std::move(end)))
     {
     }
-    NDJSONEventStream(NDJSONEventStream &&) noexcept = default;
-    NDJSONEventStream &operator=(NDJSONEventStream &&other) noexcept
+    NDJSONEventStream(const NDJSONEventStream &) = delete;
+    NDJSONEventStream &operator=(const NDJSONEventStream &) = delete;
+    ~NDJSONEventStream() override { m_source->finish(); }
+
+    // A reader's handle on the events of `lines`.
+    [[nodiscard]] static EventStream<Event> open(LineStream lines, NDJSONEventStreamRules rules, StreamEnd end)
     {
-        if (this != &other) {
-            stop();
-            m_source = std::move(other.m_source);
-        }
-        return *this;
+        return EventStream<Event>(std::make_unique<NDJSONEventStream>(std::move(lines), rules, std::move(end)));
     }
-    ~NDJSONEventStream() { stop(); }
 
     // The next event, waiting for it; none once the stream has ended normally.
-    QCoro::Task<std::optional<Event>> next() { return pull(m_source); }
+    [[nodiscard]] QCoro::Task<std::optional<Event>> next() override { return pull(m_source); }
 
 private:
     static QCoro::Task<std::optional<Event>> pull(std::shared_ptr<NDJSONEventSource> source)
     {
-        if (!source)
-            co_return std::nullopt;
         while (const std::optional<QString> line = co_await source->nextLine()) {
             std::optional<Event> event;
             try {
@@ -101,13 +99,6 @@ private:
             co_return event;
         }
         co_return std::nullopt;
-    }
-
-    void stop()
-    {
-        if (m_source)
-            m_source->finish();
-        m_source.reset();
     }
 
     std::shared_ptr<NDJSONEventSource> m_source;

@@ -49,11 +49,11 @@ struct Rig {
 
 // Everything the stream holds right now, without waiting for more. (A reader coroutine left waiting
 // here would outlive this call: a dropped QCoro task keeps its frame.)
-QStringList drain(StringChannel &channel)
+QStringList drain(const std::shared_ptr<AsyncQueue<QString>> &queue)
 {
     test::settle();
     QStringList out;
-    while (std::optional<QString> value = channel.take())
+    while (std::optional<QString> value = queue->take())
         out.append(*value);
     return out;
 }
@@ -66,8 +66,7 @@ QUrl file(const char *name)
 TEST(AVQueueAudioPlayer, StreamsCarryTheIdsInOrder)
 {
     Rig rig;
-    StringChannel &ends = rig.player->endEvents();
-    EXPECT_EQ(&ends, &rig.player->endEvents()); // the same stream on every call
+    EXPECT_EQ(rig.player->endEvents(), rig.player->endEvents()); // the same stream on every call
 
     rig.player->enqueue(file("a.mp3"), QStringLiteral("u1-en-0"));
     Q_EMIT rig.media->endOfMedia();
@@ -119,9 +118,14 @@ TEST(AVQueueAudioPlayer, AReaderEndsWhenThePlayerGoesAway)
     auto rig = std::make_unique<Rig>();
     QStringList got;
     bool ended = false;
-    auto reader = [&](StringChannel &channel) -> QCoro::Task<void> {
-        while (std::optional<QString> id = co_await channel.next())
+    auto reader = [&](std::shared_ptr<AsyncQueue<QString>> queue) -> QCoro::Task<void> {
+        for (;;) {
+            QCoro::Task<std::optional<QString>> reading = AsyncQueue<QString>::next(queue);
+            const std::optional<QString> id = co_await std::move(reading);
+            if (!id)
+                break;
             got.append(*id);
+        }
         ended = true;
     };
     auto task = reader(rig->player->endEvents());

@@ -3,6 +3,7 @@
 
 #include "LexoServices/cache/DetailCacheStore.h"
 #include "LexoServices/capture/CachingPreviewService.h"
+#include "support/FakeEventStream.h"
 #include "support/WaitFor.h"
 
 #include "domain/errors/NetworkError.h"
@@ -46,12 +47,16 @@ public:
     QStringList asked;
     std::optional<QFuture<void>> hold;
     QString previewContent;
+    // The stream previews get; none: the request fails.
+    std::optional<test::FakeEventStream<PreviewStreamEvent>> previewEvents;
 
     QCoro::Task<PreviewEventStream> previewStream(
         QString content, QString, std::optional<QList<LibraryMeaning>>, std::optional<QString>) override
     {
         previewContent = content;
-        throw NetworkError::httpStatus(418);
+        if (!previewEvents)
+            throw NetworkError::httpStatus(418);
+        co_return previewEvents->stream();
     }
     QCoro::Task<std::optional<CachedDetailFetch>> fetchDetail(QString unitId) override
     {
@@ -202,6 +207,23 @@ TEST_F(CachingPreviewServiceTest, TheServersFailureReachesTheCallerAndNothingIsW
     EXPECT_EQ(inner.previewContent, QStringLiteral("run"));
     await(service.clearCache());
     EXPECT_EQ(cache.operations, QStringList { QStringLiteral("clear") });
+}
+
+TEST_F(CachingPreviewServiceTest, APreviewStreamPassesStraightThroughAndCachesNothing)
+{
+    test::FakeEventStream<PreviewStreamEvent> events;
+    inner.previewEvents = events;
+    const PreviewStreamEvent field
+        = PreviewStreamEvent::field(PreviewFieldName::Kind::etymology, QJsonValue(QStringLiteral("Old English")));
+    events.push(field);
+    {
+        PreviewEventStream stream
+            = await(service.previewStream(QStringLiteral("run"), QStringLiteral("WORD"), std::nullopt, std::nullopt));
+        EXPECT_EQ(await(stream.next()), field);
+        EXPECT_FALSE(events.isDropped());
+    }
+    EXPECT_TRUE(events.isDropped()); // dropping the outer stream closes the inner one
+    EXPECT_TRUE(cache.operations.isEmpty());
 }
 
 TEST_F(CachingPreviewServiceTest, WritesReachTheCacheInCallOrderAndTheClearWaitsForEarlierOnes)

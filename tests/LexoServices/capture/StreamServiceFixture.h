@@ -5,7 +5,7 @@
 
 #include "domain/errors/DomainError.h"
 
-#include "LexoServices/streams/NDJSONEventStream.h"
+#include "LexoServices/streams/EventStream.h"
 
 namespace lexo::test {
 
@@ -61,7 +61,7 @@ template <typename Event> struct CollectedEvents {
 };
 
 // Reads the whole stream in one task, as a screen does.
-template <typename Event> QCoro::Task<CollectedEvents<Event>> collectAll(NDJSONEventStream<Event> stream)
+template <typename Event> QCoro::Task<CollectedEvents<Event>> collectAll(EventStream<Event> stream)
 {
     CollectedEvents<Event> out;
     try {
@@ -73,7 +73,7 @@ template <typename Event> QCoro::Task<CollectedEvents<Event>> collectAll(NDJSONE
     co_return out;
 }
 
-template <typename Event> CollectedEvents<Event> collectEvents(NDJSONEventStream<Event> stream)
+template <typename Event> CollectedEvents<Event> collectEvents(EventStream<Event> stream)
 {
     return await(collectAll(std::move(stream)));
 }
