@@ -1,4 +1,7 @@
+#include "LexoDesignSystem/LexoFonts.h"
+#include "LexoDesignSystem/LexoMotion.h"
 #include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/SystemAccessibilitySettings.h"
 #include "LexoPlatform/UnixSignalWatcher.h"
 
 #include <QGuiApplication>
@@ -19,6 +22,11 @@ int main(int argc, char *argv[])
         lexo::LexoLog::notice(lexo::LexoLog::app(), u"Quit requested · signal %d", { signal });
         QCoreApplication::quit();
     });
+
+    lexo::LexoFonts::install();
+    lexo::SystemAccessibilitySettings accessibility;
+    lexo::LexoMotion motion(accessibility);
+    lexo::LexoMotion::install(&motion);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
