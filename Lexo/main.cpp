@@ -1,4 +1,5 @@
 #include "LexoDesignSystem/LexoFonts.h"
+#include "LexoDesignSystem/LexoIcon.h"
 #include "LexoDesignSystem/LexoMotion.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/SystemAccessibilitySettings.h"
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
+    lexo::LexoIcon::installProvider(engine);
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoDesignSystem/LexoFonts.h"
+#include "LexoDesignSystem/LexoIcon.h"
 #include "LexoDesignSystem/LexoMotion.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/QmlLoader.h"
@@ -18,7 +19,11 @@ namespace lexo::test {
 // accessibility settings before the first load.
 class DesignSystemQmlTest : public ::testing::Test {
 protected:
-    DesignSystemQmlTest() { LexoMotion::install(&motion); }
+    DesignSystemQmlTest()
+    {
+        LexoMotion::install(&motion);
+        LexoIcon::installProvider(loader.engine());
+    }
     ~DesignSystemQmlTest() override { LexoMotion::install(nullptr); }
 
     void SetUp() override { LexoFonts::install(); }
