@@ -1,4 +1,8 @@
+#include "LexoDesignSystem/LexoFonts.h"
+#include "LexoDesignSystem/LexoIcon.h"
+#include "LexoDesignSystem/LexoMotion.h"
 #include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/SystemAccessibilitySettings.h"
 #include "LexoPlatform/UnixSignalWatcher.h"
 
 #include <QGuiApplication>
@@ -20,8 +24,14 @@ int main(int argc, char *argv[])
         QCoreApplication::quit();
     });
 
+    lexo::LexoFonts::install();
+    lexo::SystemAccessibilitySettings accessibility;
+    lexo::LexoMotion motion(accessibility);
+    lexo::LexoMotion::install(&motion);
+
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
+    lexo::LexoIcon::installProvider(engine);
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);

@@ -7,7 +7,7 @@ import Lexo.DesignSystem
 Rectangle {
     id: root
 
-    property int role: LexoGlassRole.floating
+    property int role: 0 // a LexoGlassRole.Role: floating
     property color tint: "transparent"
     readonly property bool clear: LexoGlassRole.isClear(root.role)
     readonly property color baseColor: root.clear ? Qt.rgba(1, 1, 1, 0.55) : Qt.rgba(0.992, 0.984, 0.96, 0.9)

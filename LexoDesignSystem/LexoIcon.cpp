@@ -7,10 +7,15 @@
 
 namespace lexo {
 
+void LexoIcon::installProvider(QQmlEngine &engine)
+{
+    if (!engine.imageProvider(providerId))
+        engine.addImageProvider(providerId, new LexoIconProvider);
+}
+
 LexoIcon *LexoIcon::create(QQmlEngine *engine, QJSEngine *)
 {
-    if (!engine->imageProvider(providerId))
-        engine->addImageProvider(providerId, new LexoIconProvider);
+    installProvider(*engine);
     return new LexoIcon;
 }
 

@@ -60,6 +60,9 @@ public:
     using QObject::QObject;
 
     static LexoIcon *create(QQmlEngine *engine, QJSEngine *);
+    // Adds the "lexoicon" image provider to `engine` unless it has one. The app and tests call it
+    // before the first load.
+    static void installProvider(QQmlEngine &engine);
 
     // The symbol name of a case ("waveform" for audioLines); empty for a value that is no case.
     Q_INVOKABLE static QString symbolName(int icon);

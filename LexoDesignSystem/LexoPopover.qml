@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Lexo.DesignSystem
 
 // A popover anchored to an item: opens below it (above when there is no room), closes on a click
@@ -21,7 +21,7 @@ Popup {
     margins: LexoSpacing.xs
 
     background: LexoGlass {
-        role: LexoGlassRole.floating
+        role: 0 // LexoGlassRole floating
         radius: LexoRadius.md
     }
 }

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Lexo.DesignSystem
 
 // A modal sheet centred over its window, on a dimmed backdrop. Closes on Escape.

@@ -24,7 +24,7 @@ Item {
 
     LexoGlass {
         anchors.fill: parent
-        role: LexoGlassRole.floating
+        role: 0 // LexoGlassRole floating
         radius: height / 2
     }
 

@@ -21,8 +21,8 @@ PACKAGES=(
   qml6-module-qt5compat-graphicaleffects qml6-module-qtmultimedia
   qml6-module-qttexttospeech qml6-module-qttest qml6-module-qtqml
   qt6-qpa-plugins
-  # fonts for Chinese text
-  fonts-noto-cjk
+  # fonts: Latin and IPA (DejaVu Sans), Chinese (Noto Sans CJK SC)
+  fonts-dejavu-core fonts-noto-cjk
   # display for tests and screenshots
   xvfb xauth x11-utils
   # media at run time

@@ -121,11 +121,10 @@ TEST_F(FeedbackHostTest, WithReducedMotionToastsAppearInPlaceAtOnce)
     accessibility.setReduceMotion(true);
     load();
     center.success(QStringLiteral("已保存"), LexoIcon::check);
-    QCoreApplication::processEvents();
-    const QList<QQuickItem *> shown = toasts();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(sceneRect(shown[0]).bottom(), 420 - 12);
-    EXPECT_EQ(shown[0]->opacity(), 1.0);
+    // The first layout pass already shows it at rest, fully opaque.
+    ASSERT_TRUE(
+        test::waitFor([&] { return toasts().size() == 1 && sceneRect(toasts()[0]).bottom() == 420 - 12; }, 500));
+    EXPECT_EQ(toasts()[0]->opacity(), 1.0);
 }
 
 } // namespace

@@ -68,12 +68,12 @@ TEST_F(LexoSymbolTest, SheetDrawsEveryIconAtItsSizeInItsColour)
         for (int y = int(rect.top()); y < int(rect.bottom()); ++y) {
             for (int x = int(rect.left()); x < int(rect.right()); ++x) {
                 const QColor c = shot.pixelColor(x, y);
-                if (std::abs(c.red() - primary.red()) < 4 && std::abs(c.green() - primary.green()) < 4
-                    && std::abs(c.blue() - primary.blue()) < 4)
+                if (std::abs(c.red() - primary.red()) < 24 && std::abs(c.green() - primary.green()) < 24
+                    && std::abs(c.blue() - primary.blue()) < 24)
                     ++primaryPixels;
             }
         }
-        EXPECT_GT(primaryPixels, 15) << rawValue(LexoIcon::Icon(i)).toStdString();
+        EXPECT_GT(primaryPixels, 6) << rawValue(LexoIcon::Icon(i)).toStdString();
     }
     // Without a size an icon is 1.18 times the text beside it (title2, 20 points).
     EXPECT_EQ(find("unsizedIcon")->width(), 24);

@@ -50,7 +50,6 @@ TEST(LexoMotion, ReducedMotionRemovesEveryAnimationLive)
     for (const auto &animation : { motion.instant(), motion.quick(), motion.standard(), motion.enter(), motion.exit(),
              motion.ambient(), motion.shimmerLoop(), motion.pulseLoop() })
         EXPECT_FALSE(animation.has_value());
-    EXPECT_TRUE(motion.property("instant").value<std::nullptr_t>() == nullptr);
     EXPECT_TRUE(motion.property("instant").metaType() == QMetaType::fromType<std::nullptr_t>());
 
     settings.setReduceMotion(false);

@@ -6,6 +6,8 @@
 #include "LexoDesignSystem/LexoSpacing.h"
 #include "LexoDesignSystem/LexoTextStyle.h"
 
+#include <QMetaProperty>
+
 #include <gtest/gtest.h>
 
 namespace lexo {
@@ -76,8 +78,9 @@ TEST(LexoColor, ColoursFromTokensAndLiterals)
         const QMetaProperty property = meta.property(i);
         const QColor color = property.read(&colors).value<QColor>();
         ++count;
-        if (QLatin1String(property.name()) != QLatin1String("scrim"))
+        if (QLatin1String(property.name()) != QLatin1String("scrim")) {
             EXPECT_EQ(color.alpha(), 255) << property.name();
+        }
     }
     EXPECT_EQ(count, 47);
 }

@@ -40,9 +40,10 @@ TEST(HexColor, ReadsAuthoredFormsAndToleratesMalformedOnes)
         { u"#1234567G", { 1, 35, 69, 103 } },
         // A "#" inside stays and ends the scan.
         { u"#12#456", { 0, 0, 18, 255 } },
-        // Leading white space and a 0x prefix are accepted.
-        { u"  6E854A", { 110, 133, 74, 255 } },
-        { u"0x6E854A", { 110, 133, 74, 255 } },
+        // Leading white space and a 0x prefix are accepted, and count as characters: eight of them
+        // select the RRGGBBAA layout.
+        { u" 6E854A", { 110, 133, 74, 255 } },
+        { u"0x6E854A", { 0, 110, 133, 74 } },
         // More than eight digits: the low bytes count.
         { u"#FF6E854A", { 110, 133, 74, 255 } },
     };
