@@ -30,6 +30,8 @@ PACKAGES=(
   qt6-speech-flite-plugin qt6-speech-speechd-plugin
   # keychain integration tests
   gnome-keyring dbus-x11 dbus
+  # QR codes decoded in the design-system tests
+  zbar-tools
 )
 
 missing=()
