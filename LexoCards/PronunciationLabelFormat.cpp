@@ -112,7 +112,7 @@ void PronunciationLabelFormat::setCurrentUtterance(const QVariant &utterance)
     Q_EMIT inputChanged();
 }
 
-void PronunciationLabelFormat::setLiaisonColor(const QString &color)
+void PronunciationLabelFormat::setLiaisonColor(const QColor &color)
 {
     if (m_liaisonColor == color)
         return;
@@ -158,7 +158,7 @@ void PronunciationLabelFormat::recompute()
         const QList<IPAStressText::Run> runs = tokens.isEmpty()
             ? IPAStressText::runs(status.ipa(), CardValues::stressList(m_stress))
             : IPAStressText::runs(words(tokens, m_accentRaw));
-        m_html = IPAStressText::html(runs, m_liaisonColor);
+        m_html = IPAStressText::html(runs, m_liaisonColor.name());
         break;
     }
     case PronunciationStatus::Kind::unsupported:

@@ -5,6 +5,7 @@
 #include "domain/word/Pronunciation.h"
 #include "domain/word/SentenceToken.h"
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -30,7 +31,7 @@ class PronunciationLabelFormat : public QObject {
     Q_PROPERTY(QVariant sentenceTokens READ sentenceTokens WRITE setSentenceTokens NOTIFY inputChanged)
     // The text the player speaks; undefined/null while it is idle.
     Q_PROPERTY(QVariant currentUtterance READ currentUtterance WRITE setCurrentUtterance NOTIFY inputChanged)
-    Q_PROPERTY(QString liaisonColor READ liaisonColor WRITE setLiaisonColor NOTIFY inputChanged)
+    Q_PROPERTY(QColor liaisonColor READ liaisonColor WRITE setLiaisonColor NOTIFY inputChanged)
     // "hasIPA", "unsupported" or "noData".
     Q_PROPERTY(QString status READ status NOTIFY inputChanged)
     Q_PROPERTY(QString badge READ badge NOTIFY inputChanged)
@@ -61,8 +62,8 @@ public:
     void setSentenceTokens(const QVariant &tokens);
     [[nodiscard]] const QVariant &currentUtterance() const { return m_currentUtterance; }
     void setCurrentUtterance(const QVariant &utterance);
-    [[nodiscard]] const QString &liaisonColor() const { return m_liaisonColor; }
-    void setLiaisonColor(const QString &color);
+    [[nodiscard]] const QColor &liaisonColor() const { return m_liaisonColor; }
+    void setLiaisonColor(const QColor &color);
 
     [[nodiscard]] QString status() const;
     [[nodiscard]] QString badge() const;
@@ -82,7 +83,7 @@ private:
     QVariant m_stress;
     QVariant m_sentenceTokens;
     QVariant m_currentUtterance;
-    QString m_liaisonColor = QStringLiteral("#F59E0B");
+    QColor m_liaisonColor { QStringLiteral("#F59E0B") };
 
     QString m_status;
     QString m_badge;

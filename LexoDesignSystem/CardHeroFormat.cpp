@@ -25,7 +25,7 @@ void CardHeroFormat::setStress(const QVariant &stress)
     Q_EMIT inputChanged();
 }
 
-void CardHeroFormat::setStrongColor(const QString &color)
+void CardHeroFormat::setStrongColor(const QColor &color)
 {
     if (m_strongColor == color)
         return;
@@ -33,7 +33,7 @@ void CardHeroFormat::setStrongColor(const QString &color)
     Q_EMIT inputChanged();
 }
 
-void CardHeroFormat::setSoftColor(const QString &color)
+void CardHeroFormat::setSoftColor(const QColor &color)
 {
     if (m_softColor == color)
         return;
@@ -72,7 +72,7 @@ QString CardHeroFormat::html() const
     const auto stress = CardValues::stressList(m_stress);
     if (!stress || stress->isEmpty())
         return {};
-    return CardHero::stressedHtml(*stress, m_strongColor, m_softColor);
+    return CardHero::stressedHtml(*stress, m_strongColor.name(), m_softColor.name());
 }
 
 } // namespace lexo

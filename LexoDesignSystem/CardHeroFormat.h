@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -15,8 +16,8 @@ class CardHeroFormat : public QObject {
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY inputChanged)
     // A list of {word, stressed}; undefined, null or empty: the text is drawn as it is.
     Q_PROPERTY(QVariant stress READ stress WRITE setStress NOTIFY inputChanged)
-    Q_PROPERTY(QString strongColor READ strongColor WRITE setStrongColor NOTIFY inputChanged)
-    Q_PROPERTY(QString softColor READ softColor WRITE setSoftColor NOTIFY inputChanged)
+    Q_PROPERTY(QColor strongColor READ strongColor WRITE setStrongColor NOTIFY inputChanged)
+    Q_PROPERTY(QColor softColor READ softColor WRITE setSoftColor NOTIFY inputChanged)
     Q_PROPERTY(QString styleName READ styleName NOTIFY outputChanged)
     Q_PROPERTY(int fontSize READ fontSize NOTIFY outputChanged)
     Q_PROPERTY(int lineHeight READ lineHeight NOTIFY outputChanged)
@@ -31,10 +32,10 @@ public:
     void setText(const QString &text);
     [[nodiscard]] const QVariant &stress() const { return m_stress; }
     void setStress(const QVariant &stress);
-    [[nodiscard]] const QString &strongColor() const { return m_strongColor; }
-    void setStrongColor(const QString &color);
-    [[nodiscard]] const QString &softColor() const { return m_softColor; }
-    void setSoftColor(const QString &color);
+    [[nodiscard]] const QColor &strongColor() const { return m_strongColor; }
+    void setStrongColor(const QColor &color);
+    [[nodiscard]] const QColor &softColor() const { return m_softColor; }
+    void setSoftColor(const QColor &color);
 
     [[nodiscard]] QString styleName() const;
     [[nodiscard]] int fontSize() const;
@@ -50,8 +51,8 @@ Q_SIGNALS:
 private:
     QString m_text;
     QVariant m_stress;
-    QString m_strongColor = QStringLiteral("#3D3428");
-    QString m_softColor = QStringLiteral("#635A4A");
+    QColor m_strongColor { QStringLiteral("#3D3428") };
+    QColor m_softColor { QStringLiteral("#635A4A") };
 };
 
 } // namespace lexo

@@ -30,7 +30,7 @@ void IPAStressFormat::setWords(const QVariant &words)
     Q_EMIT inputChanged();
 }
 
-void IPAStressFormat::setLiaisonColor(const QString &color)
+void IPAStressFormat::setLiaisonColor(const QColor &color)
 {
     if (m_liaisonColor == color)
         return;
@@ -41,8 +41,8 @@ void IPAStressFormat::setLiaisonColor(const QString &color)
 QString IPAStressFormat::html() const
 {
     if (const auto words = CardValues::wordTokens(m_words))
-        return IPAStressText::html(IPAStressText::runs(*words), m_liaisonColor);
-    return IPAStressText::html(IPAStressText::runs(m_ipa, CardValues::stressList(m_stress)), m_liaisonColor);
+        return IPAStressText::html(IPAStressText::runs(*words), m_liaisonColor.name());
+    return IPAStressText::html(IPAStressText::runs(m_ipa, CardValues::stressList(m_stress)), m_liaisonColor.name());
 }
 
 } // namespace lexo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -15,7 +16,7 @@ class IPAStressFormat : public QObject {
     Q_PROPERTY(QString ipa READ ipa WRITE setIpa NOTIFY inputChanged)
     Q_PROPERTY(QVariant stress READ stress WRITE setStress NOTIFY inputChanged)
     Q_PROPERTY(QVariant words READ words WRITE setWords NOTIFY inputChanged)
-    Q_PROPERTY(QString liaisonColor READ liaisonColor WRITE setLiaisonColor NOTIFY inputChanged)
+    Q_PROPERTY(QColor liaisonColor READ liaisonColor WRITE setLiaisonColor NOTIFY inputChanged)
     Q_PROPERTY(QString html READ html NOTIFY inputChanged)
 
 public:
@@ -27,8 +28,8 @@ public:
     void setStress(const QVariant &stress);
     [[nodiscard]] const QVariant &words() const { return m_words; }
     void setWords(const QVariant &words);
-    [[nodiscard]] const QString &liaisonColor() const { return m_liaisonColor; }
-    void setLiaisonColor(const QString &color);
+    [[nodiscard]] const QColor &liaisonColor() const { return m_liaisonColor; }
+    void setLiaisonColor(const QColor &color);
 
     [[nodiscard]] QString html() const;
 
@@ -39,7 +40,7 @@ private:
     QString m_ipa;
     QVariant m_stress;
     QVariant m_words;
-    QString m_liaisonColor = QStringLiteral("#F59E0B");
+    QColor m_liaisonColor { QStringLiteral("#F59E0B") };
 };
 
 } // namespace lexo

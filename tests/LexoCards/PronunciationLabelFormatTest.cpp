@@ -76,7 +76,7 @@ TEST(PronunciationLabelFormat, SentenceTokensFollowTheStoredAccent)
                 c.accent),
             c.words);
         if (format.status() == u"hasIPA"_s) {
-            EXPECT_EQ(format.html(), IPAStressText::html(IPAStressText::runs(c.words), format.liaisonColor()));
+            EXPECT_EQ(format.html(), IPAStressText::html(IPAStressText::runs(c.words), format.liaisonColor().name()));
             EXPECT_FALSE(format.html().contains(u"ignored"_s));
         }
     }

@@ -64,7 +64,7 @@ TEST_F(CardFormats, HeroAndIpaReadStressFromScript)
     set(hero, "stress", u"[{word: 'a'}, {word: 'b', stressed: true}, {word: 'c', stressed: false}]"_s);
     EXPECT_TRUE(hero.stressed());
     EXPECT_EQ(hero.fontSize(), 32);
-    EXPECT_TRUE(hero.html().contains(u"<span style=\"color:#3D3428\"> b</span>"_s));
+    EXPECT_TRUE(hero.html().contains(u"<span style=\"color:#3d3428\"> b</span>"_s));
     set(hero, "stress", u"[]"_s);
     EXPECT_FALSE(hero.stressed());
 
