@@ -169,8 +169,14 @@ TEST_F(SystemAccessibilitySettingsTest, FollowsAChangeWhileRunning)
     int changed = 0;
     QObject::connect(settings.get(), &AccessibilitySettings::changed, [&changed] { ++changed; });
 
-    portal.change(gnome, QStringLiteral("enable-animations"), false);
-    ASSERT_TRUE(test::waitFor([&] { return settings->reduceMotion(); }));
+    // The reader's bus resolves the portal's unique name asynchronously after subscribing, and a signal
+    // that arrives before that is not matched: the first change is offered again until it is seen.
+    bool seen = false;
+    for (int attempt = 0; attempt < 20 && !seen; ++attempt) {
+        portal.change(gnome, QStringLiteral("enable-animations"), false);
+        seen = test::waitFor([&] { return settings->reduceMotion(); }, 250);
+    }
+    ASSERT_TRUE(seen);
     EXPECT_EQ(changed, 1);
 
     portal.change(gnome, QStringLiteral("enable-animations"), true);

@@ -45,7 +45,7 @@ TEST(HexColor, ReadsAuthoredFormsAndToleratesMalformedOnes)
         { u" 6E854A", { 110, 133, 74, 255 } },
         { u"0x6E854A", { 0, 110, 133, 74 } },
         // More than eight digits: the low bytes count.
-        { u"#FF6E854A", { 110, 133, 74, 255 } },
+        { u"#11FF6E854A", { 110, 133, 74, 255 } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.hex).toStdString());

@@ -17,9 +17,10 @@ TEST(SettleTest, RunsQueuedWorkAndWhatItQueuesThenDeferredDeletes)
             QTimer::singleShot(0, step);
     };
     QTimer::singleShot(0, step);
+    bool queued = false;
     QObject context;
     QMetaObject::invokeMethod(
-        &context, [&] { ++steps; }, Qt::QueuedConnection);
+        &context, [&] { queued = true; }, Qt::QueuedConnection);
     QPointer<QObject> doomed = new QObject;
     doomed->deleteLater();
 

@@ -25,7 +25,7 @@ TEST(FakeIdentitySession, AFailingSignOutThrowsAndPublishesNothing)
     EXPECT_THROW(test::await(session.signOut()), std::runtime_error);
     session.setState(S::signedIn("u-2"));
     ASSERT_TRUE(test::waitFor([&] { return recorder.states.size() == 2; }));
-    test::drainEvents();
+    test::settle();
     EXPECT_EQ(recorder.states, (QList<S> { S::anonymous("anon-1"), S::signedIn("u-2") }));
     EXPECT_EQ(session.subscriberCount(), 1);
 }

@@ -3,6 +3,7 @@
 #include "LexoServices/identity/IdentitySessioning.h"
 
 #include "support/Await.h"
+#include "support/Settle.h"
 #include "support/WaitFor.h"
 #include "support/fakes/IdentityFakes.h"
 
@@ -29,7 +30,7 @@ inline void expectIdentitySessionContract(IdentitySessioning &session)
     const LexoAuthState after = session.state();
     EXPECT_NE(after.kind(), LexoAuthState::Kind::signedIn);
     ASSERT_TRUE(waitFor([&] { return first.states.back() == after && second.states.size() == first.states.size(); }));
-    drainEvents();
+    settle();
     EXPECT_EQ(second.states, first.states);
     EXPECT_TRUE(first.states.contains(LexoAuthState::signedOut()));
 

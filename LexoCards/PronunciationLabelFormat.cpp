@@ -1,0 +1,174 @@
+#include "LexoCards/PronunciationLabelFormat.h"
+
+#include "LexoDesignSystem/CardValues.h"
+#include "LexoDesignSystem/IPAStressText.h"
+#include "domain/word/PronunciationText.h"
+
+namespace lexo {
+namespace {
+
+std::optional<Pronunciation> readPronunciation(const QVariant &value)
+{
+    if (CardValues::isAbsent(value))
+        return std::nullopt;
+    const std::optional<QString> text = CardValues::optionalString(value);
+    if (text)
+        return Pronunciation::string(*text);
+    QMap<QString, QString> texts;
+    const QVariantMap map = value.toMap();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it.value().typeId() == QMetaType::QString)
+            texts.insert(it.key(), it.value().toString());
+    }
+    return Pronunciation::stringMap(texts);
+}
+
+QList<SentenceToken> readSentenceTokens(const QVariant &value)
+{
+    QList<SentenceToken> tokens;
+    for (const QVariantMap &map : CardValues::maps(value)) {
+        SentenceToken token;
+        token.word = map.value(QStringLiteral("word")).toString();
+        token.ipaUS = map.value(QStringLiteral("ipaUS")).toString();
+        token.ipaGB = map.value(QStringLiteral("ipaGB")).toString();
+        token.linkUS = map.value(QStringLiteral("linkUS")).toBool();
+        token.linkGB = map.value(QStringLiteral("linkGB")).toBool();
+        token.stressed = map.value(QStringLiteral("stressed")).toBool();
+        tokens.append(token);
+    }
+    return tokens;
+}
+
+} // namespace
+
+PronunciationLabelFormat::PronunciationLabelFormat(QObject *parent)
+    : QObject(parent)
+{
+    connect(this, &PronunciationLabelFormat::inputChanged, this, &PronunciationLabelFormat::recompute,
+        Qt::DirectConnection);
+    recompute();
+}
+
+Accent PronunciationLabelFormat::accent(const QString &accentRaw)
+{
+    return fromRawValue<Accent>(accentRaw).value_or(Accent::enUS);
+}
+
+bool PronunciationLabelFormat::isPlaying(const std::optional<QString> &currentUtterance, const QString &utterance)
+{
+    return currentUtterance
+        && currentUtterance->normalized(QString::NormalizationForm_C)
+        == utterance.normalized(QString::NormalizationForm_C);
+}
+
+QList<IPAWordToken> PronunciationLabelFormat::words(const QList<SentenceToken> &tokens, const QString &accentRaw)
+{
+    const bool british = accent(accentRaw) == Accent::enGB;
+    QList<IPAWordToken> words;
+    words.reserve(tokens.size());
+    for (const SentenceToken &token : tokens) {
+        words.append({ british ? token.ipaGB : token.ipaUS, token.stressed, british ? token.linkGB : token.linkUS });
+    }
+    return words;
+}
+
+void PronunciationLabelFormat::setAccentRaw(const QString &accentRaw)
+{
+    if (m_accentRaw == accentRaw)
+        return;
+    m_accentRaw = accentRaw;
+    Q_EMIT inputChanged();
+}
+
+void PronunciationLabelFormat::setValue(const QVariant &value)
+{
+    m_value = value;
+    Q_EMIT inputChanged();
+}
+
+void PronunciationLabelFormat::setUtterance(const QString &utterance)
+{
+    if (m_utterance == utterance)
+        return;
+    m_utterance = utterance;
+    Q_EMIT inputChanged();
+}
+
+void PronunciationLabelFormat::setStress(const QVariant &stress)
+{
+    m_stress = stress;
+    Q_EMIT inputChanged();
+}
+
+void PronunciationLabelFormat::setSentenceTokens(const QVariant &tokens)
+{
+    m_sentenceTokens = tokens;
+    Q_EMIT inputChanged();
+}
+
+void PronunciationLabelFormat::setCurrentUtterance(const QVariant &utterance)
+{
+    m_currentUtterance = utterance;
+    Q_EMIT inputChanged();
+}
+
+void PronunciationLabelFormat::setLiaisonColor(const QColor &color)
+{
+    if (m_liaisonColor == color)
+        return;
+    m_liaisonColor = color;
+    Q_EMIT inputChanged();
+}
+
+QString PronunciationLabelFormat::status() const
+{
+    return m_status;
+}
+
+QString PronunciationLabelFormat::badge() const
+{
+    return m_badge;
+}
+
+QString PronunciationLabelFormat::hint() const
+{
+    return PronunciationText::unsupportedHint();
+}
+
+QString PronunciationLabelFormat::html() const
+{
+    return m_html;
+}
+
+bool PronunciationLabelFormat::playing() const
+{
+    return m_playing;
+}
+
+void PronunciationLabelFormat::recompute()
+{
+    const PronunciationStatus status = PronunciationText::status(readPronunciation(m_value), accent(m_accentRaw));
+    m_badge = status.label() ? rawValue(*status.label()) : QString();
+    m_html.clear();
+    switch (status.kind()) {
+    case PronunciationStatus::Kind::hasIPA: {
+        m_status = QStringLiteral("hasIPA");
+        // Sentence words replace the transcription, which still decides whether anything shows.
+        const QList<SentenceToken> tokens = readSentenceTokens(m_sentenceTokens);
+        const QList<IPAStressText::Run> runs = tokens.isEmpty()
+            ? IPAStressText::runs(status.ipa(), CardValues::stressList(m_stress))
+            : IPAStressText::runs(words(tokens, m_accentRaw));
+        m_html = IPAStressText::html(runs, m_liaisonColor.name());
+        break;
+    }
+    case PronunciationStatus::Kind::unsupported:
+        m_status = QStringLiteral("unsupported");
+        break;
+    case PronunciationStatus::Kind::noData:
+        m_status = QStringLiteral("noData");
+        break;
+    }
+    m_playing = isPlaying(CardValues::optionalString(m_currentUtterance), m_utterance);
+}
+
+} // namespace lexo
