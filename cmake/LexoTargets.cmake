@@ -85,8 +85,9 @@ function(lexo_add_qml_module name)
   if(sources MATCHES "\\.cpp")
     target_precompile_headers(${name} PRIVATE ${LEXO_PCH_CORE} ${ARG_PCH})
   endif()
-  # Modules this one imports in QML, so that qmllint and the type compiler see their types.
-  set(qml_deps)
+  # Modules this one imports in QML, so that qmllint and the type compiler see their types. QtQuick
+  # always: C++ types of a module use its value types (color, font, rect).
+  set(qml_deps QtQuick)
   foreach(dep IN LISTS deps)
     if(TARGET ${dep})
       get_target_property(dep_uri ${dep} QT_QML_MODULE_URI)
