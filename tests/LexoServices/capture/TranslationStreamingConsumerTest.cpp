@@ -1,6 +1,7 @@
 #include "LexoServices/capture/TranslationStreaming.h"
 #include "LexoServices/streams/IntentSlot.h"
 #include "LexoServices/streams/Pump.h"
+#include "support/TranslationEvents.h"
 
 #include "support/FakeEventStream.h"
 #include "support/WaitFor.h"
@@ -23,16 +24,12 @@ using Event = QuickTranslateStreamEvent;
 
 Event partial(const char16_t *translation)
 {
-    TranslatePartial value;
-    value.translation = QString::fromUtf16(translation);
-    return Event::partial(value);
+    return test::partialEvent(translation);
 }
 
 Event done(const char16_t *translation)
 {
-    TranslateResult result;
-    result.translation = QString::fromUtf16(translation);
-    return Event::done(result);
+    return test::doneEvent(translation);
 }
 
 // A translation service that hands out one test-driven stream per query.

@@ -1,5 +1,6 @@
 #include "LexoServices/streams/EventStream.h"
 #include "LexoServices/streams/Pump.h"
+#include "support/TranslationEvents.h"
 
 #include "support/Settle.h"
 
@@ -25,16 +26,12 @@ using Event = QuickTranslateStreamEvent;
 
 Event partial(const char16_t *translation)
 {
-    TranslatePartial value;
-    value.translation = QString::fromUtf16(translation);
-    return Event::partial(value);
+    return test::partialEvent(translation);
 }
 
 Event done(const char16_t *translation)
 {
-    TranslateResult result;
-    result.translation = QString::fromUtf16(translation);
-    return Event::done(result);
+    return test::doneEvent(translation);
 }
 
 // Reads a stream in the background as a screen does, keeping what arrives and how it ended; the
