@@ -14,6 +14,7 @@
 #include <QMediaRecorder>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <chrono>
 

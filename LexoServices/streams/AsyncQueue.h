@@ -82,6 +82,12 @@ public:
     [[nodiscard]] qsizetype size() const { return qsizetype(m_values.size()); }
 
     // The oldest value, taken without waiting; none when the queue is empty.
+    // g++ 12 at -O3 takes the moved-from optional inside a queued value for "maybe uninitialized"
+    // once this is inlined into a coroutine; the value is always initialised.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     [[nodiscard]] std::optional<T> take()
     {
         if (m_values.empty())
@@ -90,8 +96,14 @@ public:
         m_values.pop_front();
         return value;
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
-    [[nodiscard]] Change change(Ticket &ticket) { return Change { &ticket }; }
+    [[nodiscard]] Change change(Ticket &ticket)
+    {
+        return Change { &ticket };
+    }
 
     // Wakes every waiting reader from the event loop, with or without a new value.
     void notifyReaders()
