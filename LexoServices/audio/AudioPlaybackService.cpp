@@ -25,6 +25,13 @@ AudioPlaybackService::AudioPlaybackService(
     , m_sleep(sleep ? std::move(sleep) : Sleep([](std::chrono::milliseconds wait) { return QCoro::sleepFor(wait); }))
     , m_playToken(QUuid::createUuid())
 {
+    connect(&m_system, &SystemSpeaking::finished, this, [this](quint64 utterance) {
+        if (!m_systemUtterance || m_systemUtterance->utterance != utterance)
+            return; // the end of an utterance a newer one replaced
+        const QUuid token = m_systemUtterance->token;
+        m_systemUtterance.reset();
+        finishIfCurrent(token);
+    });
 }
 
 AudioPlaybackService::~AudioPlaybackService()
@@ -92,12 +99,10 @@ QCoro::Task<void> AudioPlaybackService::runRemote(std::shared_ptr<RemoteTTSServi
 void AudioPlaybackService::speakWithSystem(const QString &text, const QString &language, const QUuid &token)
 {
     setPlaybackPhase(PlaybackPhase::playing);
-    QPointer<AudioPlaybackService> self(this);
-    m_system.setOnFinish([self, token] {
-        if (self)
-            self->finishIfCurrent(token);
-    });
     m_system.speak(text, language);
+    m_systemUtterance.reset();
+    if (const std::optional<quint64> utterance = m_system.currentUtterance())
+        m_systemUtterance = SystemUtterance { *utterance, token };
 }
 
 void AudioPlaybackService::finishIfCurrent(const QUuid &token)

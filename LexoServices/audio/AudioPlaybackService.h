@@ -72,6 +72,12 @@ private:
     std::optional<QString> m_currentUtterance;
     std::optional<PlaybackPhase> m_playbackPhase;
     QUuid m_playToken;
+    // The system synthesiser's utterance this player started last, and the play it belongs to.
+    struct SystemUtterance {
+        quint64 utterance = 0;
+        QUuid token;
+    };
+    std::optional<SystemUtterance> m_systemUtterance;
     CancellationToken m_playTask; // cancels the running server request
     quint64 m_watchdogTask = 0; // the armed watchdog; any other has been cancelled
     std::shared_ptr<RemoteTTSServicing> m_remote;

@@ -5,7 +5,7 @@
 namespace lexo {
 
 TTSService::TTSService(SpeechSynthesizing &synthesizer, QObject *parent)
-    : QObject(parent)
+    : SystemSpeaking(parent)
     , m_synthesizer(synthesizer)
 {
     // Queued: the end is handled later on this thread, after whatever call stopped the utterance.
@@ -36,8 +36,7 @@ void TTSService::onUtteranceEnded(quint64 utterance)
     if (m_currentUtterance != utterance)
         return; // an utterance replaced by a newer one
     m_currentUtterance.reset();
-    if (m_onFinish)
-        m_onFinish();
+    Q_EMIT finished(utterance);
 }
 
 } // namespace lexo

@@ -2,10 +2,8 @@
 
 #include "LexoServices/audio/SystemSpeaking.h"
 
-#include <QObject>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace lexo {
@@ -14,7 +12,7 @@ class SpeechSynthesizing;
 
 // The system speech synthesiser for pronunciations: one text at a time, with an American or British
 // English voice, reporting once when that text has finished or was cancelled.
-class TTSService final : public QObject, public SystemSpeaking {
+class TTSService final : public SystemSpeaking {
     Q_OBJECT
 public:
     explicit TTSService(SpeechSynthesizing &synthesizer, QObject *parent = nullptr);
@@ -23,14 +21,12 @@ public:
     void speak(const QString &text, const QString &language) override;
     void stop() override;
     [[nodiscard]] std::optional<quint64> currentUtterance() const override { return m_currentUtterance; }
-    void setOnFinish(std::function<void()> onFinish) override { m_onFinish = std::move(onFinish); }
 
 private:
     void onUtteranceEnded(quint64 utterance);
 
     SpeechSynthesizing &m_synthesizer;
     std::optional<quint64> m_currentUtterance;
-    std::function<void()> m_onFinish;
 };
 
 } // namespace lexo

@@ -101,7 +101,8 @@ TEST_F(SystemPlaybackTest, ALateEndOfAReplacedUtteranceLeavesTheNewOneSpeaking)
     drainEvents();
 
     // The synthesiser reports the first utterance's end once more, late.
-    speech.callbacks[0]();
+    speech.reportEnd(1);
+    drainEvents();
     EXPECT_EQ(service.currentUtterance(), QStringLiteral("second"));
     EXPECT_EQ(service.playbackPhase(), Phase::playing);
 

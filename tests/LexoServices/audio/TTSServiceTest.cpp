@@ -1,6 +1,6 @@
 #include "LexoServices/audio/TTSService.h"
 
-#include "support/WaitFor.h"
+#include "support/Settle.h"
 #include "support/fakes/FakeSpeechSynthesizer.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +11,17 @@ namespace {
 struct Rig {
     Rig()
     {
-        service.setOnFinish([this] { ++finishes; });
+        QObject::connect(&service, &SystemSpeaking::finished, [this](quint64 utterance) { ended.append(utterance); });
     }
     test::FakeSpeechSynthesizer engine;
     TTSService service { engine };
-    int finishes = 0;
+    QList<quint64> ended; // the utterances reported finished, in order
 
-    // Lets queued end reports run, and says whether another finish arrived meanwhile.
-    bool finishesBecome(int count, int timeoutMs = 200)
+    // Runs the queued end reports, then tells which utterances were reported.
+    QList<quint64> endedAfterSettling()
     {
-        return test::waitFor([&] { return finishes >= count; }, timeoutMs) && finishes == count;
+        test::settle();
+        return ended;
     }
 };
 
@@ -47,7 +48,7 @@ TEST(TTSService, AnEmptyTextChangesNothing)
     rig.service.speak(QString(), QStringLiteral("en-US"));
     EXPECT_TRUE(rig.engine.said.isEmpty());
     EXPECT_FALSE(rig.service.currentUtterance().has_value());
-    EXPECT_FALSE(rig.finishesBecome(1, 100));
+    EXPECT_TRUE(rig.endedAfterSettling().isEmpty());
 }
 
 TEST(TTSService, OnlyTheNewestUtteranceReports)
@@ -56,13 +57,14 @@ TEST(TTSService, OnlyTheNewestUtteranceReports)
     rig.service.speak(QStringLiteral("first"), QStringLiteral("en-US"));
     rig.service.speak(QStringLiteral("second"), QStringLiteral("en-US"));
     EXPECT_EQ(rig.engine.stops, 1);
-    EXPECT_FALSE(rig.finishesBecome(1, 100)); // the first one's cancellation stays silent
+    EXPECT_TRUE(rig.endedAfterSettling().isEmpty()); // the first one's cancellation stays silent
     ASSERT_TRUE(rig.service.currentUtterance().has_value());
-    EXPECT_EQ(*rig.service.currentUtterance(), rig.engine.said.last().utterance);
+    const quint64 second = rig.engine.said.last().utterance;
+    EXPECT_EQ(*rig.service.currentUtterance(), second);
 
     rig.engine.finishSpeaking();
     EXPECT_TRUE(rig.service.currentUtterance().has_value()); // cleared by the queued report
-    EXPECT_TRUE(rig.finishesBecome(1));
+    EXPECT_EQ(rig.endedAfterSettling(), QList<quint64> { second });
     EXPECT_FALSE(rig.service.currentUtterance().has_value());
 }
 
@@ -73,9 +75,10 @@ TEST(TTSService, StopReportsOnceThroughTheCancellation)
     EXPECT_EQ(rig.engine.stops, 0);
 
     rig.service.speak(QStringLiteral("word"), QStringLiteral("en-GB"));
+    const quint64 word = rig.engine.said.last().utterance;
     rig.service.stop();
     rig.service.stop();
-    EXPECT_TRUE(rig.finishesBecome(1));
+    EXPECT_EQ(rig.endedAfterSettling(), QList<quint64> { word });
     EXPECT_EQ(rig.engine.stops, 1);
 }
 

@@ -46,12 +46,12 @@ TEST(TranslatePartial, AnyValueDecodesAndEmptyWritesEmpty)
 
 TEST(TranslateResult, DecodesStrictlyAndRoundTrips)
 {
-    const auto bare = fromJsonData<TranslateResult>(resultJson);
+    const auto bare = fromJsonData<TranslateResult>(resultJson());
     EXPECT_EQ(bare.pronunciation, QString());
     EXPECT_EQ(bare.source, TranslateResultSource::ai);
     EXPECT_EQ(fromJsonData<TranslateResult>(toJsonData(bare)), bare);
 
-    const auto full = fromJsonData<TranslateResult>(withFields(resultJson,
+    const auto full = fromJsonData<TranslateResult>(withFields(resultJson(),
         R"("contentType":"WORD","responseTime":1200,"tags":[],"meanings":[{"partOfSpeech":"v.","translation":"跑"}],)"
         R"("pronunciationMap":{"en-US":"a"},"alreadyInLibraryGroupName":"默认","lemma":"run","detectedLanguage":"en",)"
         R"("frequency":"LONGMAN_S1","primaryTranslation":"跑","scenario":"s","stressTokens":[{"word":"run","stressed":true}])"));
@@ -63,15 +63,15 @@ TEST(TranslateResult, DecodesStrictlyAndRoundTrips)
     EXPECT_EQ(fromJsonData<TranslateResult>(toJsonData(full)), full);
 
     expectJsonFailures<TranslateResult>({
-        { editedJson(resultJson, "pronunciation"), Kind::keyNotFound, R"(Missing required key "pronunciation")",
+        { editedJson(resultJson(), "pronunciation"), Kind::keyNotFound, R"(Missing required key "pronunciation")",
             "pronunciation" },
-        { withFields(resultJson, R"("pronunciation":null)"), Kind::valueNotFound,
+        { withFields(resultJson(), R"("pronunciation":null)"), Kind::valueNotFound,
             R"(Null for required key "pronunciation")", "pronunciation" },
-        { withFields(resultJson, R"("source":"AI")"), Kind::dataCorrupted,
+        { withFields(resultJson(), R"("source":"AI")"), Kind::dataCorrupted,
             "Unknown TranslateResultSource raw value: AI", "source" },
-        { withFields(resultJson, R"("meanings":[{"translation":"跑"}])"), Kind::keyNotFound,
+        { withFields(resultJson(), R"("meanings":[{"translation":"跑"}])"), Kind::keyNotFound,
             R"(Missing required key "partOfSpeech")", "meanings[0].partOfSpeech" },
-        { withFields(resultJson, R"("contentType":"idiom")"), Kind::dataCorrupted,
+        { withFields(resultJson(), R"("contentType":"idiom")"), Kind::dataCorrupted,
             "Unknown PreviewContentType raw value: idiom", "contentType" },
         { "[]", Kind::typeMismatch, "Expected an object but found an array", "" },
     });
@@ -80,7 +80,7 @@ TEST(TranslateResult, DecodesStrictlyAndRoundTrips)
 TEST(CaptureTurnWire, RequiredFieldsAndFreeTextFields)
 {
     const auto turn
-        = fromJsonData<CaptureTurnWire>(withFields(wireJson, R"("entryPoint":"widget","platform":"android")"));
+        = fromJsonData<CaptureTurnWire>(withFields(wireJson(), R"("entryPoint":"widget","platform":"android")"));
     EXPECT_EQ(turn.entryPoint, QStringLiteral("widget"));
     EXPECT_EQ(turn.platform, QStringLiteral("android"));
     EXPECT_EQ(turn.clientCreatedAt, 1714550400123.0);
@@ -88,14 +88,14 @@ TEST(CaptureTurnWire, RequiredFieldsAndFreeTextFields)
     EXPECT_EQ(fromJsonData<CaptureTurnWire>(toJsonData(turn)), turn);
 
     expectJsonFailures<CaptureTurnWire>({
-        { editedJson(wireJson, "serverCreatedAt"), Kind::keyNotFound, R"(Missing required key "serverCreatedAt")",
+        { editedJson(wireJson(), "serverCreatedAt"), Kind::keyNotFound, R"(Missing required key "serverCreatedAt")",
             "serverCreatedAt" },
-        { editedJson(wireJson, "updatedAt"), Kind::keyNotFound, R"(Missing required key "updatedAt")", "updatedAt" },
-        { editedJson(wireJson, "synced"), Kind::keyNotFound, R"(Missing required key "synced")", "synced" },
-        { editedJson(wireJson, "id"), Kind::keyNotFound, R"(Missing required key "id")", "id" },
-        { withFields(wireJson, R"("source":"audio")"), Kind::dataCorrupted,
+        { editedJson(wireJson(), "updatedAt"), Kind::keyNotFound, R"(Missing required key "updatedAt")", "updatedAt" },
+        { editedJson(wireJson(), "synced"), Kind::keyNotFound, R"(Missing required key "synced")", "synced" },
+        { editedJson(wireJson(), "id"), Kind::keyNotFound, R"(Missing required key "id")", "id" },
+        { withFields(wireJson(), R"("source":"audio")"), Kind::dataCorrupted,
             "Unknown CaptureTurnWireSource raw value: audio", "source" },
-        { withFields(wireJson, R"("synced":1)"), Kind::typeMismatch, "Expected Bool but found a number", "synced" },
+        { withFields(wireJson(), R"("synced":1)"), Kind::typeMismatch, "Expected Bool but found a number", "synced" },
     });
 }
 
@@ -104,18 +104,18 @@ TEST(CaptureTurnWire, CachedDetailKeepsOnlyThatItWasThere)
     for (const char *detail : { R"({"example_sentence":"x","nested":{"a":[1]}})", R"("text")", "7", "[]", "false" }) {
         SCOPED_TRACE(detail);
         const auto turn = fromJsonData<CaptureTurnWire>(
-            withFields(wireJson, QByteArray(QByteArray(R"("cachedDetail":)") + detail).constData()));
+            withFields(wireJson(), QByteArray(QByteArray(R"("cachedDetail":)") + detail).constData()));
         EXPECT_EQ(turn.cachedDetail, RecordStringUnknown {});
         EXPECT_EQ(turn.toJson().value("cachedDetail"), QJsonObject());
     }
-    const auto nullDetail = fromJsonData<CaptureTurnWire>(withFields(wireJson, R"("cachedDetail":null)"));
+    const auto nullDetail = fromJsonData<CaptureTurnWire>(withFields(wireJson(), R"("cachedDetail":null)"));
     EXPECT_EQ(nullDetail.cachedDetail, std::nullopt);
     EXPECT_FALSE(nullDetail.toJson().contains("cachedDetail"));
 }
 
 TEST(CaptureTurnUpsertPayload, WritesExactlyTheRequiredKeysAndChecksItsEnums)
 {
-    const auto payload = fromJsonData<CaptureTurnUpsertPayload>(payloadJson);
+    const auto payload = fromJsonData<CaptureTurnUpsertPayload>(payloadJson());
     EXPECT_EQ(payload.entryPoint, CaptureEntryPoint::main);
     EXPECT_EQ(payload.platform, CapturePlatform::mac);
     EXPECT_EQ(payload.toJson().keys(),
@@ -127,11 +127,11 @@ TEST(CaptureTurnUpsertPayload, WritesExactlyTheRequiredKeysAndChecksItsEnums)
     EXPECT_EQ(fromRawValue<CaptureEntryPoint>(u"Selection"), std::nullopt);
 
     expectJsonFailures<CaptureTurnUpsertPayload>({
-        { withFields(payloadJson, R"("entryPoint":"widget")"), Kind::dataCorrupted,
+        { withFields(payloadJson(), R"("entryPoint":"widget")"), Kind::dataCorrupted,
             "Unknown CaptureEntryPoint raw value: widget", "entryPoint" },
-        { withFields(payloadJson, R"("entryPoint":"Main")"), Kind::dataCorrupted,
+        { withFields(payloadJson(), R"("entryPoint":"Main")"), Kind::dataCorrupted,
             "Unknown CaptureEntryPoint raw value: Main", "entryPoint" },
-        { withFields(payloadJson, R"("platform":"android")"), Kind::dataCorrupted,
+        { withFields(payloadJson(), R"("platform":"android")"), Kind::dataCorrupted,
             "Unknown CapturePlatform raw value: android", "platform" },
     });
 }

@@ -24,9 +24,9 @@ TEST(QuickTranslateStreamEvent, DecodesEachCase)
     EXPECT_FALSE(partial.isFinal());
 
     const auto done = fromJsonData<QuickTranslateStreamEvent>(
-        QByteArray(R"({"type":"done","partial":"ignored","result":)") + resultJson + '}');
+        QByteArray(R"({"type":"done","partial":"ignored","result":)") + resultJson() + '}');
     EXPECT_EQ(done.kind(), QuickTranslateStreamEvent::Kind::done);
-    EXPECT_EQ(done.result(), fromJsonData<TranslateResult>(resultJson));
+    EXPECT_EQ(done.result(), fromJsonData<TranslateResult>(resultJson()));
     EXPECT_TRUE(done.isFinal());
 
     EXPECT_EQ(fromJsonData<QuickTranslateStreamEvent>(R"({"type":"error","message":"忙","code":"BUSY"})"),

@@ -45,7 +45,7 @@ inline QJsonObject jsonObject(const char *text)
 }
 
 // A JSON object literal with more members appended as raw JSON text: withFields(R"({"a":1})", R"("b":2)").
-inline QByteArray withFields(const char *json, const char *extra)
+inline QByteArray withFields(const QByteArray &json, const char *extra)
 {
     QByteArray text(json);
     text.chop(1);
@@ -54,7 +54,7 @@ inline QByteArray withFields(const char *json, const char *extra)
 
 // A JSON object literal with one key set to a value, or removed when the value is undefined. A dotted
 // path ("learning.chatBilingualLevel") edits one level down.
-inline QByteArray editedJson(const char *json, const char *path, const QJsonValue &value = QJsonValue::Undefined)
+inline QByteArray editedJson(const QByteArray &json, const char *path, const QJsonValue &value = QJsonValue::Undefined)
 {
     const auto edit = [&value](QJsonObject &object, const QString &key) {
         if (value.isUndefined())

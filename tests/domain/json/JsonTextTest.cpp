@@ -61,49 +61,35 @@ struct RecordCase {
 TEST(JsonText, EveryRecordWritesTheContentOfItsObject)
 {
     const RecordCase cases[] = {
-        { "bare group", groupJson, &expectTextMatchesObject<LibraryGroupResponse> },
+        { "bare group", groupJson(), &expectTextMatchesObject<LibraryGroupResponse> },
         { "full group",
-            withFields(groupJson,
+            withFields(groupJson(),
                 R"("userId":"u","description":"d\"q\"","isPublic":true,"parentId":"p","path":"/a/b","depth":2,)"
                 R"("_count":{"favoriteWords":12})"),
             &expectTextMatchesObject<LibraryGroupResponse> },
-        { "group with an empty count", withFields(groupJson, R"("_count":{})"),
+        { "group with an empty count", withFields(groupJson(), R"("_count":{})"),
             &expectTextMatchesObject<LibraryGroupResponse> },
-        { "bare word", wordJson, &expectTextMatchesObject<LibraryWordResponse> },
-        { "full word",
-            withFields(wordJson,
-                R"("meanings":[{"translation":"跑"},{"partOfSpeech":"n.","translation":"跑步","orderIndex":2}],)"
-                R"("tags":[{"listKey":"cet4","kind":"band","bands":["A"],"displayName":{"zh":"四级"}}],)"
-                R"("stressTokens":[{"word":"run","stressed":true}],"frequency":"LONGMAN_S1","userId":"u1",)"
-                R"("sentenceTokens":[{"word":"run","ipaUS":"a","ipaGB":"b","stressed":true,"linkUS":false,)"
-                R"("linkGB":true}],"pronunciation":{"en-US":"/rʌn/","en-GB":"/rʌn/"},"primaryTranslation":"跑",)"
-                R"("usage_notes":"line\nbreak\ttab","example_sentence":"I \"run\".","example_sentence_translation":"我跑。",)"
-                R"("collocations":["run fast","run \\ away"],"synonyms":[],"etymology":"😀 old")"),
+        { "bare word", wordJson(), &expectTextMatchesObject<LibraryWordResponse> },
+        { "full word", fullWordJson(), &expectTextMatchesObject<LibraryWordResponse> },
+        { "word with a text pronunciation", withFields(wordJson(), R"("pronunciation":"/rʌn/","meanings":[])"),
             &expectTextMatchesObject<LibraryWordResponse> },
-        { "word with a text pronunciation", withFields(wordJson, R"("pronunciation":"/rʌn/","meanings":[])"),
-            &expectTextMatchesObject<LibraryWordResponse> },
-        { "favorite group", favoriteJson, &expectTextMatchesObject<FavoriteGroup> },
-        { "user settings", settingsJson, &expectTextMatchesObject<UserSettings> },
-        { "share result", createJson, &expectTextMatchesObject<ShareLibraryResult> },
+        { "favorite group", favoriteJson(), &expectTextMatchesObject<FavoriteGroup> },
+        { "user settings", settingsJson(), &expectTextMatchesObject<UserSettings> },
+        { "share result", createJson(), &expectTextMatchesObject<ShareLibraryResult> },
         { "share preview",
             QByteArray(
                 R"({"library":{"name":"n","wordCount":12.5},"owner":{"displayName":"o"},)"
                 R"("viewerState":{"isAuthenticated":true},"words":[{"content":"run","primaryTranslation":"跑"}]})"),
             &expectTextMatchesObject<SharePreviewResult> },
-        { "empty share preview", previewJson, &expectTextMatchesObject<SharePreviewResult> },
-        { "shared library", mineItemJson, &expectTextMatchesObject<ShareMineItem> },
-        { "translation", resultJson, &expectTextMatchesObject<TranslateResult> },
-        { "capture turn", wireJson, &expectTextMatchesObject<CaptureTurnWire> },
-        { "capture upsert", payloadJson, &expectTextMatchesObject<CaptureTurnUpsertPayload> },
-        { "learning unit", unitJson, &expectTextMatchesObject<LearningUnit> },
+        { "empty share preview", previewJson(), &expectTextMatchesObject<SharePreviewResult> },
+        { "shared library", mineItemJson(), &expectTextMatchesObject<ShareMineItem> },
+        { "translation", resultJson(), &expectTextMatchesObject<TranslateResult> },
+        { "capture turn", wireJson(), &expectTextMatchesObject<CaptureTurnWire> },
+        { "capture upsert", payloadJson(), &expectTextMatchesObject<CaptureTurnUpsertPayload> },
+        { "learning unit", unitJson(), &expectTextMatchesObject<LearningUnit> },
         { "translate partial", R"({"content":"run","pronunciationMap":{"en-US":"a","en-GB":"b"},"word":"run"})",
             &expectTextMatchesObject<TranslatePartial> },
-        { "detail bag",
-            R"({"example_sentence":"I run.","example_sentence_translation":"我跑。","grammar_pattern":"g",)"
-            R"("learner_traps":[{"trap":"runned","correct":"ran"}],"similar_phrases":[{"phrase":"p","frequency":"高"}],)"
-            R"("pronunciation_tips":"t","usage_notes":"u","synonyms":["jog"],"collocations":[],"etymology":"e",)"
-            R"("variations":"v"})",
-            &expectTextMatchesObject<V3DetailBag> },
+        { "detail bag", detailBagJson(), &expectTextMatchesObject<V3DetailBag> },
         { "cached detail with free JSON values",
             R"({"exampleSentence":"I run.","collocations":["run fast",{"k":[1,2.5,null,true]}],"synonyms":7,)"
             R"("learnerTraps":[{"trap":"a\u0001","correct":"b"}],"similarPhrases":{"z":"\"","a":-9007199254740993}})",

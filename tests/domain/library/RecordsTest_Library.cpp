@@ -22,7 +22,7 @@ using test::withFields;
 
 TEST(LibraryGroupResponse, DecodesRequiredFieldsAndKeepsTimestampsAsSent)
 {
-    const auto group = fromJsonData<LibraryGroupResponse>(groupJson);
+    const auto group = fromJsonData<LibraryGroupResponse>(groupJson());
     EXPECT_EQ(group.id, QStringLiteral("g1"));
     EXPECT_EQ(group.name, QStringLiteral("默认"));
     EXPECT_TRUE(group.isSystem);
@@ -35,10 +35,10 @@ TEST(LibraryGroupResponse, DecodesRequiredFieldsAndKeepsTimestampsAsSent)
 
 TEST(LibraryGroupResponse, WordCountBlockHasThreeDistinctStates)
 {
-    const auto counted = fromJsonData<LibraryGroupResponse>(withFields(groupJson, R"("_count":{"favoriteWords":3})"));
-    const auto emptyBlock = fromJsonData<LibraryGroupResponse>(withFields(groupJson, R"("_count":{})"));
-    const auto nullBlock = fromJsonData<LibraryGroupResponse>(withFields(groupJson, R"("_count":null)"));
-    const auto noBlock = fromJsonData<LibraryGroupResponse>(groupJson);
+    const auto counted = fromJsonData<LibraryGroupResponse>(withFields(groupJson(), R"("_count":{"favoriteWords":3})"));
+    const auto emptyBlock = fromJsonData<LibraryGroupResponse>(withFields(groupJson(), R"("_count":{})"));
+    const auto nullBlock = fromJsonData<LibraryGroupResponse>(withFields(groupJson(), R"("_count":null)"));
+    const auto noBlock = fromJsonData<LibraryGroupResponse>(groupJson());
     EXPECT_EQ(counted.count, (LibraryGroupResponse::WordCount { 3 }));
     EXPECT_EQ(emptyBlock.count, LibraryGroupResponse::WordCount {});
     EXPECT_EQ(nullBlock, noBlock);
@@ -53,26 +53,26 @@ TEST(LibraryGroupResponse, WordCountBlockHasThreeDistinctStates)
 TEST(LibraryGroupResponse, StrictFieldFailures)
 {
     expectJsonFailures<LibraryGroupResponse>({
-        { withFields(groupJson, R"("depth":1.5)"), Kind::typeMismatch, "Expected Int but found the number 1.5",
+        { withFields(groupJson(), R"("depth":1.5)"), Kind::typeMismatch, "Expected Int but found the number 1.5",
             "depth" },
-        { withFields(groupJson, R"("isPublic":"yes")"), Kind::typeMismatch, "Expected Bool but found a string",
+        { withFields(groupJson(), R"("isPublic":"yes")"), Kind::typeMismatch, "Expected Bool but found a string",
             "isPublic" },
-        { withFields(groupJson, R"("_count":{"favoriteWords":"3"})"), Kind::typeMismatch,
+        { withFields(groupJson(), R"("_count":{"favoriteWords":"3"})"), Kind::typeMismatch,
             "Expected Int but found a string", "_count.favoriteWords" },
-        { withFields(groupJson, R"("_count":[])"), Kind::typeMismatch, "Expected an object but found an array",
+        { withFields(groupJson(), R"("_count":[])"), Kind::typeMismatch, "Expected an object but found an array",
             "_count" },
-        { editedJson(groupJson, "color"), Kind::keyNotFound, R"(Missing required key "color")", "color" },
-        { editedJson(groupJson, "isFolder"), Kind::keyNotFound, R"(Missing required key "isFolder")", "isFolder" },
-        { editedJson(groupJson, "isSystem"), Kind::keyNotFound, R"(Missing required key "isSystem")", "isSystem" },
-        { editedJson(groupJson, "sortOrder"), Kind::keyNotFound, R"(Missing required key "sortOrder")", "sortOrder" },
-        { editedJson(groupJson, "createdAt"), Kind::keyNotFound, R"(Missing required key "createdAt")", "createdAt" },
-        { editedJson(groupJson, "updatedAt"), Kind::keyNotFound, R"(Missing required key "updatedAt")", "updatedAt" },
+        { editedJson(groupJson(), "color"), Kind::keyNotFound, R"(Missing required key "color")", "color" },
+        { editedJson(groupJson(), "isFolder"), Kind::keyNotFound, R"(Missing required key "isFolder")", "isFolder" },
+        { editedJson(groupJson(), "isSystem"), Kind::keyNotFound, R"(Missing required key "isSystem")", "isSystem" },
+        { editedJson(groupJson(), "sortOrder"), Kind::keyNotFound, R"(Missing required key "sortOrder")", "sortOrder" },
+        { editedJson(groupJson(), "createdAt"), Kind::keyNotFound, R"(Missing required key "createdAt")", "createdAt" },
+        { editedJson(groupJson(), "updatedAt"), Kind::keyNotFound, R"(Missing required key "updatedAt")", "updatedAt" },
     });
 }
 
 TEST(LibraryGroupResponse, OptionalFieldsRoundTrip)
 {
-    const auto group = fromJsonData<LibraryGroupResponse>(withFields(groupJson,
+    const auto group = fromJsonData<LibraryGroupResponse>(withFields(groupJson(),
         R"("userId":"u","description":"d","isPublic":true,"parentId":"p","path":"/a/b","depth":2,)"
         R"("_count":{"favoriteWords":12})"));
     EXPECT_EQ(group.depth, 2);
@@ -83,7 +83,7 @@ TEST(LibraryGroupResponse, OptionalFieldsRoundTrip)
 
 TEST(LibraryWordResponse, BareWordWritesOnlyItsRequiredKeys)
 {
-    const auto word = fromJsonData<LibraryWordResponse>(wordJson);
+    const auto word = fromJsonData<LibraryWordResponse>(wordJson());
     EXPECT_EQ(word.toJson().keys(),
         (QStringList { "content", "contentType", "createdAt", "detailReady", "id", "updatedAt" }));
     EXPECT_EQ(fromJsonData<LibraryWordResponse>(toJsonData(word)), word);
@@ -91,25 +91,25 @@ TEST(LibraryWordResponse, BareWordWritesOnlyItsRequiredKeys)
 
 TEST(LibraryWordResponse, PronunciationForms)
 {
-    EXPECT_EQ(fromJsonData<LibraryWordResponse>(withFields(wordJson, R"("pronunciation":"/rʌn/")")).pronunciation,
+    EXPECT_EQ(fromJsonData<LibraryWordResponse>(withFields(wordJson(), R"("pronunciation":"/rʌn/")")).pronunciation,
         Pronunciation::string(QStringLiteral("/rʌn/")));
-    EXPECT_EQ(fromJsonData<LibraryWordResponse>(withFields(wordJson, R"("pronunciation":{"en-US":"a","en-GB":"b"})"))
+    EXPECT_EQ(fromJsonData<LibraryWordResponse>(withFields(wordJson(), R"("pronunciation":{"en-US":"a","en-GB":"b"})"))
                   .pronunciation,
         Pronunciation::stringMap(
             { { QStringLiteral("en-US"), QStringLiteral("a") }, { QStringLiteral("en-GB"), QStringLiteral("b") } }));
-    EXPECT_EQ(
-        fromJsonData<LibraryWordResponse>(withFields(wordJson, R"("pronunciation":null)")).pronunciation, std::nullopt);
+    EXPECT_EQ(fromJsonData<LibraryWordResponse>(withFields(wordJson(), R"("pronunciation":null)")).pronunciation,
+        std::nullopt);
     expectJsonFailures<LibraryWordResponse>({
-        { withFields(wordJson, R"("pronunciation":3)"), Kind::typeMismatch, "Wrong type for Pronunciation",
+        { withFields(wordJson(), R"("pronunciation":3)"), Kind::typeMismatch, "Wrong type for Pronunciation",
             "pronunciation" },
-        { withFields(wordJson, R"("pronunciation":{"en-US":1})"), Kind::typeMismatch, "Wrong type for Pronunciation",
+        { withFields(wordJson(), R"("pronunciation":{"en-US":1})"), Kind::typeMismatch, "Wrong type for Pronunciation",
             "pronunciation" },
     });
 }
 
 TEST(LibraryWordResponse, DetailFieldsUseSnakeCaseKeysOnly)
 {
-    const auto snake = fromJsonData<LibraryWordResponse>(withFields(wordJson,
+    const auto snake = fromJsonData<LibraryWordResponse>(withFields(wordJson(),
         R"("usage_notes":"n","example_sentence":"e","example_sentence_translation":"t","collocations":["a"],)"
         R"("synonyms":[],"etymology":"x")"));
     EXPECT_EQ(snake.usageNotes, QStringLiteral("n"));
@@ -121,38 +121,34 @@ TEST(LibraryWordResponse, DetailFieldsUseSnakeCaseKeysOnly)
     EXPECT_FALSE(written.contains("usageNotes"));
 
     const auto camel
-        = fromJsonData<LibraryWordResponse>(withFields(wordJson, R"("usageNotes":"n","exampleSentence":"e")"));
+        = fromJsonData<LibraryWordResponse>(withFields(wordJson(), R"("usageNotes":"n","exampleSentence":"e")"));
     EXPECT_EQ(camel.usageNotes, std::nullopt);
     EXPECT_EQ(camel.exampleSentence, std::nullopt);
 }
 
 TEST(LibraryWordResponse, MeaningsAndEquality)
 {
-    const auto emptyMeanings = fromJsonData<LibraryWordResponse>(withFields(wordJson, R"("meanings":[])"));
-    const auto noMeanings = fromJsonData<LibraryWordResponse>(wordJson);
+    const auto emptyMeanings = fromJsonData<LibraryWordResponse>(withFields(wordJson(), R"("meanings":[])"));
+    const auto noMeanings = fromJsonData<LibraryWordResponse>(wordJson());
     EXPECT_EQ(emptyMeanings.meanings, QList<LibraryMeaning> {});
     EXPECT_NE(emptyMeanings, noMeanings);
 
-    const auto full = fromJsonData<LibraryWordResponse>(withFields(wordJson,
-        R"("meanings":[{"translation":"跑"},{"partOfSpeech":"n.","translation":"跑步","orderIndex":2}],)"
-        R"("tags":[{"listKey":"cet4","kind":"band","bands":["A"],"displayName":{"zh":"四级"}}],)"
-        R"("stressTokens":[{"word":"run","stressed":true}],"frequency":"LONGMAN_S1","userId":"u1",)"
-        R"("sentenceTokens":[{"word":"run","ipaUS":"a","ipaGB":"b","stressed":true,"linkUS":false,"linkGB":true}])"));
+    const auto full = fromJsonData<LibraryWordResponse>(fullWordJson());
     ASSERT_TRUE(full.meanings);
     EXPECT_EQ(full.meanings->at(1), (LibraryMeaning { QStringLiteral("n."), QStringLiteral("跑步"), 2 }));
     EXPECT_EQ(fromJsonData<LibraryWordResponse>(toJsonData(full)), full);
     EXPECT_NE(replacing(full, &LibraryWordResponse::updatedAt, QStringLiteral("u2")), full);
 
     expectJsonFailures<LibraryWordResponse>({
-        { withFields(wordJson, R"("meanings":[{"translation":"a"},{"partOfSpeech":"n."}])"), Kind::keyNotFound,
+        { withFields(wordJson(), R"("meanings":[{"translation":"a"},{"partOfSpeech":"n."}])"), Kind::keyNotFound,
             R"(Missing required key "translation")", "meanings[1].translation" },
-        { withFields(wordJson, R"("meanings":[{"translation":"a","orderIndex":1.5}])"), Kind::typeMismatch,
+        { withFields(wordJson(), R"("meanings":[{"translation":"a","orderIndex":1.5}])"), Kind::typeMismatch,
             "Expected Int but found the number 1.5", "meanings[0].orderIndex" },
-        { editedJson(wordJson, "detailReady"), Kind::keyNotFound, R"(Missing required key "detailReady")",
+        { editedJson(wordJson(), "detailReady"), Kind::keyNotFound, R"(Missing required key "detailReady")",
             "detailReady" },
-        { withFields(wordJson, R"("tags":[{"listKey":"a","kind":"Band"}])"), Kind::dataCorrupted,
+        { withFields(wordJson(), R"("tags":[{"listKey":"a","kind":"Band"}])"), Kind::dataCorrupted,
             "Unknown Kind raw value: Band", "tags[0].kind" },
-        { withFields(wordJson, R"("collocations":["a",1])"), Kind::typeMismatch, "Expected String but found a number",
+        { withFields(wordJson(), R"("collocations":["a",1])"), Kind::typeMismatch, "Expected String but found a number",
             "collocations[1]" },
     });
 }
@@ -160,8 +156,8 @@ TEST(LibraryWordResponse, MeaningsAndEquality)
 TEST(LibraryEnvelopes, OneBadElementFailsTheWholeList)
 {
     using Words = ApiEnvelope<QList<LibraryWordResponse>>;
-    const QByteArray good(wordJson);
-    const QByteArray bad = editedJson(wordJson, "detailReady");
+    const QByteArray good(wordJson());
+    const QByteArray bad = editedJson(wordJson(), "detailReady");
     expectJsonFailures<Words>({
         { QByteArray(R"({"success":true,"data":[)" + good + ',' + good + ',' + bad + "]}"), Kind::keyNotFound,
             R"(Missing required key "detailReady")", "data[2].detailReady" },

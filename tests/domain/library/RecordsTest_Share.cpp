@@ -19,58 +19,59 @@ using test::expectJsonFailures;
 
 TEST(ShareLibraryResult, OptionalPassPhraseAndLimit)
 {
-    const auto longLived = fromJsonData<ShareLibraryResult>(createJson);
+    const auto longLived = fromJsonData<ShareLibraryResult>(createJson());
     EXPECT_EQ(longLived.code, std::nullopt);
     EXPECT_EQ(longLived.maxImports, std::nullopt);
     EXPECT_FALSE(longLived.toJson().contains("maxImports"));
-    EXPECT_EQ(fromJsonData<ShareLibraryResult>(editedJson(createJson, "maxImports", QJsonValue::Null)), longLived);
+    EXPECT_EQ(fromJsonData<ShareLibraryResult>(editedJson(createJson(), "maxImports", QJsonValue::Null)), longLived);
     const auto single
-        = fromJsonData<ShareLibraryResult>(editedJson(editedJson(createJson, "maxImports", 1), "code", "abc"));
+        = fromJsonData<ShareLibraryResult>(editedJson(editedJson(createJson(), "maxImports", 1), "code", "abc"));
     EXPECT_EQ(single.maxImports, 1.0);
     EXPECT_EQ(fromJsonData<ShareLibraryResult>(toJsonData(single)), single);
     EXPECT_EQ(replacing(single, &ShareLibraryResult::maxImports, std::nullopt, &ShareLibraryResult::code, std::nullopt),
         longLived);
     expectJsonFailures<ShareLibraryResult>({
-        { editedJson(createJson, "shareText"), Kind::keyNotFound, R"(Missing required key "shareText")", "shareText" },
-        { editedJson(createJson, "token"), Kind::keyNotFound, R"(Missing required key "token")", "token" },
-        { editedJson(createJson, "url"), Kind::keyNotFound, R"(Missing required key "url")", "url" },
+        { editedJson(createJson(), "shareText"), Kind::keyNotFound, R"(Missing required key "shareText")",
+            "shareText" },
+        { editedJson(createJson(), "token"), Kind::keyNotFound, R"(Missing required key "token")", "token" },
+        { editedJson(createJson(), "url"), Kind::keyNotFound, R"(Missing required key "url")", "url" },
     });
 }
 
 TEST(SharePreviewResult, WordsAndNestedRecords)
 {
-    const auto preview = fromJsonData<SharePreviewResult>(previewJson);
+    const auto preview = fromJsonData<SharePreviewResult>(previewJson());
     EXPECT_EQ(preview.words, QList<SharePreviewWord> {});
     EXPECT_EQ(preview.library.description, std::nullopt);
     const auto withWords = fromJsonData<SharePreviewResult>(editedJson(
-        previewJson, "words", QJsonArray { QJsonObject { { "content", "run" }, { "primaryTranslation", "跑" } } }));
+        previewJson(), "words", QJsonArray { QJsonObject { { "content", "run" }, { "primaryTranslation", "跑" } } }));
     EXPECT_EQ(fromJsonData<SharePreviewResult>(toJsonData(withWords)), withWords);
     expectJsonFailures<SharePreviewResult>({
-        { editedJson(previewJson, "words"), Kind::keyNotFound, R"(Missing required key "words")", "words" },
-        { editedJson(previewJson, "viewerState"), Kind::keyNotFound, R"(Missing required key "viewerState")",
+        { editedJson(previewJson(), "words"), Kind::keyNotFound, R"(Missing required key "words")", "words" },
+        { editedJson(previewJson(), "viewerState"), Kind::keyNotFound, R"(Missing required key "viewerState")",
             "viewerState" },
-        { editedJson(previewJson, "words", QJsonArray { QJsonObject { { "content", "run" } } }), Kind::keyNotFound,
+        { editedJson(previewJson(), "words", QJsonArray { QJsonObject { { "content", "run" } } }), Kind::keyNotFound,
             R"(Missing required key "primaryTranslation")", "words[0].primaryTranslation" },
-        { editedJson(previewJson, "library", QJsonObject { { "name", "n" }, { "wordCount", "12" } }),
+        { editedJson(previewJson(), "library", QJsonObject { { "name", "n" }, { "wordCount", "12" } }),
             Kind::typeMismatch, "Expected Double but found a string", "library.wordCount" },
     });
 }
 
 TEST(ShareMineResult, CountsAreDoublesAndOneBadEntryFailsTheList)
 {
-    const auto item = fromJsonData<ShareMineItem>(mineItemJson);
+    const auto item = fromJsonData<ShareMineItem>(mineItemJson());
     EXPECT_EQ(item.importCount, 2.5);
     EXPECT_EQ(item.code, std::nullopt);
     EXPECT_EQ(item.createdAt, QStringLiteral("whenever"));
-    EXPECT_EQ(fromJsonData<ShareMineItem>(editedJson(mineItemJson, "viewCount", 1e300)).viewCount, 1e300);
+    EXPECT_EQ(fromJsonData<ShareMineItem>(editedJson(mineItemJson(), "viewCount", 1e300)).viewCount, 1e300);
     EXPECT_EQ(fromJsonData<ShareMineResult>(R"({"shares":[]})").shares, QList<ShareMineItem> {});
 
-    const QByteArray good(mineItemJson);
-    const QByteArray noStatus = editedJson(mineItemJson, "status");
+    const QByteArray good(mineItemJson());
+    const QByteArray noStatus = editedJson(mineItemJson(), "status");
     expectJsonFailures<ShareMineResult>({
         { "{\"shares\":[" + good + "," + noStatus + "]}", Kind::keyNotFound, R"(Missing required key "status")",
             "shares[1].status" },
-        { "{\"shares\":[" + editedJson(mineItemJson, "importCount", "3") + "]}", Kind::typeMismatch,
+        { "{\"shares\":[" + editedJson(mineItemJson(), "importCount", "3") + "]}", Kind::typeMismatch,
             "Expected Double but found a string", "shares[0].importCount" },
     });
     const auto list = fromJsonData<ShareMineResult>("{\"shares\":[" + good + "]}");

@@ -16,37 +16,38 @@ using test::expectJsonFailures;
 
 TEST(FavoriteGroup, CountAndFieldRules)
 {
-    const auto bare = fromJsonData<FavoriteGroup>(favoriteJson);
+    const auto bare = fromJsonData<FavoriteGroup>(favoriteJson());
     EXPECT_EQ(bare.sortOrder, 2.0);
     EXPECT_EQ(bare.count, std::nullopt);
     EXPECT_EQ(bare.createdAt, QStringLiteral("any text"));
     EXPECT_EQ(
-        fromJsonData<FavoriteGroup>(editedJson(favoriteJson, "count", QJsonObject { { "favoriteWords", 3 } })).count,
+        fromJsonData<FavoriteGroup>(editedJson(favoriteJson(), "count", QJsonObject { { "favoriteWords", 3 } })).count,
         std::nullopt);
-    EXPECT_EQ(fromJsonData<FavoriteGroup>(editedJson(favoriteJson, "_count", QJsonValue::Null)).count, std::nullopt);
+    EXPECT_EQ(fromJsonData<FavoriteGroup>(editedJson(favoriteJson(), "_count", QJsonValue::Null)).count, std::nullopt);
 
     const auto counted
-        = fromJsonData<FavoriteGroup>(editedJson(favoriteJson, "_count", QJsonObject { { "favoriteWords", 3 } }));
+        = fromJsonData<FavoriteGroup>(editedJson(favoriteJson(), "_count", QJsonObject { { "favoriteWords", 3 } }));
     EXPECT_EQ(counted.count, FavoriteGroup::Count { 3.0 });
     EXPECT_EQ(counted.toJson().value("_count"), (QJsonObject { { "favoriteWords", 3 } }));
     EXPECT_EQ(fromJsonData<FavoriteGroup>(toJsonData(counted)), counted);
 
     expectJsonFailures<FavoriteGroup>({
-        { editedJson(favoriteJson, "_count", QJsonObject()), Kind::keyNotFound,
+        { editedJson(favoriteJson(), "_count", QJsonObject()), Kind::keyNotFound,
             R"(Missing required key "favoriteWords")", "_count.favoriteWords" },
-        { editedJson(favoriteJson, "_count", 3), Kind::typeMismatch, "Expected an object but found a number",
+        { editedJson(favoriteJson(), "_count", 3), Kind::typeMismatch, "Expected an object but found a number",
             "_count" },
-        { editedJson(favoriteJson, "category"), Kind::keyNotFound, R"(Missing required key "category")", "category" },
-        { editedJson(favoriteJson, "isFolder"), Kind::keyNotFound, R"(Missing required key "isFolder")", "isFolder" },
-        { editedJson(favoriteJson, "sortOrder", "2"), Kind::typeMismatch, "Expected Double but found a string",
+        { editedJson(favoriteJson(), "category"), Kind::keyNotFound, R"(Missing required key "category")", "category" },
+        { editedJson(favoriteJson(), "isFolder"), Kind::keyNotFound, R"(Missing required key "isFolder")", "isFolder" },
+        { editedJson(favoriteJson(), "sortOrder", "2"), Kind::typeMismatch, "Expected Double but found a string",
             "sortOrder" },
-        { editedJson(favoriteJson, "isPublic", 0), Kind::typeMismatch, "Expected Bool but found a number", "isPublic" },
+        { editedJson(favoriteJson(), "isPublic", 0), Kind::typeMismatch, "Expected Bool but found a number",
+            "isPublic" },
     });
 }
 
 TEST(UserSettings, DecodesSectionsAndIgnoresUnknownKeys)
 {
-    const auto settings = fromJsonData<UserSettings>(settingsJson);
+    const auto settings = fromJsonData<UserSettings>(settingsJson());
     EXPECT_EQ(settings.audio.speechRate, 1.0);
     EXPECT_EQ(settings.learning.dailyReviewWordsTarget, 40.5);
     EXPECT_EQ(settings.learning.chatBilingualLevel, std::nullopt);
@@ -58,13 +59,13 @@ TEST(UserSettings, DecodesSectionsAndIgnoresUnknownKeys)
     EXPECT_EQ(fromJsonData<UserSettings>(toJsonData(settings)), settings);
 
     const auto full = fromJsonData<UserSettings>(
-        editedJson(editedJson(settingsJson, "learning.chatBilingualLevel", "off"), "learning.cardTagPrefsByType",
+        editedJson(editedJson(settingsJson(), "learning.chatBilingualLevel", "off"), "learning.cardTagPrefsByType",
             QJsonObject { { "phrase", QJsonArray() }, { "sentence", QJsonArray() },
                 { "word", QJsonArray { QJsonObject { { "key", "cet4" }, { "enabled", true } } } } }));
     EXPECT_EQ(full.learning.chatBilingualLevel, ChatBilingualLevel::off);
     EXPECT_EQ(full.learning.cardTagPrefsByType->word, (QList<CardTagPref> { { true, QStringLiteral("cet4") } }));
     EXPECT_EQ(fromJsonData<UserSettings>(toJsonData(full)), full);
-    EXPECT_EQ(fromJsonData<UserSettings>(editedJson(settingsJson, "learning.defaultLibraryId", QJsonValue::Null))
+    EXPECT_EQ(fromJsonData<UserSettings>(editedJson(settingsJson(), "learning.defaultLibraryId", QJsonValue::Null))
                   .learning.defaultLibraryId,
         std::nullopt);
 }
@@ -72,19 +73,19 @@ TEST(UserSettings, DecodesSectionsAndIgnoresUnknownKeys)
 TEST(UserSettings, FailuresFailTheWholeRecord)
 {
     expectJsonFailures<UserSettings>({
-        { editedJson(settingsJson, "learning"), Kind::keyNotFound, R"(Missing required key "learning")", "learning" },
-        { editedJson(settingsJson, "profile"), Kind::keyNotFound, R"(Missing required key "profile")", "profile" },
-        { editedJson(settingsJson, "learning.dailyNewWordsTarget"), Kind::keyNotFound,
+        { editedJson(settingsJson(), "learning"), Kind::keyNotFound, R"(Missing required key "learning")", "learning" },
+        { editedJson(settingsJson(), "profile"), Kind::keyNotFound, R"(Missing required key "profile")", "profile" },
+        { editedJson(settingsJson(), "learning.dailyNewWordsTarget"), Kind::keyNotFound,
             R"(Missing required key "dailyNewWordsTarget")", "learning.dailyNewWordsTarget" },
-        { editedJson(settingsJson, "learning.chatBilingualLevel", "OFF"), Kind::dataCorrupted,
+        { editedJson(settingsJson(), "learning.chatBilingualLevel", "OFF"), Kind::dataCorrupted,
             "Unknown ChatBilingualLevel raw value: OFF", "learning.chatBilingualLevel" },
-        { editedJson(settingsJson, "learning.chatBilingualLevel", "medium"), Kind::dataCorrupted,
+        { editedJson(settingsJson(), "learning.chatBilingualLevel", "medium"), Kind::dataCorrupted,
             "Unknown ChatBilingualLevel raw value: medium", "learning.chatBilingualLevel" },
-        { editedJson(settingsJson, "learning.defaultLibraryId", 42), Kind::typeMismatch,
+        { editedJson(settingsJson(), "learning.defaultLibraryId", 42), Kind::typeMismatch,
             "Expected String but found a number", "learning.defaultLibraryId" },
-        { editedJson(settingsJson, "audio.speechRate", "1"), Kind::typeMismatch, "Expected Double but found a string",
+        { editedJson(settingsJson(), "audio.speechRate", "1"), Kind::typeMismatch, "Expected Double but found a string",
             "audio.speechRate" },
-        { editedJson(settingsJson, "learning.cardTagPrefs", QJsonArray { QJsonObject { { "key", "a" } } }),
+        { editedJson(settingsJson(), "learning.cardTagPrefs", QJsonArray { QJsonObject { { "key", "a" } } }),
             Kind::keyNotFound, R"(Missing required key "enabled")", "learning.cardTagPrefs[0].enabled" },
     });
     EXPECT_EQ(fromRawValue<ChatBilingualLevel>(u"off"), ChatBilingualLevel::off);

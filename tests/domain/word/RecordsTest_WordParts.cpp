@@ -28,10 +28,7 @@ TEST(V3DetailBag, EmptyObjectAndSnakeCaseKeys)
     EXPECT_EQ(camel.learnerTraps, std::nullopt);
     EXPECT_FALSE(camel.toJson().contains("learner_traps"));
 
-    const auto bag = fromJsonData<V3DetailBag>(
-        R"({"example_sentence":"I run.","example_sentence_translation":"我跑。","grammar_pattern":"g",)"
-        R"("learner_traps":[{"trap":"runned","correct":"ran"}],"similar_phrases":[{"phrase":"p","frequency":"高"}],)"
-        R"("pronunciation_tips":"t","usage_notes":"u","synonyms":["jog"],"collocations":[],"etymology":"e","variations":"v"})");
+    const auto bag = fromJsonData<V3DetailBag>(detailBagJson());
     EXPECT_EQ(
         bag.learnerTraps, (QList<LearnerTrap> { { QStringLiteral("ran"), std::nullopt, QStringLiteral("runned") } }));
     EXPECT_EQ(bag.toJson().keys(),
@@ -73,7 +70,7 @@ TEST(V3Extension, SourceIsMatchedExactly)
 
 TEST(LearningUnit, BareUnitRoundTripsToItsFiveKeys)
 {
-    const auto unit = fromJsonData<LearningUnit>(unitJson);
+    const auto unit = fromJsonData<LearningUnit>(unitJson());
     EXPECT_EQ(unit.type, TypeEnum::word);
     EXPECT_EQ(unit.createdAt, QStringLiteral("yesterday-ish"));
     EXPECT_EQ(unit.toJson().keys(), (QStringList { "content", "createdAt", "id", "primaryTranslation", "type" }));
@@ -82,18 +79,18 @@ TEST(LearningUnit, BareUnitRoundTripsToItsFiveKeys)
 
 TEST(LearningUnit, EnumsAndFieldRules)
 {
-    EXPECT_EQ(fromJsonData<LearningUnit>(withFields(unitJson, R"("contentType":"WORD")")).contentType,
+    EXPECT_EQ(fromJsonData<LearningUnit>(withFields(unitJson(), R"("contentType":"WORD")")).contentType,
         PreviewContentType::word);
-    EXPECT_EQ(fromJsonData<LearningUnit>(withFields(unitJson, R"("contentType":"Phrase")")).contentType,
+    EXPECT_EQ(fromJsonData<LearningUnit>(withFields(unitJson(), R"("contentType":"Phrase")")).contentType,
         PreviewContentType::phrase);
     EXPECT_EQ(
-        fromJsonData<LearningUnit>(withFields(unitJson, R"("contentType":"Phrase")")).toJson().value("contentType"),
+        fromJsonData<LearningUnit>(withFields(unitJson(), R"("contentType":"Phrase")")).toJson().value("contentType"),
         QJsonValue("phrase"));
-    EXPECT_EQ(fromJsonData<LearningUnit>(withFields(unitJson, R"("frequency":"LONGMAN_W3")")).frequency,
+    EXPECT_EQ(fromJsonData<LearningUnit>(withFields(unitJson(), R"("frequency":"LONGMAN_W3")")).frequency,
         LongmanFrequency::longmanW3);
     EXPECT_EQ(fromRawValue<PreviewContentType>(u"WORD"), std::nullopt); // construction stays exact
 
-    const auto full = fromJsonData<LearningUnit>(withFields(unitJson,
+    const auto full = fromJsonData<LearningUnit>(withFields(unitJson(),
         R"("meanings":[{"translation":"跑","orderIndex":2}],"tags":[{"listKey":"cet4"}],"detailReady":true,)"
         R"("customAttributes":[{"key":"k","label":"l","source":"USER","value":"v"}],"extraInfo":{"usageNotes":["a","b"]},)"
         R"("sentenceTokens":[{"word":"w","ipaUS":"a","ipaGB":"b","stressed":false,"linkUS":true,"linkGB":false}],)"
@@ -107,26 +104,26 @@ TEST(LearningUnit, EnumsAndFieldRules)
     EXPECT_EQ(fromJsonData<LearningUnit>(toJsonData(full)), full);
 
     expectJsonFailures<LearningUnit>({
-        { editedJson(unitJson, "type"), Kind::keyNotFound, R"(Missing required key "type")", "type" },
-        { withFields(unitJson, R"("type":"WORD")"), Kind::dataCorrupted, "Unknown TypeEnum raw value: WORD", "type" },
-        { withFields(unitJson, R"("contentType":"Idiom")"), Kind::dataCorrupted,
+        { editedJson(unitJson(), "type"), Kind::keyNotFound, R"(Missing required key "type")", "type" },
+        { withFields(unitJson(), R"("type":"WORD")"), Kind::dataCorrupted, "Unknown TypeEnum raw value: WORD", "type" },
+        { withFields(unitJson(), R"("contentType":"Idiom")"), Kind::dataCorrupted,
             "Unknown PreviewContentType raw value: idiom", "contentType" },
-        { withFields(unitJson, R"("contentType":1)"), Kind::typeMismatch, "Expected String but found a number",
+        { withFields(unitJson(), R"("contentType":1)"), Kind::typeMismatch, "Expected String but found a number",
             "contentType" },
-        { withFields(unitJson, R"("frequency":"LONGMAN_S4")"), Kind::dataCorrupted,
+        { withFields(unitJson(), R"("frequency":"LONGMAN_S4")"), Kind::dataCorrupted,
             "Unknown LongmanFrequency raw value: LONGMAN_S4", "frequency" },
-        { withFields(unitJson, R"("frequency":"longman_s1")"), Kind::dataCorrupted,
+        { withFields(unitJson(), R"("frequency":"longman_s1")"), Kind::dataCorrupted,
             "Unknown LongmanFrequency raw value: longman_s1", "frequency" },
-        { withFields(unitJson, R"("pronunciation":[])"), Kind::typeMismatch, "Wrong type for Pronunciation",
+        { withFields(unitJson(), R"("pronunciation":[])"), Kind::typeMismatch, "Wrong type for Pronunciation",
             "pronunciation" },
         { withFields(
-              unitJson, R"("sentenceTokens":[{"word":"w","ipaUS":"a","ipaGB":"b","stressed":false,"linkUS":true}])"),
+              unitJson(), R"("sentenceTokens":[{"word":"w","ipaUS":"a","ipaGB":"b","stressed":false,"linkUS":true}])"),
             Kind::keyNotFound, R"(Missing required key "linkGB")", "sentenceTokens[0].linkGB" },
-        { withFields(unitJson, R"("tags":[{"listKey":"a","kind":"Band"}])"), Kind::dataCorrupted,
+        { withFields(unitJson(), R"("tags":[{"listKey":"a","kind":"Band"}])"), Kind::dataCorrupted,
             "Unknown Kind raw value: Band", "tags[0].kind" },
-        { withFields(unitJson, R"("customAttributes":[{"key":"k","label":"l","source":"AI","value":"v"}])"),
+        { withFields(unitJson(), R"("customAttributes":[{"key":"k","label":"l","source":"AI","value":"v"}])"),
             Kind::dataCorrupted, "Unknown V3ExtensionSource raw value: AI", "customAttributes[0].source" },
-        { withFields(unitJson, R"("extraInfo":{"usageNotes":"a"})"), Kind::typeMismatch,
+        { withFields(unitJson(), R"("extraInfo":{"usageNotes":"a"})"), Kind::typeMismatch,
             "Expected an array but found a string", "extraInfo.usageNotes" },
     });
 }
