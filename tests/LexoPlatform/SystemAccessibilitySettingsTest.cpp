@@ -22,6 +22,10 @@ class FakePortal : public QObject, protected QDBusContext {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 
 public:
+    // The signal relay needs the variant type registered by the time the object is exported; in a
+    // real portal process that happens by itself, in a test process only once some reply was read.
+    FakePortal() { qRegisterMetaType<QDBusVariant>(); }
+
     QHash<QString, QVariant> values; // "namespace key" → value
 
     void change(const QString &nameSpace, const QString &key, const QVariant &value)
@@ -160,10 +164,7 @@ TEST_F(SystemAccessibilitySettingsTest, ReadsWhatThePortalOffersInOrderOfPrefere
     }
 }
 
-// Disabled: run as the only test of its process, the reader never sees the fake portal's
-// SettingChanged signal (after other tests in the same process it does, even with a fresh bus and
-// fresh connections). Until the cause is found, following a change at run time is not proven.
-TEST_F(SystemAccessibilitySettingsTest, DISABLED_FollowsAChangeWhileRunning)
+TEST_F(SystemAccessibilitySettingsTest, FollowsAChangeWhileRunning)
 {
     portal.values.insert(gnome + QStringLiteral(" enable-animations"), true);
     offerPortal();
