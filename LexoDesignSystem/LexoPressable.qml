@@ -3,21 +3,72 @@ import QtQuick
 import Lexo.DesignSystem
 
 // The base of every tappable part: a press dims the content to 0.7 at once; the release fades it
-// back over LexoMotion.instant (at once when motion is reduced). Nothing else changes. `hovered`
-// follows the pointer and is written only when it enters or leaves.
+// back over LexoMotion.instant (at once when motion is reduced). `hovered` follows the pointer and
+// is written only when it enters or leaves. Tab reaches it while it is enabled; Space, Return or
+// Enter press it as a click does, and a ring in the primary colour shows where keyboard focus is.
+// Content declared inside it goes into `content`; its implicit size is that content's.
 Item {
     id: root
 
     property bool hovered: false
-    readonly property alias pressed: area.pressed
+    readonly property bool pressed: area.pressed || root.keyPressed
+    property bool keyPressed: false
+    // The corner radius of the focus ring, which sits 3 points outside the pressable.
+    property real focusRadius: LexoRadius.sm
+    default property alias contentData: content.data
 
     signal clicked
 
-    implicitWidth: root.childrenRect.width
-    implicitHeight: root.childrenRect.height
+    implicitWidth: content.childrenRect.width
+    implicitHeight: content.childrenRect.height
     opacity: 1
+    activeFocusOnTab: root.enabled && root.visible
     Accessible.role: Accessible.Button
+    Accessible.focusable: true
     Accessible.onPressAction: root.clicked()
+
+    function isActivationKey(key: int): bool {
+        return key === Qt.Key_Space || key === Qt.Key_Return || key === Qt.Key_Enter;
+    }
+
+    function fadeBack() {
+        release.stop();
+        const motion = LexoMotion.instant;
+        if (motion === null) {
+            root.opacity = 1;
+            return;
+        }
+        release.duration = motion.durationMs;
+        release.easing.bezierCurve = motion.bezierCurve;
+        release.start();
+    }
+
+    Keys.onPressed: event => {
+        if (!root.isActivationKey(event.key))
+            return;
+        event.accepted = true;
+        if (event.isAutoRepeat)
+            return;
+        release.stop();
+        root.keyPressed = true;
+        root.opacity = 0.7;
+    }
+    Keys.onReleased: event => {
+        if (!root.isActivationKey(event.key) || event.isAutoRepeat)
+            return;
+        event.accepted = true;
+        if (!root.keyPressed)
+            return;
+        root.keyPressed = false;
+        root.fadeBack();
+        root.clicked();
+    }
+    onActiveFocusChanged: {
+        if (!root.activeFocus && root.keyPressed) {
+            root.keyPressed = false;
+            root.fadeBack();
+        }
+    }
 
     NumberAnimation {
         id: release
@@ -26,6 +77,23 @@ Item {
         property: "opacity"
         to: 1
         easing.type: Easing.BezierSpline
+    }
+
+    Item {
+        id: content
+
+        anchors.fill: parent
+    }
+
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -3
+        visible: root.activeFocus
+        color: "transparent"
+        radius: root.focusRadius + 3
+        border.width: LexoState.focusBorderWidth
+        border.color: LexoColor.primary
     }
 
     MouseArea {
@@ -40,19 +108,12 @@ Item {
                 root.hovered = area.containsMouse;
         }
         onPressedChanged: {
-            release.stop();
             if (area.pressed) {
+                release.stop();
                 root.opacity = 0.7;
                 return;
             }
-            const motion = LexoMotion.instant;
-            if (motion === null) {
-                root.opacity = 1;
-                return;
-            }
-            release.duration = motion.durationMs;
-            release.easing.bezierCurve = motion.bezierCurve;
-            release.start();
+            root.fadeBack();
         }
     }
 }

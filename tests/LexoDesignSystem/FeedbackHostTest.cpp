@@ -103,6 +103,40 @@ TEST_F(FeedbackHostTest, ClickingUndoRunsTheHandlerThenRemovesTheToast)
     EXPECT_TRUE(settled(0));
 }
 
+// The copies of leaving toasts that finish their way out.
+QList<QQuickItem *> leavingToasts(QQuickItem *root)
+{
+    QList<QQuickItem *> leaving;
+    for (QQuickItem *item : root->findChildren<QQuickItem *>(QStringLiteral("leavingToast")))
+        leaving.append(item);
+    return leaving;
+}
+
+TEST_F(FeedbackHostTest, ALeavingToastSinksAndFadesFromWhereItStood)
+{
+    load();
+    center.success(QStringLiteral("已加入词库"), LexoIcon::check);
+    center.success(QStringLiteral("已移到 “雅思核心”"), LexoIcon::archive);
+    ASSERT_TRUE(settled(2));
+    const QUuid second = center.active()[1].id;
+    const QRectF stood = sceneRect(toasts()[1]);
+
+    center.dismiss(second);
+    const QList<QQuickItem *> leaving = leavingToasts(root);
+    ASSERT_EQ(leaving.size(), 1);
+    QQuickItem *ghost = leaving[0];
+    EXPECT_EQ(sceneRect(ghost), stood);
+    EXPECT_EQ(messageOf(ghost), QStringLiteral("已移到 “雅思核心”"));
+    EXPECT_FALSE(ghost->isEnabled()); // a leaving toast takes no clicks
+
+    // On its way it is lower and fainter than where it stood, then it is gone.
+    QPointer<QQuickItem> watched(ghost);
+    ASSERT_TRUE(test::waitFor(
+        [&] { return !watched || (watched->opacity() < 0.9 && sceneRect(watched).top() > stood.top()); }));
+    EXPECT_TRUE(test::waitFor([&] { return watched.isNull(); }));
+    EXPECT_TRUE(settled(1));
+}
+
 TEST_F(FeedbackHostTest, ALabelWithoutAnActionDrawsNoButton)
 {
     load();
@@ -121,10 +155,15 @@ TEST_F(FeedbackHostTest, WithReducedMotionToastsAppearInPlaceAtOnce)
     accessibility.setReduceMotion(true);
     load();
     center.success(QStringLiteral("已保存"), LexoIcon::check);
+    const QUuid id = center.active()[0].id;
     // The first layout pass already shows it at rest, fully opaque.
     ASSERT_TRUE(
         test::waitFor([&] { return toasts().size() == 1 && sceneRect(toasts()[0]).bottom() == 420 - 12; }, 500));
     EXPECT_EQ(toasts()[0]->opacity(), 1.0);
+    // It leaves at once, too: no copy sinks out.
+    center.dismiss(id);
+    EXPECT_TRUE(leavingToasts(root).isEmpty());
+    EXPECT_TRUE(settled(0));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/WaitFor.h"
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
 
 namespace lexo {
 namespace {
@@ -59,6 +60,44 @@ TEST_F(LexoPressableTest, MovingInsideWritesHoverOnce)
     QTest::mouseMove(loader.window(), QPoint(280, 180));
     EXPECT_FALSE(pressable->property("hovered").toBool());
     EXPECT_EQ(root->property("hoverWrites").toInt(), 2);
+}
+
+TEST_F(LexoPressableTest, TheKeyboardReachesAndPressesEnabledPressablesOnly)
+{
+    load();
+    QQuickItem *second = find("secondPressable");
+    ASSERT_NE(second, nullptr);
+    // Its size is its content's, the focus ring not counted.
+    EXPECT_GT(second->width(), 20);
+    EXPECT_LT(second->width(), 60);
+
+    loader.key(Qt::Key_Tab);
+    ASSERT_TRUE(pressable->hasActiveFocus());
+    EXPECT_TRUE(pressable->findChild<QQuickItem *>(QStringLiteral("focusRing"))->isVisible());
+    capture(QStringLiteral("focused"));
+
+    // Space dims while held and clicks on release, once, however long it is held.
+    QTest::keyPress(loader.window(), Qt::Key_Space);
+    EXPECT_DOUBLE_EQ(pressable->opacity(), 0.7);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QCoreApplication::sendEvent(loader.window(), &repeat);
+    EXPECT_EQ(root->property("clicks").toInt(), 0);
+    QTest::keyRelease(loader.window(), Qt::Key_Space);
+    EXPECT_EQ(root->property("clicks").toInt(), 1);
+    loader.key(Qt::Key_Return);
+    loader.key(Qt::Key_Enter);
+    EXPECT_EQ(root->property("clicks").toInt(), 3);
+
+    // The disabled one is passed over; the focus ring follows.
+    loader.key(Qt::Key_Tab);
+    EXPECT_FALSE(find("disabledPressable")->hasActiveFocus());
+    ASSERT_TRUE(second->hasActiveFocus());
+    EXPECT_FALSE(pressable->findChild<QQuickItem *>(QStringLiteral("focusRing"))->isVisible());
+    loader.key(Qt::Key_Space);
+    EXPECT_EQ(root->property("secondClicks").toInt(), 1);
+    // Other keys pass on.
+    loader.key(Qt::Key_A);
+    EXPECT_EQ(root->property("secondClicks").toInt(), 1);
 }
 
 } // namespace

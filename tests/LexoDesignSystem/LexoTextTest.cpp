@@ -11,7 +11,7 @@ using LexoTextTest = test::DesignSystemQmlTest;
 
 TEST_F(LexoTextTest, StylesSetSizeWeightAndALineEvery18PointsForBody)
 {
-    ASSERT_NE(loader.loadItem(testQml(QStringLiteral("TextStyles.qml")), {}, 820, 520), nullptr);
+    ASSERT_NE(loader.loadItem(testQml(QStringLiteral("TextStyles.qml")), {}, 1040, 400), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
 
     QQuickItem *twoLines = find("twoLines");

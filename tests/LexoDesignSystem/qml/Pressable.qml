@@ -2,11 +2,14 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Lexo.DesignSystem
 
-Item {
+Rectangle {
     id: root
 
     property int clicks: 0
+    property int secondClicks: 0
     property int hoverWrites: 0
+
+    color: LexoColor.surface
 
     LexoPressable {
         objectName: "pressable"
@@ -20,6 +23,32 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: LexoRadius.sm
+            color: LexoColor.primary
+        }
+    }
+
+    LexoPressable {
+        objectName: "disabledPressable"
+        x: 40
+        y: 100
+        enabled: false
+
+        LexoText {
+            text: "不可用"
+            textStyle: LexoTextStyle.bodyStrong
+            color: LexoColor.onSurfaceVariant
+        }
+    }
+
+    LexoPressable {
+        objectName: "secondPressable"
+        x: 180
+        y: 100
+        onClicked: root.secondClicks += 1
+
+        LexoText {
+            text: "撤销"
+            textStyle: LexoTextStyle.bodyStrong
             color: LexoColor.primary
         }
     }
