@@ -95,6 +95,11 @@ PcmBuffer Mp3Decoder::decode(const QByteArray &bytes)
             const auto *floats = reinterpret_cast<const float *>(chunk.constData());
             const qsizetype count = qsizetype(done / sizeof(float));
             const qsizetype old = out.samples.size();
+            // Before a format is known, the highest rate and channel count the decoder gives.
+            const qint64 perSecond = out.sampleRate > 0 ? qint64(out.sampleRate) * out.channels : 48000 * 2;
+            const qint64 limit = qint64(maxDecodedSeconds) * perSecond;
+            if (old + count > limit)
+                throw AudioError::decodeFailed(QStringLiteral("longer than %1 s of audio").arg(maxDecodedSeconds));
             out.samples.resize(old + count);
             std::copy_n(floats, count, out.samples.begin() + old);
         }

@@ -30,8 +30,11 @@ bool startsWithContainerOrNothing(const QByteArray &data)
 
 } // namespace
 
-QJsonValue parseData(const QByteArray &data)
+QJsonValue parseData(const QByteArray &input)
 {
+    // One leading UTF-8 byte-order mark is skipped, as Qt's parser does for a document.
+    static const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    const QByteArray data = input.startsWith(byteOrderMark) ? input.mid(byteOrderMark.size()) : input;
     QJsonParseError error {};
     if (startsWithContainerOrNothing(data)) {
         const QJsonDocument document = QJsonDocument::fromJson(data, &error);

@@ -114,5 +114,49 @@ TEST(Mp3Decoder, AMissingOrOversizedFileIsADecodeFailure)
     }
 }
 
+// MPEG-1 Layer III frames of silence: 32 kbit/s, 48 kHz, stereo, no CRC; 96 bytes each, 1,152 frames
+// of stereo audio when decoded (about a hundred times their size as float samples).
+QByteArray silentFrames(int count)
+{
+    QByteArray frame(96, '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(0xFB);
+    frame[2] = char(0x14);
+    frame[3] = char(0x00);
+    return frame.repeated(count);
+}
+
+TEST(Mp3Decoder, AudioLongerThanTheLimitIsRefusedWhileDecoding)
+{
+    const int framesPerSecond = 48000 / 1152; // whole frames, so "under" stays under
+    struct Case {
+        const char *name;
+        int seconds;
+        bool decodes;
+    };
+    const Case cases[] = {
+        { "a long sentence", 30, true },
+        { "just under the limit", Mp3Decoder::maxDecodedSeconds - 2, true },
+        { "just over the limit", Mp3Decoder::maxDecodedSeconds + 2, false },
+        { "ten times the limit", 10 * Mp3Decoder::maxDecodedSeconds, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray data = silentFrames(c.seconds * framesPerSecond);
+        ASSERT_LT(data.size(), Mp3Decoder::maxInputBytes); // the input cap alone lets it through
+        try {
+            const PcmBuffer pcm = Mp3Decoder::decode(data);
+            EXPECT_TRUE(c.decodes);
+            EXPECT_EQ(pcm.sampleRate, 48000);
+            EXPECT_EQ(pcm.channels, 2);
+            EXPECT_NEAR(double(pcm.frameCount()) / 48000.0, c.seconds, 2.0);
+            EXPECT_EQ(channelRms(pcm, 0), 0.0);
+        } catch (const AudioError &error) {
+            EXPECT_FALSE(c.decodes) << error.what();
+            EXPECT_EQ(error.kind(), AudioError::Kind::decodeFailed);
+        }
+    }
+}
+
 } // namespace
 } // namespace lexo

@@ -1,5 +1,6 @@
 #include "domain/errors/PersistenceError.h"
 #include "domain/json/JsonTestSupport.h"
+#include "domain/settings/ProfileSettings.h"
 #include "support/TempFolder.h"
 
 #include "domain/core/Replacing.h"
@@ -217,6 +218,20 @@ TEST(JsonKit, TopLevelValuesAndMalformedInput)
     EXPECT_EQ(json::parseData("null"), QJsonValue(QJsonValue::Null));
     for (const QByteArray &bad : { QByteArray("3 4"), QByteArray("1]"), QByteArray("{"), QByteArray("\"a\",\"b\"") }) {
         SCOPED_TRACE(bad.constData());
+        EXPECT_THROW((void)json::parseData(bad), JsonDecodingError);
+    }
+}
+
+TEST(JsonKit, OneLeadingByteOrderMarkIsSkippedAsQtDoes)
+{
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QByteArray profile(R"({"nativeLanguage":"zh"})");
+    EXPECT_EQ(fromJsonData<ProfileSettings>(mark + profile), fromJsonData<ProfileSettings>(profile));
+    EXPECT_EQ(json::parseData(mark + "3"), QJsonValue(3));
+    EXPECT_EQ(json::parseData(mark + "[1]"), QJsonValue(QJsonArray { 1 }));
+    // Only one, and only at the very start.
+    for (const QByteArray &bad : QList<QByteArray> { mark + mark + profile, " " + mark + profile, profile + mark }) {
+        SCOPED_TRACE(bad.toHex().constData());
         EXPECT_THROW((void)json::parseData(bad), JsonDecodingError);
     }
 }
