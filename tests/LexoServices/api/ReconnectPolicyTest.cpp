@@ -1,5 +1,6 @@
 #include "LexoServices/api/ReconnectPolicy.h"
 
+#include <QList>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include "LexoServices/identity/LexoAuthState.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 namespace lexo {
