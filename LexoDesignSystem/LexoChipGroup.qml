@@ -1,0 +1,155 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Shapes
+import Lexo.DesignSystem
+
+// A single choice as a wrapping row of outlined chips. `options` are { value, label, help }; the chip
+// whose value equals `selection` is lit (none when no value matches). Choosing a chip emits
+// `selected(value)`, also for the chip already selected; the caller stores it. An optional
+// `trailing` { label, systemImage, help } adds a dashed action chip at the end, which emits
+// `trailingTriggered`. Nothing here animates.
+LexoFlowLayout {
+    id: root
+
+    required property var options
+    property var selection
+    property var trailing: null
+
+    signal selected(var value)
+    signal trailingTriggered
+
+    spacing: 6
+    lineSpacing: 6
+    width: root.parent ? root.parent.width : root.implicitWidth
+
+    Repeater {
+        // Only the chips are laid out, not the repeater itself.
+        visible: false
+        model: root.options
+
+        delegate: LexoPressable {
+            id: chip
+
+            required property var modelData
+            required property int index
+            readonly property bool isSelected: chip.modelData.value === root.selection
+            readonly property string help: chip.modelData.help ?? ""
+
+            objectName: "chip" + chip.index
+            implicitWidth: chipLabel.implicitWidth + 2 * LexoSpacing.sm
+            implicitHeight: chipLabel.implicitHeight + 12
+            focusRadius: chip.height / 2
+            Accessible.name: chip.modelData.label
+            Accessible.checkable: true
+            Accessible.checked: chip.isSelected
+            onClicked: root.selected(chip.modelData.value)
+            ToolTip.visible: chip.hovered && chip.help.length > 0
+            ToolTip.text: chip.help
+
+            Rectangle {
+                objectName: "chipCapsule"
+                anchors.fill: parent
+                radius: height / 2
+                color: chip.isSelected ? Qt.alpha(LexoColor.primary, LexoState.selectedOpacity) : "transparent"
+                border.width: chip.isSelected ? LexoState.focusBorderWidth : LexoState.borderWidth
+                border.color: chip.isSelected ? LexoColor.primary : LexoColor.outlineVariant
+            }
+
+            LexoText {
+                id: chipLabel
+
+                objectName: "chipLabel"
+                x: LexoSpacing.sm
+                y: 6
+                text: chip.modelData.label
+                textStyle: LexoTextStyle.caption
+                font.weight: chip.isSelected ? Font.DemiBold : Font.Normal
+                color: chip.isSelected ? LexoColor.onAccentContainer : LexoColor.onSurfaceVariant
+            }
+        }
+    }
+
+    LexoPressable {
+        id: trailingChip
+
+        readonly property string help: root.trailing ? (root.trailing.help ?? "") : ""
+        readonly property string systemImage: root.trailing ? (root.trailing.systemImage ?? "") : ""
+        readonly property real r: (trailingChip.height - 1) / 2
+
+        objectName: "trailingChip"
+        visible: root.trailing !== null && root.trailing !== undefined
+        implicitWidth: trailingRow.implicitWidth + 2 * LexoSpacing.sm
+        implicitHeight: trailingRow.implicitHeight + 12
+        focusRadius: trailingChip.height / 2
+        Accessible.name: root.trailing ? root.trailing.label : ""
+        onClicked: root.trailingTriggered()
+        ToolTip.visible: trailingChip.hovered && trailingChip.help.length > 0
+        ToolTip.text: trailingChip.help
+
+        // The dashed capsule, stroked inside its edge; Shapes draws on every scene graph backend.
+        Shape {
+            objectName: "trailingDash"
+            anchors.fill: parent
+
+            ShapePath {
+                strokeColor: Qt.alpha(LexoColor.primary, 0.45)
+                strokeWidth: 1
+                strokeStyle: ShapePath.DashLine
+                dashPattern: [3, 2]
+                dashOffset: 0
+                capStyle: ShapePath.FlatCap
+                joinStyle: ShapePath.MiterJoin
+                miterLimit: 10
+                fillColor: "transparent"
+                startX: 0.5 + trailingChip.r
+                startY: 0.5
+
+                PathLine {
+                    x: trailingChip.width - 0.5 - trailingChip.r
+                    y: 0.5
+                }
+                PathArc {
+                    x: trailingChip.width - 0.5 - trailingChip.r
+                    y: trailingChip.height - 0.5
+                    radiusX: trailingChip.r
+                    radiusY: trailingChip.r
+                }
+                PathLine {
+                    x: 0.5 + trailingChip.r
+                    y: trailingChip.height - 0.5
+                }
+                PathArc {
+                    x: 0.5 + trailingChip.r
+                    y: 0.5
+                    radiusX: trailingChip.r
+                    radiusY: trailingChip.r
+                }
+            }
+        }
+
+        Row {
+            id: trailingRow
+
+            x: LexoSpacing.sm
+            y: 6
+            spacing: LexoSpacing.xxs
+
+            LexoSymbol {
+                visible: trailingChip.systemImage.length > 0
+                symbol: trailingChip.systemImage
+                textSize: LexoTextStyle.caption.size
+                color: LexoColor.primary
+                anchors.verticalCenter: parent.verticalCenter
+            }
+
+            LexoText {
+                objectName: "trailingLabel"
+                text: root.trailing ? root.trailing.label : ""
+                textStyle: LexoTextStyle.caption
+                color: LexoColor.primary
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+}
