@@ -60,7 +60,7 @@ Item {
             spacing: 6
             width: parent.width
             Accessible.role: Accessible.StaticText
-            Accessible.name: [root.title, root.supporting].filter(t => t.length > 0).join("\n")
+            Accessible.name: root.title.length > 0 && root.supporting.length > 0 ? root.title + "\n" + root.supporting : root.title + root.supporting
 
             LexoText {
                 id: titleText

@@ -84,6 +84,8 @@ LexoPressable {
         }
 
         LexoText {
+            id: labelText
+
             objectName: "groupChipLabel"
             text: root.label
             textStyle: LexoTextStyle.label
@@ -98,7 +100,8 @@ LexoPressable {
             text: root.countText
             textStyle: LexoTextStyle.caption
             color: root.isActive ? LexoColor.primary : LexoColor.mutedText
-            anchors.verticalCenter: parent.verticalCenter
+            // On the name's baseline: the smaller digits would ride high if centred.
+            anchors.baseline: labelText.baseline
         }
 
         LexoSymbol {

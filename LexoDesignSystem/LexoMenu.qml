@@ -77,7 +77,8 @@ Item {
         onOpened: panel.forceActiveFocus()
         onClosed: trigger.forceActiveFocus()
 
-        contentItem: FocusScope {
+        // The popover sizes itself to its one child.
+        FocusScope {
             id: panel
 
             objectName: "menuPanel"

@@ -166,6 +166,11 @@ Item {
                 toggle.checked = Qt.binding(() => root.checked);
                 root.toggled(value);
             }
+
+            LexoFocusRing {
+                shown: toggle.visualFocus
+                shapeRadius: toggle.height / 2
+            }
         }
 
         Item {

@@ -17,9 +17,9 @@ Item {
     implicitWidth: root.parent ? root.parent.width : 0
     implicitHeight: 12
 
-    NumberAnimation on phase {
-        id: sweep
-
+    NumberAnimation {
+        target: root
+        property: "phase"
         from: -1
         to: 1
         duration: LexoMotion.shimmerLoop ? LexoMotion.shimmerLoop.durationMs : 1100
