@@ -14,7 +14,7 @@ Item {
 
     required property var sections
     property real minWidth: 180
-    default property alias label: trigger.data
+    default property alias label: trigger.contentData
     property var highlighted: null
     readonly property bool isPresented: popover.opened
 
@@ -174,6 +174,9 @@ Item {
                                 // Every report of the pointer inside lights the row; leaving changes nothing.
                                 HoverHandler {
                                     id: rowHover
+
+                                    // On the row itself, above its content, so its press area does not hide the pointer.
+                                    parent: row
 
                                     onPointChanged: {
                                         if (rowHover.hovered)

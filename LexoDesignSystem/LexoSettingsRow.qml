@@ -167,9 +167,15 @@ Item {
                 root.toggled(value);
             }
 
-            LexoFocusRing {
-                shown: toggle.visualFocus
-                shapeRadius: toggle.height / 2
+            // The pressables' keyboard focus ring, around the switch.
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -3
+                visible: toggle.visualFocus
+                color: "transparent"
+                radius: toggle.height / 2 + 3
+                border.width: LexoState.focusBorderWidth
+                border.color: LexoColor.primary
             }
         }
 
