@@ -179,7 +179,7 @@ Item {
                                     parent: row
 
                                     onPointChanged: {
-                                        if (rowHover.hovered)
+                                        if (rowHover.hovered && root.highlighted !== row.title)
                                             root.highlighted = row.title;
                                     }
                                 }
