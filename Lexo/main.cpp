@@ -1,13 +1,25 @@
+#include "LexoCards/AudioAccentSetting.h"
+#include "LexoCards/PlaybackUtterance.h"
 #include "LexoDesignSystem/LexoFonts.h"
 #include "LexoDesignSystem/LexoIcon.h"
 #include "LexoDesignSystem/LexoMotion.h"
 #include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/PcmPlayer.h"
+#include "LexoPlatform/SettingsUserDefaults.h"
+#include "LexoPlatform/SpeechSynthesizer.h"
 #include "LexoPlatform/SystemAccessibilitySettings.h"
 #include "LexoPlatform/UnixSignalWatcher.h"
+#include "LexoServices/audio/AudioPlaybackService.h"
+#include "LexoServices/audio/RemoteTTSService.h"
+#include "LexoServices/audio/TTSService.h"
+#include "LexoServices/config/LexoConfig.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QSettings>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -28,6 +40,22 @@ int main(int argc, char *argv[])
     lexo::SystemAccessibilitySettings accessibility;
     lexo::LexoMotion motion(accessibility);
     lexo::LexoMotion::install(&motion);
+
+    const std::unique_ptr<QSettings> settings = lexo::SettingsUserDefaults::openStandardSettings();
+    lexo::SettingsUserDefaults defaults(*settings);
+    lexo::SpeechSynthesizer synthesizer;
+    lexo::TTSService systemSpeech(synthesizer);
+    lexo::AudioPlaybackService playback(defaults, systemSpeech, [&defaults](lexo::ApiClient &apiClient) {
+        return lexo::RemoteTTSService::make(
+            apiClient, defaults, lexo::LexoConfig::current().region(), std::make_unique<lexo::PcmPlayer>());
+    });
+
+    // Word cards light up while the player speaks their text and show the accent chosen for speech,
+    // also after a settings pull rewrites it.
+    lexo::PlaybackUtterance utterance(playback);
+    lexo::PlaybackUtterance::install(&utterance);
+    lexo::AudioAccentSetting accent(defaults);
+    lexo::AudioAccentSetting::install(&accent);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));

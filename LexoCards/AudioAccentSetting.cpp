@@ -1,18 +1,18 @@
 #include "LexoCards/AudioAccentSetting.h"
 
-#include <QPointer>
-#include <QQmlEngine>
+#include "LexoPlatform/UserDefaults.h"
+#include "domain/settings/LexoSettingsKeys.h"
 
 namespace lexo {
-namespace {
 
-QPointer<AudioAccentSetting> g_installed;
-
-} // namespace
-
-AudioAccentSetting::AudioAccentSetting(QObject *parent)
+AudioAccentSetting::AudioAccentSetting(const UserDefaults &defaults, QObject *parent)
     : QObject(parent)
 {
+    setRaw(defaults.string(LexoSettingsKeys::audioAccent));
+    connect(&defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this, &defaults](const QString &key) {
+        if (key == LexoSettingsKeys::audioAccent)
+            setRaw(defaults.string(key));
+    });
 }
 
 void AudioAccentSetting::setRaw(const std::optional<QString> &raw)
@@ -22,18 +22,6 @@ void AudioAccentSetting::setRaw(const std::optional<QString> &raw)
         return;
     m_raw = value;
     Q_EMIT rawChanged();
-}
-
-void AudioAccentSetting::install(AudioAccentSetting *instance)
-{
-    g_installed = instance;
-}
-
-AudioAccentSetting *AudioAccentSetting::create(QQmlEngine *, QJSEngine *)
-{
-    Q_ASSERT_X(g_installed, "AudioAccentSetting", "installed before the first QML load");
-    QQmlEngine::setObjectOwnership(g_installed, QQmlEngine::CppOwnership);
-    return g_installed;
 }
 
 } // namespace lexo

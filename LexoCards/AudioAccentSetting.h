@@ -1,20 +1,22 @@
 #pragma once
 
+#include "LexoDesignSystem/RootOwnedSingleton.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
-class QJSEngine;
-class QQmlEngine;
-
 namespace lexo {
 
+class UserDefaults;
+
 // The accent chosen for speech, as stored under "lexo.settings.audioAccent", for labels that show
-// the transcription of that accent. The composition root owns the one instance and keeps it equal
-// to the stored value (also after a settings pull); QML reaches it as a singleton.
-class AudioAccentSetting : public QObject {
+// the transcription of that accent: re-read whenever a write through the store changes the key,
+// so a settings pull redraws the labels too. The composition root owns the one instance and
+// installs it; QML reaches it as a singleton.
+class AudioAccentSetting : public QObject, public RootOwnedSingleton<AudioAccentSetting> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -22,20 +24,18 @@ class AudioAccentSetting : public QObject {
     Q_PROPERTY(QString raw READ raw NOTIFY rawChanged)
 
 public:
-    explicit AudioAccentSetting(QObject *parent = nullptr);
+    // The store must outlive this object.
+    explicit AudioAccentSetting(const UserDefaults &defaults, QObject *parent = nullptr);
 
     [[nodiscard]] const QString &raw() const { return m_raw; }
-    // An absent value reads as the default "en-US".
-    void setRaw(const std::optional<QString> &raw);
-
-    // The instance QML gets; set by its owner before the first QML load.
-    static void install(AudioAccentSetting *instance);
-    static AudioAccentSetting *create(QQmlEngine *, QJSEngine *);
 
 Q_SIGNALS:
     void rawChanged();
 
 private:
+    // An absent value reads as the default "en-US".
+    void setRaw(const std::optional<QString> &raw);
+
     QString m_raw = QStringLiteral("en-US");
 };
 

@@ -1,18 +1,15 @@
 #include "LexoCards/PlaybackUtterance.h"
 
-#include <QPointer>
-#include <QQmlEngine>
+#include "LexoServices/audio/AudioPlaybackServicing.h"
 
 namespace lexo {
-namespace {
 
-QPointer<PlaybackUtterance> g_installed;
-
-} // namespace
-
-PlaybackUtterance::PlaybackUtterance(QObject *parent)
+PlaybackUtterance::PlaybackUtterance(const AudioPlaybackServicing &player, QObject *parent)
     : QObject(parent)
+    , m_text(player.currentUtterance())
 {
+    connect(&player, &AudioPlaybackServicing::currentUtteranceChanged, this,
+        [this, &player] { setText(player.currentUtterance()); });
 }
 
 PlaybackUtterance::~PlaybackUtterance() = default;
@@ -28,19 +25,6 @@ void PlaybackUtterance::setText(const std::optional<QString> &text)
         return;
     m_text = text;
     Q_EMIT currentChanged();
-}
-
-void PlaybackUtterance::install(PlaybackUtterance *instance)
-{
-    g_installed = instance;
-}
-
-PlaybackUtterance *PlaybackUtterance::create(QQmlEngine *, QJSEngine *)
-{
-    Q_ASSERT_X(g_installed, "PlaybackUtterance", "installed before the first QML load");
-    // The owner keeps it: QML must not delete it with the engine.
-    QQmlEngine::setObjectOwnership(g_installed, QQmlEngine::CppOwnership);
-    return g_installed;
 }
 
 } // namespace lexo

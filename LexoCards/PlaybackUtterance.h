@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LexoDesignSystem/RootOwnedSingleton.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -7,15 +9,14 @@
 
 #include <optional>
 
-class QJSEngine;
-class QQmlEngine;
-
 namespace lexo {
 
+class AudioPlaybackServicing;
+
 // The text the shared pronunciation player speaks right now, for labels that light up while their
-// text plays. The composition root owns the one instance and keeps it equal to the player's current
-// utterance; QML reaches it as a singleton.
-class PlaybackUtterance : public QObject {
+// text plays: equal to the player's current utterance from construction on. The composition root
+// owns the one instance and installs it; QML reaches it as a singleton.
+class PlaybackUtterance : public QObject, public RootOwnedSingleton<PlaybackUtterance> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -23,21 +24,19 @@ class PlaybackUtterance : public QObject {
     Q_PROPERTY(QVariant current READ current NOTIFY currentChanged)
 
 public:
-    explicit PlaybackUtterance(QObject *parent = nullptr);
+    // The player must outlive this object.
+    explicit PlaybackUtterance(const AudioPlaybackServicing &player, QObject *parent = nullptr);
     ~PlaybackUtterance() override;
 
     [[nodiscard]] QVariant current() const;
     [[nodiscard]] const std::optional<QString> &text() const { return m_text; }
-    void setText(const std::optional<QString> &text);
-
-    // The instance QML gets; set by its owner before the first QML load, cleared when it goes.
-    static void install(PlaybackUtterance *instance);
-    static PlaybackUtterance *create(QQmlEngine *, QJSEngine *);
 
 Q_SIGNALS:
     void currentChanged();
 
 private:
+    void setText(const std::optional<QString> &text);
+
     std::optional<QString> m_text;
 };
 

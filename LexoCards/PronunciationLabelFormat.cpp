@@ -169,6 +169,9 @@ void PronunciationLabelFormat::recompute()
         break;
     }
     m_playing = isPlaying(CardValues::optionalString(m_currentUtterance), m_utterance);
+    // A signal of its own, emitted once the outputs are current: QML bindings hear a signal before
+    // any C++ slot, so outputs notified by inputChanged would be read before this ran.
+    Q_EMIT outputChanged();
 }
 
 } // namespace lexo

@@ -33,11 +33,11 @@ class PronunciationLabelFormat : public QObject {
     Q_PROPERTY(QVariant currentUtterance READ currentUtterance WRITE setCurrentUtterance NOTIFY inputChanged)
     Q_PROPERTY(QColor liaisonColor READ liaisonColor WRITE setLiaisonColor NOTIFY inputChanged)
     // "hasIPA", "unsupported" or "noData".
-    Q_PROPERTY(QString status READ status NOTIFY inputChanged)
-    Q_PROPERTY(QString badge READ badge NOTIFY inputChanged)
+    Q_PROPERTY(QString status READ status NOTIFY outputChanged)
+    Q_PROPERTY(QString badge READ badge NOTIFY outputChanged)
     Q_PROPERTY(QString hint READ hint CONSTANT)
-    Q_PROPERTY(QString html READ html NOTIFY inputChanged)
-    Q_PROPERTY(bool playing READ playing NOTIFY inputChanged)
+    Q_PROPERTY(QString html READ html NOTIFY outputChanged)
+    Q_PROPERTY(bool playing READ playing NOTIFY outputChanged)
 
 public:
     explicit PronunciationLabelFormat(QObject *parent = nullptr);
@@ -73,6 +73,7 @@ public:
 
 Q_SIGNALS:
     void inputChanged();
+    void outputChanged();
 
 private:
     void recompute();

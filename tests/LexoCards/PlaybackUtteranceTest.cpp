@@ -1,5 +1,7 @@
 #include "LexoCards/PlaybackUtterance.h"
 
+#include "support/fakes/FakeAudioPlayback.h"
+
 #include <QQmlEngine>
 
 #include <gtest/gtest.h>
@@ -11,23 +13,33 @@ namespace {
 
 TEST(PlaybackUtterance, QmlGetsTheInstalledObjectAndNeverOwnsIt)
 {
-    PlaybackUtterance utterance;
+    test::FakeAudioPlayback player;
+    PlaybackUtterance utterance(player);
     PlaybackUtterance::install(&utterance);
     {
         QQmlEngine engine;
         EXPECT_EQ(PlaybackUtterance::create(&engine, &engine), &utterance);
         EXPECT_EQ(QQmlEngine::objectOwnership(&utterance), QQmlEngine::CppOwnership);
     }
+    PlaybackUtterance::install(nullptr);
+}
+
+TEST(PlaybackUtterance, FollowsThePlayerFromLoadingToIdle)
+{
+    test::FakeAudioPlayback player;
+    player.speak(u"apple"_s);
+    PlaybackUtterance utterance(player);
+    EXPECT_EQ(utterance.current(), QVariant(u"apple"_s)); // taken at once, not at the next change
+
     int changes = 0;
     QObject::connect(&utterance, &PlaybackUtterance::currentChanged, [&changes] { ++changes; });
-    EXPECT_FALSE(utterance.current().isValid()); // idle
-    utterance.setText(u""_s);
+    player.play();
+    EXPECT_EQ(utterance.current(), QVariant(u"apple"_s));
+    player.speak(u""_s);
     EXPECT_EQ(utterance.current(), QVariant(u""_s)); // an empty text is not idle
-    utterance.setText(u""_s);
-    utterance.setText(std::nullopt);
+    player.finish();
     EXPECT_FALSE(utterance.current().isValid());
     EXPECT_EQ(changes, 2);
-    PlaybackUtterance::install(nullptr);
 }
 
 } // namespace

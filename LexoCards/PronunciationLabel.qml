@@ -1,0 +1,87 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Cards
+
+// The phonetics of a headword in the accent chosen for speech, as a capsule starting with the
+// accent badge (美, 英, 澳, 印); the hint where that accent has no standard transcription; nothing
+// (and no space) where there is no pronunciation. Lit while the shared player speaks `utterance`.
+// A click emits `speak`; the label never plays by itself.
+Item {
+    id: root
+
+    // The backend's pronunciation: a string, an object of strings by accent, or undefined.
+    property var value: undefined
+    required property string utterance
+    // A list of {word, stressed}, or undefined.
+    property var stress: undefined
+    // A list of {word, ipaUS, ipaGB, linkUS, linkGB, stressed}, or undefined.
+    property var sentenceTokens: undefined
+
+    // Whether anything is drawn.
+    readonly property bool shown: format.status !== "noData"
+
+    signal speak
+
+    visible: root.shown
+    implicitWidth: root.shown ? capsule.implicitWidth : 0
+    implicitHeight: root.shown ? capsule.implicitHeight : 0
+
+    PronunciationLabelFormat {
+        id: format
+
+        accentRaw: AudioAccentSetting.raw
+        value: root.value
+        utterance: root.utterance
+        stress: root.stress
+        sentenceTokens: root.sentenceTokens
+        currentUtterance: PlaybackUtterance.current
+        liaisonColor: LexoColor.liaison
+    }
+
+    IPACapsule {
+        id: capsule
+
+        objectName: "pronunciationCapsule"
+        playing: format.playing
+        onClicked: root.speak()
+
+        Row {
+            spacing: LexoSpacing.xxs
+
+            Text {
+                objectName: "accentBadge"
+                anchors.verticalCenter: parent.verticalCenter
+                text: format.badge
+                textFormat: Text.PlainText
+                color: LexoColor.onSurfaceVariant
+                opacity: LexoState.mutedOpacity
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+            }
+
+            Text {
+                objectName: "phonetics"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: format.status === "hasIPA"
+                // Rich text built from escaped runs.
+                text: format.html
+                textFormat: Text.RichText
+                color: LexoColor.onSurfaceVariant
+                font.pixelSize: 13
+            }
+
+            Text {
+                objectName: "unsupportedHint"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: format.status === "unsupported"
+                text: format.hint
+                textFormat: Text.PlainText
+                color: LexoColor.onSurfaceVariant
+                opacity: 0.55
+                font.pixelSize: 13
+                font.italic: true
+            }
+        }
+    }
+}

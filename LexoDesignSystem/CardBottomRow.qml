@@ -1,0 +1,188 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Lexo.DesignSystem
+
+// A card's bottom row: its tag chips or, without chips, the frequency badge (with an explanation
+// popover when it has both texts) and the scenario tag; at the trailing end the expand chevron.
+// A click anywhere on the row (its 16 top padding included) that no chip or badge takes toggles;
+// from the keyboard the row itself takes the focus and Space, Return or Enter toggle.
+Item {
+    id: root
+
+    // A list of {label, tone}.
+    property var tagChips: []
+    // Strings, or undefined when absent.
+    property var frequencyLabel: undefined
+    property var scenario: undefined
+    property var freqInfoTitle: undefined
+    property var freqInfoBody: undefined
+    property bool isExpanded: false
+    // Whether the card offers toggling (a chevron and a row that takes clicks) and tag explanations
+    // (chips that are buttons).
+    property bool toggleable: false
+    property bool tagChipsTappable: false
+
+    readonly property bool hasChips: root.tagChips !== undefined && root.tagChips !== null && root.tagChips.length > 0
+    readonly property bool hasFreqInfo: typeof root.freqInfoTitle === "string" && typeof root.freqInfoBody === "string"
+
+    signal toggle
+    signal tagChipTap
+
+    implicitHeight: row.implicitHeight + LexoSpacing.md
+    implicitWidth: row.implicitWidth
+    activeFocusOnTab: root.toggleable
+    Accessible.role: Accessible.Button
+    Accessible.name: root.isExpanded ? "收起" : "展开"
+    Accessible.onPressAction: {
+        if (root.toggleable)
+            root.toggle();
+    }
+    Keys.onSpacePressed: event => root.keyToggle(event)
+    Keys.onReturnPressed: event => root.keyToggle(event)
+    Keys.onEnterPressed: event => root.keyToggle(event)
+
+    function keyToggle(event: KeyEvent) {
+        if (!root.toggleable || event.isAutoRepeat)
+            return;
+        event.accepted = true;
+        root.toggle();
+    }
+
+    MouseArea {
+        objectName: "toggleArea"
+        anchors.fill: parent
+        enabled: root.toggleable
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.toggle()
+    }
+
+    Rectangle {
+        objectName: "rowFocusRing"
+        x: -LexoSpacing.xxs
+        y: LexoSpacing.md - LexoSpacing.xxs
+        width: root.width + 2 * LexoSpacing.xxs
+        height: row.height + 2 * LexoSpacing.xxs
+        visible: root.activeFocus
+        radius: LexoRadius.xs
+        color: "transparent"
+        border.width: LexoState.focusBorderWidth
+        border.color: LexoColor.primary
+    }
+
+    RowLayout {
+        id: row
+
+        y: LexoSpacing.md
+        width: root.width
+        spacing: 6
+
+        Repeater {
+            model: root.hasChips ? root.tagChips : []
+
+            delegate: LexoPressable {
+                id: chip
+
+                required property var modelData
+                required property int index
+
+                objectName: "tagChip" + chip.index
+                Layout.alignment: Qt.AlignVCenter
+                enabled: root.tagChipsTappable
+                implicitWidth: chipTag.width
+                implicitHeight: chipTag.height
+                focusRadius: chipTag.radius
+                Accessible.name: chipTag.label
+                ToolTip.visible: root.tagChipsTappable && chip.hovered
+                ToolTip.text: "查看标签说明 · 调优先级"
+                ToolTip.delay: 500
+                onClicked: root.tagChipTap()
+
+                LexoTag {
+                    id: chipTag
+
+                    label: String(chip.modelData.label)
+                    tone: String(chip.modelData.tone)
+                }
+            }
+        }
+
+        LexoPressable {
+            id: badge
+
+            objectName: "frequencyBadge"
+            Layout.alignment: Qt.AlignVCenter
+            visible: !root.hasChips && typeof root.frequencyLabel === "string"
+            enabled: root.hasFreqInfo
+            implicitWidth: badgeTag.width
+            implicitHeight: badgeTag.height
+            focusRadius: badgeTag.radius
+            Accessible.name: badgeTag.label
+            ToolTip.visible: root.hasFreqInfo && badge.hovered && !popover.opened
+            ToolTip.text: root.hasFreqInfo ? root.freqInfoTitle : ""
+            ToolTip.delay: 500
+            onClicked: popover.open()
+
+            LexoTag {
+                id: badgeTag
+
+                label: typeof root.frequencyLabel === "string" ? root.frequencyLabel : ""
+                tone: "neutral"
+            }
+
+            LexoPopover {
+                id: popover
+
+                objectName: "frequencyPopover"
+                anchorItem: badge
+                width: 300
+                padding: LexoSpacing.md
+
+                contentItem: Column {
+                    spacing: LexoSpacing.xs
+
+                    LexoText {
+                        objectName: "frequencyTitle"
+                        width: parent.width
+                        text: root.hasFreqInfo ? root.freqInfoTitle : ""
+                        textStyle: LexoTextStyle.bodyStrong
+                        color: LexoColor.onSurface
+                        wrapMode: Text.Wrap
+                    }
+
+                    LexoText {
+                        objectName: "frequencyBody"
+                        width: parent.width
+                        text: root.hasFreqInfo ? root.freqInfoBody : ""
+                        textStyle: LexoTextStyle.caption
+                        color: LexoColor.onSurfaceVariant
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+        }
+
+        LexoTag {
+            objectName: "scenarioTag"
+            Layout.alignment: Qt.AlignVCenter
+            visible: !root.hasChips && typeof root.scenario === "string"
+            label: typeof root.scenario === "string" ? root.scenario : ""
+            tone: "accent"
+        }
+
+        Item {
+            Layout.fillWidth: true
+        }
+
+        LexoSymbol {
+            objectName: "chevron"
+            Layout.alignment: Qt.AlignVCenter
+            visible: root.toggleable
+            symbol: "chevron.down"
+            size: 16
+            color: LexoColor.mutedText
+            rotation: root.isExpanded ? 180 : 0
+        }
+    }
+}

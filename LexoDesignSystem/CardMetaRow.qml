@@ -1,0 +1,138 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Lexo.DesignSystem
+
+// A card's top row: the capture time; at the trailing end the delete control (shown while the
+// pointer is over the card), the library status and the save toggle.
+RowLayout {
+    id: root
+
+    required property string time
+    property bool isSaved: false
+    // Strings, or undefined when absent.
+    property var savedGroupName: undefined
+    property var alreadyInLibraryGroupName: undefined
+    // The pointer is over the whole card (tracked by the caller).
+    property bool isHovered: false
+    // Whether the card offers deleting (a delete control) and moving to another group.
+    property bool deletable: false
+    property bool groupChangeable: false
+
+    signal save
+    signal unsave
+    signal changeGroup
+    signal deleteCard
+
+    spacing: 6
+
+    LexoText {
+        objectName: "metaTime"
+        Layout.alignment: Qt.AlignVCenter
+        text: root.time
+        textStyle: LexoTextStyle.caption
+        color: LexoColor.mutedText
+    }
+
+    Item {
+        Layout.fillWidth: true
+        Layout.minimumHeight: 28
+    }
+
+    // Hidden, it keeps its 28 × 28 place so that nothing shifts when the pointer enters the card,
+    // and it takes neither clicks nor focus: Space on an invisible control would delete the card.
+    Item {
+        objectName: "deleteControl"
+        visible: root.deletable
+        Layout.preferredWidth: 28
+        Layout.preferredHeight: 28
+        Layout.alignment: Qt.AlignVCenter
+        opacity: root.isHovered ? 1 : 0
+
+        Behavior on opacity {
+            enabled: LexoMotion.instant !== null
+
+            NumberAnimation {
+                duration: LexoMotion.instant ? LexoMotion.instant.durationMs : 0
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: LexoMotion.instant ? LexoMotion.instant.bezierCurve : [0.2, 0, 0, 1, 1, 1]
+            }
+        }
+
+        LexoPressable {
+            id: trash
+
+            objectName: "deleteButton"
+            anchors.fill: parent
+            enabled: root.isHovered
+            activeFocusOnTab: root.isHovered
+            Accessible.name: "删除"
+            ToolTip.visible: trash.hovered
+            ToolTip.text: "删除"
+            ToolTip.delay: 500
+            onClicked: root.deleteCard()
+
+            LexoSymbol {
+                anchors.centerIn: parent
+                symbol: "trash"
+                size: 16
+                color: trash.hovered ? LexoColor.danger : LexoColor.onSurfaceVariant
+            }
+        }
+    }
+
+    LexoTag {
+        objectName: "alreadyInLibraryTag"
+        Layout.alignment: Qt.AlignVCenter
+        visible: !root.isSaved && typeof root.alreadyInLibraryGroupName === "string" && root.alreadyInLibraryGroupName.length > 0
+        label: "已在词库"
+        tone: "neutral"
+    }
+
+    LexoPressable {
+        objectName: "savedGroupChip"
+        Layout.alignment: Qt.AlignVCenter
+        visible: root.isSaved
+        implicitWidth: groupTag.width
+        implicitHeight: groupTag.height
+        focusRadius: groupTag.radius
+        Accessible.name: groupTag.label
+        onClicked: {
+            if (root.groupChangeable)
+                root.changeGroup();
+        }
+
+        LexoTag {
+            id: groupTag
+
+            label: typeof root.savedGroupName === "string" ? root.savedGroupName : "收集箱"
+            tone: "accent"
+            trailingIcon: "chevron.down"
+        }
+    }
+
+    LexoPressable {
+        id: saveToggle
+
+        readonly property string tooltip: root.isSaved ? "已保存 · 点击取消保存" : "保存到词库"
+
+        objectName: "saveToggle"
+        implicitWidth: 28
+        implicitHeight: 28
+        Layout.alignment: Qt.AlignVCenter | Qt.AlignRight
+        Accessible.name: saveToggle.tooltip
+        ToolTip.visible: saveToggle.hovered
+        ToolTip.text: saveToggle.tooltip
+        ToolTip.delay: 500
+        onClicked: root.isSaved ? root.unsave() : root.save()
+
+        LexoSymbol {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: root.isSaved ? "bookmark.fill" : "bookmark"
+            size: 18
+            color: LexoColor.primary
+        }
+    }
+}

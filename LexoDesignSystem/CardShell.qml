@@ -1,0 +1,40 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+
+// A card's container: pads its content 16 on every side and, when "elevated", draws the card
+// surface with a soft shadow behind it ("flat" draws nothing). Content items stack in a column as
+// wide as the card's inside, `spacing` apart.
+Item {
+    id: root
+
+    property string variant: "elevated"
+    property alias spacing: body.spacing
+    default property alias content: body.data
+
+    implicitWidth: body.implicitWidth + 2 * LexoSpacing.md
+    implicitHeight: body.implicitHeight + 2 * LexoSpacing.md
+
+    LexoShadowView {
+        anchors.fill: parent
+        visible: root.variant === "elevated"
+        shadow: LexoShadow.small
+        cornerRadius: LexoRadius.lg
+    }
+
+    Rectangle {
+        objectName: "cardSurface"
+        anchors.fill: parent
+        visible: root.variant === "elevated"
+        radius: LexoRadius.lg
+        color: LexoColor.surfaceContainerLowest
+    }
+
+    Column {
+        id: body
+
+        x: LexoSpacing.md
+        y: LexoSpacing.md
+        width: root.width - 2 * LexoSpacing.md
+    }
+}

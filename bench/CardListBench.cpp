@@ -1,0 +1,86 @@
+#include "LexoCards/AudioAccentSetting.h"
+#include "LexoCards/PlaybackUtterance.h"
+#include "LexoDesignSystem/LexoFonts.h"
+#include "LexoDesignSystem/LexoIcon.h"
+#include "LexoDesignSystem/LexoMotion.h"
+#include "LexoPlatform/SettingsUserDefaults.h"
+#include "support/FakeAccessibilitySettings.h"
+#include "support/TempFolder.h"
+#include "support/fakes/FakeAudioPlayback.h"
+
+#include <QElapsedTimer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// Scrolls a list of 1,000 delegates (full word cards or plain texts with the same strings) from
+// top to bottom four rows at a time, each step laid out and drawn; returns the milliseconds taken.
+double scrollThrough(bool full)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    lexo::LexoIcon::installProvider(engine);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/bench/qml/CardList.qml")));
+    std::unique_ptr<QObject> object(component.createWithInitialProperties({ { QStringLiteral("full"), full } }));
+    auto *list = qobject_cast<QQuickItem *>(object.get());
+    if (!list) {
+        qFatal("CardList.qml did not load: %s", qPrintable(component.errorString()));
+    }
+    QQuickWindow window;
+    window.resize(420, 800);
+    list->setParentItem(window.contentItem());
+    window.show();
+    (void)window.grabWindow();
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int index = 0; index < 1000; index += 4) {
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1)); // Beginning
+        (void)window.grabWindow();
+    }
+    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    list->setParentItem(nullptr);
+    return elapsed;
+}
+
+// Both lists in one run, so that the ratio compares like with like on the same machine state.
+void BM_CardListFullAgainstPlain(benchmark::State &state)
+{
+    lexo::LexoFonts::install();
+    lexo::test::FakeAccessibilitySettings accessibility;
+    lexo::LexoMotion motion(accessibility);
+    lexo::LexoMotion::install(&motion);
+    lexo::test::FakeAudioPlayback player;
+    lexo::PlaybackUtterance utterance(player);
+    lexo::PlaybackUtterance::install(&utterance);
+    lexo::test::TempSettings settings;
+    lexo::SettingsUserDefaults defaults(settings.settings());
+    lexo::AudioAccentSetting accent(defaults);
+    lexo::AudioAccentSetting::install(&accent);
+
+    double plainMs = 0;
+    double fullMs = 0;
+    for (auto _ : state) {
+        plainMs += scrollThrough(false);
+        fullMs += scrollThrough(true);
+    }
+    const double runs = double(state.iterations());
+    state.counters["plain_ms"] = plainMs / runs;
+    state.counters["full_ms"] = fullMs / runs;
+    state.counters["ratio"] = fullMs / std::max(plainMs, 1e-3);
+
+    lexo::AudioAccentSetting::install(nullptr);
+    lexo::PlaybackUtterance::install(nullptr);
+    lexo::LexoMotion::install(nullptr);
+}
+
+} // namespace
+
+BENCHMARK(BM_CardListFullAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
