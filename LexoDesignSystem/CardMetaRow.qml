@@ -65,6 +65,8 @@ RowLayout {
 
             objectName: "deleteButton"
             anchors.fill: parent
+            implicitWidth: 28
+            implicitHeight: 28
             enabled: root.isHovered
             activeFocusOnTab: root.isHovered
             Accessible.name: "删除"

@@ -170,6 +170,24 @@ TEST_F(WordCardTest, LightsOnlyWhileThePlayerSpeaksTheSameText)
     ASSERT_TRUE(test::waitFor([&] { return qFuzzyCompare(fill(), 0.14); })); // but does when it plays
 }
 
+// The fill fades in and out with motion, and jumps under reduced motion.
+TEST_F(WordCardTest, FillFadesUnlessMotionIsReduced)
+{
+    load();
+    player.speak(u"apple"_s);
+    EXPECT_LT(fill(), 0.14);
+    ASSERT_TRUE(test::waitFor([&] { return qFuzzyCompare(fill(), 0.14); }));
+    player.finish();
+    EXPECT_GT(fill(), 0);
+    ASSERT_TRUE(test::waitFor([&] { return fill() == 0; }));
+
+    accessibility.setReduceMotion(true);
+    player.speak(u"apple"_s);
+    EXPECT_TRUE(qFuzzyCompare(fill(), 0.14));
+    player.finish();
+    EXPECT_EQ(fill(), 0);
+}
+
 TEST_F(WordCardTest, CapsuleClickSpeaksAndTheChipExpands)
 {
     load();
@@ -185,6 +203,7 @@ TEST_F(WordCardTest, CapsuleClickSpeaksAndTheChipExpands)
     EXPECT_TRUE(root->property("expanded").toBool());
     EXPECT_EQ(root->property("speaks").toInt(), 1);
     fit();
+    ASSERT_TRUE(test::waitFor([&] { return capsule->opacity() == 1; })); // released, not dimmed
     capture(u"expanded"_s);
 
     loader.click(find("cardBottomRow"), QPointF(200, 8)); // the row collapses again
@@ -204,6 +223,9 @@ TEST_F(WordCardTest, EveryControlIsReachedByKeyboard)
     EXPECT_EQ(tab(), u"pronunciationCapsule"_s);
     QTest::keyClick(loader.window(), Qt::Key_Return);
     EXPECT_EQ(root->property("speaks").toInt(), 1);
+    ASSERT_TRUE(test::waitFor([&] {
+        return find("pronunciationCapsule")->opacity() == 1 && find("saveToggle")->opacity() == 1;
+    })); // the presses have faded back
     capture(u"capsuleFocused"_s);
     EXPECT_EQ(tab(), u"showMoreButton"_s);
     QTest::keyClick(loader.window(), Qt::Key_Enter);

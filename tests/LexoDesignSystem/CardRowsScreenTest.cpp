@@ -144,6 +144,24 @@ TEST_F(CardRowsTest, HiddenDeleteControlKeepsItsPlaceAndTakesNothing)
     EXPECT_EQ(toggle->x(), toggleX);
 }
 
+// The delete control fades in over a tenth of a second, and shows at once under reduced motion.
+TEST_F(CardRowsTest, DeleteControlFadesUnlessMotionIsReduced)
+{
+    load(u"CardMetaRowHost.qml"_s, { { u"deletable"_s, true } });
+    QQuickItem *control = find("deleteControl");
+    root->setProperty("isHovered", true);
+    EXPECT_LT(control->opacity(), 1); // on its way
+    ASSERT_TRUE(test::waitFor([&] { return control->opacity() == 1; }));
+
+    root->setProperty("isHovered", false);
+    accessibility.setReduceMotion(true);
+    ASSERT_TRUE(test::waitFor([&] { return control->opacity() == 0; }));
+    root->setProperty("isHovered", true);
+    EXPECT_EQ(control->opacity(), 1);
+    root->setProperty("isHovered", false);
+    EXPECT_EQ(control->opacity(), 0);
+}
+
 // Tab walks the visible controls in reading order, Space, Return and Enter click them; the hidden
 // delete control is never in the chain.
 TEST_F(CardRowsTest, MetaRowControlsAreReachedByKeyboard)
@@ -156,6 +174,7 @@ TEST_F(CardRowsTest, MetaRowControlsAreReachedByKeyboard)
     EXPECT_EQ(count("groupChanges"), 1);
     EXPECT_EQ(tab(), u"saveToggle"_s);
     EXPECT_TRUE(find("saveToggle")->findChild<QQuickItem *>(u"focusRing"_s)->isVisible());
+    ASSERT_TRUE(test::waitFor([&] { return find("savedGroupChip")->opacity() == 1; })); // faded back
     capture(u"saveFocused"_s);
     QTest::keyClick(loader.window(), Qt::Key_Return);
     EXPECT_EQ(count("unsaves"), 1);
@@ -279,6 +298,7 @@ TEST_F(CardRowsTest, FrequencyBadgeOpensItsExplanation)
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->property("text").toString(), u"<b>说明</b>文字"_s);
     EXPECT_EQ(body->property("textFormat").toInt(), int(Qt::PlainText));
+    ASSERT_TRUE(test::waitFor([&] { return badge->opacity() == 1; })); // the press has faded back
     capture(u"popover"_s);
 }
 

@@ -18,6 +18,8 @@ Item {
 
     CardMetaRow {
         objectName: "metaRow"
+        x: 16
+        y: 16
         width: 400
         time: "09:41"
         isSaved: root.isSaved

@@ -15,6 +15,8 @@ Item {
     readonly property string aigcName: aigc.Accessible.name
 
     Column {
+        x: 16
+        y: 16
         width: 400
         spacing: 8
 
