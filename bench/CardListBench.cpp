@@ -13,8 +13,11 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <memory>
 

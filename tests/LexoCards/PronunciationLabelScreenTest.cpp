@@ -7,6 +7,11 @@
 #include "support/WaitFor.h"
 #include "support/fakes/FakeAudioPlayback.h"
 
+#include <QByteArray>
+#include <QVariant>
+
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace lexo {

@@ -1,5 +1,8 @@
 #include "DesignSystemQmlFixture.h"
 
+#include <QFont>
+#include <QVariant>
+
 using namespace Qt::StringLiterals;
 
 namespace lexo {
