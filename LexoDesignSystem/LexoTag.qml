@@ -15,20 +15,7 @@ Rectangle {
     // The symbol name of a LexoIcon (LexoIcon.symbolName); wins over trailingSystemImage.
     property string trailingIcon: ""
 
-    readonly property color contentColor: {
-        switch (root.tone) {
-        case "accent":
-            return LexoColor.primary;
-        case "info":
-            return LexoColor.info;
-        case "success":
-            return LexoColor.success;
-        case "warning":
-            return LexoColor.warning;
-        default:
-            return LexoColor.onSurface;
-        }
-    }
+    readonly property color contentColor: root.tone === "accent" ? LexoColor.primary : root.tone === "info" ? LexoColor.info : root.tone === "success" ? LexoColor.success : root.tone === "warning" ? LexoColor.warning : LexoColor.onSurface
     readonly property color borderColor: root.tone === "accent" || root.tone === "info" || root.tone === "success" || root.tone === "warning" ? root.contentColor : LexoColor.onSurfaceVariant
 
     implicitWidth: row.implicitWidth + 20
