@@ -19,6 +19,9 @@
 
 #include <QFile>
 
+#include <exception>
+#include <utility>
+
 namespace lexo {
 
 namespace {

@@ -10,6 +10,11 @@
 #include "domain/errors/ErrorDescription.h"
 #include "domain/errors/SyncError.h"
 
+#include <QPointer>
+#include <QSet>
+
+#include <exception>
+
 namespace lexo {
 
 ErrorState CaptureViewModel::timelineErrorState() const

@@ -9,6 +9,11 @@
 #include "LexoServices/library/LibraryApiClienting.h"
 #include "domain/errors/ErrorDescription.h"
 
+#include <QPointer>
+
+#include <algorithm>
+#include <exception>
+
 namespace lexo {
 
 namespace {

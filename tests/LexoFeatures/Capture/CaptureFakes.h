@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <variant>
 
 namespace lexo::test {
