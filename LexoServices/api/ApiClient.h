@@ -35,7 +35,8 @@ class NetworkError;
 // The one HTTP client of the backend. Plain JSON calls (send and everything on it) carry identity
 // headers, recover once from a 401 (the "USER_NOT_SYNCED" self-heal, then a forced token refresh)
 // and retry transient failures twice with back-off. Streams and uploads each open their own
-// connection, with no 401 recovery and no retry, and map failing statuses with mapStatus.
+// connection, with no retry, and map failing statuses with mapStatus; a 401 still fails them, after
+// one forced token refresh so that the next request carries a fresh token.
 class ApiClient {
 public:
     // Optional AI-consent check run before streams and uploads; throws to refuse.
@@ -146,6 +147,8 @@ private:
         const QString &fileName, const QString &mimeType, const QString &fileFieldName,
         const QMap<QString, QString> &textFields, const QByteArray &accept) const;
     QCoro::Task<HttpSession::Fetched> fetchUpload(HttpRequest request, std::shared_ptr<HttpSession> session);
+    // After a stream or upload was answered 401: mints a fresh token for the next request.
+    QCoro::Task<void> forceTokenRefresh();
     QCoro::Task<LineStream> openLineStream(
         HttpRequest request, std::shared_ptr<HttpSession> session, QString path, bool logInterruption);
     [[nodiscard]] static NetworkError decodeFailure(

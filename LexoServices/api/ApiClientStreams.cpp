@@ -1,6 +1,7 @@
 // Line streams and multipart uploads: each on a connection of its own, no 401 recovery, no retry.
 #include "ApiClient.h"
 
+#include "LexoPlatform/LexoLog.h"
 #include "LexoServices/api/AuthHeaderInjecting.h"
 #include "LexoServices/api/HttpTransfer.h"
 #include "LexoServices/api/TransportError.h"
@@ -77,9 +78,20 @@ QCoro::Task<LineStream> ApiClient::openLineStream(
         throw NetworkError::invalidResponse();
     if (!response->isSuccess()) {
         const std::unique_ptr<LexoError> error = co_await streamError(response->statusCode, *transfer);
+        if (response->statusCode == 401)
+            co_await forceTokenRefresh();
         error->raise();
     }
     co_return LineStream::start(std::move(transfer), std::move(path), logInterruption);
+}
+
+QCoro::Task<void> ApiClient::forceTokenRefresh()
+{
+    // Streams and uploads are not sent again (their bodies may be large or already consumed), but the
+    // user's next try should carry a fresh token rather than the rejected one.
+    LexoLog::notice(LexoLog::auth(), u"401 on a stream or upload · force refreshing token · no retry");
+    HttpRequest scratch;
+    co_await m_headerInjector.inject(scratch, true);
 }
 
 HttpRequest ApiClient::makeMultipartRequest(const QString &path, const QByteArray &fileData, const QString &fileName,
@@ -115,8 +127,11 @@ QCoro::Task<HttpSession::Fetched> ApiClient::fetchUpload(HttpRequest request, st
     HttpSession::Fetched fetched = co_await mapTransportFailure(std::move(sending));
     if (!fetched.response)
         throw NetworkError::invalidResponse();
-    if (!fetched.response->isSuccess())
+    if (!fetched.response->isSuccess()) {
+        if (fetched.response->statusCode == 401)
+            co_await forceTokenRefresh();
         uploadError(fetched.response->statusCode, fetched.body)->raise();
+    }
     co_return fetched;
 }
 

@@ -37,7 +37,7 @@ TEST_F(ApiClientTest, StreamDeliversNonEmptyLinesWithHeaders)
     EXPECT_EQ(log.count(QStringLiteral("signpost")), 0);
 }
 
-TEST_F(ApiClientTest, FailingStreamStatusesAreMappedWithoutRetryOrRefresh)
+TEST_F(ApiClientTest, FailingStreamStatusesAreMappedWithoutRetry)
 {
     struct Case {
         int status;
@@ -64,7 +64,8 @@ TEST_F(ApiClientTest, FailingStreamStatusesAreMappedWithoutRetryOrRefresh)
         ASSERT_TRUE(error) << c.status;
         EXPECT_EQ(error->code(), c.code);
         EXPECT_EQ(local.requestCount(), 1);
-        EXPECT_EQ(fresh.forceRefreshFlags, QList<bool> { false });
+        // A 401 still fails, but the next request goes out with a freshly minted token.
+        EXPECT_EQ(fresh.forceRefreshFlags, c.status == 401 ? (QList<bool> { false, true }) : QList<bool> { false });
         EXPECT_EQ(handled, 0);
         if (c.status == 422) {
             EXPECT_EQ(dynamic_cast<const DomainError &>(*error).field(), u"q");
@@ -265,6 +266,33 @@ TEST_F(ApiClientTest, UploadStreamInterruptionIsNotLogged)
     EXPECT_EQ(collected.lines, QStringList { "one" });
     EXPECT_TRUE(errorOf<SyncError>(collected.error));
     EXPECT_EQ(log.count(QStringLiteral("NDJSON")), 0);
+}
+
+} // namespace
+} // namespace lexo
+
+namespace lexo {
+namespace {
+
+TEST_F(ApiClientTest, AnUploadAnswered401FailsAndTheNextRequestCarriesAFreshToken)
+{
+    server.enqueue(Response::json(401, "{}"));
+    const auto error = test::lexoErrorOf([&] {
+        (void)await(client.uploadMultipart(QStringLiteral("/api/vocabulary/voice-translate/stream"), "aac",
+            QStringLiteral("a.m4a"), QStringLiteral("audio/mp4"), QStringLiteral("audio"), {}));
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), QStringLiteral("auth.token_expired"));
+    EXPECT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(injector.forceRefreshFlags, (QList<bool> { false, true }));
+    EXPECT_EQ(log.count(QStringLiteral("401 on a stream or upload · force refreshing token · no retry"),
+                  QStringLiteral("lexo.auth")),
+        1);
+
+    server.enqueue(Response::stream({ "ok\n" }));
+    (void)await(collect(client.streamLines(HTTPMethod::get, streamPath)));
+    // The fake numbers its tokens: the third injection carries the third token.
+    EXPECT_EQ(server.requests().value(1).header("Authorization"), "Bearer token-3");
 }
 
 } // namespace

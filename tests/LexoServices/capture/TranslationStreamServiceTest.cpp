@@ -190,8 +190,9 @@ TEST_F(TranslationStreamServiceTest, FailuresBeforeTheReplyAreThrownByTheCall)
     const auto expired = errorOf<AuthError>([&] { (void)open(QStringLiteral("run")); });
     ASSERT_TRUE(expired);
     EXPECT_EQ(expired->kind(), AuthError::Kind::tokenExpired);
+    // Not sent again, but a fresh token is minted for the user's next try.
     EXPECT_EQ(server.requestCount(), 1);
-    EXPECT_EQ(injector.forceRefreshFlags, QList<bool> { false });
+    EXPECT_EQ(injector.forceRefreshFlags, (QList<bool> { false, true }));
     EXPECT_EQ(logCount(QStringLiteral("signpost end · quickTranslate")), 1);
 
     server.enqueue(Response::json(422, R"({"code":"INPUT_TOO_LONG","message":"太长了"})"));

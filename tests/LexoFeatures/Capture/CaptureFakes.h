@@ -1,0 +1,345 @@
+#pragma once
+
+#include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoServices/cache/CaptureCaching.h"
+#include "LexoServices/capture/CaptureSyncing.h"
+#include "LexoServices/capture/TranslationStreaming.h"
+#include "LexoServices/capture/VoiceTranslating.h"
+#include "LexoServices/library/LibraryApiClienting.h"
+#include "LexoServices/streams/AsyncQueue.h"
+#include "support/Await.h"
+#include "support/FakeEventStream.h"
+#include "support/ManualClock.h"
+#include "support/Settle.h"
+#include "support/fakes/FakeSyncEngine.h"
+#include "support/fakes/IdentityFakes.h"
+
+#include "domain/errors/NetworkError.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <variant>
+
+namespace lexo::test {
+
+using Event = QuickTranslateStreamEvent;
+
+// A call the test answers by hand: the caller waits until succeed() or fail().
+template <typename T> class HeldCall {
+public:
+    HeldCall()
+        : m_queue(AsyncQueue<Answer>::create())
+    {
+    }
+    void succeed(T value) { m_queue->push(Answer { std::move(value) }); }
+    void fail(const LexoError &error) { m_queue->push(Answer { std::shared_ptr<const LexoError>(error.clone()) }); }
+
+    QCoro::Task<T> wait() const
+    {
+        const std::shared_ptr<AsyncQueue<Answer>> queue = m_queue;
+        QCoro::Task<std::optional<Answer>> taking = AsyncQueue<Answer>::next(queue);
+        std::optional<Answer> answer = co_await std::move(taking);
+        if (auto *error = std::get_if<std::shared_ptr<const LexoError>>(&*answer))
+            (*error)->raise();
+        T value = std::get<T>(*answer);
+        co_return value;
+    }
+
+private:
+    using Answer = std::variant<T, std::shared_ptr<const LexoError>>;
+    std::shared_ptr<AsyncQueue<Answer>> m_queue;
+};
+
+inline NetworkError serverDown()
+{
+    return NetworkError::httpStatus(503, QStringLiteral("down"));
+}
+
+// One test-driven stream per query; a query listed in `openErrors` fails before its stream.
+class FakeTranslation final : public TranslationStreaming {
+public:
+    QStringList queries;
+    QList<FakeEventStream<Event>> streams;
+    std::optional<std::shared_ptr<const LexoError>> openError;
+    bool throwForeign = false;
+
+    QCoro::Task<QuickTranslateEventStream> quickTranslate(QString query) override
+    {
+        queries.append(query);
+        if (throwForeign)
+            throw std::runtime_error("socket reset");
+        if (openError)
+            (*openError)->raise();
+        const FakeEventStream<Event> fake;
+        streams.append(fake);
+        co_return fake.stream();
+    }
+};
+
+class FakeVoice final : public VoiceTranslating {
+public:
+    QList<QUrl> files;
+    QList<FakeEventStream<Event>> streams;
+
+    QCoro::Task<QuickTranslateEventStream> voiceTranslate(QUrl fileURL) override
+    {
+        files.append(fileURL);
+        const FakeEventStream<Event> fake;
+        streams.append(fake);
+        co_return fake.stream();
+    }
+};
+
+// The backend timeline: answers at once from the scripted values, or holds calls for the test.
+class FakeCaptureSync final : public CaptureSyncing {
+public:
+    struct Patch {
+        QString id;
+        std::optional<QString> groupID;
+        std::optional<QString> groupName;
+        std::optional<QString> unitID;
+        friend bool operator==(const Patch &, const Patch &) = default;
+    };
+
+    QList<CaptureTurnWire> timeline;
+    std::optional<std::shared_ptr<const LexoError>> fetchError;
+    bool foreignFetchError = false;
+    bool holdFetches = false;
+    QList<HeldCall<QList<CaptureTurnWire>>> heldFetches;
+    QList<qint64> fetchLimits;
+
+    QList<CaptureTurnUpsertPayload> upserts;
+    std::optional<std::shared_ptr<const LexoError>> upsertError;
+    bool holdUpserts = false;
+    QList<HeldCall<bool>> heldUpserts;
+
+    QStringList deletes;
+    std::optional<std::shared_ptr<const LexoError>> deleteError;
+
+    bool holdPatches = false;
+    QList<Patch> patchesStarted;
+    QList<Patch> patchesDone;
+    QList<HeldCall<bool>> heldPatches;
+
+    QCoro::Task<QList<CaptureTurnWire>> fetchTimeline(qint64 limit) override
+    {
+        fetchLimits.append(limit);
+        if (holdFetches) {
+            const HeldCall<QList<CaptureTurnWire>> call;
+            heldFetches.append(call);
+            QCoro::Task<QList<CaptureTurnWire>> waiting = call.wait();
+            co_return co_await std::move(waiting);
+        }
+        if (foreignFetchError)
+            throw std::runtime_error("broken pipe");
+        if (fetchError)
+            (*fetchError)->raise();
+        QList<CaptureTurnWire> turns = timeline;
+        co_return turns;
+    }
+    QCoro::Task<void> upsertTurn(CaptureTurnUpsertPayload turn) override
+    {
+        upserts.append(turn);
+        if (holdUpserts) {
+            const HeldCall<bool> call;
+            heldUpserts.append(call);
+            QCoro::Task<bool> waiting = call.wait();
+            (void)co_await std::move(waiting);
+            co_return;
+        }
+        if (upsertError)
+            (*upsertError)->raise();
+    }
+    QCoro::Task<void> deleteTurn(QString id) override
+    {
+        deletes.append(id);
+        if (deleteError)
+            (*deleteError)->raise();
+        co_return;
+    }
+    QCoro::Task<void> patchTurnSaved(QString id, std::optional<QString> savedGroupId,
+        std::optional<QString> savedGroupName, std::optional<QString> savedUnitId) override
+    {
+        const Patch patch { id, savedGroupId, savedGroupName, savedUnitId };
+        patchesStarted.append(patch);
+        if (holdPatches) {
+            const HeldCall<bool> call;
+            heldPatches.append(call);
+            QCoro::Task<bool> waiting = call.wait();
+            (void)co_await std::move(waiting);
+        }
+        patchesDone.append(patch);
+    }
+};
+
+// The library's add and remove calls; everything else is not used by the capture screen.
+class FakeLibrary final : public LibraryApiClienting {
+public:
+    struct Call {
+        QString op;
+        QString groupID;
+        QString unitID;
+        friend bool operator==(const Call &, const Call &) = default;
+    };
+    QList<Call> calls;
+    std::optional<std::shared_ptr<const LexoError>> addError;
+    std::optional<std::shared_ptr<const LexoError>> deleteError;
+
+    QCoro::Task<AddWordResponse> addWord(QString groupId, QString unitId) override
+    {
+        calls.append({ QStringLiteral("add"), groupId, unitId });
+        if (addError)
+            (*addError)->raise();
+        co_return AddWordResponse {};
+    }
+    QCoro::Task<DeleteWordResponse> deleteWord(QString groupId, QString wordId) override
+    {
+        calls.append({ QStringLiteral("delete"), groupId, wordId });
+        if (deleteError)
+            (*deleteError)->raise();
+        co_return DeleteWordResponse {};
+    }
+
+    QCoro::Task<QList<LibraryGroupResponse>> fetchGroups(std::optional<QDateTime>) override { unused(); }
+    QCoro::Task<QList<LibraryWordResponse>> fetchWords(QString) override { unused(); }
+    QCoro::Task<LibraryGroupResponse> createGroup(
+        QString, std::optional<QString>, std::optional<QString>, std::optional<QString>, bool) override
+    {
+        unused();
+    }
+    QCoro::Task<LibraryGroupResponse> updateGroup(
+        QString, std::optional<QString>, std::optional<QString>, std::optional<QString>, std::optional<double>) override
+    {
+        unused();
+    }
+    QCoro::Task<void> deleteGroup(QString) override { unused(); }
+    QCoro::Task<BatchMoveResponse> moveWords(QList<QString>, QString) override { unused(); }
+    QCoro::Task<BatchRemoveResponse> removeWords(QString, QList<QString>) override { unused(); }
+    QCoro::Task<ShareLibraryResult> createShare(QString, std::optional<qint64>) override { unused(); }
+    QCoro::Task<SharePreviewResult> previewShare(QString) override { unused(); }
+    QCoro::Task<ShareImportResult> importShare(QString) override { unused(); }
+    QCoro::Task<ShareMineResult> fetchMyShares() override { unused(); }
+    QCoro::Task<void> revokeShare(QString) override { unused(); }
+
+private:
+    [[noreturn]] static void unused() { throw std::logic_error("not used by the capture screen"); }
+};
+
+// The local cache in memory, with every operation logged; reads can be held.
+class FakeCaptureCache final : public CaptureCaching {
+public:
+    QList<CaptureTurnWire> rows;
+    QStringList operations;
+    bool holdReads = false;
+    QList<HeldCall<bool>> heldReads;
+    bool holdWrites = false;
+    QList<HeldCall<bool>> heldWrites;
+
+    QCoro::Task<QList<CaptureTurnWire>> cachedTurns() override
+    {
+        operations.append(QStringLiteral("read"));
+        if (holdReads) {
+            const HeldCall<bool> call;
+            heldReads.append(call);
+            QCoro::Task<bool> waiting = call.wait();
+            (void)co_await std::move(waiting);
+        }
+        QList<CaptureTurnWire> turns = rows;
+        co_return turns;
+    }
+    QCoro::Task<> replaceTurns(QList<CaptureTurnWire> turns) override
+    {
+        QCoro::Task<> holding = hold();
+        co_await std::move(holding);
+        operations.append(QStringLiteral("replace:%1").arg(turns.size()));
+        rows = turns;
+    }
+    QCoro::Task<> clear() override
+    {
+        QCoro::Task<> holding = hold();
+        co_await std::move(holding);
+        operations.append(QStringLiteral("clear"));
+        rows.clear();
+    }
+
+private:
+    QCoro::Task<> hold()
+    {
+        if (!holdWrites)
+            co_return;
+        const HeldCall<bool> call;
+        heldWrites.append(call);
+        QCoro::Task<bool> waiting = call.wait();
+        (void)co_await std::move(waiting);
+    }
+};
+
+// Every collaborator as a fake, and the model over them.
+struct CaptureRig {
+    FakeTranslation translation;
+    FakeCaptureSync sync;
+    FakeLibrary library;
+    FakeVoice voice;
+    FakeSyncEngine syncEngine;
+    FakeCaptureCache cache;
+    FakeCrashReporter reporter;
+    ManualClock clock;
+    FeedbackCenter feedback { clock };
+    std::unique_ptr<CaptureViewModel> model;
+
+    struct Options {
+        bool captureSync = true;
+        bool library = true;
+        bool voice = true;
+        bool feedback = true;
+        bool cache = true;
+    };
+
+    CaptureRig()
+        : CaptureRig(Options {})
+    {
+    }
+    explicit CaptureRig(Options options)
+    {
+        model = std::make_unique<CaptureViewModel>(translation, options.captureSync ? &sync : nullptr, nullptr,
+            options.library ? &library : nullptr, options.voice ? &voice : nullptr, &syncEngine,
+            options.feedback ? &feedback : nullptr, options.cache ? &cache : nullptr, reporter, clock);
+    }
+
+    CaptureViewModel &vm() { return *model; }
+};
+
+inline TranslateResult result(const QString &word, const QString &translation = QStringLiteral("译"))
+{
+    TranslateResult value;
+    value.word = word;
+    value.content = word;
+    value.translation = translation;
+    return value;
+}
+
+inline CaptureTurnWire wire(const QString &clientId, double clientCreatedAt, const QString &word = QStringLiteral("w"))
+{
+    CaptureTurnWire turn;
+    turn.id = QStringLiteral("srv-") + clientId;
+    turn.clientId = clientId;
+    turn.clientCreatedAt = clientCreatedAt;
+    turn.word = word;
+    turn.translation = QStringLiteral("译");
+    turn.synced = true;
+    return turn;
+}
+
+inline QStringList ids(const QList<CaptureTimelineItem> &items)
+{
+    QStringList out;
+    for (const CaptureTimelineItem &item : items)
+        out.append(item.id);
+    return out;
+}
+
+} // namespace lexo::test

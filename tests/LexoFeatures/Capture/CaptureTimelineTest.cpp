@@ -1,0 +1,422 @@
+#include "LexoFeatures/Capture/CaptureFakes.h"
+#include "LexoPlatform/MonotonicClock.h"
+#include "support/Await.h"
+#include "support/LogCapture.h"
+#include "support/WaitFor.h"
+
+#include "domain/errors/SyncError.h"
+
+#include <QAbstractItemModelTester>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+using namespace test;
+using ms = std::chrono::milliseconds;
+
+VocabularyEvent vocab(VocabularyEvent::EventType type)
+{
+    VocabularyEvent event;
+    event.type = type;
+    return event;
+}
+
+void finishTurn(CaptureRig &rig, const QString &text)
+{
+    rig.vm().setInputText(text);
+    rig.vm().submit(CaptureEntryPoint::main);
+    rig.translation.streams.last().push(Event::done(result(text)));
+    settle();
+}
+
+TEST(CaptureTimelineTest, WithoutTheTimelineServiceARestoreDoesNothing)
+{
+    CaptureRig rig(CaptureRig::Options { .captureSync = false });
+    rig.cache.rows = { wire(QStringLiteral("A"), 1) };
+    QSignalSpy errors(&rig.vm(), &CaptureViewModel::timelineErrorChanged);
+    await(rig.vm().restoreTimeline());
+    EXPECT_TRUE(rig.vm().timeline().isEmpty());
+    EXPECT_TRUE(rig.cache.operations.isEmpty());
+    EXPECT_EQ(errors.size(), 0);
+}
+
+TEST(CaptureTimelineTest, CachedTurnsShowWhileTheBackendIsDownAndTheFailureStaysSilent)
+{
+    CaptureRig rig;
+    rig.cache.rows = { wire(QStringLiteral("B"), 20), wire(QStringLiteral("A"), 10) };
+    rig.sync.fetchError = std::shared_ptr<const LexoError>(serverDown().clone());
+    QSignalSpy loading(&rig.vm(), &CaptureViewModel::isLoadingTimelineChanged);
+    await(rig.vm().restoreTimeline());
+    EXPECT_EQ(ids(rig.vm().timeline()), (QStringList { "A", "B" }));
+    EXPECT_FALSE(rig.vm().isLoadingTimeline());
+    EXPECT_EQ(loading.size(), 0);
+    EXPECT_FALSE(rig.vm().hasTimelineError());
+    EXPECT_EQ(rig.sync.fetchLimits, QList<qint64> { 50 });
+    EXPECT_EQ(rig.cache.operations, QStringList { QStringLiteral("read") });
+}
+
+TEST(CaptureTimelineTest, NothingToShowAndTheBackendDown)
+{
+    struct Case {
+        bool foreign;
+        QString code;
+    };
+    for (const Case &c : { Case { false, serverDown().code() }, Case { true, SyncError::unknown(QString()).code() } }) {
+        CaptureRig rig;
+        rig.sync.holdFetches = true;
+        QCoro::Task<> restoring = rig.vm().restoreTimeline();
+        settle();
+        EXPECT_TRUE(rig.vm().isLoadingTimeline());
+        if (c.foreign)
+            rig.sync.heldFetches.first().fail(SyncError::unknown(QStringLiteral("broken pipe")));
+        else
+            rig.sync.heldFetches.first().fail(serverDown());
+        await(std::move(restoring));
+        EXPECT_FALSE(rig.vm().isLoadingTimeline());
+        ASSERT_TRUE(rig.vm().hasTimelineError());
+        EXPECT_EQ(rig.vm().timelineError()->code(), c.code);
+    }
+    // A failure that is not an application error is kept as an unknown sync error with its text.
+    CaptureRig rig;
+    rig.sync.foreignFetchError = true;
+    await(rig.vm().restoreTimeline());
+    const auto *error = dynamic_cast<const SyncError *>(rig.vm().timelineError());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->kind(), SyncError::Kind::unknown);
+    EXPECT_TRUE(error->detail().contains(QStringLiteral("broken pipe"))) << error->detail().toStdString();
+}
+
+TEST(CaptureTimelineTest, TheServerListReplacesTheTimelineAndTheCacheInTheServerOrder)
+{
+    CaptureRig rig;
+    rig.sync.timeline
+        = { wire(QStringLiteral("late"), 30), wire(QStringLiteral("tie-1"), 20), wire(QStringLiteral("tie-2"), 20) };
+    await(rig.vm().restoreTimeline());
+    EXPECT_EQ(ids(rig.vm().timeline()), (QStringList { "tie-1", "tie-2", "late" }));
+    await(rig.vm().cacheWritesDone());
+    ASSERT_EQ(rig.cache.rows.size(), 3);
+    EXPECT_EQ(rig.cache.rows.first().clientId, QStringLiteral("late"));
+
+    rig.sync.timeline.clear();
+    await(rig.vm().restoreTimeline());
+    await(rig.vm().cacheWritesDone());
+    EXPECT_TRUE(rig.vm().timeline().isEmpty());
+    EXPECT_TRUE(rig.cache.rows.isEmpty());
+    EXPECT_EQ(rig.cache.operations.last(), QStringLiteral("replace:0"));
+}
+
+TEST(CaptureTimelineTest, AnEqualTimelineCountsARevisionWithoutRowSignals)
+{
+    CaptureRig rig;
+    rig.sync.timeline = { wire(QStringLiteral("A"), 1), wire(QStringLiteral("B"), 2) };
+    await(rig.vm().restoreTimeline());
+    const qint64 revision = rig.vm().timelineRevision();
+    QAbstractItemModelTester tester(rig.vm().timelineModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy changed(&rig.vm(), &CaptureViewModel::timelineChanged);
+    QSignalSpy rowsChanged(rig.vm().timelineModel(), &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(rig.vm().timelineModel(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(rig.vm().timelineModel(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(rig.vm().timelineModel(), &QAbstractItemModel::modelReset);
+    await(rig.vm().restoreTimeline());
+    EXPECT_EQ(rig.vm().timelineRevision(), revision + 1);
+    EXPECT_EQ(changed.size() + rowsChanged.size() + inserted.size() + removed.size() + reset.size(), 0);
+
+    // Only a saved state changes: one row reports it.
+    rig.sync.timeline[1].savedGroupName = QStringLiteral("收集箱");
+    await(rig.vm().restoreTimeline());
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(rowsChanged.size(), 1);
+    EXPECT_EQ(rowsChanged.first().first().value<QModelIndex>().row(), 1);
+    EXPECT_EQ(inserted.size() + removed.size() + reset.size(), 0);
+}
+
+TEST(CaptureTimelineTest, ATurnFinishedWhileTheCacheIsReadStaysAndIsMergedIntoTheServerList)
+{
+    CaptureRig rig;
+    rig.cache.rows = { wire(QStringLiteral("cached"), 1) };
+    rig.cache.holdReads = true;
+    rig.sync.holdUpserts = true;
+    rig.sync.holdFetches = true;
+    QCoro::Task<> restoring = rig.vm().restoreTimeline();
+    settle();
+    finishTurn(rig, QStringLiteral("fresh"));
+    const QString fresh = rig.vm().timeline().first().id;
+    rig.cache.heldReads.first().succeed(true);
+    settle();
+    EXPECT_EQ(ids(rig.vm().timeline()), QStringList { fresh });
+    EXPECT_FALSE(rig.vm().isLoadingTimeline());
+
+    // The server has not seen the new turn yet: it stays, after the older server turns.
+    rig.sync.heldFetches.first().succeed({ wire(QStringLiteral("cached"), 1) });
+    await(std::move(restoring));
+    EXPECT_EQ(ids(rig.vm().timeline()), (QStringList { QStringLiteral("cached"), fresh }));
+    await(rig.vm().cacheWritesDone());
+    ASSERT_EQ(rig.cache.rows.size(), 2);
+    EXPECT_FALSE(rig.cache.rows.last().synced);
+}
+
+TEST(CaptureTimelineTest, NothingIsLostWhenAPostFails)
+{
+    CaptureRig rig;
+    rig.clock.setWallNow(QDateTime::fromMSecsSinceEpoch(1500, Qt::UTC));
+    rig.sync.upsertError = std::shared_ptr<const LexoError>(serverDown().clone());
+    finishTurn(rig, QStringLiteral("offline"));
+    const QString id = rig.vm().timeline().first().id;
+    ASSERT_EQ(rig.sync.upserts.size(), 1);
+
+    // The next restore: the server lacks it, so it is merged back by its time and posted again.
+    rig.sync.upsertError.reset();
+    rig.sync.timeline = { wire(QStringLiteral("older"), 1000), wire(QStringLiteral("newer"), 2000) };
+    await(rig.vm().restoreTimeline());
+    EXPECT_EQ(ids(rig.vm().timeline()), (QStringList { QStringLiteral("older"), id, QStringLiteral("newer") }));
+    settle();
+    ASSERT_EQ(rig.sync.upserts.size(), 2);
+    EXPECT_EQ(rig.sync.upserts.last().clientId, id);
+    EXPECT_TRUE(rig.sync.upserts.last().synced);
+
+    // Once the server lists it, it is an ordinary turn.
+    rig.sync.timeline.insert(1, wire(id, 1500));
+    await(rig.vm().restoreTimeline());
+    EXPECT_TRUE(rig.vm().unsyncedTurnIDs().isEmpty());
+    await(rig.vm().restoreTimeline());
+    EXPECT_EQ(rig.sync.upserts.size(), 2);
+}
+
+TEST(CaptureTimelineTest, AnUnsyncedTurnInTheCacheIsPostedAfterTheNextRestoreOfANewSession)
+{
+    CaptureRig rig;
+    CaptureTurnWire unsynced = wire(QStringLiteral("LOCAL"), 5);
+    unsynced.synced = false;
+    unsynced.entryPoint = QStringLiteral("selection");
+    rig.cache.rows = { wire(QStringLiteral("S"), 1), unsynced };
+    rig.sync.timeline = { wire(QStringLiteral("S"), 1) };
+    await(rig.vm().restoreTimeline());
+    settle();
+    EXPECT_EQ(ids(rig.vm().timeline()), (QStringList { "S", "LOCAL" }));
+    ASSERT_EQ(rig.sync.upserts.size(), 1);
+    EXPECT_EQ(rig.sync.upserts.first().clientId, QStringLiteral("LOCAL"));
+    EXPECT_EQ(rig.sync.upserts.first().entryPoint, CaptureEntryPoint::selection);
+}
+
+TEST(CaptureTimelineTest, APostedTurnThatALaterFetchLacksWasDeletedElsewhere)
+{
+    CaptureRig rig;
+    finishTurn(rig, QStringLiteral("gone"));
+    ASSERT_EQ(rig.sync.upserts.size(), 1);
+    await(rig.vm().restoreTimeline());
+    EXPECT_TRUE(rig.vm().timeline().isEmpty());
+    EXPECT_EQ(rig.sync.upserts.size(), 1);
+}
+
+TEST(CaptureTimelineTest, SignOutDuringARestoreLeavesTheTimelineEmptyAndWritesNoCacheAfterTheClear)
+{
+    CaptureRig rig;
+    rig.sync.holdFetches = true;
+    QCoro::Task<> restoring = rig.vm().restoreTimeline();
+    settle();
+    ASSERT_TRUE(rig.vm().isLoadingTimeline());
+    await(rig.vm().resetForSignOut());
+    EXPECT_FALSE(rig.vm().isLoadingTimeline());
+    rig.sync.heldFetches.first().succeed({ wire(QStringLiteral("old-account"), 1) });
+    await(std::move(restoring));
+    await(rig.vm().cacheWritesDone());
+    EXPECT_TRUE(rig.vm().timeline().isEmpty());
+    EXPECT_EQ(rig.cache.operations, (QStringList { "read", "clear" }));
+}
+
+TEST(CaptureTimelineTest, SignOutWaitsForEarlierCacheWritesAndItsOwnClear)
+{
+    CaptureRig rig;
+    rig.sync.timeline = { wire(QStringLiteral("A"), 1) };
+    rig.cache.holdWrites = true;
+    await(rig.vm().restoreTimeline());
+    bool done = false;
+    const auto reset = [&]() -> QCoro::Task<> {
+        QCoro::Task<> resetting = rig.vm().resetForSignOut();
+        co_await std::move(resetting);
+        done = true;
+    };
+    QCoro::Task<> running = reset();
+    settle();
+    ASSERT_EQ(rig.cache.heldWrites.size(), 1);
+    EXPECT_FALSE(done);
+    rig.cache.heldWrites[0].succeed(true);
+    settle();
+    EXPECT_FALSE(done);
+    ASSERT_EQ(rig.cache.heldWrites.size(), 2);
+    rig.cache.heldWrites[1].succeed(true);
+    settle();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(rig.cache.operations, (QStringList { "read", "replace:1", "clear" }));
+}
+
+TEST(CaptureTimelineTest, SignOutEndsTheUndoWindowAndItsToast)
+{
+    CaptureRig rig;
+    rig.sync.timeline = { wire(QStringLiteral("A"), 1) };
+    await(rig.vm().restoreTimeline());
+    rig.vm().deleteTurn(rig.vm().timeline().first());
+    ASSERT_EQ(rig.feedback.count(), 1);
+    await(rig.vm().resetForSignOut());
+    EXPECT_EQ(rig.feedback.count(), 0);
+    EXPECT_FALSE(rig.vm().hasPendingUndo());
+    rig.clock.advance(CaptureViewModel::undoWindow);
+    EXPECT_TRUE(rig.sync.deletes.isEmpty());
+}
+
+TEST(CaptureTimelineTest, ARestoreLeavesOutTheTurnPendingDeletionAndUndoNeverDoublesIt)
+{
+    CaptureRig rig;
+    rig.sync.timeline = { wire(QStringLiteral("A"), 1), wire(QStringLiteral("B"), 2) };
+    await(rig.vm().restoreTimeline());
+    rig.vm().deleteTurn(rig.vm().timeline().first());
+    await(rig.vm().restoreTimeline());
+    EXPECT_EQ(ids(rig.vm().timeline()), QStringList { "B" });
+    rig.vm().undoDelete();
+    EXPECT_EQ(ids(rig.vm().timeline()), (QStringList { "A", "B" }));
+}
+
+TEST(CaptureTimelineTest, SavedStateIsChangedLocallyAndMirroredInOrderPerTurn)
+{
+    CaptureRig rig;
+    rig.sync.timeline = { wire(QStringLiteral("A"), 1) };
+    await(rig.vm().restoreTimeline());
+    const qint64 revision = rig.vm().timelineRevision();
+    rig.vm().updateSavedState(QStringLiteral("nowhere"), QStringLiteral("g"), QStringLiteral("n"), QStringLiteral("u"));
+    EXPECT_EQ(rig.vm().timelineRevision(), revision);
+
+    rig.sync.holdPatches = true;
+    rig.vm().mirrorSavedState(QStringLiteral("A"), QStringLiteral("g1"), QStringLiteral("一"), QStringLiteral("u"));
+    rig.vm().mirrorSavedState(QStringLiteral("A"), std::nullopt, std::nullopt, std::nullopt);
+    rig.vm().mirrorSavedState(QStringLiteral("B"), QStringLiteral("g2"), QStringLiteral("二"), QStringLiteral("v"));
+    settle();
+    // One patch per turn in flight.
+    ASSERT_EQ(rig.sync.patchesStarted.size(), 2);
+    EXPECT_EQ(rig.sync.patchesStarted[0].id, QStringLiteral("A"));
+    EXPECT_EQ(rig.sync.patchesStarted[1].id, QStringLiteral("B"));
+    rig.sync.heldPatches[0].fail(serverDown());
+    settle();
+    ASSERT_EQ(rig.sync.patchesStarted.size(), 3);
+    EXPECT_EQ(rig.sync.patchesStarted[2], (FakeCaptureSync::Patch { QStringLiteral("A"), {}, {}, {} }));
+    rig.sync.heldPatches[2].succeed(true);
+    rig.sync.heldPatches[1].succeed(true);
+    settle();
+    EXPECT_EQ(rig.sync.patchesDone.size(), 2);
+}
+
+// Live refresh, with the clock moved by hand.
+class CaptureLiveRefreshTest : public ::testing::Test {
+protected:
+    CaptureRig rig;
+
+    int fetchesAfterSettling()
+    {
+        rig.clock.advance(ms(5000));
+        return int(rig.sync.fetchLimits.size());
+    }
+};
+
+TEST_F(CaptureLiveRefreshTest, ConnectionStatesReloadOnlyAfterAReturnToConnected)
+{
+    using S = SSEConnectionState;
+    struct Case {
+        QList<S> states;
+        int reloads;
+    };
+    const QList<Case> cases {
+        { { S::connected, S::degraded, S::connected }, 1 },
+        { { S::connecting, S::connected }, 0 },
+        { { S::connected, S::disconnected, S::connecting, S::connected }, 1 },
+        { { S::connected, S::disconnected, S::connected, S::degraded, S::connected }, 2 },
+    };
+    for (const Case &c : cases) {
+        CaptureRig local;
+        local.syncEngine.setConnectionState(c.states.first());
+        local.vm().startSyncObservers();
+        settle();
+        for (qsizetype i = 1; i < c.states.size(); ++i) {
+            local.syncEngine.setConnectionState(c.states[i]);
+            settle();
+            local.clock.advance(ms(1000));
+        }
+        local.clock.advance(ms(5000));
+        EXPECT_EQ(local.sync.fetchLimits.size(), c.reloads);
+    }
+}
+
+TEST_F(CaptureLiveRefreshTest, EventsOutsideTheLibraryReloadNothingAndLogTheSkip)
+{
+    LogCapture log;
+    QLoggingCategory::setFilterRules(QStringLiteral("lexo.sync.debug=true"));
+    rig.vm().startSyncObservers();
+    rig.syncEngine.deliver(vocab(VocabularyEvent::EventType::settingsChanged));
+    settle();
+    EXPECT_EQ(fetchesAfterSettling(), 0);
+    const QList<LogCapture::Entry> lines = log.entries(QStringLiteral("lexo.sync"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.first().type, QtDebugMsg);
+    EXPECT_TRUE(lines.first().message.contains(
+        QStringLiteral("vocab event settings.changed · unrelated to timeline · skip reload")));
+    QLoggingCategory::setFilterRules(QString());
+}
+
+TEST_F(CaptureLiveRefreshTest, ABurstOfLibraryEventsReloadsOnceAfterTheLast)
+{
+    LogCapture log;
+    rig.vm().startSyncObservers();
+    rig.vm().startSyncObservers(); // the second start is ignored
+    EXPECT_EQ(rig.syncEngine.subscriberCount(), 1);
+    for (int i = 0; i < 5; ++i) {
+        rig.syncEngine.deliver(vocab(VocabularyEvent::EventType::wordUpdated));
+        settle();
+        rig.clock.advance(ms(100));
+    }
+    rig.clock.advance(ms(499));
+    EXPECT_EQ(rig.sync.fetchLimits.size(), 0);
+    rig.clock.advance(ms(1));
+    EXPECT_EQ(rig.sync.fetchLimits, QList<qint64> { 50 });
+    EXPECT_EQ(log.count(QStringLiteral("vocab event word.updated · reload timeline")), 5);
+    rig.vm().stopSyncObservers();
+    rig.syncEngine.deliver(vocab(VocabularyEvent::EventType::libraryChanged));
+    EXPECT_EQ(fetchesAfterSettling(), 1);
+}
+
+// One run on the real clock: the debounce as the user sees it.
+TEST(CaptureLiveRefreshRealTimeTest, FiveWordUpdatesATenthApartFetchOnce600msAfterTheFifth)
+{
+    FakeTranslation translation;
+    FakeCaptureSync sync;
+    FakeSyncEngine engine;
+    FakeCrashReporter reporter;
+    MonotonicClock clock;
+    CaptureViewModel model(translation, &sync, nullptr, nullptr, nullptr, &engine, nullptr, nullptr, reporter, clock);
+    model.startSyncObservers();
+    settle();
+    QElapsedTimer sinceFifth;
+    int delivered = 0;
+    QTimer ticker;
+    ticker.setInterval(100);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        engine.deliver(vocab(VocabularyEvent::EventType::wordUpdated));
+        if (++delivered == 5) {
+            sinceFifth.start();
+            ticker.stop();
+        }
+    });
+    ticker.start();
+    ASSERT_TRUE(waitFor([&] { return !sync.fetchLimits.isEmpty(); }, 5000));
+    const qint64 elapsed = sinceFifth.elapsed();
+    EXPECT_EQ(delivered, 5);
+    EXPECT_GE(elapsed, 590);
+    EXPECT_LT(elapsed, 1000);
+    EXPECT_EQ(sync.fetchLimits, QList<qint64> { 50 });
+}
+
+} // namespace
+} // namespace lexo
