@@ -1,4 +1,5 @@
 #include "DesignSystemQmlFixture.h"
+#include "QRCodeDecoding.h"
 
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
@@ -14,21 +15,6 @@ namespace lexo {
 namespace {
 
 const QString url = u"https://example.com/下载?a=1&b=2"_s;
-
-// Decodes the one QR code in `image` with zbarimg (zbar-tools), bytes as encoded.
-std::optional<QByteArray> decode(const QImage &image)
-{
-    test::TempFolder folder;
-    const QString path = folder.filePath(QStringLiteral("card.png"));
-    if (!image.save(path))
-        return std::nullopt;
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"),
-        { QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sbinary"), path });
-    if (!zbar.waitForFinished(30000) || zbar.exitCode() != 0)
-        return std::nullopt;
-    return zbar.readAllStandardOutput();
-}
 
 // The first item named `name` below `item`, through the visual tree (repeated items included).
 QQuickItem *descendant(QQuickItem *item, const QString &name)
@@ -121,7 +107,7 @@ Rectangle {
     // The whole card at size 200 is a readable code, its inset the quiet zone.
     const QImage card = grab(find("big"));
     EXPECT_EQ(card.size(), QSize(240, 240));
-    const auto decoded = decode(card);
+    const auto decoded = test::decodeQRCode(card);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(QString::fromUtf8(decoded->trimmed()), url);
     // Drawn without interpolation: every pixel of the code is black or white.

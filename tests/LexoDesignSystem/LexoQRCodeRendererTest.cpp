@@ -1,4 +1,5 @@
 #include "LexoDesignSystem/LexoQRCodeRenderer.h"
+#include "QRCodeDecoding.h"
 
 #include "support/TempFolder.h"
 
@@ -10,21 +11,6 @@
 
 namespace lexo {
 namespace {
-
-// Decodes the single QR code in `image` with zbarimg (zbar-tools), bytes as they were encoded.
-std::optional<QByteArray> decode(const QImage &image)
-{
-    test::TempFolder folder;
-    const QString path = folder.filePath(QStringLiteral("code.png"));
-    if (!image.save(path))
-        return std::nullopt;
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"),
-        { QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sbinary"), path });
-    if (!zbar.waitForFinished(30000) || zbar.exitCode() != 0)
-        return std::nullopt;
-    return zbar.readAllStandardOutput();
-}
 
 QImage withQuietZone(const QImage &code, int margin)
 {
@@ -71,7 +57,7 @@ TEST(LexoQRCodeRenderer, EncodesUtf8AsEightBitData)
         GTEST_FAIL() << "zbarimg missing: scripts/setup.sh installs zbar-tools";
     const auto image = LexoQRCodeRenderer::makeImage(url, 400);
     ASSERT_TRUE(image);
-    const auto decoded = decode(withQuietZone(*image, 4 * image->width() / 25));
+    const auto decoded = test::decodeQRCode(withQuietZone(*image, 4 * image->width() / 25));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(QString::fromUtf8(decoded->trimmed()), url);
 }
