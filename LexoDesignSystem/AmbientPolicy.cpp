@@ -1,0 +1,71 @@
+#include "LexoDesignSystem/AmbientPolicy.h"
+
+#include "LexoPlatform/SystemSignals.h"
+
+#include <QJSEngine>
+#include <QPointer>
+
+namespace lexo {
+
+namespace {
+QPointer<AmbientPolicy> g_installed;
+
+template <typename Signal> void write(AmbientPolicy *policy, bool &field, bool value, Signal changed)
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT(policy->*changed)();
+}
+} // namespace
+
+AmbientPolicy::AmbientPolicy(SystemSignals &systemSignals, std::function<bool()> increaseContrast, QObject *parent)
+    : QObject(parent)
+    , m_signals(systemSignals)
+    , m_readIncreaseContrast(std::move(increaseContrast))
+{
+    connect(&m_signals, &SystemSignals::changed, this, &AmbientPolicy::refresh);
+    refresh();
+}
+
+AmbientPolicy::~AmbientPolicy()
+{
+    if (!m_animatingLayers.isEmpty())
+        m_signals.setThermalPolling(false);
+}
+
+void AmbientPolicy::refresh()
+{
+    write(this, m_lowPowerMode, m_signals.lowPowerMode(), &AmbientPolicy::lowPowerModeChanged);
+    write(this, m_thermalThrottled, m_signals.thermalThrottled(), &AmbientPolicy::thermalThrottledChanged);
+    write(this, m_increaseContrast, m_readIncreaseContrast && m_readIncreaseContrast(), &AmbientPolicy::increaseContrastChanged);
+    write(this, m_appInactive, m_signals.appInactive(), &AmbientPolicy::appInactiveChanged);
+    write(this, m_appOccluded, m_signals.appOccluded(), &AmbientPolicy::appOccludedChanged);
+}
+
+void AmbientPolicy::setLayerAnimating(const QObject *layer, bool animating)
+{
+    const bool before = !m_animatingLayers.isEmpty();
+    if (animating)
+        m_animatingLayers.insert(layer);
+    else
+        m_animatingLayers.remove(layer);
+    const bool after = !m_animatingLayers.isEmpty();
+    if (before != after)
+        m_signals.setThermalPolling(after);
+}
+
+void AmbientPolicy::install(AmbientPolicy *policy)
+{
+    g_installed = policy;
+}
+
+AmbientPolicy *AmbientPolicy::create(QQmlEngine *, QJSEngine *)
+{
+    AmbientPolicy *policy = g_installed.data();
+    if (policy)
+        QJSEngine::setObjectOwnership(policy, QJSEngine::CppOwnership);
+    return policy;
+}
+
+} // namespace lexo

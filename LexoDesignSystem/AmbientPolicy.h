@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace lexo {
+
+class SystemSignals;
+
+// The system conditions every ambient background obeys, as five flags that change only on real
+// changes. One policy, made by the composition root, serves every background; the heat of the
+// machine is polled only while some background animates.
+class AmbientPolicy : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool lowPowerMode READ lowPowerMode NOTIFY lowPowerModeChanged)
+    Q_PROPERTY(bool thermalThrottled READ thermalThrottled NOTIFY thermalThrottledChanged)
+    Q_PROPERTY(bool appOccluded READ appOccluded NOTIFY appOccludedChanged)
+    Q_PROPERTY(bool increaseContrast READ increaseContrast NOTIFY increaseContrastChanged)
+    Q_PROPERTY(bool appInactive READ appInactive NOTIFY appInactiveChanged)
+
+public:
+    // `systemSignals` outlives the policy. `increaseContrast` reads the accessibility option; its owner
+    // calls refresh() when the option changes.
+    AmbientPolicy(SystemSignals &systemSignals, std::function<bool()> increaseContrast, QObject *parent = nullptr);
+    ~AmbientPolicy() override;
+
+    [[nodiscard]] bool lowPowerMode() const { return m_lowPowerMode; }
+    [[nodiscard]] bool thermalThrottled() const { return m_thermalThrottled; }
+    [[nodiscard]] bool appOccluded() const { return m_appOccluded; }
+    [[nodiscard]] bool increaseContrast() const { return m_increaseContrast; }
+    [[nodiscard]] bool appInactive() const { return m_appInactive; }
+
+    // Re-reads the five signals; writes (and notifies) only what changed.
+    void refresh();
+
+    // A background says whether it currently animates; the heat is polled while any does.
+    void setLayerAnimating(const QObject *layer, bool animating);
+
+    // The policy QML sees: the composition root's, installed before the first QML load.
+    static void install(AmbientPolicy *policy);
+    static AmbientPolicy *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+
+Q_SIGNALS:
+    void lowPowerModeChanged();
+    void thermalThrottledChanged();
+    void appOccludedChanged();
+    void increaseContrastChanged();
+    void appInactiveChanged();
+
+private:
+    SystemSignals &m_signals;
+    std::function<bool()> m_readIncreaseContrast;
+    QSet<const QObject *> m_animatingLayers;
+    bool m_lowPowerMode = false;
+    bool m_thermalThrottled = false;
+    bool m_appOccluded = false;
+    bool m_increaseContrast = false;
+    bool m_appInactive = false;
+};
+
+} // namespace lexo

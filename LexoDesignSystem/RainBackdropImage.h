@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QQuickPaintedItem>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+namespace lexo {
+
+// The rain's backdrop as an item: the baked, blurred image once it exists, stretched to fill; until
+// then the live drawing (or nothing, when `live` is off). The bake starts once the size has stayed
+// put for 60 ms and runs on a worker thread; a result for a size that is no longer current is dropped.
+class RainBackdropImage : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
+    Q_PROPERTY(bool baked READ baked NOTIFY bakedChanged)
+
+public:
+    static constexpr std::chrono::milliseconds settleDelay { 60 };
+
+    explicit RainBackdropImage(QQuickItem *parent = nullptr);
+
+    [[nodiscard]] bool live() const { return m_live; }
+    void setLive(bool live);
+    [[nodiscard]] bool baked() const { return !m_image.isNull(); }
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void liveChanged();
+    void bakedChanged();
+
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
+private:
+    void restartSettle();
+    void startBake();
+    void acceptBake(quint64 generation, const QImage &image);
+    [[nodiscard]] double devicePixelRatio() const;
+
+    QTimer m_settle;
+    QImage m_image;
+    quint64 m_generation = 0;
+    bool m_live = true;
+};
+
+} // namespace lexo

@@ -1,0 +1,7 @@
+import QtQuick
+import Lexo.DesignSystem
+
+// What the rain shader runs over: the baked backdrop, drawn live until the bake is ready.
+RainBackdropImage {
+    live: true
+}
