@@ -26,14 +26,13 @@ Item {
         engaged: root.engaged
         responder: root.responder
         policy: AmbientPolicy
-        // TODO(tokens): bind to LexoMotion.reduceMotion once the motion tokens are in the module.
-        reduceMotion: false
+        reduceMotion: LexoMotion.reduceMotion
     }
 
     Rectangle {
         objectName: "ambientSurface"
         anchors.fill: parent
-        color: "#FCFAF4" // TODO(tokens): LexoColor.surface
+        color: LexoColor.surface
     }
 
     Loader {
@@ -51,13 +50,12 @@ Item {
         active: root.shadersRun && ambientState.effectiveStyle !== "solid"
         sourceComponent: ambientState.effectiveStyle === "breath" ? breath : rain
 
-        // TODO(tokens): LexoMotion.ambient (absent under reduce motion) once the motion tokens land.
         Behavior on opacity {
-            enabled: !ambientState.reduceMotion
+            enabled: LexoMotion.ambient !== null
             NumberAnimation {
-                duration: 1200
+                duration: LexoMotion.ambient ? LexoMotion.ambient.durationMs : 0
                 easing.type: Easing.BezierSpline
-                easing.bezierCurve: [0.2, 0, 0, 1, 1, 1]
+                easing.bezierCurve: LexoMotion.ambient ? LexoMotion.ambient.bezierCurve : [0, 0, 1, 1, 1, 1]
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "LexoDesignSystem/AmbientPolicy.h"
 
+#include "LexoPlatform/AccessibilitySettings.h"
 #include "LexoPlatform/SystemSignals.h"
 
 #include <QJSEngine>
@@ -19,12 +20,13 @@ template <typename Signal> void write(AmbientPolicy *policy, bool &field, bool v
 }
 } // namespace
 
-AmbientPolicy::AmbientPolicy(SystemSignals &systemSignals, std::function<bool()> increaseContrast, QObject *parent)
+AmbientPolicy::AmbientPolicy(SystemSignals &systemSignals, AccessibilitySettings &accessibility, QObject *parent)
     : QObject(parent)
     , m_signals(systemSignals)
-    , m_readIncreaseContrast(std::move(increaseContrast))
+    , m_accessibility(accessibility)
 {
     connect(&m_signals, &SystemSignals::changed, this, &AmbientPolicy::refresh);
+    connect(&m_accessibility, &AccessibilitySettings::changed, this, &AmbientPolicy::refresh);
     refresh();
 }
 
@@ -38,7 +40,7 @@ void AmbientPolicy::refresh()
 {
     write(this, m_lowPowerMode, m_signals.lowPowerMode(), &AmbientPolicy::lowPowerModeChanged);
     write(this, m_thermalThrottled, m_signals.thermalThrottled(), &AmbientPolicy::thermalThrottledChanged);
-    write(this, m_increaseContrast, m_readIncreaseContrast && m_readIncreaseContrast(), &AmbientPolicy::increaseContrastChanged);
+    write(this, m_increaseContrast, m_accessibility.increaseContrast(), &AmbientPolicy::increaseContrastChanged);
     write(this, m_appInactive, m_signals.appInactive(), &AmbientPolicy::appInactiveChanged);
     write(this, m_appOccluded, m_signals.appOccluded(), &AmbientPolicy::appOccludedChanged);
 }

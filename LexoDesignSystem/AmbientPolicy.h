@@ -4,13 +4,12 @@
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
-
 class QQmlEngine;
 class QJSEngine;
 
 namespace lexo {
 
+class AccessibilitySettings;
 class SystemSignals;
 
 // The system conditions every ambient background obeys, as five flags that change only on real
@@ -27,9 +26,8 @@ class AmbientPolicy : public QObject {
     Q_PROPERTY(bool appInactive READ appInactive NOTIFY appInactiveChanged)
 
 public:
-    // `systemSignals` outlives the policy. `increaseContrast` reads the accessibility option; its owner
-    // calls refresh() when the option changes.
-    AmbientPolicy(SystemSignals &systemSignals, std::function<bool()> increaseContrast, QObject *parent = nullptr);
+    // Both sources outlive the policy.
+    AmbientPolicy(SystemSignals &systemSignals, AccessibilitySettings &accessibility, QObject *parent = nullptr);
     ~AmbientPolicy() override;
 
     [[nodiscard]] bool lowPowerMode() const { return m_lowPowerMode; }
@@ -57,7 +55,7 @@ Q_SIGNALS:
 
 private:
     SystemSignals &m_signals;
-    std::function<bool()> m_readIncreaseContrast;
+    AccessibilitySettings &m_accessibility;
     QSet<const QObject *> m_animatingLayers;
     bool m_lowPowerMode = false;
     bool m_thermalThrottled = false;

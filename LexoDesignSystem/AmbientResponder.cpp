@@ -26,8 +26,6 @@ AmbientResponder::AmbientResponder(Clock &clock, double windowScale, QObject *pa
     : QObject(parent)
     , m_clock(clock)
     , m_windowScale(windowScale)
-    , m_clockOrigin(clock.now())
-    , m_wallOriginMs(QDateTime::currentMSecsSinceEpoch())
 {
 }
 
@@ -40,7 +38,10 @@ AmbientResponder::ms AmbientResponder::now() const
 
 double AmbientResponder::ambientSeconds(ms time) const
 {
-    return double(m_wallOriginMs + (time - m_clockOrigin).count()) / 1000.0 - ambientUnixOffset;
+    // Stamps sit on the wall clock's axis, where the layers' ticks are; `time` is the monotonic
+    // instant of the same moment.
+    const qint64 wall = m_clock.wallNow().toMSecsSinceEpoch() + (time - m_clock.now()).count();
+    return double(wall) / 1000.0 - ambientUnixOffset;
 }
 
 void AmbientResponder::emit(AmbientEventKind kind)
@@ -72,8 +73,8 @@ void AmbientResponder::emit(AmbientEventKind kind)
 void AmbientResponder::armWindow(ms length)
 {
     const quint64 armed = ++m_windowGeneration;
-    windowTimer(m_clock, now() + length, QPointer<AmbientResponder>(this), &m_windowGeneration, armed,
-        [this] { endWindow(); });
+    windowTimer(
+        m_clock, now() + length, QPointer<AmbientResponder>(this), &m_windowGeneration, armed, [this] { endWindow(); });
 }
 
 void AmbientResponder::startCooldown(ms t)

@@ -60,9 +60,6 @@ private:
 
     Clock &m_clock;
     double m_windowScale;
-    // The clock's monotonic instants map onto the ambient time axis through this pair.
-    ms m_clockOrigin;
-    qint64 m_wallOriginMs;
     QList<AmbientStamp> m_stamps;
     bool m_windowActive = false;
     quint64 m_windowGeneration = 0;

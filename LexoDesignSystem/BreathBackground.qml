@@ -32,15 +32,14 @@ Item {
         property vector2d p7: timeline.points[7]
         property vector2d p8: timeline.points[8]
 
-        // TODO(tokens): the LexoColor singleton once the colour tokens are in the module.
-        property color c0: "#FCFAF4" // LexoColor.surface
-        property color c1: "#FAF6EE" // LexoColor.surfaceContainerLow
-        property color c2: "#B59478" // LexoColor.secondaryContainer
-        property color c3: "#DBE5CD" // LexoColor.accentContainer
-        property color c4: "#FCFAF4" // LexoColor.surface
-        property color c5: "#FAF6EE" // LexoColor.surfaceContainerLow
-        property color c6: "#FAF6EE" // LexoColor.surfaceContainerLow
-        property color c7: "#B5C998" // LexoColor.primaryContainer
-        property color c8: "#FCFAF4" // LexoColor.surface
+        property color c0: LexoColor.surface
+        property color c1: LexoColor.surfaceContainerLow
+        property color c2: LexoColor.secondaryContainer
+        property color c3: LexoColor.accentContainer
+        property color c4: LexoColor.surface
+        property color c5: LexoColor.surfaceContainerLow
+        property color c6: LexoColor.surfaceContainerLow
+        property color c7: LexoColor.primaryContainer
+        property color c8: LexoColor.surface
     }
 }

@@ -14,7 +14,8 @@ QVariantMap describe(const RainBlob &blob, double opacity)
         { QStringLiteral("x"), blob.x },
         { QStringLiteral("y"), blob.y },
         { QStringLiteral("r"), blob.r },
-        { QStringLiteral("inner"), QColor::fromRgbF(float(blob.red), float(blob.green), float(blob.blue), float(opacity)) },
+        { QStringLiteral("inner"),
+            QColor::fromRgbF(float(blob.red), float(blob.green), float(blob.blue), float(opacity)) },
         { QStringLiteral("outer"), QColor::fromRgbF(float(blob.red), float(blob.green), float(blob.blue), 0.0f) },
     };
 }

@@ -32,7 +32,7 @@ Item {
         anchors.fill: parent
         fragmentShader: "shaders/rainSurface.frag.qsb"
 
-        property variant source: hostTexture
+        property var source: hostTexture
         property rect layerRect: Qt.rect(0, 0, width, height)
         property real time: timeline.time
         property real intensity: timeline.intensity

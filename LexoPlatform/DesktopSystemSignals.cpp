@@ -91,7 +91,8 @@ void DesktopSystemSignals::onPortalPropertiesChanged(
 
 void DesktopSystemSignals::readPowerSaver()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, propertiesInterface, QStringLiteral("Get"));
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(portalService, portalPath, propertiesInterface, QStringLiteral("Get"));
     call << powerInterface << powerSaverProperty;
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *finished) {

@@ -32,7 +32,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
-    void onPortalPropertiesChanged(const QString &interfaceName, const QVariantMap &changed, const QStringList &invalidated);
+    void onPortalPropertiesChanged(
+        const QString &interfaceName, const QVariantMap &changed, const QStringList &invalidated);
 
 private:
     void readPowerSaver();

@@ -45,7 +45,8 @@ std::optional<qint64> firstPassiveTrip(const QDir &zone)
 bool ThermalZones::anyAtPassiveTrip(const QString &root)
 {
     const QDir dir(root);
-    const QStringList zones = dir.entryList({ QStringLiteral("thermal_zone*") }, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList zones
+        = dir.entryList({ QStringLiteral("thermal_zone*") }, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &name : zones) {
         const QDir zone(dir.filePath(name));
         const std::optional<qint64> trip = firstPassiveTrip(zone);

@@ -17,8 +17,8 @@ bool WindowOcclusion::isOccluded(const QList<Window> &windows)
 WindowOcclusion::Window WindowOcclusion::describe(const QWindow &window)
 {
     // A minimised window is shown in Qt's sense but not on screen: it counts as not visible.
-    const bool minimised = window.windowStates().testFlag(Qt::WindowMinimized)
-        || window.visibility() == QWindow::Minimized;
+    const bool minimised
+        = window.windowStates().testFlag(Qt::WindowMinimized) || window.visibility() == QWindow::Minimized;
     return Window { window.isVisible() && !minimised, window.isExposed(), minimised };
 }
 

@@ -50,31 +50,37 @@ TEST(AmbientDerivation, DecidesLayerScheduleAndOpacity)
         { "rain at rest", rain, S::rain, false, false, false, true, 1 },
         { "contrast turns rain solid", with(rain, [](In &i) { i.increaseContrast = true; }), S::solid, false, false,
             false, true, 1 },
-        { "contrast keeps an engaged breath bright", with(breath, [](In &i) {
-             i.increaseContrast = true;
-             i.engaged = true;
-         }),
+        { "contrast keeps an engaged breath bright",
+            with(breath,
+                [](In &i) {
+                    i.increaseContrast = true;
+                    i.engaged = true;
+                }),
             S::solid, false, false, true, true, 1 },
         { "reduce motion freezes and withholds stamps", with(rain, [](In &i) { i.reduceMotion = true; }), S::rain,
             false, true, true, false, 1 },
         { "engaged breath rests dimmed", with(breath, [](In &i) { i.engaged = true; }), S::breath, false, false, true,
             true, 0.5 },
-        { "engaged breath runs in a window", with(breath, [](In &i) {
-             i.engaged = true;
-             i.windowActive = true;
-         }),
+        { "engaged breath runs in a window",
+            with(breath,
+                [](In &i) {
+                    i.engaged = true;
+                    i.windowActive = true;
+                }),
             S::breath, false, false, false, true, 0.5 },
-        { "engaged breath without responder rests", with(breath, [](In &i) {
-             i.engaged = true;
-             i.hasResponder = false;
-         }),
+        { "engaged breath without responder rests",
+            with(breath,
+                [](In &i) {
+                    i.engaged = true;
+                    i.hasResponder = false;
+                }),
             S::breath, false, false, true, false, 0.5 },
-        { "engaged rain keeps running", with(rain, [](In &i) { i.engaged = true; }), S::rain, false, false, false,
-            true, 1 },
+        { "engaged rain keeps running", with(rain, [](In &i) { i.engaged = true; }), S::rain, false, false, false, true,
+            1 },
         { "low power alone throttles", with(rain, [](In &i) { i.lowPowerMode = true; }), S::rain, true, false, false,
             true, 1 },
-        { "heat throttles", with(breath, [](In &i) { i.thermalThrottled = true; }), S::breath, true, false, false,
-            true, 1 },
+        { "heat throttles", with(breath, [](In &i) { i.thermalThrottled = true; }), S::breath, true, false, false, true,
+            1 },
         { "occluded pauses", with(rain, [](In &i) { i.appOccluded = true; }), S::rain, false, false, true, true, 1 },
         { "inactive pauses", with(breath, [](In &i) { i.appInactive = true; }), S::breath, false, false, true, true,
             1 },

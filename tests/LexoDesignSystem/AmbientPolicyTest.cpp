@@ -1,9 +1,10 @@
-#include "LexoDesignSystem/AmbientBackgroundState.h"
 #include "LexoDesignSystem/AmbientPolicy.h"
+#include "LexoDesignSystem/AmbientBackgroundState.h"
 #include "LexoDesignSystem/AmbientResponder.h"
 
 #include "LexoDesignSystem/FakeSystemSignals.h"
-#include "LexoServices/sync/ManualClock.h"
+#include "support/FakeAccessibilitySettings.h"
+#include "support/ManualClock.h"
 
 #include <QSignalSpy>
 
@@ -17,14 +18,8 @@ using namespace std::chrono_literals;
 class AmbientPolicyTest : public ::testing::Test {
 protected:
     test::FakeSystemSignals system;
-    bool increaseContrast = false;
-    AmbientPolicy policy { system, [this] { return increaseContrast; } };
-
-    void setIncreaseContrast(bool on)
-    {
-        increaseContrast = on;
-        policy.refresh();
-    }
+    test::FakeAccessibilitySettings accessibility;
+    AmbientPolicy policy { system, accessibility };
 };
 
 TEST_F(AmbientPolicyTest, FlagsFollowTheirSourcesAndNotifyOnlyRealChanges)
@@ -40,8 +35,8 @@ TEST_F(AmbientPolicyTest, FlagsFollowTheirSourcesAndNotifyOnlyRealChanges)
     system.setThermal(true);
     system.setOccluded(true);
     system.setInactive(true);
-    setIncreaseContrast(true);
-    setIncreaseContrast(true);
+    accessibility.setIncreaseContrast(true);
+    accessibility.setReduceMotion(true);
 
     EXPECT_TRUE(policy.lowPowerMode());
     EXPECT_TRUE(policy.thermalThrottled());
@@ -81,7 +76,7 @@ TEST_F(AmbientPolicyTest, HeatAndLowPowerThrottleContrastForcesTheSurface)
     system.setLowPower(true);
     EXPECT_TRUE(state.throttled());
     EXPECT_EQ(derived.size(), 2) << "thermal on, off; low power adds no change";
-    setIncreaseContrast(true);
+    accessibility.setIncreaseContrast(true);
     EXPECT_EQ(state.effectiveStyle(), QStringLiteral("solid"));
     EXPECT_EQ(state.opacity(), 1.0);
 }

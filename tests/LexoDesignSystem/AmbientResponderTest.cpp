@@ -1,6 +1,6 @@
 #include "LexoDesignSystem/AmbientResponder.h"
 
-#include "LexoServices/sync/ManualClock.h"
+#include "support/ManualClock.h"
 
 #include <QSignalSpy>
 

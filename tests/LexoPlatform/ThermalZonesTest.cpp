@@ -1,5 +1,5 @@
-#include "LexoPlatform/DesktopSystemSignals.h"
 #include "LexoPlatform/ThermalZones.h"
+#include "LexoPlatform/DesktopSystemSignals.h"
 
 #include "support/TempFolder.h"
 

@@ -1,0 +1,280 @@
+#include "LexoDesignSystem/AmbientBackgroundState.h"
+#include "LexoDesignSystem/AmbientPolicy.h"
+#include "LexoDesignSystem/AmbientResponder.h"
+#include "LexoDesignSystem/AmbientTimeline.h"
+#include "LexoDesignSystem/RainBackdropImage.h"
+
+#include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoDesignSystem/FakeSystemSignals.h"
+#include "support/WaitFor.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+const QUrl viewUrl(QStringLiteral("qrc:/Lexo/DesignSystem/AmbientBackgroundView.qml"));
+
+class AmbientBackgroundViewTest : public test::DesignSystemQmlTest {
+protected:
+    AmbientBackgroundViewTest() { AmbientPolicy::install(&policy); }
+    ~AmbientBackgroundViewTest() override { AmbientPolicy::install(nullptr); }
+
+    QQuickItem *loadView(const QString &style, bool engaged = false, int width = 480, int height = 320)
+    {
+        QQuickItem *view = loader.loadItem(
+            viewUrl, { { QStringLiteral("style"), style }, { QStringLiteral("engaged"), engaged } }, width, height);
+        if (view)
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+        return view;
+    }
+    [[nodiscard]] AmbientBackgroundState *state(QQuickItem *view) const
+    {
+        return view->property("ambient").value<AmbientBackgroundState *>();
+    }
+    [[nodiscard]] AmbientTimeline *timeline() const
+    {
+        const auto timelines = loader.window()->contentItem()->findChildren<AmbientTimeline *>();
+        return timelines.isEmpty() ? nullptr : timelines.first();
+    }
+    [[nodiscard]] QQuickItem *layerItem() const
+    {
+        auto *layer = loader.window()->contentItem()->findChild<QQuickItem *>(QStringLiteral("ambientLayer"));
+        return layer && layer->property("active").toBool() ? layer : nullptr;
+    }
+    [[nodiscard]] QImage frame() const { return loader.window()->grabWindow(); }
+
+    test::FakeSystemSignals system;
+    AmbientPolicy policy { system, accessibility };
+};
+
+// Offscreen the scene graph renders in software: no shader runs, so the rain shows its backdrop
+// and the breath the plain surface, without a warning.
+TEST_F(AmbientBackgroundViewTest, WithoutShadersRainShowsItsBackdropAndBreathTheSurface)
+{
+    if (QGuiApplication::platformName() != u"offscreen")
+        GTEST_SKIP() << "the software fallback is checked on the offscreen platform";
+    struct Case {
+        QString style;
+        bool underlay;
+    };
+    for (const Case &c : { Case { QStringLiteral("rain"), true }, Case { QStringLiteral("breath"), false },
+             Case { QStringLiteral("solid"), false }, Case { QStringLiteral("unknown"), true } }) {
+        test::QmlLoader fresh;
+        QQuickItem *view = fresh.loadItem(viewUrl, { { QStringLiteral("style"), c.style } }, 300, 200);
+        ASSERT_NE(view, nullptr);
+        const auto *underlay
+            = fresh.window()->contentItem()->findChild<QQuickItem *>(QStringLiteral("ambientUnderlay"));
+        ASSERT_NE(underlay, nullptr);
+        EXPECT_EQ(underlay->property("active").toBool(), c.underlay) << c.style.toStdString();
+        const auto *layer = fresh.window()->contentItem()->findChild<QQuickItem *>(QStringLiteral("ambientLayer"));
+        EXPECT_FALSE(layer->property("active").toBool()) << c.style.toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh.window()));
+        const QImage image = fresh.window()->grabWindow();
+        ASSERT_FALSE(image.isNull());
+        // The backdrop's warm gradient is darker at the bottom than the plain surface colour.
+        EXPECT_EQ(image.pixelColor(150, 195) != image.pixelColor(150, 2), c.underlay) << c.style.toStdString();
+        if (c.style == u"rain")
+            capture(QStringLiteral("software-rain"));
+    }
+}
+
+TEST_F(AmbientBackgroundViewTest, IncreaseContrastDrawsOnlyTheSurface)
+{
+    accessibility.setIncreaseContrast(true);
+    QQuickItem *view = loadView(QStringLiteral("rain"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(state(view)->effectiveStyle(), QStringLiteral("solid"));
+    EXPECT_FALSE(find<QQuickItem>("ambientUnderlay")->property("active").toBool());
+    EXPECT_EQ(layerItem(), nullptr);
+    const QImage image = frame();
+    EXPECT_EQ(image.pixelColor(10, 10), image.pixelColor(470, 310)) << "one plain colour";
+}
+
+TEST_F(AmbientBackgroundViewTest, TakesNoInputSoClicksReachWhatLiesBehind)
+{
+    QQuickItem *view = loadView(QStringLiteral("breath"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->isEnabled());
+    const auto children = view->findChildren<QQuickItem *>();
+    for (const QQuickItem *child : children)
+        EXPECT_EQ(child->acceptedMouseButtons(), Qt::NoButton) << child->metaObject()->className();
+}
+
+TEST_F(AmbientBackgroundViewTest, ReduceMotionFreezesTheLayer)
+{
+    accessibility.setReduceMotion(true);
+    QQuickItem *view = loadView(QStringLiteral("rain"), true);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(state(view)->frozen());
+    EXPECT_TRUE(state(view)->paused());
+}
+
+// The rest needs shaders: run under Xvfb (xcb on Mesa's software GL), label "xvfb".
+class AmbientShaderTest : public AmbientBackgroundViewTest {
+protected:
+    void SetUp() override
+    {
+        AmbientBackgroundViewTest::SetUp();
+        if (QGuiApplication::platformName() != u"xcb")
+            GTEST_SKIP() << "shader layers are checked under Xvfb";
+    }
+    // Waits for `count` more ticks of the timeline.
+    bool ticks(int count = 1)
+    {
+        AmbientTimeline *line = timeline();
+        if (!line)
+            return false;
+        const int target = line->tickCount() + count;
+        return test::waitFor([&] { return line->tickCount() >= target; }, 5000);
+    }
+    // A new frame differs from `first` within a few seconds of ticks.
+    bool movesFrom(const QImage &first)
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < 6000) {
+            if (!ticks())
+                return false;
+            if (frame() != first)
+                return true;
+        }
+        return false;
+    }
+    static int differingPixels(const QImage &a, const QImage &b)
+    {
+        int count = 0;
+        for (int y = 0; y < a.height(); y += 2) {
+            for (int x = 0; x < a.width(); x += 2) {
+                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+                if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 6)
+                    ++count;
+            }
+        }
+        return count;
+    }
+};
+
+TEST_F(AmbientShaderTest, RainFallsFromTickToTick)
+{
+    ASSERT_NE(loadView(QStringLiteral("rain")), nullptr);
+    ASSERT_NE(layerItem(), nullptr);
+    ASSERT_TRUE(ticks());
+    EXPECT_TRUE(movesFrom(frame()));
+    capture(QStringLiteral("rain"));
+}
+
+TEST_F(AmbientShaderTest, BreathDriftsFromTickToTick)
+{
+    ASSERT_NE(loadView(QStringLiteral("breath")), nullptr);
+    ASSERT_NE(layerItem(), nullptr);
+    ASSERT_TRUE(ticks());
+    EXPECT_TRUE(movesFrom(frame()));
+    capture(QStringLiteral("breath"));
+}
+
+TEST_F(AmbientShaderTest, SolidIsThePlainSurface)
+{
+    ASSERT_NE(loadView(QStringLiteral("solid")), nullptr);
+    EXPECT_EQ(layerItem(), nullptr);
+    EXPECT_EQ(timeline(), nullptr);
+    capture(QStringLiteral("solid"));
+}
+
+TEST_F(AmbientShaderTest, APausedLayerKeepsItsLastFrame)
+{
+    for (const QString &style : { QStringLiteral("rain"), QStringLiteral("breath") }) {
+        test::QmlLoader fresh;
+        QQuickItem *view = fresh.loadItem(viewUrl, { { QStringLiteral("style"), style } }, 480, 320);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh.window()));
+        auto *line = fresh.window()->contentItem()->findChildren<AmbientTimeline *>().value(0);
+        ASSERT_NE(line, nullptr);
+        system.setInactive(true);
+        EXPECT_FALSE(line->running()) << style.toStdString();
+        const int ticksWhenPaused = line->tickCount();
+        const QImage still = fresh.window()->grabWindow();
+        // Other timers of the window keep running meanwhile; this one does not.
+        QElapsedTimer elapsed;
+        elapsed.start();
+        test::waitFor([&] { return elapsed.elapsed() >= 300; });
+        EXPECT_EQ(line->tickCount(), ticksWhenPaused);
+        EXPECT_EQ(fresh.window()->grabWindow(), still) << style.toStdString();
+        system.setInactive(false);
+        EXPECT_TRUE(line->running());
+    }
+}
+
+TEST_F(AmbientShaderTest, AFrozenRainIsOneStillFrame)
+{
+    accessibility.setReduceMotion(true);
+    ASSERT_NE(loadView(QStringLiteral("rain")), nullptr);
+    ASSERT_NE(layerItem(), nullptr);
+    AmbientTimeline *line = timeline();
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->running());
+    EXPECT_EQ(line->property("still").toDouble(), 1.0);
+    EXPECT_EQ(line->property("time").toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(line->property("intensity").toDouble(), 0.4688057265836211);
+    capture(QStringLiteral("rain-still"));
+}
+
+TEST_F(AmbientShaderTest, RainDiffersFromItsBareBackdrop)
+{
+    ASSERT_NE(loadView(QStringLiteral("rain")), nullptr);
+    auto *host = find<RainBackdropImage>("rainHost");
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return host->baked(); }));
+    ASSERT_TRUE(ticks(2));
+    const QImage rain = frame();
+    find<QQuickItem>("rainSurface")->setVisible(false);
+    host->setVisible(true);
+    host->setZ(10);
+    QImage bare;
+    ASSERT_TRUE(test::waitFor([&] {
+        bare = frame();
+        return bare != rain;
+    }));
+    const int differing = differingPixels(rain, bare);
+    EXPECT_GT(differing, rain.width() * rain.height() / 4 / 50) << "drops cover more than 2 % of the pane";
+}
+
+TEST_F(AmbientShaderTest, TickRatesStayWithinTheirCaps)
+{
+    struct Case {
+        QString style;
+        bool lowPower;
+        double perSecond;
+    };
+    const Case cases[] = {
+        { QStringLiteral("rain"), false, 24 },
+        { QStringLiteral("rain"), true, 8 },
+        { QStringLiteral("breath"), false, 12 },
+        { QStringLiteral("breath"), true, 4 },
+    };
+    for (const Case &c : cases) {
+        system.setLowPower(c.lowPower);
+        test::QmlLoader fresh;
+        ASSERT_NE(fresh.loadItem(viewUrl, { { QStringLiteral("style"), c.style } }, 240, 160), nullptr);
+        auto *line = fresh.window()->contentItem()->findChildren<AmbientTimeline *>().value(0);
+        ASSERT_NE(line, nullptr);
+        // Timed from one tick to the eighth (fourth when throttled) after it.
+        const int first = line->tickCount() + 1;
+        ASSERT_TRUE(test::waitFor([&] { return line->tickCount() >= first; }, 5000));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const int wanted = c.lowPower ? 4 : 8;
+        ASSERT_TRUE(test::waitFor([&] { return line->tickCount() >= first + wanted; }, 5000));
+        const double rate = wanted * 1000.0 / double(elapsed.elapsed());
+        EXPECT_LE(rate, c.perSecond * 1.05) << c.style.toStdString() << " low power " << c.lowPower;
+        EXPECT_GE(rate, c.perSecond * 0.3) << c.style.toStdString() << " low power " << c.lowPower;
+    }
+}
+
+} // namespace
+} // namespace lexo
