@@ -29,8 +29,9 @@ protected:
     {
         QQuickItem *view = loader.loadItem(
             viewUrl, { { QStringLiteral("style"), style }, { QStringLiteral("engaged"), engaged } }, width, height);
-        if (view)
+        if (view) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+        }
         return view;
     }
     [[nodiscard]] AmbientBackgroundState *state(QQuickItem *view) const
