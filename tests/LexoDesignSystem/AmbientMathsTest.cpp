@@ -54,8 +54,9 @@ TEST(AmbientPulseLevels, FollowTheKindAndAgeOfEachStamp)
         { "capped", { stamp(K::milestone, 3), stamp(K::milestone, 3.2), stamp(K::acknowledge, 1.5) }, 1.2, 1.0 },
     };
     for (const Case &c : cases) {
-        EXPECT_NEAR(BreathBackground::pulseLevel(c.stamps, t0), c.breath, 1e-12) << c.name;
-        EXPECT_NEAR(RainBackground::pulseLevel(c.stamps, t0), c.rain, 1e-12) << c.name;
+        // Stamp dates late in the 2020s keep about 1e-7 s of resolution.
+        EXPECT_NEAR(BreathBackground::pulseLevel(c.stamps, t0), c.breath, 1e-6) << c.name;
+        EXPECT_NEAR(RainBackground::pulseLevel(c.stamps, t0), c.rain, 1e-6) << c.name;
     }
     EXPECT_NEAR(RainBackground::pulseLevel({ stamp(K::milestone, 3) }, t0), 0.993, 0.0005);
 }
