@@ -75,7 +75,8 @@ TEST_F(AmbientPolicyTest, HeatAndLowPowerThrottleContrastForcesTheSurface)
     system.setThermal(false);
     system.setLowPower(true);
     EXPECT_TRUE(state.throttled());
-    EXPECT_EQ(derived.size(), 2) << "thermal on, off; low power adds no change";
+    system.ping();
+    EXPECT_EQ(derived.size(), 3) << "heat on, heat off, low power on; a ping changes nothing";
     accessibility.setIncreaseContrast(true);
     EXPECT_EQ(state.effectiveStyle(), QStringLiteral("solid"));
     EXPECT_EQ(state.opacity(), 1.0);
