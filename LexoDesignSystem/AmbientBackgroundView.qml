@@ -35,20 +35,29 @@ Item {
         color: LexoColor.surface
     }
 
-    Loader {
+    // Parts come and go through Repeaters of zero or one: Qt 6.4's Loader refuses the components
+    // of a file with bound component behaviour.
+    Item {
+        id: underlay
         objectName: "ambientUnderlay"
         anchors.fill: parent
-        active: ambientState.effectiveStyle === "rain"
-        sourceComponent: RainSamplingUnderlay {}
+        readonly property bool active: ambientState.effectiveStyle === "rain"
+
+        Repeater {
+            model: underlay.active ? 1 : 0
+            delegate: RainSamplingUnderlay {
+                width: underlay.width
+                height: underlay.height
+            }
+        }
     }
 
-    Loader {
+    Item {
         id: layer
         objectName: "ambientLayer"
         anchors.fill: parent
         opacity: ambientState.opacity
-        active: root.shadersRun && ambientState.effectiveStyle !== "solid"
-        sourceComponent: ambientState.effectiveStyle === "breath" ? breath : rain
+        readonly property bool active: root.shadersRun && ambientState.effectiveStyle !== "solid"
 
         Behavior on opacity {
             enabled: LexoMotion.ambient !== null
@@ -58,19 +67,23 @@ Item {
                 easing.bezierCurve: LexoMotion.ambient ? LexoMotion.ambient.bezierCurve : [0, 0, 1, 1, 1, 1]
             }
         }
-    }
 
-    Component {
-        id: breath
-        BreathBackground {
-            ambient: ambientState
+        Repeater {
+            model: layer.active && ambientState.effectiveStyle === "breath" ? 1 : 0
+            delegate: BreathBackground {
+                width: layer.width
+                height: layer.height
+                ambient: ambientState
+            }
         }
-    }
 
-    Component {
-        id: rain
-        RainBackground {
-            ambient: ambientState
+        Repeater {
+            model: layer.active && ambientState.effectiveStyle === "rain" ? 1 : 0
+            delegate: RainBackground {
+                width: layer.width
+                height: layer.height
+                ambient: ambientState
+            }
         }
     }
 }

@@ -18,7 +18,10 @@ Item {
     ShaderEffect {
         objectName: "breathMesh"
         anchors.fill: parent
-        mesh: GridMesh { resolution: Qt.size(32, 32) }
+        mesh: GridMesh {
+            resolution.width: 32
+            resolution.height: 32
+        }
         vertexShader: "shaders/breath.vert.qsb"
         fragmentShader: "shaders/breath.frag.qsb"
 

@@ -11,7 +11,7 @@ namespace lexo {
 
 // Drives the breathing mesh at 12 frames a second (4 when throttled): the nine mesh points for each
 // tick, at rest (time 0, no pulse) when frozen.
-class BreathTimeline : public AmbientTimeline {
+class BreathTimeline : public lexo::AmbientTimeline {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList points READ points NOTIFY frameChanged)

@@ -6,7 +6,7 @@ namespace lexo {
 
 // Drives the rain shader at 24 frames a second (8 when throttled); frozen, it holds one still frame
 // and has no timer at all.
-class RainTimeline : public AmbientTimeline {
+class RainTimeline : public lexo::AmbientTimeline {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double time READ time NOTIFY frameChanged)
