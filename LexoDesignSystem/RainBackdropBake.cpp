@@ -107,15 +107,14 @@ std::optional<QImage> bakeRainBackdrop(QSizeF points, double devicePixelRatio)
         return std::nullopt;
     const double scale = rainBackdropScale(points, devicePixelRatio);
     BakeCache &cache = bakeCache();
-    {
-        const QMutexLocker lock(&cache.mutex);
-        if (!cache.image.isNull() && cache.points == points && cache.scale == scale)
-            return cache.image;
-    }
+    // Held while rendering: the underlay and the shader host ask for the same size at the same
+    // moment, and the second must get the first one's image rather than render it again.
+    const QMutexLocker lock(&cache.mutex);
+    if (!cache.image.isNull() && cache.points == points && cache.scale == scale)
+        return cache.image;
     QImage image = renderRainBackdrop(points, scale);
     if (image.isNull())
         return std::nullopt;
-    const QMutexLocker lock(&cache.mutex);
     cache.points = points;
     cache.scale = scale;
     cache.image = image;

@@ -3,6 +3,8 @@
 
 #include <QPainter>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace lexo {
@@ -31,6 +33,21 @@ TEST(RainBackdropBake, TheSameSizeTwiceRendersOnce)
     ASSERT_TRUE(back.has_value());
     EXPECT_NE(back->cacheKey(), first->cacheKey());
     EXPECT_EQ(*back, *first) << "the backdrop is the same picture every time";
+}
+
+TEST(RainBackdropBake, TwoViewsAskingAtOnceShareOneRendering)
+{
+    // The underlay and the shader host start their bakes for the same size together, each on a
+    // worker thread: the later one gets the earlier one's image.
+    std::optional<QImage> first;
+    std::optional<QImage> second;
+    std::thread a([&] { first = bakeRainBackdrop({ 640, 400 }, 1.0); });
+    std::thread b([&] { second = bakeRainBackdrop({ 640, 400 }, 1.0); });
+    a.join();
+    b.join();
+    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(first->cacheKey(), second->cacheKey());
 }
 
 TEST(RainBackdropBake, UsesTheDevicePixelRatioWithinTheSizeLimit)
