@@ -1,8 +1,10 @@
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
+#include "LexoDesignSystem/AmbientPolicy.h"
 #include "LexoDesignSystem/LexoFonts.h"
 #include "LexoDesignSystem/LexoIcon.h"
 #include "LexoDesignSystem/LexoMotion.h"
+#include "LexoPlatform/DesktopSystemSignals.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/PcmPlayer.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
@@ -40,6 +42,10 @@ int main(int argc, char *argv[])
     lexo::SystemAccessibilitySettings accessibility;
     lexo::LexoMotion motion(accessibility);
     lexo::LexoMotion::install(&motion);
+    // One policy for every ambient background: one set of system watchers, one heat poller.
+    lexo::DesktopSystemSignals systemSignals;
+    lexo::AmbientPolicy ambientPolicy(systemSignals, accessibility);
+    lexo::AmbientPolicy::install(&ambientPolicy);
 
     const std::unique_ptr<QSettings> settings = lexo::SettingsUserDefaults::openStandardSettings();
     lexo::SettingsUserDefaults defaults(*settings);
