@@ -6,19 +6,47 @@
 
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
 #include "LexoDesignSystem/FakeSystemSignals.h"
+#include "support/Settle.h"
 #include "support/WaitFor.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace lexo {
 namespace {
 
 const QUrl viewUrl(QStringLiteral("qrc:/Lexo/DesignSystem/AmbientBackgroundView.qml"));
+
+// Every object of type T in the loader's window: the item tree and the objects the items hold.
+template <typename T> QList<T *> all(const test::QmlLoader &loader)
+{
+    QList<T *> found;
+    QSet<QObject *> seen;
+    const std::function<void(QObject *)> visit = [&](QObject *object) {
+        if (seen.contains(object))
+            return;
+        seen.insert(object);
+        if (auto *match = qobject_cast<T *>(object))
+            found.append(match);
+        if (auto *item = qobject_cast<QQuickItem *>(object)) {
+            for (QQuickItem *child : item->childItems())
+                visit(child);
+        }
+        for (QObject *child : object->children())
+            visit(child);
+    };
+    if (loader.window())
+        visit(loader.window()->contentItem());
+    return found;
+}
 
 class AmbientBackgroundViewTest : public test::DesignSystemQmlTest {
 protected:
@@ -40,12 +68,12 @@ protected:
     }
     [[nodiscard]] AmbientTimeline *timeline() const
     {
-        const auto timelines = loader.window()->contentItem()->findChildren<AmbientTimeline *>();
+        const auto timelines = all<AmbientTimeline>(loader);
         return timelines.isEmpty() ? nullptr : timelines.first();
     }
     [[nodiscard]] QQuickItem *layerItem() const
     {
-        auto *layer = loader.window()->contentItem()->findChild<QQuickItem *>(QStringLiteral("ambientLayer"));
+        auto *layer = loader.find<QQuickItem>(QStringLiteral("ambientLayer"));
         return layer && layer->property("active").toBool() ? layer : nullptr;
     }
     [[nodiscard]] QImage frame() const { return loader.window()->grabWindow(); }
@@ -69,19 +97,22 @@ TEST_F(AmbientBackgroundViewTest, WithoutShadersRainShowsItsBackdropAndBreathThe
         test::QmlLoader fresh;
         QQuickItem *view = fresh.loadItem(viewUrl, { { QStringLiteral("style"), c.style } }, 300, 200);
         ASSERT_NE(view, nullptr);
-        const auto *underlay
-            = fresh.window()->contentItem()->findChild<QQuickItem *>(QStringLiteral("ambientUnderlay"));
+        const auto *underlay = fresh.find<QQuickItem>(QStringLiteral("ambientUnderlay"));
         ASSERT_NE(underlay, nullptr);
         EXPECT_EQ(underlay->property("active").toBool(), c.underlay) << c.style.toStdString();
-        const auto *layer = fresh.window()->contentItem()->findChild<QQuickItem *>(QStringLiteral("ambientLayer"));
+        const auto *layer = fresh.find<QQuickItem>(QStringLiteral("ambientLayer"));
         EXPECT_FALSE(layer->property("active").toBool()) << c.style.toStdString();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh.window()));
         const QImage image = fresh.window()->grabWindow();
         ASSERT_FALSE(image.isNull());
         // The backdrop's warm gradient is darker at the bottom than the plain surface colour.
         EXPECT_EQ(image.pixelColor(150, 195) != image.pixelColor(150, 2), c.underlay) << c.style.toStdString();
-        if (c.style == u"rain")
-            capture(QStringLiteral("software-rain"));
+        // The underlay's blurred bake arrives and lies over its plain drawing.
+        ASSERT_TRUE(test::waitFor([&] {
+            const auto images = all<RainBackdropImage>(fresh);
+            return std::all_of(images.begin(), images.end(), [](const RainBackdropImage *i) { return i->baked(); });
+        })) << c.style.toStdString();
+        fresh.capture(QStringLiteral("software-") + c.style);
     }
 }
 
@@ -167,6 +198,10 @@ TEST_F(AmbientShaderTest, RainFallsFromTickToTick)
     ASSERT_NE(layerItem(), nullptr);
     ASSERT_TRUE(ticks());
     EXPECT_TRUE(movesFrom(frame()));
+    auto *host = find<RainBackdropImage>("rainHost");
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return host->baked(); }));
+    ASSERT_TRUE(ticks());
     capture(QStringLiteral("rain"));
 }
 
@@ -194,16 +229,20 @@ TEST_F(AmbientShaderTest, APausedLayerKeepsItsLastFrame)
         QQuickItem *view = fresh.loadItem(viewUrl, { { QStringLiteral("style"), style } }, 480, 320);
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh.window()));
-        auto *line = fresh.window()->contentItem()->findChildren<AmbientTimeline *>().value(0);
+        auto *line = all<AmbientTimeline>(fresh).value(0);
         ASSERT_NE(line, nullptr);
+        // The rain's backdrop bake lands once and changes the picture: let it land first.
+        const auto backdrops = all<RainBackdropImage>(fresh);
+        ASSERT_TRUE(test::waitFor([&] {
+            return std::all_of(
+                backdrops.begin(), backdrops.end(), [](const RainBackdropImage *b) { return b->baked(); });
+        }));
         system.setInactive(true);
         EXPECT_FALSE(line->running()) << style.toStdString();
         const int ticksWhenPaused = line->tickCount();
         const QImage still = fresh.window()->grabWindow();
-        // Other timers of the window keep running meanwhile; this one does not.
-        QElapsedTimer elapsed;
-        elapsed.start();
-        test::waitFor([&] { return elapsed.elapsed() >= 300; });
+        // Whatever the window still has queued runs; the layer's frame stays.
+        test::settle();
         EXPECT_EQ(line->tickCount(), ticksWhenPaused);
         EXPECT_EQ(fresh.window()->grabWindow(), still) << style.toStdString();
         system.setInactive(false);
@@ -261,18 +300,19 @@ TEST_F(AmbientShaderTest, TickRatesStayWithinTheirCaps)
     for (const Case &c : cases) {
         system.setLowPower(c.lowPower);
         test::QmlLoader fresh;
-        ASSERT_NE(fresh.loadItem(viewUrl, { { QStringLiteral("style"), c.style } }, 240, 160), nullptr);
-        auto *line = fresh.window()->contentItem()->findChildren<AmbientTimeline *>().value(0);
-        ASSERT_NE(line, nullptr);
-        // Timed from one tick to the eighth (fourth when throttled) after it.
-        const int first = line->tickCount() + 1;
-        ASSERT_TRUE(test::waitFor([&] { return line->tickCount() >= first; }, 5000));
+        // Timed from before the timeline exists: its timer never fires ahead of its schedule, even
+        // when a late tick is followed by a quick one.
         QElapsedTimer elapsed;
         elapsed.start();
-        const int wanted = c.lowPower ? 4 : 8;
-        ASSERT_TRUE(test::waitFor([&] { return line->tickCount() >= first + wanted; }, 5000));
-        const double rate = wanted * 1000.0 / double(elapsed.elapsed());
-        EXPECT_LE(rate, c.perSecond * 1.05) << c.style.toStdString() << " low power " << c.lowPower;
+        ASSERT_NE(fresh.loadItem(viewUrl, { { QStringLiteral("style"), c.style } }, 240, 160), nullptr);
+        auto *line = all<AmbientTimeline>(fresh).value(0);
+        ASSERT_NE(line, nullptr);
+        const int start = line->tickCount();
+        // About one second of ticks.
+        const int wanted = int(c.perSecond);
+        ASSERT_TRUE(test::waitFor([&] { return line->tickCount() >= start + wanted; }, 10000));
+        const double rate = (line->tickCount() - start) * 1000.0 / double(elapsed.elapsed());
+        EXPECT_LE(rate, c.perSecond) << c.style.toStdString() << " low power " << c.lowPower;
         EXPECT_GE(rate, c.perSecond * 0.3) << c.style.toStdString() << " low power " << c.lowPower;
     }
 }
