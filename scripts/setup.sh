@@ -25,6 +25,8 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-cjk
   # display for tests and screenshots
   xvfb xauth x11-utils
+  # OpenGL in software (Mesa llvmpipe) for the shader tests under Xvfb
+  libgl1-mesa-dri libegl-mesa0
   # media at run time
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   qt6-speech-flite-plugin qt6-speech-speechd-plugin
