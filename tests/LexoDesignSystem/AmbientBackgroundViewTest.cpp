@@ -138,6 +138,40 @@ TEST_F(AmbientBackgroundViewTest, TakesNoInputSoClicksReachWhatLiesBehind)
         EXPECT_EQ(child->acceptedMouseButtons(), Qt::NoButton) << child->metaObject()->className();
 }
 
+TEST_F(AmbientBackgroundViewTest, ADrillInPageLiesOnTheBackgroundAndGetsTheClicks)
+{
+    QQuickItem *page = loader.loadItemText(QByteArrayLiteral(R"(pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+DrillInAmbientBackground {
+    id: page
+    style: "rain"
+    property int clicks: 0
+    Rectangle {
+        objectName: "pageCard"
+        x: 20; y: 120; width: 120; height: 60
+        color: "#204060"
+        MouseArea { anchors.fill: parent; onClicked: page.clicks++ }
+    }
+})"),
+        {}, 300, 200);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+    auto *background = page->property("background").value<QQuickItem *>();
+    ASSERT_NE(background, nullptr);
+    const AmbientBackgroundState *ambient = state(background);
+    EXPECT_EQ(ambient->effectiveStyle(), QStringLiteral("rain"));
+    EXPECT_FALSE(ambient->engaged());
+    EXPECT_EQ(ambient->responder(), nullptr);
+    EXPECT_TRUE(find<QQuickItem>("ambientUnderlay")->property("active").toBool());
+
+    loader.click(find<QQuickItem>("pageCard"));
+    EXPECT_EQ(page->property("clicks").toInt(), 1);
+    const QImage image = frame();
+    EXPECT_EQ(image.pixelColor(80, 150), QColor(QStringLiteral("#204060"))) << "the page is drawn above";
+    EXPECT_NE(image.pixelColor(200, 150), QColor(QStringLiteral("#204060")));
+}
+
 TEST_F(AmbientBackgroundViewTest, ReduceMotionFreezesTheLayer)
 {
     accessibility.setReduceMotion(true);
