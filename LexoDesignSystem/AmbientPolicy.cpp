@@ -3,14 +3,9 @@
 #include "LexoPlatform/AccessibilitySettings.h"
 #include "LexoPlatform/SystemSignals.h"
 
-#include <QJSEngine>
-#include <QPointer>
-
 namespace lexo {
 
 namespace {
-QPointer<AmbientPolicy> g_installed;
-
 template <typename Signal> void write(AmbientPolicy *policy, bool &field, bool value, Signal changed)
 {
     if (field == value)
@@ -55,19 +50,6 @@ void AmbientPolicy::setLayerAnimating(const QObject *layer, bool animating)
     const bool after = !m_animatingLayers.isEmpty();
     if (before != after)
         m_signals.setThermalPolling(after);
-}
-
-void AmbientPolicy::install(AmbientPolicy *policy)
-{
-    g_installed = policy;
-}
-
-AmbientPolicy *AmbientPolicy::create(QQmlEngine *, QJSEngine *)
-{
-    AmbientPolicy *policy = g_installed.data();
-    if (policy)
-        QJSEngine::setObjectOwnership(policy, QJSEngine::CppOwnership);
-    return policy;
 }
 
 } // namespace lexo

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "LexoDesignSystem/RootOwnedSingleton.h"
+
 #include <QObject>
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
-
-class QQmlEngine;
-class QJSEngine;
 
 namespace lexo {
 
@@ -15,7 +14,7 @@ class SystemSignals;
 // The system conditions every ambient background obeys, as five flags that change only on real
 // changes. One policy, made by the composition root, serves every background; the heat of the
 // machine is polled only while some background animates.
-class AmbientPolicy : public QObject {
+class AmbientPolicy : public QObject, public RootOwnedSingleton<AmbientPolicy> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -41,10 +40,6 @@ public:
 
     // A background says whether it currently animates; the heat is polled while any does.
     void setLayerAnimating(const QObject *layer, bool animating);
-
-    // The policy QML sees: the composition root's, installed before the first QML load.
-    static void install(AmbientPolicy *policy);
-    static AmbientPolicy *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
 Q_SIGNALS:
     void lowPowerModeChanged();
