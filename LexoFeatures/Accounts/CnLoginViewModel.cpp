@@ -1,0 +1,325 @@
+#include "LexoFeatures/Accounts/CnLoginViewModel.h"
+
+#include "LexoFeatures/Accounts/DigitField.h"
+#include "LexoPlatform/Clock.h"
+#include "LexoPlatform/LexoLog.h"
+#include "LexoServices/china/CnAuthService.h"
+#include "LexoServices/china/CnOtpClient.h"
+#include "domain/errors/LexoError.h"
+#include "domain/errors/NetworkError.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QRegularExpression>
+
+#include <chrono>
+#include <utility>
+
+namespace lexo {
+namespace {
+
+const QString kSendFailed = QStringLiteral("验证码发送失败");
+const QString kSendFailedSuggestion = QStringLiteral("请稍后重试");
+const QString kLoginFailed = QStringLiteral("登录失败");
+const QString kLoginFailedSuggestion = QStringLiteral("请检查验证码后重试");
+
+// A key of the error envelope: absent or null is none; a string is itself; any other type makes the
+// whole body undecodable.
+bool readOptionalString(const QJsonObject &object, const QString &key, std::optional<QString> &out)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return true;
+    if (!value.isString())
+        return false;
+    out = value.toString();
+    return true;
+}
+
+bool readOptionalObject(const QJsonObject &object, const QString &key, std::optional<QJsonObject> &out)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return true;
+    if (!value.isObject())
+        return false;
+    out = value.toObject();
+    return true;
+}
+
+} // namespace
+
+CnLoginViewModel::CnLoginViewModel(CnOtpClienting &otp, CnAuthService &auth, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_otp(otp)
+    , m_auth(auth)
+    , m_clock(clock)
+{
+}
+
+CnLoginViewModel::~CnLoginViewModel() = default;
+
+void CnLoginViewModel::setPhone(const QString &phone)
+{
+    const QString digits = DigitField::filtered(phone, phoneLength);
+    if (digits == m_phone) {
+        if (digits != phone)
+            Q_EMIT phoneChanged(); // the field showed more than is kept
+        return;
+    }
+    m_phone = digits;
+    Q_EMIT phoneChanged();
+    refreshAbilities();
+}
+
+void CnLoginViewModel::setCode(const QString &code)
+{
+    const QString digits = DigitField::filtered(code, codeLength);
+    if (digits == m_code) {
+        if (digits != code)
+            Q_EMIT codeChanged();
+        return;
+    }
+    m_code = digits;
+    Q_EMIT codeChanged();
+    refreshAbilities();
+}
+
+void CnLoginViewModel::setAgreedToTerms(bool agreed)
+{
+    if (agreed == m_agreedToTerms)
+        return;
+    m_agreedToTerms = agreed;
+    Q_EMIT agreedToTermsChanged();
+    refreshAbilities();
+}
+
+QString CnLoginViewModel::codeSentNotice() const
+{
+    return QString(u"验证码已发送到 " + CnAuthService::maskPhoneNumber(m_phone) + u" · 10 分钟内有效");
+}
+
+bool CnLoginViewModel::canSendCode() const
+{
+    return !m_isWorking && m_agreedToTerms && m_resendCooldownSeconds == 0 && isValidPhone(m_phone);
+}
+
+bool CnLoginViewModel::canVerify() const
+{
+    return !m_isWorking && m_code.size() == codeLength && DigitField::isAllDigits(m_code);
+}
+
+void CnLoginViewModel::sendCode()
+{
+    QCoro::Task<> running = runSendCode();
+    Q_UNUSED(running) // runs on by itself; the model's fields report how it ends
+}
+
+void CnLoginViewModel::verify()
+{
+    QCoro::Task<> running = runVerify();
+    Q_UNUSED(running)
+}
+
+void CnLoginViewModel::changePhone()
+{
+    setStep(Step::phone);
+    setCode(QString());
+    setError(std::nullopt);
+}
+
+QCoro::Task<> CnLoginViewModel::runSendCode()
+{
+    if (!isValidPhone(m_phone)) {
+        setError(ErrorTexts { QStringLiteral("请输入正确的 11 位手机号"), QStringLiteral("1 开头 · 例：13812341234") });
+        co_return;
+    }
+    if (!m_agreedToTerms) {
+        setError(ErrorTexts { QStringLiteral("请先阅读并同意《用户协议》和《隐私政策》"), std::nullopt });
+        co_return;
+    }
+    setWorking(true);
+    setError(std::nullopt);
+    // Only locals from here on until `self` is checked: the model may be gone when the request ends.
+    const QPointer<CnLoginViewModel> self(this);
+    CnOtpClienting &otp = m_otp;
+    const QString phone = m_phone;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> sending = otp.sendSMS(phone);
+        co_await std::move(sending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        setError(applyError(failure, kSendFailed, kSendFailedSuggestion));
+        setWorking(false);
+        co_return;
+    }
+    startCooldown();
+    setStep(Step::code);
+    LexoLog::notice(LexoLog::auth(), u"CN OTP sent");
+    setWorking(false);
+}
+
+QCoro::Task<> CnLoginViewModel::runVerify()
+{
+    if (!canVerify()) {
+        setError(ErrorTexts { QStringLiteral("请输入 6 位数字验证码"), std::nullopt });
+        co_return;
+    }
+    setWorking(true);
+    setError(std::nullopt);
+    // Only locals from here on until `self` is checked: a login that outlives the model still lands.
+    const QPointer<CnLoginViewModel> self(this);
+    CnAuthService &auth = m_auth;
+    const QString phone = m_phone;
+    const QString code = m_code;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> loggingIn = auth.login(phone, code);
+        co_await std::move(loggingIn);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        setError(applyError(failure, kLoginFailed, kLoginFailedSuggestion));
+    setWorking(false);
+}
+
+bool CnLoginViewModel::isValidPhone(const QString &phone)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("\\A1[3-9]\\d{9}\\z"), QRegularExpression::UseUnicodePropertiesOption);
+    const QString trimmed = phone.trimmed();
+    return trimmed.size() == phoneLength && pattern.match(trimmed).hasMatch();
+}
+
+CnLoginViewModel::ErrorTexts CnLoginViewModel::applyError(
+    const std::exception_ptr &error, const QString &fallbackMessage, const QString &fallbackSuggestion)
+{
+    const ErrorTexts fallback { fallbackMessage, fallbackSuggestion };
+    try {
+        std::rethrow_exception(error);
+    } catch (const LexoError &lexoError) {
+        const auto *network = dynamic_cast<const NetworkError *>(&lexoError);
+        if (network && network->kind() == NetworkError::Kind::httpStatus) {
+            if (network->status() == 429)
+                return { QStringLiteral("尝试次数过多"), QStringLiteral("请稍后再试") };
+            if (std::optional<QString> message = envelopeMessage(network->body()))
+                return { *message, std::nullopt };
+            return fallback;
+        }
+        const QString hint = lexoError.hint();
+        return { lexoError.userMessage(), hint.isEmpty() ? std::nullopt : std::optional<QString>(hint) };
+    } catch (...) {
+        return fallback;
+    }
+}
+
+std::optional<QString> CnLoginViewModel::envelopeMessage(const std::optional<QString> &body)
+{
+    if (!body)
+        return std::nullopt;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body->toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject envelope = document.object();
+    std::optional<QString> error;
+    std::optional<QJsonObject> meta;
+    std::optional<QJsonObject> metaError;
+    std::optional<QString> metaMessage;
+    if (!readOptionalString(envelope, QStringLiteral("error"), error)
+        || !readOptionalObject(envelope, QStringLiteral("meta"), meta))
+        return std::nullopt;
+    if (meta && !readOptionalObject(*meta, QStringLiteral("error"), metaError))
+        return std::nullopt;
+    if (metaError && !readOptionalString(*metaError, QStringLiteral("message"), metaMessage))
+        return std::nullopt;
+    const std::optional<QString> candidate = error ? error : metaMessage;
+    if (!candidate || candidate->isEmpty())
+        return std::nullopt;
+    return candidate;
+}
+
+void CnLoginViewModel::setStep(Step step)
+{
+    if (step == m_step)
+        return;
+    m_step = step;
+    Q_EMIT stepChanged();
+}
+
+void CnLoginViewModel::setWorking(bool working)
+{
+    if (working == m_isWorking)
+        return;
+    m_isWorking = working;
+    Q_EMIT isWorkingChanged();
+    refreshAbilities();
+}
+
+void CnLoginViewModel::setError(std::optional<ErrorTexts> texts)
+{
+    std::optional<QString> message = texts ? std::optional<QString>(texts->message) : std::nullopt;
+    std::optional<QString> suggestion = texts ? texts->suggestion : std::nullopt;
+    if (message == m_errorMessage && suggestion == m_errorSuggestion)
+        return;
+    m_errorMessage = std::move(message);
+    m_errorSuggestion = std::move(suggestion);
+    Q_EMIT errorChanged();
+}
+
+void CnLoginViewModel::setResendCooldownSeconds(int seconds)
+{
+    if (seconds == m_resendCooldownSeconds)
+        return;
+    m_resendCooldownSeconds = seconds;
+    Q_EMIT resendCooldownSecondsChanged();
+    refreshAbilities();
+}
+
+void CnLoginViewModel::refreshAbilities()
+{
+    const bool send = canSendCode();
+    const bool verify = canVerify();
+    if (send != m_canSendCode) {
+        m_canSendCode = send;
+        Q_EMIT canSendCodeChanged();
+    }
+    if (verify != m_canVerify) {
+        m_canVerify = verify;
+        Q_EMIT canVerifyChanged();
+    }
+}
+
+void CnLoginViewModel::startCooldown()
+{
+    const quint64 generation = ++m_cooldownGeneration; // the running countdown ends at its next tick
+    setResendCooldownSeconds(cooldownSeconds);
+    QCoro::Task<> counting = runCooldown(QPointer<CnLoginViewModel>(this), m_clock, generation);
+    Q_UNUSED(counting)
+}
+
+QCoro::Task<> CnLoginViewModel::runCooldown(QPointer<CnLoginViewModel> self, Clock &clock, quint64 generation)
+{
+    using namespace std::chrono_literals;
+    for (;;) {
+        if (!self || self->m_cooldownGeneration != generation || self->m_resendCooldownSeconds <= 0)
+            co_return;
+        QCoro::Task<> sleeping = clock.sleepFor(1s);
+        co_await std::move(sleeping);
+        if (!self || self->m_cooldownGeneration != generation)
+            co_return;
+        self->setResendCooldownSeconds(self->m_resendCooldownSeconds - 1);
+    }
+}
+
+} // namespace lexo

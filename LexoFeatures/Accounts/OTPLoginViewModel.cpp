@@ -1,0 +1,296 @@
+#include "LexoFeatures/Accounts/OTPLoginViewModel.h"
+
+#include "LexoFeatures/Accounts/DigitField.h"
+#include "LexoPlatform/Clock.h"
+#include "LexoPlatform/LexoLog.h"
+#include "LexoServices/identity/FirebaseAuthService.h"
+#include "domain/core/RawEnum.h"
+#include "domain/errors/AuthError.h"
+#include "domain/errors/NetworkError.h"
+
+#include <chrono>
+#include <exception>
+#include <optional>
+#include <utility>
+
+namespace lexo {
+namespace {
+
+OTPPurpose purposeOf(OTPLoginViewModel::Mode mode)
+{
+    return mode == OTPLoginViewModel::Mode::signup ? OTPPurpose::signup : OTPPurpose::login;
+}
+
+} // namespace
+
+OTPLoginViewModel::OTPLoginViewModel(OTPing &otp, FirebaseAuthService &auth, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_otp(otp)
+    , m_auth(auth)
+    , m_clock(clock)
+{
+}
+
+OTPLoginViewModel::~OTPLoginViewModel() = default;
+
+void OTPLoginViewModel::setMode(Mode mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    Q_EMIT modeChanged();
+}
+
+void OTPLoginViewModel::setEmail(const QString &email)
+{
+    if (email == m_email)
+        return;
+    m_email = email;
+    Q_EMIT emailChanged();
+    refreshAbilities();
+}
+
+void OTPLoginViewModel::setCode(const QString &code)
+{
+    const QString digits = DigitField::filtered(code, codeLength);
+    if (digits == m_code) {
+        // The field showed more than is kept: tell it to read the kept text again.
+        if (digits != code)
+            Q_EMIT codeChanged();
+        return;
+    }
+    m_code = digits;
+    Q_EMIT codeChanged();
+    refreshAbilities();
+}
+
+ErrorState OTPLoginViewModel::lastErrorState() const
+{
+    return m_lastError ? ErrorState::of(*m_lastError) : ErrorState {};
+}
+
+bool OTPLoginViewModel::canSendCode() const
+{
+    return !m_isWorking && m_resendCooldownSeconds == 0 && isValidEmail(m_email);
+}
+
+bool OTPLoginViewModel::canVerify() const
+{
+    return !m_isWorking && m_code.size() == codeLength && DigitField::isAllDigits(m_code);
+}
+
+void OTPLoginViewModel::sendCode()
+{
+    QCoro::Task<> running = runSendCode();
+    Q_UNUSED(running) // runs on by itself; the model's fields report how it ends
+}
+
+void OTPLoginViewModel::verify()
+{
+    QCoro::Task<> running = runVerify();
+    Q_UNUSED(running)
+}
+
+void OTPLoginViewModel::changeEmail()
+{
+    setStep(Step::email);
+    setCode(QString());
+    setLastError(nullptr);
+}
+
+QCoro::Task<> OTPLoginViewModel::runSendCode()
+{
+    if (!isValidEmail(m_email)) {
+        setLastError(std::make_unique<AuthError>(AuthError::otpEmailInvalid()));
+        co_return;
+    }
+    setWorking(true);
+    setLastError(nullptr);
+    // Only locals from here on until `self` is checked: the model may be gone when the request ends.
+    const QPointer<OTPLoginViewModel> self(this);
+    OTPing &otp = m_otp;
+    const QString email = m_email;
+    const OTPPurpose purpose = purposeOf(m_mode);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<SendOTPResponse> sending = otp.sendOTP(email, purpose);
+        co_await std::move(sending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        fail(failure, true);
+        co_return;
+    }
+    startCooldown();
+    setStep(Step::code);
+    LexoLog::notice(LexoLog::auth(), u"OTP sent · mode=%{public}s", { rawValue(purpose) });
+    setWorking(false);
+}
+
+QCoro::Task<> OTPLoginViewModel::runVerify()
+{
+    if (m_code.size() != codeLength || !DigitField::isAllDigits(m_code)) {
+        setLastError(std::make_unique<AuthError>(AuthError::otpCodeInvalid()));
+        co_return;
+    }
+    setWorking(true);
+    setLastError(nullptr);
+    // Only locals from here on until `self` is checked: a verify that outlives the model still signs in.
+    const QPointer<OTPLoginViewModel> self(this);
+    OTPing &otp = m_otp;
+    FirebaseAuthService &auth = m_auth;
+    const QString email = m_email;
+    const QString code = m_code;
+    const OTPPurpose purpose = purposeOf(m_mode);
+    const LexoAuthState state = auth.state();
+    const std::optional<QString> anonymousUid
+        = state.kind() == LexoAuthState::Kind::anonymous ? state.uid() : std::nullopt;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<VerifyOTPResponse> verifying = purpose == OTPPurpose::signup
+            ? otp.verifySignup(email, code, anonymousUid)
+            : otp.verifyLogin(email, code);
+        const VerifyOTPResponse response = co_await std::move(verifying);
+        const QString customToken = response.customToken;
+        QCoro::Task<> signingIn = auth.signInWithCustomToken(customToken);
+        co_await std::move(signingIn);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        fail(failure, false);
+        co_return;
+    }
+    if (!m_didSucceed) {
+        m_didSucceed = true;
+        Q_EMIT didSucceedChanged();
+    }
+    LexoLog::notice(
+        LexoLog::auth(), u"OTP verified + customToken sign-in succeeded · mode=%{public}s", { rawValue(purpose) });
+    setWorking(false);
+}
+
+void OTPLoginViewModel::fail(const std::exception_ptr &error, bool sending)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const LexoError &lexoError) {
+        setLastError(mapError(lexoError, m_step, m_resendCooldownSeconds));
+    } catch (const std::exception &other) {
+        const QString detail = QString::fromUtf8(other.what());
+        setLastError(std::make_unique<AuthError>(
+            sending ? AuthError::otpSendFailed(detail) : AuthError::otpVerifyFailed(detail)));
+    } catch (...) {
+        const QString detail = QStringLiteral("unknown failure");
+        setLastError(std::make_unique<AuthError>(
+            sending ? AuthError::otpSendFailed(detail) : AuthError::otpVerifyFailed(detail)));
+    }
+    setWorking(false);
+}
+
+bool OTPLoginViewModel::isValidEmail(const QString &email)
+{
+    const QString trimmed = email.trimmed();
+    return trimmed.contains(u'@') && trimmed.contains(u'.') && !trimmed.startsWith(u'@') && !trimmed.endsWith(u'@')
+        && trimmed.size() >= 5;
+}
+
+std::unique_ptr<LexoError> OTPLoginViewModel::mapError(const LexoError &error, Step step, int resendCooldownSeconds)
+{
+    const auto *network = dynamic_cast<const NetworkError *>(&error);
+    if (!network || network->kind() != NetworkError::Kind::httpStatus)
+        return error.clone();
+    const int status = network->status();
+    const std::optional<QString> &body = network->body();
+    if (status == 400 && body && body->contains(u"cooldown"))
+        return std::make_unique<AuthError>(
+            AuthError::otpCooldownActive(resendCooldownSeconds >= 1 ? resendCooldownSeconds : cooldownSeconds));
+    if (status == 400 && body && body->contains(u"invalid")) {
+        if (step == Step::code)
+            return std::make_unique<AuthError>(AuthError::otpVerifyFailed(*body));
+        return std::make_unique<AuthError>(AuthError::otpEmailInvalid());
+    }
+    if (status == 429)
+        return std::make_unique<AuthError>(AuthError::otpRateLimited());
+    const QString detail = body ? *body : QString(u"HTTP " + QString::number(status));
+    if (step == Step::code)
+        return std::make_unique<AuthError>(AuthError::otpVerifyFailed(detail));
+    return std::make_unique<AuthError>(AuthError::otpSendFailed(detail));
+}
+
+void OTPLoginViewModel::setStep(Step step)
+{
+    if (step == m_step)
+        return;
+    m_step = step;
+    Q_EMIT stepChanged();
+}
+
+void OTPLoginViewModel::setWorking(bool working)
+{
+    if (working == m_isWorking)
+        return;
+    m_isWorking = working;
+    Q_EMIT isWorkingChanged();
+    refreshAbilities();
+}
+
+void OTPLoginViewModel::setLastError(std::unique_ptr<LexoError> error)
+{
+    if (!error && !m_lastError)
+        return;
+    m_lastError = std::move(error);
+    Q_EMIT lastErrorChanged();
+}
+
+void OTPLoginViewModel::setResendCooldownSeconds(int seconds)
+{
+    if (seconds == m_resendCooldownSeconds)
+        return;
+    m_resendCooldownSeconds = seconds;
+    Q_EMIT resendCooldownSecondsChanged();
+    refreshAbilities();
+}
+
+void OTPLoginViewModel::refreshAbilities()
+{
+    const bool send = canSendCode();
+    const bool verify = canVerify();
+    if (send != m_canSendCode) {
+        m_canSendCode = send;
+        Q_EMIT canSendCodeChanged();
+    }
+    if (verify != m_canVerify) {
+        m_canVerify = verify;
+        Q_EMIT canVerifyChanged();
+    }
+}
+
+void OTPLoginViewModel::startCooldown()
+{
+    const quint64 generation = ++m_cooldownGeneration; // the running countdown ends at its next tick
+    setResendCooldownSeconds(cooldownSeconds);
+    QCoro::Task<> counting = runCooldown(QPointer<OTPLoginViewModel>(this), m_clock, generation);
+    Q_UNUSED(counting)
+}
+
+QCoro::Task<> OTPLoginViewModel::runCooldown(QPointer<OTPLoginViewModel> self, Clock &clock, quint64 generation)
+{
+    using namespace std::chrono_literals;
+    for (;;) {
+        if (!self || self->m_cooldownGeneration != generation || self->m_resendCooldownSeconds <= 0)
+            co_return;
+        QCoro::Task<> sleeping = clock.sleepFor(1s);
+        co_await std::move(sleeping);
+        if (!self || self->m_cooldownGeneration != generation)
+            co_return;
+        self->setResendCooldownSeconds(self->m_resendCooldownSeconds - 1);
+    }
+}
+
+} // namespace lexo

@@ -1,0 +1,40 @@
+#include "LexoFeatures/Accounts/AccountsTexts.h"
+#include "LexoFeatures/Accounts/DigitField.h"
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+TEST(AccountsTextsTest, ResendCountdownNamesTheSeconds)
+{
+    EXPECT_EQ(AccountsTexts::resendCountdown(17, QStringLiteral("zh")), "17 秒后可重发");
+    EXPECT_EQ(AccountsTexts::resendCountdown(42, QStringLiteral("en")), "42 秒后可重发"); // Chinese is the fall-back
+}
+
+TEST(DigitFieldTest, KeepsDecimalDigitsFoldedToAsciiUpToTheFieldLength)
+{
+    const struct {
+        QString typed;
+        qsizetype length;
+        QString kept;
+    } cases[] = {
+        { "12a 345 678", 6, "123456" },
+        { "１５９", 11, "159" },
+        { QString::fromUtf16(u"\u0663\u0664\u096B"), 6, "345" }, // Arabic-Indic and Devanagari digits
+        { "½²Ⅻ7", 6, "7" }, // numeric but not decimal digits
+        { "+86 159-0000-1111", 11, "86159000011" },
+        { "", 6, "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        EXPECT_EQ(DigitField::filtered(c.typed, c.length), c.kept);
+    }
+    EXPECT_TRUE(DigitField::isAllDigits(u"１２３"));
+    EXPECT_TRUE(DigitField::isAllDigits(u""));
+    EXPECT_FALSE(DigitField::isAllDigits(u"12 3"));
+    EXPECT_FALSE(DigitField::isAllDigits(u"12²"));
+}
+
+} // namespace
+} // namespace lexo
