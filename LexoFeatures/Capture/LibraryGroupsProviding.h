@@ -1,0 +1,41 @@
+#pragma once
+
+#include "domain/library/LibraryGroupResponse.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+namespace lexo {
+
+// What the capture screen (and other screens outside the library) need of the app-wide library
+// model: the account's groups in stored order, loads and refreshes that never throw, creating a group
+// and the refresh after a turn was saved into a group. The library view model implements it; tests
+// use a fake.
+class LibraryGroupsProviding : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~LibraryGroupsProviding() override = default;
+
+    [[nodiscard]] virtual QList<LibraryGroupResponse> groups() const = 0;
+
+    // Cache first; with `force` false returns at once when groups are held. Failures stay in the
+    // library's own error state.
+    virtual QCoro::Task<> loadGroups(bool force) = 0;
+    // Replaces the groups with the server's list; never throws.
+    virtual QCoro::Task<> refreshGroups() = 0;
+    // Creates the group on the server, puts it first when not held yet and returns it. Throws the
+    // API client's errors.
+    virtual QCoro::Task<LibraryGroupResponse> createGroup(QString name, QString color = {}) = 0;
+    // Refreshes the groups and that group's words when they are selected or loaded; never throws.
+    virtual QCoro::Task<> refreshAfterSave(QString groupID) = 0;
+
+Q_SIGNALS:
+    void groupsChanged();
+};
+
+} // namespace lexo
