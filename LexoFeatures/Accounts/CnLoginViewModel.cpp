@@ -1,7 +1,7 @@
 #include "LexoFeatures/Accounts/CnLoginViewModel.h"
 
 #include "LexoFeatures/Accounts/DigitField.h"
-#include "LexoPlatform/Clock.h"
+#include "LexoFeatures/Accounts/ResendCountdown.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/china/CnAuthService.h"
 #include "LexoServices/china/CnOtpClient.h"
@@ -14,7 +14,6 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 
-#include <chrono>
 #include <utility>
 
 namespace lexo {
@@ -55,8 +54,17 @@ CnLoginViewModel::CnLoginViewModel(CnOtpClienting &otp, CnAuthService &auth, Clo
     : QObject(parent)
     , m_otp(otp)
     , m_auth(auth)
-    , m_clock(clock)
+    , m_countdown(new ResendCountdown(clock, this))
 {
+    connect(m_countdown, &ResendCountdown::secondsChanged, this, [this] {
+        Q_EMIT resendCooldownSecondsChanged();
+        refreshAbilities();
+    });
+}
+
+int CnLoginViewModel::resendCooldownSeconds() const
+{
+    return m_countdown->seconds();
 }
 
 CnLoginViewModel::~CnLoginViewModel() = default;
@@ -103,7 +111,7 @@ QString CnLoginViewModel::codeSentNotice() const
 
 bool CnLoginViewModel::canSendCode() const
 {
-    return !m_isWorking && m_agreedToTerms && m_resendCooldownSeconds == 0 && isValidPhone(m_phone);
+    return !m_isWorking && m_agreedToTerms && resendCooldownSeconds() == 0 && isValidPhone(m_phone);
 }
 
 bool CnLoginViewModel::canVerify() const
@@ -160,7 +168,7 @@ QCoro::Task<> CnLoginViewModel::runSendCode()
         setWorking(false);
         co_return;
     }
-    startCooldown();
+    m_countdown->start(cooldownSeconds);
     setStep(Step::code);
     LexoLog::notice(LexoLog::auth(), u"CN OTP sent");
     setWorking(false);
@@ -277,15 +285,6 @@ void CnLoginViewModel::setError(std::optional<ErrorTexts> texts)
     Q_EMIT errorChanged();
 }
 
-void CnLoginViewModel::setResendCooldownSeconds(int seconds)
-{
-    if (seconds == m_resendCooldownSeconds)
-        return;
-    m_resendCooldownSeconds = seconds;
-    Q_EMIT resendCooldownSecondsChanged();
-    refreshAbilities();
-}
-
 void CnLoginViewModel::refreshAbilities()
 {
     const bool send = canSendCode();
@@ -297,28 +296,6 @@ void CnLoginViewModel::refreshAbilities()
     if (verify != m_canVerify) {
         m_canVerify = verify;
         Q_EMIT canVerifyChanged();
-    }
-}
-
-void CnLoginViewModel::startCooldown()
-{
-    const quint64 generation = ++m_cooldownGeneration; // the running countdown ends at its next tick
-    setResendCooldownSeconds(cooldownSeconds);
-    QCoro::Task<> counting = runCooldown(QPointer<CnLoginViewModel>(this), m_clock, generation);
-    Q_UNUSED(counting)
-}
-
-QCoro::Task<> CnLoginViewModel::runCooldown(QPointer<CnLoginViewModel> self, Clock &clock, quint64 generation)
-{
-    using namespace std::chrono_literals;
-    for (;;) {
-        if (!self || self->m_cooldownGeneration != generation || self->m_resendCooldownSeconds <= 0)
-            co_return;
-        QCoro::Task<> sleeping = clock.sleepFor(1s);
-        co_await std::move(sleeping);
-        if (!self || self->m_cooldownGeneration != generation)
-            co_return;
-        self->setResendCooldownSeconds(self->m_resendCooldownSeconds - 1);
     }
 }
 

@@ -13,6 +13,7 @@
 namespace lexo {
 
 class Clock;
+class ResendCountdown;
 class CnAuthService;
 class CnOtpClienting;
 
@@ -72,7 +73,7 @@ public:
     [[nodiscard]] bool hasError() const { return m_errorMessage.has_value(); }
     [[nodiscard]] QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
     [[nodiscard]] QString errorSuggestionText() const { return m_errorSuggestion.value_or(QString()); }
-    [[nodiscard]] int resendCooldownSeconds() const { return m_resendCooldownSeconds; }
+    [[nodiscard]] int resendCooldownSeconds() const;
     // "验证码已发送到 " + the masked number + " · 10 分钟内有效".
     [[nodiscard]] QString codeSentNotice() const;
 
@@ -114,14 +115,11 @@ private:
     void setStep(Step step);
     void setWorking(bool working);
     void setError(std::optional<ErrorTexts> texts);
-    void setResendCooldownSeconds(int seconds);
     void refreshAbilities();
-    void startCooldown();
-    static QCoro::Task<> runCooldown(QPointer<CnLoginViewModel> self, Clock &clock, quint64 generation);
 
     CnOtpClienting &m_otp;
     CnAuthService &m_auth;
-    Clock &m_clock;
+    ResendCountdown *m_countdown;
     Step m_step = Step::phone;
     QString m_phone;
     QString m_code;
@@ -129,8 +127,6 @@ private:
     bool m_agreedToTerms = false;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_errorSuggestion;
-    int m_resendCooldownSeconds = 0;
-    quint64 m_cooldownGeneration = 0;
     bool m_canSendCode = false;
     bool m_canVerify = false;
 };

@@ -1,14 +1,13 @@
 #include "LexoFeatures/Accounts/OTPLoginViewModel.h"
 
 #include "LexoFeatures/Accounts/DigitField.h"
-#include "LexoPlatform/Clock.h"
+#include "LexoFeatures/Accounts/ResendCountdown.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/identity/FirebaseAuthService.h"
 #include "domain/core/RawEnum.h"
 #include "domain/errors/AuthError.h"
 #include "domain/errors/NetworkError.h"
 
-#include <chrono>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -27,8 +26,17 @@ OTPLoginViewModel::OTPLoginViewModel(OTPing &otp, FirebaseAuthService &auth, Clo
     : QObject(parent)
     , m_otp(otp)
     , m_auth(auth)
-    , m_clock(clock)
+    , m_countdown(new ResendCountdown(clock, this))
 {
+    connect(m_countdown, &ResendCountdown::secondsChanged, this, [this] {
+        Q_EMIT resendCooldownSecondsChanged();
+        refreshAbilities();
+    });
+}
+
+int OTPLoginViewModel::resendCooldownSeconds() const
+{
+    return m_countdown->seconds();
 }
 
 OTPLoginViewModel::~OTPLoginViewModel() = default;
@@ -71,7 +79,7 @@ ErrorState OTPLoginViewModel::lastErrorState() const
 
 bool OTPLoginViewModel::canSendCode() const
 {
-    return !m_isWorking && m_resendCooldownSeconds == 0 && isValidEmail(m_email);
+    return !m_isWorking && resendCooldownSeconds() == 0 && isValidEmail(m_email);
 }
 
 bool OTPLoginViewModel::canVerify() const
@@ -124,7 +132,7 @@ QCoro::Task<> OTPLoginViewModel::runSendCode()
         fail(failure, true);
         co_return;
     }
-    startCooldown();
+    m_countdown->start(cooldownSeconds);
     setStep(Step::code);
     LexoLog::notice(LexoLog::auth(), u"OTP sent · mode=%{public}s", { rawValue(purpose) });
     setWorking(false);
@@ -180,7 +188,7 @@ void OTPLoginViewModel::fail(const std::exception_ptr &error, bool sending)
     try {
         std::rethrow_exception(error);
     } catch (const LexoError &lexoError) {
-        setLastError(mapError(lexoError, m_step, m_resendCooldownSeconds));
+        setLastError(mapError(lexoError, m_step, resendCooldownSeconds()));
     } catch (const std::exception &other) {
         const QString detail = QString::fromUtf8(other.what());
         setLastError(std::make_unique<AuthError>(
@@ -248,15 +256,6 @@ void OTPLoginViewModel::setLastError(std::unique_ptr<LexoError> error)
     Q_EMIT lastErrorChanged();
 }
 
-void OTPLoginViewModel::setResendCooldownSeconds(int seconds)
-{
-    if (seconds == m_resendCooldownSeconds)
-        return;
-    m_resendCooldownSeconds = seconds;
-    Q_EMIT resendCooldownSecondsChanged();
-    refreshAbilities();
-}
-
 void OTPLoginViewModel::refreshAbilities()
 {
     const bool send = canSendCode();
@@ -268,28 +267,6 @@ void OTPLoginViewModel::refreshAbilities()
     if (verify != m_canVerify) {
         m_canVerify = verify;
         Q_EMIT canVerifyChanged();
-    }
-}
-
-void OTPLoginViewModel::startCooldown()
-{
-    const quint64 generation = ++m_cooldownGeneration; // the running countdown ends at its next tick
-    setResendCooldownSeconds(cooldownSeconds);
-    QCoro::Task<> counting = runCooldown(QPointer<OTPLoginViewModel>(this), m_clock, generation);
-    Q_UNUSED(counting)
-}
-
-QCoro::Task<> OTPLoginViewModel::runCooldown(QPointer<OTPLoginViewModel> self, Clock &clock, quint64 generation)
-{
-    using namespace std::chrono_literals;
-    for (;;) {
-        if (!self || self->m_cooldownGeneration != generation || self->m_resendCooldownSeconds <= 0)
-            co_return;
-        QCoro::Task<> sleeping = clock.sleepFor(1s);
-        co_await std::move(sleeping);
-        if (!self || self->m_cooldownGeneration != generation)
-            co_return;
-        self->setResendCooldownSeconds(self->m_resendCooldownSeconds - 1);
     }
 }
 

@@ -17,6 +17,7 @@
 namespace lexo {
 
 class Clock;
+class ResendCountdown;
 class FirebaseAuthService;
 
 // The e-mail one-time-code login of the global edition: request a code for an address and a purpose
@@ -35,6 +36,8 @@ class OTPLoginViewModel final : public QObject {
     Q_PROPERTY(bool isWorking READ isWorking NOTIFY isWorkingChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY lastErrorChanged)
     Q_PROPERTY(lexo::ErrorState lastError READ lastErrorState NOTIFY lastErrorChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY lastErrorChanged)
+    Q_PROPERTY(QString errorHint READ errorHint NOTIFY lastErrorChanged)
     Q_PROPERTY(int resendCooldownSeconds READ resendCooldownSeconds NOTIFY resendCooldownSecondsChanged)
     Q_PROPERTY(bool didSucceed READ didSucceed NOTIFY didSucceedChanged)
     Q_PROPERTY(bool canSendCode READ canSendCode NOTIFY canSendCodeChanged)
@@ -66,7 +69,10 @@ public:
     [[nodiscard]] const LexoError *lastError() const { return m_lastError.get(); }
     [[nodiscard]] bool hasError() const { return m_lastError != nullptr; }
     [[nodiscard]] ErrorState lastErrorState() const;
-    [[nodiscard]] int resendCooldownSeconds() const { return m_resendCooldownSeconds; }
+    // The failure's message and hint as shown, empty without one.
+    [[nodiscard]] QString errorMessage() const { return lastErrorState().message; }
+    [[nodiscard]] QString errorHint() const { return lastErrorState().hint; }
+    [[nodiscard]] int resendCooldownSeconds() const;
     [[nodiscard]] bool didSucceed() const { return m_didSucceed; }
 
     [[nodiscard]] bool canSendCode() const;
@@ -103,26 +109,21 @@ private:
     void setStep(Step step);
     void setWorking(bool working);
     void setLastError(std::unique_ptr<LexoError> error);
-    void setResendCooldownSeconds(int seconds);
     // Emits the computed properties' signals when their values moved.
     void refreshAbilities();
-    void startCooldown();
-    static QCoro::Task<> runCooldown(QPointer<OTPLoginViewModel> self, Clock &clock, quint64 generation);
     // Stores the failure of a request that ended while the model was alive.
     void fail(const std::exception_ptr &error, bool sending);
 
     OTPing &m_otp;
     FirebaseAuthService &m_auth;
-    Clock &m_clock;
+    ResendCountdown *m_countdown;
     Step m_step = Step::email;
     Mode m_mode = Mode::signup;
     QString m_email;
     QString m_code;
     bool m_isWorking = false;
     std::unique_ptr<LexoError> m_lastError;
-    int m_resendCooldownSeconds = 0;
     bool m_didSucceed = false;
-    quint64 m_cooldownGeneration = 0;
     bool m_canSendCode = false;
     bool m_canVerify = false;
 };

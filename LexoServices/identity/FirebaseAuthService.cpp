@@ -176,6 +176,11 @@ QCoro::Task<> FirebaseAuthService::signInWithGoogle()
     throw AuthError::googleSignInFailed(failure);
 }
 
+void FirebaseAuthService::cancelGoogleSignIn()
+{
+    m_google.cancel();
+}
+
 QCoro::Task<> FirebaseAuthService::signInWithCustomToken(QString customToken)
 {
     authNotice(u"signInWithCustomToken started");

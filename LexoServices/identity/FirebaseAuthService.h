@@ -39,6 +39,8 @@ public:
     // Signs out, then starts a new anonymous user.
     QCoro::Task<> signOut() override;
     QCoro::Task<> signInWithGoogle();
+    // Ends a Google sign-in waiting in the browser as cancelled.
+    void cancelGoogleSignIn();
     QCoro::Task<> signInWithCustomToken(QString customToken);
     void configureGoogleSignIn(const QString &clientId);
 

@@ -2,7 +2,15 @@
 
 #include "LexoServices/china/CnOtpClient.h"
 #include "LexoServices/china/CnTokenStoring.h"
+#include "LexoServices/identity/AccountService.h"
 #include "LexoServices/identity/OTPService.h"
+
+#include "LexoPlatform/GoogleSignIn.h"
+#include "domain/errors/AuthError.h"
+
+#include "LexoFeatures/Accounts/SignedOutCleaning.h"
+
+#include "domain/text/LocaleState.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -18,6 +26,12 @@ namespace lexo::test {
 // Holds the requests of a fake until the test opens it; waiters resume from the event loop.
 class Gate {
 public:
+    Gate() = default;
+    explicit Gate(bool startClosed)
+        : closed(startClosed)
+    {
+    }
+
     bool closed = false;
 
     void open()
@@ -91,6 +105,9 @@ public:
     QStringList calls;
     std::exception_ptr sendFailure;
     std::exception_ptr verifyFailure;
+    std::exception_ptr anonymousFailure;
+    // Not a decodable token unless the test sets one: the service then finds no uid.
+    QString anonymousAccessToken = QStringLiteral("anon-access");
     Gate gate;
 
     QCoro::Task<> sendSMS(QString phoneNumber) override
@@ -116,7 +133,9 @@ public:
     QCoro::Task<CnTokenPairResponse> signInAnonymously() override
     {
         calls.append("anonymous");
-        co_return CnTokenPairResponse { QStringLiteral("anon-access"), QStringLiteral("anon-refresh"), 7200 };
+        if (anonymousFailure)
+            std::rethrow_exception(anonymousFailure);
+        co_return CnTokenPairResponse { anonymousAccessToken, QStringLiteral("anon-refresh"), 7200 };
     }
 };
 
@@ -126,6 +145,87 @@ public:
     std::optional<CnTokenSet> load() override { return set; }
     void save(const CnTokenSet &next) override { set = next; }
     void clear() override { set.reset(); }
+};
+
+// Google sign-in that waits in the "browser" until the test opens its gate; cancel() ends it as a
+// user cancel does.
+class BrowserGoogleSignIn final : public GoogleSignIn {
+public:
+    int signIns = 0;
+    int cancels = 0;
+    std::optional<AuthError> failure;
+    Gate gate { true };
+
+    [[nodiscard]] bool hasConfiguration() const override { return true; }
+    void configure(const QString &) override { }
+    QCoro::Task<GoogleUser> signIn() override
+    {
+        ++signIns;
+        m_cancelled = false;
+        co_await gate.pass();
+        if (m_cancelled)
+            throw AuthError::googleSignInCancelled();
+        if (failure)
+            throw *failure;
+        co_return GoogleUser { QStringLiteral("g-id-token"), QStringLiteral("g-access-token") };
+    }
+    void cancel() override
+    {
+        ++cancels;
+        m_cancelled = true;
+        gate.open();
+        gate.closed = true;
+    }
+
+private:
+    bool m_cancelled = false;
+};
+
+// Account deletion: records each request; answers with the test's failure or a result.
+class FakeAccountService final : public AccountServicing {
+public:
+    int deletions = 0;
+    std::exception_ptr failure;
+    Gate gate;
+
+    QCoro::Task<AccountDeletionResult> deleteAccount() override
+    {
+        ++deletions;
+        co_await gate.pass();
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return AccountDeletionResult { QStringLiteral("2026-01-01T00:00:00Z"),
+            QStringLiteral("2026-01-31T00:00:00Z") };
+    }
+};
+
+// The sign-out clean-up: counts its runs and keeps what `probe` said at the start of each (the
+// state of the world the clean-up found).
+class FakeSignedOutCleanup final : public SignedOutCleaning {
+public:
+    int runs = 0;
+    std::function<QString()> probe;
+    QStringList seen;
+    Gate gate;
+
+    QCoro::Task<> signedOutCleanup() override
+    {
+        ++runs;
+        if (probe)
+            seen.append(probe());
+        co_await gate.pass();
+    }
+};
+
+// A locale with nothing stored on a Chinese desktop: the screens' language is "zh".
+class ChineseLocale final : public LocaleState {
+public:
+    ChineseLocale()
+        : LocaleState({ [](const QString &) { return std::optional<QString>(); },
+                          [](const QString &, const QString &) {}, [](const QString &) {} },
+            [] { return QStringList { QStringLiteral("zh-Hans") }; })
+    {
+    }
 };
 
 template <typename E> std::exception_ptr failureOf(const E &error)

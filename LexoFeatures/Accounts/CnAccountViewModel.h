@@ -1,0 +1,77 @@
+#pragma once
+
+#include "LexoFeatures/Accounts/AccountModel.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QtQml/qqmlregistration.h>
+
+namespace lexo {
+
+class AccountServicing;
+class Clock;
+class LocaleState;
+class CnAuthService;
+class CnOtpClienting;
+class SignedOutCleaning;
+
+// The China edition's account model: mirrors the SMS-login session and runs sign-out and account
+// deletion. It asks for an anonymous session only once the application has bootstrapped after
+// onboarding, and again after every sign-out. It follows its service from construction on.
+class CnAccountViewModel final : public lexo::AccountModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("built by the composition root")
+    Q_PROPERTY(bool hasBootstrapped READ hasBootstrapped NOTIFY hasBootstrappedChanged)
+    Q_PROPERTY(QString maskedPhone READ maskedPhoneText NOTIFY stateChanged)
+
+public:
+    // Everything given outlives the model; `onSignedOut` may be null.
+    CnAccountViewModel(CnAuthService &auth, CnOtpClienting &otp, AccountServicing &accountService, Clock &clock,
+        const LocaleState &locale, SignedOutCleaning *onSignedOut, QObject *parent = nullptr);
+    ~CnAccountViewModel() override;
+
+    // The application has asked for a session at least once; never false again.
+    [[nodiscard]] bool hasBootstrapped() const { return m_hasBootstrapped; }
+    // The masked number of a signed-in user, else none.
+    [[nodiscard]] std::optional<QString> maskedPhone() const;
+    [[nodiscard]] QString maskedPhoneText() const { return maskedPhone().value_or(QString()); }
+
+    // What the SMS login is built over.
+    [[nodiscard]] CnAuthService &auth() const { return m_auth; }
+    [[nodiscard]] CnOtpClienting &otp() const { return m_otp; }
+    [[nodiscard]] Clock &clock() const { return m_clock; }
+
+    Q_INVOKABLE void signOut();
+    Q_INVOKABLE void deleteAccount();
+    // Returns once the service has a session or one anonymous attempt ended.
+    QCoro::Task<> bootstrap();
+    // Never fails.
+    QCoro::Task<> runSignOut() override;
+    // True when the backend accepted the deletion.
+    QCoro::Task<bool> runDeleteAccount() override;
+
+Q_SIGNALS:
+    void hasBootstrappedChanged();
+    // The result of a deletion started by deleteAccount().
+    void deleteAccountFinished(bool accepted);
+
+protected:
+    AsyncStream<LexoAuthState> openStateStream() override;
+    QCoro::Task<> afterState(LexoAuthState state) override;
+
+private:
+    void markBootstrapped();
+    // Sign-out, clean-up and a new anonymous session: the end of both sign-out and deletion.
+    static QCoro::Task<> endSession(
+        QPointer<CnAccountViewModel> self, CnAuthService &auth, SignedOutCleaning *onSignedOut);
+
+    CnAuthService &m_auth;
+    CnOtpClienting &m_otp;
+    AccountServicing &m_accountService;
+    Clock &m_clock;
+    SignedOutCleaning *m_onSignedOut;
+    bool m_hasBootstrapped = false;
+};
+
+} // namespace lexo
