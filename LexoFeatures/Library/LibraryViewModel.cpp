@@ -43,6 +43,7 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
     , m_preview(preview)
     , m_feedbackCenter(feedbackCenter)
     , m_cache(cache)
+    , m_defaults(defaults)
     , m_clock(clock)
     , m_lastOpenedStore(defaults)
     , m_cacheChain(libraryFinishedLink())

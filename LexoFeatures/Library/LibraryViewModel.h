@@ -77,6 +77,7 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding {
     Q_PROPERTY(lexo::ErrorState currentWordsError READ currentWordsErrorState NOTIFY currentWordsChanged)
     Q_PROPERTY(QString expandedWordID READ expandedWordIDText NOTIFY expandedWordIDChanged)
     Q_PROPERTY(bool isDetailStreaming READ isDetailStreaming NOTIFY isDetailStreamingChanged)
+    Q_PROPERTY(QString detailSummary READ detailSummary NOTIFY detailChanged)
     Q_PROPERTY(bool hasDetailError READ hasDetailError NOTIFY detailErrorChanged)
     Q_PROPERTY(lexo::ErrorState detailError READ detailErrorState NOTIFY detailErrorChanged)
     Q_PROPERTY(bool isSelecting READ isSelecting WRITE setIsSelecting NOTIFY isSelectingChanged)
@@ -85,6 +86,8 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding {
     Q_PROPERTY(
         QString pendingShareSlug READ pendingShareSlugText WRITE setPendingShareSlugText NOTIFY pendingShareSlugChanged)
     Q_PROPERTY(QVariantMap lastOpenedMap READ lastOpenedValues NOTIFY lastOpenedMapChanged)
+    Q_PROPERTY(lexo::FeedbackCenter *feedbackCenter READ feedbackCenter CONSTANT)
+    Q_MOC_INCLUDE("LexoDesignSystem/FeedbackCenter.h")
 
 public:
     using ContentObserver = std::function<void()>;
@@ -113,6 +116,8 @@ public:
     // Collaborators.
     [[nodiscard]] LibraryApiClienting &api() const { return m_api; }
     [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedbackCenter; }
+    // The preferences store the library and its screen keep their choices in.
+    [[nodiscard]] UserDefaults &defaults() const { return m_defaults; }
 
     // State.
     [[nodiscard]] QList<LibraryGroupResponse> groups() const override { return m_groups; }
@@ -128,6 +133,9 @@ public:
     [[nodiscard]] const GroupLastOpenedStore::Map &lastOpenedMap() const { return m_lastOpenedMap; }
     [[nodiscard]] const std::optional<QString> &expandedWordID() const { return m_expandedWordID; }
     [[nodiscard]] const CaptureDetail &detail() const { return m_detail; }
+    // The expanded word's detail as plain lines (example and its translation, collocations,
+    // synonyms, usage notes, etymology), for the card until it shows the full detail body.
+    [[nodiscard]] QString detailSummary() const;
     [[nodiscard]] bool isDetailStreaming() const { return m_isDetailStreaming; }
     [[nodiscard]] const LexoError *detailError() const { return m_detailError.get(); }
     [[nodiscard]] bool hasDetailError() const { return m_detailError != nullptr; }
@@ -319,6 +327,7 @@ private:
     PreviewStreaming *m_preview;
     FeedbackCenter *m_feedbackCenter;
     LibraryCaching *m_cache;
+    UserDefaults &m_defaults;
     Clock &m_clock;
     GroupLastOpenedStore m_lastOpenedStore;
 

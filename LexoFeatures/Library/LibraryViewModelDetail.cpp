@@ -12,6 +12,7 @@
 #include "domain/errors/SyncError.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <exception>
 
@@ -112,6 +113,24 @@ void LibraryViewModel::finishDetailStream(quint64 generation)
         return;
     setIsDetailStreaming(false);
     m_hasDetailTask = false;
+}
+
+QString LibraryViewModel::detailSummary() const
+{
+    QStringList lines;
+    const auto add = [&lines](const std::optional<QString> &text) {
+        if (text && !text->isEmpty())
+            lines.append(*text);
+    };
+    add(m_detail.exampleSentence);
+    add(m_detail.exampleSentenceTranslation);
+    if (!m_detail.collocations.isEmpty())
+        lines.append(QStringList(m_detail.collocations).join(QStringLiteral(" · ")));
+    if (!m_detail.synonyms.isEmpty())
+        lines.append(QStringList(m_detail.synonyms).join(QStringLiteral(" · ")));
+    add(m_detail.usageNotes);
+    add(m_detail.etymology);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void LibraryViewModel::applyDetailField(const PreviewFieldName &name, const QJsonValue &value)
