@@ -40,16 +40,17 @@ LexoSheet {
     LexoSheetContainer {
         sheetWidth: "regular"
 
+        // The container centres its content: the column is as wide as the sheet and pads itself.
         Column {
-            x: 24
-            y: 24
-            width: 440 - 48
+            id: body
+
+            width: 440
+            padding: 24
             spacing: 16
-            bottomPadding: 24
 
             LexoText {
                 objectName: root.objectName + ":title"
-                width: parent.width
+                width: body.width - 48
                 text: root.title
                 textStyle: LexoTextStyle.titleEmphasis
                 wrapMode: Text.Wrap
@@ -59,7 +60,7 @@ LexoSheet {
                 id: field
 
                 objectName: root.objectName + ":field"
-                width: parent.width
+                width: body.width - 48
                 placeholderText: root.placeholder
                 text: root.name
                 onTextEdited: root.nameEdited(field.text)
@@ -72,33 +73,40 @@ LexoSheet {
             LexoText {
                 objectName: root.objectName + ":error"
                 visible: root.errorText.length > 0
-                width: parent.width
+                width: body.width - 48
                 wrapMode: Text.Wrap
                 text: root.errorText
                 textStyle: LexoTextStyle.caption
                 color: LexoColor.danger
             }
 
-            Row {
-                anchors.right: parent.right
-                spacing: 8
+            Item {
+                width: body.width - 48
+                height: nameButtons.height
 
-                LexoButton {
-                    objectName: root.objectName + ":cancel"
-                    label: texts.string("common.cancel")
-                    variant: "ghost"
-                    size: "sm"
-                    onClicked: root.cancelled()
-                }
+                Row {
+                    id: nameButtons
 
-                LexoButton {
-                    objectName: root.objectName + ":confirm"
-                    label: root.confirmLabel
-                    variant: "primary"
-                    size: "sm"
-                    isLoading: root.busy
-                    enabled: !root.blank
-                    onClicked: root.confirmed()
+                    anchors.right: parent.right
+                    spacing: 8
+
+                    LexoButton {
+                        objectName: root.objectName + ":cancel"
+                        label: texts.string("common.cancel")
+                        variant: "ghost"
+                        size: "sm"
+                        onClicked: root.cancelled()
+                    }
+
+                    LexoButton {
+                        objectName: root.objectName + ":confirm"
+                        label: root.confirmLabel
+                        variant: "primary"
+                        size: "sm"
+                        isLoading: root.busy
+                        enabled: !root.blank
+                        onClicked: root.confirmed()
+                    }
                 }
             }
         }

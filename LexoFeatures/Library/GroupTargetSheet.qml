@@ -31,12 +31,13 @@ LexoSheet {
     LexoSheetContainer {
         sheetWidth: "compact"
 
+        // The container centres its content: the column is as wide as the sheet and pads itself.
         Column {
-            x: 16
-            y: 16
-            width: 400 - 32
+            id: body
+
+            width: 400
+            padding: 16
             spacing: 2
-            bottomPadding: 16
 
             LexoText {
                 leftPadding: 8
@@ -54,7 +55,7 @@ LexoSheet {
                     required property var modelData
 
                     objectName: root.objectName + ":" + target.modelData.id
-                    width: parent.width
+                    width: body.width - 32
                     implicitHeight: targetRow.implicitHeight + 16
                     onClicked: root.picked(target.modelData.id)
 
@@ -71,7 +72,7 @@ LexoSheet {
 
             LexoButton {
                 objectName: "moveTargetCancel"
-                anchors.right: parent.right
+                x: body.width - 16 - width
                 label: texts.string("common.cancel")
                 variant: "ghost"
                 size: "sm"

@@ -35,16 +35,17 @@ LexoSheet {
     LexoSheetContainer {
         sheetWidth: "compact"
 
+        // The container centres its content: the column is as wide as the sheet and pads itself.
         Column {
-            x: 24
-            y: 24
-            width: 400 - 48
+            id: body
+
+            width: 400
+            padding: 24
             spacing: 12
-            bottomPadding: 24
 
             LexoText {
                 objectName: root.objectName + ":title"
-                width: parent.width
+                width: body.width - 48
                 wrapMode: Text.Wrap
                 text: root.title
                 textStyle: LexoTextStyle.headline
@@ -52,31 +53,38 @@ LexoSheet {
 
             LexoText {
                 objectName: root.objectName + ":message"
-                width: parent.width
+                width: body.width - 48
                 wrapMode: Text.Wrap
                 text: root.message
                 color: LexoColor.onSurfaceVariant
             }
 
-            Row {
-                anchors.right: parent.right
-                spacing: 8
+            Item {
+                width: body.width - 48
+                height: alertButtons.height
 
-                LexoButton {
-                    objectName: root.objectName + ":cancel"
-                    label: root.cancelLabel
-                    variant: "secondary"
-                    size: "sm"
-                    onClicked: root.cancelled()
-                }
+                Row {
+                    id: alertButtons
 
-                LexoButton {
-                    objectName: root.objectName + ":confirm"
-                    visible: root.destructiveLabel.length > 0
-                    label: root.destructiveLabel
-                    variant: "danger"
-                    size: "sm"
-                    onClicked: root.confirmed()
+                    anchors.right: parent.right
+                    spacing: 8
+
+                    LexoButton {
+                        objectName: root.objectName + ":cancel"
+                        label: root.cancelLabel
+                        variant: "secondary"
+                        size: "sm"
+                        onClicked: root.cancelled()
+                    }
+
+                    LexoButton {
+                        objectName: root.objectName + ":confirm"
+                        visible: root.destructiveLabel.length > 0
+                        label: root.destructiveLabel
+                        variant: "danger"
+                        size: "sm"
+                        onClicked: root.confirmed()
+                    }
                 }
             }
         }
