@@ -40,7 +40,7 @@ public:
     ~SyncEngine() override;
 
     // Connects and starts delivering, unless running already.
-    void start();
+    void start() override;
     // Stops delivering and closes the connection (state `disconnected`).
     void stop();
     // Starts when idle; in every case the next attempt starts at once.

@@ -21,6 +21,8 @@ public:
     // What the sync-status bar shows: `silent` first, then a value for every connection state and
     // every grace period that runs out.
     [[nodiscard]] virtual AsyncStream<SyncPresentation> presentationStream() = 0;
+    // Connects and starts delivering, unless running already.
+    virtual void start() = 0;
     // Starts when idle; in every case the next attempt starts at once.
     virtual void reconnectNow() = 0;
 };

@@ -7,9 +7,10 @@ namespace lexo::test {
 
 // A live sync moved by hand: `deliver` hands an event to every current subscriber, and the
 // connection state and presentation change when the test sets them; their streams start with the
-// current value, as the engine's do. reconnectNow is counted.
+// current value, as the engine's do. start and reconnectNow are counted.
 class FakeSyncEngine final : public SyncEngining {
 public:
+    int starts = 0;
     int reconnects = 0;
 
     [[nodiscard]] AsyncStream<VocabularyEvent> events() override { return m_events.subscribe(); }
@@ -19,6 +20,7 @@ public:
     {
         return m_presentations.subscribe(m_presentation);
     }
+    void start() override { ++starts; }
     void reconnectNow() override { ++reconnects; }
 
     void deliver(const VocabularyEvent &event) { m_events.publish(event); }

@@ -1,0 +1,525 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Window
+import Lexo.DesignSystem
+import Lexo.Features.Library
+
+// The library section: the group chips in a header row, the words of the shown group (or the
+// loading, error and empty states), the floating selection toolbar, the create and rename sheets,
+// the move pickers and the confirmations. The sharing and tag sheets come from the main window as
+// components, made with their inputs when opened and dropped on `dismissed()`.
+Item {
+    id: root
+
+    required property LibraryViewModel viewModel
+    property Component shareSheet: null
+    property Component importSheet: null
+    property Component manageSharesSheet: null
+    property Component tagSystemsSheet: null
+
+    signal speak(string text)
+
+    function openSlot(component: Component, properties: var, closed: var): var {
+        if (component === null)
+            return null;
+        const sheet = component.createObject(root, properties);
+        sheet.dismissed.connect(() => {
+            closed();
+            sheet.destroy();
+        });
+        return sheet;
+    }
+
+    // No sheet or confirmation is up: the screen's own keys apply.
+    readonly property bool screenKeysActive: root.viewModel.isSelecting && !state.showingBatchDeleteConfirm
+        && !state.showingBatchMoveSheet && state.mutationError.length === 0 && state.deletingWordID.length === 0
+        && state.movingWordID.length === 0 && !state.showingCreateSheet
+
+    Shortcut {
+        sequence: "Ctrl+A"
+        // Ctrl+A in a text field stays the field's.
+        enabled: root.screenKeysActive && !(root.Window.activeFocusItem instanceof TextInput)
+        onActivated: state.toggleSelectAll()
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        enabled: root.screenKeysActive
+        onActivated: root.viewModel.exitSelection()
+    }
+
+    LibraryScreenState {
+        id: state
+
+        viewModel: root.viewModel
+        onShowingImportSheetChanged: {
+            if (!state.showingImportSheet)
+                return;
+            if (root.importSheet === null)
+                return;
+            root.openSlot(root.importSheet, {
+                viewModel: root.viewModel,
+                initialInput: state.importPrefill
+            }, () => state.showingImportSheet = false);
+        }
+        onSharingGroupChanged: {
+            if (state.sharingGroup === undefined || state.sharingGroup === null)
+                return;
+            const sheet = root.openSlot(root.shareSheet, {
+                group: state.sharingGroup,
+                viewModel: root.viewModel
+            }, () => state.sharingGroup = undefined);
+            if (sheet === null)
+                state.sharingGroup = undefined;
+            else if (sheet.manageRequested)
+                sheet.manageRequested.connect(() => state.showingManageShares = true);
+        }
+        onShowingManageSharesChanged: {
+            if (!state.showingManageShares)
+                return;
+            if (root.openSlot(root.manageSharesSheet, {
+                    viewModel: root.viewModel
+                }, () => state.showingManageShares = false) === null)
+                state.showingManageShares = false;
+        }
+    }
+
+    LibraryTexts {
+        id: texts
+    }
+
+    Component.onCompleted: state.appear()
+
+    // MARK: header
+
+    Row {
+        id: header
+
+        objectName: "libraryHeader"
+        x: 20
+        y: 16
+        spacing: 8
+        visible: root.viewModel.groups.length > 0
+
+        LexoGroupChip {
+            objectName: "systemGroupChip"
+            visible: root.viewModel.systemGroup !== undefined
+            label: root.viewModel.systemGroup?.name ?? ""
+            count: root.viewModel.systemGroup?.wordCount ?? null
+            icon: 14 // LexoIcon.inbox
+            isActive: root.viewModel.selectedGroupID === (root.viewModel.systemGroup?.id ?? "")
+            onClicked: state.openGroup(root.viewModel.systemGroup.id)
+        }
+
+        LexoGroupChip {
+            id: singleChip
+
+            objectName: "singleGroupChip"
+            readonly property var group: root.viewModel.orderedGroups[0]
+            visible: state.groupChip === "single"
+            label: singleChip.group?.name ?? ""
+            count: singleChip.group?.wordCount ?? null
+            isActive: root.viewModel.selectedGroupID === (singleChip.group?.id ?? "")
+            onClicked: state.openGroup(singleChip.group.id)
+
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: groupMenu.popup()
+            }
+
+            LexoNativeMenuContent {
+                id: groupMenu
+
+                objectName: "singleGroupMenu"
+                sections: [
+                    {
+                        items: [
+                            {
+                                title: texts.string("common.shareGroup"),
+                                systemImage: "square.and.arrow.up",
+                                action: () => state.sharingGroup = singleChip.group
+                            }
+                        ]
+                    },
+                    {
+                        items: [
+                            {
+                                title: texts.string("common.rename"),
+                                action: () => state.beginRename(singleChip.group)
+                            }
+                        ]
+                    },
+                    {
+                        items: [
+                            {
+                                title: texts.string("common.deleteGroupEllipsis"),
+                                systemImage: "trash",
+                                isDestructive: true,
+                                action: () => state.deletingGroup = singleChip.group
+                            }
+                        ]
+                    }
+                ]
+            }
+        }
+
+        LexoGroupChip {
+            id: dropdownChip
+
+            objectName: "dropdownGroupChip"
+            visible: state.groupChip === "dropdown"
+            label: root.viewModel.selectedGroup?.name ?? ""
+            count: root.viewModel.selectedGroup?.wordCount ?? null
+            trailingIcon: 4 // LexoIcon.chevronDown
+            isActive: root.viewModel.selectedGroupID === (root.viewModel.selectedGroup?.id ?? "")
+            onClicked: state.showingDropdown = true
+
+            LexoPopover {
+                objectName: "groupPopover"
+                anchorItem: dropdownChip
+                visible: state.showingDropdown
+                onClosed: state.showingDropdown = false
+
+                GroupChipDropdown {
+                    objectName: "groupDropdown"
+                    groups: root.viewModel.orderedGroups
+                    selectedID: root.viewModel.selectedGroupID
+                    offersShare: root.shareSheet !== null
+                    offersRename: true
+                    offersDelete: true
+                    onPicked: group => {
+                        state.showingDropdown = false;
+                        state.openGroup(group.id);
+                    }
+                    onRenameRequested: group => {
+                        state.showingDropdown = false;
+                        state.beginRename(group);
+                    }
+                    onDeleteRequested: group => {
+                        state.showingDropdown = false;
+                        state.deletingGroup = group;
+                    }
+                    onShareRequested: group => {
+                        state.showingDropdown = false;
+                        state.sharingGroup = group;
+                    }
+                }
+            }
+        }
+
+        LexoNewGroupChip {
+            objectName: "newGroupChip"
+            onClicked: state.openCreateSheet()
+        }
+
+        LexoActionChip {
+            objectName: "importGroupChip"
+            label: texts.string("library.importGroup")
+            onClicked: state.openImportSheet()
+        }
+    }
+
+    LexoActionChip {
+        objectName: "selectChip"
+        anchors.right: parent.right
+        anchors.rightMargin: 20
+        y: 16
+        visible: state.offersSelect
+        label: texts.string("common.select")
+        onClicked: root.viewModel.isSelecting = true
+    }
+
+    // MARK: content
+
+    Item {
+        id: contentArea
+
+        anchors.fill: parent
+        anchors.topMargin: header.y + header.height + 12
+
+        Column {
+            objectName: "libraryLoading"
+            anchors.centerIn: parent
+            spacing: LexoSpacing.xs
+            visible: state.content === "loading" || (state.content === "words" && state.wordArea === "loading")
+
+            BusyIndicator {
+                anchors.horizontalCenter: parent.horizontalCenter
+                running: parent.visible
+            }
+
+            LexoText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: texts.string(state.content === "loading" ? "library.loadingGroups" : "library.loadingWords")
+                color: LexoColor.mutedText
+            }
+        }
+
+        LexoErrorView {
+            objectName: "groupsErrorPanel"
+            anchors.fill: parent
+            visible: state.content === "error"
+            errorStyle: "panel"
+            message: state.errorMessage
+            suggestion: state.errorHint
+            canRetry: state.errorRetryable
+            hasRetryAction: true
+            onRetryTriggered: state.retryGroups()
+        }
+
+        LexoErrorView {
+            objectName: "wordsErrorPanel"
+            anchors.fill: parent
+            visible: state.content === "words" && state.wordArea === "error"
+            errorStyle: "panel"
+            message: state.errorMessage
+            suggestion: state.errorHint
+            canRetry: state.errorRetryable
+            hasRetryAction: true
+            onRetryTriggered: state.retryWords()
+        }
+
+        LexoEmptyState {
+            objectName: "noGroupsState"
+            anchors.fill: parent
+            visible: state.content === "empty"
+            fill: true
+            icon: 14 // LexoIcon.inbox
+            title: texts.string("common.noGroupTitle")
+            supporting: texts.string("library.emptyNoGroupSupporting")
+        }
+
+        LexoEmptyState {
+            objectName: "emptyGroupState"
+            anchors.fill: parent
+            visible: state.content === "words" && state.wordArea === "empty"
+            fill: true
+            icon: 1 // LexoIcon.bookmark
+            title: state.emptyGroupTitle
+            supporting: texts.string("library.emptyWordsSupporting")
+        }
+
+        ListView {
+            id: wordList
+
+            objectName: "wordList"
+            anchors.fill: parent
+            visible: state.content === "words" && state.wordArea === "list"
+            clip: true
+            reuseItems: true
+            bottomMargin: 12 + (root.viewModel.isSelecting ? 80 : 0)
+            model: root.viewModel.currentWords
+            ScrollBar.vertical: ScrollBar {}
+
+            delegate: Column {
+                id: row
+
+                required property int index
+                required property var word
+                required property string wordId
+                required property bool selected
+                required property bool expanded
+
+                width: wordList.width
+
+                HorizonHairline {
+                    objectName: "wordRowHairline"
+                    visible: row.index > 0
+                    width: row.width
+                }
+
+                LibraryWordCard {
+                    objectName: "wordCard:" + row.wordId
+                    x: 16
+                    width: row.width - 32
+                    word: row.word
+                    isExpanded: row.expanded
+                    isSelecting: root.viewModel.isSelecting
+                    isSelected: row.selected
+                    isDetailStreaming: row.expanded && root.viewModel.isDetailStreaming
+                    detailText: row.expanded ? root.viewModel.detailSummary : ""
+                    onToggleExpand: root.viewModel.toggleExpand(row.wordId)
+                    onSpeak: text => root.speak(text)
+                    onMoveRequested: state.movingWordID = row.wordId
+                    onDeleteRequested: state.deletingWordID = row.wordId
+                    onEnterSelection: root.viewModel.enterSelection(row.wordId)
+                    onSelectTapped: shift => {
+                        if (shift)
+                            root.viewModel.extendSelection(row.wordId);
+                        else
+                            root.viewModel.toggleSelection(row.wordId);
+                    }
+                }
+            }
+        }
+    }
+
+    // MARK: selection toolbar
+
+    Item {
+        id: selectionBar
+
+        objectName: "selectionBar"
+        visible: root.viewModel.isSelecting
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 12
+        width: Math.min(parent.width - 32, barRow.implicitWidth + 32)
+        height: barRow.implicitHeight + 16
+
+        LexoGlass {
+            anchors.fill: parent
+            radius: height / 2
+        }
+
+        Row {
+            id: barRow
+
+            x: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+
+            LexoText {
+                objectName: "selectionTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                text: state.selectionTitle
+                textStyle: LexoTextStyle.label
+                color: LexoColor.onSurfaceVariant
+            }
+
+            Item {
+                width: 12
+                height: 1
+            }
+
+            LexoButton {
+                objectName: "selectAllButton"
+                label: texts.string(state.allSelected ? "library.deselectAll" : "library.selectAll")
+                variant: "ghost"
+                size: "sm"
+                onClicked: state.toggleSelectAll()
+            }
+
+            LexoButton {
+                objectName: "batchMoveButton"
+                label: texts.string("common.moveTo")
+                variant: "tonal"
+                size: "sm"
+                enabled: state.selectedCount > 0
+                onClicked: state.showingBatchMoveSheet = true
+            }
+
+            LexoButton {
+                objectName: "batchDeleteButton"
+                label: texts.string("common.delete")
+                variant: "danger"
+                size: "sm"
+                enabled: state.selectedCount > 0
+                onClicked: state.showingBatchDeleteConfirm = true
+            }
+
+            LexoButton {
+                objectName: "selectionDoneButton"
+                label: texts.string("common.done")
+                variant: "secondary"
+                size: "sm"
+                onClicked: root.viewModel.exitSelection()
+            }
+        }
+    }
+
+    FeedbackHost {
+        anchors.fill: parent
+        visible: root.viewModel.feedbackCenter !== null
+        center: root.viewModel.feedbackCenter
+        bottomPadding: 12
+    }
+
+    // MARK: sheets
+
+    GroupNameSheet {
+        objectName: "createSheet"
+        visible: state.showingCreateSheet
+        title: texts.string("common.createGroup")
+        placeholder: texts.string("common.groupNamePlaceholder")
+        confirmLabel: texts.string("common.create")
+        name: state.newGroupName
+        busy: state.creatingGroup
+        errorText: state.createError
+        onNameEdited: text => state.newGroupName = text
+        onCancelled: state.showingCreateSheet = false
+        onConfirmed: state.submitCreate()
+    }
+
+    GroupNameSheet {
+        objectName: "renameSheet"
+        visible: state.renamingGroup !== undefined && state.renamingGroup !== null
+        title: visible ? texts.format("library.renameGroupTitle", [state.renamingGroup.name]) : ""
+        placeholder: texts.string("library.newNamePlaceholder")
+        confirmLabel: texts.string("common.save")
+        name: state.renameName
+        onNameEdited: text => state.renameName = text
+        onCancelled: state.renamingGroup = undefined
+        onConfirmed: state.submitRename()
+        returnConfirmsBlank: true
+    }
+
+    GroupTargetSheet {
+        objectName: "moveWordSheet"
+        visible: state.movingWordID.length > 0
+        groups: state.moveTargets
+        onPicked: id => state.pickMoveTarget(id)
+        onCancelled: state.movingWordID = ""
+    }
+
+    GroupTargetSheet {
+        objectName: "batchMoveSheet"
+        visible: state.showingBatchMoveSheet
+        groups: state.moveTargets
+        onPicked: id => state.pickBatchMoveTarget(id)
+        onCancelled: state.showingBatchMoveSheet = false
+    }
+
+    // MARK: confirmations
+
+    LibraryAlert {
+        objectName: "deleteGroupAlert"
+        visible: state.deletingGroup !== undefined && state.deletingGroup !== null
+        title: texts.format("library.deleteGroupConfirmTitle", [visible ? state.deletingGroup.name : ""])
+        message: texts.string("library.deleteGroupConfirmBody")
+        destructiveLabel: texts.string("common.delete")
+        onCancelled: state.deletingGroup = undefined
+        onConfirmed: state.confirmDeleteGroup()
+    }
+
+    LibraryAlert {
+        objectName: "deleteWordAlert"
+        visible: state.deletingWordID.length > 0
+        title: texts.format("library.deleteWordConfirmTitle", [state.deletingWordContent])
+        message: texts.string("library.deleteWordConfirmBody")
+        destructiveLabel: texts.string("common.delete")
+        onCancelled: state.deletingWordID = ""
+        onConfirmed: state.confirmDeleteWord()
+    }
+
+    LibraryAlert {
+        objectName: "batchRemoveAlert"
+        visible: state.showingBatchDeleteConfirm
+        title: state.batchRemoveTitle
+        message: texts.string("library.batchRemoveBody")
+        destructiveLabel: texts.string("common.delete")
+        onCancelled: state.showingBatchDeleteConfirm = false
+        onConfirmed: state.confirmRemoveSelected()
+    }
+
+    LibraryAlert {
+        objectName: "operationFailedAlert"
+        visible: state.mutationError.length > 0
+        title: texts.string("library.operationFailed")
+        message: state.mutationError
+        destructiveLabel: ""
+        cancelLabel: texts.string("common.ok")
+        onCancelled: state.mutationError = ""
+    }
+}

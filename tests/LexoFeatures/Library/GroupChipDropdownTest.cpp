@@ -1,0 +1,110 @@
+#include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoFeatures/Library/LibraryFakes.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+using namespace lexo::test;
+
+const QByteArray dropdownScene = R"(
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Library
+
+Rectangle {
+    id: root
+    property var groups: []
+    property bool offersShare: false
+    property bool offersRename: false
+    property bool offersDelete: false
+    property var picks: []
+    property var deletes: []
+    width: 320
+    height: 420
+    color: LexoColor.surface
+
+    GroupChipDropdown {
+        objectName: "dropdown"
+        x: 20
+        y: 20
+        width: 260
+        height: implicitHeight
+        groups: root.groups
+        selectedID: "g-b"
+        offersShare: root.offersShare
+        offersRename: root.offersRename
+        offersDelete: root.offersDelete
+        onPicked: group => root.picks = root.picks.concat([group.id])
+        onDeleteRequested: group => root.deletes = root.deletes.concat([group.id])
+    }
+}
+)";
+
+class GroupChipDropdownTest : public DesignSystemQmlTest {
+protected:
+    QQuickItem *load(bool share, bool rename, bool remove)
+    {
+        LibraryGroupResponse system = libGroup("g-in", "收集箱", true);
+        system.count = LibraryGroupResponse::WordCount { 12 };
+        LibraryGroupResponse b = libGroup("g-b", "旅行英语 50%2");
+        b.count = LibraryGroupResponse::WordCount { 0 };
+        const QVariantList groups = { LibraryViewModel::groupValue(libGroup("g-a", "Daily words")),
+            LibraryViewModel::groupValue(system), LibraryViewModel::groupValue(b) };
+        QQuickItem *root = loader.loadItemText(dropdownScene,
+            { { "groups", groups }, { "offersShare", share }, { "offersRename", rename }, { "offersDelete", remove } },
+            320, 420);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+        return root;
+    }
+};
+
+TEST_F(GroupChipDropdownTest, TheSystemGroupLeadsAboveADividerAndAClickPicks)
+{
+    QQuickItem *root = load(true, true, true);
+    ASSERT_NE(root, nullptr);
+    QQuickItem *inbox = find("groupDropdownRow:g-in");
+    QQuickItem *daily = find("groupDropdownRow:g-a");
+    QQuickItem *travel = find("groupDropdownRow:g-b");
+    ASSERT_TRUE(inbox && daily && travel);
+    const auto top = [](QQuickItem *item) { return item->mapToScene(QPointF(0, 0)).y(); };
+    EXPECT_LT(top(inbox), top(daily));
+    EXPECT_LT(top(daily), top(travel));
+    QQuickItem *divider = find("groupDropdownDivider");
+    ASSERT_NE(divider, nullptr);
+    EXPECT_GT(divider->mapToScene(QPointF(0, 0)).y(), top(inbox) + inbox->height() - 1);
+    EXPECT_LT(divider->mapToScene(QPointF(0, 0)).y(), top(daily));
+    capture("dropdown");
+
+    loader.click(daily, QPointF(40, daily->height() / 2));
+    EXPECT_EQ(root->property("picks").toStringList(), QStringList { "g-a" });
+}
+
+TEST_F(GroupChipDropdownTest, OnlyDeleteOffersOneDestructiveEntry)
+{
+    QQuickItem *root = load(false, false, true);
+    ASSERT_NE(root, nullptr);
+    QQuickItem *menu = find("groupDropdownRowMenu");
+    ASSERT_NE(menu, nullptr);
+    loader.click(menu);
+    ASSERT_TRUE(loader.waitForProperty(menu, "isPresented", true));
+    EXPECT_NE(loader.find(QStringLiteral("menuItem:删除词库…")), nullptr);
+    EXPECT_EQ(loader.find(QStringLiteral("menuItem:重命名")), nullptr);
+    EXPECT_EQ(loader.find(QStringLiteral("menuItem:分享词库")), nullptr);
+    capture("rowMenu");
+    loader.click(loader.find<QQuickItem>(QStringLiteral("menuItem:删除词库…")));
+    EXPECT_EQ(root->property("deletes").toStringList(), QStringList { "g-in" });
+    EXPECT_TRUE(root->property("picks").toStringList().isEmpty());
+}
+
+TEST_F(GroupChipDropdownTest, WithoutActionsRowsHaveNoMenu)
+{
+    ASSERT_NE(load(false, false, false), nullptr);
+    EXPECT_EQ(loader.find(QStringLiteral("groupDropdownRowMenu")), nullptr);
+}
+
+} // namespace
+} // namespace lexo

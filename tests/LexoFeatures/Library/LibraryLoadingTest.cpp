@@ -1,0 +1,301 @@
+#include "LexoFeatures/Library/LibraryFakes.h"
+
+#include "LexoServices/cache/LibraryCacheStore.h"
+#include "domain/errors/SyncError.h"
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+using namespace lexo::test;
+
+const LibraryGroupResponse inbox = libGroup(QStringLiteral("g-inbox"), QStringLiteral("收集箱"), true);
+const LibraryGroupResponse verbs = libGroup(QStringLiteral("g-verbs"), QStringLiteral("Verbs"));
+const LibraryGroupResponse nouns = libGroup(QStringLiteral("g-nouns"), QStringLiteral("Nouns"));
+
+TEST(LibraryLoading, CachedGroupsShowBeforeTheServerAnswersWithOneBackgroundRefresh)
+{
+    TempFolder folder;
+    std::unique_ptr<LibraryCacheStore> store = LibraryCacheStore::makeIfAvailable({ folder.path(), std::nullopt });
+    ASSERT_TRUE(store);
+    await(store->replaceGroups({ verbs }));
+
+    LibFakeApi api;
+    api.groups = { inbox, verbs, nouns };
+    api.gates.insert(QStringLiteral("fetchGroups"), LibraryGate {});
+    FakeSyncEngine sync;
+    ManualClock clock;
+    TempSettings settings;
+    SettingsUserDefaults defaults(settings.settings());
+    LibraryViewModel model(api, sync, nullptr, nullptr, store.get(), defaults, clock);
+    int loadingChanges = 0;
+    QObject::connect(&model, &LibraryViewModel::isLoadingGroupsChanged, [&] { ++loadingChanges; });
+
+    await(model.loadGroups(false));
+    EXPECT_EQ(libGroupIDs(model.groups()), QStringList { verbs.id });
+    EXPECT_TRUE(model.groupsLoaded());
+    EXPECT_FALSE(model.isLoadingGroups());
+    EXPECT_TRUE(model.hasGroupsRefreshTask());
+    await(model.loadGroups(false)); // groups held: returns at once, starts nothing more
+    EXPECT_EQ(api.count(QStringLiteral("fetchGroups")), 1);
+
+    api.gates[QStringLiteral("fetchGroups")].release();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(libGroupIDs(model.groups()), (QStringList { inbox.id, verbs.id, nouns.id }));
+    EXPECT_FALSE(model.hasGroupsRefreshTask());
+    EXPECT_EQ(loadingChanges, 0);
+    await(model.flush());
+    EXPECT_EQ(libGroupIDs(await(store->cachedGroups())), (QStringList { inbox.id, verbs.id, nouns.id }));
+}
+
+TEST(LibraryLoading, EmptyCacheAndFailingServerShowLoadingThenTheError)
+{
+    LibraryHarness h;
+    h.api.failures.insert(QStringLiteral("fetchGroups"), NetworkError::httpStatus(503).clone());
+    QList<bool> loading;
+    QObject::connect(
+        &h.model, &LibraryViewModel::isLoadingGroupsChanged, [&] { loading.append(h.model.isLoadingGroups()); });
+
+    await(h.model.loadGroups(false));
+    EXPECT_EQ(loading, (QList<bool> { true, false }));
+    ASSERT_TRUE(h.model.hasGroupsError());
+    EXPECT_EQ(h.model.groupsError()->code(), NetworkError::httpStatus(503).code());
+    EXPECT_FALSE(h.model.groupsLoaded());
+}
+
+TEST(LibraryLoading, AFailedCacheReadIsNotALoadedLibraryUntilTheServerAnswers)
+{
+    LibraryHarness h;
+    h.cache.groupRows = { verbs };
+    h.cache.failReads = true;
+    h.api.groups = {};
+    h.api.gates.insert(QStringLiteral("fetchGroups"), LibraryGate {});
+
+    QCoro::Task<> loading = h.model.loadGroups(false);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(h.model.isLoadingGroups());
+    EXPECT_FALSE(h.model.groupsLoaded());
+    h.api.gates[QStringLiteral("fetchGroups")].release();
+    await(std::move(loading));
+    // An empty list from the server is a loaded, empty library.
+    EXPECT_TRUE(h.model.groupsLoaded());
+    EXPECT_TRUE(h.model.groups().isEmpty());
+}
+
+TEST(LibraryLoading, RefreshFailuresShowOnlyOnAnEmptyListAndNeverForCancellations)
+{
+    struct Case {
+        const char *name;
+        bool groupsOnScreen;
+        std::function<void(LibFakeApi &)> fail;
+        std::optional<QString> expectedCode;
+    };
+    const QString unknownCode = SyncError::unknown({}).code();
+    const QList<Case> cases = {
+        { "lexo error, empty list", false,
+            [](LibFakeApi &api) {
+                api.failures.insert(QStringLiteral("fetchGroups"), NetworkError::timeout().clone());
+            },
+            NetworkError::timeout().code() },
+        { "lexo error, groups shown", true,
+            [](LibFakeApi &api) {
+                api.failures.insert(QStringLiteral("fetchGroups"), NetworkError::timeout().clone());
+            },
+            std::nullopt },
+        { "cancelled load", false,
+            [](LibFakeApi &api) {
+                api.failures.insert(QStringLiteral("fetchGroups"), NetworkError::cancelled().clone());
+            },
+            std::nullopt },
+        { "foreign failure, empty list", false,
+            [](LibFakeApi &api) { api.foreignFailures.append(QStringLiteral("fetchGroups")); }, unknownCode },
+        { "foreign failure, groups shown", true,
+            [](LibFakeApi &api) { api.foreignFailures.append(QStringLiteral("fetchGroups")); }, std::nullopt },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryHarness h;
+        if (c.groupsOnScreen) {
+            h.api.groups = { verbs };
+            await(h.model.refreshGroups());
+        }
+        c.fail(h.api);
+        await(h.model.refreshGroups());
+        EXPECT_EQ(h.model.groups().isEmpty(), !c.groupsOnScreen);
+        EXPECT_EQ(h.model.hasGroupsError(), c.expectedCode.has_value());
+        if (c.expectedCode && h.model.groupsError()) {
+            EXPECT_EQ(h.model.groupsError()->code(), *c.expectedCode);
+        }
+    }
+}
+
+TEST(LibraryLoading, ResetEmptiesModelAndCacheKeepsOrderAndNotifiesOnceAfterTheClear)
+{
+    LibraryHarness h;
+    h.api.groups = { inbox, verbs };
+    h.api.words.insert(verbs.id, { libWord(QStringLiteral("w1")) });
+    await(h.model.loadGroups(false));
+    h.model.selectGroup(verbs.id);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(libIDs(h.model.currentWords()), QStringList { QStringLiteral("w1") });
+    const GroupLastOpenedStore::Map order = h.model.lastOpenedMap();
+    QStringList seenAtNotify;
+    h.model.addContentObserver([&] { seenAtNotify.append(h.cache.operations.last()); });
+
+    await(h.model.reset());
+    EXPECT_TRUE(h.model.groups().isEmpty());
+    EXPECT_TRUE(h.model.wordsByGroup().isEmpty());
+    EXPECT_FALSE(h.model.selectedGroupID());
+    EXPECT_FALSE(h.model.groupsLoaded());
+    EXPECT_TRUE(h.cache.groupRows.isEmpty());
+    EXPECT_TRUE(h.cache.wordRows.isEmpty());
+    EXPECT_EQ(h.model.lastOpenedMap(), order);
+    EXPECT_EQ(GroupLastOpenedStore(h.defaults).loadGroupLastOpened(), order);
+    EXPECT_EQ(seenAtNotify, QStringList { QStringLiteral("clear") });
+}
+
+TEST(LibraryLoading, ARefreshPausedAcrossResetLandsNothing)
+{
+    LibraryHarness h;
+    h.api.groups = { verbs };
+    h.api.words.insert(verbs.id, { libWord(QStringLiteral("old")) });
+    h.api.gates.insert(QStringLiteral("fetchGroups"), LibraryGate {});
+    h.api.gates.insert(QStringLiteral("fetchWords"), LibraryGate {});
+    QCoro::Task<> groups = h.model.refreshGroups();
+    QCoro::Task<> words = h.model.refreshWords(verbs.id);
+    ASSERT_TRUE(settle());
+
+    await(h.model.reset());
+    h.cache.operations.clear();
+    h.api.failures.insert(QStringLiteral("fetchGroups"), NetworkError::timeout().clone());
+    h.api.gates[QStringLiteral("fetchGroups")].release();
+    h.api.gates[QStringLiteral("fetchWords")].release();
+    await(std::move(groups));
+    await(std::move(words));
+    await(h.model.flush());
+    EXPECT_TRUE(h.model.groups().isEmpty());
+    EXPECT_FALSE(h.model.hasGroupsError());
+    EXPECT_TRUE(h.model.wordsByGroup().isEmpty());
+    EXPECT_TRUE(h.cache.operations.isEmpty());
+}
+
+TEST(LibraryLoading, EnsureSelectionPrefersTheKeptThenThePreferredThenTheInboxThenTheFirst)
+{
+    const LibraryGroupResponse plainInbox = libGroup(QStringLiteral("g-in"), QStringLiteral("收集箱"));
+    struct Case {
+        const char *name;
+        QList<LibraryGroupResponse> groups;
+        std::optional<QString> selectedBefore;
+        std::optional<QString> preferred;
+        std::optional<QString> expected;
+    };
+    const QList<Case> cases = {
+        { "kept", { verbs, nouns }, nouns.id, verbs.id, nouns.id },
+        { "preferred", { verbs, nouns }, std::nullopt, nouns.id, nouns.id },
+        { "stale selection, unknown preference: the inbox", { verbs, plainInbox, nouns }, QStringLiteral("gone"),
+            QStringLiteral("unknown"), plainInbox.id },
+        { "no inbox: the first", { nouns, verbs }, QStringLiteral("gone"), std::nullopt, nouns.id },
+        { "no groups", {}, std::nullopt, QStringLiteral("x"), std::nullopt },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryHarness h;
+        h.api.groups = c.groups;
+        await(h.model.refreshGroups());
+        if (c.selectedBefore) {
+            h.model.selectGroup(*c.selectedBefore);
+            ASSERT_TRUE(settle());
+        }
+        h.model.ensureSelection(c.preferred);
+        EXPECT_EQ(h.model.selectedGroupID(), c.expected);
+    }
+}
+
+TEST(LibraryLoading, SelectingRecordsTheOpeningOnceAndOrdersMostRecentFirst)
+{
+    LibraryHarness h;
+    const LibraryGroupResponse third = libGroup(QStringLiteral("g-c"), QStringLiteral("C"));
+    h.api.groups = { inbox, verbs, nouns, third };
+    await(h.model.refreshGroups());
+    EXPECT_EQ(libGroupIDs(h.model.orderedGroups()), (QStringList { verbs.id, nouns.id, third.id }));
+
+    h.clock.setWallNow(QDateTime::fromSecsSinceEpoch(1000, Qt::UTC));
+    h.model.selectGroup(third.id);
+    h.clock.setWallNow(QDateTime::fromSecsSinceEpoch(2000, Qt::UTC));
+    h.model.selectGroup(nouns.id);
+    h.clock.setWallNow(QDateTime::fromSecsSinceEpoch(3000, Qt::UTC));
+    h.model.selectGroup(nouns.id); // already selected: not even the time changes
+    EXPECT_EQ(libGroupIDs(h.model.orderedGroups()), (QStringList { nouns.id, third.id, verbs.id }));
+    EXPECT_EQ(h.model.lastOpenedMap().value(nouns.id), 2000.0);
+    EXPECT_EQ(GroupLastOpenedStore(h.defaults).loadGroupLastOpened().value(nouns.id), 2000.0);
+
+    // The system group selected: the shown group is the first ordered one.
+    h.model.selectGroup(inbox.id);
+    ASSERT_TRUE(h.model.selectedGroup());
+    EXPECT_EQ(h.model.selectedGroup()->id, nouns.id);
+}
+
+TEST(LibraryLoading, CachedWordsAreReadOnceAndABackgroundRefreshNotifiesOnlyOnChange)
+{
+    LibraryHarness h;
+    const QList<LibraryWordResponse> cached = { libWord(QStringLiteral("a")), libWord(QStringLiteral("b")) };
+    h.cache.wordRows.insert(verbs.id, cached);
+    h.api.words.insert(verbs.id, cached);
+    int notified = 0;
+    h.model.addContentObserver([&] { ++notified; });
+
+    await(h.model.loadWords(verbs.id, false));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(
+        libIDs(h.model.wordsByGroup().value(verbs.id)), (QStringList { QStringLiteral("a"), QStringLiteral("b") }));
+    EXPECT_EQ(notified, 0); // the same list came back
+
+    h.api.words.insert(verbs.id, { libWord(QStringLiteral("c")) });
+    h.api.gates.insert(QStringLiteral("fetchWords"), LibraryGate {});
+    h.model.scheduleWordsRefresh(verbs.id);
+    h.model.scheduleWordsRefresh(verbs.id); // one per group while it runs
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(h.model.wordsRefreshTaskGroupIDs(), QStringList { verbs.id });
+    h.api.gates[QStringLiteral("fetchWords")].release();
+    ASSERT_TRUE(settle());
+    h.api.gates.remove(QStringLiteral("fetchWords"));
+    EXPECT_TRUE(h.model.wordsRefreshTaskGroupIDs().isEmpty());
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(h.api.count(QStringLiteral("fetchWords:g-verbs")), 2);
+
+    // Dropped from memory: the next load goes to the server, not the cache.
+    await(h.model.forceRefresh());
+    await(h.model.loadWords(verbs.id, false));
+    EXPECT_EQ(h.cache.operations.count(QStringLiteral("readWords:g-verbs")), 1);
+}
+
+TEST(LibraryLoading, AnEmptyServerListCountsAsLoaded)
+{
+    LibraryHarness h;
+    await(h.model.loadWords(verbs.id, false));
+    EXPECT_TRUE(h.model.wordsByGroup().contains(verbs.id));
+    await(h.model.loadWords(verbs.id, false));
+    EXPECT_EQ(h.api.count(QStringLiteral("fetchWords:g-verbs")), 1);
+    EXPECT_FALSE(h.model.loadingWordsForGroup());
+}
+
+TEST(LibraryLoading, CacheWritesRunOneAfterAnotherInOrder)
+{
+    LibraryHarness h;
+    h.model.setWords({ libWord(QStringLiteral("1")) }, verbs.id);
+    h.model.enqueueCacheWrite([](LibraryCaching &cache) -> QCoro::Task<> {
+        // Runs only after the write before it finished.
+        QCoro::Task<QList<LibraryWordResponse>> reading = cache.cachedWords(QStringLiteral("g-verbs"));
+        const QList<LibraryWordResponse> rows = co_await std::move(reading);
+        EXPECT_EQ(rows.size(), 1);
+    });
+    h.model.enqueueCacheWrite([](LibraryCaching &cache) { return cache.clear(); });
+    await(h.model.flush());
+    EXPECT_EQ(h.cache.operations,
+        (QStringList {
+            QStringLiteral("replaceWords:g-verbs"), QStringLiteral("readWords:g-verbs"), QStringLiteral("clear") }));
+}
+
+} // namespace
+} // namespace lexo

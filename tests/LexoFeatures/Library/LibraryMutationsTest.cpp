@@ -1,0 +1,230 @@
+#include "LexoFeatures/Library/LibraryFakes.h"
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+using namespace lexo::test;
+
+const LibraryGroupResponse inbox = libGroup(QStringLiteral("g-inbox"), QStringLiteral("收集箱"), true);
+const LibraryGroupResponse source = libGroup(QStringLiteral("g-src"), QStringLiteral("Source"));
+const LibraryGroupResponse target = libGroup(QStringLiteral("g-dst"), QStringLiteral("50%2 目标"));
+
+QList<LibraryWordResponse> libWords(const QStringList &ids)
+{
+    QList<LibraryWordResponse> words;
+    for (const QString &id : ids)
+        words.append(libWord(id));
+    return words;
+}
+
+// Source a, b, c, d selected; target x loaded.
+struct MutationFixture {
+    MutationFixture()
+    {
+        h.api.groups = { inbox, source, target };
+        h.api.words.insert(source.id, libWords({ "a", "b", "c", "d" }));
+        h.api.words.insert(target.id, libWords({ "x" }));
+        await(h.model.refreshGroups());
+        await(h.model.refreshWords(target.id));
+        h.model.selectGroup(source.id);
+        EXPECT_TRUE(settle());
+    }
+    LibraryHarness h;
+};
+
+TEST(LibraryMutations, AFailedBatchMoveLeavesListsAndSelectionAsBefore)
+{
+    // With a live refresh that brings a moved word back meanwhile, nothing is doubled.
+    for (const bool liveRefresh : { false, true }) {
+        SCOPED_TRACE(liveRefresh ? "live refresh meanwhile" : "alone");
+        MutationFixture f;
+        LibraryHarness &h = f.h;
+        h.model.enterSelection(QStringLiteral("b"));
+        h.model.toggleSelection(QStringLiteral("d"));
+        h.api.failures.insert(QStringLiteral("moveWords"), NetworkError::httpStatus(500).clone());
+        h.api.gates.insert(QStringLiteral("moveWords"), LibraryGate {});
+
+        QCoro::Task<> moving
+            = h.model.moveSelectedWords({ QStringLiteral("b"), QStringLiteral("d") }, source.id, target.id);
+        ASSERT_TRUE(settle());
+        // At once: gone from the source, on top of the target, selection mode over.
+        EXPECT_EQ(libIDs(h.model.wordsByGroup().value(source.id)), (QStringList { "a", "c" }));
+        EXPECT_EQ(libIDs(h.model.wordsByGroup().value(target.id)), (QStringList { "b", "d", "x" }));
+        EXPECT_FALSE(h.model.isSelecting());
+        if (liveRefresh) {
+            h.api.words.insert(source.id, libWords({ "a", "b", "c" }));
+            await(h.model.refreshWords(source.id));
+        }
+
+        h.api.gates[QStringLiteral("moveWords")].release();
+        EXPECT_THROW(await(std::move(moving)), NetworkError);
+        QStringList sourceIDs = libIDs(h.model.wordsByGroup().value(source.id));
+        if (liveRefresh)
+            sourceIDs.sort();
+        EXPECT_EQ(sourceIDs, (QStringList { "a", "b", "c", "d" }));
+        EXPECT_EQ(libIDs(h.model.wordsByGroup().value(target.id)), (QStringList { "x" }));
+        EXPECT_TRUE(h.model.isSelecting());
+        EXPECT_EQ(h.model.selectedWordIDs(), (QSet<QString> { "b", "d" }));
+        EXPECT_EQ(h.model.selectionAnchorID(), QStringLiteral("d"));
+        EXPECT_TRUE(h.feedback.active().isEmpty());
+        await(h.model.flush());
+        EXPECT_EQ(h.cache.wordRows.value(source.id).size(), 4);
+    }
+}
+
+TEST(LibraryMutations, ABatchMoveConfirmsWithTheTargetNameKeptLiterally)
+{
+    struct Case {
+        const char *name;
+        QString to;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        { "named target", target.id, QStringLiteral("已将 2 个词移到「50%2 目标」") },
+        { "target not among the groups", QStringLiteral("g-gone"), QStringLiteral("已将 2 个词移到「词库」") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MutationFixture f;
+        LibraryHarness &h = f.h;
+        h.api.words.insert(source.id, libWords({ "a", "c" }));
+        await(h.model.moveSelectedWords({ QStringLiteral("b"), QStringLiteral("d") }, source.id, c.to));
+        EXPECT_EQ(libFeedbackMessages(h.feedback), QStringList { c.expected });
+        EXPECT_EQ(libIDs(h.model.wordsByGroup().value(source.id)), (QStringList { "a", "c" }));
+    }
+}
+
+TEST(LibraryMutations, EmptyOrSelfMovesChangeNothing)
+{
+    MutationFixture f;
+    LibraryHarness &h = f.h;
+    h.model.enterSelection(QStringLiteral("a"));
+    await(h.model.moveSelectedWords({}, source.id, target.id));
+    await(h.model.moveSelectedWords({ QStringLiteral("a") }, source.id, source.id));
+    await(h.model.removeSelectedWords({}, source.id));
+    EXPECT_TRUE(h.model.isSelecting());
+    EXPECT_EQ(libIDs(h.model.currentWords()), (QStringList { "a", "b", "c", "d" }));
+    EXPECT_EQ(h.api.count(QStringLiteral("moveWords:g-dst")) + h.api.count(QStringLiteral("removeWords:g-src")), 0);
+}
+
+TEST(LibraryMutations, FailedGroupOperationsChangeNothing)
+{
+    MutationFixture f;
+    LibraryHarness &h = f.h;
+    const QList<LibraryGroupResponse> before = h.model.groups();
+    const auto wordsBefore = h.model.wordsByGroup();
+    const auto orderBefore = h.model.lastOpenedMap();
+    for (const QString &op :
+        { QStringLiteral("createGroup"), QStringLiteral("updateGroup"), QStringLiteral("deleteGroup") })
+        h.api.failures.insert(op, NetworkError::httpStatus(409).clone());
+    EXPECT_THROW(await(h.model.createGroup(QStringLiteral("New"))), NetworkError);
+    EXPECT_THROW(await(h.model.renameGroup(source, QStringLiteral("Renamed"))), NetworkError);
+    EXPECT_THROW(await(h.model.deleteGroup(source)), NetworkError);
+    EXPECT_EQ(h.model.groups(), before);
+    EXPECT_EQ(h.model.wordsByGroup(), wordsBefore);
+    EXPECT_EQ(h.model.lastOpenedMap(), orderBefore);
+    EXPECT_EQ(h.model.selectedGroupID(), source.id);
+}
+
+TEST(LibraryMutations, DeletingTheSelectedGroupSelectsTheSystemGroupAndForgetsItsOrder)
+{
+    MutationFixture f;
+    LibraryHarness &h = f.h;
+    await(h.model.deleteGroup(source));
+    EXPECT_EQ(libGroupIDs(h.model.groups()), (QStringList { inbox.id, target.id }));
+    EXPECT_FALSE(h.model.wordsByGroup().contains(source.id));
+    EXPECT_FALSE(h.model.lastOpenedMap().contains(source.id));
+    EXPECT_FALSE(GroupLastOpenedStore(h.defaults).loadGroupLastOpened().contains(source.id));
+    EXPECT_EQ(h.model.selectedGroupID(), inbox.id);
+}
+
+TEST(LibraryMutations, CreateAddsAtTheFrontOnceAndRenameReplacesInPlace)
+{
+    MutationFixture f;
+    LibraryHarness &h = f.h;
+    const LibraryGroupResponse created = await(h.model.createGroup(QStringLiteral("New")));
+    EXPECT_EQ(h.model.groups().first(), created);
+    h.api.groups.prepend(created);
+    await(h.model.refreshGroups());
+    (void)await(h.model.createGroup(QStringLiteral("New"))); // already held
+    EXPECT_EQ(h.model.groups().count(created), 1);
+
+    await(h.model.renameGroup(target, QStringLiteral("Renamed")));
+    EXPECT_EQ(h.model.groups().at(3).name, QStringLiteral("Renamed"));
+    await(h.model.renameGroup(libGroup(QStringLiteral("g-gone"), QStringLiteral("?")), QStringLiteral("Z")));
+    EXPECT_EQ(h.model.groups().size(), 4);
+}
+
+TEST(LibraryMutations, AFailedDeletePutsTheWordBackAtItsIndexAndClosesItsDetailFirst)
+{
+    MutationFixture f;
+    LibraryHarness &h = f.h;
+    h.model.toggleExpand(libWord(QStringLiteral("c")));
+    h.api.failures.insert(QStringLiteral("deleteWord"), NetworkError::timeout().clone());
+    EXPECT_THROW(await(h.model.deleteWord(libWord(QStringLiteral("c")), source.id)), NetworkError);
+    EXPECT_FALSE(h.model.expandedWordID());
+    EXPECT_EQ(libIDs(h.model.currentWords()), (QStringList { "a", "b", "c", "d" }));
+}
+
+TEST(LibraryMutations, AFailedSingleMoveTakesTheWordOutOfTheTargetAndBack)
+{
+    MutationFixture f;
+    LibraryHarness &h = f.h;
+    h.api.failures.insert(QStringLiteral("addWord"), NetworkError::timeout().clone());
+    EXPECT_THROW(await(h.model.moveWord(libWord(QStringLiteral("b")), source.id, target.id)), NetworkError);
+    EXPECT_EQ(libIDs(h.model.wordsByGroup().value(source.id)), (QStringList { "a", "b", "c", "d" }));
+    EXPECT_EQ(libIDs(h.model.wordsByGroup().value(target.id)), (QStringList { "x" }));
+}
+
+TEST(LibraryMutations, ShiftSelectionGrowsFromTheAnchorAndNeverDeselects)
+{
+    struct Case {
+        const char *name;
+        std::optional<QString> anchorToggle;
+        QStringList before;
+        QString extendTo;
+        QSet<QString> expected;
+        std::optional<QString> anchor;
+    };
+    const QList<Case> cases = {
+        { "no anchor: toggles and anchors", std::nullopt, {}, "c", { "c" }, QStringLiteral("c") },
+        { "downwards", QStringLiteral("a"), {}, "c", { "a", "b", "c" }, QStringLiteral("a") },
+        { "upwards", QStringLiteral("d"), {}, "b", { "b", "c", "d" }, QStringLiteral("d") },
+        { "keeps words outside the range", QStringLiteral("c"), { "a" }, "d", { "a", "c", "d" }, QStringLiteral("c") },
+        { "anchor not shown: toggles", QStringLiteral("zz"), {}, "b", { "zz", "b" }, QStringLiteral("b") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MutationFixture f;
+        LibraryHarness &h = f.h;
+        h.model.enterSelection(std::nullopt);
+        for (const QString &id : c.before)
+            h.model.toggleSelection(id);
+        if (c.anchorToggle)
+            h.model.toggleSelection(*c.anchorToggle);
+        else
+            h.model.clearSelection();
+        h.model.extendSelection(c.extendTo);
+        EXPECT_EQ(h.model.selectedWordIDs(), c.expected);
+        EXPECT_EQ(h.model.selectionAnchorID(), c.anchor);
+    }
+}
+
+TEST(LibraryMutations, SelectAllAndClearKeepSelectionMode)
+{
+    MutationFixture f;
+    LibraryHarness &h = f.h;
+    h.model.enterSelection(QStringLiteral("b"));
+    h.model.selectAll();
+    EXPECT_EQ(h.model.selectedWordIDs(), (QSet<QString> { "a", "b", "c", "d" }));
+    EXPECT_EQ(h.model.selectionAnchorID(), QStringLiteral("b"));
+    h.model.clearSelection();
+    EXPECT_TRUE(h.model.isSelecting());
+    EXPECT_TRUE(h.model.selectedWordIDs().isEmpty());
+    EXPECT_FALSE(h.model.selectionAnchorID());
+}
+
+} // namespace
+} // namespace lexo
