@@ -7,7 +7,7 @@ namespace {
 using test::settle;
 using test::waitFor;
 
-SharePreviewResult samplePreview(double wordCount, int words)
+SharePreviewResult importPreview(double wordCount, int words)
 {
     SharePreviewResult preview;
     preview.library.name = QStringLiteral("职场口语");
@@ -49,7 +49,7 @@ TEST_F(ImportLibrarySheetTest, AnEmptyStartFocusesTheFieldAndUnreadableTextAsksF
 
 TEST_F(ImportLibrarySheetTest, APastedMessagePreviewsTheNormalisedCodeAndImportsIt)
 {
-    sharing.client.preview = samplePreview(40, 7);
+    sharing.client.preview = importPreview(40, 7);
     sharing.imported = ShareImportResult { false, 30.7, QStringLiteral("职场口语"), QStringLiteral("g-9") };
     openWith(QString());
     loader.type(QStringLiteral("口令 #7hq2-zkw9# 快来"));
@@ -72,7 +72,7 @@ TEST_F(ImportLibrarySheetTest, APastedMessagePreviewsTheNormalisedCodeAndImports
 
 TEST_F(ImportLibrarySheetTest, AnOpenedLinkPreviewsAtOnceAndAFailedImportKeepsThePreviewForARetry)
 {
-    sharing.client.preview = samplePreview(4, 4);
+    sharing.client.preview = importPreview(4, 4);
     openWith(QStringLiteral("https://lexo.example/share/Qx7_mPz9-Wk2?from=a"));
     ASSERT_TRUE(waitFor([&] { return find("importCard")->isVisible(); }));
     EXPECT_EQ(sharing.client.previewed, QStringList { "Qx7_mPz9-Wk2" });
@@ -100,7 +100,7 @@ TEST_F(ImportLibrarySheetTest, AnUnknownShareSaysSoAndAnotherCodeReturnsToTheFie
     EXPECT_FALSE(field()->hasActiveFocus());
     shot(QStringLiteral("notFound"));
 
-    sharing.client.preview = samplePreview(6, 2);
+    sharing.client.preview = importPreview(6, 2);
     loader.click(find("importLookUp"));
     ASSERT_TRUE(waitFor([&] { return find("importCard")->isVisible(); }));
     EXPECT_FALSE(find("importError")->isVisible());

@@ -7,7 +7,7 @@ namespace {
 using test::settle;
 using test::waitFor;
 
-ShareMineItem mineItem(const char *id, std::optional<QString> code, const char *status,
+ShareMineItem manageMineItem(const char *id, std::optional<QString> code, const char *status,
     std::optional<double> maxImports, double imports = 0, double views = 0)
 {
     ShareMineItem item;
@@ -32,14 +32,16 @@ TEST(ManageSharesRules, CodeAndCountsLines)
         QString countsLine;
     };
     const QList<Case> cases = {
-        { mineItem("a", QStringLiteral("7HQ2ZKW9"), "active", 1, 1.9, 40), "#7HQ2ZKW9# · 仅限 1 次",
+        { manageMineItem("a", QStringLiteral("7HQ2ZKW9"), "active", 1, 1.9, 40), "#7HQ2ZKW9# · 仅限 1 次",
             "分享中 · 提取 1 · 浏览 40" },
-        { mineItem("b", QStringLiteral("7HQ2ZKW9"), "exhausted", 5), "#7HQ2ZKW9#", "已达提取上限 · 提取 0 · 浏览 0" },
-        { mineItem("c", std::nullopt, "revoked", std::nullopt, 3, 10), "（旧链接 · 无口令）",
+        { manageMineItem("b", QStringLiteral("7HQ2ZKW9"), "exhausted", 5), "#7HQ2ZKW9#",
+            "已达提取上限 · 提取 0 · 浏览 0" },
+        { manageMineItem("c", std::nullopt, "revoked", std::nullopt, 3, 10), "（旧链接 · 无口令）",
             "已撤销 · 提取 3 · 浏览 10" },
-        { mineItem("d", QStringLiteral("AAAA2222"), "expired", std::nullopt), "#AAAA2222#",
+        { manageMineItem("d", QStringLiteral("AAAA2222"), "expired", std::nullopt), "#AAAA2222#",
             "已过期 · 提取 0 · 浏览 0" },
-        { mineItem("e", QStringLiteral("AAAA2222"), "frozen", std::nullopt), "#AAAA2222#", "frozen · 提取 0 · 浏览 0" },
+        { manageMineItem("e", QStringLiteral("AAAA2222"), "frozen", std::nullopt), "#AAAA2222#",
+            "frozen · 提取 0 · 浏览 0" },
     };
     for (const Case &c : cases) {
         EXPECT_EQ(ManageSharesSheetState::codeLine(c.share), c.codeLine);
@@ -71,9 +73,9 @@ TEST_F(ManageSharesSheetTest, TheListShowsEachShareAndOnlyActiveOnesCanBeRevoked
     EXPECT_TRUE(find("manageSpinner")->isVisible());
     shot(QStringLiteral("loading"));
 
-    sharing.client.mine = ShareMineResult { { mineItem("a", QStringLiteral("7HQ2ZKW9"), "active", 1, 1.9, 40),
-        mineItem("b", std::nullopt, "frozen", std::nullopt, 2, 3),
-        mineItem("c", QStringLiteral("BBBB2222"), "active", 5) } };
+    sharing.client.mine = ShareMineResult { { manageMineItem("a", QStringLiteral("7HQ2ZKW9"), "active", 1, 1.9, 40),
+        manageMineItem("b", std::nullopt, "frozen", std::nullopt, 2, 3),
+        manageMineItem("c", QStringLiteral("BBBB2222"), "active", 5) } };
     sharing.client.holdNext = false;
     sharing.client.held[0].open();
     ASSERT_TRUE(waitFor([&] { return !find("manageSpinner")->isVisible(); }));
@@ -124,7 +126,7 @@ TEST_F(ManageSharesSheetTest, TheListShowsEachShareAndOnlyActiveOnesCanBeRevoked
 
 TEST_F(ManageSharesSheetTest, AFailedRevokeShowsTheErrorUntilARetryLoads)
 {
-    sharing.client.mine = ShareMineResult { { mineItem("a", std::nullopt, "active", std::nullopt) } };
+    sharing.client.mine = ShareMineResult { { manageMineItem("a", std::nullopt, "active", std::nullopt) } };
     sharing.client.failRevoke = true;
     openSheet();
     ASSERT_TRUE(waitFor([&] { return rowPart("a", "shareRowRevoke") != nullptr; }));

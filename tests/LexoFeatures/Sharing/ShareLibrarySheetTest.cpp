@@ -10,7 +10,7 @@ using test::settle;
 using test::waitFor;
 using Action = ShareLibrarySheetState::WorkingAction;
 
-ShareLibraryResult sampleShare()
+ShareLibraryResult shareSheetResult()
 {
     ShareLibraryResult result;
     result.code = QStringLiteral("7HQ2ZKW9");
@@ -59,11 +59,15 @@ TEST_F(ShareLibrarySheetTest, TheRegionDecidesTheOrderAndEmphasisOfTheActions)
     EXPECT_EQ(buttonOrder(), (QStringList { "复制链接:primary", "复制口令:secondary", "更多分享方式…:ghost" }));
     sheet->setProperty("wordCount", 40);
     EXPECT_EQ(text("shareSummary"), QStringLiteral("「职场口语」 · 40 个词条"));
+    // Opened without a manage handler: no manage link.
+    EXPECT_TRUE(find("shareManage")->isVisible());
+    sheet->setProperty("offersManage", false);
+    EXPECT_FALSE(find("shareManage")->isVisible());
 }
 
 TEST_F(ShareLibrarySheetTest, ASingleUseCopyCreatesALimitedShareCopiesItsTextAndCloses)
 {
-    sharing.created = sampleShare();
+    sharing.created = shareSheetResult();
     openFor("cn");
     QQuickItem *note = find("shareSingleUseNote");
     EXPECT_FALSE(note->isVisible());
@@ -75,7 +79,7 @@ TEST_F(ShareLibrarySheetTest, ASingleUseCopyCreatesALimitedShareCopiesItsTextAnd
     ASSERT_TRUE(waitFor([&] { return dismissed->count() == 1; }));
     ASSERT_EQ(sharing.creates.size(), 1);
     EXPECT_EQ(sharing.creates.at(0), std::make_pair(QStringLiteral("g-1"), true));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), sampleShare().shareText);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), shareSheetResult().shareText);
     EXPECT_EQ(toasts(), QStringList { "口令已复制，去粘贴给朋友吧" });
 
     // Back to long-lived: the next press creates an unlimited share and copies the link.
@@ -84,7 +88,7 @@ TEST_F(ShareLibrarySheetTest, ASingleUseCopyCreatesALimitedShareCopiesItsTextAnd
     loader.click(action("copyURL"));
     ASSERT_TRUE(waitFor([&] { return dismissed->count() == 2; }));
     EXPECT_EQ(sharing.creates.at(1), std::make_pair(QStringLiteral("g-1"), false));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), sampleShare().url);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), shareSheetResult().url);
     EXPECT_EQ(toasts().last(), QStringLiteral("链接已复制，去粘贴给朋友吧"));
 }
 
@@ -113,21 +117,22 @@ TEST_F(ShareLibrarySheetTest, AFailedCreateStaysOpenAndIdleAndPressesWhileBusyDo
 
     // A second attempt can succeed.
     sharing.holdNext = false;
-    sharing.created = sampleShare();
+    sharing.created = shareSheetResult();
     loader.click(action("copyText"));
     ASSERT_TRUE(waitFor([&] { return dismissed->count() == 1; }));
 }
 
 TEST_F(ShareLibrarySheetTest, MoreWaysToShareClosesAndAsksTheScreenForThePopup)
 {
-    sharing.created = sampleShare();
+    sharing.created = shareSheetResult();
     QSignalSpy picker(&sharing, &LibrarySharing::sharingPickerRequested);
     openFor("intl");
     QSignalSpy manage(sheet, SIGNAL(manageRequested()));
     loader.click(action("systemShare"));
     ASSERT_TRUE(waitFor([&] { return picker.count() == 1; }));
     EXPECT_EQ(dismissed->count(), 1);
-    EXPECT_EQ(picker.at(0).at(0).toStringList(), (QStringList { sampleShare().shareText, sampleShare().url }));
+    EXPECT_EQ(
+        picker.at(0).at(0).toStringList(), (QStringList { shareSheetResult().shareText, shareSheetResult().url }));
     EXPECT_TRUE(toasts().isEmpty());
 
     loader.click(find("shareManage"));
@@ -137,7 +142,7 @@ TEST_F(ShareLibrarySheetTest, MoreWaysToShareClosesAndAsksTheScreenForThePopup)
 
 TEST(ShareLibrarySheetRules, ItemsAndSummary)
 {
-    ShareLibraryResult result = sampleShare();
+    ShareLibraryResult result = shareSheetResult();
     EXPECT_EQ(ShareLibrarySheetState::shareItems(result, LexoRegion::cn), QStringList { result.shareText });
     EXPECT_EQ(
         ShareLibrarySheetState::shareItems(result, LexoRegion::intl), (QStringList { result.shareText, result.url }));

@@ -45,7 +45,7 @@ private:
     LibraryApiClient &m_client;
 };
 
-QByteArray envelope(const QJsonObject &data)
+QByteArray sharingRoundTripEnvelope(const QJsonObject &data)
 {
     return QJsonDocument(QJsonObject { { "success", true }, { "data", data } }).toJson();
 }
@@ -80,12 +80,13 @@ TEST_F(SharingRoundTripTest, ASingleUseShareIsCopiedPastedImportedListedAndRevok
     mine.createdAt = QStringLiteral("2024-05-01T08:00:00.000Z");
     mine.maxImports = 1;
 
-    server.enqueue(Response::json(200, envelope(created.toJson())));
-    server.enqueue(Response::json(200, envelope(preview.toJson())));
-    server.enqueue(Response::json(200, envelope(imported.toJson())));
-    server.enqueue(Response::json(200, envelope(ShareMineResult { { mine } }.toJson())));
-    server.enqueue(Response::json(200, envelope(QJsonObject { { "shareId", "share-1" }, { "status", "revoked" } })));
-    server.enqueue(Response::json(200, envelope(ShareMineResult {}.toJson())));
+    server.enqueue(Response::json(200, sharingRoundTripEnvelope(created.toJson())));
+    server.enqueue(Response::json(200, sharingRoundTripEnvelope(preview.toJson())));
+    server.enqueue(Response::json(200, sharingRoundTripEnvelope(imported.toJson())));
+    server.enqueue(Response::json(200, sharingRoundTripEnvelope(ShareMineResult { { mine } }.toJson())));
+    server.enqueue(Response::json(
+        200, sharingRoundTripEnvelope(QJsonObject { { "shareId", "share-1" }, { "status", "revoked" } })));
+    server.enqueue(Response::json(200, sharingRoundTripEnvelope(ShareMineResult {}.toJson())));
 
     ShareLibrarySheetState share;
     share.setSharing(&sharing);

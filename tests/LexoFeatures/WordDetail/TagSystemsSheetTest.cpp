@@ -77,7 +77,7 @@ QJsonObject tagSystemJson(const char *key, const QJsonObject &names, std::option
 
 // The catalogue of the examples: frequency bands for words and phrases, a core list for words and
 // the scenario system for every kind.
-QJsonArray sampleCatalogue()
+QJsonArray tagSheetCatalogue()
 {
     return {
         tagSystemJson("freq", { { "zh", "词频" }, { "en", "Frequency" } }, QJsonArray { "word", "phrase" },
@@ -87,7 +87,7 @@ QJsonArray sampleCatalogue()
     };
 }
 
-LexiconTag tag(const char *listKey, std::optional<LexiconTag::Kind> kind,
+LexiconTag sheetTag(const char *listKey, std::optional<LexiconTag::Kind> kind,
     std::optional<QStringList> bands = std::nullopt, std::optional<LexiconTag::DisplayName> name = std::nullopt)
 {
     LexiconTag t;
@@ -187,13 +187,13 @@ protected:
 
 TEST_F(TagSystemsSheetTest, StoredPrioritiesOrderTheRowsAndTheWordLightsWhatItHits)
 {
-    serve(sampleCatalogue());
+    serve(tagSheetCatalogue());
     storeWordPrefs(
         { CardTagPref::make(QStringLiteral("scenario"), false), CardTagPref::make(QStringLiteral("gone"), true) });
-    open({ tag("freq", LexiconTag::Kind::band, QStringList { "S2", "X9" }),
-             tag("scenario", LexiconTag::Kind::membership, std::nullopt,
+    open({ sheetTag("freq", LexiconTag::Kind::band, QStringList { "S2", "X9" }),
+             sheetTag("scenario", LexiconTag::Kind::membership, std::nullopt,
                  LexiconTag::DisplayName { QStringLiteral("Campus"), std::nullopt }),
-             tag("core", LexiconTag::Kind::membership) },
+             sheetTag("core", LexiconTag::Kind::membership) },
         std::nullopt);
 
     EXPECT_EQ(state->activeTab(), QStringLiteral("word"));
@@ -247,9 +247,9 @@ TEST_F(TagSystemsSheetTest, StoredPrioritiesOrderTheRowsAndTheWordLightsWhatItHi
 
 TEST_F(TagSystemsSheetTest, APhraseOpensOnItsTabAndAFailedPushPutsTheRowsBackAsStored)
 {
-    serve(sampleCatalogue());
+    serve(tagSheetCatalogue());
     sync.fail = true;
-    open({ tag("freq", LexiconTag::Kind::band, QStringList { "W3" }) }, LexoGlossContentType::phrase);
+    open({ sheetTag("freq", LexiconTag::Kind::band, QStringList { "W3" }) }, LexoGlossContentType::phrase);
     ASSERT_EQ(state->activeTab(), QStringLiteral("phrase"));
     EXPECT_EQ(rowKeys(), (QStringList { "freq", "scenario" }));
     EXPECT_EQ(inRow("freq", "tagRowValue")->property("text").toString(), QStringLiteral("书面W3"));
@@ -266,7 +266,7 @@ TEST_F(TagSystemsSheetTest, APhraseOpensOnItsTabAndAFailedPushPutsTheRowsBackAsS
 // the second edit; once that one has failed too, the rows are what is stored.
 TEST_F(TagSystemsSheetTest, AnOverlappingFailureWaitsForTheNewerSave)
 {
-    serve(sampleCatalogue());
+    serve(tagSheetCatalogue());
     sync.hold = true;
     sync.fail = true;
     open({}, std::nullopt);
@@ -311,7 +311,7 @@ TEST_F(TagSystemsSheetTest, ALongCatalogueScrollsInAFixedHeightAndRowsMoveByKeyb
         catalogue.append(tagSystemJson(
             QByteArray("list" + QByteArray::number(i)).constData(), { { "zh", QStringLiteral("词表 %1").arg(i) } }));
     serve(catalogue);
-    open({ tag("list0", LexiconTag::Kind::membership) }, std::nullopt);
+    open({ sheetTag("list0", LexiconTag::Kind::membership) }, std::nullopt);
     EXPECT_EQ(state->listHeight(), 578);
     EXPECT_EQ(find("tagSheetList")->height() + 12, 578);
     shot(QStringLiteral("long"));
@@ -359,12 +359,12 @@ TEST(TagSystemsSheetRules, BuildItemsOrdersByPreferenceThenCatalogue)
 TEST(TagSystemsSheetRules, TagHitAndMove)
 {
     using Hit = TagSystemsSheetState::Hit;
-    const QList<LexiconTag> tags { tag("freq", LexiconTag::Kind::band, QStringList { "S1", "W3" }),
-        tag("freq", LexiconTag::Kind::band, QStringList { "S9" }),
-        tag("band-empty", LexiconTag::Kind::band, QStringList {}),
-        tag("scenario", std::nullopt, std::nullopt,
+    const QList<LexiconTag> tags { sheetTag("freq", LexiconTag::Kind::band, QStringList { "S1", "W3" }),
+        sheetTag("freq", LexiconTag::Kind::band, QStringList { "S9" }),
+        sheetTag("band-empty", LexiconTag::Kind::band, QStringList {}),
+        sheetTag("scenario", std::nullopt, std::nullopt,
             LexiconTag::DisplayName { QStringLiteral("Office"), QStringLiteral("职场") }),
-        tag("other", LexiconTag::Kind::membership) };
+        sheetTag("other", LexiconTag::Kind::membership) };
     EXPECT_EQ(
         TagSystemsSheetState::tagHit(QStringLiteral("freq"), tags), (Hit { true, QStringLiteral("口语S1 书面W3") }));
     EXPECT_EQ(TagSystemsSheetState::tagHit(QStringLiteral("band-empty"), tags), (Hit { true, std::nullopt }));

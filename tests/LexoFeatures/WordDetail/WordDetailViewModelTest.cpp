@@ -126,12 +126,12 @@ LibraryWordResponse detailWord(bool detailReady)
     return word;
 }
 
-PreviewStreamEvent field(const char *name, const QJsonValue &value)
+PreviewStreamEvent detailField(const char *name, const QJsonValue &value)
 {
     return PreviewStreamEvent::field(PreviewFieldName(QString::fromLatin1(name)), value);
 }
 
-const V3Extension sampleExtension { QStringLiteral("register"), QStringLiteral("语体"), V3ExtensionSource::llm,
+const V3Extension detailExtension { QStringLiteral("register"), QStringLiteral("语体"), V3ExtensionSource::llm,
     QStringLiteral("正式") };
 
 TEST(WordDetailViewModelTest, AStoredDetailWithoutResultEndsWithTheSeededFieldsAndIsNotFetchedAgain)
@@ -165,13 +165,13 @@ TEST(WordDetailViewModelTest, AFailedFetchRecordsTheErrorAndTheNextLoadFetchesAg
     previews.failFetch = false;
     CachedDetailBag bag;
     bag.exampleSentence = QStringLiteral("Please hold.");
-    previews.fetchAnswer = CachedDetailFetch { bag, { sampleExtension } };
+    previews.fetchAnswer = CachedDetailFetch { bag, { detailExtension } };
     model.load();
     ASSERT_TRUE(waitFor([&] { return model.streamFinished(); }));
     EXPECT_EQ(previews.fetches, 2);
     EXPECT_EQ(model.streamError(), nullptr);
     EXPECT_EQ(model.exampleSentence(), QStringLiteral("Please hold."));
-    EXPECT_EQ(model.extensions(), QList<V3Extension> { sampleExtension });
+    EXPECT_EQ(model.extensions(), QList<V3Extension> { detailExtension });
 }
 
 // Which source completes a word that is not stored yet, and what each leaves behind.
@@ -190,10 +190,10 @@ TEST(WordDetailViewModelTest, TheCacheDecidesWhetherTheStreamOpens)
     };
     const QList<Case> cases = {
         { "no entry", std::nullopt, 1, false, {}, {} },
-        { "entry without a bag", CachedDetailFetch { std::nullopt, { sampleExtension } }, 1, false, {},
-            { sampleExtension } },
-        { "entry with a bag", CachedDetailFetch { bag, { sampleExtension } }, 0, true, { QStringLiteral("wait") },
-            { sampleExtension } },
+        { "entry without a bag", CachedDetailFetch { std::nullopt, { detailExtension } }, 1, false, {},
+            { detailExtension } },
+        { "entry with a bag", CachedDetailFetch { bag, { detailExtension } }, 0, true, { QStringLiteral("wait") },
+            { detailExtension } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,14 +223,15 @@ TEST(WordDetailViewModelTest, StreamedFieldsReplaceWholePropertiesAndAnErrorDoes
     FakePreviews previews;
     previews.scriptedEvents = QList<PreviewStreamEvent> {
         PreviewStreamEvent::error(QStringLiteral("quota"), QStringLiteral("E1")),
-        field("synonyms",
+        detailField("synonyms",
             QJsonArray { QJsonObject { { "phrase", "on hold" } }, QJsonValue(), QString(),
                 QJsonObject { { "text", "t" }, { "word", "w" } }, QJsonObject { { "text", 3 }, { "word", "w2" } } }),
-        field("usage_notes", 7),
-        field("etymology", QString()),
-        field("collocations", QStringLiteral("a single string")),
-        field("learner_traps", QJsonArray { QJsonObject { { "trap", "put in hold" }, { "correct", "put on hold" } } }),
-        field("mnemonic", QStringLiteral("ignored")),
+        detailField("usage_notes", 7),
+        detailField("etymology", QString()),
+        detailField("collocations", QStringLiteral("a single string")),
+        detailField(
+            "learner_traps", QJsonArray { QJsonObject { { "trap", "put in hold" }, { "correct", "put on hold" } } }),
+        detailField("mnemonic", QStringLiteral("ignored")),
         PreviewStreamEvent::done(),
     };
     WordDetailViewModel model(detailWord(false), previews);
@@ -259,7 +260,7 @@ TEST(WordDetailViewModelTest, AStreamWithoutDoneIsOpenedAgainWithoutASecondProbe
     WordDetailViewModel model(detailWord(false), previews);
     model.load();
     ASSERT_TRUE(waitFor([&] { return previews.streams.size() == 1; }));
-    previews.streams[0].push(field("etymology", QStringLiteral("from Latin")));
+    previews.streams[0].push(detailField("etymology", QStringLiteral("from Latin")));
     previews.streams[0].end();
     ASSERT_TRUE(waitFor([&] { return !model.isStreaming(); }));
     EXPECT_FALSE(model.streamFinished());
@@ -279,10 +280,10 @@ TEST(WordDetailViewModelTest, EqualWritesNotifyNothing)
     QSignalSpy synonyms(&model, &WordDetailViewModel::synonymsChanged);
     model.load();
     ASSERT_TRUE(waitFor([&] { return previews.streams.size() == 1; }));
-    previews.streams[0].push(field("usage_notes", QStringLiteral("formal")));
-    previews.streams[0].push(field("synonyms", QJsonArray()));
-    previews.streams[0].push(field("synonyms", QJsonArray { QStringLiteral("wait") }));
-    previews.streams[0].push(field("synonyms", QJsonArray { QStringLiteral("wait") }));
+    previews.streams[0].push(detailField("usage_notes", QStringLiteral("formal")));
+    previews.streams[0].push(detailField("synonyms", QJsonArray()));
+    previews.streams[0].push(detailField("synonyms", QJsonArray { QStringLiteral("wait") }));
+    previews.streams[0].push(detailField("synonyms", QJsonArray { QStringLiteral("wait") }));
     previews.streams[0].push(PreviewStreamEvent::done());
     ASSERT_TRUE(waitFor([&] { return model.streamFinished() && !model.isStreaming(); }));
     EXPECT_EQ(notes.count(), 0);
@@ -299,7 +300,7 @@ TEST(WordDetailViewModelTest, RetryStopsARunningStreamAndTheNextLoadProbesAfresh
     model.retry();
     ASSERT_TRUE(waitFor([&] { return previews.streams[0].isDropped(); }));
     ASSERT_TRUE(waitFor([&] { return !model.isStreaming(); }));
-    previews.streams[0].push(field("etymology", QStringLiteral("late")));
+    previews.streams[0].push(detailField("etymology", QStringLiteral("late")));
     settle();
     EXPECT_EQ(model.etymology(), QStringLiteral("seeded"));
     EXPECT_EQ(previews.probes, 1);
@@ -391,7 +392,7 @@ TEST_F(WordDetailCacheTest, AFetchedDetailServesTheNextModelFromTheCache)
     FakePreviews inner;
     CachedDetailBag bag;
     bag.etymology = QStringLiteral("hold, from Old English");
-    inner.fetchAnswer = CachedDetailFetch { bag, { sampleExtension } };
+    inner.fetchAnswer = CachedDetailFetch { bag, { detailExtension } };
     test::TempFolder folder;
     auto store = DetailCacheStore::makeIfAvailable({ folder.path(), std::nullopt });
     ASSERT_TRUE(store);
@@ -408,7 +409,7 @@ TEST_F(WordDetailCacheTest, AFetchedDetailServesTheNextModelFromTheCache)
     fresh.load();
     ASSERT_TRUE(waitFor([&] { return fresh.streamFinished(); }, 8000));
     EXPECT_EQ(fresh.etymology(), QStringLiteral("hold, from Old English"));
-    EXPECT_EQ(fresh.extensions(), QList<V3Extension> { sampleExtension });
+    EXPECT_EQ(fresh.extensions(), QList<V3Extension> { detailExtension });
     EXPECT_EQ(inner.opened, 0);
 }
 
