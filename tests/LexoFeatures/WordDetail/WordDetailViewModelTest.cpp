@@ -334,6 +334,19 @@ TEST(WordDetailViewModelTest, AReplacedFetchNeverMarksItsSuccessorIdle)
     EXPECT_NE(model.streamError(), nullptr);
 }
 
+// A drill that lets go of a word's model also closes its stream; events still on the way reach nothing.
+TEST(WordDetailViewModelTest, ReleasingTheModelStopsItsStream)
+{
+    FakePreviews previews;
+    auto model = std::make_unique<WordDetailViewModel>(detailWord(false), previews);
+    model->load();
+    ASSERT_TRUE(waitFor([&] { return previews.streams.size() == 1; }));
+    model.reset();
+    EXPECT_TRUE(waitFor([&] { return previews.streams[0].isDropped(); }));
+    previews.streams[0].push(detailField("etymology", QStringLiteral("late")));
+    EXPECT_TRUE(settle());
+}
+
 TEST(WordDetailViewModelTest, JsonTextHelpers)
 {
     struct Case {
