@@ -1,5 +1,8 @@
 #pragma once
 
+#include "domain/word/StressToken.h"
+
+#include <QList>
 #include <QString>
 
 namespace lexo {
@@ -8,6 +11,16 @@ namespace lexo {
 struct LexoStressSpec {
     QString word;
     bool stressed = false;
+
+    // The tokens as specs, in order.
+    [[nodiscard]] static QList<LexoStressSpec> list(const QList<StressToken> &tokens)
+    {
+        QList<LexoStressSpec> specs;
+        specs.reserve(tokens.size());
+        for (const StressToken &token : tokens)
+            specs.append({ token.word, token.stressed });
+        return specs;
+    }
 
     friend bool operator==(const LexoStressSpec &, const LexoStressSpec &) = default;
 };

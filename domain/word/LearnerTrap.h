@@ -1,6 +1,9 @@
 #pragma once
 
+#include "domain/json/JSONValue.h"
+
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -17,6 +20,11 @@ struct LearnerTrap {
     QString correct;
     std::optional<QString> note;
     QString trap;
+
+    // The traps of a detail field's JSON: an array's objects with a non-empty "trap" string ("correct"
+    // and "note" taken when they are strings) and its non-empty strings, in order; anything else in it
+    // is skipped. A value that is not an array gives none.
+    [[nodiscard]] static QList<LearnerTrap> list(const JSONValue &value);
 
     [[nodiscard]] static LearnerTrap fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "domain/json/JSONValue.h"
+
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -16,6 +19,11 @@ struct SimilarPhrase {
 
     QString frequency;
     QString phrase;
+
+    // The phrases of a detail field's JSON: an array's non-empty strings and its objects with a
+    // non-empty "phrase" string (or, without one, "text"), "frequency" taken when it is a string, in
+    // order; anything else in it is skipped. A value that is not an array gives none.
+    [[nodiscard]] static QList<SimilarPhrase> list(const JSONValue &value);
 
     [[nodiscard]] static SimilarPhrase fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;

@@ -1,0 +1,234 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Sharing
+
+// The sheet "凭口令提取词库": paste a pass-phrase or share link, see what the share holds, extract it
+// into the user's libraries. Opened with an `initialInput` (a share link the system opened) it
+// previews at once. Emits `dismissed` on "取消" and after a successful extraction.
+LexoSheetContainer {
+    id: root
+
+    required property LibrarySharing viewModel
+    property string initialInput: ""
+    readonly property alias importState: sheetState
+
+    signal dismissed
+
+    sheetWidth: "regular"
+    Component.onCompleted: sheetState.start()
+
+    ImportLibrarySheetState {
+        id: sheetState
+
+        sharing: root.viewModel
+        initialInput: root.initialInput
+        onDismissed: root.dismissed()
+        onFocusFieldRequested: field.forceActiveFocus()
+    }
+
+    Column {
+        id: body
+
+        readonly property real inner: root.contentWidth - 2 * LexoSpacing.xl
+
+        width: root.contentWidth
+        leftPadding: LexoSpacing.xl
+        rightPadding: LexoSpacing.xl
+        topPadding: LexoSpacing.xl
+        bottomPadding: LexoSpacing.xl
+        spacing: LexoSpacing.md
+
+        LexoText {
+            objectName: "importTitle"
+            text: "凭口令提取词库"
+            textStyle: LexoTextStyle.titleEmphasis
+            color: LexoColor.onSurface
+        }
+
+        LexoTextField {
+            id: field
+
+            objectName: "importField"
+            visible: !sheetState.hasPreview
+            width: body.inner
+            placeholderText: "粘贴朋友发来的口令或链接"
+            text: sheetState.input
+            onTextEdited: sheetState.input = field.text
+            onAccepted: sheetState.fetchPreview()
+        }
+
+        Column {
+            objectName: "importPreview"
+            visible: sheetState.hasPreview
+            width: body.inner
+            spacing: LexoSpacing.xxs
+
+            LexoText {
+                objectName: "importName"
+                width: body.inner
+                text: sheetState.previewName
+                textStyle: LexoTextStyle.headline
+                color: LexoColor.onSurface
+                wrapMode: Text.Wrap
+            }
+            LexoText {
+                objectName: "importOwner"
+                width: body.inner
+                text: sheetState.ownerLine
+                textStyle: LexoTextStyle.caption
+                color: LexoColor.onSurfaceVariant
+                wrapMode: Text.Wrap
+            }
+        }
+
+        Rectangle {
+            objectName: "importCard"
+            visible: sheetState.hasPreview
+            width: body.inner
+            height: words.implicitHeight + 2 * LexoSpacing.sm
+            radius: LexoRadius.sm
+            color: LexoColor.surfaceContainer
+
+            Column {
+                id: words
+
+                x: LexoSpacing.sm
+                y: LexoSpacing.sm
+                width: parent.width - 2 * LexoSpacing.sm
+                spacing: 6
+
+                Repeater {
+                    model: sheetState.previewWords
+
+                    delegate: Row {
+                        id: wordRow
+
+                        required property var modelData
+                        required property int index
+
+                        objectName: "importWord" + wordRow.index
+                        width: words.width
+                        spacing: LexoSpacing.xs
+
+                        LexoText {
+                            id: content
+
+                            objectName: "importWordContent"
+                            width: Math.min(content.implicitWidth, words.width * 0.6)
+                            text: wordRow.modelData.content
+                            textStyle: LexoTextStyle.body
+                            color: LexoColor.onSurface
+                            wrapMode: Text.Wrap
+                        }
+                        LexoText {
+                            id: translation
+
+                            objectName: "importWordTranslation"
+                            width: words.width - content.width - LexoSpacing.xs
+                            y: content.baselineOffset - translation.baselineOffset
+                            text: wordRow.modelData.primaryTranslation
+                            textStyle: LexoTextStyle.caption
+                            color: LexoColor.onSurfaceVariant
+                            maximumLineCount: 1
+                            elide: Text.ElideRight
+                        }
+                    }
+                }
+
+                LexoText {
+                    objectName: "importMore"
+                    visible: sheetState.moreLine.length > 0
+                    text: sheetState.moreLine
+                    textStyle: LexoTextStyle.caption
+                    color: LexoColor.onSurfaceVariant
+                }
+            }
+        }
+
+        LexoText {
+            objectName: "importNote"
+            visible: sheetState.hasPreview
+            width: body.inner
+            text: "提取后即为你的副本，学习进度从零开始"
+            textStyle: LexoTextStyle.caption
+            color: LexoColor.onSurfaceVariant
+            wrapMode: Text.Wrap
+        }
+
+        LexoText {
+            objectName: "importError"
+            visible: sheetState.error.length > 0
+            width: body.inner
+            text: sheetState.error
+            textStyle: LexoTextStyle.caption
+            color: LexoColor.danger
+            wrapMode: Text.Wrap
+        }
+
+        Item {
+            objectName: "importInputButtons"
+            visible: !sheetState.hasPreview
+            width: body.inner
+            height: lookUp.height
+
+            LexoButton {
+                objectName: "importPaste"
+                label: "从剪贴板粘贴"
+                variant: "ghost"
+                size: "sm"
+                onClicked: sheetState.pasteFromClipboard()
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: LexoSpacing.xs
+
+                LexoButton {
+                    objectName: "importCancel"
+                    label: "取消"
+                    variant: "ghost"
+                    size: "sm"
+                    onClicked: root.dismissed()
+                }
+                LexoButton {
+                    id: lookUp
+
+                    objectName: "importLookUp"
+                    label: "查看词库"
+                    variant: "primary"
+                    size: "sm"
+                    isLoading: sheetState.isLoading
+                    enabled: sheetState.canPreview
+                    onClicked: sheetState.fetchPreview()
+                }
+            }
+        }
+
+        Item {
+            objectName: "importPreviewButtons"
+            visible: sheetState.hasPreview
+            width: body.inner
+            height: extract.height
+
+            LexoButton {
+                objectName: "importAnother"
+                label: "换一个口令"
+                variant: "ghost"
+                size: "sm"
+                onClicked: sheetState.useAnotherCode()
+            }
+            LexoButton {
+                id: extract
+
+                objectName: "importExtract"
+                anchors.right: parent.right
+                label: "提取到我的词库"
+                variant: "primary"
+                size: "sm"
+                isLoading: sheetState.isLoading
+                enabled: !sheetState.isLoading
+                onClicked: sheetState.performImport()
+            }
+        }
+    }
+}

@@ -1,0 +1,225 @@
+#include "LexoFeatures/Sharing/ImportLibrarySheetState.h"
+
+#include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoDesignSystem/LexoIcon.h"
+#include "LexoFeatures/Sharing/LibrarySharing.h"
+#include "LexoServices/library/ShareCodeParser.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QVariantMap>
+
+#include <cmath>
+
+namespace lexo {
+
+namespace {
+
+QString importSheetWholeNumber(double value)
+{
+    return std::isfinite(value) ? QString::number(qint64(std::trunc(value))) : QStringLiteral("0");
+}
+
+} // namespace
+
+ImportLibrarySheetState::ImportLibrarySheetState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QString ImportLibrarySheetState::ownerLine(const SharePreviewResult &preview)
+{
+    return QString(
+        preview.owner.displayName % u" 分享 · " % importSheetWholeNumber(preview.library.wordCount) % u" 个词条");
+}
+
+QString ImportLibrarySheetState::moreLine(double wordCount)
+{
+    if (!(wordCount > 5))
+        return {};
+    return QString(u"…共 " % importSheetWholeNumber(wordCount) % u" 个词条");
+}
+
+QString ImportLibrarySheetState::importMessage(const ShareImportResult &result)
+{
+    if (result.alreadyImported)
+        return QString(u"你之前已导入过 ·《" % result.libraryName % u"》就在词库里");
+    return QString(u"已导入 " % importSheetWholeNumber(result.imported) % u" 个词到《" % result.libraryName % u"》");
+}
+
+void ImportLibrarySheetState::setSharing(LibrarySharing *sharing)
+{
+    if (sharing == m_sharing)
+        return;
+    m_sharing = sharing;
+    Q_EMIT sharingChanged();
+}
+
+void ImportLibrarySheetState::setInitialInput(const QString &text)
+{
+    if (text == m_initialInput)
+        return;
+    m_initialInput = text;
+    Q_EMIT initialInputChanged();
+}
+
+void ImportLibrarySheetState::setInput(const QString &text)
+{
+    if (text == m_input)
+        return;
+    const bool could = canPreview();
+    m_input = text;
+    Q_EMIT inputChanged();
+    if (canPreview() != could)
+        Q_EMIT canPreviewChanged();
+}
+
+QString ImportLibrarySheetState::previewName() const
+{
+    return m_preview ? m_preview->library.name : QString();
+}
+
+QString ImportLibrarySheetState::ownerLine() const
+{
+    return m_preview ? ownerLine(*m_preview) : QString();
+}
+
+QVariantList ImportLibrarySheetState::previewWords() const
+{
+    QVariantList words;
+    if (!m_preview)
+        return words;
+    for (const SharePreviewWord &word : m_preview->words.mid(0, 5)) {
+        words.append(QVariantMap { { QStringLiteral("content"), word.content },
+            { QStringLiteral("primaryTranslation"), word.primaryTranslation } });
+    }
+    return words;
+}
+
+QString ImportLibrarySheetState::moreLine() const
+{
+    return m_preview ? moreLine(m_preview->library.wordCount) : QString();
+}
+
+void ImportLibrarySheetState::start()
+{
+    if (m_initialInput.isEmpty()) {
+        Q_EMIT focusFieldRequested();
+        return;
+    }
+    setInput(m_initialInput);
+    fetchPreview();
+}
+
+void ImportLibrarySheetState::pasteFromClipboard()
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    setInput(text);
+    fetchPreview();
+}
+
+void ImportLibrarySheetState::fetchPreview()
+{
+    (void)runFetchPreview();
+}
+
+QCoro::Task<> ImportLibrarySheetState::runFetchPreview()
+{
+    if (m_isLoading)
+        co_return;
+    const std::optional<QString> reference = ShareCodeParser::parse(m_input);
+    if (!reference) {
+        setError(QStringLiteral("没有识别到口令或链接，请完整粘贴"));
+        co_return;
+    }
+    const QPointer<ImportLibrarySheetState> self(this);
+    const QPointer<LibrarySharing> sharing(m_sharing);
+    if (!sharing)
+        co_return;
+    setIsLoading(true);
+    setError(QString());
+    std::optional<SharePreviewResult> preview;
+    try {
+        QCoro::Task<SharePreviewResult> previewing = sharing->previewShare(*reference);
+        preview = co_await std::move(previewing);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (preview) {
+        m_preview = std::move(preview);
+        m_previewSlug = reference;
+        Q_EMIT previewChanged();
+    } else {
+        setError(QStringLiteral("找不到这个分享 · 口令可能有误或已失效"));
+    }
+    setIsLoading(false);
+}
+
+void ImportLibrarySheetState::useAnotherCode()
+{
+    const bool had = m_preview.has_value();
+    m_preview.reset();
+    m_previewSlug.reset();
+    if (had)
+        Q_EMIT previewChanged();
+    setError(QString());
+    Q_EMIT focusFieldRequested();
+}
+
+void ImportLibrarySheetState::performImport()
+{
+    (void)runImport();
+}
+
+QCoro::Task<> ImportLibrarySheetState::runImport()
+{
+    if (!m_previewSlug || m_isLoading || !m_sharing)
+        co_return;
+    const QPointer<ImportLibrarySheetState> self(this);
+    const QPointer<LibrarySharing> sharing(m_sharing);
+    const QString slug = *m_previewSlug;
+    setIsLoading(true);
+    setError(QString());
+    std::optional<ShareImportResult> result;
+    try {
+        QCoro::Task<ShareImportResult> importing = sharing->importShare(slug);
+        result = co_await std::move(importing);
+    } catch (...) {
+    }
+    if (result && sharing) {
+        if (FeedbackCenter *feedback = sharing->feedbackCenter())
+            feedback->success(importMessage(*result), LexoIcon::check);
+    }
+    if (!self)
+        co_return;
+    if (result)
+        Q_EMIT dismissed();
+    else
+        setError(QStringLiteral("提取失败 · 分享可能已失效或达到提取上限"));
+    if (self)
+        setIsLoading(false);
+}
+
+void ImportLibrarySheetState::setError(const QString &error)
+{
+    if (error == m_error)
+        return;
+    m_error = error;
+    Q_EMIT errorChanged();
+}
+
+void ImportLibrarySheetState::setIsLoading(bool loading)
+{
+    if (loading == m_isLoading)
+        return;
+    const bool could = canPreview();
+    m_isLoading = loading;
+    Q_EMIT isLoadingChanged();
+    if (canPreview() != could)
+        Q_EMIT canPreviewChanged();
+}
+
+} // namespace lexo

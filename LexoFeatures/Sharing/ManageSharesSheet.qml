@@ -1,0 +1,273 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Lexo.DesignSystem
+import Lexo.Features.Sharing
+
+// The sheet "管理我的分享": every share the user made with its pass-phrase, limit, status and counts;
+// an active one can be revoked after a confirmation. Loads when shown; "完成" emits `dismissed`.
+LexoSheetContainer {
+    id: root
+
+    required property LibrarySharing viewModel
+    readonly property alias manageState: sheetState
+
+    signal dismissed
+
+    sheetWidth: "regular"
+    sheetHeight: 460
+    Component.onCompleted: sheetState.loadShares()
+
+    ManageSharesSheetState {
+        id: sheetState
+
+        sharing: root.viewModel
+        onConfirmingChanged: {
+            if (sheetState.confirming)
+                confirmation.open();
+            else
+                confirmation.close();
+        }
+    }
+
+    Item {
+        width: root.contentWidth
+        height: 460
+
+        Column {
+            id: body
+
+            x: LexoSpacing.xl
+            y: LexoSpacing.xl
+            width: root.contentWidth - 2 * LexoSpacing.xl
+            height: 460 - 2 * LexoSpacing.xl
+            spacing: LexoSpacing.md
+
+            Item {
+                id: header
+
+                width: body.width
+                height: done.height
+
+                LexoText {
+                    objectName: "manageTitle"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "管理我的分享"
+                    textStyle: LexoTextStyle.titleEmphasis
+                    color: LexoColor.onSurface
+                }
+                LexoButton {
+                    id: done
+
+                    objectName: "manageDone"
+                    anchors.right: parent.right
+                    label: "完成"
+                    variant: "ghost"
+                    size: "sm"
+                    onClicked: root.dismissed()
+                }
+            }
+
+            Item {
+                id: content
+
+                width: body.width
+                height: body.height - header.height - body.spacing
+
+                Column {
+                    objectName: "manageError"
+                    anchors.centerIn: parent
+                    visible: sheetState.error.length > 0
+                    spacing: LexoSpacing.sm
+
+                    LexoText {
+                        objectName: "manageErrorText"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: sheetState.error
+                        textStyle: LexoTextStyle.body
+                        color: LexoColor.onSurfaceVariant
+                    }
+                    LexoButton {
+                        objectName: "manageRetry"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        label: "重试"
+                        variant: "secondary"
+                        size: "sm"
+                        enabled: sheetState.error.length > 0
+                        onClicked: sheetState.loadShares()
+                    }
+                }
+
+                BusyIndicator {
+                    objectName: "manageSpinner"
+                    anchors.centerIn: parent
+                    visible: sheetState.error.length === 0 && !sheetState.loaded
+                    running: visible
+                    width: 24
+                    height: 24
+                }
+
+                LexoText {
+                    objectName: "manageEmpty"
+                    anchors.centerIn: parent
+                    width: content.width
+                    horizontalAlignment: Text.AlignHCenter
+                    visible: sheetState.error.length === 0 && sheetState.loaded && sheetState.shares.length === 0
+                    text: "还没有分享过词库 · 在词库胶囊菜单里点「分享词库」试试"
+                    textStyle: LexoTextStyle.body
+                    color: LexoColor.onSurfaceVariant
+                    wrapMode: Text.Wrap
+                }
+
+                ScrollView {
+                    objectName: "manageList"
+                    anchors.fill: parent
+                    visible: sheetState.error.length === 0 && sheetState.shares.length > 0
+                    contentWidth: availableWidth
+                    ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+
+                    Column {
+                        width: content.width - LexoSpacing.sm
+
+                        Repeater {
+                            model: sheetState.shares
+
+                            delegate: Column {
+                                id: shareRow
+
+                                required property var modelData
+                                required property int index
+                                readonly property bool isRevoking: sheetState.revokingID === shareRow.modelData.shareId
+
+                                objectName: "shareRow_" + shareRow.modelData.shareId
+                                width: parent ? parent.width : 0
+
+                                Rectangle {
+                                    objectName: "shareRowDivider"
+                                    visible: shareRow.index > 0
+                                    width: shareRow.width
+                                    height: visible ? LexoState.borderWidth + 2 * LexoSpacing.xxs : 0
+                                    color: "transparent"
+
+                                    Rectangle {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: parent.width
+                                        height: LexoState.borderWidth
+                                        color: LexoColor.divider
+                                    }
+                                }
+
+                                Item {
+                                    width: shareRow.width
+                                    height: texts.implicitHeight + 12
+
+                                    Column {
+                                        id: texts
+
+                                        anchors.left: parent.left
+                                        anchors.right: revoke.visible ? revoke.left : parent.right
+                                        anchors.rightMargin: LexoSpacing.sm
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 2
+
+                                        LexoText {
+                                            objectName: "shareRowName"
+                                            width: parent.width
+                                            text: shareRow.modelData.libraryName
+                                            textStyle: LexoTextStyle.body
+                                            color: LexoColor.onSurface
+                                            maximumLineCount: 1
+                                            elide: Text.ElideRight
+                                        }
+                                        LexoText {
+                                            objectName: "shareRowCode"
+                                            width: parent.width
+                                            text: shareRow.modelData.codeLine
+                                            textStyle: LexoTextStyle.caption
+                                            color: LexoColor.onSurfaceVariant
+                                            elide: Text.ElideRight
+                                        }
+                                        LexoText {
+                                            objectName: "shareRowCounts"
+                                            width: parent.width
+                                            text: shareRow.modelData.countsLine
+                                            textStyle: LexoTextStyle.caption
+                                            color: shareRow.modelData.active ? LexoColor.primary : LexoColor.onSurfaceVariant
+                                            elide: Text.ElideRight
+                                        }
+                                    }
+
+                                    LexoButton {
+                                        id: revoke
+
+                                        objectName: "shareRowRevoke"
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        visible: shareRow.modelData.active
+                                        label: "撤销"
+                                        variant: "ghost"
+                                        size: "sm"
+                                        isLoading: shareRow.isRevoking
+                                        enabled: shareRow.modelData.active && sheetState.revokingID.length === 0
+                                        onClicked: sheetState.requestRevoke(shareRow.modelData.shareId)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+    }
+
+    LexoSheet {
+        id: confirmation
+
+        objectName: "revokeConfirmation"
+        width: 360
+        onClosed: sheetState.cancelRevoke()
+
+        Column {
+            width: 360 - 2 * LexoSpacing.xl
+            spacing: LexoSpacing.sm
+
+            LexoText {
+                objectName: "revokeTitle"
+                width: parent.width
+                text: sheetState.confirmTitle
+                textStyle: LexoTextStyle.headline
+                color: LexoColor.onSurface
+                wrapMode: Text.Wrap
+            }
+            LexoText {
+                width: parent.width
+                text: "撤销后口令与链接立即失效 · 已提取的副本不受影响。"
+                textStyle: LexoTextStyle.body
+                color: LexoColor.onSurfaceVariant
+                wrapMode: Text.Wrap
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: LexoSpacing.xs
+
+                LexoButton {
+                    id: cancelButton
+
+                    objectName: "revokeCancel"
+                    label: "取消"
+                    variant: "secondary"
+                    size: "sm"
+                    onClicked: sheetState.cancelRevoke()
+                }
+                LexoButton {
+                    objectName: "revokeConfirm"
+                    label: "撤销分享"
+                    variant: "danger"
+                    size: "sm"
+                    onClicked: sheetState.confirmRevoke()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,187 @@
+#include "LexoFeatures/Sharing/ManageSharesSheetState.h"
+
+#include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoDesignSystem/LexoIcon.h"
+#include "LexoFeatures/Sharing/LibrarySharing.h"
+
+#include <QVariantMap>
+
+#include <cmath>
+
+namespace lexo {
+
+namespace {
+
+QString manageSharesWholeNumber(double value)
+{
+    return std::isfinite(value) ? QString::number(qint64(std::trunc(value))) : QStringLiteral("0");
+}
+
+} // namespace
+
+ManageSharesSheetState::ManageSharesSheetState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QString ManageSharesSheetState::statusLabel(const QString &status)
+{
+    if (status == u"active")
+        return QStringLiteral("分享中");
+    if (status == u"revoked")
+        return QStringLiteral("已撤销");
+    if (status == u"expired")
+        return QStringLiteral("已过期");
+    if (status == u"exhausted")
+        return QStringLiteral("已达提取上限");
+    return status;
+}
+
+QString ManageSharesSheetState::codeLine(const ShareMineItem &share)
+{
+    QStringList parts { share.code ? QString(u'#' % *share.code % u'#') : QStringLiteral("（旧链接 · 无口令）") };
+    if (share.maxImports == 1.0)
+        parts.append(QStringLiteral("仅限 1 次"));
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString ManageSharesSheetState::countsLine(const ShareMineItem &share)
+{
+    return QString(statusLabel(share.status) % u" · 提取 " % manageSharesWholeNumber(share.importCount) % u" · 浏览 "
+        % manageSharesWholeNumber(share.viewCount));
+}
+
+QString ManageSharesSheetState::shareReference(const ShareMineItem &share)
+{
+    return share.code.value_or(share.token);
+}
+
+void ManageSharesSheetState::setSharing(LibrarySharing *sharing)
+{
+    if (sharing == m_sharing)
+        return;
+    m_sharing = sharing;
+    Q_EMIT sharingChanged();
+}
+
+QString ManageSharesSheetState::confirmTitle() const
+{
+    return m_confirmingRevoke ? QString(u"撤销「" % m_confirmingRevoke->libraryName % u"」的分享？") : QString();
+}
+
+QVariantList ManageSharesSheetState::sharesValue() const
+{
+    QVariantList list;
+    for (const ShareMineItem &share : m_shares.value_or(QList<ShareMineItem>())) {
+        list.append(QVariantMap { { QStringLiteral("shareId"), share.shareId },
+            { QStringLiteral("libraryName"), share.libraryName }, { QStringLiteral("codeLine"), codeLine(share) },
+            { QStringLiteral("countsLine"), countsLine(share) }, { QStringLiteral("active"), isActive(share) } });
+    }
+    return list;
+}
+
+void ManageSharesSheetState::loadShares()
+{
+    (void)runLoadShares();
+}
+
+QCoro::Task<> ManageSharesSheetState::runLoadShares()
+{
+    const QPointer<ManageSharesSheetState> self(this);
+    const QPointer<LibrarySharing> sharing(m_sharing);
+    if (!sharing)
+        co_return;
+    std::optional<QList<ShareMineItem>> shares;
+    try {
+        QCoro::Task<ShareMineResult> listing = sharing->listMyShares();
+        shares = (co_await std::move(listing)).shares;
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (!shares) {
+        setError(QStringLiteral("加载分享列表失败，请稍后重试"));
+        co_return;
+    }
+    m_shares = std::move(shares);
+    Q_EMIT sharesChanged();
+    setError(QString());
+}
+
+void ManageSharesSheetState::requestRevoke(const QString &shareId)
+{
+    if (!m_revokingID.isEmpty() || !m_shares)
+        return;
+    for (const ShareMineItem &share : std::as_const(*m_shares)) {
+        if (share.shareId == shareId && isActive(share)) {
+            m_confirmingRevoke = share;
+            Q_EMIT confirmingChanged();
+            return;
+        }
+    }
+}
+
+void ManageSharesSheetState::confirmRevoke()
+{
+    const std::optional<ShareMineItem> pending = std::exchange(m_confirmingRevoke, std::nullopt);
+    if (pending) {
+        Q_EMIT confirmingChanged();
+        (void)runRevoke(*pending);
+    }
+}
+
+void ManageSharesSheetState::cancelRevoke()
+{
+    if (!m_confirmingRevoke)
+        return;
+    m_confirmingRevoke.reset();
+    Q_EMIT confirmingChanged();
+}
+
+QCoro::Task<> ManageSharesSheetState::runRevoke(ShareMineItem share)
+{
+    const QPointer<ManageSharesSheetState> self(this);
+    const QPointer<LibrarySharing> sharing(m_sharing);
+    if (!sharing)
+        co_return;
+    setRevokingID(share.shareId);
+    bool failed = false;
+    try {
+        QCoro::Task<void> revoking = sharing->revokeShare(shareReference(share));
+        co_await std::move(revoking);
+    } catch (...) {
+        failed = true;
+    }
+    if (!failed && sharing) {
+        if (FeedbackCenter *feedback = sharing->feedbackCenter())
+            feedback->success(QStringLiteral("已撤销 · 旧口令不再可用"), LexoIcon::check);
+    }
+    if (!self)
+        co_return;
+    if (failed) {
+        setError(QStringLiteral("撤销失败，请稍后重试"));
+        setRevokingID(QString());
+        co_return;
+    }
+    co_await runLoadShares();
+    if (self)
+        setRevokingID(QString());
+}
+
+void ManageSharesSheetState::setError(const QString &error)
+{
+    if (error == m_error)
+        return;
+    m_error = error;
+    Q_EMIT errorChanged();
+}
+
+void ManageSharesSheetState::setRevokingID(const QString &id)
+{
+    if (id == m_revokingID)
+        return;
+    m_revokingID = id;
+    Q_EMIT revokingIDChanged();
+}
+
+} // namespace lexo

@@ -1,0 +1,199 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Sharing
+
+// The sheet "分享词库" for one group: the lifetime of the share, then the region's actions, each of
+// which creates a fresh share and closes the sheet (`dismissed`); "管理我的分享 ›" closes it and asks
+// for the manage sheet (`dismissed`, then `manageRequested`). The sharing popup is asked for through
+// the library model's `sharingPickerRequested`.
+LexoSheetContainer {
+    id: root
+
+    required property LibrarySharing viewModel
+    required property string groupId
+    required property string groupName
+    // The group's word count; 0 when it has none.
+    property int wordCount: 0
+    // "cn" or "intl".
+    required property string region
+    property bool offersManage: true
+    readonly property alias shareState: sheetState
+
+    signal dismissed
+    signal manageRequested
+
+    sheetWidth: "compact"
+
+    ShareLibrarySheetState {
+        id: sheetState
+
+        sharing: root.viewModel
+        groupId: root.groupId
+        groupName: root.groupName
+        wordCount: root.wordCount
+        region: root.region
+        onDismissed: root.dismissed()
+    }
+
+    Column {
+        id: body
+
+        readonly property real inner: root.contentWidth - 2 * LexoSpacing.xl
+
+        width: root.contentWidth
+        leftPadding: LexoSpacing.xl
+        rightPadding: LexoSpacing.xl
+        topPadding: LexoSpacing.xl
+        bottomPadding: LexoSpacing.xl
+        spacing: LexoSpacing.md
+
+        Item {
+            width: body.inner
+            height: done.height
+
+            LexoText {
+                objectName: "shareTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "分享词库"
+                textStyle: LexoTextStyle.titleEmphasis
+                color: LexoColor.onSurface
+            }
+            LexoButton {
+                id: done
+
+                objectName: "shareDone"
+                anchors.right: parent.right
+                label: "完成"
+                variant: "ghost"
+                size: "sm"
+                onClicked: root.dismissed()
+            }
+        }
+
+        Column {
+            width: body.inner
+            spacing: LexoSpacing.xxs
+
+            LexoText {
+                objectName: "shareSummary"
+                width: body.inner
+                text: sheetState.summaryLine
+                textStyle: LexoTextStyle.body
+                color: LexoColor.onSurface
+                wrapMode: Text.Wrap
+            }
+            LexoText {
+                width: body.inner
+                text: "对方将看到词条、释义与例句，不含你的笔记与学习进度"
+                textStyle: LexoTextStyle.caption
+                color: LexoColor.onSurfaceVariant
+                wrapMode: Text.Wrap
+            }
+        }
+
+        Rectangle {
+            id: lifetime
+
+            objectName: "shareLifetime"
+            width: body.inner
+            height: 32
+            radius: LexoRadius.sm
+            color: LexoColor.surfaceContainer
+
+            Row {
+                anchors.fill: parent
+                anchors.margins: 2
+
+                Repeater {
+                    model: [{ single: false, label: "长期有效" }, { single: true, label: "仅限 1 次提取" }]
+
+                    delegate: LexoPressable {
+                        id: segment
+
+                        required property var modelData
+                        readonly property bool isActive: sheetState.singleUse === segment.modelData.single
+
+                        objectName: segment.modelData.single ? "shareSingleUse" : "shareLongLived"
+                        width: (lifetime.width - 4) / 2
+                        height: lifetime.height - 4
+                        focusRadius: LexoRadius.xs
+                        Accessible.name: segment.modelData.label
+                        onClicked: sheetState.singleUse = segment.modelData.single
+
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: LexoRadius.xs
+                            color: segment.isActive ? LexoColor.surface : "transparent"
+                            border.width: segment.isActive ? LexoState.borderWidth : 0
+                            border.color: LexoColor.outlineVariant
+                        }
+                        LexoText {
+                            anchors.centerIn: parent
+                            text: segment.modelData.label
+                            textStyle: segment.isActive ? LexoTextStyle.label : LexoTextStyle.caption
+                            color: segment.isActive ? LexoColor.onSurface : LexoColor.onSurfaceVariant
+                        }
+                    }
+                }
+            }
+        }
+
+        LexoText {
+            objectName: "shareSingleUseNote"
+            width: body.inner
+            visible: sheetState.singleUse
+            text: "对方提取一次后口令即失效 · 已提取的副本不受影响"
+            textStyle: LexoTextStyle.caption
+            color: LexoColor.onSurfaceVariant
+            wrapMode: Text.Wrap
+        }
+
+        Column {
+            width: body.inner
+            spacing: LexoSpacing.xs
+
+            Repeater {
+                model: sheetState.actions
+
+                delegate: LexoButton {
+                    id: actionButton
+
+                    required property var modelData
+
+                    objectName: "shareAction_" + actionButton.modelData.action
+                    label: actionButton.modelData.label
+                    variant: actionButton.modelData.variant
+                    size: "md"
+                    fullWidth: true
+                    isLoading: sheetState.working === actionButton.modelData.action
+                    enabled: sheetState.working.length === 0
+                    onClicked: sheetState.share(actionButton.modelData.action)
+                }
+            }
+        }
+
+        LexoPressable {
+            objectName: "shareManage"
+            visible: root.offersManage
+            enabled: root.offersManage
+            width: body.inner
+            implicitHeight: manageLabel.implicitHeight + LexoSpacing.xxs
+            Accessible.name: manageLabel.text
+            onClicked: {
+                root.dismissed();
+                root.manageRequested();
+            }
+
+            LexoText {
+                id: manageLabel
+
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                text: "管理我的分享 ›"
+                textStyle: LexoTextStyle.caption
+                color: LexoColor.primary
+            }
+        }
+    }
+}

@@ -1,0 +1,332 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Lexo.DesignSystem
+import Lexo.Features.WordDetail
+
+// The sheet "卡片标签": per kind of card, which tag systems show and in which order, the systems the
+// opened word hits lit. Starts loading when shown; rows are toggled with their switch and reordered by
+// dragging (or Alt+↑/↓ on a row's switch). The close button emits `dismissed`.
+LexoSheetContainer {
+    id: root
+
+    required property TagSystemsSheetState sheetState
+
+    signal dismissed
+
+    sheetWidth: "regular"
+    Component.onCompleted: root.sheetState.start()
+
+    Column {
+        id: body
+
+        width: root.contentWidth
+        spacing: 0
+
+        Column {
+            id: header
+
+            x: LexoSpacing.xl
+            width: root.contentWidth - 2 * LexoSpacing.xl
+            topPadding: LexoSpacing.xl
+            bottomPadding: LexoSpacing.sm
+            spacing: LexoSpacing.xs
+
+            LexoText {
+                objectName: "tagSheetTitle"
+                text: "卡片标签"
+                textStyle: LexoTextStyle.titleEmphasis
+                color: LexoColor.onSurface
+            }
+
+            Rectangle {
+                id: picker
+
+                objectName: "tagSheetTabs"
+                width: Math.min(260, header.width)
+                height: 32
+                radius: LexoRadius.sm
+                color: LexoColor.surfaceContainer
+
+                Row {
+                    anchors.fill: parent
+                    anchors.margins: 2
+
+                    Repeater {
+                        model: [{ key: "word", label: "单词" }, { key: "phrase", label: "短语" }, { key: "sentence", label: "句子" }]
+
+                        delegate: LexoPressable {
+                            id: segment
+
+                            required property var modelData
+                            readonly property bool isActive: root.sheetState.activeTab === segment.modelData.key
+
+                            objectName: "tab_" + segment.modelData.key
+                            width: (picker.width - 4) / 3
+                            height: picker.height - 4
+                            focusRadius: LexoRadius.xs
+                            Accessible.name: segment.modelData.label
+                            onClicked: root.sheetState.activeTab = segment.modelData.key
+
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: LexoRadius.xs
+                                color: segment.isActive ? LexoColor.surface : "transparent"
+                                border.width: segment.isActive ? LexoState.borderWidth : 0
+                                border.color: LexoColor.outlineVariant
+                            }
+
+                            LexoText {
+                                anchors.centerIn: parent
+                                text: segment.modelData.label
+                                textStyle: segment.isActive ? LexoTextStyle.label : LexoTextStyle.caption
+                                color: segment.isActive ? LexoColor.onSurface : LexoColor.onSurfaceVariant
+                            }
+                        }
+                    }
+                }
+            }
+
+            LexoText {
+                objectName: "tagSheetNote"
+                width: header.width
+                text: "亮起 = 该词命中 · 拖动调优先级（对这一类卡片生效，卡片最多显示前 2 个）"
+                textStyle: LexoTextStyle.caption
+                color: LexoColor.onSurfaceVariant
+                wrapMode: Text.Wrap
+            }
+        }
+
+        Item {
+            id: content
+
+            readonly property bool showsList: !root.sheetState.isLoading && !root.sheetState.loadFailed && root.sheetState.items.count > 0
+
+            width: root.contentWidth
+            height: content.showsList ? root.sheetState.listHeight + LexoSpacing.md : 160
+
+            BusyIndicator {
+                objectName: "tagSheetSpinner"
+                anchors.centerIn: parent
+                visible: root.sheetState.isLoading
+                running: root.sheetState.isLoading
+                width: 24
+                height: 24
+            }
+
+            LexoPressable {
+                objectName: "tagSheetRetry"
+                anchors.centerIn: parent
+                visible: !root.sheetState.isLoading && root.sheetState.loadFailed
+                enabled: visible
+                implicitWidth: retryLabel.implicitWidth + 2 * LexoSpacing.xs
+                implicitHeight: retryLabel.implicitHeight + 2 * LexoSpacing.xxs
+                Accessible.name: retryLabel.text
+                onClicked: root.sheetState.loadSystems()
+
+                LexoText {
+                    id: retryLabel
+
+                    objectName: "tagSheetRetryLabel"
+
+                    anchors.centerIn: parent
+                    text: "加载失败 · 点此重试"
+                    textStyle: LexoTextStyle.body
+                    color: LexoColor.primary
+                }
+            }
+
+            LexoText {
+                objectName: "tagSheetEmpty"
+                anchors.centerIn: parent
+                visible: !root.sheetState.isLoading && !root.sheetState.loadFailed && root.sheetState.items.count === 0
+                text: "标签系统尚未就绪。"
+                textStyle: LexoTextStyle.body
+                color: LexoColor.onSurfaceVariant
+            }
+
+            ListView {
+                id: list
+
+                readonly property real rowPitch: 68
+
+                objectName: "tagSheetList"
+                x: LexoSpacing.md
+                y: 6
+                width: root.contentWidth - 2 * LexoSpacing.md
+                height: root.sheetState.listHeight - 12
+                visible: content.showsList
+                clip: true
+                interactive: list.contentHeight > list.height
+                boundsBehavior: Flickable.StopAtBounds
+                model: root.sheetState.items
+
+                delegate: Item {
+                    id: row
+
+                    required property int index
+                    required property string key
+                    required property string label
+                    required property string description
+                    required property bool isOn
+                    required property bool hit
+                    required property string value
+                    readonly property real dragShift: drag.active ? drag.activeTranslation.y : 0
+
+                    function moveBy(step: int) {
+                        const target = row.index + step;
+                        if (target < 0 || target >= list.count)
+                            return;
+                        root.sheetState.move([row.index], step > 0 ? target + 1 : target);
+                    }
+
+                    objectName: "tagRow_" + row.key
+                    width: list.width
+                    height: list.rowPitch
+                    z: drag.active ? 1 : 0
+
+                    Rectangle {
+                        x: 0
+                        y: row.dragShift + 2
+                        width: row.width
+                        height: row.height - 4
+                        radius: LexoRadius.md
+                        color: drag.active ? LexoColor.surfaceContainer : LexoColor.surfaceContainerLowest
+
+                        DragHandler {
+                            id: drag
+
+                            objectName: "tagRowDrag"
+                            target: null
+                            grabPermissions: PointerHandler.CanTakeOverFromAnything
+                            xAxis.enabled: false
+                            onActiveChanged: {
+                                if (drag.active)
+                                    return;
+                                const steps = Math.round(drag.activeTranslation.y / list.rowPitch);
+                                if (steps !== 0)
+                                    row.moveBy(Math.max(-row.index, Math.min(list.count - 1 - row.index, steps)));
+                            }
+                        }
+
+                        Row {
+                            objectName: "tagRowContent"
+                            x: LexoSpacing.sm
+                            width: parent.width - 2 * LexoSpacing.sm
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: LexoSpacing.xs
+                            opacity: row.hit ? 1.0 : 0.4
+
+                            Column {
+                                width: parent.width - trailing.width - LexoSpacing.xs
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 2
+
+                                LexoText {
+                                    objectName: "tagRowLabel"
+                                    width: parent.width
+                                    text: row.label
+                                    textStyle: LexoTextStyle.body
+                                    color: LexoColor.onSurface
+                                    elide: Text.ElideRight
+                                }
+                                LexoText {
+                                    objectName: "tagRowDescription"
+                                    width: parent.width
+                                    visible: row.description.length > 0
+                                    text: row.description
+                                    textStyle: LexoTextStyle.caption
+                                    color: LexoColor.onSurfaceVariant
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                }
+                            }
+
+                            Row {
+                                id: trailing
+
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: LexoSpacing.xs
+
+                                LexoText {
+                                    objectName: "tagRowValue"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: row.hit && row.value.length > 0
+                                    text: row.value
+                                    textStyle: LexoTextStyle.caption
+                                    color: LexoColor.onSurfaceVariant
+                                }
+                                LexoSymbol {
+                                    objectName: "tagRowCheck"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: row.hit && row.value.length === 0
+                                    symbol: "checkmark"
+                                    size: 14
+                                    color: LexoColor.primary
+                                }
+                                Switch {
+                                    id: toggle
+
+                                    objectName: "tagRowSwitch"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    padding: 0
+                                    spacing: 0
+                                    scale: 0.8
+                                    text: ""
+                                    display: AbstractButton.IconOnly
+                                    checked: row.isOn
+                                    palette.dark: LexoColor.primary
+                                    palette.highlight: LexoColor.primary
+                                    Accessible.name: row.label
+                                    Keys.onPressed: event => {
+                                        if (!(event.modifiers & Qt.AltModifier))
+                                            return;
+                                        if (event.key === Qt.Key_Up)
+                                            row.moveBy(-1);
+                                        else if (event.key === Qt.Key_Down)
+                                            row.moveBy(1);
+                                        else
+                                            return;
+                                        event.accepted = true;
+                                    }
+                                    onToggled: {
+                                        toggle.checked = Qt.binding(() => row.isOn);
+                                        root.sheetState.toggle(row.key);
+                                    }
+
+                                    Rectangle {
+                                        anchors.fill: parent
+                                        anchors.margins: -3
+                                        visible: toggle.visualFocus
+                                        color: "transparent"
+                                        radius: height / 2
+                                        border.width: 2
+                                        border.color: LexoColor.primary
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    LexoPressable {
+        objectName: "tagSheetClose"
+        x: root.contentWidth - width
+        y: 0
+        implicitWidth: 16 + 2 * LexoSpacing.md
+        implicitHeight: 16 + 2 * LexoSpacing.md
+        Accessible.name: "关闭"
+        onClicked: root.dismissed()
+
+        LexoSymbol {
+            anchors.centerIn: parent
+            symbol: "xmark"
+            size: 16
+            color: LexoColor.mutedText
+        }
+    }
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "LexoDesignSystem/LexoGlossMeaning.h"
+#include "LexoDesignSystem/LexoStressSpec.h"
+#include "domain/json/JSONValue.h"
+#include "domain/library/LibraryWordResponse.h"
+#include "domain/word/CachedDetailBag.h"
+#include "domain/word/LearnerTrap.h"
+#include "domain/word/SimilarPhrase.h"
+#include "domain/word/V3Extension.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace lexo {
+
+class LexoError;
+class PreviewFieldName;
+class PreviewStreaming;
+
+// The AI word detail of one saved library word for the practice panels. Seeded from the word's own
+// detail fields, then completed from the stored detail (a word whose detail is ready), else from the
+// local detail cache, else from the live preview stream. Every operation returns at once; the work
+// runs in a task of one of three kinds (fetch, probe, stream), each with one handle. A write of an
+// equal value notifies nothing, except `streamError`, which notifies on every write.
+class WordDetailViewModel final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the drill that shows the word")
+    Q_PROPERTY(QVariant exampleSentence READ exampleSentenceValue NOTIFY exampleSentenceChanged)
+    Q_PROPERTY(QVariant exampleSentenceTranslation READ exampleSentenceTranslationValue NOTIFY
+            exampleSentenceTranslationChanged)
+    Q_PROPERTY(QStringList collocations READ collocations NOTIFY collocationsChanged)
+    Q_PROPERTY(QStringList synonyms READ synonyms NOTIFY synonymsChanged)
+    Q_PROPERTY(QVariant etymology READ etymologyValue NOTIFY etymologyChanged)
+    Q_PROPERTY(QVariant usageNotes READ usageNotesValue NOTIFY usageNotesChanged)
+    Q_PROPERTY(QVariantList learnerTraps READ learnerTrapsValue NOTIFY learnerTrapsChanged)
+    Q_PROPERTY(QVariant grammarPattern READ grammarPatternValue NOTIFY grammarPatternChanged)
+    Q_PROPERTY(QVariantList similarPhrases READ similarPhrasesValue NOTIFY similarPhrasesChanged)
+    Q_PROPERTY(QVariant pronunciationTips READ pronunciationTipsValue NOTIFY pronunciationTipsChanged)
+    Q_PROPERTY(QVariant variations READ variationsValue NOTIFY variationsChanged)
+    Q_PROPERTY(QVariantList extensions READ extensionsValue NOTIFY extensionsChanged)
+    Q_PROPERTY(bool isStreaming READ isStreaming NOTIFY isStreamingChanged)
+    Q_PROPERTY(QVariant streamError READ streamErrorValue NOTIFY streamErrorChanged)
+    Q_PROPERTY(bool streamFinished READ streamFinished NOTIFY streamFinishedChanged)
+
+public:
+    // The service must outlive the model and every task it started.
+    WordDetailViewModel(LibraryWordResponse word, PreviewStreaming &previewService, QObject *parent = nullptr);
+    ~WordDetailViewModel() override;
+
+    [[nodiscard]] const LibraryWordResponse &word() const { return m_word; }
+    [[nodiscard]] const std::optional<QString> &exampleSentence() const { return m_exampleSentence; }
+    [[nodiscard]] const std::optional<QString> &exampleSentenceTranslation() const
+    {
+        return m_exampleSentenceTranslation;
+    }
+    [[nodiscard]] const QStringList &collocations() const { return m_collocations; }
+    [[nodiscard]] const QStringList &synonyms() const { return m_synonyms; }
+    [[nodiscard]] const std::optional<QString> &etymology() const { return m_etymology; }
+    [[nodiscard]] const std::optional<QString> &usageNotes() const { return m_usageNotes; }
+    [[nodiscard]] const QList<LearnerTrap> &learnerTraps() const { return m_learnerTraps; }
+    [[nodiscard]] const std::optional<QString> &grammarPattern() const { return m_grammarPattern; }
+    [[nodiscard]] const QList<SimilarPhrase> &similarPhrases() const { return m_similarPhrases; }
+    [[nodiscard]] const std::optional<QString> &pronunciationTips() const { return m_pronunciationTips; }
+    [[nodiscard]] const std::optional<QString> &variations() const { return m_variations; }
+    [[nodiscard]] const QList<V3Extension> &extensions() const { return m_extensions; }
+    [[nodiscard]] bool isStreaming() const { return m_isStreaming; }
+    // The last failure of a fetch or stream; null when none.
+    [[nodiscard]] const LexoError *streamError() const { return m_streamError.get(); }
+    [[nodiscard]] bool streamFinished() const { return m_streamFinished; }
+
+    // The stored detail when the word says it is ready, else the cache probe and then the stream.
+    Q_INVOKABLE void load();
+    Q_INVOKABLE void fetchDetail();
+    Q_INVOKABLE void startStream();
+    // Cancels every task, clears the completion flags and loads again; filled fields stay.
+    Q_INVOKABLE void retry();
+
+    // Read-only helpers the word cards use.
+    // A sentence's (any letter case) non-empty stress tokens as specs; none for every other word.
+    [[nodiscard]] static std::optional<QList<LexoStressSpec>> sentenceStressTokens(const LibraryWordResponse &word);
+    // The word's senses in order as (translation, part of speech).
+    [[nodiscard]] static QList<LexoGlossMeaning> meaningRows(const LibraryWordResponse &word);
+
+    // A JSON string itself; an object's "text", else "word", else "phrase" member when a string.
+    [[nodiscard]] static std::optional<QString> stringValue(const JSONValue &value);
+    // An array's string values in order, elements without one dropped; anything else gives none.
+    [[nodiscard]] static QStringList stringList(const JSONValue &value);
+
+Q_SIGNALS:
+    void exampleSentenceChanged();
+    void exampleSentenceTranslationChanged();
+    void collocationsChanged();
+    void synonymsChanged();
+    void etymologyChanged();
+    void usageNotesChanged();
+    void learnerTrapsChanged();
+    void grammarPatternChanged();
+    void similarPhrasesChanged();
+    void pronunciationTipsChanged();
+    void variationsChanged();
+    void extensionsChanged();
+    void isStreamingChanged();
+    void streamErrorChanged();
+    void streamFinishedChanged();
+
+private:
+    // One running task: its number, and for a stream the object whose destruction stops it.
+    struct TaskHandle {
+        quint64 id = 0;
+        QPointer<QObject> context;
+    };
+
+    void openStream();
+    void applyPreviewField(const PreviewFieldName &name, const JSONValue &value);
+    void applyCachedDetail(const CachedDetailBag &bag);
+    QCoro::Task<> runFetch(quint64 id);
+    QCoro::Task<> runProbe(quint64 id);
+    QCoro::Task<> runStream(quint64 id, QObject *context);
+    // True when no newer task of that kind took the handle since task `id` started; the handle is then
+    // cleared, so only a task's own end marks the model idle.
+    bool releaseHandle(std::optional<TaskHandle> &handle, quint64 id);
+    void recordFailure(const std::exception_ptr &failure);
+
+    void setString(std::optional<QString> &field, std::optional<QString> value, void (WordDetailViewModel::*changed)());
+    void setExtensions(QList<V3Extension> extensions);
+    void setIsStreaming(bool streaming);
+    void setStreamError(std::unique_ptr<LexoError> error);
+    void setStreamFinished(bool finished);
+
+    [[nodiscard]] QVariant exampleSentenceValue() const;
+    [[nodiscard]] QVariant exampleSentenceTranslationValue() const;
+    [[nodiscard]] QVariant etymologyValue() const;
+    [[nodiscard]] QVariant usageNotesValue() const;
+    [[nodiscard]] QVariantList learnerTrapsValue() const;
+    [[nodiscard]] QVariant grammarPatternValue() const;
+    [[nodiscard]] QVariantList similarPhrasesValue() const;
+    [[nodiscard]] QVariant pronunciationTipsValue() const;
+    [[nodiscard]] QVariant variationsValue() const;
+    [[nodiscard]] QVariantList extensionsValue() const;
+    [[nodiscard]] QVariant streamErrorValue() const;
+
+    const LibraryWordResponse m_word;
+    std::optional<QString> m_exampleSentence;
+    std::optional<QString> m_exampleSentenceTranslation;
+    QStringList m_collocations;
+    QStringList m_synonyms;
+    std::optional<QString> m_etymology;
+    std::optional<QString> m_usageNotes;
+    QList<LearnerTrap> m_learnerTraps;
+    std::optional<QString> m_grammarPattern;
+    QList<SimilarPhrase> m_similarPhrases;
+    std::optional<QString> m_pronunciationTips;
+    std::optional<QString> m_variations;
+    QList<V3Extension> m_extensions;
+    bool m_isStreaming = false;
+    std::unique_ptr<LexoError> m_streamError;
+    bool m_streamFinished = false;
+    PreviewStreaming &m_previewService;
+    std::optional<TaskHandle> m_streamTask;
+    std::optional<TaskHandle> m_probeTask;
+    bool m_diskProbed = false;
+    std::optional<TaskHandle> m_fetchTask;
+    bool m_cacheLoaded = false;
+    quint64 m_taskCount = 0;
+};
+
+} // namespace lexo
