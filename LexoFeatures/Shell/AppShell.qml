@@ -37,11 +37,9 @@ ApplicationWindow {
     }
 
     Connections {
-        target: window.shell.updater
-        ignoreUnknownSignals: true
-        function onCheckFinished(result: int, version: string) {
-            // LexoUpdater.CheckResult: 0 newer, 1 up to date, 2 failed.
-            window.showUpdateResult(result === 0 ? "newer" : result === 1 ? "upToDate" : "failed");
+        target: window.shell
+        function onUpdateCheckFinished(result: string) {
+            window.showUpdateResult(result);
         }
     }
 

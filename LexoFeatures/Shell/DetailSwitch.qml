@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Lexo.DesignSystem
 import Lexo.Features.Shell
 
 // The detail column's screen for the selected section. Screens that are not built yet are

@@ -5,15 +5,17 @@
 #include "LexoFeatures/Shell/CaptureLaunching.h"
 #include "LexoFeatures/Shell/LibraryLaunching.h"
 #include "LexoFeatures/Shell/SyncStatusBarViewModel.h"
-#include "LexoServices/identity/IdentitySessioning.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoPlatform/UserDefaultsObserver.h"
+#include "LexoServices/identity/IdentitySessioning.h"
 #include "LexoServices/library/ShareCodeParser.h"
 #include "LexoServices/reporting/SentryService.h"
 #include "LexoServices/updates/LexoUpdater.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/text/LocaleState.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 
 namespace lexo {
@@ -49,6 +51,13 @@ void ShellWindowController::setServices(Services services)
 {
     const bool wasReady = isReady();
     const bool newIdentity = services.identity && services.identity != m_services.identity;
+    if (services.updater && services.updater != m_services.updater) {
+        connect(services.updater, &LexoUpdater::checkFinished, this, [this](LexoUpdater::CheckResult result) {
+            Q_EMIT updateCheckFinished(result == LexoUpdater::CheckResult::newer ? QStringLiteral("newer")
+                    : result == LexoUpdater::CheckResult::upToDate               ? QStringLiteral("upToDate")
+                                                                                 : QStringLiteral("failed"));
+        });
+    }
     m_services = services;
     if (newIdentity)
         (void)followSession(*services.identity);
@@ -216,6 +225,11 @@ void ShellWindowController::handleOpenURL(const QUrl &url)
         return;
     m_services.library->setPendingShareSlug(*code);
     m_router.setSelectedSidebar(AppSidebar::library);
+}
+
+void ShellWindowController::copyToClipboard(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
 }
 
 void ShellWindowController::handleLaunchArguments(const QStringList &arguments)

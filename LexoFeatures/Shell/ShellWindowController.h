@@ -3,9 +3,9 @@
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/SyncStatusBarViewModel.h"
 #include "LexoServices/config/LexoRegion.h"
-#include "LexoServices/updates/LexoUpdater.h"
 #include "LexoServices/identity/LexoAuthState.h"
 #include "LexoServices/streams/AsyncStream.h"
+#include "LexoServices/updates/LexoUpdater.h"
 
 #include <QCoro/QCoroTask>
 
@@ -14,8 +14,8 @@
 #include <QString>
 #include <QUrl>
 
-#include <optional>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 namespace lexo {
 
@@ -51,6 +51,7 @@ class ShellWindowController final : public QObject {
     Q_PROPERTY(QUrl termsURL READ termsURL NOTIFY linksChanged)
     Q_PROPERTY(QUrl privacyURL READ privacyURL NOTIFY linksChanged)
     Q_PROPERTY(QUrl appStoreURL READ appStoreURL NOTIFY linksChanged)
+    Q_PROPERTY(QString appStoreLink READ appStoreLink NOTIFY linksChanged)
 
 public:
     // The services the window's launch uses; set once they are built (after the first frame).
@@ -82,6 +83,8 @@ public:
     [[nodiscard]] const QUrl &termsURL() const { return m_links.termsURL; }
     [[nodiscard]] const QUrl &privacyURL() const { return m_links.privacyURL; }
     [[nodiscard]] const QUrl &appStoreURL() const { return m_links.appStoreURL; }
+    // The store page as the text the QR code encodes and the copy button copies.
+    [[nodiscard]] QString appStoreLink() const { return m_links.appStoreURL.toString(QUrl::FullyEncoded); }
     [[nodiscard]] bool isReady() const { return m_services.library && m_services.capture; }
 
     [[nodiscard]] AppRouter *router() const { return &m_router; }
@@ -111,6 +114,8 @@ public:
     Q_INVOKABLE void presentOnboardingIfNeeded();
     Q_INVOKABLE void finishOnboarding();
     Q_INVOKABLE void handleOpenURL(const QUrl &url);
+    // Replaces the clipboard's text.
+    Q_INVOKABLE void copyToClipboard(const QString &text);
     // Arguments of a launch (this one's or a later one's): every one that parses as a URL.
     void handleLaunchArguments(const QStringList &arguments);
 
@@ -126,6 +131,8 @@ Q_SIGNALS:
     void launchCountChanged();
     void hasSessionChanged();
     void linksChanged();
+    // The manual update check's answer: "newer", "upToDate" or "failed".
+    void updateCheckFinished(const QString &result);
 
 private:
     QCoro::Task<> followSession(IdentitySessioning &identity);
