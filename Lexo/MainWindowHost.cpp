@@ -3,8 +3,8 @@
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/LexoLog.h"
 
-#include <QQmlComponent>
 #include <QEvent>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 

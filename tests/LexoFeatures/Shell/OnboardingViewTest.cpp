@@ -50,7 +50,8 @@ protected:
         loader.capture(QStringLiteral("welcome"));
         loader.click(loader.find<QQuickItem>(QStringLiteral("onboardingNext")));
         settle();
-        const QString text = loader.find<QQuickItem>(QStringLiteral("onboardingDisclosure.0"))->property("text").toString();
+        const QString text
+            = loader.find<QQuickItem>(QStringLiteral("onboardingDisclosure.0"))->property("text").toString();
         EXPECT_EQ(text.contains(u"数据不出境"), china);
         auto *label = loader.find<QQuickItem>(QStringLiteral("onboardingAigcLabel"));
         EXPECT_EQ(label != nullptr, china);

@@ -70,7 +70,10 @@ protected:
         clock.advance(after);
         settle();
     }
-    [[nodiscard]] bool capsuleShown() const { return loader.find<QQuickItem>(QStringLiteral("syncCapsule"))->opacity() > 0; }
+    [[nodiscard]] bool capsuleShown() const
+    {
+        return loader.find<QQuickItem>(QStringLiteral("syncCapsule"))->opacity() > 0;
+    }
     [[nodiscard]] QString text() const
     {
         return loader.find<QQuickItem>(QStringLiteral("syncText"))->property("text").toString();
