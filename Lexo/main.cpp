@@ -1,11 +1,16 @@
+#include "Lexo/AppTray.h"
+#include "Lexo/LexoMacApp.h"
+#include "Lexo/SingleInstanceGuard.h"
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
 #include "LexoDesignSystem/AmbientPolicy.h"
 #include "LexoDesignSystem/LexoFonts.h"
 #include "LexoDesignSystem/LexoIcon.h"
 #include "LexoDesignSystem/LexoMotion.h"
+#include "LexoFeatures/Shell/LexoFeatures.h"
 #include "LexoPlatform/DesktopSystemSignals.h"
 #include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/PcmPlayer.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoPlatform/SpeechSynthesizer.h"
@@ -16,19 +21,32 @@
 #include "LexoServices/audio/TTSService.h"
 #include "LexoServices/config/LexoConfig.h"
 
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
+#include <QApplication>
+#include <QIcon>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QTimer>
 
 #include <memory>
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Lexo"));
-    QGuiApplication::setOrganizationDomain(QStringLiteral("fernwick.com"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.fernwick.lexo"));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lexo"));
+    QApplication::setOrganizationDomain(QStringLiteral("fernwick.com"));
+    QApplication::setDesktopFileName(QStringLiteral("com.fernwick.lexo"));
+
+    // One copy per user, decided before configuration, keychain or network are touched.
+    lexo::SingleInstanceGuard instance;
+    const lexo::SingleInstanceGuard::Role role
+        = instance.claim(QApplication::arguments().mid(1), lexo::SingleInstanceGuard::startupIdFromEnvironment());
+    if (role == lexo::SingleInstanceGuard::Role::secondary) {
+        lexo::LexoLog::notice(lexo::LexoLog::app(), u"Handed over to the running copy");
+        return 0;
+    }
+    lexo::LexoFeatures::ensureResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/lexo/app/lexo.svg")));
 
     // A session logout or `kill` asks politely; leave through the event loop so that pending writes
     // finish.
@@ -51,9 +69,9 @@ int main(int argc, char *argv[])
     lexo::SettingsUserDefaults defaults(*settings);
     lexo::SpeechSynthesizer synthesizer;
     lexo::TTSService systemSpeech(synthesizer);
-    lexo::AudioPlaybackService playback(defaults, systemSpeech, [&defaults](lexo::ApiClient &apiClient) {
-        return lexo::RemoteTTSService::make(
-            apiClient, defaults, lexo::LexoConfig::current().region(), std::make_unique<lexo::PcmPlayer>());
+    const lexo::LexoConfig &config = lexo::LexoConfig::current();
+    lexo::AudioPlaybackService playback(defaults, systemSpeech, [&defaults, &config](lexo::ApiClient &apiClient) {
+        return lexo::RemoteTTSService::make(apiClient, defaults, config.region(), std::make_unique<lexo::PcmPlayer>());
     });
 
     // Word cards light up while the player speaks their text and show the accent chosen for speech,
@@ -63,16 +81,39 @@ int main(int argc, char *argv[])
     lexo::AudioAccentSetting accent(defaults);
     lexo::AudioAccentSetting::install(&accent);
 
-    QQmlApplicationEngine engine;
+    lexo::MonotonicClock clock;
+    lexo::LexoMacApp root({ config.sources(), {}, std::nullopt, {} }, defaults, playback, clock);
+    root.handleLaunchArguments(QApplication::arguments().mid(1));
+
+    lexo::AppTray tray;
+    tray.install();
+    QObject::connect(&tray, &lexo::AppTray::openRequested, &root, [&root] { root.reopen(); });
+    QObject::connect(&instance, &lexo::SingleInstanceGuard::activated, &root,
+        [&root](const QStringList &arguments, const QString &startupId) {
+            lexo::LexoLog::notice(
+                lexo::LexoLog::app(), u"Activated by another launch · arguments=%{public}d", { int(arguments.size()) });
+            if (!startupId.isEmpty())
+                qputenv("XDG_ACTIVATION_TOKEN", startupId.toUtf8());
+            root.reopen();
+            root.handleLaunchArguments(arguments);
+        });
+
+    QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     lexo::LexoIcon::installProvider(engine);
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
-        Qt::QueuedConnection);
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [](QObject *object, const QUrl &) {
-        if (auto *window = qobject_cast<QQuickWindow *>(object))
-            lexo::LexoLog::notice(lexo::LexoLog::app(), u"Main window shown · title=%{public}s", { window->title() });
-    });
-    engine.load(QUrl(QStringLiteral("qrc:/Lexo/App/qml/Main.qml")));
-    return QGuiApplication::exec();
+    QQuickWindow *window = root.openMainWindow(engine);
+    if (!window)
+        return 1;
+    // The services come after the first frame: a keyring that takes its time must not keep the
+    // window from appearing. Without a frame (a window never exposed) they come a moment later.
+    const auto startServices = [&root] {
+        if (root.isStarted())
+            return;
+        root.start();
+        lexo::LexoLog::notice(lexo::LexoLog::app(), u"Services started");
+    };
+    QObject::connect(window, &QQuickWindow::frameSwapped, &root, startServices,
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(std::chrono::seconds(2), &root, startServices);
+    return QApplication::exec();
 }

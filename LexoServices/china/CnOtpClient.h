@@ -47,6 +47,7 @@ public:
     };
 
     CnOtpClient(QUrl baseURL, std::shared_ptr<HttpSession> session);
+    [[nodiscard]] const std::shared_ptr<HttpSession> &session() const { return m_session; }
 
     QCoro::Task<> sendSMS(QString phoneNumber) override;
     QCoro::Task<CnTokenPairResponse> verifySMS(

@@ -1,3 +1,7 @@
+#include "Lexo/BackendEmulator.h"
+#include "support/KeyringSession.h"
+#include "support/LoopbackServer.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -5,37 +9,139 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+namespace lexo {
 namespace {
 
-TEST(AppLaunch, OpensTheMainWindowAndQuitsCleanlyOnRequest)
-{
-    QTemporaryDir home;
-    QProcess app;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::MergedChannels);
-    app.start(QStringLiteral(LEXO_APP_PATH), {});
-    ASSERT_TRUE(app.waitForStarted(5000));
+using namespace test;
 
-    QByteArray output;
-    QElapsedTimer timer;
-    timer.start();
-    while (!output.contains("Main window shown · title=Lexo") && timer.elapsed() < 20000
-        && app.state() == QProcess::Running) {
-        app.waitForReadyRead(100);
-        output += app.readAll();
+// The application as a child process with private folders, talking to the loopback backend.
+class AppProcess {
+public:
+    AppProcess(const QTemporaryDir &home, const LoopbackServer &server)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        const QString base = server.baseUrl().toString();
+        env.insert(QStringLiteral("LEXO_API_BASE_URL"), base);
+        env.insert(QStringLiteral("LEXO_IDENTITY_TOOLKIT_URL"), base + QStringLiteral("/identitytoolkit/v1/"));
+        env.insert(QStringLiteral("LEXO_SECURE_TOKEN_URL"), base + QStringLiteral("/securetoken/v1/"));
+        env.insert(QStringLiteral("LEXO_REGION"), QStringLiteral("intl"));
+        env.remove(QStringLiteral("LEXO_SENTRY_DSN"));
+        env.remove(QStringLiteral("LEXO_APPCAST_URL"));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
     }
-    ASSERT_TRUE(output.contains("Main window shown · title=Lexo")) << output.toStdString();
 
-    app.terminate(); // SIGTERM, as a session logout sends
-    ASSERT_TRUE(app.waitForFinished(10000));
-    output += app.readAll();
-    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(app.exitCode(), 0) << output.toStdString();
+    bool start(const QStringList &arguments = {})
+    {
+        m_process.start(QStringLiteral(LEXO_APP_PATH), arguments);
+        return m_process.waitForStarted(5000);
+    }
+
+    // Reads output until it holds `text` (true) or the process ends or 20 s pass.
+    bool waitForOutput(const QByteArray &text, int timeoutMs = 20000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!m_output.contains(text) && timer.elapsed() < timeoutMs && m_process.state() == QProcess::Running) {
+            m_process.waitForReadyRead(100);
+            m_output += m_process.readAll();
+        }
+        m_output += m_process.readAll();
+        return m_output.contains(text);
+    }
+
+    bool terminate()
+    {
+        m_process.terminate(); // SIGTERM, as a session logout sends
+        const bool finished = m_process.waitForFinished(10000);
+        m_output += m_process.readAll();
+        return finished;
+    }
+
+    QProcess &process() { return m_process; }
+    [[nodiscard]] std::string output() const { return m_output.toStdString(); }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+int requestsTo(const LoopbackServer &server, const QByteArray &path)
+{
+    int count = 0;
+    for (const auto &request : server.requests())
+        count += request.path == path ? 1 : 0;
+    return count;
+}
+
+TEST(AppLaunch, OpensTheWindowSignsInRegistersAndOpensLiveSyncThenQuitsCleanly)
+{
+    LoopbackServer server;
+    BackendEmulator backend(server);
+    QTemporaryDir home;
+    AppProcess app(home, server);
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.waitForOutput("Main window shown · title=Lexo")) << app.output();
+    ASSERT_TRUE(server.waitForHeldStreams(1, 20000)) << app.output();
+    ASSERT_TRUE(server.waitFor([&] { return requestsTo(server, "/api/auth/sync-user") >= 2; }, 20000));
+
+    EXPECT_EQ(requestsTo(server, "/identitytoolkit/v1/accounts:signUp"), 1);
+    EXPECT_GE(requestsTo(server, "/api/user/settings"), 1);
+    EXPECT_GE(requestsTo(server, "/api/vocabulary/favorites/groups"), 1);
+    EXPECT_EQ(requestsTo(server, "/api/events/stream"), 1);
+    for (const auto &request : server.requests()) {
+        if (request.path == "/api/auth/sync-user") {
+            EXPECT_EQ(request.header("Authorization"), "Bearer " + BackendEmulator::idToken("anon-uid-1").toUtf8());
+        }
+    }
+
+    ASSERT_TRUE(app.terminate());
+    EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit) << app.output();
+    EXPECT_EQ(app.process().exitCode(), 0) << app.output();
+}
+
+TEST(AppLaunch, ASecondLaunchHandsOverAndExits)
+{
+    LoopbackServer server;
+    BackendEmulator backend(server);
+    QTemporaryDir home;
+    AppProcess first(home, server);
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(first.waitForOutput("Main window shown · title=Lexo")) << first.output();
+
+    AppProcess second(home, server);
+    ASSERT_TRUE(second.start({ QStringLiteral("lexo://share/abcdEFGH1234") }));
+    ASSERT_TRUE(second.process().waitForFinished(10000));
+    EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process().exitCode(), 0);
+    EXPECT_TRUE(first.waitForOutput("Activated by another launch · arguments=1")) << first.output();
+    ASSERT_TRUE(first.terminate());
+}
+
+TEST(AppLaunch, ARestartReusesTheStoredSessionAndSignsUpNoOne)
+{
+    LEXO_RUN_IN_KEYRING_SESSION();
+    LoopbackServer server;
+    BackendEmulator backend(server);
+    QTemporaryDir home;
+    for (int launch = 0; launch < 2; ++launch) {
+        AppProcess app(home, server);
+        ASSERT_TRUE(app.start());
+        ASSERT_TRUE(server.waitForHeldStreams(launch + 1, 20000)) << app.output();
+        ASSERT_TRUE(
+            server.waitFor([&] { return requestsTo(server, "/api/auth/sync-user") >= 2 * (launch + 1); }, 20000))
+            << app.output();
+        ASSERT_TRUE(app.terminate());
+    }
+    EXPECT_EQ(requestsTo(server, "/identitytoolkit/v1/accounts:signUp"), 1);
 }
 
 } // namespace
+} // namespace lexo

@@ -30,6 +30,18 @@ struct QmlLoader::Impl {
     QStringList warnings;
     bool expectWarnings = false;
 
+    // The test's own window, else a window the test loaded itself (an ApplicationWindow).
+    [[nodiscard]] QQuickWindow *target() const
+    {
+        if (window)
+            return window.get();
+        for (const auto &object : objects) {
+            if (auto *loaded = qobject_cast<QQuickWindow *>(object.get()))
+                return loaded;
+        }
+        return nullptr;
+    }
+
     void report(const QString &text)
     {
         warnings.append(text);
@@ -142,7 +154,7 @@ QQuickItem *QmlLoader::show(QObject *object, const QString &what, int width, int
 
 QQuickWindow *QmlLoader::window() const
 {
-    return d->window.get();
+    return d->target();
 }
 
 namespace {
@@ -170,8 +182,8 @@ QObject *findIn(QObject *root, const QString &name)
 
 QObject *QmlLoader::find(const QString &objectName) const
 {
-    if (d->window) {
-        if (QObject *found = findIn(d->window->contentItem(), objectName))
+    if (QQuickWindow *window = d->target()) {
+        if (QObject *found = findIn(window->contentItem(), objectName))
             return found;
     }
     for (const auto &object : d->objects) {
@@ -195,26 +207,27 @@ void QmlLoader::click(
 
 void QmlLoader::type(const QString &text)
 {
-    if (!d->window)
+    QQuickWindow *window = d->target();
+    if (!window)
         return;
     // QTest types only Latin-1 into a window; other characters (Chinese, IPA) go as key events that
     // carry their text, as an input method delivers them.
     for (const QChar ch : text) {
         if (ch.unicode() >= 0x20 && ch.unicode() < 0x7F) {
-            QTest::keyClick(d->window.get(), char(ch.unicode()));
+            QTest::keyClick(window, char(ch.unicode()));
         } else {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QGuiApplication::sendEvent(d->window.get(), &press);
-            QGuiApplication::sendEvent(d->window.get(), &release);
+            QGuiApplication::sendEvent(window, &press);
+            QGuiApplication::sendEvent(window, &release);
         }
     }
 }
 
 void QmlLoader::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    if (d->window)
-        QTest::keyClick(d->window.get(), key, modifiers);
+    if (QQuickWindow *window = d->target())
+        QTest::keyClick(window, key, modifiers);
 }
 
 bool QmlLoader::waitForProperty(QObject *object, const char *name, const QVariant &value, int timeoutMs)
@@ -227,7 +240,7 @@ bool QmlLoader::waitForProperty(QObject *object, const char *name, const QVarian
 QString QmlLoader::capture(const QString &state)
 {
     const QString folder = qEnvironmentVariable("LEXO_TEST_SCREENSHOT_DIR");
-    if (folder.isEmpty() || !d->window)
+    if (folder.isEmpty() || !d->target())
         return {};
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString suite = info ? QString::fromUtf8(info->test_suite_name()) : QStringLiteral("Suite");
@@ -236,7 +249,7 @@ QString QmlLoader::capture(const QString &state)
     name.replace(u'/', u'_');
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(name);
-    const QImage image = d->window->grabWindow();
+    const QImage image = d->target()->grabWindow();
     if (image.isNull() || !image.save(path)) {
         ADD_FAILURE() << "could not save the screenshot " << path.toStdString();
         return {};

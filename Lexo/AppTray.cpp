@@ -1,0 +1,41 @@
+#include "Lexo/AppTray.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace lexo {
+
+AppTray::AppTray(QObject *parent)
+    : QObject(parent)
+{
+}
+
+AppTray::~AppTray() = default;
+
+bool AppTray::install()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        QApplication::setQuitOnLastWindowClosed(true);
+        return false;
+    }
+    m_menu = std::make_unique<QMenu>();
+    QAction *open = m_menu->addAction(QStringLiteral("打开 Lexo"));
+    connect(open, &QAction::triggered, this, &AppTray::openRequested);
+    QAction *quit = m_menu->addAction(QStringLiteral("退出"));
+    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    m_icon = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/lexo/app/lexo.svg")));
+    m_icon->setToolTip(QStringLiteral("Lexo"));
+    m_icon->setContextMenu(m_menu.get());
+    connect(m_icon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            Q_EMIT openRequested();
+    });
+    m_icon->show();
+    QApplication::setQuitOnLastWindowClosed(false);
+    return true;
+}
+
+} // namespace lexo

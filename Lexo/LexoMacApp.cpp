@@ -1,0 +1,344 @@
+#include "Lexo/LexoMacApp.h"
+
+#include "Lexo/CaptureViewModelLauncher.h"
+#include "Lexo/DetailCacheClearer.h"
+#include "Lexo/FirebaseSessionBootstrapper.h"
+#include "Lexo/LibraryGroupsLoader.h"
+#include "Lexo/MainWindowHost.h"
+#include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoFeatures/Shell/AppLaunchTasks.h"
+#include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoFeatures/Shell/ShellWindowController.h"
+#include "LexoPlatform/GoogleOAuthSignIn.h"
+#include "LexoPlatform/KeychainSecretStore.h"
+#include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/QtVoiceRecorderDevice.h"
+#include "LexoPlatform/RestIdentitySdk.h"
+#include "LexoPlatform/SystemConnectivity.h"
+#include "LexoPlatform/UserDefaults.h"
+#include "LexoServices/account/AiConsentGate.h"
+#include "LexoServices/account/AudioSettingsSyncService.h"
+#include "LexoServices/account/FeedbackService.h"
+#include "LexoServices/account/ListeningArchiveService.h"
+#include "LexoServices/account/PracticeDetailWarmService.h"
+#include "LexoServices/api/ApiClient.h"
+#include "LexoServices/audio/AudioPlaybackService.h"
+#include "LexoServices/cache/CacheStoreSupport.h"
+#include "LexoServices/cache/CaptureCacheStore.h"
+#include "LexoServices/cache/DetailCacheStore.h"
+#include "LexoServices/cache/LibraryCacheStore.h"
+#include "LexoServices/cache/PracticeArchiveCacheStore.h"
+#include "LexoServices/capture/CachingPreviewService.h"
+#include "LexoServices/capture/CaptureSyncService.h"
+#include "LexoServices/capture/MobileCaptureService.h"
+#include "LexoServices/capture/PreviewStreamService.h"
+#include "LexoServices/capture/TranslationStreamService.h"
+#include "LexoServices/capture/VoiceCaptureService.h"
+#include "LexoServices/capture/VoiceTranslateService.h"
+#include "LexoServices/china/CnAuthHeaderInjector.h"
+#include "LexoServices/china/CnAuthService.h"
+#include "LexoServices/china/CnKeychainTokenStore.h"
+#include "LexoServices/china/CnOtpClient.h"
+#include "LexoServices/config/LexoLinks.h"
+#include "LexoServices/identity/AccountService.h"
+#include "LexoServices/identity/AuthHeaderInjector.h"
+#include "LexoServices/identity/FirebaseAuthService.h"
+#include "LexoServices/identity/OTPService.h"
+#include "LexoServices/identity/UserSyncService.h"
+#include "LexoServices/library/LibraryApiClient.h"
+#include "LexoServices/library/TagSystemsService.h"
+#include "LexoServices/reporting/SentryService.h"
+#include "LexoServices/sync/SyncEngine.h"
+#include "LexoServices/updates/LexoUpdater.h"
+#include "domain/settings/LexoSettingsKeys.h"
+#include "domain/text/LocaleState.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQuickWindow>
+
+namespace lexo {
+
+namespace {
+
+// The identity service's public endpoints, used when neither the environment nor the resource file
+// names one.
+const QUrl rootDefaultToolkitURL(QStringLiteral("https://identitytoolkit.googleapis.com/v1/"));
+const QUrl rootDefaultSecureTokenURL(QStringLiteral("https://securetoken.googleapis.com/v1/"));
+const QUrl rootDefaultGoogleAuthURL(QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"));
+const QUrl rootDefaultGoogleTokenURL(QStringLiteral("https://oauth2.googleapis.com/token"));
+
+// An absolute http(s) URL from the environment, else none (with a warning when a value was refused).
+std::optional<QUrl> rootEndpointFromEnvironment(const ConfigSources &sources, const QString &name, bool isBase)
+{
+    const std::optional<QString> value = sources.environment(name);
+    if (!value || value->trimmed().isEmpty())
+        return std::nullopt;
+    QUrl url(value->trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty() || (scheme != u"https" && scheme != u"http")) {
+        LexoLog::warning(LexoLog::auth(), u"Ignoring %{public}s · not an absolute http(s) URL", { name });
+        return std::nullopt;
+    }
+    if (isBase && !url.path().endsWith(u'/'))
+        url.setPath(QString(url.path() + u'/'));
+    return url;
+}
+
+LocaleState::Defaults rootLocaleDefaults(UserDefaults &defaults)
+{
+    return { [&defaults](const QString &key) { return defaults.string(key); },
+        [&defaults](const QString &key, const QString &value) { defaults.setValue(key, value); },
+        [&defaults](const QString &key) { defaults.removeValue(key); } };
+}
+
+} // namespace
+
+LexoMacApp::LexoMacApp(
+    Environment environment, UserDefaults &defaults, AudioPlaybackService &playback, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_environment(std::move(environment))
+    , m_defaults(defaults)
+    , m_playback(playback)
+    , m_clock(clock)
+    , m_config(m_environment.sources)
+{
+    if (!m_environment.makeSecretStore) {
+        m_environment.makeSecretStore = [](const QString &service) -> std::unique_ptr<SecretStoring> {
+            return std::make_unique<KeychainSecretStore>(service);
+        };
+    }
+    if (m_environment.sentryAllowedHostsCn.isEmpty())
+        m_environment.sentryAllowedHostsCn = sentryAllowedHostsCn(m_environment.sources);
+    m_locale = std::make_unique<LocaleState>(
+        rootLocaleDefaults(m_defaults), [] { return LocaleState::systemPreferredLanguages(); });
+    m_sentry = std::make_unique<SentryService>(
+        m_config, LexoConfig::installID(m_defaults), m_environment.sentryAllowedHostsCn);
+    m_router = std::make_unique<AppRouter>(m_defaults);
+    m_shell = std::make_unique<ShellWindowController>(
+        *m_router, m_defaults, *m_locale, m_config.region(), m_config.agentEnabled());
+    const LexoLinks links(m_config);
+    m_shell->setLinks({ links.aiDataDisclosure(), links.termsURL(), links.privacyURL(), links.appStoreURL() });
+}
+
+LexoMacApp::~LexoMacApp()
+{
+    // The window and the launch tasks first (their streams close and nothing they resume touches),
+    // then the rest in reverse order of building.
+    m_windowHost.reset();
+    m_launchTasks.reset();
+}
+
+QQuickWindow *LexoMacApp::openMainWindow(QQmlEngine &engine)
+{
+    if (!m_windowHost) {
+        m_windowHost = std::make_unique<MainWindowHost>(engine, *m_shell);
+        m_reopenDelegate.setMainWindowOpener([this] { m_windowHost->open(); });
+    }
+    return m_windowHost->open();
+}
+
+void LexoMacApp::reopen()
+{
+    bool hasVisibleWindows = false;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (const QWindow *window : windows)
+        hasVisibleWindows = hasVisibleWindows || window->isVisible();
+    m_reopenDelegate.applicationShouldHandleReopen(hasVisibleWindows);
+}
+
+void LexoMacApp::handleLaunchArguments(const QStringList &arguments)
+{
+    if (!m_started) {
+        m_pendingArguments.append(arguments);
+        return;
+    }
+    m_shell->handleLaunchArguments(arguments);
+}
+
+void LexoMacApp::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_connectivity = std::make_unique<SystemConnectivity>();
+
+    if (region() == LexoRegion::cn) {
+        if (m_defaults.boolValue(LexoSettingsKeys::onboardingCompleted))
+            m_sentry->start();
+        buildChinaIdentity();
+    } else {
+        configureIdentitySDK();
+        m_sentry->start();
+        m_auth = std::make_unique<FirebaseAuthService>(*m_identitySdk, *m_googleSignIn, *m_sentry);
+        m_headerInjector = std::make_unique<AuthHeaderInjector>(*m_auth, m_defaults);
+    }
+    buildServices();
+    startLaunchTasks();
+    IdentitySessioning *identity = m_auth ? static_cast<IdentitySessioning *>(m_auth.get()) : m_cnAuth.get();
+    m_shell->setServices({ m_library.get(), m_captureLauncher.get(), nullptr, m_sentry.get(), m_updater.get(),
+        m_syncEngine.get(), identity });
+    const QStringList pending = std::exchange(m_pendingArguments, {});
+    m_shell->handleLaunchArguments(pending);
+}
+
+IdentityConfig LexoMacApp::identityConfig(const ConfigSources &sources)
+{
+    IdentityConfig config;
+    if (const std::optional<IdentityConfig> file
+        = IdentityConfig::fromFile(QString::fromLatin1(IdentityConfig::resourcePath))) {
+        config = *file;
+    } else {
+        config.identityToolkitUrl = rootDefaultToolkitURL;
+        config.secureTokenUrl = rootDefaultSecureTokenURL;
+        config.googleAuthUrl = rootDefaultGoogleAuthURL;
+        config.googleTokenUrl = rootDefaultGoogleTokenURL;
+    }
+    if (const auto url = rootEndpointFromEnvironment(sources, QStringLiteral("LEXO_IDENTITY_TOOLKIT_URL"), true))
+        config.identityToolkitUrl = *url;
+    if (const auto url = rootEndpointFromEnvironment(sources, QStringLiteral("LEXO_SECURE_TOKEN_URL"), true))
+        config.secureTokenUrl = *url;
+    if (const auto url = rootEndpointFromEnvironment(sources, QStringLiteral("LEXO_GOOGLE_AUTH_URL"), false))
+        config.googleAuthUrl = *url;
+    if (const auto url = rootEndpointFromEnvironment(sources, QStringLiteral("LEXO_GOOGLE_TOKEN_URL"), false))
+        config.googleTokenUrl = *url;
+    return config;
+}
+
+QStringList LexoMacApp::sentryAllowedHostsCn(const ConfigSources &sources)
+{
+    const std::optional<QString> hosts = sources.bundleString(QStringLiteral("LexoSentryAllowedHostsCn"));
+    if (!hosts)
+        return {};
+    QStringList list = hosts->split(u',', Qt::SkipEmptyParts);
+    for (QString &host : list)
+        host = host.trimmed();
+    return list;
+}
+
+void LexoMacApp::configureIdentitySDK()
+{
+    m_identityConfig = identityConfig(m_environment.sources);
+    m_identityKeychain = m_environment.makeSecretStore(QString::fromLatin1(RestIdentitySdk::keychainService));
+    m_identitySdk = std::make_unique<RestIdentitySdk>(m_identityConfig, *m_identityKeychain);
+    m_googleSignIn = std::make_unique<GoogleOAuthSignIn>(GoogleOAuthSignIn::Endpoints {
+        m_identityConfig.googleAuthUrl, m_identityConfig.googleTokenUrl, m_identityConfig.googleClientSecret });
+    // The client id is configured once the auth service exists (below); remember whether there is one.
+}
+
+void LexoMacApp::buildChinaIdentity()
+{
+    m_cnOtpClient
+        = std::make_unique<CnOtpClient>(m_config.apiBaseURL(), ApiClient::makeShortSession(m_connectivity.get()));
+    m_cnKeychain = m_environment.makeSecretStore(QString::fromLatin1(CnKeychainTokenStore::service));
+    m_cnTokenStore = std::make_unique<CnKeychainTokenStore>(*m_cnKeychain);
+    m_cnAuth = std::make_unique<CnAuthService>(*m_cnOtpClient, *m_cnTokenStore, m_config.apiBaseURL());
+    m_headerInjector = std::make_unique<CnAuthHeaderInjector>(*m_cnAuth, m_defaults);
+}
+
+void LexoMacApp::buildServices()
+{
+    const bool global = region() != LexoRegion::cn;
+    if (global) {
+        if (!m_identityConfig.googleClientId.isEmpty())
+            m_auth->configureGoogleSignIn(m_identityConfig.googleClientId);
+        else
+            LexoLog::error(LexoLog::auth(), u"Google sign-in not configured · the identity options lack a client id");
+    }
+    const QUrl baseURL = m_config.apiBaseURL();
+    UserDefaults &defaults = m_defaults;
+
+    // S1, S2
+    m_mainApiClient = std::make_unique<ApiClient>(baseURL, *m_headerInjector,
+        ApiClient::makeShortSession(m_connectivity.get()), [&defaults] { AiConsentGate::require(defaults); });
+    m_playback.configureRemote(*m_mainApiClient);
+    // S3 to S5
+    m_translation = std::make_unique<TranslationStreamService>(*m_mainApiClient, *m_sentry);
+    m_libraryApi = std::make_unique<LibraryApiClient>(*m_mainApiClient);
+    m_syncEngine
+        = std::make_unique<SyncEngine>(*m_mainApiClient, LexoConfig::sessionID(m_defaults), *m_sentry, m_clock);
+    m_previewStream = std::make_unique<PreviewStreamService>(*m_mainApiClient);
+    // S6
+    const StoreLocation location = m_environment.storeLocation.value_or(CacheStoreSupport::defaultLocation());
+    m_detailCache = DetailCacheStore::makeIfAvailable(location);
+    if (m_detailCache) {
+        m_cachingPreview = std::make_unique<CachingPreviewService>(*m_previewStream, *m_detailCache, *m_mainApiClient);
+        m_previewService = m_cachingPreview.get();
+    } else {
+        m_previewService = m_previewStream.get();
+    }
+    // S7, S8
+    m_mobileCapture = std::make_unique<MobileCaptureService>(*m_mainApiClient);
+    m_voiceTranslate = std::make_unique<VoiceTranslateService>(*m_mainApiClient, *m_sentry);
+    m_audioSettingsSync = std::make_unique<AudioSettingsSyncService>(*m_mainApiClient, m_defaults, *m_locale);
+    m_tagSystems = std::make_unique<TagSystemsService>(m_defaults);
+    m_tagSystems->configure(m_mainApiClient.get(), m_audioSettingsSync.get());
+    // S9, S10 (the China edition builds its account service with its account model)
+    if (global) {
+        m_otp = std::make_unique<OTPService>(*m_mainApiClient);
+        m_accountService = std::make_unique<AccountService>(*m_mainApiClient);
+    }
+    m_feedback = std::make_unique<FeedbackService>(
+        *m_mainApiClient, FeedbackService::Metadata::make(m_config.appVersion(), QLocale::system().name(), region()));
+    m_captureSync = std::make_unique<CaptureSyncService>(*m_mainApiClient);
+    // S11
+    if (global) {
+        m_userSync = std::make_unique<UserSyncService>(*m_mainApiClient, *m_auth);
+        m_mainApiClient->setRecoveryHandler(m_userSync->recoveryHandler());
+    }
+    // S12 to S14
+    m_libraryFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
+    m_libraryCache = LibraryCacheStore::makeIfAvailable(location);
+    m_captureCache = CaptureCacheStore::makeIfAvailable(location);
+    m_library = std::make_unique<LibraryGroupsLoader>(*m_libraryApi, *m_syncEngine);
+    // S15 to S17
+    m_recorderDevice = std::make_unique<QtVoiceRecorderDevice>();
+    m_voiceCapture = std::make_unique<VoiceCaptureService>(*m_recorderDevice);
+    m_captureFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
+    m_captureViewModel = std::make_unique<CaptureViewModel>(*m_translation, m_captureSync.get(), m_previewService,
+        m_libraryApi.get(), m_voiceTranslate.get(), m_syncEngine.get(), m_captureFeedbackCenter.get(),
+        m_captureCache.get(), *m_sentry, m_clock);
+    // S19 to S21
+    m_updater = std::make_unique<LexoUpdater>(m_config);
+    m_updater->startScheduledChecks();
+    m_chatStreamClient
+        = std::make_unique<ApiClient>(baseURL, *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));
+    m_chatTranscribeClient
+        = std::make_unique<ApiClient>(baseURL, *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));
+    // S23, S24
+    m_listeningArchive = std::make_unique<ListeningArchiveService>(*m_mainApiClient);
+    m_practiceArchiveCache = PracticeArchiveCacheStore::makeIfAvailable(location);
+    // S26: the China edition's account service, just before its account model.
+    if (!global)
+        m_accountService = std::make_unique<AccountService>(*m_mainApiClient);
+    // S30
+    m_warmUpClient
+        = std::make_unique<ApiClient>(baseURL, *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));
+    m_warmUp = std::make_unique<PracticeDetailWarmService>(*m_warmUpClient);
+    // S33
+    m_listeningFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
+
+    m_captureLauncher = std::make_unique<CaptureViewModelLauncher>(*m_captureViewModel);
+    if (m_cachingPreview)
+        m_detailCacheClearer = std::make_unique<DetailCacheClearer>(*m_cachingPreview);
+}
+
+void LexoMacApp::startLaunchTasks()
+{
+    m_launchTasks
+        = std::make_unique<AppLaunchTasks>(*m_audioSettingsSync, *m_library, *m_captureLauncher, *m_syncEngine);
+    if (region() == LexoRegion::cn) {
+        m_launchTasks->startChina(*m_cnAuth);
+    } else {
+        m_bootstrapper = std::make_unique<FirebaseSessionBootstrapper>(*m_auth);
+        m_launchTasks->startGlobal(*m_auth, *m_bootstrapper, *m_userSync);
+    }
+}
+
+QCoro::Task<> LexoMacApp::signedOutCleanup()
+{
+    return AppLaunchTasks::signedOutCleanup(*m_library, *m_captureLauncher, nullptr, m_detailCacheClearer.get());
+}
+
+} // namespace lexo

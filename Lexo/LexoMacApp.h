@@ -1,0 +1,228 @@
+#pragma once
+
+#include "LexoPersistence/PersistenceContainer.h"
+#include "LexoPlatform/IdentityConfig.h"
+#include "LexoServices/config/LexoConfig.h"
+
+#include "Lexo/AppReopenDelegate.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QQmlEngine;
+class QQuickWindow;
+
+namespace lexo {
+
+class AccountService;
+class ApiClient;
+class AppLaunchTasks;
+class AppRouter;
+class MainWindowHost;
+class ShellWindowController;
+class AudioPlaybackService;
+class AudioSettingsSyncService;
+class AuthHeaderInjecting;
+class CachingPreviewService;
+class CaptureCacheStore;
+class CaptureSyncService;
+class CaptureViewModel;
+class CaptureViewModelLauncher;
+class Clock;
+class CnAuthService;
+class CnOtpClient;
+class CnKeychainTokenStore;
+class DetailCacheClearer;
+class DetailCacheStore;
+class FeedbackCenter;
+class FeedbackService;
+class FirebaseAuthService;
+class FirebaseSessionBootstrapper;
+class GoogleOAuthSignIn;
+class LexoUpdater;
+class LibraryApiClient;
+class LibraryCacheStore;
+class LibraryGroupsLoader;
+class ListeningArchiveService;
+class LocaleState;
+class MobileCaptureService;
+class OTPService;
+class PracticeArchiveCacheStore;
+class PracticeDetailWarmService;
+class PreviewStreamService;
+class PreviewStreaming;
+class QtVoiceRecorderDevice;
+class RestIdentitySdk;
+class SecretStoring;
+class SentryService;
+class SyncEngine;
+class SystemConnectivity;
+class TagSystemsService;
+class TranslationStreamService;
+class UserDefaults;
+class UserSyncService;
+class VoiceCaptureService;
+class VoiceTranslateService;
+
+// The one composition root: reads the region once, starts crash reporting, builds the identity
+// objects of the edition, the main and the three long-session API clients, every service, cache store,
+// toast centre and view model exactly once, hands each its collaborators by constructor and starts the
+// launch tasks. Everything it builds lives as long as it does; destroying it stops the launch tasks
+// first.
+class LexoMacApp final : public QObject {
+    Q_OBJECT
+
+public:
+    // What differs between the installed application and a test run.
+    struct Environment {
+        ConfigSources sources;
+        // The keychain of a service name; none: the desktop's Secret Service.
+        std::function<std::unique_ptr<SecretStoring>(const QString &service)> makeSecretStore;
+        // Where the local cache lives; none: the user's data folder.
+        std::optional<StoreLocation> storeLocation;
+        // The China edition's crash-report hosts (the maker's in-country domains).
+        QStringList sentryAllowedHostsCn;
+    };
+
+    LexoMacApp(Environment environment, UserDefaults &defaults, AudioPlaybackService &playback, Clock &clock,
+        QObject *parent = nullptr);
+    ~LexoMacApp() override;
+
+    // Steps 2 to the launch tasks: read the region, crash reporting, identity, clients, services, view
+    // models, launch tasks. Called once, after the first frame (the keychain may be slow).
+    void start();
+    [[nodiscard]] bool isStarted() const { return m_started; }
+
+    // The identity service's endpoints: each from its environment variable, else the resource file,
+    // else the built-in default; a relative or non-http(s) value is ignored with a warning.
+    [[nodiscard]] static IdentityConfig identityConfig(const ConfigSources &sources);
+    // The China allow-list of crash-report hosts from the bundle key "LexoSentryAllowedHostsCn".
+    [[nodiscard]] static QStringList sentryAllowedHostsCn(const ConfigSources &sources);
+
+    // The main window, built through the engine (the root keeps its navigation and onboarding state
+    // across windows); a later call builds it again after it was closed.
+    QQuickWindow *openMainWindow(QQmlEngine &engine);
+    // Another launch or the tray asked for the application: bring the window back.
+    void reopen();
+    // URLs a launch was given: handled now, or once the services are built.
+    void handleLaunchArguments(const QStringList &arguments);
+
+    // Read access for the window and for tests.
+    [[nodiscard]] AppRouter &router() const { return *m_router; }
+    [[nodiscard]] ShellWindowController &shell() const { return *m_shell; }
+    [[nodiscard]] AppReopenDelegate &reopenDelegate() { return m_reopenDelegate; }
+    [[nodiscard]] MainWindowHost *windowHost() const { return m_windowHost.get(); }
+    [[nodiscard]] const LexoConfig &config() const { return m_config; }
+    [[nodiscard]] LexoRegion region() const { return m_config.region(); }
+    [[nodiscard]] SentryService &sentry() const { return *m_sentry; }
+    [[nodiscard]] LocaleState &localeState() const { return *m_locale; }
+    [[nodiscard]] ApiClient *mainApiClient() const { return m_mainApiClient.get(); }
+    [[nodiscard]] ApiClient *chatStreamClient() const { return m_chatStreamClient.get(); }
+    [[nodiscard]] ApiClient *chatTranscribeClient() const { return m_chatTranscribeClient.get(); }
+    [[nodiscard]] ApiClient *warmUpClient() const { return m_warmUpClient.get(); }
+    [[nodiscard]] CnOtpClient *cnOtpClient() const { return m_cnOtpClient.get(); }
+    [[nodiscard]] FirebaseAuthService *auth() const { return m_auth.get(); }
+    [[nodiscard]] CnAuthService *cnAuth() const { return m_cnAuth.get(); }
+    [[nodiscard]] PreviewStreaming *previewService() const { return m_previewService; }
+    [[nodiscard]] CachingPreviewService *cachingPreview() const { return m_cachingPreview.get(); }
+    [[nodiscard]] SyncEngine *syncEngine() const { return m_syncEngine.get(); }
+    [[nodiscard]] AudioSettingsSyncService *audioSettingsSync() const { return m_audioSettingsSync.get(); }
+    [[nodiscard]] MobileCaptureService *mobileCapture() const { return m_mobileCapture.get(); }
+    [[nodiscard]] VoiceCaptureService *voiceCapture() const { return m_voiceCapture.get(); }
+    [[nodiscard]] LexoUpdater *updater() const { return m_updater.get(); }
+    [[nodiscard]] CaptureViewModel *captureViewModel() const { return m_captureViewModel.get(); }
+    [[nodiscard]] LibraryGroupsLoader *library() const { return m_library.get(); }
+    [[nodiscard]] FeedbackCenter *libraryFeedbackCenter() const { return m_libraryFeedbackCenter.get(); }
+    [[nodiscard]] FeedbackCenter *captureFeedbackCenter() const { return m_captureFeedbackCenter.get(); }
+    [[nodiscard]] FeedbackCenter *listeningFeedbackCenter() const { return m_listeningFeedbackCenter.get(); }
+    [[nodiscard]] AppLaunchTasks *launchTasks() const { return m_launchTasks.get(); }
+
+    // The sign-out clean-up handed to the account model.
+    QCoro::Task<> signedOutCleanup();
+
+private:
+    void configureIdentitySDK();
+    void buildChinaIdentity();
+    void buildServices();
+    void startLaunchTasks();
+
+    Environment m_environment;
+    UserDefaults &m_defaults;
+    AudioPlaybackService &m_playback;
+    Clock &m_clock;
+    LexoConfig m_config;
+    bool m_started = false;
+    QStringList m_pendingArguments;
+
+    AppReopenDelegate m_reopenDelegate;
+    std::unique_ptr<LocaleState> m_locale;
+    std::unique_ptr<AppRouter> m_router;
+    std::unique_ptr<ShellWindowController> m_shell;
+    std::unique_ptr<SentryService> m_sentry;
+    std::unique_ptr<SystemConnectivity> m_connectivity;
+
+    // Identity of the global edition.
+    IdentityConfig m_identityConfig;
+    std::unique_ptr<SecretStoring> m_identityKeychain;
+    std::unique_ptr<RestIdentitySdk> m_identitySdk;
+    std::unique_ptr<GoogleOAuthSignIn> m_googleSignIn;
+    std::unique_ptr<FirebaseAuthService> m_auth;
+    // Identity of the China edition.
+    std::unique_ptr<CnOtpClient> m_cnOtpClient;
+    std::unique_ptr<SecretStoring> m_cnKeychain;
+    std::unique_ptr<CnKeychainTokenStore> m_cnTokenStore;
+    std::unique_ptr<CnAuthService> m_cnAuth;
+    std::unique_ptr<AuthHeaderInjecting> m_headerInjector;
+
+    std::unique_ptr<ApiClient> m_mainApiClient;
+    std::unique_ptr<TranslationStreamService> m_translation;
+    std::unique_ptr<LibraryApiClient> m_libraryApi;
+    std::unique_ptr<SyncEngine> m_syncEngine;
+    std::unique_ptr<PreviewStreamService> m_previewStream;
+    std::unique_ptr<DetailCacheStore> m_detailCache;
+    std::unique_ptr<CachingPreviewService> m_cachingPreview;
+    PreviewStreaming *m_previewService = nullptr;
+    std::unique_ptr<MobileCaptureService> m_mobileCapture;
+    std::unique_ptr<VoiceTranslateService> m_voiceTranslate;
+    std::unique_ptr<AudioSettingsSyncService> m_audioSettingsSync;
+    std::unique_ptr<TagSystemsService> m_tagSystems;
+    std::unique_ptr<OTPService> m_otp;
+    std::unique_ptr<AccountService> m_accountService;
+    std::unique_ptr<FeedbackService> m_feedback;
+    std::unique_ptr<CaptureSyncService> m_captureSync;
+    std::unique_ptr<UserSyncService> m_userSync;
+    std::unique_ptr<FeedbackCenter> m_libraryFeedbackCenter;
+    std::unique_ptr<LibraryCacheStore> m_libraryCache;
+    std::unique_ptr<CaptureCacheStore> m_captureCache;
+    std::unique_ptr<LibraryGroupsLoader> m_library;
+    std::unique_ptr<QtVoiceRecorderDevice> m_recorderDevice;
+    std::unique_ptr<VoiceCaptureService> m_voiceCapture;
+    std::unique_ptr<FeedbackCenter> m_captureFeedbackCenter;
+    std::unique_ptr<CaptureViewModel> m_captureViewModel;
+    std::unique_ptr<LexoUpdater> m_updater;
+    std::unique_ptr<ApiClient> m_chatStreamClient;
+    std::unique_ptr<ApiClient> m_chatTranscribeClient;
+    std::unique_ptr<ListeningArchiveService> m_listeningArchive;
+    std::unique_ptr<PracticeArchiveCacheStore> m_practiceArchiveCache;
+    std::unique_ptr<ApiClient> m_warmUpClient;
+    std::unique_ptr<PracticeDetailWarmService> m_warmUp;
+    std::unique_ptr<FeedbackCenter> m_listeningFeedbackCenter;
+
+    // The roles the launch tasks and the clean-up see.
+    std::unique_ptr<FirebaseSessionBootstrapper> m_bootstrapper;
+    std::unique_ptr<CaptureViewModelLauncher> m_captureLauncher;
+    std::unique_ptr<DetailCacheClearer> m_detailCacheClearer;
+    // Last, so that they go first: the window and the launch tasks are fenced before anything they
+    // use is destroyed.
+    std::unique_ptr<AppLaunchTasks> m_launchTasks;
+    std::unique_ptr<MainWindowHost> m_windowHost;
+};
+
+} // namespace lexo

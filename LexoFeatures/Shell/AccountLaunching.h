@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+namespace lexo {
+
+// What the main window's launch needs of the account model of the running edition: start following
+// the identity state, and (China) ensure a session once onboarding is complete. The account stack
+// answers through an adapter.
+class AccountLaunching {
+public:
+    virtual ~AccountLaunching() = default;
+    virtual void start() = 0;
+    // Never throws: the account model handles its own failures.
+    virtual QCoro::Task<> bootstrap() = 0;
+};
+
+} // namespace lexo

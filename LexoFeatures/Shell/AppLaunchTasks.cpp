@@ -1,0 +1,173 @@
+#include "LexoFeatures/Shell/AppLaunchTasks.h"
+
+#include "LexoFeatures/Shell/CaptureLaunching.h"
+#include "LexoFeatures/Shell/LibraryLaunching.h"
+#include "LexoFeatures/Shell/SessionBootstrapping.h"
+#include "LexoFeatures/Shell/SignOutResetting.h"
+#include "LexoPlatform/LexoLog.h"
+#include "LexoServices/account/AudioSettingsSyncing.h"
+#include "LexoServices/identity/IdentitySessioning.h"
+#include "LexoServices/identity/UserSyncService.h"
+#include "LexoServices/sync/SyncEngining.h"
+#include "domain/errors/ErrorDescription.h"
+
+#include <QPointer>
+
+namespace lexo {
+
+AppLaunchTasks::AppLaunchTasks(AudioSettingsSyncing &settingsSync, LibraryLaunching &library, CaptureLaunching &capture,
+    SyncEngining &syncEngine, QObject *parent)
+    : QObject(parent)
+    , m_settingsSync(settingsSync)
+    , m_library(library)
+    , m_capture(capture)
+    , m_syncEngine(syncEngine)
+{
+}
+
+AppLaunchTasks::~AppLaunchTasks() = default;
+
+void AppLaunchTasks::startGlobal(IdentitySessioning &auth, SessionBootstrapping &bootstrapper, UserSyncing &userSync)
+{
+    (void)launchSessionTask(bootstrapper, userSync);
+    (void)userSyncLoop(auth, userSync);
+}
+
+void AppLaunchTasks::startChina(IdentitySessioning &auth)
+{
+    (void)cnSessionLoop(auth);
+}
+
+QCoro::Task<> AppLaunchTasks::launchSessionTask(SessionBootstrapping &bootstrapper, UserSyncing &userSync)
+{
+    const QPointer<AppLaunchTasks> self(this);
+    bool bootstrapped = false;
+    try {
+        QCoro::Task<> bootstrapping = bootstrapper.bootstrap();
+        co_await std::move(bootstrapping);
+        bootstrapped = true;
+    } catch (...) {
+        // The session stays anonymous-less; live sync still starts below.
+    }
+    if (!self)
+        co_return;
+    if (bootstrapped) {
+        try {
+            QCoro::Task<> syncing = userSync.syncUser();
+            co_await std::move(syncing);
+        } catch (...) {
+            // The loop registers the user again on its own; nothing to show here.
+        }
+        if (!self)
+            co_return;
+        QCoro::Task<> hydrating = m_settingsSync.hydrate();
+        co_await std::move(hydrating);
+        if (!self)
+            co_return;
+    }
+    startLiveSync();
+}
+
+QCoro::Task<> AppLaunchTasks::userSyncLoop(IdentitySessioning &auth, UserSyncing &userSync)
+{
+    const QPointer<AppLaunchTasks> self(this);
+    m_authStates.emplace(auth.stateStream());
+    for (;;) {
+        QCoro::Task<std::optional<LexoAuthState>> reading = m_authStates->next();
+        const std::optional<LexoAuthState> state = co_await std::move(reading);
+        if (!state || !self)
+            co_return;
+        const std::optional<QString> uid = state->uid();
+        if (!state->hasUser() || !uid || m_lastUid == uid)
+            continue;
+        try {
+            QCoro::Task<> syncing = userSync.syncUser();
+            co_await std::move(syncing);
+            if (!self)
+                co_return;
+            QCoro::Task<> loading = m_library.loadGroups(true);
+            co_await std::move(loading);
+        } catch (const std::exception &error) {
+            LexoLog::error(
+                LexoLog::auth(), u"sync-user failed · uid=%{private}s · %{public}s", { *uid, errorDescription(error) });
+        }
+        if (!self)
+            co_return;
+        m_lastUid = uid;
+    }
+}
+
+QCoro::Task<> AppLaunchTasks::cnSessionLoop(IdentitySessioning &auth)
+{
+    const QPointer<AppLaunchTasks> self(this);
+    m_authStates.emplace(auth.stateStream());
+    for (;;) {
+        QCoro::Task<std::optional<LexoAuthState>> reading = m_authStates->next();
+        const std::optional<LexoAuthState> state = co_await std::move(reading);
+        if (!state || !self)
+            co_return;
+        const std::optional<QString> uid = state->uid();
+        if (!state->hasUser() || !uid)
+            continue;
+        if (m_lastUid != uid) {
+            QCoro::Task<> hydrating = m_settingsSync.hydrate();
+            co_await std::move(hydrating);
+            if (!self)
+                co_return;
+            QCoro::Task<> loading = m_library.loadGroups(true);
+            co_await std::move(loading);
+            if (!self)
+                co_return;
+            m_lastUid = uid;
+        }
+        startLiveSync();
+    }
+}
+
+void AppLaunchTasks::startLiveSync()
+{
+    if (m_liveSyncStarted)
+        return;
+    m_liveSyncStarted = true;
+    m_library.startLiveSync();
+    m_capture.startSyncObservers();
+    (void)appEventLoop();
+}
+
+QCoro::Task<> AppLaunchTasks::appEventLoop()
+{
+    const QPointer<AppLaunchTasks> self(this);
+    m_events.emplace(m_syncEngine.events());
+    for (;;) {
+        QCoro::Task<std::optional<VocabularyEvent>> reading = m_events->next();
+        const std::optional<VocabularyEvent> event = co_await std::move(reading);
+        if (!event || !self)
+            co_return;
+        if (event->type != VocabularyEvent::EventType::settingsChanged)
+            continue;
+        QCoro::Task<> hydrating = m_settingsSync.hydrate();
+        co_await std::move(hydrating);
+        if (!self)
+            co_return;
+        Q_EMIT settingsRehydrated();
+    }
+}
+
+QCoro::Task<> AppLaunchTasks::signedOutCleanup(
+    LibraryLaunching &library, CaptureLaunching &capture, SignOutResetting *archive, SignOutResetting *detailCache)
+{
+    QCoro::Task<> resettingLibrary = library.reset();
+    co_await std::move(resettingLibrary);
+    QCoro::Task<> resettingCapture = capture.resetForSignOut();
+    co_await std::move(resettingCapture);
+    if (archive) {
+        QCoro::Task<> resettingArchive = archive->resetForSignOut();
+        co_await std::move(resettingArchive);
+    }
+    if (detailCache) {
+        QCoro::Task<> clearing = detailCache->resetForSignOut();
+        co_await std::move(clearing);
+    }
+}
+
+} // namespace lexo

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "LexoServices/identity/LexoAuthState.h"
+#include "LexoServices/streams/AsyncStream.h"
+#include "LexoServices/sync/VocabularyEvent.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace lexo {
+
+class AudioSettingsSyncing;
+class CaptureLaunching;
+class IdentitySessioning;
+class LibraryLaunching;
+class SessionBootstrapping;
+class SignOutResetting;
+class SyncEngining;
+class UserSyncing;
+
+// The process's launch tasks: bring the user, the account settings and live sync up, register every
+// new user (global) or reload for every new user (China), and pull settings again when another device
+// changed them. They run while this object lives; destroying it closes their streams, and a task that
+// resumes afterwards touches nothing.
+class AppLaunchTasks final : public QObject {
+    Q_OBJECT
+
+public:
+    AppLaunchTasks(AudioSettingsSyncing &settingsSync, LibraryLaunching &library, CaptureLaunching &capture,
+        SyncEngining &syncEngine, QObject *parent = nullptr);
+    ~AppLaunchTasks() override;
+
+    // Global edition: the session task, then the user-sync loop.
+    void startGlobal(IdentitySessioning &auth, SessionBootstrapping &bootstrapper, UserSyncing &userSync);
+    // China edition: the session loop.
+    void startChina(IdentitySessioning &auth);
+
+    [[nodiscard]] const std::optional<QString> &lastUid() const { return m_lastUid; }
+    [[nodiscard]] bool isLiveSyncStarted() const { return m_liveSyncStarted; }
+
+    QCoro::Task<> launchSessionTask(SessionBootstrapping &bootstrapper, UserSyncing &userSync);
+    QCoro::Task<> userSyncLoop(IdentitySessioning &auth, UserSyncing &userSync);
+    QCoro::Task<> cnSessionLoop(IdentitySessioning &auth);
+
+    // After a successful sign-out, one after another: the library, the capture timeline, the practice
+    // archive and the word-detail cache (the last two when present). Never throws.
+    static QCoro::Task<> signedOutCleanup(
+        LibraryLaunching &library, CaptureLaunching &capture, SignOutResetting *archive, SignOutResetting *detailCache);
+
+Q_SIGNALS:
+    // For tests and logs: the settings pulled on another device's change.
+    void settingsRehydrated();
+
+private:
+    void startLiveSync();
+    QCoro::Task<> appEventLoop();
+
+    AudioSettingsSyncing &m_settingsSync;
+    LibraryLaunching &m_library;
+    CaptureLaunching &m_capture;
+    SyncEngining &m_syncEngine;
+    std::optional<AsyncStream<LexoAuthState>> m_authStates;
+    std::optional<AsyncStream<VocabularyEvent>> m_events;
+    std::optional<QString> m_lastUid;
+    bool m_liveSyncStarted = false;
+};
+
+} // namespace lexo

@@ -1,0 +1,260 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lexo.DesignSystem
+import Lexo.Features.Shell
+
+// The main window: the sidebar and the detail column side by side over the ambient background, the
+// menus, a corner for the sync status, and the onboarding sheet that the first start cannot skip.
+// The content is built anew for each UI language, which starts its launch task again.
+ApplicationWindow {
+    id: window
+
+    required property ShellWindowController shell
+    readonly property AppRouter router: window.shell.router
+    property bool sidebarShown: true
+    // The manual update check's answer for the result dialog: "", "newer", "upToDate" or "failed".
+    property string updateResult: ""
+
+    objectName: "mainWindow"
+    title: "Lexo"
+    width: 1180
+    height: 760
+    minimumWidth: 980
+    minimumHeight: 620
+    visible: true
+    color: LexoColor.background
+
+    function checkForUpdates() {
+        if (window.shell.updater)
+            window.shell.updater.checkForUpdates();
+        else
+            window.showUpdateResult("failed");
+    }
+    function showUpdateResult(result: string) {
+        window.updateResult = result;
+        updateDialog.open();
+    }
+
+    Connections {
+        target: window.shell
+        function onUpdateCheckFinished(result: string) {
+            window.showUpdateResult(result);
+        }
+    }
+
+    menuBar: MenuBar {
+        objectName: "menuBar"
+        Menu {
+            objectName: "fileMenu"
+            title: "文件"
+            Action {
+                objectName: "quitAction"
+                text: "退出"
+                shortcut: "Ctrl+Q"
+                onTriggered: Qt.quit()
+            }
+        }
+        Menu {
+            objectName: "viewMenu"
+            title: "显示"
+            Action {
+                objectName: "toggleSidebarAction"
+                text: window.sidebarShown ? "隐藏侧边栏" : "显示侧边栏"
+                shortcut: "Ctrl+Alt+S"
+                onTriggered: window.sidebarShown = !window.sidebarShown
+            }
+            MenuSeparator {}
+            Action {
+                objectName: "practiceAction.typing"
+                text: "打字练习"
+                shortcut: "Ctrl+1"
+                onTriggered: window.router.openPractice("typing")
+            }
+            Action {
+                objectName: "practiceAction.spelling"
+                text: "拼写练习"
+                shortcut: "Ctrl+2"
+                onTriggered: window.router.openPractice("spelling")
+            }
+            Action {
+                objectName: "practiceAction.listening"
+                text: "磨耳朵练习"
+                shortcut: "Ctrl+3"
+                onTriggered: window.router.openPractice("listening")
+            }
+        }
+        Menu {
+            objectName: "helpMenu"
+            title: "帮助"
+            Action {
+                objectName: "checkUpdatesAction"
+                text: "检查更新…"
+                onTriggered: window.checkForUpdates()
+            }
+        }
+    }
+
+    SplitView {
+        id: split
+        objectName: "splitView"
+        anchors.fill: parent
+        orientation: Qt.Horizontal
+
+        SidebarView {
+            id: sidebar
+            objectName: "sidebar"
+            visible: window.sidebarShown
+            SplitView.minimumWidth: 180
+            SplitView.preferredWidth: 220
+            router: window.router
+            agentEnabled: window.shell.agentEnabled
+        }
+
+        Item {
+            id: detail
+            objectName: "detailColumn"
+            SplitView.minimumWidth: 600
+            SplitView.minimumHeight: 400
+            SplitView.fillWidth: true
+            clip: true
+
+            // The practice screen draws its own background.
+            Repeater {
+                model: window.router.selectedSidebar === "practice" ? 0 : 1
+                delegate: AmbientBackgroundView {
+                    objectName: "detailAmbient"
+                    width: detail.width
+                    height: detail.height
+                    style: window.shell.ambientStyle
+                }
+            }
+
+            // Keyed on the UI language: a new language builds new content and a new launch.
+            Repeater {
+                model: [window.shell.language]
+                delegate: DetailSwitch {
+                    width: detail.width
+                    height: detail.height
+                    router: window.router
+                    Component.onCompleted: window.shell.contentAppeared()
+                    Component.onDestruction: window.shell.contentGone()
+                }
+            }
+
+            // The sync status of this content: a new model with each content, gone with it.
+            Item {
+                id: syncBarSlot
+                objectName: "syncBarSlot"
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 16
+                width: childrenRect.width
+                height: childrenRect.height
+
+                Repeater {
+                    model: window.shell.ready ? [window.shell.language] : []
+                    delegate: Item {
+                        id: barHolder
+                        readonly property SyncStatusBarViewModel barModel: window.shell.makeSyncStatusBarViewModel(barHolder)
+                        width: childrenRect.width
+                        height: childrenRect.height
+                        Repeater {
+                            model: barHolder.barModel ? 1 : 0
+                            delegate: SyncStatusBar {
+                                objectName: "syncStatusBar"
+                                viewModel: barHolder.barModel
+                                hasSession: window.shell.hasSession
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    LexoSheet {
+        id: onboardingSheet
+        objectName: "onboardingSheet"
+        closePolicy: Popup.NoAutoClose
+        width: 620
+        height: 540
+        padding: 0
+
+        OnboardingView {
+            objectName: "onboardingView"
+            anchors.fill: parent
+            isChina: window.shell.isChina
+            disclosure: window.shell.aiDataDisclosure
+            termsURL: window.shell.termsURL
+            privacyURL: window.shell.privacyURL
+            onCompleted: window.shell.completeOnboarding()
+        }
+    }
+
+    Connections {
+        target: window.shell
+        function onShowingOnboardingChanged() {
+            window.syncOnboardingSheet();
+        }
+    }
+    function syncOnboardingSheet() {
+        if (window.shell.showingOnboarding)
+            onboardingSheet.open();
+        else
+            onboardingSheet.close();
+    }
+    Component.onCompleted: window.syncOnboardingSheet()
+
+    Dialog {
+        id: updateDialog
+        objectName: "updateDialog"
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        width: 360
+        padding: LexoSpacing.xl
+        background: Rectangle {
+            color: LexoColor.surface
+            radius: LexoRadius.lg
+            border.width: 1
+            border.color: LexoColor.outlineVariant
+        }
+
+        Column {
+            width: parent.width
+            spacing: LexoSpacing.lg
+
+            LexoText {
+                objectName: "updateDialogText"
+                width: parent.width
+                wrapMode: Text.WordWrap
+                textStyle: LexoTextStyle.body
+                text: window.updateResult === "newer"
+                    ? "Lexo " + (window.shell.updater ? window.shell.updater.availableUpdateVersion : "") + " 已发布，可以前往下载。"
+                    : window.updateResult === "upToDate" ? "Lexo 已是最新版本。"
+                    : "暂时无法检查更新，请稍后再试。"
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: LexoSpacing.sm
+                LexoButton {
+                    objectName: "updateDownloadButton"
+                    visible: window.updateResult === "newer"
+                    label: "前往下载"
+                    variant: "primary"
+                    onClicked: {
+                        if (window.shell.updater)
+                            window.shell.updater.openDownloadPage();
+                        updateDialog.close();
+                    }
+                }
+                LexoButton {
+                    objectName: "updateCloseButton"
+                    label: "好"
+                    variant: window.updateResult === "newer" ? "ghost" : "primary"
+                    onClicked: updateDialog.close()
+                }
+            }
+        }
+    }
+}

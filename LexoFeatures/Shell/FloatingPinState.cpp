@@ -1,0 +1,21 @@
+#include "LexoFeatures/Shell/FloatingPinState.h"
+
+#include "LexoPlatform/UserDefaults.h"
+
+namespace lexo {
+
+FloatingPinState::FloatingPinState(const UserDefaults &defaults, QObject *parent)
+    : QObject(parent)
+    , m_isPinned(defaults.boolValue(pinnedKey))
+{
+}
+
+void FloatingPinState::setPinned(bool pinned)
+{
+    if (pinned == m_isPinned)
+        return;
+    m_isPinned = pinned;
+    Q_EMIT isPinnedChanged();
+}
+
+} // namespace lexo

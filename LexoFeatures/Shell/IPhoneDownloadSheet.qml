@@ -1,0 +1,94 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Shell
+
+// Invites the user to the phone edition: a QR code of the store page, a line on account sync, a
+// button that copies the store link (it reads "已复制" for two seconds after each copy) and "完成".
+LexoSheet {
+    id: root
+
+    required property ShellWindowController shell
+    property bool didCopy: false
+
+    padding: 0
+    onClosed: {
+        root.didCopy = false;
+        copiedTimer.stop();
+    }
+
+    Timer {
+        id: copiedTimer
+        interval: 2000
+        onTriggered: root.didCopy = false
+    }
+
+    LexoSheetContainer {
+        sheetWidth: "regular"
+
+        Column {
+            width: 440
+            padding: 24
+            spacing: 16
+
+            Column {
+                width: parent.width - 48
+                spacing: 6
+                LexoText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "在 iPhone 上使用 Lexo"
+                    textStyle: LexoTextStyle.headline
+                    color: LexoColor.onSurface
+                }
+                LexoText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: "用 iPhone 相机对准二维码，直接打开 App Store。"
+                    textStyle: LexoTextStyle.body
+                    color: LexoColor.onSurfaceVariant
+                }
+            }
+            LexoQRCode {
+                objectName: "phoneQRCode"
+                anchors.horizontalCenter: parent.horizontalCenter
+                content: root.shell.appStoreLink
+                size: 180
+            }
+            LexoText {
+                objectName: "phoneNote"
+                width: parent.width - 48
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: "登录同一个账号，词库与练习记录两端自动同步。"
+                textStyle: LexoTextStyle.caption
+                color: LexoColor.mutedText
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                topPadding: 4
+                spacing: 8
+                LexoButton {
+                    objectName: "phoneCopyButton"
+                    size: "md"
+                    variant: "ghost"
+                    label: root.didCopy ? "已复制" : "复制链接"
+                    systemImage: root.didCopy ? "checkmark" : "doc.on.doc"
+                    onClicked: {
+                        root.shell.copyToClipboard(root.shell.appStoreLink);
+                        root.didCopy = true;
+                        copiedTimer.restart();
+                    }
+                }
+                LexoButton {
+                    objectName: "phoneDoneButton"
+                    size: "md"
+                    variant: "tonal"
+                    label: "完成"
+                    onClicked: root.close()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,305 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lexo.DesignSystem
+
+// Onboarding, 620 × 540: a welcome page with the three features, then where translation input goes
+// and the consent to AI use. "开始使用" is offered only while the box is ticked; it hands over to
+// `completed`, whose handler stores the consent, then the completion, then finishes.
+Item {
+    id: root
+
+    required property bool isChina
+    required property string disclosure
+    required property url termsURL
+    required property url privacyURL
+
+    property int pageIndex: 0
+    property bool consentChecked: false
+
+    signal completed
+
+    implicitWidth: 620
+    implicitHeight: 540
+
+    readonly property var features: [
+        { symbol: "sparkles", title: "流式 AI 翻译", subtitle: "输入即翻译 · 同时给场景标签和释义" },
+        { symbol: "books.vertical.fill", title: "云端词库", subtitle: "保存的词在 Mac / iPhone / 网页实时同步" },
+        { symbol: "graduationcap.fill", title: "拼写 / 听力练习", subtitle: "翻完不忘 · 间隔重复让记忆变长" }
+    ]
+    readonly property var disclosures: [
+        { symbol: "arrow.up.circle", text: root.disclosure },
+        { symbol: "trash", text: "原文不会被永久存储 · 仅用于本次翻译" },
+        { symbol: "lock.shield", text: "你保存到词库的翻译结果 · 跟随你的账号同步 · 删除账号同步删除" },
+        { symbol: "arrow.uturn.backward", text: "可在「设置 → AI 数据使用」随时撤回 · 撤回后翻译停用 · 已存词条保留" }
+    ]
+
+    function goTo(page: int) {
+        root.pageIndex = page;
+    }
+
+    Item {
+        id: pageArea
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: footer.top
+
+        // Welcome.
+        Column {
+            objectName: "onboardingWelcome"
+            visible: root.pageIndex === 0
+            anchors.centerIn: parent
+            anchors.verticalCenterOffset: 16
+            width: parent.width - 2 * 48
+            spacing: 24
+
+            LexoSymbol {
+                anchors.horizontalCenter: parent.horizontalCenter
+                symbol: "text.bubble.fill"
+                size: 72
+                color: LexoColor.primary
+            }
+            Column {
+                width: parent.width
+                spacing: 8
+                LexoText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "欢迎使用 Lexo"
+                    textStyle: LexoTextStyle.display
+                    font.pixelSize: 32
+                    font.bold: true
+                    color: LexoColor.onSurface
+                }
+                LexoText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "AI 翻译 · 学习语言 · 跨设备同步"
+                    textStyle: LexoTextStyle.title2
+                    color: LexoColor.onSurfaceVariant
+                }
+            }
+            Column {
+                anchors.horizontalCenter: parent.horizontalCenter
+                topPadding: 8
+                spacing: 18
+                Repeater {
+                    model: root.features
+                    delegate: Row {
+                        id: feature
+                        required property var modelData
+                        spacing: 14
+                        Item {
+                            width: 28
+                            height: 28
+                            LexoSymbol {
+                                anchors.centerIn: parent
+                                symbol: feature.modelData.symbol
+                                size: 20
+                                color: LexoColor.primary
+                            }
+                        }
+                        Column {
+                            spacing: 2
+                            LexoText {
+                                text: feature.modelData.title
+                                textStyle: LexoTextStyle.bodyStrong
+                                color: LexoColor.onSurface
+                            }
+                            LexoText {
+                                text: feature.modelData.subtitle
+                                textStyle: LexoTextStyle.caption
+                                color: LexoColor.onSurfaceVariant
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        // Consent.
+        Column {
+            objectName: "onboardingConsentPage"
+            visible: root.pageIndex === 1
+            anchors.centerIn: parent
+            anchors.verticalCenterOffset: 12
+            width: parent.width - 2 * 24
+            spacing: 14
+
+            LexoSymbol {
+                anchors.horizontalCenter: parent.horizontalCenter
+                symbol: "hand.raised.fill"
+                size: 48
+                color: LexoColor.primary
+            }
+            LexoText {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: "你的数据 · 你的选择"
+                textStyle: LexoTextStyle.title1
+                font.pixelSize: 26
+                font.bold: true
+                color: LexoColor.onSurface
+            }
+            LexoText {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: "Lexo 用 AI 大模型生成翻译 · 启用前请确认你了解："
+                textStyle: LexoTextStyle.body
+                color: LexoColor.onSurfaceVariant
+            }
+            Column {
+                x: 36
+                width: parent.width - 2 * 36
+                topPadding: 4
+                spacing: 10
+                Repeater {
+                    model: root.disclosures
+                    delegate: Row {
+                        id: disclosureRow
+                        required property var modelData
+                        required property int index
+                        width: parent.width
+                        spacing: 10
+                        Item {
+                            width: 20
+                            height: 18
+                            LexoSymbol {
+                                anchors.centerIn: parent
+                                symbol: disclosureRow.modelData.symbol
+                                size: 15
+                                color: LexoColor.primary
+                            }
+                        }
+                        LexoText {
+                            objectName: "onboardingDisclosure." + disclosureRow.index
+                            width: parent.width - 30
+                            wrapMode: Text.WordWrap
+                            text: disclosureRow.modelData.text
+                            textStyle: LexoTextStyle.body
+                            color: LexoColor.onSurface
+                        }
+                    }
+                }
+            }
+            CheckBox {
+                id: consentBox
+                objectName: "onboardingConsent"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "我已了解 · 同意使用 AI 翻译"
+                font.pixelSize: LexoTextStyle.body.size
+                checked: root.consentChecked
+                onToggled: root.consentChecked = consentBox.checked
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 16
+                LexoPressable {
+                    objectName: "onboardingTerms"
+                    Accessible.name: "服务条款"
+                    onClicked: Qt.openUrlExternally(root.termsURL)
+                    LexoText {
+                        text: "服务条款"
+                        textStyle: LexoTextStyle.caption
+                        color: LexoColor.primary
+                    }
+                }
+                LexoText {
+                    text: "·"
+                    textStyle: LexoTextStyle.caption
+                    color: LexoColor.mutedText
+                }
+                LexoPressable {
+                    objectName: "onboardingPrivacy"
+                    Accessible.name: "隐私政策"
+                    onClicked: Qt.openUrlExternally(root.privacyURL)
+                    LexoText {
+                        text: "隐私政策"
+                        textStyle: LexoTextStyle.caption
+                        color: LexoColor.primary
+                    }
+                }
+            }
+            Repeater {
+                model: root.isChina ? 1 : 0
+                delegate: Item {
+                    width: parent.width
+                    height: aigc.implicitHeight + 8
+                    AigcLabel {
+                        id: aigc
+                        objectName: "onboardingAigcLabel"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 8
+                        label: aigc.translationNotice
+                    }
+                }
+            }
+        }
+    }
+
+    Column {
+        id: footer
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        topPadding: 20
+        bottomPadding: 20
+        spacing: 14
+
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 8
+            Repeater {
+                model: 2
+                delegate: Rectangle {
+                    required property int index
+                    objectName: "onboardingDot." + index
+                    width: 8
+                    height: 8
+                    radius: 4
+                    color: index === root.pageIndex ? LexoColor.primary : Qt.rgba(0.5, 0.5, 0.5, 0.3)
+                }
+            }
+        }
+        Item {
+            width: parent.width
+            height: 52
+
+            LexoButton {
+                objectName: "onboardingNext"
+                visible: root.pageIndex === 0
+                x: 48
+                width: parent.width - 2 * 48
+                fullWidth: true
+                size: "lg"
+                label: "下一步"
+                onClicked: root.goTo(1)
+            }
+            Row {
+                visible: root.pageIndex === 1
+                x: 48
+                width: parent.width - 2 * 48
+                spacing: 14
+                LexoButton {
+                    objectName: "onboardingBack"
+                    width: 80 + 2 * LexoSpacing.lg
+                    size: "lg"
+                    variant: "secondary"
+                    label: "返回"
+                    onClicked: root.goTo(0)
+                }
+                LexoButton {
+                    objectName: "onboardingStart"
+                    width: parent.width - 80 - 2 * LexoSpacing.lg - 14
+                    fullWidth: true
+                    size: "lg"
+                    label: "开始使用"
+                    enabled: root.consentChecked
+                    onClicked: root.completed()
+                }
+            }
+        }
+    }
+}

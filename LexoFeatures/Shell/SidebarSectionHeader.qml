@@ -1,0 +1,21 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+
+// The small heading over a group of sidebar rows.
+Item {
+    id: root
+
+    required property string text
+
+    implicitHeight: heading.implicitHeight + LexoSpacing.md + LexoSpacing.xs
+
+    LexoText {
+        id: heading
+        x: 8
+        y: LexoSpacing.md
+        text: root.text
+        textStyle: LexoTextStyle.caption
+        color: LexoColor.onSurfaceVariant
+    }
+}

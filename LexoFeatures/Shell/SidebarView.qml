@@ -1,0 +1,110 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Shell
+
+// The main window's sidebar: translate, the optional chat tutor, library, the three drills and
+// settings, selected through the router; the account row sits in the footer under the list.
+Item {
+    id: root
+
+    required property AppRouter router
+    required property bool agentEnabled
+    // The account row goes here.
+    default property alias footerData: footer.data
+
+    implicitWidth: 220
+    width: implicitWidth
+
+    readonly property var practiceRows: [
+        { mode: "typing", title: "打字", symbol: "keyboard" },
+        { mode: "spelling", title: "拼写", symbol: "pencil.line" },
+        { mode: "listening", title: "磨耳朵", symbol: "headphones" }
+    ]
+
+    Flickable {
+        id: list
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: footer.top
+        contentHeight: rows.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: rows
+            x: LexoSpacing.sm
+            width: list.width - 2 * LexoSpacing.sm
+            topPadding: LexoSpacing.md
+            spacing: 2
+
+            SidebarRow {
+                objectName: "sidebarRow.capture"
+                width: rows.width
+                title: "翻译"
+                symbol: "text.bubble"
+                isSelected: root.router.selectedSidebar === "capture"
+                onClicked: root.router.selectedSidebar = "capture"
+            }
+            Repeater {
+                model: root.agentEnabled ? 1 : 0
+                delegate: SidebarRow {
+                    objectName: "sidebarRow.agent"
+                    width: rows.width
+                    title: "聊天"
+                    symbol: "bubble.left.and.bubble.right"
+                    isSelected: root.router.selectedSidebar === "agent"
+                    onClicked: root.router.selectedSidebar = "agent"
+                }
+            }
+            SidebarRow {
+                objectName: "sidebarRow.library"
+                width: rows.width
+                title: "词库"
+                symbol: "books.vertical"
+                isSelected: root.router.selectedSidebar === "library"
+                onClicked: root.router.selectedSidebar = "library"
+            }
+            SidebarSectionHeader {
+                objectName: "sidebarSection.practice"
+                width: rows.width
+                text: "练习"
+            }
+            Repeater {
+                model: root.practiceRows
+                delegate: SidebarRow {
+                    required property var modelData
+                    objectName: "sidebarRow.practice." + modelData.mode
+                    width: rows.width
+                    title: modelData.title
+                    symbol: modelData.symbol
+                    isSelected: root.router.selectedSidebar === "practice" && root.router.practiceMode === modelData.mode
+                    onClicked: root.router.openPractice(modelData.mode)
+                }
+            }
+            SidebarSectionHeader {
+                objectName: "sidebarSection.system"
+                width: rows.width
+                text: "系统"
+            }
+            SidebarRow {
+                objectName: "sidebarRow.settings"
+                width: rows.width
+                title: "设置"
+                symbol: "gearshape"
+                isSelected: root.router.selectedSidebar === "settings"
+                onClicked: root.router.selectedSidebar = "settings"
+            }
+        }
+    }
+
+    Item {
+        id: footer
+        objectName: "sidebarFooter"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: childrenRect.height
+    }
+}

@@ -1,0 +1,183 @@
+#include "Lexo/LexoMacApp.h"
+#include "Lexo/BackendEmulator.h"
+#include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoPlatform/MonotonicClock.h"
+#include "LexoPlatform/SettingsUserDefaults.h"
+#include "LexoServices/api/ApiClient.h"
+#include "LexoServices/audio/AudioPlaybackService.h"
+#include "LexoServices/audio/RemoteTTSServicing.h"
+#include "LexoServices/capture/CachingPreviewService.h"
+#include "LexoServices/china/CnOtpClient.h"
+#include "LexoServices/reporting/SentryService.h"
+#include "domain/settings/LexoSettingsKeys.h"
+#include "support/InMemorySecretStore.h"
+#include "support/LoopbackServer.h"
+#include "support/Settle.h"
+#include "support/TempFolder.h"
+#include "support/fakes/FakeSystemSpeech.h"
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+using namespace test;
+
+class LexoMacAppTest : public ::testing::Test {
+protected:
+    LoopbackServer server;
+    BackendEmulator backend { server };
+    TempFolder folder;
+    TempSettings temp;
+    SettingsUserDefaults defaults { temp.settings() };
+    FakeSystemSpeech speech;
+    int remoteSpeechConfigured = 0;
+    AudioPlaybackService playback { defaults, speech, [this](ApiClient &) {
+                                       ++remoteSpeechConfigured;
+                                       return std::shared_ptr<RemoteTTSServicing>();
+                                   } };
+    MonotonicClock clock;
+
+    std::unique_ptr<LexoMacApp> makeRoot(LexoRegion region, const QString &dsnHost = QStringLiteral("127.0.0.1"))
+    {
+        QUrl dsn = server.baseUrl();
+        dsn.setUserName(QStringLiteral("key"));
+        dsn.setHost(dsnHost);
+        dsn.setPath(QStringLiteral("/3"));
+        const QString base = server.baseUrl().toString();
+        QHash<QString, QString> environment {
+            { QStringLiteral("LEXO_REGION"), QString(rawValue(region)) },
+            { QStringLiteral("LEXO_API_BASE_URL"), base },
+            { QStringLiteral("LEXO_IDENTITY_TOOLKIT_URL"), base + QStringLiteral("/identitytoolkit/v1") },
+            { QStringLiteral("LEXO_SECURE_TOKEN_URL"), base + QStringLiteral("/securetoken/v1/") },
+            { QStringLiteral("LEXO_GOOGLE_AUTH_URL"), QStringLiteral("auth") }, // relative: ignored
+            { QStringLiteral("LEXO_SENTRY_DSN"), dsn.toString() },
+        };
+        LexoMacApp::Environment env { ConfigSources(environment, ConfigSources::compiledBundle()),
+            [this](
+                const QString &) -> std::unique_ptr<SecretStoring> { return std::make_unique<InMemorySecretStore>(); },
+            StoreLocation { folder.path(), QStringLiteral("com.fernwick.lexo.test") },
+            { QStringLiteral("127.0.0.1") } };
+        return std::make_unique<LexoMacApp>(std::move(env), defaults, playback, clock);
+    }
+
+    [[nodiscard]] int requestsTo(const QByteArray &path) const
+    {
+        int count = 0;
+        for (const auto &request : server.requests())
+            count += request.path == path ? 1 : 0;
+        return count;
+    }
+
+    // A global launch is over once both sync-user calls were answered and live sync is connected;
+    // the test then ends without requests in flight.
+    void waitForGlobalLaunch(int launches = 1)
+    {
+        ASSERT_TRUE(server.waitForHeldStreams(launches, 10000));
+        ASSERT_TRUE(server.waitFor([&] { return requestsTo("/api/auth/sync-user") >= 2 * launches; }, 10000));
+        settle();
+    }
+};
+
+TEST_F(LexoMacAppTest, GatesOnlyTheMainClientAndGivesEveryClientItsOwnSession)
+{
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    ASSERT_TRUE(root->mainApiClient());
+    EXPECT_TRUE(root->mainApiClient()->aiRequestGate());
+    const QList<ApiClient *> longClients { root->chatStreamClient(), root->chatTranscribeClient(),
+        root->warmUpClient() };
+    QSet<HttpSession *> sessions { root->mainApiClient()->session().get() };
+    for (ApiClient *client : longClients) {
+        ASSERT_TRUE(client);
+        EXPECT_FALSE(client->aiRequestGate());
+        sessions.insert(client->session().get());
+    }
+    EXPECT_EQ(sessions.size(), 4);
+    EXPECT_EQ(root->cnOtpClient(), nullptr);
+    EXPECT_EQ(remoteSpeechConfigured, 1); // pronunciation moved onto the main client
+}
+
+TEST_F(LexoMacAppTest, ChinaGivesItsOtpClientAFifthSession)
+{
+    const auto root = makeRoot(LexoRegion::cn);
+    root->start();
+    ASSERT_TRUE(root->cnOtpClient());
+    EXPECT_EQ(root->auth(), nullptr);
+    const QSet<HttpSession *> sessions { root->mainApiClient()->session().get(),
+        root->chatStreamClient()->session().get(), root->chatTranscribeClient()->session().get(),
+        root->warmUpClient()->session().get(), root->cnOtpClient()->session().get() };
+    EXPECT_EQ(sessions.size(), 5);
+}
+
+TEST_F(LexoMacAppTest, BuildsOneCachingPreviewAndThreeDistinctToastCentres)
+{
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    ASSERT_TRUE(root->cachingPreview());
+    EXPECT_EQ(root->previewService(), static_cast<PreviewStreaming *>(root->cachingPreview()));
+    const QSet<FeedbackCenter *> centres { root->libraryFeedbackCenter(), root->captureFeedbackCenter(),
+        root->listeningFeedbackCenter() };
+    EXPECT_EQ(centres.size(), 3);
+    EXPECT_FALSE(centres.contains(nullptr));
+}
+
+TEST_F(LexoMacAppTest, StartsCrashReportingByEditionAndOnboarding)
+{
+    const struct {
+        LexoRegion region;
+        bool onboarded;
+        bool started;
+    } cases[] = {
+        { LexoRegion::intl, false, true },
+        { LexoRegion::cn, false, false },
+        { LexoRegion::cn, true, true },
+    };
+    for (const auto &c : cases) {
+        defaults.setValue(LexoSettingsKeys::onboardingCompleted, c.onboarded);
+        const auto root = makeRoot(c.region);
+        EXPECT_FALSE(root->sentry().isStarted());
+        root->start();
+        EXPECT_EQ(root->sentry().isStarted(), c.started) << int(c.region) << c.onboarded;
+        if (c.region == LexoRegion::intl)
+            waitForGlobalLaunch();
+    }
+}
+
+TEST_F(LexoMacAppTest, ReadsIdentityEndpointsFromTheEnvironmentAndIgnoresRelativeOnes)
+{
+    const ConfigSources sources(
+        { { QStringLiteral("LEXO_IDENTITY_TOOLKIT_URL"), QStringLiteral("http://127.0.0.1:9/id") },
+            { QStringLiteral("LEXO_SECURE_TOKEN_URL"), QStringLiteral("ftp://example/token") },
+            { QStringLiteral("LEXO_GOOGLE_TOKEN_URL"), QStringLiteral("/token") } },
+        {});
+    const IdentityConfig config = LexoMacApp::identityConfig(sources);
+    EXPECT_EQ(config.identityToolkitUrl, QUrl(QStringLiteral("http://127.0.0.1:9/id/")));
+    EXPECT_EQ(config.secureTokenUrl.scheme(), QStringLiteral("https"));
+    EXPECT_EQ(config.googleTokenUrl.scheme(), QStringLiteral("https"));
+}
+
+TEST_F(LexoMacAppTest, AGlobalLaunchSignsUpRegistersPullsSettingsAndOpensOneEventStream)
+{
+    defaults.setValue(LexoSettingsKeys::aiConsent, true);
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    QList<QByteArray> paths;
+    for (const auto &request : server.requests()) {
+        paths.append(request.path);
+        if (request.path == "/api/auth/sync-user") {
+            EXPECT_TRUE(request.header("Authorization").startsWith("Bearer "));
+        }
+    }
+    EXPECT_EQ(paths.count("/identitytoolkit/v1/accounts:signUp"), 1);
+    EXPECT_GE(paths.count("/api/user/settings"), 1);
+    EXPECT_GE(paths.count("/api/vocabulary/favorites/groups"), 1);
+    EXPECT_EQ(paths.count("/api/events/stream"), 1);
+}
+
+} // namespace
+} // namespace lexo

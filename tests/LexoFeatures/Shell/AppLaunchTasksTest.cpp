@@ -1,0 +1,183 @@
+#include "LexoFeatures/Shell/AppLaunchTasks.h"
+#include "LexoFeatures/Shell/ShellLaunchFakes.h"
+#include "support/Await.h"
+#include "support/LogCapture.h"
+#include "support/Settle.h"
+#include "support/fakes/FakeIdentitySession.h"
+#include "support/fakes/FakeSyncEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+using namespace test;
+
+VocabularyEvent launchEvent(VocabularyEvent::EventType type)
+{
+    VocabularyEvent event;
+    event.type = type;
+    event.userId = QStringLiteral("u1");
+    return event;
+}
+
+class AppLaunchTasksTest : public ::testing::Test {
+protected:
+    ShellCallLog log;
+    FakeIdentitySession auth { LexoAuthState::unknown() };
+    FakeBootstrapper bootstrapper { log };
+    FakeUserSync userSync { log };
+    FakeSettingsSync settings { log };
+    FakeLibraryLaunch library { log };
+    FakeCaptureLaunch capture { log };
+    FakeSyncEngine engine;
+    std::unique_ptr<AppLaunchTasks> tasks = std::make_unique<AppLaunchTasks>(settings, library, capture, engine);
+};
+
+TEST_F(AppLaunchTasksTest, AGlobalFirstLaunchRegistersLoadsHydratesAndStartsLiveSyncOnce)
+{
+    tasks->startGlobal(auth, bootstrapper, userSync);
+    settle();
+    auth.setState(LexoAuthState::anonymous(QStringLiteral("anon-1")));
+    settle();
+
+    // The launch task: bootstrap, sync-user, hydrate, then live sync, observers and the event loop.
+    const QStringList launch { QStringLiteral("auth.bootstrap"), QStringLiteral("user.syncUser"),
+        QStringLiteral("settings.hydrate"), QStringLiteral("library.startLiveSync"),
+        QStringLiteral("capture.startSyncObservers") };
+    QStringList launchCalls;
+    for (const QString &call : log.calls) {
+        if (launch.contains(call) && !launchCalls.contains(call))
+            launchCalls.append(call);
+    }
+    EXPECT_EQ(launchCalls, launch) << log.calls.join(u", ").toStdString();
+    // The loop: sync-user then a forced group load for the new uid.
+    EXPECT_EQ(log.count(QStringLiteral("user.syncUser")), 2);
+    EXPECT_EQ(log.count(QStringLiteral("library.loadGroups(force)")), 1);
+    EXPECT_LT(log.calls.lastIndexOf(QStringLiteral("user.syncUser")),
+        log.calls.indexOf(QStringLiteral("library.loadGroups(force)")));
+    EXPECT_EQ(log.count(QStringLiteral("library.startLiveSync")), 1);
+    EXPECT_EQ(engine.subscriberCount(), 1); // the event loop
+    EXPECT_EQ(tasks->lastUid(), QStringLiteral("anon-1"));
+}
+
+TEST_F(AppLaunchTasksTest, ARepeatedOrKeptUidDoesNothingAndANewOneRegistersAgain)
+{
+    tasks->startGlobal(auth, bootstrapper, userSync);
+    auth.setState(LexoAuthState::anonymous(QStringLiteral("anon-1")));
+    settle();
+    log.calls.clear();
+
+    const struct {
+        LexoAuthState state;
+        int syncs;
+    } steps[] = {
+        { LexoAuthState::anonymous(QStringLiteral("anon-1")), 0 },
+        { LexoAuthState::signedIn(QStringLiteral("anon-1"), QStringLiteral("a@b.c")), 0 },
+        { LexoAuthState::signedOut(), 0 },
+        { LexoAuthState::anonymous(QStringLiteral("anon-2")), 1 },
+    };
+    int expected = 0;
+    for (const auto &step : steps) {
+        auth.setState(step.state);
+        settle();
+        expected += step.syncs;
+        EXPECT_EQ(log.count(QStringLiteral("user.syncUser")), expected);
+        EXPECT_EQ(log.count(QStringLiteral("library.loadGroups(force)")), expected);
+    }
+}
+
+TEST_F(AppLaunchTasksTest, AFailedSyncUserLogsOnceKeepsTheUidAndLoadsNoGroups)
+{
+    LogCapture capture;
+    userSync.fails = true;
+    tasks->userSyncLoop(auth, userSync);
+    auth.setState(LexoAuthState::anonymous(QStringLiteral("anon-9")));
+    settle();
+    auth.setState(LexoAuthState::signedIn(QStringLiteral("anon-9")));
+    settle();
+
+    EXPECT_EQ(capture.count(QStringLiteral("sync-user failed · uid="), QStringLiteral("lexo.auth")), 1);
+    EXPECT_FALSE(capture.contains(QStringLiteral("anon-9"))); // the uid is private
+    EXPECT_EQ(log.count(QStringLiteral("user.syncUser")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("library.loadGroups(force)")), 0);
+    EXPECT_EQ(tasks->lastUid(), QStringLiteral("anon-9"));
+}
+
+TEST_F(AppLaunchTasksTest, AFailedBootstrapSkipsSyncAndHydrateButStillStartsLiveSync)
+{
+    bootstrapper.fails = true;
+    await(tasks->launchSessionTask(bootstrapper, userSync));
+    EXPECT_EQ(log.calls,
+        (QStringList { QStringLiteral("auth.bootstrap"), QStringLiteral("library.startLiveSync"),
+            QStringLiteral("capture.startSyncObservers") }));
+    EXPECT_EQ(engine.subscriberCount(), 1);
+}
+
+TEST_F(AppLaunchTasksTest, ChinaHydratesThenLoadsPerNewUidAndStartsLiveSyncOnce)
+{
+    tasks->startChina(auth);
+    settle();
+    EXPECT_TRUE(log.calls.isEmpty()); // unknown: nothing
+    auth.setState(LexoAuthState::anonymous(QStringLiteral("cn-1")));
+    settle();
+    auth.setState(LexoAuthState::signedIn(QStringLiteral("cn-1"), std::nullopt, QStringLiteral("159****1111")));
+    settle();
+    auth.setState(LexoAuthState::signedIn(QStringLiteral("cn-2")));
+    settle();
+
+    log.calls.removeAll(QStringLiteral("library.loadGroups.done"));
+    EXPECT_EQ(log.calls,
+        (QStringList { QStringLiteral("settings.hydrate"), QStringLiteral("library.loadGroups(force)"),
+            QStringLiteral("library.startLiveSync"), QStringLiteral("capture.startSyncObservers"),
+            QStringLiteral("settings.hydrate"), QStringLiteral("library.loadGroups(force)") }));
+    EXPECT_EQ(engine.subscriberCount(), 1);
+    EXPECT_EQ(log.count(QStringLiteral("user.syncUser")), 0); // no sync-user in this edition
+}
+
+TEST_F(AppLaunchTasksTest, OnlyASettingsChangeOfAnotherDevicePullsSettingsAgain)
+{
+    await(tasks->launchSessionTask(bootstrapper, userSync));
+    settle();
+    log.calls.clear();
+    engine.deliver(launchEvent(VocabularyEvent::EventType::wordCreated));
+    engine.deliver(launchEvent(VocabularyEvent::EventType::settingsChanged));
+    engine.deliver(launchEvent(VocabularyEvent::EventType::libraryChanged));
+    settle();
+    EXPECT_EQ(log.calls, QStringList { QStringLiteral("settings.hydrate") });
+}
+
+TEST_F(AppLaunchTasksTest, DestroyingTheTasksClosesTheirStreams)
+{
+    tasks->startGlobal(auth, bootstrapper, userSync);
+    settle();
+    ASSERT_EQ(auth.subscriberCount(), 1);
+    ASSERT_EQ(engine.subscriberCount(), 1);
+    tasks.reset();
+    settle();
+    EXPECT_EQ(auth.subscriberCount(), 0);
+    EXPECT_EQ(engine.subscriberCount(), 0);
+    auth.setState(LexoAuthState::anonymous(QStringLiteral("late")));
+    engine.deliver(launchEvent(VocabularyEvent::EventType::settingsChanged));
+    log.calls.clear();
+    settle();
+    EXPECT_TRUE(log.calls.isEmpty());
+}
+
+TEST_F(AppLaunchTasksTest, SignOutCleanupResetsInOrderAndSkipsAMissingCache)
+{
+    FakeResetting archive(log, QStringLiteral("archive"));
+    FakeResetting detail(log, QStringLiteral("detail"));
+    await(AppLaunchTasks::signedOutCleanup(library, capture, &archive, &detail));
+    EXPECT_EQ(log.calls,
+        (QStringList { QStringLiteral("library.reset"), QStringLiteral("capture.resetForSignOut"),
+            QStringLiteral("archive.reset"), QStringLiteral("detail.reset") }));
+    log.calls.clear();
+    await(AppLaunchTasks::signedOutCleanup(library, capture, &archive, nullptr));
+    EXPECT_EQ(log.calls,
+        (QStringList { QStringLiteral("library.reset"), QStringLiteral("capture.resetForSignOut"),
+            QStringLiteral("archive.reset") }));
+}
+
+} // namespace
+} // namespace lexo

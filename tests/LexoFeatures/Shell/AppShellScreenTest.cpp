@@ -1,0 +1,250 @@
+#include "LexoDesignSystem/AmbientPolicy.h"
+#include "LexoDesignSystem/FakeSystemSignals.h"
+#include "LexoDesignSystem/LexoFonts.h"
+#include "LexoDesignSystem/LexoIcon.h"
+#include "LexoDesignSystem/LexoMotion.h"
+#include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoFeatures/Shell/ShellLaunchFakes.h"
+#include "LexoFeatures/Shell/ShellWindowController.h"
+#include "LexoPlatform/SettingsUserDefaults.h"
+#include "domain/settings/LexoSettingsKeys.h"
+#include "domain/text/LocaleState.h"
+#include "support/FakeAccessibilitySettings.h"
+#include "support/QmlLoader.h"
+#include "support/Settle.h"
+#include "support/TempFolder.h"
+#include "support/WaitFor.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+using namespace test;
+
+class AppShellScreenTest : public ::testing::Test {
+protected:
+    AppShellScreenTest()
+    {
+        LexoMotion::install(&motion);
+        AmbientPolicy::install(&policy);
+        LexoIcon::installProvider(loader.engine());
+    }
+    ~AppShellScreenTest() override
+    {
+        AmbientPolicy::install(nullptr);
+        LexoMotion::install(nullptr);
+    }
+    void SetUp() override { LexoFonts::install(); }
+
+    QQuickWindow *openWindow(bool agentEnabled = false, bool onboarded = true)
+    {
+        defaults.setValue(LexoSettingsKeys::onboardingCompleted, onboarded);
+        shell = std::make_unique<ShellWindowController>(router, defaults, locale, LexoRegion::intl, agentEnabled);
+        shell->setServices({ &library, &capture, nullptr, nullptr, nullptr });
+        QObject *object = loader.load(QUrl(QStringLiteral("qrc:/Lexo/Features/Shell/AppShell.qml")),
+            { { QStringLiteral("shell"), QVariant::fromValue(shell.get()) } });
+        auto *window = qobject_cast<QQuickWindow *>(object);
+        EXPECT_NE(window, nullptr);
+        if (window) {
+            window->requestActivate();
+            waitFor([window] { return window->isExposed(); });
+        }
+        settle();
+        return window;
+    }
+
+    template <typename T = QQuickItem> T *find(const QString &name) const { return loader.find<T>(name); }
+
+    FakeAccessibilitySettings accessibility;
+    LexoMotion motion { accessibility };
+    FakeSystemSignals signals;
+    AmbientPolicy policy { signals, accessibility };
+    TempSettings temp;
+    SettingsUserDefaults defaults { temp.settings() };
+    LocaleState locale { { [this](const QString &key) { return defaults.string(key); },
+                             [this](const QString &key, const QString &value) { defaults.setValue(key, value); },
+                             [this](const QString &key) { defaults.removeValue(key); } },
+        [] { return QStringList { QStringLiteral("zh-CN") }; }, { QStringLiteral("zh"), QStringLiteral("en") } };
+    AppRouter router { defaults };
+    ShellCallLog log;
+    FakeLibraryLaunch library { log };
+    FakeCaptureLaunch capture { log };
+    std::unique_ptr<ShellWindowController> shell;
+    QmlLoader loader;
+};
+
+TEST_F(AppShellScreenTest, ControlTwoOpensSpellingFromAnywhereAndAgainChangesNothing)
+{
+    ASSERT_TRUE(openWindow());
+    loader.capture(QStringLiteral("capture"));
+    loader.key(Qt::Key_2, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(router.selectedSidebar(), AppSidebar::practice);
+    EXPECT_EQ(router.practiceMode(), PracticeMode::spelling);
+    EXPECT_EQ(defaults.string(LexoSettingsKeys::practiceLastMode), QStringLiteral("spelling"));
+    QSignalSpy sections(&router, &AppRouter::selectedSidebarChanged);
+    QSignalSpy modes(&router, &AppRouter::practiceModeChanged);
+    loader.key(Qt::Key_2, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(sections.count() + modes.count(), 0);
+    EXPECT_EQ(find(QStringLiteral("detailAmbient")), nullptr); // the practice screen draws its own
+    auto *title = find(QStringLiteral("page.practice"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->property("title").toString(), QStringLiteral("拼写练习"));
+    loader.capture(QStringLiteral("practice-spelling"));
+}
+
+TEST_F(AppShellScreenTest, DrawsTheStoredAmbientStyleAndRainForAnUnknownOne)
+{
+    defaults.setValue(LexoSettingsKeys::practiceAmbientStyle, QStringLiteral("aurora"));
+    ASSERT_TRUE(openWindow());
+    QQuickItem *ambient = find(QStringLiteral("detailAmbient"));
+    ASSERT_TRUE(ambient);
+    EXPECT_EQ(ambient->property("style").toString(), QStringLiteral("rain"));
+    defaults.setValue(LexoSettingsKeys::practiceAmbientStyle, QStringLiteral("solid"));
+    EXPECT_EQ(find(QStringLiteral("detailAmbient"))->property("style").toString(), QStringLiteral("solid"));
+}
+
+TEST_F(AppShellScreenTest, TheFirstRunOnboardingStaysOnEscapeAndStoresConsentBeforeItFinishes)
+{
+    ASSERT_TRUE(openWindow(false, false));
+    QObject *sheet = find<QObject>(QStringLiteral("onboardingSheet"));
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(loader.waitForProperty(sheet, "opened", true));
+    loader.capture(QStringLiteral("onboarding-welcome"));
+    loader.key(Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(sheet->property("visible").toBool());
+
+    auto *start = find(QStringLiteral("onboardingStart"));
+    auto *consent = find(QStringLiteral("onboardingConsent"));
+    ASSERT_TRUE(start && consent);
+    loader.click(find(QStringLiteral("onboardingNext")));
+    EXPECT_FALSE(start->isEnabled());
+    loader.click(consent);
+    EXPECT_TRUE(start->isEnabled());
+    loader.click(consent);
+    EXPECT_FALSE(start->isEnabled());
+    loader.click(consent);
+    loader.click(find(QStringLiteral("onboardingBack")));
+    loader.click(find(QStringLiteral("onboardingNext")));
+    EXPECT_TRUE(start->isEnabled()); // the tick survives the way back and forth
+    EXPECT_EQ(find(QStringLiteral("onboardingAigcLabel")), nullptr);
+    loader.capture(QStringLiteral("onboarding-consent"));
+
+    bool flagsBeforeFinish = false;
+    QObject::connect(shell.get(), &ShellWindowController::showingOnboardingChanged, shell.get(), [&] {
+        flagsBeforeFinish = defaults.boolValue(LexoSettingsKeys::aiConsent)
+            && defaults.boolValue(LexoSettingsKeys::onboardingCompleted);
+    });
+    loader.click(start);
+    EXPECT_TRUE(loader.waitForProperty(sheet, "visible", false));
+    EXPECT_TRUE(flagsBeforeFinish);
+}
+
+TEST_F(AppShellScreenTest, ALanguageChangeRebuildsTheContentAndRunsTheLaunchAgain)
+{
+    ASSERT_TRUE(openWindow());
+    EXPECT_TRUE(waitFor([this] { return shell->launchCount() == 1; }));
+    locale.setUILanguage(QStringLiteral("en"), std::nullopt);
+    EXPECT_TRUE(waitFor([this] { return shell->launchCount() == 2; }));
+    EXPECT_EQ(log.count(QStringLiteral("capture.restoreTimeline(50)")), 2);
+}
+
+// The rows top to bottom; the chat row only with the agent flag, right after translate.
+void expectSidebarOrder(const QmlLoader &loader, bool agent)
+{
+    QStringList rows { QStringLiteral("sidebarRow.capture"), QStringLiteral("sidebarRow.library"),
+        QStringLiteral("sidebarSection.practice"), QStringLiteral("sidebarRow.practice.typing"),
+        QStringLiteral("sidebarRow.practice.spelling"), QStringLiteral("sidebarRow.practice.listening"),
+        QStringLiteral("sidebarSection.system"), QStringLiteral("sidebarRow.settings") };
+    if (agent)
+        rows.insert(1, QStringLiteral("sidebarRow.agent"));
+    EXPECT_EQ(loader.find(QStringLiteral("sidebarRow.agent")) != nullptr, agent);
+    qreal lastY = -1;
+    for (const QString &name : rows) {
+        auto *row = loader.find<QQuickItem>(name);
+        ASSERT_TRUE(row) << name.toStdString();
+        const qreal y = row->mapToScene(QPointF(0, 0)).y();
+        EXPECT_GT(y, lastY) << name.toStdString();
+        lastY = y;
+    }
+}
+
+TEST_F(AppShellScreenTest, TheAgentFlagAddsTheChatRowAfterTranslate)
+{
+    ASSERT_TRUE(openWindow(true));
+    expectSidebarOrder(loader, true);
+    loader.click(find(QStringLiteral("sidebarRow.agent")));
+    settle();
+    EXPECT_EQ(router.selectedSidebar(), AppSidebar::agent);
+    loader.capture(QStringLiteral("agent"));
+}
+
+TEST_F(AppShellScreenTest, SidebarListsItsRowsAndHighlightsOnlyTheChosenDrill)
+{
+    ASSERT_TRUE(openWindow());
+    expectSidebarOrder(loader, false);
+    const QStringList rows { QStringLiteral("sidebarRow.capture"), QStringLiteral("sidebarRow.library"),
+        QStringLiteral("sidebarRow.practice.typing"), QStringLiteral("sidebarRow.practice.spelling"),
+        QStringLiteral("sidebarRow.practice.listening"), QStringLiteral("sidebarRow.settings") };
+    loader.click(find(QStringLiteral("sidebarRow.practice.spelling")));
+    settle();
+    for (const QString &name : rows) {
+        if (!name.startsWith(u"sidebarRow"))
+            continue;
+        EXPECT_EQ(find(name)->property("isSelected").toBool(), name == u"sidebarRow.practice.spelling")
+            << name.toStdString();
+    }
+    loader.capture(QStringLiteral("sidebar-spelling"));
+
+    router.openSettingsPage(QStringLiteral("about"));
+    settle();
+    EXPECT_EQ(router.settingsPath(), QList<SettingsRoute> { SettingsRoute::about });
+    loader.capture(QStringLiteral("settings"));
+    loader.click(find(QStringLiteral("sidebarRow.practice.listening")));
+    settle();
+    EXPECT_TRUE(router.settingsPath().isEmpty());
+    EXPECT_EQ(router.practiceMode(), PracticeMode::listening);
+    EXPECT_EQ(defaults.string(LexoSettingsKeys::practiceLastMode), QStringLiteral("listening"));
+
+    for (const QString &section : { QStringLiteral("capture"), QStringLiteral("library") }) {
+        loader.click(find(QString(u"sidebarRow." + section)));
+        settle();
+        EXPECT_TRUE(find(QString(u"page." + section))) << section.toStdString();
+        loader.capture(section);
+    }
+}
+
+TEST_F(AppShellScreenTest, TheViewMenuListsTheDrillsWithTheirShortcuts)
+{
+    ASSERT_TRUE(openWindow());
+    QObject *menu = find<QObject>(QStringLiteral("viewMenu"));
+    ASSERT_TRUE(menu);
+    QMetaObject::invokeMethod(menu, "open");
+    settle();
+    loader.capture(QStringLiteral("view-menu"));
+    for (const auto &[name, text, shortcut] : { std::tuple { "practiceAction.typing", "打字练习", "Ctrl+1" },
+             std::tuple { "practiceAction.spelling", "拼写练习", "Ctrl+2" },
+             std::tuple { "practiceAction.listening", "磨耳朵练习", "Ctrl+3" } }) {
+        QObject *action = find<QObject>(QString::fromLatin1(name));
+        ASSERT_TRUE(action) << name;
+        EXPECT_EQ(action->property("text").toString(), QString::fromUtf8(text));
+        EXPECT_EQ(action->property("shortcut").toString(), QString::fromLatin1(shortcut));
+    }
+    QMetaObject::invokeMethod(menu, "close");
+    QObject *file = find<QObject>(QStringLiteral("fileMenu"));
+    ASSERT_TRUE(file);
+    QMetaObject::invokeMethod(file, "open");
+    settle();
+    loader.capture(QStringLiteral("file-menu"));
+    EXPECT_EQ(find<QObject>(QStringLiteral("quitAction"))->property("text").toString(), QStringLiteral("退出"));
+}
+
+} // namespace
+} // namespace lexo

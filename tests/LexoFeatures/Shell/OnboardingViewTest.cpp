@@ -1,0 +1,81 @@
+#include "LexoDesignSystem/LexoFonts.h"
+#include "LexoDesignSystem/LexoIcon.h"
+#include "LexoDesignSystem/LexoMotion.h"
+#include "support/FakeAccessibilitySettings.h"
+#include "support/QmlLoader.h"
+#include "support/Settle.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+using namespace test;
+
+class OnboardingViewTest : public ::testing::Test {
+protected:
+    OnboardingViewTest()
+    {
+        LexoMotion::install(&motion);
+        LexoIcon::installProvider(loader.engine());
+        LexoFonts::install();
+    }
+    ~OnboardingViewTest() override { LexoMotion::install(nullptr); }
+
+    QQuickItem *show(bool china)
+    {
+        const QString disclosure = china
+            ? QStringLiteral("你输入的待翻译内容会发到 Lexo 境内后端 · 后端调用阿里云通义千问生成翻译 · 数据不出境")
+            : QStringLiteral("你输入的待翻译内容会发到 Lexo 后端 · 后端调用 Google Gemini / 类似服务生成翻译");
+        return loader.loadItem(QUrl(QStringLiteral("qrc:/Lexo/Features/Shell/OnboardingView.qml")),
+            { { QStringLiteral("isChina"), china }, { QStringLiteral("disclosure"), disclosure },
+                { QStringLiteral("termsURL"), QUrl(QStringLiteral("https://lexo.example/terms")) },
+                { QStringLiteral("privacyURL"), QUrl(QStringLiteral("https://lexo.example/privacy")) } },
+            620, 540);
+    }
+
+    FakeAccessibilitySettings accessibility;
+    LexoMotion motion { accessibility };
+    QmlLoader loader;
+
+    // Both pages of one edition; "开始使用" completes only once the box is ticked.
+    void walkThrough(bool china)
+    {
+        QQuickItem *view = show(china);
+        ASSERT_TRUE(view);
+        QSignalSpy completed(view, SIGNAL(completed()));
+        loader.capture(QStringLiteral("welcome"));
+        loader.click(loader.find<QQuickItem>(QStringLiteral("onboardingNext")));
+        settle();
+        const QString text
+            = loader.find<QQuickItem>(QStringLiteral("onboardingDisclosure.0"))->property("text").toString();
+        EXPECT_EQ(text.contains(u"数据不出境"), china);
+        auto *label = loader.find<QQuickItem>(QStringLiteral("onboardingAigcLabel"));
+        EXPECT_EQ(label != nullptr, china);
+        if (label) {
+            EXPECT_EQ(label->property("label").toString(), QStringLiteral("翻译内容由 AI 生成"));
+        }
+        loader.capture(QStringLiteral("consent"));
+        loader.click(loader.find<QQuickItem>(QStringLiteral("onboardingStart")));
+        EXPECT_EQ(completed.count(), 0);
+        loader.click(loader.find<QQuickItem>(QStringLiteral("onboardingConsent")));
+        loader.click(loader.find<QQuickItem>(QStringLiteral("onboardingStart")));
+        EXPECT_EQ(completed.count(), 1);
+    }
+};
+
+TEST_F(OnboardingViewTest, GlobalShowsItsDisclosureAndNoAiLabel)
+{
+    walkThrough(false);
+}
+
+TEST_F(OnboardingViewTest, ChinaShowsItsDisclosureAndTheAiLabel)
+{
+    walkThrough(true);
+}
+
+} // namespace
+} // namespace lexo

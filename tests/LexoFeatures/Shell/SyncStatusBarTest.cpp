@@ -1,0 +1,150 @@
+#include "LexoDesignSystem/LexoFonts.h"
+#include "LexoDesignSystem/LexoIcon.h"
+#include "LexoDesignSystem/LexoMotion.h"
+#include "LexoFeatures/Shell/SyncStatusBarViewModel.h"
+#include "LexoServices/sync/SyncPresentationReducer.h"
+#include "support/FakeAccessibilitySettings.h"
+#include "support/ManualClock.h"
+#include "support/QmlLoader.h"
+#include "support/Settle.h"
+#include "support/fakes/FakeSyncEngine.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+using namespace test;
+using ms = std::chrono::milliseconds;
+
+// The fake engine's connection states through the real reducer on a manual clock.
+class ReducingSyncEngine final : public SyncEngining {
+public:
+    ReducingSyncEngine(FakeSyncEngine &engine, ManualClock &clock)
+        : m_engine(engine)
+        , m_clock(clock)
+    {
+    }
+    int presentationStreams = 0;
+    [[nodiscard]] AsyncStream<VocabularyEvent> events() override { return m_engine.events(); }
+    [[nodiscard]] SSEConnectionState connectionState() const override { return m_engine.connectionState(); }
+    [[nodiscard]] AsyncStream<SSEConnectionState> connectionStates() override { return m_engine.connectionStates(); }
+    [[nodiscard]] AsyncStream<SyncPresentation> presentationStream() override
+    {
+        ++presentationStreams;
+        return SyncPresentationReducer { m_engine.connectionStates(), ms(2000), ms(8000), &m_clock }.stream();
+    }
+    void reconnectNow() override { m_engine.reconnectNow(); }
+
+private:
+    FakeSyncEngine &m_engine;
+    ManualClock &m_clock;
+};
+
+class SyncStatusBarTest : public ::testing::Test {
+protected:
+    SyncStatusBarTest()
+    {
+        accessibility.setReduceMotion(true); // no transitions to wait for
+        LexoMotion::install(&motion);
+        LexoIcon::installProvider(loader.engine());
+        LexoFonts::install();
+    }
+    ~SyncStatusBarTest() override { LexoMotion::install(nullptr); }
+
+    QQuickItem *showBar(bool hasSession)
+    {
+        QQuickItem *bar = loader.loadItem(QUrl(QStringLiteral("qrc:/Lexo/Features/Shell/SyncStatusBar.qml")),
+            { { QStringLiteral("viewModel"), QVariant::fromValue(&model) },
+                { QStringLiteral("hasSession"), hasSession } },
+            420, 80);
+        settle();
+        return bar;
+    }
+    void step(SSEConnectionState state, ms after = ms(0))
+    {
+        engine.setConnectionState(state);
+        settle();
+        clock.advance(after);
+        settle();
+    }
+    [[nodiscard]] bool capsuleShown() const
+    {
+        return loader.find<QQuickItem>(QStringLiteral("syncCapsule"))->opacity() > 0;
+    }
+    [[nodiscard]] QString text() const
+    {
+        return loader.find<QQuickItem>(QStringLiteral("syncText"))->property("text").toString();
+    }
+    [[nodiscard]] bool retryShown() const { return loader.find<QQuickItem>(QStringLiteral("syncRetry"))->isVisible(); }
+
+    FakeAccessibilitySettings accessibility;
+    LexoMotion motion { accessibility };
+    ManualClock clock;
+    FakeSyncEngine engine;
+    ReducingSyncEngine reducing { engine, clock };
+    SyncStatusBarViewModel model { reducing };
+    QmlLoader loader;
+};
+
+TEST_F(SyncStatusBarTest, AFirstConnectionWithinTwoSecondsNeverShowsTheCapsule)
+{
+    ASSERT_TRUE(showBar(true));
+    step(SSEConnectionState::connecting, ms(1900));
+    step(SSEConnectionState::connected, ms(5000));
+    EXPECT_FALSE(capsuleShown());
+    EXPECT_EQ(model.presentation(), SyncPresentation::silent);
+}
+
+TEST_F(SyncStatusBarTest, ShowsEachStateWithItsTextIconAndRetry)
+{
+    ASSERT_TRUE(showBar(true));
+    step(SSEConnectionState::connecting, ms(2000));
+    EXPECT_TRUE(capsuleShown());
+    EXPECT_EQ(text(), QStringLiteral("连接中…"));
+    EXPECT_TRUE(loader.find<QQuickItem>(QStringLiteral("syncConnectingIndicator"))->isVisible());
+    EXPECT_FALSE(retryShown());
+    loader.capture(QStringLiteral("connecting"));
+
+    step(SSEConnectionState::connected);
+    EXPECT_FALSE(capsuleShown());
+    step(SSEConnectionState::connecting, ms(5000)); // after a connection: nothing
+    EXPECT_FALSE(capsuleShown());
+
+    step(SSEConnectionState::degraded);
+    EXPECT_TRUE(capsuleShown());
+    EXPECT_EQ(text(), QStringLiteral("同步延迟 · 翻译仍可用"));
+    EXPECT_TRUE(retryShown());
+    loader.capture(QStringLiteral("degraded"));
+    loader.click(loader.find<QQuickItem>(QStringLiteral("syncRetry")));
+    loader.click(loader.find<QQuickItem>(QStringLiteral("syncRetry")));
+    EXPECT_EQ(engine.reconnects, 2);
+
+    step(SSEConnectionState::disconnected, ms(7900));
+    EXPECT_FALSE(capsuleShown());
+    step(SSEConnectionState::disconnected, ms(8000));
+    EXPECT_TRUE(capsuleShown());
+    EXPECT_EQ(text(), QStringLiteral("离线 · 暂不跨设备同步"));
+    loader.capture(QStringLiteral("offline"));
+}
+
+TEST_F(SyncStatusBarTest, WithoutASessionNoCapsuleWhateverThePresentation)
+{
+    ASSERT_TRUE(showBar(false));
+    step(SSEConnectionState::degraded);
+    EXPECT_EQ(model.presentation(), SyncPresentation::degraded);
+    EXPECT_FALSE(capsuleShown());
+}
+
+TEST_F(SyncStatusBarTest, StartingTwiceOpensOneStream)
+{
+    model.start();
+    model.start();
+    settle();
+    EXPECT_EQ(reducing.presentationStreams, 1);
+}
+
+} // namespace
+} // namespace lexo
