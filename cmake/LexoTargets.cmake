@@ -14,6 +14,12 @@ set(LEXO_PCH_CORE
 
 function(lexo_apply_flags target)
   target_compile_definitions(${target} PRIVATE ${LEXO_COMPILE_DEFINITIONS})
+  if(LEXO_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LEXO_UNITY_BATCH})
+    # A batch includes its .cpp files, so GCC takes file-local types in coroutine frames for ones from
+    # a header.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
   if(LEXO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)

@@ -15,8 +15,9 @@
 namespace lexo {
 namespace {
 
-constexpr NDJSONEventStreamRules rules { u"Bad NDJSON line · skipping · %{private}s · type=%{public}s · length=%ld",
-    100, false };
+constexpr NDJSONEventStreamRules translationStreamServiceRules {
+    u"Bad NDJSON line · skipping · %{private}s · type=%{public}s · length=%ld", 100, false
+};
 
 qsizetype characterCount(const QString &text)
 {
@@ -53,7 +54,7 @@ QCoro::Task<QuickTranslateEventStream> TranslationStreamService::quickTranslate(
     crashReporter.addBreadcrumb(
         QStringLiteral("translation"), QStringLiteral("quickTranslate started"), CrashReporter::Level::info, data);
     co_return NDJSONEventStream<QuickTranslateStreamEvent>::open(
-        std::move(lines), rules, onStreamEnd([interval] { interval->end(); }));
+        std::move(lines), translationStreamServiceRules, onStreamEnd([interval] { interval->end(); }));
 }
 
 } // namespace lexo

@@ -11,8 +11,9 @@
 namespace lexo {
 namespace {
 
-constexpr NDJSONEventStreamRules rules { u"Bad voice NDJSON · skip · %{private}s · type=%{public}s · length=%ld", 100,
-    false };
+constexpr NDJSONEventStreamRules voiceTranslateServiceRules {
+    u"Bad voice NDJSON · skip · %{private}s · type=%{public}s · length=%ld", 100, false
+};
 
 } // namespace
 
@@ -39,7 +40,8 @@ QCoro::Task<QuickTranslateEventStream> VoiceTranslateService::voiceTranslate(QUr
     const QMap<QString, QString> data { { QStringLiteral("bytes"), QString::number(audio.size()) } };
     crashReporter.addBreadcrumb(
         QStringLiteral("translation"), QStringLiteral("voiceTranslate started"), CrashReporter::Level::info, data);
-    co_return NDJSONEventStream<QuickTranslateStreamEvent>::open(std::move(lines), rules, std::move(deleteRecording));
+    co_return NDJSONEventStream<QuickTranslateStreamEvent>::open(
+        std::move(lines), voiceTranslateServiceRules, std::move(deleteRecording));
 }
 
 } // namespace lexo

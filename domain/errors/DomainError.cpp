@@ -8,7 +8,7 @@ namespace lexo {
 namespace {
 
 // invalidInput and businessRule show their own payload as the message.
-constexpr std::array<ErrorRow, 6> kRows = { {
+constexpr std::array<ErrorRow, 6> kDomainErrorRows = { {
     { u"domain.invalid_input", u"", u"请检查输入", false },
     { u"domain.not_found", u"未找到对应内容", u"", false },
     { u"domain.duplicate", u"已经存在", u"", false },
@@ -21,7 +21,7 @@ constexpr std::array<ErrorRow, 6> kRows = { {
 } // namespace
 
 DomainError::DomainError(Kind kind, QString first, QString second)
-    : TabledErrorFamily(rowOf(kRows, kind))
+    : TabledErrorFamily(rowOf(kDomainErrorRows, kind))
     , m_kind(kind)
     , m_first(std::move(first))
     , m_second(std::move(second))

@@ -7,12 +7,12 @@
 namespace lexo {
 namespace {
 
-using K = NetworkError::Kind;
+using NetKind = NetworkError::Kind;
 using R = RecoveryAction;
 constexpr QStringView kContactDeveloper = u"请稍后重试，若持续出现请联系开发者";
 
 // httpStatus's row is made from its status (statusRow); this one holds the code prefix only.
-constexpr std::array<ErrorRow, 8> kRows = { {
+constexpr std::array<ErrorRow, 8> kNetworkErrorRows = { {
     { u"network.timeout", u"请求超时", u"检查网络后重试", true, R::retry },
     { u"network.invalid_url", u"请求地址异常", kContactDeveloper, false, R::none },
     { u"network.http_", u"", u"", false, R::none },
@@ -40,13 +40,13 @@ std::pair<QStringView, QStringView> statusTexts(int status)
     return { u"请求失败", u"请稍后重试" };
 }
 
-ErrorRow rowFor(K kind, int status)
+ErrorRow rowFor(NetKind kind, int status)
 {
-    if (kind != K::httpStatus)
-        return rowOf(kRows, kind);
+    if (kind != NetKind::httpStatus)
+        return rowOf(kNetworkErrorRows, kind);
     const auto [message, hint] = statusTexts(status);
     const bool transient = isTransientStatus(status);
-    return { rowOf(kRows, kind).code, message, hint, transient, transient ? R::retry : R::none };
+    return { rowOf(kNetworkErrorRows, kind).code, message, hint, transient, transient ? R::retry : R::none };
 }
 
 } // namespace

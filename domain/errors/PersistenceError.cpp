@@ -12,7 +12,7 @@ constexpr QStringView kStoreBroken = u"本地数据存储异常";
 constexpr QStringView kClearCache = u"请清除本地缓存重试，或联系开发者";
 constexpr QStringView kRetryOrContact = u"请重试，若持续出现请联系开发者";
 
-constexpr std::array<ErrorRow, 7> kRows = { {
+constexpr std::array<ErrorRow, 7> kPersistenceErrorRows = { {
     { u"persistence.container_init", kStoreBroken, kClearCache, false, R::clearCacheAndRetry },
     { u"persistence.migration", u"数据迁移失败", u"请联系开发者", false, R::contactSupport },
     { u"persistence.write", u"保存失败", kRetryOrContact, true, R::retry },
@@ -25,7 +25,7 @@ constexpr std::array<ErrorRow, 7> kRows = { {
 } // namespace
 
 PersistenceError::PersistenceError(Kind kind, QString detail, QString from, QString to)
-    : TabledErrorFamily(rowOf(kRows, kind))
+    : TabledErrorFamily(rowOf(kPersistenceErrorRows, kind))
     , m_kind(kind)
     , m_detail(std::move(detail))
     , m_from(std::move(from))

@@ -7,12 +7,12 @@
 namespace lexo {
 namespace {
 
-constexpr QStringView kContactDeveloper = u"请稍后重试，若持续出现请联系开发者";
+constexpr QStringView kSyncErrorContactDeveloper = u"请稍后重试，若持续出现请联系开发者";
 constexpr QStringView kReconnects = u"应用会自动重连，不影响主功能";
 
-constexpr std::array<ErrorRow, 6> kRows = { {
-    { u"sync.sse_protocol", u"同步协议异常", kContactDeveloper, false },
-    { u"sync.ndjson_malformed", u"流式数据格式异常", kContactDeveloper, false },
+constexpr std::array<ErrorRow, 6> kSyncErrorRows = { {
+    { u"sync.sse_protocol", u"同步协议异常", kSyncErrorContactDeveloper, false },
+    { u"sync.ndjson_malformed", u"流式数据格式异常", kSyncErrorContactDeveloper, false },
     { u"sync.stream_aborted", u"流被中断", u"请重新发起", true },
     { u"sync.unknown", u"同步异常", u"请稍后重试", true },
     { u"sync.sse_lost", u"实时同步已断开", kReconnects, true },
@@ -22,7 +22,7 @@ constexpr std::array<ErrorRow, 6> kRows = { {
 } // namespace
 
 SyncError::SyncError(Kind kind, QString text)
-    : TabledErrorFamily(rowOf(kRows, kind))
+    : TabledErrorFamily(rowOf(kSyncErrorRows, kind))
     , m_kind(kind)
     , m_text(std::move(text))
 {

@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 namespace lexo {
 namespace {
 
-QVariantList senses(const QStringList &translations)
+QVariantList heroAndGlossScreenSenses(const QStringList &translations)
 {
     QVariantList list;
     for (const QString &translation : translations)
@@ -70,7 +70,8 @@ TEST_F(HeroAndGlossTest, HeadwordSizeAndLiteralText)
 
 TEST_F(HeroAndGlossTest, FourSensesCollapseToThreeAndAChip)
 {
-    load({ { u"text"_s, u"run"_s }, { u"meanings"_s, senses({ u"跑"_s, u"奔跑"_s, u"经营"_s, u"运行"_s }) } });
+    load({ { u"text"_s, u"run"_s },
+        { u"meanings"_s, heroAndGlossScreenSenses({ u"跑"_s, u"奔跑"_s, u"经营"_s, u"运行"_s }) } });
     EXPECT_EQ(marks(), (QStringList { u"① "_s, u"② "_s, u"③ "_s }));
     QQuickItem *chip = find("showMoreChip");
     ASSERT_TRUE(chip->isVisible());
@@ -90,7 +91,7 @@ TEST_F(HeroAndGlossTest, FourSensesCollapseToThreeAndAChip)
 TEST_F(HeroAndGlossTest, WithoutShowMoreTheChipIsAPlainCount)
 {
     load({ { u"text"_s, u"run"_s }, { u"canShowMore"_s, false },
-        { u"meanings"_s, senses({ u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s }) } });
+        { u"meanings"_s, heroAndGlossScreenSenses({ u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s }) } });
     QQuickItem *chip = find("showMoreChip");
     EXPECT_EQ(find("showMoreTag")->property("label").toString(), u"+2"_s);
     EXPECT_EQ(find("showMoreTag")->property("trailingIcon").toString(), QString());
@@ -101,11 +102,11 @@ TEST_F(HeroAndGlossTest, WithoutShowMoreTheChipIsAPlainCount)
 TEST_F(HeroAndGlossTest, PhraseAndFallbackLines)
 {
     load({ { u"text"_s, u"go running"_s }, { u"contentType"_s, u"phrase"_s },
-        { u"meanings"_s, senses({ u"跑"_s, u"奔跑"_s }) } });
+        { u"meanings"_s, heroAndGlossScreenSenses({ u"跑"_s, u"奔跑"_s }) } });
     EXPECT_EQ(find("glossPlain")->property("text").toString(), u"跑 ／ 奔跑"_s);
 
     root->setProperty("contentType", u"word"_s);
-    root->setProperty("meanings", senses({ u"run"_s, u"跑"_s }));
+    root->setProperty("meanings", heroAndGlossScreenSenses({ u"run"_s, u"跑"_s }));
     (void)loader.window()->grabWindow();
     EXPECT_EQ(marks(), QStringList { QString() });
     QQuickItem *first = line(0);

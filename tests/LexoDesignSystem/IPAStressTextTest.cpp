@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 namespace lexo {
 namespace {
 
-using Kind = IPAStressText::SegKind;
+using IPAStressTextKind = IPAStressText::SegKind;
 using IpaRun = IPAStressText::Run;
 
 IpaRun plain(const QString &text)
@@ -27,15 +27,23 @@ TEST(IPAStressText, Segments)
         QList<IPAStressText::Seg> segments;
     } cases[] = {
         { u"a‿‿b"_s,
-            { { u"a"_s, Kind::word }, { u"‿"_s, Kind::liaison }, { u"‿"_s, Kind::liaison }, { u"b"_s, Kind::word } } },
-        { u"‿x"_s, { { u"‿"_s, Kind::liaison }, { u"x"_s, Kind::word } } },
-        { u"a  b"_s, { { u"a"_s, Kind::word }, { u"  "_s, Kind::space }, { u"b"_s, Kind::word } } },
-        { u"/ðə ˈkæt/"_s, { { u"/ðə"_s, Kind::word }, { u" "_s, Kind::space }, { u"ˈkæt/"_s, Kind::word } } },
+            { { u"a"_s, IPAStressTextKind::word }, { u"‿"_s, IPAStressTextKind::liaison },
+                { u"‿"_s, IPAStressTextKind::liaison }, { u"b"_s, IPAStressTextKind::word } } },
+        { u"‿x"_s, { { u"‿"_s, IPAStressTextKind::liaison }, { u"x"_s, IPAStressTextKind::word } } },
+        { u"a  b"_s,
+            { { u"a"_s, IPAStressTextKind::word }, { u"  "_s, IPAStressTextKind::space },
+                { u"b"_s, IPAStressTextKind::word } } },
+        { u"/ðə ˈkæt/"_s,
+            { { u"/ðə"_s, IPAStressTextKind::word }, { u" "_s, IPAStressTextKind::space },
+                { u"ˈkæt/"_s, IPAStressTextKind::word } } },
         { u" \u3000a\u00A0\t"_s,
-            { { u" \u3000"_s, Kind::space }, { u"a"_s, Kind::word }, { u"\u00A0\t"_s, Kind::space } } },
+            { { u" \u3000"_s, IPAStressTextKind::space }, { u"a"_s, IPAStressTextKind::word },
+                { u"\u00A0\t"_s, IPAStressTextKind::space } } },
         // A zero-width space is not white space; a combining mark joins the character before it.
-        { u"a\u200Bb"_s, { { u"a\u200Bb"_s, Kind::word } } },
-        { u"e\u0303 x"_s, { { u"e\u0303"_s, Kind::word }, { u" "_s, Kind::space }, { u"x"_s, Kind::word } } },
+        { u"a\u200Bb"_s, { { u"a\u200Bb"_s, IPAStressTextKind::word } } },
+        { u"e\u0303 x"_s,
+            { { u"e\u0303"_s, IPAStressTextKind::word }, { u" "_s, IPAStressTextKind::space },
+                { u"x"_s, IPAStressTextKind::word } } },
         { QString(), {} },
     };
     for (const auto &c : cases) {

@@ -10,12 +10,12 @@ namespace {
 
 const QColor primary(0x6E, 0x85, 0x4A);
 
-QColor colourOf(const QObject *item, const char *property = "color")
+QColor lexoChipsColourOf(const QObject *item, const char *property = "color")
 {
     return item->property(property).value<QColor>();
 }
 
-QObject *borderOf(const QObject *rectangle)
+QObject *lexoChipsBorderOf(const QObject *rectangle)
 {
     return rectangle->property("border").value<QObject *>();
 }
@@ -41,18 +41,18 @@ protected:
         QQuickItem *label = part(name, "chipLabel");
         const QFont font = label->property("font").value<QFont>();
         if (lit) {
-            EXPECT_EQ(colourOf(capsule).rgb(), primary.rgb());
-            EXPECT_NEAR(colourOf(capsule).alphaF(), 0.16, 0.002);
-            EXPECT_EQ(borderOf(capsule)->property("width").toReal(), 1.5);
-            EXPECT_EQ(colourOf(borderOf(capsule)), primary);
+            EXPECT_EQ(lexoChipsColourOf(capsule).rgb(), primary.rgb());
+            EXPECT_NEAR(lexoChipsColourOf(capsule).alphaF(), 0.16, 0.002);
+            EXPECT_EQ(lexoChipsBorderOf(capsule)->property("width").toReal(), 1.5);
+            EXPECT_EQ(lexoChipsColourOf(lexoChipsBorderOf(capsule)), primary);
             EXPECT_EQ(font.weight(), QFont::DemiBold);
-            EXPECT_EQ(colourOf(label), QColor(0x1F, 0x2A, 0x18));
+            EXPECT_EQ(lexoChipsColourOf(label), QColor(0x1F, 0x2A, 0x18));
         } else {
-            EXPECT_EQ(colourOf(capsule).alpha(), 0);
-            EXPECT_EQ(borderOf(capsule)->property("width").toReal(), 1);
-            EXPECT_EQ(colourOf(borderOf(capsule)), QColor(0xD2, 0xCC, 0xBE));
+            EXPECT_EQ(lexoChipsColourOf(capsule).alpha(), 0);
+            EXPECT_EQ(lexoChipsBorderOf(capsule)->property("width").toReal(), 1);
+            EXPECT_EQ(lexoChipsColourOf(lexoChipsBorderOf(capsule)), QColor(0xD2, 0xCC, 0xBE));
             EXPECT_EQ(font.weight(), QFont::Normal);
-            EXPECT_EQ(colourOf(label), QColor(0x63, 0x5A, 0x4A));
+            EXPECT_EQ(lexoChipsColourOf(label), QColor(0x63, 0x5A, 0x4A));
         }
     }
     void hover(QQuickItem *item) const
@@ -134,11 +134,11 @@ TEST_F(LexoChipsTest, FloatingChipsBrightenOnlyWhenInactiveAndOnGlassChipsDeepen
 {
     accessibility.setReduceMotion(true); // hover and activity apply at once
     QQuickItem *activeFill = part("floatingActive", "groupChipFill");
-    EXPECT_NEAR(colourOf(activeFill).alphaF(), 0.16, 0.002);
-    EXPECT_EQ(borderOf(activeFill)->property("width").toReal(), 1.5);
-    EXPECT_EQ(colourOf(part("floatingActive", "groupChipLabel")), primary);
-    EXPECT_EQ(borderOf(part("floatingInactive", "groupChipFill"))->property("width").toReal(), 0);
-    EXPECT_EQ(colourOf(part("floatingInactive", "groupChipCount")), QColor(0x84, 0x7A, 0x6A));
+    EXPECT_NEAR(lexoChipsColourOf(activeFill).alphaF(), 0.16, 0.002);
+    EXPECT_EQ(lexoChipsBorderOf(activeFill)->property("width").toReal(), 1.5);
+    EXPECT_EQ(lexoChipsColourOf(part("floatingActive", "groupChipLabel")), primary);
+    EXPECT_EQ(lexoChipsBorderOf(part("floatingInactive", "groupChipFill"))->property("width").toReal(), 0);
+    EXPECT_EQ(lexoChipsColourOf(part("floatingInactive", "groupChipCount")), QColor(0x84, 0x7A, 0x6A));
 
     struct Case {
         const char *chip;
@@ -149,25 +149,25 @@ TEST_F(LexoChipsTest, FloatingChipsBrightenOnlyWhenInactiveAndOnGlassChipsDeepen
              Case { "glassInactive", 0, 0.14 }, Case { "glassActive", 0, 0.22 } }) {
         SCOPED_TRACE(c.chip);
         hover(find(c.chip));
-        EXPECT_NEAR(colourOf(part(c.chip, "chipHoverOverlay")).alphaF(), c.overlayAlpha, 0.002);
-        EXPECT_NEAR(colourOf(part(c.chip, "groupChipFill")).alphaF(), c.fillAlpha, 0.002);
+        EXPECT_NEAR(lexoChipsColourOf(part(c.chip, "chipHoverOverlay")).alphaF(), c.overlayAlpha, 0.002);
+        EXPECT_NEAR(lexoChipsColourOf(part(c.chip, "groupChipFill")).alphaF(), c.fillAlpha, 0.002);
         if (QStringLiteral("floatingInactive") == QLatin1String(c.chip))
             capture(QStringLiteral("hoveredInactive"));
     }
     QTest::mouseMove(loader.window(), QPoint(690, 330));
-    EXPECT_NEAR(colourOf(part("glassInactive", "groupChipFill")).alphaF(), 0.08, 0.002);
-    EXPECT_NEAR(colourOf(part("glassActive", "groupChipFill")).alphaF(), 0.16, 0.002);
-    EXPECT_EQ(borderOf(part("glassActive", "groupChipFill"))->property("width").toReal(), 0);
+    EXPECT_NEAR(lexoChipsColourOf(part("glassInactive", "groupChipFill")).alphaF(), 0.08, 0.002);
+    EXPECT_NEAR(lexoChipsColourOf(part("glassActive", "groupChipFill")).alphaF(), 0.16, 0.002);
+    EXPECT_EQ(lexoChipsBorderOf(part("glassActive", "groupChipFill"))->property("width").toReal(), 0);
 }
 
 TEST_F(LexoChipsTest, TheNewGroupChipTurnsPrimaryUnderThePointer)
 {
     QQuickItem *chip = find("newGroup");
     EXPECT_EQ(part("newGroup", "actionChipLabel")->property("text").toString(), u"新建");
-    EXPECT_EQ(colourOf(part("newGroup", "plusHorizontal")), QColor(0x63, 0x5A, 0x4A));
+    EXPECT_EQ(lexoChipsColourOf(part("newGroup", "plusHorizontal")), QColor(0x63, 0x5A, 0x4A));
     hover(chip);
-    EXPECT_EQ(colourOf(part("newGroup", "actionChipLabel")), primary);
-    EXPECT_EQ(colourOf(part("newGroup", "plusVertical")), primary);
+    EXPECT_EQ(lexoChipsColourOf(part("newGroup", "actionChipLabel")), primary);
+    EXPECT_EQ(lexoChipsColourOf(part("newGroup", "plusVertical")), primary);
     EXPECT_EQ(part("newGroup", "plusHorizontal")->width(), 11);
     EXPECT_NEAR(part("newGroup", "plusHorizontal")->height(), 1.6, 1e-9);
     loader.click(chip);

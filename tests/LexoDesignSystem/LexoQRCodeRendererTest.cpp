@@ -20,18 +20,18 @@ QImage withQuietZone(const QImage &code, int margin)
     return framed;
 }
 
-const QString url = QStringLiteral("https://example.com/下载?a=1&b=2");
+const QString lexoQRCodeRendererUrl = QStringLiteral("https://example.com/下载?a=1&b=2");
 
 TEST(LexoQRCodeRenderer, ScalesModulesByAWholeNumberOfPixels)
 {
-    const auto natural = LexoQRCodeRenderer::makeImage(url, 0);
+    const auto natural = LexoQRCodeRenderer::makeImage(lexoQRCodeRendererUrl, 0);
     ASSERT_TRUE(natural);
     const int modules = natural->width();
     EXPECT_EQ(natural->height(), modules);
     EXPECT_EQ((modules - 17) % 4, 0) << "a QR code is 17 + 4·version modules wide";
 
     for (const int target : { 1, modules, modules + 1, 400, 4 * 200 }) {
-        const auto image = LexoQRCodeRenderer::makeImage(url, target);
+        const auto image = LexoQRCodeRenderer::makeImage(lexoQRCodeRendererUrl, target);
         ASSERT_TRUE(image) << target;
         const int scale = std::max(1, (target + modules - 1) / modules);
         EXPECT_EQ(image->width(), modules * scale) << target;
@@ -44,7 +44,7 @@ TEST(LexoQRCodeRenderer, ScalesModulesByAWholeNumberOfPixels)
             }
     }
     // The finder pattern's corner module is dark and fills a whole scale × scale block.
-    const auto big = LexoQRCodeRenderer::makeImage(url, 400);
+    const auto big = LexoQRCodeRenderer::makeImage(lexoQRCodeRendererUrl, 400);
     const int scale = big->width() / modules;
     EXPECT_EQ(big->pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_EQ(big->pixel(scale - 1, scale - 1), qRgb(0, 0, 0));
@@ -55,11 +55,11 @@ TEST(LexoQRCodeRenderer, EncodesUtf8AsEightBitData)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
         GTEST_FAIL() << "zbarimg missing: scripts/setup.sh installs zbar-tools";
-    const auto image = LexoQRCodeRenderer::makeImage(url, 400);
+    const auto image = LexoQRCodeRenderer::makeImage(lexoQRCodeRendererUrl, 400);
     ASSERT_TRUE(image);
     const auto decoded = test::decodeQRCode(withQuietZone(*image, 4 * image->width() / 25));
     ASSERT_TRUE(decoded);
-    EXPECT_EQ(QString::fromUtf8(decoded->trimmed()), url);
+    EXPECT_EQ(QString::fromUtf8(decoded->trimmed()), lexoQRCodeRendererUrl);
 }
 
 TEST(LexoQRCodeRenderer, RefusedDataGivesNoImage)

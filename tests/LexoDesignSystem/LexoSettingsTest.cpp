@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 namespace lexo {
 namespace {
 
-QColor colourOf(const QObject *item, const char *property = "color")
+QColor lexoSettingsColourOf(const QObject *item, const char *property = "color")
 {
     return item->property(property).value<QColor>();
 }
@@ -125,8 +125,8 @@ TEST_F(LexoSettingsTest, TheFieldBorderThickensInsideTheSameOuterSizeWhenFocused
     QObject *border = background->property("border").value<QObject *>();
     const QSizeF before(field->width(), field->height());
     EXPECT_EQ(border->property("width").toReal(), 1.0);
-    EXPECT_EQ(colourOf(border), QColor(0xD2, 0xCC, 0xBE));
-    EXPECT_EQ(colourOf(background), QColor(0xFF, 0xFE, 0xFA));
+    EXPECT_EQ(lexoSettingsColourOf(border), QColor(0xD2, 0xCC, 0xBE));
+    EXPECT_EQ(lexoSettingsColourOf(background), QColor(0xFF, 0xFE, 0xFA));
     EXPECT_EQ(background->property("radius").toReal(), 12);
 
     loader.click(field);
@@ -134,7 +134,7 @@ TEST_F(LexoSettingsTest, TheFieldBorderThickensInsideTheSameOuterSizeWhenFocused
     loader.type(u"旅行"_s);
     EXPECT_EQ(field->property("text").toString(), u"旅行");
     EXPECT_EQ(border->property("width").toReal(), 1.5);
-    EXPECT_EQ(colourOf(border), QColor(0x6E, 0x85, 0x4A));
+    EXPECT_EQ(lexoSettingsColourOf(border), QColor(0x6E, 0x85, 0x4A));
     EXPECT_EQ(QSizeF(field->width(), field->height()), before);
     EXPECT_EQ(QSizeF(background->width(), background->height()), before);
     capture(QStringLiteral("fieldFocused"));

@@ -8,7 +8,7 @@
 namespace lexo {
 namespace {
 
-PcmBuffer tone()
+PcmBuffer tempoStretcherTone()
 {
     return Mp3Decoder::decodeFile(test::testDataPath(QStringLiteral("audio/tone-440hz-24k.mp3")));
 }
@@ -28,7 +28,7 @@ double dominantFrequency(const PcmBuffer &pcm)
 
 TEST(TempoStretcher, ChangesLengthButNotPitch)
 {
-    const PcmBuffer input = tone();
+    const PcmBuffer input = tempoStretcherTone();
     ASSERT_EQ(input.frameCount(), 24000);
     for (const double rate : { 0.5, 0.75, 1.25, 2.0 }) {
         SCOPED_TRACE(rate);
@@ -42,7 +42,7 @@ TEST(TempoStretcher, ChangesLengthButNotPitch)
 
 TEST(TempoStretcher, RateOneIsTheInput)
 {
-    const PcmBuffer input = tone();
+    const PcmBuffer input = tempoStretcherTone();
     EXPECT_EQ(TempoStretcher::changeTempo(input, 1.0), input);
 }
 
@@ -64,7 +64,7 @@ TEST(TempoStretcher, KeepsStereoInterleaved)
 
 TEST(TempoStretcher, ExtremeRatesAreClamped)
 {
-    const PcmBuffer input = tone();
+    const PcmBuffer input = tempoStretcherTone();
     const PcmBuffer slow = TempoStretcher::changeTempo(input, 1e-9);
     EXPECT_LE(slow.frameCount(), qint64(24000 * TempoStretcher::maxRate * 1.05));
     const PcmBuffer fast = TempoStretcher::changeTempo(input, 1e9);

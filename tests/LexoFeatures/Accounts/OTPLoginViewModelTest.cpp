@@ -23,7 +23,7 @@ namespace lexo {
 namespace {
 
 using namespace std::chrono_literals;
-using Step = OTPLoginViewModel::Step;
+using OTPLoginViewModelStep = OTPLoginViewModel::Step;
 using Mode = OTPLoginViewModel::Mode;
 
 class OTPLoginViewModelTest : public ::testing::Test {
@@ -44,7 +44,7 @@ protected:
     {
         model->setEmail(email);
         test::await(model->runSendCode());
-        ASSERT_EQ(model->step(), Step::code);
+        ASSERT_EQ(model->step(), OTPLoginViewModelStep::code);
     }
 };
 
@@ -77,14 +77,14 @@ TEST_F(OTPLoginViewModelTest, AddressCheckDecidesWhetherACodeIsRequested)
         if (c.valid) {
             EXPECT_EQ(fresh.calls, QStringList { "send:" + c.email + "|signup" });
             EXPECT_FALSE(vm.hasError());
-            EXPECT_EQ(vm.step(), Step::code);
+            EXPECT_EQ(vm.step(), OTPLoginViewModelStep::code);
         } else {
             EXPECT_TRUE(fresh.calls.isEmpty());
             ASSERT_TRUE(vm.hasError());
             EXPECT_EQ(vm.lastErrorState().message, "请输入有效邮箱");
             EXPECT_EQ(vm.lastErrorState().hint, "示例：name@example.com");
             EXPECT_EQ(working.count(), 0);
-            EXPECT_EQ(vm.step(), Step::email);
+            EXPECT_EQ(vm.step(), OTPLoginViewModelStep::email);
         }
     }
 }
@@ -94,33 +94,33 @@ TEST_F(OTPLoginViewModelTest, FailuresMapByStatusBodyAndStep)
     const struct {
         const char *name;
         NetworkError error;
-        Step step;
+        OTPLoginViewModelStep step;
         int countdown;
         QString code;
         QString message;
         QString hint;
         QString detail;
     } cases[] = {
-        { "cooldown keeps the seconds left", NetworkError::httpStatus(400, R"({"error":"cooldown"})"), Step::code, 23,
-            "auth.otp_cooldown", "请 23 秒后再试", "60 秒内只能发送一次", {} },
-        { "cooldown without a countdown is 60", NetworkError::httpStatus(400, "cooldown invalid"), Step::email, 0,
-            "auth.otp_cooldown", "请 60 秒后再试", "60 秒内只能发送一次", {} },
-        { "the match is case-sensitive", NetworkError::httpStatus(400, "COOLDOWN"), Step::email, 0,
+        { "cooldown keeps the seconds left", NetworkError::httpStatus(400, R"({"error":"cooldown"})"),
+            OTPLoginViewModelStep::code, 23, "auth.otp_cooldown", "请 23 秒后再试", "60 秒内只能发送一次", {} },
+        { "cooldown without a countdown is 60", NetworkError::httpStatus(400, "cooldown invalid"),
+            OTPLoginViewModelStep::email, 0, "auth.otp_cooldown", "请 60 秒后再试", "60 秒内只能发送一次", {} },
+        { "the match is case-sensitive", NetworkError::httpStatus(400, "COOLDOWN"), OTPLoginViewModelStep::email, 0,
             "auth.otp_send_failed", "验证码发送失败", "请检查邮箱地址后重试", "COOLDOWN" },
-        { "invalid in the e-mail step", NetworkError::httpStatus(400, "email invalid"), Step::email, 0,
+        { "invalid in the e-mail step", NetworkError::httpStatus(400, "email invalid"), OTPLoginViewModelStep::email, 0,
             "auth.otp_email_invalid", "请输入有效邮箱", "示例：name@example.com", {} },
-        { "invalid in the code step", NetworkError::httpStatus(400, "email invalid"), Step::code, 12,
+        { "invalid in the code step", NetworkError::httpStatus(400, "email invalid"), OTPLoginViewModelStep::code, 12,
             "auth.otp_verify_failed", "验证码错误", "请重新输入验证码", "email invalid" },
-        { "429 in the e-mail step", NetworkError::httpStatus(429, "cooldown"), Step::email, 0, "auth.otp_rate_limited",
-            "尝试次数过多 · 30 分钟后再试", "请稍后再试或换其他方式登录", {} },
-        { "429 in the code step", NetworkError::httpStatus(429), Step::code, 5, "auth.otp_rate_limited",
-            "尝试次数过多 · 30 分钟后再试", "请稍后再试或换其他方式登录", {} },
-        { "502 without a body", NetworkError::httpStatus(502), Step::email, 0, "auth.otp_send_failed", "验证码发送失败",
-            "请检查邮箱地址后重试", "HTTP 502" },
-        { "500 with a body in the code step", NetworkError::httpStatus(500, "boom"), Step::code, 0,
+        { "429 in the e-mail step", NetworkError::httpStatus(429, "cooldown"), OTPLoginViewModelStep::email, 0,
+            "auth.otp_rate_limited", "尝试次数过多 · 30 分钟后再试", "请稍后再试或换其他方式登录", {} },
+        { "429 in the code step", NetworkError::httpStatus(429), OTPLoginViewModelStep::code, 5,
+            "auth.otp_rate_limited", "尝试次数过多 · 30 分钟后再试", "请稍后再试或换其他方式登录", {} },
+        { "502 without a body", NetworkError::httpStatus(502), OTPLoginViewModelStep::email, 0, "auth.otp_send_failed",
+            "验证码发送失败", "请检查邮箱地址后重试", "HTTP 502" },
+        { "500 with a body in the code step", NetworkError::httpStatus(500, "boom"), OTPLoginViewModelStep::code, 0,
             "auth.otp_verify_failed", "验证码错误", "请重新输入验证码", "boom" },
-        { "400 without a body", NetworkError::httpStatus(400), Step::code, 0, "auth.otp_verify_failed", "验证码错误",
-            "请重新输入验证码", "HTTP 400" },
+        { "400 without a body", NetworkError::httpStatus(400), OTPLoginViewModelStep::code, 0, "auth.otp_verify_failed",
+            "验证码错误", "请重新输入验证码", "HTTP 400" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +131,8 @@ TEST_F(OTPLoginViewModelTest, FailuresMapByStatusBodyAndStep)
         EXPECT_EQ(mapped->diagnostics().value("detail"), c.detail);
     }
     // Errors other than an HTTP status pass unchanged.
-    const std::unique_ptr<LexoError> timeout = OTPLoginViewModel::mapError(NetworkError::timeout(), Step::email, 0);
+    const std::unique_ptr<LexoError> timeout
+        = OTPLoginViewModel::mapError(NetworkError::timeout(), OTPLoginViewModelStep::email, 0);
     ASSERT_NE(dynamic_cast<const NetworkError *>(timeout.get()), nullptr);
     EXPECT_EQ(dynamic_cast<const NetworkError *>(timeout.get())->kind(), NetworkError::Kind::timeout);
 }
@@ -179,7 +180,7 @@ TEST_F(OTPLoginViewModelTest, AResendRestartsOneCountdownAndChangeEmailKeepsIt)
 
     model->setCode("123");
     model->changeEmail();
-    EXPECT_EQ(model->step(), Step::email);
+    EXPECT_EQ(model->step(), OTPLoginViewModelStep::email);
     EXPECT_EQ(model->code(), "");
     EXPECT_EQ(model->email(), "me@x.io");
     EXPECT_FALSE(model->canSendCode());
@@ -236,7 +237,7 @@ TEST_F(OTPLoginViewModelTest, VerifySendsTheAnonymousUidOnlyForASignupFromAnAnon
         EXPECT_EQ(fresh.calls[1], c.call);
         EXPECT_TRUE(vm.didSucceed());
         EXPECT_FALSE(vm.isWorking());
-        EXPECT_EQ(vm.step(), Step::code);
+        EXPECT_EQ(vm.step(), OTPLoginViewModelStep::code);
         EXPECT_FALSE(vm.hasError());
         EXPECT_EQ(sdk.calls.last(), "signInWithCustomToken:custom-1");
         EXPECT_EQ(auth.state(), LexoAuthState::signedIn("user-1", QString("a@example.com")));

@@ -12,7 +12,7 @@
 namespace lexo {
 namespace {
 
-using Response = test::LoopbackServer::Response;
+using CaptureLoopbackResponse = test::LoopbackServer::Response;
 
 const QByteArray partialLine = R"({"type":"partial","partial":{"word":"run","translation":"跑"}})"
                                "\n";
@@ -27,7 +27,7 @@ TEST(CaptureLoopbackTest, CancellingClosesTheServersConnectionAndTheNextQueryStr
     TranslationStreamService service(client, reporter);
     CaptureViewModel model(service, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, reporter, clock);
 
-    Response held = Response::stream({ partialLine });
+    CaptureLoopbackResponse held = CaptureLoopbackResponse::stream({ partialLine });
     held.hold = true;
     server.enqueue(held);
     model.setInputText(QStringLiteral("run"));
@@ -39,7 +39,7 @@ TEST(CaptureLoopbackTest, CancellingClosesTheServersConnectionAndTheNextQueryStr
     EXPECT_TRUE(server.waitForPeerClosed(1));
     EXPECT_EQ(model.state().kind(), CaptureState::Kind::idle);
 
-    server.enqueue(Response::stream({ partialLine }));
+    server.enqueue(CaptureLoopbackResponse::stream({ partialLine }));
     model.setInputText(QStringLiteral("walk"));
     model.submit(CaptureEntryPoint::main);
     // The new query's stream ends without a final result; the cancelled one never reports.

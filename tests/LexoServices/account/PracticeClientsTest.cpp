@@ -15,9 +15,9 @@
 namespace lexo {
 namespace {
 
-using Request = test::LoopbackServer::Request;
+using PracticeClientsRequest = test::LoopbackServer::Request;
 
-QJsonObject bodyOf(const Request &request)
+QJsonObject practiceClientsBodyOf(const PracticeClientsRequest &request)
 {
     return QJsonDocument::fromJson(request.body).object();
 }
@@ -30,10 +30,10 @@ QList<QString> ids(int from, int to)
     return out;
 }
 
-QList<QString> postedIds(const Request &request)
+QList<QString> postedIds(const PracticeClientsRequest &request)
 {
     QList<QString> out;
-    for (const QJsonValue &id : bodyOf(request).value("unitIds").toArray())
+    for (const QJsonValue &id : practiceClientsBodyOf(request).value("unitIds").toArray())
         out.append(id.toString());
     return out;
 }
@@ -64,12 +64,12 @@ TEST_F(ListeningArchiveTest, ArchivesAndRestoresOneItem)
     server.enqueue(Response::json(204, ""));
     test::await(archive.setArchived(QStringLiteral("u1"), true));
     test::await(archive.setArchived(QStringLiteral("u2"), false));
-    const QList<Request> requests = server.requests();
+    const QList<PracticeClientsRequest> requests = server.requests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[0].path, "/api/vocabulary/listening/archive");
-    EXPECT_EQ(bodyOf(requests[0]), (QJsonObject { { "unitId", "u1" }, { "archived", true } }));
-    EXPECT_EQ(bodyOf(requests[1]), (QJsonObject { { "unitId", "u2" }, { "archived", false } }));
+    EXPECT_EQ(practiceClientsBodyOf(requests[0]), (QJsonObject { { "unitId", "u1" }, { "archived", true } }));
+    EXPECT_EQ(practiceClientsBodyOf(requests[1]), (QJsonObject { { "unitId", "u2" }, { "archived", false } }));
 
     server.enqueue(Response::json(404, R"({"error":"gone"})"));
     const auto error
@@ -89,7 +89,7 @@ protected:
     {
         EXPECT_TRUE(server.waitForRequests(from + count));
         QList<QList<QString>> out;
-        for (const Request &request : server.requests().mid(from))
+        for (const PracticeClientsRequest &request : server.requests().mid(from))
             out.append(postedIds(request));
         return out;
     }
@@ -128,7 +128,7 @@ TEST_F(PracticeWarmTest, PostsEachIdOnceInBatchesOfFifty)
     QList<QString> expected = all + QList<QString> { QStringLiteral("later") };
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(seen, expected);
-    for (const Request &request : server.requests()) {
+    for (const PracticeClientsRequest &request : server.requests()) {
         EXPECT_EQ(request.method, "POST");
         EXPECT_EQ(request.path, "/api/vocabulary/practice/session-warm");
     }

@@ -13,7 +13,7 @@ namespace {
 
 using test::await;
 using test::errorOf;
-using Response = test::LoopbackServer::Response;
+using ApiClientConnectivityResponse = test::LoopbackServer::Response;
 
 class FakeConnectivity final : public ConnectivityWatching {
 public:
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(ConnectivityTest, RequestMadeOfflineWaitsForTheNetwork)
 {
-    server.setFallback(Response::json(200, R"({"ok":true})"));
+    server.setFallback(ApiClientConnectivityResponse::json(200, R"({"ok":true})"));
     ApiClient client = clientWith(ApiClient::makeShortSession(&connectivity));
     bool done = false;
     QByteArray body;
@@ -79,7 +79,7 @@ TEST_F(ConnectivityTest, OfflineBeyondTheTotalLimitTimesOutWithoutSending)
 
 TEST_F(ConnectivityTest, StreamsOfAWatchingClientWaitToo)
 {
-    server.setFallback(Response::stream({ "a\n", "b\n" }));
+    server.setFallback(ApiClientConnectivityResponse::stream({ "a\n", "b\n" }));
     ApiClient client = clientWith(ApiClient::makeShortSession(&connectivity));
     auto opening = test::collect(client.streamLines(HTTPMethod::get, QStringLiteral("/api/stream")));
     test::settle();

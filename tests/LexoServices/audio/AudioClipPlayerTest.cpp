@@ -34,8 +34,8 @@ float peakOf(const PcmBuffer &buffer)
     return peak;
 }
 
-struct Rig {
-    Rig()
+struct AudioClipPlayerRig {
+    AudioClipPlayerRig()
         : defaults(settings.settings())
     {
         auto fake = std::make_unique<FakePcmOutput>();
@@ -104,7 +104,7 @@ TEST(AudioClipPlayer, ReportsTheClipsOwnDurationAtAnyRate)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rate);
-        Rig rig;
+        AudioClipPlayerRig rig;
         if (c.stored)
             rig.defaults.setValue(LexoSettingsKeys::audioSpeechRate, *c.stored);
         EXPECT_DOUBLE_EQ(rig.player->play(fixture("tone-440hz-24k.mp3"), [] {}), 1.0);
@@ -124,7 +124,7 @@ TEST(AudioClipPlayer, BoostsAQuietClipAndRemembersTheGainPerFileName)
     ASSERT_GT(expected, 5.0f);
     ASSERT_LT(expected, 12.0f);
 
-    Rig rig;
+    AudioClipPlayerRig rig;
     rig.player->play(url, [] {});
     EXPECT_NEAR(*rig.player->cachedGain(url), expected, 1e-4f);
     EXPECT_NEAR(peakOf(rig.output->loaded) / peakOf(quiet), std::pow(10.0f, expected / 20.0f), 0.01f);
@@ -142,7 +142,7 @@ TEST(AudioClipPlayer, BoostsAQuietClipAndRemembersTheGainPerFileName)
 
 TEST(AudioClipPlayer, OnlyTheCurrentClipReportsItsEnd)
 {
-    Rig rig;
+    AudioClipPlayerRig rig;
     int first = 0;
     int second = 0;
     rig.player->play(fixture("hello.mp3"), [&] { ++first; });
@@ -170,7 +170,7 @@ TEST(AudioClipPlayer, TellsABadFileFromAMissingOutput)
     file.write(QByteArray(2000, '\x07'));
     file.close();
 
-    Rig rig;
+    AudioClipPlayerRig rig;
     EXPECT_THROW(rig.player->play(QUrl::fromLocalFile(junk), [] {}), RemoteTTSError);
     try {
         rig.player->play(QUrl::fromLocalFile(folder.filePath(QStringLiteral("gone.mp3"))), [] {});

@@ -17,7 +17,7 @@
 namespace lexo {
 namespace {
 
-using Phase = AudioPlaybackServicing::PlaybackPhase;
+using AudioRolesPhase = AudioPlaybackServicing::PlaybackPhase;
 
 // Runs the deliveries queued so far.
 void drainEvents()
@@ -104,7 +104,7 @@ TEST_F(SystemPlaybackTest, ALateEndOfAReplacedUtteranceLeavesTheNewOneSpeaking)
     speech.reportEnd(1);
     drainEvents();
     EXPECT_EQ(service.currentUtterance(), QStringLiteral("second"));
-    EXPECT_EQ(service.playbackPhase(), Phase::playing);
+    EXPECT_EQ(service.playbackPhase(), AudioRolesPhase::playing);
 
     speech.finish();
     ASSERT_TRUE(test::waitFor([&] { return !service.currentUtterance(); }));

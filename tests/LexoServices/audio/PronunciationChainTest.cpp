@@ -23,7 +23,7 @@
 namespace lexo {
 namespace {
 
-using Phase = AudioPlaybackService::PlaybackPhase;
+using PronunciationChainPhase = AudioPlaybackService::PlaybackPhase;
 
 class PronunciationChainTest : public ::testing::Test, public test::RemoteTTSRig {
 protected:
@@ -50,8 +50,8 @@ protected:
 TEST_F(PronunciationChainTest, AWordIsFetchedPlayedAndEndsWithItsClip)
 {
     service.speak(QStringLiteral("hello"));
-    EXPECT_EQ(service.playbackPhase(), Phase::loading);
-    ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == Phase::playing; }));
+    EXPECT_EQ(service.playbackPhase(), PronunciationChainPhase::loading);
+    ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == PronunciationChainPhase::playing; }));
     ASSERT_TRUE(output->playing);
     const double duration = double(output->loaded.frameCount()) / output->loaded.sampleRate;
     ASSERT_EQ(watchdogs.size(), 1);
@@ -65,7 +65,7 @@ TEST_F(PronunciationChainTest, AWordIsFetchedPlayedAndEndsWithItsClip)
     // Consent withdrawn: the cached word still plays from the server voice.
     defaults.setValue(LexoSettingsKeys::aiConsent, false);
     service.speak(QStringLiteral("Hello"));
-    ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == Phase::playing; }));
+    ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == PronunciationChainPhase::playing; }));
     EXPECT_TRUE(engine.said.isEmpty());
     EXPECT_EQ(server.requestCount(), 1);
 }
@@ -120,7 +120,7 @@ TEST(PronunciationChainOnDevice, PlaysAWordToTheEndOfItsClip)
     QElapsedTimer timer;
     timer.start();
     service.speak(QStringLiteral("hello"));
-    ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == Phase::playing; }));
+    ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == PronunciationChainPhase::playing; }));
     const qint64 started = timer.elapsed();
     ASSERT_TRUE(test::waitFor([&] { return !service.playbackPhase().has_value(); }, 10000));
     const qint64 heard = timer.elapsed() - started;

@@ -8,8 +8,8 @@
 namespace lexo {
 namespace {
 
-struct Rig {
-    Rig()
+struct TTSServiceRig {
+    TTSServiceRig()
     {
         QObject::connect(&service, &SystemSpeaking::finished, [this](quint64 utterance) { ended.append(utterance); });
     }
@@ -35,7 +35,7 @@ TEST(TTSService, PicksTheBritishVoiceOnlyForEnGB)
         { QStringLiteral("both"), QStringLiteral("en-US") },
         { QStringLiteral("en-gb"), QStringLiteral("en-US") },
     };
-    Rig rig;
+    TTSServiceRig rig;
     for (const auto &[language, voice] : cases) {
         rig.service.speak(QStringLiteral("word"), language);
         EXPECT_EQ(rig.engine.said.last().language, voice) << language.toStdString();
@@ -44,7 +44,7 @@ TEST(TTSService, PicksTheBritishVoiceOnlyForEnGB)
 
 TEST(TTSService, AnEmptyTextChangesNothing)
 {
-    Rig rig;
+    TTSServiceRig rig;
     rig.service.speak(QString(), QStringLiteral("en-US"));
     EXPECT_TRUE(rig.engine.said.isEmpty());
     EXPECT_FALSE(rig.service.currentUtterance().has_value());
@@ -53,7 +53,7 @@ TEST(TTSService, AnEmptyTextChangesNothing)
 
 TEST(TTSService, OnlyTheNewestUtteranceReports)
 {
-    Rig rig;
+    TTSServiceRig rig;
     rig.service.speak(QStringLiteral("first"), QStringLiteral("en-US"));
     rig.service.speak(QStringLiteral("second"), QStringLiteral("en-US"));
     EXPECT_EQ(rig.engine.stops, 1);
@@ -70,7 +70,7 @@ TEST(TTSService, OnlyTheNewestUtteranceReports)
 
 TEST(TTSService, StopReportsOnceThroughTheCancellation)
 {
-    Rig rig;
+    TTSServiceRig rig;
     rig.service.stop(); // idle: nothing
     EXPECT_EQ(rig.engine.stops, 0);
 

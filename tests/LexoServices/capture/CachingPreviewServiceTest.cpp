@@ -19,12 +19,12 @@ namespace {
 
 using test::await;
 using test::waitFor;
-using Response = test::LoopbackServer::Response;
+using CachingPreviewServiceResponse = test::LoopbackServer::Response;
 
 // A latch that coroutines wait on until the test opens it.
-class Gate {
+class CachingPreviewServiceGate {
 public:
-    Gate() { m_promise.start(); }
+    CachingPreviewServiceGate() { m_promise.start(); }
     [[nodiscard]] QFuture<void> passage() const { return m_promise.future(); }
     void open() { m_promise.finish(); }
 
@@ -117,18 +117,18 @@ protected:
     }
 
     // A batch answer holding `items`.
-    static Response batchAnswer(const QList<QJsonObject> &items)
+    static CachingPreviewServiceResponse batchAnswer(const QList<QJsonObject> &items)
     {
         QJsonArray array;
         for (const QJsonObject &item : items)
             array.append(item);
         const QJsonObject envelope { { "success", true }, { "data", QJsonObject { { "items", array } } } };
-        return Response::json(200, QJsonDocument(envelope).toJson(QJsonDocument::Compact));
+        return CachingPreviewServiceResponse::json(200, QJsonDocument(envelope).toJson(QJsonDocument::Compact));
     }
     // The same, held open until the test calls server.finish().
-    static Response heldAnswer(const QList<QJsonObject> &items)
+    static CachingPreviewServiceResponse heldAnswer(const QList<QJsonObject> &items)
     {
-        Response response = batchAnswer(items);
+        CachingPreviewServiceResponse response = batchAnswer(items);
         response.framing = test::LoopbackServer::Framing::Chunked;
         response.hold = true;
         return response;
@@ -228,7 +228,7 @@ TEST_F(CachingPreviewServiceTest, APreviewStreamPassesStraightThroughAndCachesNo
 
 TEST_F(CachingPreviewServiceTest, WritesReachTheCacheInCallOrderAndTheClearWaitsForEarlierOnes)
 {
-    Gate writes;
+    CachingPreviewServiceGate writes;
     cache.holdWrites = writes.passage();
     for (const QString &id : { QStringLiteral("a"), QStringLiteral("b") }) {
         inner.answers.insert(id, sampleFetch(id));
@@ -256,7 +256,7 @@ TEST_F(CachingPreviewServiceTest, WritesReachTheCacheInCallOrderAndTheClearWaits
 // A detail that the signed-out account asked for must not land in the next account's cache.
 TEST_F(CachingPreviewServiceTest, AFetchStartedBeforeTheClearWritesNothing)
 {
-    Gate server;
+    CachingPreviewServiceGate server;
     inner.hold = server.passage();
     inner.answers.insert(QStringLiteral("old"), sampleFetch(QStringLiteral("old")));
     inner.answers.insert(QStringLiteral("new"), sampleFetch(QStringLiteral("new")));
@@ -300,7 +300,7 @@ TEST_F(CachingPreviewServiceTest, AFailedBatchEndsThePassAndFreesItsIds)
     int sent = 0;
     server.setHandler([&sent](const test::LoopbackServer::Request &request) {
         if (++sent == 2)
-            return Response::json(400, "{}");
+            return CachingPreviewServiceResponse::json(400, "{}");
         QList<QJsonObject> items;
         for (const QString &id : sentIds(request))
             items.append(itemWithBag(id));

@@ -15,7 +15,7 @@ using test::await;
 using test::collectEvents;
 using test::errorOf;
 using test::EventReader;
-using Kind = QuickTranslateStreamEvent::Kind;
+using TranslationStreamServiceKind = QuickTranslateStreamEvent::Kind;
 
 const QByteArray partialLine = R"({"type":"partial","partial":{"translation":"跑"}})"
                                "\n";
@@ -40,13 +40,13 @@ TEST_F(TranslationStreamServiceTest, SendsTheNormalisedTextAndDeliversEventsAsTh
     // The first event is in while the reply is still open.
     const auto first = reader.next();
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->kind(), Kind::partial);
+    EXPECT_EQ(first->kind(), TranslationStreamServiceKind::partial);
     EXPECT_EQ(first->partialValue().translation, QStringLiteral("跑"));
     ASSERT_TRUE(server.waitForHeldStreams(1));
     server.write(doneLine);
     const auto second = reader.next();
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->kind(), Kind::done);
+    EXPECT_EQ(second->kind(), TranslationStreamServiceKind::done);
     EXPECT_EQ(second->result().word, QStringLiteral("run"));
     // Done is the last event even though the server has not ended its reply; the connection goes.
     EXPECT_EQ(reader.next(), std::nullopt);
@@ -115,34 +115,36 @@ TEST_F(TranslationStreamServiceTest, EventsEndAtTheFirstDoneOrErrorAndBadLinesAr
     struct Case {
         const char *name;
         QList<QByteArray> lines;
-        QList<Kind> events;
+        QList<TranslationStreamServiceKind> events;
         int badLines;
         int undecodable; // bad lines that reach the JSON decoder (a blank one does not)
     };
     const Case cases[] = {
         { "partial, partial, done, partial", { partialLine, partialLine, doneLine, partialLine },
-            { Kind::partial, Kind::partial, Kind::done }, 0, 0 },
+            { TranslationStreamServiceKind::partial, TranslationStreamServiceKind::partial,
+                TranslationStreamServiceKind::done },
+            0, 0 },
         { "error without code",
             { partialLine,
                 R"({"type":"error","message":"忙"})"
                 "\n",
                 partialLine },
-            { Kind::partial, Kind::error }, 0, 0 },
+            { TranslationStreamServiceKind::partial, TranslationStreamServiceKind::error }, 0, 0 },
         { "error without message",
             { R"({"type":"error","code":"X"})"
               "\n",
                 partialLine, doneLine },
-            { Kind::partial, Kind::done }, 1, 1 },
+            { TranslationStreamServiceKind::partial, TranslationStreamServiceKind::done }, 1, 1 },
         { "unknown type and blank line",
             { R"({"type":"delta"})"
               "\n",
                 "   \n", " \t" + partialLine.trimmed() + "\t \n" },
-            { Kind::partial }, 2, 1 },
+            { TranslationStreamServiceKind::partial }, 2, 1 },
         { "done lacking a field",
             { partialLine,
                 R"({"type":"done","result":{"word":"run"}})"
                 "\n" },
-            { Kind::partial }, 1, 1 },
+            { TranslationStreamServiceKind::partial }, 1, 1 },
         { "no lines", {}, {}, 0, 0 },
     };
     for (const Case &c : cases) {
@@ -151,7 +153,7 @@ TEST_F(TranslationStreamServiceTest, EventsEndAtTheFirstDoneOrErrorAndBadLinesAr
         server.enqueue(Response::stream(c.lines));
         const auto collected = collectEvents(open(QStringLiteral("run")));
         EXPECT_FALSE(collected.error);
-        QList<Kind> kinds;
+        QList<TranslationStreamServiceKind> kinds;
         for (const auto &event : collected.events)
             kinds.append(event.kind());
         EXPECT_EQ(kinds, c.events);
@@ -234,7 +236,7 @@ TEST_F(TranslationStreamServiceTest, AHugeReplyInOneChunkIsDeliveredWhole)
     const auto collected = collectEvents(open(QStringLiteral("run")));
     EXPECT_FALSE(collected.error);
     ASSERT_EQ(collected.events.size(), count + 1);
-    EXPECT_EQ(collected.events.last().kind(), Kind::done);
+    EXPECT_EQ(collected.events.last().kind(), TranslationStreamServiceKind::done);
 }
 
 TEST_F(TranslationStreamServiceTest, DroppingTheStreamClosesTheConnection)

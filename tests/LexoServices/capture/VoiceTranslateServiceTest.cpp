@@ -18,10 +18,10 @@ using test::await;
 using test::collectEvents;
 using test::errorOf;
 using test::EventReader;
-using Kind = QuickTranslateStreamEvent::Kind;
+using VoiceTranslateServiceKind = QuickTranslateStreamEvent::Kind;
 
-const QByteArray partialLine = R"({"type":"partial","partial":{"translation":"你好"}})"
-                               "\n";
+const QByteArray voiceTranslateServicePartialLine = R"({"type":"partial","partial":{"translation":"你好"}})"
+                                                    "\n";
 const QByteArray doneLine
     = R"({"type":"done","result":{"content":"hello","partOfSpeech":"int.","pronunciation":"","source":"ai","translation":"你好","word":"hello"}})"
       "\n";
@@ -47,14 +47,14 @@ protected:
 
 TEST_F(VoiceTranslateServiceTest, UploadsTheRecordingAsOneMultipartPart)
 {
-    server.setFallback(Response::stream({ partialLine, doneLine }));
+    server.setFallback(Response::stream({ voiceTranslateServicePartialLine, doneLine }));
     QList<QByteArray> boundaries;
     for (int upload = 0; upload < 2; ++upload) {
         const QUrl file = recording();
         const auto collected = collectEvents(open(file));
         EXPECT_FALSE(collected.error);
         ASSERT_EQ(collected.events.size(), 2);
-        EXPECT_EQ(collected.events[0].kind(), Kind::partial);
+        EXPECT_EQ(collected.events[0].kind(), VoiceTranslateServiceKind::partial);
         EXPECT_EQ(collected.events[1].result().word, QStringLiteral("hello"));
         EXPECT_FALSE(QFile::exists(file.toLocalFile()));
 
@@ -92,31 +92,33 @@ TEST_F(VoiceTranslateServiceTest, TheRecordingIsGoneHoweverTheStreamEnds)
     struct Case {
         const char *name;
         QList<QByteArray> lines;
-        QList<Kind> events;
+        QList<VoiceTranslateServiceKind> events;
         bool aborted;
     };
     const Case cases[] = {
-        { "done", { partialLine, doneLine, partialLine }, { Kind::partial, Kind::done }, false },
+        { "done", { voiceTranslateServicePartialLine, doneLine, voiceTranslateServicePartialLine },
+            { VoiceTranslateServiceKind::partial, VoiceTranslateServiceKind::done }, false },
         { "error event",
             { R"({"type":"error","message":"听不清","code":"ASR_EMPTY"})"
               "\n",
-                partialLine },
-            { Kind::error }, false },
+                voiceTranslateServicePartialLine },
+            { VoiceTranslateServiceKind::error }, false },
         { "no lines", {}, {}, false },
-        { "bad line", { "{oops\n", partialLine }, { Kind::partial }, false },
-        { "dropped connection", { partialLine, doneLine }, { Kind::partial }, true },
+        { "bad line", { "{oops\n", voiceTranslateServicePartialLine }, { VoiceTranslateServiceKind::partial }, false },
+        { "dropped connection", { voiceTranslateServicePartialLine, doneLine }, { VoiceTranslateServiceKind::partial },
+            true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Response reply = Response::stream(c.lines);
         if (c.aborted) {
             reply.framing = test::LoopbackServer::Framing::ContentLength;
-            reply.dropAfterBodyBytes = partialLine.size() + 5;
+            reply.dropAfterBodyBytes = voiceTranslateServicePartialLine.size() + 5;
         }
         server.enqueue(reply);
         const QUrl file = recording();
         const auto collected = collectEvents(open(file));
-        QList<Kind> kinds;
+        QList<VoiceTranslateServiceKind> kinds;
         for (const auto &event : collected.events)
             kinds.append(event.kind());
         EXPECT_EQ(kinds, c.events);
@@ -135,7 +137,7 @@ TEST_F(VoiceTranslateServiceTest, TheRecordingIsGoneHoweverTheStreamEnds)
 
 TEST_F(VoiceTranslateServiceTest, CancellingTheReaderDeletesTheRecording)
 {
-    Response held = Response::stream({ partialLine });
+    Response held = Response::stream({ voiceTranslateServicePartialLine });
     held.hold = true;
     server.enqueue(held);
     const QUrl file = recording();
@@ -148,7 +150,7 @@ TEST_F(VoiceTranslateServiceTest, CancellingTheReaderDeletesTheRecording)
     EXPECT_TRUE(server.waitForPeerClosed(1));
 
     // A stream that is dropped before it is ever read lets go of the file too.
-    server.enqueue(Response::stream({ partialLine }));
+    server.enqueue(Response::stream({ voiceTranslateServicePartialLine }));
     const QUrl unread = recording();
     (void)open(unread);
     EXPECT_FALSE(QFile::exists(unread.toLocalFile()));

@@ -13,7 +13,7 @@ namespace lexo {
 namespace {
 
 using test::LoopbackServer;
-using Response = LoopbackServer::Response;
+using CnOtpClientResponse = LoopbackServer::Response;
 
 const QByteArray kPair = R"({"success":false,"data":{"accessToken":"a-1","refreshToken":"r-1","expiresIn":7200}})";
 
@@ -32,11 +32,11 @@ protected:
 
 TEST_F(CnOtpClientTest, EachOperationPostsItsBodyWithoutIdentityHeaders)
 {
-    server.enqueue(Response::json(200, R"({"success":true,"data":{"sent":false}})"));
-    server.enqueue(Response::json(200, kPair));
-    server.enqueue(Response::json(200, kPair));
-    server.enqueue(Response::json(200, kPair));
-    server.enqueue(Response::json(200, kPair));
+    server.enqueue(CnOtpClientResponse::json(200, R"({"success":true,"data":{"sent":false}})"));
+    server.enqueue(CnOtpClientResponse::json(200, kPair));
+    server.enqueue(CnOtpClientResponse::json(200, kPair));
+    server.enqueue(CnOtpClientResponse::json(200, kPair));
+    server.enqueue(CnOtpClientResponse::json(200, kPair));
 
     test::await(client.sendSMS("13812345678"));
     EXPECT_EQ(test::await(client.verifySMS("13812345678", "123456", std::nullopt)),
@@ -74,14 +74,14 @@ TEST_F(CnOtpClientTest, AnswersThatDoNotDecodeNameTheirDataType)
     for (const QByteArray &body : { QByteArray(R"({"success":true})"),
              QByteArray(R"({"success":true,"data":{"accessToken":"a","refreshToken":"r"}})") }) {
         SCOPED_TRACE(body.toStdString());
-        server.enqueue(Response::json(200, body));
+        server.enqueue(CnOtpClientResponse::json(200, body));
         log.clear();
         const NetworkError error = failure(client.refreshToken("r"));
         EXPECT_EQ(error.kind(), NetworkError::Kind::decodingFailed);
         EXPECT_TRUE(error.detail().startsWith("CnTokenPairResponse: ")) << error.detail().toStdString();
         EXPECT_EQ(log.count("CN otp decode failed · path=/api/auth/cn/token/refresh · ", "lexo.auth"), 1);
     }
-    server.enqueue(Response::json(200, R"({"success":true,"data":{}})"));
+    server.enqueue(CnOtpClientResponse::json(200, R"({"success":true,"data":{}})"));
     const auto sent = test::errorOf<NetworkError>([&] { test::await(client.sendSMS("138")); });
     ASSERT_TRUE(sent);
     EXPECT_TRUE(sent->detail().startsWith("Sent: "));
@@ -89,18 +89,18 @@ TEST_F(CnOtpClientTest, AnswersThatDoNotDecodeNameTheirDataType)
 
 TEST_F(CnOtpClientTest, StatusesAndTransportFailuresBecomeNetworkErrors)
 {
-    server.enqueue(Response::json(401, R"({"error":"expired"})"));
+    server.enqueue(CnOtpClientResponse::json(401, R"({"error":"expired"})"));
     NetworkError rejected = failure(client.refreshToken("r"));
     EXPECT_EQ(rejected.kind(), NetworkError::Kind::httpStatus);
     EXPECT_EQ(rejected.status(), 401);
     EXPECT_EQ(rejected.body(), QString(R"({"error":"expired"})"));
 
-    server.enqueue(Response::text(500, QByteArray("\xff\xfe bad", 6)));
+    server.enqueue(CnOtpClientResponse::text(500, QByteArray("\xff\xfe bad", 6)));
     NetworkError notText = failure(client.signInAnonymously());
     EXPECT_EQ(notText.status(), 500);
     EXPECT_EQ(notText.body(), std::nullopt);
 
-    Response cut = Response::json(200, kPair);
+    CnOtpClientResponse cut = CnOtpClientResponse::json(200, kPair);
     cut.dropAfterBodyBytes = 5;
     server.enqueue(cut);
     const NetworkError lost = failure(client.signInAnonymously());

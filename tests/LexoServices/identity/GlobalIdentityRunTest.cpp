@@ -27,7 +27,7 @@ namespace lexo {
 namespace {
 
 using test::LoopbackServer;
-using Response = LoopbackServer::Response;
+using GlobalIdentityRunResponse = LoopbackServer::Response;
 
 QString idTokenFor(const QString &uid, const QString &provider, int serial)
 {
@@ -46,7 +46,7 @@ public:
     int serial = 0;
     QStringList issued; // every secret handed out, to look for in the log
 
-    Response answer(const LoopbackServer::Request &request)
+    GlobalIdentityRunResponse answer(const LoopbackServer::Request &request)
     {
         const QJsonObject body = QJsonDocument::fromJson(request.body).object();
         if (request.path.endsWith("accounts:signUp"))
@@ -54,14 +54,14 @@ public:
         if (request.path.endsWith("/securetoken/v1/token"))
             return refreshed("anon-1", request.path.contains("google") ? "google.com" : provider);
         if (request.path.endsWith("/oauth2/token"))
-            return Response::json(200,
+            return GlobalIdentityRunResponse::json(200,
                 json({ { "access_token", remember("g-access-" + QString::number(++serial)) },
                     { "id_token", remember("g-id-" + QString::number(serial)) }, { "expires_in", 3599 } }));
         if (request.path.endsWith("accounts:signInWithIdp") && body.contains("idToken")) {
             provider = "google.com";
             return session("anon-1", "google.com", { { "email", "reader@example.com" }, { "displayName", "Reader" } });
         }
-        return Response::json(400, R"({"error":{"code":400,"message":"UNEXPECTED"}})");
+        return GlobalIdentityRunResponse::json(400, R"({"error":{"code":400,"message":"UNEXPECTED"}})");
     }
 
 private:
@@ -73,18 +73,18 @@ private:
         return secret;
     }
 
-    Response session(const QString &uid, const QString &provider, QJsonObject extra)
+    GlobalIdentityRunResponse session(const QString &uid, const QString &provider, QJsonObject extra)
     {
         extra.insert("localId", uid);
         extra.insert("idToken", remember(idTokenFor(uid, provider, ++serial)));
         extra.insert("refreshToken", remember("refresh-" + QString::number(serial)));
         extra.insert("expiresIn", "3600");
-        return Response::json(200, json(extra));
+        return GlobalIdentityRunResponse::json(200, json(extra));
     }
 
-    Response refreshed(const QString &uid, const QString &provider)
+    GlobalIdentityRunResponse refreshed(const QString &uid, const QString &provider)
     {
-        return Response::json(200,
+        return GlobalIdentityRunResponse::json(200,
             json({ { "id_token", remember(idTokenFor(uid, provider, ++serial)) },
                 { "refresh_token",
                     issued.last().startsWith("refresh-") ? issued.last()

@@ -18,7 +18,7 @@ namespace {
 
 using test::errorOf;
 
-QJsonObject bodyOf(const test::LoopbackServer::Request &request)
+QJsonObject identityClientsBodyOf(const test::LoopbackServer::Request &request)
 {
     return QJsonDocument::fromJson(request.body).object();
 }
@@ -62,7 +62,7 @@ TEST_F(IdentityClientsTest, OtpBodiesAreTrimmedAndLeaveOutAnAbsentAnonymousUid)
         SCOPED_TRACE(i);
         EXPECT_EQ(requests[i].method, "POST");
         EXPECT_EQ(requests[i].path, expected[i].first);
-        EXPECT_EQ(bodyOf(requests[i]), expected[i].second);
+        EXPECT_EQ(identityClientsBodyOf(requests[i]), expected[i].second);
         EXPECT_EQ(requests[i].header("Authorization"), "Bearer token-" + QByteArray::number(i + 1));
     }
 }
@@ -106,7 +106,7 @@ TEST_F(IdentityClientsTest, SyncUserSendsOnlyTheUidForAnAnonymousUser)
         test::await(userSync.syncUser());
         const auto request = server.requests().last();
         EXPECT_EQ(request.path, "/api/auth/sync-user");
-        EXPECT_EQ(bodyOf(request), c.body);
+        EXPECT_EQ(identityClientsBodyOf(request), c.body);
     }
     EXPECT_EQ(log.count("sync-user OK · uid=<private> · anon=true", "lexo.auth"), 1);
     EXPECT_EQ(log.count("sync-user OK · uid=<private> · anon=false", "lexo.auth"), 2);

@@ -8,8 +8,8 @@
 namespace lexo {
 namespace {
 
-using Response = test::LoopbackServer::Response;
-using Request = test::LoopbackServer::Request;
+using TagSystemsServiceResponse = test::LoopbackServer::Response;
+using TagSystemsServiceRequest = test::LoopbackServer::Request;
 
 class TagSystemsTest : public test::SettingsSyncTest {
 protected:
@@ -19,14 +19,14 @@ protected:
 
     [[nodiscard]] QString stored() const { return defaults.string(LexoSettingsKeys::cardTagPrefs).value_or(QString()); }
     // The card-tag preferences of a PATCH body.
-    [[nodiscard]] static CardTagPrefsByType pushed(const Request &request)
+    [[nodiscard]] static CardTagPrefsByType pushed(const TagSystemsServiceRequest &request)
     {
         return CardTagPrefsByType::fromJson(bodyOf(request).value("learning").toObject().value("cardTagPrefsByType"));
     }
     // An answer whose body waits until the test ends it, so saves can overlap for as long as needed.
-    static Response held(int status)
+    static TagSystemsServiceResponse held(int status)
     {
-        Response r = Response::stream({}, 0, "application/json");
+        TagSystemsServiceResponse r = TagSystemsServiceResponse::stream({}, 0, "application/json");
         r.status = status;
         r.hold = true;
         return r;
@@ -74,14 +74,14 @@ TEST(TagSystemResponse, AppliesTo)
 TEST_F(TagSystemsTest, LoadsTheCatalogueInServerOrder)
 {
     const QList<TagSystemResponse> catalogue = { tagSystem("scenario"), tagSystem("cefr", QList<QString> { "word" }) };
-    server.enqueue(Response::json(
+    server.enqueue(TagSystemsServiceResponse::json(
         200, QJsonDocument(QJsonObject { { "success", true }, { "data", json::encode(catalogue) } }).toJson()));
     EXPECT_EQ(test::await(tags.loadTagSystems()), catalogue);
     ASSERT_EQ(server.requestCount(), 1);
     EXPECT_EQ(server.requests().first().method, "GET");
     EXPECT_EQ(server.requests().first().path, "/api/vocabulary/tag-systems");
 
-    server.enqueue(Response::json(200, R"({"success":true,"data":[{"key":"cefr"}]})"));
+    server.enqueue(TagSystemsServiceResponse::json(200, R"({"success":true,"data":[{"key":"cefr"}]})"));
     const auto error = test::errorOf<NetworkError>([&] { test::await(tags.loadTagSystems()); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), NetworkError::Kind::decodingFailed);
@@ -113,7 +113,7 @@ TEST_F(TagSystemsTest, SavesOneTypeAndPushesTheWhole)
     test::await(tags.setPrefs({ pref("x") }, QStringLiteral("paragraph")));
     EXPECT_EQ(CardTagPrefsByType::decode(stored()), both);
 
-    const QList<Request> requests = server.requests();
+    const QList<TagSystemsServiceRequest> requests = server.requests();
     ASSERT_EQ(requests.size(), 3);
     EXPECT_EQ(requests[0].method, "PATCH");
     EXPECT_EQ(bodyOf(requests[0]).keys(), QStringList { "learning" });
@@ -133,7 +133,7 @@ TEST_F(TagSystemsTest, FailedPushRestoresTheEarlierTextExactly)
             defaults.setValue(LexoSettingsKeys::cardTagPrefs, *text);
         else
             defaults.removeValue(LexoSettingsKeys::cardTagPrefs);
-        server.enqueue(Response::json(400, R"({"error":"bad"})"));
+        server.enqueue(TagSystemsServiceResponse::json(400, R"({"error":"bad"})"));
         const auto error = test::errorOf<NetworkError>(
             [&] { test::await(tags.setPrefs({ pref("ielts") }, QStringLiteral("word"))); });
         ASSERT_TRUE(error);
@@ -171,7 +171,7 @@ TEST_F(TagSystemsTest, OverlappingSavesNeverUndoEachOther)
         SCOPED_TRACE(c.name);
         defaults.setValue(LexoSettingsKeys::cardTagPrefs, original);
         const int start = server.heldStreamCount();
-        server.setHandler([&](const Request &request) {
+        server.setHandler([&](const TagSystemsServiceRequest &request) {
             return held(pushed(request).phrase.isEmpty() ? (c.firstFails ? 400 : 200) : (c.secondFails ? 400 : 200));
         });
         auto first = tags.setPrefs({ pref("first") }, QStringLiteral("word"));
@@ -180,7 +180,7 @@ TEST_F(TagSystemsTest, OverlappingSavesNeverUndoEachOther)
         ASSERT_TRUE(server.waitForHeldStreams(start + 2));
 
         // Held streams are numbered in arrival order; find which is which.
-        const QList<Request> requests = server.requests().mid(server.requestCount() - 2);
+        const QList<TagSystemsServiceRequest> requests = server.requests().mid(server.requestCount() - 2);
         const int firstStream = start + (pushed(requests[0]).phrase.isEmpty() ? 0 : 1);
         const int secondStream = start + (pushed(requests[0]).phrase.isEmpty() ? 1 : 0);
         const auto answer = [&](int stream, bool fails) { release(stream, fails ? refused : ok); };
@@ -208,12 +208,14 @@ TEST_F(TagSystemsTest, OverlappingSavesNeverUndoEachOther)
 TEST_F(TagSystemsTest, FailedSaveLeavesAPulledValueAlone)
 {
     defaults.setValue(LexoSettingsKeys::cardTagPrefs, QStringLiteral("{}"));
-    server.setHandler([](const Request &request) { return request.method == "GET" ? settingsResponse() : held(400); });
+    server.setHandler([](const TagSystemsServiceRequest &request) {
+        return request.method == "GET" ? settingsResponse() : held(400);
+    });
     auto save = tags.setPrefs({ pref("first") }, QStringLiteral("word"));
     ASSERT_TRUE(server.waitForHeldStreams(1));
     UserSettings pulled = serverSettings();
     pulled.learning.cardTagPrefs = { pref("server") };
-    server.setHandler([&](const Request &) { return settingsResponse(pulled); });
+    server.setHandler([&](const TagSystemsServiceRequest &) { return settingsResponse(pulled); });
     test::await(sync.hydrate());
     const QString fromServer = stored();
     release(0, "{}");

@@ -22,14 +22,14 @@ namespace {
 
 using test::FakeEventStream;
 using test::settle;
-using Event = QuickTranslateStreamEvent;
+using EventStreamEvent = QuickTranslateStreamEvent;
 
-Event partial(const char16_t *translation)
+EventStreamEvent eventStreamPartial(const char16_t *translation)
 {
     return test::partialEvent(translation);
 }
 
-Event done(const char16_t *translation)
+EventStreamEvent eventStreamDone(const char16_t *translation)
 {
     return test::doneEvent(translation);
 }
@@ -86,23 +86,24 @@ private:
 
 TEST(FakeEventStreamTest, DeliversWhatIsPushedInOrderAndWaitsWhileNothingIs)
 {
-    FakeEventStream<Event> fake;
-    fake.push(partial(u"跑"));
-    Reader<Event> reader(fake.stream());
-    EXPECT_EQ(reader.record().events, QList<Event> { partial(u"跑") }); // already there: no wait
+    FakeEventStream<EventStreamEvent> fake;
+    fake.push(eventStreamPartial(u"跑"));
+    Reader<EventStreamEvent> reader(fake.stream());
+    EXPECT_EQ(reader.record().events, QList<EventStreamEvent> { eventStreamPartial(u"跑") }); // already there: no wait
 
     // Paused: the reader waits and nothing ends.
     settle();
     EXPECT_TRUE(fake.isReaderWaiting());
     EXPECT_FALSE(reader.record().ended);
 
-    fake.push(partial(u"奔跑"));
+    fake.push(eventStreamPartial(u"奔跑"));
     EXPECT_EQ(reader.record().events.size(), 1); // delivered from the event loop, not inside push()
     ASSERT_TRUE(test::waitFor([&] { return reader.record().events.size() == 2; }));
-    fake.push(done(u"跑步"));
-    fake.push(partial(u"late")); // after the last event: never read
+    fake.push(eventStreamDone(u"跑步"));
+    fake.push(eventStreamPartial(u"late")); // after the last event: never read
     ASSERT_TRUE(test::waitFor([&] { return reader.record().ended; }));
-    EXPECT_EQ(reader.record().events, (QList<Event> { partial(u"跑"), partial(u"奔跑"), done(u"跑步") }));
+    EXPECT_EQ(reader.record().events,
+        (QList<EventStreamEvent> { eventStreamPartial(u"跑"), eventStreamPartial(u"奔跑"), eventStreamDone(u"跑步") }));
     EXPECT_FALSE(reader.record().error);
     EXPECT_TRUE(fake.isEnded());
     EXPECT_FALSE(fake.isDropped());
@@ -112,26 +113,30 @@ TEST(FakeEventStreamTest, EndsAsTheTestSays)
 {
     struct Case {
         const char *name;
-        std::function<void(FakeEventStream<Event> &)> finish;
-        QList<Event> events;
+        std::function<void(FakeEventStream<EventStreamEvent> &)> finish;
+        QList<EventStreamEvent> events;
         QString errorCode; // empty: no failure
     };
     const QList<Case> cases {
-        { "ended", [](FakeEventStream<Event> &fake) { fake.end(); }, { partial(u"跑") }, {} },
-        { "error event", [](FakeEventStream<Event> &fake) { fake.push(Event::error(QStringLiteral("忙"))); },
-            { partial(u"跑"), Event::error(QStringLiteral("忙")) }, {} },
-        { "failed", [](FakeEventStream<Event> &fake) { fake.fail(SyncError::streamAborted(QStringLiteral("reset"))); },
-            { partial(u"跑") }, SyncError::streamAborted(QStringLiteral("reset")).code() },
-        { "failed offline", [](FakeEventStream<Event> &fake) { fake.fail(NetworkError::noConnection()); },
-            { partial(u"跑") }, NetworkError::noConnection().code() },
+        { "ended", [](FakeEventStream<EventStreamEvent> &fake) { fake.end(); }, { eventStreamPartial(u"跑") }, {} },
+        { "error event",
+            [](FakeEventStream<EventStreamEvent> &fake) { fake.push(EventStreamEvent::error(QStringLiteral("忙"))); },
+            { eventStreamPartial(u"跑"), EventStreamEvent::error(QStringLiteral("忙")) }, {} },
+        { "failed",
+            [](FakeEventStream<EventStreamEvent> &fake) {
+                fake.fail(SyncError::streamAborted(QStringLiteral("reset")));
+            },
+            { eventStreamPartial(u"跑") }, SyncError::streamAborted(QStringLiteral("reset")).code() },
+        { "failed offline", [](FakeEventStream<EventStreamEvent> &fake) { fake.fail(NetworkError::noConnection()); },
+            { eventStreamPartial(u"跑") }, NetworkError::noConnection().code() },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FakeEventStream<Event> fake;
-        Reader<Event> reader(fake.stream());
-        fake.push(partial(u"跑"));
+        FakeEventStream<EventStreamEvent> fake;
+        Reader<EventStreamEvent> reader(fake.stream());
+        fake.push(eventStreamPartial(u"跑"));
         c.finish(fake);
-        fake.push(partial(u"late"));
+        fake.push(eventStreamPartial(u"late"));
         ASSERT_TRUE(test::waitFor([&] { return reader.record().ended; }));
         EXPECT_EQ(reader.record().events, c.events);
         QString code;
@@ -151,20 +156,20 @@ TEST(FakeEventStreamTest, SeesTheReaderLetGoAndEndsItsWaitingRead)
 {
     struct Case {
         const char *name;
-        std::function<void(Reader<Event> &)> letGo;
+        std::function<void(Reader<EventStreamEvent> &)> letGo;
     };
     const QList<Case> cases {
-        { "dropped", [](Reader<Event> &reader) { reader.drop(); } },
-        { "stopped", [](Reader<Event> &reader) { reader.stream().stop(); } },
-        { "replaced", [](Reader<Event> &reader) { reader.stream() = EventStream<Event>(); } },
+        { "dropped", [](Reader<EventStreamEvent> &reader) { reader.drop(); } },
+        { "stopped", [](Reader<EventStreamEvent> &reader) { reader.stream().stop(); } },
+        { "replaced", [](Reader<EventStreamEvent> &reader) { reader.stream() = EventStream<EventStreamEvent>(); } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FakeEventStream<Event> fake;
-        EventStream<Event> first = fake.stream();
-        EventStream<Event> moved = std::move(first);
-        Reader<Event> reader(std::move(moved));
-        fake.push(partial(u"跑"));
+        FakeEventStream<EventStreamEvent> fake;
+        EventStream<EventStreamEvent> first = fake.stream();
+        EventStream<EventStreamEvent> moved = std::move(first);
+        Reader<EventStreamEvent> reader(std::move(moved));
+        fake.push(eventStreamPartial(u"跑"));
         ASSERT_TRUE(test::waitFor([&] { return reader.record().events.size() == 1; }));
         settle();
         ASSERT_TRUE(fake.isReaderWaiting());
@@ -172,7 +177,7 @@ TEST(FakeEventStreamTest, SeesTheReaderLetGoAndEndsItsWaitingRead)
 
         c.letGo(reader);
         EXPECT_TRUE(fake.isDropped());
-        fake.push(partial(u"奔跑"));
+        fake.push(eventStreamPartial(u"奔跑"));
         ASSERT_TRUE(test::waitFor([&] { return reader.record().ended; }));
         EXPECT_EQ(reader.record().events.size(), 1);
         EXPECT_FALSE(reader.record().error);
@@ -181,16 +186,16 @@ TEST(FakeEventStreamTest, SeesTheReaderLetGoAndEndsItsWaitingRead)
 
 // What pump handed over and how it ended.
 struct Pumped {
-    QList<Event> events;
+    QList<EventStreamEvent> events;
     std::optional<bool> result;
     std::exception_ptr error;
 };
 
-QCoro::Task<> runPump(EventStream<Event> stream, QObject *context, std::shared_ptr<Pumped> out)
+QCoro::Task<> runPump(EventStream<EventStreamEvent> stream, QObject *context, std::shared_ptr<Pumped> out)
 {
     try {
         QCoro::Task<bool> pumping
-            = pump(std::move(stream), context, [out](Event event) { out->events.append(std::move(event)); });
+            = pump(std::move(stream), context, [out](EventStreamEvent event) { out->events.append(std::move(event)); });
         out->result = co_await std::move(pumping);
     } catch (...) {
         out->error = std::current_exception();
@@ -199,26 +204,27 @@ QCoro::Task<> runPump(EventStream<Event> stream, QObject *context, std::shared_p
 
 TEST(PumpTest, HandsOverEveryEventInOrderAndReportsTheEnd)
 {
-    FakeEventStream<Event> fake;
+    FakeEventStream<EventStreamEvent> fake;
     QObject context;
     auto out = std::make_shared<Pumped>();
-    fake.push(partial(u"跑"));
+    fake.push(eventStreamPartial(u"跑"));
     (void)runPump(fake.stream(), &context, out);
-    fake.push(partial(u"奔跑"));
-    fake.push(done(u"跑步"));
+    fake.push(eventStreamPartial(u"奔跑"));
+    fake.push(eventStreamDone(u"跑步"));
     ASSERT_TRUE(test::waitFor([&] { return out->result.has_value(); }));
     EXPECT_EQ(*out->result, true);
-    EXPECT_EQ(out->events, (QList<Event> { partial(u"跑"), partial(u"奔跑"), done(u"跑步") }));
+    EXPECT_EQ(out->events,
+        (QList<EventStreamEvent> { eventStreamPartial(u"跑"), eventStreamPartial(u"奔跑"), eventStreamDone(u"跑步") }));
     EXPECT_FALSE(out->error);
 }
 
 TEST(PumpTest, StopsTheStreamWhenItsContextDiesMidStream)
 {
-    FakeEventStream<Event> fake;
+    FakeEventStream<EventStreamEvent> fake;
     auto context = std::make_unique<QObject>();
     auto out = std::make_shared<Pumped>();
     (void)runPump(fake.stream(), context.get(), out);
-    fake.push(partial(u"跑"));
+    fake.push(eventStreamPartial(u"跑"));
     ASSERT_TRUE(test::waitFor([&] { return out->events.size() == 1; }));
     settle();
     ASSERT_TRUE(fake.isReaderWaiting());
@@ -226,7 +232,7 @@ TEST(PumpTest, StopsTheStreamWhenItsContextDiesMidStream)
 
     context.reset();
     EXPECT_TRUE(fake.isDropped()); // at once, not at the next event
-    fake.push(partial(u"奔跑"));
+    fake.push(eventStreamPartial(u"奔跑"));
     ASSERT_TRUE(test::waitFor([&] { return out->result.has_value(); }));
     EXPECT_EQ(*out->result, false);
     EXPECT_EQ(out->events.size(), 1);
@@ -235,14 +241,14 @@ TEST(PumpTest, StopsTheStreamWhenItsContextDiesMidStream)
 
 TEST(PumpTest, AContextThatDiesInTheHandlerGetsNoFurtherEvent)
 {
-    FakeEventStream<Event> fake;
+    FakeEventStream<EventStreamEvent> fake;
     auto *context = new QObject;
-    QList<Event> got;
-    fake.push(partial(u"跑"));
-    fake.push(partial(u"奔跑")); // already queued: would be handed over straight after
+    QList<EventStreamEvent> got;
+    fake.push(eventStreamPartial(u"跑"));
+    fake.push(eventStreamPartial(u"奔跑")); // already queued: would be handed over straight after
     bool finished = false;
     auto run = [&]() -> QCoro::Task<> {
-        QCoro::Task<bool> pumping = pump(fake.stream(), context, [&](Event event) {
+        QCoro::Task<bool> pumping = pump(fake.stream(), context, [&](EventStreamEvent event) {
             got.append(std::move(event));
             delete context;
         });
@@ -251,17 +257,17 @@ TEST(PumpTest, AContextThatDiesInTheHandlerGetsNoFurtherEvent)
     };
     (void)run();
     ASSERT_TRUE(test::waitFor([&] { return finished; }));
-    EXPECT_EQ(got, QList<Event> { partial(u"跑") });
+    EXPECT_EQ(got, QList<EventStreamEvent> { eventStreamPartial(u"跑") });
     EXPECT_TRUE(fake.isDropped());
 }
 
 TEST(PumpTest, AFailureReachesTheCallerAfterTheStreamStopped)
 {
-    FakeEventStream<Event> fake;
+    FakeEventStream<EventStreamEvent> fake;
     QObject context;
     auto out = std::make_shared<Pumped>();
     (void)runPump(fake.stream(), &context, out);
-    fake.push(partial(u"跑"));
+    fake.push(eventStreamPartial(u"跑"));
     fake.fail(NetworkError::noConnection());
     ASSERT_TRUE(test::waitFor([&] { return bool(out->error); }));
     EXPECT_EQ(out->events.size(), 1);
@@ -272,8 +278,8 @@ TEST(PumpTest, AFailureReachesTheCallerAfterTheStreamStopped)
 
 TEST(PumpTest, WithoutAContextReadsNothing)
 {
-    FakeEventStream<Event> fake;
-    fake.push(partial(u"跑"));
+    FakeEventStream<EventStreamEvent> fake;
+    fake.push(eventStreamPartial(u"跑"));
     auto out = std::make_shared<Pumped>();
     (void)runPump(fake.stream(), nullptr, out);
     ASSERT_TRUE(test::waitFor([&] { return out->result.has_value(); }));

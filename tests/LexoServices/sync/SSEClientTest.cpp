@@ -11,7 +11,7 @@ using test::StreamRecorder;
 using test::waitFor;
 using State = SSEConnectionState;
 
-const QString message = QStringLiteral("message");
+const QString sseClientMessage = QStringLiteral("message");
 
 TEST_F(LiveSyncTest, ConnectsWithTheSessionQueryAndTheIdentityHeaders)
 {
@@ -43,9 +43,10 @@ TEST_F(LiveSyncTest, EventsSplitAcrossWritesArriveWhole)
     };
     const Case cases[] = {
         { "CR LF across writes", "event: vocab\r", "\ndata: {\"k\":1}\r\n\r\n", { "vocab", R"({"k":1})" } },
-        { "a character across writes", "data: \xE4\xB8", "\xAD\xE6\x96\x87\n\n", { message, QStringLiteral("中文") } },
-        { "data lines across writes", "data:a\n", "data:b\n\n", { message, "ab" } },
-        { "two spaces after the colon", "data:  x", "\n\n", { message, " x" } },
+        { "a character across writes", "data: \xE4\xB8", "\xAD\xE6\x96\x87\n\n",
+            { sseClientMessage, QStringLiteral("中文") } },
+        { "data lines across writes", "data:a\n", "data:b\n\n", { sseClientMessage, "ab" } },
+        { "two spaces after the colon", "data:  x", "\n\n", { sseClientMessage, " x" } },
     };
     auto [client, events] = startReading();
     QList<SSEEvent> expected;
@@ -53,7 +54,7 @@ TEST_F(LiveSyncTest, EventsSplitAcrossWritesArriveWhole)
         SCOPED_TRACE(c.name);
         const QByteArray marker = QByteArray("mark ") + c.name;
         server.write("data: " + marker + "\n\n" + c.first);
-        expected.append({ message, QString::fromUtf8(marker) });
+        expected.append({ sseClientMessage, QString::fromUtf8(marker) });
         ASSERT_TRUE(waitFor([&] { return events.values() == expected; }));
         server.write(c.second);
         expected.append(c.expected);
@@ -73,7 +74,7 @@ TEST_F(LiveSyncTest, AnEventCutOffByTheEndOfTheBodyIsDropped)
     server.write("data: next\n\n");
 
     ASSERT_TRUE(waitFor([&] { return !events.values().isEmpty(); }));
-    EXPECT_EQ(events.values(), (QList<SSEEvent> { { message, "next" } }));
+    EXPECT_EQ(events.values(), (QList<SSEEvent> { { sseClientMessage, "next" } }));
 }
 
 TEST_F(LiveSyncTest, FailuresBackOffByThePolicyAndTheSixthInARowIsDegraded)
@@ -261,7 +262,7 @@ TEST_F(LiveSyncTest, TheEventStreamOutlivesStopAndStartAndEndsWithTheClient)
     ASSERT_TRUE(server.waitForHeldStreams(2));
     server.write("data: two\n\n");
     ASSERT_TRUE(waitFor([&] { return events.values().size() == 2; }));
-    EXPECT_EQ(events.values(), (QList<SSEEvent> { { message, "one" }, { message, "two" } }));
+    EXPECT_EQ(events.values(), (QList<SSEEvent> { { sseClientMessage, "one" }, { sseClientMessage, "two" } }));
     EXPECT_FALSE(events.finished());
 
     client.reset();
@@ -294,7 +295,7 @@ TEST_F(LiveSyncTest, FiveMegabytesWithoutABlankLineAreDroppedWhileTheConnectionS
             server.write(block);
         const QByteArray alive = QByteArray("alive after ") + c.name;
         server.write("\n\ndata: " + alive + "\n\n");
-        expected.append({ message, QString::fromUtf8(alive) });
+        expected.append({ sseClientMessage, QString::fromUtf8(alive) });
         ASSERT_TRUE(waitFor([&] { return events.values().size() == expected.size(); }, 30'000));
         EXPECT_EQ(events.values(), expected);
         EXPECT_EQ(log.count(c.log, QStringLiteral("lexo.sync")), 1);

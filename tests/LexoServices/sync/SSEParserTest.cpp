@@ -17,41 +17,42 @@ QList<SSEEvent> parse(const QList<QByteArray> &chunks)
     return events;
 }
 
-struct Case {
+struct SSEParserCase {
     const char *name;
     QByteArray body;
     QList<SSEEvent> expected;
 };
 
-const QString message = QStringLiteral("message");
+const QString sseParserMessage = QStringLiteral("message");
 
-const Case cases[] = {
+const SSEParserCase cases[] = {
     { "vocab event", "event: vocab\ndata: {\"k\":1}\n\n", { { "vocab", R"({"k":1})" } } },
-    { "data lines joined with nothing", "data:a\ndata:b\n\n", { { message, "ab" } } },
-    { "no space after the colon", "data:x\n\n", { { message, "x" } } },
-    { "one of two spaces removed", "data:  x\n\n", { { message, " x" } } },
-    { "split at the first colon", "data: a:b\n\n", { { message, "a:b" } } },
-    { "type without data yields nothing and resets", "event: vocab\n\ndata: y\n\n", { { message, "y" } } },
+    { "data lines joined with nothing", "data:a\ndata:b\n\n", { { sseParserMessage, "ab" } } },
+    { "no space after the colon", "data:x\n\n", { { sseParserMessage, "x" } } },
+    { "one of two spaces removed", "data:  x\n\n", { { sseParserMessage, " x" } } },
+    { "split at the first colon", "data: a:b\n\n", { { sseParserMessage, "a:b" } } },
+    { "type without data yields nothing and resets", "event: vocab\n\ndata: y\n\n", { { sseParserMessage, "y" } } },
     { "empty event field", "event:\ndata: y\n\n", { { "", "y" } } },
-    { "comments, id and retry change nothing", ": hi\nid: 7\nretry: 10\ndata: z\n: bye\n\n", { { message, "z" } } },
-    { "lines without a colon are ignored", "data\nevent\ndata: q\n\n", { { message, "q" } } },
-    { "field names are case-sensitive", "Data: x\nEVENT: y\ndata: z\n\n", { { message, "z" } } },
-    { "empty data yields nothing", "data:\n\ndata:\ndata: x\n\n", { { message, "x" } } },
+    { "comments, id and retry change nothing", ": hi\nid: 7\nretry: 10\ndata: z\n: bye\n\n",
+        { { sseParserMessage, "z" } } },
+    { "lines without a colon are ignored", "data\nevent\ndata: q\n\n", { { sseParserMessage, "q" } } },
+    { "field names are case-sensitive", "Data: x\nEVENT: y\ndata: z\n\n", { { sseParserMessage, "z" } } },
+    { "empty data yields nothing", "data:\n\ndata:\ndata: x\n\n", { { sseParserMessage, "x" } } },
     { "a byte-order mark is kept",
         "\xEF\xBB\xBF"
         "data: q\n\ndata: r\n\n",
-        { { message, "r" } } },
-    { "body ending without a blank line", "data: a\n\ndata: lost\n", { { message, "a" } } },
+        { { sseParserMessage, "r" } } },
+    { "body ending without a blank line", "data: a\n\ndata: lost\n", { { sseParserMessage, "a" } } },
     { "CR LF terminators", "event: vocab\r\ndata: {}\r\n\r\n", { { "vocab", "{}" } } },
-    { "CR terminators", "data: a\rdata: b\r\r", { { message, "ab" } } },
-    { "leading blank lines", "\n\r\n\rdata: x\n\n", { { message, "x" } } },
-    { "two events", "event: vocab\ndata: 1\n\ndata: 2\n\n", { { "vocab", "1" }, { message, "2" } } },
-    { "multi-byte text", "data: 中文 ✓\n\n", { { message, QStringLiteral("中文 ✓") } } },
+    { "CR terminators", "data: a\rdata: b\r\r", { { sseParserMessage, "ab" } } },
+    { "leading blank lines", "\n\r\n\rdata: x\n\n", { { sseParserMessage, "x" } } },
+    { "two events", "event: vocab\ndata: 1\n\ndata: 2\n\n", { { "vocab", "1" }, { sseParserMessage, "2" } } },
+    { "multi-byte text", "data: 中文 ✓\n\n", { { sseParserMessage, QStringLiteral("中文 ✓") } } },
 };
 
 TEST(SSEParserTest, ParsesEveryBodyWholeSplitAnywhereAndByteByByte)
 {
-    for (const Case &c : cases) {
+    for (const SSEParserCase &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(parse({ c.body }), c.expected);
         // Every cut: a CR and its LF, or the bytes of one character, in two chunks.
@@ -87,7 +88,7 @@ TEST(SSEParserTest, AnEventPastTheLimitIsDroppedWithALogAndTheNextOneSurvives)
         for (const QByteArray &chunk : limit.chunks)
             parser.feed(chunk, events);
         parser.feed("data: ok\n\n", events);
-        EXPECT_EQ(events, (QList<SSEEvent> { { message, "ok" } }));
+        EXPECT_EQ(events, (QList<SSEEvent> { { sseParserMessage, "ok" } }));
         EXPECT_EQ(log.count(QString::fromUtf8(limit.log), QStringLiteral("lexo.sync")), 1);
     }
 }

@@ -16,7 +16,7 @@ using test::ManualClock;
 using test::settle;
 using test::StreamRecorder;
 using ms = std::chrono::milliseconds;
-using State = SSEConnectionState;
+using SyncPresentationReducerState = SSEConnectionState;
 using P = SyncPresentation;
 
 // One value of the presentation stream and the time on the clock when it arrived.
@@ -35,12 +35,16 @@ struct Shown {
 class ReducerRun {
 public:
     ManualClock clock;
-    std::shared_ptr<AsyncQueue<State>> upstream = AsyncQueue<State>::create();
+    std::shared_ptr<AsyncQueue<SyncPresentationReducerState>> upstream
+        = AsyncQueue<SyncPresentationReducerState>::create();
     QList<Shown> shown;
 
-    ReducerRun() { read(SyncPresentationReducer { AsyncStream<State>(upstream), 2s, 8s, &clock }.stream()); }
+    ReducerRun()
+    {
+        read(SyncPresentationReducer { AsyncStream<SyncPresentationReducerState>(upstream), 2s, 8s, &clock }.stream());
+    }
 
-    void at(ms time, State state)
+    void at(ms time, SyncPresentationReducerState state)
     {
         clock.advanceTo(time);
         upstream->push(state);
@@ -67,7 +71,7 @@ TEST(SyncPresentationReducerTest, GracePeriodsDecideWhatIsShown)
 {
     struct Step {
         ms at;
-        State state;
+        SyncPresentationReducerState state;
     };
     struct Case {
         const char *name;
@@ -75,26 +79,28 @@ TEST(SyncPresentationReducerTest, GracePeriodsDecideWhatIsShown)
         QList<Shown> expected;
     };
     const Case cases[] = {
-        { "down and nothing else: offline after 8 s", { { 0ms, State::disconnected } },
+        { "down and nothing else: offline after 8 s", { { 0ms, SyncPresentationReducerState::disconnected } },
             { { P::silent, 0ms }, { P::silent, 0ms }, { P::offline, 8000ms } } },
         { "down, trying at 3 s, connected at 4 s: silent throughout",
-            { { 0ms, State::disconnected }, { 3000ms, State::connecting }, { 4000ms, State::connected } },
+            { { 0ms, SyncPresentationReducerState::disconnected }, { 3000ms, SyncPresentationReducerState::connecting },
+                { 4000ms, SyncPresentationReducerState::connected } },
             { { P::silent, 0ms }, { P::silent, 0ms }, { P::silent, 3000ms }, { P::silent, 4000ms } } },
-        { "a first connection taking long: connecting after 2 s", { { 0ms, State::connecting } },
+        { "a first connection taking long: connecting after 2 s", { { 0ms, SyncPresentationReducerState::connecting } },
             { { P::silent, 0ms }, { P::silent, 0ms }, { P::connecting, 2000ms } } },
         { "connected just before the first grace ends cancels it",
-            { { 0ms, State::connecting }, { 1999ms, State::connected } },
+            { { 0ms, SyncPresentationReducerState::connecting }, { 1999ms, SyncPresentationReducerState::connected } },
             { { P::silent, 0ms }, { P::silent, 0ms }, { P::silent, 1999ms } } },
         { "after a first connection, a minute of trying stays silent",
-            { { 0ms, State::connected }, { 1000ms, State::connecting } },
+            { { 0ms, SyncPresentationReducerState::connected }, { 1000ms, SyncPresentationReducerState::connecting } },
             { { P::silent, 0ms }, { P::silent, 0ms }, { P::silent, 1000ms } } },
-        { "degraded at once, with no timer", { { 0ms, State::degraded } },
+        { "degraded at once, with no timer", { { 0ms, SyncPresentationReducerState::degraded } },
             { { P::silent, 0ms }, { P::degraded, 0ms } } },
         { "degraded within the offline grace: no offline afterwards",
-            { { 0ms, State::disconnected }, { 5000ms, State::degraded } },
+            { { 0ms, SyncPresentationReducerState::disconnected }, { 5000ms, SyncPresentationReducerState::degraded } },
             { { P::silent, 0ms }, { P::silent, 0ms }, { P::degraded, 5000ms } } },
         { "repeats are shown again, each restarting its grace",
-            { { 0ms, State::connecting }, { 1500ms, State::degraded }, { 2500ms, State::connecting } },
+            { { 0ms, SyncPresentationReducerState::connecting }, { 1500ms, SyncPresentationReducerState::degraded },
+                { 2500ms, SyncPresentationReducerState::connecting } },
             { { P::silent, 0ms }, { P::silent, 0ms }, { P::degraded, 1500ms }, { P::silent, 2500ms },
                 { P::connecting, 4500ms } } },
     };
@@ -115,12 +121,14 @@ TEST(SyncPresentationReducerTest, GracePeriodsDecideWhatIsShown)
 TEST(SyncPresentationReducerTest, DroppingTheStreamEndsTheRunAndItsTimer)
 {
     ManualClock clock;
-    auto upstream = AsyncQueue<State>::create();
-    std::weak_ptr<AsyncQueue<State>> watch = upstream;
+    auto upstream = AsyncQueue<SyncPresentationReducerState>::create();
+    std::weak_ptr<AsyncQueue<SyncPresentationReducerState>> watch = upstream;
     {
         StreamRecorder<P> recorder(
-            SyncPresentationReducer { AsyncStream<State>(std::move(upstream)), 2s, 8s, &clock }.stream(), 2);
-        watch.lock()->push(State::disconnected);
+            SyncPresentationReducer { AsyncStream<SyncPresentationReducerState>(std::move(upstream)), 2s, 8s, &clock }
+                .stream(),
+            2);
+        watch.lock()->push(SyncPresentationReducerState::disconnected);
         settle();
         EXPECT_EQ(recorder.values(), (QList<P> { P::silent, P::silent }));
         EXPECT_TRUE(recorder.finished());
@@ -129,7 +137,7 @@ TEST(SyncPresentationReducerTest, DroppingTheStreamEndsTheRunAndItsTimer)
     clock.advance(10s);
     // The run notices at its next state and lets go of the upstream stream.
     ASSERT_FALSE(watch.expired());
-    watch.lock()->push(State::connecting);
+    watch.lock()->push(SyncPresentationReducerState::connecting);
     settle();
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(clock.sleeperCount(), 0);

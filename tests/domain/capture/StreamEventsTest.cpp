@@ -10,7 +10,7 @@ namespace {
 
 using namespace test::fixtures;
 
-using Kind = JsonDecodingError::Kind;
+using StreamEventsKind = JsonDecodingError::Kind;
 using test::expectJsonFailures;
 
 TEST(QuickTranslateStreamEvent, DecodesEachCase)
@@ -40,21 +40,22 @@ TEST(QuickTranslateStreamEvent, DecodesEachCase)
 TEST(QuickTranslateStreamEvent, FailsWholeLine)
 {
     expectJsonFailures<QuickTranslateStreamEvent>({
-        { R"({"type":"Partial","partial":{}})", Kind::dataCorrupted, "Unknown quick-translate event type: Partial",
-            "type" },
-        { R"({"type":"delta"})", Kind::dataCorrupted, "Unknown quick-translate event type: delta", "type" },
-        { R"({"partial":{}})", Kind::keyNotFound, R"(Missing required key "type")", "type" },
-        { R"({"type":1})", Kind::typeMismatch, "Expected String but found a number", "type" },
-        { R"({"type":"partial"})", Kind::keyNotFound, R"(Missing required key "partial")", "partial" },
-        { R"({"type":"partial","partial":"text"})", Kind::typeMismatch, "Expected an object but found a string",
-            "partial" },
-        { R"({"type":"done"})", Kind::keyNotFound, R"(Missing required key "result")", "result" },
-        { R"({"type":"done","result":{"word":"run"}})", Kind::keyNotFound, R"(Missing required key "content")",
-            "result.content" },
-        { R"({"type":"error","code":"X"})", Kind::keyNotFound, R"(Missing required key "message")", "message" },
-        { R"({"type":"error","message":"m","code":5})", Kind::typeMismatch, "Expected String but found a number",
-            "code" },
-        { R"(["type","partial"])", Kind::typeMismatch, "Expected an object but found an array", "" },
+        { R"({"type":"Partial","partial":{}})", StreamEventsKind::dataCorrupted,
+            "Unknown quick-translate event type: Partial", "type" },
+        { R"({"type":"delta"})", StreamEventsKind::dataCorrupted, "Unknown quick-translate event type: delta", "type" },
+        { R"({"partial":{}})", StreamEventsKind::keyNotFound, R"(Missing required key "type")", "type" },
+        { R"({"type":1})", StreamEventsKind::typeMismatch, "Expected String but found a number", "type" },
+        { R"({"type":"partial"})", StreamEventsKind::keyNotFound, R"(Missing required key "partial")", "partial" },
+        { R"({"type":"partial","partial":"text"})", StreamEventsKind::typeMismatch,
+            "Expected an object but found a string", "partial" },
+        { R"({"type":"done"})", StreamEventsKind::keyNotFound, R"(Missing required key "result")", "result" },
+        { R"({"type":"done","result":{"word":"run"}})", StreamEventsKind::keyNotFound,
+            R"(Missing required key "content")", "result.content" },
+        { R"({"type":"error","code":"X"})", StreamEventsKind::keyNotFound, R"(Missing required key "message")",
+            "message" },
+        { R"({"type":"error","message":"m","code":5})", StreamEventsKind::typeMismatch,
+            "Expected String but found a number", "code" },
+        { R"(["type","partial"])", StreamEventsKind::typeMismatch, "Expected an object but found an array", "" },
     });
 }
 
@@ -103,14 +104,18 @@ TEST(PreviewStreamEvent, FieldValuesKeepTheirKind)
 TEST(PreviewStreamEvent, FailsWholeLine)
 {
     expectJsonFailures<PreviewStreamEvent>({
-        { R"({"type":"partial"})", Kind::dataCorrupted, "Unknown preview stream event type: partial", "type" },
-        { R"({"type":"Done"})", Kind::dataCorrupted, "Unknown preview stream event type: Done", "type" },
-        { R"({"field":"etymology","value":1})", Kind::keyNotFound, R"(Missing required key "type")", "type" },
-        { R"({"type":"field","field":"etymology"})", Kind::keyNotFound, R"(Missing required key "value")", "value" },
-        { R"({"type":"field","value":"v"})", Kind::keyNotFound, R"(Missing required key "field")", "field" },
-        { R"({"type":"field","field":7,"value":"v"})", Kind::typeMismatch, "Expected String but found a number",
+        { R"({"type":"partial"})", StreamEventsKind::dataCorrupted, "Unknown preview stream event type: partial",
+            "type" },
+        { R"({"type":"Done"})", StreamEventsKind::dataCorrupted, "Unknown preview stream event type: Done", "type" },
+        { R"({"field":"etymology","value":1})", StreamEventsKind::keyNotFound, R"(Missing required key "type")",
+            "type" },
+        { R"({"type":"field","field":"etymology"})", StreamEventsKind::keyNotFound, R"(Missing required key "value")",
+            "value" },
+        { R"({"type":"field","value":"v"})", StreamEventsKind::keyNotFound, R"(Missing required key "field")",
             "field" },
-        { R"({"type":"error"})", Kind::keyNotFound, R"(Missing required key "message")", "message" },
+        { R"({"type":"field","field":7,"value":"v"})", StreamEventsKind::typeMismatch,
+            "Expected String but found a number", "field" },
+        { R"({"type":"error"})", StreamEventsKind::keyNotFound, R"(Missing required key "message")", "message" },
     });
 }
 
@@ -161,8 +166,9 @@ TEST(CachedDetailBag, ReadsCamelCaseKeysAndWritesOnlyPresentFields)
     EXPECT_EQ(bag.toJson().keys(), (QStringList { "collocations", "exampleSentence", "learnerTraps", "synonyms" }));
 
     expectJsonFailures<CachedDetailBag>({
-        { R"({"usageNotes":["a"]})", Kind::typeMismatch, "Expected String but found an array", "usageNotes" },
-        { R"({"variations":1})", Kind::typeMismatch, "Expected String but found a number", "variations" },
+        { R"({"usageNotes":["a"]})", StreamEventsKind::typeMismatch, "Expected String but found an array",
+            "usageNotes" },
+        { R"({"variations":1})", StreamEventsKind::typeMismatch, "Expected String but found a number", "variations" },
     });
 }
 

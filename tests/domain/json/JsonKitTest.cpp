@@ -76,7 +76,7 @@ struct Probe {
     friend bool operator==(const Probe &, const Probe &) = default;
 };
 
-using Kind = JsonDecodingError::Kind;
+using JsonKitKind = JsonDecodingError::Kind;
 using test::expectJsonFailures;
 using test::withFields;
 
@@ -116,36 +116,41 @@ TEST(JsonKit, OptionalAbsentAndNullAreNone)
 TEST(JsonKit, FailuresNameTheirKindMessageAndPath)
 {
     expectJsonFailures<Probe>({
-        { R"({"count":1,"shade":"light"})", Kind::keyNotFound, R"(Missing required key "name")", "name" },
-        { R"({"name":null,"count":1,"shade":"light"})", Kind::valueNotFound, R"(Null for required key "name")",
+        { R"({"count":1,"shade":"light"})", JsonKitKind::keyNotFound, R"(Missing required key "name")", "name" },
+        { R"({"name":null,"count":1,"shade":"light"})", JsonKitKind::valueNotFound, R"(Null for required key "name")",
             "name" },
-        { R"({"name":3,"count":1,"shade":"light"})", Kind::typeMismatch, "Expected String but found a number", "name" },
-        { R"({"name":"n","count":1.5,"shade":"light"})", Kind::typeMismatch, "Expected Int but found the number 1.5",
-            "count" },
-        { R"({"name":"n","count":1e300,"shade":"light"})", Kind::typeMismatch,
+        { R"({"name":3,"count":1,"shade":"light"})", JsonKitKind::typeMismatch, "Expected String but found a number",
+            "name" },
+        { R"({"name":"n","count":1.5,"shade":"light"})", JsonKitKind::typeMismatch,
+            "Expected Int but found the number 1.5", "count" },
+        { R"({"name":"n","count":1e300,"shade":"light"})", JsonKitKind::typeMismatch,
             "Expected Int but found the number 1e+300", "count" },
-        { R"({"name":"n","count":"1","shade":"light"})", Kind::typeMismatch, "Expected Int but found a string",
+        { R"({"name":"n","count":"1","shade":"light"})", JsonKitKind::typeMismatch, "Expected Int but found a string",
             "count" },
-        { R"({"name":"n","count":1,"shade":"Light"})", Kind::dataCorrupted, "Unknown Shade raw value: Light", "shade" },
-        { R"({"name":"n","count":1,"shade":"dark"})", Kind::dataCorrupted, "Unknown Shade raw value: dark", "shade" },
-        { withFields(probeJson, R"("flag":1)"), Kind::typeMismatch, "Expected Bool but found a number", "flag" },
-        { withFields(probeJson, R"("flag":"true")"), Kind::typeMismatch, "Expected Bool but found a string", "flag" },
-        { withFields(probeJson, R"("ratio":"2")"), Kind::typeMismatch, "Expected Double but found a string", "ratio" },
-        { withFields(probeJson, R"("numbers":[1,2,null])"), Kind::valueNotFound, "Expected Int but found null",
+        { R"({"name":"n","count":1,"shade":"Light"})", JsonKitKind::dataCorrupted, "Unknown Shade raw value: Light",
+            "shade" },
+        { R"({"name":"n","count":1,"shade":"dark"})", JsonKitKind::dataCorrupted, "Unknown Shade raw value: dark",
+            "shade" },
+        { withFields(probeJson, R"("flag":1)"), JsonKitKind::typeMismatch, "Expected Bool but found a number", "flag" },
+        { withFields(probeJson, R"("flag":"true")"), JsonKitKind::typeMismatch, "Expected Bool but found a string",
+            "flag" },
+        { withFields(probeJson, R"("ratio":"2")"), JsonKitKind::typeMismatch, "Expected Double but found a string",
+            "ratio" },
+        { withFields(probeJson, R"("numbers":[1,2,null])"), JsonKitKind::valueNotFound, "Expected Int but found null",
             "numbers[2]" },
-        { withFields(probeJson, R"("numbers":{})"), Kind::typeMismatch, "Expected an array but found an object",
+        { withFields(probeJson, R"("numbers":{})"), JsonKitKind::typeMismatch, "Expected an array but found an object",
             "numbers" },
-        { withFields(probeJson, R"("inner":{})"), Kind::keyNotFound, R"(Missing required key "sortOrder")",
+        { withFields(probeJson, R"("inner":{})"), JsonKitKind::keyNotFound, R"(Missing required key "sortOrder")",
             "inner.sortOrder" },
-        { withFields(probeJson, R"("inner":[])"), Kind::typeMismatch, "Expected an object but found an array",
+        { withFields(probeJson, R"("inner":[])"), JsonKitKind::typeMismatch, "Expected an object but found an array",
             "inner" },
-        { withFields(probeJson, R"("inners":[{"sortOrder":1},{"sortOrder":true}])"), Kind::typeMismatch,
+        { withFields(probeJson, R"("inners":[{"sortOrder":1},{"sortOrder":true}])"), JsonKitKind::typeMismatch,
             "Expected Double but found a boolean", "inners[1].sortOrder" },
-        { withFields(probeJson, R"("labels":{"en-US":"a","en-GB":1})"), Kind::typeMismatch,
+        { withFields(probeJson, R"("labels":{"en-US":"a","en-GB":1})"), JsonKitKind::typeMismatch,
             "Expected String but found a number", "labels.en-GB" },
-        { "[1]", Kind::typeMismatch, "Expected an object but found an array", "" },
-        { "{\"name\":", Kind::dataCorrupted, "The given data was not valid JSON: unterminated object", "" },
-        { "", Kind::dataCorrupted, "The given data was not valid JSON: illegal value", "" },
+        { "[1]", JsonKitKind::typeMismatch, "Expected an object but found an array", "" },
+        { "{\"name\":", JsonKitKind::dataCorrupted, "The given data was not valid JSON: unterminated object", "" },
+        { "", JsonKitKind::dataCorrupted, "The given data was not valid JSON: illegal value", "" },
     });
 }
 
@@ -194,12 +199,12 @@ TEST(JsonKit, ApiEnvelopeRequiresSuccessAndData)
         fromJsonData<Groups>(R"({"success":false,"data":[],"error":{"x":1},"message":3})"), (Groups { false, {} }));
 
     expectJsonFailures<Groups>({
-        { R"({"success":true})", Kind::keyNotFound, R"(Missing required key "data")", "data" },
-        { R"({"success":false})", Kind::keyNotFound, R"(Missing required key "data")", "data" },
-        { R"({"data":[]})", Kind::keyNotFound, R"(Missing required key "success")", "success" },
-        { R"({"success":1,"data":[]})", Kind::typeMismatch, "Expected Bool but found a number", "success" },
-        { R"({"success":true,"data":null})", Kind::valueNotFound, R"(Null for required key "data")", "data" },
-        { R"({"success":true,"data":{}})", Kind::typeMismatch, "Expected an array but found an object", "data" },
+        { R"({"success":true})", JsonKitKind::keyNotFound, R"(Missing required key "data")", "data" },
+        { R"({"success":false})", JsonKitKind::keyNotFound, R"(Missing required key "data")", "data" },
+        { R"({"data":[]})", JsonKitKind::keyNotFound, R"(Missing required key "success")", "success" },
+        { R"({"success":1,"data":[]})", JsonKitKind::typeMismatch, "Expected Bool but found a number", "success" },
+        { R"({"success":true,"data":null})", JsonKitKind::valueNotFound, R"(Null for required key "data")", "data" },
+        { R"({"success":true,"data":{}})", JsonKitKind::typeMismatch, "Expected an array but found an object", "data" },
     });
 }
 
@@ -245,7 +250,7 @@ TEST(JsonKit, DeepNestingIsRejectedWithoutOverflow)
             (void)fromJsonData<Probe>(deep);
             ADD_FAILURE() << "decoded";
         } catch (const JsonDecodingError &error) {
-            EXPECT_EQ(error.kind(), Kind::dataCorrupted);
+            EXPECT_EQ(error.kind(), JsonKitKind::dataCorrupted);
         }
     }
 }

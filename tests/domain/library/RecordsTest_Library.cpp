@@ -15,7 +15,7 @@ namespace {
 
 using namespace test::fixtures;
 
-using Kind = JsonDecodingError::Kind;
+using RecordsLibraryKind = JsonDecodingError::Kind;
 using test::editedJson;
 using test::expectJsonFailures;
 using test::withFields;
@@ -53,20 +53,26 @@ TEST(LibraryGroupResponse, WordCountBlockHasThreeDistinctStates)
 TEST(LibraryGroupResponse, StrictFieldFailures)
 {
     expectJsonFailures<LibraryGroupResponse>({
-        { withFields(groupJson(), R"("depth":1.5)"), Kind::typeMismatch, "Expected Int but found the number 1.5",
-            "depth" },
-        { withFields(groupJson(), R"("isPublic":"yes")"), Kind::typeMismatch, "Expected Bool but found a string",
-            "isPublic" },
-        { withFields(groupJson(), R"("_count":{"favoriteWords":"3"})"), Kind::typeMismatch,
+        { withFields(groupJson(), R"("depth":1.5)"), RecordsLibraryKind::typeMismatch,
+            "Expected Int but found the number 1.5", "depth" },
+        { withFields(groupJson(), R"("isPublic":"yes")"), RecordsLibraryKind::typeMismatch,
+            "Expected Bool but found a string", "isPublic" },
+        { withFields(groupJson(), R"("_count":{"favoriteWords":"3"})"), RecordsLibraryKind::typeMismatch,
             "Expected Int but found a string", "_count.favoriteWords" },
-        { withFields(groupJson(), R"("_count":[])"), Kind::typeMismatch, "Expected an object but found an array",
-            "_count" },
-        { editedJson(groupJson(), "color"), Kind::keyNotFound, R"(Missing required key "color")", "color" },
-        { editedJson(groupJson(), "isFolder"), Kind::keyNotFound, R"(Missing required key "isFolder")", "isFolder" },
-        { editedJson(groupJson(), "isSystem"), Kind::keyNotFound, R"(Missing required key "isSystem")", "isSystem" },
-        { editedJson(groupJson(), "sortOrder"), Kind::keyNotFound, R"(Missing required key "sortOrder")", "sortOrder" },
-        { editedJson(groupJson(), "createdAt"), Kind::keyNotFound, R"(Missing required key "createdAt")", "createdAt" },
-        { editedJson(groupJson(), "updatedAt"), Kind::keyNotFound, R"(Missing required key "updatedAt")", "updatedAt" },
+        { withFields(groupJson(), R"("_count":[])"), RecordsLibraryKind::typeMismatch,
+            "Expected an object but found an array", "_count" },
+        { editedJson(groupJson(), "color"), RecordsLibraryKind::keyNotFound, R"(Missing required key "color")",
+            "color" },
+        { editedJson(groupJson(), "isFolder"), RecordsLibraryKind::keyNotFound, R"(Missing required key "isFolder")",
+            "isFolder" },
+        { editedJson(groupJson(), "isSystem"), RecordsLibraryKind::keyNotFound, R"(Missing required key "isSystem")",
+            "isSystem" },
+        { editedJson(groupJson(), "sortOrder"), RecordsLibraryKind::keyNotFound, R"(Missing required key "sortOrder")",
+            "sortOrder" },
+        { editedJson(groupJson(), "createdAt"), RecordsLibraryKind::keyNotFound, R"(Missing required key "createdAt")",
+            "createdAt" },
+        { editedJson(groupJson(), "updatedAt"), RecordsLibraryKind::keyNotFound, R"(Missing required key "updatedAt")",
+            "updatedAt" },
     });
 }
 
@@ -100,10 +106,10 @@ TEST(LibraryWordResponse, PronunciationForms)
     EXPECT_EQ(fromJsonData<LibraryWordResponse>(withFields(wordJson(), R"("pronunciation":null)")).pronunciation,
         std::nullopt);
     expectJsonFailures<LibraryWordResponse>({
-        { withFields(wordJson(), R"("pronunciation":3)"), Kind::typeMismatch, "Wrong type for Pronunciation",
-            "pronunciation" },
-        { withFields(wordJson(), R"("pronunciation":{"en-US":1})"), Kind::typeMismatch, "Wrong type for Pronunciation",
-            "pronunciation" },
+        { withFields(wordJson(), R"("pronunciation":3)"), RecordsLibraryKind::typeMismatch,
+            "Wrong type for Pronunciation", "pronunciation" },
+        { withFields(wordJson(), R"("pronunciation":{"en-US":1})"), RecordsLibraryKind::typeMismatch,
+            "Wrong type for Pronunciation", "pronunciation" },
     });
 }
 
@@ -140,16 +146,16 @@ TEST(LibraryWordResponse, MeaningsAndEquality)
     EXPECT_NE(replacing(full, &LibraryWordResponse::updatedAt, QStringLiteral("u2")), full);
 
     expectJsonFailures<LibraryWordResponse>({
-        { withFields(wordJson(), R"("meanings":[{"translation":"a"},{"partOfSpeech":"n."}])"), Kind::keyNotFound,
-            R"(Missing required key "translation")", "meanings[1].translation" },
-        { withFields(wordJson(), R"("meanings":[{"translation":"a","orderIndex":1.5}])"), Kind::typeMismatch,
-            "Expected Int but found the number 1.5", "meanings[0].orderIndex" },
-        { editedJson(wordJson(), "detailReady"), Kind::keyNotFound, R"(Missing required key "detailReady")",
-            "detailReady" },
-        { withFields(wordJson(), R"("tags":[{"listKey":"a","kind":"Band"}])"), Kind::dataCorrupted,
+        { withFields(wordJson(), R"("meanings":[{"translation":"a"},{"partOfSpeech":"n."}])"),
+            RecordsLibraryKind::keyNotFound, R"(Missing required key "translation")", "meanings[1].translation" },
+        { withFields(wordJson(), R"("meanings":[{"translation":"a","orderIndex":1.5}])"),
+            RecordsLibraryKind::typeMismatch, "Expected Int but found the number 1.5", "meanings[0].orderIndex" },
+        { editedJson(wordJson(), "detailReady"), RecordsLibraryKind::keyNotFound,
+            R"(Missing required key "detailReady")", "detailReady" },
+        { withFields(wordJson(), R"("tags":[{"listKey":"a","kind":"Band"}])"), RecordsLibraryKind::dataCorrupted,
             "Unknown Kind raw value: Band", "tags[0].kind" },
-        { withFields(wordJson(), R"("collocations":["a",1])"), Kind::typeMismatch, "Expected String but found a number",
-            "collocations[1]" },
+        { withFields(wordJson(), R"("collocations":["a",1])"), RecordsLibraryKind::typeMismatch,
+            "Expected String but found a number", "collocations[1]" },
     });
 }
 
@@ -159,8 +165,8 @@ TEST(LibraryEnvelopes, OneBadElementFailsTheWholeList)
     const QByteArray good(wordJson());
     const QByteArray bad = editedJson(wordJson(), "detailReady");
     expectJsonFailures<Words>({
-        { QByteArray(R"({"success":true,"data":[)" + good + ',' + good + ',' + bad + "]}"), Kind::keyNotFound,
-            R"(Missing required key "detailReady")", "data[2].detailReady" },
+        { QByteArray(R"({"success":true,"data":[)" + good + ',' + good + ',' + bad + "]}"),
+            RecordsLibraryKind::keyNotFound, R"(Missing required key "detailReady")", "data[2].detailReady" },
     });
     using Groups = ApiEnvelope<QList<LibraryGroupResponse>>;
     EXPECT_EQ(fromJsonData<Groups>(R"({"success":false,"data":[]})").data, QList<LibraryGroupResponse> {});
@@ -178,11 +184,12 @@ TEST(LibraryAcknowledgements, DecodeOptionalFields)
     EXPECT_EQ(fromJsonData<BatchRemoveResponse>(R"({"removedCount":3,"permanentlyDeleted":1})"),
         (BatchRemoveResponse { 3, 1 }));
     expectJsonFailures<BatchRemoveResponse>({
-        { R"({"permanentlyDeleted":true})", Kind::typeMismatch, "Expected Int but found a boolean",
+        { R"({"permanentlyDeleted":true})", RecordsLibraryKind::typeMismatch, "Expected Int but found a boolean",
             "permanentlyDeleted" },
     });
     expectJsonFailures<DeleteWordResponse>({
-        { R"({"permanentlyDeleted":1})", Kind::typeMismatch, "Expected Bool but found a number", "permanentlyDeleted" },
+        { R"({"permanentlyDeleted":1})", RecordsLibraryKind::typeMismatch, "Expected Bool but found a number",
+            "permanentlyDeleted" },
     });
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using namespace test::fixtures;
 
-using Kind = JsonDecodingError::Kind;
+using RecordsShareKind = JsonDecodingError::Kind;
 using test::editedJson;
 using test::expectJsonFailures;
 
@@ -31,10 +31,11 @@ TEST(ShareLibraryResult, OptionalPassPhraseAndLimit)
     EXPECT_EQ(replacing(single, &ShareLibraryResult::maxImports, std::nullopt, &ShareLibraryResult::code, std::nullopt),
         longLived);
     expectJsonFailures<ShareLibraryResult>({
-        { editedJson(createJson(), "shareText"), Kind::keyNotFound, R"(Missing required key "shareText")",
+        { editedJson(createJson(), "shareText"), RecordsShareKind::keyNotFound, R"(Missing required key "shareText")",
             "shareText" },
-        { editedJson(createJson(), "token"), Kind::keyNotFound, R"(Missing required key "token")", "token" },
-        { editedJson(createJson(), "url"), Kind::keyNotFound, R"(Missing required key "url")", "url" },
+        { editedJson(createJson(), "token"), RecordsShareKind::keyNotFound, R"(Missing required key "token")",
+            "token" },
+        { editedJson(createJson(), "url"), RecordsShareKind::keyNotFound, R"(Missing required key "url")", "url" },
     });
 }
 
@@ -47,13 +48,15 @@ TEST(SharePreviewResult, WordsAndNestedRecords)
         previewJson(), "words", QJsonArray { QJsonObject { { "content", "run" }, { "primaryTranslation", "跑" } } }));
     EXPECT_EQ(fromJsonData<SharePreviewResult>(toJsonData(withWords)), withWords);
     expectJsonFailures<SharePreviewResult>({
-        { editedJson(previewJson(), "words"), Kind::keyNotFound, R"(Missing required key "words")", "words" },
-        { editedJson(previewJson(), "viewerState"), Kind::keyNotFound, R"(Missing required key "viewerState")",
-            "viewerState" },
-        { editedJson(previewJson(), "words", QJsonArray { QJsonObject { { "content", "run" } } }), Kind::keyNotFound,
-            R"(Missing required key "primaryTranslation")", "words[0].primaryTranslation" },
+        { editedJson(previewJson(), "words"), RecordsShareKind::keyNotFound, R"(Missing required key "words")",
+            "words" },
+        { editedJson(previewJson(), "viewerState"), RecordsShareKind::keyNotFound,
+            R"(Missing required key "viewerState")", "viewerState" },
+        { editedJson(previewJson(), "words", QJsonArray { QJsonObject { { "content", "run" } } }),
+            RecordsShareKind::keyNotFound, R"(Missing required key "primaryTranslation")",
+            "words[0].primaryTranslation" },
         { editedJson(previewJson(), "library", QJsonObject { { "name", "n" }, { "wordCount", "12" } }),
-            Kind::typeMismatch, "Expected Double but found a string", "library.wordCount" },
+            RecordsShareKind::typeMismatch, "Expected Double but found a string", "library.wordCount" },
     });
 }
 
@@ -69,9 +72,9 @@ TEST(ShareMineResult, CountsAreDoublesAndOneBadEntryFailsTheList)
     const QByteArray good(mineItemJson());
     const QByteArray noStatus = editedJson(mineItemJson(), "status");
     expectJsonFailures<ShareMineResult>({
-        { "{\"shares\":[" + good + "," + noStatus + "]}", Kind::keyNotFound, R"(Missing required key "status")",
-            "shares[1].status" },
-        { "{\"shares\":[" + editedJson(mineItemJson(), "importCount", "3") + "]}", Kind::typeMismatch,
+        { "{\"shares\":[" + good + "," + noStatus + "]}", RecordsShareKind::keyNotFound,
+            R"(Missing required key "status")", "shares[1].status" },
+        { "{\"shares\":[" + editedJson(mineItemJson(), "importCount", "3") + "]}", RecordsShareKind::typeMismatch,
             "Expected Double but found a string", "shares[0].importCount" },
     });
     const auto list = fromJsonData<ShareMineResult>("{\"shares\":[" + good + "]}");
@@ -85,8 +88,8 @@ TEST(ShareImportResult, RequiresAllFourFields)
     EXPECT_EQ(result.imported, 12.0);
     EXPECT_EQ(fromJsonData<ShareImportResult>(toJsonData(result)), result);
     expectJsonFailures<ShareImportResult>({
-        { R"({"imported":12,"alreadyImported":"no","libraryName":"l","targetGroupId":"g"})", Kind::typeMismatch,
-            "Expected Bool but found a string", "alreadyImported" },
+        { R"({"imported":12,"alreadyImported":"no","libraryName":"l","targetGroupId":"g"})",
+            RecordsShareKind::typeMismatch, "Expected Bool but found a string", "alreadyImported" },
     });
 }
 
@@ -105,13 +108,14 @@ TEST(APIResponseT, PayloadPresenceOnly)
     EXPECT_EQ(withPayload.toJson(), (QJsonObject { { "data", QJsonObject() }, { "success", true } }));
     EXPECT_EQ(fromJsonData<APIResponseT>(toJsonData(withPayload)), withPayload);
     expectJsonFailures<APIResponseT>({
-        { R"({"success":true,"error":{"code":"X"}})", Kind::typeMismatch, "Expected String but found an object",
-            "error" },
-        { R"({"success":true,"message":{}})", Kind::typeMismatch, "Expected String but found an object", "message" },
-        { R"({"data":{}})", Kind::keyNotFound, R"(Missing required key "success")", "success" },
-        { R"({"success":1})", Kind::typeMismatch, "Expected Bool but found a number", "success" },
-        { R"({"success":"true"})", Kind::typeMismatch, "Expected Bool but found a string", "success" },
-        { R"({"success":null})", Kind::valueNotFound, R"(Null for required key "success")", "success" },
+        { R"({"success":true,"error":{"code":"X"}})", RecordsShareKind::typeMismatch,
+            "Expected String but found an object", "error" },
+        { R"({"success":true,"message":{}})", RecordsShareKind::typeMismatch, "Expected String but found an object",
+            "message" },
+        { R"({"data":{}})", RecordsShareKind::keyNotFound, R"(Missing required key "success")", "success" },
+        { R"({"success":1})", RecordsShareKind::typeMismatch, "Expected Bool but found a number", "success" },
+        { R"({"success":"true"})", RecordsShareKind::typeMismatch, "Expected Bool but found a string", "success" },
+        { R"({"success":null})", RecordsShareKind::valueNotFound, R"(Null for required key "success")", "success" },
     });
     EXPECT_EQ(fromJsonData<APIResponseT::T>("42"), APIResponseT::T {});
     EXPECT_THROW((void)fromJsonData<APIResponseT::T>("{"), JsonDecodingError);
@@ -123,8 +127,8 @@ TEST(StringMapConveniences, RoundTripAndReject)
         { QStringLiteral("b"), QString() } };
     EXPECT_EQ((fromJsonData<QMap<QString, QString>>(toJsonData(map))), map);
     expectJsonFailures<QMap<QString, QString>>({
-        { R"({"a":"x","b":2})", Kind::typeMismatch, "Expected String but found a number", "b" },
-        { "[]", Kind::typeMismatch, "Expected an object but found an array", "" },
+        { R"({"a":"x","b":2})", RecordsShareKind::typeMismatch, "Expected String but found a number", "b" },
+        { "[]", RecordsShareKind::typeMismatch, "Expected an object but found an array", "" },
     });
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 using namespace test::fixtures;
 
-using Kind = JsonDecodingError::Kind;
+using RecordsSettingsKind = JsonDecodingError::Kind;
 using test::editedJson;
 using test::expectJsonFailures;
 
@@ -32,16 +32,18 @@ TEST(FavoriteGroup, CountAndFieldRules)
     EXPECT_EQ(fromJsonData<FavoriteGroup>(toJsonData(counted)), counted);
 
     expectJsonFailures<FavoriteGroup>({
-        { editedJson(favoriteJson(), "_count", QJsonObject()), Kind::keyNotFound,
+        { editedJson(favoriteJson(), "_count", QJsonObject()), RecordsSettingsKind::keyNotFound,
             R"(Missing required key "favoriteWords")", "_count.favoriteWords" },
-        { editedJson(favoriteJson(), "_count", 3), Kind::typeMismatch, "Expected an object but found a number",
-            "_count" },
-        { editedJson(favoriteJson(), "category"), Kind::keyNotFound, R"(Missing required key "category")", "category" },
-        { editedJson(favoriteJson(), "isFolder"), Kind::keyNotFound, R"(Missing required key "isFolder")", "isFolder" },
-        { editedJson(favoriteJson(), "sortOrder", "2"), Kind::typeMismatch, "Expected Double but found a string",
-            "sortOrder" },
-        { editedJson(favoriteJson(), "isPublic", 0), Kind::typeMismatch, "Expected Bool but found a number",
-            "isPublic" },
+        { editedJson(favoriteJson(), "_count", 3), RecordsSettingsKind::typeMismatch,
+            "Expected an object but found a number", "_count" },
+        { editedJson(favoriteJson(), "category"), RecordsSettingsKind::keyNotFound,
+            R"(Missing required key "category")", "category" },
+        { editedJson(favoriteJson(), "isFolder"), RecordsSettingsKind::keyNotFound,
+            R"(Missing required key "isFolder")", "isFolder" },
+        { editedJson(favoriteJson(), "sortOrder", "2"), RecordsSettingsKind::typeMismatch,
+            "Expected Double but found a string", "sortOrder" },
+        { editedJson(favoriteJson(), "isPublic", 0), RecordsSettingsKind::typeMismatch,
+            "Expected Bool but found a number", "isPublic" },
     });
 }
 
@@ -73,20 +75,22 @@ TEST(UserSettings, DecodesSectionsAndIgnoresUnknownKeys)
 TEST(UserSettings, FailuresFailTheWholeRecord)
 {
     expectJsonFailures<UserSettings>({
-        { editedJson(settingsJson(), "learning"), Kind::keyNotFound, R"(Missing required key "learning")", "learning" },
-        { editedJson(settingsJson(), "profile"), Kind::keyNotFound, R"(Missing required key "profile")", "profile" },
-        { editedJson(settingsJson(), "learning.dailyNewWordsTarget"), Kind::keyNotFound,
+        { editedJson(settingsJson(), "learning"), RecordsSettingsKind::keyNotFound,
+            R"(Missing required key "learning")", "learning" },
+        { editedJson(settingsJson(), "profile"), RecordsSettingsKind::keyNotFound, R"(Missing required key "profile")",
+            "profile" },
+        { editedJson(settingsJson(), "learning.dailyNewWordsTarget"), RecordsSettingsKind::keyNotFound,
             R"(Missing required key "dailyNewWordsTarget")", "learning.dailyNewWordsTarget" },
-        { editedJson(settingsJson(), "learning.chatBilingualLevel", "OFF"), Kind::dataCorrupted,
+        { editedJson(settingsJson(), "learning.chatBilingualLevel", "OFF"), RecordsSettingsKind::dataCorrupted,
             "Unknown ChatBilingualLevel raw value: OFF", "learning.chatBilingualLevel" },
-        { editedJson(settingsJson(), "learning.chatBilingualLevel", "medium"), Kind::dataCorrupted,
+        { editedJson(settingsJson(), "learning.chatBilingualLevel", "medium"), RecordsSettingsKind::dataCorrupted,
             "Unknown ChatBilingualLevel raw value: medium", "learning.chatBilingualLevel" },
-        { editedJson(settingsJson(), "learning.defaultLibraryId", 42), Kind::typeMismatch,
+        { editedJson(settingsJson(), "learning.defaultLibraryId", 42), RecordsSettingsKind::typeMismatch,
             "Expected String but found a number", "learning.defaultLibraryId" },
-        { editedJson(settingsJson(), "audio.speechRate", "1"), Kind::typeMismatch, "Expected Double but found a string",
-            "audio.speechRate" },
+        { editedJson(settingsJson(), "audio.speechRate", "1"), RecordsSettingsKind::typeMismatch,
+            "Expected Double but found a string", "audio.speechRate" },
         { editedJson(settingsJson(), "learning.cardTagPrefs", QJsonArray { QJsonObject { { "key", "a" } } }),
-            Kind::keyNotFound, R"(Missing required key "enabled")", "learning.cardTagPrefs[0].enabled" },
+            RecordsSettingsKind::keyNotFound, R"(Missing required key "enabled")", "learning.cardTagPrefs[0].enabled" },
     });
     EXPECT_EQ(fromRawValue<ChatBilingualLevel>(u"off"), ChatBilingualLevel::off);
     EXPECT_EQ(fromRawValue<ChatBilingualLevel>(u""), std::nullopt);

@@ -12,7 +12,7 @@ namespace {
 
 using namespace test::fixtures;
 
-using Kind = JsonDecodingError::Kind;
+using RecordsWordPartsKind = JsonDecodingError::Kind;
 using test::editedJson;
 using test::expectJsonFailures;
 using test::withFields;
@@ -41,12 +41,12 @@ TEST(V3DetailBag, EmptyObjectAndSnakeCaseKeys)
 TEST(V3DetailBag, ItemFailuresFailTheBag)
 {
     expectJsonFailures<V3DetailBag>({
-        { R"({"learner_traps":[{"correct":"ran"}]})", Kind::keyNotFound, R"(Missing required key "trap")",
-            "learner_traps[0].trap" },
-        { R"({"learner_traps":[{"trap":"runned"}]})", Kind::keyNotFound, R"(Missing required key "correct")",
-            "learner_traps[0].correct" },
-        { R"({"similar_phrases":[{"phrase":"p"}]})", Kind::keyNotFound, R"(Missing required key "frequency")",
-            "similar_phrases[0].frequency" },
+        { R"({"learner_traps":[{"correct":"ran"}]})", RecordsWordPartsKind::keyNotFound,
+            R"(Missing required key "trap")", "learner_traps[0].trap" },
+        { R"({"learner_traps":[{"trap":"runned"}]})", RecordsWordPartsKind::keyNotFound,
+            R"(Missing required key "correct")", "learner_traps[0].correct" },
+        { R"({"similar_phrases":[{"phrase":"p"}]})", RecordsWordPartsKind::keyNotFound,
+            R"(Missing required key "frequency")", "similar_phrases[0].frequency" },
     });
 }
 
@@ -57,11 +57,11 @@ TEST(V3Extension, SourceIsMatchedExactly)
     EXPECT_EQ(fromJsonData<V3Extension>(R"({"key":"k","label":"l","source":"USER","value":"v"})").source,
         V3ExtensionSource::user);
     expectJsonFailures<V3Extension>({
-        { R"({"key":"k","label":"l","source":"llm","value":"v"})", Kind::dataCorrupted,
+        { R"({"key":"k","label":"l","source":"llm","value":"v"})", RecordsWordPartsKind::dataCorrupted,
             "Unknown V3ExtensionSource raw value: llm", "source" },
-        { R"({"key":"k","label":"l","source":"User","value":"v"})", Kind::dataCorrupted,
+        { R"({"key":"k","label":"l","source":"User","value":"v"})", RecordsWordPartsKind::dataCorrupted,
             "Unknown V3ExtensionSource raw value: User", "source" },
-        { R"({"key":"k","label":"l","source":"AI","value":"v"})", Kind::dataCorrupted,
+        { R"({"key":"k","label":"l","source":"AI","value":"v"})", RecordsWordPartsKind::dataCorrupted,
             "Unknown V3ExtensionSource raw value: AI", "source" },
     });
     EXPECT_EQ(fromRawValue<V3DetailField>(u"example_sentence_translation"), V3DetailField::exampleSentenceTranslation);
@@ -104,26 +104,28 @@ TEST(LearningUnit, EnumsAndFieldRules)
     EXPECT_EQ(fromJsonData<LearningUnit>(toJsonData(full)), full);
 
     expectJsonFailures<LearningUnit>({
-        { editedJson(unitJson(), "type"), Kind::keyNotFound, R"(Missing required key "type")", "type" },
-        { withFields(unitJson(), R"("type":"WORD")"), Kind::dataCorrupted, "Unknown TypeEnum raw value: WORD", "type" },
-        { withFields(unitJson(), R"("contentType":"Idiom")"), Kind::dataCorrupted,
+        { editedJson(unitJson(), "type"), RecordsWordPartsKind::keyNotFound, R"(Missing required key "type")", "type" },
+        { withFields(unitJson(), R"("type":"WORD")"), RecordsWordPartsKind::dataCorrupted,
+            "Unknown TypeEnum raw value: WORD", "type" },
+        { withFields(unitJson(), R"("contentType":"Idiom")"), RecordsWordPartsKind::dataCorrupted,
             "Unknown PreviewContentType raw value: idiom", "contentType" },
-        { withFields(unitJson(), R"("contentType":1)"), Kind::typeMismatch, "Expected String but found a number",
-            "contentType" },
-        { withFields(unitJson(), R"("frequency":"LONGMAN_S4")"), Kind::dataCorrupted,
+        { withFields(unitJson(), R"("contentType":1)"), RecordsWordPartsKind::typeMismatch,
+            "Expected String but found a number", "contentType" },
+        { withFields(unitJson(), R"("frequency":"LONGMAN_S4")"), RecordsWordPartsKind::dataCorrupted,
             "Unknown LongmanFrequency raw value: LONGMAN_S4", "frequency" },
-        { withFields(unitJson(), R"("frequency":"longman_s1")"), Kind::dataCorrupted,
+        { withFields(unitJson(), R"("frequency":"longman_s1")"), RecordsWordPartsKind::dataCorrupted,
             "Unknown LongmanFrequency raw value: longman_s1", "frequency" },
-        { withFields(unitJson(), R"("pronunciation":[])"), Kind::typeMismatch, "Wrong type for Pronunciation",
-            "pronunciation" },
+        { withFields(unitJson(), R"("pronunciation":[])"), RecordsWordPartsKind::typeMismatch,
+            "Wrong type for Pronunciation", "pronunciation" },
         { withFields(
               unitJson(), R"("sentenceTokens":[{"word":"w","ipaUS":"a","ipaGB":"b","stressed":false,"linkUS":true}])"),
-            Kind::keyNotFound, R"(Missing required key "linkGB")", "sentenceTokens[0].linkGB" },
-        { withFields(unitJson(), R"("tags":[{"listKey":"a","kind":"Band"}])"), Kind::dataCorrupted,
+            RecordsWordPartsKind::keyNotFound, R"(Missing required key "linkGB")", "sentenceTokens[0].linkGB" },
+        { withFields(unitJson(), R"("tags":[{"listKey":"a","kind":"Band"}])"), RecordsWordPartsKind::dataCorrupted,
             "Unknown Kind raw value: Band", "tags[0].kind" },
         { withFields(unitJson(), R"("customAttributes":[{"key":"k","label":"l","source":"AI","value":"v"}])"),
-            Kind::dataCorrupted, "Unknown V3ExtensionSource raw value: AI", "customAttributes[0].source" },
-        { withFields(unitJson(), R"("extraInfo":{"usageNotes":"a"})"), Kind::typeMismatch,
+            RecordsWordPartsKind::dataCorrupted, "Unknown V3ExtensionSource raw value: AI",
+            "customAttributes[0].source" },
+        { withFields(unitJson(), R"("extraInfo":{"usageNotes":"a"})"), RecordsWordPartsKind::typeMismatch,
             "Expected an array but found a string", "extraInfo.usageNotes" },
     });
 }
@@ -138,10 +140,10 @@ TEST(Pronunciation, DecodesEitherFormOrFailsWithItsMessage)
     EXPECT_EQ(json::encode(Pronunciation::stringMap(accents)), (QJsonObject { { "en-US", "a" }, { "en-GB", "b" } }));
     EXPECT_EQ(json::encode(Pronunciation::string(QStringLiteral("x"))), QJsonValue("x"));
     expectJsonFailures<Pronunciation>({
-        { "3", Kind::typeMismatch, "Wrong type for Pronunciation", "" },
-        { "[\"a\"]", Kind::typeMismatch, "Wrong type for Pronunciation", "" },
-        { R"({"en-US":null})", Kind::typeMismatch, "Wrong type for Pronunciation", "" },
-        { "true", Kind::typeMismatch, "Wrong type for Pronunciation", "" },
+        { "3", RecordsWordPartsKind::typeMismatch, "Wrong type for Pronunciation", "" },
+        { "[\"a\"]", RecordsWordPartsKind::typeMismatch, "Wrong type for Pronunciation", "" },
+        { R"({"en-US":null})", RecordsWordPartsKind::typeMismatch, "Wrong type for Pronunciation", "" },
+        { "true", RecordsWordPartsKind::typeMismatch, "Wrong type for Pronunciation", "" },
     });
 }
 
