@@ -1,0 +1,44 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+
+// The China edition's notice while there is no session: what to do, no controls, no login.
+// Fills the space it is given.
+Rectangle {
+    id: root
+
+    color: LexoColor.surface
+    implicitWidth: 320
+    implicitHeight: column.implicitHeight + 2 * LexoSpacing.xl
+
+    Column {
+        id: column
+
+        anchors.centerIn: parent
+        width: Math.min(root.width, 260)
+        spacing: LexoSpacing.sm
+
+        LexoSymbol {
+            anchors.horizontalCenter: parent.horizontalCenter
+            symbol: "exclamationmark.triangle"
+            size: 36
+            color: LexoColor.onSurfaceVariant
+        }
+        LexoText {
+            objectName: "placeholderTitle"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "暂时无法连接"
+            textStyle: LexoTextStyle.bodyStrong
+            color: LexoColor.onSurface
+        }
+        LexoText {
+            objectName: "placeholderDetail"
+            width: parent.width
+            text: "检查网络后重新打开浮窗即可 · 不需要登录"
+            textStyle: LexoTextStyle.caption
+            color: LexoColor.onSurfaceVariant
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+    }
+}

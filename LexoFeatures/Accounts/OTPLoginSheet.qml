@@ -1,0 +1,230 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Lexo.DesignSystem
+import Lexo.Features.Accounts
+
+// The e-mail code sheet of the global edition: choose register or sign in and type the address,
+// then type the mailed 6-digit code. Closes itself when the model reports success; emits
+// `dismissed` once closed.
+LexoSheet {
+    id: root
+
+    required property OTPLoginViewModel viewModel
+    // The resend row's countdown, "42 秒后可重发".
+    required property string countdownText
+
+    readonly property bool codeStep: root.viewModel.step === 1 // OTPLoginViewModel::Step::code
+    readonly property bool signup: root.viewModel.mode === 0 // OTPLoginViewModel::Mode::signup
+
+    signal dismissed
+
+    padding: 0
+    onClosed: root.dismissed()
+
+    // One Return press acts once: a field that handles it takes it; otherwise the step's button.
+    function submit() {
+        if (root.codeStep) {
+            if (root.viewModel.canVerify)
+                root.viewModel.verify();
+        } else if (root.viewModel.canSendCode) {
+            root.viewModel.sendCode();
+        }
+    }
+
+    Connections {
+        target: root.viewModel
+
+        function onDidSucceedChanged() {
+            if (root.viewModel.didSucceed)
+                root.close();
+        }
+    }
+
+    LexoSheetContainer {
+        // 500 high; taller only where a long failure would push the footer out.
+        sheetWidth: "regular"
+        sheetHeight: Math.max(500, column.implicitHeight + 2 * 28)
+        color: "transparent"
+
+        Item {
+            width: 440
+            height: Math.max(500, column.implicitHeight + 2 * 28)
+            focus: true
+            Keys.onReturnPressed: event => {
+                if (event.modifiers === Qt.NoModifier)
+                    root.submit();
+            }
+            Keys.onEnterPressed: root.submit()
+
+            ColumnLayout {
+                id: column
+
+                anchors.fill: parent
+                anchors.margins: 28
+                spacing: LexoSpacing.xl
+
+                SheetHeader {
+                    objectName: "otpHeader"
+                    Layout.fillWidth: true
+                    symbol: root.codeStep ? "lock.shield" : "message"
+                    title: root.codeStep ? "输入验证码" : "用邮箱继续"
+                    subtitle: root.codeStep ? "我们刚发了一封 6 位验证码到 " + root.viewModel.email + " · 10 分钟内有效" : root.signup ? "新用户首次绑定邮箱 · 词库数据无缝转入" : "已有账号 · 输入注册邮箱"
+                }
+
+                // The e-mail step.
+                Column {
+                    Layout.fillWidth: true
+                    visible: !root.codeStep
+                    spacing: LexoSpacing.sm
+
+                    Row {
+                        id: modes
+
+                        width: parent.width
+                        spacing: LexoSpacing.xs
+
+                        Repeater {
+                            model: [
+                                {
+                                    "mode": 0, // signup
+                                    "label": "注册新账号",
+                                    "name": "signupMode"
+                                },
+                                {
+                                    "mode": 1, // login
+                                    "label": "登录已有账号",
+                                    "name": "loginMode"
+                                }
+                            ]
+
+                            LexoPressable {
+                                id: modeButton
+
+                                required property var modelData
+                                readonly property bool current: root.viewModel.mode === modeButton.modelData.mode
+
+                                objectName: modeButton.modelData.name
+                                width: (modes.width - modes.spacing) / 2
+                                height: modeLabel.implicitHeight + 12
+                                Accessible.name: modeButton.modelData.label
+                                onClicked: root.viewModel.mode = modeButton.modelData.mode
+
+                                Rectangle {
+                                    width: modeButton.width
+                                    height: modeButton.height
+                                    radius: LexoRadius.sm
+                                    color: modeButton.current ? LexoColor.primaryContainer : Qt.alpha(LexoColor.onSurface, 0.05)
+
+                                    LexoText {
+                                        id: modeLabel
+
+                                        anchors.centerIn: parent
+                                        text: modeButton.modelData.label
+                                        textStyle: LexoTextStyle.label
+                                        color: modeButton.current ? LexoColor.onPrimaryContainer : LexoColor.onSurfaceVariant
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    LexoTextField {
+                        id: emailField
+
+                        objectName: "emailField"
+                        width: parent.width
+                        font.pixelSize: LexoTextStyle.body.size
+                        placeholderText: "name@example.com"
+                        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText
+                        text: root.viewModel.email
+                        onTextEdited: root.viewModel.email = emailField.text
+                        Keys.onReturnPressed: root.submit()
+                        Keys.onEnterPressed: root.submit()
+                    }
+                    LexoButton {
+                        objectName: "sendButton"
+                        label: "发送验证码"
+                        size: "lg"
+                        fullWidth: true
+                        isLoading: root.viewModel.isWorking
+                        enabled: root.viewModel.canSendCode
+                        onClicked: root.viewModel.sendCode()
+                    }
+                }
+
+                // The code step.
+                Column {
+                    Layout.fillWidth: true
+                    visible: root.codeStep
+                    spacing: LexoSpacing.sm
+
+                    LexoTextField {
+                        id: codeField
+
+                        objectName: "codeField"
+                        width: parent.width
+                        font.family: "DejaVu Sans Mono"
+                        font.pixelSize: 28
+                        font.weight: Font.DemiBold
+                        horizontalAlignment: TextInput.AlignHCenter
+                        placeholderText: "123456"
+                        inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
+                        text: root.viewModel.code
+                        onTextEdited: root.viewModel.code = codeField.text
+                        Keys.onReturnPressed: root.submit()
+                        Keys.onEnterPressed: root.submit()
+                    }
+                    LexoButton {
+                        objectName: "verifyButton"
+                        label: root.signup ? "注册并登录" : "登录"
+                        size: "lg"
+                        fullWidth: true
+                        isLoading: root.viewModel.isWorking
+                        enabled: root.viewModel.canVerify
+                        onClicked: root.viewModel.verify()
+                    }
+                    Item {
+                        width: parent.width
+                        height: LexoSpacing.xxs
+                    }
+                    CodeStepRow {
+                        changeLabel: "换邮箱"
+                        seconds: root.viewModel.resendCooldownSeconds
+                        countdownText: root.countdownText
+                        working: root.viewModel.isWorking
+                        onChangeClicked: root.viewModel.changeEmail()
+                        onResendClicked: root.viewModel.sendCode()
+                    }
+                }
+
+                AccountErrorBox {
+                    objectName: "otpError"
+                    Layout.fillWidth: true
+                    visible: root.viewModel.hasError
+                    message: root.viewModel.errorMessage
+                    hint: root.viewModel.errorHint
+                }
+
+                Item {
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: 0
+                }
+
+                LexoText {
+                    objectName: "footer"
+                    Layout.fillWidth: true
+                    text: root.codeStep ? "没收到？检查垃圾邮件或换邮箱重试" : "首次使用建议「注册」· 之后切到「登录」"
+                    textStyle: LexoTextStyle.caption
+                    color: LexoColor.mutedText
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            AccountSheetCloseButton {
+                objectName: "otpCloseButton"
+                onClicked: root.close()
+            }
+        }
+    }
+}

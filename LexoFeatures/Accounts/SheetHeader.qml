@@ -1,0 +1,48 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+
+// The top of a sign-in sheet: a 40-point symbol in the primary colour, the title, and the subtitle
+// centred under it (at most `subtitleWidth` wide). As wide as its parent.
+Column {
+    id: root
+
+    required property string symbol
+    required property string title
+    required property string subtitle
+    property real subtitleWidth: 280
+    property real symbolTopSpace: LexoSpacing.xs
+
+    width: parent ? parent.width : implicitWidth
+    spacing: LexoSpacing.xs
+
+    Item {
+        width: root.width
+        height: root.symbolTopSpace + 40
+
+        LexoSymbol {
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            symbol: root.symbol
+            size: 40
+            color: LexoColor.primary
+        }
+    }
+    LexoText {
+        objectName: root.objectName + "Title"
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: root.title
+        textStyle: LexoTextStyle.titleEmphasis
+        color: LexoColor.onSurface
+    }
+    LexoText {
+        objectName: root.objectName + "Subtitle"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(root.subtitleWidth, root.width)
+        text: root.subtitle
+        textStyle: LexoTextStyle.caption
+        color: LexoColor.onSurfaceVariant
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,194 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Lexo.DesignSystem
+import Lexo.Features.Accounts
+
+// The global edition's sign-in chooser: Google in the browser, or an e-mail code in the sheet it
+// opens above itself. Shows the account model's work and last failure, and closes itself when the
+// account turns signed in (not for a user already signed in when it opened). Emits `dismissed`
+// once closed, by its close button, Escape or the sign-in.
+LexoSheet {
+    id: root
+
+    required property AccountViewModel viewModel
+    // Whether the account was signed in at the last look; a change to true closes the sheet.
+    property bool lastSignedIn: false
+    // The e-mail code sheet above this one while presented.
+    property var otpSheet: null
+
+    signal dismissed
+
+    objectName: "signInSheet"
+    padding: 0
+    onAboutToShow: root.lastSignedIn = root.viewModel.isSignedIn
+    onClosed: {
+        root.viewModel.showingOTPSheet = false;
+        root.dismissed();
+    }
+
+    Connections {
+        target: root.viewModel
+
+        function onStateChanged() {
+            const signedIn = root.viewModel.isSignedIn;
+            const turnedSignedIn = signedIn && !root.lastSignedIn;
+            root.lastSignedIn = signedIn;
+            if (turnedSignedIn && root.opened)
+                root.close();
+        }
+        // The e-mail sheet goes before its model is handed back, so it never sees the model go.
+        function onShowingOTPSheetChanged() {
+            if (root.otpSheet) {
+                root.otpSheet.destroy();
+                root.otpSheet = null;
+            }
+            if (!root.viewModel.showingOTPSheet) {
+                otpPresenter.release();
+                return;
+            }
+            otpPresenter.present();
+            root.otpSheet = otpSheetComponent.createObject(root.parent);
+            root.otpSheet.open();
+        }
+    }
+
+    // The e-mail code sheet's model, new for each presentation.
+    OTPLoginPresenter {
+        id: otpPresenter
+
+        account: root.viewModel
+    }
+
+    LexoSheetContainer {
+        // 430 high; taller only where a long failure would push the last line out.
+        sheetWidth: "compact"
+        sheetHeight: Math.max(430, column.implicitHeight + 2 * 28)
+        color: "transparent"
+
+        Item {
+            id: content
+
+            width: 400
+            height: Math.max(430, column.implicitHeight + 2 * 28)
+
+            ColumnLayout {
+                id: column
+
+                anchors.fill: parent
+                anchors.margins: 28
+                spacing: LexoSpacing.xl
+
+                SheetHeader {
+                    objectName: "chooserHeader"
+                    Layout.fillWidth: true
+                    symbol: "person"
+                    title: "登录 Lexo"
+                    subtitle: "当前设备全功能可用 · 登录后翻译 / 词库多端同步"
+                }
+
+                Column {
+                    Layout.fillWidth: true
+                    spacing: LexoSpacing.sm
+
+                    LexoButton {
+                        objectName: "googleButton"
+                        label: "用 Google 登录"
+                        variant: "primary"
+                        size: "lg"
+                        systemImage: "g.circle.fill"
+                        fullWidth: true
+                        isLoading: root.viewModel.isWorking
+                        onClicked: root.viewModel.signInWithGoogle()
+                    }
+                    LexoButton {
+                        objectName: "emailButton"
+                        label: "用邮箱登录"
+                        variant: "secondary"
+                        size: "lg"
+                        systemImage: "envelope.fill"
+                        fullWidth: true
+                        enabled: !root.viewModel.isWorking
+                        onClicked: root.viewModel.showingOTPSheet = true
+                    }
+                    // While Google waits in the browser: where to look, and a way out of it.
+                    Item {
+                        objectName: "googleWaiting"
+                        width: parent.width
+                        height: waitingText.implicitHeight
+                        visible: root.viewModel.isSigningInWithGoogle
+
+                        LexoText {
+                            id: waitingText
+
+                            anchors.left: parent.left
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "请在浏览器中完成登录"
+                            textStyle: LexoTextStyle.caption
+                            color: LexoColor.onSurfaceVariant
+                        }
+                        LexoPressable {
+                            objectName: "cancelGoogleButton"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            Accessible.name: "取消"
+                            // Focus leaves the row before it hides.
+                            onClicked: {
+                                content.forceActiveFocus();
+                                root.viewModel.cancelGoogleSignIn();
+                            }
+
+                            LexoText {
+                                text: "取消"
+                                textStyle: LexoTextStyle.caption
+                                color: LexoColor.primary
+                            }
+                        }
+                    }
+                }
+
+                AccountErrorBox {
+                    objectName: "chooserError"
+                    Layout.fillWidth: true
+                    visible: root.viewModel.hasError
+                    message: root.viewModel.errorMessage
+                    hint: root.viewModel.errorHint
+                }
+
+                Item {
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: 0
+                }
+
+                LexoText {
+                    objectName: "appleEmailHint"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.maximumWidth: 300
+                    Layout.preferredWidth: Math.min(implicitWidth, 300)
+                    text: root.viewModel.appleEmailHint
+                    textStyle: LexoTextStyle.caption
+                    color: LexoColor.mutedText
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            AccountSheetCloseButton {
+                objectName: "closeButton"
+                onClicked: root.close()
+            }
+        }
+    }
+
+    Component {
+        id: otpSheetComponent
+
+        OTPLoginSheet {
+            objectName: "otpLoginSheet"
+            viewModel: otpPresenter.model
+            countdownText: otpPresenter.resendCountdownText
+            // The sheet goes with its presentation (destroy() waits for this signal to end).
+            onDismissed: root.viewModel.showingOTPSheet = false
+        }
+    }
+}
