@@ -7,7 +7,7 @@ namespace {
 
 using namespace lexo::test;
 
-const LibraryGroupResponse inbox = libGroup(QStringLiteral("g-inbox"), QStringLiteral("收集箱"), true);
+const LibraryGroupResponse mutationsInbox = libGroup(QStringLiteral("g-inbox"), QStringLiteral("收集箱"), true);
 const LibraryGroupResponse source = libGroup(QStringLiteral("g-src"), QStringLiteral("Source"));
 const LibraryGroupResponse target = libGroup(QStringLiteral("g-dst"), QStringLiteral("50%2 目标"));
 
@@ -23,7 +23,7 @@ QList<LibraryWordResponse> libWords(const QStringList &ids)
 struct MutationFixture {
     MutationFixture()
     {
-        h.api.groups = { inbox, source, target };
+        h.api.groups = { mutationsInbox, source, target };
         h.api.words.insert(source.id, libWords({ "a", "b", "c", "d" }));
         h.api.words.insert(target.id, libWords({ "x" }));
         await(h.model.refreshGroups());
@@ -133,11 +133,11 @@ TEST(LibraryMutations, DeletingTheSelectedGroupSelectsTheSystemGroupAndForgetsIt
     MutationFixture f;
     LibraryHarness &h = f.h;
     await(h.model.deleteGroup(source));
-    EXPECT_EQ(libGroupIDs(h.model.groups()), (QStringList { inbox.id, target.id }));
+    EXPECT_EQ(libGroupIDs(h.model.groups()), (QStringList { mutationsInbox.id, target.id }));
     EXPECT_FALSE(h.model.wordsByGroup().contains(source.id));
     EXPECT_FALSE(h.model.lastOpenedMap().contains(source.id));
     EXPECT_FALSE(GroupLastOpenedStore(h.defaults).loadGroupLastOpened().contains(source.id));
-    EXPECT_EQ(h.model.selectedGroupID(), inbox.id);
+    EXPECT_EQ(h.model.selectedGroupID(), mutationsInbox.id);
 }
 
 TEST(LibraryMutations, CreateAddsAtTheFrontOnceAndRenameReplacesInPlace)
