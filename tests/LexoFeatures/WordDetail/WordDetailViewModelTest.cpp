@@ -126,7 +126,7 @@ LibraryWordResponse detailWord(bool detailReady)
     return word;
 }
 
-PreviewStreamEvent detailField(const char *name, const QJsonValue &value)
+PreviewStreamEvent wordDetailField(const char *name, const QJsonValue &value)
 {
     return PreviewStreamEvent::field(PreviewFieldName(QString::fromLatin1(name)), value);
 }
@@ -223,15 +223,15 @@ TEST(WordDetailViewModelTest, StreamedFieldsReplaceWholePropertiesAndAnErrorDoes
     FakePreviews previews;
     previews.scriptedEvents = QList<PreviewStreamEvent> {
         PreviewStreamEvent::error(QStringLiteral("quota"), QStringLiteral("E1")),
-        detailField("synonyms",
+        wordDetailField("synonyms",
             QJsonArray { QJsonObject { { "phrase", "on hold" } }, QJsonValue(), QString(),
                 QJsonObject { { "text", "t" }, { "word", "w" } }, QJsonObject { { "text", 3 }, { "word", "w2" } } }),
-        detailField("usage_notes", 7),
-        detailField("etymology", QString()),
-        detailField("collocations", QStringLiteral("a single string")),
-        detailField(
+        wordDetailField("usage_notes", 7),
+        wordDetailField("etymology", QString()),
+        wordDetailField("collocations", QStringLiteral("a single string")),
+        wordDetailField(
             "learner_traps", QJsonArray { QJsonObject { { "trap", "put in hold" }, { "correct", "put on hold" } } }),
-        detailField("mnemonic", QStringLiteral("ignored")),
+        wordDetailField("mnemonic", QStringLiteral("ignored")),
         PreviewStreamEvent::done(),
     };
     WordDetailViewModel model(detailWord(false), previews);
@@ -260,7 +260,7 @@ TEST(WordDetailViewModelTest, AStreamWithoutDoneIsOpenedAgainWithoutASecondProbe
     WordDetailViewModel model(detailWord(false), previews);
     model.load();
     ASSERT_TRUE(waitFor([&] { return previews.streams.size() == 1; }));
-    previews.streams[0].push(detailField("etymology", QStringLiteral("from Latin")));
+    previews.streams[0].push(wordDetailField("etymology", QStringLiteral("from Latin")));
     previews.streams[0].end();
     ASSERT_TRUE(waitFor([&] { return !model.isStreaming(); }));
     EXPECT_FALSE(model.streamFinished());
@@ -280,10 +280,10 @@ TEST(WordDetailViewModelTest, EqualWritesNotifyNothing)
     QSignalSpy synonyms(&model, &WordDetailViewModel::synonymsChanged);
     model.load();
     ASSERT_TRUE(waitFor([&] { return previews.streams.size() == 1; }));
-    previews.streams[0].push(detailField("usage_notes", QStringLiteral("formal")));
-    previews.streams[0].push(detailField("synonyms", QJsonArray()));
-    previews.streams[0].push(detailField("synonyms", QJsonArray { QStringLiteral("wait") }));
-    previews.streams[0].push(detailField("synonyms", QJsonArray { QStringLiteral("wait") }));
+    previews.streams[0].push(wordDetailField("usage_notes", QStringLiteral("formal")));
+    previews.streams[0].push(wordDetailField("synonyms", QJsonArray()));
+    previews.streams[0].push(wordDetailField("synonyms", QJsonArray { QStringLiteral("wait") }));
+    previews.streams[0].push(wordDetailField("synonyms", QJsonArray { QStringLiteral("wait") }));
     previews.streams[0].push(PreviewStreamEvent::done());
     ASSERT_TRUE(waitFor([&] { return model.streamFinished() && !model.isStreaming(); }));
     EXPECT_EQ(notes.count(), 0);
@@ -300,7 +300,7 @@ TEST(WordDetailViewModelTest, RetryStopsARunningStreamAndTheNextLoadProbesAfresh
     model.retry();
     ASSERT_TRUE(waitFor([&] { return previews.streams[0].isDropped(); }));
     ASSERT_TRUE(waitFor([&] { return !model.isStreaming(); }));
-    previews.streams[0].push(detailField("etymology", QStringLiteral("late")));
+    previews.streams[0].push(wordDetailField("etymology", QStringLiteral("late")));
     settle();
     EXPECT_EQ(model.etymology(), QStringLiteral("seeded"));
     EXPECT_EQ(previews.probes, 1);
@@ -343,7 +343,7 @@ TEST(WordDetailViewModelTest, ReleasingTheModelStopsItsStream)
     ASSERT_TRUE(waitFor([&] { return previews.streams.size() == 1; }));
     model.reset();
     EXPECT_TRUE(waitFor([&] { return previews.streams[0].isDropped(); }));
-    previews.streams[0].push(detailField("etymology", QStringLiteral("late")));
+    previews.streams[0].push(wordDetailField("etymology", QStringLiteral("late")));
     EXPECT_TRUE(settle());
 }
 
