@@ -15,7 +15,7 @@ namespace lexo {
 namespace {
 
 using namespace test;
-using Line = DetailMarkdownText::Line;
+using MarkdownLine = DetailMarkdownText::Line;
 using MarkdownRun = DetailMarkdownText::Run;
 
 CaptureDetail fullDetail()
@@ -45,7 +45,7 @@ TEST(DetailMarkdownTextTest, LinesTrimBlanksAndOnlyDashOrStarBulletsCount)
 {
     struct Case {
         QString input;
-        QList<Line> expected;
+        QList<MarkdownLine> expected;
     };
     const Case cases[] = {
         { QStringLiteral("- a"), { { QStringLiteral("- a"), QStringLiteral("a") } } },

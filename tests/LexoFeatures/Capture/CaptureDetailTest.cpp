@@ -12,7 +12,7 @@ namespace lexo {
 namespace {
 
 using namespace test;
-using Field = PreviewFieldName::Kind;
+using DetailStreamField = PreviewFieldName::Kind;
 
 CaptureTimelineItem detailTurn(const QString &id, std::optional<PreviewContentType> type = PreviewContentType::word)
 {
@@ -24,14 +24,14 @@ CaptureTimelineItem detailTurn(const QString &id, std::optional<PreviewContentTy
     return turn;
 }
 
-JSONValue json(const char *text)
+JSONValue detailJson(const char *text)
 {
     return QJsonDocument::fromJson(QByteArray("{\"v\":") + text + "}").object().value(QLatin1String("v"));
 }
 
-PreviewStreamEvent field(Field name, const char *value)
+PreviewStreamEvent detailField(DetailStreamField name, const char *value)
 {
-    return PreviewStreamEvent::field(PreviewFieldName(name), json(value));
+    return PreviewStreamEvent::field(PreviewFieldName(name), detailJson(value));
 }
 
 class CaptureDetailStreamTest : public ::testing::Test {
@@ -55,8 +55,8 @@ TEST_F(CaptureDetailStreamTest, FieldsStreamIntoTheDetailAndDoneCachesItSoAReope
     EXPECT_TRUE(vm().isDetailStreaming());
     ASSERT_EQ(rig.preview.streams.size(), 1);
 
-    stream(0).push(field(Field::exampleSentence, R"("An apple a day.")"));
-    stream(0).push(field(Field::collocations,
+    stream(0).push(detailField(DetailStreamField::exampleSentence, R"("An apple a day.")"));
+    stream(0).push(detailField(DetailStreamField::collocations,
         R"(["a", {"text":"b"}, {"word":"c"}, {"phrase":"d"}, 5, {"x":"y"}, "", {"text":3,"word":"w"}])"));
     settle();
     EXPECT_EQ(vm().detail().exampleSentence, QStringLiteral("An apple a day."));
@@ -114,30 +114,32 @@ TEST_F(CaptureDetailStreamTest, FieldValuesAreConvertedAndReplaceWholeFields)
         const char *what;
     };
     const Step steps[] = {
-        { field(Field::etymology, R"("from Latin")"),
+        { detailField(DetailStreamField::etymology, R"("from Latin")"),
             [](const CaptureDetail &d) { return d.etymology == u"from Latin"; }, "a string is stored" },
-        { field(Field::etymology, "3"), [](const CaptureDetail &d) { return !d.etymology; },
+        { detailField(DetailStreamField::etymology, "3"), [](const CaptureDetail &d) { return !d.etymology; },
             "a number clears the text" },
-        { field(Field::usageNotes, "null"), [](const CaptureDetail &d) { return !d.usageNotes; }, "null is absent" },
-        { field(Field::variations, R"("")"), [](const CaptureDetail &d) { return d.variations == u""; },
-            "an empty string stays" },
-        { field(Field::synonyms, R"(["x"])"),
+        { detailField(DetailStreamField::usageNotes, "null"), [](const CaptureDetail &d) { return !d.usageNotes; },
+            "null is absent" },
+        { detailField(DetailStreamField::variations, R"("")"),
+            [](const CaptureDetail &d) { return d.variations == u""; }, "an empty string stays" },
+        { detailField(DetailStreamField::synonyms, R"(["x"])"),
             [](const CaptureDetail &d) { return d.synonyms == QList<QString> { "x" }; }, "a text list" },
-        { field(Field::synonyms, R"({"a":1})"), [](const CaptureDetail &d) { return d.synonyms.isEmpty(); },
-            "a list field that is not an array is empty" },
-        { field(Field::learnerTraps, R"(["x", {"trap":"y","correct":"z"}, {"trap":""}, {"correct":"c"}])"),
+        { detailField(DetailStreamField::synonyms, R"({"a":1})"),
+            [](const CaptureDetail &d) { return d.synonyms.isEmpty(); }, "a list field that is not an array is empty" },
+        { detailField(
+              DetailStreamField::learnerTraps, R"(["x", {"trap":"y","correct":"z"}, {"trap":""}, {"correct":"c"}])"),
             [](const CaptureDetail &d) {
                 return d.learnerTraps
                     == QList<LearnerTrap> { { QString(), std::nullopt, QStringLiteral("x") },
                            { QStringLiteral("z"), std::nullopt, QStringLiteral("y") } };
             },
             "traps" },
-        { field(Field::similarPhrases, R"([{"phrase":"","text":"t"}, {"text":"t","frequency":2}])"),
+        { detailField(DetailStreamField::similarPhrases, R"([{"phrase":"","text":"t"}, {"text":"t","frequency":2}])"),
             [](const CaptureDetail &d) {
                 return d.similarPhrases == QList<SimilarPhrase> { { QString(), "t" } };
             },
             "phrases" },
-        { PreviewStreamEvent::field(PreviewFieldName::unknown(QStringLiteral("mystery")), json(R"("?")")),
+        { PreviewStreamEvent::field(PreviewFieldName::unknown(QStringLiteral("mystery")), detailJson(R"("?")")),
             [](const CaptureDetail &d) { return d.extensions.isEmpty() && d.etymology == std::nullopt; },
             "an unknown field is ignored" },
     };
@@ -152,7 +154,7 @@ TEST_F(CaptureDetailStreamTest, FieldValuesAreConvertedAndReplaceWholeFields)
 TEST_F(CaptureDetailStreamTest, AnErrorEventKeepsTheFieldsAndCachesNothing)
 {
     open(detailTurn(QStringLiteral("A")));
-    stream(0).push(field(Field::etymology, R"("e")"));
+    stream(0).push(detailField(DetailStreamField::etymology, R"("e")"));
     stream(0).push(PreviewStreamEvent::error(QStringLiteral("model busy"), QStringLiteral("BUSY")));
     settle();
     ASSERT_TRUE(vm().hasDetailError());
@@ -199,7 +201,7 @@ TEST_F(CaptureDetailStreamTest, OpeningAnotherTurnDropsTheOldStreamAndALateEndLe
     EXPECT_TRUE(stream(0).isDropped());
     EXPECT_EQ(vm().expandedItemID(), QStringLiteral("B"));
 
-    stream(0).push(field(Field::etymology, R"("late")"));
+    stream(0).push(detailField(DetailStreamField::etymology, R"("late")"));
     stream(0).push(PreviewStreamEvent::done());
     stream(0).end();
     settle();
@@ -213,7 +215,7 @@ TEST_F(CaptureDetailStreamTest, RetryStreamsTheOpenTurnAgainFromEmptyAndReplaces
 {
     const CaptureTimelineItem turn = detailTurn(QStringLiteral("A"));
     open(turn);
-    stream(0).push(field(Field::etymology, R"("first")"));
+    stream(0).push(detailField(DetailStreamField::etymology, R"("first")"));
     stream(0).push(PreviewStreamEvent::done());
     settle();
 
@@ -226,7 +228,7 @@ TEST_F(CaptureDetailStreamTest, RetryStreamsTheOpenTurnAgainFromEmptyAndReplaces
     EXPECT_TRUE(vm().isDetailStreaming());
     settle();
     ASSERT_EQ(rig.preview.streams.size(), 2);
-    stream(1).push(field(Field::etymology, R"("second")"));
+    stream(1).push(detailField(DetailStreamField::etymology, R"("second")"));
     stream(1).push(PreviewStreamEvent::done());
     settle();
     EXPECT_EQ(vm().detailCache().value(QStringLiteral("A")).etymology, QStringLiteral("second"));
@@ -250,7 +252,7 @@ TEST_F(CaptureDetailStreamTest, CollapseResetsEverythingButTheGenerationAndTheSi
     vm().collapseDetail();
     EXPECT_EQ(vm().detailStreamGeneration(), 0u);
     open(detailTurn(QStringLiteral("A")));
-    stream(0).push(field(Field::etymology, R"("e")"));
+    stream(0).push(detailField(DetailStreamField::etymology, R"("e")"));
     settle();
     await(vm().resetForSignOut());
     EXPECT_EQ(vm().expandedItemID(), std::nullopt);
@@ -270,7 +272,7 @@ TEST_F(CaptureDetailStreamTest, QmlReadsTheDetailAndItsStateByTurnID)
     settle();
     EXPECT_EQ(vm().property("expandedItemID").toString(), QStringLiteral("A"));
     EXPECT_TRUE(vm().property("isDetailStreaming").toBool());
-    stream(0).push(field(Field::etymology, R"("e")"));
+    stream(0).push(detailField(DetailStreamField::etymology, R"("e")"));
     settle();
     EXPECT_EQ(vm().property("detail").value<CaptureDetail>().etymology, QStringLiteral("e"));
     EXPECT_EQ(changes.count(), 1); // the empty detail on open equalled the closed one

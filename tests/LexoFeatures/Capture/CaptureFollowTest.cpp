@@ -9,12 +9,12 @@
 namespace lexo {
 namespace {
 
-using Follow = CaptureFollowController;
-using Request = CaptureFollowController::Request;
-using Phase = CaptureFollowController::Phase;
+using FollowController = CaptureFollowController;
+using FollowRequest = CaptureFollowController::Request;
+using FollowPhase = CaptureFollowController::Phase;
 
 // Content 1000 high in a 400 viewport, `away` points above the bottom.
-Follow::Geometry awayFromBottom(double away, double viewport = 400)
+FollowController::Geometry awayFromBottom(double away, double viewport = 400)
 {
     return { 1000, viewport, 1000 - viewport - away };
 }
@@ -29,73 +29,73 @@ TEST(CaptureFollowTest, TheSnapshotBandsIncludeTheirEdges)
     for (const Case &c : { Case { 0, true, false }, Case { 8, true, false }, Case { 8.5, true, true },
              Case { 120, true, true }, Case { 120.5, false, true } }) {
         SCOPED_TRACE(c.away);
-        const Follow::Snapshot snapshot = Follow::snapshot(awayFromBottom(c.away));
-        EXPECT_EQ(snapshot, (Follow::Snapshot { c.nearBottom, c.offBottom, 400 }));
+        const FollowController::Snapshot snapshot = FollowController::snapshot(awayFromBottom(c.away));
+        EXPECT_EQ(snapshot, (FollowController::Snapshot { c.nearBottom, c.offBottom, 400 }));
     }
 }
 
 TEST(CaptureFollowTest, GrowthPullsARestingFollowingViewBackButNotWithinTheRepinTolerance)
 {
-    Follow follow;
-    EXPECT_EQ(follow.geometryChanged(awayFromBottom(8)), Request::none);
+    FollowController follow;
+    EXPECT_EQ(follow.geometryChanged(awayFromBottom(8)), FollowRequest::none);
     EXPECT_EQ(follow.viewportHeight(), 400);
-    EXPECT_EQ(follow.geometryChanged(awayFromBottom(60)), Request::jump);
+    EXPECT_EQ(follow.geometryChanged(awayFromBottom(60)), FollowRequest::jump);
     // The same snapshot again runs nothing.
-    EXPECT_EQ(follow.geometryChanged(awayFromBottom(70)), Request::none);
+    EXPECT_EQ(follow.geometryChanged(awayFromBottom(70)), FollowRequest::none);
 }
 
 TEST(CaptureFollowTest, AHandScrollStopsFollowingOutsideTheBandAndResumesWhenItEndsInside)
 {
-    Follow follow;
+    FollowController follow;
     follow.geometryChanged(awayFromBottom(0));
-    EXPECT_EQ(follow.phaseChanged(Phase::tracking, awayFromBottom(0)), Request::none);
-    EXPECT_EQ(follow.geometryChanged(awayFromBottom(300)), Request::none);
+    EXPECT_EQ(follow.phaseChanged(FollowPhase::tracking, awayFromBottom(0)), FollowRequest::none);
+    EXPECT_EQ(follow.geometryChanged(awayFromBottom(300)), FollowRequest::none);
     EXPECT_FALSE(follow.follow().isFollowing);
     EXPECT_FALSE(follow.follow().isNearBottom);
-    EXPECT_EQ(follow.phaseChanged(Phase::idle, awayFromBottom(300)), Request::none);
+    EXPECT_EQ(follow.phaseChanged(FollowPhase::idle, awayFromBottom(300)), FollowRequest::none);
     // Growth while scrolled away leaves the view alone.
-    EXPECT_EQ(follow.geometryChanged(awayFromBottom(500)), Request::none);
+    EXPECT_EQ(follow.geometryChanged(awayFromBottom(500)), FollowRequest::none);
 
     // A scroll back that ends inside the band follows again without moving...
-    follow.phaseChanged(Phase::tracking, awayFromBottom(500));
-    EXPECT_EQ(follow.geometryChanged(awayFromBottom(50)), Request::none);
+    follow.phaseChanged(FollowPhase::tracking, awayFromBottom(500));
+    EXPECT_EQ(follow.geometryChanged(awayFromBottom(50)), FollowRequest::none);
     EXPECT_TRUE(follow.follow().isFollowing);
-    EXPECT_EQ(follow.phaseChanged(Phase::idle, awayFromBottom(50)), Request::none);
+    EXPECT_EQ(follow.phaseChanged(FollowPhase::idle, awayFromBottom(50)), FollowRequest::none);
     // ...until the next snapshot change finds it resting off the bottom.
-    EXPECT_EQ(follow.geometryChanged(awayFromBottom(90)), Request::none);
-    EXPECT_EQ(follow.geometryChanged(awayFromBottom(90, 380)), Request::jump);
+    EXPECT_EQ(follow.geometryChanged(awayFromBottom(90)), FollowRequest::none);
+    EXPECT_EQ(follow.geometryChanged(awayFromBottom(90, 380)), FollowRequest::jump);
 }
 
 TEST(CaptureFollowTest, AnIdlePhaseAfterOurOwnScrollRepinsOnlyWhenOffTheBottom)
 {
-    Follow follow;
-    follow.phaseChanged(Phase::animating, awayFromBottom(0));
+    FollowController follow;
+    follow.phaseChanged(FollowPhase::animating, awayFromBottom(0));
     EXPECT_FALSE(follow.isScrollIdle());
-    EXPECT_EQ(follow.phaseChanged(Phase::idle, awayFromBottom(8)), Request::none);
-    follow.phaseChanged(Phase::decelerating, awayFromBottom(0));
-    EXPECT_EQ(follow.phaseChanged(Phase::idle, awayFromBottom(30)), Request::jump);
+    EXPECT_EQ(follow.phaseChanged(FollowPhase::idle, awayFromBottom(8)), FollowRequest::none);
+    follow.phaseChanged(FollowPhase::decelerating, awayFromBottom(0));
+    EXPECT_EQ(follow.phaseChanged(FollowPhase::idle, awayFromBottom(30)), FollowRequest::jump);
     EXPECT_TRUE(follow.isScrollIdle());
 }
 
 TEST(CaptureFollowTest, CountersAndTheButtonTurnFollowingOn)
 {
-    Follow follow;
-    EXPECT_EQ(follow.timelineRevisionChanged(), Request::jump);
+    FollowController follow;
+    EXPECT_EQ(follow.timelineRevisionChanged(), FollowRequest::jump);
     EXPECT_TRUE(follow.follow().didInitialPosition);
-    EXPECT_EQ(follow.timelineRevisionChanged(), Request::animated);
+    EXPECT_EQ(follow.timelineRevisionChanged(), FollowRequest::animated);
 
-    follow.phaseChanged(Phase::tracking, awayFromBottom(0));
+    follow.phaseChanged(FollowPhase::tracking, awayFromBottom(0));
     follow.geometryChanged(awayFromBottom(400));
-    EXPECT_EQ(follow.timelineRevisionChanged(), Request::none);
+    EXPECT_EQ(follow.timelineRevisionChanged(), FollowRequest::none);
     // A submission scrolled away jumps; near the bottom it animates.
-    EXPECT_EQ(follow.submitTickChanged(), Request::jump);
-    EXPECT_EQ(follow.submitTickChanged(), Request::animated);
-    EXPECT_EQ(follow.focusTickChanged(), Request::jump);
-    EXPECT_EQ(follow.jumpToLatest(), Request::animated);
+    EXPECT_EQ(follow.submitTickChanged(), FollowRequest::jump);
+    EXPECT_EQ(follow.submitTickChanged(), FollowRequest::animated);
+    EXPECT_EQ(follow.focusTickChanged(), FollowRequest::jump);
+    EXPECT_EQ(follow.jumpToLatest(), FollowRequest::animated);
     EXPECT_EQ(follow.follow(), (CaptureFollowState { true, true, true }));
-    EXPECT_EQ(Follow::resolved(Request::animated, true), Request::jump);
-    EXPECT_EQ(Follow::resolved(Request::animated, false), Request::animated);
-    EXPECT_EQ(Follow::resolved(Request::none, true), Request::none);
+    EXPECT_EQ(FollowController::resolved(FollowRequest::animated, true), FollowRequest::jump);
+    EXPECT_EQ(FollowController::resolved(FollowRequest::animated, false), FollowRequest::animated);
+    EXPECT_EQ(FollowController::resolved(FollowRequest::none, true), FollowRequest::none);
 }
 
 TEST(CaptureFollowTest, TheSpacerLeavesRoomBelowTheLiveTurnOnlyWhileATurnIsShown)
@@ -120,13 +120,14 @@ TEST(CaptureFollowTest, TheSpacerLeavesRoomBelowTheLiveTurnOnlyWhileATurnIsShown
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Follow::spacerHeight(c.state, c.viewport, 108, 200), c.expected);
+        EXPECT_EQ(FollowController::spacerHeight(c.state, c.viewport, 108, 200), c.expected);
     }
-    EXPECT_EQ(Follow::spacerHeight(CaptureState::finalized(QStringLiteral("a"), result), 600, 108, 1), 600 - 108 - 24);
-    EXPECT_TRUE(Follow::showsEmptyState(true, CaptureState::idle(), false));
-    EXPECT_FALSE(Follow::showsEmptyState(true, CaptureState::idle(), true));
-    EXPECT_FALSE(Follow::showsEmptyState(true, CaptureState::submitting(QStringLiteral("a")), false));
-    EXPECT_FALSE(Follow::showsEmptyState(false, CaptureState::idle(), false));
+    EXPECT_EQ(FollowController::spacerHeight(CaptureState::finalized(QStringLiteral("a"), result), 600, 108, 1),
+        600 - 108 - 24);
+    EXPECT_TRUE(FollowController::showsEmptyState(true, CaptureState::idle(), false));
+    EXPECT_FALSE(FollowController::showsEmptyState(true, CaptureState::idle(), true));
+    EXPECT_FALSE(FollowController::showsEmptyState(true, CaptureState::submitting(QStringLiteral("a")), false));
+    EXPECT_FALSE(FollowController::showsEmptyState(false, CaptureState::idle(), false));
 }
 
 TEST(CaptureFollowTest, RelativeTimesFollowTheCalendarOfTheZone)
