@@ -29,7 +29,7 @@ JSONValue detailJson(const char *text)
     return QJsonDocument::fromJson(QByteArray("{\"v\":") + text + "}").object().value(QLatin1String("v"));
 }
 
-PreviewStreamEvent detailField(DetailStreamField name, const char *value)
+PreviewStreamEvent previewFieldEvent(DetailStreamField name, const char *value)
 {
     return PreviewStreamEvent::field(PreviewFieldName(name), detailJson(value));
 }
@@ -55,8 +55,8 @@ TEST_F(CaptureDetailStreamTest, FieldsStreamIntoTheDetailAndDoneCachesItSoAReope
     EXPECT_TRUE(vm().isDetailStreaming());
     ASSERT_EQ(rig.preview.streams.size(), 1);
 
-    stream(0).push(detailField(DetailStreamField::exampleSentence, R"("An apple a day.")"));
-    stream(0).push(detailField(DetailStreamField::collocations,
+    stream(0).push(previewFieldEvent(DetailStreamField::exampleSentence, R"("An apple a day.")"));
+    stream(0).push(previewFieldEvent(DetailStreamField::collocations,
         R"(["a", {"text":"b"}, {"word":"c"}, {"phrase":"d"}, 5, {"x":"y"}, "", {"text":3,"word":"w"}])"));
     settle();
     EXPECT_EQ(vm().detail().exampleSentence, QStringLiteral("An apple a day."));
@@ -114,19 +114,19 @@ TEST_F(CaptureDetailStreamTest, FieldValuesAreConvertedAndReplaceWholeFields)
         const char *what;
     };
     const Step steps[] = {
-        { detailField(DetailStreamField::etymology, R"("from Latin")"),
+        { previewFieldEvent(DetailStreamField::etymology, R"("from Latin")"),
             [](const CaptureDetail &d) { return d.etymology == u"from Latin"; }, "a string is stored" },
-        { detailField(DetailStreamField::etymology, "3"), [](const CaptureDetail &d) { return !d.etymology; },
+        { previewFieldEvent(DetailStreamField::etymology, "3"), [](const CaptureDetail &d) { return !d.etymology; },
             "a number clears the text" },
-        { detailField(DetailStreamField::usageNotes, "null"), [](const CaptureDetail &d) { return !d.usageNotes; },
-            "null is absent" },
-        { detailField(DetailStreamField::variations, R"("")"),
+        { previewFieldEvent(DetailStreamField::usageNotes, "null"),
+            [](const CaptureDetail &d) { return !d.usageNotes; }, "null is absent" },
+        { previewFieldEvent(DetailStreamField::variations, R"("")"),
             [](const CaptureDetail &d) { return d.variations == u""; }, "an empty string stays" },
-        { detailField(DetailStreamField::synonyms, R"(["x"])"),
+        { previewFieldEvent(DetailStreamField::synonyms, R"(["x"])"),
             [](const CaptureDetail &d) { return d.synonyms == QList<QString> { "x" }; }, "a text list" },
-        { detailField(DetailStreamField::synonyms, R"({"a":1})"),
+        { previewFieldEvent(DetailStreamField::synonyms, R"({"a":1})"),
             [](const CaptureDetail &d) { return d.synonyms.isEmpty(); }, "a list field that is not an array is empty" },
-        { detailField(
+        { previewFieldEvent(
               DetailStreamField::learnerTraps, R"(["x", {"trap":"y","correct":"z"}, {"trap":""}, {"correct":"c"}])"),
             [](const CaptureDetail &d) {
                 return d.learnerTraps
@@ -134,7 +134,8 @@ TEST_F(CaptureDetailStreamTest, FieldValuesAreConvertedAndReplaceWholeFields)
                            { QStringLiteral("z"), std::nullopt, QStringLiteral("y") } };
             },
             "traps" },
-        { detailField(DetailStreamField::similarPhrases, R"([{"phrase":"","text":"t"}, {"text":"t","frequency":2}])"),
+        { previewFieldEvent(
+              DetailStreamField::similarPhrases, R"([{"phrase":"","text":"t"}, {"text":"t","frequency":2}])"),
             [](const CaptureDetail &d) {
                 return d.similarPhrases == QList<SimilarPhrase> { { QString(), "t" } };
             },
@@ -154,7 +155,7 @@ TEST_F(CaptureDetailStreamTest, FieldValuesAreConvertedAndReplaceWholeFields)
 TEST_F(CaptureDetailStreamTest, AnErrorEventKeepsTheFieldsAndCachesNothing)
 {
     open(detailTurn(QStringLiteral("A")));
-    stream(0).push(detailField(DetailStreamField::etymology, R"("e")"));
+    stream(0).push(previewFieldEvent(DetailStreamField::etymology, R"("e")"));
     stream(0).push(PreviewStreamEvent::error(QStringLiteral("model busy"), QStringLiteral("BUSY")));
     settle();
     ASSERT_TRUE(vm().hasDetailError());
@@ -201,7 +202,7 @@ TEST_F(CaptureDetailStreamTest, OpeningAnotherTurnDropsTheOldStreamAndALateEndLe
     EXPECT_TRUE(stream(0).isDropped());
     EXPECT_EQ(vm().expandedItemID(), QStringLiteral("B"));
 
-    stream(0).push(detailField(DetailStreamField::etymology, R"("late")"));
+    stream(0).push(previewFieldEvent(DetailStreamField::etymology, R"("late")"));
     stream(0).push(PreviewStreamEvent::done());
     stream(0).end();
     settle();
@@ -215,7 +216,7 @@ TEST_F(CaptureDetailStreamTest, RetryStreamsTheOpenTurnAgainFromEmptyAndReplaces
 {
     const CaptureTimelineItem turn = detailTurn(QStringLiteral("A"));
     open(turn);
-    stream(0).push(detailField(DetailStreamField::etymology, R"("first")"));
+    stream(0).push(previewFieldEvent(DetailStreamField::etymology, R"("first")"));
     stream(0).push(PreviewStreamEvent::done());
     settle();
 
@@ -228,7 +229,7 @@ TEST_F(CaptureDetailStreamTest, RetryStreamsTheOpenTurnAgainFromEmptyAndReplaces
     EXPECT_TRUE(vm().isDetailStreaming());
     settle();
     ASSERT_EQ(rig.preview.streams.size(), 2);
-    stream(1).push(detailField(DetailStreamField::etymology, R"("second")"));
+    stream(1).push(previewFieldEvent(DetailStreamField::etymology, R"("second")"));
     stream(1).push(PreviewStreamEvent::done());
     settle();
     EXPECT_EQ(vm().detailCache().value(QStringLiteral("A")).etymology, QStringLiteral("second"));
@@ -252,7 +253,7 @@ TEST_F(CaptureDetailStreamTest, CollapseResetsEverythingButTheGenerationAndTheSi
     vm().collapseDetail();
     EXPECT_EQ(vm().detailStreamGeneration(), 0u);
     open(detailTurn(QStringLiteral("A")));
-    stream(0).push(detailField(DetailStreamField::etymology, R"("e")"));
+    stream(0).push(previewFieldEvent(DetailStreamField::etymology, R"("e")"));
     settle();
     await(vm().resetForSignOut());
     EXPECT_EQ(vm().expandedItemID(), std::nullopt);
@@ -272,7 +273,7 @@ TEST_F(CaptureDetailStreamTest, QmlReadsTheDetailAndItsStateByTurnID)
     settle();
     EXPECT_EQ(vm().property("expandedItemID").toString(), QStringLiteral("A"));
     EXPECT_TRUE(vm().property("isDetailStreaming").toBool());
-    stream(0).push(detailField(DetailStreamField::etymology, R"("e")"));
+    stream(0).push(previewFieldEvent(DetailStreamField::etymology, R"("e")"));
     settle();
     EXPECT_EQ(vm().property("detail").value<CaptureDetail>().etymology, QStringLiteral("e"));
     EXPECT_EQ(changes.count(), 1); // the empty detail on open equalled the closed one
