@@ -5,6 +5,7 @@
 #include "domain/word/V3Extension.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -35,3 +36,5 @@ struct CaptureDetail {
 };
 
 } // namespace lexo
+
+Q_DECLARE_METATYPE(lexo::CaptureDetail)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoFeatures/Capture/CaptureDetail.h"
 #include "LexoFeatures/Capture/CaptureState.h"
 #include "LexoFeatures/Capture/CaptureTimelineItem.h"
 #include "LexoFeatures/Capture/CaptureTimelineModel.h"
@@ -12,8 +13,11 @@
 #include "domain/capture/CaptureTurnUpsertPayload.h"
 #include "domain/capture/CaptureTurnWire.h"
 #include "domain/capture/CaptureTurnWireSource.h"
+#include "domain/capture/PreviewStreamEvent.h"
 #include "domain/core/SharedTask.h"
+#include "domain/json/JSONValue.h"
 #include "domain/library/LibraryGroupResponse.h"
+#include "domain/word/PreviewFieldName.h"
 
 #include <QCoro/QCoroTask>
 
@@ -26,6 +30,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -64,6 +69,12 @@ class CaptureViewModel final : public QObject {
     Q_PROPERTY(bool hasTimelineError READ hasTimelineError NOTIFY timelineErrorChanged)
     Q_PROPERTY(lexo::ErrorState timelineError READ timelineErrorState NOTIFY timelineErrorChanged)
     Q_PROPERTY(bool hasPendingUndo READ hasPendingUndo NOTIFY pendingUndoChanged)
+    // The open turn's id ("" when none), its detail (a CaptureDetail) and the detail stream's state.
+    Q_PROPERTY(QString expandedItemID READ expandedItemIDText NOTIFY expandedItemIDChanged)
+    Q_PROPERTY(QVariant detail READ detailValue NOTIFY detailChanged)
+    Q_PROPERTY(bool isDetailStreaming READ isDetailStreaming NOTIFY isDetailStreamingChanged)
+    Q_PROPERTY(bool hasDetailError READ hasDetailError NOTIFY detailErrorChanged)
+    Q_PROPERTY(lexo::ErrorState detailError READ detailErrorState NOTIFY detailErrorChanged)
 
 public:
     using TranslationJob = CaptureTranslationJob;
@@ -104,6 +115,7 @@ public:
     [[nodiscard]] bool isStreamRunning() const { return m_streamRunning; }
     [[nodiscard]] const QSet<QString> &savingItemIDs() const { return m_savingItemIDs; }
     [[nodiscard]] const std::optional<QUuid> &undoToastID() const { return m_undoToastID; }
+    [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedbackCenter; }
     // Turns finished here that the server has not confirmed yet, by id.
     [[nodiscard]] QStringList unsyncedTurnIDs() const { return m_unsynced.keys(); }
 
@@ -142,6 +154,25 @@ public:
     QCoro::Task<> changeGroup(CaptureTimelineItem item, LibraryGroupResponse group);
     QCoro::Task<> unsave(CaptureTimelineItem item);
 
+    // The turn detail: one turn open at a time, its detail from the cache or streamed field by field.
+    [[nodiscard]] const std::optional<QString> &expandedItemID() const { return m_expandedItemID; }
+    [[nodiscard]] QString expandedItemIDText() const { return m_expandedItemID.value_or(QString()); }
+    [[nodiscard]] const CaptureDetail &detail() const { return m_detail; }
+    [[nodiscard]] QVariant detailValue() const { return QVariant::fromValue(m_detail); }
+    [[nodiscard]] bool isDetailStreaming() const { return m_isDetailStreaming; }
+    [[nodiscard]] const LexoError *detailError() const { return m_detailError.get(); }
+    [[nodiscard]] bool hasDetailError() const { return m_detailError != nullptr; }
+    [[nodiscard]] ErrorState detailErrorState() const;
+    [[nodiscard]] const QMap<QString, CaptureDetail> &detailCache() const { return m_detailCache; }
+    [[nodiscard]] quint64 detailStreamGeneration() const { return m_detailStreamGeneration; }
+    [[nodiscard]] bool hasDetailTask() const { return m_detailTaskRunning; }
+    void toggleDetail(const CaptureTimelineItem &turn);
+    void retryDetail(const CaptureTimelineItem &turn);
+    Q_INVOKABLE void collapseDetail();
+    // The same for QML, by turn id; an id not in the timeline does nothing.
+    Q_INVOKABLE void toggleDetailOf(const QString &id);
+    Q_INVOKABLE void retryDetailOf(const QString &id);
+
 Q_SIGNALS:
     void inputTextChanged();
     void stateChanged();
@@ -154,6 +185,10 @@ Q_SIGNALS:
     void pendingUndoChanged();
     void savingItemIDsChanged();
     void lastEntryPointChanged();
+    void expandedItemIDChanged();
+    void detailChanged();
+    void isDetailStreamingChanged();
+    void detailErrorChanged();
     // A finished translation became the turn `id` (emitted after it was appended).
     void turnFinalized(const QString &id);
 
@@ -210,6 +245,17 @@ private:
     static QCoro::Task<bool> chainAfter(SharedTask<bool> previous, CaptureCaching *cache, CacheOperation operation);
     static QCoro::Task<> drainPatches(std::shared_ptr<PatchChains> chains, CaptureSyncing *captureSync, QString id);
 
+    // Turn detail.
+    void setExpandedItemID(const std::optional<QString> &id);
+    void setDetail(const CaptureDetail &detail);
+    void setIsDetailStreaming(bool streaming);
+    void setDetailError(std::unique_ptr<LexoError> error);
+    void startDetailStream(const CaptureTimelineItem &turn);
+    QCoro::Task<> streamDetail(
+        CaptureTimelineItem turn, PreviewStreaming *preview, quint64 generation, IntentSlot::Ticket ticket);
+    void applyDetailEvent(const PreviewStreamEvent &event, const QString &turnID);
+    void applyDetailField(const PreviewFieldName &name, const JSONValue &value);
+
     // Turn actions.
     QCoro::Task<> runUndoTimer(quint64 generation);
     void commitLater(const PendingUndo &pending);
@@ -261,6 +307,17 @@ private:
     std::optional<AsyncStream<VocabularyEvent>> m_syncEvents;
     std::optional<AsyncStream<SSEConnectionState>> m_connectionStates;
     quint64 m_reloadGeneration = 0;
+
+    std::optional<QString> m_expandedItemID;
+    CaptureDetail m_detail;
+    bool m_isDetailStreaming = false;
+    std::shared_ptr<const LexoError> m_detailError;
+    QMap<QString, CaptureDetail> m_detailCache;
+    // The running detail stream: its intent stops the stream when another one starts or the detail
+    // closes; the generation lets only the newest stream clear the streaming flag.
+    IntentSlot m_detailIntent { this };
+    bool m_detailTaskRunning = false;
+    quint64 m_detailStreamGeneration = 0;
 
     quint64 m_undoGeneration = 0;
     std::optional<QUuid> m_undoToastID;

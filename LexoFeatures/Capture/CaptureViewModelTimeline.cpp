@@ -210,6 +210,7 @@ QCoro::Task<> CaptureViewModel::cacheWritesDone() const
 
 QCoro::Task<> CaptureViewModel::resetForSignOut()
 {
+    collapseDetail();
     // Work still running for the old account finds another epoch and drops its result.
     ++m_timelineEpoch;
     ++m_reloadGeneration;

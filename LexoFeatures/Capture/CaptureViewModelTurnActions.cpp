@@ -19,7 +19,7 @@ namespace lexo {
 namespace {
 
 // The inbox group's name, for a saved state whose name was never given.
-const QString inboxGroupName = QStringLiteral("收集箱");
+const QString turnActionsInboxGroupName = QStringLiteral("收集箱");
 
 } // namespace
 
@@ -153,7 +153,7 @@ QCoro::Task<> CaptureViewModel::changeGroup(CaptureTimelineItem item, LibraryGro
     LibraryApiClienting *const library = m_library;
     CrashReporter &crashReporter = m_crashReporter;
     const std::optional<QString> oldGroupID = item.savedGroupID;
-    const QString oldGroupName = item.savedGroupName.value_or(inboxGroupName);
+    const QString oldGroupName = item.savedGroupName.value_or(turnActionsInboxGroupName);
     const QString unitID = *item.savedUnitID;
 
     setSaved(item.id, group.id, group.name, unitID);
@@ -232,7 +232,8 @@ QCoro::Task<> CaptureViewModel::unsave(CaptureTimelineItem item)
     LexoLog::error(LexoLog::network(), u"Capture unsave failed · %{public}s", { *failureText });
     if (!self)
         co_return;
-    self->setSaved(item.id, item.savedGroupID, item.savedGroupName.value_or(inboxGroupName), item.savedUnitID);
+    self->setSaved(
+        item.id, item.savedGroupID, item.savedGroupName.value_or(turnActionsInboxGroupName), item.savedUnitID);
     if (self->m_feedbackCenter)
         self->m_feedbackCenter->error(self->text(QStringLiteral("capture.unsaveFailedRetry")), LexoIcon::alertTriangle);
 }

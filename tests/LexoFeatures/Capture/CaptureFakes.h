@@ -4,6 +4,7 @@
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoServices/cache/CaptureCaching.h"
 #include "LexoServices/capture/CaptureSyncing.h"
+#include "LexoServices/capture/PreviewStreaming.h"
 #include "LexoServices/capture/TranslationStreaming.h"
 #include "LexoServices/capture/VoiceTranslating.h"
 #include "LexoServices/library/LibraryApiClienting.h"
@@ -92,6 +93,39 @@ public:
         streams.append(fake);
         co_return fake.stream();
     }
+};
+
+// The word-detail stream: one test-driven stream per request, each request recorded; `openError`
+// fails the request before its stream.
+class FakePreview final : public PreviewStreaming {
+public:
+    struct Request {
+        QString content;
+        QString contentType;
+        std::optional<QList<LibraryMeaning>> meanings;
+        std::optional<QString> unitId;
+        friend bool operator==(const Request &, const Request &) = default;
+    };
+    QList<Request> requests;
+    QList<FakeEventStream<PreviewStreamEvent>> streams;
+    std::optional<std::shared_ptr<const LexoError>> openError;
+    bool throwForeign = false;
+
+    QCoro::Task<PreviewEventStream> previewStream(QString content, QString contentType,
+        std::optional<QList<LibraryMeaning>> meanings, std::optional<QString> unitId) override
+    {
+        requests.append({ content, contentType, meanings, unitId });
+        if (throwForeign)
+            throw std::runtime_error("connection reset");
+        if (openError)
+            (*openError)->raise();
+        const FakeEventStream<PreviewStreamEvent> fake;
+        streams.append(fake);
+        co_return fake.stream();
+    }
+    QCoro::Task<std::optional<CachedDetailFetch>> fetchDetail(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<CachedDetailFetch>> cachedDetail(QString) override { co_return std::nullopt; }
+    void prime(QList<QString>) override { }
 };
 
 // The backend timeline: answers at once from the scripted values, or holds calls for the test.
@@ -284,6 +318,7 @@ struct CaptureRig {
     FakeCaptureSync sync;
     FakeLibrary library;
     FakeVoice voice;
+    FakePreview preview;
     FakeSyncEngine syncEngine;
     FakeCaptureCache cache;
     FakeCrashReporter reporter;
@@ -297,6 +332,7 @@ struct CaptureRig {
         bool voice = true;
         bool feedback = true;
         bool cache = true;
+        bool preview = true;
     };
 
     CaptureRig()
@@ -305,9 +341,10 @@ struct CaptureRig {
     }
     explicit CaptureRig(Options options)
     {
-        model = std::make_unique<CaptureViewModel>(translation, options.captureSync ? &sync : nullptr, nullptr,
-            options.library ? &library : nullptr, options.voice ? &voice : nullptr, &syncEngine,
-            options.feedback ? &feedback : nullptr, options.cache ? &cache : nullptr, reporter, clock);
+        model = std::make_unique<CaptureViewModel>(translation, options.captureSync ? &sync : nullptr,
+            options.preview ? &preview : nullptr, options.library ? &library : nullptr,
+            options.voice ? &voice : nullptr, &syncEngine, options.feedback ? &feedback : nullptr,
+            options.cache ? &cache : nullptr, reporter, clock);
     }
 
     CaptureViewModel &vm() { return *model; }

@@ -1,0 +1,281 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lexo.DesignSystem
+import Lexo.Features.Capture
+
+// The modal sheet in which the user picks the library group a word goes to: the system inbox group,
+// a divider, the other groups in order, a divider and the create row (only when creation is offered),
+// or the empty state without groups. The create form is a second modal sheet. The sheet never closes
+// itself: picks and Cancel (also Escape) go to `picker`, and the presenter hides it.
+LexoSheet {
+    id: root
+
+    required property GroupPickerSheetState picker
+
+    padding: 0
+    closePolicy: Popup.NoAutoClose
+
+    contentItem: FocusScope {
+        id: body
+
+        objectName: "groupPicker"
+        implicitWidth: 400
+        implicitHeight: Math.max(360, header.height + (root.picker.hasGroups ? Math.min(list.implicitHeight, 420) : 240))
+        focus: true
+        Keys.onEscapePressed: root.picker.cancel()
+
+        Item {
+            id: header
+
+            width: body.width
+            height: title.implicitHeight + 32
+
+            LexoText {
+                id: title
+
+                x: 20
+                y: 20
+                textStyle: LexoTextStyle.titleEmphasis
+                color: LexoColor.onSurface
+                text: CaptureTexts.text("capture.saveToLibrary")
+            }
+
+            LexoPressable {
+                objectName: "groupPickerCancel"
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.verticalCenter: title.verticalCenter
+                onClicked: root.picker.cancel()
+
+                LexoText {
+                    color: LexoColor.mutedText
+                    text: CaptureTexts.text("common.cancel")
+                }
+            }
+        }
+
+        ScrollView {
+            id: scroller
+
+            objectName: "groupPickerList"
+            visible: root.picker.hasGroups
+            y: header.height
+            width: body.width
+            height: body.height - header.height
+            contentWidth: scroller.availableWidth
+            ScrollBar.vertical.policy: ScrollBar.AsNeeded
+
+            Column {
+                id: list
+
+                x: 8
+                width: body.width - 16
+                spacing: 2
+                bottomPadding: 16
+
+                GroupPickerRow {
+                    objectName: "groupPickerSystemRow"
+                    visible: root.picker.systemGroup !== null && root.picker.systemGroup !== undefined
+                    width: list.width
+                    group: root.picker.systemGroup ? root.picker.systemGroup : ({ "id": "", "name": "", "isSystem": false, "countText": "" })
+                    onClicked: root.picker.pick(root.picker.systemGroup.id)
+                }
+
+                Item {
+                    objectName: "groupPickerSystemDivider"
+                    visible: root.picker.systemGroup !== null && root.picker.systemGroup !== undefined && (root.picker.otherGroups.length > 0 || root.picker.createOffered)
+                    width: list.width
+                    height: 9
+
+                    Rectangle {
+                        x: 10
+                        y: 4
+                        width: parent.width - 20
+                        height: 1
+                        color: LexoColor.outlineVariant
+                    }
+                }
+
+                Repeater {
+                    model: root.picker.otherGroups
+
+                    delegate: GroupPickerRow {
+                        id: otherRow
+
+                        required property var modelData
+
+                        objectName: "groupPickerRow"
+                        width: list.width
+                        group: otherRow.modelData
+                        onClicked: root.picker.pick(otherRow.modelData.id)
+                    }
+                }
+
+                Item {
+                    objectName: "groupPickerCreateDivider"
+                    visible: root.picker.createOffered && root.picker.otherGroups.length > 0
+                    width: list.width
+                    height: 9
+
+                    Rectangle {
+                        x: 10
+                        y: 4
+                        width: parent.width - 20
+                        height: 1
+                        color: LexoColor.outlineVariant
+                    }
+                }
+
+                LexoPressable {
+                    id: createRow
+
+                    objectName: "groupPickerCreateRow"
+                    visible: root.picker.createOffered
+                    width: list.width
+                    implicitHeight: createLabel.implicitHeight + 16
+                    onClicked: root.picker.openCreateForm()
+
+                    Rectangle {
+                        width: createRow.width
+                        height: createRow.height
+                        radius: LexoRadius.sm
+                        color: createRow.hovered ? LexoColor.subtleFill : "transparent"
+
+                        Row {
+                            x: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 8
+
+                            Item {
+                                width: 22
+                                height: createLabel.implicitHeight
+
+                                PlusGlyph {
+                                    anchors.centerIn: parent
+                                    color: LexoColor.primary
+                                }
+                            }
+
+                            LexoText {
+                                id: createLabel
+
+                                color: LexoColor.primary
+                                text: CaptureTexts.text("common.createGroup")
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Column {
+            objectName: "groupPickerEmpty"
+            visible: !root.picker.hasGroups
+            y: header.height
+            width: body.width
+            height: body.height - header.height
+            topPadding: Math.max(0, (height - emptyState.height - (emptyCreate.visible ? emptyCreate.height + spacing : 0)) / 2)
+            spacing: 16
+
+            LexoEmptyState {
+                id: emptyState
+
+                objectName: "groupPickerEmptyState"
+                variant: "feature"
+                icon: 14 // LexoIcon.inbox
+                title: CaptureTexts.text("common.noGroupTitle")
+                supporting: CaptureTexts.text(root.picker.createOffered ? "capture.noGroupCreateHint" : "capture.noGroupGoLibraryHint")
+            }
+
+            LexoButton {
+                id: emptyCreate
+
+                objectName: "groupPickerEmptyCreate"
+                visible: root.picker.createOffered
+                anchors.horizontalCenter: parent.horizontalCenter
+                label: CaptureTexts.text("common.createGroup")
+                variant: "primary"
+                size: "sm"
+                onClicked: root.picker.openCreateForm()
+            }
+        }
+    }
+
+    LexoSheet {
+        id: createForm
+
+        objectName: "groupPickerCreateForm"
+        padding: 0
+        closePolicy: Popup.NoAutoClose
+        visible: root.visible && root.picker.isCreating
+        onOpened: nameField.forceActiveFocus()
+
+        contentItem: LexoSheetContainer {
+            sheetWidth: "regular"
+
+            Column {
+                width: 440
+                padding: 24
+                spacing: 16
+
+                LexoText {
+                    textStyle: LexoTextStyle.titleEmphasis
+                    color: LexoColor.onSurface
+                    text: CaptureTexts.text("common.createGroup")
+                }
+
+                LexoTextField {
+                    id: nameField
+
+                    objectName: "groupPickerNameField"
+                    width: 392
+                    placeholderText: CaptureTexts.text("common.groupNamePlaceholder")
+                    text: root.picker.newName
+                    onTextEdited: root.picker.newName = nameField.text
+                    onAccepted: root.picker.submitCreate()
+                }
+
+                LexoText {
+                    objectName: "groupPickerCreateError"
+                    visible: root.picker.hasCreateError
+                    width: 392
+                    wrapMode: Text.Wrap
+                    textStyle: LexoTextStyle.caption
+                    color: LexoColor.danger
+                    text: root.picker.createError
+                }
+
+                Item {
+                    width: 392
+                    height: createButtons.height
+
+                    Row {
+                        id: createButtons
+
+                        anchors.right: parent.right
+                        spacing: 8
+
+                        LexoButton {
+                            objectName: "groupPickerCreateCancel"
+                            label: CaptureTexts.text("common.cancel")
+                            variant: "ghost"
+                            size: "sm"
+                            onClicked: root.picker.cancelCreate()
+                        }
+
+                        LexoButton {
+                            objectName: "groupPickerCreateSubmit"
+                            label: CaptureTexts.text("common.create")
+                            variant: "primary"
+                            size: "sm"
+                            isLoading: root.picker.isBusy
+                            enabled: root.picker.canCreate
+                            onClicked: root.picker.submitCreate()
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,386 @@
+#include "LexoFeatures/Capture/CaptureSaveFakes.h"
+#include "LexoFeatures/Capture/CaptureTexts.h"
+#include "LexoFeatures/Capture/CaptureView.h"
+#include "LexoPlatform/SettingsUserDefaults.h"
+#include "LexoServices/account/ReviewPromptService.h"
+#include "LexoServices/audio/AudioPlaybackService.h"
+#include "LexoServices/audio/RemoteTTSServicing.h"
+#include "domain/settings/LexoSettingsKeys.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+#include "support/fakes/FakeSystemSpeech.h"
+#include "support/fakes/FakeVoiceCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+using namespace test;
+
+QString captureText(const char *key)
+{
+    return CaptureTexts::string(QString::fromLatin1(key));
+}
+
+class CaptureSaveTest : public ::testing::Test {
+protected:
+    CaptureRig rig;
+    TempSettings temp;
+    SettingsUserDefaults defaults { temp.settings() };
+    FakeSystemSpeech speech;
+    AudioPlaybackService audio { defaults, speech, [](ApiClient &) { return nullptr; } };
+    ReviewPromptService review { defaults };
+    FakeLibraryGroups library;
+    FakeMobileCapture mobile;
+    FakeAudioSettingsSync settingsSync;
+    FakeVoiceCapture voice;
+    FakeReviewRequester requester;
+    std::unique_ptr<CaptureView> view = makeView();
+
+    std::unique_ptr<CaptureView> makeView()
+    {
+        return std::make_unique<CaptureView>(rig.vm(), mobile, library, voice, &settingsSync, nullptr, &requester,
+            review, audio, defaults, rig.reporter);
+    }
+    void restore(const QStringList &ids)
+    {
+        QList<CaptureTurnWire> turns;
+        for (const QString &id : ids)
+            turns.append(wire(id, double(turns.size() + 1), QStringLiteral("word-") + id));
+        rig.sync.timeline = turns;
+        await(rig.vm().restoreTimeline());
+        settle();
+    }
+    CaptureTimelineItem turn(const QString &id) const
+    {
+        for (const CaptureTimelineItem &item : rig.model->timeline()) {
+            if (item.id == id)
+                return item;
+        }
+        ADD_FAILURE() << "no turn " << id.toStdString();
+        return {};
+    }
+    void finishTranslation(const QString &text)
+    {
+        rig.vm().setInputText(text);
+        rig.vm().submit(CaptureEntryPoint::main);
+        settle();
+        rig.translation.streams.last().push(Event::done(result(text)));
+        settle();
+    }
+    void clearFeedback()
+    {
+        const QList<Feedback> shown = rig.feedback.active();
+        for (const Feedback &feedback : shown)
+            rig.feedback.dismiss(feedback.id);
+    }
+    QStringList inlineMessages() const
+    {
+        QStringList messages;
+        for (const Feedback &feedback : rig.feedback.active())
+            messages.append(feedback.message);
+        return messages;
+    }
+};
+
+TEST_F(CaptureSaveTest, AFinishedTurnShownInTwoScreensIsCountedSavedAndSpokenOnce)
+{
+    defaults.setValue(CaptureView::autoSaveKey, true);
+    defaults.setValue(CaptureView::autoPlayAfterTranslationKey, true);
+    library.held = { libraryGroup(QStringLiteral("inbox"), QStringLiteral("收集箱"), true) };
+    const std::unique_ptr<CaptureView> floating = makeView();
+
+    finishTranslation(QStringLiteral("apple"));
+    ASSERT_EQ(rig.vm().timeline().size(), 1);
+    const QString id = rig.vm().timeline().first().id;
+    EXPECT_EQ(mobile.uploads.size(), 1);
+    EXPECT_EQ(mobile.uploads.first().item.originalText, QStringLiteral("apple"));
+    EXPECT_EQ(defaults.string(ReviewPromptService::translateCountKey), QStringLiteral("1"));
+    ASSERT_EQ(speech.said.size(), 1);
+    EXPECT_EQ(speech.said.first().text, QStringLiteral("apple"));
+    EXPECT_EQ(turn(id).savedGroupName, QStringLiteral("收集箱"));
+    EXPECT_EQ(turn(id).savedUnitID, QStringLiteral("unit-1"));
+    EXPECT_EQ(library.refreshedAfterSave, QStringList { "inbox" });
+    EXPECT_TRUE(rig.vm().savingItemIDs().isEmpty());
+}
+
+TEST_F(CaptureSaveTest, ATurnFinishedWithThePreferencesOffIsOnlyCounted)
+{
+    library.held = { libraryGroup(QStringLiteral("inbox"), QStringLiteral("收集箱"), true) };
+    finishTranslation(QStringLiteral("pear"));
+    EXPECT_TRUE(mobile.uploads.isEmpty());
+    EXPECT_TRUE(speech.said.isEmpty());
+    EXPECT_EQ(defaults.string(ReviewPromptService::translateCountKey), QStringLiteral("1"));
+    // First start: the four preferences at their defaults.
+    EXPECT_FALSE(view->autoSave());
+    EXPECT_FALSE(view->autoPlayAfterTranslation());
+    EXPECT_EQ(view->lastUsedGroupID(), QString());
+    EXPECT_EQ(view->cardTagPrefsJSON(), QStringLiteral("[]"));
+}
+
+TEST_F(CaptureSaveTest, ADeletedLastUsedGroupIsRefreshedOnceThenTheInboxOrTheFirstGroupIsUsedAndRemembered)
+{
+    struct Case {
+        const char *name;
+        QList<LibraryGroupResponse> server;
+        QString expected;
+    };
+    const Case cases[] = {
+        { "inbox",
+            { libraryGroup("g1", QStringLiteral("雅思")), libraryGroup("inbox", QStringLiteral("收集箱"), true) },
+            QStringLiteral("inbox") },
+        { "first", { libraryGroup("g1", QStringLiteral("雅思")), libraryGroup("g2", QStringLiteral("托福")) },
+            QStringLiteral("g1") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureRig local;
+        FakeLibraryGroups groups;
+        FakeMobileCapture uploads;
+        FakeAudioSettingsSync sync;
+        TempSettings settings;
+        SettingsUserDefaults store { settings.settings() };
+        ReviewPromptService timing { store };
+        AudioPlaybackService player { store, speech, [](ApiClient &) { return nullptr; } };
+        CaptureView screen(
+            local.vm(), uploads, groups, voice, &sync, nullptr, nullptr, timing, player, store, local.reporter);
+        store.setValue(CaptureView::autoSaveKey, true);
+        store.setValue(CaptureView::lastUsedGroupIDKey, QStringLiteral("deleted"));
+        groups.held = { libraryGroup("deleted", QStringLiteral("旧")) };
+        groups.held = c.server; // deleted elsewhere: the held list no longer has it
+        groups.serverGroups = c.server;
+
+        local.vm().setInputText(QStringLiteral("apple"));
+        local.vm().submit(CaptureEntryPoint::main);
+        settle();
+        local.translation.streams.last().push(Event::done(result(QStringLiteral("apple"))));
+        settle();
+
+        EXPECT_EQ(groups.refreshes, 1);
+        ASSERT_EQ(uploads.uploads.size(), 1);
+        EXPECT_EQ(uploads.uploads.first().groupID, c.expected);
+        EXPECT_EQ(screen.lastUsedGroupID(), c.expected);
+        EXPECT_EQ(sync.defaultLibraries, QStringList { c.expected });
+    }
+}
+
+TEST_F(CaptureSaveTest, DedupeOutcomesShowOnlyOnManualSaves)
+{
+    struct Case {
+        const char *name;
+        std::optional<QString> dedupeCase;
+        std::optional<qint64> merged;
+        bool interactive;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        { "duplicate by hand", QStringLiteral("CASE_1_DUPLICATE"), std::nullopt, true,
+            { captureText("capture.alreadyInLibrary") } },
+        { "duplicate automatically", QStringLiteral("CASE_1_DUPLICATE"), std::nullopt, false, {} },
+        { "merged", QStringLiteral("CASE_2_MERGE_SENSES"), 2, true,
+            { CaptureTexts::formatted(QStringLiteral("capture.mergedMeanings"), { QStringLiteral("2") }) } },
+        { "merged none", QStringLiteral("CASE_2_MERGE_SENSES"), 0, true, {} },
+        { "merged without a count", QStringLiteral("CASE_2_MERGE_SENSES"), std::nullopt, true, {} },
+        { "plain", std::nullopt, std::nullopt, true, {} },
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QStringLiteral("T%1").arg(index++);
+        restore({ id });
+        clearFeedback();
+        mobile.answer.savedItems = { { QStringLiteral("c"), QStringLiteral("u-") + id, c.dedupeCase, c.merged } };
+        await(view->saveToLibrary(turn(id), libraryGroup("g1", QStringLiteral("雅思")), c.interactive));
+        EXPECT_EQ(inlineMessages(), c.expected);
+        EXPECT_EQ(turn(id).savedUnitID, QStringLiteral("u-") + id);
+    }
+}
+
+TEST_F(CaptureSaveTest, AnAnswerWithoutSavedItemsUnsavesTheTurnHereAndOnTheServer)
+{
+    restore({ QStringLiteral("A") });
+    mobile.answer.savedItems.clear();
+    mobile.answer.failedItems
+        = { { QStringLiteral("c"), QStringLiteral("quota") }, { QStringLiteral("d"), std::nullopt } };
+    const LogCapture log;
+    await(view->saveToLibrary(turn(QStringLiteral("A")), libraryGroup("g1", QStringLiteral("雅思")), true));
+    settle();
+    EXPECT_FALSE(turn(QStringLiteral("A")).isSaved());
+    ASSERT_FALSE(rig.sync.patchesDone.isEmpty());
+    EXPECT_EQ(rig.sync.patchesDone.last(),
+        (FakeCaptureSync::Patch { QStringLiteral("A"), std::nullopt, std::nullopt, std::nullopt }));
+    EXPECT_EQ(view->saveError(), captureText("capture.serverSaveFailed"));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("Capture save · 200 but savedItems empty · failed=2"), QStringLiteral("lexo.network")));
+    EXPECT_TRUE(rig.vm().savingItemIDs().isEmpty());
+    view->dismissSaveError();
+    EXPECT_FALSE(view->hasSaveError());
+}
+
+TEST_F(CaptureSaveTest, FailedUploadsReachTheUserAsAnAlertByHandAndAToastAutomatically)
+{
+    struct Case {
+        const char *name;
+        bool lexoError;
+        bool interactive;
+        QString message;
+    };
+    const QString down = serverDown().userMessage();
+    const Case cases[] = {
+        { "lexo error by hand", true, true, down },
+        { "lexo error automatically", true, false, down },
+        { "other error by hand", false, true, captureText("capture.saveFailedRetry") },
+        { "other error automatically", false, false, captureText("capture.saveFailedRetry") },
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QStringLiteral("F%1").arg(index++);
+        restore({ id });
+        clearFeedback();
+        view->dismissSaveError();
+        rig.reporter.captures.clear();
+        mobile.error.reset();
+        mobile.foreignError = !c.lexoError;
+        if (c.lexoError)
+            mobile.error = std::shared_ptr<const LexoError>(serverDown().clone());
+        await(view->saveToLibrary(turn(id), libraryGroup("g1", QStringLiteral("雅思")), c.interactive));
+        settle();
+        EXPECT_FALSE(turn(id).isSaved());
+        EXPECT_EQ(view->saveError(), c.interactive ? std::optional<QString>(c.message) : std::nullopt);
+        EXPECT_EQ(inlineMessages(),
+            c.interactive
+                ? QStringList()
+                : QStringList { CaptureTexts::formatted(QStringLiteral("capture.autoSaveFailed"), { c.message }) });
+        ASSERT_EQ(rig.reporter.captures.size(), c.lexoError ? 1 : 0);
+        if (c.lexoError) {
+            EXPECT_EQ(rig.reporter.captures.first().hint, QStringLiteral("capture-bookmark-save"));
+        }
+        EXPECT_TRUE(rig.vm().savingItemIDs().isEmpty());
+    }
+}
+
+TEST_F(CaptureSaveTest, ASecondClickWhileUploadingStartsNoSecondUpload)
+{
+    library.held = { libraryGroup("g1", QStringLiteral("雅思")) };
+    restore({ QStringLiteral("A") });
+    mobile.holdUploads = true;
+    (void)view->saveFromCard(turn(QStringLiteral("A")));
+    settle();
+    EXPECT_EQ(turn(QStringLiteral("A")).savedGroupName, QStringLiteral("雅思"));
+    EXPECT_EQ(turn(QStringLiteral("A")).savedUnitID, std::nullopt);
+    view->saveFromCardOf(QStringLiteral("A"));
+    defaults.setValue(CaptureView::autoSaveKey, true);
+    view->autoSaveIfEnabled(turn(QStringLiteral("A")));
+    settle();
+    ASSERT_EQ(mobile.uploads.size(), 1);
+    mobile.heldUploads.first().succeed(true);
+    settle();
+    EXPECT_EQ(turn(QStringLiteral("A")).savedUnitID, QStringLiteral("unit-1"));
+    EXPECT_EQ(mobile.uploads.size(), 1);
+}
+
+TEST_F(CaptureSaveTest, WithoutGroupsAnAutoSaveDoesNothingAndAManualSavePicksAGroupCreatedInThePicker)
+{
+    restore({ QStringLiteral("A") });
+    defaults.setValue(CaptureView::autoSaveKey, true);
+    await(view->autoSaveWithDefaultGroup(turn(QStringLiteral("A"))));
+    EXPECT_TRUE(mobile.uploads.isEmpty());
+    EXPECT_FALSE(view->showingGroupPicker());
+
+    await(view->saveFromCard(turn(QStringLiteral("A"))));
+    ASSERT_TRUE(view->showingGroupPicker());
+    ASSERT_NE(view->groupPicker(), nullptr);
+    EXPECT_FALSE(view->groupPicker()->hasGroups());
+    EXPECT_TRUE(view->groupPicker()->createOffered());
+    EXPECT_EQ(view->pendingSaveItem()->id, QStringLiteral("A"));
+
+    view->groupPicker()->openCreateForm();
+    view->groupPicker()->setNewName(QStringLiteral("  雅思  \n"));
+    await(view->groupPicker()->runSubmitCreate());
+    settle();
+    EXPECT_EQ(library.created, QStringList { QStringLiteral("雅思") });
+    EXPECT_FALSE(view->showingGroupPicker());
+    EXPECT_EQ(view->groupPicker(), nullptr);
+    EXPECT_EQ(view->pendingSaveItem(), std::nullopt);
+    ASSERT_EQ(mobile.uploads.size(), 1);
+    EXPECT_EQ(mobile.uploads.first().groupID, QStringLiteral("new-雅思"));
+    EXPECT_EQ(view->lastUsedGroupID(), QStringLiteral("new-雅思"));
+}
+
+TEST_F(CaptureSaveTest, PickingTheLastUsedGroupStoresAndPushesNothing)
+{
+    library.held = { libraryGroup("g1", QStringLiteral("雅思")) };
+    defaults.setValue(CaptureView::lastUsedGroupIDKey, QStringLiteral("g1"));
+    restore({ QStringLiteral("A") });
+    view->presentGroupPickerForChange(turn(QStringLiteral("A")));
+    settle();
+    ASSERT_TRUE(view->showingGroupPicker());
+    view->groupPicker()->pick(QStringLiteral("g1"));
+    settle();
+    EXPECT_TRUE(settingsSync.defaultLibraries.isEmpty());
+    EXPECT_FALSE(view->showingGroupPicker());
+}
+
+TEST_F(CaptureSaveTest, ACancelledChangeLeavesNothingPendingForTheNextPickerSave)
+{
+    library.held = { libraryGroup("g1", QStringLiteral("雅思")) };
+    restore({ QStringLiteral("A"), QStringLiteral("B") });
+    view->presentGroupPickerForChange(turn(QStringLiteral("A")));
+    settle();
+    ASSERT_TRUE(view->showingGroupPicker());
+    view->groupPicker()->cancel();
+    EXPECT_FALSE(view->showingGroupPicker());
+    EXPECT_EQ(view->pendingChangeItem(), std::nullopt);
+
+    // The picker opened for a save picks for that save.
+    library.held.clear();
+    await(view->saveFromCard(turn(QStringLiteral("B"))));
+    library.setHeld({ libraryGroup("g2", QStringLiteral("托福")) });
+    ASSERT_NE(view->groupPicker(), nullptr);
+    EXPECT_TRUE(view->groupPicker()->hasGroups());
+    view->groupPicker()->pick(QStringLiteral("g2"));
+    settle();
+    ASSERT_EQ(mobile.uploads.size(), 1);
+    EXPECT_EQ(mobile.uploads.first().item.originalText, QStringLiteral("word-B"));
+    EXPECT_TRUE(rig.library.calls.isEmpty());
+}
+
+TEST_F(CaptureSaveTest, AChangeWithoutLoadedGroupsLoadsThemFirstAndItsFailureShowsInTheAlert)
+{
+    CaptureTurnWire saved = wire(QStringLiteral("A"), 1, QStringLiteral("apple"));
+    saved.savedGroupId = QStringLiteral("g1");
+    saved.savedGroupName = QStringLiteral("雅思");
+    saved.savedUnitId = QStringLiteral("u1");
+    rig.sync.timeline = { saved };
+    await(rig.vm().restoreTimeline());
+    library.loadResult = { libraryGroup("g1", QStringLiteral("雅思")), libraryGroup("g2", QStringLiteral("托福")) };
+
+    view->presentGroupPickerForChangeOf(QStringLiteral("A"));
+    settle();
+    EXPECT_EQ(library.loads, 1);
+    ASSERT_TRUE(view->showingGroupPicker());
+    EXPECT_EQ(view->groupPicker()->otherGroups().size(), 2);
+
+    rig.library.addError = std::shared_ptr<const LexoError>(serverDown().clone());
+    view->groupPicker()->pick(QStringLiteral("g2"));
+    settle();
+    EXPECT_EQ(view->saveError(), serverDown().userMessage());
+    EXPECT_EQ(view->lastUsedGroupID(), QStringLiteral("g2"));
+}
+
+TEST_F(CaptureSaveTest, AReviewIsRequestedOnlyWhenThePromptIsDue)
+{
+    defaults.setValue(LexoSettingsKeys::aiConsent, true);
+    defaults.setValue(ReviewPromptService::installAtKey, QDateTime::currentDateTimeUtc().addDays(-30));
+    defaults.setValue(ReviewPromptService::translateCountKey, 29);
+    finishTranslation(QStringLiteral("apple"));
+    EXPECT_EQ(requester.requests, 1);
+    EXPECT_TRUE(defaults.contains(ReviewPromptService::lastPromptAtKey));
+    finishTranslation(QStringLiteral("pear"));
+    EXPECT_EQ(requester.requests, 1);
+}
+
+} // namespace
+} // namespace lexo
