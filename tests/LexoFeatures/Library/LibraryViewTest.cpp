@@ -29,6 +29,9 @@ Rectangle {
     id: root
     required property LibraryViewModel model
     property var importInputs: []
+    property var sharedGroups: []
+    property int managesOpened: 0
+    property var openShare: null
     width: 900
     height: 640
     color: LexoColor.background
@@ -44,11 +47,37 @@ Rectangle {
         }
     }
 
+    Component {
+        id: fakeShare
+        Item {
+            id: shareSheet
+            required property var group
+            required property LibraryViewModel viewModel
+            signal dismissed
+            signal manageRequested
+            Component.onCompleted: {
+                root.sharedGroups = root.sharedGroups.concat([shareSheet.group.id]);
+                root.openShare = shareSheet;
+            }
+        }
+    }
+
+    Component {
+        id: fakeManage
+        Item {
+            required property LibraryViewModel viewModel
+            signal dismissed
+            Component.onCompleted: root.managesOpened += 1
+        }
+    }
+
     LibraryView {
         objectName: "libraryView"
         anchors.fill: parent
         viewModel: root.model
         importSheet: fakeImport
+        shareSheet: fakeShare
+        manageSharesSheet: fakeManage
     }
 }
 )";
@@ -263,6 +292,29 @@ TEST_F(LibraryViewTest, ASharedLinkOpensTheImportSheetOnce)
     EXPECT_FALSE(h.model.pendingShareSlug());
     ASSERT_TRUE(settle());
     EXPECT_EQ(root->property("importInputs").toStringList().size(), 1);
+}
+
+TEST_F(LibraryViewTest, TheShareEntryOpensTheShareSheetWhichOpensManage)
+{
+    h.api.groups = { viewDaily, viewTravel };
+    QQuickItem *root = show();
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows("dropdownGroupChip"); }));
+    loader.click(item("dropdownGroupChip"));
+    ASSERT_TRUE(waitFor([&] { return shows("groupDropdown"); }));
+    QQuickItem *menu = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (menu = item("groupDropdownRowMenu")) != nullptr; }));
+    loader.click(menu);
+    ASSERT_TRUE(loader.waitForProperty(menu, "isPresented", true));
+    // The menu is keyboard-reachable: the first entry is the share entry.
+    loader.key(Qt::Key_Down);
+    loader.key(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return root->property("sharedGroups").toStringList().size() == 1; }));
+    EXPECT_FALSE(shows("groupDropdown"));
+    QObject *sheet = root->property("openShare").value<QObject *>();
+    ASSERT_NE(sheet, nullptr);
+    QMetaObject::invokeMethod(sheet, "manageRequested");
+    ASSERT_TRUE(waitFor([&] { return root->property("managesOpened").toInt() == 1; }));
 }
 
 } // namespace
