@@ -222,6 +222,15 @@ TEST_F(LibraryViewTest, ListSelectionAndTheToolbar)
     ASSERT_NE(show(), nullptr);
     ASSERT_TRUE(waitFor([&] { return shows("wordList") && item("wordCard:w3") != nullptr; }));
     capture("list");
+    h.model.toggleExpand(QStringLiteral("w1"));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(h.model.isDetailStreaming());
+    ASSERT_EQ(h.preview.streams.size(), 1);
+    h.preview.streams[0].push(PreviewStreamEvent::field(
+        PreviewFieldName(PreviewFieldName::Kind::exampleSentence), QStringLiteral("An apple a day.")));
+    ASSERT_TRUE(settle());
+    capture("streaming");
+    h.model.collapseDetail();
     // The first row has no hairline above it.
     QList<bool> hairlines;
     for (const char *name : { "wordCard:w1", "wordCard:w2" }) {
