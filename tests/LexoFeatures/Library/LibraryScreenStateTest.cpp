@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace lexo {
+namespace lexo::test {
 namespace {
-
-using namespace lexo::test;
 
 struct ScreenFixture {
     ScreenFixture()
@@ -109,4 +107,4 @@ TEST(LibraryScreenState, TheBatchRemoveTitleNamesTheGroupOrTheFallbackAndTheCoun
 }
 
 } // namespace
-} // namespace lexo
+} // namespace lexo::test

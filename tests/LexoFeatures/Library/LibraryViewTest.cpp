@@ -11,10 +11,8 @@
 
 #include <gtest/gtest.h>
 
-namespace lexo {
+namespace lexo::test {
 namespace {
-
-using namespace lexo::test;
 
 const LibraryGroupResponse viewInbox = libGroup("g-in", "收集箱", true);
 const LibraryGroupResponse viewDaily = libGroup("g-daily", "日常英语");
@@ -327,4 +325,4 @@ TEST_F(LibraryViewTest, TheShareEntryOpensTheShareSheetWhichOpensManage)
 }
 
 } // namespace
-} // namespace lexo
+} // namespace lexo::test
