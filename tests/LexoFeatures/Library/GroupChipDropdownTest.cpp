@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace lexo {
+namespace lexo::test {
 namespace {
-
-using namespace lexo::test;
 
 const QByteArray dropdownScene = R"(
 import QtQuick
@@ -107,4 +105,4 @@ TEST_F(GroupChipDropdownTest, WithoutActionsRowsHaveNoMenu)
 }
 
 } // namespace
-} // namespace lexo
+} // namespace lexo::test

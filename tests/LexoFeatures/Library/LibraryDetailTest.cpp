@@ -8,13 +8,11 @@
 
 #include <gtest/gtest.h>
 
-namespace lexo {
+namespace lexo::test {
 namespace {
+using DetailKind = PreviewFieldName::Kind;
 
-using namespace lexo::test;
-using K = PreviewFieldName::Kind;
-
-PreviewStreamEvent detailField(K kind, const QJsonValue &value)
+PreviewStreamEvent libDetailField(DetailKind kind, const QJsonValue &value)
 {
     return PreviewStreamEvent::field(PreviewFieldName(kind), value);
 }
@@ -43,7 +41,7 @@ TEST(LibraryDetail, AStaleStreamChangesNothingOnTheNewCard)
     h.model.toggleExpand(f.b);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(h.preview.streams.at(0).isDropped());
-    h.preview.streams[0].push(detailField(K::etymology, QStringLiteral("from a")));
+    h.preview.streams[0].push(libDetailField(DetailKind::etymology, QStringLiteral("from a")));
     h.preview.streams[0].push(PreviewStreamEvent::done());
     ASSERT_TRUE(settle());
     EXPECT_EQ(h.model.expandedWordID(), QStringLiteral("b"));
@@ -58,7 +56,7 @@ TEST(LibraryDetail, AfterAnErrorEventFieldsStillLandAndDoneCaches)
     LibraryHarness &h = f.h;
     h.preview.scripted = QList<PreviewStreamEvent> {
         PreviewStreamEvent::error(QStringLiteral("model busy"), QStringLiteral("overloaded")),
-        detailField(K::synonyms, QJsonArray { QStringLiteral("fruit") }),
+        libDetailField(DetailKind::synonyms, QJsonArray { QStringLiteral("fruit") }),
         PreviewStreamEvent::done(),
     };
     h.model.toggleExpand(f.a);
@@ -138,14 +136,14 @@ TEST(LibraryDetail, FieldValuesConvertLeniently)
     EXPECT_EQ(LibraryDetailFields::listItemText(QJsonObject { { "text", "t" }, { "word", "w" } }), QStringLiteral("t"));
 
     CaptureDetail detail;
-    LibraryDetailFields::apply(detail, PreviewFieldName(K::etymology), QStringLiteral("old"));
-    LibraryDetailFields::apply(detail, PreviewFieldName(K::etymology), 42);
+    LibraryDetailFields::apply(detail, PreviewFieldName(DetailKind::etymology), QStringLiteral("old"));
+    LibraryDetailFields::apply(detail, PreviewFieldName(DetailKind::etymology), 42);
     EXPECT_FALSE(detail.etymology);
-    LibraryDetailFields::apply(detail, PreviewFieldName(K::learnerTraps),
+    LibraryDetailFields::apply(detail, PreviewFieldName(DetailKind::learnerTraps),
         QJsonArray { QJsonObject { { "trap", "x" }, { "correct", "y" } }, QJsonObject { { "trap", "z" } } });
     ASSERT_EQ(detail.learnerTraps.size(), 1);
     EXPECT_EQ(detail.learnerTraps.first().correct, QStringLiteral("y"));
-    LibraryDetailFields::apply(detail, PreviewFieldName(K::similarPhrases),
+    LibraryDetailFields::apply(detail, PreviewFieldName(DetailKind::similarPhrases),
         QJsonArray { QJsonObject { { "text", "p" }, { "frequency", "high" } } });
     ASSERT_EQ(detail.similarPhrases.size(), 1);
     EXPECT_EQ(detail.similarPhrases.first().phrase, QStringLiteral("p"));
@@ -155,4 +153,4 @@ TEST(LibraryDetail, FieldValuesConvertLeniently)
 }
 
 } // namespace
-} // namespace lexo
+} // namespace lexo::test

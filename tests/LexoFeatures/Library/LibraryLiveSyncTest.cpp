@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-namespace lexo {
+namespace lexo::test {
 namespace {
 
-using namespace lexo::test;
-
-const LibraryGroupResponse shown = libGroup(QStringLiteral("g-shown"), QStringLiteral("Shown"));
-const LibraryGroupResponse loaded = libGroup(QStringLiteral("g-loaded"), QStringLiteral("Loaded"));
-const LibraryGroupResponse other = libGroup(QStringLiteral("g-other"), QStringLiteral("Other"));
+const LibraryGroupResponse liveShown = libGroup(QStringLiteral("g-shown"), QStringLiteral("Shown"));
+const LibraryGroupResponse liveLoaded = libGroup(QStringLiteral("g-loaded"), QStringLiteral("Loaded"));
+const LibraryGroupResponse liveOther = libGroup(QStringLiteral("g-other"), QStringLiteral("Other"));
 
 VocabularyEvent libEvent(VocabularyEvent::EventType type, std::optional<QString> libraryId = std::nullopt)
 {
@@ -26,10 +24,10 @@ VocabularyEvent libEvent(VocabularyEvent::EventType type, std::optional<QString>
 struct LiveFixture {
     LiveFixture()
     {
-        h.api.groups = { shown, loaded, other };
+        h.api.groups = { liveShown, liveLoaded, liveOther };
         await(h.model.refreshGroups());
-        await(h.model.refreshWords(loaded.id));
-        h.model.selectGroup(shown.id);
+        await(h.model.refreshWords(liveLoaded.id));
+        h.model.selectGroup(liveShown.id);
         EXPECT_TRUE(settle());
         h.model.addContentObserver([this] { ++notified; });
         h.model.startLiveSync();
@@ -59,12 +57,12 @@ TEST(LibraryLiveSync, EachEventRefreshesWhatItTouches)
         std::optional<QString> logLine;
     };
     const QList<Case> cases = {
-        { "settings change: nothing", libEvent(T::settingsChanged, shown.id), {}, 0, std::nullopt },
-        { "the shown group: once", libEvent(T::wordCreated, shown.id), { "fetchGroups", "fetchWords:g-shown" }, 1,
-            QStringLiteral("LibraryViewModel · received vocab event word.created · libraryId=g-shown") },
-        { "a loaded group: it too", libEvent(T::wordDeleted, loaded.id),
+        { "settings change: nothing", libEvent(T::settingsChanged, liveShown.id), {}, 0, std::nullopt },
+        { "the liveShown group: once", libEvent(T::wordCreated, liveShown.id), { "fetchGroups", "fetchWords:g-shown" },
+            1, QStringLiteral("LibraryViewModel · received vocab event word.created · libraryId=g-shown") },
+        { "a liveLoaded group: it too", libEvent(T::wordDeleted, liveLoaded.id),
             { "fetchGroups", "fetchWords:g-shown", "fetchWords:g-loaded" }, 1, std::nullopt },
-        { "a never loaded group: not fetched", libEvent(T::wordUpdated, other.id),
+        { "a never liveLoaded group: not fetched", libEvent(T::wordUpdated, liveOther.id),
             { "fetchGroups", "fetchWords:g-shown" }, 1, std::nullopt },
         { "no library id", libEvent(T::libraryChanged), { "fetchGroups", "fetchWords:g-shown" }, 1,
             QStringLiteral("LibraryViewModel · received vocab event library.changed · libraryId=-") },
@@ -91,11 +89,11 @@ TEST(LibraryLiveSync, EventsQueuedDuringAPassRunAsOnePass)
     LibFakeApi &api = f.h.api;
     LogCapture log;
     api.gates.insert(QStringLiteral("fetchGroups"), LibraryGate {});
-    f.h.sync.deliver(libEvent(T::wordCreated, shown.id));
+    f.h.sync.deliver(libEvent(T::wordCreated, liveShown.id));
     ASSERT_TRUE(settle());
     ASSERT_EQ(api.count(QStringLiteral("fetchGroups")), 1); // the first pass waits for the server
     for (int i = 0; i < 20; ++i)
-        f.h.sync.deliver(libEvent(T::wordCreated, i % 2 ? loaded.id : other.id));
+        f.h.sync.deliver(libEvent(T::wordCreated, i % 2 ? liveLoaded.id : liveOther.id));
     f.h.sync.deliver(libEvent(T::settingsChanged));
     ASSERT_TRUE(settle());
 
@@ -130,9 +128,9 @@ TEST(LibraryLiveSync, OneForcedRefreshAfterAnInterruptionKeepingOnlyTheShownWord
     EXPECT_EQ(log.count(QStringLiteral("LibraryViewModel · SSE reconnected after interruption · force refresh"),
                   QStringLiteral("lexo.sync")),
         1);
-    EXPECT_EQ(h.model.wordsByGroup().keys(), QStringList { shown.id });
+    EXPECT_EQ(h.model.wordsByGroup().keys(), QStringList { liveShown.id });
     EXPECT_EQ(f.notified, 1);
 }
 
 } // namespace
-} // namespace lexo
+} // namespace lexo::test

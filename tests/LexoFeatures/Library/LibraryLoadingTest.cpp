@@ -5,24 +5,22 @@
 
 #include <gtest/gtest.h>
 
-namespace lexo {
+namespace lexo::test {
 namespace {
 
-using namespace lexo::test;
-
-const LibraryGroupResponse inbox = libGroup(QStringLiteral("g-inbox"), QStringLiteral("收集箱"), true);
-const LibraryGroupResponse verbs = libGroup(QStringLiteral("g-verbs"), QStringLiteral("Verbs"));
-const LibraryGroupResponse nouns = libGroup(QStringLiteral("g-nouns"), QStringLiteral("Nouns"));
+const LibraryGroupResponse loadInbox = libGroup(QStringLiteral("g-inbox"), QStringLiteral("收集箱"), true);
+const LibraryGroupResponse loadVerbs = libGroup(QStringLiteral("g-verbs"), QStringLiteral("Verbs"));
+const LibraryGroupResponse loadNouns = libGroup(QStringLiteral("g-nouns"), QStringLiteral("Nouns"));
 
 TEST(LibraryLoading, CachedGroupsShowBeforeTheServerAnswersWithOneBackgroundRefresh)
 {
     TempFolder folder;
     std::unique_ptr<LibraryCacheStore> store = LibraryCacheStore::makeIfAvailable({ folder.path(), std::nullopt });
     ASSERT_TRUE(store);
-    await(store->replaceGroups({ verbs }));
+    await(store->replaceGroups({ loadVerbs }));
 
     LibFakeApi api;
-    api.groups = { inbox, verbs, nouns };
+    api.groups = { loadInbox, loadVerbs, loadNouns };
     api.gates.insert(QStringLiteral("fetchGroups"), LibraryGate {});
     FakeSyncEngine sync;
     ManualClock clock;
@@ -33,7 +31,7 @@ TEST(LibraryLoading, CachedGroupsShowBeforeTheServerAnswersWithOneBackgroundRefr
     QObject::connect(&model, &LibraryViewModel::isLoadingGroupsChanged, [&] { ++loadingChanges; });
 
     await(model.loadGroups(false));
-    EXPECT_EQ(libGroupIDs(model.groups()), QStringList { verbs.id });
+    EXPECT_EQ(libGroupIDs(model.groups()), QStringList { loadVerbs.id });
     EXPECT_TRUE(model.groupsLoaded());
     EXPECT_FALSE(model.isLoadingGroups());
     EXPECT_TRUE(model.hasGroupsRefreshTask());
@@ -42,11 +40,11 @@ TEST(LibraryLoading, CachedGroupsShowBeforeTheServerAnswersWithOneBackgroundRefr
 
     api.gates[QStringLiteral("fetchGroups")].release();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(libGroupIDs(model.groups()), (QStringList { inbox.id, verbs.id, nouns.id }));
+    EXPECT_EQ(libGroupIDs(model.groups()), (QStringList { loadInbox.id, loadVerbs.id, loadNouns.id }));
     EXPECT_FALSE(model.hasGroupsRefreshTask());
     EXPECT_EQ(loadingChanges, 0);
     await(model.flush());
-    EXPECT_EQ(libGroupIDs(await(store->cachedGroups())), (QStringList { inbox.id, verbs.id, nouns.id }));
+    EXPECT_EQ(libGroupIDs(await(store->cachedGroups())), (QStringList { loadInbox.id, loadVerbs.id, loadNouns.id }));
 }
 
 TEST(LibraryLoading, EmptyCacheAndFailingServerShowLoadingThenTheError)
@@ -67,7 +65,7 @@ TEST(LibraryLoading, EmptyCacheAndFailingServerShowLoadingThenTheError)
 TEST(LibraryLoading, AFailedCacheReadIsNotALoadedLibraryUntilTheServerAnswers)
 {
     LibraryHarness h;
-    h.cache.groupRows = { verbs };
+    h.cache.groupRows = { loadVerbs };
     h.cache.failReads = true;
     h.api.groups = {};
     h.api.gates.insert(QStringLiteral("fetchGroups"), LibraryGate {});
@@ -117,7 +115,7 @@ TEST(LibraryLoading, RefreshFailuresShowOnlyOnAnEmptyListAndNeverForCancellation
         SCOPED_TRACE(c.name);
         LibraryHarness h;
         if (c.groupsOnScreen) {
-            h.api.groups = { verbs };
+            h.api.groups = { loadVerbs };
             await(h.model.refreshGroups());
         }
         c.fail(h.api);
@@ -133,10 +131,10 @@ TEST(LibraryLoading, RefreshFailuresShowOnlyOnAnEmptyListAndNeverForCancellation
 TEST(LibraryLoading, ResetEmptiesModelAndCacheKeepsOrderAndNotifiesOnceAfterTheClear)
 {
     LibraryHarness h;
-    h.api.groups = { inbox, verbs };
-    h.api.words.insert(verbs.id, { libWord(QStringLiteral("w1")) });
+    h.api.groups = { loadInbox, loadVerbs };
+    h.api.words.insert(loadVerbs.id, { libWord(QStringLiteral("w1")) });
     await(h.model.loadGroups(false));
-    h.model.selectGroup(verbs.id);
+    h.model.selectGroup(loadVerbs.id);
     ASSERT_TRUE(settle());
     ASSERT_EQ(libIDs(h.model.currentWords()), QStringList { QStringLiteral("w1") });
     const GroupLastOpenedStore::Map order = h.model.lastOpenedMap();
@@ -158,12 +156,12 @@ TEST(LibraryLoading, ResetEmptiesModelAndCacheKeepsOrderAndNotifiesOnceAfterTheC
 TEST(LibraryLoading, ARefreshPausedAcrossResetLandsNothing)
 {
     LibraryHarness h;
-    h.api.groups = { verbs };
-    h.api.words.insert(verbs.id, { libWord(QStringLiteral("old")) });
+    h.api.groups = { loadVerbs };
+    h.api.words.insert(loadVerbs.id, { libWord(QStringLiteral("old")) });
     h.api.gates.insert(QStringLiteral("fetchGroups"), LibraryGate {});
     h.api.gates.insert(QStringLiteral("fetchWords"), LibraryGate {});
     QCoro::Task<> groups = h.model.refreshGroups();
-    QCoro::Task<> words = h.model.refreshWords(verbs.id);
+    QCoro::Task<> words = h.model.refreshWords(loadVerbs.id);
     ASSERT_TRUE(settle());
 
     await(h.model.reset());
@@ -191,11 +189,11 @@ TEST(LibraryLoading, EnsureSelectionPrefersTheKeptThenThePreferredThenTheInboxTh
         std::optional<QString> expected;
     };
     const QList<Case> cases = {
-        { "kept", { verbs, nouns }, nouns.id, verbs.id, nouns.id },
-        { "preferred", { verbs, nouns }, std::nullopt, nouns.id, nouns.id },
-        { "stale selection, unknown preference: the inbox", { verbs, plainInbox, nouns }, QStringLiteral("gone"),
-            QStringLiteral("unknown"), plainInbox.id },
-        { "no inbox: the first", { nouns, verbs }, QStringLiteral("gone"), std::nullopt, nouns.id },
+        { "kept", { loadVerbs, loadNouns }, loadNouns.id, loadVerbs.id, loadNouns.id },
+        { "preferred", { loadVerbs, loadNouns }, std::nullopt, loadNouns.id, loadNouns.id },
+        { "stale selection, unknown preference: the inbox", { loadVerbs, plainInbox, loadNouns },
+            QStringLiteral("gone"), QStringLiteral("unknown"), plainInbox.id },
+        { "no loadInbox: the first", { loadNouns, loadVerbs }, QStringLiteral("gone"), std::nullopt, loadNouns.id },
         { "no groups", {}, std::nullopt, QStringLiteral("x"), std::nullopt },
     };
     for (const Case &c : cases) {
@@ -216,47 +214,47 @@ TEST(LibraryLoading, SelectingRecordsTheOpeningOnceAndOrdersMostRecentFirst)
 {
     LibraryHarness h;
     const LibraryGroupResponse third = libGroup(QStringLiteral("g-c"), QStringLiteral("C"));
-    h.api.groups = { inbox, verbs, nouns, third };
+    h.api.groups = { loadInbox, loadVerbs, loadNouns, third };
     await(h.model.refreshGroups());
-    EXPECT_EQ(libGroupIDs(h.model.orderedGroups()), (QStringList { verbs.id, nouns.id, third.id }));
+    EXPECT_EQ(libGroupIDs(h.model.orderedGroups()), (QStringList { loadVerbs.id, loadNouns.id, third.id }));
 
     h.clock.setWallNow(QDateTime::fromSecsSinceEpoch(1000, Qt::UTC));
     h.model.selectGroup(third.id);
     h.clock.setWallNow(QDateTime::fromSecsSinceEpoch(2000, Qt::UTC));
-    h.model.selectGroup(nouns.id);
+    h.model.selectGroup(loadNouns.id);
     h.clock.setWallNow(QDateTime::fromSecsSinceEpoch(3000, Qt::UTC));
-    h.model.selectGroup(nouns.id); // already selected: not even the time changes
-    EXPECT_EQ(libGroupIDs(h.model.orderedGroups()), (QStringList { nouns.id, third.id, verbs.id }));
-    EXPECT_EQ(h.model.lastOpenedMap().value(nouns.id), 2000.0);
-    EXPECT_EQ(GroupLastOpenedStore(h.defaults).loadGroupLastOpened().value(nouns.id), 2000.0);
+    h.model.selectGroup(loadNouns.id); // already selected: not even the time changes
+    EXPECT_EQ(libGroupIDs(h.model.orderedGroups()), (QStringList { loadNouns.id, third.id, loadVerbs.id }));
+    EXPECT_EQ(h.model.lastOpenedMap().value(loadNouns.id), 2000.0);
+    EXPECT_EQ(GroupLastOpenedStore(h.defaults).loadGroupLastOpened().value(loadNouns.id), 2000.0);
 
     // The system group selected: the shown group is the first ordered one.
-    h.model.selectGroup(inbox.id);
+    h.model.selectGroup(loadInbox.id);
     ASSERT_TRUE(h.model.selectedGroup());
-    EXPECT_EQ(h.model.selectedGroup()->id, nouns.id);
+    EXPECT_EQ(h.model.selectedGroup()->id, loadNouns.id);
 }
 
 TEST(LibraryLoading, CachedWordsAreReadOnceAndABackgroundRefreshNotifiesOnlyOnChange)
 {
     LibraryHarness h;
     const QList<LibraryWordResponse> cached = { libWord(QStringLiteral("a")), libWord(QStringLiteral("b")) };
-    h.cache.wordRows.insert(verbs.id, cached);
-    h.api.words.insert(verbs.id, cached);
+    h.cache.wordRows.insert(loadVerbs.id, cached);
+    h.api.words.insert(loadVerbs.id, cached);
     int notified = 0;
     h.model.addContentObserver([&] { ++notified; });
 
-    await(h.model.loadWords(verbs.id, false));
+    await(h.model.loadWords(loadVerbs.id, false));
     ASSERT_TRUE(settle());
     EXPECT_EQ(
-        libIDs(h.model.wordsByGroup().value(verbs.id)), (QStringList { QStringLiteral("a"), QStringLiteral("b") }));
+        libIDs(h.model.wordsByGroup().value(loadVerbs.id)), (QStringList { QStringLiteral("a"), QStringLiteral("b") }));
     EXPECT_EQ(notified, 0); // the same list came back
 
-    h.api.words.insert(verbs.id, { libWord(QStringLiteral("c")) });
+    h.api.words.insert(loadVerbs.id, { libWord(QStringLiteral("c")) });
     h.api.gates.insert(QStringLiteral("fetchWords"), LibraryGate {});
-    h.model.scheduleWordsRefresh(verbs.id);
-    h.model.scheduleWordsRefresh(verbs.id); // one per group while it runs
+    h.model.scheduleWordsRefresh(loadVerbs.id);
+    h.model.scheduleWordsRefresh(loadVerbs.id); // one per group while it runs
     ASSERT_TRUE(settle());
-    EXPECT_EQ(h.model.wordsRefreshTaskGroupIDs(), QStringList { verbs.id });
+    EXPECT_EQ(h.model.wordsRefreshTaskGroupIDs(), QStringList { loadVerbs.id });
     h.api.gates[QStringLiteral("fetchWords")].release();
     ASSERT_TRUE(settle());
     h.api.gates.remove(QStringLiteral("fetchWords"));
@@ -266,16 +264,16 @@ TEST(LibraryLoading, CachedWordsAreReadOnceAndABackgroundRefreshNotifiesOnlyOnCh
 
     // Dropped from memory: the next load goes to the server, not the cache.
     await(h.model.forceRefresh());
-    await(h.model.loadWords(verbs.id, false));
+    await(h.model.loadWords(loadVerbs.id, false));
     EXPECT_EQ(h.cache.operations.count(QStringLiteral("readWords:g-verbs")), 1);
 }
 
 TEST(LibraryLoading, AnEmptyServerListCountsAsLoaded)
 {
     LibraryHarness h;
-    await(h.model.loadWords(verbs.id, false));
-    EXPECT_TRUE(h.model.wordsByGroup().contains(verbs.id));
-    await(h.model.loadWords(verbs.id, false));
+    await(h.model.loadWords(loadVerbs.id, false));
+    EXPECT_TRUE(h.model.wordsByGroup().contains(loadVerbs.id));
+    await(h.model.loadWords(loadVerbs.id, false));
     EXPECT_EQ(h.api.count(QStringLiteral("fetchWords:g-verbs")), 1);
     EXPECT_FALSE(h.model.loadingWordsForGroup());
 }
@@ -283,7 +281,7 @@ TEST(LibraryLoading, AnEmptyServerListCountsAsLoaded)
 TEST(LibraryLoading, CacheWritesRunOneAfterAnotherInOrder)
 {
     LibraryHarness h;
-    h.model.setWords({ libWord(QStringLiteral("1")) }, verbs.id);
+    h.model.setWords({ libWord(QStringLiteral("1")) }, loadVerbs.id);
     h.model.enqueueCacheWrite([](LibraryCaching &cache) -> QCoro::Task<> {
         // Runs only after the write before it finished.
         QCoro::Task<QList<LibraryWordResponse>> reading = cache.cachedWords(QStringLiteral("g-verbs"));
@@ -298,4 +296,4 @@ TEST(LibraryLoading, CacheWritesRunOneAfterAnotherInOrder)
 }
 
 } // namespace
-} // namespace lexo
+} // namespace lexo::test

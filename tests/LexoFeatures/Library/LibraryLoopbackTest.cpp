@@ -12,11 +12,9 @@
 
 #include <gtest/gtest.h>
 
-namespace lexo {
+namespace lexo::test {
 namespace {
-
-using namespace lexo::test;
-using Response = LoopbackServer::Response;
+using LibraryLoopbackResponse = LoopbackServer::Response;
 
 QByteArray loopbackEnveloped(const QJsonValue &data)
 {
@@ -44,21 +42,22 @@ TEST(LibraryLoopback, CacheFirstLoadARolledBackBatchMoveAndAnImport)
     server.setHandler([&](const LoopbackServer::Request &request) {
         const QByteArray path = request.path;
         if (path == "/api/vocabulary/favorites/groups")
-            return Response::json(200, loopbackEnveloped(loopbackArray(serverGroups)));
+            return LibraryLoopbackResponse::json(200, loopbackEnveloped(loopbackArray(serverGroups)));
         if (path == "/api/vocabulary/favorites/groups/g1/words")
-            return Response::json(200, loopbackEnveloped(loopbackArray(firstWords)));
+            return LibraryLoopbackResponse::json(200, loopbackEnveloped(loopbackArray(firstWords)));
         if (path == "/api/vocabulary/favorites/groups/g3/words")
-            return Response::json(200, loopbackEnveloped(loopbackArray(QList { libWord(QStringLiteral("w9")) })));
+            return LibraryLoopbackResponse::json(
+                200, loopbackEnveloped(loopbackArray(QList { libWord(QStringLiteral("w9")) })));
         if (path == "/api/vocabulary/favorites/groups/g2/words/move")
-            return Response::json(500, R"({"success":false,"error":"boom"})");
+            return LibraryLoopbackResponse::json(500, R"({"success":false,"error":"boom"})");
         if (path == "/api/share/library/CODE42/import") {
             serverGroups.append(imported);
-            return Response::json(200,
+            return LibraryLoopbackResponse::json(200,
                 loopbackEnveloped(QJsonObject { { QStringLiteral("alreadyImported"), false },
                     { QStringLiteral("imported"), 1 }, { QStringLiteral("libraryName"), QStringLiteral("Imported") },
                     { QStringLiteral("targetGroupId"), QStringLiteral("g3") } }));
         }
-        return Response::json(404, R"({"success":false})");
+        return LibraryLoopbackResponse::json(404, R"({"success":false})");
     });
     FakeHeaderInjector injector;
     ApiClient client(server.baseUrl(), injector, ApiClient::makeShortSession());
@@ -97,4 +96,4 @@ TEST(LibraryLoopback, CacheFirstLoadARolledBackBatchMoveAndAnImport)
 }
 
 } // namespace
-} // namespace lexo
+} // namespace lexo::test

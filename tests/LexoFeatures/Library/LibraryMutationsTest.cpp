@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-namespace lexo {
+namespace lexo::test {
 namespace {
 
-using namespace lexo::test;
+const LibraryGroupResponse mutInbox = libGroup(QStringLiteral("g-inbox"), QStringLiteral("收集箱"), true);
+const LibraryGroupResponse mutSource = libGroup(QStringLiteral("g-src"), QStringLiteral("Source"));
+const LibraryGroupResponse mutTarget = libGroup(QStringLiteral("g-dst"), QStringLiteral("50%2 目标"));
 
-const LibraryGroupResponse mutationsInbox = libGroup(QStringLiteral("g-inbox"), QStringLiteral("收集箱"), true);
-const LibraryGroupResponse source = libGroup(QStringLiteral("g-src"), QStringLiteral("Source"));
-const LibraryGroupResponse target = libGroup(QStringLiteral("g-dst"), QStringLiteral("50%2 目标"));
-
-QList<LibraryWordResponse> libWords(const QStringList &ids)
+QList<LibraryWordResponse> mutWords(const QStringList &ids)
 {
     QList<LibraryWordResponse> words;
     for (const QString &id : ids)
@@ -23,12 +21,12 @@ QList<LibraryWordResponse> libWords(const QStringList &ids)
 struct MutationFixture {
     MutationFixture()
     {
-        h.api.groups = { mutationsInbox, source, target };
-        h.api.words.insert(source.id, libWords({ "a", "b", "c", "d" }));
-        h.api.words.insert(target.id, libWords({ "x" }));
+        h.api.groups = { mutInbox, mutSource, mutTarget };
+        h.api.words.insert(mutSource.id, mutWords({ "a", "b", "c", "d" }));
+        h.api.words.insert(mutTarget.id, mutWords({ "x" }));
         await(h.model.refreshGroups());
-        await(h.model.refreshWords(target.id));
-        h.model.selectGroup(source.id);
+        await(h.model.refreshWords(mutTarget.id));
+        h.model.selectGroup(mutSource.id);
         EXPECT_TRUE(settle());
     }
     LibraryHarness h;
@@ -47,30 +45,30 @@ TEST(LibraryMutations, AFailedBatchMoveLeavesListsAndSelectionAsBefore)
         h.api.gates.insert(QStringLiteral("moveWords"), LibraryGate {});
 
         QCoro::Task<> moving
-            = h.model.moveSelectedWords({ QStringLiteral("b"), QStringLiteral("d") }, source.id, target.id);
+            = h.model.moveSelectedWords({ QStringLiteral("b"), QStringLiteral("d") }, mutSource.id, mutTarget.id);
         ASSERT_TRUE(settle());
         // At once: gone from the source, on top of the target, selection mode over.
-        EXPECT_EQ(libIDs(h.model.wordsByGroup().value(source.id)), (QStringList { "a", "c" }));
-        EXPECT_EQ(libIDs(h.model.wordsByGroup().value(target.id)), (QStringList { "b", "d", "x" }));
+        EXPECT_EQ(libIDs(h.model.wordsByGroup().value(mutSource.id)), (QStringList { "a", "c" }));
+        EXPECT_EQ(libIDs(h.model.wordsByGroup().value(mutTarget.id)), (QStringList { "b", "d", "x" }));
         EXPECT_FALSE(h.model.isSelecting());
         if (liveRefresh) {
-            h.api.words.insert(source.id, libWords({ "a", "b", "c" }));
-            await(h.model.refreshWords(source.id));
+            h.api.words.insert(mutSource.id, mutWords({ "a", "b", "c" }));
+            await(h.model.refreshWords(mutSource.id));
         }
 
         h.api.gates[QStringLiteral("moveWords")].release();
         EXPECT_THROW(await(std::move(moving)), NetworkError);
-        QStringList sourceIDs = libIDs(h.model.wordsByGroup().value(source.id));
+        QStringList sourceIDs = libIDs(h.model.wordsByGroup().value(mutSource.id));
         if (liveRefresh)
             sourceIDs.sort();
         EXPECT_EQ(sourceIDs, (QStringList { "a", "b", "c", "d" }));
-        EXPECT_EQ(libIDs(h.model.wordsByGroup().value(target.id)), (QStringList { "x" }));
+        EXPECT_EQ(libIDs(h.model.wordsByGroup().value(mutTarget.id)), (QStringList { "x" }));
         EXPECT_TRUE(h.model.isSelecting());
         EXPECT_EQ(h.model.selectedWordIDs(), (QSet<QString> { "b", "d" }));
         EXPECT_EQ(h.model.selectionAnchorID(), QStringLiteral("d"));
         EXPECT_TRUE(h.feedback.active().isEmpty());
         await(h.model.flush());
-        EXPECT_EQ(h.cache.wordRows.value(source.id).size(), 4);
+        EXPECT_EQ(h.cache.wordRows.value(mutSource.id).size(), 4);
     }
 }
 
@@ -82,17 +80,17 @@ TEST(LibraryMutations, ABatchMoveConfirmsWithTheTargetNameKeptLiterally)
         QString expected;
     };
     const QList<Case> cases = {
-        { "named target", target.id, QStringLiteral("已将 2 个词移到「50%2 目标」") },
+        { "named target", mutTarget.id, QStringLiteral("已将 2 个词移到「50%2 目标」") },
         { "target not among the groups", QStringLiteral("g-gone"), QStringLiteral("已将 2 个词移到「词库」") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         MutationFixture f;
         LibraryHarness &h = f.h;
-        h.api.words.insert(source.id, libWords({ "a", "c" }));
-        await(h.model.moveSelectedWords({ QStringLiteral("b"), QStringLiteral("d") }, source.id, c.to));
+        h.api.words.insert(mutSource.id, mutWords({ "a", "c" }));
+        await(h.model.moveSelectedWords({ QStringLiteral("b"), QStringLiteral("d") }, mutSource.id, c.to));
         EXPECT_EQ(libFeedbackMessages(h.feedback), QStringList { c.expected });
-        EXPECT_EQ(libIDs(h.model.wordsByGroup().value(source.id)), (QStringList { "a", "c" }));
+        EXPECT_EQ(libIDs(h.model.wordsByGroup().value(mutSource.id)), (QStringList { "a", "c" }));
     }
 }
 
@@ -101,9 +99,9 @@ TEST(LibraryMutations, EmptyOrSelfMovesChangeNothing)
     MutationFixture f;
     LibraryHarness &h = f.h;
     h.model.enterSelection(QStringLiteral("a"));
-    await(h.model.moveSelectedWords({}, source.id, target.id));
-    await(h.model.moveSelectedWords({ QStringLiteral("a") }, source.id, source.id));
-    await(h.model.removeSelectedWords({}, source.id));
+    await(h.model.moveSelectedWords({}, mutSource.id, mutTarget.id));
+    await(h.model.moveSelectedWords({ QStringLiteral("a") }, mutSource.id, mutSource.id));
+    await(h.model.removeSelectedWords({}, mutSource.id));
     EXPECT_TRUE(h.model.isSelecting());
     EXPECT_EQ(libIDs(h.model.currentWords()), (QStringList { "a", "b", "c", "d" }));
     EXPECT_EQ(h.api.count(QStringLiteral("moveWords:g-dst")) + h.api.count(QStringLiteral("removeWords:g-src")), 0);
@@ -120,24 +118,24 @@ TEST(LibraryMutations, FailedGroupOperationsChangeNothing)
         { QStringLiteral("createGroup"), QStringLiteral("updateGroup"), QStringLiteral("deleteGroup") })
         h.api.failures.insert(op, NetworkError::httpStatus(409).clone());
     EXPECT_THROW(await(h.model.createGroup(QStringLiteral("New"))), NetworkError);
-    EXPECT_THROW(await(h.model.renameGroup(source, QStringLiteral("Renamed"))), NetworkError);
-    EXPECT_THROW(await(h.model.deleteGroup(source)), NetworkError);
+    EXPECT_THROW(await(h.model.renameGroup(mutSource, QStringLiteral("Renamed"))), NetworkError);
+    EXPECT_THROW(await(h.model.deleteGroup(mutSource)), NetworkError);
     EXPECT_EQ(h.model.groups(), before);
     EXPECT_EQ(h.model.wordsByGroup(), wordsBefore);
     EXPECT_EQ(h.model.lastOpenedMap(), orderBefore);
-    EXPECT_EQ(h.model.selectedGroupID(), source.id);
+    EXPECT_EQ(h.model.selectedGroupID(), mutSource.id);
 }
 
 TEST(LibraryMutations, DeletingTheSelectedGroupSelectsTheSystemGroupAndForgetsItsOrder)
 {
     MutationFixture f;
     LibraryHarness &h = f.h;
-    await(h.model.deleteGroup(source));
-    EXPECT_EQ(libGroupIDs(h.model.groups()), (QStringList { mutationsInbox.id, target.id }));
-    EXPECT_FALSE(h.model.wordsByGroup().contains(source.id));
-    EXPECT_FALSE(h.model.lastOpenedMap().contains(source.id));
-    EXPECT_FALSE(GroupLastOpenedStore(h.defaults).loadGroupLastOpened().contains(source.id));
-    EXPECT_EQ(h.model.selectedGroupID(), mutationsInbox.id);
+    await(h.model.deleteGroup(mutSource));
+    EXPECT_EQ(libGroupIDs(h.model.groups()), (QStringList { mutInbox.id, mutTarget.id }));
+    EXPECT_FALSE(h.model.wordsByGroup().contains(mutSource.id));
+    EXPECT_FALSE(h.model.lastOpenedMap().contains(mutSource.id));
+    EXPECT_FALSE(GroupLastOpenedStore(h.defaults).loadGroupLastOpened().contains(mutSource.id));
+    EXPECT_EQ(h.model.selectedGroupID(), mutInbox.id);
 }
 
 TEST(LibraryMutations, CreateAddsAtTheFrontOnceAndRenameReplacesInPlace)
@@ -151,7 +149,7 @@ TEST(LibraryMutations, CreateAddsAtTheFrontOnceAndRenameReplacesInPlace)
     (void)await(h.model.createGroup(QStringLiteral("New"))); // already held
     EXPECT_EQ(h.model.groups().count(created), 1);
 
-    await(h.model.renameGroup(target, QStringLiteral("Renamed")));
+    await(h.model.renameGroup(mutTarget, QStringLiteral("Renamed")));
     EXPECT_EQ(h.model.groups().at(3).name, QStringLiteral("Renamed"));
     await(h.model.renameGroup(libGroup(QStringLiteral("g-gone"), QStringLiteral("?")), QStringLiteral("Z")));
     EXPECT_EQ(h.model.groups().size(), 4);
@@ -163,7 +161,7 @@ TEST(LibraryMutations, AFailedDeletePutsTheWordBackAtItsIndexAndClosesItsDetailF
     LibraryHarness &h = f.h;
     h.model.toggleExpand(libWord(QStringLiteral("c")));
     h.api.failures.insert(QStringLiteral("deleteWord"), NetworkError::timeout().clone());
-    EXPECT_THROW(await(h.model.deleteWord(libWord(QStringLiteral("c")), source.id)), NetworkError);
+    EXPECT_THROW(await(h.model.deleteWord(libWord(QStringLiteral("c")), mutSource.id)), NetworkError);
     EXPECT_FALSE(h.model.expandedWordID());
     EXPECT_EQ(libIDs(h.model.currentWords()), (QStringList { "a", "b", "c", "d" }));
 }
@@ -173,9 +171,9 @@ TEST(LibraryMutations, AFailedSingleMoveTakesTheWordOutOfTheTargetAndBack)
     MutationFixture f;
     LibraryHarness &h = f.h;
     h.api.failures.insert(QStringLiteral("addWord"), NetworkError::timeout().clone());
-    EXPECT_THROW(await(h.model.moveWord(libWord(QStringLiteral("b")), source.id, target.id)), NetworkError);
-    EXPECT_EQ(libIDs(h.model.wordsByGroup().value(source.id)), (QStringList { "a", "b", "c", "d" }));
-    EXPECT_EQ(libIDs(h.model.wordsByGroup().value(target.id)), (QStringList { "x" }));
+    EXPECT_THROW(await(h.model.moveWord(libWord(QStringLiteral("b")), mutSource.id, mutTarget.id)), NetworkError);
+    EXPECT_EQ(libIDs(h.model.wordsByGroup().value(mutSource.id)), (QStringList { "a", "b", "c", "d" }));
+    EXPECT_EQ(libIDs(h.model.wordsByGroup().value(mutTarget.id)), (QStringList { "x" }));
 }
 
 TEST(LibraryMutations, ShiftSelectionGrowsFromTheAnchorAndNeverDeselects)
@@ -227,4 +225,4 @@ TEST(LibraryMutations, SelectAllAndClearKeepSelectionMode)
 }
 
 } // namespace
-} // namespace lexo
+} // namespace lexo::test

@@ -7,10 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace lexo {
+namespace lexo::test {
 namespace {
-
-using namespace lexo::test;
 
 TEST(LibraryGroupOrder, TheStoreKeepsNumbersOnlyAndWritesOnlyWhatChanged)
 {
@@ -131,4 +129,4 @@ TEST(LibraryWordList, RowsFollowTheShownGroupByIdAndEqualStatesEmitNothing)
 }
 
 } // namespace
-} // namespace lexo
+} // namespace lexo::test

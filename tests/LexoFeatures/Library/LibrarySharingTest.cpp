@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace lexo {
+namespace lexo::test {
 namespace {
-
-using namespace lexo::test;
 
 TEST(LibrarySharing, ASingleUseShareAllowsOneImportAndALongLivedOneNoLimit)
 {
@@ -68,4 +66,4 @@ TEST(LibrarySharing, AnImportThatResumesAfterSignOutShowsNothing)
 }
 
 } // namespace
-} // namespace lexo
+} // namespace lexo::test

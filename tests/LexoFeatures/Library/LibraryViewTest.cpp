@@ -11,10 +11,8 @@
 
 #include <gtest/gtest.h>
 
-namespace lexo {
+namespace lexo::test {
 namespace {
-
-using namespace lexo::test;
 
 const LibraryGroupResponse viewInbox = libGroup("g-in", "收集箱", true);
 const LibraryGroupResponse viewDaily = libGroup("g-daily", "日常英语");
@@ -29,6 +27,9 @@ Rectangle {
     id: root
     required property LibraryViewModel model
     property var importInputs: []
+    property var sharedGroups: []
+    property int managesOpened: 0
+    property var openShare: null
     width: 900
     height: 640
     color: LexoColor.background
@@ -44,11 +45,37 @@ Rectangle {
         }
     }
 
+    Component {
+        id: fakeShare
+        Item {
+            id: shareSheet
+            required property var group
+            required property LibraryViewModel viewModel
+            signal dismissed
+            signal manageRequested
+            Component.onCompleted: {
+                root.sharedGroups = root.sharedGroups.concat([shareSheet.group.id]);
+                root.openShare = shareSheet;
+            }
+        }
+    }
+
+    Component {
+        id: fakeManage
+        Item {
+            required property LibraryViewModel viewModel
+            signal dismissed
+            Component.onCompleted: root.managesOpened += 1
+        }
+    }
+
     LibraryView {
         objectName: "libraryView"
         anchors.fill: parent
         viewModel: root.model
         importSheet: fakeImport
+        shareSheet: fakeShare
+        manageSharesSheet: fakeManage
     }
 }
 )";
@@ -193,6 +220,15 @@ TEST_F(LibraryViewTest, ListSelectionAndTheToolbar)
     ASSERT_NE(show(), nullptr);
     ASSERT_TRUE(waitFor([&] { return shows("wordList") && item("wordCard:w3") != nullptr; }));
     capture("list");
+    h.model.toggleExpand(QStringLiteral("w1"));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(h.model.isDetailStreaming());
+    ASSERT_EQ(h.preview.streams.size(), 1);
+    h.preview.streams[0].push(PreviewStreamEvent::field(
+        PreviewFieldName(PreviewFieldName::Kind::exampleSentence), QStringLiteral("An apple a day.")));
+    ASSERT_TRUE(settle());
+    capture("streaming");
+    h.model.collapseDetail();
     // The first row has no hairline above it.
     QList<bool> hairlines;
     for (const char *name : { "wordCard:w1", "wordCard:w2" }) {
@@ -265,5 +301,28 @@ TEST_F(LibraryViewTest, ASharedLinkOpensTheImportSheetOnce)
     EXPECT_EQ(root->property("importInputs").toStringList().size(), 1);
 }
 
+TEST_F(LibraryViewTest, TheShareEntryOpensTheShareSheetWhichOpensManage)
+{
+    h.api.groups = { viewDaily, viewTravel };
+    QQuickItem *root = show();
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows("dropdownGroupChip"); }));
+    loader.click(item("dropdownGroupChip"));
+    ASSERT_TRUE(waitFor([&] { return shows("groupDropdown"); }));
+    QQuickItem *menu = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (menu = item("groupDropdownRowMenu")) != nullptr; }));
+    loader.click(menu);
+    ASSERT_TRUE(loader.waitForProperty(menu, "isPresented", true));
+    // The menu is keyboard-reachable: the first entry is the share entry.
+    loader.key(Qt::Key_Down);
+    loader.key(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return root->property("sharedGroups").toStringList().size() == 1; }));
+    EXPECT_FALSE(shows("groupDropdown"));
+    QObject *sheet = root->property("openShare").value<QObject *>();
+    ASSERT_NE(sheet, nullptr);
+    QMetaObject::invokeMethod(sheet, "manageRequested");
+    ASSERT_TRUE(waitFor([&] { return root->property("managesOpened").toInt() == 1; }));
+}
+
 } // namespace
-} // namespace lexo
+} // namespace lexo::test
