@@ -36,6 +36,7 @@ public:
         ++presentationStreams;
         return SyncPresentationReducer { m_engine.connectionStates(), ms(2000), ms(8000), &m_clock }.stream();
     }
+    void start() override { m_engine.start(); }
     void reconnectNow() override { m_engine.reconnectNow(); }
 
 private:
