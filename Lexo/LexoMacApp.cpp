@@ -5,6 +5,7 @@
 #include "Lexo/FirebaseSessionBootstrapper.h"
 #include "Lexo/LibraryGroupsLoader.h"
 #include "Lexo/MainWindowHost.h"
+#include "Lexo/SessionAccountLauncher.h"
 #include "LexoDesignSystem/FeedbackCenter.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
@@ -177,8 +178,9 @@ void LexoMacApp::start()
     buildServices();
     startLaunchTasks();
     IdentitySessioning *identity = m_auth ? static_cast<IdentitySessioning *>(m_auth.get()) : m_cnAuth.get();
-    m_shell->setServices({ m_library.get(), m_captureLauncher.get(), nullptr, m_sentry.get(), m_updater.get(),
-        m_syncEngine.get(), identity });
+    m_accountLauncher = std::make_unique<SessionAccountLauncher>(m_cnAuth.get());
+    m_shell->setServices({ m_library.get(), m_captureLauncher.get(), m_accountLauncher.get(), m_sentry.get(),
+        m_updater.get(), m_syncEngine.get(), identity });
     const QStringList pending = std::exchange(m_pendingArguments, {});
     m_shell->handleLaunchArguments(pending);
 }

@@ -61,6 +61,7 @@ class PreviewStreaming;
 class QtVoiceRecorderDevice;
 class RestIdentitySdk;
 class SecretStoring;
+class SessionAccountLauncher;
 class SentryService;
 class SyncEngine;
 class SystemConnectivity;
@@ -219,6 +220,7 @@ private:
     std::unique_ptr<FirebaseSessionBootstrapper> m_bootstrapper;
     std::unique_ptr<CaptureViewModelLauncher> m_captureLauncher;
     std::unique_ptr<DetailCacheClearer> m_detailCacheClearer;
+    std::unique_ptr<SessionAccountLauncher> m_accountLauncher;
     // Last, so that they go first: the window and the launch tasks are fenced before anything they
     // use is destroyed.
     std::unique_ptr<AppLaunchTasks> m_launchTasks;

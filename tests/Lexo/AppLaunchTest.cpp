@@ -2,9 +2,11 @@
 #include "support/KeyringSession.h"
 #include "support/LoopbackServer.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,7 +21,7 @@ using namespace test;
 // The application as a child process with private folders, talking to the loopback backend.
 class AppProcess {
 public:
-    AppProcess(const QTemporaryDir &home, const LoopbackServer &server)
+    AppProcess(const QTemporaryDir &home, const LoopbackServer &server, const QString &region = QStringLiteral("intl"))
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -31,7 +33,7 @@ public:
         env.insert(QStringLiteral("LEXO_API_BASE_URL"), base);
         env.insert(QStringLiteral("LEXO_IDENTITY_TOOLKIT_URL"), base + QStringLiteral("/identitytoolkit/v1/"));
         env.insert(QStringLiteral("LEXO_SECURE_TOKEN_URL"), base + QStringLiteral("/securetoken/v1/"));
-        env.insert(QStringLiteral("LEXO_REGION"), QStringLiteral("intl"));
+        env.insert(QStringLiteral("LEXO_REGION"), region);
         env.remove(QStringLiteral("LEXO_SENTRY_DSN"));
         env.remove(QStringLiteral("LEXO_APPCAST_URL"));
         m_process.setProcessEnvironment(env);
@@ -141,6 +143,47 @@ TEST(AppLaunch, ARestartReusesTheStoredSessionAndSignsUpNoOne)
         ASSERT_TRUE(app.terminate());
     }
     EXPECT_EQ(requestsTo(server, "/identitytoolkit/v1/accounts:signUp"), 1);
+}
+
+// The settings file the application made for itself under the private config folder.
+QString appSettingsFile(const QTemporaryDir &home)
+{
+    QDirIterator files(home.filePath(QStringLiteral("config")), { QStringLiteral("*.ini"), QStringLiteral("*.conf") },
+        QDir::Files, QDirIterator::Subdirectories);
+    return files.hasNext() ? files.next() : QString();
+}
+
+TEST(AppLaunch, AChinaLaunchAfterOnboardingGetsAnAnonymousSessionSettingsGroupsAndOneEventStream)
+{
+    LoopbackServer server;
+    BackendEmulator backend(server);
+    QTemporaryDir home;
+    {
+        // A first start writes the settings file; onboarding is then marked done as its sheet would.
+        AppProcess first(home, server, QStringLiteral("cn"));
+        ASSERT_TRUE(first.start());
+        ASSERT_TRUE(first.waitForOutput("Services started")) << first.output();
+        ASSERT_TRUE(first.terminate());
+    }
+    EXPECT_EQ(requestsTo(server, "/api/auth/cn/anonymous"), 0); // no session before onboarding
+    const QString settingsFile = appSettingsFile(home);
+    ASSERT_FALSE(settingsFile.isEmpty());
+    {
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("lexo.onboarding.completed.v1"), true);
+        settings.setValue(QStringLiteral("lexo.consent.ai.v1"), true);
+    }
+
+    AppProcess app(home, server, QStringLiteral("cn"));
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(server.waitForHeldStreams(1, 20000)) << app.output();
+    EXPECT_EQ(requestsTo(server, "/api/auth/cn/anonymous"), 1);
+    EXPECT_GE(requestsTo(server, "/api/user/settings"), 1);
+    EXPECT_GE(requestsTo(server, "/api/vocabulary/favorites/groups"), 1);
+    EXPECT_EQ(requestsTo(server, "/api/events/stream"), 1);
+    EXPECT_EQ(requestsTo(server, "/api/auth/sync-user"), 0);
+    ASSERT_TRUE(app.terminate());
+    EXPECT_EQ(app.process().exitCode(), 0) << app.output();
 }
 
 } // namespace
