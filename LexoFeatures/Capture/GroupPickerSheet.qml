@@ -16,7 +16,7 @@ LexoSheet {
     padding: 0
     closePolicy: Popup.NoAutoClose
 
-    contentItem: FocusScope {
+    FocusScope {
         id: body
 
         objectName: "groupPicker"
@@ -211,7 +211,7 @@ LexoSheet {
         visible: root.visible && root.picker.isCreating
         onOpened: nameField.forceActiveFocus()
 
-        contentItem: LexoSheetContainer {
+        LexoSheetContainer {
             sheetWidth: "regular"
 
             Column {
