@@ -26,11 +26,6 @@ namespace lexo {
 
 namespace {
 
-QCoro::Task<bool> finishedLink()
-{
-    co_return true;
-}
-
 const L10nBundle &captureTexts()
 {
     static const L10nBundle bundle(QStringLiteral(":/lexo/features/capture/l10n"));
@@ -54,7 +49,7 @@ CaptureViewModel::CaptureViewModel(TranslationStreaming &service, CaptureSyncing
     , m_crashReporter(crashReporter)
     , m_clock(clock)
     , m_timelineModel(this)
-    , m_cacheChain(finishedLink())
+    , m_cacheChain(QStringLiteral("Capture"))
     , m_patchChains(std::make_shared<PatchChains>())
 {
 }

@@ -6,6 +6,7 @@
 #include "LexoFeatures/Capture/CaptureTimelineModel.h"
 #include "LexoFeatures/Capture/CaptureTranslationJob.h"
 #include "LexoPlatform/ErrorState.h"
+#include "LexoServices/cache/CacheWriteChain.h"
 #include "LexoServices/capture/TranslationStreaming.h"
 #include "LexoServices/streams/IntentSlot.h"
 #include "LexoServices/sync/SyncEngining.h"
@@ -135,7 +136,7 @@ public:
     void stopSyncObservers();
     void scheduleTimelineReload();
     QCoro::Task<> resetForSignOut();
-    using CacheOperation = std::function<QCoro::Task<>(CaptureCaching &)>;
+    using CacheOperation = CacheWriteChain<CaptureCaching>::Operation;
     void enqueueCacheWrite(CacheOperation operation);
     // Completes once every cache write queued so far has run.
     QCoro::Task<> cacheWritesDone() const;
@@ -242,7 +243,6 @@ private:
     QCoro::Task<> runSyncLoop(quint64 generation);
     QCoro::Task<> runConnectionWatch(quint64 generation);
     QCoro::Task<> runReload(quint64 generation);
-    static QCoro::Task<bool> chainAfter(SharedTask<bool> previous, CaptureCaching *cache, CacheOperation operation);
     static QCoro::Task<> drainPatches(std::shared_ptr<PatchChains> chains, CaptureSyncing *captureSync, QString id);
 
     // Turn detail.
@@ -299,7 +299,7 @@ private:
     quint64 m_timelineEpoch = 0;
     quint64 m_fetchSerial = 0;
     QMap<QString, UnsyncedTurn> m_unsynced;
-    SharedTask<bool> m_cacheChain;
+    CacheWriteChain<CaptureCaching> m_cacheChain;
     std::shared_ptr<PatchChains> m_patchChains;
 
     quint64 m_syncGeneration = 0;

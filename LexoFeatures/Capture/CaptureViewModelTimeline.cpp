@@ -182,30 +182,13 @@ void CaptureViewModel::keepUnsyncedInCache(const QString &id)
 
 void CaptureViewModel::enqueueCacheWrite(CacheOperation operation)
 {
-    if (!m_cache)
-        return;
-    m_cacheChain = SharedTask<bool>(chainAfter(m_cacheChain, m_cache, std::move(operation)));
-}
-
-QCoro::Task<bool> CaptureViewModel::chainAfter(
-    SharedTask<bool> previous, CaptureCaching *cache, CacheOperation operation)
-{
-    QCoro::Task<bool> waiting = previous.result();
-    (void)co_await std::move(waiting);
-    try {
-        QCoro::Task<> writing = operation(*cache);
-        co_await std::move(writing);
-    } catch (const std::exception &error) {
-        LexoLog::error(LexoLog::persistence(), u"Capture cache write failed · %{public}s", { errorDescription(error) });
-    }
-    co_return true;
+    m_cacheChain.enqueue(m_cache, std::move(operation));
 }
 
 QCoro::Task<> CaptureViewModel::cacheWritesDone() const
 {
-    const SharedTask<bool> last = m_cacheChain;
-    QCoro::Task<bool> waiting = last.result();
-    (void)co_await std::move(waiting);
+    QCoro::Task<> writes = m_cacheChain.done();
+    co_await std::move(writes);
 }
 
 QCoro::Task<> CaptureViewModel::resetForSignOut()
@@ -222,9 +205,8 @@ QCoro::Task<> CaptureViewModel::resetForSignOut()
     setIsLoadingTimeline(false);
     m_unsynced.clear();
     enqueueCacheWrite([](CaptureCaching &cache) { return cache.clear(); });
-    const SharedTask<bool> last = m_cacheChain;
-    QCoro::Task<bool> waiting = last.result();
-    (void)co_await std::move(waiting);
+    QCoro::Task<> writes = m_cacheChain.done();
+    co_await std::move(writes);
 }
 
 void CaptureViewModel::startSyncObservers()

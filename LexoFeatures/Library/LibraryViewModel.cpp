@@ -22,11 +22,6 @@ namespace lexo {
 
 namespace {
 
-QCoro::Task<bool> libraryFinishedLink()
-{
-    co_return true;
-}
-
 const L10nBundle &libraryTexts()
 {
     static const L10nBundle bundle(QStringLiteral(":/lexo/features/library/l10n"));
@@ -46,7 +41,7 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
     , m_defaults(defaults)
     , m_clock(clock)
     , m_lastOpenedStore(defaults)
-    , m_cacheChain(libraryFinishedLink())
+    , m_cacheChain(QStringLiteral("Library"))
     , m_currentWordsModel(this)
 {
     m_lastOpenedMap = m_lastOpenedStore.loadGroupLastOpened();
@@ -534,30 +529,13 @@ QCoro::Task<> LibraryViewModel::runWordsRefresh(QString groupID, quint64 serial,
 
 void LibraryViewModel::enqueueCacheWrite(CacheOperation operation)
 {
-    if (!m_cache)
-        return;
-    m_cacheChain = SharedTask<bool>(chainCacheWrite(m_cacheChain, m_cache, std::move(operation)));
-}
-
-QCoro::Task<bool> LibraryViewModel::chainCacheWrite(
-    SharedTask<bool> previous, LibraryCaching *cache, CacheOperation operation)
-{
-    QCoro::Task<bool> waiting = previous.result();
-    (void)co_await std::move(waiting);
-    try {
-        QCoro::Task<> writing = operation(*cache);
-        co_await std::move(writing);
-    } catch (const std::exception &error) {
-        LexoLog::error(LexoLog::persistence(), u"Library cache write failed · %{public}s", { errorDescription(error) });
-    }
-    co_return true;
+    m_cacheChain.enqueue(m_cache, std::move(operation));
 }
 
 QCoro::Task<> LibraryViewModel::flush() const
 {
-    const SharedTask<bool> last = m_cacheChain;
-    QCoro::Task<bool> waiting = last.result();
-    (void)co_await std::move(waiting);
+    QCoro::Task<> writes = m_cacheChain.done();
+    co_await std::move(writes);
 }
 
 void LibraryViewModel::replaceWordsInCache(const QString &groupID, const QList<LibraryWordResponse> &words)

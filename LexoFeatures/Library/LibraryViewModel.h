@@ -5,6 +5,7 @@
 #include "LexoFeatures/Library/GroupLastOpenedStore.h"
 #include "LexoFeatures/Library/LibraryWordListModel.h"
 #include "LexoPlatform/ErrorState.h"
+#include "LexoServices/cache/CacheWriteChain.h"
 #include "LexoServices/streams/AsyncStream.h"
 #include "LexoServices/streams/IntentSlot.h"
 #include "LexoServices/sync/SSEConnectionState.h"
@@ -91,7 +92,7 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding {
 
 public:
     using ContentObserver = std::function<void()>;
-    using CacheOperation = std::function<QCoro::Task<>(LibraryCaching &)>;
+    using CacheOperation = CacheWriteChain<LibraryCaching>::Operation;
 
     // A word taken out of a group's list, with the index it had.
     struct RemovedWord {
@@ -300,8 +301,6 @@ private:
     QCoro::Task<> refreshWordsWith(QString groupID, CancellationToken token);
     QCoro::Task<> runGroupsRefresh(quint64 serial, CancellationToken token);
     QCoro::Task<> runWordsRefresh(QString groupID, quint64 serial, CancellationToken token);
-    static QCoro::Task<bool> chainCacheWrite(
-        SharedTask<bool> previous, LibraryCaching *cache, CacheOperation operation);
     // What a failed refresh stores: none for a cancellation, the LexoError itself, else unknown.
     [[nodiscard]] static std::shared_ptr<const LexoError> refreshFailure(const std::exception_ptr &error);
     void replaceWordsInCache(const QString &groupID, const QList<LibraryWordResponse> &words);
@@ -350,7 +349,7 @@ private:
     quint64 m_detailStreamGeneration = 0;
     QMap<QUuid, ContentObserver> m_contentObservers;
     QSet<QString> m_cacheSeededGroups;
-    SharedTask<bool> m_cacheChain;
+    CacheWriteChain<LibraryCaching> m_cacheChain;
     std::optional<RefreshSlot> m_groupsRefresh;
     QMap<QString, RefreshSlot> m_wordsRefreshes;
     quint64 m_refreshSerial = 0;

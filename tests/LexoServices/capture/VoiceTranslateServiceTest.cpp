@@ -22,7 +22,7 @@ using VoiceTranslateServiceKind = QuickTranslateStreamEvent::Kind;
 
 const QByteArray voiceTranslateServicePartialLine = R"({"type":"partial","partial":{"translation":"你好"}})"
                                                     "\n";
-const QByteArray doneLine
+const QByteArray voiceTranslateServiceDoneLine
     = R"({"type":"done","result":{"content":"hello","partOfSpeech":"int.","pronunciation":"","source":"ai","translation":"你好","word":"hello"}})"
       "\n";
 // Binary audio that happens to contain a line break and something like a boundary.
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(VoiceTranslateServiceTest, UploadsTheRecordingAsOneMultipartPart)
 {
-    server.setFallback(Response::stream({ voiceTranslateServicePartialLine, doneLine }));
+    server.setFallback(Response::stream({ voiceTranslateServicePartialLine, voiceTranslateServiceDoneLine }));
     QList<QByteArray> boundaries;
     for (int upload = 0; upload < 2; ++upload) {
         const QUrl file = recording();
@@ -96,7 +96,7 @@ TEST_F(VoiceTranslateServiceTest, TheRecordingIsGoneHoweverTheStreamEnds)
         bool aborted;
     };
     const Case cases[] = {
-        { "done", { voiceTranslateServicePartialLine, doneLine, voiceTranslateServicePartialLine },
+        { "done", { voiceTranslateServicePartialLine, voiceTranslateServiceDoneLine, voiceTranslateServicePartialLine },
             { VoiceTranslateServiceKind::partial, VoiceTranslateServiceKind::done }, false },
         { "error event",
             { R"({"type":"error","message":"听不清","code":"ASR_EMPTY"})"
@@ -105,8 +105,8 @@ TEST_F(VoiceTranslateServiceTest, TheRecordingIsGoneHoweverTheStreamEnds)
             { VoiceTranslateServiceKind::error }, false },
         { "no lines", {}, {}, false },
         { "bad line", { "{oops\n", voiceTranslateServicePartialLine }, { VoiceTranslateServiceKind::partial }, false },
-        { "dropped connection", { voiceTranslateServicePartialLine, doneLine }, { VoiceTranslateServiceKind::partial },
-            true },
+        { "dropped connection", { voiceTranslateServicePartialLine, voiceTranslateServiceDoneLine },
+            { VoiceTranslateServiceKind::partial }, true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
