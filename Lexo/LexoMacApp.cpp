@@ -1,12 +1,15 @@
 #include "Lexo/LexoMacApp.h"
 
+#include "Lexo/AccountStackLauncher.h"
 #include "Lexo/CaptureViewModelLauncher.h"
 #include "Lexo/DetailCacheClearer.h"
 #include "Lexo/FirebaseSessionBootstrapper.h"
 #include "Lexo/LibraryGroupsLoader.h"
 #include "Lexo/MainWindowHost.h"
-#include "Lexo/SessionAccountLauncher.h"
+#include "Lexo/PracticeArchiveCacheClearer.h"
 #include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoFeatures/Accounts/AccountViewModel.h"
+#include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 #include "LexoFeatures/Shell/AppRouter.h"
@@ -178,9 +181,8 @@ void LexoMacApp::start()
     buildServices();
     startLaunchTasks();
     IdentitySessioning *identity = m_auth ? static_cast<IdentitySessioning *>(m_auth.get()) : m_cnAuth.get();
-    m_accountLauncher = std::make_unique<SessionAccountLauncher>(m_cnAuth.get());
     m_shell->setServices({ m_library.get(), m_captureLauncher.get(), m_accountLauncher.get(), m_sentry.get(),
-        m_updater.get(), m_syncEngine.get(), identity });
+        m_updater.get(), m_syncEngine.get(), identity, m_accountViewModel.get(), m_cnAccountViewModel.get() });
     const QStringList pending = std::exchange(m_pendingArguments, {});
     m_shell->handleLaunchArguments(pending);
 }
@@ -311,19 +313,29 @@ void LexoMacApp::buildServices()
     // S23, S24
     m_listeningArchive = std::make_unique<ListeningArchiveService>(*m_mainApiClient);
     m_practiceArchiveCache = PracticeArchiveCacheStore::makeIfAvailable(location);
-    // S26: the China edition's account service, just before its account model.
-    if (!global)
+    // S26: the account model with the sign-out clean-up (China: its account service first).
+    m_captureLauncher = std::make_unique<CaptureViewModelLauncher>(*m_captureViewModel);
+    if (m_cachingPreview)
+        m_detailCacheClearer = std::make_unique<DetailCacheClearer>(*m_cachingPreview);
+    if (m_practiceArchiveCache)
+        m_archiveCacheClearer = std::make_unique<PracticeArchiveCacheClearer>(*m_practiceArchiveCache);
+    if (global) {
+        m_accountViewModel = std::make_unique<AccountViewModel>(
+            *m_auth, *m_otp, *m_accountService, m_clock, *m_locale, static_cast<SignedOutCleaning *>(this));
+        m_accountStack.emplace(*m_accountViewModel);
+    } else {
         m_accountService = std::make_unique<AccountService>(*m_mainApiClient);
+        m_cnAccountViewModel = std::make_unique<CnAccountViewModel>(
+            *m_cnAuth, *m_cnOtpClient, *m_accountService, m_clock, *m_locale, static_cast<SignedOutCleaning *>(this));
+        m_accountStack.emplace(*m_cnAccountViewModel);
+    }
+    m_accountLauncher = std::make_unique<AccountStackLauncher>(*m_accountStack);
     // S30
     m_warmUpClient
         = std::make_unique<ApiClient>(baseURL, *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));
     m_warmUp = std::make_unique<PracticeDetailWarmService>(*m_warmUpClient);
     // S33
     m_listeningFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
-
-    m_captureLauncher = std::make_unique<CaptureViewModelLauncher>(*m_captureViewModel);
-    if (m_cachingPreview)
-        m_detailCacheClearer = std::make_unique<DetailCacheClearer>(*m_cachingPreview);
 }
 
 void LexoMacApp::startLaunchTasks()
@@ -340,7 +352,8 @@ void LexoMacApp::startLaunchTasks()
 
 QCoro::Task<> LexoMacApp::signedOutCleanup()
 {
-    return AppLaunchTasks::signedOutCleanup(*m_library, *m_captureLauncher, nullptr, m_detailCacheClearer.get());
+    return AppLaunchTasks::signedOutCleanup(
+        *m_library, *m_captureLauncher, m_archiveCacheClearer.get(), m_detailCacheClearer.get(), m_defaults);
 }
 
 } // namespace lexo

@@ -5,6 +5,8 @@
 #include "LexoServices/config/LexoConfig.h"
 
 #include "Lexo/AppReopenDelegate.h"
+#include "LexoFeatures/Accounts/AccountStack.h"
+#include "LexoFeatures/Accounts/SignedOutCleaning.h"
 
 #include <QCoro/QCoroTask>
 
@@ -22,6 +24,8 @@ class QQuickWindow;
 namespace lexo {
 
 class AccountService;
+class AccountStackLauncher;
+class AccountViewModel;
 class ApiClient;
 class AppLaunchTasks;
 class AppRouter;
@@ -36,6 +40,7 @@ class CaptureSyncService;
 class CaptureViewModel;
 class CaptureViewModelLauncher;
 class Clock;
+class CnAccountViewModel;
 class CnAuthService;
 class CnOtpClient;
 class CnKeychainTokenStore;
@@ -54,6 +59,7 @@ class ListeningArchiveService;
 class LocaleState;
 class MobileCaptureService;
 class OTPService;
+class PracticeArchiveCacheClearer;
 class PracticeArchiveCacheStore;
 class PracticeDetailWarmService;
 class PreviewStreamService;
@@ -61,7 +67,6 @@ class PreviewStreaming;
 class QtVoiceRecorderDevice;
 class RestIdentitySdk;
 class SecretStoring;
-class SessionAccountLauncher;
 class SentryService;
 class SyncEngine;
 class SystemConnectivity;
@@ -77,7 +82,7 @@ class VoiceTranslateService;
 // toast centre and view model exactly once, hands each its collaborators by constructor and starts the
 // launch tasks. Everything it builds lives as long as it does; destroying it stops the launch tasks
 // first.
-class LexoMacApp final : public QObject {
+class LexoMacApp final : public QObject, public SignedOutCleaning {
     Q_OBJECT
 
 public:
@@ -144,9 +149,12 @@ public:
     [[nodiscard]] FeedbackCenter *captureFeedbackCenter() const { return m_captureFeedbackCenter.get(); }
     [[nodiscard]] FeedbackCenter *listeningFeedbackCenter() const { return m_listeningFeedbackCenter.get(); }
     [[nodiscard]] AppLaunchTasks *launchTasks() const { return m_launchTasks.get(); }
+    [[nodiscard]] PracticeArchiveCacheStore *practiceArchiveCache() const { return m_practiceArchiveCache.get(); }
+    // The edition's account model (none before start()).
+    [[nodiscard]] const std::optional<AccountStack> &accountStack() const { return m_accountStack; }
 
-    // The sign-out clean-up handed to the account model.
-    QCoro::Task<> signedOutCleanup();
+    // The sign-out clean-up the account model awaits once an account's session ended.
+    QCoro::Task<> signedOutCleanup() override;
 
 private:
     void configureIdentitySDK();
@@ -220,7 +228,12 @@ private:
     std::unique_ptr<FirebaseSessionBootstrapper> m_bootstrapper;
     std::unique_ptr<CaptureViewModelLauncher> m_captureLauncher;
     std::unique_ptr<DetailCacheClearer> m_detailCacheClearer;
-    std::unique_ptr<SessionAccountLauncher> m_accountLauncher;
+    std::unique_ptr<PracticeArchiveCacheClearer> m_archiveCacheClearer;
+    // The account model after everything its sign-out clean-up touches, so that it goes first.
+    std::unique_ptr<AccountViewModel> m_accountViewModel;
+    std::unique_ptr<CnAccountViewModel> m_cnAccountViewModel;
+    std::optional<AccountStack> m_accountStack;
+    std::unique_ptr<AccountStackLauncher> m_accountLauncher;
     // Last, so that they go first: the window and the launch tasks are fenced before anything they
     // use is destroyed.
     std::unique_ptr<AppLaunchTasks> m_launchTasks;

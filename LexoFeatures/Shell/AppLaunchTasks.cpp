@@ -5,11 +5,13 @@
 #include "LexoFeatures/Shell/SessionBootstrapping.h"
 #include "LexoFeatures/Shell/SignOutResetting.h"
 #include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/account/AudioSettingsSyncing.h"
 #include "LexoServices/identity/IdentitySessioning.h"
 #include "LexoServices/identity/UserSyncService.h"
 #include "LexoServices/sync/SyncEngining.h"
 #include "domain/errors/ErrorDescription.h"
+#include "domain/settings/LexoSettingsKeys.h"
 
 #include <QPointer>
 
@@ -153,8 +155,8 @@ QCoro::Task<> AppLaunchTasks::appEventLoop()
     }
 }
 
-QCoro::Task<> AppLaunchTasks::signedOutCleanup(
-    LibraryLaunching &library, CaptureLaunching &capture, SignOutResetting *archive, SignOutResetting *detailCache)
+QCoro::Task<> AppLaunchTasks::signedOutCleanup(LibraryLaunching &library, CaptureLaunching &capture,
+    SignOutResetting *archive, SignOutResetting *detailCache, UserDefaults &defaults)
 {
     QCoro::Task<> resettingLibrary = library.reset();
     co_await std::move(resettingLibrary);
@@ -168,6 +170,8 @@ QCoro::Task<> AppLaunchTasks::signedOutCleanup(
         QCoro::Task<> clearing = detailCache->resetForSignOut();
         co_await std::move(clearing);
     }
+    defaults.removeValue(LexoSettingsKeys::nickname);
+    defaults.removeValue(LexoSettingsKeys::avatarId);
 }
 
 } // namespace lexo

@@ -20,6 +20,7 @@ class LibraryLaunching;
 class SessionBootstrapping;
 class SignOutResetting;
 class SyncEngining;
+class UserDefaults;
 class UserSyncing;
 
 // The process's launch tasks: bring the user, the account settings and live sync up, register every
@@ -46,10 +47,12 @@ public:
     QCoro::Task<> userSyncLoop(IdentitySessioning &auth, UserSyncing &userSync);
     QCoro::Task<> cnSessionLoop(IdentitySessioning &auth);
 
-    // After a successful sign-out, one after another: the library, the capture timeline, the practice
-    // archive and the word-detail cache (the last two when present). Never throws.
-    static QCoro::Task<> signedOutCleanup(
-        LibraryLaunching &library, CaptureLaunching &capture, SignOutResetting *archive, SignOutResetting *detailCache);
+    // After an account's session ended (sign-out or deletion), one after another: the library, the
+    // capture timeline, the practice archive and the word-detail cache (the last two when present),
+    // then the stored profile (nickname, avatar), so that nothing of that user is shown to the next
+    // one. Never throws.
+    static QCoro::Task<> signedOutCleanup(LibraryLaunching &library, CaptureLaunching &capture,
+        SignOutResetting *archive, SignOutResetting *detailCache, UserDefaults &defaults);
 
 Q_SIGNALS:
     // For tests and logs: the settings pulled on another device's change.

@@ -1,5 +1,7 @@
 #include "LexoFeatures/Shell/ShellWindowController.h"
 
+#include "LexoFeatures/Accounts/AccountViewModel.h"
+#include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Shell/AccountLaunching.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/CaptureLaunching.h"
@@ -58,7 +60,11 @@ void ShellWindowController::setServices(Services services)
                                                                                  : QStringLiteral("failed"));
         });
     }
+    const bool newAccounts = services.accountViewModel != m_services.accountViewModel
+        || services.cnAccountViewModel != m_services.cnAccountViewModel;
     m_services = services;
+    if (newAccounts)
+        Q_EMIT accountsChanged();
     if (newIdentity)
         (void)followSession(*services.identity);
     if (isReady() != wasReady)

@@ -20,6 +20,8 @@
 namespace lexo {
 
 class AccountLaunching;
+class AccountViewModel;
+class CnAccountViewModel;
 class CaptureLaunching;
 class LibraryLaunching;
 class LocaleState;
@@ -31,6 +33,11 @@ class UserDefaults;
 // The main window's behaviour around its screens: the launch task of each content instance, the
 // onboarding gate and its finish, share links, and the live preferences the window reads (onboarding
 // done, ambient style). It outlives the window; the router and the onboarding flag with it.
+//
+// The account row reads the edition's account model here: `accountViewModel` in the global edition
+// (null in China), `cnAccountViewModel` in the China edition (null in the global one); both are null
+// until the services are built and notify `accountsChanged` when set. Which one is non-null decides
+// the sign-in sheet and the sign-out call, never the region.
 class ShellWindowController final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -47,6 +54,10 @@ class ShellWindowController final : public QObject {
     Q_PROPERTY(QString localeName READ localeName NOTIFY languageChanged)
     Q_PROPERTY(int launchCount READ launchCount NOTIFY launchCountChanged)
     Q_PROPERTY(bool hasSession READ hasSession NOTIFY hasSessionChanged)
+    Q_PROPERTY(lexo::AccountViewModel *accountViewModel READ accountViewModel NOTIFY accountsChanged)
+    Q_PROPERTY(lexo::CnAccountViewModel *cnAccountViewModel READ cnAccountViewModel NOTIFY accountsChanged)
+    Q_MOC_INCLUDE("LexoFeatures/Accounts/AccountViewModel.h")
+    Q_MOC_INCLUDE("LexoFeatures/Accounts/CnAccountViewModel.h")
     Q_PROPERTY(QString aiDataDisclosure READ aiDataDisclosure NOTIFY linksChanged)
     Q_PROPERTY(QUrl termsURL READ termsURL NOTIFY linksChanged)
     Q_PROPERTY(QUrl privacyURL READ privacyURL NOTIFY linksChanged)
@@ -63,6 +74,9 @@ public:
         LexoUpdater *updater = nullptr;
         SyncEngining *syncEngine = nullptr;
         IdentitySessioning *identity = nullptr;
+        // The account model of the edition: exactly one of the two once built.
+        AccountViewModel *accountViewModel = nullptr;
+        CnAccountViewModel *cnAccountViewModel = nullptr;
     };
 
     ShellWindowController(AppRouter &router, UserDefaults &defaults, LocaleState &locale, LexoRegion region,
@@ -104,6 +118,8 @@ public:
     [[nodiscard]] int launchCount() const { return m_launchCount; }
     // The account has a session (anonymous or signed in).
     [[nodiscard]] bool hasSession() const { return m_hasSession; }
+    [[nodiscard]] AccountViewModel *accountViewModel() const { return m_services.accountViewModel; }
+    [[nodiscard]] CnAccountViewModel *cnAccountViewModel() const { return m_services.cnAccountViewModel; }
     // A new sync-status model for one window content, owned by it; none before the services exist.
     Q_INVOKABLE lexo::SyncStatusBarViewModel *makeSyncStatusBarViewModel(QObject *owner);
 
@@ -130,6 +146,7 @@ Q_SIGNALS:
     void languageChanged();
     void launchCountChanged();
     void hasSessionChanged();
+    void accountsChanged();
     void linksChanged();
     // The manual update check's answer: "newer", "upToDate" or "failed".
     void updateCheckFinished(const QString &result);

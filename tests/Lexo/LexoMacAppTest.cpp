@@ -1,16 +1,21 @@
 #include "Lexo/LexoMacApp.h"
 #include "Lexo/BackendEmulator.h"
 #include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoFeatures/Accounts/AccountViewModel.h"
+#include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
 #include "LexoServices/audio/RemoteTTSServicing.h"
+#include "LexoServices/cache/PracticeArchiveCacheStore.h"
 #include "LexoServices/capture/CachingPreviewService.h"
 #include "LexoServices/china/CnOtpClient.h"
 #include "LexoServices/reporting/SentryService.h"
 #include "domain/settings/LexoSettingsKeys.h"
+#include "support/Await.h"
 #include "support/InMemorySecretStore.h"
 #include "support/LoopbackServer.h"
 #include "support/Settle.h"
@@ -177,6 +182,51 @@ TEST_F(LexoMacAppTest, AGlobalLaunchSignsUpRegistersPullsSettingsAndOpensOneEven
     EXPECT_GE(paths.count("/api/user/settings"), 1);
     EXPECT_GE(paths.count("/api/vocabulary/favorites/groups"), 1);
     EXPECT_EQ(paths.count("/api/events/stream"), 1);
+}
+
+TEST_F(LexoMacAppTest, HandsTheWindowTheAccountModelOfItsEditionOnly)
+{
+    defaults.setValue(LexoSettingsKeys::onboardingCompleted, true);
+    for (const LexoRegion region : { LexoRegion::intl, LexoRegion::cn }) {
+        const auto root = makeRoot(region);
+        root->start();
+        ASSERT_TRUE(root->accountStack().has_value());
+        const AccountStack &stack = *root->accountStack();
+        EXPECT_EQ(stack.edition() == AccountStack::Edition::cn, region == LexoRegion::cn);
+        EXPECT_EQ(root->shell().accountViewModel(), stack.intl());
+        EXPECT_EQ(root->shell().cnAccountViewModel(), stack.cn());
+        EXPECT_TRUE(stack.intl() || stack.cn());
+        if (region == LexoRegion::intl)
+            waitForGlobalLaunch();
+    }
+}
+
+TEST_F(LexoMacAppTest, ASignOutThroughTheAccountModelLeavesNothingOfTheUserOnTheDevice)
+{
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    ASSERT_TRUE(root->practiceArchiveCache());
+    defaults.setValue(LexoSettingsKeys::nickname, QStringLiteral("night owl"));
+    defaults.setValue(LexoSettingsKeys::avatarId, QStringLiteral("bottts-07"));
+    await(root->practiceArchiveCache()->replaceArchivedIds({ QStringLiteral("item-1") }));
+    ASSERT_TRUE(await(root->practiceArchiveCache()->cachedArchivedIds()).has_value());
+
+    AccountViewModel *account = root->accountStack()->intl();
+    ASSERT_TRUE(account);
+    root->accountStack()->start(); // as the window's launch does
+    settle();
+    ASSERT_TRUE(account->hasSession());
+    await(account->runSignOut());
+    settle();
+
+    EXPECT_FALSE(account->hasError());
+    EXPECT_FALSE(defaults.contains(LexoSettingsKeys::nickname));
+    EXPECT_FALSE(defaults.contains(LexoSettingsKeys::avatarId));
+    EXPECT_FALSE(await(root->practiceArchiveCache()->cachedArchivedIds()).has_value());
+    // The hosted sign-out restarted an anonymous session.
+    EXPECT_EQ(requestsTo("/identitytoolkit/v1/accounts:signUp"), 2);
+    EXPECT_TRUE(account->hasSession());
 }
 
 } // namespace

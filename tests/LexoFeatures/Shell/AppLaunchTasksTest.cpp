@@ -1,8 +1,11 @@
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 #include "LexoFeatures/Shell/ShellLaunchFakes.h"
+#include "LexoPlatform/SettingsUserDefaults.h"
+#include "domain/settings/LexoSettingsKeys.h"
 #include "support/Await.h"
 #include "support/LogCapture.h"
 #include "support/Settle.h"
+#include "support/TempFolder.h"
 #include "support/fakes/FakeIdentitySession.h"
 #include "support/fakes/FakeSyncEngine.h"
 
@@ -164,19 +167,35 @@ TEST_F(AppLaunchTasksTest, DestroyingTheTasksClosesTheirStreams)
     EXPECT_TRUE(log.calls.isEmpty());
 }
 
-TEST_F(AppLaunchTasksTest, SignOutCleanupResetsInOrderAndSkipsAMissingCache)
+TEST_F(AppLaunchTasksTest, SignOutCleanupResetsInOrderSkipsAMissingCacheAndForgetsTheProfile)
 {
+    TempSettings temp;
+    SettingsUserDefaults defaults(temp.settings());
     FakeResetting archive(log, QStringLiteral("archive"));
     FakeResetting detail(log, QStringLiteral("detail"));
-    await(AppLaunchTasks::signedOutCleanup(library, capture, &archive, &detail));
-    EXPECT_EQ(log.calls,
-        (QStringList { QStringLiteral("library.reset"), QStringLiteral("capture.resetForSignOut"),
-            QStringLiteral("archive.reset"), QStringLiteral("detail.reset") }));
-    log.calls.clear();
-    await(AppLaunchTasks::signedOutCleanup(library, capture, &archive, nullptr));
-    EXPECT_EQ(log.calls,
-        (QStringList { QStringLiteral("library.reset"), QStringLiteral("capture.resetForSignOut"),
-            QStringLiteral("archive.reset") }));
+    const struct {
+        SignOutResetting *detailCache;
+        QStringList calls;
+    } cases[] = {
+        { &detail,
+            { QStringLiteral("library.reset"), QStringLiteral("capture.resetForSignOut"),
+                QStringLiteral("archive.reset"), QStringLiteral("detail.reset") } },
+        { nullptr,
+            { QStringLiteral("library.reset"), QStringLiteral("capture.resetForSignOut"),
+                QStringLiteral("archive.reset") } },
+    };
+    for (const auto &c : cases) {
+        log.calls.clear();
+        defaults.setValue(LexoSettingsKeys::nickname, QStringLiteral("书虫"));
+        defaults.setValue(LexoSettingsKeys::avatarId, QStringLiteral("bottts-07"));
+        defaults.setValue(LexoSettingsKeys::onboardingCompleted, true);
+        await(AppLaunchTasks::signedOutCleanup(library, capture, &archive, c.detailCache, defaults));
+        EXPECT_EQ(log.calls, c.calls);
+        // The next user sees none of the last one's profile; device settings stay.
+        EXPECT_FALSE(defaults.contains(LexoSettingsKeys::nickname));
+        EXPECT_FALSE(defaults.contains(LexoSettingsKeys::avatarId));
+        EXPECT_TRUE(defaults.boolValue(LexoSettingsKeys::onboardingCompleted));
+    }
 }
 
 } // namespace
