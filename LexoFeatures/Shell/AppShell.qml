@@ -47,6 +47,7 @@ ApplicationWindow {
         objectName: "menuBar"
         Menu {
             objectName: "fileMenu"
+            delegate: ShellMenuItem {}
             title: "文件"
             Action {
                 objectName: "quitAction"
@@ -57,6 +58,7 @@ ApplicationWindow {
         }
         Menu {
             objectName: "viewMenu"
+            delegate: ShellMenuItem {}
             title: "显示"
             Action {
                 objectName: "toggleSidebarAction"
@@ -86,6 +88,7 @@ ApplicationWindow {
         }
         Menu {
             objectName: "helpMenu"
+            delegate: ShellMenuItem {}
             title: "帮助"
             Action {
                 objectName: "checkUpdatesAction"

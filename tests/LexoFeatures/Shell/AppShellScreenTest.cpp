@@ -236,6 +236,13 @@ TEST_F(AppShellScreenTest, TheViewMenuListsTheDrillsWithTheirShortcuts)
         ASSERT_TRUE(action) << name;
         EXPECT_EQ(action->property("text").toString(), QString::fromUtf8(text));
         EXPECT_EQ(action->property("shortcut").toString(), QString::fromLatin1(shortcut));
+        // The open menu shows the key combination beside the title.
+        QQuickItem *item = find<QQuickItem>(QString::fromLatin1(name) + QStringLiteral(".item"));
+        ASSERT_TRUE(item) << name;
+        const QList<QQuickItem *> labels = item->findChildren<QQuickItem *>(QStringLiteral("menuItemShortcut"));
+        ASSERT_EQ(labels.size(), 1) << name;
+        EXPECT_EQ(labels.first()->property("text").toString(), QString::fromLatin1(shortcut));
+        EXPECT_TRUE(labels.first()->isVisible());
     }
     QMetaObject::invokeMethod(menu, "close");
     QObject *file = find<QObject>(QStringLiteral("fileMenu"));
