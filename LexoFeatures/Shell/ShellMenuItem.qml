@@ -12,31 +12,43 @@ MenuItem {
     readonly property string shortcutText: root.action && root.action.shortcut !== undefined
         ? String(root.action.shortcut) : ""
 
+    component TitleAndKeys: Item {
+        id: content
+
+        required property string title
+        required property string keys
+        required property bool active
+
+        implicitWidth: titleText.implicitWidth + (content.keys.length > 0 ? 32 + keysText.implicitWidth : 0)
+        implicitHeight: Math.max(titleText.implicitHeight, keysText.implicitHeight)
+
+        LexoText {
+            id: titleText
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: content.title
+            textStyle: LexoTextStyle.body
+            color: content.active ? LexoColor.onSurface : LexoColor.mutedText
+        }
+        LexoText {
+            id: keysText
+            objectName: "menuItemShortcut"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: content.keys
+            textStyle: LexoTextStyle.caption
+            color: LexoColor.mutedText
+        }
+    }
+
     objectName: root.action ? root.action.objectName + ".item" : ""
     leftPadding: 12
     rightPadding: 12
     implicitWidth: Math.max(220, leftPadding + contentItem.implicitWidth + rightPadding)
 
-    contentItem: Item {
-        implicitWidth: title.implicitWidth + (keys.text.length > 0 ? 32 + keys.implicitWidth : 0)
-        implicitHeight: Math.max(title.implicitHeight, keys.implicitHeight)
-
-        LexoText {
-            id: title
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            text: root.text
-            textStyle: LexoTextStyle.body
-            color: root.enabled ? LexoColor.onSurface : LexoColor.mutedText
-        }
-        LexoText {
-            id: keys
-            objectName: "menuItemShortcut"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            text: root.shortcutText
-            textStyle: LexoTextStyle.caption
-            color: LexoColor.mutedText
-        }
+    contentItem: TitleAndKeys {
+        title: root.text
+        keys: root.shortcutText
+        active: root.enabled
     }
 }
