@@ -1,0 +1,75 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Lexo.DesignSystem
+import Lexo.Features.Accounts
+
+// The nickname row of an account page ("昵称", a field at most 260 wide; Return commits, nothing
+// else does) and, while the last push failed, the sync note under it. 6 apart, 8 above and below.
+Item {
+    id: root
+
+    required property AccountPageState pageState
+
+    width: parent ? parent.width : implicitWidth
+    implicitHeight: rows.implicitHeight + 2 * LexoSpacing.xs
+    height: root.implicitHeight
+
+    Column {
+        id: rows
+
+        y: LexoSpacing.xs
+        width: root.width
+        spacing: 6
+
+        RowLayout {
+            width: rows.width
+            spacing: LexoSpacing.md
+
+            LexoText {
+                text: "昵称"
+                textStyle: LexoTextStyle.body
+                color: LexoColor.onSurface
+                Layout.alignment: Qt.AlignVCenter
+            }
+            Item {
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+            }
+            LexoTextField {
+                id: field
+
+                objectName: "nicknameField"
+                Layout.preferredWidth: 260
+                Layout.maximumWidth: 260
+                Layout.minimumWidth: 120
+                placeholderText: root.pageState.nicknamePlaceholder
+                text: root.pageState.nicknameDraft
+                onTextEdited: root.pageState.nicknameDraft = field.text
+                onAccepted: root.pageState.commitNickname()
+            }
+        }
+
+        Row {
+            objectName: "syncNote"
+            visible: root.pageState.syncFailed
+            spacing: 6
+
+            LexoSymbol {
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: "exclamationmark.triangle"
+                size: 13
+                color: LexoColor.warning
+            }
+            LexoText {
+                objectName: "syncNoteText"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, rows.width - 19)
+                wrapMode: Text.Wrap
+                text: "未能同步 · 本机已生效，网络恢复后再改一次即可"
+                textStyle: LexoTextStyle.caption
+                color: LexoColor.onSurfaceVariant
+            }
+        }
+    }
+}
