@@ -280,10 +280,12 @@ TEST_F(AccountPagesTest, AFailedPushShowsTheNoteUntilTheNextCommitAndAPullRedraw
     Response slow = settingsAnswer();
     slow.delayMs = 400;
     server.enqueue(slow);
+    // The failed push may have been retried: wait for this push's own request, not a count.
+    const int requestsBefore = server.requestCount();
     submitNickname("夜猫子");
     EXPECT_FALSE(pageState()->syncFailed());
     EXPECT_FALSE(shows("syncNote"));
-    ASSERT_TRUE(server.waitForRequests(2));
+    ASSERT_TRUE(server.waitForRequests(requestsBefore + 1));
     test::settle();
 
     // A pull that writes the keys shows them at once; the field keeps what was typed.
