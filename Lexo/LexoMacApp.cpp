@@ -4,13 +4,14 @@
 #include "Lexo/CaptureViewModelLauncher.h"
 #include "Lexo/DetailCacheClearer.h"
 #include "Lexo/FirebaseSessionBootstrapper.h"
-#include "Lexo/LibraryGroupsLoader.h"
+#include "Lexo/LibraryViewModelLauncher.h"
 #include "Lexo/MainWindowHost.h"
 #include "Lexo/PracticeArchiveCacheClearer.h"
 #include "LexoDesignSystem/FeedbackCenter.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
@@ -181,8 +182,9 @@ void LexoMacApp::start()
     buildServices();
     startLaunchTasks();
     IdentitySessioning *identity = m_auth ? static_cast<IdentitySessioning *>(m_auth.get()) : m_cnAuth.get();
-    m_shell->setServices({ m_library.get(), m_captureLauncher.get(), m_accountLauncher.get(), m_sentry.get(),
-        m_updater.get(), m_syncEngine.get(), identity, m_accountViewModel.get(), m_cnAccountViewModel.get() });
+    m_shell->setServices({ m_libraryLauncher.get(), m_captureLauncher.get(), m_accountLauncher.get(), m_sentry.get(),
+        m_updater.get(), m_syncEngine.get(), identity, m_accountViewModel.get(), m_cnAccountViewModel.get(),
+        m_libraryViewModel.get(), &m_playback });
     const QStringList pending = std::exchange(m_pendingArguments, {});
     m_shell->handleLaunchArguments(pending);
 }
@@ -295,7 +297,9 @@ void LexoMacApp::buildServices()
     m_libraryFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     m_libraryCache = LibraryCacheStore::makeIfAvailable(location);
     m_captureCache = CaptureCacheStore::makeIfAvailable(location);
-    m_library = std::make_unique<LibraryGroupsLoader>(*m_libraryApi, *m_syncEngine);
+    m_libraryViewModel = std::make_unique<LibraryViewModel>(*m_libraryApi, *m_syncEngine, m_previewService,
+        m_libraryFeedbackCenter.get(), m_libraryCache.get(), m_defaults, m_clock);
+    m_libraryLauncher = std::make_unique<LibraryViewModelLauncher>(*m_libraryViewModel);
     // S15 to S17
     m_recorderDevice = std::make_unique<QtVoiceRecorderDevice>();
     m_voiceCapture = std::make_unique<VoiceCaptureService>(*m_recorderDevice);
@@ -341,7 +345,7 @@ void LexoMacApp::buildServices()
 void LexoMacApp::startLaunchTasks()
 {
     m_launchTasks
-        = std::make_unique<AppLaunchTasks>(*m_audioSettingsSync, *m_library, *m_captureLauncher, *m_syncEngine);
+        = std::make_unique<AppLaunchTasks>(*m_audioSettingsSync, *m_libraryLauncher, *m_captureLauncher, *m_syncEngine);
     if (region() == LexoRegion::cn) {
         m_launchTasks->startChina(*m_cnAuth);
     } else {
@@ -353,7 +357,7 @@ void LexoMacApp::startLaunchTasks()
 QCoro::Task<> LexoMacApp::signedOutCleanup()
 {
     return AppLaunchTasks::signedOutCleanup(
-        *m_library, *m_captureLauncher, m_archiveCacheClearer.get(), m_detailCacheClearer.get(), m_defaults);
+        *m_libraryLauncher, *m_captureLauncher, m_archiveCacheClearer.get(), m_detailCacheClearer.get(), m_defaults);
 }
 
 } // namespace lexo

@@ -54,7 +54,8 @@ class GoogleOAuthSignIn;
 class LexoUpdater;
 class LibraryApiClient;
 class LibraryCacheStore;
-class LibraryGroupsLoader;
+class LibraryViewModel;
+class LibraryViewModelLauncher;
 class ListeningArchiveService;
 class LocaleState;
 class MobileCaptureService;
@@ -144,7 +145,7 @@ public:
     [[nodiscard]] VoiceCaptureService *voiceCapture() const { return m_voiceCapture.get(); }
     [[nodiscard]] LexoUpdater *updater() const { return m_updater.get(); }
     [[nodiscard]] CaptureViewModel *captureViewModel() const { return m_captureViewModel.get(); }
-    [[nodiscard]] LibraryGroupsLoader *library() const { return m_library.get(); }
+    [[nodiscard]] LibraryViewModel *libraryViewModel() const { return m_libraryViewModel.get(); }
     [[nodiscard]] FeedbackCenter *libraryFeedbackCenter() const { return m_libraryFeedbackCenter.get(); }
     [[nodiscard]] FeedbackCenter *captureFeedbackCenter() const { return m_captureFeedbackCenter.get(); }
     [[nodiscard]] FeedbackCenter *listeningFeedbackCenter() const { return m_listeningFeedbackCenter.get(); }
@@ -210,7 +211,7 @@ private:
     std::unique_ptr<FeedbackCenter> m_libraryFeedbackCenter;
     std::unique_ptr<LibraryCacheStore> m_libraryCache;
     std::unique_ptr<CaptureCacheStore> m_captureCache;
-    std::unique_ptr<LibraryGroupsLoader> m_library;
+    std::unique_ptr<LibraryViewModel> m_libraryViewModel;
     std::unique_ptr<QtVoiceRecorderDevice> m_recorderDevice;
     std::unique_ptr<VoiceCaptureService> m_voiceCapture;
     std::unique_ptr<FeedbackCenter> m_captureFeedbackCenter;
@@ -226,6 +227,7 @@ private:
 
     // The roles the launch tasks and the clean-up see.
     std::unique_ptr<FirebaseSessionBootstrapper> m_bootstrapper;
+    std::unique_ptr<LibraryViewModelLauncher> m_libraryLauncher;
     std::unique_ptr<CaptureViewModelLauncher> m_captureLauncher;
     std::unique_ptr<DetailCacheClearer> m_detailCacheClearer;
     std::unique_ptr<PracticeArchiveCacheClearer> m_archiveCacheClearer;

@@ -140,6 +140,7 @@ ApplicationWindow {
                     width: detail.width
                     height: detail.height
                     router: window.router
+                    shell: window.shell
                     Component.onCompleted: window.shell.contentAppeared()
                     Component.onDestruction: window.shell.contentGone()
                 }

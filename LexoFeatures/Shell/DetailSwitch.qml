@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Lexo.Features.Library
 import Lexo.Features.Shell
 
 // The detail column's screen for the selected section. Screens that are not built yet are
@@ -9,6 +10,7 @@ Item {
     id: root
 
     required property AppRouter router
+    required property ShellWindowController shell
 
     readonly property string section: root.router.selectedSidebar
     readonly property var drillTitles: ({ typing: "打字练习", spelling: "拼写练习", listening: "磨耳朵练习" })
@@ -33,14 +35,28 @@ Item {
             detail: "AI 聊天页面还在建设中，下个版本见。"
         }
     }
+    // The library screen over the app-wide model; until the services exist, an empty page.
     Repeater {
-        model: root.section === "library" ? 1 : 0
-        delegate: PlaceholderPage {
+        model: root.section === "library" ? [root.shell.libraryViewModel] : []
+        delegate: Item {
+            id: libraryPage
+
+            required property LibraryViewModel modelData
+
             objectName: "page.library"
             width: root.width
             height: root.height
-            title: "词库"
-            detail: "词库页面还在建设中，下个版本见。"
+
+            Repeater {
+                model: libraryPage.modelData ? 1 : 0
+                delegate: LibraryView {
+                    objectName: "libraryView"
+                    width: libraryPage.width
+                    height: libraryPage.height
+                    viewModel: libraryPage.modelData
+                    onSpeak: text => root.shell.speak(text)
+                }
+            }
         }
     }
     Repeater {

@@ -2,6 +2,7 @@
 
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
+#include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Shell/AccountLaunching.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/CaptureLaunching.h"
@@ -9,6 +10,7 @@
 #include "LexoFeatures/Shell/SyncStatusBarViewModel.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoPlatform/UserDefaultsObserver.h"
+#include "LexoServices/audio/AudioPlaybackServicing.h"
 #include "LexoServices/identity/IdentitySessioning.h"
 #include "LexoServices/library/ShareCodeParser.h"
 #include "LexoServices/reporting/SentryService.h"
@@ -62,9 +64,12 @@ void ShellWindowController::setServices(Services services)
     }
     const bool newAccounts = services.accountViewModel != m_services.accountViewModel
         || services.cnAccountViewModel != m_services.cnAccountViewModel;
+    const bool newLibrary = services.libraryViewModel != m_services.libraryViewModel;
     m_services = services;
     if (newAccounts)
         Q_EMIT accountsChanged();
+    if (newLibrary)
+        Q_EMIT libraryChanged();
     if (newIdentity)
         (void)followSession(*services.identity);
     if (isReady() != wasReady)
@@ -231,6 +236,12 @@ void ShellWindowController::handleOpenURL(const QUrl &url)
         return;
     m_services.library->setPendingShareSlug(*code);
     m_router.setSelectedSidebar(AppSidebar::library);
+}
+
+void ShellWindowController::speak(const QString &text)
+{
+    if (m_services.playback)
+        m_services.playback->speak(text);
 }
 
 void ShellWindowController::copyToClipboard(const QString &text)

@@ -21,9 +21,11 @@ namespace lexo {
 
 class AccountLaunching;
 class AccountViewModel;
+class AudioPlaybackServicing;
 class CnAccountViewModel;
 class CaptureLaunching;
 class LibraryLaunching;
+class LibraryViewModel;
 class LocaleState;
 class IdentitySessioning;
 class SentryService;
@@ -37,7 +39,9 @@ class UserDefaults;
 // The account row reads the edition's account model here: `accountViewModel` in the global edition
 // (null in China), `cnAccountViewModel` in the China edition (null in the global one); both are null
 // until the services are built and notify `accountsChanged` when set. Which one is non-null decides
-// the sign-in sheet and the sign-out call, never the region.
+// the sign-in sheet and the sign-out call, never the region. The library screen reads the app-wide
+// `libraryViewModel` (null until the services are built, then notifies `libraryChanged`) and speaks
+// through `speak`.
 class ShellWindowController final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -56,7 +60,9 @@ class ShellWindowController final : public QObject {
     Q_PROPERTY(bool hasSession READ hasSession NOTIFY hasSessionChanged)
     Q_PROPERTY(lexo::AccountViewModel *accountViewModel READ accountViewModel NOTIFY accountsChanged)
     Q_PROPERTY(lexo::CnAccountViewModel *cnAccountViewModel READ cnAccountViewModel NOTIFY accountsChanged)
+    Q_PROPERTY(lexo::LibraryViewModel *libraryViewModel READ libraryViewModel NOTIFY libraryChanged)
     Q_MOC_INCLUDE("LexoFeatures/Accounts/AccountViewModel.h")
+    Q_MOC_INCLUDE("LexoFeatures/Library/LibraryViewModel.h")
     Q_MOC_INCLUDE("LexoFeatures/Accounts/CnAccountViewModel.h")
     Q_PROPERTY(QString aiDataDisclosure READ aiDataDisclosure NOTIFY linksChanged)
     Q_PROPERTY(QUrl termsURL READ termsURL NOTIFY linksChanged)
@@ -77,6 +83,9 @@ public:
         // The account model of the edition: exactly one of the two once built.
         AccountViewModel *accountViewModel = nullptr;
         CnAccountViewModel *cnAccountViewModel = nullptr;
+        // The library screen's model and the player its speak actions use.
+        LibraryViewModel *libraryViewModel = nullptr;
+        AudioPlaybackServicing *playback = nullptr;
     };
 
     ShellWindowController(AppRouter &router, UserDefaults &defaults, LocaleState &locale, LexoRegion region,
@@ -120,6 +129,9 @@ public:
     [[nodiscard]] bool hasSession() const { return m_hasSession; }
     [[nodiscard]] AccountViewModel *accountViewModel() const { return m_services.accountViewModel; }
     [[nodiscard]] CnAccountViewModel *cnAccountViewModel() const { return m_services.cnAccountViewModel; }
+    [[nodiscard]] LibraryViewModel *libraryViewModel() const { return m_services.libraryViewModel; }
+    // Speaks a text with the user's voice settings, stopping what plays; nothing before the services.
+    Q_INVOKABLE void speak(const QString &text);
     // A new sync-status model for one window content, owned by it; none before the services exist.
     Q_INVOKABLE lexo::SyncStatusBarViewModel *makeSyncStatusBarViewModel(QObject *owner);
 
@@ -147,6 +159,7 @@ Q_SIGNALS:
     void launchCountChanged();
     void hasSessionChanged();
     void accountsChanged();
+    void libraryChanged();
     void linksChanged();
     // The manual update check's answer: "newer", "upToDate" or "failed".
     void updateCheckFinished(const QString &result);

@@ -4,6 +4,7 @@
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
@@ -20,6 +21,7 @@
 #include "support/LoopbackServer.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 #include "support/fakes/FakeSystemSpeech.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +219,7 @@ TEST_F(LexoMacAppTest, ASignOutThroughTheAccountModelLeavesNothingOfTheUserOnThe
     root->accountStack()->start(); // as the window's launch does
     settle();
     ASSERT_TRUE(account->hasSession());
+    const quint64 libraryEpoch = root->libraryViewModel()->accountEpoch();
     await(account->runSignOut());
     settle();
 
@@ -224,9 +227,26 @@ TEST_F(LexoMacAppTest, ASignOutThroughTheAccountModelLeavesNothingOfTheUserOnThe
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::nickname));
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::avatarId));
     EXPECT_FALSE(await(root->practiceArchiveCache()->cachedArchivedIds()).has_value());
+    EXPECT_EQ(root->libraryViewModel()->accountEpoch(), libraryEpoch + 1); // reset once
     // The hosted sign-out restarted an anonymous session.
     EXPECT_EQ(requestsTo("/identitytoolkit/v1/accounts:signUp"), 2);
     EXPECT_TRUE(account->hasSession());
+}
+
+TEST_F(LexoMacAppTest, TheLibraryModelTakesTheLaunchAndTheWindowSpeaksThroughTheSharedPlayer)
+{
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    LibraryViewModel *library = root->libraryViewModel();
+    ASSERT_TRUE(library);
+    EXPECT_EQ(root->shell().libraryViewModel(), library);
+    EXPECT_TRUE(library->groupsLoaded());
+    EXPECT_TRUE(library->isLiveSyncStarted());
+
+    root->shell().speak(QStringLiteral("abandon"));
+    ASSERT_TRUE(waitFor([&] { return !speech.said.isEmpty(); }));
+    EXPECT_EQ(speech.said.last().text, QStringLiteral("abandon"));
 }
 
 } // namespace
