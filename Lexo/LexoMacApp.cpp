@@ -5,6 +5,7 @@
 #include "Lexo/DetailCacheClearer.h"
 #include "Lexo/FirebaseSessionBootstrapper.h"
 #include "Lexo/LibraryViewModelLauncher.h"
+#include "Lexo/LibraryViewModelSharing.h"
 #include "Lexo/MainWindowHost.h"
 #include "Lexo/PracticeArchiveCacheClearer.h"
 #include "LexoDesignSystem/FeedbackCenter.h"
@@ -184,7 +185,7 @@ void LexoMacApp::start()
     IdentitySessioning *identity = m_auth ? static_cast<IdentitySessioning *>(m_auth.get()) : m_cnAuth.get();
     m_shell->setServices({ m_libraryLauncher.get(), m_captureLauncher.get(), m_accountLauncher.get(), m_sentry.get(),
         m_updater.get(), m_syncEngine.get(), identity, m_accountViewModel.get(), m_cnAccountViewModel.get(),
-        m_libraryViewModel.get(), &m_playback });
+        m_libraryViewModel.get(), &m_playback, m_librarySharing.get(), m_tagSystems.get() });
     const QStringList pending = std::exchange(m_pendingArguments, {});
     m_shell->handleLaunchArguments(pending);
 }
@@ -300,6 +301,7 @@ void LexoMacApp::buildServices()
     m_libraryViewModel = std::make_unique<LibraryViewModel>(*m_libraryApi, *m_syncEngine, m_previewService,
         m_libraryFeedbackCenter.get(), m_libraryCache.get(), m_defaults, m_clock);
     m_libraryLauncher = std::make_unique<LibraryViewModelLauncher>(*m_libraryViewModel);
+    m_librarySharing = std::make_unique<LibraryViewModelSharing>(*m_libraryViewModel);
     // S15 to S17
     m_recorderDevice = std::make_unique<QtVoiceRecorderDevice>();
     m_voiceCapture = std::make_unique<VoiceCaptureService>(*m_recorderDevice);

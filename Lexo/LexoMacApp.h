@@ -56,6 +56,7 @@ class LibraryApiClient;
 class LibraryCacheStore;
 class LibraryViewModel;
 class LibraryViewModelLauncher;
+class LibraryViewModelSharing;
 class ListeningArchiveService;
 class LocaleState;
 class MobileCaptureService;
@@ -146,6 +147,7 @@ public:
     [[nodiscard]] LexoUpdater *updater() const { return m_updater.get(); }
     [[nodiscard]] CaptureViewModel *captureViewModel() const { return m_captureViewModel.get(); }
     [[nodiscard]] LibraryViewModel *libraryViewModel() const { return m_libraryViewModel.get(); }
+    [[nodiscard]] LibraryViewModelSharing *librarySharing() const { return m_librarySharing.get(); }
     [[nodiscard]] FeedbackCenter *libraryFeedbackCenter() const { return m_libraryFeedbackCenter.get(); }
     [[nodiscard]] FeedbackCenter *captureFeedbackCenter() const { return m_captureFeedbackCenter.get(); }
     [[nodiscard]] FeedbackCenter *listeningFeedbackCenter() const { return m_listeningFeedbackCenter.get(); }
@@ -228,6 +230,7 @@ private:
     // The roles the launch tasks and the clean-up see.
     std::unique_ptr<FirebaseSessionBootstrapper> m_bootstrapper;
     std::unique_ptr<LibraryViewModelLauncher> m_libraryLauncher;
+    std::unique_ptr<LibraryViewModelSharing> m_librarySharing;
     std::unique_ptr<CaptureViewModelLauncher> m_captureLauncher;
     std::unique_ptr<DetailCacheClearer> m_detailCacheClearer;
     std::unique_ptr<PracticeArchiveCacheClearer> m_archiveCacheClearer;

@@ -1,7 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
+import Lexo.DesignSystem
 import Lexo.Features.Library
+import Lexo.Features.Sharing
 import Lexo.Features.Shell
+import Lexo.Features.WordDetail
 
 // The detail column's screen for the selected section. Screens that are not built yet are
 // placeholders that say so; the practice one names the drill, the settings one takes up a page asked
@@ -35,7 +39,8 @@ Item {
             detail: "AI 聊天页面还在建设中，下个版本见。"
         }
     }
-    // The library screen over the app-wide model; until the services exist, an empty page.
+    // The library screen over the app-wide model, its sharing and tag sheets in modal sheets over
+    // the library in its sharing role; until the services exist, an empty page.
     Repeater {
         model: root.section === "library" ? [root.shell.libraryViewModel] : []
         delegate: Item {
@@ -54,11 +59,143 @@ Item {
                     width: libraryPage.width
                     height: libraryPage.height
                     viewModel: libraryPage.modelData
+                    shareSheet: shareSlot
+                    importSheet: importSlot
+                    manageSharesSheet: manageSlot
+                    tagSystemsSheet: tagSlot
                     onSpeak: text => root.shell.speak(text)
+                }
+            }
+
+            // The screen passes its own inputs (`viewModel` is the library model); the sheets take
+            // the library in its sharing role from the shell.
+            Component {
+                id: shareSlot
+
+                LexoSheet {
+                    id: shareHost
+
+                    property var group
+                    property var viewModel
+
+                    signal dismissed
+                    signal manageRequested
+
+                    objectName: "shareSheetHost"
+                    padding: 0
+                    Component.onCompleted: shareHost.open()
+                    onClosed: shareHost.dismissed()
+
+                    ShareLibrarySheet {
+                        objectName: "shareLibrarySheet"
+                        viewModel: root.shell.librarySharing
+                        groupId: shareHost.group.id
+                        groupName: shareHost.group.name
+                        wordCount: shareHost.group.wordCount ?? 0
+                        region: root.shell.isChina ? "cn" : "intl"
+                        onDismissed: shareHost.close()
+                        onManageRequested: shareHost.manageRequested()
+                    }
+                }
+            }
+            Component {
+                id: importSlot
+
+                LexoSheet {
+                    id: importHost
+
+                    property var viewModel
+                    property string initialInput
+
+                    signal dismissed
+
+                    objectName: "importSheetHost"
+                    padding: 0
+                    Component.onCompleted: importHost.open()
+                    onClosed: importHost.dismissed()
+
+                    ImportLibrarySheet {
+                        objectName: "importLibrarySheet"
+                        viewModel: root.shell.librarySharing
+                        initialInput: importHost.initialInput
+                        onDismissed: importHost.close()
+                    }
+                }
+            }
+            Component {
+                id: manageSlot
+
+                LexoSheet {
+                    id: manageHost
+
+                    property var viewModel
+
+                    signal dismissed
+
+                    objectName: "manageSheetHost"
+                    padding: 0
+                    Component.onCompleted: manageHost.open()
+                    onClosed: manageHost.dismissed()
+
+                    ManageSharesSheet {
+                        objectName: "manageSharesSheet"
+                        viewModel: root.shell.librarySharing
+                        onDismissed: manageHost.close()
+                    }
+                }
+            }
+            // Opened with the word's lexicon tags (JSON objects) and its kind.
+            Component {
+                id: tagSlot
+
+                LexoSheet {
+                    id: tagHost
+
+                    property var tags: []
+                    property string contentType
+
+                    signal dismissed
+
+                    objectName: "tagSheetHost"
+                    padding: 0
+                    Component.onCompleted: tagHost.open()
+                    onClosed: tagHost.dismissed()
+
+                    TagSystemsSheet {
+                        objectName: "tagSystemsSheet"
+                        sheetState: root.shell.makeTagSystemsSheetState(tagHost.tags, tagHost.contentType, tagHost)
+                        onDismissed: tagHost.close()
+                    }
+                }
+            }
+
+            // "更多分享方式…": the share sheet closes first; the popup comes 0.3 s later at the pointer.
+            Timer {
+                id: pickerDelay
+
+                property var items: []
+
+                interval: 300
+                onTriggered: {
+                    sharingPopup.items = pickerDelay.items;
+                    sharingPopup.openAtPointer();
+                }
+            }
+            SharingPopup {
+                id: sharingPopup
+
+                objectName: "sharingPopup"
+            }
+            Connections {
+                target: root.shell.librarySharing
+                function onSharingPickerRequested(items: list<string>) {
+                    pickerDelay.items = items;
+                    pickerDelay.restart();
                 }
             }
         }
     }
+
     Repeater {
         model: root.section === "practice" ? 1 : 0
         delegate: PlaceholderPage {

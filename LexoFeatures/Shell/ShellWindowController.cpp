@@ -3,11 +3,13 @@
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Sharing/LibrarySharing.h"
 #include "LexoFeatures/Shell/AccountLaunching.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/CaptureLaunching.h"
 #include "LexoFeatures/Shell/LibraryLaunching.h"
 #include "LexoFeatures/Shell/SyncStatusBarViewModel.h"
+#include "LexoFeatures/WordDetail/TagSystemsSheetState.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoPlatform/UserDefaultsObserver.h"
 #include "LexoServices/audio/AudioPlaybackServicing.h"
@@ -17,9 +19,11 @@
 #include "LexoServices/updates/LexoUpdater.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/text/LocaleState.h"
+#include "domain/word/LexiconTag.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonValue>
 #include <QPointer>
 
 namespace lexo {
@@ -64,7 +68,8 @@ void ShellWindowController::setServices(Services services)
     }
     const bool newAccounts = services.accountViewModel != m_services.accountViewModel
         || services.cnAccountViewModel != m_services.cnAccountViewModel;
-    const bool newLibrary = services.libraryViewModel != m_services.libraryViewModel;
+    const bool newLibrary = services.libraryViewModel != m_services.libraryViewModel
+        || services.librarySharing != m_services.librarySharing;
     m_services = services;
     if (newAccounts)
         Q_EMIT accountsChanged();
@@ -236,6 +241,18 @@ void ShellWindowController::handleOpenURL(const QUrl &url)
         return;
     m_services.library->setPendingShareSlug(*code);
     m_router.setSelectedSidebar(AppSidebar::library);
+}
+
+TagSystemsSheetState *ShellWindowController::makeTagSystemsSheetState(
+    const QVariantList &tags, const QString &contentType, QObject *owner)
+{
+    if (!m_services.tagSystems)
+        return nullptr;
+    QList<LexiconTag> wordTags;
+    for (const QVariant &tag : tags)
+        wordTags.append(LexiconTag::fromJson(QJsonValue::fromVariant(tag)));
+    return new TagSystemsSheetState(std::move(wordTags), fromRawValue<LexoGlossContentType>(contentType),
+        *m_services.tagSystems, m_defaults, owner);
 }
 
 void ShellWindowController::speak(const QString &text)

@@ -25,7 +25,10 @@ class AudioPlaybackServicing;
 class CnAccountViewModel;
 class CaptureLaunching;
 class LibraryLaunching;
+class LibrarySharing;
 class LibraryViewModel;
+class TagSystemsServicing;
+class TagSystemsSheetState;
 class LocaleState;
 class IdentitySessioning;
 class SentryService;
@@ -41,7 +44,8 @@ class UserDefaults;
 // until the services are built and notify `accountsChanged` when set. Which one is non-null decides
 // the sign-in sheet and the sign-out call, never the region. The library screen reads the app-wide
 // `libraryViewModel` (null until the services are built, then notifies `libraryChanged`) and speaks
-// through `speak`.
+// through `speak`; its sharing sheets work over `librarySharing` (the same model in the sharing
+// role) and its tag sheet over a state made by `makeTagSystemsSheetState`.
 class ShellWindowController final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -62,7 +66,10 @@ class ShellWindowController final : public QObject {
     Q_PROPERTY(lexo::CnAccountViewModel *cnAccountViewModel READ cnAccountViewModel NOTIFY accountsChanged)
     Q_PROPERTY(lexo::LibraryViewModel *libraryViewModel READ libraryViewModel NOTIFY libraryChanged)
     Q_MOC_INCLUDE("LexoFeatures/Accounts/AccountViewModel.h")
+    Q_PROPERTY(lexo::LibrarySharing *librarySharing READ librarySharing NOTIFY libraryChanged)
     Q_MOC_INCLUDE("LexoFeatures/Library/LibraryViewModel.h")
+    Q_MOC_INCLUDE("LexoFeatures/Sharing/LibrarySharing.h")
+    Q_MOC_INCLUDE("LexoFeatures/WordDetail/TagSystemsSheetState.h")
     Q_MOC_INCLUDE("LexoFeatures/Accounts/CnAccountViewModel.h")
     Q_PROPERTY(QString aiDataDisclosure READ aiDataDisclosure NOTIFY linksChanged)
     Q_PROPERTY(QUrl termsURL READ termsURL NOTIFY linksChanged)
@@ -86,6 +93,9 @@ public:
         // The library screen's model and the player its speak actions use.
         LibraryViewModel *libraryViewModel = nullptr;
         AudioPlaybackServicing *playback = nullptr;
+        // The library model as the sharing sheets use it, and the card tag systems.
+        LibrarySharing *librarySharing = nullptr;
+        TagSystemsServicing *tagSystems = nullptr;
     };
 
     ShellWindowController(AppRouter &router, UserDefaults &defaults, LocaleState &locale, LexoRegion region,
@@ -130,6 +140,12 @@ public:
     [[nodiscard]] AccountViewModel *accountViewModel() const { return m_services.accountViewModel; }
     [[nodiscard]] CnAccountViewModel *cnAccountViewModel() const { return m_services.cnAccountViewModel; }
     [[nodiscard]] LibraryViewModel *libraryViewModel() const { return m_services.libraryViewModel; }
+    [[nodiscard]] LibrarySharing *librarySharing() const { return m_services.librarySharing; }
+    // A tag-systems sheet state for one word, owned by `owner`: `tags` are the word's lexicon tags
+    // as JSON objects, `contentType` "word", "phrase" or "sentence" (anything else: none). None
+    // before the services exist.
+    Q_INVOKABLE lexo::TagSystemsSheetState *makeTagSystemsSheetState(
+        const QVariantList &tags, const QString &contentType, QObject *owner);
     // Speaks a text with the user's voice settings, stopping what plays; nothing before the services.
     Q_INVOKABLE void speak(const QString &text);
     // A new sync-status model for one window content, owned by it; none before the services exist.

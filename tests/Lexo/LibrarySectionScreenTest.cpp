@@ -1,0 +1,221 @@
+#include "Lexo/BackendEmulator.h"
+#include "Lexo/LexoMacApp.h"
+#include "LexoCards/AudioAccentSetting.h"
+#include "LexoCards/PlaybackUtterance.h"
+#include "LexoDesignSystem/AmbientPolicy.h"
+#include "LexoDesignSystem/FakeSystemSignals.h"
+#include "LexoDesignSystem/LexoFonts.h"
+#include "LexoDesignSystem/LexoIcon.h"
+#include "LexoDesignSystem/LexoMotion.h"
+#include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoFeatures/Shell/ShellWindowController.h"
+#include "LexoPlatform/MonotonicClock.h"
+#include "LexoPlatform/SettingsUserDefaults.h"
+#include "LexoServices/audio/AudioPlaybackService.h"
+#include "LexoServices/audio/RemoteTTSServicing.h"
+#include "domain/settings/LexoSettingsKeys.h"
+#include "support/FakeAccessibilitySettings.h"
+#include "support/InMemorySecretStore.h"
+#include "support/LoopbackServer.h"
+#include "support/QmlLoader.h"
+#include "support/Settle.h"
+#include "support/TempFolder.h"
+#include "support/TestData.h"
+#include "support/WaitFor.h"
+#include "support/fakes/FakeSystemSpeech.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+using namespace test;
+
+// The backend of the library screen: two groups, one word in the first, shares created and listed;
+// everything else as the launch emulator answers it.
+LoopbackServer::Response librarySectionAnswer(const LoopbackServer::Request &request)
+{
+    using Response = LoopbackServer::Response;
+    const auto envelope = [](const QByteArray &data) {
+        return Response::json(200, QByteArray(R"({"success":true,"data":)") + data + '}');
+    };
+    const QByteArray path = request.path;
+    if (path == "/api/vocabulary/favorites/groups") {
+        return envelope(
+            R"([{"id":"g1","name":"职场口语","color":"#4f7cff","isFolder":false,"isSystem":false,"sortOrder":1,"_count":{"favoriteWords":1},)"
+            R"("createdAt":"2026-01-01T00:00:00Z","updatedAt":"2026-01-01T00:00:00Z"},)"
+            R"({"id":"g2","name":"旅行","color":"#e57f3c","isFolder":false,"isSystem":false,"sortOrder":2,"_count":{"favoriteWords":0},)"
+            R"("createdAt":"2026-01-01T00:00:00Z","updatedAt":"2026-01-01T00:00:00Z"}])");
+    }
+    if (path.startsWith("/api/vocabulary/favorites/groups/") && path.endsWith("/words")) {
+        if (path.contains("/g1/")) {
+            return envelope(
+                R"([{"id":"w1","content":"abandon","contentType":"word","translation":"放弃","detailReady":true,)"
+                R"("createdAt":"2026-01-01T00:00:00Z","updatedAt":"2026-01-01T00:00:00Z"}])");
+        }
+        return envelope("[]");
+    }
+    if (path == "/api/share/library" && request.method == "POST")
+        return envelope(testDataJson(QStringLiteral("replies/share-create.json")).trimmed());
+    if (path == "/api/share/mine")
+        return envelope(R"({"shares":[]})");
+    return BackendEmulator::answer(request);
+}
+
+class LibrarySectionScreenTest : public ::testing::Test {
+protected:
+    LibrarySectionScreenTest()
+    {
+        server.setHandler(librarySectionAnswer);
+        // A still background: the screen settles between steps.
+        accessibility.setReduceMotion(true);
+        LexoFonts::install();
+        LexoMotion::install(&motion);
+        AmbientPolicy::install(&policy);
+        PlaybackUtterance::install(&utterance);
+        AudioAccentSetting::install(&accent);
+        LexoIcon::installProvider(loader.engine());
+        defaults.setValue(LexoSettingsKeys::onboardingCompleted, true);
+        defaults.setValue(LexoSettingsKeys::aiConsent, true);
+    }
+    ~LibrarySectionScreenTest() override
+    {
+        AudioAccentSetting::install(nullptr);
+        PlaybackUtterance::install(nullptr);
+        AmbientPolicy::install(nullptr);
+        LexoMotion::install(nullptr);
+    }
+
+    // The real root against the loopback backend, its window loaded through the test's engine, on
+    // the library section once the first group's word is shown.
+    void openLibrary()
+    {
+        const QString base = server.baseUrl().toString();
+        const QHash<QString, QString> environment {
+            { QStringLiteral("LEXO_REGION"), QStringLiteral("intl") },
+            { QStringLiteral("LEXO_API_BASE_URL"), base },
+            { QStringLiteral("LEXO_IDENTITY_TOOLKIT_URL"), base + QStringLiteral("/identitytoolkit/v1") },
+            { QStringLiteral("LEXO_SECURE_TOKEN_URL"), base + QStringLiteral("/securetoken/v1/") },
+        };
+        LexoMacApp::Environment env { ConfigSources(environment, ConfigSources::compiledBundle()),
+            [](const QString &) -> std::unique_ptr<SecretStoring> { return std::make_unique<InMemorySecretStore>(); },
+            StoreLocation { folder.path(), QStringLiteral("com.fernwick.lexo.test") }, {} };
+        root = std::make_unique<LexoMacApp>(std::move(env), defaults, playback, clock);
+        root->start();
+        root->router().setSelectedSidebar(AppSidebar::library);
+        auto *window
+            = qobject_cast<QQuickWindow *>(loader.load(QUrl(QStringLiteral("qrc:/Lexo/Features/Shell/AppShell.qml")),
+                { { QStringLiteral("shell"), QVariant::fromValue(&root->shell()) } }));
+        ASSERT_TRUE(window);
+        window->requestActivate();
+        ASSERT_TRUE(waitFor([window] { return window->isExposed(); }));
+        ASSERT_TRUE(server.waitForHeldStreams(1, 10000)); // the launch reached live sync
+        ASSERT_TRUE(waitFor([this] { return root->libraryViewModel()->currentWords().size() == 1; }, 10000));
+        settle();
+    }
+
+    [[nodiscard]] QQuickItem *item(const QString &name) const { return loader.find<QQuickItem>(name); }
+    [[nodiscard]] bool shows(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        return found && found->isVisible();
+    }
+    [[nodiscard]] int requestsTo(const QByteArray &method, const QByteArray &path) const
+    {
+        int count = 0;
+        for (const auto &request : server.requests())
+            count += request.method == method && request.path == path ? 1 : 0;
+        return count;
+    }
+
+    // From the group dropdown, the first row's menu, its first entry: share.
+    void openShareSheet()
+    {
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("dropdownGroupChip")); }));
+        loader.click(item(QStringLiteral("dropdownGroupChip")));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("groupDropdown")); }));
+        QQuickItem *menu = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            menu = item(QStringLiteral("groupDropdownRowMenu"));
+            return menu && menu->isVisible() && menu->width() > 0;
+        }));
+        settle();
+        loader.click(menu);
+        ASSERT_TRUE(loader.waitForProperty(menu, "isPresented", true));
+        loader.key(Qt::Key_Down);
+        loader.key(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("shareLibrarySheet")); }));
+        settle();
+    }
+
+    LoopbackServer server;
+    TempFolder folder;
+    TempSettings temp;
+    SettingsUserDefaults defaults { temp.settings() };
+    FakeSystemSpeech speech;
+    AudioPlaybackService playback { defaults, speech,
+        [](ApiClient &) { return std::shared_ptr<RemoteTTSServicing>(); } };
+    MonotonicClock clock;
+    FakeAccessibilitySettings accessibility;
+    LexoMotion motion { accessibility };
+    FakeSystemSignals signals;
+    AmbientPolicy policy { signals, accessibility };
+    PlaybackUtterance utterance { playback };
+    AudioAccentSetting accent { defaults };
+    std::unique_ptr<LexoMacApp> root;
+    QmlLoader loader;
+};
+
+TEST_F(LibrarySectionScreenTest, TheShareEntryOpensTheShareSheetWhoseLinkCopyCreatesAShare)
+{
+    ASSERT_NO_FATAL_FAILURE(openLibrary());
+    ASSERT_TRUE(shows(QStringLiteral("libraryView")));
+    loader.capture(QStringLiteral("library"));
+
+    ASSERT_NO_FATAL_FAILURE(openShareSheet());
+    QQuickItem *sheet = item(QStringLiteral("shareLibrarySheet"));
+    const QString groupId = sheet->property("groupId").toString();
+    EXPECT_TRUE(groupId == u"g1" || groupId == u"g2") << groupId.toStdString();
+    EXPECT_EQ(sheet->property("region").toString(), QStringLiteral("intl"));
+    // The group's name and count come from the screen's group.
+    EXPECT_EQ(loader.find<QObject>(QStringLiteral("shareSummary"))->property("text").toString(),
+        groupId == u"g1" ? QStringLiteral("「职场口语」 · 1 个词条") : QStringLiteral("「旅行」 · 0 个词条"));
+    loader.capture(QStringLiteral("share-sheet"));
+
+    loader.click(item(QStringLiteral("shareAction_copyURL")));
+    ASSERT_TRUE(waitFor([&] { return requestsTo("POST", "/api/share/library") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("shareLibrarySheet")); }));
+    const auto posts = server.requests();
+    for (const auto &request : posts) {
+        if (request.path == "/api/share/library") {
+            EXPECT_EQ(
+                QJsonDocument::fromJson(request.body).object().value(QStringLiteral("groupId")).toString(), groupId);
+        }
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://x/share/abcdefgh"));
+    settle();
+    loader.capture(QStringLiteral("link-copied"));
+}
+
+TEST_F(LibrarySectionScreenTest, TheShareSheetsManageLinkOpensTheManageSheetOverTheBackend)
+{
+    ASSERT_NO_FATAL_FAILURE(openLibrary());
+    ASSERT_NO_FATAL_FAILURE(openShareSheet());
+    loader.click(item(QStringLiteral("shareManage")));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("manageSharesSheet")); }));
+    ASSERT_TRUE(waitFor([&] { return requestsTo("GET", "/api/share/mine") == 1; }));
+    EXPECT_FALSE(shows(QStringLiteral("shareLibrarySheet")));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("manageEmpty")); }));
+    loader.capture(QStringLiteral("manage-sheet"));
+}
+
+} // namespace
+} // namespace lexo
