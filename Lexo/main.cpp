@@ -104,6 +104,11 @@ int main(int argc, char *argv[])
     QQuickWindow *window = root.openMainWindow(engine);
     if (!window)
         return 1;
+    // The start-up bench measures to this line.
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &root,
+        [] { lexo::LexoLog::notice(lexo::LexoLog::app(), u"First frame shown"); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     // The services come after the first frame: a keyring that takes its time must not keep the
     // window from appearing. Without a frame (a window never exposed) they come a moment later.
     const auto startServices = [&root] {
