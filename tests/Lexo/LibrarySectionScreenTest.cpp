@@ -26,6 +26,7 @@
 #include "support/fakes/FakeSystemSpeech.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -215,6 +216,24 @@ TEST_F(LibrarySectionScreenTest, TheShareSheetsManageLinkOpensTheManageSheetOver
     EXPECT_FALSE(shows(QStringLiteral("shareLibrarySheet")));
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("manageEmpty")); }));
     loader.capture(QStringLiteral("manage-sheet"));
+}
+
+TEST_F(LibrarySectionScreenTest, MoreWaysClosesTheSheetThenShowsTheSharingPopupWithTheLink)
+{
+    ASSERT_NO_FATAL_FAILURE(openLibrary());
+    ASSERT_NO_FATAL_FAILURE(openShareSheet());
+    QElapsedTimer sinceClick;
+    loader.click(item(QStringLiteral("shareAction_systemShare")));
+    sinceClick.start();
+    ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("shareLibrarySheet")); }));
+    auto *popup = loader.find<QObject>(QStringLiteral("sharingPopup"));
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
+    // The popup waits for the sheet to be gone.
+    EXPECT_GE(sinceClick.elapsed(), 300);
+    EXPECT_EQ(popup->property("items").toStringList(),
+        (QStringList { QStringLiteral("口令"), QStringLiteral("https://x/share/abcdefgh") }));
+    loader.capture(QStringLiteral("sharing-popup"));
 }
 
 } // namespace
