@@ -144,9 +144,15 @@ protected:
         loader.click(item(QStringLiteral("dropdownGroupChip")));
         ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("groupDropdown")); }));
         QQuickItem *menu = nullptr;
+        // The dropdown takes its height from its rows a frame after it opens; until then the row's
+        // menu lies outside the clipped list and a click there misses.
         ASSERT_TRUE(waitFor([&] {
             menu = item(QStringLiteral("groupDropdownRowMenu"));
-            return menu && menu->isVisible() && menu->width() > 0;
+            QQuickItem *list = item(QStringLiteral("groupDropdownScroll"));
+            if (!menu || !list || !menu->isVisible() || menu->width() <= 0)
+                return false;
+            const QRectF shown(list->mapToScene(QPointF(0, 0)), list->size());
+            return shown.contains(menu->mapToScene(QPointF(menu->width() / 2, menu->height() / 2)));
         }));
         settle();
         loader.click(menu);

@@ -165,13 +165,21 @@ QObject *findIn(QObject *root, const QString &name)
         return nullptr;
     if (root->objectName() == name)
         return root;
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems()) {
+    auto *item = qobject_cast<QQuickItem *>(root);
+    if (item) {
+        const QList<QQuickItem *> childItems = item->childItems();
+        for (QQuickItem *child : childItems) {
             if (QObject *found = findIn(child, name))
                 return found;
         }
     }
-    for (QObject *child : root->children()) {
+    // Object children too (popups, models, items shown elsewhere), but not the items just searched as
+    // visual children: searching those twice doubles the work at every level of the tree.
+    const QObjectList children = root->children();
+    for (QObject *child : children) {
+        auto *childItem = qobject_cast<QQuickItem *>(child);
+        if (item && childItem && childItem->parentItem() == item)
+            continue;
         if (QObject *found = findIn(child, name))
             return found;
     }
