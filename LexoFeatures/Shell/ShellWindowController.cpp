@@ -202,9 +202,14 @@ QCoro::Task<> ShellWindowController::launchTask()
 
 void ShellWindowController::completeOnboarding()
 {
+    storeOnboardingConsent();
+    finishOnboarding();
+}
+
+void ShellWindowController::storeOnboardingConsent()
+{
     m_defaults.setValue(LexoSettingsKeys::aiConsent, true);
     m_defaults.setValue(LexoSettingsKeys::onboardingCompleted, true);
-    finishOnboarding();
 }
 
 void ShellWindowController::finishOnboarding()

@@ -124,6 +124,8 @@ public:
     [[nodiscard]] LexoUpdater *updater() const { return m_services.updater; }
     // The placeholder onboarding's one step: consent and completion stored, then the finish.
     Q_INVOKABLE void completeOnboarding();
+    // The onboarding replay's finish: consent and completion stored, nothing else.
+    Q_INVOKABLE void storeOnboardingConsent();
     [[nodiscard]] bool onboardingCompleted() const;
     [[nodiscard]] bool showingOnboarding() const { return m_showingOnboarding; }
     void setShowingOnboarding(bool showing);
