@@ -46,6 +46,42 @@ Rectangle {
 }
 )";
 
+// The main window's two columns: the sidebar with the row from the shell's accounts, and the detail.
+const QByteArray kAccountWindowScene = R"(
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Shell
+
+Rectangle {
+    id: scene
+
+    required property ShellWindowController shell
+
+    color: LexoColor.background
+
+    SidebarView {
+        id: sidebar
+        height: scene.height
+        router: scene.shell.router
+        agentEnabled: false
+
+        SidebarAccountRow {
+            shell: scene.shell
+            profile: scene.shell.accountProfile
+            accountViewModel: scene.shell.accountViewModel
+            cnAccountViewModel: scene.shell.cnAccountViewModel
+        }
+    }
+    DetailSwitch {
+        x: sidebar.width
+        width: scene.width - sidebar.width
+        height: scene.height
+        router: scene.shell.router
+        shell: scene.shell
+    }
+}
+)";
+
 // The popover on its own, anchored to a stand-in row.
 const QByteArray kPopoverScene = R"(
 import QtQuick
@@ -101,13 +137,24 @@ protected:
     SidebarAccountRowTest() { AmbientPolicy::install(&ambientPolicy); }
     ~SidebarAccountRowTest() override { AmbientPolicy::install(nullptr); }
 
-    void openRow(bool china)
+    void openRow(bool china, bool withDetail = false)
     {
         shell = std::make_unique<ShellWindowController>(
             router, defaults, locale, china ? LexoRegion::cn : LexoRegion::intl, false);
         ShellWindowController::Services services;
         services.updater = &updater;
+        services.accountViewModel = china ? nullptr : &intl;
+        services.cnAccountViewModel = china ? &cn : nullptr;
+        services.accountProfile = &profile;
         shell->setServices(services);
+        if (withDetail) {
+            ASSERT_NE(
+                loader.loadItemText(kAccountWindowScene, { { "shell", QVariant::fromValue(shell.get()) } }, 980, 640),
+                nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+            polish();
+            return;
+        }
         QVariantMap properties { { "shell", QVariant::fromValue(shell.get()) },
             { "profile", QVariant::fromValue(&profile) } };
         if (china)
@@ -128,6 +175,35 @@ protected:
             "application/rss+xml"));
         ASSERT_EQ(test::await(updater.runCheck()), LexoUpdater::CheckResult::newer);
         polish();
+    }
+    // From the popover to the edition's account page and back, then again and out by signing out.
+    void accountSettingsRoundTrip(const char *page)
+    {
+        tap("accountIdentityButton");
+        ASSERT_TRUE(test::waitFor([&] { return isOpen(popover()); }));
+        tap("accountPopoverSettings");
+        ASSERT_TRUE(test::waitFor([&] { return shows(page); }));
+        polish();
+        EXPECT_EQ(router.selectedSidebar(), AppSidebar::settings);
+        EXPECT_EQ(router.settingsPathNames(), QStringList { "account" });
+        EXPECT_EQ(router.pendingSettingsRoute(), std::nullopt);
+        capture("account page");
+
+        // The page's way back takes it off the path and shows the settings root again.
+        tap("pageBackButton");
+        ASSERT_TRUE(test::waitFor([&] { return loader.find(page) == nullptr; }));
+        EXPECT_TRUE(router.settingsPathNames().isEmpty());
+        EXPECT_TRUE(shows("page.settings"));
+
+        // Asked for again while settings is shown, and closed by signing out.
+        router.setPendingSettingsRoute(SettingsRoute::account);
+        ASSERT_TRUE(test::waitFor([&] { return shows(page); }));
+        tap("signOutButton");
+        ASSERT_TRUE(test::waitFor([&] { return loader.find(page) == nullptr; }));
+        EXPECT_TRUE(router.settingsPathNames().isEmpty());
+        polish();
+        EXPECT_EQ(text("accountRowTitle"), "登录");
+        capture("signed out");
     }
     void chooseHelpItem(const QString &title)
     {
@@ -372,6 +448,20 @@ TEST_F(SidebarAccountRowTest, ChinaLoginContainerOpensFromTheRowAndClosesOnceSig
     ASSERT_TRUE(test::waitFor([&] { return loader.find("cnLoginSheet") == nullptr; }));
     polish();
     EXPECT_EQ(text("accountRowTitle"), "159****1111");
+}
+
+TEST_F(SidebarAccountRowTest, GlobalAccountSettingsShowTheAccountPageAndClosingItReturnsToSettings)
+{
+    startGlobal(kMailUser);
+    openRow(false, true);
+    accountSettingsRoundTrip("accountDetailView");
+}
+
+TEST_F(SidebarAccountRowTest, ChinaAccountSettingsShowItsOwnPageAndClosingItReturnsToSettings)
+{
+    startChina(LexoAuthState::signedIn("cn-1", std::nullopt, QString("159****1111")));
+    openRow(true, true);
+    accountSettingsRoundTrip("cnAccountDetailView");
 }
 
 } // namespace
