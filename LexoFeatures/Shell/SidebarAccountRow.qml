@@ -24,10 +24,13 @@ Item {
     // The sheet presented from the row, or null.
     property var signInSheet: null
     property bool isIdentityHovered: false
+    // A sign-out from the popover runs; its failure is shown above the row until the next click.
+    property bool isSigningOut: false
+    property string signOutError
 
     objectName: "sidebarAccountRow"
     width: parent ? parent.width : implicitWidth
-    implicitHeight: content.implicitHeight + 2 * LexoSpacing.xxs
+    implicitHeight: errorLine.height + content.implicitHeight + 2 * LexoSpacing.xxs
     height: root.implicitHeight
 
     // Opens the edition's sign-in sheet; it closes itself once the account is signed in.
@@ -43,6 +46,8 @@ Item {
     }
     // Starts the edition's sign-out and returns at once; the account model reports how it ends.
     function signOut() {
+        root.signOutError = "";
+        root.isSigningOut = true;
         if (root.accountViewModel)
             root.accountViewModel.signOut();
         else if (root.cnAccountViewModel)
@@ -55,6 +60,16 @@ Item {
             sheet.destroy();
     }
 
+    Connections {
+        target: root.account
+        function onIsWorkingChanged() {
+            if (root.account.isWorking || !root.isSigningOut)
+                return;
+            root.isSigningOut = false;
+            root.signOutError = root.account.hasError ? root.account.errorMessage : "";
+        }
+    }
+
     AccountIdentity {
         id: identity
 
@@ -62,11 +77,32 @@ Item {
         profile: root.profile
     }
 
+    Item {
+        id: errorLine
+
+        y: LexoSpacing.xxs
+        width: root.width
+        height: root.signOutError.length > 0 ? errorText.implicitHeight + LexoSpacing.xxs : 0
+
+        LexoText {
+            id: errorText
+
+            objectName: "accountSignOutError"
+            x: LexoSpacing.sm
+            width: root.width - 2 * LexoSpacing.sm
+            visible: root.signOutError.length > 0
+            wrapMode: Text.Wrap
+            text: root.signOutError
+            textStyle: LexoTextStyle.caption
+            color: LexoColor.error
+        }
+    }
+
     RowLayout {
         id: content
 
         x: LexoSpacing.xxs
-        y: LexoSpacing.xxs
+        y: LexoSpacing.xxs + errorLine.height
         width: root.width - 2 * LexoSpacing.xxs
         spacing: LexoSpacing.xs
 
@@ -80,7 +116,10 @@ Item {
             focusRadius: LexoRadius.sm
             Accessible.name: root.title
             onHoveredChanged: root.isIdentityHovered = identityButton.hovered
-            onClicked: root.signedIn ? popover.open() : root.presentSignIn()
+            onClicked: {
+                root.signOutError = "";
+                root.signedIn ? popover.open() : root.presentSignIn();
+            }
 
             Rectangle {
                 anchors.fill: parent

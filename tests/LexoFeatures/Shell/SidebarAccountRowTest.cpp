@@ -365,6 +365,27 @@ TEST_F(SidebarAccountRowTest, PopoverActionsCloseItFirstThenOpenAccountSettingsO
     capture("signed out");
 }
 
+TEST_F(SidebarAccountRowTest, AFailedSignOutKeepsTheSessionAndShowsWhy)
+{
+    startGlobal(kMailUser);
+    openRow(false);
+    sdk.signOutError = AuthError::keychainUnavailable();
+    tap("accountIdentityButton");
+    ASSERT_TRUE(test::waitFor([&] { return isOpen(popover()); }));
+    tap("accountPopoverSignOut");
+    ASSERT_TRUE(test::waitFor([&] { return shows("accountSignOutError"); }));
+    polish();
+    EXPECT_TRUE(intl.isSignedIn());
+    EXPECT_EQ(cleanup.runs, 0);
+    EXPECT_EQ(text("accountSignOutError"), intl.errorMessage());
+    EXPECT_FALSE(intl.errorMessage().isEmpty());
+    EXPECT_EQ(text("accountRowTitle"), "me@x.io");
+    capture("sign-out failed");
+    // The next click on the row puts it away.
+    tap("accountIdentityButton");
+    EXPECT_FALSE(shows("accountSignOutError"));
+}
+
 TEST_F(SidebarAccountRowTest, HelpMenuOrUpdateButtonAtTheEnd)
 {
     startGlobal(kMailUser);
