@@ -9,6 +9,7 @@
 #include "Lexo/MainWindowHost.h"
 #include "Lexo/PracticeArchiveCacheClearer.h"
 #include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoFeatures/Accounts/AccountProfile.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
@@ -185,7 +186,7 @@ void LexoMacApp::start()
     IdentitySessioning *identity = m_auth ? static_cast<IdentitySessioning *>(m_auth.get()) : m_cnAuth.get();
     m_shell->setServices({ m_libraryLauncher.get(), m_captureLauncher.get(), m_accountLauncher.get(), m_sentry.get(),
         m_updater.get(), m_syncEngine.get(), identity, m_accountViewModel.get(), m_cnAccountViewModel.get(),
-        m_libraryViewModel.get(), &m_playback, m_librarySharing.get(), m_tagSystems.get() });
+        m_libraryViewModel.get(), &m_playback, m_librarySharing.get(), m_tagSystems.get(), m_accountProfile.get() });
     const QStringList pending = std::exchange(m_pendingArguments, {});
     m_shell->handleLaunchArguments(pending);
 }
@@ -336,6 +337,8 @@ void LexoMacApp::buildServices()
         m_accountStack.emplace(*m_cnAccountViewModel);
     }
     m_accountLauncher = std::make_unique<AccountStackLauncher>(*m_accountStack);
+    m_accountProfile
+        = std::make_unique<AccountProfile>(m_defaults, *m_audioSettingsSync, LexoLinks(m_config).supportEmail());
     // S30
     m_warmUpClient
         = std::make_unique<ApiClient>(baseURL, *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));

@@ -32,6 +32,7 @@ class AppRouter;
 class MainWindowHost;
 class ShellWindowController;
 class AudioPlaybackService;
+class AccountProfile;
 class AudioSettingsSyncService;
 class AuthHeaderInjecting;
 class CachingPreviewService;
@@ -239,6 +240,7 @@ private:
     std::unique_ptr<CnAccountViewModel> m_cnAccountViewModel;
     std::optional<AccountStack> m_accountStack;
     std::unique_ptr<AccountStackLauncher> m_accountLauncher;
+    std::unique_ptr<AccountProfile> m_accountProfile;
     // Last, so that they go first: the window and the launch tasks are fenced before anything they
     // use is destroyed.
     std::unique_ptr<AppLaunchTasks> m_launchTasks;

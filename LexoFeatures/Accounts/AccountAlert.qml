@@ -27,10 +27,20 @@ Dialog {
         if (root.shown)
             root.open();
     }
+    // The keyboard starts on "取消" where there is one, so that Return never deletes by accident.
     onOpened: {
-        const first = buttons.itemAt(buttons.count - 1);
-        if (first)
-            first.forceActiveFocus();
+        let target = buttons.itemAt(buttons.count - 1);
+        for (let i = 0; i < buttons.count; ++i) {
+            if (root.actions[i].role === "cancel")
+                target = buttons.itemAt(i);
+        }
+        // A button takes keys on its pressable.
+        if (!target)
+            return;
+        for (let i = 0; i < target.children.length; ++i) {
+            if (target.children[i].objectName === "buttonPressable")
+                target.children[i].forceActiveFocus();
+        }
     }
 
     function choose(action: var) {

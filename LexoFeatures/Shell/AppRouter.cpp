@@ -105,4 +105,13 @@ void AppRouter::consumePendingSettingsRoute()
     setSettingsPath({ route });
 }
 
+void AppRouter::popSettingsPage()
+{
+    if (m_settingsPath.isEmpty())
+        return;
+    QList<SettingsRoute> path = m_settingsPath;
+    path.removeLast();
+    setSettingsPath(path);
+}
+
 } // namespace lexo

@@ -60,6 +60,8 @@ public:
     Q_INVOKABLE void openSettingsPage(const QString &route);
     // What the settings root does with a pending page: takes it and makes it the whole path.
     Q_INVOKABLE void consumePendingSettingsRoute();
+    // A settings page closed: the path without its last page.
+    Q_INVOKABLE void popSettingsPage();
 
 Q_SIGNALS:
     void selectedSidebarChanged();

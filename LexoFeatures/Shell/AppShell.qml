@@ -112,6 +112,17 @@ ApplicationWindow {
             SplitView.preferredWidth: 220
             router: window.router
             agentEnabled: window.shell.agentEnabled
+
+            // The account row, once the account model and the profile exist.
+            Repeater {
+                model: window.shell.accountProfile && (window.shell.accountViewModel || window.shell.cnAccountViewModel) ? 1 : 0
+                delegate: SidebarAccountRow {
+                    shell: window.shell
+                    profile: window.shell.accountProfile
+                    accountViewModel: window.shell.accountViewModel
+                    cnAccountViewModel: window.shell.cnAccountViewModel
+                }
+            }
         }
 
         Item {

@@ -208,13 +208,11 @@ Item {
     }
     Repeater {
         model: root.section === "settings" ? 1 : 0
-        delegate: PlaceholderPage {
-            objectName: "page.settings"
+        delegate: SettingsStack {
             width: root.width
             height: root.height
-            title: "设置"
-            detail: "设置页面还在建设中，下个版本见。"
-            Component.onCompleted: root.router.consumePendingSettingsRoute()
+            router: root.router
+            shell: root.shell
         }
     }
     Connections {

@@ -67,7 +67,8 @@ void ShellWindowController::setServices(Services services)
         });
     }
     const bool newAccounts = services.accountViewModel != m_services.accountViewModel
-        || services.cnAccountViewModel != m_services.cnAccountViewModel;
+        || services.cnAccountViewModel != m_services.cnAccountViewModel
+        || services.accountProfile != m_services.accountProfile;
     const bool newLibrary = services.libraryViewModel != m_services.libraryViewModel
         || services.librarySharing != m_services.librarySharing;
     m_services = services;
@@ -202,9 +203,14 @@ QCoro::Task<> ShellWindowController::launchTask()
 
 void ShellWindowController::completeOnboarding()
 {
+    storeOnboardingConsent();
+    finishOnboarding();
+}
+
+void ShellWindowController::storeOnboardingConsent()
+{
     m_defaults.setValue(LexoSettingsKeys::aiConsent, true);
     m_defaults.setValue(LexoSettingsKeys::onboardingCompleted, true);
-    finishOnboarding();
 }
 
 void ShellWindowController::finishOnboarding()

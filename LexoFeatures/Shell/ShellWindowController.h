@@ -20,6 +20,7 @@
 namespace lexo {
 
 class AccountLaunching;
+class AccountProfile;
 class AccountViewModel;
 class AudioPlaybackServicing;
 class CnAccountViewModel;
@@ -65,6 +66,8 @@ class ShellWindowController final : public QObject {
     Q_PROPERTY(lexo::AccountViewModel *accountViewModel READ accountViewModel NOTIFY accountsChanged)
     Q_PROPERTY(lexo::CnAccountViewModel *cnAccountViewModel READ cnAccountViewModel NOTIFY accountsChanged)
     Q_PROPERTY(lexo::LibraryViewModel *libraryViewModel READ libraryViewModel NOTIFY libraryChanged)
+    Q_PROPERTY(lexo::AccountProfile *accountProfile READ accountProfile NOTIFY accountsChanged)
+    Q_MOC_INCLUDE("LexoFeatures/Accounts/AccountProfile.h")
     Q_MOC_INCLUDE("LexoFeatures/Accounts/AccountViewModel.h")
     Q_PROPERTY(lexo::LibrarySharing *librarySharing READ librarySharing NOTIFY libraryChanged)
     Q_MOC_INCLUDE("LexoFeatures/Library/LibraryViewModel.h")
@@ -96,6 +99,8 @@ public:
         // The library model as the sharing sheets use it, and the card tag systems.
         LibrarySharing *librarySharing = nullptr;
         TagSystemsServicing *tagSystems = nullptr;
+        // The nickname and avatar chosen on this computer, with their pushes.
+        AccountProfile *accountProfile = nullptr;
     };
 
     ShellWindowController(AppRouter &router, UserDefaults &defaults, LocaleState &locale, LexoRegion region,
@@ -124,6 +129,8 @@ public:
     [[nodiscard]] LexoUpdater *updater() const { return m_services.updater; }
     // The placeholder onboarding's one step: consent and completion stored, then the finish.
     Q_INVOKABLE void completeOnboarding();
+    // The onboarding replay's finish: consent and completion stored, nothing else.
+    Q_INVOKABLE void storeOnboardingConsent();
     [[nodiscard]] bool onboardingCompleted() const;
     [[nodiscard]] bool showingOnboarding() const { return m_showingOnboarding; }
     void setShowingOnboarding(bool showing);
@@ -148,6 +155,7 @@ public:
         const QVariantList &tags, const QString &contentType, QObject *owner);
     // Speaks a text with the user's voice settings, stopping what plays; nothing before the services.
     Q_INVOKABLE void speak(const QString &text);
+    [[nodiscard]] AccountProfile *accountProfile() const { return m_services.accountProfile; }
     // A new sync-status model for one window content, owned by it; none before the services exist.
     Q_INVOKABLE lexo::SyncStatusBarViewModel *makeSyncStatusBarViewModel(QObject *owner);
 

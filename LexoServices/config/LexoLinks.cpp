@@ -40,6 +40,11 @@ QUrl LexoLinks::appStoreURL() const
     return QUrl(m_config.sources().bundleString(key).value_or(QString()), QUrl::StrictMode);
 }
 
+QString LexoLinks::supportEmail() const
+{
+    return m_config.sources().bundleString(QStringLiteral("LexoSupportEmail")).value_or(QString());
+}
+
 QString LexoLinks::shareText() const
 {
     return QStringLiteral("我在用 Lexo 学英语（AI 自动给词卡解析 · 含词源、搭配、陷阱）\n推荐你也试试：")

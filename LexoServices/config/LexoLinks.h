@@ -27,6 +27,8 @@ public:
     [[nodiscard]] QUrl icpFilingURL() const;
     [[nodiscard]] AiModelFiling aiModelFiling() const;
     [[nodiscard]] QString aiDataDisclosure() const;
+    // The mailbox where a user undoes an account deletion within its grace period.
+    [[nodiscard]] QString supportEmail() const;
 
 private:
     const LexoConfig &m_config;

@@ -276,10 +276,14 @@ TEST_F(AccountPagesTest, AFailedPushShowsTheNoteUntilTheNextCommitAndAPullRedraw
     EXPECT_EQ(fieldText(), "书虫");
     capture("sync note");
 
-    // The next commit hides the note before its own push ends.
-    Response slow = settingsAnswer();
-    slow.delayMs = 400;
-    server.enqueue(slow);
+    // The next commit hides the note before its own push ends. A pull answers with other values.
+    server.setHandler([](const test::LoopbackServer::Request &request) {
+        if (request.method == "GET")
+            return settingsAnswer(QStringLiteral("云端名"), QStringLiteral("bottts-12"));
+        Response slow = settingsAnswer();
+        slow.delayMs = 400;
+        return slow;
+    });
     // The failed push may have been retried: wait for this push's own request, not a count.
     const int requestsBefore = server.requestCount();
     submitNickname("夜猫子");
@@ -289,7 +293,6 @@ TEST_F(AccountPagesTest, AFailedPushShowsTheNoteUntilTheNextCommitAndAPullRedraw
     test::settle();
 
     // A pull that writes the keys shows them at once; the field keeps what was typed.
-    server.enqueue(settingsAnswer(QStringLiteral("云端名"), QStringLiteral("bottts-12")));
     test::await(sync.hydrate());
     EXPECT_EQ(nameLine(), "云端名");
     EXPECT_EQ(avatarShown(), "bottts-12");
@@ -356,6 +359,13 @@ TEST_F(AccountPagesTest, GlobalDeletionAsksTwiceThenDeletesAndTheLastAlertCloses
         EXPECT_FALSE(isOpen(loader.find("deleteConfirmAlert")));
         EXPECT_FALSE(isOpen(loader.find("deleteFinalAlert")));
     }
+    // Return in a fresh alert is "取消".
+    tap("deleteLink");
+    ASSERT_TRUE(test::waitFor([&] { return isOpen(loader.find("deleteConfirmAlert")); }));
+    loader.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitFor([&] { return isClosed(loader.find("deleteConfirmAlert")); }));
+    test::settle();
+    EXPECT_FALSE(isOpen(loader.find("deleteFinalAlert")));
     EXPECT_TRUE(requestsTo("/api/account/delete").isEmpty());
 
     // A refusal shows the error under the sign-out button and no closing alert.
@@ -446,6 +456,29 @@ TEST_F(AccountPagesTest, ChinaSignOutDisablesButtonAndLinkAndClosesThePage)
     startChina(LexoAuthState::signedIn("cn-1", std::nullopt, QString("159****1111")));
     openChinaPage();
     signOutWhileWorking(cn, false);
+}
+
+TEST_F(AccountPagesTest, TabReachesEveryControlAndReturnOpensThePicker)
+{
+    startGlobal(kMailOnlyUser);
+    openGlobalPage();
+    item("pageBackButton")->forceActiveFocus();
+    QStringList reached { loader.window()->activeFocusItem()->objectName() };
+    for (int i = 0; i < 4; ++i) {
+        loader.key(Qt::Key_Tab);
+        const QQuickItem *focused = loader.window()->activeFocusItem();
+        // A button's focus sits on its pressable; name the button.
+        reached.append(
+            focused->objectName() == "buttonPressable" ? focused->parentItem()->objectName() : focused->objectName());
+    }
+    EXPECT_EQ(
+        reached, (QStringList { "pageBackButton", "avatarButton", "nicknameField", "signOutButton", "deleteLink" }));
+    loader.key(Qt::Key_Backtab);
+    loader.key(Qt::Key_Backtab);
+    loader.key(Qt::Key_Backtab);
+    ASSERT_EQ(loader.window()->activeFocusItem()->objectName(), "avatarButton");
+    loader.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitFor([&] { return isOpen(loader.find("avatarPickerSheet")); }));
 }
 
 TEST_F(AccountPagesTest, HoverShowsTheEditBadgeAndTheRedLink)

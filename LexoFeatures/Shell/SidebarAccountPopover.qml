@@ -1,0 +1,205 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Shell
+
+// The signed-in user's popover from the sidebar's account row, 260 wide: who is signed in (a button
+// to the account settings), a divider, "账号设置" and "退出登录". The row the pointer entered last stays
+// highlighted. Each action closes the popover first; sign-out is then asked of the row through
+// `signOutRequested`.
+LexoPopover {
+    id: root
+
+    required property AppRouter router
+    property string uid
+    property string avatarID
+    // The name shown (the row passes its title); empty means none.
+    property string name
+    property string email
+    property string hoveredRow
+
+    readonly property string nameLine: root.name.length > 0 ? root.name : root.email.length > 0 ? root.email : "已登录"
+    readonly property bool showsEmailLine: root.email.length > 0 && root.email !== root.name
+
+    signal signOutRequested
+
+    objectName: "accountPopover"
+    // Above the row: it sits at the foot of the sidebar.
+    y: -root.implicitHeight - root.gap
+    padding: 0
+    onAboutToShow: root.hoveredRow = ""
+
+    function openSettings() {
+        root.close();
+        root.router.pendingSettingsRoute = "account";
+        root.router.selectedSidebar = "settings";
+    }
+    function signOut() {
+        root.close();
+        root.signOutRequested();
+    }
+
+    component RowBackground: Rectangle {
+        required property string rowID
+
+        anchors.fill: parent
+        radius: LexoRadius.sm
+        color: root.hoveredRow === rowID ? Qt.alpha(LexoColor.onSurface, LexoState.hoverOpacity) : "transparent"
+
+        Behavior on color {
+            enabled: LexoMotion.instant !== null
+            ColorAnimation {
+                duration: LexoMotion.instant ? LexoMotion.instant.durationMs : 0
+            }
+        }
+    }
+
+    component MenuRow: LexoPressable {
+        id: menuRow
+
+        required property string rowID
+        required property string title
+        required property string symbol
+
+        width: 260 - 12
+        implicitHeight: menuContent.implicitHeight + 12
+        focusRadius: LexoRadius.sm
+        Accessible.name: menuRow.title
+
+        // On the row itself, above its content, so its press area does not hide the pointer.
+        HoverHandler {
+            parent: menuRow
+            onPointChanged: {
+                if (hovered && root.hoveredRow !== menuRow.rowID)
+                    root.hoveredRow = menuRow.rowID;
+            }
+        }
+
+        RowBackground {
+            rowID: menuRow.rowID
+        }
+        Row {
+            id: menuContent
+
+            x: 10
+            y: 6
+            spacing: LexoSpacing.xs
+
+            Item {
+                width: 16
+                height: menuTitle.height
+
+                LexoSymbol {
+                    anchors.centerIn: parent
+                    symbol: menuRow.symbol
+                    textSize: LexoTextStyle.body.size
+                    color: LexoColor.onSurface
+                }
+            }
+            LexoText {
+                id: menuTitle
+
+                text: menuRow.title
+                textStyle: LexoTextStyle.body
+                color: LexoColor.onSurface
+            }
+        }
+    }
+
+    Column {
+        objectName: "accountPopoverContent"
+        width: 260
+        padding: 6
+
+        LexoPressable {
+            id: header
+
+            objectName: "accountPopoverHeader"
+            width: 260 - 12
+            implicitHeight: headerContent.implicitHeight + 16
+            focusRadius: LexoRadius.sm
+            Accessible.name: root.nameLine
+            onClicked: root.openSettings()
+
+            // On the row itself, above its content, so its press area does not hide the pointer.
+            HoverHandler {
+                parent: header
+                onPointChanged: {
+                    if (hovered && root.hoveredRow !== "identity")
+                        root.hoveredRow = "identity";
+                }
+            }
+
+            RowBackground {
+                rowID: "identity"
+            }
+            Row {
+                id: headerContent
+
+                x: 10
+                y: 8
+                width: header.width - 20
+                spacing: 10
+
+                LexoAvatar {
+                    objectName: "accountPopoverAvatar"
+                    anchors.verticalCenter: parent.verticalCenter
+                    avatarID: root.avatarID
+                    text: root.name.length > 0 ? root.name : root.email
+                    size: 32
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: headerContent.width - 32 - 10
+                    spacing: 1
+
+                    LexoText {
+                        objectName: "accountPopoverName"
+                        width: parent.width
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        text: root.nameLine
+                        textStyle: LexoTextStyle.bodyStrong
+                        color: LexoColor.onSurface
+                    }
+                    LexoText {
+                        objectName: "accountPopoverEmail"
+                        visible: root.showsEmailLine
+                        width: parent.width
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        text: root.email
+                        textStyle: LexoTextStyle.caption
+                        color: LexoColor.mutedText
+                    }
+                }
+            }
+        }
+
+        Item {
+            width: 260 - 12
+            height: 9
+
+            LexoSettingsDivider {
+                x: 8
+                y: 4
+                width: parent.width - 16
+            }
+        }
+
+        MenuRow {
+            objectName: "accountPopoverSettings"
+            rowID: "settings"
+            title: "账号设置"
+            symbol: "gearshape"
+            onClicked: root.openSettings()
+        }
+        MenuRow {
+            objectName: "accountPopoverSignOut"
+            rowID: "signout"
+            title: "退出登录"
+            symbol: "rectangle.portrait.and.arrow.right"
+            onClicked: root.signOut()
+        }
+    }
+}

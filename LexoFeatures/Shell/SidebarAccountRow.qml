@@ -1,0 +1,330 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Lexo.DesignSystem
+import Lexo.Features.Accounts
+import Lexo.Features.Shell
+
+// The sidebar's footer: who is signed in (avatar and name; the account popover on click) or "登录"
+// (the edition's sign-in sheet), and at the end the help menu, or "更新" while an update is known.
+// The edition is the account model given: `accountViewModel` (global) or `cnAccountViewModel` (China).
+// Nickname and avatar follow the profile at once.
+Item {
+    id: root
+
+    required property ShellWindowController shell
+    required property AccountProfile profile
+    property AccountViewModel accountViewModel: null
+    property CnAccountViewModel cnAccountViewModel: null
+
+    readonly property AccountModel account: root.accountViewModel ? root.accountViewModel : root.cnAccountViewModel
+    readonly property bool signedIn: identity.isSignedIn
+    readonly property string updateVersion: root.shell.updater ? root.shell.updater.availableUpdateVersion : ""
+    readonly property string title: root.signedIn ? identity.rowTitle : "登录"
+    // The sheet presented from the row, or null.
+    property var signInSheet: null
+    property bool isIdentityHovered: false
+    // A sign-out from the popover runs; its failure is shown above the row until the next click.
+    property bool isSigningOut: false
+    property string signOutError
+
+    objectName: "sidebarAccountRow"
+    width: parent ? parent.width : implicitWidth
+    implicitHeight: errorLine.height + content.implicitHeight + 2 * LexoSpacing.xxs
+    height: root.implicitHeight
+
+    // Opens the edition's sign-in sheet; it closes itself once the account is signed in.
+    function presentSignIn() {
+        if (root.signInSheet)
+            return;
+        if (root.accountViewModel)
+            root.signInSheet = signInComponent.createObject(root, { viewModel: root.accountViewModel });
+        else if (root.cnAccountViewModel)
+            root.signInSheet = cnLoginComponent.createObject(root, { viewModel: root.cnAccountViewModel });
+        if (root.signInSheet)
+            root.signInSheet.open();
+    }
+    // Starts the edition's sign-out and returns at once; the account model reports how it ends.
+    function signOut() {
+        root.signOutError = "";
+        root.isSigningOut = true;
+        if (root.accountViewModel)
+            root.accountViewModel.signOut();
+        else if (root.cnAccountViewModel)
+            root.cnAccountViewModel.signOut();
+    }
+    function signInDismissed() {
+        const sheet = root.signInSheet;
+        root.signInSheet = null;
+        if (sheet)
+            sheet.destroy();
+    }
+
+    Connections {
+        target: root.account
+        function onIsWorkingChanged() {
+            if (root.account.isWorking || !root.isSigningOut)
+                return;
+            root.isSigningOut = false;
+            root.signOutError = root.account.hasError ? root.account.errorMessage : "";
+        }
+    }
+
+    AccountIdentity {
+        id: identity
+
+        account: root.account
+        profile: root.profile
+    }
+
+    Item {
+        id: errorLine
+
+        y: LexoSpacing.xxs
+        width: root.width
+        height: root.signOutError.length > 0 ? errorText.implicitHeight + LexoSpacing.xxs : 0
+
+        LexoText {
+            id: errorText
+
+            objectName: "accountSignOutError"
+            x: LexoSpacing.sm
+            width: root.width - 2 * LexoSpacing.sm
+            visible: root.signOutError.length > 0
+            wrapMode: Text.Wrap
+            text: root.signOutError
+            textStyle: LexoTextStyle.caption
+            color: LexoColor.error
+        }
+    }
+
+    RowLayout {
+        id: content
+
+        x: LexoSpacing.xxs
+        y: LexoSpacing.xxs + errorLine.height
+        width: root.width - 2 * LexoSpacing.xxs
+        spacing: LexoSpacing.xs
+
+        LexoPressable {
+            id: identityButton
+
+            objectName: "accountIdentityButton"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            implicitHeight: identityContent.implicitHeight + 12
+            focusRadius: LexoRadius.sm
+            Accessible.name: root.title
+            onHoveredChanged: root.isIdentityHovered = identityButton.hovered
+            onClicked: {
+                root.signOutError = "";
+                root.signedIn ? popover.open() : root.presentSignIn();
+            }
+
+            Rectangle {
+                anchors.fill: parent
+                radius: LexoRadius.sm
+                color: root.isIdentityHovered ? Qt.alpha(LexoColor.onSurface, 0.05) : "transparent"
+            }
+            Row {
+                id: identityContent
+
+                x: LexoSpacing.xs
+                y: 6
+                width: identityButton.width - 2 * LexoSpacing.xs
+                spacing: LexoSpacing.xs
+
+                LexoAvatar {
+                    objectName: "accountRowAvatar"
+                    anchors.verticalCenter: parent.verticalCenter
+                    avatarID: root.signedIn ? identity.rowAvatarID : ""
+                    text: root.signedIn ? identity.rowName : ""
+                    size: 24
+                }
+                LexoText {
+                    objectName: "accountRowTitle"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: identityContent.width - 24 - LexoSpacing.xs
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    text: root.title
+                    textStyle: LexoTextStyle.body
+                    color: LexoColor.onSurface
+                }
+            }
+        }
+
+        LexoPressable {
+            id: updateButton
+
+            objectName: "accountUpdateButton"
+            visible: root.updateVersion.length > 0
+            implicitWidth: updateLabel.implicitWidth + 20
+            implicitHeight: 36
+            focusRadius: 18
+            Accessible.name: "更新"
+            onClicked: root.shell.updater.checkForUpdates()
+
+            Rectangle {
+                anchors.fill: parent
+                radius: height / 2
+                color: LexoColor.primary
+            }
+            LexoText {
+                id: updateLabel
+
+                anchors.centerIn: parent
+                text: "更新"
+                textStyle: LexoTextStyle.caption
+                color: LexoColor.onPrimary
+            }
+        }
+
+        LexoMenu {
+            id: helpMenu
+
+            objectName: "accountHelpMenu"
+            visible: root.updateVersion.length === 0
+            minWidth: 200
+            implicitWidth: 36
+            implicitHeight: 36
+            sections: [
+                {
+                    items: [
+                        { title: "重新查看使用引导", action: () => onboardingReplay.open() },
+                        { title: "键盘快捷键", action: () => root.shell.router.selectedSidebar = "settings" },
+                        { title: "在 iPhone 上使用 Lexo", action: () => phoneSheet.open() }
+                    ]
+                },
+                {
+                    items: [
+                        { title: "联系开发者", action: () => feedbackSheet.open() }
+                    ]
+                }
+            ]
+
+            Item {
+                width: 36
+                height: 36
+
+                // On the menu itself, above its trigger, so the trigger's press area does not hide the pointer.
+                HoverHandler {
+                    id: helpHover
+
+                    parent: helpMenu
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: LexoRadius.sm
+                    color: helpHover.hovered ? Qt.alpha(LexoColor.onSurface, LexoState.hoverOpacity) : "transparent"
+                }
+                LexoSymbol {
+                    anchors.centerIn: parent
+                    symbol: "questionmark.circle"
+                    size: 16
+                    color: LexoColor.mutedText
+                }
+            }
+        }
+    }
+
+    SidebarAccountPopover {
+        id: popover
+
+        anchorItem: root
+        router: root.shell.router
+        uid: identity.uid
+        avatarID: identity.rowAvatarID
+        name: identity.rowTitle
+        email: identity.rowEmail
+        onSignOutRequested: root.signOut()
+    }
+    // The popover exists only for a signed-in user.
+    onSignedInChanged: {
+        if (!root.signedIn)
+            popover.close();
+    }
+
+    Component {
+        id: signInComponent
+
+        SignInSheet {
+            onDismissed: root.signInDismissed()
+        }
+    }
+    Component {
+        id: cnLoginComponent
+
+        CnLoginSheetContainer {
+            termsURL: root.shell.termsURL
+            privacyURL: root.shell.privacyURL
+            onDismissed: root.signInDismissed()
+        }
+    }
+
+    LexoSheet {
+        id: onboardingReplay
+
+        objectName: "onboardingReplaySheet"
+        width: 620
+        height: 540
+        padding: 0
+
+        OnboardingView {
+            anchors.fill: parent
+            isChina: root.shell.isChina
+            disclosure: root.shell.aiDataDisclosure
+            termsURL: root.shell.termsURL
+            privacyURL: root.shell.privacyURL
+            onCompleted: {
+                root.shell.storeOnboardingConsent();
+                onboardingReplay.close();
+            }
+        }
+    }
+
+    LexoSheet {
+        id: feedbackSheet
+
+        objectName: "feedbackSheet"
+        padding: 0
+
+        LexoSheetContainer {
+            sheetWidth: "regular"
+
+            Column {
+                width: 440
+                padding: LexoSpacing.xl
+                spacing: LexoSpacing.md
+
+                LexoText {
+                    text: "联系开发者"
+                    textStyle: LexoTextStyle.titleEmphasis
+                    color: LexoColor.onSurface
+                }
+                LexoText {
+                    width: parent.width - 2 * LexoSpacing.xl
+                    wrapMode: Text.Wrap
+                    text: "与开发者对话的功能还在建设中，下个版本见。"
+                    textStyle: LexoTextStyle.body
+                    color: LexoColor.onSurfaceVariant
+                }
+                LexoButton {
+                    objectName: "feedbackCloseButton"
+                    anchors.right: parent.right
+                    anchors.rightMargin: LexoSpacing.xl
+                    label: "好"
+                    size: "sm"
+                    onClicked: feedbackSheet.close()
+                }
+            }
+        }
+    }
+
+    IPhoneDownloadSheet {
+        id: phoneSheet
+
+        objectName: "phoneDownloadSheet"
+        shell: root.shell
+    }
+}
