@@ -12,6 +12,7 @@ LexoSheet {
     id: root
 
     required property GroupPickerSheetState picker
+    property string title: CaptureTexts.text("capture.saveToLibrary")
 
     padding: 0
     closePolicy: Popup.NoAutoClose
@@ -38,7 +39,7 @@ LexoSheet {
                 y: 20
                 textStyle: LexoTextStyle.titleEmphasis
                 color: LexoColor.onSurface
-                text: CaptureTexts.text("capture.saveToLibrary")
+                text: root.title
             }
 
             LexoPressable {

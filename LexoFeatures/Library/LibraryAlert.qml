@@ -34,6 +34,8 @@ LexoSheet {
 
     LexoSheetContainer {
         sheetWidth: "compact"
+        // The sheet\'s own corners: the container would square them off.
+        radius: LexoRadius.lg
 
         // The container centres its content: the column is as wide as the sheet and pads itself.
         Column {

@@ -1,6 +1,8 @@
 #include "LexoFeatures/Library/LibraryScreenState.h"
 
+#include "LexoFeatures/Library/LibraryCardFace.h"
 #include "LexoFeatures/Library/LibraryTexts.h"
+#include "LexoFeatures/Library/LibraryWordItem.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "domain/errors/LexoError.h"
 
@@ -10,7 +12,27 @@ namespace lexo {
 
 LibraryScreenState::LibraryScreenState(QObject *parent)
     : QObject(parent)
+    , m_movePicker(new GroupPickerSheetState({}, {}, this))
+    , m_batchMovePicker(new GroupPickerSheetState({}, {}, this))
 {
+    // The pickers follow what the screen shows; a pick or a cancel closes their sheet.
+    connect(this, &LibraryScreenState::shownChanged, this, [this] {
+        const QList<LibraryGroupResponse> targets = moveTargets();
+        m_movePicker->setGroups(targets);
+        m_batchMovePicker->setGroups(targets);
+    });
+    connect(m_movePicker, &GroupPickerSheetState::picked, this,
+        [this](const LibraryGroupResponse &group) { pickMoveTarget(group.id); });
+    connect(m_movePicker, &GroupPickerSheetState::cancelled, this, [this] {
+        if (m_movingWordID.isEmpty())
+            return;
+        m_movingWordID.clear();
+        Q_EMIT movingWordIDChanged();
+    });
+    connect(m_batchMovePicker, &GroupPickerSheetState::picked, this,
+        [this](const LibraryGroupResponse &group) { pickBatchMoveTarget(group.id); });
+    connect(m_batchMovePicker, &GroupPickerSheetState::cancelled, this,
+        [this] { setFlag(m_showingBatchMoveSheet, false, &LibraryScreenState::showingBatchMoveSheetChanged); });
 }
 
 void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
@@ -154,17 +176,35 @@ QString LibraryScreenState::emptyGroupTitle() const
     return LibraryTexts::format(QStringLiteral("library.emptyGroupTitle"), { name });
 }
 
-QVariantList LibraryScreenState::moveTargets() const
+QList<LibraryGroupResponse> LibraryScreenState::moveTargets() const
 {
-    QVariantList targets;
+    QList<LibraryGroupResponse> targets;
     if (!m_viewModel)
         return targets;
     const std::optional<QString> &selected = m_viewModel->selectedGroupID();
     for (const LibraryGroupResponse &group : m_viewModel->groups()) {
         if (selected != group.id)
-            targets.append(LibraryViewModel::groupValue(group));
+            targets.append(group);
     }
     return targets;
+}
+
+QVariantMap LibraryScreenState::cardFace(const QVariant &word, const QString &cardTagPrefsJSON) const
+{
+    if (!m_decodedPrefs || m_decodedPrefsJSON != cardTagPrefsJSON) {
+        m_decodedPrefs = CardTagPrefsByType::decode(cardTagPrefsJSON);
+        m_decodedPrefsJSON = cardTagPrefsJSON;
+    }
+    return LibraryCardFace::of(qvariant_cast<LibraryWordItem>(word).word(), *m_decodedPrefs).toVariantMap();
+}
+
+void LibraryScreenState::showTagSheet(const QVariant &word)
+{
+    const LibraryWordItem item = qvariant_cast<LibraryWordItem>(word);
+    m_tagSheetWordTags = item.tags().isValid() ? item.tags() : QVariant(QVariantList {});
+    m_tagSheetContentType = rawValue(LibraryCardFace::kindOf(item.contentType()));
+    m_showingTagSheet = true;
+    Q_EMIT showingTagSheetChanged();
 }
 
 int LibraryScreenState::selectedCount() const

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "LexoFeatures/Capture/GroupPickerSheetState.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
+#include "domain/word/CardTagPrefsByType.h"
 
 #include <QCoro/QCoroTask>
 
@@ -31,7 +33,9 @@ class LibraryScreenState : public QObject {
     Q_PROPERTY(QString groupChip READ groupChip NOTIFY shownChanged)
     Q_PROPERTY(bool offersSelect READ offersSelect NOTIFY shownChanged)
     Q_PROPERTY(QString emptyGroupTitle READ emptyGroupTitle NOTIFY shownChanged)
-    Q_PROPERTY(QVariantList moveTargets READ moveTargets NOTIFY shownChanged)
+    // The pickers of the two move sheets; both offer every group but the shown one, and no creation.
+    Q_PROPERTY(lexo::GroupPickerSheetState *movePicker READ movePicker CONSTANT)
+    Q_PROPERTY(lexo::GroupPickerSheetState *batchMovePicker READ batchMovePicker CONSTANT)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY shownChanged)
     Q_PROPERTY(bool allSelected READ allSelected NOTIFY shownChanged)
     Q_PROPERTY(QString selectionTitle READ selectionTitle NOTIFY shownChanged)
@@ -59,6 +63,10 @@ class LibraryScreenState : public QObject {
     Q_PROPERTY(bool showingImportSheet MEMBER m_showingImportSheet NOTIFY showingImportSheetChanged)
     Q_PROPERTY(QString importPrefill MEMBER m_importPrefill NOTIFY importPrefillChanged)
     Q_PROPERTY(bool showingManageShares MEMBER m_showingManageShares NOTIFY showingManageSharesChanged)
+    Q_PROPERTY(bool showingTagSheet MEMBER m_showingTagSheet NOTIFY showingTagSheetChanged)
+    // The tags of the word whose tag sheet is up, as the word row gives them, and its kind.
+    Q_PROPERTY(QVariant tagSheetWordTags READ tagSheetWordTags NOTIFY showingTagSheetChanged)
+    Q_PROPERTY(QString tagSheetContentType READ tagSheetContentType NOTIFY showingTagSheetChanged)
 
 public:
     static inline const QString lastGroupKey = QStringLiteral("lexo.library.lastGroupID");
@@ -81,7 +89,15 @@ public:
     [[nodiscard]] bool offersSelect() const;
     [[nodiscard]] QString emptyGroupTitle() const;
     // Every group but the shown one, in list order.
-    [[nodiscard]] QVariantList moveTargets() const;
+    [[nodiscard]] QList<LibraryGroupResponse> moveTargets() const;
+    [[nodiscard]] GroupPickerSheetState *movePicker() const { return m_movePicker; }
+    [[nodiscard]] GroupPickerSheetState *batchMovePicker() const { return m_batchMovePicker; }
+    [[nodiscard]] QVariant tagSheetWordTags() const { return m_tagSheetWordTags; }
+    [[nodiscard]] QString tagSheetContentType() const { return m_tagSheetContentType; }
+    // What the card of a word row shows (`LibraryCardFace::toVariantMap`) under the stored card-tag
+    // preferences. The preference text is an argument so that a binding follows it; it is decoded
+    // once per distinct text.
+    Q_INVOKABLE QVariantMap cardFace(const QVariant &word, const QString &cardTagPrefsJSON) const;
     [[nodiscard]] int selectedCount() const;
     [[nodiscard]] bool allSelected() const;
     [[nodiscard]] QString selectionTitle() const;
@@ -113,6 +129,8 @@ public:
     Q_INVOKABLE void pickMoveTarget(const QString &groupID);
     Q_INVOKABLE void pickBatchMoveTarget(const QString &groupID);
     Q_INVOKABLE void toggleSelectAll();
+    // A card's tag chips were tapped: the tag sheet for that word's tags and kind.
+    Q_INVOKABLE void showTagSheet(const QVariant &word);
     Q_INVOKABLE void retryGroups();
     Q_INVOKABLE void retryWords();
 
@@ -144,6 +162,7 @@ Q_SIGNALS:
     void showingImportSheetChanged();
     void importPrefillChanged();
     void showingManageSharesChanged();
+    void showingTagSheetChanged();
 
 private:
     [[nodiscard]] ErrorState shownError() const;
@@ -177,6 +196,13 @@ private:
     bool m_showingImportSheet = false;
     QString m_importPrefill;
     bool m_showingManageShares = false;
+    bool m_showingTagSheet = false;
+    QVariant m_tagSheetWordTags;
+    QString m_tagSheetContentType;
+    GroupPickerSheetState *m_movePicker;
+    GroupPickerSheetState *m_batchMovePicker;
+    mutable QString m_decodedPrefsJSON;
+    mutable std::optional<CardTagPrefsByType> m_decodedPrefs;
 };
 
 } // namespace lexo

@@ -3,12 +3,16 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Window
 import Lexo.DesignSystem
+import Lexo.Features.Capture
 import Lexo.Features.Library
+import Lexo.Features.Sharing
 
 // The library section: the group chips in a header row, the words of the shown group (or the
 // loading, error and empty states), the floating selection toolbar, the create and rename sheets,
 // the move pickers and the confirmations. The sharing and tag sheets come from the main window as
-// components, made with their inputs when opened and dropped on `dismissed()`.
+// components, made with their inputs when opened and dropped on `dismissed()`. A share sheet that
+// closes to share its link another way has `sharing` ask for the sharing popup, which opens at the
+// pointer 0.3 s later, once the sheet is gone.
 Item {
     id: root
 
@@ -17,6 +21,8 @@ Item {
     property Component importSheet: null
     property Component manageSharesSheet: null
     property Component tagSystemsSheet: null
+    // The library's sharing role, whose `sharingPickerRequested` opens the sharing popup.
+    property LibrarySharing sharing: null
 
     signal speak(string text)
 
@@ -74,6 +80,15 @@ Item {
                 state.sharingGroup = undefined;
             else if (sheet.manageRequested)
                 sheet.manageRequested.connect(() => state.showingManageShares = true);
+        }
+        onShowingTagSheetChanged: {
+            if (!state.showingTagSheet)
+                return;
+            if (root.openSlot(root.tagSystemsSheet, {
+                    wordTags: state.tagSheetWordTags,
+                    contentType: state.tagSheetContentType
+                }, () => state.showingTagSheet = false) === null)
+                state.showingTagSheet = false;
         }
         onShowingManageSharesChanged: {
             if (!state.showingManageShares)
@@ -334,16 +349,22 @@ Item {
                     x: 16
                     width: row.width - 32
                     word: row.word
+                    face: state.cardFace(row.word, state.cardTagPrefsJSON)
                     isExpanded: row.expanded
                     isSelecting: root.viewModel.isSelecting
                     isSelected: row.selected
+                    detail: row.expanded ? root.viewModel.detail : undefined
                     isDetailStreaming: row.expanded && root.viewModel.isDetailStreaming
-                    detailText: row.expanded ? root.viewModel.detailSummary : ""
+                    detailError: row.expanded ? root.viewModel.detailError : null
+                    tagChipsTappable: root.tagSystemsSheet !== null
+                    freqInfoTitle: texts.string("capture.freqInfoTitle")
+                    freqInfoBody: texts.string("capture.freqInfoBody")
                     onToggleExpand: root.viewModel.toggleExpand(row.wordId)
                     onSpeak: text => root.speak(text)
                     onMoveRequested: state.movingWordID = row.wordId
                     onDeleteRequested: state.deletingWordID = row.wordId
                     onEnterSelection: root.viewModel.enterSelection(row.wordId)
+                    onTagSheetRequested: state.showTagSheet(row.word)
                     onSelectTapped: shift => {
                         if (shift)
                             root.viewModel.extendSelection(row.wordId);
@@ -465,20 +486,47 @@ Item {
         returnConfirmsBlank: true
     }
 
-    GroupTargetSheet {
+    GroupPickerSheet {
         objectName: "moveWordSheet"
+        picker: state.movePicker
+        title: texts.string("library.moveToGroupTitle")
         visible: state.movingWordID.length > 0
-        groups: state.moveTargets
-        onPicked: id => state.pickMoveTarget(id)
-        onCancelled: state.movingWordID = ""
     }
 
-    GroupTargetSheet {
+    GroupPickerSheet {
         objectName: "batchMoveSheet"
+        picker: state.batchMovePicker
+        title: texts.string("library.moveToGroupTitle")
         visible: state.showingBatchMoveSheet
-        groups: state.moveTargets
-        onPicked: id => state.pickBatchMoveTarget(id)
-        onCancelled: state.showingBatchMoveSheet = false
+    }
+
+    // MARK: sharing popup
+
+    Connections {
+        target: root.sharing
+
+        function onSharingPickerRequested(items) {
+            sharingPopupDelay.items = items;
+            sharingPopupDelay.restart();
+        }
+    }
+
+    Timer {
+        id: sharingPopupDelay
+
+        property var items: []
+
+        interval: 300
+        onTriggered: {
+            sharingPopup.items = sharingPopupDelay.items;
+            sharingPopup.openAtPointer();
+        }
+    }
+
+    SharingPopup {
+        id: sharingPopup
+
+        objectName: "sharingPopup"
     }
 
     // MARK: confirmations

@@ -732,9 +732,9 @@ ErrorState LibraryViewModel::currentWordsErrorState() const
     return error ? ErrorState::of(*error) : ErrorState {};
 }
 
-ErrorState LibraryViewModel::detailErrorState() const
+QVariant LibraryViewModel::detailErrorValue() const
 {
-    return m_detailError ? ErrorState::of(*m_detailError) : ErrorState {};
+    return m_detailError ? QVariant::fromValue(ErrorState::of(*m_detailError)) : QVariant::fromValue(nullptr);
 }
 
 QStringList LibraryViewModel::selectedWordIDList() const

@@ -78,9 +78,11 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding {
     Q_PROPERTY(lexo::ErrorState currentWordsError READ currentWordsErrorState NOTIFY currentWordsChanged)
     Q_PROPERTY(QString expandedWordID READ expandedWordIDText NOTIFY expandedWordIDChanged)
     Q_PROPERTY(bool isDetailStreaming READ isDetailStreaming NOTIFY isDetailStreamingChanged)
-    Q_PROPERTY(QString detailSummary READ detailSummary NOTIFY detailChanged)
+    // The expanded word's CaptureDetail, for the word detail body.
+    Q_PROPERTY(QVariant detail READ detailValue NOTIFY detailChanged)
     Q_PROPERTY(bool hasDetailError READ hasDetailError NOTIFY detailErrorChanged)
-    Q_PROPERTY(lexo::ErrorState detailError READ detailErrorState NOTIFY detailErrorChanged)
+    // An ErrorState, or null without an error (as the word detail body takes it).
+    Q_PROPERTY(QVariant detailError READ detailErrorValue NOTIFY detailErrorChanged)
     Q_PROPERTY(bool isSelecting READ isSelecting WRITE setIsSelecting NOTIFY isSelectingChanged)
     Q_PROPERTY(QStringList selectedWordIDs READ selectedWordIDList NOTIFY selectedWordIDsChanged)
     Q_PROPERTY(QString selectionAnchorID READ selectionAnchorIDText NOTIFY selectionAnchorIDChanged)
@@ -134,9 +136,7 @@ public:
     [[nodiscard]] const GroupLastOpenedStore::Map &lastOpenedMap() const { return m_lastOpenedMap; }
     [[nodiscard]] const std::optional<QString> &expandedWordID() const { return m_expandedWordID; }
     [[nodiscard]] const CaptureDetail &detail() const { return m_detail; }
-    // The expanded word's detail as plain lines (example and its translation, collocations,
-    // synonyms, usage notes, etymology), for the card until it shows the full detail body.
-    [[nodiscard]] QString detailSummary() const;
+    [[nodiscard]] QVariant detailValue() const { return QVariant::fromValue(m_detail); }
     [[nodiscard]] bool isDetailStreaming() const { return m_isDetailStreaming; }
     [[nodiscard]] const LexoError *detailError() const { return m_detailError.get(); }
     [[nodiscard]] bool hasDetailError() const { return m_detailError != nullptr; }
@@ -233,7 +233,7 @@ public:
     [[nodiscard]] QVariant selectedGroupValue() const;
     [[nodiscard]] ErrorState groupsErrorState() const;
     [[nodiscard]] ErrorState currentWordsErrorState() const;
-    [[nodiscard]] ErrorState detailErrorState() const;
+    [[nodiscard]] QVariant detailErrorValue() const;
     [[nodiscard]] QString selectedGroupIDText() const { return m_selectedGroupID.value_or(QString()); }
     [[nodiscard]] QString loadingWordsForGroupText() const { return m_loadingWordsForGroup.value_or(QString()); }
     [[nodiscard]] QString expandedWordIDText() const { return m_expandedWordID.value_or(QString()); }

@@ -115,24 +115,6 @@ void LibraryViewModel::finishDetailStream(quint64 generation)
     m_hasDetailTask = false;
 }
 
-QString LibraryViewModel::detailSummary() const
-{
-    QStringList lines;
-    const auto add = [&lines](const std::optional<QString> &text) {
-        if (text && !text->isEmpty())
-            lines.append(*text);
-    };
-    add(m_detail.exampleSentence);
-    add(m_detail.exampleSentenceTranslation);
-    if (!m_detail.collocations.isEmpty())
-        lines.append(QStringList(m_detail.collocations).join(QStringLiteral(" · ")));
-    if (!m_detail.synonyms.isEmpty())
-        lines.append(QStringList(m_detail.synonyms).join(QStringLiteral(" · ")));
-    add(m_detail.usageNotes);
-    add(m_detail.etymology);
-    return lines.join(QLatin1Char('\n'));
-}
-
 void LibraryViewModel::applyDetailField(const PreviewFieldName &name, const QJsonValue &value)
 {
     CaptureDetail detail = m_detail;

@@ -2,21 +2,33 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Lexo.DesignSystem
 import Lexo.Cards
+import Lexo.Features.Capture
 import Lexo.Features.Library
 
-// The card of one saved word: its headword, pronunciation and senses, and a bottom row that expands
-// the inline detail. While selecting, a circle leads the card, a selected card is tinted, and one
-// tap area over the whole card reports `selectTapped(shift)`. The context menu offers select, play,
-// move and remove; while selecting it is empty.
+// The card of one saved word, phrase or sentence: its headword, pronunciation and gloss, a bottom row
+// of tag chips (or the frequency label) with the expand control and, expanded, the word detail. While
+// selecting, a circle leads the card, a selected card is tinted, no control inside reacts and one tap
+// area over the whole card reports `selectTapped(shift)`. The context menu offers select, play, move
+// and remove; while selecting it is empty.
 Item {
     id: root
 
+    // A libraryWord row value.
     required property var word
+    // What the card shows besides the word's own texts (LibraryScreenState.cardFace).
+    required property var face
     property bool isExpanded: false
+    // A CaptureDetail; read only while expanded.
+    property var detail: undefined
+    property bool isDetailStreaming: false
+    // An ErrorState, or null without an error.
+    property var detailError: null
     property bool isSelecting: false
     property bool isSelected: false
-    property bool isDetailStreaming: false
-    property string detailText: ""
+    // The tag chips open the tag sheet.
+    property bool tagChipsTappable: false
+    property string freqInfoTitle: ""
+    property string freqInfoBody: ""
 
     signal toggleExpand
     signal speak(string text)
@@ -24,20 +36,25 @@ Item {
     signal deleteRequested
     signal enterSelection
     signal selectTapped(bool shift)
+    signal tagSheetRequested
 
-    readonly property string kind: {
-        const type = String(root.word.contentType).toUpperCase();
-        return type === "PHRASE" ? "phrase" : type === "SENTENCE" ? "sentence" : "word";
-    }
+    readonly property real circleArea: root.isSelecting ? 16 + 22 + 4 : 0
     readonly property var menuSections: root.isSelecting ? [] : [
         {
             items: [
                 {
                     title: texts.string("common.select"),
-                    action: () => root.enterSelection()
-                },
+                    systemImage: "checkmark.circle",
+                    // Later: selecting empties this menu, which must first close on the chosen item.
+                    action: () => Qt.callLater(root.enterSelection)
+                }
+            ]
+        },
+        {
+            items: [
                 {
                     title: texts.string("common.playPronunciation"),
+                    systemImage: "speaker.wave.2",
                     action: () => root.speak(root.word.content)
                 }
             ]
@@ -46,10 +63,12 @@ Item {
             items: [
                 {
                     title: texts.string("common.moveTo"),
+                    systemImage: "arrow.right.square",
                     action: () => root.moveRequested()
                 },
                 {
                     title: texts.string("library.removeFromGroupEllipsis"),
+                    systemImage: "trash",
                     isDestructive: true,
                     action: () => root.deleteRequested()
                 }
@@ -57,7 +76,7 @@ Item {
         }
     ]
 
-    implicitHeight: Math.max(shell.implicitHeight, 1)
+    implicitHeight: shell.implicitHeight
 
     LibraryTexts {
         id: texts
@@ -67,78 +86,145 @@ Item {
         objectName: "wordCardSelectedTint"
         anchors.fill: parent
         radius: 12
-        visible: root.isSelecting && root.isSelected
+        visible: root.isSelected
         color: Qt.alpha(LexoColor.accentContainer, 0.6)
     }
 
-    Row {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        spacing: LexoSpacing.xs
+    Item {
+        objectName: "wordCardCircle"
+        visible: root.isSelecting
+        x: 16
+        y: (root.height - 22) / 2
+        width: 22
+        height: 22
 
-        Item {
-            visible: root.isSelecting
-            width: root.isSelecting ? 30 : 0
-            height: shell.height
-
-            Rectangle {
-                objectName: "wordCardCircle"
-                x: 8
-                anchors.verticalCenter: parent.verticalCenter
-                width: 22
-                height: 22
-                radius: 11
-                color: root.isSelected ? LexoColor.primary : "transparent"
-                border.width: root.isSelected ? 0 : 1.5
-                border.color: LexoColor.outline
-
-                LexoSymbol {
-                    anchors.centerIn: parent
-                    visible: root.isSelected
-                    symbol: "checkmark"
-                    size: 12
-                    color: LexoColor.onPrimary
-                }
-            }
+        // The outline fades out as the fill fades in, and back.
+        Rectangle {
+            anchors.fill: parent
+            radius: 11
+            color: "transparent"
+            border.width: 1.5
+            border.color: LexoColor.divider
+            opacity: 1 - circleFill.opacity
         }
 
-        CardShell {
-            id: shell
+        Rectangle {
+            id: circleFill
 
-            width: parent.width - (root.isSelecting ? 30 + LexoSpacing.xs : 0)
-            variant: "flat"
+            objectName: "wordCardCircleFill"
+            anchors.fill: parent
+            radius: 11
+            color: LexoColor.primary
+            opacity: root.isSelected ? 1 : 0
 
-            CardHeroCluster {
-                width: parent.width
-                word: root.word.content
-                pronunciation: root.word.pronunciation
-                meanings: root.word.meanings ?? []
-                contentType: root.kind
-                fallbackTranslation: root.word.primaryTranslation ?? ""
-                onSpeak: root.speak(root.word.content)
+            Behavior on opacity {
+                enabled: LexoMotion.standard !== null
+
+                NumberAnimation {
+                    duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: LexoMotion.standard ? LexoMotion.standard.bezierCurve : [0, 0, 1, 1, 1, 1]
+                }
             }
 
-            CardBottomRow {
-                width: parent.width
-                frequencyLabel: root.kind === "word" ? root.word.frequency : undefined
-                isExpanded: root.isExpanded
-                toggleable: !root.isSelecting
-                onToggle: root.toggleExpand()
-            }
-
-            LexoText {
-                objectName: "wordCardDetail"
-                visible: root.isExpanded
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: root.isDetailStreaming && root.detailText.length === 0 ? texts.string("library.detailLoading") : root.detailText
-                textStyle: LexoTextStyle.body
-                color: LexoColor.onSurfaceVariant
+            LexoSymbol {
+                anchors.centerIn: parent
+                symbol: "checkmark"
+                size: 12
+                color: LexoColor.onPrimary
             }
         }
     }
 
-    // While selecting, the whole card is one tap area; Shift is read from the click itself.
+    CardShell {
+        id: shell
+
+        objectName: "wordCardShell"
+        x: root.circleArea
+        width: root.width - root.circleArea
+        variant: "flat"
+        // While selecting, nothing inside reacts: every click belongs to the tap area above.
+        enabled: !root.isSelecting
+
+        CardHeroCluster {
+            objectName: "wordCardHero"
+            width: parent.width
+            word: root.word.content
+            stress: root.face.stress
+            pronunciation: root.word.pronunciation
+            sentenceTokens: root.word.sentenceTokens
+            meanings: root.word.meanings ?? []
+            contentType: root.face.kind
+            fallbackTranslation: root.face.fallbackTranslation
+            fallbackPartOfSpeech: root.face.fallbackPartOfSpeech
+            expanded: root.isExpanded
+            canShowMore: !root.isSelecting
+            onSpeak: root.speak(root.word.content)
+            onShowMore: root.toggleExpand()
+        }
+
+        CardBottomRow {
+            objectName: "wordCardBottomRow"
+            width: parent.width
+            tagChips: root.face.tagChips
+            frequencyLabel: root.face.frequencyLabel
+            freqInfoTitle: root.freqInfoTitle.length > 0 ? root.freqInfoTitle : undefined
+            freqInfoBody: root.freqInfoBody.length > 0 ? root.freqInfoBody : undefined
+            isExpanded: root.isExpanded
+            toggleable: !root.isSelecting
+            tagChipsTappable: root.tagChipsTappable && !root.isSelecting
+            onToggle: root.toggleExpand()
+            onTagChipTap: root.tagSheetRequested()
+        }
+
+        // The detail exists only while expanded; it fades in while sliding down from the top.
+        Repeater {
+            model: root.isExpanded ? 1 : 0
+
+            delegate: CaptureDetailBody {
+                id: body
+
+                objectName: "wordCardDetail"
+                detail: root.detail
+                contentType: root.face.detailContentType
+                isStreaming: root.isDetailStreaming
+                error: root.detailError
+                onSpeak: text => root.speak(text)
+                transform: Translate {
+                    id: slide
+                }
+
+                Component.onCompleted: {
+                    if (LexoMotion.standard === null)
+                        return;
+                    appear.start();
+                }
+
+                ParallelAnimation {
+                    id: appear
+
+                    NumberAnimation {
+                        target: body
+                        property: "opacity"
+                        from: 0
+                        to: 1
+                        duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
+                    }
+                    NumberAnimation {
+                        target: slide
+                        property: "y"
+                        from: -8
+                        to: 0
+                        duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
+                        easing.type: Easing.OutCubic
+                    }
+                }
+            }
+        }
+    }
+
+    // While selecting, the whole card is one tap area, the gaps included; Shift is read from the
+    // click itself.
     MouseArea {
         objectName: "wordCardSelectArea"
         anchors.fill: parent

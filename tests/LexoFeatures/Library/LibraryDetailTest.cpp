@@ -63,7 +63,6 @@ TEST(LibraryDetail, AfterAnErrorEventFieldsStillLandAndDoneCaches)
     ASSERT_TRUE(settle());
     EXPECT_TRUE(h.model.hasDetailError());
     EXPECT_EQ(h.model.detail().synonyms, QList<QString> { QStringLiteral("fruit") });
-    EXPECT_EQ(h.model.detailSummary(), QStringLiteral("fruit"));
     EXPECT_FALSE(h.model.isDetailStreaming());
     ASSERT_TRUE(h.model.detailCache().contains(QStringLiteral("a")));
 

@@ -106,5 +106,31 @@ TEST(LibraryScreenState, TheBatchRemoveTitleNamesTheGroupOrTheFallbackAndTheCoun
     ASSERT_TRUE(settle());
 }
 
+TEST(LibraryScreenState, MovePickersOfferEveryGroupButTheShownOneAndCloseOnCancel)
+{
+    ScreenFixture f;
+    const LibraryGroupResponse inbox = libGroup("g-in", "收集箱", true);
+    const LibraryGroupResponse other = libGroup("g2", "Work");
+    f.h.api.groups = { f.group, inbox, other };
+    await(f.h.model.refreshGroups());
+    const auto offered = [&f](GroupPickerSheetState *picker) { return libGroupIDs(picker->groups()); };
+    f.h.model.selectGroup("g1");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(offered(f.state.movePicker()), (QStringList { "g-in", "g2" }));
+    EXPECT_EQ(offered(f.state.batchMovePicker()), (QStringList { "g-in", "g2" }));
+    EXPECT_FALSE(f.state.movePicker()->createOffered());
+    f.h.model.selectGroup("g-in");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(offered(f.state.movePicker()), (QStringList { "g1", "g2" }));
+
+    f.state.setProperty("movingWordID", QStringLiteral("w1"));
+    f.state.movePicker()->cancel();
+    EXPECT_EQ(f.state.property("movingWordID").toString(), QString());
+    f.state.setProperty("showingBatchMoveSheet", true);
+    f.state.batchMovePicker()->cancel();
+    EXPECT_FALSE(f.state.property("showingBatchMoveSheet").toBool());
+    EXPECT_TRUE(f.h.api.calls.filter("move").isEmpty());
+}
+
 } // namespace
 } // namespace lexo::test

@@ -3,10 +3,13 @@
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
 #include "LexoFeatures/Library/LibraryFakes.h"
 #include "LexoFeatures/Library/LibraryScreenState.h"
+#include "LexoFeatures/Sharing/SharingFakes.h"
 
 #include "support/WaitFor.h"
 #include "support/fakes/FakeAudioPlayback.h"
 
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -22,10 +25,14 @@ const QByteArray libraryScene = R"(
 import QtQuick
 import Lexo.DesignSystem
 import Lexo.Features.Library
+import Lexo.Features.Sharing
 
 Rectangle {
     id: root
     required property LibraryViewModel model
+    property LibrarySharing sharing: null
+    property var tagInputs: []
+    property var spoken: []
     property var importInputs: []
     property var sharedGroups: []
     property int managesOpened: 0
@@ -69,10 +76,25 @@ Rectangle {
         }
     }
 
+    Component {
+        id: fakeTags
+        Item {
+            id: tagSheet
+            required property var wordTags
+            required property string contentType
+            signal dismissed
+            Component.onCompleted: root.tagInputs = root.tagInputs.concat([
+                tagSheet.contentType + ":" + tagSheet.wordTags.map(tag => tag.listKey).join(",")])
+        }
+    }
+
     LibraryView {
         objectName: "libraryView"
         anchors.fill: parent
         viewModel: root.model
+        sharing: root.sharing
+        tagSystemsSheet: fakeTags
+        onSpeak: text => root.spoken = root.spoken.concat([text])
         importSheet: fakeImport
         shareSheet: fakeShare
         manageSharesSheet: fakeManage
@@ -80,12 +102,35 @@ Rectangle {
 }
 )";
 
+// A word with a gloss and pronunciation, a phrase with a frequency band, and a sentence with a band
+// (never shown) and stress marks.
+QList<LibraryWordResponse> viewWords()
+{
+    LibraryWordResponse apple = libWord("w1", "apple");
+    apple.meanings = QList<LibraryMeaning> { { QStringLiteral("n."), QStringLiteral("苹果；苹果树"), 0 } };
+    apple.pronunciation = Pronunciation::string(QStringLiteral("/ˈæp.əl/"));
+    apple.frequency = QStringLiteral("LONGMAN_S2");
+    LibraryWordResponse phrase = libWord("w2", "take off");
+    phrase.contentType = QStringLiteral("phrase");
+    phrase.primaryTranslation = QStringLiteral("起飞；脱下");
+    phrase.frequency = QStringLiteral("LONGMAN_W1");
+    LibraryWordResponse sentence = libWord("w3", "Could you give me a hand?");
+    sentence.contentType = QStringLiteral("SENTENCE");
+    sentence.primaryTranslation = QStringLiteral("你能帮我一下吗？");
+    sentence.frequency = QStringLiteral("LONGMAN_S1");
+    sentence.stressTokens = QList<StressToken> { { false, QStringLiteral("Could") }, { false, QStringLiteral("you") },
+        { true, QStringLiteral("give") }, { false, QStringLiteral("me") }, { false, QStringLiteral("a") },
+        { true, QStringLiteral("hand?") } };
+    return { apple, phrase, sentence };
+}
+
 // Built before the loader and gone after it: the screen never outlives its model.
 struct LibraryViewHarness {
     LibraryHarness h;
     FakeAudioPlayback player;
     PlaybackUtterance utterance { player };
     AudioAccentSetting accent { h.defaults };
+    FakeSharing sharing { nullptr };
 };
 
 class LibraryViewTest : public LibraryViewHarness, public DesignSystemQmlTest {
@@ -103,7 +148,9 @@ protected:
 
     QQuickItem *show()
     {
-        QQuickItem *root = loader.loadItemText(libraryScene, { { "model", QVariant::fromValue(&h.model) } }, 900, 640);
+        QQuickItem *root = loader.loadItemText(libraryScene,
+            { { "model", QVariant::fromValue(&h.model) }, { "sharing", QVariant::fromValue<QObject *>(&sharing) } },
+            900, 640);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
         return root;
     }
@@ -115,6 +162,51 @@ protected:
         if (auto *asItem = qobject_cast<QQuickItem *>(found))
             return asItem->isVisible();
         return found && found->property("opened").toBool();
+    }
+    // The visible items of that name below `root`, top to bottom.
+    static QList<QQuickItem *> visibleBelow(QQuickItem *root, const QString &name)
+    {
+        QList<QQuickItem *> found;
+        if (!root || !root->isVisible())
+            return found;
+        if (root->objectName() == name)
+            found.append(root);
+        for (QQuickItem *child : root->childItems())
+            found.append(visibleBelow(child, name));
+        std::sort(found.begin(), found.end(),
+            [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
+        return found;
+    }
+    // The group names a shown picker offers, top to bottom.
+    QStringList pickerOffers() const
+    {
+        QStringList names;
+        for (QQuickItem *row : visibleBelow(loader.window()->contentItem(), QStringLiteral("groupPickerSystemRow")))
+            names.append(row->property("group").toMap().value(QStringLiteral("name")).toString());
+        for (QQuickItem *row : visibleBelow(loader.window()->contentItem(), QStringLiteral("groupPickerRow")))
+            names.append(row->property("group").toMap().value(QStringLiteral("name")).toString());
+        return names;
+    }
+    QQuickItem *pickerRow(const QString &name) const
+    {
+        for (const char *kind : { "groupPickerSystemRow", "groupPickerRow" }) {
+            for (QQuickItem *row : visibleBelow(loader.window()->contentItem(), QString::fromLatin1(kind))) {
+                if (row->property("group").toMap().value(QStringLiteral("name")).toString() == name)
+                    return row;
+            }
+        }
+        return nullptr;
+    }
+    QQuickItem *inCard(const char *card, const char *name) const
+    {
+        const QList<QQuickItem *> found = visibleBelow(item(card), QString::fromLatin1(name));
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    // Lets bindings, polish and rendering run, so a click lands where the item now is.
+    void render() const
+    {
+        settle();
+        (void)loader.window()->grabWindow();
     }
     QString textOf(const char *name) const
     {
@@ -215,20 +307,12 @@ TEST_F(LibraryViewTest, CreateSheetKeepsBlankNamesOutAndSendsTrimmedNames)
 TEST_F(LibraryViewTest, ListSelectionAndTheToolbar)
 {
     h.api.groups = { viewDaily, viewTravel };
-    h.api.words.insert(viewDaily.id, { libWord("w1", "apple"), libWord("w2", "banana"), libWord("w3", "cherry") });
+    h.api.words.insert(viewDaily.id, viewWords());
     h.defaults.setValue(LibraryScreenState::lastGroupKey, viewDaily.id);
     ASSERT_NE(show(), nullptr);
     ASSERT_TRUE(waitFor([&] { return shows("wordList") && item("wordCard:w3") != nullptr; }));
+    ASSERT_TRUE(settle());
     capture("list");
-    h.model.toggleExpand(QStringLiteral("w1"));
-    ASSERT_TRUE(settle());
-    ASSERT_TRUE(h.model.isDetailStreaming());
-    ASSERT_EQ(h.preview.streams.size(), 1);
-    h.preview.streams[0].push(PreviewStreamEvent::field(
-        PreviewFieldName(PreviewFieldName::Kind::exampleSentence), QStringLiteral("An apple a day.")));
-    ASSERT_TRUE(settle());
-    capture("streaming");
-    h.model.collapseDetail();
     // The first row has no hairline above it.
     QList<bool> hairlines;
     for (const char *name : { "wordCard:w1", "wordCard:w2" }) {
@@ -251,6 +335,7 @@ TEST_F(LibraryViewTest, ListSelectionAndTheToolbar)
     loader.click(item("wordCard:w3"), std::nullopt, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(h.model.selectedWordIDs(), (QSet<QString> { "w1", "w2", "w3" }));
     EXPECT_EQ(item("selectAllButton")->property("label").toString(), QStringLiteral("取消全选"));
+    ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w3", "wordCardCircleFill")->opacity() == 1.0; }));
     capture("selecting");
     loader.click(item("selectAllButton"));
     EXPECT_TRUE(h.model.selectedWordIDs().isEmpty());
@@ -269,6 +354,169 @@ TEST_F(LibraryViewTest, ListSelectionAndTheToolbar)
     EXPECT_FALSE(h.model.isSelecting());
 }
 
+TEST_F(LibraryViewTest, TheCardShowsItsKindsLabelsAndTheStreamedDetail)
+{
+    h.api.groups = { viewDaily, viewTravel };
+    h.api.words.insert(viewDaily.id, viewWords());
+    h.defaults.setValue(LibraryScreenState::lastGroupKey, viewDaily.id);
+    ASSERT_NE(show(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return item("wordCard:w3") != nullptr; }));
+    ASSERT_TRUE(settle());
+    // Collapsed: the gloss; a word and a phrase show their band without the prefix, a sentence none.
+    EXPECT_NE(inCard("wordCard:w1", "clusterGloss"), nullptr);
+    QStringList badges;
+    for (const char *card : { "wordCard:w1", "wordCard:w2", "wordCard:w3" }) {
+        QQuickItem *badge = inCard(card, "frequencyBadge");
+        const QList<QQuickItem *> labels
+            = badge ? visibleBelow(badge, QStringLiteral("tagLabel")) : QList<QQuickItem *> {};
+        badges.append(labels.isEmpty() ? QStringLiteral("-") : labels.first()->property("text").toString());
+    }
+    EXPECT_EQ(badges, (QStringList { "S2", "W1", "-" }));
+    EXPECT_EQ(inCard("wordCard:w1", "wordCardDetail"), nullptr);
+
+    // The bottom row's chevron expands: skeleton rows until the first field, then its section.
+    QQuickItem *bottom = inCard("wordCard:w1", "wordCardBottomRow");
+    ASSERT_NE(bottom, nullptr);
+    loader.click(bottom, QPointF(bottom->width() - 8, bottom->height() - 10));
+    ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w1", "wordCardDetail") != nullptr; }));
+    ASSERT_TRUE(h.model.isDetailStreaming());
+    EXPECT_EQ(visibleBelow(item("wordCard:w1"), QStringLiteral("detailSkeletonRow")).size(), 3);
+    ASSERT_EQ(h.preview.streams.size(), 1);
+    h.preview.streams[0].push(PreviewStreamEvent::field(PreviewFieldName(PreviewFieldName::Kind::exampleSentence),
+        QStringLiteral("An apple a day keeps the doctor away.")));
+    h.preview.streams[0].push(
+        PreviewStreamEvent::field(PreviewFieldName(PreviewFieldName::Kind::exampleSentenceTranslation),
+            QStringLiteral("一天一苹果，医生远离我。")));
+    ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w1", "detailSection_example_sentence") != nullptr; }));
+    EXPECT_TRUE(visibleBelow(item("wordCard:w1"), QStringLiteral("detailSkeletonRow")).isEmpty());
+    ASSERT_TRUE(settle());
+    capture("streaming");
+    h.preview.streams[0].push(PreviewStreamEvent::error(QStringLiteral("model busy"), QStringLiteral("overloaded")));
+    ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w1", "detailError") != nullptr; }));
+    ASSERT_TRUE(settle());
+    capture("detailError");
+    // The other cards never show the detail.
+    EXPECT_EQ(inCard("wordCard:w2", "wordCardDetail"), nullptr);
+    loader.click(bottom, QPointF(bottom->width() - 8, bottom->height() - 10));
+    ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w1", "wordCardDetail") == nullptr; }));
+    EXPECT_FALSE(h.model.expandedWordID());
+}
+
+TEST_F(LibraryViewTest, SelectingTurnsEveryClickIntoASelectionAndEmptiesTheMenu)
+{
+    h.api.groups = { viewDaily, viewTravel };
+    h.api.words.insert(viewDaily.id, viewWords());
+    h.defaults.setValue(LibraryScreenState::lastGroupKey, viewDaily.id);
+    QQuickItem *root = show();
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(waitFor([&] { return item("wordCard:w3") != nullptr; }));
+    ASSERT_TRUE(settle());
+    QObject *menu = loader.find("wordCard:w1")->findChild<QObject *>(QStringLiteral("wordCardContextMenu"));
+    ASSERT_NE(menu, nullptr);
+    QStringList titles;
+    for (QObject *entry : menu->findChildren<QObject *>()) {
+        if (entry->objectName().startsWith(u"nativeMenuItem:"))
+            titles.append(entry->objectName().mid(15));
+    }
+    EXPECT_EQ(titles, (QStringList { "选择", "播放发音", "移动到…", "从词库移除…" }));
+
+    // Right-click, "选择": selection mode with this word.
+    loader.click(item("wordCard:w2"), QPointF(40, 20), Qt::RightButton);
+    ASSERT_TRUE(loader.waitForProperty(menu, "opened", false)); // the first card's menu stays shut
+    QObject *secondMenu = loader.find("wordCard:w2")->findChild<QObject *>(QStringLiteral("wordCardContextMenu"));
+    ASSERT_TRUE(loader.waitForProperty(secondMenu, "opened", true));
+    ASSERT_TRUE(settle());
+    loader.click(secondMenu->findChild<QQuickItem *>(QStringLiteral("nativeMenuItem:选择")));
+    ASSERT_TRUE(waitFor([&] { return h.model.isSelecting(); }));
+    EXPECT_EQ(h.model.selectedWordIDs(), QSet<QString> { "w2" });
+    EXPECT_TRUE(secondMenu->property("sections").toList().isEmpty());
+    ASSERT_TRUE(loader.waitForProperty(secondMenu, "visible", false));
+    render();
+
+    // A click on the pronunciation of another card selects it and plays nothing.
+    QQuickItem *pronunciation = inCard("wordCard:w1", "clusterPronunciation");
+    ASSERT_NE(pronunciation, nullptr);
+    loader.click(pronunciation);
+    EXPECT_EQ(h.model.selectedWordIDs(), (QSet<QString> { "w1", "w2" }));
+    EXPECT_TRUE(player.spoken.isEmpty());
+    EXPECT_TRUE(root->property("spoken").toStringList().isEmpty());
+    EXPECT_TRUE(inCard("wordCard:w1", "wordCardSelectedTint") != nullptr);
+    EXPECT_TRUE(inCard("wordCard:w3", "wordCardSelectedTint") == nullptr);
+    ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w1", "wordCardCircleFill")->opacity() == 1.0; }));
+    capture("selectedCards");
+
+    // One word through the picker: the shown group is never offered.
+    loader.key(Qt::Key_Escape);
+    ASSERT_FALSE(h.model.isSelecting());
+    render();
+    QObject *thirdMenu = loader.find("wordCard:w3")->findChild<QObject *>(QStringLiteral("wordCardContextMenu"));
+    loader.click(item("wordCard:w3"), QPointF(40, 20), Qt::RightButton);
+    ASSERT_TRUE(loader.waitForProperty(thirdMenu, "opened", true));
+    ASSERT_TRUE(settle());
+    loader.click(thirdMenu->findChild<QQuickItem *>(QStringLiteral("nativeMenuItem:移动到…")));
+    ASSERT_TRUE(waitFor([&] { return pickerRow(viewTravel.name) != nullptr; }));
+    EXPECT_EQ(pickerOffers(), QStringList { viewTravel.name });
+    ASSERT_TRUE(settle());
+    capture("movePicker");
+    loader.click(pickerRow(viewTravel.name));
+    ASSERT_TRUE(waitFor([&] { return libIDs(h.model.currentWords()) == QStringList { "w1", "w2" }; }));
+    EXPECT_TRUE(waitFor([&] { return pickerRow(viewTravel.name) == nullptr; }));
+}
+
+TEST_F(LibraryViewTest, TagChipsOpenTheTagSheetWithTheWordsTagsAndKind)
+{
+    LibraryWordResponse tagged = libWord("w1", "itinerary");
+    LexiconTag scenario;
+    scenario.listKey = QStringLiteral("scenario");
+    scenario.displayName = LexiconTag::DisplayName { std::nullopt, QStringLiteral("旅行") };
+    LexiconTag core;
+    core.listKey = QStringLiteral("core");
+    core.displayName = LexiconTag::DisplayName { std::nullopt, QStringLiteral("核心") };
+    tagged.tags = QList<LexiconTag> { scenario, core };
+    tagged.frequency = QStringLiteral("LONGMAN_S3");
+    h.api.groups = { viewDaily };
+    h.api.words.insert(viewDaily.id, { tagged });
+    h.defaults.setValue(LibraryScreenState::lastGroupKey, viewDaily.id);
+    QQuickItem *root = show();
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w1", "tagChip0") != nullptr; }));
+    // Chips hide the frequency label.
+    EXPECT_EQ(inCard("wordCard:w1", "frequencyBadge"), nullptr);
+    EXPECT_NE(inCard("wordCard:w1", "tagChip1"), nullptr);
+    // The preference for words turns the scenario system off: one chip is left.
+    h.defaults.setValue(LibraryScreenState::cardTagPrefsKey,
+        QStringLiteral(R"({"word":[{"key":"scenario","enabled":false}],"phrase":[],"sentence":[]})"));
+    ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w1", "tagChip1") == nullptr; }));
+    loader.click(inCard("wordCard:w1", "tagChip0"));
+    ASSERT_TRUE(waitFor([&] { return root->property("tagInputs").toStringList().size() == 1; }));
+    EXPECT_EQ(root->property("tagInputs").toStringList(), QStringList { "word:scenario,core" });
+}
+
+TEST_F(LibraryViewTest, TheSharingPopupOpensAtThePointerAfterTheShareSheetIsGone)
+{
+    h.api.groups = { viewDaily };
+    ASSERT_NE(show(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows("newGroupChip"); }));
+    QObject *popup = loader.find("sharingPopup");
+    ASSERT_NE(popup, nullptr);
+    const QPoint pointer = loader.window()->mapToGlobal(QPoint(300, 200));
+    QCursor::setPos(pointer);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    Q_EMIT sharing.sharingPickerRequested(
+        { QStringLiteral("口令 #7HQ2ZKW9#"), QStringLiteral("https://lexo.example/s/1") });
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(popup->property("visible").toBool());
+    ASSERT_TRUE(loader.waitForProperty(popup, "opened", true));
+    EXPECT_GE(elapsed.elapsed(), 290);
+    EXPECT_EQ(popup->property("items").toStringList().size(), 2);
+    if (QCursor::pos() == pointer) {
+        EXPECT_EQ(popup->property("x").toReal(), 300);
+        EXPECT_EQ(popup->property("y").toReal(), 200);
+    }
+    capture("sharingPopup");
+}
+
 TEST_F(LibraryViewTest, AFailedMutationShowsItsMessage)
 {
     h.api.groups = { viewDaily, viewTravel };
@@ -279,9 +527,10 @@ TEST_F(LibraryViewTest, AFailedMutationShowsItsMessage)
     ASSERT_TRUE(waitFor([&] { return item("wordCard:w1") != nullptr; }));
     h.model.enterSelection(QStringLiteral("w1"));
     loader.click(item("batchMoveButton"));
-    ASSERT_TRUE(waitFor([&] { return item("batchMoveSheet:g-travel") != nullptr; }));
-    EXPECT_EQ(loader.find("batchMoveSheet:g-daily"), nullptr); // never the shown group
-    loader.click(item("batchMoveSheet:g-travel"));
+    ASSERT_TRUE(waitFor([&] { return pickerRow(viewTravel.name) != nullptr; }));
+    EXPECT_EQ(pickerOffers(), QStringList { viewTravel.name }); // never the shown group
+    capture("batchPicker");
+    loader.click(pickerRow(viewTravel.name));
     ASSERT_TRUE(waitFor([&] { return shows("operationFailedAlert"); }));
     EXPECT_EQ(textOf("operationFailedAlert:message"), NetworkError::httpStatus(500).userMessage());
     EXPECT_EQ(libIDs(h.model.currentWords()), QStringList { "w1" });

@@ -1,0 +1,89 @@
+#include "LexoFeatures/Library/LibraryCardFace.h"
+
+#include "LexoCards/LexoCards.h"
+#include "domain/core/RawEnum.h"
+
+#include <QVariantList>
+
+namespace lexo {
+
+LexoGlossContentType LibraryCardFace::kindOf(const QString &contentType)
+{
+    const QString upper = contentType.toUpper();
+    if (upper == u"PHRASE")
+        return LexoGlossContentType::phrase;
+    if (upper == u"SENTENCE")
+        return LexoGlossContentType::sentence;
+    return LexoGlossContentType::word;
+}
+
+QString LibraryCardFace::detailContentType(LexoGlossContentType kind)
+{
+    return rawValue(kind).toUpper();
+}
+
+const QList<CardTagPref> &LibraryCardFace::prefsFor(const CardTagPrefsByType &prefs, LexoGlossContentType kind)
+{
+    switch (kind) {
+    case LexoGlossContentType::phrase:
+        return prefs.phrase;
+    case LexoGlossContentType::sentence:
+        return prefs.sentence;
+    case LexoGlossContentType::word:
+        break;
+    }
+    return prefs.word;
+}
+
+std::optional<QString> LibraryCardFace::frequencyLabelOf(
+    LexoGlossContentType kind, const std::optional<QString> &frequency)
+{
+    if (kind == LexoGlossContentType::sentence || !frequency || frequency->isEmpty())
+        return std::nullopt;
+    return QString(*frequency).remove(QStringLiteral("LONGMAN_"));
+}
+
+LibraryCardFace LibraryCardFace::of(const LibraryWordResponse &word, const CardTagPrefsByType &prefs)
+{
+    LibraryCardFace face;
+    face.kind = kindOf(word.contentType);
+    face.tagChips = LexoCards::tagSpecs(prefsFor(prefs, face.kind), 2, word.tags.value_or(QList<LexiconTag> {}));
+    face.frequencyLabel = frequencyLabelOf(face.kind, word.frequency);
+    if (face.kind == LexoGlossContentType::sentence && word.stressTokens && !word.stressTokens->isEmpty())
+        face.stress = LexoStressSpec::list(*word.stressTokens);
+    if (word.meanings && !word.meanings->isEmpty()) {
+        face.fallbackTranslation = word.meanings->first().translation;
+        face.fallbackPartOfSpeech = word.meanings->first().partOfSpeech;
+    } else {
+        face.fallbackTranslation = word.primaryTranslation.value_or(QString());
+    }
+    return face;
+}
+
+QVariantMap LibraryCardFace::toVariantMap() const
+{
+    QVariantList chips;
+    for (const LexoTagSpec &chip : tagChips)
+        chips.append(
+            QVariantMap { { QStringLiteral("label"), chip.label }, { QStringLiteral("tone"), chip.toneName() } });
+    QVariantMap map {
+        { QStringLiteral("kind"), rawValue(kind) },
+        { QStringLiteral("detailContentType"), detailContentType(kind) },
+        { QStringLiteral("tagChips"), chips },
+        { QStringLiteral("fallbackTranslation"), fallbackTranslation },
+    };
+    if (frequencyLabel)
+        map.insert(QStringLiteral("frequencyLabel"), *frequencyLabel);
+    if (stress) {
+        QVariantList marks;
+        for (const LexoStressSpec &mark : *stress)
+            marks.append(
+                QVariantMap { { QStringLiteral("word"), mark.word }, { QStringLiteral("stressed"), mark.stressed } });
+        map.insert(QStringLiteral("stress"), marks);
+    }
+    if (fallbackPartOfSpeech)
+        map.insert(QStringLiteral("fallbackPartOfSpeech"), *fallbackPartOfSpeech);
+    return map;
+}
+
+} // namespace lexo
