@@ -34,38 +34,42 @@ Item {
         spacing: 4
         visible: root.busy
 
-        // Submitting: the query and three skeleton lines.
-        Column {
-            objectName: "liveSubmitting"
-            width: parent.width
-            spacing: 4
-            visible: root.phase === "submitting"
+        // Submitting: the query and three skeleton lines. Parts that do not show are not built:
+        // a hidden skeleton's shapes are left nothing to draw.
+        Repeater {
+            model: root.phase === "submitting" ? 1 : 0
 
-            CardHero {
-                width: parent.width
-                text: root.turn.query
-                selectable: true
-            }
+            delegate: Column {
+                objectName: "liveSubmitting"
+                width: live.width
+                spacing: 4
 
-            Item {
-                width: parent.width
-                height: 20
+                CardHero {
+                    width: parent.width
+                    text: root.turn.query
+                    selectable: true
+                }
+
+                Item {
+                    width: parent.width
+                    height: 20
+
+                    SkeletonBar {
+                        y: 2
+                        width: 120
+                        height: 18
+                    }
+                }
 
                 SkeletonBar {
-                    y: 2
-                    width: 120
-                    height: 18
+                    width: parent.width
+                    height: 15
                 }
-            }
 
-            SkeletonBar {
-                width: parent.width
-                height: 15
-            }
-
-            SkeletonBar {
-                width: Math.min(200, parent.width)
-                height: 15
+                SkeletonBar {
+                    width: Math.min(200, parent.width)
+                    height: 15
+                }
             }
         }
 
@@ -123,47 +127,52 @@ Item {
                 expanded: true
             }
 
-            Column {
-                objectName: "liveSkeleton"
-                visible: root.turn.hasTranslation !== true
-                width: parent.width
-                spacing: 4
+            Repeater {
+                model: root.turn.hasTranslation !== true ? 1 : 0
 
-                Item {
-                    width: parent.width
-                    height: 17
+                delegate: Column {
+                    objectName: "liveSkeleton"
+                    width: live.width
+                    spacing: 4
+
+                    Item {
+                        width: parent.width
+                        height: 17
+
+                        SkeletonBar {
+                            y: 2
+                            width: parent.width
+                            height: 15
+                        }
+                    }
 
                     SkeletonBar {
-                        y: 2
-                        width: parent.width
+                        width: Math.min(180, parent.width)
                         height: 15
                     }
-                }
-
-                SkeletonBar {
-                    width: Math.min(180, parent.width)
-                    height: 15
                 }
             }
 
             Row {
+                id: tagRow
+
                 objectName: "liveTagRow"
                 readonly property bool hasFrequency: typeof root.turn.frequencyLabel === "string"
                 readonly property bool hasScenario: typeof root.turn.scenario === "string" && root.turn.scenario.length > 0
-                visible: hasFrequency || hasScenario
+                visible: tagRow.hasFrequency || tagRow.hasScenario
                 topPadding: 2
                 spacing: 6
 
                 LexoTag {
                     objectName: "liveFrequencyTag"
-                    visible: parent.hasFrequency
+                    visible: tagRow.hasFrequency
                     label: root.turn.frequencyLabel ?? ""
                     tone: "neutral"
                 }
 
                 LexoTag {
                     objectName: "liveScenarioTag"
-                    visible: parent.hasScenario
+                    visible: tagRow.hasScenario
                     label: root.turn.scenario ?? ""
                     tone: "accent"
                 }

@@ -45,7 +45,8 @@ Item {
     function runScroll() {
         const kind = root.pendingScroll;
         root.pendingScroll = "";
-        if (kind.length === 0)
+        // A request made from the geometry of a wheel step that came before the list said it moves.
+        if (kind.length === 0 || (list.moving && !scrollAnimation.running))
             return;
         list.forceLayout();
         if (kind === "jump" || LexoMotion.enter === null) {

@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 namespace lexo {
 namespace {
@@ -260,6 +261,20 @@ Rectangle {
         loader.key(Qt::Key_Return);
         render();
     }
+    // Turns the wheel towards the top until the bottom is more than `distance` away.
+    void wheelAway(double distance = 200)
+    {
+        auto *l = qobject_cast<QQuickItem *>(list());
+        const QPointF at = l->mapToScene(QPointF(l->width() / 2, l->height() / 2));
+        for (int i = 0; i < 60 && distanceToBottom() <= distance; ++i) {
+            QWheelEvent event(at, loader.window()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(loader.window(), &event);
+            settle();
+        }
+        ASSERT_TRUE(waitFor([&] { return !l->property("moving").toBool(); }));
+        render();
+    }
     // Drags the content down by hand until the bottom is more than `distance` away.
     void dragAway(double distance = 200)
     {
@@ -391,7 +406,7 @@ TEST_F(CaptureScreenTest, ScrollingAwayStopsFollowingAndTheButtonOrANewSubmissio
     ASSERT_TRUE(waitFor([&] { return distanceToBottom() <= 1.0; }));
     EXPECT_EQ(shown(QStringLiteral("jumpToLatestButton")), nullptr);
 
-    dragAway();
+    wheelAway();
     ASSERT_GT(distanceToBottom(), 120.0);
     ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("jumpToLatestButton")) != nullptr; }));
     capture(QStringLiteral("scrolled-away"));
