@@ -90,6 +90,7 @@ Item {
     CaptureFollowDriver {
         id: follow
 
+        objectName: "followDriver"
         reduceMotion: LexoMotion.enter === null
         onScrollRequested: kind => root.requestScroll(kind)
     }
@@ -342,10 +343,10 @@ Item {
             onRetryTriggered: root.view.restoreTimeline()
         }
 
-        LexoPressable {
-            id: jump
+        // The pressable dims itself on a press: the fade and the scale sit on a holder around it.
+        Item {
+            id: jumpHolder
 
-            objectName: "jumpToLatestButton"
             readonly property bool shown: !follow.isNearBottom
             anchors.right: parent.right
             anchors.rightMargin: 16
@@ -353,13 +354,9 @@ Item {
             anchors.bottomMargin: 12
             width: 36
             height: 36
-            focusRadius: 18
-            visible: jump.opacity > 0
-            enabled: jump.shown
-            opacity: jump.shown ? 1 : 0
-            scale: jump.shown ? 1 : 0.8
-            Accessible.name: CaptureTexts.text("capture.jumpToLatest")
-            onClicked: follow.jumpToLatest()
+            visible: jumpHolder.opacity > 0
+            opacity: jumpHolder.shown ? 1 : 0
+            scale: jumpHolder.shown ? 1 : 0.8
 
             Behavior on opacity {
                 enabled: LexoMotion.standard !== null
@@ -376,16 +373,27 @@ Item {
                 }
             }
 
-            LexoGlass {
-                width: 36
-                height: 36
-                radius: 18
+            LexoPressable {
+                id: jump
 
-                LexoSymbol {
-                    anchors.centerIn: parent
-                    symbol: "chevron.down"
-                    size: 18
-                    color: LexoColor.onSurfaceVariant
+                objectName: "jumpToLatestButton"
+                anchors.fill: parent
+                focusRadius: 18
+                enabled: jumpHolder.shown
+                Accessible.name: CaptureTexts.text("capture.jumpToLatest")
+                onClicked: follow.jumpToLatest()
+
+                LexoGlass {
+                    width: 36
+                    height: 36
+                    radius: 18
+
+                    LexoSymbol {
+                        anchors.centerIn: parent
+                        symbol: "chevron.down"
+                        size: 18
+                        color: LexoColor.onSurfaceVariant
+                    }
                 }
             }
         }

@@ -261,6 +261,7 @@ Rectangle {
         loader.key(Qt::Key_Return);
         render();
     }
+    ulong wheelTime = 1000;
     // Turns the wheel towards the top until the bottom is more than `distance` away.
     void wheelAway(double distance = 200)
     {
@@ -269,6 +270,9 @@ Rectangle {
         for (int i = 0; i < 60 && distanceToBottom() <= distance; ++i) {
             QWheelEvent event(at, loader.window()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
                 Qt::NoModifier, Qt::NoScrollPhase, false);
+            // The list reads the wheel's speed from the events' times.
+            wheelTime += 40;
+            event.setTimestamp(wheelTime);
             QGuiApplication::sendEvent(loader.window(), &event);
             settle();
         }
@@ -427,6 +431,7 @@ TEST_F(CaptureScreenTest, ScrollingAwayStopsFollowingAndTheButtonOrANewSubmissio
     ASSERT_TRUE(waitFor([&] { return button->opacity() == 1.0; }));
     loader.click(button);
     ASSERT_TRUE(waitFor([&] { return distanceToBottom() <= 1.0; }));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("jumpToLatestButton")) == nullptr; }));
 }
 
 TEST_F(CaptureScreenTest, AFailedTurnShowsItsBannerWithoutCancelAndRetriesOnlyWhenItMay)
@@ -662,7 +667,10 @@ TEST_F(CaptureScreenTest, AnExpandedTurnShowsItsDetailUnderTheCard)
     ASSERT_TRUE(waitFor([&] { return !rig.vm().expandedItemID().value_or(QString()).isEmpty(); }));
     render();
     EXPECT_EQ(rig.vm().expandedItemID(), std::optional<QString>(QStringLiteral("t3")));
-    EXPECT_NE(shown(QStringLiteral("turnDetail")), nullptr);
+    QQuickItem *detail = shown(QStringLiteral("turnDetail"));
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(waitFor([&] { return detail->opacity() == 1.0; }));
+    render();
     capture(QStringLiteral("expanded"));
 }
 
