@@ -14,7 +14,8 @@ Item {
     id: root
 
     required property CaptureView view
-    // Made with {wordTags, contentType} when a card's tag chip is tapped; emits `dismissed()`.
+    // Made with {tags, contentType} (the word's lexicon tags as JSON objects and its kind) when a
+    // card's tag chip is tapped; emits `dismissed()`.
     property Component tagSystemsSheet: null
 
     readonly property CaptureViewModel viewModel: root.view.viewModel
@@ -126,7 +127,7 @@ Item {
                 return;
             }
             const sheet = root.tagSystemsSheet.createObject(root, {
-                wordTags: root.view.tagSheetWordTags,
+                tags: root.view.tagSheetWordTags,
                 contentType: root.view.tagSheetContentType
             });
             root.openTagSheet = sheet;

@@ -70,7 +70,10 @@ void ShellWindowController::setServices(Services services)
         || services.cnAccountViewModel != m_services.cnAccountViewModel;
     const bool newLibrary = services.libraryViewModel != m_services.libraryViewModel
         || services.librarySharing != m_services.librarySharing;
+    const bool newCapture = services.captureView != m_services.captureView;
     m_services = services;
+    if (newCapture)
+        Q_EMIT captureChanged();
     if (newAccounts)
         Q_EMIT accountsChanged();
     if (newLibrary)
