@@ -14,6 +14,7 @@
 #include "LexoServices/audio/AudioPlaybackService.h"
 #include "LexoServices/capture/TranslationStreamService.h"
 #include "LexoServices/capture/VoiceCaptureService.h"
+#include "domain/word/CardTagPrefsByType.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeSystemSpeech.h"
@@ -674,7 +675,19 @@ TEST_F(CaptureScreenTest, AnExpandedTurnShowsItsDetailUnderTheCard)
     capture(QStringLiteral("expanded"));
 }
 
-TEST(CaptureViewTest, TheMeterAndTheFirstStartPreferences)
+TEST_F(CaptureScreenTest, AFirstStartReadsTheDefaultPreferences)
+{
+    const CaptureView fresh(
+        rig.vm(), mobile, library, voice, &settingsSync, nullptr, &requester, review, audio, defaults, rig.reporter);
+    EXPECT_FALSE(fresh.autoSave());
+    EXPECT_FALSE(fresh.autoPlayAfterTranslation());
+    EXPECT_EQ(fresh.lastUsedGroupID(), QString());
+    EXPECT_EQ(fresh.cardTagPrefsJSON(), QStringLiteral("[]"));
+    EXPECT_EQ(CardTagPrefsByType::decode(fresh.cardTagPrefsJSON()), CardTagPrefsByType::decode(QStringLiteral("{}")));
+    EXPECT_EQ(fresh.entryPoint(), CaptureEntryPoint::main);
+}
+
+TEST(CaptureViewTest, TheMeterBarsGrowWithTheLevelByTheirWeights)
 {
     EXPECT_EQ(CaptureView::meterHeights(0), (QList<double> { 4, 4, 4, 4, 4 }));
     const QList<double> loud = CaptureView::meterHeights(1);
