@@ -12,6 +12,7 @@
 #include "LexoFeatures/Accounts/AccountProfile.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
+#include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
@@ -29,6 +30,7 @@
 #include "LexoServices/account/FeedbackService.h"
 #include "LexoServices/account/ListeningArchiveService.h"
 #include "LexoServices/account/PracticeDetailWarmService.h"
+#include "LexoServices/account/ReviewPromptService.h"
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
 #include "LexoServices/cache/CacheStoreSupport.h"
@@ -186,7 +188,8 @@ void LexoMacApp::start()
     IdentitySessioning *identity = m_auth ? static_cast<IdentitySessioning *>(m_auth.get()) : m_cnAuth.get();
     m_shell->setServices({ m_libraryLauncher.get(), m_captureLauncher.get(), m_accountLauncher.get(), m_sentry.get(),
         m_updater.get(), m_syncEngine.get(), identity, m_accountViewModel.get(), m_cnAccountViewModel.get(),
-        m_libraryViewModel.get(), &m_playback, m_librarySharing.get(), m_tagSystems.get(), m_accountProfile.get() });
+        m_libraryViewModel.get(), &m_playback, m_librarySharing.get(), m_tagSystems.get(), m_accountProfile.get(),
+        m_captureView.get() });
     const QStringList pending = std::exchange(m_pendingArguments, {});
     m_shell->handleLaunchArguments(pending);
 }
@@ -310,6 +313,11 @@ void LexoMacApp::buildServices()
     m_captureViewModel = std::make_unique<CaptureViewModel>(*m_translation, m_captureSync.get(), m_previewService,
         m_libraryApi.get(), m_voiceTranslate.get(), m_syncEngine.get(), m_captureFeedbackCenter.get(),
         m_captureCache.get(), *m_sentry, m_clock);
+    // The main window's translate screen: no floating focus coordinator, no store to ask for a review.
+    m_reviewPrompt = std::make_unique<ReviewPromptService>(m_defaults);
+    m_captureView
+        = std::make_unique<CaptureView>(*m_captureViewModel, *m_mobileCapture, *m_libraryViewModel, *m_voiceCapture,
+            m_audioSettingsSync.get(), nullptr, nullptr, *m_reviewPrompt, m_playback, m_defaults, *m_sentry);
     // S19 to S21
     m_updater = std::make_unique<LexoUpdater>(m_config);
     m_updater->startScheduledChecks();

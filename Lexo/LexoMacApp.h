@@ -38,6 +38,8 @@ class AuthHeaderInjecting;
 class CachingPreviewService;
 class CaptureCacheStore;
 class CaptureSyncService;
+class CaptureView;
+class ReviewPromptService;
 class CaptureViewModel;
 class CaptureViewModelLauncher;
 class Clock;
@@ -147,6 +149,7 @@ public:
     [[nodiscard]] VoiceCaptureService *voiceCapture() const { return m_voiceCapture.get(); }
     [[nodiscard]] LexoUpdater *updater() const { return m_updater.get(); }
     [[nodiscard]] CaptureViewModel *captureViewModel() const { return m_captureViewModel.get(); }
+    [[nodiscard]] CaptureView *captureView() const { return m_captureView.get(); }
     [[nodiscard]] LibraryViewModel *libraryViewModel() const { return m_libraryViewModel.get(); }
     [[nodiscard]] LibraryViewModelSharing *librarySharing() const { return m_librarySharing.get(); }
     [[nodiscard]] FeedbackCenter *libraryFeedbackCenter() const { return m_libraryFeedbackCenter.get(); }
@@ -219,6 +222,9 @@ private:
     std::unique_ptr<VoiceCaptureService> m_voiceCapture;
     std::unique_ptr<FeedbackCenter> m_captureFeedbackCenter;
     std::unique_ptr<CaptureViewModel> m_captureViewModel;
+    std::unique_ptr<ReviewPromptService> m_reviewPrompt;
+    // The main window's translate screen over the capture model.
+    std::unique_ptr<CaptureView> m_captureView;
     std::unique_ptr<LexoUpdater> m_updater;
     std::unique_ptr<ApiClient> m_chatStreamClient;
     std::unique_ptr<ApiClient> m_chatTranscribeClient;

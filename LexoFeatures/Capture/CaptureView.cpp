@@ -89,6 +89,16 @@ CaptureView::CaptureView(CaptureViewModel &viewModel, MobileCapturing &mobileCap
         if (m_groupPicker)
             m_groupPicker->setGroups(m_library.groups());
     });
+    connect(&m_viewModel, &CaptureViewModel::stateChanged, this, &CaptureView::liveTurnChanged);
+    // The time limit sends the recording, from a screen that is on show.
+    connect(&m_voiceCapture, &VoiceCapturing::reachedMaxChanged, this, [this] {
+        if (m_voiceCapture.reachedMax() && m_shown && m_voiceCapture.isRecording())
+            stopAndSendVoice();
+    });
+    connect(&m_voiceCapture, &VoiceCapturing::isRecordingChanged, this, [this] {
+        if (!m_voiceCapture.isRecording())
+            m_ownsRecording = false;
+    });
 }
 
 CaptureView::~CaptureView() = default;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "LexoDesignSystem/FeedbackCenter.h"
 #include "LexoFeatures/Capture/CaptureTimelineItem.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoFeatures/Capture/FloatingFocusCoordinator.h"
 #include "LexoFeatures/Capture/GroupPickerSheetState.h"
+#include "LexoServices/capture/VoiceCapturing.h"
 #include "domain/library/LibraryGroupResponse.h"
 
 #include <QCoro/QCoroTask>
@@ -13,6 +16,8 @@
 #include <QPointer>
 #include <QString>
 #include <QTimeZone>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -22,13 +27,11 @@ namespace lexo {
 class AudioPlaybackServicing;
 class AudioSettingsSyncing;
 class CrashReporter;
-class FloatingFocusCoordinator;
 class LibraryGroupsProviding;
 class MobileCapturing;
 class ReviewPromptTiming;
 class ReviewRequesting;
 class UserDefaults;
-class VoiceCapturing;
 
 // The translate screen, one per window that shows it (the main window and the floating panel may
 // share one view model): its preferences, read from the user defaults when used; the once-per-turn
@@ -45,6 +48,24 @@ class CaptureView : public QObject {
     Q_PROPERTY(lexo::GroupPickerSheetState *groupPicker READ groupPicker NOTIFY showingGroupPickerChanged)
     Q_PROPERTY(QString saveError READ saveErrorText NOTIFY saveErrorChanged)
     Q_PROPERTY(bool hasSaveError READ hasSaveError NOTIFY saveErrorChanged)
+    Q_PROPERTY(lexo::VoiceCapturing *voiceCapture READ voiceCapture CONSTANT)
+    // The model's toast centre; null without one (no toasts).
+    Q_PROPERTY(lexo::FeedbackCenter *feedbackCenter READ feedbackCenter CONSTANT)
+    Q_PROPERTY(lexo::FloatingFocusCoordinator *floatingFocusCoordinator READ floatingFocusCoordinator CONSTANT)
+    // The clock of the cards' time labels, moved on by the screen every minute.
+    Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
+    // "" (none), "permissionDenied" or "recorderFailed": the microphone alert.
+    Q_PROPERTY(QString voiceError READ voiceErrorName NOTIFY voiceErrorChanged)
+    // The live turn as the screen draws it, from the model's state (see liveTurn()).
+    Q_PROPERTY(QVariantMap liveTurn READ liveTurn NOTIFY liveTurnChanged)
+    Q_PROPERTY(bool showingTagSheet READ showingTagSheet NOTIFY tagSheetChanged)
+    // The tags (JSON objects) and the content type ("word", "phrase", "sentence") the sheet shows.
+    Q_PROPERTY(QVariantList tagSheetWordTags READ tagSheetWordTags NOTIFY tagSheetChanged)
+    Q_PROPERTY(QString tagSheetContentType READ tagSheetContentType NOTIFY tagSheetChanged)
+    // Grows when the card-tag preferences may have changed (after the tag sheet), so chips are read again.
+    Q_PROPERTY(int cardPrefsRevision READ cardPrefsRevision NOTIFY tagSheetChanged)
+    // Whether a screen shows this view; hiding it cancels a recording it started.
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
 public:
     static inline const QString autoSaveKey = QStringLiteral("lexo.settings.autoSave");
@@ -87,6 +108,51 @@ public:
     // The five bars of the level meter at `level` (0…1).
     [[nodiscard]] static QList<double> meterHeights(double level);
 
+    enum class VoiceError { permissionDenied, recorderFailed };
+
+    [[nodiscard]] VoiceCapturing *voiceCapture() const { return &m_voiceCapture; }
+    [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_viewModel.feedbackCenter(); }
+    // Floating in the floating panel (it has a focus coordinator), else main.
+    [[nodiscard]] CaptureEntryPoint entryPoint() const;
+    [[nodiscard]] const QDateTime &now() const { return m_now; }
+    Q_INVOKABLE void refreshNow();
+    [[nodiscard]] Q_INVOKABLE QString timeText(qint64 createdAtMs, const QDateTime &now) const;
+    [[nodiscard]] Q_INVOKABLE QVariantList meterHeightsAt(double level) const;
+    [[nodiscard]] const std::optional<VoiceError> &voiceError() const { return m_voiceError; }
+    [[nodiscard]] QString voiceErrorName() const;
+    // The live turn: `phase` and `query`; while streaming `headword` (word, else content, else the
+    // query), `utterance` (word, else the query), `pronunciation`, `hasTranslation`, `translation`,
+    // `meanings`, `contentType`, `partOfSpeech`, `frequencyLabel` and `scenario`.
+    [[nodiscard]] QVariantMap liveTurn() const;
+    [[nodiscard]] bool showingTagSheet() const { return m_showingTagSheet; }
+    [[nodiscard]] QVariantList tagSheetWordTags() const;
+    [[nodiscard]] QString tagSheetContentType() const { return m_tagSheetContentType; }
+    [[nodiscard]] int cardPrefsRevision() const { return m_cardPrefsRevision; }
+    [[nodiscard]] bool shown() const { return m_shown; }
+    void setShown(bool shown);
+
+    // The screen came into view: the groups are loaded when there are none yet.
+    Q_INVOKABLE void appear();
+    Q_INVOKABLE void restoreTimeline();
+    // The dock: submit the input with this view's entry point; voice start, stop and send, cancel.
+    Q_INVOKABLE void submitInput();
+    Q_INVOKABLE void startVoiceCapture();
+    QCoro::Task<> runStartVoiceCapture();
+    Q_INVOKABLE void stopAndSendVoice();
+    QCoro::Task<> runStopAndSendVoice();
+    Q_INVOKABLE void cancelVoice();
+    Q_INVOKABLE void openMicrophoneSettings();
+    Q_INVOKABLE void dismissVoiceError();
+    // The cards.
+    Q_INVOKABLE void speak(const QString &text);
+    Q_INVOKABLE void copyTranslationOf(const QString &id);
+    Q_INVOKABLE void deleteTurnOf(const QString &id);
+    Q_INVOKABLE void unsaveFromCardOf(const QString &id);
+    // At most two chips ({label, tone}) after the card-tag preferences of the turn's content type.
+    [[nodiscard]] Q_INVOKABLE QVariantList tagChipsOf(const QString &id) const;
+    Q_INVOKABLE void openTagSheetFor(const QString &id);
+    Q_INVOKABLE void closeTagSheet();
+
     // A translation finished as the turn `id`: the first screen to claim it counts it for the review
     // prompt, saves it automatically and speaks it, as the preferences say.
     void onTurnFinished(const QString &id);
@@ -116,11 +182,19 @@ public:
 Q_SIGNALS:
     void showingGroupPickerChanged();
     void saveErrorChanged();
+    void nowChanged();
+    void voiceErrorChanged();
+    void liveTurnChanged();
+    void tagSheetChanged();
+    void shownChanged();
+    // The input should take the keyboard focus (after a submission).
+    void focusInputRequested();
 
 private:
     [[nodiscard]] std::optional<CaptureTimelineItem> turnWithID(const QString &id) const;
     void setShowingGroupPicker(bool showing);
     void setSaveError(const std::optional<QString> &error);
+    void setVoiceError(const std::optional<VoiceError> &error);
     QCoro::Task<> runChangeGroup(CaptureTimelineItem turn, LibraryGroupResponse group);
     QCoro::Task<> runSaveFromPicker(CaptureTimelineItem turn, LibraryGroupResponse group);
 
@@ -141,6 +215,16 @@ private:
     std::optional<CaptureTimelineItem> m_pendingSaveItem;
     std::optional<CaptureTimelineItem> m_pendingChangeItem;
     std::optional<QString> m_saveError;
+    QDateTime m_now = QDateTime::currentDateTime();
+    std::optional<VoiceError> m_voiceError;
+    bool m_startingVoice = false;
+    // This view started the running recording.
+    bool m_ownsRecording = false;
+    bool m_showingTagSheet = false;
+    QList<LexiconTag> m_tagSheetWordTags;
+    QString m_tagSheetContentType;
+    int m_cardPrefsRevision = 0;
+    bool m_shown = false;
 };
 
 } // namespace lexo

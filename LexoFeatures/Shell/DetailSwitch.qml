@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
+import Lexo.Features.Capture
 import Lexo.Features.Library
 import Lexo.Features.Sharing
 import Lexo.Features.Shell
@@ -19,14 +20,52 @@ Item {
     readonly property string section: root.router.selectedSidebar
     readonly property var drillTitles: ({ typing: "打字练习", spelling: "拼写练习", listening: "磨耳朵练习" })
 
+    // The translate screen over the main window's capture view; until the services exist, an empty
+    // page. Its tag sheet opens with the turn's tags over the library in its sharing role.
     Repeater {
-        model: root.section === "capture" ? 1 : 0
-        delegate: PlaceholderPage {
+        model: root.section === "capture" ? [root.shell.captureView] : []
+        delegate: Item {
+            id: capturePage
+
+            required property CaptureView modelData
+
             objectName: "page.capture"
             width: root.width
             height: root.height
-            title: "翻译"
-            detail: "翻译页面还在建设中，下个版本见。"
+
+            Repeater {
+                model: capturePage.modelData ? 1 : 0
+                delegate: CaptureScreen {
+                    objectName: "captureScreen"
+                    width: capturePage.width
+                    height: capturePage.height
+                    view: capturePage.modelData
+                    tagSystemsSheet: captureTagSlot
+                }
+            }
+
+            Component {
+                id: captureTagSlot
+
+                LexoSheet {
+                    id: captureTagHost
+
+                    property var tags: []
+                    property string contentType
+
+                    signal dismissed
+
+                    objectName: "captureTagSheetHost"
+                    padding: 0
+                    Component.onCompleted: captureTagHost.open()
+                    onClosed: captureTagHost.dismissed()
+
+                    TagSystemsSheet {
+                        sheetState: root.shell.makeTagSystemsSheetState(captureTagHost.tags, captureTagHost.contentType, captureTagHost)
+                        onDismissed: captureTagHost.close()
+                    }
+                }
+            }
         }
     }
     Repeater {

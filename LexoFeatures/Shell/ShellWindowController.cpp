@@ -71,7 +71,10 @@ void ShellWindowController::setServices(Services services)
         || services.accountProfile != m_services.accountProfile;
     const bool newLibrary = services.libraryViewModel != m_services.libraryViewModel
         || services.librarySharing != m_services.librarySharing;
+    const bool newCapture = services.captureView != m_services.captureView;
     m_services = services;
+    if (newCapture)
+        Q_EMIT captureChanged();
     if (newAccounts)
         Q_EMIT accountsChanged();
     if (newLibrary)

@@ -25,6 +25,7 @@ class AccountViewModel;
 class AudioPlaybackServicing;
 class CnAccountViewModel;
 class CaptureLaunching;
+class CaptureView;
 class LibraryLaunching;
 class LibrarySharing;
 class LibraryViewModel;
@@ -68,6 +69,9 @@ class ShellWindowController final : public QObject {
     Q_PROPERTY(lexo::LibraryViewModel *libraryViewModel READ libraryViewModel NOTIFY libraryChanged)
     Q_PROPERTY(lexo::AccountProfile *accountProfile READ accountProfile NOTIFY accountsChanged)
     Q_MOC_INCLUDE("LexoFeatures/Accounts/AccountProfile.h")
+    // The main window's translate screen; null until the services are built.
+    Q_PROPERTY(lexo::CaptureView *captureView READ captureView NOTIFY captureChanged)
+    Q_MOC_INCLUDE("LexoFeatures/Capture/CaptureView.h")
     Q_MOC_INCLUDE("LexoFeatures/Accounts/AccountViewModel.h")
     Q_PROPERTY(lexo::LibrarySharing *librarySharing READ librarySharing NOTIFY libraryChanged)
     Q_MOC_INCLUDE("LexoFeatures/Library/LibraryViewModel.h")
@@ -101,6 +105,8 @@ public:
         TagSystemsServicing *tagSystems = nullptr;
         // The nickname and avatar chosen on this computer, with their pushes.
         AccountProfile *accountProfile = nullptr;
+        // The main window's translate screen.
+        CaptureView *captureView = nullptr;
     };
 
     ShellWindowController(AppRouter &router, UserDefaults &defaults, LocaleState &locale, LexoRegion region,
@@ -147,6 +153,7 @@ public:
     [[nodiscard]] AccountViewModel *accountViewModel() const { return m_services.accountViewModel; }
     [[nodiscard]] CnAccountViewModel *cnAccountViewModel() const { return m_services.cnAccountViewModel; }
     [[nodiscard]] LibraryViewModel *libraryViewModel() const { return m_services.libraryViewModel; }
+    [[nodiscard]] CaptureView *captureView() const { return m_services.captureView; }
     [[nodiscard]] LibrarySharing *librarySharing() const { return m_services.librarySharing; }
     // A tag-systems sheet state for one word, owned by `owner`: `tags` are the word's lexicon tags
     // as JSON objects, `contentType` "word", "phrase" or "sentence" (anything else: none). None
@@ -184,6 +191,7 @@ Q_SIGNALS:
     void hasSessionChanged();
     void accountsChanged();
     void libraryChanged();
+    void captureChanged();
     void linksChanged();
     // The manual update check's answer: "newer", "upToDate" or "failed".
     void updateCheckFinished(const QString &result);

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "LexoFeatures/Capture/CaptureFollowController.h"
+#include "LexoFeatures/Capture/CaptureState.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace lexo {
+
+// The follow rules for one timeline on screen: the screen reports its list's geometry, its scroll
+// phases and the model's counters, and the driver answers with `scrollRequested("jump")` or
+// `scrollRequested("animated")` (an animated request arrives as a jump while `reduceMotion`).
+class CaptureFollowDriver : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
+    Q_PROPERTY(bool isFollowing READ isFollowing NOTIFY followChanged)
+    Q_PROPERTY(bool isNearBottom READ isNearBottom NOTIFY followChanged)
+    Q_PROPERTY(bool didInitialPosition READ didInitialPosition NOTIFY followChanged)
+    Q_PROPERTY(bool isScrollIdle READ isScrollIdle NOTIFY followChanged)
+    Q_PROPERTY(double viewportHeight READ viewportHeight NOTIFY followChanged)
+
+public:
+    explicit CaptureFollowDriver(QObject *parent = nullptr);
+
+    [[nodiscard]] bool reduceMotion() const { return m_reduceMotion; }
+    void setReduceMotion(bool reduce);
+    [[nodiscard]] bool isFollowing() const { return m_controller.follow().isFollowing; }
+    [[nodiscard]] bool isNearBottom() const { return m_controller.follow().isNearBottom; }
+    [[nodiscard]] bool didInitialPosition() const { return m_controller.follow().didInitialPosition; }
+    [[nodiscard]] bool isScrollIdle() const { return m_controller.isScrollIdle(); }
+    [[nodiscard]] double viewportHeight() const { return m_controller.viewportHeight(); }
+    [[nodiscard]] const CaptureFollowController &controller() const { return m_controller; }
+
+    // `contentOffset` is the list's contentY less its originY.
+    Q_INVOKABLE void geometryChanged(double contentHeight, double containerHeight, double contentOffset);
+    // "idle", "tracking", "interacting", "decelerating" or "animating".
+    Q_INVOKABLE void phaseChanged(
+        const QString &phase, double contentHeight, double containerHeight, double contentOffset);
+    Q_INVOKABLE void submitTickChanged();
+    Q_INVOKABLE void timelineRevisionChanged();
+    Q_INVOKABLE void focusTickChanged();
+    Q_INVOKABLE void jumpToLatest();
+    [[nodiscard]] Q_INVOKABLE double spacerHeight(
+        const lexo::CaptureState &state, double liveTurnHeight, double lastCardHeight) const;
+
+Q_SIGNALS:
+    void reduceMotionChanged();
+    void followChanged();
+    // "jump" or "animated".
+    void scrollRequested(const QString &kind);
+
+private:
+    void apply(CaptureFollowController::Request request);
+
+    // What QML sees, so that it hears only of real changes.
+    struct Observed {
+        CaptureFollowState follow;
+        bool isScrollIdle = true;
+        double viewportHeight = 0;
+        friend bool operator==(const Observed &, const Observed &) = default;
+    };
+
+    CaptureFollowController m_controller;
+    Observed m_observed;
+    bool m_reduceMotion = false;
+};
+
+} // namespace lexo

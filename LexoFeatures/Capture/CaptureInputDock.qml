@@ -1,0 +1,274 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Lexo.DesignSystem
+import Lexo.Features.Capture
+
+// The input capsule at the foot of the capture screen: a one-line field with the send button while
+// it holds text, else the microphone; while recording, cancel, the level meter, the hint and the
+// stop-and-send button. Return submits whatever the field holds (the model ignores blank text and
+// queues text sent while a translation runs); Ctrl+Return is the send button's key.
+Item {
+    id: root
+
+    required property CaptureView view
+
+    readonly property CaptureViewModel viewModel: root.view.viewModel
+    readonly property var voice: root.view.voiceCapture
+    readonly property bool busy: root.viewModel.state.isBusy
+    readonly property bool hasText: root.viewModel.inputText.trim().length > 0
+    readonly property bool recording: root.voice.isRecording
+
+    function focusInput() {
+        if (!root.recording)
+            field.forceActiveFocus();
+    }
+
+    implicitHeight: 8 + capsule.height + 16
+
+    Shortcut {
+        sequence: "Ctrl+Return"
+        enabled: root.visible && !root.recording && root.hasText && !root.busy
+        onActivated: root.view.submitInput()
+    }
+
+    LexoShadowView {
+        anchors.fill: capsule
+        shadow: LexoShadow.large
+        cornerRadius: capsule.height / 2
+    }
+
+    LexoGlass {
+        id: capsule
+
+        objectName: "inputDock"
+        x: 16
+        y: 8
+        width: root.width - 32
+        height: 46
+        radius: height / 2
+        role: 1 // LexoGlassRole.dock
+
+        RowLayout {
+            objectName: "inputRow"
+            anchors.fill: parent
+            anchors.leftMargin: 20
+            anchors.rightMargin: 8
+            anchors.topMargin: 8
+            anchors.bottomMargin: 8
+            spacing: 12
+            visible: !root.recording
+
+            TextField {
+                id: field
+
+                objectName: "captureInput"
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+                background: null
+                leftPadding: 0
+                rightPadding: 0
+                padding: 0
+                color: LexoColor.onSurface
+                font.pixelSize: LexoTextStyle.body.size
+                placeholderText: CaptureTexts.text("capture.inputPlaceholder")
+                placeholderTextColor: LexoColor.mutedText
+                selectionColor: Qt.alpha(LexoColor.primary, 0.3)
+                selectedTextColor: LexoColor.onSurface
+                text: root.viewModel.inputText
+                onTextEdited: root.viewModel.inputText = field.text
+                Keys.onReturnPressed: event => root.returnPressed(event)
+                Keys.onEnterPressed: event => root.returnPressed(event)
+            }
+
+            BusyIndicator {
+                objectName: "dockBusy"
+                visible: root.busy
+                running: root.busy
+                Layout.preferredWidth: 18
+                Layout.preferredHeight: 18
+                Layout.alignment: Qt.AlignVCenter
+            }
+
+            LexoPressable {
+                id: send
+
+                objectName: "sendButton"
+                visible: root.hasText
+                enabled: !root.busy
+                Layout.preferredWidth: 30
+                Layout.preferredHeight: 30
+                Layout.alignment: Qt.AlignVCenter
+                focusRadius: 15
+                Accessible.name: CaptureTexts.text("capture.send")
+                onClicked: root.view.submitInput()
+
+                Rectangle {
+                    width: 30
+                    height: 30
+                    radius: 15
+                    color: LexoColor.primary
+                    opacity: send.enabled ? 1 : 0.5
+
+                    LexoSymbol {
+                        anchors.centerIn: parent
+                        symbol: "arrow.up"
+                        size: 16
+                        color: LexoColor.onPrimary
+                    }
+                }
+            }
+
+            LexoPressable {
+                id: mic
+
+                objectName: "micButton"
+                visible: !root.hasText
+                enabled: !root.busy
+                Layout.preferredWidth: 30
+                Layout.preferredHeight: 30
+                Layout.alignment: Qt.AlignVCenter
+                focusRadius: 15
+                Accessible.name: CaptureTexts.text("capture.clickToSpeak")
+                ToolTip.visible: mic.hovered
+                ToolTip.text: CaptureTexts.text("capture.clickToSpeak")
+                ToolTip.delay: 500
+                onClicked: root.view.startVoiceCapture()
+
+                Rectangle {
+                    objectName: "micHoverFill"
+                    width: 30
+                    height: 30
+                    radius: 15
+                    color: mic.hovered ? Qt.alpha(LexoColor.onSurface, 0.08) : "transparent"
+
+                    LexoSymbol {
+                        anchors.centerIn: parent
+                        symbol: "mic"
+                        size: 17
+                        color: LexoColor.onSurface
+                        opacity: mic.enabled ? 1 : 0.4
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            objectName: "recordingRow"
+            anchors.fill: parent
+            anchors.leftMargin: 20
+            anchors.rightMargin: 8
+            anchors.topMargin: 8
+            anchors.bottomMargin: 8
+            spacing: 12
+            visible: root.recording
+
+            LexoPressable {
+                objectName: "cancelRecordingButton"
+                Layout.alignment: Qt.AlignVCenter
+                Accessible.name: CaptureTexts.text("common.cancel")
+                onClicked: root.view.cancelVoice()
+
+                LexoText {
+                    text: CaptureTexts.text("common.cancel")
+                    color: LexoColor.onSurfaceVariant
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+            }
+
+            Row {
+                objectName: "levelMeter"
+                Layout.alignment: Qt.AlignVCenter
+                Layout.preferredHeight: 26
+                spacing: 3
+
+                Repeater {
+                    model: 5
+
+                    delegate: Item {
+                        id: bar
+
+                        required property int index
+
+                        width: 3
+                        height: 26
+
+                        Rectangle {
+                            objectName: "meterBar"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 3
+                            height: root.view.meterHeightsAt(root.voice.level)[bar.index]
+                            radius: 1.5
+                            color: LexoColor.primary
+
+                            Behavior on height {
+                                enabled: LexoMotion.quick !== null
+
+                                NumberAnimation {
+                                    duration: 120
+                                    easing.type: Easing.OutQuad
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            LexoText {
+                objectName: "recordingHint"
+                Layout.alignment: Qt.AlignVCenter
+                text: CaptureTexts.text("capture.speakingClickToSend")
+                textStyle: LexoTextStyle.caption
+                color: LexoColor.mutedText
+            }
+
+            Item {
+                Layout.fillWidth: true
+            }
+
+            LexoPressable {
+                objectName: "stopAndSendButton"
+                Layout.preferredWidth: 30
+                Layout.preferredHeight: 30
+                Layout.alignment: Qt.AlignVCenter
+                focusRadius: 15
+                Accessible.name: CaptureTexts.text("capture.send")
+                onClicked: root.view.stopAndSendVoice()
+
+                Rectangle {
+                    width: 30
+                    height: 30
+                    radius: 15
+                    color: LexoColor.primary
+
+                    LexoSymbol {
+                        anchors.centerIn: parent
+                        symbol: "arrow.up"
+                        size: 16
+                        color: LexoColor.onPrimary
+                    }
+                }
+            }
+        }
+    }
+
+    function returnPressed(event: KeyEvent) {
+        event.accepted = true;
+        // Ctrl+Return belongs to the send button's shortcut.
+        if (event.modifiers & Qt.ControlModifier)
+            return;
+        root.view.submitInput();
+    }
+
+    Connections {
+        target: root.view
+
+        function onFocusInputRequested() {
+            root.focusInput();
+        }
+    }
+}

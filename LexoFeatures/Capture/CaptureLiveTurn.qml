@@ -1,0 +1,237 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Lexo.DesignSystem
+import Lexo.Cards
+import Lexo.Features.Capture
+
+// The turn in progress below the timeline: the query with skeleton lines while it is submitted;
+// the streamed headword with its dot, pronunciation, senses (skeletons until a translation comes)
+// and tags; the error banner of a failed turn with its retry. A cancel button sits in the top
+// trailing corner while a turn is submitted or streamed. Nothing shows for finished or idle.
+Item {
+    id: root
+
+    required property CaptureView view
+
+    readonly property CaptureViewModel viewModel: root.view.viewModel
+    readonly property var turn: root.view.liveTurn
+    readonly property string phase: root.turn.phase
+    readonly property bool busy: root.phase === "submitting" || root.phase === "streaming"
+    readonly property bool failed: root.phase === "failed"
+
+    // The top inset (8) is part of the measured height.
+    implicitHeight: root.busy ? 8 + Math.max(live.implicitHeight, 24) : root.failed ? 8 + banner.implicitHeight : 0
+    visible: root.busy || root.failed
+
+    Column {
+        id: live
+
+        objectName: "liveTurn"
+        x: 16
+        y: 8
+        width: root.width - 32
+        spacing: 4
+        visible: root.busy
+
+        // Submitting: the query and three skeleton lines. Parts that do not show are not built:
+        // a hidden skeleton's shapes are left nothing to draw.
+        Repeater {
+            model: root.phase === "submitting" ? 1 : 0
+
+            delegate: Column {
+                objectName: "liveSubmitting"
+                width: live.width
+                spacing: 4
+
+                CardHero {
+                    width: parent.width
+                    text: root.turn.query
+                    selectable: true
+                }
+
+                Item {
+                    width: parent.width
+                    height: 20
+
+                    SkeletonBar {
+                        y: 2
+                        width: 120
+                        height: 18
+                    }
+                }
+
+                SkeletonBar {
+                    width: parent.width
+                    height: 15
+                }
+
+                SkeletonBar {
+                    width: Math.min(200, parent.width)
+                    height: 15
+                }
+            }
+        }
+
+        // Streaming: the latest partial alone.
+        Column {
+            objectName: "liveStreaming"
+            width: parent.width
+            spacing: 4
+            visible: root.phase === "streaming"
+
+            Row {
+                width: parent.width
+                spacing: 8
+
+                CardHero {
+                    id: streamingHero
+
+                    objectName: "liveHeadword"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, parent.width - 15)
+                    text: root.turn.headword ?? ""
+                    selectable: true
+                }
+
+                StreamingDotView {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.phase === "streaming"
+                }
+            }
+
+            Item {
+                width: pronunciation.implicitWidth
+                height: pronunciation.shown ? pronunciation.implicitHeight + 4 : 0
+                visible: pronunciation.shown
+
+                PronunciationLabel {
+                    id: pronunciation
+
+                    objectName: "livePronunciation"
+                    y: 2
+                    value: root.turn.pronunciation ?? undefined
+                    utterance: root.turn.utterance ?? ""
+                    onSpeak: root.view.speak(root.turn.utterance ?? "")
+                }
+            }
+
+            CardGloss {
+                objectName: "liveGloss"
+                visible: root.turn.hasTranslation === true
+                width: parent.width
+                meanings: root.turn.meanings ?? []
+                contentType: root.turn.contentType ?? "word"
+                fallbackTranslation: root.turn.translation ?? ""
+                fallbackPartOfSpeech: root.turn.partOfSpeech ?? undefined
+                expanded: true
+            }
+
+            Repeater {
+                model: root.turn.hasTranslation !== true ? 1 : 0
+
+                delegate: Column {
+                    objectName: "liveSkeleton"
+                    width: live.width
+                    spacing: 4
+
+                    Item {
+                        width: parent.width
+                        height: 17
+
+                        SkeletonBar {
+                            y: 2
+                            width: parent.width
+                            height: 15
+                        }
+                    }
+
+                    SkeletonBar {
+                        width: Math.min(180, parent.width)
+                        height: 15
+                    }
+                }
+            }
+
+            Row {
+                id: tagRow
+
+                objectName: "liveTagRow"
+                readonly property bool hasFrequency: typeof root.turn.frequencyLabel === "string"
+                readonly property bool hasScenario: typeof root.turn.scenario === "string" && root.turn.scenario.length > 0
+                visible: tagRow.hasFrequency || tagRow.hasScenario
+                topPadding: 2
+                spacing: 6
+
+                LexoTag {
+                    objectName: "liveFrequencyTag"
+                    visible: tagRow.hasFrequency
+                    label: root.turn.frequencyLabel ?? ""
+                    tone: "neutral"
+                }
+
+                LexoTag {
+                    objectName: "liveScenarioTag"
+                    visible: tagRow.hasScenario
+                    label: root.turn.scenario ?? ""
+                    tone: "accent"
+                }
+            }
+        }
+    }
+
+    LexoPressable {
+        id: cancel
+
+        objectName: "cancelTranslationButton"
+        visible: root.busy
+        anchors.right: live.right
+        y: 8
+        width: 24
+        height: 24
+        focusRadius: 12
+        Accessible.name: CaptureTexts.text("capture.cancelTranslation")
+        ToolTip.visible: cancel.hovered
+        ToolTip.text: CaptureTexts.text("capture.cancelTranslation")
+        ToolTip.delay: 500
+        onClicked: root.viewModel.cancelTranslation()
+
+        Rectangle {
+            width: 24
+            height: 24
+            radius: 12
+            color: LexoColor.surfaceContainerHigh
+
+            LexoSymbol {
+                anchors.centerIn: parent
+                symbol: "xmark"
+                size: 13
+                color: LexoColor.onSurfaceVariant
+            }
+        }
+    }
+
+    Item {
+        id: banner
+
+        x: 16
+        y: 8
+        width: root.width - 32
+        implicitHeight: errorView.implicitHeight
+        height: implicitHeight
+        visible: root.failed
+
+        LexoErrorView {
+            id: errorView
+
+            objectName: "liveError"
+            message: root.failed ? root.viewModel.state.error.message : ""
+            suggestion: root.failed ? root.viewModel.state.error.hint : ""
+            canRetry: root.failed && root.viewModel.state.error.retryable
+            hasRetryAction: true
+            errorStyle: "banner"
+            commandRetry: true
+            onRetryTriggered: root.viewModel.retry()
+        }
+    }
+}

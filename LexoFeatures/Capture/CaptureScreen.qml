@@ -1,0 +1,463 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Lexo.DesignSystem
+import Lexo.Features.Capture
+
+// The translate screen over one CaptureView: the timeline of finished turns, oldest at the top,
+// with the live turn and the bottom spacer in the list's footer; the empty state or the load error
+// instead of an empty timeline; the jump-to-latest button; the input dock; toasts above the dock;
+// the group picker, the tag-systems sheet (made from `tagSystemsSheet`, none: chips do nothing) and
+// the save and microphone alerts. The list keeps the newest content in view while the user stays
+// near its bottom, following the scroll requests of a CaptureFollowDriver.
+Item {
+    id: root
+
+    required property CaptureView view
+    // Made with {tags, contentType} (the word's lexicon tags as JSON objects and its kind) when a
+    // card's tag chip is tapped; emits `dismissed()`.
+    property Component tagSystemsSheet: null
+
+    readonly property CaptureViewModel viewModel: root.view.viewModel
+    readonly property bool timelineEmpty: root.viewModel.timelineModel.count === 0
+    readonly property bool emptyAndIdle: root.timelineEmpty && !root.viewModel.state.hasQuery && !root.viewModel.isLoadingTimeline
+    readonly property bool showTimelineError: root.emptyAndIdle && root.viewModel.hasTimelineError
+    readonly property bool showEmptyState: root.emptyAndIdle && !root.viewModel.hasTimelineError
+    readonly property real liveTurnHeight: list.footerItem !== null ? list.footerItem.liveTurnHeight : 0
+    readonly property Component footerComponent: Qt.createComponent("CaptureTimelineFooter.qml")
+    property real lastCardHeight: 0
+    readonly property real spacerHeight: follow.viewportHeight >= 0 ? follow.spacerHeight(root.viewModel.state, root.liveTurnHeight, root.lastCardHeight) : 0
+    // A scroll waiting for the next turn of the event loop ("", "jump" or "animated").
+    property string pendingScroll: ""
+    property var openTagSheet: null
+
+    function appearNow() {
+        root.view.shown = true;
+        root.view.appear();
+        root.view.restoreTimeline();
+        dock.focusInput();
+    }
+
+    function requestScroll(kind: string) {
+        root.pendingScroll = root.pendingScroll === "jump" || kind === "jump" ? "jump" : "animated";
+        Qt.callLater(root.runScroll);
+    }
+
+    function runScroll() {
+        const kind = root.pendingScroll;
+        root.pendingScroll = "";
+        // A request made from the geometry of a wheel step that came before the list said it moves.
+        if (kind.length === 0 || (list.moving && !scrollAnimation.running))
+            return;
+        list.forceLayout();
+        if (kind === "jump" || LexoMotion.enter === null) {
+            scrollAnimation.stop();
+            list.positionViewAtEnd();
+            return;
+        }
+        const from = list.contentY;
+        list.positionViewAtEnd();
+        const to = list.contentY;
+        list.contentY = from;
+        if (Math.abs(to - from) < 0.5)
+            return;
+        scrollAnimation.stop();
+        scrollAnimation.from = from;
+        scrollAnimation.to = to;
+        scrollAnimation.start();
+    }
+
+    function reportGeometry() {
+        follow.geometryChanged(list.contentHeight, list.height, list.contentY - list.originY);
+    }
+
+    function reportPhase(phase: string) {
+        follow.phaseChanged(phase, list.contentHeight, list.height, list.contentY - list.originY);
+    }
+
+    Component.onCompleted: {
+        if (root.visible)
+            root.appearNow();
+        list.positionViewAtEnd();
+    }
+    Component.onDestruction: root.view.shown = false
+    onVisibleChanged: {
+        if (root.visible)
+            root.appearNow();
+        else
+            root.view.shown = false;
+    }
+
+    CaptureFollowDriver {
+        id: follow
+
+        objectName: "followDriver"
+        reduceMotion: LexoMotion.enter === null
+        onScrollRequested: kind => root.requestScroll(kind)
+    }
+
+    Connections {
+        target: root.viewModel
+
+        function onSubmitTickChanged() {
+            follow.submitTickChanged();
+        }
+        function onTimelineRevisionChanged() {
+            follow.timelineRevisionChanged();
+        }
+    }
+
+    Connections {
+        target: root.view.floatingFocusCoordinator
+
+        function onFocusTickChanged() {
+            dock.focusInput();
+            follow.focusTickChanged();
+        }
+    }
+
+    Connections {
+        target: root.view
+
+        function onTagSheetChanged() {
+            if (!root.view.showingTagSheet || root.openTagSheet !== null)
+                return;
+            if (root.tagSystemsSheet === null) {
+                root.view.closeTagSheet();
+                return;
+            }
+            const sheet = root.tagSystemsSheet.createObject(root, {
+                tags: root.view.tagSheetWordTags,
+                contentType: root.view.tagSheetContentType
+            });
+            root.openTagSheet = sheet;
+            sheet.dismissed.connect(() => {
+                root.openTagSheet = null;
+                root.view.closeTagSheet();
+                sheet.destroy();
+            });
+        }
+    }
+
+    Timer {
+        interval: 60000
+        repeat: true
+        running: root.visible
+        onTriggered: root.view.refreshNow()
+    }
+
+    // MARK: timeline
+
+    Item {
+        id: timelineArea
+
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: dock.top
+
+        ListView {
+            id: list
+
+            objectName: "timelineList"
+            anchors.fill: parent
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: root.viewModel.timelineModel
+            ScrollBar.vertical: ScrollBar {}
+
+            onContentHeightChanged: root.reportGeometry()
+            onHeightChanged: root.reportGeometry()
+            onContentYChanged: root.reportGeometry()
+            onOriginYChanged: root.reportGeometry()
+            // A drag or a wheel is the user's hand on the content (a wheel arrives as a flick
+            // without a drag); the flick that follows runs out on its own.
+            onMovementStarted: root.reportPhase("tracking")
+            onFlickStarted: {
+                if (!list.dragging)
+                    root.reportPhase("tracking");
+                root.reportPhase("decelerating");
+            }
+            onMovementEnded: root.reportPhase("idle")
+
+            NumberAnimation {
+                id: scrollAnimation
+
+                target: list
+                property: "contentY"
+                duration: LexoMotion.enter ? LexoMotion.enter.durationMs : 0
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: LexoMotion.enter ? LexoMotion.enter.bezierCurve : [0.2, 0, 0, 1, 1, 1]
+                onStarted: root.reportPhase("animating")
+                onStopped: root.reportPhase("idle")
+            }
+
+            delegate: Item {
+                id: row
+
+                required property int index
+                required property string turnId
+                required property string word
+                required property string translation
+                required property var pronunciation
+                required property var partOfSpeech
+                required property var scenario
+                required property bool isSaved
+                required property var savedGroupName
+                required property var alreadyInLibraryGroupName
+                required property double createdAtMs
+                required property var frequencyLabel
+                required property string contentType
+                required property var glossMeanings
+                required property var stressSpecs
+
+                readonly property bool isLast: row.index === root.viewModel.timelineModel.count - 1
+                readonly property real topInset: row.index === 0 ? -8 : hairline.height
+
+                width: list.width
+                height: Math.max(0, row.topInset + card.height)
+
+                onIsLastChanged: {
+                    if (row.isLast)
+                        root.lastCardHeight = card.height;
+                }
+
+                HorizonHairline {
+                    id: hairline
+
+                    objectName: "turnHairline"
+                    visible: row.index > 0
+                    width: row.width
+                }
+
+                CaptureTurnCard {
+                    id: card
+
+                    objectName: "turnCard"
+                    x: 16
+                    y: row.topInset
+                    width: row.width - 32
+                    height: implicitHeight
+                    view: root.view
+                    turnId: row.turnId
+                    word: row.word
+                    translation: row.translation
+                    pronunciation: row.pronunciation
+                    partOfSpeech: row.partOfSpeech
+                    scenario: row.scenario
+                    isSaved: row.isSaved
+                    savedGroupName: row.savedGroupName
+                    alreadyInLibraryGroupName: row.alreadyInLibraryGroupName
+                    createdAtMs: row.createdAtMs
+                    frequencyLabel: row.frequencyLabel
+                    contentType: row.contentType
+                    glossMeanings: row.glossMeanings
+                    stressSpecs: row.stressSpecs
+                    tagSheetOffered: root.tagSystemsSheet !== null
+                    onHeightChanged: {
+                        if (row.isLast && root.lastCardHeight !== card.height)
+                            root.lastCardHeight = card.height;
+                    }
+                    Component.onCompleted: {
+                        if (row.isLast)
+                            root.lastCardHeight = card.height;
+                    }
+                }
+            }
+
+            // The live slot, the bottom sentinel (the spacer) and the list's bottom inset.
+            footer: root.footerComponent
+        }
+
+        Binding {
+            target: list.footerItem
+            property: "view"
+            value: root.view
+            when: list.footerItem !== null
+        }
+        Binding {
+            target: list.footerItem
+            property: "width"
+            value: list.width
+            when: list.footerItem !== null
+        }
+        Binding {
+            target: list.footerItem
+            property: "spacerHeight"
+            value: root.spacerHeight
+            when: list.footerItem !== null
+        }
+
+        // The soft edges of the scroll area.
+        Rectangle {
+            anchors.top: parent.top
+            width: parent.width
+            height: 12
+            gradient: Gradient {
+                GradientStop {
+                    position: 0
+                    color: LexoColor.background
+                }
+                GradientStop {
+                    position: 1
+                    color: Qt.alpha(LexoColor.background, 0)
+                }
+            }
+        }
+
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 12
+            gradient: Gradient {
+                GradientStop {
+                    position: 0
+                    color: Qt.alpha(LexoColor.background, 0)
+                }
+                GradientStop {
+                    position: 1
+                    color: LexoColor.background
+                }
+            }
+        }
+
+        LexoEmptyState {
+            objectName: "captureEmptyState"
+            visible: root.showEmptyState
+            width: parent.width
+            height: parent.height - 12
+            variant: "brand"
+            supporting: CaptureTexts.text("capture.emptySupporting")
+            keyboardHint: CaptureTexts.text("capture.submitHint")
+        }
+
+        LexoErrorView {
+            objectName: "timelineError"
+            visible: root.showTimelineError
+            width: parent.width
+            height: parent.height - 12
+            errorStyle: "panel"
+            message: root.viewModel.timelineError.message
+            suggestion: root.viewModel.timelineError.hint
+            canRetry: root.viewModel.timelineError.retryable
+            hasRetryAction: true
+            onRetryTriggered: root.view.restoreTimeline()
+        }
+
+        // The pressable dims itself on a press: the fade and the scale sit on a holder around it.
+        Item {
+            id: jumpHolder
+
+            readonly property bool shown: !follow.isNearBottom
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 12
+            width: 36
+            height: 36
+            visible: jumpHolder.opacity > 0
+            opacity: jumpHolder.shown ? 1 : 0
+            scale: jumpHolder.shown ? 1 : 0.8
+
+            Behavior on opacity {
+                enabled: LexoMotion.standard !== null
+
+                NumberAnimation {
+                    duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
+                }
+            }
+            Behavior on scale {
+                enabled: LexoMotion.standard !== null
+
+                NumberAnimation {
+                    duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
+                }
+            }
+
+            LexoPressable {
+                id: jump
+
+                objectName: "jumpToLatestButton"
+                anchors.fill: parent
+                focusRadius: 18
+                enabled: jumpHolder.shown
+                Accessible.name: CaptureTexts.text("capture.jumpToLatest")
+                onClicked: follow.jumpToLatest()
+
+                LexoGlass {
+                    width: 36
+                    height: 36
+                    radius: 18
+
+                    LexoSymbol {
+                        anchors.centerIn: parent
+                        symbol: "chevron.down"
+                        size: 18
+                        color: LexoColor.onSurfaceVariant
+                    }
+                }
+            }
+        }
+    }
+
+    CaptureInputDock {
+        id: dock
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: implicitHeight
+        view: root.view
+    }
+
+    // Optional parts come through a Repeater of 0 or 1: a Loader refuses this file's bound components.
+    Repeater {
+        model: root.view.feedbackCenter !== null ? 1 : 0
+
+        delegate: FeedbackHost {
+            width: root.width
+            height: root.height
+            center: root.view.feedbackCenter
+            bottomPadding: dock.height + 12
+        }
+    }
+
+    // MARK: sheets and alerts
+
+    Repeater {
+        model: root.view.showingGroupPicker && root.view.groupPicker !== null ? 1 : 0
+
+        delegate: Item {
+            GroupPickerSheet {
+                objectName: "captureGroupPicker"
+                picker: root.view.groupPicker
+                visible: true
+            }
+        }
+    }
+
+    CaptureAlert {
+        objectName: "saveErrorAlert"
+        visible: root.view.hasSaveError
+        title: CaptureTexts.text("capture.saveFailed")
+        message: root.view.saveError
+        buttons: [CaptureTexts.text("common.ok")]
+        onButtonPressed: root.view.dismissSaveError()
+    }
+
+    CaptureAlert {
+        id: micAlert
+
+        objectName: "micAlert"
+        readonly property bool denied: root.view.voiceError === "permissionDenied"
+        visible: root.view.voiceError.length > 0
+        title: CaptureTexts.text("capture.micTitle")
+        message: CaptureTexts.text(micAlert.denied ? "capture.micPermissionDenied" : "capture.recorderFailed")
+        buttons: micAlert.denied ? [CaptureTexts.text("capture.openSystemSettings"), CaptureTexts.text("common.cancel")] : [CaptureTexts.text("common.ok")]
+        onButtonPressed: index => {
+            if (micAlert.denied && index === 0)
+                root.view.openMicrophoneSettings();
+            root.view.dismissVoiceError();
+        }
+    }
+}

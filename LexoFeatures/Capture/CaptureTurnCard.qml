@@ -1,0 +1,185 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Lexo.DesignSystem
+import Lexo.Cards
+import Lexo.Features.Capture
+
+// One finished turn of the timeline: the time and save controls, the headword with its
+// pronunciation and senses, the tag chips or the frequency and scenario, and, while the turn is
+// the open one, its detail. A right click (or the Menu key, Shift+F10) opens the play, copy and
+// delete menu.
+HoverReveal {
+    id: root
+
+    required property CaptureView view
+    required property string turnId
+    required property string word
+    required property string translation
+    required property var pronunciation
+    required property var partOfSpeech
+    required property var scenario
+    required property bool isSaved
+    required property var savedGroupName
+    required property var alreadyInLibraryGroupName
+    required property double createdAtMs
+    required property var frequencyLabel
+    required property string contentType
+    required property var glossMeanings
+    required property var stressSpecs
+    // The tag-systems sheet is on offer: chips become buttons.
+    property bool tagSheetOffered: false
+
+    readonly property CaptureViewModel viewModel: root.view.viewModel
+    readonly property bool isSentence: root.contentType === "sentence"
+    readonly property bool expanded: root.viewModel.expandedItemID === root.turnId
+
+    function toggleDetail() {
+        root.viewModel.toggleDetailOf(root.turnId);
+    }
+
+    function openMenu() {
+        menu.popup(root, 16, 16);
+    }
+
+    implicitHeight: shell.implicitHeight
+    Keys.onMenuPressed: root.openMenu()
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
+            event.accepted = true;
+            root.openMenu();
+        }
+    }
+
+    CardShell {
+        id: shell
+
+        width: root.width
+        variant: "flat"
+
+        CardMetaRow {
+            objectName: "turnMetaRow"
+            width: parent.width
+            time: root.view.timeText(root.createdAtMs, root.view.now)
+            isSaved: root.isSaved
+            savedGroupName: root.savedGroupName ?? undefined
+            alreadyInLibraryGroupName: root.alreadyInLibraryGroupName ?? undefined
+            isHovered: root.isHovered || root.activeFocus
+            deletable: true
+            groupChangeable: true
+            onSave: {
+                if (!root.isSaved)
+                    root.view.saveFromCardOf(root.turnId);
+            }
+            onUnsave: root.view.unsaveFromCardOf(root.turnId)
+            onChangeGroup: root.view.presentGroupPickerForChangeOf(root.turnId)
+            onDeleteCard: root.view.deleteTurnOf(root.turnId)
+        }
+
+        Item {
+            width: parent.width
+            height: cluster.implicitHeight + LexoSpacing.md
+
+            CardHeroCluster {
+                id: cluster
+
+                objectName: "turnHero"
+                y: LexoSpacing.md
+                width: parent.width
+                word: root.word
+                stress: root.stressSpecs ?? undefined
+                pronunciation: root.pronunciation ?? undefined
+                meanings: root.glossMeanings ?? []
+                contentType: root.contentType
+                fallbackTranslation: root.translation
+                fallbackPartOfSpeech: root.partOfSpeech ?? undefined
+                expanded: root.expanded
+                canShowMore: true
+                onSpeak: root.view.speak(root.word)
+                onShowMore: root.toggleDetail()
+            }
+        }
+
+        CardBottomRow {
+            objectName: "turnBottomRow"
+            width: parent.width
+            tagChips: root.view.cardPrefsRevision >= 0 ? root.view.tagChipsOf(root.turnId) : []
+            frequencyLabel: root.isSentence ? undefined : (root.frequencyLabel ?? undefined)
+            scenario: root.isSentence ? undefined : (root.scenario ?? undefined)
+            freqInfoTitle: CaptureTexts.text("capture.freqInfoTitle")
+            freqInfoBody: CaptureTexts.text("capture.freqInfoBody")
+            isExpanded: root.expanded
+            toggleable: true
+            tagChipsTappable: root.tagSheetOffered
+            onToggle: root.toggleDetail()
+            onTagChipTap: root.view.openTagSheetFor(root.turnId)
+        }
+
+        Repeater {
+            model: root.expanded ? 1 : 0
+
+            delegate: CaptureDetailBody {
+                id: body
+
+                objectName: "turnDetail"
+                width: shell.width - 2 * LexoSpacing.md
+                detail: root.viewModel.detail
+                contentType: root.contentType.toUpperCase()
+                isStreaming: root.viewModel.isDetailStreaming
+                error: root.viewModel.hasDetailError ? root.viewModel.detailError : null
+                retryOffered: true
+                opacity: 0
+                onSpeak: text => root.view.speak(text)
+                onRetry: root.viewModel.retryDetailOf(root.turnId)
+                Component.onCompleted: body.opacity = 1
+
+                Behavior on opacity {
+                    enabled: LexoMotion.standard !== null
+
+                    NumberAnimation {
+                        duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
+                        easing.type: Easing.BezierSpline
+                        easing.bezierCurve: LexoMotion.standard ? LexoMotion.standard.bezierCurve : [0.2, 0, 0, 1, 1, 1]
+                    }
+                }
+            }
+        }
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: eventPoint => menu.popup(root, eventPoint.position.x, eventPoint.position.y)
+    }
+
+    LexoNativeMenuContent {
+        id: menu
+
+        objectName: "turnContextMenu"
+        sections: [
+            {
+                items: [
+                    {
+                        title: CaptureTexts.text("common.playPronunciation"),
+                        systemImage: "speaker.wave.2",
+                        action: () => root.view.speak(root.word)
+                    },
+                    {
+                        title: CaptureTexts.text("capture.copyTranslation"),
+                        systemImage: "doc.on.doc",
+                        action: () => root.view.copyTranslationOf(root.turnId)
+                    }
+                ]
+            },
+            {
+                items: [
+                    {
+                        title: CaptureTexts.text("common.delete"),
+                        systemImage: "trash",
+                        isDestructive: true,
+                        action: () => root.view.deleteTurnOf(root.turnId)
+                    }
+                ]
+            }
+        ]
+    }
+}

@@ -1,0 +1,284 @@
+// The parts of the capture screen that its QML calls: the dock's submit and voice input, the
+// cards' actions and chips, the live turn's values and the tag sheet's inputs.
+#include "LexoFeatures/Capture/CaptureView.h"
+
+#include "LexoFeatures/Capture/LibraryGroupsProviding.h"
+#include "LexoPlatform/UserDefaults.h"
+#include "LexoServices/audio/AudioPlaybackServicing.h"
+#include "domain/core/RawEnum.h"
+#include "domain/word/CardTagPrefsByType.h"
+#include "domain/word/Pronunciation.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonObject>
+
+namespace lexo {
+
+namespace {
+
+QVariantList screenGlossLines(const QList<LexoGlossMeaning> &meanings)
+{
+    QVariantList lines;
+    for (const LexoGlossMeaning &meaning : meanings) {
+        QVariantMap line { { QStringLiteral("translation"), meaning.translation } };
+        if (meaning.partOfSpeech)
+            line.insert(QStringLiteral("partOfSpeech"), *meaning.partOfSpeech);
+        lines.append(line);
+    }
+    return lines;
+}
+
+QVariant screenOptionalText(const std::optional<QString> &text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
+
+} // namespace
+
+CaptureEntryPoint CaptureView::entryPoint() const
+{
+    return m_floatingFocusCoordinator ? CaptureEntryPoint::floating : CaptureEntryPoint::main;
+}
+
+void CaptureView::refreshNow()
+{
+    m_now = QDateTime::currentDateTime();
+    Q_EMIT nowChanged();
+}
+
+QString CaptureView::timeText(qint64 createdAtMs, const QDateTime &now) const
+{
+    return relativeTime(createdAtMs, now);
+}
+
+QVariantList CaptureView::meterHeightsAt(double level) const
+{
+    QVariantList heights;
+    for (const double height : meterHeights(level))
+        heights.append(height);
+    return heights;
+}
+
+QString CaptureView::voiceErrorName() const
+{
+    if (!m_voiceError)
+        return {};
+    return *m_voiceError == VoiceError::permissionDenied ? QStringLiteral("permissionDenied")
+                                                         : QStringLiteral("recorderFailed");
+}
+
+void CaptureView::setVoiceError(const std::optional<VoiceError> &error)
+{
+    if (error == m_voiceError)
+        return;
+    m_voiceError = error;
+    Q_EMIT voiceErrorChanged();
+}
+
+void CaptureView::dismissVoiceError()
+{
+    setVoiceError(std::nullopt);
+}
+
+QVariantMap CaptureView::liveTurn() const
+{
+    const CaptureState &state = m_viewModel.state();
+    QVariantMap turn { { QStringLiteral("phase"), state.phaseName() }, { QStringLiteral("query"), state.queryText() } };
+    if (state.kind() != CaptureState::Kind::streaming)
+        return turn;
+    const TranslatePartial &partial = state.latestPartial();
+    const QString query = state.queryText();
+    turn.insert(QStringLiteral("headword"), partial.word.value_or(partial.content.value_or(query)));
+    turn.insert(QStringLiteral("utterance"), partial.word.value_or(query));
+    const std::optional<Pronunciation> pronunciation
+        = Pronunciation::fromMapOrText(partial.pronunciationMap, partial.pronunciation);
+    turn.insert(QStringLiteral("pronunciation"), pronunciation ? pronunciation->toJson().toVariant() : QVariant());
+    const QString translation = partial.translation.value_or(QString());
+    turn.insert(QStringLiteral("hasTranslation"), !translation.isEmpty());
+    turn.insert(QStringLiteral("translation"), translation);
+    // The gloss and the tags of a partial follow the same rules as those of a finished turn.
+    CaptureTimelineItem shape;
+    shape.meanings = partial.meanings;
+    shape.contentType = partial.contentType;
+    shape.frequency = partial.frequency;
+    turn.insert(QStringLiteral("meanings"), screenGlossLines(shape.glossMeanings()));
+    turn.insert(QStringLiteral("contentType"), rawValue(shape.glossContentType()));
+    turn.insert(QStringLiteral("partOfSpeech"), screenOptionalText(partial.partOfSpeech));
+    turn.insert(QStringLiteral("frequencyLabel"), screenOptionalText(shape.frequencyLabel()));
+    turn.insert(QStringLiteral("scenario"), partial.scenario.value_or(QString()));
+    return turn;
+}
+
+QVariantList CaptureView::tagSheetWordTags() const
+{
+    QVariantList tags;
+    for (const LexiconTag &tag : m_tagSheetWordTags)
+        tags.append(tag.toJson().toVariantMap());
+    return tags;
+}
+
+void CaptureView::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    // A recording this screen started does not outlive it: it is cancelled and its file deleted.
+    if (!shown && m_ownsRecording && m_voiceCapture.isRecording())
+        m_voiceCapture.cancel();
+    Q_EMIT shownChanged();
+}
+
+void CaptureView::appear()
+{
+    refreshNow();
+    if (m_library.groups().isEmpty())
+        (void)m_library.loadGroups(false);
+}
+
+void CaptureView::restoreTimeline()
+{
+    (void)m_viewModel.restoreTimeline(CaptureViewModel::restoreLimit);
+}
+
+void CaptureView::submitInput()
+{
+    m_viewModel.submit(entryPoint());
+    Q_EMIT focusInputRequested();
+}
+
+void CaptureView::startVoiceCapture()
+{
+    (void)runStartVoiceCapture();
+}
+
+QCoro::Task<> CaptureView::runStartVoiceCapture()
+{
+    // A press while a translation runs, while recording or while a start is pending does nothing.
+    if (m_viewModel.state().isBusy() || m_voiceCapture.isRecording() || m_startingVoice)
+        co_return;
+    m_startingVoice = true;
+    const QPointer<CaptureView> self(this);
+    QCoro::Task<bool> starting = m_voiceCapture.start();
+    const bool started = co_await std::move(starting);
+    if (!self)
+        co_return;
+    m_startingVoice = false;
+    if (started) {
+        m_ownsRecording = true;
+        // Left while the start was pending: the recording does not outlive the screen.
+        if (!m_shown)
+            m_voiceCapture.cancel();
+        co_return;
+    }
+    setVoiceError(m_voiceCapture.isMicrophoneDenied() ? VoiceError::permissionDenied : VoiceError::recorderFailed);
+}
+
+void CaptureView::stopAndSendVoice()
+{
+    (void)runStopAndSendVoice();
+}
+
+QCoro::Task<> CaptureView::runStopAndSendVoice()
+{
+    const QPointer<CaptureView> self(this);
+    const QPointer<CaptureViewModel> viewModel(&m_viewModel);
+    const CaptureEntryPoint from = entryPoint();
+    QCoro::Task<std::optional<QUrl>> stopping = m_voiceCapture.stop();
+    const std::optional<QUrl> file = co_await std::move(stopping);
+    if (!file)
+        co_return;
+    if (viewModel) {
+        viewModel->submitVoice(*file, from);
+        co_return;
+    }
+    QFile::remove(file->toLocalFile());
+}
+
+void CaptureView::cancelVoice()
+{
+    m_voiceCapture.cancel();
+}
+
+void CaptureView::openMicrophoneSettings()
+{
+    m_voiceCapture.openMicrophoneSettings();
+}
+
+void CaptureView::speak(const QString &text)
+{
+    m_audio.speak(text);
+}
+
+void CaptureView::copyTranslationOf(const QString &id)
+{
+    const std::optional<CaptureTimelineItem> turn = turnWithID(id);
+    if (!turn)
+        return;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(turn->translation);
+}
+
+void CaptureView::deleteTurnOf(const QString &id)
+{
+    if (const std::optional<CaptureTimelineItem> turn = turnWithID(id))
+        m_viewModel.deleteTurn(*turn);
+}
+
+void CaptureView::unsaveFromCardOf(const QString &id)
+{
+    const std::optional<CaptureTimelineItem> turn = turnWithID(id);
+    if (!turn)
+        return;
+    (void)m_viewModel.unsave(*turn);
+}
+
+QVariantList CaptureView::tagChipsOf(const QString &id) const
+{
+    QVariantList chips;
+    const std::optional<CaptureTimelineItem> turn = turnWithID(id);
+    if (!turn)
+        return chips;
+    // Read when used: the settings may have changed them since the last card was drawn.
+    const CardTagPrefsByType prefs = CardTagPrefsByType::decode(cardTagPrefsJSON());
+    QList<CardTagPref> list;
+    switch (turn->glossContentType()) {
+    case LexoGlossContentType::word:
+        list = prefs.word;
+        break;
+    case LexoGlossContentType::phrase:
+        list = prefs.phrase;
+        break;
+    case LexoGlossContentType::sentence:
+        list = prefs.sentence;
+        break;
+    }
+    for (const LexoTagSpec &spec : turn->tagSpecs(list))
+        chips.append(
+            QVariantMap { { QStringLiteral("label"), spec.label }, { QStringLiteral("tone"), spec.toneName() } });
+    return chips;
+}
+
+void CaptureView::openTagSheetFor(const QString &id)
+{
+    const std::optional<CaptureTimelineItem> turn = turnWithID(id);
+    if (!turn)
+        return;
+    m_tagSheetWordTags = turn->tags.value_or(QList<LexiconTag> {});
+    m_tagSheetContentType = rawValue(turn->glossContentType());
+    m_showingTagSheet = true;
+    Q_EMIT tagSheetChanged();
+}
+
+void CaptureView::closeTagSheet()
+{
+    if (!m_showingTagSheet)
+        return;
+    m_showingTagSheet = false;
+    ++m_cardPrefsRevision;
+    Q_EMIT tagSheetChanged();
+}
+
+} // namespace lexo

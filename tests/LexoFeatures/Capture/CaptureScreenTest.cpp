@@ -1,0 +1,701 @@
+// The capture screen loaded for real over the view model and a real recorder service, driven by
+// mouse and key events.
+#include "LexoCards/AudioAccentSetting.h"
+#include "LexoCards/PlaybackUtterance.h"
+#include "LexoFeatures/Capture/CaptureFollowDriver.h"
+#include "LexoFeatures/Capture/CaptureQmlFixture.h"
+#include "LexoFeatures/Capture/CaptureSaveFakes.h"
+#include "LexoFeatures/Capture/CaptureTexts.h"
+#include "LexoFeatures/Capture/CaptureView.h"
+#include "LexoFeatures/Capture/FloatingFocusCoordinator.h"
+#include "LexoPlatform/SettingsUserDefaults.h"
+#include "LexoServices/account/ReviewPromptService.h"
+#include "LexoServices/api/ApiClientFixture.h"
+#include "LexoServices/audio/AudioPlaybackService.h"
+#include "LexoServices/capture/TranslationStreamService.h"
+#include "LexoServices/capture/VoiceCaptureService.h"
+#include "domain/word/CardTagPrefsByType.h"
+#include "support/TempFolder.h"
+#include "support/WaitFor.h"
+#include "support/fakes/FakeSystemSpeech.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QWheelEvent>
+
+namespace lexo {
+namespace {
+
+using namespace test;
+using namespace std::chrono_literals;
+
+QString screenText(const char *key)
+{
+    return CaptureTexts::string(QString::fromLatin1(key));
+}
+
+// The microphone, scripted: whether there is an input device and whether a recorder starts.
+class ScreenRecorderDevice final : public VoiceRecorderDevice {
+public:
+    MicrophoneAuthorization status = MicrophoneAuthorization::granted;
+    bool recordStarts = true;
+    int settingsOpened = 0;
+
+    [[nodiscard]] MicrophoneAuthorization authorization() const override { return status; }
+    QCoro::Task<bool> requestAccess() override { co_return status == MicrophoneAuthorization::granted; }
+    std::unique_ptr<VoiceRecorder> makeRecorder(
+        const QString &filePath, const VoiceRecorderSettings &, QString &) override
+    {
+        return std::make_unique<Recorder>(*this, filePath);
+    }
+    void openMicrophoneSettings() override { ++settingsOpened; }
+
+private:
+    class Recorder final : public VoiceRecorder {
+    public:
+        Recorder(ScreenRecorderDevice &device, QString path)
+            : m_device(device)
+            , m_path(std::move(path))
+        {
+        }
+        bool record() override
+        {
+            QFile file(m_path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("ftypM4A ");
+            return m_device.recordStarts;
+        }
+        QCoro::Task<void> stop() override { co_return; }
+        float averagePower() override { return -160; }
+
+    private:
+        ScreenRecorderDevice &m_device;
+        QString m_path;
+    };
+};
+
+CaptureTurnWire screenTurn(int n, const QString &word)
+{
+    CaptureTurnWire turn = wire(QStringLiteral("t%1").arg(n), 1'700'000'000'000.0 + n * 1000.0, word);
+    turn.translation = QStringLiteral("译文 %1").arg(n);
+    return turn;
+}
+
+// The scene's objects outlive nothing of the test: the loader comes last, so it goes first.
+class CaptureScreenTest : public ::testing::Test {
+protected:
+    CaptureScreenTest()
+    {
+        LexoMotion::install(&motion);
+        PlaybackUtterance::install(&utterance);
+        AudioAccentSetting::install(&accent);
+        LexoIcon::installProvider(loader.engine());
+    }
+    ~CaptureScreenTest() override
+    {
+        LexoMotion::install(nullptr);
+        PlaybackUtterance::install(nullptr);
+        AudioAccentSetting::install(nullptr);
+    }
+    void SetUp() override { LexoFonts::install(); }
+
+    template <typename T = QQuickItem> T *find(const QString &objectName) const
+    {
+        T *item = loader.find<T>(objectName);
+        EXPECT_NE(item, nullptr) << "no item named " << objectName.toStdString();
+        return item;
+    }
+    static QList<QQuickItem *> visibleNamed(QQuickItem *root, const QString &objectName)
+    {
+        QList<QQuickItem *> found;
+        QList<QQuickItem *> pending = root->childItems();
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeFirst();
+            if (item->objectName() == objectName && item->isVisible())
+                found.append(item);
+            pending.append(item->childItems());
+        }
+        std::sort(found.begin(), found.end(),
+            [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
+        return found;
+    }
+    void render() const
+    {
+        settle();
+        if (QQuickWindow *window = loader.window())
+            (void)window->grabWindow();
+    }
+    void capture(const QString &state) { loader.capture(state); }
+    // A model of its own for one case of a table; it lives as long as the test.
+    CaptureRig &freshRig() { return *rigs.emplace_back(std::make_unique<CaptureRig>()); }
+
+    FakeAccessibilitySettings accessibility;
+    LexoMotion motion { accessibility };
+    std::vector<std::unique_ptr<CaptureRig>> rigs;
+    CaptureRig rig;
+    TempSettings temp;
+    SettingsUserDefaults defaults { temp.settings() };
+    FakeSystemSpeech speech;
+    AudioPlaybackService audio { defaults, speech, [](ApiClient &) { return nullptr; } };
+    ReviewPromptService review { defaults };
+    FakeLibraryGroups library;
+    FakeMobileCapture mobile;
+    FakeAudioSettingsSync settingsSync;
+    FakeReviewRequester requester;
+    PlaybackUtterance utterance { audio };
+    AudioAccentSetting accent { defaults };
+    TempFolder recordings;
+    ManualClock voiceClock;
+    ScreenRecorderDevice device;
+    VoiceCaptureService voice { device, recordings.path(),
+        [this] { return std::chrono::steady_clock::time_point(std::chrono::hours(1) + voiceClock.now()); },
+        [this](std::chrono::milliseconds wait) { return voiceClock.sleepFor(wait); } };
+    // The view model over the real translation stream, against a loopback server.
+    struct Loopback {
+        explicit Loopback(CaptureRig &rig)
+            : service(client, rig.reporter)
+            , model(service, &rig.sync, nullptr, nullptr, nullptr, nullptr, &rig.feedback, nullptr, rig.reporter,
+                  rig.clock)
+        {
+        }
+        LoopbackServer server;
+        FakeHeaderInjector injector;
+        ApiClient client { server.baseUrl(), injector, ApiClient::makeShortSession() };
+        TranslationStreamService service;
+        CaptureViewModel model;
+    };
+    std::unique_ptr<Loopback> loopback;
+    std::vector<std::unique_ptr<CaptureView>> views;
+    CaptureView *view = nullptr;
+    QQuickItem *host = nullptr;
+    QQuickItem *screen = nullptr;
+    QmlLoader loader;
+
+    void TearDown() override
+    {
+        voice.cancel();
+        voiceClock.advance(VoiceCaptureService::meterInterval);
+    }
+
+    void show(CaptureViewModel &model, FloatingFocusCoordinator *coordinator = nullptr, bool withTagSheet = false)
+    {
+        if (host) {
+            // One screen on show at a time: the one before is hidden, not destroyed.
+            host->setVisible(false);
+            settle();
+        }
+        views.push_back(std::make_unique<CaptureView>(model, mobile, library, voice, &settingsSync, coordinator,
+            &requester, review, audio, defaults, rig.reporter));
+        view = views.back().get();
+        host = loader.loadItemText(R"(
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Capture
+
+Rectangle {
+    id: host
+    required property CaptureView captureView
+    property bool withTagSheet: false
+    property int tagSheetsMade: 0
+    property var lastTagSheet: null
+    color: LexoColor.background
+
+    Component {
+        id: fakeTagSheet
+        Item {
+            objectName: "fakeTagSheet"
+            property var tags
+            property string contentType
+            signal dismissed
+            Component.onCompleted: { host.tagSheetsMade += 1; host.lastTagSheet = this; }
+        }
+    }
+
+    CaptureScreen {
+        objectName: "captureScreen"
+        anchors.fill: parent
+        view: host.captureView
+        tagSystemsSheet: host.withTagSheet ? fakeTagSheet : null
+    }
+}
+)",
+            { { QStringLiteral("captureView"), QVariant::fromValue(view) },
+                { QStringLiteral("withTagSheet"), withTagSheet } },
+            900, 640);
+        ASSERT_NE(host, nullptr);
+        screen = visibleNamed(host, QStringLiteral("captureScreen")).value(0);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+        render();
+    }
+    void restore(int count)
+    {
+        QList<CaptureTurnWire> turns;
+        for (int n = 1; n <= count; ++n)
+            turns.append(screenTurn(n, QStringLiteral("word%1").arg(n)));
+        rig.sync.timeline = turns;
+        await(rig.vm().restoreTimeline());
+        render();
+    }
+    QQuickItem *shown(const QString &name) const
+    {
+        const QList<QQuickItem *> items = visibleNamed(loader.window()->contentItem(), name);
+        return items.isEmpty() ? nullptr : items.first();
+    }
+    QObject *list() const { return visibleNamed(host, QStringLiteral("timelineList")).value(0); }
+    double distanceToBottom() const
+    {
+        QObject *l = list();
+        return l->property("contentHeight").toDouble() - l->property("height").toDouble()
+            - (l->property("contentY").toDouble() - l->property("originY").toDouble());
+    }
+    QQuickItem *input() const { return visibleNamed(host, QStringLiteral("captureInput")).value(0); }
+    void typeAndReturn(const QString &text)
+    {
+        loader.click(input());
+        loader.type(text);
+        loader.key(Qt::Key_Return);
+        render();
+    }
+    ulong wheelTime = 1000;
+    // Turns the wheel towards the top until the bottom is more than `distance` away.
+    void wheelAway(double distance = 200)
+    {
+        auto *l = qobject_cast<QQuickItem *>(list());
+        const QPointF at = l->mapToScene(QPointF(l->width() / 2, l->height() / 2));
+        for (int i = 0; i < 60 && distanceToBottom() <= distance; ++i) {
+            QWheelEvent event(at, loader.window()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            // The list reads the wheel's speed from the events' times.
+            wheelTime += 40;
+            event.setTimestamp(wheelTime);
+            QGuiApplication::sendEvent(loader.window(), &event);
+            settle();
+        }
+        ASSERT_TRUE(waitFor([&] { return !l->property("moving").toBool(); }));
+        render();
+    }
+    // Drags the content down by hand until the bottom is more than `distance` away.
+    void dragAway(double distance = 200)
+    {
+        auto *l = qobject_cast<QQuickItem *>(list());
+        QQuickWindow *window = loader.window();
+        for (int round = 0; round < 5 && distanceToBottom() <= distance; ++round) {
+            QPoint at = l->mapToScene(QPointF(l->width() / 2, 60)).toPoint();
+            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+            for (int step = 0; step < 20; ++step) {
+                at += QPoint(0, 15);
+                QTest::mouseMove(window, at, 16);
+            }
+            QTest::qWait(100);
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+            ASSERT_TRUE(waitFor([&] { return !l->property("moving").toBool(); }));
+        }
+        render();
+    }
+    QStringList cardWords() const
+    {
+        QStringList words;
+        for (QQuickItem *card : visibleNamed(loader.window()->contentItem(), QStringLiteral("turnCard")))
+            words.append(card->property("word").toString());
+        return words;
+    }
+};
+
+TEST_F(CaptureScreenTest, AnEmptyTimelineShowsTheEmptyStateOrTheLoadErrorWithItsRetry)
+{
+    struct Case {
+        const char *name;
+        std::optional<NetworkError> error;
+        bool empty;
+        bool errorView;
+        bool retry;
+    };
+    const Case cases[] = {
+        { "loaded and empty", std::nullopt, true, false, false },
+        { "retryable failure", serverDown(), false, true, true },
+        { "final failure", NetworkError::httpStatus(400, QStringLiteral("bad")), false, true, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureRig &local = freshRig();
+        if (c.error)
+            local.sync.fetchError = std::shared_ptr<const LexoError>(c.error->clone());
+        show(local.vm());
+        ASSERT_TRUE(waitFor([&] { return !local.vm().isLoadingTimeline(); }));
+        render();
+        EXPECT_EQ(shown(QStringLiteral("captureEmptyState")) != nullptr, c.empty);
+        EXPECT_EQ(shown(QStringLiteral("timelineError")) != nullptr, c.errorView);
+        EXPECT_EQ(shown(QStringLiteral("panelRetry")) != nullptr, c.retry);
+        capture(QString::fromLatin1(c.empty ? "empty" : c.retry ? "error" : "error-final"));
+        if (c.retry) {
+            // The retry loads the timeline again, 50 turns, and the turns replace the error.
+            local.sync.fetchError.reset();
+            local.sync.timeline = { screenTurn(1, QStringLiteral("hello")) };
+            const qsizetype before = local.sync.fetchLimits.size();
+            loader.click(shown(QStringLiteral("panelRetry")));
+            ASSERT_TRUE(waitFor([&] { return local.vm().timeline().size() == 1; }));
+            render();
+            EXPECT_EQ(local.sync.fetchLimits.mid(before), (QList<qint64> { 50 }));
+            EXPECT_EQ(shown(QStringLiteral("timelineError")), nullptr);
+            EXPECT_EQ(cardWords(), QStringList { QStringLiteral("hello") });
+        }
+    }
+}
+
+TEST_F(CaptureScreenTest, TypedTextStreamsFromTheServerAndLandsAsTheLastCardInView)
+{
+    loopback = std::make_unique<Loopback>(rig);
+    LoopbackServer &server = loopback->server;
+    CaptureViewModel &model = loopback->model;
+    QList<CaptureTurnWire> turns;
+    for (int n = 1; n <= 20; ++n)
+        turns.append(screenTurn(n, QStringLiteral("word%1").arg(n)));
+    rig.sync.timeline = turns;
+    show(model);
+    ASSERT_TRUE(waitFor([&] { return model.timeline().size() == 20; }));
+    render();
+    EXPECT_LE(distanceToBottom(), 1.0);
+    capture(QStringLiteral("timeline"));
+
+    LoopbackServer::Response held
+        = LoopbackServer::Response::stream({ R"({"type":"partial","partial":{"word":"serendipity","translation":""}})"
+                                             "\n" });
+    held.hold = true;
+    server.enqueue(held);
+    typeAndReturn(QStringLiteral("serendipity"));
+    ASSERT_TRUE(server.waitForHeldStreams(1));
+    ASSERT_TRUE(waitFor([&] { return model.state().kind() == CaptureState::Kind::streaming; }));
+    render();
+    EXPECT_EQ(server.requests().first().queryValue(QStringLiteral("q")), u"serendipity");
+    EXPECT_EQ(input()->property("text").toString(), QString());
+    EXPECT_TRUE(input()->hasActiveFocus());
+    EXPECT_EQ(find(QStringLiteral("liveHeadword"))->property("text").toString(), QStringLiteral("serendipity"));
+    // No translation yet: two skeleton lines instead of the gloss.
+    EXPECT_NE(shown(QStringLiteral("liveSkeleton")), nullptr);
+    EXPECT_NE(shown(QStringLiteral("cancelTranslationButton")), nullptr);
+    EXPECT_NE(shown(QStringLiteral("streamingDot")), nullptr);
+    ASSERT_TRUE(waitFor([&] { return distanceToBottom() <= 1.0; }));
+
+    server.write(
+        R"({"type":"partial","partial":{"word":"serendipity","translation":"意外发现珍奇事物的本领","frequency":"LONGMAN_W3","scenario":"文学"}})"
+        "\n");
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("liveGloss")) != nullptr; }));
+    render();
+    EXPECT_EQ(shown(QStringLiteral("liveSkeleton")), nullptr);
+    EXPECT_NE(shown(QStringLiteral("liveFrequencyTag")), nullptr);
+    capture(QStringLiteral("streaming"));
+
+    server.write(
+        R"({"type":"done","result":{"content":"serendipity","partOfSpeech":"n.","pronunciation":"","source":"ai","translation":"意外发现珍奇事物的本领","word":"serendipity"}})"
+        "\n");
+    server.finish();
+    ASSERT_TRUE(waitFor([&] { return model.timeline().size() == 21; }));
+    render();
+    ASSERT_TRUE(waitFor([&] { return distanceToBottom() <= 1.0; }));
+    const QList<QQuickItem *> cards = visibleNamed(loader.window()->contentItem(), QStringLiteral("turnCard"));
+    ASSERT_FALSE(cards.isEmpty());
+    EXPECT_EQ(cards.last()->property("word").toString(), QStringLiteral("serendipity"));
+    EXPECT_EQ(shown(QStringLiteral("cancelTranslationButton")), nullptr);
+}
+
+TEST_F(CaptureScreenTest, ScrollingAwayStopsFollowingAndTheButtonOrANewSubmissionBringsTheBottomBack)
+{
+    show(rig.vm());
+    restore(30);
+    ASSERT_TRUE(waitFor([&] { return distanceToBottom() <= 1.0; }));
+    EXPECT_EQ(shown(QStringLiteral("jumpToLatestButton")), nullptr);
+
+    wheelAway();
+    ASSERT_GT(distanceToBottom(), 120.0);
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("jumpToLatestButton")) != nullptr; }));
+    capture(QStringLiteral("scrolled-away"));
+
+    // A partial grows the live turn; the view stays where the user left it.
+    const double offset = list()->property("contentY").toDouble();
+    rig.vm().setInputText(QStringLiteral("linger"));
+    rig.vm().submit(CaptureEntryPoint::main);
+    // The submission itself turns following on and jumps.
+    ASSERT_TRUE(waitFor([&] { return distanceToBottom() <= 1.0; }));
+    EXPECT_NE(list()->property("contentY").toDouble(), offset);
+    rig.vm().cancelTranslation();
+    render();
+
+    dragAway();
+    QQuickItem *button = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (button = shown(QStringLiteral("jumpToLatestButton"))) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return button->opacity() == 1.0; }));
+    loader.click(button);
+    ASSERT_TRUE(waitFor([&] { return distanceToBottom() <= 1.0; }));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("jumpToLatestButton")) == nullptr; }));
+}
+
+TEST_F(CaptureScreenTest, AFailedTurnShowsItsBannerWithoutCancelAndRetriesOnlyWhenItMay)
+{
+    struct Case {
+        const char *name;
+        bool retryable;
+    };
+    for (const Case &c : { Case { "retryable", true }, Case { "final", false } }) {
+        SCOPED_TRACE(c.name);
+        CaptureRig &local = freshRig();
+        local.translation.openError = c.retryable
+            ? std::shared_ptr<const LexoError>(serverDown().clone())
+            : std::shared_ptr<const LexoError>(NetworkError::httpStatus(400, QStringLiteral("bad")).clone());
+        show(local.vm());
+        typeAndReturn(QStringLiteral("tide"));
+        ASSERT_TRUE(waitFor([&] { return local.vm().state().kind() == CaptureState::Kind::failed; }));
+        render();
+        EXPECT_NE(shown(QStringLiteral("liveError")), nullptr);
+        EXPECT_EQ(shown(QStringLiteral("cancelTranslationButton")), nullptr);
+        EXPECT_EQ(shown(QStringLiteral("bannerRetry")) != nullptr, c.retryable);
+        if (c.retryable)
+            capture(QStringLiteral("failed"));
+        local.translation.openError.reset();
+        const qsizetype before = local.translation.queries.size();
+        loader.key(Qt::Key_R, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(local.translation.queries.size() - before, c.retryable ? 1 : 0);
+    }
+}
+
+TEST_F(CaptureScreenTest, TheDockShowsTheMicForBlankTextAndReturnQueuesWhileStreaming)
+{
+    show(rig.vm());
+    restore(2);
+    loader.click(input());
+    loader.type(QStringLiteral("   "));
+    render();
+    EXPECT_NE(shown(QStringLiteral("micButton")), nullptr);
+    EXPECT_EQ(shown(QStringLiteral("sendButton")), nullptr);
+    loader.key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(input()->property("text").toString(), QStringLiteral("   "));
+    EXPECT_TRUE(rig.translation.queries.isEmpty());
+
+    input()->setProperty("text", QString());
+    rig.vm().setInputText(QString());
+    typeAndReturn(QStringLiteral("first"));
+    ASSERT_EQ(rig.translation.queries, QStringList { QStringLiteral("first") });
+    EXPECT_EQ(rig.vm().lastEntryPoint(), CaptureEntryPoint::main);
+    loader.type(QStringLiteral("second"));
+    render();
+    QQuickItem *send = shown(QStringLiteral("sendButton"));
+    ASSERT_NE(send, nullptr);
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_NE(shown(QStringLiteral("dockBusy")), nullptr);
+    // Ctrl+Return is the disabled send button's key: nothing happens.
+    loader.key(Qt::Key_Return, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(rig.vm().pendingQueue().size(), 0);
+    EXPECT_EQ(input()->property("text").toString(), QStringLiteral("second"));
+    // Return queues behind the running job and clears the field.
+    loader.key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(rig.vm().pendingQueue().size(), 1);
+    EXPECT_EQ(input()->property("text").toString(), QString());
+}
+
+TEST_F(CaptureScreenTest, TheFloatingPanelSubmitsAsFloatingAndItsFocusTickFocusesAndJumps)
+{
+    FloatingFocusCoordinator coordinator;
+    show(rig.vm(), &coordinator);
+    restore(30);
+    typeAndReturn(QStringLiteral("float"));
+    EXPECT_EQ(rig.vm().lastEntryPoint(), CaptureEntryPoint::floating);
+    rig.vm().cancelTranslation();
+    render();
+
+    dragAway();
+    ASSERT_GT(distanceToBottom(), 120.0);
+    QQuickItem *jump = find(QStringLiteral("jumpToLatestButton"));
+    jump->forceActiveFocus();
+    ASSERT_FALSE(input()->hasActiveFocus());
+    coordinator.advance();
+    ASSERT_TRUE(waitFor([&] { return distanceToBottom() <= 1.0; }));
+    EXPECT_TRUE(input()->hasActiveFocus());
+}
+
+TEST_F(CaptureScreenTest, TheContextMenuCopiesTheTranslationAndTheChipsOpenTheGivenTagSheet)
+{
+    CaptureTurnWire turn = screenTurn(1, QStringLiteral("bank"));
+    turn.translation = QStringLiteral("银行；河岸");
+    turn.primaryTranslation = QStringLiteral("银行");
+    LexiconTag tag;
+    tag.listKey = QStringLiteral("cefr");
+    tag.kind = LexiconTag::Kind::band;
+    tag.bands = QStringList { QStringLiteral("B1") };
+    turn.tags = QList<LexiconTag> { tag };
+    rig.sync.timeline = { turn };
+    show(rig.vm(), nullptr, true);
+    ASSERT_TRUE(waitFor([&] { return rig.vm().timeline().size() == 1; }));
+    render();
+
+    QQuickItem *card = shown(QStringLiteral("turnCard"));
+    ASSERT_NE(card, nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+    loader.click(card, QPointF(card->width() / 2, 20), Qt::RightButton);
+    QObject *menu = loader.find(QStringLiteral("turnContextMenu"));
+    ASSERT_TRUE(loader.waitForProperty(menu, "opened", true));
+    render();
+    // Play, copy, a divider, delete: top to bottom.
+    QList<double> tops;
+    for (const char *key : { "common.playPronunciation", "capture.copyTranslation", "common.delete" }) {
+        auto *item = qobject_cast<QQuickItem *>(loader.find(QStringLiteral("nativeMenuItem:") + screenText(key)));
+        ASSERT_NE(item, nullptr) << key;
+        tops.append(item->mapToScene(QPointF()).y());
+    }
+    auto *divider = qobject_cast<QQuickItem *>(loader.find(QStringLiteral("nativeMenuSeparator")));
+    ASSERT_NE(divider, nullptr);
+    EXPECT_LT(tops.at(0), tops.at(1));
+    EXPECT_LT(tops.at(1), divider->mapToScene(QPointF()).y());
+    EXPECT_LT(divider->mapToScene(QPointF()).y(), tops.at(2));
+    loader.click(qobject_cast<QQuickItem *>(
+        loader.find(QStringLiteral("nativeMenuItem:") + screenText("capture.copyTranslation"))));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("银行；河岸"));
+
+    // A chip opens the sheet the screen was given, with the turn's tags and type.
+    QQuickItem *chip = shown(QStringLiteral("tagChip0"));
+    ASSERT_NE(chip, nullptr);
+    loader.click(chip);
+    QObject *sheet = loader.find(QStringLiteral("fakeTagSheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->property("contentType").toString(), QStringLiteral("word"));
+    EXPECT_EQ(sheet->property("tags").toList().size(), 1);
+    EXPECT_TRUE(view->showingTagSheet());
+    QMetaObject::invokeMethod(sheet, "dismissed");
+    settle();
+    EXPECT_FALSE(view->showingTagSheet());
+}
+
+TEST_F(CaptureScreenTest, TheMicrophoneRecordsSendsLongEnoughRecordingsAndAlertsWithoutADevice)
+{
+    show(rig.vm());
+    restore(2);
+    loader.click(find(QStringLiteral("micButton")));
+    ASSERT_TRUE(waitFor([&] { return voice.isRecording(); }));
+    render();
+    EXPECT_NE(shown(QStringLiteral("recordingRow")), nullptr);
+    EXPECT_EQ(shown(QStringLiteral("captureInput")), nullptr);
+    QList<double> bars;
+    for (QQuickItem *bar : visibleNamed(loader.window()->contentItem(), QStringLiteral("meterBar")))
+        bars.append(bar->height());
+    EXPECT_EQ(bars, (QList<double> { 4, 4, 4, 4, 4 }));
+    capture(QStringLiteral("recording"));
+
+    struct Case {
+        const char *name;
+        std::chrono::milliseconds held;
+        bool pressStop;
+        int sent;
+    };
+    const Case cases[] = {
+        { "0.4 s", 400ms, true, 0 },
+        { "0.7 s", 700ms, true, 1 },
+        { "30 s, by itself", 30'080ms, false, 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!voice.isRecording()) {
+            loader.click(find(QStringLiteral("micButton")));
+            ASSERT_TRUE(waitFor([&] { return voice.isRecording(); }));
+            render();
+        }
+        const qsizetype before = rig.voice.files.size();
+        for (auto done = 0ms; done < c.held; done += VoiceCaptureService::meterInterval)
+            voiceClock.advance(std::min(VoiceCaptureService::meterInterval, c.held - done));
+        if (c.pressStop)
+            loader.click(shown(QStringLiteral("stopAndSendButton")));
+        ASSERT_TRUE(waitFor([&] { return !voice.isRecording(); }));
+        settle();
+        EXPECT_EQ(rig.voice.files.size() - before, c.sent);
+        if (c.sent)
+            rig.vm().cancelTranslation();
+        render();
+    }
+
+    device.status = MicrophoneAuthorization::denied;
+    loader.click(find(QStringLiteral("micButton")));
+    QObject *alert = loader.find(QStringLiteral("micAlert"));
+    ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
+    EXPECT_EQ(alert->property("buttons").toStringList(),
+        (QStringList { screenText("capture.openSystemSettings"), screenText("common.cancel") }));
+    render();
+    capture(QStringLiteral("alert"));
+    loader.click(shown(QStringLiteral("alertButton0")));
+    EXPECT_EQ(device.settingsOpened, 1);
+    EXPECT_EQ(view->voiceError(), std::nullopt);
+    ASSERT_TRUE(loader.waitForProperty(alert, "visible", false));
+
+    device.status = MicrophoneAuthorization::granted;
+    device.recordStarts = false;
+    loader.click(find(QStringLiteral("micButton")));
+    ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
+    EXPECT_EQ(alert->property("buttons").toStringList(), QStringList { screenText("common.ok") });
+    loader.key(Qt::Key_Escape);
+    ASSERT_TRUE(loader.waitForProperty(alert, "visible", false));
+    EXPECT_EQ(view->voiceError(), std::nullopt);
+}
+
+TEST_F(CaptureScreenTest, HidingTheScreenCancelsItsRecordingAndDeletesTheFile)
+{
+    show(rig.vm());
+    loader.click(find(QStringLiteral("micButton")));
+    ASSERT_TRUE(waitFor([&] { return voice.isRecording(); }));
+    voiceClock.advance(VoiceCaptureService::meterInterval);
+    screen->setVisible(false);
+    settle();
+    EXPECT_FALSE(voice.isRecording());
+    EXPECT_TRUE(rig.voice.files.isEmpty());
+    QStringList files;
+    QDirIterator it(recordings.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    EXPECT_TRUE(files.isEmpty()) << files.join(u' ').toStdString();
+}
+
+TEST_F(CaptureScreenTest, AnExpandedTurnShowsItsDetailUnderTheCard)
+{
+    show(rig.vm());
+    restore(3);
+    QQuickItem *last = visibleNamed(loader.window()->contentItem(), QStringLiteral("turnBottomRow")).last();
+    loader.click(last);
+    ASSERT_TRUE(waitFor([&] { return !rig.vm().expandedItemID().value_or(QString()).isEmpty(); }));
+    render();
+    EXPECT_EQ(rig.vm().expandedItemID(), std::optional<QString>(QStringLiteral("t3")));
+    QQuickItem *detail = shown(QStringLiteral("turnDetail"));
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(waitFor([&] { return detail->opacity() == 1.0; }));
+    render();
+    capture(QStringLiteral("expanded"));
+}
+
+TEST_F(CaptureScreenTest, AFirstStartReadsTheDefaultPreferences)
+{
+    const CaptureView fresh(
+        rig.vm(), mobile, library, voice, &settingsSync, nullptr, &requester, review, audio, defaults, rig.reporter);
+    EXPECT_FALSE(fresh.autoSave());
+    EXPECT_FALSE(fresh.autoPlayAfterTranslation());
+    EXPECT_EQ(fresh.lastUsedGroupID(), QString());
+    EXPECT_EQ(fresh.cardTagPrefsJSON(), QStringLiteral("[]"));
+    EXPECT_EQ(CardTagPrefsByType::decode(fresh.cardTagPrefsJSON()), CardTagPrefsByType::decode(QStringLiteral("{}")));
+    EXPECT_EQ(fresh.entryPoint(), CaptureEntryPoint::main);
+}
+
+TEST(CaptureViewTest, TheMeterBarsGrowWithTheLevelByTheirWeights)
+{
+    EXPECT_EQ(CaptureView::meterHeights(0), (QList<double> { 4, 4, 4, 4, 4 }));
+    const QList<double> loud = CaptureView::meterHeights(1);
+    const QList<double> expected { 14, 20, 24, 18, 13 };
+    ASSERT_EQ(loud.size(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_DOUBLE_EQ(loud.at(i), expected.at(i));
+}
+
+} // namespace
+} // namespace lexo
