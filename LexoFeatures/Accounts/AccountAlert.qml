@@ -29,11 +29,14 @@ Dialog {
     }
     // The keyboard starts on "取消" where there is one, so that Return never deletes by accident.
     onOpened: {
-        let target = buttons.itemAt(buttons.count - 1);
-        for (let i = 0; i < buttons.count; ++i) {
+        if (root.actions.length === 0)
+            return;
+        let chosen = root.actions[root.actions.length - 1];
+        for (let i = 0; i < root.actions.length; ++i) {
             if (root.actions[i].role === "cancel")
-                target = buttons.itemAt(i);
+                chosen = root.actions[i];
         }
+        const target = root.descendantNamed(root.objectName + "Button:" + chosen.text);
         // A button takes keys on its pressable.
         if (!target)
             return;
@@ -41,6 +44,19 @@ Dialog {
             if (target.children[i].objectName === "buttonPressable")
                 target.children[i].forceActiveFocus();
         }
+    }
+
+    // The content's item of that name (the buttons are built inside the deferred content).
+    function descendantNamed(name: string): Item {
+        const pending = [root.contentItem];
+        while (pending.length > 0) {
+            const item = pending.pop();
+            if (item.objectName === name)
+                return item;
+            for (let i = 0; i < item.children.length; ++i)
+                pending.push(item.children[i]);
+        }
+        return null;
     }
 
     function choose(action: var) {
@@ -65,7 +81,7 @@ Dialog {
 
         LexoText {
             objectName: root.objectName + "Title"
-            width: parent.width
+            width: root.availableWidth
             text: root.heading
             textStyle: LexoTextStyle.titleEmphasis
             color: LexoColor.onSurface
@@ -73,7 +89,7 @@ Dialog {
         }
         LexoText {
             objectName: root.objectName + "Message"
-            width: parent.width
+            width: root.availableWidth
             text: root.message
             textStyle: LexoTextStyle.body
             color: LexoColor.onSurfaceVariant
@@ -86,8 +102,6 @@ Dialog {
             spacing: LexoSpacing.xs
 
             Repeater {
-                id: buttons
-
                 model: root.actions
 
                 delegate: LexoButton {

@@ -50,7 +50,7 @@ Item {
                 LexoSheet {
                     id: captureTagHost
 
-                    property var tags: []
+                    property var wordTags: []
                     property string contentType
 
                     signal dismissed
@@ -102,6 +102,7 @@ Item {
                     importSheet: importSlot
                     manageSharesSheet: manageSlot
                     tagSystemsSheet: tagSlot
+                    sharing: root.shell.librarySharing
                     onSpeak: text => root.shell.speak(text)
                 }
             }
@@ -190,7 +191,7 @@ Item {
                 LexoSheet {
                     id: tagHost
 
-                    property var tags: []
+                    property var wordTags: []
                     property string contentType
 
                     signal dismissed
@@ -202,34 +203,9 @@ Item {
 
                     TagSystemsSheet {
                         objectName: "tagSystemsSheet"
-                        sheetState: root.shell.makeTagSystemsSheetState(tagHost.tags, tagHost.contentType, tagHost)
+                        sheetState: root.shell.makeTagSystemsSheetState(tagHost.wordTags, tagHost.contentType, tagHost)
                         onDismissed: tagHost.close()
                     }
-                }
-            }
-
-            // "更多分享方式…": the share sheet closes first; the popup comes 0.3 s later at the pointer.
-            Timer {
-                id: pickerDelay
-
-                property var items: []
-
-                interval: 300
-                onTriggered: {
-                    sharingPopup.items = pickerDelay.items;
-                    sharingPopup.openAtPointer();
-                }
-            }
-            SharingPopup {
-                id: sharingPopup
-
-                objectName: "sharingPopup"
-            }
-            Connections {
-                target: root.shell.librarySharing
-                function onSharingPickerRequested(items: list<string>) {
-                    pickerDelay.items = items;
-                    pickerDelay.restart();
                 }
             }
         }

@@ -39,7 +39,7 @@ Item {
 
     // Shows the account page exactly while the path holds the account route.
     function followPath() {
-        const wantsAccount = root.router.settingsPath.indexOf("account") >= 0 && root.canShowAccount;
+        const wantsAccount = Array.from(root.router.settingsPath).indexOf("account") >= 0 && root.canShowAccount;
         if (wantsAccount && stack.depth === 0) {
             stack.push(root.shell.accountViewModel ? accountPage : cnAccountPage);
             stack.currentItem.forceActiveFocus();

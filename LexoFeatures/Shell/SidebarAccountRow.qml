@@ -14,6 +14,11 @@ Item {
 
     required property ShellWindowController shell
     required property AccountProfile profile
+
+    function checkForUpdates() {
+        if (root.shell.updater)
+            root.shell.updater.checkForUpdates();
+    }
     property AccountViewModel accountViewModel: null
     property CnAccountViewModel cnAccountViewModel: null
 
@@ -163,7 +168,7 @@ Item {
             implicitHeight: 36
             focusRadius: 18
             Accessible.name: "更新"
-            onClicked: root.shell.updater.checkForUpdates()
+            onClicked: root.checkForUpdates()
 
             Rectangle {
                 anchors.fill: parent

@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <functional>
 
@@ -208,6 +209,9 @@ void QmlLoader::click(
         ADD_FAILURE() << "click on an item that is not in a window";
         return;
     }
+    // A user clicks what is drawn: let pending layout (a popup's or list's polish) run first, else the
+    // point may lie where the item is not yet.
+    QQuickTest::qWaitForPolish(item->window(), 2000);
     const QPointF local = at.value_or(QPointF(item->width() / 2, item->height() / 2));
     const QPoint point = item->mapToScene(local).toPoint();
     QTest::mouseClick(item->window(), button, modifiers, point);
