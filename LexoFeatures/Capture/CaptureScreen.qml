@@ -127,7 +127,7 @@ Item {
                 return;
             }
             const sheet = root.tagSystemsSheet.createObject(root, {
-                tags: root.view.tagSheetWordTags,
+                wordTags: root.view.tagSheetWordTags,
                 contentType: root.view.tagSheetContentType
             });
             root.openTagSheet = sheet;

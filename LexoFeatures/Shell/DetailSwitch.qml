@@ -61,7 +61,7 @@ Item {
                     onClosed: captureTagHost.dismissed()
 
                     TagSystemsSheet {
-                        sheetState: root.shell.makeTagSystemsSheetState(captureTagHost.tags, captureTagHost.contentType, captureTagHost)
+                        sheetState: root.shell.makeTagSystemsSheetState(captureTagHost.wordTags, captureTagHost.contentType, captureTagHost)
                         onDismissed: captureTagHost.close()
                     }
                 }

@@ -209,7 +209,7 @@ Rectangle {
         id: fakeTagSheet
         Item {
             objectName: "fakeTagSheet"
-            property var tags
+            property var wordTags
             property string contentType
             signal dismissed
             Component.onCompleted: { host.tagSheetsMade += 1; host.lastTagSheet = this; }
@@ -566,7 +566,7 @@ TEST_F(CaptureScreenTest, TheContextMenuCopiesTheTranslationAndTheChipsOpenTheGi
     QObject *sheet = loader.find(QStringLiteral("fakeTagSheet"));
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->property("contentType").toString(), QStringLiteral("word"));
-    EXPECT_EQ(sheet->property("tags").toList().size(), 1);
+    EXPECT_EQ(sheet->property("wordTags").toList().size(), 1);
     EXPECT_TRUE(view->showingTagSheet());
     QMetaObject::invokeMethod(sheet, "dismissed");
     settle();
