@@ -23,7 +23,7 @@ Item {
     readonly property bool emptyAndIdle: root.timelineEmpty && !root.viewModel.state.hasQuery && !root.viewModel.isLoadingTimeline
     readonly property bool showTimelineError: root.emptyAndIdle && root.viewModel.hasTimelineError
     readonly property bool showEmptyState: root.emptyAndIdle && !root.viewModel.hasTimelineError
-    readonly property real liveTurnHeight: list.footerItem !== null ? list.footerItem.liveTurnHeight : 0
+    readonly property real liveTurnHeight: list.footerItem !== null ? (list.footerItem as CaptureTimelineFooter).liveTurnHeight : 0
     readonly property Component footerComponent: Qt.createComponent("CaptureTimelineFooter.qml")
     property real lastCardHeight: 0
     readonly property real spacerHeight: follow.viewportHeight >= 0 ? follow.spacerHeight(root.viewModel.state, root.liveTurnHeight, root.lastCardHeight) : 0
@@ -40,7 +40,15 @@ Item {
 
     function requestScroll(kind: string) {
         root.pendingScroll = root.pendingScroll === "jump" || kind === "jump" ? "jump" : "animated";
-        Qt.callLater(root.runScroll);
+        scrollLater.restart();
+    }
+
+    // Runs the pending scroll at the next turn of the event loop, once however many were asked for.
+    Timer {
+        id: scrollLater
+
+        interval: 0
+        onTriggered: root.runScroll()
     }
 
     function runScroll() {

@@ -229,14 +229,14 @@ TEST_F(LibrarySectionScreenTest, MoreWaysClosesTheSheetThenShowsTheSharingPopupW
     ASSERT_NO_FATAL_FAILURE(openLibrary());
     ASSERT_NO_FATAL_FAILURE(openShareSheet());
     QElapsedTimer sinceClick;
-    loader.click(item(QStringLiteral("shareAction_systemShare")));
     sinceClick.start();
+    loader.click(item(QStringLiteral("shareAction_systemShare")));
     ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("shareLibrarySheet")); }));
     auto *popup = loader.find<QObject>(QStringLiteral("sharingPopup"));
     ASSERT_TRUE(popup);
     ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
-    // The popup waits for the sheet to be gone.
-    EXPECT_GE(sinceClick.elapsed(), 300);
+    // The popup waits for the sheet to be gone: 0.3 s, less the 5 % a coarse timer may fire early.
+    EXPECT_GE(sinceClick.elapsed(), 285);
     EXPECT_EQ(popup->property("items").toStringList(),
         (QStringList { QStringLiteral("口令"), QStringLiteral("https://x/share/abcdefgh") }));
     loader.capture(QStringLiteral("sharing-popup"));
