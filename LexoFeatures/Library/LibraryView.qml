@@ -5,11 +5,14 @@ import QtQuick.Window
 import Lexo.DesignSystem
 import Lexo.Features.Capture
 import Lexo.Features.Library
+import Lexo.Features.Sharing
 
 // The library section: the group chips in a header row, the words of the shown group (or the
 // loading, error and empty states), the floating selection toolbar, the create and rename sheets,
 // the move pickers and the confirmations. The sharing and tag sheets come from the main window as
-// components, made with their inputs when opened and dropped on `dismissed()`.
+// components, made with their inputs when opened and dropped on `dismissed()`. A share sheet that
+// closes to share its link another way has `sharing` ask for the sharing popup, which opens at the
+// pointer 0.3 s later, once the sheet is gone.
 Item {
     id: root
 
@@ -18,6 +21,8 @@ Item {
     property Component importSheet: null
     property Component manageSharesSheet: null
     property Component tagSystemsSheet: null
+    // The library's sharing role, whose `sharingPickerRequested` opens the sharing popup.
+    property LibrarySharing sharing: null
 
     signal speak(string text)
 
@@ -493,6 +498,35 @@ Item {
         picker: state.batchMovePicker
         title: texts.string("library.moveToGroupTitle")
         visible: state.showingBatchMoveSheet
+    }
+
+    // MARK: sharing popup
+
+    Connections {
+        target: root.sharing
+
+        function onSharingPickerRequested(items) {
+            sharingPopupDelay.items = items;
+            sharingPopupDelay.restart();
+        }
+    }
+
+    Timer {
+        id: sharingPopupDelay
+
+        property var items: []
+
+        interval: 300
+        onTriggered: {
+            sharingPopup.items = sharingPopupDelay.items;
+            sharingPopup.openAtPointer();
+        }
+    }
+
+    SharingPopup {
+        id: sharingPopup
+
+        objectName: "sharingPopup"
     }
 
     // MARK: confirmations

@@ -3,10 +3,13 @@
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
 #include "LexoFeatures/Library/LibraryFakes.h"
 #include "LexoFeatures/Library/LibraryScreenState.h"
+#include "LexoFeatures/Sharing/SharingFakes.h"
 
 #include "support/WaitFor.h"
 #include "support/fakes/FakeAudioPlayback.h"
 
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -22,10 +25,12 @@ const QByteArray libraryScene = R"(
 import QtQuick
 import Lexo.DesignSystem
 import Lexo.Features.Library
+import Lexo.Features.Sharing
 
 Rectangle {
     id: root
     required property LibraryViewModel model
+    property LibrarySharing sharing: null
     property var tagInputs: []
     property var spoken: []
     property var importInputs: []
@@ -87,6 +92,7 @@ Rectangle {
         objectName: "libraryView"
         anchors.fill: parent
         viewModel: root.model
+        sharing: root.sharing
         tagSystemsSheet: fakeTags
         onSpeak: text => root.spoken = root.spoken.concat([text])
         importSheet: fakeImport
@@ -124,6 +130,7 @@ struct LibraryViewHarness {
     FakeAudioPlayback player;
     PlaybackUtterance utterance { player };
     AudioAccentSetting accent { h.defaults };
+    FakeSharing sharing { nullptr };
 };
 
 class LibraryViewTest : public LibraryViewHarness, public DesignSystemQmlTest {
@@ -141,7 +148,9 @@ protected:
 
     QQuickItem *show()
     {
-        QQuickItem *root = loader.loadItemText(libraryScene, { { "model", QVariant::fromValue(&h.model) } }, 900, 640);
+        QQuickItem *root = loader.loadItemText(libraryScene,
+            { { "model", QVariant::fromValue(&h.model) }, { "sharing", QVariant::fromValue<QObject *>(&sharing) } },
+            900, 640);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
         return root;
     }
@@ -483,6 +492,31 @@ TEST_F(LibraryViewTest, TagChipsOpenTheTagSheetWithTheWordsTagsAndKind)
     loader.click(inCard("wordCard:w1", "tagChip0"));
     ASSERT_TRUE(waitFor([&] { return root->property("tagInputs").toStringList().size() == 1; }));
     EXPECT_EQ(root->property("tagInputs").toStringList(), QStringList { "word:scenario,core" });
+}
+
+TEST_F(LibraryViewTest, TheSharingPopupOpensAtThePointerAfterTheShareSheetIsGone)
+{
+    h.api.groups = { viewDaily };
+    ASSERT_NE(show(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows("newGroupChip"); }));
+    QObject *popup = loader.find("sharingPopup");
+    ASSERT_NE(popup, nullptr);
+    const QPoint pointer = loader.window()->mapToGlobal(QPoint(300, 200));
+    QCursor::setPos(pointer);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    Q_EMIT sharing.sharingPickerRequested(
+        { QStringLiteral("口令 #7HQ2ZKW9#"), QStringLiteral("https://lexo.example/s/1") });
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(popup->property("visible").toBool());
+    ASSERT_TRUE(loader.waitForProperty(popup, "opened", true));
+    EXPECT_GE(elapsed.elapsed(), 290);
+    EXPECT_EQ(popup->property("items").toStringList().size(), 2);
+    if (QCursor::pos() == pointer) {
+        EXPECT_EQ(popup->property("x").toReal(), 300);
+        EXPECT_EQ(popup->property("y").toReal(), 200);
+    }
+    capture("sharingPopup");
 }
 
 TEST_F(LibraryViewTest, AFailedMutationShowsItsMessage)
