@@ -85,7 +85,7 @@ Item {
             if (!state.showingTagSheet)
                 return;
             if (root.openSlot(root.tagSystemsSheet, {
-                    tags: state.tagSheetWordTags,
+                    wordTags: state.tagSheetWordTags,
                     contentType: state.tagSheetContentType
                 }, () => state.showingTagSheet = false) === null)
                 state.showingTagSheet = false;

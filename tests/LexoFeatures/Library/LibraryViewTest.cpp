@@ -80,11 +80,11 @@ Rectangle {
         id: fakeTags
         Item {
             id: tagSheet
-            required property var tags
+            required property var wordTags
             required property string contentType
             signal dismissed
             Component.onCompleted: root.tagInputs = root.tagInputs.concat([
-                tagSheet.contentType + ":" + tagSheet.tags.map(tag => tag.listKey).join(",")])
+                tagSheet.contentType + ":" + tagSheet.wordTags.map(tag => tag.listKey).join(",")])
         }
     }
 
