@@ -425,7 +425,8 @@ TEST_F(LibraryViewTest, SelectingTurnsEveryClickIntoASelectionAndEmptiesTheMenu)
     ASSERT_TRUE(loader.waitForProperty(menu, "opened", false)); // the first card's menu stays shut
     QObject *secondMenu = loader.find("wordCard:w2")->findChild<QObject *>(QStringLiteral("wordCardContextMenu"));
     ASSERT_TRUE(loader.waitForProperty(secondMenu, "opened", true));
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(loader.waitForProperty(secondMenu, "opacity", 1.0)); // its entry animation is over
+    render();
     loader.click(secondMenu->findChild<QQuickItem *>(QStringLiteral("nativeMenuItem:选择")));
     ASSERT_TRUE(waitFor([&] { return h.model.isSelecting(); }));
     EXPECT_EQ(h.model.selectedWordIDs(), QSet<QString> { "w2" });
@@ -452,7 +453,8 @@ TEST_F(LibraryViewTest, SelectingTurnsEveryClickIntoASelectionAndEmptiesTheMenu)
     QObject *thirdMenu = loader.find("wordCard:w3")->findChild<QObject *>(QStringLiteral("wordCardContextMenu"));
     loader.click(item("wordCard:w3"), QPointF(40, 20), Qt::RightButton);
     ASSERT_TRUE(loader.waitForProperty(thirdMenu, "opened", true));
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(loader.waitForProperty(thirdMenu, "opacity", 1.0));
+    render();
     loader.click(thirdMenu->findChild<QQuickItem *>(QStringLiteral("nativeMenuItem:移动到…")));
     ASSERT_TRUE(waitFor([&] { return pickerRow(viewTravel.name) != nullptr; }));
     EXPECT_EQ(pickerOffers(), QStringList { viewTravel.name });
