@@ -36,7 +36,9 @@ protected:
         EXPECT_NE(item, nullptr) << "no item named " << objectName.toStdString();
         return item;
     }
-    // The visible descendants of `root` named `objectName`, top to bottom.
+
+public:
+    // The visible descendants of `root` named `objectName`, top to bottom (other screens' tests use it too).
     static QList<QQuickItem *> visibleNamed(QQuickItem *root, const QString &objectName)
     {
         QList<QQuickItem *> found;
@@ -52,6 +54,8 @@ protected:
             [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
         return found;
     }
+
+protected:
     // Lets bindings, polish and rendering run.
     void render() const
     {

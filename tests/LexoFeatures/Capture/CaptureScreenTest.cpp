@@ -112,17 +112,7 @@ protected:
     }
     static QList<QQuickItem *> visibleNamed(QQuickItem *root, const QString &objectName)
     {
-        QList<QQuickItem *> found;
-        QList<QQuickItem *> pending = root->childItems();
-        while (!pending.isEmpty()) {
-            QQuickItem *item = pending.takeFirst();
-            if (item->objectName() == objectName && item->isVisible())
-                found.append(item);
-            pending.append(item->childItems());
-        }
-        std::sort(found.begin(), found.end(),
-            [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
-        return found;
+        return test::CaptureQmlTest::visibleNamed(root, objectName);
     }
     void render() const
     {
