@@ -211,6 +211,12 @@ protected:
         ASSERT_TRUE(test::waitFor([&] { return isOpen(loader.find("menuPopover")); }));
         polish();
         capture("help menu");
+        // At the foot of the window the menu opens above its button and leaves it in sight.
+        QObject *popover = loader.find("menuPopover");
+        auto *panel = popover ? popover->findChild<QQuickItem *>(QStringLiteral("menuPanel")) : nullptr;
+        auto *button = loader.find<QQuickItem>("accountHelpMenu");
+        ASSERT_TRUE(panel && button);
+        EXPECT_LE(panel->mapToScene(QPointF(0, panel->height())).y(), button->mapToScene(QPointF(0, 0)).y());
         auto *entry = loader.find<QQuickItem>("menuItem:" + title);
         ASSERT_NE(entry, nullptr) << title.toStdString();
         loader.click(entry);
