@@ -40,30 +40,7 @@ Item {
                     width: capturePage.width
                     height: capturePage.height
                     view: capturePage.modelData
-                    tagSystemsSheet: captureTagSlot
-                }
-            }
-
-            Component {
-                id: captureTagSlot
-
-                LexoSheet {
-                    id: captureTagHost
-
-                    property var wordTags: []
-                    property string contentType
-
-                    signal dismissed
-
-                    objectName: "captureTagSheetHost"
-                    padding: 0
-                    Component.onCompleted: captureTagHost.open()
-                    onClosed: captureTagHost.dismissed()
-
-                    TagSystemsSheet {
-                        sheetState: root.shell.makeTagSystemsSheetState(captureTagHost.wordTags, captureTagHost.contentType, captureTagHost)
-                        onDismissed: captureTagHost.close()
-                    }
+                    tagSystemsSheet: tagSlot
                 }
             }
         }
@@ -184,30 +161,6 @@ Item {
                     }
                 }
             }
-            // Opened with the word's lexicon tags (JSON objects) and its kind.
-            Component {
-                id: tagSlot
-
-                LexoSheet {
-                    id: tagHost
-
-                    property var wordTags: []
-                    property string contentType
-
-                    signal dismissed
-
-                    objectName: "tagSheetHost"
-                    padding: 0
-                    Component.onCompleted: tagHost.open()
-                    onClosed: tagHost.dismissed()
-
-                    TagSystemsSheet {
-                        objectName: "tagSystemsSheet"
-                        sheetState: root.shell.makeTagSystemsSheetState(tagHost.wordTags, tagHost.contentType, tagHost)
-                        onDismissed: tagHost.close()
-                    }
-                }
-            }
         }
     }
 
@@ -235,6 +188,31 @@ Item {
         function onPendingSettingsRouteChanged() {
             if (root.section === "settings")
                 root.router.consumePendingSettingsRoute();
+        }
+    }
+
+    // Either screen's tag sheet, opened with the word's lexicon tags (JSON objects) and its kind.
+    Component {
+        id: tagSlot
+
+        LexoSheet {
+            id: tagHost
+
+            property var wordTags: []
+            property string contentType
+
+            signal dismissed
+
+            objectName: "tagSheetHost"
+            padding: 0
+            Component.onCompleted: tagHost.open()
+            onClosed: tagHost.dismissed()
+
+            TagSystemsSheet {
+                objectName: "tagSystemsSheet"
+                sheetState: root.shell.makeTagSystemsSheetState(tagHost.wordTags, tagHost.contentType, tagHost)
+                onDismissed: tagHost.close()
+            }
         }
     }
 }
