@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,10 @@ KeyringSession::Outcome KeyringSession::rerunCurrentTest(int timeoutMs)
     environment.insert(QString::fromLatin1(kInsideVariable), QStringLiteral("1"));
     environment.insert(QStringLiteral("LEXO_KEYRING_PASSWORD"), QString::fromLatin1(password.toHex()));
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    // The keyring files of each session in a folder of their own: a second session of the same process
+    // would otherwise find the first one's keyring, locked with another password.
+    const QTemporaryDir keyringData(QDir::tempPath() + QStringLiteral("/lexo-keyring-XXXXXX"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), keyringData.path());
 
     QProcess child;
     child.setProcessEnvironment(environment);
