@@ -37,6 +37,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,11 @@ struct Case {
     LexoRegion region;
     bool deletion;
 };
+
+void PrintTo(const Case &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 } // namespace e2e
 
@@ -338,18 +344,15 @@ TEST_P(AccountEndToEndTest, NothingOfTheAccountOutlivesItsEnd)
         })) << table.toStdString();
     }
     EXPECT_EQ(text("accountRowTitle"), "night owl");
+    capture(QStringLiteral("signed in"));
     ASSERT_TRUE(keychainItem().contains(china() ? e2e::cnOldRefresh : e2e::oldRefresh));
 
-    // As the account page does it.
+    // As the account page does it: "退出登录", or "永久删除" ("永久注销") after both confirmations.
     AccountPageState page;
     page.setAccount(&account);
     page.setProfile(root->shell().accountProfile());
     page.open();
     if (GetParam().deletion) {
-        page.setShowDeleteConfirm(true);
-        page.setShowDeleteConfirm(false);
-        page.setShowDeleteFinalConfirm(true);
-        page.setShowDeleteFinalConfirm(false);
         test::await(page.runDeleteAccount());
         EXPECT_TRUE(page.showDeletedAlert());
         EXPECT_EQ(requestsTo("/api/account/delete", true), 1);
@@ -372,7 +375,7 @@ TEST_P(AccountEndToEndTest, NothingOfTheAccountOutlivesItsEnd)
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::nickname));
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::avatarId));
     EXPECT_EQ(text("accountRowTitle"), "登录");
-    capture(GetParam().name);
+    capture(GetParam().deletion ? QStringLiteral("deleted") : QStringLiteral("signed out"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, AccountEndToEndTest,
