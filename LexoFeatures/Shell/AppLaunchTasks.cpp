@@ -75,12 +75,11 @@ QCoro::Task<> AppLaunchTasks::userSyncLoop(IdentitySessioning &auth, UserSyncing
     const QPointer<AppLaunchTasks> self(this);
     m_authStates.emplace(auth.stateStream());
     for (;;) {
-        QCoro::Task<std::optional<LexoAuthState>> reading = m_authStates->next();
-        const std::optional<LexoAuthState> state = co_await std::move(reading);
-        if (!state || !self)
+        QCoro::Task<std::optional<QString>> reading = nextUserId();
+        const std::optional<QString> uid = co_await std::move(reading);
+        if (!uid)
             co_return;
-        const std::optional<QString> uid = state->uid();
-        if (!state->hasUser() || !uid || m_lastUid == uid)
+        if (m_lastUid == uid)
             continue;
         try {
             QCoro::Task<> syncing = userSync.syncUser();
@@ -101,16 +100,13 @@ QCoro::Task<> AppLaunchTasks::userSyncLoop(IdentitySessioning &auth, UserSyncing
 
 QCoro::Task<> AppLaunchTasks::cnSessionLoop(IdentitySessioning &auth)
 {
-    const QPointer<AppLaunchTasks> self(this);
     m_authStates.emplace(auth.stateStream());
+    const QPointer<AppLaunchTasks> self(this);
     for (;;) {
-        QCoro::Task<std::optional<LexoAuthState>> reading = m_authStates->next();
-        const std::optional<LexoAuthState> state = co_await std::move(reading);
-        if (!state || !self)
+        QCoro::Task<std::optional<QString>> reading = nextUserId();
+        const std::optional<QString> uid = co_await std::move(reading);
+        if (!uid)
             co_return;
-        const std::optional<QString> uid = state->uid();
-        if (!state->hasUser() || !uid)
-            continue;
         if (m_lastUid != uid) {
             QCoro::Task<> hydrating = m_settingsSync.hydrate();
             co_await std::move(hydrating);
@@ -123,6 +119,20 @@ QCoro::Task<> AppLaunchTasks::cnSessionLoop(IdentitySessioning &auth)
             m_lastUid = uid;
         }
         startLiveSync();
+    }
+}
+
+QCoro::Task<std::optional<QString>> AppLaunchTasks::nextUserId()
+{
+    const QPointer<AppLaunchTasks> self(this);
+    for (;;) {
+        QCoro::Task<std::optional<LexoAuthState>> reading = m_authStates->next();
+        const std::optional<LexoAuthState> state = co_await std::move(reading);
+        if (!state || !self)
+            co_return std::nullopt;
+        std::optional<QString> uid = state->uid();
+        if (state->hasUser() && uid)
+            co_return uid;
     }
 }
 

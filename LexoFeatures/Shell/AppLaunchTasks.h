@@ -59,6 +59,9 @@ Q_SIGNALS:
     void settingsRehydrated();
 
 private:
+    // The user id of the next state of the session stream that has a user; none once the stream has
+    // ended or this object has gone, so a caller given an id may go on using this object.
+    QCoro::Task<std::optional<QString>> nextUserId();
     void startLiveSync();
     QCoro::Task<> appEventLoop();
 
