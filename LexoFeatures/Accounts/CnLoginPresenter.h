@@ -4,7 +4,6 @@
 #include "LexoFeatures/Accounts/CnLoginViewModel.h"
 #include "LexoFeatures/Accounts/LoginModelKeeper.h"
 
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 namespace lexo {
@@ -20,20 +19,13 @@ class CnLoginPresenter : public lexo::LoginModelKeeper {
 public:
     explicit CnLoginPresenter(QObject *parent = nullptr);
 
-    [[nodiscard]] CnAccountViewModel *account() const { return m_account; }
-    void setAccount(CnAccountViewModel *account);
+    [[nodiscard]] CnAccountViewModel *account() const { return qobject_cast<CnAccountViewModel *>(accountModel()); }
+    void setAccount(CnAccountViewModel *account) { setAccountModel(account); }
     // Null while not presented.
     [[nodiscard]] CnLoginViewModel *model() const { return qobject_cast<CnLoginViewModel *>(currentModel()); }
 
-Q_SIGNALS:
-    void accountChanged();
-
 protected:
-    QObject *makeModel() override;
-    const LocaleState *locale() const override;
-
-private:
-    QPointer<CnAccountViewModel> m_account;
+    QObject *makeModel() override { return makeModelOver<CnLoginViewModel>(account()); }
 };
 
 } // namespace lexo

@@ -6,6 +6,7 @@
 
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QQmlEngine>
 
 namespace lexo {
 namespace {
@@ -86,12 +87,29 @@ void LoginModelKeeper::handBack(QObject *model)
     }
 }
 
-void LoginModelKeeper::watchLocale()
+void LoginModelKeeper::setAccountModel(AccountModel *account)
 {
+    if (account == m_account)
+        return;
+    m_account = account;
+    // Follows the locale of the new account model.
     disconnect(m_localeConnection);
     if (const LocaleState *state = locale())
         m_localeConnection
             = connect(state, &LocaleState::languageChanged, this, &LoginModelKeeper::resendCountdownTextChanged);
+    Q_EMIT accountChanged();
+    Q_EMIT resendCountdownTextChanged();
+}
+
+const LocaleState *LoginModelKeeper::locale() const
+{
+    return m_account ? &m_account->locale() : nullptr;
+}
+
+QObject *LoginModelKeeper::keptByKeeper(QObject *model)
+{
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership); // the keeper decides when it goes
+    return model;
 }
 
 } // namespace lexo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LexoFeatures/Accounts/AccountModel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,7 +16,7 @@ class LocaleState;
 // ended (so a code verified after the sheet closed still lands), then goes. `model` keeps naming the
 // last model until it goes, so a closing sheet never sees it turn null; whether to show the sheet is
 // `isPresented`. Also gives the sheet its resend row's text ("42 秒后可重发") in the account model's
-// language.
+// language. An edition's presenter names the types of its account and login models.
 class LoginModelKeeper : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
@@ -33,6 +35,7 @@ public:
     Q_INVOKABLE void release();
 
 Q_SIGNALS:
+    void accountChanged();
     void isPresentedChanged();
     void modelChanged();
     void resendCountdownTextChanged();
@@ -42,15 +45,26 @@ protected:
 
     // A new login model without a parent, or null while the keeper lacks what it needs.
     [[nodiscard]] virtual QObject *makeModel() = 0;
-    // The language of the texts, once the keeper knows its account model.
-    [[nodiscard]] virtual const LocaleState *locale() const = 0;
     [[nodiscard]] QObject *currentModel() const { return m_model; }
-    // Follows the locale of a newly set account model.
-    void watchLocale();
+    [[nodiscard]] AccountModel *accountModel() const { return m_account; }
+    // The account model whose services the login models are built over, and whose language the
+    // texts follow.
+    void setAccountModel(AccountModel *account);
+
+    // A login model of type Model over the sign-in services of `account`, its lifetime left to the
+    // keeper; null without an account.
+    template <class Model, class Account> [[nodiscard]] static QObject *makeModelOver(Account *account)
+    {
+        return account ? keptByKeeper(new Model(account->otp(), account->auth(), account->clock())) : nullptr;
+    }
 
 private:
+    static QObject *keptByKeeper(QObject *model);
+    // The language of the texts, once the keeper knows its account model.
+    [[nodiscard]] const LocaleState *locale() const;
     void handBack(QObject *model);
 
+    QPointer<AccountModel> m_account;
     QPointer<QObject> m_model;
     bool m_isPresented = false;
     QMetaObject::Connection m_localeConnection;

@@ -4,7 +4,6 @@
 #include "LexoFeatures/Accounts/LoginModelKeeper.h"
 #include "LexoFeatures/Accounts/OTPLoginViewModel.h"
 
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 namespace lexo {
@@ -20,20 +19,13 @@ class OTPLoginPresenter : public lexo::LoginModelKeeper {
 public:
     explicit OTPLoginPresenter(QObject *parent = nullptr);
 
-    [[nodiscard]] AccountViewModel *account() const { return m_account; }
-    void setAccount(AccountViewModel *account);
+    [[nodiscard]] AccountViewModel *account() const { return qobject_cast<AccountViewModel *>(accountModel()); }
+    void setAccount(AccountViewModel *account) { setAccountModel(account); }
     // Null while not presented.
     [[nodiscard]] OTPLoginViewModel *model() const { return qobject_cast<OTPLoginViewModel *>(currentModel()); }
 
-Q_SIGNALS:
-    void accountChanged();
-
 protected:
-    QObject *makeModel() override;
-    const LocaleState *locale() const override;
-
-private:
-    QPointer<AccountViewModel> m_account;
+    QObject *makeModel() override { return makeModelOver<OTPLoginViewModel>(account()); }
 };
 
 } // namespace lexo
