@@ -1,14 +1,20 @@
 #include "LexoFeatures/Accounts/AccountModel.h"
 
+#include "LexoServices/identity/AccountService.h"
+
 #include "domain/errors/AuthError.h"
 
 #include <utility>
 
 namespace lexo {
 
-AccountModel::AccountModel(const LocaleState &locale, QObject *parent)
+AccountModel::AccountModel(AccountServicing &accountService, Clock &clock, const LocaleState &locale,
+    SignedOutCleaning *onSignedOut, QObject *parent)
     : QObject(parent)
+    , m_accountService(accountService)
+    , m_clock(clock)
     , m_locale(locale)
+    , m_onSignedOut(onSignedOut)
 {
 }
 
@@ -28,6 +34,45 @@ void AccountModel::start()
     Q_EMIT isFollowingChanged();
     QCoro::Task<> following = follow(QPointer<AccountModel>(this));
     Q_UNUSED(following) // runs until the stream ends or the model goes away
+}
+
+void AccountModel::signOut()
+{
+    QCoro::Task<> running = runSignOut();
+    Q_UNUSED(running) // the model's fields report how it ends
+}
+
+void AccountModel::deleteAccount()
+{
+    QCoro::Task<> running = [](QPointer<AccountModel> self) -> QCoro::Task<> {
+        QCoro::Task<bool> deleting = self->runDeleteAccount();
+        const bool accepted = co_await std::move(deleting);
+        if (self)
+            Q_EMIT self->deleteAccountFinished(accepted);
+    }(QPointer<AccountModel>(this));
+    Q_UNUSED(running)
+}
+
+QCoro::Task<bool> AccountModel::deleteOnBackend()
+{
+    setWorking(true);
+    setLastError(nullptr);
+    const QPointer<AccountModel> self(this);
+    AccountServicing &accountService = m_accountService;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<AccountDeletionResult> deleting = accountService.deleteAccount();
+        co_await std::move(deleting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return true;
+    if (self) {
+        setLastError(mappedError(failure));
+        finishWork();
+    }
+    co_return false;
 }
 
 QCoro::Task<> AccountModel::follow(QPointer<AccountModel> self)
@@ -74,6 +119,11 @@ void AccountModel::setWorking(bool working)
         return;
     m_isWorking = working;
     Q_EMIT isWorkingChanged();
+}
+
+void AccountModel::finishWork()
+{
+    setWorking(false);
 }
 
 void AccountModel::setLastError(std::unique_ptr<LexoError> error)

@@ -19,7 +19,10 @@
 
 namespace lexo {
 
+class AccountServicing;
+class Clock;
 class LocaleState;
+class SignedOutCleaning;
 
 // What the account models of both editions share: the identity session's state as last received
 // from its stream, whether an account operation runs, and how the last one failed. Screens read
@@ -67,10 +70,16 @@ public:
 
     // The language the sign-in screens' texts are looked up in.
     [[nodiscard]] const LocaleState &locale() const { return m_locale; }
+    // The clock of the login models' resend countdown.
+    [[nodiscard]] Clock &clock() const { return m_clock; }
 
     // Starts following the identity state; only the first call does anything.
     void start();
 
+    // Start an operation for a screen; the tasks below are the same operations for callers that
+    // wait on them.
+    Q_INVOKABLE void signOut();
+    Q_INVOKABLE void deleteAccount();
     // The edition's sign-out; never throws, a failure lands in `lastError`.
     virtual QCoro::Task<> runSignOut() = 0;
     // The edition's account deletion: true when the backend accepted it; never throws.
@@ -84,9 +93,16 @@ Q_SIGNALS:
     void isWorkingChanged();
     void lastErrorChanged();
     void isFollowingChanged();
+    // The result of a deletion started by deleteAccount().
+    void deleteAccountFinished(bool accepted);
 
 protected:
-    AccountModel(const LocaleState &locale, QObject *parent);
+    // Everything given outlives the model; `onSignedOut` may be null.
+    AccountModel(AccountServicing &accountService, Clock &clock, const LocaleState &locale,
+        SignedOutCleaning *onSignedOut, QObject *parent);
+
+    // The application's sign-out clean-up, if any.
+    [[nodiscard]] SignedOutCleaning *signedOutCleaning() const { return m_onSignedOut; }
 
     // The edition's identity state stream, asked for once by start().
     [[nodiscard]] virtual AsyncStream<LexoAuthState> openStateStream() = 0;
@@ -96,12 +112,21 @@ protected:
     void setWorking(bool working);
     // Notifies on every write, an equal one included.
     void setLastError(std::unique_ptr<LexoError> error);
+    // Ends an operation: `isWorking` false.
+    virtual void finishWork();
+    // The first step of a deletion in both editions: starts the operation and asks the backend to
+    // delete the account. True when it accepted; otherwise the failure is in `lastError` and the
+    // operation has ended. Only the service is used across the wait.
+    QCoro::Task<bool> deleteOnBackend();
 
 private:
     void setState(const LexoAuthState &state);
     static QCoro::Task<> follow(QPointer<AccountModel> self);
 
+    AccountServicing &m_accountService;
+    Clock &m_clock;
     const LocaleState &m_locale;
+    SignedOutCleaning *m_onSignedOut;
     LexoAuthState m_state = LexoAuthState::unknown();
     bool m_isWorking = false;
     std::unique_ptr<LexoError> m_lastError;

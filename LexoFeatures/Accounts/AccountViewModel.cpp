@@ -17,12 +17,9 @@ namespace lexo {
 
 AccountViewModel::AccountViewModel(FirebaseAuthService &auth, OTPing &otp, AccountServicing &accountService,
     Clock &clock, const LocaleState &locale, SignedOutCleaning *onSignedOut, QObject *parent)
-    : AccountModel(locale, parent)
+    : AccountModel(accountService, clock, locale, onSignedOut, parent)
     , m_auth(auth)
     , m_otp(otp)
-    , m_accountService(accountService)
-    , m_clock(clock)
-    , m_onSignedOut(onSignedOut)
 {
     connect(&locale, &LocaleState::languageChanged, this, &AccountViewModel::appleEmailHintChanged);
 }
@@ -108,23 +105,6 @@ void AccountViewModel::signInWithGoogle()
     Q_UNUSED(running) // the model's fields report how it ends
 }
 
-void AccountViewModel::signOut()
-{
-    QCoro::Task<> running = runSignOut();
-    Q_UNUSED(running)
-}
-
-void AccountViewModel::deleteAccount()
-{
-    QCoro::Task<> running = [](QPointer<AccountViewModel> self) -> QCoro::Task<> {
-        QCoro::Task<bool> deleting = self->runDeleteAccount();
-        const bool accepted = co_await std::move(deleting);
-        if (self)
-            Q_EMIT self->deleteAccountFinished(accepted);
-    }(QPointer<AccountViewModel>(this));
-    Q_UNUSED(running)
-}
-
 QCoro::Task<> AccountViewModel::runSignInWithGoogle()
 {
     setWorking(true);
@@ -159,7 +139,7 @@ QCoro::Task<> AccountViewModel::runSignOut()
     setLastError(nullptr);
     const QPointer<AccountViewModel> self(this);
     FirebaseAuthService &auth = m_auth;
-    SignedOutCleaning *const onSignedOut = m_onSignedOut;
+    SignedOutCleaning *const onSignedOut = signedOutCleaning();
     std::exception_ptr failure;
     try {
         QCoro::Task<> signingOut = auth.signOut();
@@ -182,26 +162,13 @@ QCoro::Task<> AccountViewModel::runSignOut()
 
 QCoro::Task<bool> AccountViewModel::runDeleteAccount()
 {
-    setWorking(true);
-    setLastError(nullptr);
-    const QPointer<AccountViewModel> self(this);
     FirebaseAuthService &auth = m_auth;
-    AccountServicing &accountService = m_accountService;
-    SignedOutCleaning *const onSignedOut = m_onSignedOut;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<AccountDeletionResult> deleting = accountService.deleteAccount();
-        co_await std::move(deleting);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        if (self) {
-            setLastError(mappedError(failure));
-            finishWork();
-        }
+    SignedOutCleaning *const onSignedOut = signedOutCleaning();
+    const QPointer<AccountViewModel> self(this);
+    QCoro::Task<bool> deleting = deleteOnBackend();
+    const bool accepted = co_await std::move(deleting);
+    if (!accepted)
         co_return false;
-    }
     try {
         QCoro::Task<> signingOut = auth.signOut();
         co_await std::move(signingOut);

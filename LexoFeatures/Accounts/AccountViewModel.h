@@ -46,14 +46,11 @@ public:
     // What the e-mail code login is built over.
     [[nodiscard]] FirebaseAuthService &auth() const { return m_auth; }
     [[nodiscard]] OTPing &otp() const { return m_otp; }
-    [[nodiscard]] Clock &clock() const { return m_clock; }
 
     // Start an operation for a screen; the tasks are the same operations for callers that wait.
     Q_INVOKABLE void signInWithGoogle();
     // Ends a Google sign-in that waits in the browser as a cancel: no error is shown.
     Q_INVOKABLE void cancelGoogleSignIn();
-    Q_INVOKABLE void signOut();
-    Q_INVOKABLE void deleteAccount();
     QCoro::Task<> runSignInWithGoogle();
     QCoro::Task<> runSignOut() override;
     // True when the backend accepted the deletion.
@@ -63,24 +60,19 @@ Q_SIGNALS:
     void showingOTPSheetChanged();
     void isSigningInWithGoogleChanged();
     void appleEmailHintChanged();
-    // The result of a deletion started by deleteAccount().
-    void deleteAccountFinished(bool accepted);
 
 protected:
     AsyncStream<LexoAuthState> openStateStream() override;
     QCoro::Task<> afterState(LexoAuthState state) override;
+    // Also restarts the session if it was found missing meanwhile and still is.
+    void finishWork() override;
 
 private:
     static QCoro::Task<> restartAnonymousSession(QPointer<AccountViewModel> self);
     void setSigningInWithGoogle(bool running);
-    // Ends an operation; restarts the session if it was found missing meanwhile and still is.
-    void finishWork();
 
     FirebaseAuthService &m_auth;
     OTPing &m_otp;
-    AccountServicing &m_accountService;
-    Clock &m_clock;
-    SignedOutCleaning *m_onSignedOut;
     bool m_showingOTPSheet = false;
     bool m_isSigningInWithGoogle = false;
     bool m_restartWhenIdle = false;

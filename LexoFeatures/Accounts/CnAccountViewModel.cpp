@@ -11,12 +11,9 @@ namespace lexo {
 
 CnAccountViewModel::CnAccountViewModel(CnAuthService &auth, CnOtpClienting &otp, AccountServicing &accountService,
     Clock &clock, const LocaleState &locale, SignedOutCleaning *onSignedOut, QObject *parent)
-    : AccountModel(locale, parent)
+    : AccountModel(accountService, clock, locale, onSignedOut, parent)
     , m_auth(auth)
     , m_otp(otp)
-    , m_accountService(accountService)
-    , m_clock(clock)
-    , m_onSignedOut(onSignedOut)
 {
     start();
 }
@@ -61,28 +58,11 @@ QCoro::Task<> CnAccountViewModel::bootstrap()
     co_await std::move(ensuring);
 }
 
-void CnAccountViewModel::signOut()
-{
-    QCoro::Task<> running = runSignOut();
-    Q_UNUSED(running) // the model's fields report how it ends
-}
-
-void CnAccountViewModel::deleteAccount()
-{
-    QCoro::Task<> running = [](QPointer<CnAccountViewModel> self) -> QCoro::Task<> {
-        QCoro::Task<bool> deleting = self->runDeleteAccount();
-        const bool accepted = co_await std::move(deleting);
-        if (self)
-            Q_EMIT self->deleteAccountFinished(accepted);
-    }(QPointer<CnAccountViewModel>(this));
-    Q_UNUSED(running)
-}
-
 QCoro::Task<> CnAccountViewModel::runSignOut()
 {
     setWorking(true); // an earlier failure stays shown
     const QPointer<CnAccountViewModel> self(this);
-    QCoro::Task<> ending = endSession(self, m_auth, m_onSignedOut);
+    QCoro::Task<> ending = endSession(self, m_auth, signedOutCleaning());
     co_await std::move(ending);
     if (self)
         setWorking(false);
@@ -90,26 +70,13 @@ QCoro::Task<> CnAccountViewModel::runSignOut()
 
 QCoro::Task<bool> CnAccountViewModel::runDeleteAccount()
 {
-    setWorking(true);
-    setLastError(nullptr);
     const QPointer<CnAccountViewModel> self(this);
     CnAuthService &auth = m_auth;
-    AccountServicing &accountService = m_accountService;
-    SignedOutCleaning *const onSignedOut = m_onSignedOut;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<AccountDeletionResult> deleting = accountService.deleteAccount();
-        co_await std::move(deleting);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        if (self) {
-            setLastError(mappedError(failure));
-            setWorking(false);
-        }
+    SignedOutCleaning *const onSignedOut = signedOutCleaning();
+    QCoro::Task<bool> deleting = deleteOnBackend();
+    const bool accepted = co_await std::move(deleting);
+    if (!accepted)
         co_return false;
-    }
     QCoro::Task<> ending = endSession(self, auth, onSignedOut);
     co_await std::move(ending);
     if (self)

@@ -40,10 +40,7 @@ public:
     // What the SMS login is built over.
     [[nodiscard]] CnAuthService &auth() const { return m_auth; }
     [[nodiscard]] CnOtpClienting &otp() const { return m_otp; }
-    [[nodiscard]] Clock &clock() const { return m_clock; }
 
-    Q_INVOKABLE void signOut();
-    Q_INVOKABLE void deleteAccount();
     // Returns once the service has a session or one anonymous attempt ended.
     QCoro::Task<> bootstrap();
     // Never fails.
@@ -53,8 +50,6 @@ public:
 
 Q_SIGNALS:
     void hasBootstrappedChanged();
-    // The result of a deletion started by deleteAccount().
-    void deleteAccountFinished(bool accepted);
 
 protected:
     AsyncStream<LexoAuthState> openStateStream() override;
@@ -68,9 +63,6 @@ private:
 
     CnAuthService &m_auth;
     CnOtpClienting &m_otp;
-    AccountServicing &m_accountService;
-    Clock &m_clock;
-    SignedOutCleaning *m_onSignedOut;
     bool m_hasBootstrapped = false;
 };
 
