@@ -347,6 +347,31 @@ std::shared_ptr<const LexoError> LibraryViewModel::refreshFailure(const std::exc
     }
 }
 
+template <class Answer, class Fetch, class ShowFailure>
+QCoro::Task<std::optional<Answer>> LibraryViewModel::landedFetch(
+    Fetch fetch, ShowFailure showFailure, CancellationToken token, quint64 epoch)
+{
+    const QPointer<LibraryViewModel> self(this);
+    LibraryApiClienting &api = m_api;
+    std::optional<Answer> fetched;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<Answer> fetching = fetch(api);
+        fetched = co_await std::move(fetching);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Cancelled, gone, or another account's answer: nothing lands, no error shows.
+    if (token.isCancelled() || !self || m_epoch != epoch)
+        co_return std::nullopt;
+    if (failure) {
+        if (std::shared_ptr<const LexoError> error = refreshFailure(failure))
+            showFailure(std::move(error));
+        co_return std::nullopt;
+    }
+    co_return fetched;
+}
+
 QCoro::Task<> LibraryViewModel::loadGroups(bool force)
 {
     if (force) {
@@ -386,30 +411,21 @@ QCoro::Task<> LibraryViewModel::refreshGroups()
 
 QCoro::Task<> LibraryViewModel::refreshGroupsWith(CancellationToken token)
 {
-    const QPointer<LibraryViewModel> self(this);
     const quint64 epoch = m_epoch;
     setGroupsError(nullptr);
-    LibraryApiClienting *const api = &m_api;
-    QList<LibraryGroupResponse> fetched;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<QList<LibraryGroupResponse>> fetching = api->fetchGroups(std::nullopt);
-        fetched = co_await std::move(fetching);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // Cancelled, gone, or another account's answer: nothing lands, no error shows.
-    if (token.isCancelled() || !self || m_epoch != epoch)
+    QCoro::Task<std::optional<QList<LibraryGroupResponse>>> fetching = landedFetch<QList<LibraryGroupResponse>>(
+        [](LibraryApiClienting &api) { return api.fetchGroups(std::nullopt); },
+        [this](std::shared_ptr<const LexoError> error) {
+            if (m_groups.isEmpty())
+                setGroupsError(std::move(error));
+        },
+        token, epoch);
+    std::optional<QList<LibraryGroupResponse>> fetched = co_await std::move(fetching);
+    if (!fetched)
         co_return;
-    if (failure) {
-        std::shared_ptr<const LexoError> error = refreshFailure(failure);
-        if (error && m_groups.isEmpty())
-            setGroupsError(std::move(error));
-        co_return;
-    }
-    setGroups(fetched);
+    setGroups(*fetched);
     setGroupsLoaded(true);
-    enqueueCacheWrite([groups = std::move(fetched)](LibraryCaching &cache) { return cache.replaceGroups(groups); });
+    enqueueCacheWrite([groups = std::move(*fetched)](LibraryCaching &cache) { return cache.replaceGroups(groups); });
 }
 
 void LibraryViewModel::scheduleGroupsRefresh()
@@ -469,29 +485,21 @@ QCoro::Task<> LibraryViewModel::refreshWords(QString groupID)
 
 QCoro::Task<> LibraryViewModel::refreshWordsWith(QString groupID, CancellationToken token)
 {
-    const QPointer<LibraryViewModel> self(this);
     const quint64 epoch = m_epoch;
     if (m_wordsErrors.contains(groupID))
         setWordsError(groupID, nullptr);
-    LibraryApiClienting *const api = &m_api;
-    QList<LibraryWordResponse> fetched;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<QList<LibraryWordResponse>> fetching = api->fetchWords(groupID);
-        fetched = co_await std::move(fetching);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (token.isCancelled() || !self || m_epoch != epoch)
+    QCoro::Task<std::optional<QList<LibraryWordResponse>>> fetching = landedFetch<QList<LibraryWordResponse>>(
+        [groupID](LibraryApiClienting &api) { return api.fetchWords(groupID); },
+        [this, groupID](std::shared_ptr<const LexoError> error) {
+            if (m_wordsByGroup.value(groupID).isEmpty())
+                setWordsError(groupID, std::move(error));
+        },
+        token, epoch);
+    std::optional<QList<LibraryWordResponse>> fetched = co_await std::move(fetching);
+    if (!fetched)
         co_return;
-    if (failure) {
-        std::shared_ptr<const LexoError> error = refreshFailure(failure);
-        if (error && m_wordsByGroup.value(groupID).isEmpty())
-            setWordsError(groupID, std::move(error));
-        co_return;
-    }
-    setWordsEntry(groupID, fetched);
-    replaceWordsInCache(groupID, fetched);
+    setWordsEntry(groupID, *fetched);
+    replaceWordsInCache(groupID, *fetched);
 }
 
 void LibraryViewModel::scheduleWordsRefresh(const QString &groupID)

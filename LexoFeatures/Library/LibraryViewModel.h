@@ -303,6 +303,12 @@ private:
     QCoro::Task<> runWordsRefresh(QString groupID, quint64 serial, CancellationToken token);
     // What a failed refresh stores: none for a cancellation, the LexoError itself, else unknown.
     [[nodiscard]] static std::shared_ptr<const LexoError> refreshFailure(const std::exception_ptr &error);
+    // The answer of a refresh's fetch when it may land: none when `token` was cancelled, the model
+    // has gone or the account changed since `epoch` (nothing lands, no error shows), or when the
+    // fetch failed; a failure other than a cancelled request goes to `showFailure`.
+    template <class Answer, class Fetch, class ShowFailure>
+    QCoro::Task<std::optional<Answer>> landedFetch(
+        Fetch fetch, ShowFailure showFailure, CancellationToken token, quint64 epoch);
     void replaceWordsInCache(const QString &groupID, const QList<LibraryWordResponse> &words);
     [[nodiscard]] bool hasGroup(const QString &id) const;
     [[nodiscard]] QString groupNameOr(const QString &id, const QString &fallback) const;
