@@ -318,6 +318,8 @@ private:
     QCoro::Task<> runEventPasses(quint64 generation);
     QCoro::Task<> handleVocabularyEvents(QList<VocabularyEvent> events);
     QCoro::Task<> runConnectionWatch(quint64 generation);
+    // The groups, then the words of the selected group; false when the model went away meanwhile.
+    QCoro::Task<bool> refreshGroupsAndSelection();
 
     // Inline detail.
     QCoro::Task<> runDetailStream(

@@ -73,16 +73,10 @@ QCoro::Task<> LibraryViewModel::handleVocabularyEvents(QList<VocabularyEvent> ev
             libraryIDs.append(*event.libraryId);
     }
     const QPointer<LibraryViewModel> self(this);
-    QCoro::Task<> groupsRefresh = refreshGroups();
-    co_await std::move(groupsRefresh);
-    if (!self)
+    QCoro::Task<bool> refreshing = refreshGroupsAndSelection();
+    const bool stayed = co_await std::move(refreshing);
+    if (!stayed)
         co_return;
-    if (const std::optional<QString> selected = m_selectedGroupID) {
-        QCoro::Task<> selectedRefresh = refreshWords(*selected);
-        co_await std::move(selectedRefresh);
-        if (!self)
-            co_return;
-    }
     for (const QString &libraryID : std::as_const(libraryIDs)) {
         if (m_selectedGroupID == libraryID || !m_wordsByGroup.contains(libraryID))
             continue;
@@ -120,19 +114,28 @@ QCoro::Task<> LibraryViewModel::runConnectionWatch(quint64 generation)
     }
 }
 
-QCoro::Task<> LibraryViewModel::forceRefresh()
+QCoro::Task<bool> LibraryViewModel::refreshGroupsAndSelection()
 {
     const QPointer<LibraryViewModel> self(this);
     QCoro::Task<> groupsRefresh = refreshGroups();
     co_await std::move(groupsRefresh);
     if (!self)
-        co_return;
+        co_return false;
     if (const std::optional<QString> selected = m_selectedGroupID) {
         QCoro::Task<> selectedRefresh = refreshWords(*selected);
         co_await std::move(selectedRefresh);
         if (!self)
-            co_return;
+            co_return false;
     }
+    co_return true;
+}
+
+QCoro::Task<> LibraryViewModel::forceRefresh()
+{
+    QCoro::Task<bool> refreshing = refreshGroupsAndSelection();
+    const bool stayed = co_await std::move(refreshing);
+    if (!stayed)
+        co_return;
     QMap<QString, QList<LibraryWordResponse>> kept;
     if (m_selectedGroupID) {
         const auto found = m_wordsByGroup.constFind(*m_selectedGroupID);
