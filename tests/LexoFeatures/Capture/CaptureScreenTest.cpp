@@ -348,6 +348,19 @@ TEST_F(CaptureScreenTest, AnEmptyTimelineShowsTheEmptyStateOrTheLoadErrorWithIts
     }
 }
 
+TEST_F(CaptureScreenTest, AScreenShownWhileTheLaunchRestoresWaitsForThatFetch)
+{
+    rig.sync.holdFetches = true;
+    QCoro::Task<> launch = rig.vm().restoreTimeline();
+    show(rig.vm());
+    EXPECT_EQ(rig.sync.fetchLimits, QList<qint64> { 50 });
+    rig.sync.heldFetches.takeFirst().succeed({ screenTurn(1, QStringLiteral("hello")) });
+    await(std::move(launch));
+    render();
+    EXPECT_EQ(cardWords(), QStringList { QStringLiteral("hello") });
+    EXPECT_EQ(rig.sync.fetchLimits, QList<qint64> { 50 });
+}
+
 TEST_F(CaptureScreenTest, TypedTextStreamsFromTheServerAndLandsAsTheLastCardInView)
 {
     loopback = std::make_unique<Loopback>(rig);
