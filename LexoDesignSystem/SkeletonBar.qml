@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Shapes
 import Lexo.DesignSystem
 
 // A rounded placeholder bar for text still loading, with a light band sweeping across it once per
@@ -12,7 +11,6 @@ Item {
     // Where the band is: it covers 1.6 × phase … 1.6 × phase + 0.6 of the width.
     property real phase: -1
     readonly property real r: root.height / 2
-    readonly property string capsule: "M %1 0 L %2 0 A %1 %1 0 0 1 %2 %3 L %1 %3 A %1 %1 0 0 1 %1 0 Z".arg(root.r).arg(Math.max(root.r, root.width - root.r)).arg(root.height)
 
     implicitWidth: root.parent ? root.parent.width : 0
     implicitHeight: 12
@@ -34,32 +32,33 @@ Item {
         when: LexoMotion.shimmerLoop === null
     }
 
-    Shape {
+    // Plain rectangles rather than shapes: the software scene graph draws a shape without its
+    // parent's clip, and a bar scrolled under a clipped edge would leave its pixels on screen.
+    Rectangle {
         anchors.fill: parent
+        radius: root.r
+        color: LexoColor.surfaceContainerHigh
+    }
 
-        ShapePath {
-            strokeWidth: -1
-            strokeColor: "transparent"
-            fillColor: LexoColor.surfaceContainerHigh
+    // The band: clear, the lowest surface at 0.9, clear, over 0.6 of the width, kept to the bar's
+    // straight middle so it never spills past the rounded ends.
+    Item {
+        x: root.r
+        width: Math.max(0, root.width - 2 * root.r)
+        height: root.height
+        clip: true
+        visible: root.phase < 1
 
-            PathSvg {
-                path: root.capsule
-            }
-        }
-
-        // The band: clear, the lowest surface at 0.9, clear, over 0.6 of the width.
-        ShapePath {
-            strokeWidth: -1
-            strokeColor: "transparent"
-            fillGradient: LinearGradient {
-                x1: root.width * 1.6 * root.phase
-                x2: root.width * (1.6 * root.phase + 0.6)
-                y1: 0
-                y2: 0
+        Rectangle {
+            x: root.width * 1.6 * root.phase - root.r
+            width: root.width * 0.6
+            height: parent.height
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
 
                 GradientStop {
                     position: 0
-                    color: "transparent"
+                    color: Qt.alpha(LexoColor.surfaceContainerLowest, 0)
                 }
                 GradientStop {
                     position: 0.5
@@ -67,12 +66,8 @@ Item {
                 }
                 GradientStop {
                     position: 1
-                    color: "transparent"
+                    color: Qt.alpha(LexoColor.surfaceContainerLowest, 0)
                 }
-            }
-
-            PathSvg {
-                path: root.capsule
             }
         }
     }

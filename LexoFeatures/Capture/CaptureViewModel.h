@@ -130,7 +130,8 @@ public:
     void endSaving(const QString &id);
     void showInfo(const QString &message);
 
-    // The timeline, its mirror and live refresh.
+    // The timeline, its mirror and live refresh. A restore asked for while one of the same limit
+    // runs waits for that one instead of fetching again (the launch and the screen both ask).
     QCoro::Task<> restoreTimeline(qint64 limit = restoreLimit);
     void startSyncObservers();
     void stopSyncObservers();
@@ -243,6 +244,8 @@ private:
     QCoro::Task<> runSyncLoop(quint64 generation);
     QCoro::Task<> runConnectionWatch(quint64 generation);
     QCoro::Task<> runReload(quint64 generation);
+    QCoro::Task<> startRestore(qint64 limit);
+    QCoro::Task<bool> runRestore(qint64 limit);
     static QCoro::Task<> drainPatches(std::shared_ptr<PatchChains> chains, CaptureSyncing *captureSync, QString id);
 
     // Turn detail.
@@ -298,6 +301,9 @@ private:
     // Bumped by the sign-out reset: work started for another account drops its result.
     quint64 m_timelineEpoch = 0;
     quint64 m_fetchSerial = 0;
+    // The restore running now (done once it has ended) and its limit.
+    std::optional<SharedTask<bool>> m_restoring;
+    qint64 m_restoringLimit = 0;
     QMap<QString, UnsyncedTurn> m_unsynced;
     CacheWriteChain<CaptureCaching> m_cacheChain;
     std::shared_ptr<PatchChains> m_patchChains;

@@ -67,6 +67,25 @@ QCoro::Task<> CaptureViewModel::restoreTimeline(qint64 limit)
 {
     if (!m_captureSync)
         co_return;
+    if (m_restoring && !m_restoring->isDone() && m_restoringLimit == limit) {
+        const SharedTask<bool> running = *m_restoring;
+        co_await running.result();
+        co_return;
+    }
+    QCoro::Task<> restoring = startRestore(limit);
+    co_await std::move(restoring);
+}
+
+QCoro::Task<> CaptureViewModel::startRestore(qint64 limit)
+{
+    m_restoring.emplace(runRestore(limit));
+    m_restoringLimit = limit;
+    const SharedTask<bool> mine = *m_restoring;
+    co_await mine.result();
+}
+
+QCoro::Task<bool> CaptureViewModel::runRestore(qint64 limit)
+{
     const QPointer<CaptureViewModel> self(this);
     const quint64 epoch = m_timelineEpoch;
     CaptureSyncing *const captureSync = m_captureSync;
@@ -75,7 +94,7 @@ QCoro::Task<> CaptureViewModel::restoreTimeline(qint64 limit)
         QCoro::Task<QList<CaptureTurnWire>> reading = m_cache->cachedTurns();
         const QList<CaptureTurnWire> cached = co_await std::move(reading);
         if (!self || m_timelineEpoch != epoch)
-            co_return;
+            co_return false;
         seedUnsynced(cached);
         if (!cached.isEmpty() && m_timeline.isEmpty()) {
             QList<CaptureTimelineItem> items = CaptureMappings::sortedItems(cached);
@@ -101,15 +120,16 @@ QCoro::Task<> CaptureViewModel::restoreTimeline(qint64 limit)
     }
     // Another account's answer, or the model is gone.
     if (!self || m_timelineEpoch != epoch)
-        co_return;
+        co_return false;
     if (failure) {
         if (m_timeline.isEmpty())
             setTimelineError(std::move(failure));
         setIsLoadingTimeline(false);
-        co_return;
+        co_return false;
     }
     applyRestoredTurns(fetched, fetchSerial);
     setIsLoadingTimeline(false);
+    co_return true;
 }
 
 void CaptureViewModel::seedUnsynced(const QList<CaptureTurnWire> &cached)
@@ -196,6 +216,7 @@ QCoro::Task<> CaptureViewModel::resetForSignOut()
     collapseDetail();
     // Work still running for the old account finds another epoch and drops its result.
     ++m_timelineEpoch;
+    m_restoring.reset(); // a restore for the new account never waits for the old one
     ++m_reloadGeneration;
     ++m_undoGeneration;
     dismissUndoToast();
@@ -289,7 +310,8 @@ QCoro::Task<> CaptureViewModel::runReload(quint64 generation)
     co_await std::move(sleeping);
     if (!self || m_reloadGeneration != generation)
         co_return;
-    QCoro::Task<> restoring = restoreTimeline(restoreLimit);
+    // Events may have changed what a restore already on its way reads: this one fetches anew.
+    QCoro::Task<> restoring = startRestore(restoreLimit);
     co_await std::move(restoring);
 }
 

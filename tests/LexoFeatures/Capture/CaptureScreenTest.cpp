@@ -245,6 +245,16 @@ Rectangle {
             - (l->property("contentY").toDouble() - l->property("originY").toDouble());
     }
     QQuickItem *input() const { return visibleNamed(host, QStringLiteral("captureInput")).value(0); }
+    // What the window shows of the dock between the field's text and its buttons, down to the
+    // window's foot: glass and shadow only, whatever the timeline above it holds.
+    QImage dockMiddle() const
+    {
+        QQuickItem *capsule = visibleNamed(host, QStringLiteral("inputDock")).value(0);
+        const QRectF box(capsule->mapToScene(QPointF()), capsule->size());
+        const QImage window = loader.window()->grabWindow();
+        return window.copy(
+            QRect(int(box.left() + 160), int(box.top()), int(box.width() - 320), window.height() - int(box.top())));
+    }
     void typeAndReturn(const QString &text)
     {
         loader.click(input());
@@ -338,6 +348,19 @@ TEST_F(CaptureScreenTest, AnEmptyTimelineShowsTheEmptyStateOrTheLoadErrorWithIts
     }
 }
 
+TEST_F(CaptureScreenTest, AScreenShownWhileTheLaunchRestoresWaitsForThatFetch)
+{
+    rig.sync.holdFetches = true;
+    QCoro::Task<> launch = rig.vm().restoreTimeline();
+    show(rig.vm());
+    EXPECT_EQ(rig.sync.fetchLimits, QList<qint64> { 50 });
+    rig.sync.heldFetches.takeFirst().succeed({ screenTurn(1, QStringLiteral("hello")) });
+    await(std::move(launch));
+    render();
+    EXPECT_EQ(cardWords(), QStringList { QStringLiteral("hello") });
+    EXPECT_EQ(rig.sync.fetchLimits, QList<qint64> { 50 });
+}
+
 TEST_F(CaptureScreenTest, TypedTextStreamsFromTheServerAndLandsAsTheLastCardInView)
 {
     loopback = std::make_unique<Loopback>(rig);
@@ -352,6 +375,7 @@ TEST_F(CaptureScreenTest, TypedTextStreamsFromTheServerAndLandsAsTheLastCardInVi
     render();
     EXPECT_LE(distanceToBottom(), 1.0);
     capture(QStringLiteral("timeline"));
+    const QImage dockBefore = dockMiddle();
 
     LoopbackServer::Response held
         = LoopbackServer::Response::stream({ R"({"type":"partial","partial":{"word":"serendipity","translation":""}})"
@@ -379,6 +403,9 @@ TEST_F(CaptureScreenTest, TypedTextStreamsFromTheServerAndLandsAsTheLastCardInVi
     render();
     EXPECT_EQ(shown(QStringLiteral("liveSkeleton")), nullptr);
     EXPECT_NE(shown(QStringLiteral("liveFrequencyTag")), nullptr);
+    // The submitted turn first appeared under the dock, where the list clips it, before the list
+    // moved it up: nothing of it may stay drawn there.
+    EXPECT_TRUE(dockMiddle() == dockBefore);
     capture(QStringLiteral("streaming"));
 
     server.write(

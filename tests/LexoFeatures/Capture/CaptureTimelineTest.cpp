@@ -230,6 +230,57 @@ TEST(CaptureTimelineTest, SignOutDuringARestoreLeavesTheTimelineEmptyAndWritesNo
     EXPECT_EQ(rig.cache.operations, (QStringList { "read", "clear" }));
 }
 
+// The launch and the screen both restore at start: one fetch serves both. What may find newer
+// turns (a restore after the first has ended, a live-sync reload, another account) fetches again.
+TEST(CaptureTimelineTest, ARestoreAskedForWhileOneRunsWaitsForItsFetch)
+{
+    enum class Second { whileFirstRuns, afterFirstEnded, liveReloadWhileFirstRuns, afterSignOutWhileFirstRuns };
+    struct Case {
+        Second second;
+        qsizetype fetches;
+    };
+    const QList<Case> cases { { Second::whileFirstRuns, 1 }, { Second::afterFirstEnded, 2 },
+        { Second::liveReloadWhileFirstRuns, 2 }, { Second::afterSignOutWhileFirstRuns, 2 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.second));
+        CaptureRig rig;
+        rig.sync.holdFetches = true;
+        QCoro::Task<> first = rig.vm().restoreTimeline();
+        settle();
+        ASSERT_EQ(rig.sync.heldFetches.size(), 1);
+        if (c.second == Second::afterFirstEnded) {
+            rig.sync.heldFetches.takeFirst().succeed({ wire(QStringLiteral("A"), 1) });
+            await(std::move(first));
+        }
+        if (c.second == Second::afterSignOutWhileFirstRuns)
+            await(rig.vm().resetForSignOut());
+        std::optional<QCoro::Task<>> second;
+        if (c.second == Second::liveReloadWhileFirstRuns) {
+            rig.vm().startSyncObservers();
+            rig.syncEngine.deliver(vocab(VocabularyEvent::EventType::wordCreated));
+            settle();
+            rig.clock.advance(ms(600));
+        } else {
+            second.emplace(rig.vm().restoreTimeline());
+        }
+        settle();
+        EXPECT_EQ(rig.sync.fetchLimits.size(), c.fetches);
+        if (c.second == Second::whileFirstRuns) {
+            EXPECT_FALSE(second->isReady()); // it waits for the first one's answer
+        }
+        while (!rig.sync.heldFetches.isEmpty())
+            rig.sync.heldFetches.takeFirst().succeed({ wire(QStringLiteral("A"), 1) });
+        if (c.second != Second::afterFirstEnded)
+            await(std::move(first));
+        if (second)
+            await(std::move(*second));
+        settle();
+        EXPECT_EQ(rig.sync.fetchLimits.size(), c.fetches);
+        EXPECT_EQ(ids(rig.vm().timeline()), QStringList { QStringLiteral("A") });
+        EXPECT_FALSE(rig.vm().isLoadingTimeline());
+    }
+}
+
 TEST(CaptureTimelineTest, SignOutWaitsForEarlierCacheWritesAndItsOwnClear)
 {
     CaptureRig rig;
