@@ -1,7 +1,6 @@
 #include "LexoFeatures/Accounts/CnLoginViewModel.h"
 
 #include "LexoFeatures/Accounts/DigitField.h"
-#include "LexoFeatures/Accounts/ResendCountdown.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/china/CnAuthService.h"
 #include "LexoServices/china/CnOtpClient.h"
@@ -51,20 +50,10 @@ bool readOptionalObject(const QJsonObject &object, const QString &key, std::opti
 } // namespace
 
 CnLoginViewModel::CnLoginViewModel(CnOtpClienting &otp, CnAuthService &auth, Clock &clock, QObject *parent)
-    : QObject(parent)
+    : CodeLoginModel(clock, parent)
     , m_otp(otp)
     , m_auth(auth)
-    , m_countdown(new ResendCountdown(clock, this))
 {
-    connect(m_countdown, &ResendCountdown::secondsChanged, this, [this] {
-        Q_EMIT resendCooldownSecondsChanged();
-        refreshAbilities();
-    });
-}
-
-int CnLoginViewModel::resendCooldownSeconds() const
-{
-    return m_countdown->seconds();
 }
 
 CnLoginViewModel::~CnLoginViewModel() = default;
@@ -79,19 +68,6 @@ void CnLoginViewModel::setPhone(const QString &phone)
     }
     m_phone = digits;
     Q_EMIT phoneChanged();
-    refreshAbilities();
-}
-
-void CnLoginViewModel::setCode(const QString &code)
-{
-    const QString digits = DigitField::filtered(code, codeLength);
-    if (digits == m_code) {
-        if (digits != code)
-            Q_EMIT codeChanged();
-        return;
-    }
-    m_code = digits;
-    Q_EMIT codeChanged();
     refreshAbilities();
 }
 
@@ -111,24 +87,7 @@ QString CnLoginViewModel::codeSentNotice() const
 
 bool CnLoginViewModel::canSendCode() const
 {
-    return !m_isWorking && m_agreedToTerms && resendCooldownSeconds() == 0 && isValidPhone(m_phone);
-}
-
-bool CnLoginViewModel::canVerify() const
-{
-    return !m_isWorking && m_code.size() == codeLength && DigitField::isAllDigits(m_code);
-}
-
-void CnLoginViewModel::sendCode()
-{
-    QCoro::Task<> running = runSendCode();
-    Q_UNUSED(running) // runs on by itself; the model's fields report how it ends
-}
-
-void CnLoginViewModel::verify()
-{
-    QCoro::Task<> running = runVerify();
-    Q_UNUSED(running)
+    return !isWorking() && m_agreedToTerms && resendCooldownSeconds() == 0 && isValidPhone(m_phone);
 }
 
 void CnLoginViewModel::changePhone()
@@ -168,7 +127,7 @@ QCoro::Task<> CnLoginViewModel::runSendCode()
         setWorking(false);
         co_return;
     }
-    m_countdown->start(cooldownSeconds);
+    startCooldown();
     setStep(Step::code);
     LexoLog::notice(LexoLog::auth(), u"CN OTP sent");
     setWorking(false);
@@ -186,7 +145,7 @@ QCoro::Task<> CnLoginViewModel::runVerify()
     const QPointer<CnLoginViewModel> self(this);
     CnAuthService &auth = m_auth;
     const QString phone = m_phone;
-    const QString code = m_code;
+    const QString code = this->code();
     std::exception_ptr failure;
     try {
         QCoro::Task<> loggingIn = auth.login(phone, code);
@@ -265,15 +224,6 @@ void CnLoginViewModel::setStep(Step step)
     Q_EMIT stepChanged();
 }
 
-void CnLoginViewModel::setWorking(bool working)
-{
-    if (working == m_isWorking)
-        return;
-    m_isWorking = working;
-    Q_EMIT isWorkingChanged();
-    refreshAbilities();
-}
-
 void CnLoginViewModel::setError(std::optional<ErrorTexts> texts)
 {
     std::optional<QString> message = texts ? std::optional<QString>(texts->message) : std::nullopt;
@@ -283,20 +233,6 @@ void CnLoginViewModel::setError(std::optional<ErrorTexts> texts)
     m_errorMessage = std::move(message);
     m_errorSuggestion = std::move(suggestion);
     Q_EMIT errorChanged();
-}
-
-void CnLoginViewModel::refreshAbilities()
-{
-    const bool send = canSendCode();
-    const bool verify = canVerify();
-    if (send != m_canSendCode) {
-        m_canSendCode = send;
-        Q_EMIT canSendCodeChanged();
-    }
-    if (verify != m_canVerify) {
-        m_canVerify = verify;
-        Q_EMIT canVerifyChanged();
-    }
 }
 
 } // namespace lexo

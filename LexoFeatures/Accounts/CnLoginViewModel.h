@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LexoFeatures/Accounts/CodeLoginModel.h"
+
 #include <QCoro/QCoroTask>
 
 #include <QObject>
@@ -13,7 +15,6 @@
 namespace lexo {
 
 class Clock;
-class ResendCountdown;
 class CnAuthService;
 class CnOtpClienting;
 
@@ -22,21 +23,16 @@ class CnOtpClienting;
 // failure becomes a message and an optional suggestion, the backend's own message where its error
 // body has one. Success is the identity service's signed-in state; the model reports none itself. A
 // request that is running when the model goes away still runs to its end against the services.
-class CnLoginViewModel final : public QObject {
+class CnLoginViewModel final : public lexo::CodeLoginModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the China login container")
     Q_PROPERTY(Step step READ step NOTIFY stepChanged)
     Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY phoneChanged)
-    Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
-    Q_PROPERTY(bool isWorking READ isWorking NOTIFY isWorkingChanged)
     Q_PROPERTY(bool agreedToTerms READ agreedToTerms WRITE setAgreedToTerms NOTIFY agreedToTermsChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorChanged)
     Q_PROPERTY(QString errorSuggestion READ errorSuggestionText NOTIFY errorChanged)
-    Q_PROPERTY(int resendCooldownSeconds READ resendCooldownSeconds NOTIFY resendCooldownSecondsChanged)
-    Q_PROPERTY(bool canSendCode READ canSendCode NOTIFY canSendCodeChanged)
-    Q_PROPERTY(bool canVerify READ canVerify NOTIFY canVerifyChanged)
     Q_PROPERTY(QString codeSentNotice READ codeSentNotice NOTIFY phoneChanged)
 
 public:
@@ -50,9 +46,7 @@ public:
         friend bool operator==(const ErrorTexts &, const ErrorTexts &) = default;
     };
 
-    static constexpr int cooldownSeconds = 60;
     static constexpr qsizetype phoneLength = 11;
-    static constexpr qsizetype codeLength = 6;
 
     // The services and the clock outlive the model.
     CnLoginViewModel(CnOtpClienting &otp, CnAuthService &auth, Clock &clock, QObject *parent = nullptr);
@@ -62,10 +56,6 @@ public:
     [[nodiscard]] const QString &phone() const { return m_phone; }
     // Keeps the first 11 decimal digits, folded to ASCII.
     void setPhone(const QString &phone);
-    [[nodiscard]] const QString &code() const { return m_code; }
-    // Keeps the first 6 decimal digits, folded to ASCII.
-    void setCode(const QString &code);
-    [[nodiscard]] bool isWorking() const { return m_isWorking; }
     [[nodiscard]] bool agreedToTerms() const { return m_agreedToTerms; }
     void setAgreedToTerms(bool agreed);
     [[nodiscard]] const std::optional<QString> &errorMessage() const { return m_errorMessage; }
@@ -73,20 +63,14 @@ public:
     [[nodiscard]] bool hasError() const { return m_errorMessage.has_value(); }
     [[nodiscard]] QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
     [[nodiscard]] QString errorSuggestionText() const { return m_errorSuggestion.value_or(QString()); }
-    [[nodiscard]] int resendCooldownSeconds() const;
     // "验证码已发送到 " + the masked number + " · 10 分钟内有效".
     [[nodiscard]] QString codeSentNotice() const;
 
-    [[nodiscard]] bool canSendCode() const;
-    [[nodiscard]] bool canVerify() const;
+    [[nodiscard]] bool canSendCode() const override;
 
-    // Start the operation for a screen; the tasks below are the same operations for callers that
-    // wait on them.
-    Q_INVOKABLE void sendCode();
-    Q_INVOKABLE void verify();
     Q_INVOKABLE void changePhone();
-    QCoro::Task<> runSendCode();
-    QCoro::Task<> runVerify();
+    QCoro::Task<> runSendCode() override;
+    QCoro::Task<> runVerify() override;
 
     // Trimmed of white space: "1", one of 3–9, nine decimal digits, nothing else.
     [[nodiscard]] static bool isValidPhone(const QString &phone);
@@ -103,32 +87,20 @@ public:
 Q_SIGNALS:
     void stepChanged();
     void phoneChanged();
-    void codeChanged();
-    void isWorkingChanged();
     void agreedToTermsChanged();
     void errorChanged();
-    void resendCooldownSecondsChanged();
-    void canSendCodeChanged();
-    void canVerifyChanged();
 
 private:
     void setStep(Step step);
-    void setWorking(bool working);
     void setError(std::optional<ErrorTexts> texts);
-    void refreshAbilities();
 
     CnOtpClienting &m_otp;
     CnAuthService &m_auth;
-    ResendCountdown *m_countdown;
     Step m_step = Step::phone;
     QString m_phone;
-    QString m_code;
-    bool m_isWorking = false;
     bool m_agreedToTerms = false;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_errorSuggestion;
-    bool m_canSendCode = false;
-    bool m_canVerify = false;
 };
 
 } // namespace lexo

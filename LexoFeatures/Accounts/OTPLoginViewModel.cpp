@@ -1,7 +1,6 @@
 #include "LexoFeatures/Accounts/OTPLoginViewModel.h"
 
 #include "LexoFeatures/Accounts/DigitField.h"
-#include "LexoFeatures/Accounts/ResendCountdown.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/identity/FirebaseAuthService.h"
 #include "domain/core/RawEnum.h"
@@ -23,20 +22,10 @@ OTPPurpose purposeOf(OTPLoginViewModel::Mode mode)
 } // namespace
 
 OTPLoginViewModel::OTPLoginViewModel(OTPing &otp, FirebaseAuthService &auth, Clock &clock, QObject *parent)
-    : QObject(parent)
+    : CodeLoginModel(clock, parent)
     , m_otp(otp)
     , m_auth(auth)
-    , m_countdown(new ResendCountdown(clock, this))
 {
-    connect(m_countdown, &ResendCountdown::secondsChanged, this, [this] {
-        Q_EMIT resendCooldownSecondsChanged();
-        refreshAbilities();
-    });
-}
-
-int OTPLoginViewModel::resendCooldownSeconds() const
-{
-    return m_countdown->seconds();
 }
 
 OTPLoginViewModel::~OTPLoginViewModel() = default;
@@ -58,20 +47,6 @@ void OTPLoginViewModel::setEmail(const QString &email)
     refreshAbilities();
 }
 
-void OTPLoginViewModel::setCode(const QString &code)
-{
-    const QString digits = DigitField::filtered(code, codeLength);
-    if (digits == m_code) {
-        // The field showed more than is kept: tell it to read the kept text again.
-        if (digits != code)
-            Q_EMIT codeChanged();
-        return;
-    }
-    m_code = digits;
-    Q_EMIT codeChanged();
-    refreshAbilities();
-}
-
 ErrorState OTPLoginViewModel::lastErrorState() const
 {
     return m_lastError ? ErrorState::of(*m_lastError) : ErrorState {};
@@ -79,24 +54,7 @@ ErrorState OTPLoginViewModel::lastErrorState() const
 
 bool OTPLoginViewModel::canSendCode() const
 {
-    return !m_isWorking && resendCooldownSeconds() == 0 && isValidEmail(m_email);
-}
-
-bool OTPLoginViewModel::canVerify() const
-{
-    return !m_isWorking && m_code.size() == codeLength && DigitField::isAllDigits(m_code);
-}
-
-void OTPLoginViewModel::sendCode()
-{
-    QCoro::Task<> running = runSendCode();
-    Q_UNUSED(running) // runs on by itself; the model's fields report how it ends
-}
-
-void OTPLoginViewModel::verify()
-{
-    QCoro::Task<> running = runVerify();
-    Q_UNUSED(running)
+    return !isWorking() && resendCooldownSeconds() == 0 && isValidEmail(m_email);
 }
 
 void OTPLoginViewModel::changeEmail()
@@ -132,7 +90,7 @@ QCoro::Task<> OTPLoginViewModel::runSendCode()
         fail(failure, true);
         co_return;
     }
-    m_countdown->start(cooldownSeconds);
+    startCooldown();
     setStep(Step::code);
     LexoLog::notice(LexoLog::auth(), u"OTP sent · mode=%{public}s", { rawValue(purpose) });
     setWorking(false);
@@ -140,7 +98,7 @@ QCoro::Task<> OTPLoginViewModel::runSendCode()
 
 QCoro::Task<> OTPLoginViewModel::runVerify()
 {
-    if (m_code.size() != codeLength || !DigitField::isAllDigits(m_code)) {
+    if (code().size() != codeLength || !DigitField::isAllDigits(code())) {
         setLastError(std::make_unique<AuthError>(AuthError::otpCodeInvalid()));
         co_return;
     }
@@ -151,7 +109,7 @@ QCoro::Task<> OTPLoginViewModel::runVerify()
     OTPing &otp = m_otp;
     FirebaseAuthService &auth = m_auth;
     const QString email = m_email;
-    const QString code = m_code;
+    const QString code = this->code();
     const OTPPurpose purpose = purposeOf(m_mode);
     const LexoAuthState state = auth.state();
     const std::optional<QString> anonymousUid
@@ -239,35 +197,12 @@ void OTPLoginViewModel::setStep(Step step)
     Q_EMIT stepChanged();
 }
 
-void OTPLoginViewModel::setWorking(bool working)
-{
-    if (working == m_isWorking)
-        return;
-    m_isWorking = working;
-    Q_EMIT isWorkingChanged();
-    refreshAbilities();
-}
-
 void OTPLoginViewModel::setLastError(std::unique_ptr<LexoError> error)
 {
     if (!error && !m_lastError)
         return;
     m_lastError = std::move(error);
     Q_EMIT lastErrorChanged();
-}
-
-void OTPLoginViewModel::refreshAbilities()
-{
-    const bool send = canSendCode();
-    const bool verify = canVerify();
-    if (send != m_canSendCode) {
-        m_canSendCode = send;
-        Q_EMIT canSendCodeChanged();
-    }
-    if (verify != m_canVerify) {
-        m_canVerify = verify;
-        Q_EMIT canVerifyChanged();
-    }
 }
 
 } // namespace lexo

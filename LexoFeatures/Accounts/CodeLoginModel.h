@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace lexo {
+
+class Clock;
+class ResendCountdown;
+
+// What the sign-in by a sent code shares in both editions: the six-digit code as typed, the running
+// request, the countdown before another code may be requested, and whether a code may be sent or
+// checked now. An edition's model adds where the code goes, the two requests and how failures show.
+class CodeLoginModel : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
+    Q_PROPERTY(bool isWorking READ isWorking NOTIFY isWorkingChanged)
+    Q_PROPERTY(int resendCooldownSeconds READ resendCooldownSeconds NOTIFY resendCooldownSecondsChanged)
+    Q_PROPERTY(bool canSendCode READ canSendCode NOTIFY canSendCodeChanged)
+    Q_PROPERTY(bool canVerify READ canVerify NOTIFY canVerifyChanged)
+
+public:
+    static constexpr int cooldownSeconds = 60;
+    static constexpr qsizetype codeLength = 6;
+
+    ~CodeLoginModel() override;
+
+    [[nodiscard]] const QString &code() const { return m_code; }
+    // Keeps the first six decimal digits, folded to ASCII.
+    void setCode(const QString &code);
+    [[nodiscard]] bool isWorking() const { return m_isWorking; }
+    [[nodiscard]] int resendCooldownSeconds() const;
+
+    [[nodiscard]] virtual bool canSendCode() const = 0;
+    [[nodiscard]] bool canVerify() const;
+
+    // Start the operation for a screen; the tasks below are the same operations for callers that
+    // wait on them.
+    Q_INVOKABLE void sendCode();
+    Q_INVOKABLE void verify();
+    virtual QCoro::Task<> runSendCode() = 0;
+    virtual QCoro::Task<> runVerify() = 0;
+
+Q_SIGNALS:
+    void codeChanged();
+    void isWorkingChanged();
+    void resendCooldownSecondsChanged();
+    void canSendCodeChanged();
+    void canVerifyChanged();
+
+protected:
+    // The clock outlives the model.
+    CodeLoginModel(Clock &clock, QObject *parent);
+
+    void setWorking(bool working);
+    // Starts the countdown before another code may be requested.
+    void startCooldown();
+    // Emits the computed properties' signals when their values moved.
+    void refreshAbilities();
+
+private:
+    ResendCountdown *m_countdown;
+    QString m_code;
+    bool m_isWorking = false;
+    bool m_canSendCode = false;
+    bool m_canVerify = false;
+};
+
+} // namespace lexo
