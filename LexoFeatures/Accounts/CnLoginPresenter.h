@@ -25,7 +25,7 @@ public:
     [[nodiscard]] CnLoginViewModel *model() const { return qobject_cast<CnLoginViewModel *>(currentModel()); }
 
 protected:
-    QObject *makeModel() override { return makeModelOver<CnLoginViewModel>(account()); }
+    CodeLoginModel *makeModel() override { return makeModelOver<CnLoginViewModel>(account()); }
 };
 
 } // namespace lexo

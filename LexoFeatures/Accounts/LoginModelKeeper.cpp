@@ -4,27 +4,9 @@
 
 #include "domain/text/LocaleState.h"
 
-#include <QMetaMethod>
-#include <QMetaProperty>
 #include <QQmlEngine>
 
 namespace lexo {
-namespace {
-
-// A property of a login model by name; the models of both editions have the ones used here.
-QMetaProperty keeperModelProperty(const QObject *model, const char *name)
-{
-    const QMetaObject *meta = model->metaObject();
-    return meta->property(meta->indexOfProperty(name));
-}
-
-QMetaMethod keeperMethod(const QObject *object, const char *signature)
-{
-    const QMetaObject *meta = object->metaObject();
-    return meta->method(meta->indexOfMethod(signature));
-}
-
-} // namespace
 
 LoginModelKeeper::LoginModelKeeper(QObject *parent)
     : QObject(parent)
@@ -41,7 +23,7 @@ QString LoginModelKeeper::resendCountdownText() const
 {
     if (!m_model)
         return {};
-    const int seconds = m_model->property("resendCooldownSeconds").toInt();
+    const int seconds = m_model->resendCooldownSeconds();
     if (const LocaleState *state = locale())
         return AccountsTexts::resendCountdown(seconds, *state);
     return AccountsTexts::resendCountdown(seconds, LocaleState::supportedLanguages.first());
@@ -50,14 +32,13 @@ QString LoginModelKeeper::resendCountdownText() const
 void LoginModelKeeper::present()
 {
     release();
-    QObject *model = makeModel();
+    CodeLoginModel *model = makeModel();
     if (!model)
         return;
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
-    connect(model, keeperModelProperty(model, "resendCooldownSeconds").notifySignal(), this,
-        keeperMethod(this, "resendCountdownTextChanged()"));
+    connect(model, &CodeLoginModel::resendCooldownSecondsChanged, this, &LoginModelKeeper::resendCountdownTextChanged);
     Q_EMIT modelChanged();
     Q_EMIT resendCountdownTextChanged();
     m_isPresented = true;
@@ -75,13 +56,12 @@ void LoginModelKeeper::release()
         handBack(m_model);
 }
 
-void LoginModelKeeper::handBack(QObject *model)
+void LoginModelKeeper::handBack(CodeLoginModel *model)
 {
-    const QMetaProperty working = keeperModelProperty(model, "isWorking");
-    if (working.read(model).toBool()) {
+    if (model->isWorking()) {
         // The request still writes its outcome into the model: drop the model once it has (the
         // next change of `isWorking` is its end).
-        connect(model, working.notifySignal(), model, keeperMethod(model, "deleteLater()"));
+        connect(model, &CodeLoginModel::isWorkingChanged, model, &QObject::deleteLater);
     } else {
         model->deleteLater();
     }
@@ -106,7 +86,7 @@ const LocaleState *LoginModelKeeper::locale() const
     return m_account ? &m_account->locale() : nullptr;
 }
 
-QObject *LoginModelKeeper::keptByKeeper(QObject *model)
+CodeLoginModel *LoginModelKeeper::keptByKeeper(CodeLoginModel *model)
 {
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership); // the keeper decides when it goes
     return model;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoFeatures/Accounts/AccountModel.h"
+#include "LexoFeatures/Accounts/CodeLoginModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -44,8 +45,8 @@ protected:
     explicit LoginModelKeeper(QObject *parent);
 
     // A new login model without a parent, or null while the keeper lacks what it needs.
-    [[nodiscard]] virtual QObject *makeModel() = 0;
-    [[nodiscard]] QObject *currentModel() const { return m_model; }
+    [[nodiscard]] virtual CodeLoginModel *makeModel() = 0;
+    [[nodiscard]] CodeLoginModel *currentModel() const { return m_model; }
     [[nodiscard]] AccountModel *accountModel() const { return m_account; }
     // The account model whose services the login models are built over, and whose language the
     // texts follow.
@@ -53,19 +54,19 @@ protected:
 
     // A login model of type Model over the sign-in services of `account`, its lifetime left to the
     // keeper; null without an account.
-    template <class Model, class Account> [[nodiscard]] static QObject *makeModelOver(Account *account)
+    template <class Model, class Account> [[nodiscard]] static CodeLoginModel *makeModelOver(Account *account)
     {
         return account ? keptByKeeper(new Model(account->otp(), account->auth(), account->clock())) : nullptr;
     }
 
 private:
-    static QObject *keptByKeeper(QObject *model);
+    static CodeLoginModel *keptByKeeper(CodeLoginModel *model);
     // The language of the texts, once the keeper knows its account model.
     [[nodiscard]] const LocaleState *locale() const;
-    void handBack(QObject *model);
+    void handBack(CodeLoginModel *model);
 
     QPointer<AccountModel> m_account;
-    QPointer<QObject> m_model;
+    QPointer<CodeLoginModel> m_model;
     bool m_isPresented = false;
     QMetaObject::Connection m_localeConnection;
 };

@@ -25,7 +25,7 @@ public:
     [[nodiscard]] OTPLoginViewModel *model() const { return qobject_cast<OTPLoginViewModel *>(currentModel()); }
 
 protected:
-    QObject *makeModel() override { return makeModelOver<OTPLoginViewModel>(account()); }
+    CodeLoginModel *makeModel() override { return makeModelOver<OTPLoginViewModel>(account()); }
 };
 
 } // namespace lexo
