@@ -27,6 +27,7 @@ Item {
     readonly property Component footerComponent: Qt.createComponent("CaptureTimelineFooter.qml")
     property real lastCardHeight: 0
     readonly property real spacerHeight: follow.viewportHeight >= 0 ? follow.spacerHeight(root.viewModel.state, root.liveTurnHeight, root.lastCardHeight) : 0
+    readonly property bool edgeFadeRuns: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
     // A scroll waiting for the next turn of the event loop ("", "jump" or "animated").
     property string pendingScroll: ""
     property var openTagSheet: null
@@ -174,6 +175,16 @@ Item {
             model: root.viewModel.timelineModel
             ScrollBar.vertical: ScrollBar {}
 
+            // Soft top and bottom edges: the list's own pixels fade out over 12 points, so the
+            // window's background shows through them unchanged. Without a shader (the software
+            // scene graph) the edges stay hard.
+            layer.enabled: root.edgeFadeRuns && list.height > 24
+            layer.effect: ShaderEffect {
+                objectName: "timelineEdgeFade"
+                readonly property real edge: 12 / Math.max(list.height, 1)
+                fragmentShader: "shaders/edgeFade.frag.qsb"
+            }
+
             onContentHeightChanged: root.reportGeometry()
             onHeightChanged: root.reportGeometry()
             onContentYChanged: root.reportGeometry()
@@ -294,39 +305,6 @@ Item {
             property: "spacerHeight"
             value: root.spacerHeight
             when: list.footerItem !== null
-        }
-
-        // The soft edges of the scroll area.
-        Rectangle {
-            anchors.top: parent.top
-            width: parent.width
-            height: 12
-            gradient: Gradient {
-                GradientStop {
-                    position: 0
-                    color: LexoColor.background
-                }
-                GradientStop {
-                    position: 1
-                    color: Qt.alpha(LexoColor.background, 0)
-                }
-            }
-        }
-
-        Rectangle {
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: 12
-            gradient: Gradient {
-                GradientStop {
-                    position: 0
-                    color: Qt.alpha(LexoColor.background, 0)
-                }
-                GradientStop {
-                    position: 1
-                    color: LexoColor.background
-                }
-            }
         }
 
         LexoEmptyState {

@@ -452,6 +452,40 @@ TEST_F(CaptureScreenTest, ScrollingAwayStopsFollowingAndTheButtonOrANewSubmissio
     ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("jumpToLatestButton")) == nullptr; }));
 }
 
+TEST_F(CaptureScreenTest, TheTimelineEdgesShowTheWindowBackgroundUnchanged)
+{
+    show(rig.vm());
+    restore(30);
+    ASSERT_TRUE(waitFor([&] { return distanceToBottom() <= 1.0; }));
+    // A backdrop unlike the screen's own background colour, as the ambient rain is.
+    const QColor backdrop(0x24, 0x48, 0x6b);
+    host->setProperty("color", backdrop);
+    render();
+    auto *timeline = qobject_cast<QQuickItem *>(list());
+    const QRect area = QRectF(timeline->mapToScene(QPointF()), timeline->size()).toRect();
+    const QImage image = loader.window()->grabWindow().convertToFormat(QImage::Format_RGB32);
+    // Left of the scroll bar.
+    const auto rowIsBackdrop = [&](int y) {
+        for (int x = area.left(); x < area.right() - 24; ++x) {
+            if (QColor(image.pixel(x, y)) != backdrop)
+                return false;
+        }
+        return true;
+    };
+    // The list's bottom inset holds nothing: no band of another colour lies over it.
+    for (int y = area.bottom() - 8; y <= area.bottom(); ++y)
+        EXPECT_TRUE(rowIsBackdrop(y)) << y;
+    if (!screen->property("edgeFadeRuns").toBool())
+        GTEST_SKIP() << "the edge fade is a shader: run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    capture(QStringLiteral("edges"));
+    // Cards reach up to the top edge, where they fade out to nothing.
+    EXPECT_TRUE(rowIsBackdrop(area.top()));
+    bool content = false;
+    for (int y = area.top() + 12; y < area.top() + 300 && !content; ++y)
+        content = !rowIsBackdrop(y);
+    EXPECT_TRUE(content);
+}
+
 TEST_F(CaptureScreenTest, AFailedTurnShowsItsBannerWithoutCancelAndRetriesOnlyWhenItMay)
 {
     struct Case {
