@@ -229,6 +229,7 @@ Item {
                 required property string contentType
                 required property var glossMeanings
                 required property var stressSpecs
+                required property var sentenceTokens
 
                 readonly property bool isLast: row.index === root.viewModel.timelineModel.count - 1
                 readonly property real topInset: row.index === 0 ? -8 : hairline.height
@@ -272,6 +273,7 @@ Item {
                     contentType: row.contentType
                     glossMeanings: row.glossMeanings
                     stressSpecs: row.stressSpecs
+                    sentenceTokens: row.sentenceTokens
                     tagSheetOffered: root.tagSystemsSheet !== null
                     onHeightChanged: {
                         if (row.isLast && root.lastCardHeight !== card.height)

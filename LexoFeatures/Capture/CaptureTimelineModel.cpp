@@ -156,6 +156,15 @@ QVariant CaptureTimelineModel::data(const QModelIndex &index, int role) const
     }
     case AlreadyInLibraryGroupNameRole:
         return optionalText(item.alreadyInLibraryGroupName);
+    case SentenceTokensRole: {
+        // The tokens as their JSON objects, the form the pronunciation label reads.
+        if (!item.sentenceTokens)
+            return {};
+        QVariantList tokens;
+        for (const SentenceToken &token : *item.sentenceTokens)
+            tokens.append(token.toJson().toVariantMap());
+        return tokens;
+    }
     default:
         return {};
     }
@@ -180,6 +189,7 @@ QHash<int, QByteArray> CaptureTimelineModel::roleNames() const
         { ContentTypeRole, "contentType" },
         { GlossMeaningsRole, "glossMeanings" },
         { StressSpecsRole, "stressSpecs" },
+        { SentenceTokensRole, "sentenceTokens" },
         { AlreadyInLibraryGroupNameRole, "alreadyInLibraryGroupName" },
     };
 }

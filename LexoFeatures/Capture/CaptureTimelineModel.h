@@ -36,6 +36,7 @@ public:
         GlossMeaningsRole,
         StressSpecsRole,
         AlreadyInLibraryGroupNameRole,
+        SentenceTokensRole,
     };
 
     explicit CaptureTimelineModel(QObject *parent = nullptr);

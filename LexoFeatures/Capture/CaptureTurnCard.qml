@@ -27,6 +27,7 @@ HoverReveal {
     required property string contentType
     required property var glossMeanings
     required property var stressSpecs
+    required property var sentenceTokens
     // The tag-systems sheet is on offer: chips become buttons.
     property bool tagSheetOffered: false
 
@@ -89,6 +90,7 @@ HoverReveal {
                 word: root.word
                 stress: root.stressSpecs ?? undefined
                 pronunciation: root.pronunciation ?? undefined
+                sentenceTokens: root.sentenceTokens ?? undefined
                 meanings: root.glossMeanings ?? []
                 contentType: root.contentType
                 fallbackTranslation: root.translation
@@ -131,7 +133,29 @@ HoverReveal {
                 opacity: 0
                 onSpeak: text => root.view.speak(text)
                 onRetry: root.viewModel.retryDetailOf(root.turnId)
-                Component.onCompleted: body.opacity = 1
+                // It comes in fading and moving down from above its place; under reduce motion it
+                // is there at once.
+                transform: Translate {
+                    id: slide
+                }
+                Component.onCompleted: {
+                    if (LexoMotion.standard !== null) {
+                        slideIn.from = -body.height;
+                        slideIn.start();
+                    }
+                    body.opacity = 1;
+                }
+
+                NumberAnimation {
+                    id: slideIn
+
+                    target: slide
+                    property: "y"
+                    to: 0
+                    duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: LexoMotion.standard ? LexoMotion.standard.bezierCurve : [0.2, 0, 0, 1, 1, 1]
+                }
 
                 Behavior on opacity {
                     enabled: LexoMotion.standard !== null

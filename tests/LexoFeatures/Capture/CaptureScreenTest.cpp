@@ -712,18 +712,41 @@ TEST_F(CaptureScreenTest, HidingTheScreenCancelsItsRecordingAndDeletesTheFile)
 
 TEST_F(CaptureScreenTest, AnExpandedTurnShowsItsDetailUnderTheCard)
 {
-    show(rig.vm());
-    restore(3);
-    QQuickItem *last = visibleNamed(loader.window()->contentItem(), QStringLiteral("turnBottomRow")).last();
-    loader.click(last);
-    ASSERT_TRUE(waitFor([&] { return !rig.vm().expandedItemID().value_or(QString()).isEmpty(); }));
-    render();
-    EXPECT_EQ(rig.vm().expandedItemID(), std::optional<QString>(QStringLiteral("t3")));
-    QQuickItem *detail = shown(QStringLiteral("turnDetail"));
-    ASSERT_NE(detail, nullptr);
-    ASSERT_TRUE(waitFor([&] { return detail->opacity() == 1.0; }));
-    render();
-    capture(QStringLiteral("expanded"));
+    // Opened, the detail fades in while it moves down into place; under reduce motion it is there
+    // at once.
+    for (const bool reduceMotion : { false, true }) {
+        SCOPED_TRACE(reduceMotion ? "reduce motion" : "motion");
+        accessibility.setReduceMotion(reduceMotion);
+        CaptureRig &local = freshRig();
+        show(local.vm());
+        QList<CaptureTurnWire> turns;
+        for (int n = 1; n <= 3; ++n)
+            turns.append(screenTurn(n, QStringLiteral("word%1").arg(n)));
+        local.sync.timeline = turns;
+        await(local.vm().restoreTimeline());
+        render();
+        QQuickItem *last = visibleNamed(loader.window()->contentItem(), QStringLiteral("turnBottomRow")).last();
+        loader.click(last);
+        ASSERT_TRUE(waitFor([&] { return local.vm().expandedItemID().has_value(); }));
+        EXPECT_EQ(local.vm().expandedItemID(), std::optional<QString>(QStringLiteral("t3")));
+        QQuickItem *detail = shown(QStringLiteral("turnDetail"));
+        ASSERT_NE(detail, nullptr);
+        // How far above its place the detail is drawn.
+        const auto raised = [detail] {
+            return detail->parentItem()->mapToScene(detail->position()).y() - detail->mapToScene(QPointF()).y();
+        };
+        if (reduceMotion) {
+            EXPECT_EQ(detail->opacity(), 1.0);
+            EXPECT_EQ(raised(), 0.0);
+        } else {
+            EXPECT_LT(detail->opacity(), 1.0);
+            EXPECT_GT(raised(), 0.0);
+        }
+        ASSERT_TRUE(waitFor([&] { return detail->opacity() == 1.0 && raised() == 0.0; }));
+        render();
+        if (!reduceMotion)
+            capture(QStringLiteral("expanded"));
+    }
 }
 
 TEST_F(CaptureScreenTest, AFirstStartReadsTheDefaultPreferences)

@@ -113,6 +113,11 @@ TEST_F(CaptureTimelineModelTest, RolesCarryTheCardValues)
     value.frequency = LongmanFrequency::longmanS1;
     value.meanings = QList<TranslationMeaning> { { QStringLiteral("v."), QStringLiteral("跑") } };
     value.contentType = PreviewContentType::phrase;
+    SentenceToken token;
+    token.word = QStringLiteral("run");
+    token.ipaUS = QStringLiteral("rʌn");
+    token.stressed = true;
+    value.sentenceTokens = QList<SentenceToken> { token };
     model.setItems({ value });
     const QModelIndex index = model.index(0);
     EXPECT_EQ(model.data(index, CaptureTimelineModel::WordRole).toString(), QStringLiteral("run"));
@@ -122,7 +127,11 @@ TEST_F(CaptureTimelineModelTest, RolesCarryTheCardValues)
     const QVariantList gloss = model.data(index, CaptureTimelineModel::GlossMeaningsRole).toList();
     ASSERT_EQ(gloss.size(), 1);
     EXPECT_EQ(gloss.first().toMap().value(QStringLiteral("partOfSpeech")).toString(), QStringLiteral("v."));
+    const QVariantList tokens = model.data(index, CaptureTimelineModel::SentenceTokensRole).toList();
+    ASSERT_EQ(tokens.size(), 1);
+    EXPECT_EQ(tokens.first().toMap(), token.toJson().toVariantMap());
     EXPECT_TRUE(model.roleNames().values().contains("turnId"));
+    EXPECT_TRUE(model.roleNames().values().contains("sentenceTokens"));
 }
 
 } // namespace
