@@ -7,6 +7,9 @@ import Lexo.Features.Shell
 // The main window: the sidebar and the detail column side by side over the ambient background, the
 // menus, a corner for the sync status, and the onboarding sheet that the first start cannot skip.
 // The content is built anew for each UI language, which starts its launch task again.
+// The first frame shows the sidebar and the plain surface; the ambient background and the
+// onboarding sheet follow once that frame is on screen, so the window appears without waiting for
+// them.
 ApplicationWindow {
     id: window
 
@@ -34,6 +37,12 @@ ApplicationWindow {
     function showUpdateResult(result: string) {
         window.updateResult = result;
         updateDialog.open();
+    }
+
+    FirstFrameWatch {
+        id: firstFrame
+        window: window
+        onShownChanged: window.syncOnboardingSheet()
     }
 
     Connections {
@@ -135,7 +144,7 @@ ApplicationWindow {
 
             // The practice screen draws its own background.
             Repeater {
-                model: window.router.selectedSidebar === "practice" ? 0 : 1
+                model: firstFrame.shown && window.router.selectedSidebar !== "practice" ? 1 : 0
                 delegate: AmbientBackgroundView {
                     objectName: "detailAmbient"
                     width: detail.width
@@ -196,14 +205,22 @@ ApplicationWindow {
         height: 540
         padding: 0
 
-        OnboardingView {
-            objectName: "onboardingView"
-            anchors.fill: parent
-            isChina: window.shell.isChina
-            disclosure: window.shell.aiDataDisclosure
-            termsURL: window.shell.termsURL
-            privacyURL: window.shell.privacyURL
-            onCompleted: window.shell.completeOnboarding()
+        // Built with the first opening (and kept while the sheet closes): a finished onboarding costs
+        // later starts nothing.
+        property bool built: false
+
+        Repeater {
+            model: onboardingSheet.built ? 1 : 0
+            delegate: OnboardingView {
+                objectName: "onboardingView"
+                width: onboardingSheet.availableWidth
+                height: onboardingSheet.availableHeight
+                isChina: window.shell.isChina
+                disclosure: window.shell.aiDataDisclosure
+                termsURL: window.shell.termsURL
+                privacyURL: window.shell.privacyURL
+                onCompleted: window.shell.completeOnboarding()
+            }
         }
     }
 
@@ -214,10 +231,12 @@ ApplicationWindow {
         }
     }
     function syncOnboardingSheet() {
-        if (window.shell.showingOnboarding)
+        if (window.shell.showingOnboarding && firstFrame.shown) {
+            onboardingSheet.built = true;
             onboardingSheet.open();
-        else
+        } else {
             onboardingSheet.close();
+        }
     }
     Component.onCompleted: window.syncOnboardingSheet()
 

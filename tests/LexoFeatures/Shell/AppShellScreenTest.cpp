@@ -59,6 +59,7 @@ protected:
     }
 
     template <typename T = QQuickItem> T *find(const QString &name) const { return loader.find<T>(name); }
+    void expectBuiltAfterTheFirstFrame(bool onboarded);
 
     FakeAccessibilitySettings accessibility;
     LexoMotion motion { accessibility };
@@ -108,6 +109,44 @@ TEST_F(AppShellScreenTest, DrawsTheStoredAmbientStyleAndRainForAnUnknownOne)
     EXPECT_EQ(ambient->property("style").toString(), QStringLiteral("rain"));
     defaults.setValue(LexoSettingsKeys::practiceAmbientStyle, QStringLiteral("solid"));
     EXPECT_EQ(find(QStringLiteral("detailAmbient"))->property("style").toString(), QStringLiteral("solid"));
+}
+
+// The window's first frame shows only the plain surface: the ambient background and the onboarding
+// sheet are built once that frame is on screen, and a finished onboarding is never built at all.
+void AppShellScreenTest::expectBuiltAfterTheFirstFrame(bool onboarded)
+{
+    defaults.setValue(LexoSettingsKeys::onboardingCompleted, onboarded);
+    shell = std::make_unique<ShellWindowController>(router, defaults, locale, LexoRegion::intl, false);
+    shell->setServices({ &library, &capture, nullptr, nullptr, nullptr });
+    auto *window
+        = qobject_cast<QQuickWindow *>(loader.load(QUrl(QStringLiteral("qrc:/Lexo/Features/Shell/AppShell.qml")),
+            { { QStringLiteral("shell"), QVariant::fromValue(shell.get()) } }));
+    ASSERT_TRUE(window);
+    auto *sheet = find<QObject>(QStringLiteral("onboardingSheet"));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(find(QStringLiteral("detailAmbient")), nullptr);
+    EXPECT_FALSE(sheet->property("visible").toBool());
+
+    bool frameSeen = false;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [&frameSeen] { frameSeen = true; }, Qt::DirectConnection);
+    ASSERT_TRUE(waitFor([this] { return find(QStringLiteral("detailAmbient")) != nullptr; }));
+    EXPECT_TRUE(frameSeen);
+    EXPECT_EQ(sheet->property("visible").toBool(), !onboarded);
+    EXPECT_EQ(find(QStringLiteral("onboardingView")) != nullptr, !onboarded);
+    if (!onboarded) {
+        EXPECT_TRUE(loader.waitForProperty(sheet, "opened", true));
+    }
+}
+
+TEST_F(AppShellScreenTest, AFirstRunShowsTheAmbientAndTheOnboardingAfterTheFirstFrame)
+{
+    expectBuiltAfterTheFirstFrame(false);
+}
+
+TEST_F(AppShellScreenTest, AnOnboardedStartShowsTheAmbientAfterTheFirstFrameAndBuildsNoOnboarding)
+{
+    expectBuiltAfterTheFirstFrame(true);
 }
 
 TEST_F(AppShellScreenTest, TheFirstRunOnboardingStaysOnEscapeAndStoresConsentBeforeItFinishes)
