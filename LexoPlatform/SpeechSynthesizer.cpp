@@ -7,20 +7,29 @@ namespace lexo {
 
 SpeechSynthesizer::SpeechSynthesizer(QObject *parent)
     : SpeechSynthesizing(parent)
-    , m_engine(new QTextToSpeech(this))
 {
+}
+
+QTextToSpeech *SpeechSynthesizer::engine()
+{
+    // Started with the first utterance: loading the engine and its voices slows the application's
+    // start, and most sessions never speak through it.
+    if (m_engine)
+        return m_engine;
+    m_engine = new QTextToSpeech(this);
     // The default engine (speech-dispatcher) needs its daemon; without it, take the next engine that
     // starts, such as flite, which speaks offline.
     if (m_engine->state() == QTextToSpeech::Error) {
         const QString failed = m_engine->engine();
         const QStringList engines = QTextToSpeech::availableEngines();
-        for (const QString &engine : engines) {
-            if (engine != failed && m_engine->setEngine(engine) && m_engine->state() != QTextToSpeech::Error)
+        for (const QString &name : engines) {
+            if (name != failed && m_engine->setEngine(name) && m_engine->state() != QTextToSpeech::Error)
                 break;
         }
     }
     connect(m_engine, &QTextToSpeech::stateChanged, this,
         [this](QTextToSpeech::State state) { onStateChanged(int(state)); });
+    return m_engine;
 }
 
 SpeechSynthesizer::~SpeechSynthesizer() = default;
@@ -31,11 +40,12 @@ quint64 SpeechSynthesizer::speak(const QString &text, const QString &languageCod
     const quint64 utterance = ++m_lastUtterance;
     m_current = utterance;
     m_sawSpeaking = false;
-    m_engine->setLocale(QLocale(languageCode));
-    m_engine->setRate(0.0);
-    m_engine->setPitch(0.0);
-    m_engine->say(text);
-    if (m_engine->state() == QTextToSpeech::Error && m_current == utterance)
+    QTextToSpeech *speech = engine();
+    speech->setLocale(QLocale(languageCode));
+    speech->setRate(0.0);
+    speech->setPitch(0.0);
+    speech->say(text);
+    if (speech->state() == QTextToSpeech::Error && m_current == utterance)
         endCurrent(); // no engine, or it refused the text: nothing will ever be heard
     return utterance;
 }
@@ -46,7 +56,8 @@ void SpeechSynthesizer::stopSpeaking()
         return;
     const quint64 stopped = m_current;
     m_current = 0; // a Ready caused by stopping is not a finish of the next utterance
-    m_engine->stop(QTextToSpeech::BoundaryHint::Immediate);
+    if (m_engine)
+        m_engine->stop(QTextToSpeech::BoundaryHint::Immediate);
     Q_EMIT utteranceEnded(stopped);
 }
 

@@ -7,7 +7,8 @@ class QTextToSpeech;
 namespace lexo {
 
 // SpeechSynthesizing over Qt TextToSpeech: the system's default engine (speech-dispatcher), or the
-// first other engine that starts (flite) when the default cannot.
+// first other engine that starts (flite) when the default cannot; the engine starts with the first
+// utterance.
 // Qt 6.4 reports only engine states, so the utterance in flight is tracked here: it ends when the
 // engine returns to Ready after having spoken, or at once when stopped or when the engine fails.
 class SpeechSynthesizer final : public SpeechSynthesizing {
@@ -20,6 +21,7 @@ public:
     void stopSpeaking() override;
 
 private:
+    QTextToSpeech *engine();
     void onStateChanged(int state);
     void endCurrent();
 
