@@ -28,9 +28,13 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    background: LexoGlass {
-        role: 0 // LexoGlassRole floating
+    // Opaque, as sheets are: the page behind must not show through the code and the buttons.
+    background: Rectangle {
+        objectName: "sharingPopupSurface"
+        color: LexoColor.surface
         radius: LexoRadius.md
+        border.width: 1
+        border.color: LexoColor.outlineVariant
     }
 
     SharingPopupActions {

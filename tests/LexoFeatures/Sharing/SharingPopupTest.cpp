@@ -35,7 +35,10 @@ import Lexo.Features.Sharing
 
 Rectangle {
     color: LexoColor.surfaceContainer
+    readonly property color surfaceColour: LexoColor.surface
     property alias items: popup.items
+    // A dark band under the popup's left edge, which must not show through it.
+    Rectangle { x: 40; y: 0; width: 60; height: 360; color: "#000000" }
     SharingPopup { id: popup; objectName: "popup" }
     function show() { popup.openAt(60, 40) }
 })",
@@ -67,6 +70,8 @@ TEST_F(SharingPopupTest, TheCodeShowsTheLinkAndTheActionsCopyOrMailEveryItem)
     const auto decoded = test::decodeQRCode(grab(code));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(QString::fromUtf8(decoded->trimmed()), items.at(1));
+    const QImage surface = grab(find("sharingPopupSurface"));
+    EXPECT_EQ(surface.pixelColor(6, surface.height() / 2).rgb(), root->property("surfaceColour").value<QColor>().rgb());
 
     loader.click(find("sharingCopyAll"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), items.join(u'\n'));
