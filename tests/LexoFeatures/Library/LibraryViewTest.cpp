@@ -510,7 +510,8 @@ TEST_F(LibraryViewTest, TheSharingPopupOpensAtThePointerAfterTheShareSheetIsGone
     ASSERT_TRUE(settle());
     EXPECT_FALSE(popup->property("visible").toBool());
     ASSERT_TRUE(loader.waitForProperty(popup, "opened", true));
-    EXPECT_GE(elapsed.elapsed(), 290);
+    // The QML timer runs on the animation clock, which advances a frame at a time.
+    EXPECT_GE(elapsed.elapsed(), 250);
     EXPECT_EQ(popup->property("items").toStringList().size(), 2);
     if (QCursor::pos() == pointer) {
         EXPECT_EQ(popup->property("x").toReal(), 300);
