@@ -120,11 +120,16 @@ LexoSheetContainer {
                 }
 
                 ScrollView {
+                    id: manageList
+
                     objectName: "manageList"
                     anchors.fill: parent
                     visible: sheetState.error.length === 0 && sheetState.shares.length > 0
                     contentWidth: availableWidth
-                    ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+
+                    // Shown only while the rows overflow: a bar over a list that fits is a dead track.
+                    ScrollBar.vertical.objectName: "manageScrollBar"
+                    ScrollBar.vertical.policy: manageList.contentHeight > manageList.availableHeight + 0.5 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
 
                     Column {
                         width: content.width - LexoSpacing.sm

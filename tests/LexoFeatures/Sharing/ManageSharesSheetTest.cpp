@@ -88,6 +88,8 @@ TEST_F(ManageSharesSheetTest, TheListShowsEachShareAndOnlyActiveOnesCanBeRevoked
     EXPECT_FALSE(rowPart("b", "shareRowRevoke")->isVisible());
     EXPECT_FALSE(rowPart("a", "shareRowDivider")->isVisible());
     EXPECT_TRUE(rowPart("b", "shareRowDivider")->isVisible());
+    // Three rows fit: no scroll bar.
+    EXPECT_FALSE(find("manageScrollBar")->isVisible());
     shot(QStringLiteral("list"));
 
     // "取消" sends nothing.
@@ -122,6 +124,18 @@ TEST_F(ManageSharesSheetTest, TheListShowsEachShareAndOnlyActiveOnesCanBeRevoked
     ASSERT_TRUE(waitFor([&] { return !rowPart("c", "shareRowRevoke")->isVisible(); }));
     EXPECT_TRUE(rowPart("a", "shareRowRevoke")->isEnabled());
     EXPECT_EQ(rowPart("c", "shareRowCounts")->property("text").toString(), QStringLiteral("已撤销 · 提取 0 · 浏览 0"));
+}
+
+TEST_F(ManageSharesSheetTest, TheScrollBarShowsOnlyWhileTheRowsOverflow)
+{
+    ShareMineResult mine;
+    for (int i = 0; i < 9; ++i)
+        mine.shares.append(manageMineItem(QByteArray::number(i).constData(), QStringLiteral("AAAA2222"), "active", 1));
+    sharing.client.mine = mine;
+    openSheet();
+    ASSERT_TRUE(waitFor([&] { return find("manageList")->isVisible(); }));
+    settle();
+    EXPECT_TRUE(find("manageScrollBar")->isVisible());
 }
 
 TEST_F(ManageSharesSheetTest, AFailedRevokeShowsTheErrorUntilARetryLoads)
