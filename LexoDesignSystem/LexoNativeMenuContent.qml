@@ -6,10 +6,21 @@ import Lexo.DesignSystem
 // The menu sections of LexoMenu as a Quick Controls menu (context menus): a titled section starts
 // with its title as a disabled header item, a later untitled one with a separator; destructive
 // items are drawn in the danger colour. Choosing an item runs its action; the menu closes itself.
+// Drawn like LexoMenu's panel: an opaque rounded surface with rows that light on hover or keys.
 Menu {
     id: root
 
     required property var sections
+
+    padding: 6
+
+    background: Rectangle {
+        implicitWidth: 180
+        radius: LexoRadius.md
+        color: LexoColor.surface
+        border.width: 1
+        border.color: LexoColor.outlineVariant
+    }
 
     function rebuild() {
         while (root.count > 0)
@@ -36,8 +47,20 @@ Menu {
         id: header
 
         MenuItem {
+            id: headerItem
+
             objectName: "nativeMenuHeader"
             enabled: false
+            leftPadding: 10
+            rightPadding: 10
+            topPadding: 6
+            bottomPadding: 2
+            background: null
+            contentItem: LexoText {
+                text: headerItem.text
+                textStyle: LexoTextStyle.overline
+                color: LexoColor.mutedText
+            }
         }
     }
 
@@ -46,6 +69,14 @@ Menu {
 
         MenuSeparator {
             objectName: "nativeMenuSeparator"
+            leftPadding: 8
+            rightPadding: 8
+            topPadding: 4
+            bottomPadding: 4
+            contentItem: Rectangle {
+                implicitHeight: 1
+                color: LexoColor.subtleFill
+            }
         }
     }
 
@@ -61,9 +92,40 @@ Menu {
 
             objectName: "nativeMenuItem:" + menuItem.text
             text: menuItem.entry.title
-            icon.source: menuItem.symbol.length > 0 ? LexoIcon.source(menuItem.symbol, LexoColor.onSurface) : ""
-            icon.color: menuItem.destructive ? LexoColor.danger : LexoColor.onSurface
             palette.windowText: menuItem.destructive ? LexoColor.danger : LexoColor.onSurface
+            leftPadding: 10
+            rightPadding: 10
+            topPadding: 6
+            bottomPadding: 6
+            spacing: LexoSpacing.xs
+
+            background: Rectangle {
+                radius: LexoRadius.sm
+                color: menuItem.highlighted ? Qt.alpha(LexoColor.onSurface, LexoState.hoverOpacity) : "transparent"
+            }
+
+            contentItem: Row {
+                spacing: menuItem.spacing
+
+                Item {
+                    visible: menuItem.symbol.length > 0
+                    width: 16
+                    height: 16
+                    anchors.verticalCenter: parent.verticalCenter
+
+                    LexoSymbol {
+                        anchors.centerIn: parent
+                        symbol: menuItem.symbol
+                        color: menuItem.palette.windowText
+                    }
+                }
+
+                LexoText {
+                    text: menuItem.text
+                    textStyle: LexoTextStyle.body
+                    color: menuItem.palette.windowText
+                }
+            }
             onTriggered: {
                 if (typeof menuItem.entry.action === "function")
                     menuItem.entry.action();

@@ -3,6 +3,7 @@
 #include "support/WaitFor.h"
 
 #include <QColor>
+#include <QImage>
 
 using namespace Qt::StringLiterals;
 
@@ -236,6 +237,15 @@ Rectangle {
     // The menu's list places its items on the next polish.
     ASSERT_TRUE(test::waitFor([&] { return danger->y() > 0; }));
     capture(QStringLiteral("open"));
+    // The panel is the opaque surface with a border, not the plain white box of the bare control style.
+    {
+        auto *panel = menu->property("background").value<QQuickItem *>();
+        ASSERT_NE(panel, nullptr);
+        const QImage window = loader.window()->grabWindow();
+        const QPointF inside = panel->mapToScene(QPointF(panel->width() - 4, panel->height() / 2));
+        EXPECT_EQ(window.pixelColor(inside.toPoint()).rgb(), root->property("color").value<QColor>().rgb());
+        EXPECT_GE(panel->property("radius").toReal(), 8.0);
+    }
     loader.click(danger);
     EXPECT_EQ(root->property("runs").toInt(), 100);
     EXPECT_TRUE(loader.waitForProperty(menu, "visible", false));
