@@ -11,6 +11,7 @@
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/account/ReviewPromptService.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
+#include "bench/BenchPercentile.h"
 #include "support/Await.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/TempFolder.h"
@@ -76,15 +77,6 @@ QQuickItem *captureScreenBenchFind(QQuickItem *root, const QString &objectName)
         pending.append(item->childItems());
     }
     return nullptr;
-}
-
-double captureScreenBenchPercentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto index = std::min(values.size() - 1, size_t(fraction * double(values.size() - 1) + 0.5));
-    return values[index];
 }
 
 struct CaptureScreenBenchRun {
@@ -205,15 +197,15 @@ void BM_CaptureScreenStreamingFrame(benchmark::State &state)
         emptyFrames.insert(emptyFrames.end(), empty.frames.begin(), empty.frames.end());
         fullFrames.insert(fullFrames.end(), full.frames.begin(), full.frames.end());
     }
-    const double emptyMedian = captureScreenBenchPercentile(emptyLaidOut, 0.5);
-    const double fullMedian = captureScreenBenchPercentile(fullLaidOut, 0.5);
+    const double emptyMedian = lexo::benchPercentile(emptyLaidOut, 0.5);
+    const double fullMedian = lexo::benchPercentile(fullLaidOut, 0.5);
     state.counters["laid_out_0_ms"] = emptyMedian;
     state.counters["laid_out_200_ms"] = fullMedian;
     state.counters["laid_out_ratio"] = fullMedian / std::max(emptyMedian, 1e-6);
-    state.counters["frame_0_p50_ms"] = captureScreenBenchPercentile(emptyFrames, 0.5);
-    state.counters["frame_0_p95_ms"] = captureScreenBenchPercentile(emptyFrames, 0.95);
-    state.counters["frame_200_p50_ms"] = captureScreenBenchPercentile(fullFrames, 0.5);
-    state.counters["frame_200_p95_ms"] = captureScreenBenchPercentile(fullFrames, 0.95);
+    state.counters["frame_0_p50_ms"] = lexo::benchPercentile(emptyFrames, 0.5);
+    state.counters["frame_0_p95_ms"] = lexo::benchPercentile(emptyFrames, 0.95);
+    state.counters["frame_200_p50_ms"] = lexo::benchPercentile(fullFrames, 0.5);
+    state.counters["frame_200_p95_ms"] = lexo::benchPercentile(fullFrames, 0.95);
     lexo::LexoMotion::install(nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "LexoServices/api/AuthHeaderInjecting.h"
 #include "LexoServices/cache/LibraryCacheStore.h"
 #include "LexoServices/library/LibraryApiClient.h"
+#include "bench/BenchPercentile.h"
 #include "support/Await.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/LoopbackServer.h"
@@ -130,15 +131,6 @@ LibraryBenchFrames libraryBenchRun(QQmlEngine &engine, const QByteArray &scene, 
     }
     root->setParentItem(nullptr);
     return frames;
-}
-
-double libraryBenchPercentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto index = std::min(values.size() - 1, size_t(fraction * double(values.size() - 1) + 0.5));
-    return values[index];
 }
 
 const QByteArray libraryBenchScreen = R"(
@@ -265,14 +257,14 @@ void BM_LibraryListFrame(benchmark::State &state)
     state.counters["first_frame_ms"] = cardsFirstMs / runs;
     state.counters["bare_first_frame_ms"] = bareFirstMs / runs;
     state.counters["first_frame_ratio"] = cardsFirstMs / std::max(bareFirstMs, 1e-3);
-    const double cardsP95 = libraryBenchPercentile(cardsFrames, 0.95);
-    const double bareP95 = libraryBenchPercentile(bareFrames, 0.95);
-    state.counters["frame_p50_ms"] = libraryBenchPercentile(cardsFrames, 0.5);
+    const double cardsP95 = lexo::benchPercentile(cardsFrames, 0.95);
+    const double bareP95 = lexo::benchPercentile(bareFrames, 0.95);
+    state.counters["frame_p50_ms"] = lexo::benchPercentile(cardsFrames, 0.5);
     state.counters["frame_p95_ms"] = cardsP95;
-    state.counters["frame_max_ms"] = libraryBenchPercentile(cardsFrames, 1.0);
-    state.counters["bare_frame_p50_ms"] = libraryBenchPercentile(bareFrames, 0.5);
+    state.counters["frame_max_ms"] = lexo::benchPercentile(cardsFrames, 1.0);
+    state.counters["bare_frame_p50_ms"] = lexo::benchPercentile(bareFrames, 0.5);
     state.counters["bare_frame_p95_ms"] = bareP95;
-    state.counters["bare_frame_max_ms"] = libraryBenchPercentile(bareFrames, 1.0);
+    state.counters["bare_frame_max_ms"] = lexo::benchPercentile(bareFrames, 1.0);
     state.counters["frame_p95_ratio"] = cardsP95 / std::max(bareP95, 1e-3);
 
     lexo::AudioAccentSetting::install(nullptr);
