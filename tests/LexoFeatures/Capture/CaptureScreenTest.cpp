@@ -18,6 +18,7 @@
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeSystemSpeech.h"
+#include "support/fakes/FakeVoiceRecorderDevice.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -38,46 +39,6 @@ QString screenText(const char *key)
 {
     return CaptureTexts::string(QString::fromLatin1(key));
 }
-
-// The microphone, scripted: whether there is an input device and whether a recorder starts.
-class ScreenRecorderDevice final : public VoiceRecorderDevice {
-public:
-    MicrophoneAuthorization status = MicrophoneAuthorization::granted;
-    bool recordStarts = true;
-    int settingsOpened = 0;
-
-    [[nodiscard]] MicrophoneAuthorization authorization() const override { return status; }
-    QCoro::Task<bool> requestAccess() override { co_return status == MicrophoneAuthorization::granted; }
-    std::unique_ptr<VoiceRecorder> makeRecorder(
-        const QString &filePath, const VoiceRecorderSettings &, QString &) override
-    {
-        return std::make_unique<Recorder>(*this, filePath);
-    }
-    void openMicrophoneSettings() override { ++settingsOpened; }
-
-private:
-    class Recorder final : public VoiceRecorder {
-    public:
-        Recorder(ScreenRecorderDevice &device, QString path)
-            : m_device(device)
-            , m_path(std::move(path))
-        {
-        }
-        bool record() override
-        {
-            QFile file(m_path);
-            if (file.open(QIODevice::WriteOnly))
-                file.write("ftypM4A ");
-            return m_device.recordStarts;
-        }
-        QCoro::Task<void> stop() override { co_return; }
-        float averagePower() override { return -160; }
-
-    private:
-        ScreenRecorderDevice &m_device;
-        QString m_path;
-    };
-};
 
 CaptureTurnWire screenTurn(int n, const QString &word)
 {
@@ -141,7 +102,7 @@ protected:
     AudioAccentSetting accent { defaults };
     TempFolder recordings;
     ManualClock voiceClock;
-    ScreenRecorderDevice device;
+    FakeVoiceRecorderDevice device;
     VoiceCaptureService voice { device, recordings.path(),
         [this] { return std::chrono::steady_clock::time_point(std::chrono::hours(1) + voiceClock.now()); },
         [this](std::chrono::milliseconds wait) { return voiceClock.sleepFor(wait); } };
