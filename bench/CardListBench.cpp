@@ -4,6 +4,7 @@
 #include "LexoDesignSystem/LexoIcon.h"
 #include "LexoDesignSystem/LexoMotion.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
+#include "bench/BenchCardEnvironment.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/TempFolder.h"
 #include "support/fakes/FakeAudioPlayback.h"
@@ -56,17 +57,7 @@ double scrollThrough(bool full)
 // Both lists in one run, so that the ratio compares like with like on the same machine state.
 void BM_CardListFullAgainstPlain(benchmark::State &state)
 {
-    lexo::LexoFonts::install();
-    lexo::test::FakeAccessibilitySettings accessibility;
-    lexo::LexoMotion motion(accessibility);
-    lexo::LexoMotion::install(&motion);
-    lexo::test::FakeAudioPlayback player;
-    lexo::PlaybackUtterance utterance(player);
-    lexo::PlaybackUtterance::install(&utterance);
-    lexo::test::TempSettings settings;
-    lexo::SettingsUserDefaults defaults(settings.settings());
-    lexo::AudioAccentSetting accent(defaults);
-    lexo::AudioAccentSetting::install(&accent);
+    lexo::BenchCardEnvironment environment;
 
     double plainMs = 0;
     double fullMs = 0;
@@ -78,10 +69,6 @@ void BM_CardListFullAgainstPlain(benchmark::State &state)
     state.counters["plain_ms"] = plainMs / runs;
     state.counters["full_ms"] = fullMs / runs;
     state.counters["ratio"] = fullMs / std::max(plainMs, 1e-3);
-
-    lexo::AudioAccentSetting::install(nullptr);
-    lexo::PlaybackUtterance::install(nullptr);
-    lexo::LexoMotion::install(nullptr);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "LexoServices/api/AuthHeaderInjecting.h"
 #include "LexoServices/cache/LibraryCacheStore.h"
 #include "LexoServices/library/LibraryApiClient.h"
+#include "bench/BenchCardEnvironment.h"
 #include "bench/BenchPercentile.h"
 #include "support/Await.h"
 #include "support/FakeAccessibilitySettings.h"
@@ -169,17 +170,7 @@ void BM_LibraryListFrame(benchmark::State &state)
         state.SkipWithError("needs an OpenGL window: run under xvfb-run with QT_QPA_PLATFORM=xcb");
         return;
     }
-    lexo::LexoFonts::install();
-    lexo::test::FakeAccessibilitySettings accessibility;
-    lexo::LexoMotion motion(accessibility);
-    lexo::LexoMotion::install(&motion);
-    lexo::test::FakeAudioPlayback player;
-    lexo::PlaybackUtterance utterance(player);
-    lexo::PlaybackUtterance::install(&utterance);
-    lexo::test::TempSettings settings;
-    lexo::SettingsUserDefaults defaults(settings.settings());
-    lexo::AudioAccentSetting accent(defaults);
-    lexo::AudioAccentSetting::install(&accent);
+    lexo::BenchCardEnvironment environment;
 
     // The server holds every request unanswered.
     lexo::test::LoopbackServer server;
@@ -227,7 +218,7 @@ void BM_LibraryListFrame(benchmark::State &state)
         // The screen: the inbox is shown first; picking the big group is the click.
         lexo::test::FakeSyncEngine sync;
         lexo::test::ManualClock clock;
-        lexo::LibraryViewModel model(api, sync, nullptr, nullptr, cache.get(), defaults, clock);
+        lexo::LibraryViewModel model(api, sync, nullptr, nullptr, cache.get(), environment.defaults, clock);
         lexo::test::await(model.loadGroups(false));
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
@@ -266,10 +257,6 @@ void BM_LibraryListFrame(benchmark::State &state)
     state.counters["bare_frame_p95_ms"] = bareP95;
     state.counters["bare_frame_max_ms"] = lexo::benchPercentile(bareFrames, 1.0);
     state.counters["frame_p95_ratio"] = cardsP95 / std::max(bareP95, 1e-3);
-
-    lexo::AudioAccentSetting::install(nullptr);
-    lexo::PlaybackUtterance::install(nullptr);
-    lexo::LexoMotion::install(nullptr);
 }
 
 } // namespace
