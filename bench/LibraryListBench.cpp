@@ -7,6 +7,7 @@
 #include "LexoDesignSystem/LexoFonts.h"
 #include "LexoDesignSystem/LexoIcon.h"
 #include "LexoDesignSystem/LexoMotion.h"
+#include "LexoFeatures/Library/LibraryFakes.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Library/LibraryWordListModel.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
@@ -67,17 +68,6 @@ QList<lexo::LibraryWordResponse> libraryBenchWords()
         words.append(word);
     }
     return words;
-}
-
-lexo::LibraryGroupResponse libraryBenchGroup(const QString &id, const QString &name, bool isSystem)
-{
-    lexo::LibraryGroupResponse group;
-    group.id = id;
-    group.name = name;
-    group.isSystem = isSystem;
-    group.createdAt = QStringLiteral("2026-01-01T00:00:00Z");
-    group.updatedAt = group.createdAt;
-    return group;
 }
 
 double libraryBenchMs(const QElapsedTimer &timer)
@@ -183,8 +173,10 @@ void BM_LibraryListFrame(benchmark::State &state)
     lexo::ApiClient client(server.baseUrl(), headers, lexo::ApiClient::makeShortSession());
     lexo::LibraryApiClient api(client);
 
-    const lexo::LibraryGroupResponse inbox = libraryBenchGroup(QStringLiteral("inbox"), QStringLiteral("收集箱"), true);
-    const lexo::LibraryGroupResponse big = libraryBenchGroup(QStringLiteral("big"), QStringLiteral("一万个词"), false);
+    const lexo::LibraryGroupResponse inbox
+        = lexo::test::libGroup(QStringLiteral("inbox"), QStringLiteral("收集箱"), true);
+    const lexo::LibraryGroupResponse big
+        = lexo::test::libGroup(QStringLiteral("big"), QStringLiteral("一万个词"), false);
     const QList<lexo::LibraryWordResponse> words = libraryBenchWords();
     QStringList plain;
     for (const lexo::LibraryWordResponse &word : words)
