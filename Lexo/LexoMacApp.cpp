@@ -14,6 +14,7 @@
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoFeatures/Chat/ChatViewModel.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 #include "LexoFeatures/Shell/AppRouter.h"
@@ -45,6 +46,8 @@
 #include "LexoServices/capture/TranslationStreamService.h"
 #include "LexoServices/capture/VoiceCaptureService.h"
 #include "LexoServices/capture/VoiceTranslateService.h"
+#include "LexoServices/chat/ChatStreamService.h"
+#include "LexoServices/chat/ChatTranscribeService.h"
 #include "LexoServices/china/CnAuthHeaderInjector.h"
 #include "LexoServices/china/CnAuthService.h"
 #include "LexoServices/china/CnKeychainTokenStore.h"
@@ -325,6 +328,10 @@ void LexoMacApp::buildServices()
         = std::make_unique<ApiClient>(baseURL, *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));
     m_chatTranscribeClient
         = std::make_unique<ApiClient>(baseURL, *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));
+    m_chatStream = std::make_unique<ChatStreamService>(*m_chatStreamClient);
+    m_chatTranscribe = std::make_unique<ChatTranscribeService>(*m_chatTranscribeClient);
+    m_chatViewModel = std::make_unique<ChatViewModel>(*m_chatStream, m_translation.get(), m_mobileCapture.get(),
+        m_libraryApi.get(), m_voiceCapture.get(), m_chatTranscribe.get(), m_defaults);
     // S23, S24
     m_listeningArchive = std::make_unique<ListeningArchiveService>(*m_mainApiClient);
     m_practiceArchiveCache = PracticeArchiveCacheStore::makeIfAvailable(location);

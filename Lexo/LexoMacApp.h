@@ -42,6 +42,9 @@ class CaptureView;
 class ReviewPromptService;
 class CaptureViewModel;
 class CaptureViewModelLauncher;
+class ChatStreamService;
+class ChatTranscribeService;
+class ChatViewModel;
 class Clock;
 class CnAccountViewModel;
 class CnAuthService;
@@ -150,6 +153,7 @@ public:
     [[nodiscard]] LexoUpdater *updater() const { return m_updater.get(); }
     [[nodiscard]] CaptureViewModel *captureViewModel() const { return m_captureViewModel.get(); }
     [[nodiscard]] CaptureView *captureView() const { return m_captureView.get(); }
+    [[nodiscard]] ChatViewModel *chatViewModel() const { return m_chatViewModel.get(); }
     [[nodiscard]] LibraryViewModel *libraryViewModel() const { return m_libraryViewModel.get(); }
     [[nodiscard]] LibraryViewModelSharing *librarySharing() const { return m_librarySharing.get(); }
     [[nodiscard]] FeedbackCenter *libraryFeedbackCenter() const { return m_libraryFeedbackCenter.get(); }
@@ -228,6 +232,9 @@ private:
     std::unique_ptr<LexoUpdater> m_updater;
     std::unique_ptr<ApiClient> m_chatStreamClient;
     std::unique_ptr<ApiClient> m_chatTranscribeClient;
+    std::unique_ptr<ChatStreamService> m_chatStream;
+    std::unique_ptr<ChatTranscribeService> m_chatTranscribe;
+    std::unique_ptr<ChatViewModel> m_chatViewModel;
     std::unique_ptr<ListeningArchiveService> m_listeningArchive;
     std::unique_ptr<PracticeArchiveCacheStore> m_practiceArchiveCache;
     std::unique_ptr<ApiClient> m_warmUpClient;

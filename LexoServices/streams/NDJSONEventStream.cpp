@@ -59,6 +59,8 @@ QCoro::Task<std::optional<QString>> NDJSONEventSource::nextLine()
     std::exception_ptr failure;
     try {
         std::optional<QString> line = co_await m_lines->next();
+        while (line && m_lines && m_rules.skipsBlankLines && line->trimmed().isEmpty())
+            line = co_await m_lines->next();
         // The stream may have been dropped while the line was awaited.
         if (line && m_lines)
             co_return line;

@@ -35,6 +35,8 @@ struct NDJSONEventStreamRules {
     // Whether every LexoError of the line stream passes unchanged; otherwise only network, auth and
     // sync errors do and the rest become SyncError::streamAborted.
     bool passesEveryLexoError;
+    // Whether a line of only white space is skipped without a log line; otherwise it is a bad line.
+    bool skipsBlankLines = false;
 };
 
 // Awaits the opening of a line stream. A transport failure before the reply (no connection, host

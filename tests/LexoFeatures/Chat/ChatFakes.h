@@ -1,0 +1,61 @@
+#pragma once
+
+#include "LexoServices/chat/ChatStreaming.h"
+#include "LexoServices/chat/ChatTranscribing.h"
+
+#include "support/FakeEventStream.h"
+
+#include "domain/errors/LexoError.h"
+
+#include <QList>
+
+#include <memory>
+
+namespace lexo::test {
+
+// The chat stream as a test drives it: every turn is recorded with a fake reply the test pushes
+// events into; `openFailure` makes the next turn fail before its reply exists.
+class FakeChatStream final : public ChatStreaming {
+public:
+    struct Turn {
+        std::optional<QString> conversationId;
+        QString message;
+        FakeEventStream<ChatStreamEvent> reply;
+    };
+
+    QList<Turn> turns;
+    std::unique_ptr<LexoError> openFailure;
+
+    QCoro::Task<ChatEventStream> stream(std::optional<QString> conversationId, QString message) override
+    {
+        if (openFailure) {
+            const std::unique_ptr<LexoError> failure = std::move(openFailure);
+            failure->raise();
+        }
+        turns.append(Turn { std::move(conversationId), std::move(message), {} });
+        ChatEventStream reply = turns.constLast().reply.stream();
+        co_return reply;
+    }
+
+    [[nodiscard]] FakeEventStream<ChatStreamEvent> &reply() { return turns.last().reply; }
+};
+
+// A transcriber answering with a scripted text or failure, recording the files it was given and
+// whether each still existed then.
+class FakeChatTranscriber final : public ChatTranscribing {
+public:
+    QString text;
+    std::unique_ptr<LexoError> failure;
+    QList<QUrl> files;
+
+    QCoro::Task<QString> transcribe(QUrl fileURL) override
+    {
+        files.append(fileURL);
+        if (failure)
+            failure->raise();
+        const QString transcript = text;
+        co_return transcript;
+    }
+};
+
+} // namespace lexo::test
