@@ -29,18 +29,14 @@ Q_SIGNALS:
 protected:
     // Brings `rows` (the model's own list) to `target`, rows matched by `keyOf(row)`. A key that
     // occurs more than once is matched in order; surplus copies go at the end.
-    template<class Row, class KeyOf>
-    void applyKeyed(QList<Row> &rows, const QList<Row> &target, KeyOf keyOf);
+    template <class Row, class KeyOf> void applyKeyed(QList<Row> &rows, const QList<Row> &target, KeyOf keyOf);
 
 private:
-    template<class Row>
-    void replaceIfChanged(QList<Row> &rows, int at, const Row &row);
-    template<class Row>
-    void removeRange(QList<Row> &rows, int first, int last);
+    template <class Row> void replaceIfChanged(QList<Row> &rows, int at, const Row &row);
+    template <class Row> void removeRange(QList<Row> &rows, int first, int last);
 };
 
-template<class Row>
-void KeyedListModel::replaceIfChanged(QList<Row> &rows, int at, const Row &row)
+template <class Row> void KeyedListModel::replaceIfChanged(QList<Row> &rows, int at, const Row &row)
 {
     if (rows.at(at) == row)
         return;
@@ -49,15 +45,14 @@ void KeyedListModel::replaceIfChanged(QList<Row> &rows, int at, const Row &row)
     Q_EMIT dataChanged(changed, changed);
 }
 
-template<class Row>
-void KeyedListModel::removeRange(QList<Row> &rows, int first, int last)
+template <class Row> void KeyedListModel::removeRange(QList<Row> &rows, int first, int last)
 {
     beginRemoveRows({}, first, last);
     rows.remove(first, last - first + 1);
     endRemoveRows();
 }
 
-template<class Row, class KeyOf>
+template <class Row, class KeyOf>
 void KeyedListModel::applyKeyed(QList<Row> &rows, const QList<Row> &target, KeyOf keyOf)
 {
     if (rows == target)

@@ -87,7 +87,8 @@ QVariant CaptureTurnItem::stressSpecs() const
         return {};
     QVariantList words;
     for (const LexoStressSpec &spec : *specs)
-        words.append(QVariantMap { { QStringLiteral("word"), spec.word }, { QStringLiteral("stressed"), spec.stressed } });
+        words.append(
+            QVariantMap { { QStringLiteral("word"), spec.word }, { QStringLiteral("stressed"), spec.stressed } });
     return words;
 }
 
