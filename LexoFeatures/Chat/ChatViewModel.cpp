@@ -7,8 +7,9 @@
 #include "LexoServices/streams/Pump.h"
 
 #include "LexoPlatform/LexoLog.h"
+#include "domain/errors/CaughtError.h"
 #include "domain/errors/ErrorDescription.h"
-#include "domain/errors/NetworkError.h"
+#include "domain/errors/SyncError.h"
 
 #include <QFile>
 #include <QPointer>
@@ -35,15 +36,9 @@ ChatViewModel::ChatViewModel(ChatStreaming &service, TranslationStreaming *trans
 
 ChatViewModel::~ChatViewModel() = default;
 
-bool ChatViewModel::isCancellation(const std::exception_ptr &failure)
+bool ChatViewModel::wasCancelled(const std::exception_ptr &failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const NetworkError &error) {
-        return error.kind() == NetworkError::Kind::cancelled;
-    } catch (...) {
-        return false;
-    }
+    return isCancellation(*caughtError(failure, &SyncError::streamAborted));
 }
 
 bool ChatViewModel::isRecording() const
@@ -111,10 +106,10 @@ QCoro::Task<> ChatViewModel::runTurn(std::optional<QString> conversationId, QStr
         co_return;
     removeWorkingMessage();
     finishStreaming();
-    if (failure && !isCancellation(failure))
+    if (failure && !wasCancelled(failure))
         LexoLog::error(LexoLog::sync(), u"Chat stream failed · %{public}s", { errorDescription(failure) });
     // A reply that broke off, or ended without its done or error event, was cut: offer it again.
-    if ((failure && !isCancellation(failure)) || (!failure && !replyEnded))
+    if ((failure && !wasCancelled(failure)) || (!failure && !replyEnded))
         appendFailure(ChatTexts::string(QStringLiteral("agent.streamFailed")), std::nullopt, true);
     setIsSending(false);
 }

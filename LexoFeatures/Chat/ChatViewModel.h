@@ -98,7 +98,7 @@ Q_SIGNALS:
 
 private:
     // A cancelled request is no failure to show or log.
-    [[nodiscard]] static bool isCancellation(const std::exception_ptr &failure);
+    [[nodiscard]] static bool wasCancelled(const std::exception_ptr &failure);
 
     void startTurn(const QString &text);
     QCoro::Task<> runTurn(std::optional<QString> conversationId, QString text, IntentSlot::Ticket ticket);

@@ -1,6 +1,7 @@
 #include "LexoFeatures/Chat/ChatViewModel.h"
 
 #include "LexoFeatures/Chat/ChatFakes.h"
+#include "LexoFeatures/Chat/ChatMessageItem.h"
 #include "LexoFeatures/Chat/ChatTexts.h"
 
 #include "support/Await.h"
@@ -315,16 +316,19 @@ TEST_F(ChatViewModelTest, TheListModelShowsEachRow)
         ChatStreamEvent::error(QStringLiteral("忙"), QStringLiteral("BUSY")) });
     const ChatMessageListModel &list = *model.messageModel();
     ASSERT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(list.count(), 3);
     const QHash<int, QByteArray> roles = list.roleNames();
-    auto value = [&](int row, const QByteArray &role) { return list.data(list.index(row), roles.key(role)); };
-    EXPECT_EQ(value(0, "kind").toString(), QStringLiteral("user"));
-    EXPECT_EQ(value(1, "kind").toString(), QStringLiteral("assistant"));
-    EXPECT_EQ(value(1, "text").toString(), QStringLiteral("Hello"));
-    EXPECT_FALSE(value(1, "isStreaming").toBool());
-    EXPECT_EQ(value(2, "kind").toString(), QStringLiteral("failure"));
-    EXPECT_EQ(value(2, "code").toString(), QStringLiteral("BUSY"));
-    EXPECT_FALSE(value(0, "code").isValid());
-    EXPECT_EQ(value(2, "messageId").toString(), model.messages().at(2).id.toString(QUuid::WithoutBraces));
+    auto row = [&](int at) { return list.data(list.index(at), roles.key("message")).value<ChatMessageItem>(); };
+    EXPECT_EQ(row(0).kind(), QStringLiteral("user"));
+    EXPECT_EQ(row(1).kind(), QStringLiteral("assistant"));
+    EXPECT_EQ(row(1).text(), QStringLiteral("Hello"));
+    EXPECT_FALSE(row(1).isStreaming());
+    EXPECT_EQ(row(2).kind(), QStringLiteral("failure"));
+    EXPECT_EQ(row(2).code(), QStringLiteral("BUSY"));
+    EXPECT_FALSE(row(2).isRetryable());
+    EXPECT_FALSE(row(0).code().isValid());
+    EXPECT_EQ(row(2).messageId(), model.messages().at(2).id.toString(QUuid::WithoutBraces));
+    EXPECT_EQ(list.data(list.index(2), roles.key("messageId")), row(2).messageId());
 }
 
 TEST(ChatMessage, AppendingChangesOnlyAnAnswer)

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "LexoFeatures/Chat/ChatMessage.h"
+
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace lexo {
+
+// One row of the conversation as its delegate reads it: the kind as a name ("user", "assistant",
+// "working", "failure"), the text, the server's code of a failure (undefined when none), whether an
+// answer still streams and whether a failure offers a retry.
+class ChatMessageItem {
+    Q_GADGET
+    QML_VALUE_TYPE(chatMessage)
+    Q_PROPERTY(QString messageId READ messageId CONSTANT)
+    Q_PROPERTY(QString kind READ kind CONSTANT)
+    Q_PROPERTY(QString text READ text CONSTANT)
+    Q_PROPERTY(QVariant code READ code CONSTANT)
+    Q_PROPERTY(bool isStreaming READ isStreaming CONSTANT)
+    Q_PROPERTY(bool isRetryable READ isRetryable CONSTANT)
+
+public:
+    ChatMessageItem() = default;
+    explicit ChatMessageItem(ChatMessage message);
+
+    [[nodiscard]] const ChatMessage &message() const { return m_message; }
+    [[nodiscard]] QString messageId() const;
+    [[nodiscard]] QString kind() const;
+    [[nodiscard]] QString text() const { return m_message.kind.text(); }
+    [[nodiscard]] QVariant code() const;
+    [[nodiscard]] bool isStreaming() const { return m_message.isStreaming; }
+    [[nodiscard]] bool isRetryable() const { return m_message.kind.isRetryable(); }
+
+private:
+    ChatMessage m_message { {}, ChatMessage::Kind::user(QString()) };
+};
+
+} // namespace lexo
