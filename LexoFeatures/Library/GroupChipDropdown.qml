@@ -33,7 +33,7 @@ Item {
         return root.menuKeys.map(key => ({
                     items: [
                         {
-                            title: texts.string(key),
+                            title: LexoTexts.text(key),
                             systemImage: symbols[key],
                             isDestructive: key === "common.deleteGroupEllipsis",
                             action: () => {
@@ -56,9 +56,6 @@ Item {
         id: rules
     }
 
-    LibraryTexts {
-        id: texts
-    }
 
     Flickable {
         id: flick

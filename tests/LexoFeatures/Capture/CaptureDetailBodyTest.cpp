@@ -1,7 +1,7 @@
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureDetail.h"
 #include "LexoFeatures/Capture/CaptureDetailBodyFormat.h"
 #include "LexoFeatures/Capture/CaptureQmlFixture.h"
-#include "LexoFeatures/Capture/CaptureTexts.h"
 #include "LexoFeatures/Capture/DetailFlowLayout.h"
 #include "LexoFeatures/Capture/DetailMarkdownText.h"
 #include "LexoPlatform/ErrorState.h"
@@ -254,7 +254,7 @@ TEST_F(CaptureDetailBodyTest, TextIsShownVerbatimAndOnlyExtensionsReadMarkdown)
     const QList<QQuickItem *> badgeTexts = badges.first()->findChildren<QQuickItem *>();
     ASSERT_FALSE(badgeTexts.isEmpty());
     EXPECT_EQ(badgeTexts.first()->property("text").toString(),
-        CaptureTexts::string(QStringLiteral("capture.detailRequirement")));
+        LexoTexts::string(QStringLiteral("capture.detailRequirement")));
     // Traps: a trap without its correct form is plain text; the other has both rows and no note.
     EXPECT_EQ(visibleNamed(body, QStringLiteral("detailTrapPlain")).size(), 1);
     EXPECT_EQ(visibleNamed(body, QStringLiteral("detailTrapWrong")).size(), 1);

@@ -2,10 +2,10 @@
 // mouse and key events.
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureFollowDriver.h"
 #include "LexoFeatures/Capture/CaptureQmlFixture.h"
 #include "LexoFeatures/Capture/CaptureSaveFakes.h"
-#include "LexoFeatures/Capture/CaptureTexts.h"
 #include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/Capture/FloatingFocusCoordinator.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
@@ -37,7 +37,7 @@ using namespace std::chrono_literals;
 
 QString screenText(const char *key)
 {
-    return CaptureTexts::string(QString::fromLatin1(key));
+    return LexoTexts::string(QString::fromLatin1(key));
 }
 
 CaptureTurnWire screenTurn(int n, const QString &word)
