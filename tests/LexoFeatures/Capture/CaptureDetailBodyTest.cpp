@@ -7,6 +7,7 @@
 #include "LexoPlatform/ErrorState.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 
 #include <cmath>
 #include <limits>
@@ -92,6 +93,20 @@ TEST(DetailMarkdownTextTest, BoldRunsComeOnlyFromClosedPairs)
     // Markup inside a run is shown, never interpreted.
     EXPECT_EQ(DetailMarkdownText::styledText(QStringLiteral("<i>a</i> **<b>**")),
         QStringLiteral("<span style=\"white-space:pre-wrap\">&lt;i&gt;a&lt;/i&gt; <b>&lt;b&gt;</b></span>"));
+}
+
+TEST(DetailMarkdownTextTest, ALongTextWithManyBoldPairsSplitsInLinearTime)
+{
+    // 1.3 million characters in 260 000 pairs: a walk that copies the rest of the text after every
+    // pair takes seconds here; one walk by index takes milliseconds.
+    const QString text = QStringLiteral("**a** b").repeated(190'000);
+    QElapsedTimer timer;
+    timer.start();
+    const QList<MarkdownRun> runs = DetailMarkdownText::inlineRuns(text);
+    EXPECT_LT(timer.elapsed(), 1000);
+    ASSERT_EQ(runs.size(), 2 * 190'000);
+    EXPECT_EQ(runs.first(), (MarkdownRun { QStringLiteral("a"), true }));
+    EXPECT_EQ(runs.last(), (MarkdownRun { QStringLiteral(" b"), false }));
 }
 
 TEST(DetailFlowLayoutTest, MeasureAndPlaceAgreeOnRows)
