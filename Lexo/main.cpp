@@ -33,6 +33,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Settings, caches and logs are filed under these names (~/.config/Lexo/Lexo.ini).
+    QApplication::setOrganizationName(QStringLiteral("Lexo"));
     QApplication::setApplicationName(QStringLiteral("Lexo"));
     QApplication::setOrganizationDomain(QStringLiteral("fernwick.com"));
     QApplication::setDesktopFileName(QStringLiteral("com.fernwick.lexo"));
