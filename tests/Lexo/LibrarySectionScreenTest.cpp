@@ -242,5 +242,38 @@ TEST_F(LibrarySectionScreenTest, MoreWaysClosesTheSheetThenShowsTheSharingPopupW
     loader.capture(QStringLiteral("sharing-popup"));
 }
 
+// The sync-status corner of the translate screen sits above its input dock at every window width,
+// never over the send and microphone buttons; on the library page it keeps to the corner.
+TEST_F(LibrarySectionScreenTest, TheSyncCapsuleNeverCoversTheInputDock)
+{
+    openLibrary();
+    QQuickWindow *window = loader.window();
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("syncBarSlot")) && item(QStringLiteral("syncCapsule")); }));
+    const auto sceneRect = [](QQuickItem *it) { return QRectF(it->mapToScene(QPointF(0, 0)), it->size()); };
+    const double libraryBottom = sceneRect(item(QStringLiteral("syncBarSlot"))).bottom();
+    EXPECT_NEAR(libraryBottom, window->contentItem()->height() - 16, 1);
+
+    root->router().setSelectedSidebar(AppSidebar::capture);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("inputDock")); }));
+    for (const int width : { 980, 1180, 1600, 2400 }) {
+        SCOPED_TRACE(width);
+        window->resize(width, 760);
+        ASSERT_TRUE(waitFor([&] { return int(window->contentItem()->width()) == width; }));
+        settle();
+        (void)window->grabWindow();
+        const QRectF capsule = sceneRect(item(QStringLiteral("syncCapsule")));
+        const QRectF slot = sceneRect(item(QStringLiteral("syncBarSlot")));
+        const QRectF dock = sceneRect(item(QStringLiteral("inputDock")));
+        ASSERT_GT(slot.width(), 0);
+        ASSERT_GT(dock.width(), 0);
+        EXPECT_FALSE(slot.intersects(dock));
+        EXPECT_LE(slot.bottom(), dock.top());
+        EXPECT_LE(slot.right(), window->contentItem()->width());
+        // Where the capsule stands once shown: the slot's own rectangle.
+        EXPECT_EQ(capsule.width(), slot.width());
+    }
+    loader.capture(QStringLiteral("capture"));
+}
+
 } // namespace
 } // namespace lexo
