@@ -9,6 +9,7 @@
 #include "Lexo/MainWindowHost.h"
 #include "Lexo/PracticeArchiveCacheClearer.h"
 #include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoDesignSystem/LexoIcon.h"
 #include "LexoFeatures/Accounts/AccountProfile.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
@@ -18,6 +19,7 @@
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
+#include "LexoPlatform/AudioError.h"
 #include "LexoPlatform/GoogleOAuthSignIn.h"
 #include "LexoPlatform/KeychainSecretStore.h"
 #include "LexoPlatform/LexoLog.h"
@@ -180,7 +182,7 @@ void LexoMacApp::start()
     } else {
         configureIdentitySDK();
         m_sentry->start();
-        m_auth = std::make_unique<FirebaseAuthService>(*m_identitySdk, *m_googleSignIn, *m_sentry);
+        m_auth = std::make_unique<FirebaseAuthService>(*m_identitySdk, *m_googleSignIn, *m_sentry, &m_clock);
         m_headerInjector = std::make_unique<AuthHeaderInjector>(*m_auth, m_defaults);
     }
     buildServices();
@@ -318,6 +320,13 @@ void LexoMacApp::buildServices()
     m_captureView
         = std::make_unique<CaptureView>(*m_captureViewModel, *m_mobileCapture, *m_libraryViewModel, *m_voiceCapture,
             m_audioSettingsSync.get(), nullptr, nullptr, *m_reviewPrompt, m_playback, m_defaults, *m_sentry);
+    // A machine without sound: the screen on show says so once per run (the library's own toasts on
+    // the library page, the translate screen's elsewhere).
+    connect(&m_playback, &AudioPlaybackService::outputDeviceMissing, this, [this] {
+        FeedbackCenter *center = m_router->selectedSidebar() == AppSidebar::library ? m_libraryFeedbackCenter.get()
+                                                                                    : m_captureFeedbackCenter.get();
+        center->error(AudioError::noOutputDevice().userMessage(), LexoIcon::volume);
+    });
     // S19 to S21
     m_updater = std::make_unique<LexoUpdater>(m_config);
     m_updater->startScheduledChecks();

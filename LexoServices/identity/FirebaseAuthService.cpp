@@ -30,10 +30,11 @@ void authError(QStringView pattern, std::initializer_list<LogArg> args = {})
 
 } // namespace
 
-FirebaseAuthService::FirebaseAuthService(IdentitySdk &sdk, GoogleSignIn &google, CrashReporter &reporter)
+FirebaseAuthService::FirebaseAuthService(IdentitySdk &sdk, GoogleSignIn &google, CrashReporter &reporter, Clock *clock)
     : m_sdk(sdk)
     , m_google(google)
     , m_reporter(reporter)
+    , m_clock(clock ? *clock : m_systemClock)
     , m_broadcaster(LexoAuthState::unknown())
     , m_self(std::make_shared<FirebaseAuthService *>(this))
 {
@@ -91,13 +92,28 @@ QCoro::Task<QString> FirebaseAuthService::idToken(bool forceRefresh)
 {
     if (!m_sdk.currentUser())
         throw AuthError::notSignedIn();
+    // Within the back-off the last failure stands: no request, no log line.
+    if (m_tokenRetryAt && m_clock.now() < *m_tokenRetryAt)
+        throwTokenFailure(forceRefresh, m_tokenFailure);
     QString failure;
     try {
-        co_return co_await m_sdk.idToken(forceRefresh);
+        QString token = co_await m_sdk.idToken(forceRefresh);
+        m_tokenBackoff.attempt = 0;
+        m_tokenRetryAt.reset();
+        co_return token;
     } catch (const AuthError &error) {
         failure = error.detail();
     }
-    authError(u"getIDToken failed · forceRefresh=%{bool}d · %{public}s", { forceRefresh ? "true" : "false", failure });
+    const std::chrono::milliseconds delay = m_tokenBackoff.nextDelay();
+    m_tokenRetryAt = m_clock.now() + delay;
+    m_tokenFailure = failure;
+    authError(u"getIDToken failed · forceRefresh=%{bool}d · %{public}s · next try in %{public}s ms",
+        { forceRefresh ? "true" : "false", failure, QString::number(delay.count()) });
+    throwTokenFailure(forceRefresh, failure);
+}
+
+void FirebaseAuthService::throwTokenFailure(bool forceRefresh, const QString &failure) const
+{
     if (forceRefresh)
         throw AuthError::tokenExpired();
     throw AuthError::unknown(failure);
