@@ -68,8 +68,6 @@ Item {
                 text: format.html
                 textFormat: Text.RichText
                 color: LexoColor.onSurfaceVariant
-                // The one face with every IPA letter (LexoFonts::ipaFamily).
-                font.family: "DejaVu Sans"
                 font.pixelSize: 13
             }
 

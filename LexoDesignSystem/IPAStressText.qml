@@ -16,8 +16,6 @@ Text {
     text: format.html
     textFormat: Text.RichText
     color: LexoColor.onSurfaceVariant
-    // The one face with every IPA letter (LexoFonts::ipaFamily): a transcription never mixes faces.
-    font.family: "DejaVu Sans"
     font.pixelSize: 13
 
     IPAStressFormat {

@@ -7,7 +7,7 @@ namespace lexo {
 
 QStringList LexoFonts::families()
 {
-    return { QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans") };
+    return { QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC") };
 }
 
 void LexoFonts::install()
