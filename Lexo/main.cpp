@@ -104,6 +104,8 @@ int main(int argc, char *argv[])
     QQuickWindow *window = root.openMainWindow(engine);
     if (!window)
         return 1;
+    // Drawn by the processor (llvmpipe, the software scene graph), the backgrounds stand still.
+    ambientPolicy.observeRenderer(*window);
     // The start-up bench measures to this line.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &root,
