@@ -1,4 +1,4 @@
-#include "Lexo/BackendEmulator.h"
+#include "emulator/BackendEmulator.h"
 #include "support/KeyringSession.h"
 #include "support/LoopbackServer.h"
 

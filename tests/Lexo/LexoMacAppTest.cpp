@@ -1,5 +1,4 @@
 #include "Lexo/LexoMacApp.h"
-#include "Lexo/BackendEmulator.h"
 #include "LexoDesignSystem/FeedbackCenter.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
@@ -16,6 +15,7 @@
 #include "LexoServices/china/CnOtpClient.h"
 #include "LexoServices/reporting/SentryService.h"
 #include "domain/settings/LexoSettingsKeys.h"
+#include "emulator/BackendEmulator.h"
 #include "support/Await.h"
 #include "support/InMemorySecretStore.h"
 #include "support/LoopbackServer.h"

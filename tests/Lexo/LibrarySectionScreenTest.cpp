@@ -1,4 +1,3 @@
-#include "Lexo/BackendEmulator.h"
 #include "Lexo/LexoMacApp.h"
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
@@ -15,6 +14,7 @@
 #include "LexoServices/audio/AudioPlaybackService.h"
 #include "LexoServices/audio/RemoteTTSServicing.h"
 #include "domain/settings/LexoSettingsKeys.h"
+#include "emulator/BackendEmulator.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/InMemorySecretStore.h"
 #include "support/LoopbackServer.h"
@@ -42,7 +42,7 @@ using namespace test;
 
 // The backend of the library screen: two groups, one word in the first, shares created and listed;
 // everything else as the launch emulator answers it.
-LoopbackServer::Response librarySectionAnswer(const LoopbackServer::Request &request)
+LoopbackServer::Response librarySectionAnswer(BackendEmulator &backend, const LoopbackServer::Request &request)
 {
     using Response = LoopbackServer::Response;
     const auto envelope = [](const QByteArray &data) {
@@ -68,14 +68,15 @@ LoopbackServer::Response librarySectionAnswer(const LoopbackServer::Request &req
         return envelope(testDataJson(QStringLiteral("replies/share-create.json")).trimmed());
     if (path == "/api/share/mine")
         return envelope(R"({"shares":[]})");
-    return BackendEmulator::answer(request);
+    return backend.answer(request);
 }
 
 class LibrarySectionScreenTest : public ::testing::Test {
 protected:
     LibrarySectionScreenTest()
     {
-        server.setHandler(librarySectionAnswer);
+        server.setHandler(
+            [this](const LoopbackServer::Request &request) { return librarySectionAnswer(backend, request); });
         // A still background: the screen settles between steps.
         accessibility.setReduceMotion(true);
         LexoFonts::install();
@@ -164,6 +165,7 @@ protected:
     }
 
     LoopbackServer server;
+    BackendEmulator backend { server };
     TempFolder folder;
     TempSettings temp;
     SettingsUserDefaults defaults { temp.settings() };
