@@ -318,6 +318,7 @@ void LexoMacApp::buildServices()
     m_captureView
         = std::make_unique<CaptureView>(*m_captureViewModel, *m_mobileCapture, *m_libraryViewModel, *m_voiceCapture,
             m_audioSettingsSync.get(), nullptr, nullptr, *m_reviewPrompt, m_playback, m_defaults, *m_sentry);
+    m_captureView->setIdentity(m_auth ? static_cast<const IdentitySessioning *>(m_auth.get()) : m_cnAuth.get());
     // S19 to S21
     m_updater = std::make_unique<LexoUpdater>(m_config);
     m_updater->startScheduledChecks();
@@ -344,7 +345,11 @@ void LexoMacApp::buildServices()
             *m_cnAuth, *m_cnOtpClient, *m_accountService, m_clock, *m_locale, static_cast<SignedOutCleaning *>(this));
         m_accountStack.emplace(*m_cnAccountViewModel);
     }
-    m_accountLauncher = std::make_unique<AccountStackLauncher>(*m_accountStack);
+    if (global)
+        m_bootstrapper = std::make_unique<FirebaseSessionBootstrapper>(*m_auth);
+    m_accountLauncher = std::make_unique<AccountStackLauncher>(*m_accountStack,
+        global ? static_cast<IdentitySessioning &>(*m_auth) : static_cast<IdentitySessioning &>(*m_cnAuth),
+        m_bootstrapper.get());
     m_accountProfile
         = std::make_unique<AccountProfile>(m_defaults, *m_audioSettingsSync, LexoLinks(m_config).supportEmail());
     // S30
@@ -362,7 +367,6 @@ void LexoMacApp::startLaunchTasks()
     if (region() == LexoRegion::cn) {
         m_launchTasks->startChina(*m_cnAuth);
     } else {
-        m_bootstrapper = std::make_unique<FirebaseSessionBootstrapper>(*m_auth);
         m_launchTasks->startGlobal(*m_auth, *m_bootstrapper, *m_userSync);
     }
 }
