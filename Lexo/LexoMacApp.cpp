@@ -11,6 +11,7 @@
 #include "LexoDesignSystem/FeedbackCenter.h"
 #include "LexoFeatures/Accounts/AccountProfile.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
+#include "LexoFeatures/Accounts/AccountsTexts.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
