@@ -26,6 +26,7 @@
 #include "LexoPlatform/RestIdentitySdk.h"
 #include "LexoPlatform/SystemConnectivity.h"
 #include "LexoPlatform/UserDefaults.h"
+#include "LexoPlatform/UserDefaultsObserver.h"
 #include "LexoServices/account/AiConsentGate.h"
 #include "LexoServices/account/AudioSettingsSyncService.h"
 #include "LexoServices/account/FeedbackService.h"
@@ -314,6 +315,10 @@ void LexoMacApp::buildServices()
     m_captureViewModel = std::make_unique<CaptureViewModel>(*m_translation, m_captureSync.get(), m_previewService,
         m_libraryApi.get(), m_voiceTranslate.get(), m_syncEngine.get(), m_captureFeedbackCenter.get(),
         m_captureCache.get(), *m_sentry, m_clock);
+    connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
+        if (key == LexoSettingsKeys::aiConsent && m_defaults.boolValue(LexoSettingsKeys::aiConsent))
+            m_captureViewModel->consentGranted();
+    });
     // The main window's translate screen: no floating focus coordinator, no store to ask for a review.
     m_reviewPrompt = std::make_unique<ReviewPromptService>(m_defaults);
     m_captureView
@@ -345,6 +350,12 @@ void LexoMacApp::buildServices()
         m_cnAccountViewModel = std::make_unique<CnAccountViewModel>(
             *m_cnAuth, *m_cnOtpClient, *m_accountService, m_clock, *m_locale, static_cast<SignedOutCleaning *>(this));
         m_accountStack.emplace(*m_cnAccountViewModel);
+        // Told once, on the screen in front.
+        connect(m_cnAccountViewModel.get(), &CnAccountViewModel::signedOutByServer, this, [this] {
+            FeedbackCenter &center = m_router->selectedSidebar() == AppSidebar::library ? *m_libraryFeedbackCenter
+                                                                                        : *m_captureFeedbackCenter;
+            center.error(AccountsTexts::signedOutByServer(*m_locale), LexoIcon::alertTriangle);
+        });
     }
     if (global)
         m_bootstrapper = std::make_unique<FirebaseSessionBootstrapper>(*m_auth);
