@@ -630,6 +630,17 @@ BackendEmulator::BackendEmulator(LoopbackServer &server)
 {
     m_state->server = &server;
     server.setHandler([state = m_state](const LoopbackServer::Request &request) { return state->answer(request); });
+    m_heartbeat.setInterval(20000);
+    QObject::connect(&m_heartbeat, &QTimer::timeout, [this] {
+        qsizetype streams = 0;
+        {
+            QMutexLocker lock(&m_state->mutex);
+            streams = m_state->eventStreams.size();
+        }
+        for (qsizetype i = 0; i < streams; ++i)
+            m_server.write(": ping\n\n", int(i));
+    });
+    m_heartbeat.start();
 }
 
 BackendEmulator::~BackendEmulator()

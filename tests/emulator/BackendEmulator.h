@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -15,7 +16,8 @@ namespace lexo::test {
 // their wire formats: anonymous sign-up and token refresh, e-mail codes and custom-token sign-in,
 // the China SMS login, anonymous pair and refresh, sync-user, settings and profile, groups and words,
 // the capture timeline, translation and preview streams, mobile capture, sharing and the live event
-// stream, which echoes every change to every stream of its account with the writer's session id.
+// stream, which echoes every change to every stream of its account with the writer's session id
+// and keeps itself alive with a comment line every 20 s.
 //
 // Each account keeps its own data; a token names its account and expires by switch. Switches make
 // the next requests to a path fail with a status, expire every token issued so far, revoke every
@@ -64,6 +66,9 @@ public:
 private:
     LoopbackServer &m_server;
     std::shared_ptr<State> m_state;
+    // A comment line on every open event stream now and then, as the backend sends, so that no
+    // stream sits idle long enough for the client's idle timeout.
+    QTimer m_heartbeat;
 };
 
 } // namespace lexo::test
