@@ -1,32 +1,16 @@
+#include "Lexo/AppWindowHarness.h"
 #include "Lexo/LexoMacApp.h"
-#include "LexoCards/AudioAccentSetting.h"
-#include "LexoCards/PlaybackUtterance.h"
-#include "LexoDesignSystem/AmbientPolicy.h"
-#include "LexoDesignSystem/FakeSystemSignals.h"
-#include "LexoDesignSystem/LexoFonts.h"
-#include "LexoDesignSystem/LexoIcon.h"
-#include "LexoDesignSystem/LexoMotion.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Accounts/CnLoginViewModel.h"
 #include "LexoFeatures/Accounts/OTPLoginViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
-#include "LexoPlatform/MonotonicClock.h"
-#include "LexoPlatform/SettingsUserDefaults.h"
-#include "LexoServices/audio/AudioPlaybackService.h"
-#include "LexoServices/audio/RemoteTTSServicing.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "emulator/BackendEmulator.h"
 #include "support/Await.h"
-#include "support/FakeAccessibilitySettings.h"
-#include "support/InMemorySecretStore.h"
-#include "support/LoopbackServer.h"
-#include "support/QmlLoader.h"
 #include "support/Settle.h"
-#include "support/TempFolder.h"
 #include "support/WaitFor.h"
-#include "support/fakes/FakeSystemSpeech.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -72,26 +56,8 @@ void PrintTo(const Edition &edition, std::ostream *out)
 
 // The whole application on the backend emulator, from a new data folder, settings and keyring: the
 // window as main builds it, then the services after its first frame.
-class JourneyTest : public ::testing::TestWithParam<Edition> {
+class JourneyTest : public ::testing::TestWithParam<Edition>, public AppWindowHarness {
 protected:
-    JourneyTest()
-    {
-        accessibility.setReduceMotion(true);
-        LexoFonts::install();
-        LexoMotion::install(&motion);
-        AmbientPolicy::install(&policy);
-        PlaybackUtterance::install(&utterance);
-        AudioAccentSetting::install(&accent);
-        LexoIcon::installProvider(loader.engine());
-    }
-    ~JourneyTest() override
-    {
-        AudioAccentSetting::install(nullptr);
-        PlaybackUtterance::install(nullptr);
-        AmbientPolicy::install(nullptr);
-        LexoMotion::install(nullptr);
-    }
-
     [[nodiscard]] bool china() const { return GetParam().region == LexoRegion::cn; }
 
     // An account on the backend with two turns, a nickname and an avatar.
@@ -112,17 +78,7 @@ protected:
 
     void launch()
     {
-        const QString base = server.baseUrl().toString();
-        const QHash<QString, QString> environment {
-            { QStringLiteral("LEXO_REGION"), QString(rawValue(GetParam().region)) },
-            { QStringLiteral("LEXO_API_BASE_URL"), base },
-            { QStringLiteral("LEXO_IDENTITY_TOOLKIT_URL"), base + QStringLiteral("/identitytoolkit/v1/") },
-            { QStringLiteral("LEXO_SECURE_TOKEN_URL"), base + QStringLiteral("/securetoken/v1/") },
-        };
-        LexoMacApp::Environment env { ConfigSources(environment, ConfigSources::compiledBundle()),
-            [](const QString &) -> std::unique_ptr<SecretStoring> { return std::make_unique<InMemorySecretStore>(); },
-            StoreLocation { folder.path(), QStringLiteral("com.fernwick.lexo.journey") }, {} };
-        root = std::make_unique<LexoMacApp>(std::move(env), defaults, playback, clock);
+        makeRoot(GetParam().region);
         // As main does it: the window first, the services after its first frame.
         window = qobject_cast<QQuickWindow *>(loader.load(QUrl(QStringLiteral("qrc:/Lexo/Features/Shell/AppShell.qml")),
             { { QStringLiteral("shell"), QVariant::fromValue(&root->shell()) } }));
@@ -217,24 +173,6 @@ protected:
 
     [[nodiscard]] int turnCards() const { return int(root->captureViewModel()->timeline().size()); }
 
-    LoopbackServer server;
-    BackendEmulator backend { server };
-    TempFolder folder;
-    TempSettings temp;
-    SettingsUserDefaults defaults { temp.settings() };
-    FakeSystemSpeech speech;
-    AudioPlaybackService playback { defaults, speech,
-        [](ApiClient &) { return std::shared_ptr<RemoteTTSServicing>(); } };
-    MonotonicClock clock;
-    FakeAccessibilitySettings accessibility;
-    LexoMotion motion { accessibility };
-    FakeSystemSignals signals;
-    AmbientPolicy policy { signals, accessibility };
-    PlaybackUtterance utterance { playback };
-    AudioAccentSetting accent { defaults };
-    // The root outlives the window the loader made over it.
-    std::unique_ptr<LexoMacApp> root;
-    QmlLoader loader;
     QQuickWindow *window = nullptr;
 };
 

@@ -146,6 +146,17 @@ struct BackendEmulator::State {
         return a;
     }
 
+    // A signed-in account of the edition: a new one, or the anonymous `uid` made permanent.
+    Account &permanent(bool china, const QString &contact, const QString &uid = {})
+    {
+        Account &a
+            = account(uid.isEmpty() ? nextId(china ? QStringLiteral("cn-user-") : QStringLiteral("user-")) : uid);
+        (china ? a.phone : a.email) = contact;
+        a.anonymous = false;
+        a.china = china;
+        return a;
+    }
+
     QString newAnonymous(bool china)
     {
         const QString uid = (china ? QStringLiteral("cn-anon-") : QStringLiteral("anon-uid-"))
@@ -351,9 +362,7 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::signIn(const Req
                 return failure(409, "EMAIL_EXISTS", QStringLiteral("account exists"));
             // The anonymous account becomes the permanent one, its data kept.
             const QString anonymousUid = body.value("anonymousUid").toString();
-            a = &account(accounts.contains(anonymousUid) ? anonymousUid : nextId(QStringLiteral("user-")));
-            a->email = email;
-            a->anonymous = false;
+            a = &permanent(false, email, accounts.contains(anonymousUid) ? anonymousUid : QString());
         }
         return envelope(
             QJsonObject { { "customToken", QString(u"custom-" + a->uid) }, { "uid", a->uid }, { "email", email } });
@@ -365,12 +374,8 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::signIn(const Req
             return failure(400, "INVALID_CODE", QStringLiteral("验证码错误"));
         const QString phone = body.value("phoneNumber").toString();
         Account *a = accountWith(QStringLiteral("phone"), phone);
-        if (!a) {
-            a = &account(nextId(QStringLiteral("cn-user-")));
-            a->phone = phone;
-            a->anonymous = false;
-            a->china = true;
-        }
+        if (!a)
+            a = &permanent(true, phone);
         const auto tokens = issue(a->uid);
         return envelope(
             QJsonObject { { "accessToken", tokens.first }, { "refreshToken", tokens.second }, { "expiresIn", 3600 } });
@@ -648,17 +653,6 @@ BackendEmulator::~BackendEmulator()
     m_server.setHandler({});
 }
 
-QString BackendEmulator::idToken(const QString &uid, const QString &email)
-{
-    QJsonObject claims { { "user_id", uid }, { "sub", uid },
-        { "firebase",
-            QJsonObject {
-                { "sign_in_provider", email.isEmpty() ? QStringLiteral("anonymous") : QStringLiteral("custom") } } } };
-    if (!email.isEmpty())
-        claims.insert("email", email);
-    return fakeJwt(claims);
-}
-
 namespace {
 
 void seedProfile(QJsonObject &settings, const QString &nickname, const QString &avatarId)
@@ -676,9 +670,7 @@ void seedProfile(QJsonObject &settings, const QString &nickname, const QString &
 QString BackendEmulator::addEmailAccount(const QString &email, const QString &nickname, const QString &avatarId)
 {
     QMutexLocker lock(&m_state->mutex);
-    State::Account &a = m_state->account(m_state->nextId(QStringLiteral("user-")));
-    a.email = email;
-    a.anonymous = false;
+    State::Account &a = m_state->permanent(false, email);
     seedProfile(a.settings, nickname, avatarId);
     return a.uid;
 }
@@ -686,10 +678,7 @@ QString BackendEmulator::addEmailAccount(const QString &email, const QString &ni
 QString BackendEmulator::addPhoneAccount(const QString &phone, const QString &nickname, const QString &avatarId)
 {
     QMutexLocker lock(&m_state->mutex);
-    State::Account &a = m_state->account(m_state->nextId(QStringLiteral("cn-user-")));
-    a.phone = phone;
-    a.anonymous = false;
-    a.china = true;
+    State::Account &a = m_state->permanent(true, phone);
     seedProfile(a.settings, nickname, avatarId);
     return a.uid;
 }

@@ -33,9 +33,6 @@ public:
     BackendEmulator(const BackendEmulator &) = delete;
     BackendEmulator &operator=(const BackendEmulator &) = delete;
 
-    // An unsigned identity token of the global edition for `uid` (anonymous unless an e-mail is given).
-    [[nodiscard]] static QString idToken(const QString &uid, const QString &email = {});
-
     // Accounts that exist before the application starts; each returns the account's uid.
     QString addEmailAccount(const QString &email, const QString &nickname = {}, const QString &avatarId = {});
     QString addPhoneAccount(const QString &phone, const QString &nickname = {}, const QString &avatarId = {});

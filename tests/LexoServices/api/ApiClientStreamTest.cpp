@@ -279,14 +279,20 @@ TEST_F(ApiClientTest, UploadStreamInterruptionIsNotLogged)
 namespace lexo {
 namespace {
 
-TEST_F(ApiClientTest, AnUploadAnswered401WhoseRefreshFailsIsAnExpiredSession)
+// An upload the server answers 401; the error it fails with.
+std::unique_ptr<LexoError> uploadAnswered401(test::LoopbackServer &server, ApiClient &client)
 {
-    injector.refreshFails = true;
-    server.enqueue(Response::json(401, "{}"));
-    const auto error = test::lexoErrorOf([&] {
+    server.enqueue(test::LoopbackServer::Response::json(401, "{}"));
+    return test::lexoErrorOf([&] {
         (void)await(client.uploadMultipart(QStringLiteral("/api/vocabulary/voice-translate/stream"), "aac",
             QStringLiteral("a.m4a"), QStringLiteral("audio/mp4"), QStringLiteral("audio"), {}));
     });
+}
+
+TEST_F(ApiClientTest, AnUploadAnswered401WhoseRefreshFailsIsAnExpiredSession)
+{
+    injector.refreshFails = true;
+    const auto error = uploadAnswered401(server, client);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), QStringLiteral("auth.token_expired"));
     EXPECT_EQ(injector.forceRefreshFlags, (QList<bool> { false, true }));
@@ -294,11 +300,7 @@ TEST_F(ApiClientTest, AnUploadAnswered401WhoseRefreshFailsIsAnExpiredSession)
 
 TEST_F(ApiClientTest, AnUploadAnswered401FailsRetryablyAndTheNextRequestCarriesAFreshToken)
 {
-    server.enqueue(Response::json(401, "{}"));
-    const auto error = test::lexoErrorOf([&] {
-        (void)await(client.uploadMultipart(QStringLiteral("/api/vocabulary/voice-translate/stream"), "aac",
-            QStringLiteral("a.m4a"), QStringLiteral("audio/mp4"), QStringLiteral("audio"), {}));
-    });
+    const auto error = uploadAnswered401(server, client);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), QStringLiteral("network.unknown"));
     EXPECT_TRUE(error->isRetryable());
