@@ -163,11 +163,12 @@ QCoro::Task<void> PracticeAudioQueueService::prepareTrack(qint64 index, bool aut
     if (!isInPlan(index))
         co_return;
     const TrackRef track = m_plan.tracks[index];
+    const QUuid epoch = m_playEpoch;
     moveCursor(index);
     const Self self(this);
     const std::optional<QUrl> file = co_await ensureAudio(track);
-    if (!self || m_sessionId != session)
-        co_return;
+    if (!self || m_sessionId != session || m_playEpoch != epoch)
+        co_return; // a newer move took over
     if (!file) {
         setPhase(PlayerPhase::error(loadFailedMessage));
         setIsPlaying(false);
@@ -187,11 +188,12 @@ QCoro::Task<void> PracticeAudioQueueService::advance(qint64 index, QUuid session
     if (m_sessionId != session || !m_isPlaying || !isInPlan(index))
         co_return;
     const TrackRef track = m_plan.tracks[index];
+    const QUuid epoch = m_playEpoch;
     moveCursor(index);
     const Self self(this);
     const std::optional<QUrl> file = co_await ensureAudio(track);
-    if (!self || m_sessionId != session)
-        co_return;
+    if (!self || m_sessionId != session || m_playEpoch != epoch)
+        co_return; // a newer move took over
     if (!file) {
         co_await recover(track.unitId, track.kind, session);
         co_return;

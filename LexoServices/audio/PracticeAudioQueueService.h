@@ -31,9 +31,10 @@ class Clock;
 // more than that one item) and moves on by itself at each track end, after the pause the settings ask
 // for. Failed or stalled tracks are evicted from the speech cache and skipped, up to four in a row.
 //
-// Late results are dropped by two tokens: `sessionId` (renewed by load and stop) is compared by every
-// step that resumes; `playEpoch` (renewed by every move the user or a settings change makes) only by
-// the pause between tracks, which such a move also ends at once. Keys of the player's end and failure
+// Late results are dropped by two tokens, compared by every step when it resumes: `sessionId`
+// (renewed by load and stop) and `playEpoch` (renewed as well by every move the user or a settings
+// change makes, which also ends a pause between tracks at once). So of two quick moves only the
+// newer one's file reaches the player, whichever fetch comes back first. Keys of the player's end and failure
 // streams are each read by one coroutine and handled to their end (pause and next start included)
 // before the next key.
 class PracticeAudioQueueService final : public QObject {

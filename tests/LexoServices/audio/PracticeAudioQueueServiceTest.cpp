@@ -192,6 +192,24 @@ TEST_F(PracticeQueueTransportTest, NextPlaysWhilePlayingAndOnlyPreparesWhilePaus
     EXPECT_TRUE(player.calls.isEmpty());
 }
 
+TEST_F(PracticeQueueTransportTest, OfTwoQuickMovesOnlyTheNewerOnesFileReachesThePlayer)
+{
+    load(words(3), config(1, false, 0), std::nullopt, true);
+    speech.hold = true;
+    queue.next();
+    queue.next();
+    ASSERT_EQ(speech.requests.size(), 3);
+    speech.release(2);
+    speech.release(1); // the first move's file comes back last
+    EXPECT_EQ(player.item(), QStringLiteral("w3-en-0"));
+    EXPECT_EQ(queue.currentUnitId(), QStringLiteral("w3"));
+    // Its end is the cursor's, so playback goes on.
+    speech.hold = false;
+    player.end();
+    test::settle();
+    EXPECT_EQ(player.item(), QStringLiteral("w1-en-0"));
+}
+
 TEST_F(PracticeQueueTransportTest, AfterStopTheTransportDoesNothing)
 {
     load(words(2), config(1, false, 0), QStringLiteral("w2"), true);
