@@ -12,6 +12,7 @@
 #include "LexoDesignSystem/LexoIcon.h"
 #include "LexoFeatures/Accounts/AccountProfile.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
+#include "LexoFeatures/Accounts/AccountsTexts.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
@@ -29,6 +30,10 @@
 #include "LexoPlatform/StretchingMediaPlayer.h"
 #include "LexoPlatform/SystemConnectivity.h"
 #include "LexoPlatform/UserDefaults.h"
+#include "LexoPlatform/UserDefaultsObserver.h"
+#include "LexoPlatform/desktop/DesktopReach.h"
+#include "LexoPlatform/desktop/HotKeyNames.h"
+#include "LexoPlatform/desktop/HotKeyRegistering.h"
 #include "LexoServices/account/AiConsentGate.h"
 #include "LexoServices/account/AudioSettingsSyncService.h"
 #include "LexoServices/account/FeedbackService.h"
@@ -131,6 +136,7 @@ LexoMacApp::LexoMacApp(
         rootLocaleDefaults(m_defaults), [] { return LocaleState::systemPreferredLanguages(); });
     m_sentry = std::make_unique<SentryService>(
         m_config, LexoConfig::installID(m_defaults), m_environment.sentryAllowedHostsCn);
+    m_desktopReach = std::make_unique<DesktopReach>(DesktopCapabilities::current(), m_defaults, m_clock);
     m_router = std::make_unique<AppRouter>(m_defaults);
     m_shell = std::make_unique<ShellWindowController>(
         *m_router, m_defaults, *m_locale, m_config.region(), m_config.agentEnabled());
@@ -164,13 +170,27 @@ void LexoMacApp::reopen()
     m_reopenDelegate.applicationShouldHandleReopen(hasVisibleWindows);
 }
 
-void LexoMacApp::handleLaunchArguments(const QStringList &arguments)
+void LexoMacApp::handleLaunchArguments(const QStringList &arguments, const QString &startupId)
 {
+    if (const std::optional<QString> hotKey = HotKeyNames::nameInArguments(arguments)) {
+        if (m_started)
+            m_desktopReach->hotKeys().activate(*hotKey, startupId);
+        else
+            m_pendingHotKey = { *hotKey, startupId };
+        return;
+    }
     if (!m_started) {
         m_pendingArguments.append(arguments);
         return;
     }
     m_shell->handleLaunchArguments(arguments);
+}
+
+void LexoMacApp::handleActivation(const QStringList &arguments, const QString &startupId)
+{
+    if (!HotKeyNames::nameInArguments(arguments))
+        reopen();
+    handleLaunchArguments(arguments, startupId);
 }
 
 void LexoMacApp::start()
@@ -199,6 +219,8 @@ void LexoMacApp::start()
         m_captureView.get() });
     const QStringList pending = std::exchange(m_pendingArguments, {});
     m_shell->handleLaunchArguments(pending);
+    if (const auto hotKey = std::exchange(m_pendingHotKey, std::nullopt))
+        m_desktopReach->hotKeys().activate(hotKey->first, hotKey->second);
 }
 
 IdentityConfig LexoMacApp::identityConfig(const ConfigSources &sources)
@@ -320,11 +342,16 @@ void LexoMacApp::buildServices()
     m_captureViewModel = std::make_unique<CaptureViewModel>(*m_translation, m_captureSync.get(), m_previewService,
         m_libraryApi.get(), m_voiceTranslate.get(), m_syncEngine.get(), m_captureFeedbackCenter.get(),
         m_captureCache.get(), *m_sentry, m_clock);
+    connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
+        if (key == LexoSettingsKeys::aiConsent && m_defaults.boolValue(LexoSettingsKeys::aiConsent))
+            m_captureViewModel->consentGranted();
+    });
     // The main window's translate screen: no floating focus coordinator, no store to ask for a review.
     m_reviewPrompt = std::make_unique<ReviewPromptService>(m_defaults);
     m_captureView
         = std::make_unique<CaptureView>(*m_captureViewModel, *m_mobileCapture, *m_libraryViewModel, *m_voiceCapture,
             m_audioSettingsSync.get(), nullptr, nullptr, *m_reviewPrompt, m_playback, m_defaults, *m_sentry);
+    m_captureView->setIdentity(m_auth ? static_cast<const IdentitySessioning *>(m_auth.get()) : m_cnAuth.get());
     // A machine without sound: the screen on show says so once per run (the library's own toasts on
     // the library page, the translate screen's elsewhere).
     connect(&m_playback, &AudioPlaybackService::outputDeviceMissing, this, [this] {
@@ -357,8 +384,18 @@ void LexoMacApp::buildServices()
         m_cnAccountViewModel = std::make_unique<CnAccountViewModel>(
             *m_cnAuth, *m_cnOtpClient, *m_accountService, m_clock, *m_locale, static_cast<SignedOutCleaning *>(this));
         m_accountStack.emplace(*m_cnAccountViewModel);
+        // Told once, on the screen in front.
+        connect(m_cnAccountViewModel.get(), &CnAccountViewModel::signedOutByServer, this, [this] {
+            FeedbackCenter &center = m_router->selectedSidebar() == AppSidebar::library ? *m_libraryFeedbackCenter
+                                                                                        : *m_captureFeedbackCenter;
+            center.error(AccountsTexts::signedOutByServer(*m_locale), LexoIcon::alertTriangle);
+        });
     }
-    m_accountLauncher = std::make_unique<AccountStackLauncher>(*m_accountStack);
+    if (global)
+        m_bootstrapper = std::make_unique<FirebaseSessionBootstrapper>(*m_auth);
+    m_accountLauncher = std::make_unique<AccountStackLauncher>(*m_accountStack,
+        global ? static_cast<IdentitySessioning &>(*m_auth) : static_cast<IdentitySessioning &>(*m_cnAuth),
+        m_bootstrapper.get());
     m_accountProfile
         = std::make_unique<AccountProfile>(m_defaults, *m_audioSettingsSync, LexoLinks(m_config).supportEmail());
     // S30
@@ -392,7 +429,6 @@ void LexoMacApp::startLaunchTasks()
     if (region() == LexoRegion::cn) {
         m_launchTasks->startChina(*m_cnAuth);
     } else {
-        m_bootstrapper = std::make_unique<FirebaseSessionBootstrapper>(*m_auth);
         m_launchTasks->startGlobal(*m_auth, *m_bootstrapper, *m_userSync);
     }
 }

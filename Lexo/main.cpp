@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
 
     lexo::MonotonicClock clock;
     lexo::LexoMacApp root({ config.sources(), {}, std::nullopt, {} }, defaults, playback, clock);
-    root.handleLaunchArguments(QApplication::arguments().mid(1));
+    root.handleLaunchArguments(QApplication::arguments().mid(1), lexo::SingleInstanceGuard::startupIdFromEnvironment());
 
     lexo::AppTray tray;
     tray.install();
@@ -96,8 +96,7 @@ int main(int argc, char *argv[])
                 lexo::LexoLog::app(), u"Activated by another launch · arguments=%{public}d", { int(arguments.size()) });
             if (!startupId.isEmpty())
                 qputenv("XDG_ACTIVATION_TOKEN", startupId.toUtf8());
-            root.reopen();
-            root.handleLaunchArguments(arguments);
+            root.handleActivation(arguments, startupId);
         });
 
     QQmlEngine engine;
@@ -106,6 +105,8 @@ int main(int argc, char *argv[])
     QQuickWindow *window = root.openMainWindow(engine);
     if (!window)
         return 1;
+    // Drawn by the processor (llvmpipe, the software scene graph), the backgrounds stand still.
+    ambientPolicy.observeRenderer(*window);
     // The start-up bench measures to this line.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &root,

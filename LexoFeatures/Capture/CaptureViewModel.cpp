@@ -9,6 +9,8 @@
 #include "LexoServices/capture/CaptureSyncing.h"
 #include "LexoServices/capture/VoiceTranslating.h"
 #include "LexoServices/streams/Pump.h"
+#include "domain/errors/CaughtError.h"
+#include "domain/errors/DomainError.h"
 #include "domain/errors/ErrorDescription.h"
 #include "domain/errors/StreamErrorMapper.h"
 #include "domain/errors/SyncError.h"
@@ -135,6 +137,14 @@ void CaptureViewModel::cancelTranslation()
     setState(CaptureState::idle());
 }
 
+void CaptureViewModel::consentGranted()
+{
+    const LexoError *error = m_state.error();
+    if (m_state.kind() == CaptureState::Kind::failed && error
+        && error->code() == DomainError::aiConsentRequired().code())
+        setState(CaptureState::idle());
+}
+
 void CaptureViewModel::cancelStream()
 {
     ++m_streamGeneration;
@@ -203,15 +213,7 @@ void CaptureViewModel::applyEvent(const QuickTranslateStreamEvent &event, const 
 
 void CaptureViewModel::failJob(const QString &query, const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const LexoError &lexoError) {
-        setState(CaptureState::failed(query, lexoError));
-    } catch (const std::exception &other) {
-        setState(CaptureState::failed(query, SyncError::streamAborted(errorDescription(other))));
-    } catch (...) {
-        setState(CaptureState::failed(query, SyncError::streamAborted(QStringLiteral("unknown error"))));
-    }
+    setState(CaptureState::failed(query, *caughtError(error, &SyncError::streamAborted)));
 }
 
 QCoro::Task<> CaptureViewModel::runTextJob(QString text, CaptureEntryPoint entryPoint, IntentSlot::Ticket ticket)

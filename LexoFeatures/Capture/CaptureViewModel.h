@@ -125,6 +125,8 @@ public:
     void submitVoice(const QUrl &url, CaptureEntryPoint entryPoint);
     Q_INVOKABLE void cancelTranslation();
     Q_INVOKABLE void retry();
+    // AI consent is now stored: a turn that failed only for the want of it leaves the live slot.
+    void consentGranted();
     [[nodiscard]] bool claimFinalize(const QString &id);
     [[nodiscard]] bool beginSaving(const QString &id);
     void endSaving(const QString &id);

@@ -229,6 +229,8 @@ QCoro::Task<> CaptureViewModel::cacheWritesDone() const
 
 QCoro::Task<> CaptureViewModel::resetForSignOut()
 {
+    // The last turn of the old account leaves the live slot too, so the screen shows its empty state.
+    cancelTranslation();
     collapseDetail();
     // Work still running for the old account finds another epoch and drops its result.
     ++m_timelineEpoch;

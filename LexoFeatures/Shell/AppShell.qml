@@ -241,6 +241,15 @@ ApplicationWindow {
             window.syncOnboardingSheet();
         }
     }
+    // The onboarding sheet is modal for keys too: a screen that takes the focus behind it (the
+    // translate screen's input on appearing) hands it back, so nothing typed lands there.
+    Connections {
+        target: window
+        function onActiveFocusItemChanged() {
+            if (onboardingSheet.opened && !onboardingSheet.activeFocus)
+                onboardingSheet.forceActiveFocus();
+        }
+    }
     function syncOnboardingSheet() {
         if (window.shell.showingOnboarding && firstFrame.shown) {
             onboardingSheet.built = true;

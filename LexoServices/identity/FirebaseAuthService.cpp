@@ -49,11 +49,31 @@ AsyncStream<LexoAuthState> FirebaseAuthService::stateStream()
 
 QCoro::Task<> FirebaseAuthService::bootstrap()
 {
+    if (!m_bootstrapping || m_bootstrapping->isDone())
+        m_bootstrapping.emplace(runBootstrap());
+    const SharedTask<bool> running = *m_bootstrapping;
+    co_await running.result();
+}
+
+QCoro::Task<> FirebaseAuthService::sessionSettled()
+{
+    if (!m_bootstrapping || m_bootstrapping->isDone())
+        co_return;
+    const SharedTask<bool> running = *m_bootstrapping;
+    try {
+        co_await running.result();
+    } catch (const AuthError &) {
+        // The caller finds no user and says so itself.
+    }
+}
+
+QCoro::Task<bool> FirebaseAuthService::runBootstrap()
+{
     ensureAuthStateListener();
     if (const auto user = m_sdk.currentUser()) {
         apply(*user);
         authNotice(u"Reusing existing Firebase user · uid=%{private}s", { user->uid });
-        co_return;
+        co_return true;
     }
     authNotice(u"No Firebase user · starting anonymous sign-in");
     QString failure;
@@ -62,14 +82,14 @@ QCoro::Task<> FirebaseAuthService::bootstrap()
         apply(user);
         m_reporter.addBreadcrumb(QString::fromUtf8("auth"), QString::fromUtf8("anonymous sign-in succeeded"),
             CrashReporter::Level::info, { { QString::fromUtf8("uid"), user.uid } });
-        co_return;
+        co_return true;
     } catch (const AuthError &error) {
         failure = error.detail();
     }
     if (const auto user = m_sdk.currentUser()) {
         apply(*user);
         authNotice(u"Anonymous sign-in keychain error · but user is set · uid=%{private}s", { user->uid });
-        co_return;
+        co_return true;
     }
     authError(u"Anonymous sign-in failed · %{public}s", { failure });
     const AuthError error = AuthError::anonymousAuthFailed(failure);
@@ -90,6 +110,10 @@ std::optional<UserSyncInfo> FirebaseAuthService::currentUserInfo() const
 
 QCoro::Task<QString> FirebaseAuthService::idToken(bool forceRefresh)
 {
+    // A request made while the session is being set up (the launch's loads, the anonymous user after
+    // a sign-out) goes out with that session's token rather than none.
+    if (!m_sdk.currentUser())
+        co_await sessionSettled();
     if (!m_sdk.currentUser())
         throw AuthError::notSignedIn();
     // Within the back-off the last failure stands: no request, no log line.

@@ -9,6 +9,8 @@
 #include "LexoPlatform/MonotonicClock.h"
 #include "LexoServices/api/ReconnectPolicy.h"
 
+#include "domain/core/SharedTask.h"
+
 #include <QCoro/QCoroTask>
 
 #include <memory>
@@ -37,7 +39,8 @@ public:
     [[nodiscard]] AsyncStream<LexoAuthState> stateStream() override;
     [[nodiscard]] int subscriberCount() { return m_broadcaster.subscriberCount(); }
 
-    // Reuses the identity service's current user, or signs in anonymously.
+    // Reuses the identity service's current user, or signs in anonymously. A call while one runs
+    // awaits that one: one launch signs up one anonymous user.
     QCoro::Task<> bootstrap();
     [[nodiscard]] std::optional<UserSyncInfo> currentUserInfo() const;
     QCoro::Task<QString> idToken(bool forceRefresh);
@@ -54,6 +57,9 @@ private:
     void apply(const IdentityUser &user);
     QCoro::Task<GoogleSignIn::GoogleUser> presentGoogleSignIn();
     [[noreturn]] void throwTokenFailure(bool forceRefresh, const QString &failure) const;
+    QCoro::Task<bool> runBootstrap();
+    // Returns once a running bootstrap has ended, whatever its outcome.
+    QCoro::Task<> sessionSettled();
 
     IdentitySdk &m_sdk;
     GoogleSignIn &m_google;
@@ -68,6 +74,7 @@ private:
     std::optional<int> m_authStateHandle;
     // The listener holds this weakly: the SDK keeps listeners for its whole life.
     std::shared_ptr<FirebaseAuthService *> m_self;
+    std::optional<SharedTask<bool>> m_bootstrapping;
 };
 
 } // namespace lexo
