@@ -27,6 +27,9 @@ Item {
     readonly property Component footerComponent: Qt.createComponent("CaptureTimelineFooter.qml")
     property real lastCardHeight: 0
     readonly property real spacerHeight: follow.viewportHeight >= 0 ? follow.spacerHeight(root.viewModel.state, root.liveTurnHeight, root.lastCardHeight) : 0
+    // The height at the screen's foot that the input dock takes: window corners (the sync status)
+    // sit above it.
+    readonly property real bottomInset: dock.height
     readonly property bool edgeFadeRuns: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
     // A scroll waiting for the next turn of the event loop ("", "jump" or "animated").
     property string pendingScroll: ""

@@ -88,7 +88,9 @@ CaptureView::CaptureView(CaptureViewModel &viewModel, MobileCapturing &mobileCap
     connect(&m_library, &LibraryGroupsProviding::groupsChanged, this, [this] {
         if (m_groupPicker)
             m_groupPicker->setGroups(m_library.groups());
+        m_viewModel.followGroupNames(m_library.groups());
     });
+    m_viewModel.followGroupNames(m_library.groups());
     connect(&m_viewModel, &CaptureViewModel::stateChanged, this, &CaptureView::liveTurnChanged);
     // The time limit sends the recording, from a screen that is on show.
     connect(&m_voiceCapture, &VoiceCapturing::reachedMaxChanged, this, [this] {

@@ -11,6 +11,7 @@
 #include "LexoServices/capture/VoiceTranslating.h"
 #include "LexoServices/streams/Pump.h"
 #include "domain/errors/CaughtError.h"
+#include "domain/errors/DomainError.h"
 #include "domain/errors/ErrorDescription.h"
 #include "domain/errors/StreamErrorMapper.h"
 #include "domain/errors/SyncError.h"
@@ -122,6 +123,14 @@ void CaptureViewModel::cancelTranslation()
     }
     cancelStream();
     setState(CaptureState::idle());
+}
+
+void CaptureViewModel::consentGranted()
+{
+    const LexoError *error = m_state.error();
+    if (m_state.kind() == CaptureState::Kind::failed && error
+        && error->code() == DomainError::aiConsentRequired().code())
+        setState(CaptureState::idle());
 }
 
 void CaptureViewModel::cancelStream()

@@ -22,7 +22,8 @@ LexoSheet {
 
         objectName: "groupPicker"
         implicitWidth: 400
-        implicitHeight: Math.max(360, header.height + (root.picker.hasGroups ? Math.min(list.implicitHeight, 420) : 240))
+        // As high as its rows up to a cap, past which the list scrolls; the empty state keeps its room.
+        implicitHeight: root.picker.hasGroups ? header.height + Math.min(list.implicitHeight, 420) : Math.max(360, header.height + 240)
         focus: true
         Keys.onEscapePressed: root.picker.cancel()
 

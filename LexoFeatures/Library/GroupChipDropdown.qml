@@ -27,7 +27,7 @@ Item {
     function sectionsFor(group: var): var {
         const symbols = {
             "common.shareGroup": "square.and.arrow.up",
-            "common.rename": "",
+            "common.rename": "pencil",
             "common.deleteGroupEllipsis": "trash"
         };
         return root.menuKeys.map(key => ({

@@ -386,7 +386,9 @@ Item {
         width: Math.min(parent.width - 32, barRow.implicitWidth + 32)
         height: barRow.implicitHeight + 16
 
-        LexoGlass {
+        // Opaque: the cards it floats over must not show through its labels.
+        LexoSurfacePanel {
+            objectName: "selectionBarSurface"
             anchors.fill: parent
             radius: height / 2
         }

@@ -151,6 +151,36 @@ TEST_F(GroupPickerSheetTest, TheSystemGroupComesFirstThenTheOthersInOrderThenThe
     EXPECT_TRUE(shown("groupPicker")->isVisible());
 }
 
+// Two groups leave no empty band under the rows; forty stop at the cap and scroll.
+TEST_F(GroupPickerSheetTest, TheSheetIsAsHighAsItsRowsUpToACapThenScrolls)
+{
+    QList<LibraryGroupResponse> many { pickerGroup(QStringLiteral("inbox"), QStringLiteral("收集箱"), true, 3) };
+    for (int i = 0; i < 40; ++i)
+        many.append(pickerGroup(QStringLiteral("g%1").arg(i), QStringLiteral("词库 %1").arg(i), false, i));
+    const QList<LibraryGroupResponse> two { pickerGroup(QStringLiteral("inbox"), QStringLiteral("收集箱"), true, 3),
+        pickerGroup(QStringLiteral("g1"), QStringLiteral("出国旅行"), false, 2) };
+    for (const auto &[name, groups, scrolls] :
+        { std::tuple { "two", two, false }, std::tuple { "forty", many, true } }) {
+        SCOPED_TRACE(name);
+        load(groups, false);
+        QQuickItem *body = shown("groupPicker");
+        QQuickItem *list = listOf();
+        ASSERT_TRUE(body && list);
+        const QList<QQuickItem *> rows = visibleNamed(list, QStringLiteral("groupPickerRow"));
+        ASSERT_FALSE(rows.isEmpty());
+        const double rowsBottom = rows.last()->mapToScene(QPointF(0, rows.last()->height())).y();
+        const double sheetBottom = body->mapToScene(QPointF(0, body->height())).y();
+        EXPECT_LE(body->height(), 40 + 420 + 32);
+        if (scrolls) {
+            EXPECT_GT(rowsBottom, sheetBottom); // the rest is a scroll away
+        } else {
+            EXPECT_LE(rowsBottom, sheetBottom);
+            EXPECT_LT(sheetBottom - rowsBottom, 40); // the list's bottom padding, no empty band
+        }
+        capture(QString::fromLatin1(name));
+    }
+}
+
 TEST_F(GroupPickerSheetTest, DividersFollowWhatIsThere)
 {
     struct Case {
