@@ -1,9 +1,15 @@
 #include "Lexo/AccountStackLauncher.h"
 
+#include "LexoFeatures/Shell/SessionBootstrapping.h"
+#include "LexoServices/identity/IdentitySessioning.h"
+
 namespace lexo {
 
-AccountStackLauncher::AccountStackLauncher(AccountStack stack)
+AccountStackLauncher::AccountStackLauncher(
+    AccountStack stack, IdentitySessioning &identity, SessionBootstrapping *sessionBootstrap)
     : m_stack(stack)
+    , m_identity(identity)
+    , m_sessionBootstrap(sessionBootstrap)
 {
 }
 
@@ -15,6 +21,19 @@ void AccountStackLauncher::start()
 QCoro::Task<> AccountStackLauncher::bootstrap()
 {
     return m_stack.bootstrap();
+}
+
+QCoro::Task<bool> AccountStackLauncher::awaitSession()
+{
+    if (m_sessionBootstrap) {
+        try {
+            QCoro::Task<> bootstrapping = m_sessionBootstrap->bootstrap();
+            co_await std::move(bootstrapping);
+        } catch (...) {
+            // No session: the state below says so, and the launch loads nothing of anyone.
+        }
+    }
+    co_return m_identity.state().hasUser();
 }
 
 } // namespace lexo

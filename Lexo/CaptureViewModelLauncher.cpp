@@ -11,7 +11,8 @@ CaptureViewModelLauncher::CaptureViewModelLauncher(CaptureViewModel &model)
 
 QCoro::Task<> CaptureViewModelLauncher::restoreTimeline(qint64 limit)
 {
-    return m_model.restoreTimeline(limit);
+    // The screen restores on its own when it appears; the launch fetches only what that did not.
+    return m_model.ensureTimelineRestored(limit);
 }
 
 void CaptureViewModelLauncher::startSyncObservers()

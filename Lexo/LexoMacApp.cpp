@@ -9,8 +9,10 @@
 #include "Lexo/MainWindowHost.h"
 #include "Lexo/PracticeArchiveCacheClearer.h"
 #include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoDesignSystem/LexoIcon.h"
 #include "LexoFeatures/Accounts/AccountProfile.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
+#include "LexoFeatures/Accounts/AccountsTexts.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
@@ -19,6 +21,7 @@
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
+#include "LexoPlatform/AudioError.h"
 #include "LexoPlatform/GoogleOAuthSignIn.h"
 #include "LexoPlatform/KeychainSecretStore.h"
 #include "LexoPlatform/LexoLog.h"
@@ -28,6 +31,7 @@
 #include "LexoPlatform/StretchingMediaPlayer.h"
 #include "LexoPlatform/SystemConnectivity.h"
 #include "LexoPlatform/UserDefaults.h"
+#include "LexoPlatform/UserDefaultsObserver.h"
 #include "LexoPlatform/desktop/DesktopReach.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
 #include "LexoPlatform/desktop/HotKeyRegistering.h"
@@ -206,7 +210,7 @@ void LexoMacApp::start()
     } else {
         configureIdentitySDK();
         m_sentry->start();
-        m_auth = std::make_unique<FirebaseAuthService>(*m_identitySdk, *m_googleSignIn, *m_sentry);
+        m_auth = std::make_unique<FirebaseAuthService>(*m_identitySdk, *m_googleSignIn, *m_sentry, &m_clock);
         m_headerInjector = std::make_unique<AuthHeaderInjector>(*m_auth, m_defaults);
     }
     buildServices();
@@ -341,11 +345,23 @@ void LexoMacApp::buildServices()
     m_captureViewModel = std::make_unique<CaptureViewModel>(*m_translation, m_captureSync.get(), m_previewService,
         m_libraryApi.get(), m_voiceTranslate.get(), m_syncEngine.get(), m_captureFeedbackCenter.get(),
         m_captureCache.get(), *m_sentry, m_clock);
+    connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
+        if (key == LexoSettingsKeys::aiConsent && m_defaults.boolValue(LexoSettingsKeys::aiConsent))
+            m_captureViewModel->consentGranted();
+    });
     // The main window's translate screen: no floating focus coordinator, no store to ask for a review.
     m_reviewPrompt = std::make_unique<ReviewPromptService>(m_defaults);
     m_captureView
         = std::make_unique<CaptureView>(*m_captureViewModel, *m_mobileCapture, *m_libraryViewModel, *m_voiceCapture,
             m_audioSettingsSync.get(), nullptr, nullptr, *m_reviewPrompt, m_playback, m_defaults, *m_sentry);
+    m_captureView->setIdentity(m_auth ? static_cast<const IdentitySessioning *>(m_auth.get()) : m_cnAuth.get());
+    // A machine without sound: the screen on show says so once per run (the library's own toasts on
+    // the library page, the translate screen's elsewhere).
+    connect(&m_playback, &AudioPlaybackService::outputDeviceMissing, this, [this] {
+        FeedbackCenter *center = m_router->selectedSidebar() == AppSidebar::library ? m_libraryFeedbackCenter.get()
+                                                                                    : m_captureFeedbackCenter.get();
+        center->error(AudioError::noOutputDevice().userMessage(), LexoIcon::volume);
+    });
     // S19 to S21
     m_updater = std::make_unique<LexoUpdater>(m_config);
     m_updater->startScheduledChecks();
@@ -375,8 +391,18 @@ void LexoMacApp::buildServices()
         m_cnAccountViewModel = std::make_unique<CnAccountViewModel>(
             *m_cnAuth, *m_cnOtpClient, *m_accountService, m_clock, *m_locale, static_cast<SignedOutCleaning *>(this));
         m_accountStack.emplace(*m_cnAccountViewModel);
+        // Told once, on the screen in front.
+        connect(m_cnAccountViewModel.get(), &CnAccountViewModel::signedOutByServer, this, [this] {
+            FeedbackCenter &center = m_router->selectedSidebar() == AppSidebar::library ? *m_libraryFeedbackCenter
+                                                                                        : *m_captureFeedbackCenter;
+            center.error(AccountsTexts::signedOutByServer(*m_locale), LexoIcon::alertTriangle);
+        });
     }
-    m_accountLauncher = std::make_unique<AccountStackLauncher>(*m_accountStack);
+    if (global)
+        m_bootstrapper = std::make_unique<FirebaseSessionBootstrapper>(*m_auth);
+    m_accountLauncher = std::make_unique<AccountStackLauncher>(*m_accountStack,
+        global ? static_cast<IdentitySessioning &>(*m_auth) : static_cast<IdentitySessioning &>(*m_cnAuth),
+        m_bootstrapper.get());
     m_accountProfile
         = std::make_unique<AccountProfile>(m_defaults, *m_audioSettingsSync, LexoLinks(m_config).supportEmail());
     // S30
@@ -410,7 +436,6 @@ void LexoMacApp::startLaunchTasks()
     if (region() == LexoRegion::cn) {
         m_launchTasks->startChina(*m_cnAuth);
     } else {
-        m_bootstrapper = std::make_unique<FirebaseSessionBootstrapper>(*m_auth);
         m_launchTasks->startGlobal(*m_auth, *m_bootstrapper, *m_userSync);
     }
 }

@@ -3,6 +3,7 @@
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/LexoLog.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -15,6 +16,9 @@ MainWindowHost::MainWindowHost(QQmlEngine &engine, ShellWindowController &shell,
     , m_engine(engine)
     , m_shell(shell)
 {
+    // The window's 文件 → 退出 and Ctrl+Q call Qt.quit(), which the engine only announces. Queued, so
+    // the menu closes before the event loop ends.
+    connect(&engine, &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 MainWindowHost::~MainWindowHost()

@@ -11,7 +11,8 @@ namespace lexo {
 class ShellWindowController;
 
 // Builds the main window from its QML and takes it down when it is closed: the content and its
-// launch task go with it, and open() builds it again.
+// launch task go with it, and open() builds it again. The window's quit (menu, Ctrl+Q) ends the
+// application.
 class MainWindowHost final : public QObject {
     Q_OBJECT
 

@@ -33,6 +33,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Settings, caches and logs are filed under these names (~/.config/Lexo/Lexo.ini).
+    QApplication::setOrganizationName(QStringLiteral("Lexo"));
     QApplication::setApplicationName(QStringLiteral("Lexo"));
     QApplication::setOrganizationDomain(QStringLiteral("fernwick.com"));
     QApplication::setDesktopFileName(QStringLiteral("com.fernwick.lexo"));
@@ -103,6 +105,8 @@ int main(int argc, char *argv[])
     QQuickWindow *window = root.openMainWindow(engine);
     if (!window)
         return 1;
+    // Drawn by the processor (llvmpipe, the software scene graph), the backgrounds stand still.
+    ambientPolicy.observeRenderer(*window);
     // The start-up bench measures to this line.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &root,

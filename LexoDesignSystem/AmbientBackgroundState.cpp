@@ -80,7 +80,7 @@ void AmbientBackgroundState::setPolicy(AmbientPolicy *policy)
     if (m_policy) {
         for (auto changed : { &AmbientPolicy::lowPowerModeChanged, &AmbientPolicy::thermalThrottledChanged,
                  &AmbientPolicy::appOccludedChanged, &AmbientPolicy::increaseContrastChanged,
-                 &AmbientPolicy::appInactiveChanged })
+                 &AmbientPolicy::appInactiveChanged, &AmbientPolicy::softwareRasterChanged })
             connect(m_policy, changed, this, &AmbientBackgroundState::recompute);
     }
     recompute();
@@ -113,6 +113,7 @@ void AmbientBackgroundState::recompute()
         in.thermalThrottled = m_policy->thermalThrottled();
         in.appOccluded = m_policy->appOccluded();
         in.appInactive = m_policy->appInactive();
+        in.softwareRaster = m_policy->softwareRaster();
     }
     const AmbientDerivation derived = AmbientDerivation::derive(in);
     const bool animating = derived.effectiveStyle != AmbientStyle::solid && !derived.paused;

@@ -7,7 +7,8 @@ AmbientDerivation AmbientDerivation::derive(const Inputs &in)
     AmbientDerivation out;
     out.effectiveStyle = in.increaseContrast ? AmbientStyle::solid : in.style;
     out.throttled = in.lowPowerMode || in.thermalThrottled;
-    out.frozen = in.reduceMotion;
+    // Drawn by the processor, every animated frame costs whole cores: the layer shows its still frame.
+    out.frozen = in.reduceMotion || in.softwareRaster;
     // The breath rests while the learner works, except during a responder's activity window; the
     // rain keeps falling.
     out.gate = in.engaged && (in.increaseContrast || in.style != AmbientStyle::rain)

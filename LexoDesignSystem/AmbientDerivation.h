@@ -18,6 +18,8 @@ struct AmbientDerivation {
         bool thermalThrottled = false;
         bool appOccluded = false;
         bool appInactive = false;
+        // The window is drawn by the processor (see AmbientPolicy::softwareRaster).
+        bool softwareRaster = false;
 
         friend bool operator==(const Inputs &, const Inputs &) = default;
     };

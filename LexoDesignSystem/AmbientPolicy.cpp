@@ -1,7 +1,10 @@
 #include "LexoDesignSystem/AmbientPolicy.h"
 
 #include "LexoPlatform/AccessibilitySettings.h"
+#include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/SystemSignals.h"
+
+#include <QQuickWindow>
 
 namespace lexo {
 
@@ -22,6 +25,11 @@ AmbientPolicy::AmbientPolicy(SystemSignals &systemSignals, AccessibilitySettings
 {
     connect(&m_signals, &SystemSignals::changed, this, &AmbientPolicy::refresh);
     connect(&m_accessibility, &AccessibilitySettings::changed, this, &AmbientPolicy::refresh);
+    connect(&m_rendererProbe, &RendererProbe::found, this, [this](bool software, const QByteArray &rendererName) {
+        LexoLog::info(
+            LexoLog::perf(), u"Renderer %{public}s · software %d", { QString::fromUtf8(rendererName), int(software) });
+        write(this, m_softwareRaster, software, &AmbientPolicy::softwareRasterChanged);
+    });
     refresh();
 }
 
@@ -38,6 +46,11 @@ void AmbientPolicy::refresh()
     write(this, m_increaseContrast, m_accessibility.increaseContrast(), &AmbientPolicy::increaseContrastChanged);
     write(this, m_appInactive, m_signals.appInactive(), &AmbientPolicy::appInactiveChanged);
     write(this, m_appOccluded, m_signals.appOccluded(), &AmbientPolicy::appOccludedChanged);
+}
+
+void AmbientPolicy::observeRenderer(QQuickWindow &window)
+{
+    m_rendererProbe.probe(window);
 }
 
 void AmbientPolicy::setLayerAnimating(const QObject *layer, bool animating)

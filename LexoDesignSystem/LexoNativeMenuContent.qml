@@ -14,12 +14,8 @@ Menu {
 
     padding: 6
 
-    background: Rectangle {
+    background: LexoSurfacePanel {
         implicitWidth: 180
-        radius: LexoRadius.md
-        color: LexoColor.surface
-        border.width: 1
-        border.color: LexoColor.outlineVariant
     }
 
     function rebuild() {

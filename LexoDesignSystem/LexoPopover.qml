@@ -4,7 +4,7 @@ import QtQuick.Controls
 import Lexo.DesignSystem
 
 // A popover anchored to an item: opens below it (above when there is no room), closes on a click
-// outside or Escape. Content goes inside as in any Popup.
+// outside or Escape. Content goes inside as in any Popup, over the opaque panel surface.
 Popup {
     id: root
 
@@ -37,8 +37,7 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     margins: LexoSpacing.xs
 
-    background: LexoGlass {
-        role: "floating"
-        radius: LexoRadius.md
+    background: LexoSurfacePanel {
+        objectName: "popoverSurface"
     }
 }

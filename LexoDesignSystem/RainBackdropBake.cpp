@@ -97,8 +97,8 @@ QImage renderRainBackdrop(QSizeF points, double scale)
 double rainBackdropScale(QSizeF points, double devicePixelRatio)
 {
     const double longer = std::max(points.width(), points.height());
-    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    return longer > 0 ? std::min(ratio, rainBackdropMaxPixels / longer) : ratio;
+    const double scale = (devicePixelRatio > 0 ? devicePixelRatio : 1.0) * rainBackdropBakeFraction;
+    return longer > 0 ? std::min(scale, rainBackdropMaxPixels / longer) : scale;
 }
 
 std::optional<QImage> bakeRainBackdrop(QSizeF points, double devicePixelRatio)

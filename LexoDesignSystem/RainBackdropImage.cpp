@@ -9,6 +9,9 @@
 #include <QQuickWindow>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <cmath>
+
 namespace lexo {
 
 RainBackdropImage::RainBackdropImage(QQuickItem *parent)
@@ -44,15 +47,27 @@ void RainBackdropImage::paint(QPainter *painter)
 void RainBackdropImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
+    if (newGeometry.size() != oldGeometry.size()) {
+        fitTextureToBake();
         restartSettle();
+    }
 }
 
 void RainBackdropImage::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickPaintedItem::itemChange(change, value);
-    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange)
+    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange) {
+        fitTextureToBake();
         restartSettle();
+    }
+}
+
+void RainBackdropImage::fitTextureToBake()
+{
+    const QSizeF points = size();
+    const double scale = rainBackdropScale(points, devicePixelRatio());
+    setTextureSize(QSize(
+        std::max(1, int(std::ceil(points.width() * scale))), std::max(1, int(std::ceil(points.height() * scale)))));
 }
 
 void RainBackdropImage::restartSettle()

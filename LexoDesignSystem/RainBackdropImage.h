@@ -10,6 +10,8 @@ namespace lexo {
 // The rain's backdrop as an item: the baked, blurred image once it exists, stretched to fill; until
 // then the live drawing (or nothing, when `live` is off). The bake starts once the size has stayed
 // put for 60 ms and runs on a worker thread; a result for a size that is no longer current is dropped.
+// The item's texture has the bake's pixel size (a fraction of the item's), which the scene graph
+// scales up with smooth filtering.
 class RainBackdropImage : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -37,6 +39,7 @@ protected:
 
 private:
     void restartSettle();
+    void fitTextureToBake();
     void startBake();
     void acceptBake(quint64 generation, const QImage &image);
     [[nodiscard]] double devicePixelRatio() const;

@@ -21,10 +21,14 @@ Item {
         anchors.fill: parent
     }
 
+    // The host shows the bake, a quarter of the device pixels scaled up: the texture the shader
+    // samples needs no more than that.
     ShaderEffectSource {
         id: hostTexture
         sourceItem: host
         hideSource: true
+        textureSize.width: Math.max(1, Math.ceil(host.width / 4))
+        textureSize.height: Math.max(1, Math.ceil(host.height / 4))
     }
 
     ShaderEffect {

@@ -4,7 +4,8 @@ import Lexo.DesignSystem
 
 // A rounded placeholder bar for text still loading, with a light band sweeping across it once per
 // LexoMotion.shimmerLoop cycle. As wide as its parent unless given a width. Under reduce motion the
-// band rests outside the bar (`phase` 1), so nothing shimmers.
+// band rests outside the bar (`phase` 1), so nothing shimmers. A hidden bar (its own or an
+// ancestor's visibility) stands still.
 Item {
     id: root
 
@@ -22,7 +23,8 @@ Item {
         to: 1
         duration: LexoMotion.shimmerLoop ? LexoMotion.shimmerLoop.durationMs : 1100
         loops: Animation.Infinite
-        running: LexoMotion.shimmerLoop !== null
+        // Only while it can be seen: a running animation makes the window draw frames, unseen too.
+        running: LexoMotion.shimmerLoop !== null && root.visible
     }
 
     Binding {

@@ -3,9 +3,10 @@
 namespace lexo {
 namespace {
 
-constexpr std::array<ErrorRow, 2> kRows = { {
+constexpr std::array<ErrorRow, 3> kRows = { {
     { u"audio.decode_failed", u"音频无法解码", u"请稍后重试", false },
     { u"audio.output_unavailable", u"无法打开音频输出", u"请检查声音输出设备", true },
+    { u"audio.no_output_device", u"没有可用的音频输出设备", u"请连接耳机或扬声器", true },
 } };
 
 } // namespace
@@ -26,6 +27,11 @@ AudioError AudioError::decodeFailed(QString detail)
 AudioError AudioError::outputUnavailable(QString detail)
 {
     return AudioError(Kind::outputUnavailable, std::move(detail));
+}
+
+AudioError AudioError::noOutputDevice()
+{
+    return AudioError(Kind::noOutputDevice, QStringLiteral("no audio output device"));
 }
 
 QMap<QString, QString> AudioError::diagnostics() const

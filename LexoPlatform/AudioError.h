@@ -8,10 +8,12 @@ namespace lexo {
 // output that cannot start says nothing about the file (a machine without sound, a busy device).
 class AudioError final : public TabledErrorFamily<AudioError> {
 public:
-    enum class Kind { decodeFailed, outputUnavailable };
+    enum class Kind { decodeFailed, outputUnavailable, noOutputDevice };
 
     [[nodiscard]] static AudioError decodeFailed(QString detail);
     [[nodiscard]] static AudioError outputUnavailable(QString detail);
+    // The machine has no sound output at all (no default device).
+    [[nodiscard]] static AudioError noOutputDevice();
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     [[nodiscard]] const QString &detail() const { return m_detail; }

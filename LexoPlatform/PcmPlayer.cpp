@@ -51,7 +51,7 @@ void PcmPlayer::playFromStart()
         throw AudioError::outputUnavailable(QStringLiteral("no clip loaded"));
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
-        throw AudioError::outputUnavailable(QStringLiteral("no audio output device"));
+        throw AudioError::noOutputDevice();
     if (!device.isFormatSupported(m_format))
         throw AudioError::outputUnavailable(QStringLiteral("output does not take %1 Hz, %2 channels")
                                                 .arg(m_format.sampleRate())

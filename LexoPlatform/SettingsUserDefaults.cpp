@@ -1,6 +1,7 @@
 #include "SettingsUserDefaults.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace lexo {
@@ -12,8 +13,20 @@ SettingsUserDefaults::SettingsUserDefaults(QSettings &settings)
 
 std::unique_ptr<QSettings> SettingsUserDefaults::openStandardSettings()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+    auto settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+        QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    // Builds that set no organisation name kept their file under Qt's stand-in name; a first start
+    // under the real name takes its keys over once, so no preference is lost.
+    const QSettings unnamed(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Unknown Organization"),
         QCoreApplication::applicationName());
+    if (unnamed.fileName() != settings->fileName() && !QFileInfo::exists(settings->fileName())
+        && QFileInfo::exists(unnamed.fileName())) {
+        const QStringList keys = unnamed.allKeys();
+        for (const QString &key : keys)
+            settings->setValue(key, unnamed.value(key));
+        settings->sync();
+    }
+    return settings;
 }
 
 QVariant SettingsUserDefaults::value(const QString &key) const

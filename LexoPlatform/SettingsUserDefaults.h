@@ -16,7 +16,8 @@ public:
     explicit SettingsUserDefaults(QSettings &settings);
 
     // The application's own settings file (INI in the user's configuration folder, named after the
-    // organisation and application names).
+    // organisation and application names); on the first start under those names it takes over the
+    // keys of a file written under Qt's stand-in organisation name.
     [[nodiscard]] static std::unique_ptr<QSettings> openStandardSettings();
 
     [[nodiscard]] QVariant value(const QString &key) const override;

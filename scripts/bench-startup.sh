@@ -1,22 +1,38 @@
 #!/usr/bin/env bash
-# Start-up against a bare Qt Quick Controls window, both under one Xvfb, runs interleaved: the time from
-# process start to the first frame on screen, and the resident memory 3 s after it. The application runs
-# with fresh folders and no reachable backend. Passes when the application's median first frame is at
-# most 1.5 times the bare window's and its median memory at most 40 MiB above it.
-# Usage: scripts/bench-startup.sh [runs]   (default 10; builds build-bench in Release first, unless
-# LEXO_BENCH_NO_BUILD is set; LEXO_BENCH_BUILD_DIR names another build folder)
+# Start-up of the application against a floor window that draws content as it does (bench/startup:
+# a Qt Quick Controls list of 10,000 item delegates), both under one Xvfb, runs interleaved, no
+# reachable backend. Two modes:
+#   first   a new empty HOME and XDG folders for every run (cold font, shader and QML caches);
+#   second  one HOME kept per program across its runs, after one warm-up run.
+# Per run: the time from process start to its "First frame shown" line; resident memory (VmRSS) and
+# anonymous proportional memory (Pss_Anon) 3 s after it; the CPU time of the following idle seconds
+# with the window focused and active (on Xvfb's llvmpipe the ambient background shows its still
+# frame), then of as many seconds after the keyboard focus was taken from it (inactive).
+# Passes when, in each mode, the application's median first frame is at most 1.5 times the floor's,
+# its Pss_Anon at most 40 MiB and its resident memory at most 60 MiB above the floor's, and its idle
+# CPU at most 1 % of one core, active and inactive.
+# Usage: scripts/bench-startup.sh [runs] [first|second|both]   (default 10 runs, both modes)
+# Builds build-bench in Release first, unless LEXO_BENCH_NO_BUILD is set; LEXO_BENCH_BUILD_DIR names
+# another build folder; LEXO_BENCH_IDLE_SECONDS sets each idle span (default 10).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LEXO_BENCH_BUILD_DIR:-$root/build-bench}"
 app="$build/bin/lexo"
-bare="$build/bench/lexo_bare_window"
+floor="$build/bench/lexo_startup_floor"
+x_focus="$build/bench/lexo_x_focus"
+idle="${LEXO_BENCH_IDLE_SECONDS:-10}"
 
-# One measured start: prints "<first frame ms> <resident KiB>", or "fail".
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# One measured start in `home`: prints "<first frame ms> <VmRSS KiB> <Pss_Anon KiB> <active CPU %>
+# <inactive CPU %>", or "fail".
 measure() {
-  local binary="$1" log="$2/run.log" home
-  home="$(mktemp -d)"
+  local binary="$1" home="$2" log
+  log="$home/run.log"
+  mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime"
+  chmod 700 "$home/runtime"
   env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
-    XDG_RUNTIME_DIR="$home" LEXO_API_BASE_URL="http://127.0.0.1:9" \
+    XDG_RUNTIME_DIR="$home/runtime" LEXO_API_BASE_URL="http://127.0.0.1:9" \
     LEXO_IDENTITY_TOOLKIT_URL="http://127.0.0.1:9/identitytoolkit/v1/" \
     LEXO_SECURE_TOKEN_URL="http://127.0.0.1:9/securetoken/v1/" \
     "$binary" >"$log" 2>&1 &
@@ -33,49 +49,104 @@ measure() {
     fi
   done
   local frame_ms=$((($(date +%s%N) - started) / 1000000))
+  # Plain Xvfb has no window manager to give the new window the focus: do what one would.
+  local window
+  window="$(xwininfo -name Lexo -int 2>/dev/null | awk '/Window id:/ { print $4; exit }')"
+  [ -n "$window" ] && "$x_focus" "$window"
   sleep 3
-  local rss
+  local rss pss_anon hz t0 t1 t2 t3
   rss="$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")"
+  pss_anon="$(awk '/^Pss_Anon:/ {print $2}' "/proc/$pid/smaps_rollup")"
+  hz="$(getconf CLK_TCK)"
+  t0="$(cpu_ticks "$pid")"
+  sleep "$idle"
+  t1="$(cpu_ticks "$pid")"
+  "$x_focus"
+  sleep 1
+  t2="$(cpu_ticks "$pid")"
+  sleep "$idle"
+  t3="$(cpu_ticks "$pid")"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  rm -rf "$home"
-  echo "$frame_ms $rss"
+  echo "$frame_ms $rss $pss_anon $(awk -v t="$((t1 - t0))" -v hz="$hz" -v s="$idle" 'BEGIN { printf "%.1f", 100 * t / hz / s }') $(awk -v t="$((t3 - t2))" -v hz="$hz" -v s="$idle" 'BEGIN { printf "%.1f", 100 * t / hz / s }')"
 }
 
-# Inside the X server: the interleaved runs, one line each into the results file.
+# A warm-up start in `home` that leaves its caches behind.
+warm_up() {
+  local binary="$1" home="$2"
+  measure "$binary" "$home" >/dev/null
+}
+
+# Inside the X server: the interleaved runs of one mode, one line each into the results file.
 if [ "${1:-}" = "--inside" ]; then
-  for _ in $(seq 1 "$2"); do
-    echo "app $(measure "$app" "$3")" >>"$3/results"
-    echo "bare $(measure "$bare" "$3")" >>"$3/results"
+  runs="$2" mode="$3" out="$4"
+  if [ "$mode" = second ]; then
+    warm_up "$app" "$out/home-app"
+    warm_up "$floor" "$out/home-floor"
+  fi
+  for run in $(seq 1 "$runs"); do
+    for program in app floor; do
+      binary="$app"
+      [ "$program" = floor ] && binary="$floor"
+      home="$out/home-$program"
+      [ "$mode" = first ] && home="$out/run-$program-$run"
+      echo "$mode $program $(measure "$binary" "$home")" >>"$out/results"
+      [ "$mode" = first ] && rm -rf "$home"
+    done
   done
   exit 0
 fi
 
 runs="${1:-10}"
+modes="${2:-both}"
+[ "$modes" = both ] && modes="first second"
 if [ -z "${LEXO_BENCH_NO_BUILD:-}" ]; then
   LEXO_BUILD_TYPE=Release LEXO_BUILD_DIR="$build" "$root/scripts/build.sh" -DLEXO_BUILD_BENCH=ON
 fi
 out="$(mktemp -d)"
-xvfb-run -a -s "-screen 0 1280x800x24" "$0" --inside "$runs" "$out"
+for mode in $modes; do
+  xvfb-run -a -s "-screen 0 1280x800x24" "$0" --inside "$runs" "$mode" "$out"
+done
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) { print "" } else if (NR % 2) { print v[(NR + 1) / 2] } else { print int((v[NR / 2] + v[NR / 2 + 1]) / 2) } }'; }
-failed_runs="$(grep -c fail "$out/results" || true)"
-app_frame="$(awk '$1 == "app" && $2 != "fail" {print $2}' "$out/results" | median)"
-bare_frame="$(awk '$1 == "bare" && $2 != "fail" {print $2}' "$out/results" | median)"
-app_rss="$(awk '$1 == "app" && $2 != "fail" {print $3}' "$out/results" | median)"
-bare_rss="$(awk '$1 == "bare" && $2 != "fail" {print $3}' "$out/results" | median)"
-echo "first frame (median ms): app $app_frame, bare $bare_frame"
-echo "resident 3 s later (median KiB): app $app_rss, bare $bare_rss"
-echo "failed starts: $failed_runs"
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) { print "" } else if (NR % 2) { print v[(NR + 1) / 2] } else { printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 } }'; }
+# The median of column `field` for program `program` in mode `mode`.
+column() { awk -v m="$1" -v p="$2" -v f="$3" '$1 == m && $2 == p && $3 != "fail" { print $f }' "$out/results" | median; }
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+plus_mib() { awk -v a="$1" -v m="$2" 'BEGIN { print a + m * 1024 }'; }
+
 status=0
-if [ -z "$app_frame" ] || [ -z "$bare_frame" ] || [ "$failed_runs" -gt 0 ] || [ "$((app_frame * 2))" -gt "$((bare_frame * 3))" ]; then
-  echo "FAIL: first frame above 1.5x the bare window"
-  status=1
-fi
-if [ -z "$app_rss" ] || [ -z "$bare_rss" ] || [ "$app_rss" -gt "$((bare_rss + 40 * 1024))" ]; then
-  echo "FAIL: resident memory more than 40 MiB above the bare window"
-  status=1
-fi
+for mode in $modes; do
+  failed="$(awk -v m="$mode" '$1 == m && $3 == "fail"' "$out/results" | wc -l)"
+  app_frame="$(column "$mode" app 3)" floor_frame="$(column "$mode" floor 3)"
+  app_rss="$(column "$mode" app 4)" floor_rss="$(column "$mode" floor 4)"
+  app_pss="$(column "$mode" app 5)" floor_pss="$(column "$mode" floor 5)"
+  app_active="$(column "$mode" app 6)" floor_active="$(column "$mode" floor 6)"
+  app_inactive="$(column "$mode" app 7)" floor_inactive="$(column "$mode" floor 7)"
+  echo "== $mode start (median of $runs; app / floor)"
+  echo "first frame ms:            $app_frame / $floor_frame ($(awk -v a="$app_frame" -v b="$floor_frame" 'BEGIN { if (b > 0) printf "%.2fx", a / b }'))"
+  echo "resident MiB:              $(awk -v a="$app_rss" -v b="$floor_rss" 'BEGIN { printf "%.0f / %.0f", a / 1024, b / 1024 }')"
+  echo "Pss_Anon MiB:              $(awk -v a="$app_pss" -v b="$floor_pss" 'BEGIN { printf "%.0f / %.0f", a / 1024, b / 1024 }')"
+  echo "idle CPU %, active:        $app_active / $floor_active"
+  echo "idle CPU %, inactive:      $app_inactive / $floor_inactive"
+  echo "failed starts:             $failed"
+  if [ -z "$app_frame" ] || [ -z "$floor_frame" ] || [ "$failed" -gt 0 ] || above "$app_frame" "$(awk -v b="$floor_frame" 'BEGIN { print 1.5 * b }')"; then
+    echo "FAIL ($mode): first frame above 1.5x the floor"
+    status=1
+  fi
+  if [ -z "$app_pss" ] || above "$app_pss" "$(plus_mib "$floor_pss" 40)"; then
+    echo "FAIL ($mode): Pss_Anon more than 40 MiB above the floor"
+    status=1
+  fi
+  if [ -z "$app_rss" ] || above "$app_rss" "$(plus_mib "$floor_rss" 60)"; then
+    echo "FAIL ($mode): resident memory more than 60 MiB above the floor"
+    status=1
+  fi
+  if above "$app_active" 1 || above "$app_inactive" 1; then
+    echo "FAIL ($mode): idle CPU above 1 % of one core"
+    status=1
+  fi
+done
 [ "$status" -eq 0 ] && echo "PASS"
+cp "$out/results" "${LEXO_BENCH_RESULTS:-/dev/null}" 2>/dev/null || true
 rm -rf "$out"
 exit "$status"

@@ -24,8 +24,9 @@ PACKAGES=(
   qt6-qpa-plugins
   # fonts: Latin and IPA (DejaVu Sans), Chinese (Noto Sans CJK SC)
   fonts-dejavu-core fonts-noto-cjk
-  # display for tests and screenshots
-  xvfb xauth x11-utils
+  # display for tests and screenshots: the "xvfb" tests run on Xvfb under a small window manager,
+  # which gives their windows key focus (scripts/xvfb-test.sh)
+  xvfb xauth x11-utils matchbox-window-manager
   # OpenGL in software (Mesa llvmpipe) for the shader tests under Xvfb
   libgl1-mesa-dri libegl-mesa0
   # media at run time

@@ -10,5 +10,6 @@ LEXO_BUILD_DIR="$build_dir" "$root/scripts/build.sh"
 # Every QML module through qmllint; a warning fails the run.
 cmake --build "$build_dir" --target all_qmllint
 
+# Offscreen by default; the tests labelled "xvfb" run on a display of their own (scripts/xvfb-test.sh).
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"

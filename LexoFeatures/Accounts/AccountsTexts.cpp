@@ -17,6 +17,11 @@ const L10nBundle &AccountsTexts::bundle()
     return texts;
 }
 
+QString AccountsTexts::signedOutByServer(const LocaleState &locale)
+{
+    return L10n::string(QStringLiteral("account.signedOutByServer"), bundle(), locale.language());
+}
+
 QString AccountsTexts::resendCountdown(int seconds, const LocaleState &locale)
 {
     return resendCountdown(seconds, locale.language());

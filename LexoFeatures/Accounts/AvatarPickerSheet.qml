@@ -15,16 +15,20 @@ LexoSheet {
 
     signal picked(string avatarID)
 
+    // 480 high where the window has room, else the window's height less a margin: the grid scrolls
+    // inside the sheet and never runs past its edge.
+    readonly property real sheetHeight: Math.min(480, root.parent ? root.parent.height - 2 * LexoSpacing.lg : 480)
+
     objectName: "avatarPickerSheet"
     padding: 0
 
     LexoSheetContainer {
         sheetWidth: "regular"
-        sheetHeight: 480
+        sheetHeight: root.sheetHeight
 
         Item {
             width: 440
-            height: 480
+            height: root.sheetHeight
 
             Item {
                 id: header
@@ -84,9 +88,9 @@ LexoSheet {
                 boundsBehavior: Flickable.StopAtBounds
                 model: root.avatarIDs
 
-                // In the room the last column's gap leaves.
+                // In the room the last column's gap leaves, while the avatars overflow.
                 ScrollBar.vertical: ScrollBar {
-                    policy: ScrollBar.AlwaysOn
+                    policy: grid.contentHeight > grid.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                 }
 
                 delegate: Item {

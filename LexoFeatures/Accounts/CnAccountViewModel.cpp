@@ -34,10 +34,27 @@ AsyncStream<LexoAuthState> CnAccountViewModel::openStateStream()
 
 QCoro::Task<> CnAccountViewModel::afterState(LexoAuthState state)
 {
-    if (state.kind() != LexoAuthState::Kind::signedOut || !m_hasBootstrapped)
+    const bool signedOut = state.kind() == LexoAuthState::Kind::signedOut;
+    // No sign-out or deletion of ours runs: the service itself ended the signed-in session.
+    const bool endedByServer = signedOut && m_wasSignedIn && !isWorking();
+    m_wasSignedIn = state.kind() == LexoAuthState::Kind::signedIn;
+    if (!signedOut)
         co_return;
-    // Later states wait for this request; only the service is used across the wait.
+    // Later states wait for this; only locals and the service are used across the waits.
+    const QPointer<CnAccountViewModel> self(this);
     CnAuthService &auth = m_auth;
+    if (endedByServer) {
+        // Nothing of that account stays on screen or in the caches, as after a sign-out.
+        if (SignedOutCleaning *const cleaning = signedOutCleaning()) {
+            QCoro::Task<> cleaningUp = cleaning->signedOutCleanup();
+            co_await std::move(cleaningUp);
+        }
+        if (!self)
+            co_return;
+        Q_EMIT signedOutByServer();
+    }
+    if (!self || !m_hasBootstrapped)
+        co_return;
     QCoro::Task<> ensuring = auth.ensureSession();
     co_await std::move(ensuring);
 }

@@ -50,6 +50,9 @@ public:
 
 Q_SIGNALS:
     void hasBootstrappedChanged();
+    // The server ended the signed-in session (its refresh token was rejected) and the sign-out
+    // clean-up has run: the user is told once.
+    void signedOutByServer();
 
 protected:
     AsyncStream<LexoAuthState> openStateStream() override;
@@ -64,6 +67,8 @@ private:
     CnAuthService &m_auth;
     CnOtpClienting &m_otp;
     bool m_hasBootstrapped = false;
+    // The state before the current one was a signed-in user's.
+    bool m_wasSignedIn = false;
 };
 
 } // namespace lexo

@@ -70,9 +70,9 @@ Column {
                     visible: section.modelData.playable
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    Accessible.name: CaptureTexts.format("capture.playSpec", section.modelData.label)
+                    Accessible.name: LexoTexts.format("capture.playSpec", [section.modelData.label])
                     ToolTip.visible: play.hovered
-                    ToolTip.text: CaptureTexts.format("capture.playSpec", section.modelData.label)
+                    ToolTip.text: LexoTexts.format("capture.playSpec", [section.modelData.label])
                     ToolTip.delay: 500
                     onClicked: root.speak(section.modelData.text)
 
@@ -316,7 +316,7 @@ Column {
                             anchors.centerIn: parent
                             textStyle: LexoTextStyle.caption
                             color: LexoColor.primary
-                            text: CaptureTexts.text("capture.detailRequirement")
+                            text: LexoTexts.text("capture.detailRequirement")
                         }
                     }
                 }

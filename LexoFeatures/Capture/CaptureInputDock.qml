@@ -72,7 +72,7 @@ Item {
                 padding: 0
                 color: LexoColor.onSurface
                 font.pixelSize: LexoTextStyle.body.size
-                placeholderText: CaptureTexts.text("capture.inputPlaceholder")
+                placeholderText: LexoTexts.text("capture.inputPlaceholder")
                 placeholderTextColor: LexoColor.mutedText
                 selectionColor: Qt.alpha(LexoColor.primary, 0.3)
                 selectedTextColor: LexoColor.onSurface
@@ -101,7 +101,7 @@ Item {
                 Layout.preferredHeight: 30
                 Layout.alignment: Qt.AlignVCenter
                 focusRadius: 15
-                Accessible.name: CaptureTexts.text("capture.send")
+                Accessible.name: LexoTexts.text("capture.send")
                 onClicked: root.view.submitInput()
 
                 Rectangle {
@@ -130,9 +130,9 @@ Item {
                 Layout.preferredHeight: 30
                 Layout.alignment: Qt.AlignVCenter
                 focusRadius: 15
-                Accessible.name: CaptureTexts.text("capture.clickToSpeak")
+                Accessible.name: LexoTexts.text("capture.clickToSpeak")
                 ToolTip.visible: mic.hovered
-                ToolTip.text: CaptureTexts.text("capture.clickToSpeak")
+                ToolTip.text: LexoTexts.text("capture.clickToSpeak")
                 ToolTip.delay: 500
                 onClicked: root.view.startVoiceCapture()
 
@@ -167,11 +167,11 @@ Item {
             LexoPressable {
                 objectName: "cancelRecordingButton"
                 Layout.alignment: Qt.AlignVCenter
-                Accessible.name: CaptureTexts.text("common.cancel")
+                Accessible.name: LexoTexts.text("common.cancel")
                 onClicked: root.view.cancelVoice()
 
                 LexoText {
-                    text: CaptureTexts.text("common.cancel")
+                    text: LexoTexts.text("common.cancel")
                     color: LexoColor.onSurfaceVariant
                 }
             }
@@ -221,7 +221,7 @@ Item {
             LexoText {
                 objectName: "recordingHint"
                 Layout.alignment: Qt.AlignVCenter
-                text: CaptureTexts.text("capture.speakingClickToSend")
+                text: LexoTexts.text("capture.speakingClickToSend")
                 textStyle: LexoTextStyle.caption
                 color: LexoColor.mutedText
             }
@@ -236,7 +236,7 @@ Item {
                 Layout.preferredHeight: 30
                 Layout.alignment: Qt.AlignVCenter
                 focusRadius: 15
-                Accessible.name: CaptureTexts.text("capture.send")
+                Accessible.name: LexoTexts.text("capture.send")
                 onClicked: root.view.stopAndSendVoice()
 
                 Rectangle {

@@ -190,9 +190,9 @@ Item {
         width: 24
         height: 24
         focusRadius: 12
-        Accessible.name: CaptureTexts.text("capture.cancelTranslation")
+        Accessible.name: LexoTexts.text("capture.cancelTranslation")
         ToolTip.visible: cancel.hovered
-        ToolTip.text: CaptureTexts.text("capture.cancelTranslation")
+        ToolTip.text: LexoTexts.text("capture.cancelTranslation")
         ToolTip.delay: 500
         onClicked: root.viewModel.cancelTranslation()
 

@@ -27,6 +27,9 @@ Item {
     readonly property Component footerComponent: Qt.createComponent("CaptureTimelineFooter.qml")
     property real lastCardHeight: 0
     readonly property real spacerHeight: follow.viewportHeight >= 0 ? follow.spacerHeight(root.viewModel.state, root.liveTurnHeight, root.lastCardHeight) : 0
+    // The height at the screen's foot that the input dock takes: window corners (the sync status)
+    // sit above it.
+    readonly property real bottomInset: dock.height
     readonly property bool edgeFadeRuns: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
     // A scroll waiting for the next turn of the event loop ("", "jump" or "animated").
     property string pendingScroll: ""
@@ -287,8 +290,8 @@ Item {
             width: parent.width
             height: parent.height - 12
             variant: "brand"
-            supporting: CaptureTexts.text("capture.emptySupporting")
-            keyboardHint: CaptureTexts.text("capture.submitHint")
+            supporting: LexoTexts.text("capture.emptySupporting")
+            keyboardHint: LexoTexts.text("capture.submitHint")
         }
 
         LexoErrorView {
@@ -341,7 +344,7 @@ Item {
                 anchors.fill: parent
                 focusRadius: 18
                 enabled: jumpHolder.shown
-                Accessible.name: CaptureTexts.text("capture.jumpToLatest")
+                Accessible.name: LexoTexts.text("capture.jumpToLatest")
                 onClicked: follow.jumpToLatest()
 
                 LexoGlass {
@@ -399,9 +402,9 @@ Item {
     CaptureAlert {
         objectName: "saveErrorAlert"
         visible: root.view.hasSaveError
-        title: CaptureTexts.text("capture.saveFailed")
+        title: LexoTexts.text("capture.saveFailed")
         message: root.view.saveError
-        buttons: [CaptureTexts.text("common.ok")]
+        buttons: [LexoTexts.text("common.ok")]
         onButtonPressed: root.view.dismissSaveError()
     }
 
@@ -411,9 +414,9 @@ Item {
         objectName: "micAlert"
         readonly property bool denied: root.view.voiceError === "permissionDenied"
         visible: root.view.voiceError.length > 0
-        title: CaptureTexts.text("capture.micTitle")
-        message: CaptureTexts.text(micAlert.denied ? "capture.micPermissionDenied" : "capture.recorderFailed")
-        buttons: micAlert.denied ? [CaptureTexts.text("capture.openSystemSettings"), CaptureTexts.text("common.cancel")] : [CaptureTexts.text("common.ok")]
+        title: LexoTexts.text("capture.micTitle")
+        message: LexoTexts.text(micAlert.denied ? "capture.micPermissionDenied" : "capture.recorderFailed")
+        buttons: micAlert.denied ? [LexoTexts.text("capture.openSystemSettings"), LexoTexts.text("common.cancel")] : [LexoTexts.text("common.ok")]
         onButtonPressed: index => {
             if (micAlert.denied && index === 0)
                 root.view.openMicrophoneSettings();

@@ -97,8 +97,8 @@ HoverReveal {
             tagChips: root.view.cardPrefsRevision >= 0 ? root.view.tagChipsOf(root.turn.turnId) : []
             frequencyLabel: root.isSentence ? undefined : (root.turn.frequencyLabel ?? undefined)
             scenario: root.isSentence ? undefined : (root.turn.scenario ?? undefined)
-            freqInfoTitle: CaptureTexts.text("capture.freqInfoTitle")
-            freqInfoBody: CaptureTexts.text("capture.freqInfoBody")
+            freqInfoTitle: LexoTexts.text("capture.freqInfoTitle")
+            freqInfoBody: LexoTexts.text("capture.freqInfoBody")
             isExpanded: root.expanded
             toggleable: true
             tagChipsTappable: root.tagSheetOffered
@@ -172,12 +172,12 @@ HoverReveal {
             {
                 items: [
                     {
-                        title: CaptureTexts.text("common.playPronunciation"),
+                        title: LexoTexts.text("common.playPronunciation"),
                         systemImage: "speaker.wave.2",
                         action: () => root.view.speak(root.turn.word)
                     },
                     {
-                        title: CaptureTexts.text("capture.copyTranslation"),
+                        title: LexoTexts.text("capture.copyTranslation"),
                         systemImage: "doc.on.doc",
                         action: () => root.view.copyTranslationOf(root.turn.turnId)
                     }
@@ -186,7 +186,7 @@ HoverReveal {
             {
                 items: [
                     {
-                        title: CaptureTexts.text("common.delete"),
+                        title: LexoTexts.text("common.delete"),
                         systemImage: "trash",
                         isDestructive: true,
                         action: () => root.view.deleteTurnOf(root.turn.turnId)

@@ -1,7 +1,7 @@
 #include "LexoFeatures/Capture/CaptureView.h"
 
 #include "LexoDesignSystem/FeedbackCenter.h"
-#include "LexoFeatures/Capture/CaptureTexts.h"
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Capture/LibraryGroupsProviding.h"
 #include "LexoPlatform/CrashReporter.h"
 #include "LexoPlatform/LexoLog.h"
@@ -37,9 +37,9 @@ std::optional<LibraryGroupResponse> saveGroupWithID(const QList<LibraryGroupResp
 std::optional<QString> saveDedupeMessage(const MobileCaptureResponse::SavedItem &saved)
 {
     if (saved.dedupeCase == u"CASE_1_DUPLICATE")
-        return CaptureTexts::string(QStringLiteral("capture.alreadyInLibrary"));
+        return LexoTexts::string(QStringLiteral("capture.alreadyInLibrary"));
     if (saved.dedupeCase == u"CASE_2_MERGE_SENSES" && saved.mergedSenseCount && *saved.mergedSenseCount > 0)
-        return CaptureTexts::formatted(
+        return LexoTexts::formatted(
             QStringLiteral("capture.mergedMeanings"), { QString::number(*saved.mergedSenseCount) });
     return std::nullopt;
 }
@@ -61,7 +61,7 @@ void deliverSaveFailure(
     }
     if (!interactive && viewModel.feedbackCenter())
         viewModel.feedbackCenter()->error(
-            CaptureTexts::formatted(QStringLiteral("capture.autoSaveFailed"), { message }), LexoIcon::alertTriangle);
+            LexoTexts::formatted(QStringLiteral("capture.autoSaveFailed"), { message }), LexoIcon::alertTriangle);
 }
 
 } // namespace
@@ -88,7 +88,9 @@ CaptureView::CaptureView(CaptureViewModel &viewModel, MobileCapturing &mobileCap
     connect(&m_library, &LibraryGroupsProviding::groupsChanged, this, [this] {
         if (m_groupPicker)
             m_groupPicker->setGroups(m_library.groups());
+        m_viewModel.followGroupNames(m_library.groups());
     });
+    m_viewModel.followGroupNames(m_library.groups());
     connect(&m_viewModel, &CaptureViewModel::stateChanged, this, &CaptureView::liveTurnChanged);
     // The time limit sends the recording, from a screen that is on show.
     connect(&m_voiceCapture, &VoiceCapturing::reachedMaxChanged, this, [this] {
@@ -168,17 +170,17 @@ QString CaptureView::relativeTime(qint64 createdAtMs, const QDateTime &now, cons
 {
     const double elapsed = double(now.toMSecsSinceEpoch() - createdAtMs) / 1000.0;
     if (elapsed < 60)
-        return CaptureTexts::string(QStringLiteral("capture.timeJustNow"));
+        return LexoTexts::string(QStringLiteral("capture.timeJustNow"));
     if (elapsed < 3600)
-        return CaptureTexts::formatted(
+        return LexoTexts::formatted(
             QStringLiteral("capture.timeMinutesAgo"), { QString::number(qint64(elapsed / 60)) });
     const QDateTime date = QDateTime::fromMSecsSinceEpoch(createdAtMs, zone);
     const QDate today = now.toTimeZone(zone).date();
     const QString time = date.toString(QStringLiteral("HH:mm"));
     if (date.date() == today)
-        return CaptureTexts::formatted(QStringLiteral("capture.timeToday"), { time });
+        return LexoTexts::formatted(QStringLiteral("capture.timeToday"), { time });
     if (date.date() == today.addDays(-1))
-        return CaptureTexts::formatted(QStringLiteral("capture.timeYesterday"), { time });
+        return LexoTexts::formatted(QStringLiteral("capture.timeYesterday"), { time });
     if (date.date().year() == today.year())
         return date.toString(QStringLiteral("MM-dd HH:mm"));
     return QString::number(date.date().year()) + date.toString(QStringLiteral("-MM-dd"));
@@ -333,7 +335,7 @@ QCoro::Task<> CaptureView::runChangeGroup(CaptureTimelineItem turn, LibraryGroup
     } catch (const LexoError &error) {
         failure = error.userMessage();
     } catch (const std::exception &) {
-        failure = CaptureTexts::string(QStringLiteral("capture.changeGroupFailedRetry"));
+        failure = LexoTexts::string(QStringLiteral("capture.changeGroupFailedRetry"));
     }
     if (self && failure)
         setSaveError(failure);
@@ -387,7 +389,7 @@ void CaptureView::showSaveFailure(const QString &message, bool interactive)
     }
     if (FeedbackCenter *feedback = m_viewModel.feedbackCenter())
         feedback->error(
-            CaptureTexts::formatted(QStringLiteral("capture.autoSaveFailed"), { message }), LexoIcon::alertTriangle);
+            LexoTexts::formatted(QStringLiteral("capture.autoSaveFailed"), { message }), LexoIcon::alertTriangle);
 }
 
 QCoro::Task<> CaptureView::saveToLibrary(CaptureTimelineItem turn, LibraryGroupResponse group, bool interactive)
@@ -441,15 +443,14 @@ QCoro::Task<> CaptureView::saveToLibrary(CaptureTimelineItem turn, LibraryGroupR
     viewModel->mirrorSavedState(turn.id, std::nullopt, std::nullopt, std::nullopt);
     if (response) {
         deliverSaveFailure(
-            self, *viewModel, CaptureTexts::string(QStringLiteral("capture.serverSaveFailed")), interactive);
+            self, *viewModel, LexoTexts::string(QStringLiteral("capture.serverSaveFailed")), interactive);
         LexoLog::error(LexoLog::network(), u"Capture save · 200 but savedItems empty · failed=%ld",
             { qint64(response->failedItems.size()) });
     } else if (lexoError) {
         deliverSaveFailure(self, *viewModel, lexoError->userMessage(), interactive);
         crashReporter->capture(*lexoError, QStringLiteral("capture-bookmark-save"));
     } else {
-        deliverSaveFailure(
-            self, *viewModel, CaptureTexts::string(QStringLiteral("capture.saveFailedRetry")), interactive);
+        deliverSaveFailure(self, *viewModel, LexoTexts::string(QStringLiteral("capture.saveFailedRetry")), interactive);
     }
     viewModel->endSaving(turn.id);
 }

@@ -27,6 +27,7 @@ namespace lexo {
 class AudioPlaybackServicing;
 class AudioSettingsSyncing;
 class CrashReporter;
+class IdentitySessioning;
 class LibraryGroupsProviding;
 class MobileCapturing;
 class ReviewPromptTiming;
@@ -134,6 +135,9 @@ public:
     // The screen came into view: the groups are loaded when there are none yet.
     Q_INVOKABLE void appear();
     Q_INVOKABLE void restoreTimeline();
+    // The identity session the screen's own loads need: while it has no user (the China edition
+    // before onboarding) appearing loads nothing; the session's arrival loads through the launch.
+    void setIdentity(const IdentitySessioning *identity) { m_identity = identity; }
     // The dock: submit the input with this view's entry point; voice start, stop and send, cancel.
     Q_INVOKABLE void submitInput();
     Q_INVOKABLE void startVoiceCapture();
@@ -192,6 +196,7 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] std::optional<CaptureTimelineItem> turnWithID(const QString &id) const;
+    [[nodiscard]] bool hasSession() const;
     void setShowingGroupPicker(bool showing);
     void setSaveError(const std::optional<QString> &error);
     void setVoiceError(const std::optional<VoiceError> &error);
@@ -209,6 +214,7 @@ private:
     AudioPlaybackServicing &m_audio;
     UserDefaults &m_defaults;
     CrashReporter &m_crashReporter;
+    const IdentitySessioning *m_identity = nullptr;
 
     bool m_showingGroupPicker = false;
     QPointer<GroupPickerSheetState> m_groupPicker;

@@ -2,6 +2,7 @@
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 
 #include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureMappings.h"
 #include "LexoPlatform/Clock.h"
 #include "LexoPlatform/CrashReporter.h"
@@ -10,12 +11,10 @@
 #include "LexoServices/capture/VoiceTranslating.h"
 #include "LexoServices/streams/Pump.h"
 #include "domain/errors/CaughtError.h"
+#include "domain/errors/DomainError.h"
 #include "domain/errors/ErrorDescription.h"
 #include "domain/errors/StreamErrorMapper.h"
 #include "domain/errors/SyncError.h"
-#include "domain/text/L10n.h"
-#include "domain/text/L10nBundle.h"
-#include "domain/text/LocaleState.h"
 #include "domain/text/TextNormalizer.h"
 
 #include <QFile>
@@ -24,16 +23,6 @@
 #include <utility>
 
 namespace lexo {
-
-namespace {
-
-const L10nBundle &captureTexts()
-{
-    static const L10nBundle bundle(QStringLiteral(":/lexo/features/capture/l10n"));
-    return bundle;
-}
-
-} // namespace
 
 CaptureViewModel::CaptureViewModel(TranslationStreaming &service, CaptureSyncing *captureSync,
     PreviewStreaming *preview, LibraryApiClienting *library, VoiceTranslating *voice, SyncEngining *syncEngine,
@@ -134,6 +123,14 @@ void CaptureViewModel::cancelTranslation()
     }
     cancelStream();
     setState(CaptureState::idle());
+}
+
+void CaptureViewModel::consentGranted()
+{
+    const LexoError *error = m_state.error();
+    if (m_state.kind() == CaptureState::Kind::failed && error
+        && error->code() == DomainError::aiConsentRequired().code())
+        setState(CaptureState::idle());
 }
 
 void CaptureViewModel::cancelStream()
@@ -376,13 +373,12 @@ void CaptureViewModel::report(const LexoError &error, const std::optional<QStrin
 
 QString CaptureViewModel::text(const QString &key) const
 {
-    // The one supported interface language.
-    return L10n::string(key, captureTexts(), LocaleState::supportedLanguages.first());
+    return LexoTexts::string(key);
 }
 
 QString CaptureViewModel::format(const QString &key, const QString &argument) const
 {
-    return L10n::format(key, captureTexts(), LocaleState::supportedLanguages.first(), QStringList { argument });
+    return LexoTexts::formatted(key, { argument });
 }
 
 } // namespace lexo

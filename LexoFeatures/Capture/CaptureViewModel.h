@@ -125,6 +125,8 @@ public:
     void submitVoice(const QUrl &url, CaptureEntryPoint entryPoint);
     Q_INVOKABLE void cancelTranslation();
     Q_INVOKABLE void retry();
+    // AI consent is now stored: a turn that failed only for the want of it leaves the live slot.
+    void consentGranted();
     [[nodiscard]] bool claimFinalize(const QString &id);
     [[nodiscard]] bool beginSaving(const QString &id);
     void endSaving(const QString &id);
@@ -133,6 +135,9 @@ public:
     // The timeline, its mirror and live refresh. A restore asked for while one of the same limit
     // runs waits for that one instead of fetching again (the launch and the screen both ask).
     QCoro::Task<> restoreTimeline(qint64 limit = restoreLimit);
+    // The launch's restore: none when a restore of this account already landed (the screen's own,
+    // which may end before the launch gets here); else as restoreTimeline.
+    QCoro::Task<> ensureTimelineRestored(qint64 limit = restoreLimit);
     void startSyncObservers();
     void stopSyncObservers();
     void scheduleTimelineReload();
@@ -143,6 +148,9 @@ public:
     QCoro::Task<> cacheWritesDone() const;
     void updateSavedState(const QString &turnID, const std::optional<QString> &savedGroupID,
         const std::optional<QString> &savedGroupName, const std::optional<QString> &savedUnitID);
+    // The library's groups as they are now: a saved turn shows its group's current name, also
+    // after a restore that brings the name it was saved under.
+    void followGroupNames(const QList<LibraryGroupResponse> &groups);
     void mirrorSavedState(const QString &id, const std::optional<QString> &savedGroupID,
         const std::optional<QString> &savedGroupName, const std::optional<QString> &savedUnitID);
 
@@ -282,6 +290,7 @@ private:
     QString m_inputText;
     CaptureState m_state;
     QList<CaptureTimelineItem> m_timeline;
+    QMap<QString, QString> m_groupNames;
     CaptureTimelineModel m_timelineModel;
     qint64 m_timelineRevision = 0;
     qint64 m_submitTick = 0;
@@ -304,6 +313,8 @@ private:
     // The restore running now (done once it has ended) and its limit.
     std::optional<SharedTask<bool>> m_restoring;
     qint64 m_restoringLimit = 0;
+    // The account epoch whose timeline a restore last brought from the server.
+    std::optional<quint64> m_restoredEpoch;
     QMap<QString, UnsyncedTurn> m_unsynced;
     CacheWriteChain<CaptureCaching> m_cacheChain;
     std::shared_ptr<PatchChains> m_patchChains;

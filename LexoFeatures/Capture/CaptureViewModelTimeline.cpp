@@ -24,6 +24,13 @@ ErrorState CaptureViewModel::timelineErrorState() const
 
 void CaptureViewModel::setTimeline(QList<CaptureTimelineItem> timeline)
 {
+    for (CaptureTimelineItem &item : timeline) {
+        if (!item.savedGroupID || !item.savedGroupName)
+            continue;
+        const auto name = m_groupNames.constFind(*item.savedGroupID);
+        if (name != m_groupNames.cend())
+            item.savedGroupName = *name;
+    }
     const bool changed = timeline != m_timeline;
     m_timeline = std::move(timeline);
     ++m_timelineRevision;
@@ -73,6 +80,14 @@ QCoro::Task<> CaptureViewModel::restoreTimeline(qint64 limit)
         co_return;
     }
     QCoro::Task<> restoring = startRestore(limit);
+    co_await std::move(restoring);
+}
+
+QCoro::Task<> CaptureViewModel::ensureTimelineRestored(qint64 limit)
+{
+    if (m_restoredEpoch == m_timelineEpoch && !(m_restoring && !m_restoring->isDone()))
+        co_return;
+    QCoro::Task<> restoring = restoreTimeline(limit);
     co_await std::move(restoring);
 }
 
@@ -129,6 +144,7 @@ QCoro::Task<bool> CaptureViewModel::runRestore(qint64 limit)
     }
     applyRestoredTurns(fetched, fetchSerial);
     setIsLoadingTimeline(false);
+    m_restoredEpoch = epoch;
     co_return true;
 }
 
@@ -213,6 +229,8 @@ QCoro::Task<> CaptureViewModel::cacheWritesDone() const
 
 QCoro::Task<> CaptureViewModel::resetForSignOut()
 {
+    // The last turn of the old account leaves the live slot too, so the screen shows its empty state.
+    cancelTranslation();
     collapseDetail();
     // Work still running for the old account finds another epoch and drops its result.
     ++m_timelineEpoch;
@@ -339,6 +357,17 @@ void CaptureViewModel::updateSavedState(const QString &turnID, const std::option
         unsynced->wire.savedGroupName = groupName;
         unsynced->wire.savedUnitId = unitID;
     }
+}
+
+void CaptureViewModel::followGroupNames(const QList<LibraryGroupResponse> &groups)
+{
+    QMap<QString, QString> names;
+    for (const LibraryGroupResponse &group : groups)
+        names.insert(group.id, group.name);
+    if (names == m_groupNames)
+        return;
+    m_groupNames = std::move(names);
+    setTimeline(m_timeline);
 }
 
 void CaptureViewModel::mirrorSavedState(const QString &id, const std::optional<QString> &savedGroupID,

@@ -5,6 +5,7 @@
 #include "LexoFeatures/Capture/LibraryGroupsProviding.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/audio/AudioPlaybackServicing.h"
+#include "LexoServices/identity/IdentitySessioning.h"
 #include "domain/core/RawEnum.h"
 #include "domain/word/CardTagPrefsByType.h"
 #include "domain/word/Pronunciation.h"
@@ -133,13 +134,19 @@ void CaptureView::setShown(bool shown)
 void CaptureView::appear()
 {
     refreshNow();
-    if (m_library.groups().isEmpty())
+    if (m_library.groups().isEmpty() && hasSession())
         (void)m_library.loadGroups(false);
 }
 
 void CaptureView::restoreTimeline()
 {
-    (void)m_viewModel.restoreTimeline(CaptureViewModel::restoreLimit);
+    if (hasSession())
+        (void)m_viewModel.restoreTimeline(CaptureViewModel::restoreLimit);
+}
+
+bool CaptureView::hasSession() const
+{
+    return !m_identity || m_identity->state().hasUser();
 }
 
 void CaptureView::submitInput()

@@ -52,25 +52,25 @@ QList<DetailMarkdownText::Line> DetailMarkdownText::lines(const QString &value)
 
 QList<DetailMarkdownText::Run> DetailMarkdownText::inlineRuns(const QString &text)
 {
+    // One walk by index over the text: each "**" pair is found from where the last one ended, so
+    // the time grows with the length, not with its square.
     QList<Run> runs;
-    QString rest = text;
+    qsizetype from = 0;
     for (;;) {
-        const qsizetype open = rest.indexOf(markdownBoldMarker);
+        const qsizetype open = text.indexOf(markdownBoldMarker, from);
         if (open < 0)
             break;
-        const qsizetype close = rest.indexOf(markdownBoldMarker, open + 2);
+        const qsizetype close = text.indexOf(markdownBoldMarker, open + 2);
         if (close < 0)
             break;
-        const QString before = rest.left(open);
-        const QString bold = rest.mid(open + 2, close - open - 2);
-        if (!before.isEmpty())
-            runs.append({ before, false });
-        if (!bold.isEmpty())
-            runs.append({ bold, true });
-        rest = rest.mid(close + 2);
+        if (open > from)
+            runs.append({ text.mid(from, open - from), false });
+        if (close > open + 2)
+            runs.append({ text.mid(open + 2, close - open - 2), true });
+        from = close + 2;
     }
-    if (!rest.isEmpty())
-        runs.append({ rest, false });
+    if (from < text.size())
+        runs.append({ text.mid(from), false });
     if (runs.isEmpty())
         runs.append({ text, false });
     return runs;

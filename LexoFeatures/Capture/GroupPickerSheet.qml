@@ -12,7 +12,7 @@ LexoSheet {
     id: root
 
     required property GroupPickerSheetState picker
-    property string title: CaptureTexts.text("capture.saveToLibrary")
+    property string title: LexoTexts.text("capture.saveToLibrary")
 
     padding: 0
     closePolicy: Popup.NoAutoClose
@@ -22,7 +22,8 @@ LexoSheet {
 
         objectName: "groupPicker"
         implicitWidth: 400
-        implicitHeight: Math.max(360, header.height + (root.picker.hasGroups ? Math.min(list.implicitHeight, 420) : 240))
+        // As high as its rows up to a cap, past which the list scrolls; the empty state keeps its room.
+        implicitHeight: root.picker.hasGroups ? header.height + Math.min(list.implicitHeight, 420) : Math.max(360, header.height + 240)
         focus: true
         Keys.onEscapePressed: root.picker.cancel()
 
@@ -51,7 +52,7 @@ LexoSheet {
 
                 LexoText {
                     color: LexoColor.mutedText
-                    text: CaptureTexts.text("common.cancel")
+                    text: LexoTexts.text("common.cancel")
                 }
             }
         }
@@ -162,7 +163,7 @@ LexoSheet {
                                 id: createLabel
 
                                 color: LexoColor.primary
-                                text: CaptureTexts.text("common.createGroup")
+                                text: LexoTexts.text("common.createGroup")
                             }
                         }
                     }
@@ -185,8 +186,8 @@ LexoSheet {
                 objectName: "groupPickerEmptyState"
                 variant: "feature"
                 symbol: "tray"
-                title: CaptureTexts.text("common.noGroupTitle")
-                supporting: CaptureTexts.text(root.picker.createOffered ? "capture.noGroupCreateHint" : "capture.noGroupGoLibraryHint")
+                title: LexoTexts.text("common.noGroupTitle")
+                supporting: LexoTexts.text(root.picker.createOffered ? "capture.noGroupCreateHint" : "capture.noGroupGoLibraryHint")
             }
 
             LexoButton {
@@ -195,7 +196,7 @@ LexoSheet {
                 objectName: "groupPickerEmptyCreate"
                 visible: root.picker.createOffered
                 anchors.horizontalCenter: parent.horizontalCenter
-                label: CaptureTexts.text("common.createGroup")
+                label: LexoTexts.text("common.createGroup")
                 variant: "primary"
                 size: "sm"
                 onClicked: root.picker.openCreateForm()
@@ -223,7 +224,7 @@ LexoSheet {
                 LexoText {
                     textStyle: LexoTextStyle.titleEmphasis
                     color: LexoColor.onSurface
-                    text: CaptureTexts.text("common.createGroup")
+                    text: LexoTexts.text("common.createGroup")
                 }
 
                 LexoTextField {
@@ -231,7 +232,7 @@ LexoSheet {
 
                     objectName: "groupPickerNameField"
                     width: 392
-                    placeholderText: CaptureTexts.text("common.groupNamePlaceholder")
+                    placeholderText: LexoTexts.text("common.groupNamePlaceholder")
                     text: root.picker.newName
                     onTextEdited: root.picker.newName = nameField.text
                     onAccepted: root.picker.submitCreate()
@@ -259,7 +260,7 @@ LexoSheet {
 
                         LexoButton {
                             objectName: "groupPickerCreateCancel"
-                            label: CaptureTexts.text("common.cancel")
+                            label: LexoTexts.text("common.cancel")
                             variant: "ghost"
                             size: "sm"
                             onClicked: root.picker.cancelCreate()
@@ -267,7 +268,7 @@ LexoSheet {
 
                         LexoButton {
                             objectName: "groupPickerCreateSubmit"
-                            label: CaptureTexts.text("common.create")
+                            label: LexoTexts.text("common.create")
                             variant: "primary"
                             size: "sm"
                             isLoading: root.picker.isBusy

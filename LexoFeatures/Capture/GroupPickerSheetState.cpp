@@ -1,6 +1,6 @@
 #include "LexoFeatures/Capture/GroupPickerSheetState.h"
 
-#include "LexoFeatures/Capture/CaptureTexts.h"
+#include "LexoDesignSystem/LexoTexts.h"
 #include "domain/errors/LexoError.h"
 
 #include <QPointer>
@@ -17,7 +17,7 @@ QVariantMap pickerRow(const LibraryGroupResponse &group)
     QString countText;
     if (group.count && group.count->favoriteWords)
         countText = QString::number(*group.count->favoriteWords)
-            + CaptureTexts::string(QStringLiteral("capture.wordCountSuffix"));
+            + LexoTexts::string(QStringLiteral("capture.wordCountSuffix"));
     return { { QStringLiteral("id"), group.id }, { QStringLiteral("name"), group.name },
         { QStringLiteral("isSystem"), group.isSystem }, { QStringLiteral("countText"), countText } };
 }
@@ -156,7 +156,7 @@ QCoro::Task<> GroupPickerSheetState::runSubmitCreate()
     } catch (const LexoError &error) {
         failure = error.userMessage();
     } catch (const std::exception &) {
-        failure = CaptureTexts::string(QStringLiteral("common.createGroupFailedRetry"));
+        failure = LexoTexts::string(QStringLiteral("common.createGroupFailedRetry"));
     }
     if (!self)
         co_return;

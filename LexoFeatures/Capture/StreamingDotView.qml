@@ -26,7 +26,8 @@ Item {
 
         SequentialAnimation on opacity {
             objectName: "streamingDotPulse"
-            running: root.pulse && LexoMotion.pulseLoop !== null
+            // Only while it can be seen: a running animation makes the window draw frames, unseen too.
+            running: root.pulse && LexoMotion.pulseLoop !== null && root.visible
             loops: Animation.Infinite
 
             NumberAnimation {

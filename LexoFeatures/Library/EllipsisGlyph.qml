@@ -14,7 +14,6 @@ Row {
         model: 3
 
         delegate: Rectangle {
-            anchors.verticalCenter: parent.verticalCenter
             width: 3
             height: 3
             radius: 1.5

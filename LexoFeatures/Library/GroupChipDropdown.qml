@@ -27,13 +27,13 @@ Item {
     function sectionsFor(group: var): var {
         const symbols = {
             "common.shareGroup": "square.and.arrow.up",
-            "common.rename": "",
+            "common.rename": "pencil",
             "common.deleteGroupEllipsis": "trash"
         };
         return root.menuKeys.map(key => ({
                     items: [
                         {
-                            title: texts.string(key),
+                            title: LexoTexts.text(key),
                             systemImage: symbols[key],
                             isDestructive: key === "common.deleteGroupEllipsis",
                             action: () => {
@@ -56,9 +56,6 @@ Item {
         id: rules
     }
 
-    LibraryTexts {
-        id: texts
-    }
 
     Flickable {
         id: flick

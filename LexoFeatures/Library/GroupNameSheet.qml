@@ -33,9 +33,6 @@ LexoSheet {
             root.close();
     }
 
-    LibraryTexts {
-        id: texts
-    }
 
     LexoSheetContainer {
         sheetWidth: "regular"
@@ -94,7 +91,7 @@ LexoSheet {
 
                     LexoButton {
                         objectName: root.objectName + ":cancel"
-                        label: texts.string("common.cancel")
+                        label: LexoTexts.text("common.cancel")
                         variant: "ghost"
                         size: "sm"
                         onClicked: root.cancelled()

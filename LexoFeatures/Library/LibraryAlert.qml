@@ -12,7 +12,7 @@ LexoSheet {
     property string title
     property string message
     property string destructiveLabel
-    property string cancelLabel: texts.string("common.cancel")
+    property string cancelLabel: LexoTexts.text("common.cancel")
 
     signal cancelled
     signal confirmed
@@ -28,9 +28,6 @@ LexoSheet {
     // Escape, or the owner clearing what shows it: either way the owner's field ends up clear.
     onClosed: root.cancelled()
 
-    LibraryTexts {
-        id: texts
-    }
 
     LexoSheetContainer {
         sheetWidth: "compact"

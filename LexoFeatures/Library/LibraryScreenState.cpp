@@ -1,7 +1,7 @@
 #include "LexoFeatures/Library/LibraryScreenState.h"
 
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Library/LibraryCardFace.h"
-#include "LexoFeatures/Library/LibraryTexts.h"
 #include "LexoFeatures/Library/LibraryWordItem.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "domain/errors/LexoError.h"
@@ -172,8 +172,8 @@ QString LibraryScreenState::emptyGroupTitle() const
 {
     const std::optional<QString> selected = m_viewModel ? m_viewModel->selectedGroupID() : std::nullopt;
     const std::optional<LibraryGroupResponse> group = selected ? groupByID(*selected) : std::nullopt;
-    const QString name = group ? group->name : LibraryTexts::string(QStringLiteral("library.emptyNoGroupFallbackName"));
-    return LibraryTexts::format(QStringLiteral("library.emptyGroupTitle"), { name });
+    const QString name = group ? group->name : LexoTexts::string(QStringLiteral("library.emptyNoGroupFallbackName"));
+    return LexoTexts::formatted(QStringLiteral("library.emptyGroupTitle"), { name });
 }
 
 QList<LibraryGroupResponse> LibraryScreenState::moveTargets() const
@@ -222,16 +222,16 @@ QString LibraryScreenState::selectionTitle() const
 {
     const int count = selectedCount();
     if (count == 0)
-        return LibraryTexts::string(QStringLiteral("library.selectWords"));
-    return LibraryTexts::format(QStringLiteral("library.selectedCount"), { QString::number(count) });
+        return LexoTexts::string(QStringLiteral("library.selectWords"));
+    return LexoTexts::formatted(QStringLiteral("library.selectedCount"), { QString::number(count) });
 }
 
 QString LibraryScreenState::batchRemoveTitle() const
 {
     const std::optional<QString> selected = m_viewModel ? m_viewModel->selectedGroupID() : std::nullopt;
     const std::optional<LibraryGroupResponse> group = selected ? groupByID(*selected) : std::nullopt;
-    const QString name = group ? group->name : LibraryTexts::string(QStringLiteral("library.groupFallbackName"));
-    return LibraryTexts::format(QStringLiteral("library.batchRemoveTitle"), { name, QString::number(selectedCount()) });
+    const QString name = group ? group->name : LexoTexts::string(QStringLiteral("library.groupFallbackName"));
+    return LexoTexts::formatted(QStringLiteral("library.batchRemoveTitle"), { name, QString::number(selectedCount()) });
 }
 
 ErrorState LibraryScreenState::shownError() const
@@ -382,7 +382,7 @@ QCoro::Task<> LibraryScreenState::runSubmitCreate()
     } catch (const LexoError &error) {
         failure = error.userMessage();
     } catch (...) {
-        failure = LibraryTexts::string(QStringLiteral("common.createGroupFailedRetry"));
+        failure = LexoTexts::string(QStringLiteral("common.createGroupFailedRetry"));
     }
     if (!self)
         co_return;
@@ -436,7 +436,7 @@ QCoro::Task<bool> LibraryScreenState::runMutation(std::function<QCoro::Task<>()>
     } catch (const LexoError &error) {
         failure = error.userMessage();
     } catch (...) {
-        failure = LibraryTexts::string(QStringLiteral("library.operationFailedRetry"));
+        failure = LexoTexts::string(QStringLiteral("library.operationFailedRetry"));
     }
     if (self)
         setMutationError(failure);

@@ -100,9 +100,6 @@ Item {
         }
     }
 
-    LibraryTexts {
-        id: texts
-    }
 
     Component.onCompleted: state.appear()
 
@@ -151,7 +148,7 @@ Item {
                     {
                         items: [
                             {
-                                title: texts.string("common.shareGroup"),
+                                title: LexoTexts.text("common.shareGroup"),
                                 systemImage: "square.and.arrow.up",
                                 action: () => state.sharingGroup = singleChip.group
                             }
@@ -160,7 +157,7 @@ Item {
                     {
                         items: [
                             {
-                                title: texts.string("common.rename"),
+                                title: LexoTexts.text("common.rename"),
                                 action: () => state.beginRename(singleChip.group)
                             }
                         ]
@@ -168,7 +165,7 @@ Item {
                     {
                         items: [
                             {
-                                title: texts.string("common.deleteGroupEllipsis"),
+                                title: LexoTexts.text("common.deleteGroupEllipsis"),
                                 systemImage: "trash",
                                 isDestructive: true,
                                 action: () => state.deletingGroup = singleChip.group
@@ -230,7 +227,7 @@ Item {
 
         LexoActionChip {
             objectName: "importGroupChip"
-            label: texts.string("library.importGroup")
+            label: LexoTexts.text("library.importGroup")
             onClicked: state.openImportSheet()
         }
     }
@@ -241,7 +238,7 @@ Item {
         anchors.rightMargin: 20
         y: 16
         visible: state.offersSelect
-        label: texts.string("common.select")
+        label: LexoTexts.text("common.select")
         onClicked: root.viewModel.isSelecting = true
     }
 
@@ -266,7 +263,7 @@ Item {
 
             LexoText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: texts.string(state.content === "loading" ? "library.loadingGroups" : "library.loadingWords")
+                text: LexoTexts.text(state.content === "loading" ? "library.loadingGroups" : "library.loadingWords")
                 color: LexoColor.mutedText
             }
         }
@@ -301,8 +298,8 @@ Item {
             visible: state.content === "empty"
             fill: true
             symbol: "tray"
-            title: texts.string("common.noGroupTitle")
-            supporting: texts.string("library.emptyNoGroupSupporting")
+            title: LexoTexts.text("common.noGroupTitle")
+            supporting: LexoTexts.text("library.emptyNoGroupSupporting")
         }
 
         LexoEmptyState {
@@ -312,7 +309,7 @@ Item {
             fill: true
             symbol: "bookmark"
             title: state.emptyGroupTitle
-            supporting: texts.string("library.emptyWordsSupporting")
+            supporting: LexoTexts.text("library.emptyWordsSupporting")
         }
 
         ListView {
@@ -357,8 +354,8 @@ Item {
                     isDetailStreaming: row.expanded && root.viewModel.isDetailStreaming
                     detailError: row.expanded ? root.viewModel.detailError : null
                     tagChipsTappable: root.tagSystemsSheet !== null
-                    freqInfoTitle: texts.string("capture.freqInfoTitle")
-                    freqInfoBody: texts.string("capture.freqInfoBody")
+                    freqInfoTitle: LexoTexts.text("capture.freqInfoTitle")
+                    freqInfoBody: LexoTexts.text("capture.freqInfoBody")
                     onToggleExpand: root.viewModel.toggleExpand(row.wordId)
                     onSpeak: text => root.speak(text)
                     onMoveRequested: state.movingWordID = row.wordId
@@ -389,7 +386,9 @@ Item {
         width: Math.min(parent.width - 32, barRow.implicitWidth + 32)
         height: barRow.implicitHeight + 16
 
-        LexoGlass {
+        // Opaque: the cards it floats over must not show through its labels.
+        LexoSurfacePanel {
+            objectName: "selectionBarSurface"
             anchors.fill: parent
             radius: height / 2
         }
@@ -416,7 +415,7 @@ Item {
 
             LexoButton {
                 objectName: "selectAllButton"
-                label: texts.string(state.allSelected ? "library.deselectAll" : "library.selectAll")
+                label: LexoTexts.text(state.allSelected ? "library.deselectAll" : "library.selectAll")
                 variant: "ghost"
                 size: "sm"
                 onClicked: state.toggleSelectAll()
@@ -424,7 +423,7 @@ Item {
 
             LexoButton {
                 objectName: "batchMoveButton"
-                label: texts.string("common.moveTo")
+                label: LexoTexts.text("common.moveTo")
                 variant: "tonal"
                 size: "sm"
                 enabled: state.selectedCount > 0
@@ -433,7 +432,7 @@ Item {
 
             LexoButton {
                 objectName: "batchDeleteButton"
-                label: texts.string("common.delete")
+                label: LexoTexts.text("common.delete")
                 variant: "danger"
                 size: "sm"
                 enabled: state.selectedCount > 0
@@ -442,7 +441,7 @@ Item {
 
             LexoButton {
                 objectName: "selectionDoneButton"
-                label: texts.string("common.done")
+                label: LexoTexts.text("common.done")
                 variant: "secondary"
                 size: "sm"
                 onClicked: root.viewModel.exitSelection()
@@ -462,9 +461,9 @@ Item {
     GroupNameSheet {
         objectName: "createSheet"
         visible: state.showingCreateSheet
-        title: texts.string("common.createGroup")
-        placeholder: texts.string("common.groupNamePlaceholder")
-        confirmLabel: texts.string("common.create")
+        title: LexoTexts.text("common.createGroup")
+        placeholder: LexoTexts.text("common.groupNamePlaceholder")
+        confirmLabel: LexoTexts.text("common.create")
         name: state.newGroupName
         busy: state.creatingGroup
         errorText: state.createError
@@ -476,9 +475,9 @@ Item {
     GroupNameSheet {
         objectName: "renameSheet"
         visible: state.renamingGroup !== undefined && state.renamingGroup !== null
-        title: visible ? texts.format("library.renameGroupTitle", [state.renamingGroup.name]) : ""
-        placeholder: texts.string("library.newNamePlaceholder")
-        confirmLabel: texts.string("common.save")
+        title: visible ? LexoTexts.format("library.renameGroupTitle", [state.renamingGroup.name]) : ""
+        placeholder: LexoTexts.text("library.newNamePlaceholder")
+        confirmLabel: LexoTexts.text("common.save")
         name: state.renameName
         onNameEdited: text => state.renameName = text
         onCancelled: state.renamingGroup = undefined
@@ -489,14 +488,14 @@ Item {
     GroupPickerSheet {
         objectName: "moveWordSheet"
         picker: state.movePicker
-        title: texts.string("library.moveToGroupTitle")
+        title: LexoTexts.text("library.moveToGroupTitle")
         visible: state.movingWordID.length > 0
     }
 
     GroupPickerSheet {
         objectName: "batchMoveSheet"
         picker: state.batchMovePicker
-        title: texts.string("library.moveToGroupTitle")
+        title: LexoTexts.text("library.moveToGroupTitle")
         visible: state.showingBatchMoveSheet
     }
 
@@ -534,9 +533,9 @@ Item {
     LibraryAlert {
         objectName: "deleteGroupAlert"
         visible: state.deletingGroup !== undefined && state.deletingGroup !== null
-        title: texts.format("library.deleteGroupConfirmTitle", [visible ? state.deletingGroup.name : ""])
-        message: texts.string("library.deleteGroupConfirmBody")
-        destructiveLabel: texts.string("common.delete")
+        title: LexoTexts.format("library.deleteGroupConfirmTitle", [visible ? state.deletingGroup.name : ""])
+        message: LexoTexts.text("library.deleteGroupConfirmBody")
+        destructiveLabel: LexoTexts.text("common.delete")
         onCancelled: state.deletingGroup = undefined
         onConfirmed: state.confirmDeleteGroup()
     }
@@ -544,9 +543,9 @@ Item {
     LibraryAlert {
         objectName: "deleteWordAlert"
         visible: state.deletingWordID.length > 0
-        title: texts.format("library.deleteWordConfirmTitle", [state.deletingWordContent])
-        message: texts.string("library.deleteWordConfirmBody")
-        destructiveLabel: texts.string("common.delete")
+        title: LexoTexts.format("library.deleteWordConfirmTitle", [state.deletingWordContent])
+        message: LexoTexts.text("library.deleteWordConfirmBody")
+        destructiveLabel: LexoTexts.text("common.delete")
         onCancelled: state.deletingWordID = ""
         onConfirmed: state.confirmDeleteWord()
     }
@@ -555,8 +554,8 @@ Item {
         objectName: "batchRemoveAlert"
         visible: state.showingBatchDeleteConfirm
         title: state.batchRemoveTitle
-        message: texts.string("library.batchRemoveBody")
-        destructiveLabel: texts.string("common.delete")
+        message: LexoTexts.text("library.batchRemoveBody")
+        destructiveLabel: LexoTexts.text("common.delete")
         onCancelled: state.showingBatchDeleteConfirm = false
         onConfirmed: state.confirmRemoveSelected()
     }
@@ -564,10 +563,10 @@ Item {
     LibraryAlert {
         objectName: "operationFailedAlert"
         visible: state.mutationError.length > 0
-        title: texts.string("library.operationFailed")
+        title: LexoTexts.text("library.operationFailed")
         message: state.mutationError
         destructiveLabel: ""
-        cancelLabel: texts.string("common.ok")
+        cancelLabel: LexoTexts.text("common.ok")
         onCancelled: state.mutationError = ""
     }
 }

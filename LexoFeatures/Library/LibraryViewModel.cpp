@@ -2,6 +2,7 @@
 // sign-out and the content observers.
 #include "LexoFeatures/Library/LibraryViewModel.h"
 
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoPlatform/Clock.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/cache/LibraryCaching.h"
@@ -11,25 +12,12 @@
 #include "domain/errors/LexoError.h"
 #include "domain/errors/NetworkError.h"
 #include "domain/errors/SyncError.h"
-#include "domain/text/L10n.h"
-#include "domain/text/L10nBundle.h"
-#include "domain/text/LocaleState.h"
 
 #include <QPointer>
 
 #include <utility>
 
 namespace lexo {
-
-namespace {
-
-const L10nBundle &libraryTexts()
-{
-    static const L10nBundle bundle(QStringLiteral(":/lexo/features/library/l10n"));
-    return bundle;
-}
-
-} // namespace
 
 LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncEngine, PreviewStreaming *preview,
     FeedbackCenter *feedbackCenter, LibraryCaching *cache, UserDefaults &defaults, Clock &clock, QObject *parent)
@@ -754,13 +742,12 @@ QVariantMap LibraryViewModel::lastOpenedValues() const
 
 QString LibraryViewModel::text(const QString &key) const
 {
-    // The one supported interface language.
-    return L10n::string(key, libraryTexts(), LocaleState::supportedLanguages.first());
+    return LexoTexts::string(key);
 }
 
 QString LibraryViewModel::format(const QString &key, const QStringList &arguments) const
 {
-    return L10n::format(key, libraryTexts(), LocaleState::supportedLanguages.first(), arguments);
+    return LexoTexts::formatted(key, arguments);
 }
 
 } // namespace lexo

@@ -206,6 +206,9 @@ public:
     // Local edits, used by the mutations.
     std::optional<RemovedWord> removeWordLocally(const QString &wordID, const QString &groupID);
     void insertWordsLocally(const QList<RemovedWord> &records, const QString &groupID);
+    // Moves a group's word count by `delta` at once (never below zero), while the server's own count
+    // is fetched; a group without a count is left alone.
+    void shiftWordCount(const QString &groupID, qint64 delta);
     SelectionSnapshot takeSelectionSnapshot();
 
     // Live sync.

@@ -68,6 +68,18 @@ void LibraryViewModel::insertWordsLocally(const QList<RemovedWord> &records, con
     setWords(words, groupID);
 }
 
+void LibraryViewModel::shiftWordCount(const QString &groupID, qint64 delta)
+{
+    QList<LibraryGroupResponse> groups = m_groups;
+    for (LibraryGroupResponse &group : groups) {
+        if (group.id != groupID || !group.count || !group.count->favoriteWords)
+            continue;
+        group.count->favoriteWords = std::max<qint64>(0, *group.count->favoriteWords + delta);
+        setGroups(std::move(groups));
+        return;
+    }
+}
+
 LibraryViewModel::SelectionSnapshot LibraryViewModel::takeSelectionSnapshot()
 {
     SelectionSnapshot snapshot { m_isSelecting, m_selectedWordIDs, m_selectionAnchorID };
@@ -156,6 +168,8 @@ QCoro::Task<> LibraryViewModel::deleteWord(LibraryWordResponse word, QString gro
     if (m_expandedWordID == word.id)
         collapseDetail();
     const std::optional<RemovedWord> removed = removeWordLocally(word.id, groupID);
+    if (removed)
+        shiftWordCount(groupID, -1);
     LibraryApiClienting *const api = &m_api;
     std::exception_ptr failure;
     try {
@@ -164,10 +178,18 @@ QCoro::Task<> LibraryViewModel::deleteWord(LibraryWordResponse word, QString gro
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure)
+    if (!failure) {
+        // The chips' counts follow the server's.
+        if (!self || m_epoch != epoch)
+            co_return;
+        QCoro::Task<> groupsRefresh = refreshGroups();
+        co_await std::move(groupsRefresh);
         co_return;
-    if (self && m_epoch == epoch && removed)
+    }
+    if (self && m_epoch == epoch && removed) {
         insertWordsLocally({ *removed }, groupID);
+        shiftWordCount(groupID, 1);
+    }
     std::rethrow_exception(failure);
 }
 
@@ -184,6 +206,11 @@ QCoro::Task<> LibraryViewModel::moveWord(LibraryWordResponse word, QString from,
         setWords(words, to);
         inserted = true;
     }
+    const bool alreadyThere = target != m_wordsByGroup.cend() && !inserted;
+    if (removed)
+        shiftWordCount(from, -1);
+    if (!alreadyThere)
+        shiftWordCount(to, 1);
     LibraryApiClienting *const api = &m_api;
     std::exception_ptr failure;
     try {
@@ -192,9 +219,18 @@ QCoro::Task<> LibraryViewModel::moveWord(LibraryWordResponse word, QString from,
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure)
+    if (!failure) {
+        if (!self || m_epoch != epoch)
+            co_return;
+        QCoro::Task<> groupsRefresh = refreshGroups();
+        co_await std::move(groupsRefresh);
         co_return;
+    }
     if (self && m_epoch == epoch) {
+        if (removed)
+            shiftWordCount(from, 1);
+        if (!alreadyThere)
+            shiftWordCount(to, -1);
         const auto targetNow = m_wordsByGroup.constFind(to);
         if (inserted && targetNow != m_wordsByGroup.cend()) {
             QList<LibraryWordResponse> words = *targetNow;

@@ -43,7 +43,7 @@ Item {
         {
             items: [
                 {
-                    title: texts.string("common.select"),
+                    title: LexoTexts.text("common.select"),
                     systemImage: "checkmark.circle",
                     // Later: selecting empties this menu, which must first close on the chosen item.
                     action: () => Qt.callLater(root.enterSelection)
@@ -53,7 +53,7 @@ Item {
         {
             items: [
                 {
-                    title: texts.string("common.playPronunciation"),
+                    title: LexoTexts.text("common.playPronunciation"),
                     systemImage: "speaker.wave.2",
                     action: () => root.speak(root.word.content)
                 }
@@ -62,12 +62,12 @@ Item {
         {
             items: [
                 {
-                    title: texts.string("common.moveTo"),
+                    title: LexoTexts.text("common.moveTo"),
                     systemImage: "arrow.right.square",
                     action: () => root.moveRequested()
                 },
                 {
-                    title: texts.string("library.removeFromGroupEllipsis"),
+                    title: LexoTexts.text("library.removeFromGroupEllipsis"),
                     systemImage: "trash",
                     isDestructive: true,
                     action: () => root.deleteRequested()
@@ -78,9 +78,6 @@ Item {
 
     implicitHeight: shell.implicitHeight
 
-    LibraryTexts {
-        id: texts
-    }
 
     Rectangle {
         objectName: "wordCardSelectedTint"

@@ -3,7 +3,9 @@
 #include "LexoDesignSystem/FeedbackCenter.h"
 #include "LexoDesignSystem/LexoIcon.h"
 #include "LexoFeatures/Sharing/LibrarySharing.h"
+#include "LexoPlatform/LexoLog.h"
 
+#include <QSet>
 #include <QVariantMap>
 
 #include <cmath>
@@ -34,7 +36,13 @@ QString ManageSharesSheetState::statusLabel(const QString &status)
         return QStringLiteral("已过期");
     if (status == u"exhausted")
         return QStringLiteral("已达提取上限");
-    return status;
+    // A status this build does not know: a plain word for the user, the raw value once in the log.
+    static QSet<QString> logged;
+    if (!logged.contains(status)) {
+        logged.insert(status);
+        LexoLog::notice(LexoLog::app(), u"Share status not known · %{public}s", { status });
+    }
+    return QStringLiteral("未知状态");
 }
 
 QString ManageSharesSheetState::codeLine(const ShareMineItem &share)

@@ -36,7 +36,7 @@ class ManageSharesSheetState : public QObject {
 public:
     explicit ManageSharesSheetState(QObject *parent = nullptr);
 
-    // "分享中", "已撤销", "已过期", "已达提取上限"; any other status as received.
+    // "分享中", "已撤销", "已过期", "已达提取上限"; "未知状态" for any other (its raw value logged once).
     [[nodiscard]] static QString statusLabel(const QString &status);
     // "#CODE#" or "（旧链接 · 无口令）", then "仅限 1 次" for a single-use share, joined by " · ".
     [[nodiscard]] static QString codeLine(const ShareMineItem &share);

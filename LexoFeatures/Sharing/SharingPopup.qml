@@ -29,12 +29,8 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     // Opaque, as sheets are: the page behind must not show through the code and the buttons.
-    background: Rectangle {
+    background: LexoSurfacePanel {
         objectName: "sharingPopupSurface"
-        color: LexoColor.surface
-        radius: LexoRadius.md
-        border.width: 1
-        border.color: LexoColor.outlineVariant
     }
 
     SharingPopupActions {

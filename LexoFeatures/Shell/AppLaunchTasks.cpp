@@ -17,6 +17,13 @@
 
 namespace lexo {
 
+namespace {
+
+// The turns a new user's timeline shows at once, as at launch.
+constexpr qint64 launchRestoreLimit = 50;
+
+} // namespace
+
 AppLaunchTasks::AppLaunchTasks(AudioSettingsSyncing &settingsSync, LibraryLaunching &library, CaptureLaunching &capture,
     SyncEngining &syncEngine, QObject *parent)
     : QObject(parent)
@@ -94,8 +101,32 @@ QCoro::Task<> AppLaunchTasks::userSyncLoop(IdentitySessioning &auth, UserSyncing
         }
         if (!self)
             co_return;
+        const bool switched = m_lastUid.has_value();
         m_lastUid = uid;
+        if (switched) {
+            QCoro::Task<> reloading = reloadForNewUser(true);
+            co_await std::move(reloading);
+            if (!self)
+                co_return;
+        }
     }
+}
+
+QCoro::Task<> AppLaunchTasks::reloadForNewUser(bool pullSettings)
+{
+    const QPointer<AppLaunchTasks> self(this);
+    if (pullSettings) {
+        QCoro::Task<> hydrating = m_settingsSync.hydrate();
+        co_await std::move(hydrating);
+        if (!self)
+            co_return;
+    }
+    QCoro::Task<> resetting = m_capture.resetForSignOut();
+    co_await std::move(resetting);
+    if (!self)
+        co_return;
+    QCoro::Task<> restoring = m_capture.restoreTimeline(launchRestoreLimit);
+    co_await std::move(restoring);
 }
 
 QCoro::Task<> AppLaunchTasks::cnSessionLoop(IdentitySessioning &auth)
@@ -116,7 +147,14 @@ QCoro::Task<> AppLaunchTasks::cnSessionLoop(IdentitySessioning &auth)
             co_await std::move(loading);
             if (!self)
                 co_return;
+            const bool switched = m_lastUid.has_value();
             m_lastUid = uid;
+            if (switched) {
+                QCoro::Task<> reloading = reloadForNewUser(false);
+                co_await std::move(reloading);
+                if (!self)
+                    co_return;
+            }
         }
         startLiveSync();
     }

@@ -63,6 +63,10 @@ private:
     // ended or this object has gone, so a caller given an id may go on using this object.
     QCoro::Task<std::optional<QString>> nextUserId();
     void startLiveSync();
+    // A user other than the one before (a sign-in, a sign-out, a session the server ended): the
+    // previous user's turns leave the timeline and this user's last ones come in; the settings and the
+    // profile are pulled again unless the caller just did.
+    QCoro::Task<> reloadForNewUser(bool pullSettings);
     QCoro::Task<> appEventLoop();
 
     AudioSettingsSyncing &m_settingsSync;

@@ -16,6 +16,8 @@ ApplicationWindow {
     required property ShellWindowController shell
     readonly property AppRouter router: window.shell.router
     property bool sidebarShown: true
+    // What the shown screen keeps free at its foot (the translate screen's input dock).
+    property real contentBottomInset: 0
     // The manual update check's answer for the result dialog: "", "newer", "upToDate" or "failed".
     property string updateResult: ""
 
@@ -157,22 +159,31 @@ ApplicationWindow {
             Repeater {
                 model: [window.shell.language]
                 delegate: DetailSwitch {
+                    id: content
                     width: detail.width
                     height: detail.height
                     router: window.router
                     shell: window.shell
                     Component.onCompleted: window.shell.contentAppeared()
                     Component.onDestruction: window.shell.contentGone()
+
+                    Binding {
+                        target: window
+                        property: "contentBottomInset"
+                        value: content.bottomInset
+                    }
                 }
             }
 
-            // The sync status of this content: a new model with each content, gone with it.
+            // The sync status of this content: a new model with each content, gone with it. It sits in
+            // the bottom-trailing corner above whatever the screen keeps at its foot.
             Item {
                 id: syncBarSlot
                 objectName: "syncBarSlot"
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                anchors.margins: 16
+                anchors.rightMargin: 16
+                anchors.bottomMargin: 16 + window.contentBottomInset
                 width: childrenRect.width
                 height: childrenRect.height
 
@@ -228,6 +239,15 @@ ApplicationWindow {
         target: window.shell
         function onShowingOnboardingChanged() {
             window.syncOnboardingSheet();
+        }
+    }
+    // The onboarding sheet is modal for keys too: a screen that takes the focus behind it (the
+    // translate screen's input on appearing) hands it back, so nothing typed lands there.
+    Connections {
+        target: window
+        function onActiveFocusItemChanged() {
+            if (onboardingSheet.opened && !onboardingSheet.activeFocus)
+                onboardingSheet.forceActiveFocus();
         }
     }
     function syncOnboardingSheet() {

@@ -18,6 +18,10 @@ Item {
     required property ShellWindowController shell
 
     readonly property string section: root.router.selectedSidebar
+    // The height at the foot of the shown screen that its own controls take (the translate
+    // screen's input dock); the window's corner parts stay above it.
+    readonly property real bottomInset: root.section === "capture" && root.shell.captureView ? root.captureInset : 0
+    property real captureInset: 0
     readonly property var drillTitles: ({ typing: "打字练习", spelling: "拼写练习", listening: "磨耳朵练习" })
 
     // The translate screen over the main window's capture view; until the services exist, an empty
@@ -36,11 +40,18 @@ Item {
             Repeater {
                 model: capturePage.modelData ? 1 : 0
                 delegate: CaptureScreen {
+                    id: captureScreen
                     objectName: "captureScreen"
                     width: capturePage.width
                     height: capturePage.height
                     view: capturePage.modelData
                     tagSystemsSheet: tagSlot
+
+                    Binding {
+                        target: root
+                        property: "captureInset"
+                        value: captureScreen.bottomInset
+                    }
                 }
             }
         }

@@ -24,7 +24,7 @@ Item {
 
     readonly property var features: [
         { symbol: "sparkles", title: "流式 AI 翻译", subtitle: "输入即翻译 · 同时给场景标签和释义" },
-        { symbol: "books.vertical.fill", title: "云端词库", subtitle: "保存的词在 Mac / iPhone / 网页实时同步" },
+        { symbol: "books.vertical.fill", title: "云端词库", subtitle: "保存的词在电脑 / 手机 / 网页实时同步" },
         { symbol: "graduationcap.fill", title: "拼写 / 听力练习", subtitle: "翻完不忘 · 间隔重复让记忆变长" }
     ]
     readonly property var disclosures: [

@@ -188,6 +188,12 @@ QCoro::Task<> ShellWindowController::launchTask()
             if (!current())
                 co_return;
         }
+        // Loads go out with the launch's session; without one there is nothing of anyone to load, and
+        // the session's arrival loads what is its (the launch tasks' reload for every new user).
+        QCoro::Task<bool> settling = services.account->awaitSession();
+        const bool hasSession = co_await std::move(settling);
+        if (!current() || !hasSession)
+            co_return;
     }
     // The groups and the last turns load side by side; the selection waits for both.
     QCoro::Task<> groups = services.library->loadGroups(false);

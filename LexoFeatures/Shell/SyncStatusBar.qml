@@ -15,14 +15,28 @@ Item {
 
     readonly property string presentation: root.viewModel.presentation
     readonly property bool shown: root.hasSession && root.presentation !== "silent"
-    readonly property bool offersRetry: root.presentation === "degraded" || root.presentation === "offline"
+    // What the capsule draws: the presentation while it shows, the last one shown while hidden.
+    // Behind a hidden capsule (no session) every reconnect attempt would otherwise change its label
+    // and have the window draw a frame.
+    property string drawnPresentation: ""
+    readonly property bool offersRetry: root.drawnPresentation === "degraded" || root.drawnPresentation === "offline"
+
+    function followPresentation() {
+        if (root.shown)
+            root.drawnPresentation = root.presentation;
+    }
+    onPresentationChanged: root.followPresentation()
+    onShownChanged: root.followPresentation()
 
     implicitWidth: capsule.width
     implicitHeight: capsule.height
     width: implicitWidth
     height: implicitHeight
 
-    Component.onCompleted: root.viewModel.start()
+    Component.onCompleted: {
+        root.followPresentation();
+        root.viewModel.start();
+    }
 
     LexoGlass {
         id: capsule
@@ -59,7 +73,7 @@ Item {
                     width: 16
                     height: 16
                     padding: 0
-                    visible: root.presentation === "connecting"
+                    visible: root.drawnPresentation === "connecting"
                     running: visible
                 }
                 LexoSymbol {
@@ -68,16 +82,16 @@ Item {
                     visible: root.offersRetry
                     symbol: "exclamationmark.triangle"
                     size: 15
-                    color: root.presentation === "degraded" ? LexoColor.warning : LexoColor.mutedText
+                    color: root.drawnPresentation === "degraded" ? LexoColor.warning : LexoColor.mutedText
                 }
             }
             LexoText {
                 id: label
                 objectName: "syncText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.presentation === "connecting" ? "连接中…"
-                    : root.presentation === "degraded" ? "同步延迟 · 翻译仍可用"
-                    : root.presentation === "offline" ? "离线 · 暂不跨设备同步" : ""
+                text: root.drawnPresentation === "connecting" ? "连接中…"
+                    : root.drawnPresentation === "degraded" ? "同步延迟 · 翻译仍可用"
+                    : root.drawnPresentation === "offline" ? "离线 · 暂不跨设备同步" : ""
                 textStyle: LexoTextStyle.body
                 color: LexoColor.onSurface
                 maximumLineCount: 1

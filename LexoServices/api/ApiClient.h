@@ -148,7 +148,11 @@ private:
         const QMap<QString, QString> &textFields, const QByteArray &accept) const;
     QCoro::Task<HttpSession::Fetched> fetchUpload(HttpRequest request, std::shared_ptr<HttpSession> session);
     // After a stream or upload was answered 401: mints a fresh token for the next request.
-    QCoro::Task<void> forceTokenRefresh();
+    // True when the refresh got a token: the next try carries it.
+    QCoro::Task<bool> forceTokenRefresh();
+    // A stream or upload rejected with 401 whose token was then refreshed: the user may simply try
+    // again (a retryable network failure), unlike a refresh that failed (AuthError.tokenExpired).
+    [[nodiscard]] static NetworkError refreshedAfterRejection();
     QCoro::Task<LineStream> openLineStream(
         HttpRequest request, std::shared_ptr<HttpSession> session, QString path, bool logInterruption);
     [[nodiscard]] static NetworkError decodeFailure(

@@ -78,20 +78,27 @@ QCoro::Task<LineStream> ApiClient::openLineStream(
         throw NetworkError::invalidResponse();
     if (!response->isSuccess()) {
         const std::unique_ptr<LexoError> error = co_await streamError(response->statusCode, *transfer);
-        if (response->statusCode == 401)
-            co_await forceTokenRefresh();
+        // With a fresh token the user's next try can succeed: a failure to retry, not a sign-in.
+        if (response->statusCode == 401 && co_await forceTokenRefresh())
+            throw refreshedAfterRejection();
         error->raise();
     }
     co_return LineStream::start(std::move(transfer), std::move(path), logInterruption);
 }
 
-QCoro::Task<void> ApiClient::forceTokenRefresh()
+NetworkError ApiClient::refreshedAfterRejection()
+{
+    return NetworkError::unknown(QStringLiteral("answered 401; token refreshed for the next try"));
+}
+
+QCoro::Task<bool> ApiClient::forceTokenRefresh()
 {
     // Streams and uploads are not sent again (their bodies may be large or already consumed), but the
     // user's next try should carry a fresh token rather than the rejected one.
     LexoLog::notice(LexoLog::auth(), u"401 on a stream or upload · force refreshing token · no retry");
     HttpRequest scratch;
     co_await m_headerInjector.inject(scratch, true);
+    co_return scratch.header("Authorization").has_value();
 }
 
 HttpRequest ApiClient::makeMultipartRequest(const QString &path, const QByteArray &fileData, const QString &fileName,
@@ -128,8 +135,8 @@ QCoro::Task<HttpSession::Fetched> ApiClient::fetchUpload(HttpRequest request, st
     if (!fetched.response)
         throw NetworkError::invalidResponse();
     if (!fetched.response->isSuccess()) {
-        if (fetched.response->statusCode == 401)
-            co_await forceTokenRefresh();
+        if (fetched.response->statusCode == 401 && co_await forceTokenRefresh())
+            throw refreshedAfterRejection();
         uploadError(fetched.response->statusCode, fetched.body)->raise();
     }
     co_return fetched;

@@ -1,5 +1,6 @@
 #include "LexoServices/audio/AudioPlaybackService.h"
 
+#include "LexoPlatform/AudioError.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/audio/RemoteTTSError.h"
@@ -80,6 +81,7 @@ QCoro::Task<void> AudioPlaybackService::runRemote(std::shared_ptr<RemoteTTSServi
     QPointer<AudioPlaybackService> self(this);
     remote->stopClip();
     std::optional<QString> failure;
+    bool noDevice = false;
     try {
         const double duration = co_await remote->speak(text, accent, gender, cancellation);
         if (!self || self->m_playToken != token)
@@ -87,12 +89,22 @@ QCoro::Task<void> AudioPlaybackService::runRemote(std::shared_ptr<RemoteTTSServi
         setPlaybackPhase(PlaybackPhase::playing);
         startWatchdog(token, duration);
         co_return;
+    } catch (const AudioError &error) {
+        failure = errorDescription(error);
+        noDevice = error.kind() == AudioError::Kind::noOutputDevice;
     } catch (const std::exception &error) {
         failure = errorDescription(error);
     }
-    if (!self || self->m_playToken != token)
+    if (!self)
         co_return;
-    LexoLog::notice(LexoLog::app(), u"Remote TTS 回落系统 AVSpeech · %{public}s", { *failure });
+    if (noDevice && !m_toldOutputDeviceMissing) {
+        m_toldOutputDeviceMissing = true;
+        LexoLog::warning(LexoLog::app(), u"No audio output device: pronunciations cannot sound");
+        Q_EMIT outputDeviceMissing();
+    }
+    if (m_playToken != token)
+        co_return;
+    LexoLog::notice(LexoLog::app(), u"Remote TTS 回落系统语音 · %{public}s", { *failure });
     speakWithSystem(text, rawValue(accent), token);
 }
 

@@ -54,6 +54,11 @@ public:
     [[nodiscard]] const std::optional<QString> &currentUtterance() const override { return m_currentUtterance; }
     [[nodiscard]] std::optional<PlaybackPhase> playbackPhase() const override { return m_playbackPhase; }
 
+Q_SIGNALS:
+    // The server's clip could not sound because the machine has no audio output: once per run of
+    // the process, so the user is told once (the clips stay cached).
+    void outputDeviceMissing();
+
 private:
     QCoro::Task<void> runRemote(std::shared_ptr<RemoteTTSServicing> remote, QString text, Accent accent, Gender gender,
         QUuid token, CancellationToken cancellation);
@@ -70,6 +75,7 @@ private:
     RemoteFactory m_makeRemote;
     Sleep m_sleep;
     std::optional<QString> m_currentUtterance;
+    bool m_toldOutputDeviceMissing = false;
     std::optional<PlaybackPhase> m_playbackPhase;
     QUuid m_playToken;
     // The system synthesiser's utterance this player started last, and the play it belongs to.

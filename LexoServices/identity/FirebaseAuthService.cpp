@@ -30,10 +30,11 @@ void authError(QStringView pattern, std::initializer_list<LogArg> args = {})
 
 } // namespace
 
-FirebaseAuthService::FirebaseAuthService(IdentitySdk &sdk, GoogleSignIn &google, CrashReporter &reporter)
+FirebaseAuthService::FirebaseAuthService(IdentitySdk &sdk, GoogleSignIn &google, CrashReporter &reporter, Clock *clock)
     : m_sdk(sdk)
     , m_google(google)
     , m_reporter(reporter)
+    , m_clock(clock ? *clock : m_systemClock)
     , m_broadcaster(LexoAuthState::unknown())
     , m_self(std::make_shared<FirebaseAuthService *>(this))
 {
@@ -48,11 +49,31 @@ AsyncStream<LexoAuthState> FirebaseAuthService::stateStream()
 
 QCoro::Task<> FirebaseAuthService::bootstrap()
 {
+    if (!m_bootstrapping || m_bootstrapping->isDone())
+        m_bootstrapping.emplace(runBootstrap());
+    const SharedTask<bool> running = *m_bootstrapping;
+    co_await running.result();
+}
+
+QCoro::Task<> FirebaseAuthService::sessionSettled()
+{
+    if (!m_bootstrapping || m_bootstrapping->isDone())
+        co_return;
+    const SharedTask<bool> running = *m_bootstrapping;
+    try {
+        co_await running.result();
+    } catch (const AuthError &) {
+        // The caller finds no user and says so itself.
+    }
+}
+
+QCoro::Task<bool> FirebaseAuthService::runBootstrap()
+{
     ensureAuthStateListener();
     if (const auto user = m_sdk.currentUser()) {
         apply(*user);
         authNotice(u"Reusing existing Firebase user · uid=%{private}s", { user->uid });
-        co_return;
+        co_return true;
     }
     authNotice(u"No Firebase user · starting anonymous sign-in");
     QString failure;
@@ -61,14 +82,14 @@ QCoro::Task<> FirebaseAuthService::bootstrap()
         apply(user);
         m_reporter.addBreadcrumb(QString::fromUtf8("auth"), QString::fromUtf8("anonymous sign-in succeeded"),
             CrashReporter::Level::info, { { QString::fromUtf8("uid"), user.uid } });
-        co_return;
+        co_return true;
     } catch (const AuthError &error) {
         failure = error.detail();
     }
     if (const auto user = m_sdk.currentUser()) {
         apply(*user);
         authNotice(u"Anonymous sign-in keychain error · but user is set · uid=%{private}s", { user->uid });
-        co_return;
+        co_return true;
     }
     authError(u"Anonymous sign-in failed · %{public}s", { failure });
     const AuthError error = AuthError::anonymousAuthFailed(failure);
@@ -89,15 +110,34 @@ std::optional<UserSyncInfo> FirebaseAuthService::currentUserInfo() const
 
 QCoro::Task<QString> FirebaseAuthService::idToken(bool forceRefresh)
 {
+    // A request made while the session is being set up (the launch's loads, the anonymous user after
+    // a sign-out) goes out with that session's token rather than none.
+    if (!m_sdk.currentUser())
+        co_await sessionSettled();
     if (!m_sdk.currentUser())
         throw AuthError::notSignedIn();
+    // Within the back-off the last failure stands: no request, no log line.
+    if (m_tokenRetryAt && m_clock.now() < *m_tokenRetryAt)
+        throwTokenFailure(forceRefresh, m_tokenFailure);
     QString failure;
     try {
-        co_return co_await m_sdk.idToken(forceRefresh);
+        QString token = co_await m_sdk.idToken(forceRefresh);
+        m_tokenBackoff.attempt = 0;
+        m_tokenRetryAt.reset();
+        co_return token;
     } catch (const AuthError &error) {
         failure = error.detail();
     }
-    authError(u"getIDToken failed · forceRefresh=%{bool}d · %{public}s", { forceRefresh ? "true" : "false", failure });
+    const std::chrono::milliseconds delay = m_tokenBackoff.nextDelay();
+    m_tokenRetryAt = m_clock.now() + delay;
+    m_tokenFailure = failure;
+    authError(u"getIDToken failed · forceRefresh=%{bool}d · %{public}s · next try in %{public}s ms",
+        { forceRefresh ? "true" : "false", failure, QString::number(delay.count()) });
+    throwTokenFailure(forceRefresh, failure);
+}
+
+void FirebaseAuthService::throwTokenFailure(bool forceRefresh, const QString &failure) const
+{
     if (forceRefresh)
         throw AuthError::tokenExpired();
     throw AuthError::unknown(failure);

@@ -6,6 +6,10 @@
 #include "LexoServices/identity/UserSyncInfo.h"
 
 #include "LexoPlatform/GoogleSignIn.h"
+#include "LexoPlatform/MonotonicClock.h"
+#include "LexoServices/api/ReconnectPolicy.h"
+
+#include "domain/core/SharedTask.h"
 
 #include <QCoro/QCoroTask>
 
@@ -20,10 +24,13 @@ struct IdentityUser;
 
 // The global edition's identity session over the hosted identity service: an anonymous user at
 // first, later a Google or e-mail account, an anonymous user again after sign-out. Publishes
-// LexoAuthState and hands out the ID token for every backend request. Throws AuthError.
+// LexoAuthState and hands out the ID token for every backend request. Throws AuthError. A token
+// request that fails (offline) backs off: until the next try is due, requests fail at once with the
+// same error without asking the identity service, and each step of the back-off logs one line.
 class FirebaseAuthService final : public IdentitySessioning {
 public:
-    FirebaseAuthService(IdentitySdk &sdk, GoogleSignIn &google, CrashReporter &reporter);
+    // Without a clock the back-off runs on the system's monotonic clock.
+    FirebaseAuthService(IdentitySdk &sdk, GoogleSignIn &google, CrashReporter &reporter, Clock *clock = nullptr);
     ~FirebaseAuthService() override;
     FirebaseAuthService(const FirebaseAuthService &) = delete;
     FirebaseAuthService &operator=(const FirebaseAuthService &) = delete;
@@ -32,7 +39,8 @@ public:
     [[nodiscard]] AsyncStream<LexoAuthState> stateStream() override;
     [[nodiscard]] int subscriberCount() { return m_broadcaster.subscriberCount(); }
 
-    // Reuses the identity service's current user, or signs in anonymously.
+    // Reuses the identity service's current user, or signs in anonymously. A call while one runs
+    // awaits that one: one launch signs up one anonymous user.
     QCoro::Task<> bootstrap();
     [[nodiscard]] std::optional<UserSyncInfo> currentUserInfo() const;
     QCoro::Task<QString> idToken(bool forceRefresh);
@@ -48,14 +56,25 @@ private:
     void ensureAuthStateListener();
     void apply(const IdentityUser &user);
     QCoro::Task<GoogleSignIn::GoogleUser> presentGoogleSignIn();
+    [[noreturn]] void throwTokenFailure(bool forceRefresh, const QString &failure) const;
+    QCoro::Task<bool> runBootstrap();
+    // Returns once a running bootstrap has ended, whatever its outcome.
+    QCoro::Task<> sessionSettled();
 
     IdentitySdk &m_sdk;
     GoogleSignIn &m_google;
     CrashReporter &m_reporter;
+    MonotonicClock m_systemClock;
+    Clock &m_clock;
+    // The token back-off: 1 s doubling to 60 s while requests fail, reset by a token.
+    ReconnectPolicy m_tokenBackoff { 0, 1.0, 60.0, 2.0, 0.0 };
+    std::optional<std::chrono::milliseconds> m_tokenRetryAt;
+    QString m_tokenFailure;
     AuthStateBroadcaster m_broadcaster;
     std::optional<int> m_authStateHandle;
     // The listener holds this weakly: the SDK keeps listeners for its whole life.
     std::shared_ptr<FirebaseAuthService *> m_self;
+    std::optional<SharedTask<bool>> m_bootstrapping;
 };
 
 } // namespace lexo

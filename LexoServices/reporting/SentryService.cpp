@@ -348,10 +348,54 @@ QJsonObject SentryService::scrubBreadcrumb(QJsonObject breadcrumb)
     return breadcrumb;
 }
 
+namespace {
+
+bool sentryIsRedactedQueryName(const QString &decodedName)
+{
+    const QString lowered = decodedName.toLower();
+    return lowered.contains(u"token") || lowered.contains(u"password") || lowered == u"id_token"
+        || lowered.contains(u"secret") || sentryIsUserTextKey(decodedName);
+}
+
+// URL text that does not parse strictly (a space, a stray character) is still read as text: the
+// items between the first "?" and a "#" are split on "&" and a secret item's value is replaced, so a
+// token in a malformed address is not sent as is.
+QString sentryRedactQueryText(const QString &text)
+{
+    const qsizetype question = text.indexOf(u'?');
+    if (question < 0)
+        return text;
+    qsizetype end = text.indexOf(u'#', question + 1);
+    if (end < 0)
+        end = text.size();
+    QString out = text.left(question + 1);
+    qsizetype start = question + 1;
+    while (start <= end) {
+        qsizetype next = text.indexOf(u'&', start);
+        if (next < 0 || next > end)
+            next = end;
+        const QString item = text.mid(start, next - start);
+        const qsizetype equals = item.indexOf(u'=');
+        const QString name = equals < 0 ? item : item.left(equals);
+        if (equals >= 0 && sentryIsRedactedQueryName(QUrl::fromPercentEncoding(name.trimmed().toUtf8())))
+            out += name + u'=' + sentryRedacted.toString();
+        else
+            out += item;
+        if (next < end)
+            out += u'&';
+        start = next + 1;
+    }
+    return out + text.mid(end);
+}
+
+} // namespace
+
 QString SentryService::redactURL(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || !url.hasQuery())
+    if (!url.isValid())
+        return sentryRedactQueryText(text);
+    if (!url.hasQuery())
         return text;
     const QUrlQuery query(url);
     const QList<std::pair<QString, QString>> items = query.queryItems(QUrl::FullyEncoded);
@@ -359,11 +403,7 @@ QString SentryService::redactURL(const QString &text)
         return text;
     QUrlQuery rebuilt;
     for (const auto &[name, value] : items) {
-        const QString decodedName = QUrl::fromPercentEncoding(name.toUtf8());
-        const QString lowered = decodedName.toLower();
-        const bool secret = lowered.contains(u"token") || lowered.contains(u"password") || lowered == u"id_token"
-            || lowered.contains(u"secret");
-        if (secret || sentryIsUserTextKey(decodedName))
+        if (sentryIsRedactedQueryName(QUrl::fromPercentEncoding(name.toUtf8())))
             rebuilt.addQueryItem(name, sentryRedacted.toString());
         else
             rebuilt.addQueryItem(name, value);
@@ -371,7 +411,7 @@ QString SentryService::redactURL(const QString &text)
     QUrl result = url;
     result.setQuery(rebuilt.query(QUrl::FullyEncoded), QUrl::StrictMode);
     const QString out = result.toString(QUrl::FullyEncoded);
-    return out.isEmpty() ? text : out;
+    return out.isEmpty() ? sentryRedactQueryText(text) : out;
 }
 
 } // namespace lexo

@@ -78,8 +78,8 @@ public:
     [[nodiscard]] static QJsonObject scrubEvent(QJsonObject event);
     [[nodiscard]] static QJsonObject scrubBreadcrumb(QJsonObject breadcrumb);
     // Query values of secret items ("token", "password", "id_token") and of user text ("q", "query",
-    // "text", "phone", "body_preview") become "<redacted>"; a text that is no URL with a query is
-    // returned unchanged.
+    // "text", "phone", "body_preview") become "<redacted>", also in text that does not parse as a URL
+    // (read as text after its first "?"); a text without a query is returned unchanged.
     [[nodiscard]] static QString redactURL(const QString &text);
 
 private:

@@ -20,7 +20,8 @@ QUrl updaterAbsoluteURL(const QString &text)
 {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.isRelative() || (scheme != u"https" && scheme != u"http"))
+    // A web address needs a host: "https:/+/example/a" parses, but names no server to open.
+    if (!url.isValid() || url.isRelative() || (scheme != u"https" && scheme != u"http") || url.host().isEmpty())
         return {};
     return url;
 }

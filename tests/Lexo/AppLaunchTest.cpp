@@ -1,4 +1,4 @@
-#include "Lexo/BackendEmulator.h"
+#include "emulator/BackendEmulator.h"
 #include "support/KeyringSession.h"
 #include "support/LoopbackServer.h"
 
@@ -100,7 +100,7 @@ TEST(AppLaunch, OpensTheWindowSignsInRegistersAndOpensLiveSyncThenQuitsCleanly)
     EXPECT_EQ(requestsTo(server, "/api/events/stream"), 1);
     for (const auto &request : server.requests()) {
         if (request.path == "/api/auth/sync-user") {
-            EXPECT_EQ(request.header("Authorization"), "Bearer " + BackendEmulator::idToken("anon-uid-1").toUtf8());
+            EXPECT_EQ(backend.accountOf(request), QStringLiteral("anon-uid-1"));
         }
     }
 
@@ -155,6 +155,7 @@ QString appSettingsFile(const QTemporaryDir &home)
 
 TEST(AppLaunch, AChinaLaunchAfterOnboardingGetsAnAnonymousSessionSettingsGroupsAndOneEventStream)
 {
+    LEXO_RUN_IN_KEYRING_SESSION(); // the China session lives in the keychain only
     LoopbackServer server;
     BackendEmulator backend(server);
     QTemporaryDir home;

@@ -1,11 +1,11 @@
 #include "Lexo/LexoMacApp.h"
-#include "Lexo/BackendEmulator.h"
 #include "Lexo/SingleInstanceGuard.h"
 #include "LexoDesignSystem/FeedbackCenter.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
@@ -21,6 +21,7 @@
 #include "LexoServices/china/CnOtpClient.h"
 #include "LexoServices/reporting/SentryService.h"
 #include "domain/settings/LexoSettingsKeys.h"
+#include "emulator/BackendEmulator.h"
 #include "support/Await.h"
 #include "support/InMemorySecretStore.h"
 #include "support/LogCapture.h"
@@ -171,6 +172,23 @@ TEST_F(LexoMacAppTest, BuildsOneCachingPreviewAndThreeDistinctToastCentres)
         root->listeningFeedbackCenter() };
     EXPECT_EQ(centres.size(), 3);
     EXPECT_FALSE(centres.contains(nullptr));
+}
+
+// Pronunciation on a machine without sound: the screen on show says so in a toast.
+TEST_F(LexoMacAppTest, AMissingSoundOutputIsToldOnTheScreenOnShow)
+{
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    root->router().setSelectedSidebar(AppSidebar::capture);
+    Q_EMIT playback.outputDeviceMissing();
+    ASSERT_EQ(root->captureFeedbackCenter()->active().size(), 1);
+    EXPECT_EQ(root->captureFeedbackCenter()->active().first().message, QStringLiteral("没有可用的音频输出设备"));
+    EXPECT_EQ(root->captureFeedbackCenter()->active().first().tone, FeedbackTone::error);
+    root->router().setSelectedSidebar(AppSidebar::library);
+    Q_EMIT playback.outputDeviceMissing();
+    ASSERT_EQ(root->libraryFeedbackCenter()->active().size(), 1);
+    EXPECT_EQ(root->libraryFeedbackCenter()->active().first().message, QStringLiteral("没有可用的音频输出设备"));
 }
 
 TEST_F(LexoMacAppTest, StartsCrashReportingByEditionAndOnboarding)

@@ -1,29 +1,14 @@
-#include "Lexo/BackendEmulator.h"
+#include "Lexo/AppWindowHarness.h"
 #include "Lexo/LexoMacApp.h"
-#include "LexoCards/AudioAccentSetting.h"
-#include "LexoCards/PlaybackUtterance.h"
-#include "LexoDesignSystem/AmbientPolicy.h"
-#include "LexoDesignSystem/FakeSystemSignals.h"
-#include "LexoDesignSystem/LexoFonts.h"
-#include "LexoDesignSystem/LexoIcon.h"
-#include "LexoDesignSystem/LexoMotion.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
-#include "LexoPlatform/MonotonicClock.h"
-#include "LexoPlatform/SettingsUserDefaults.h"
-#include "LexoServices/audio/AudioPlaybackService.h"
-#include "LexoServices/audio/RemoteTTSServicing.h"
 #include "domain/settings/LexoSettingsKeys.h"
-#include "support/FakeAccessibilitySettings.h"
-#include "support/InMemorySecretStore.h"
+#include "emulator/BackendEmulator.h"
 #include "support/LoopbackServer.h"
-#include "support/QmlLoader.h"
 #include "support/Settle.h"
-#include "support/TempFolder.h"
 #include "support/TestData.h"
 #include "support/WaitFor.h"
-#include "support/fakes/FakeSystemSpeech.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -42,7 +27,7 @@ using namespace test;
 
 // The backend of the library screen: two groups, one word in the first, shares created and listed;
 // everything else as the launch emulator answers it.
-LoopbackServer::Response librarySectionAnswer(const LoopbackServer::Request &request)
+LoopbackServer::Response librarySectionAnswer(BackendEmulator &backend, const LoopbackServer::Request &request)
 {
     using Response = LoopbackServer::Response;
     const auto envelope = [](const QByteArray &data) {
@@ -68,48 +53,24 @@ LoopbackServer::Response librarySectionAnswer(const LoopbackServer::Request &req
         return envelope(testDataJson(QStringLiteral("replies/share-create.json")).trimmed());
     if (path == "/api/share/mine")
         return envelope(R"({"shares":[]})");
-    return BackendEmulator::answer(request);
+    return backend.answer(request);
 }
 
-class LibrarySectionScreenTest : public ::testing::Test {
+class LibrarySectionScreenTest : public ::testing::Test, public AppWindowHarness {
 protected:
     LibrarySectionScreenTest()
     {
-        server.setHandler(librarySectionAnswer);
-        // A still background: the screen settles between steps.
-        accessibility.setReduceMotion(true);
-        LexoFonts::install();
-        LexoMotion::install(&motion);
-        AmbientPolicy::install(&policy);
-        PlaybackUtterance::install(&utterance);
-        AudioAccentSetting::install(&accent);
-        LexoIcon::installProvider(loader.engine());
+        server.setHandler(
+            [this](const LoopbackServer::Request &request) { return librarySectionAnswer(backend, request); });
         defaults.setValue(LexoSettingsKeys::onboardingCompleted, true);
         defaults.setValue(LexoSettingsKeys::aiConsent, true);
-    }
-    ~LibrarySectionScreenTest() override
-    {
-        AudioAccentSetting::install(nullptr);
-        PlaybackUtterance::install(nullptr);
-        AmbientPolicy::install(nullptr);
-        LexoMotion::install(nullptr);
     }
 
     // The real root against the loopback backend, its window loaded through the test's engine, on
     // the library section once the first group's word is shown.
     void openLibrary()
     {
-        const QString base = server.baseUrl().toString();
-        const QHash<QString, QString> environment {
-            { QStringLiteral("LEXO_REGION"), QStringLiteral("intl") },
-            { QStringLiteral("LEXO_API_BASE_URL"), base },
-            { QStringLiteral("LEXO_IDENTITY_TOOLKIT_URL"), base + QStringLiteral("/identitytoolkit/v1") },
-            { QStringLiteral("LEXO_SECURE_TOKEN_URL"), base + QStringLiteral("/securetoken/v1/") },
-        };
-        LexoMacApp::Environment env { ConfigSources(environment, ConfigSources::compiledBundle()),
-            [](const QString &) -> std::unique_ptr<SecretStoring> { return std::make_unique<InMemorySecretStore>(); },
-            StoreLocation { folder.path(), QStringLiteral("com.fernwick.lexo.test") }, {} };
-        root = std::make_unique<LexoMacApp>(std::move(env), defaults, playback, clock);
+        makeRoot(LexoRegion::intl);
         root->start();
         root->router().setSelectedSidebar(AppSidebar::library);
         auto *window
@@ -162,23 +123,6 @@ protected:
         ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("shareLibrarySheet")); }));
         settle();
     }
-
-    LoopbackServer server;
-    TempFolder folder;
-    TempSettings temp;
-    SettingsUserDefaults defaults { temp.settings() };
-    FakeSystemSpeech speech;
-    AudioPlaybackService playback { defaults, speech,
-        [](ApiClient &) { return std::shared_ptr<RemoteTTSServicing>(); } };
-    MonotonicClock clock;
-    FakeAccessibilitySettings accessibility;
-    LexoMotion motion { accessibility };
-    FakeSystemSignals signals;
-    AmbientPolicy policy { signals, accessibility };
-    PlaybackUtterance utterance { playback };
-    AudioAccentSetting accent { defaults };
-    std::unique_ptr<LexoMacApp> root;
-    QmlLoader loader;
 };
 
 TEST_F(LibrarySectionScreenTest, TheShareEntryOpensTheShareSheetWhoseLinkCopyCreatesAShare)
@@ -240,6 +184,39 @@ TEST_F(LibrarySectionScreenTest, MoreWaysClosesTheSheetThenShowsTheSharingPopupW
     EXPECT_EQ(popup->property("items").toStringList(),
         (QStringList { QStringLiteral("口令"), QStringLiteral("https://x/share/abcdefgh") }));
     loader.capture(QStringLiteral("sharing-popup"));
+}
+
+// The sync-status corner of the translate screen sits above its input dock at every window width,
+// never over the send and microphone buttons; on the library page it keeps to the corner.
+TEST_F(LibrarySectionScreenTest, TheSyncCapsuleNeverCoversTheInputDock)
+{
+    openLibrary();
+    QQuickWindow *window = loader.window();
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("syncBarSlot")) && item(QStringLiteral("syncCapsule")); }));
+    const auto sceneRect = [](QQuickItem *it) { return QRectF(it->mapToScene(QPointF(0, 0)), it->size()); };
+    const double libraryBottom = sceneRect(item(QStringLiteral("syncBarSlot"))).bottom();
+    EXPECT_NEAR(libraryBottom, window->contentItem()->height() - 16, 1);
+
+    root->router().setSelectedSidebar(AppSidebar::capture);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("inputDock")); }));
+    for (const int width : { 980, 1180, 1600, 2400 }) {
+        SCOPED_TRACE(width);
+        window->resize(width, 760);
+        ASSERT_TRUE(waitFor([&] { return int(window->contentItem()->width()) == width; }));
+        settle();
+        (void)window->grabWindow();
+        const QRectF capsule = sceneRect(item(QStringLiteral("syncCapsule")));
+        const QRectF slot = sceneRect(item(QStringLiteral("syncBarSlot")));
+        const QRectF dock = sceneRect(item(QStringLiteral("inputDock")));
+        ASSERT_GT(slot.width(), 0);
+        ASSERT_GT(dock.width(), 0);
+        EXPECT_FALSE(slot.intersects(dock));
+        EXPECT_LE(slot.bottom(), dock.top());
+        EXPECT_LE(slot.right(), window->contentItem()->width());
+        // Where the capsule stands once shown: the slot's own rectangle.
+        EXPECT_EQ(capsule.width(), slot.width());
+    }
+    loader.capture(QStringLiteral("capture"));
 }
 
 } // namespace

@@ -15,10 +15,18 @@
 #include "support/FakeAccessibilitySettings.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
+#include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QTest>
+#include <QTimer>
+#include <QtQuickTest/quicktest.h>
+
 #include <QQuickWindow>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -50,50 +58,107 @@ struct HostCapture final : CaptureLaunching {
     QCoro::Task<> resetForSignOut() override { co_return; }
 };
 
-TEST(MainWindowHost, AClosedWindowIsRebuiltByTheReopenAndLaunchesAgain)
-{
-    FakeAccessibilitySettings accessibility;
-    LexoMotion motion(accessibility);
-    LexoMotion::install(&motion);
-    FakeSystemSignals signals;
-    AmbientPolicy policy(signals, accessibility);
-    AmbientPolicy::install(&policy);
-    LexoFonts::install();
-    TempSettings temp;
-    SettingsUserDefaults defaults(temp.settings());
-    defaults.setValue(LexoSettingsKeys::onboardingCompleted, true);
-    LocaleState locale({ [&defaults](const QString &key) { return defaults.string(key); },
-                           [&defaults](const QString &key, const QString &value) { defaults.setValue(key, value); },
-                           [&defaults](const QString &key) { defaults.removeValue(key); } },
-        [] { return QStringList { QStringLiteral("zh-CN") }; });
-    AppRouter router(defaults);
-    HostLibrary library;
-    HostCapture capture;
-    ShellWindowController shell(router, defaults, locale, LexoRegion::intl, false);
-    shell.setServices({ &library, &capture });
+// The real window host over an engine of its own, with launches that end at once.
+struct MainWindowHostTest : ::testing::Test {
+    MainWindowHostTest()
     {
-        QQmlEngine engine;
+        LexoMotion::install(&motion);
+        AmbientPolicy::install(&policy);
+        LexoFonts::install();
+        defaults.setValue(LexoSettingsKeys::onboardingCompleted, true);
+        shell.setServices({ &library, &capture });
         engine.addImportPath(QStringLiteral("qrc:/"));
         LexoIcon::installProvider(engine);
-        MainWindowHost host(engine, shell);
-        AppReopenDelegate reopen;
-        reopen.setMainWindowOpener([&host] { host.open(); });
-
-        QQuickWindow *first = host.open();
-        ASSERT_TRUE(first);
-        ASSERT_TRUE(waitFor([&shell] { return shell.launchCount() == 1; }));
-        first->close();
-        ASSERT_TRUE(waitFor([&host] { return host.window() == nullptr; }));
-        settle();
-
-        EXPECT_FALSE(reopen.applicationShouldHandleReopen(false));
-        ASSERT_TRUE(host.window());
-        EXPECT_NE(host.window(), nullptr);
-        EXPECT_TRUE(waitFor([&shell] { return shell.launchCount() == 2; }));
-        EXPECT_EQ(capture.restores, 2);
     }
-    AmbientPolicy::install(nullptr);
-    LexoMotion::install(nullptr);
+    ~MainWindowHostTest() override
+    {
+        AmbientPolicy::install(nullptr);
+        LexoMotion::install(nullptr);
+    }
+
+    FakeAccessibilitySettings accessibility;
+    LexoMotion motion { accessibility };
+    FakeSystemSignals signals;
+    AmbientPolicy policy { signals, accessibility };
+    TempSettings temp;
+    SettingsUserDefaults defaults { temp.settings() };
+    LocaleState locale { { [this](const QString &key) { return defaults.string(key); },
+                             [this](const QString &key, const QString &value) { defaults.setValue(key, value); },
+                             [this](const QString &key) { defaults.removeValue(key); } },
+        [] { return QStringList { QStringLiteral("zh-CN") }; } };
+    AppRouter router { defaults };
+    HostLibrary library;
+    HostCapture capture;
+    ShellWindowController shell { router, defaults, locale, LexoRegion::intl, false };
+    QQmlEngine engine;
+};
+
+TEST_F(MainWindowHostTest, AClosedWindowIsRebuiltByTheReopenAndLaunchesAgain)
+{
+    MainWindowHost host(engine, shell);
+    AppReopenDelegate reopen;
+    reopen.setMainWindowOpener([&host] { host.open(); });
+
+    QQuickWindow *first = host.open();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(waitFor([this] { return shell.launchCount() == 1; }));
+    first->close();
+    ASSERT_TRUE(waitFor([&host] { return host.window() == nullptr; }));
+    settle();
+
+    EXPECT_FALSE(reopen.applicationShouldHandleReopen(false));
+    ASSERT_TRUE(host.window());
+    EXPECT_NE(host.window(), nullptr);
+    EXPECT_TRUE(waitFor([this] { return shell.launchCount() == 2; }));
+    EXPECT_EQ(capture.restores, 2);
+}
+
+// The first visible item under `root` of a class whose name contains `type`, showing `text`.
+QQuickItem *hostItemNamed(QQuickItem *root, const char *type, const QString &text)
+{
+    return visibleItemsWith(root, type, "text", text).value(0);
+}
+
+void hostClick(QQuickWindow *window, QQuickItem *item)
+{
+    QQuickTest::qWaitForPolish(window, 2000);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+        item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+// Runs the application's event loop as main does; true when something quit it within 5 s.
+bool hostQuitsWhile(const std::function<void()> &act)
+{
+    QTimer::singleShot(0, act);
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+    return QCoreApplication::exec() == 0;
+}
+
+TEST_F(MainWindowHostTest, TheFileMenusQuitEndsTheApplication)
+{
+    MainWindowHost host(engine, shell);
+    QQuickWindow *window = host.open();
+    ASSERT_TRUE(window);
+    window->requestActivate();
+    ASSERT_TRUE(waitFor([window] { return window->isExposed(); }));
+    EXPECT_TRUE(hostQuitsWhile([window] {
+        QQuickItem *file = hostItemNamed(window->contentItem(), "MenuBarItem", QStringLiteral("文件"));
+        ASSERT_TRUE(file);
+        hostClick(window, file);
+        ASSERT_TRUE(waitFor(
+            [window] { return hostItemNamed(window->contentItem(), "MenuItem", QStringLiteral("退出")) != nullptr; }));
+        hostClick(window, hostItemNamed(window->contentItem(), "MenuItem", QStringLiteral("退出")));
+    }));
+}
+
+TEST_F(MainWindowHostTest, ControlQEndsTheApplication)
+{
+    MainWindowHost host(engine, shell);
+    QQuickWindow *window = host.open();
+    ASSERT_TRUE(window);
+    window->requestActivate();
+    ASSERT_TRUE(waitFor([window] { return window->isExposed(); }));
+    EXPECT_TRUE(hostQuitsWhile([window] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); }));
 }
 
 } // namespace

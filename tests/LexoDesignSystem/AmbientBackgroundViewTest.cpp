@@ -3,6 +3,7 @@
 #include "LexoDesignSystem/AmbientResponder.h"
 #include "LexoDesignSystem/AmbientTimeline.h"
 #include "LexoDesignSystem/RainBackdropImage.h"
+#include "LexoPlatform/DesktopSystemSignals.h"
 
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
 #include "LexoDesignSystem/FakeSystemSignals.h"
@@ -14,11 +15,15 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace lexo {
 namespace {
@@ -349,6 +354,103 @@ TEST_F(AmbientShaderTest, TickRatesStayWithinTheirCaps)
         EXPECT_LE(rate, c.perSecond) << c.style.toStdString() << " low power " << c.lowPower;
         EXPECT_GE(rate, c.perSecond * 0.3) << c.style.toStdString() << " low power " << c.lowPower;
     }
+}
+
+// Frames arrive in real time: a window that stopped drawing is watched for this long, twelve rain
+// frame intervals.
+constexpr int ambientQuietSpanMs = 500;
+
+// Counts the frames `window` puts on screen while `spanMs` runs. The frame signal comes from the
+// render thread: counted there, atomically.
+int framesDuring(QQuickWindow &window, int spanMs)
+{
+    // Shared: a frame the render thread is counting as the span ends still has its counter.
+    const auto frames = std::make_shared<std::atomic<int>>(0);
+    const QMetaObject::Connection counting = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window, [frames] { ++*frames; }, Qt::DirectConnection);
+    QTest::qWait(spanMs);
+    QObject::disconnect(counting);
+    return frames->load();
+}
+
+// Under Xvfb the OpenGL driver is Mesa's llvmpipe: the policy learns it from the window's next
+// frame and the rain stands on its still frame, so the window stops drawing.
+TEST_F(AmbientShaderTest, ASoftwareRasteriserShowsTheStillFrameAndDrawsNoMore)
+{
+    QQuickItem *view = loadView(QStringLiteral("rain"));
+    ASSERT_NE(view, nullptr);
+    AmbientTimeline *line = timeline();
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->running()) << "animates until the renderer is known";
+    policy.observeRenderer(*loader.window());
+    QSignalSpy learned(&policy, &AmbientPolicy::softwareRasterChanged);
+    ASSERT_TRUE(learned.wait(5000)) << "the probe answers during the next frame";
+    ASSERT_TRUE(policy.softwareRaster()) << "Xvfb draws with a CPU rasteriser";
+
+    EXPECT_TRUE(state(view)->frozen());
+    EXPECT_FALSE(line->running());
+    EXPECT_EQ(line->property("still").toDouble(), 1.0);
+    EXPECT_EQ(line->property("time").toDouble(), 0.0);
+    // Both backdrops' bakes land, a frame each at most; then nothing more is drawn.
+    const auto backdrops = all<RainBackdropImage>(loader);
+    ASSERT_TRUE(test::waitFor([&] {
+        return std::all_of(backdrops.begin(), backdrops.end(), [](const RainBackdropImage *b) { return b->baked(); });
+    }));
+    test::settle();
+    QTest::qWait(ambientQuietSpanMs);
+    EXPECT_EQ(framesDuring(*loader.window(), ambientQuietSpanMs), 0);
+    capture(QStringLiteral("rain-software-still"));
+}
+
+// The real desktop signals: focus taken away from every window of the process (a click into
+// another application) makes it inactive, and both animated layers stop drawing; focus back, they
+// run again. Without a window manager (plain Xvfb) activation is the X input focus itself.
+TEST_F(AmbientShaderTest, AnInactiveApplicationDrawsNoFrames)
+{
+    DesktopSystemSignals desktop;
+    AmbientPolicy desktopPolicy { desktop, accessibility };
+    AmbientPolicy::install(&desktopPolicy);
+    for (const QString &style : { QStringLiteral("rain"), QStringLiteral("breath") }) {
+        test::QmlLoader fresh;
+        QQuickItem *view = fresh.loadItem(viewUrl, { { QStringLiteral("style"), style } }, 480, 320);
+        ASSERT_NE(view, nullptr);
+        QQuickWindow *window = fresh.window();
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(test::waitFor([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
+        auto *line = all<AmbientTimeline>(fresh).value(0);
+        ASSERT_NE(line, nullptr);
+        ASSERT_TRUE(test::waitFor([&] { return line->running(); })) << style.toStdString();
+        // The rain's backdrop bakes land once, each with a frame: let them land first.
+        const auto backdrops = all<RainBackdropImage>(fresh);
+        ASSERT_TRUE(test::waitFor([&] {
+            return std::all_of(
+                backdrops.begin(), backdrops.end(), [](const RainBackdropImage *b) { return b->baked(); });
+        }));
+        EXPECT_GT(framesDuring(*window, ambientQuietSpanMs), 0) << style.toStdString();
+
+        // The focus moves as another client would move it, with the server's current time (Qt
+        // would stamp its own request with the last event's time, which the server then ignores).
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        ASSERT_NE(x11, nullptr);
+        const auto focus = [x11](xcb_window_t target) {
+            xcb_set_input_focus(x11->connection(), XCB_INPUT_FOCUS_NONE, target, XCB_CURRENT_TIME);
+            xcb_flush(x11->connection());
+        };
+        focus(XCB_NONE);
+        ASSERT_TRUE(test::waitFor([&] { return desktopPolicy.appInactive(); })) << style.toStdString();
+        EXPECT_FALSE(line->running()) << style.toStdString();
+        // The paused timeline's last frame, and any the render thread still had under way, reach
+        // the screen; then nothing more.
+        test::settle();
+        QTest::qWait(ambientQuietSpanMs);
+        EXPECT_EQ(framesDuring(*window, ambientQuietSpanMs), 0) << style.toStdString();
+
+        focus(xcb_window_t(window->winId()));
+        ASSERT_TRUE(test::waitFor([&] { return !desktopPolicy.appInactive(); })) << style.toStdString();
+        EXPECT_TRUE(line->running()) << style.toStdString();
+    }
+    AmbientPolicy::install(&policy);
 }
 
 } // namespace

@@ -59,6 +59,8 @@ TEST(AmbientDerivation, DecidesLayerScheduleAndOpacity)
             S::solid, false, false, true, true, 1 },
         { "reduce motion freezes and withholds stamps", with(rain, [](In &i) { i.reduceMotion = true; }), S::rain,
             false, true, true, false, 1 },
+        { "a software rasteriser freezes the breath on its still frame",
+            with(breath, [](In &i) { i.softwareRaster = true; }), S::breath, false, true, true, false, 1 },
         { "engaged breath rests dimmed", with(breath, [](In &i) { i.engaged = true; }), S::breath, false, false, true,
             true, 0.5 },
         { "engaged breath runs in a window",

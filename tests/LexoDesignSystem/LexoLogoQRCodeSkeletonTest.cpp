@@ -1,6 +1,7 @@
 #include "DesignSystemQmlFixture.h"
 #include "QRCodeDecoding.h"
 
+#include "support/Settle.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
@@ -161,6 +162,42 @@ Rectangle {
         const QImage bar = grab(wide);
         return qGray(bar.pixel(90, 7)) > qGray(bar.pixel(250, 7)) + 3;
     }));
+}
+
+// A bar inside a hidden part (a live turn's placeholder once the answer is there) must not sweep:
+// its running animation would have the window draw frame after frame with nothing to show.
+TEST_F(LexoLogoQRCodeSkeletonTest, AHiddenBarStandsStillAndSweepsOnceShown)
+{
+    show(R"(
+import QtQuick
+import Lexo.DesignSystem
+Rectangle {
+    color: LexoColor.surface
+    Column {
+        objectName: "placeholder"
+        visible: false
+        SkeletonBar { objectName: "bar"; width: 300; height: 14 }
+    }
+})",
+        360, 60);
+    QQuickItem *bar = find("bar");
+    const auto runningAnimations = [bar] {
+        int running = 0;
+        const auto children = bar->children();
+        for (const QObject *child : children)
+            running += child->property("running").toBool() ? 1 : 0;
+        return running;
+    };
+    EXPECT_EQ(runningAnimations(), 0);
+    const qreal hiddenPhase = bar->property("phase").toReal();
+    test::settle();
+    EXPECT_EQ(bar->property("phase").toReal(), hiddenPhase);
+
+    find("placeholder")->setVisible(true);
+    EXPECT_EQ(runningAnimations(), 1);
+    ASSERT_TRUE(test::waitFor([&] { return bar->property("phase").toReal() != hiddenPhase; }));
+    find("placeholder")->setVisible(false);
+    EXPECT_EQ(runningAnimations(), 0);
 }
 
 TEST_F(LexoLogoQRCodeSkeletonTest, NoShimmerUnderReducedMotion)

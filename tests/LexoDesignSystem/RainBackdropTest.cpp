@@ -50,7 +50,7 @@ TEST(RainBackdropBake, TwoViewsAskingAtOnceShareOneRendering)
     EXPECT_EQ(first->cacheKey(), second->cacheKey());
 }
 
-TEST(RainBackdropBake, UsesTheDevicePixelRatioWithinTheSizeLimit)
+TEST(RainBackdropBake, BakesAQuarterOfTheDevicePixelsWithinTheSizeLimit)
 {
     struct Case {
         QSizeF points;
@@ -58,10 +58,11 @@ TEST(RainBackdropBake, UsesTheDevicePixelRatioWithinTheSizeLimit)
         QSize pixels;
     };
     const Case cases[] = {
-        { { 200, 100 }, 1.0, { 200, 100 } },
-        { { 200, 100 }, 2.0, { 400, 200 } },
-        { { 200, 100 }, 1.5, { 300, 150 } },
-        { { 3840, 2160 }, 2.0, { 2560, 1440 } },
+        { { 200, 100 }, 1.0, { 50, 25 } },
+        { { 200, 100 }, 2.0, { 100, 50 } },
+        { { 200, 100 }, 1.5, { 75, 38 } },
+        { { 3840, 2160 }, 2.0, { 1920, 1080 } },
+        { { 16000, 8000 }, 1.0, { 2560, 1280 } },
     };
     for (const Case &c : cases) {
         const std::optional<QImage> image = bakeRainBackdrop(c.points, c.ratio);

@@ -26,7 +26,7 @@ TEST(PcmPlayer, PlaysAClipToItsEndOrReportsAMissingOutput)
             player.playFromStart();
             ADD_FAILURE() << "played without an output device";
         } catch (const AudioError &error) {
-            EXPECT_EQ(error.kind(), AudioError::Kind::outputUnavailable);
+            EXPECT_EQ(error.kind(), AudioError::Kind::noOutputDevice);
         }
         EXPECT_EQ(playedBack, 0);
         return;

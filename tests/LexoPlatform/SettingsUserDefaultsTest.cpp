@@ -3,6 +3,7 @@
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QThread>
 
@@ -30,6 +31,30 @@ TEST(SettingsUserDefaults, ValuesSurviveAReopenAndReadBackTyped)
     EXPECT_FALSE(defaults.contains(QStringLiteral("lexo.gone")));
     EXPECT_EQ(defaults.string(QStringLiteral("lexo.gone")), std::nullopt);
     EXPECT_FALSE(defaults.boolValue(QStringLiteral("lexo.missing")));
+}
+
+TEST(SettingsUserDefaults, TheStandardFileIsNamedAfterTheOrganisationAndTakesOverAnUnnamedFileOnce)
+{
+    const QString application = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("lexo-settings-names"));
+    {
+        QSettings unnamed(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Unknown Organization"),
+            QCoreApplication::applicationName());
+        unnamed.setValue(QStringLiteral("lexo.onboardingCompleted"), true);
+        unnamed.sync();
+    }
+    {
+        const std::unique_ptr<QSettings> settings = SettingsUserDefaults::openStandardSettings();
+        EXPECT_TRUE(settings->fileName().endsWith(u"/LexoTests/lexo-settings-names.ini"))
+            << settings->fileName().toStdString();
+        EXPECT_FALSE(settings->fileName().contains(u"Unknown Organization"));
+        EXPECT_TRUE(SettingsUserDefaults(*settings).boolValue(QStringLiteral("lexo.onboardingCompleted")));
+        SettingsUserDefaults(*settings).setValue(QStringLiteral("lexo.onboardingCompleted"), false);
+    }
+    // Taken over once: the named file wins from then on.
+    const std::unique_ptr<QSettings> reopened = SettingsUserDefaults::openStandardSettings();
+    EXPECT_FALSE(SettingsUserDefaults(*reopened).boolValue(QStringLiteral("lexo.onboardingCompleted")));
+    QCoreApplication::setApplicationName(application);
 }
 
 TEST(SettingsUserDefaults, BooleanReadingOfStoredText)

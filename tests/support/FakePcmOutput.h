@@ -23,7 +23,7 @@ public:
     {
         ++starts;
         if (failStart)
-            throw AudioError::outputUnavailable(QStringLiteral("fake output without a device"));
+            throw AudioError::noOutputDevice();
         playing = true;
     }
     void stop() override

@@ -176,10 +176,10 @@ public:
     QTcpServer *server = nullptr;
     QList<std::shared_ptr<Conn>> conns;
 
-    quint16 listen()
+    quint16 listen(quint16 port)
     {
         server = new QTcpServer(this);
-        if (!server->listen(QHostAddress::LocalHost, 0))
+        if (!server->listen(QHostAddress::LocalHost, port))
             qFatal("LoopbackServer: cannot listen: %s", qPrintable(server->errorString()));
         QObject::connect(server, &QTcpServer::newConnection, this, [this] { acceptAll(); });
         return server->serverPort();
@@ -479,7 +479,7 @@ class LoopbackServer::Thread : public QThread { };
 
 // ---------------------------------------------------------------------------------------------------
 
-LoopbackServer::LoopbackServer()
+LoopbackServer::LoopbackServer(quint16 port)
     : m_worker(std::make_unique<Worker>())
     , m_thread(std::make_unique<Thread>())
 {
@@ -487,7 +487,7 @@ LoopbackServer::LoopbackServer()
     m_worker->moveToThread(m_thread.get());
     m_thread->start();
     QMetaObject::invokeMethod(
-        m_worker.get(), [w = m_worker.get()] { w->listen(); }, Qt::BlockingQueuedConnection);
+        m_worker.get(), [w = m_worker.get(), port] { w->listen(port); }, Qt::BlockingQueuedConnection);
 }
 
 LoopbackServer::~LoopbackServer()
@@ -570,23 +570,31 @@ int LoopbackServer::heldStreamCount() const
     return int(m_worker->held.size());
 }
 
+// On the server's own thread (a handler pushing to a held stream) the work runs at once; from any
+// other thread it waits for the server's thread to do it.
+void LoopbackServer::onWorker(const std::function<void(Worker &)> &work)
+{
+    if (QThread::currentThread() == m_thread.get()) {
+        work(*m_worker);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        m_worker.get(), [w = m_worker.get(), &work] { work(*w); }, Qt::BlockingQueuedConnection);
+}
+
 void LoopbackServer::write(const QByteArray &bytes, int stream)
 {
-    QMetaObject::invokeMethod(
-        m_worker.get(), [w = m_worker.get(), bytes, stream] { w->writeHeld(bytes, stream); },
-        Qt::BlockingQueuedConnection);
+    onWorker([&](Worker &w) { w.writeHeld(bytes, stream); });
 }
 
 void LoopbackServer::finish(int stream)
 {
-    QMetaObject::invokeMethod(
-        m_worker.get(), [w = m_worker.get(), stream] { w->finishHeld(stream); }, Qt::BlockingQueuedConnection);
+    onWorker([&](Worker &w) { w.finishHeld(stream); });
 }
 
 void LoopbackServer::drop(int stream)
 {
-    QMetaObject::invokeMethod(
-        m_worker.get(), [w = m_worker.get(), stream] { w->dropHeld(stream); }, Qt::BlockingQueuedConnection);
+    onWorker([&](Worker &w) { w.dropHeld(stream); });
 }
 
 bool LoopbackServer::waitFor(const std::function<bool()> &condition, int timeoutMs) const

@@ -81,7 +81,8 @@ public:
 
     using Handler = std::function<Response(const Request &)>;
 
-    LoopbackServer();
+    // Listens on `port` of 127.0.0.1; 0 picks a free one.
+    explicit LoopbackServer(quint16 port = 0);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer &) = delete;
     LoopbackServer &operator=(const LoopbackServer &) = delete;
@@ -103,6 +104,7 @@ public:
 
     // Held streams, in the order they were opened (0-based). Writes go to the newest by default.
     [[nodiscard]] int heldStreamCount() const;
+    // Also callable from a handler (the server's thread).
     void write(const QByteArray &bytes, int stream = -1);
     void finish(int stream = -1); // end the body properly (last chunk, or close for Close framing)
     void drop(int stream = -1); // close the socket abruptly
@@ -116,6 +118,8 @@ public:
     class Worker;
 
 private:
+    void onWorker(const std::function<void(Worker &)> &work);
+
     std::unique_ptr<Worker> m_worker;
     class Thread;
     std::unique_ptr<Thread> m_thread;

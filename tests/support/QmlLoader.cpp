@@ -20,6 +20,8 @@
 namespace lexo::test {
 
 namespace {
+// The innermost live loader (a test may make one inside a fixture that has one), and the handler
+// installed before the outermost loader's.
 QmlLoader *g_loader = nullptr;
 QtMessageHandler g_previous = nullptr;
 } // namespace
@@ -30,6 +32,7 @@ struct QmlLoader::Impl {
     std::vector<std::unique_ptr<QObject>> objects;
     QStringList warnings;
     bool expectWarnings = false;
+    QmlLoader *outer = nullptr;
 
     // The test's own window, else a window the test loaded itself (an ApplicationWindow).
     [[nodiscard]] QQuickWindow *target() const
@@ -60,21 +63,26 @@ QmlLoader::QmlLoader()
         for (const QQmlError &e : errors)
             d->report(e.toString());
     });
+    d->outer = g_loader;
     g_loader = this;
-    g_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &ctx, const QString &msg) {
+    const QtMessageHandler handler = [](QtMsgType type, const QMessageLogContext &ctx, const QString &msg) {
         const QByteArray category(ctx.category ? ctx.category : "");
         if (g_loader && type >= QtWarningMsg
             && (category == "qml" || category == "js" || category.startsWith("qt.qml")))
             g_loader->d->report(msg);
         if (g_previous)
             g_previous(type, ctx, msg);
-    });
+    };
+    // A nested loader finds its own handler installed: chaining to it would call it forever.
+    if (!d->outer)
+        g_previous = qInstallMessageHandler(handler);
 }
 
 QmlLoader::~QmlLoader()
 {
-    qInstallMessageHandler(g_previous);
-    g_loader = nullptr;
+    g_loader = d->outer;
+    if (!g_loader)
+        qInstallMessageHandler(g_previous);
     d->objects.clear();
     d->window.reset();
 }

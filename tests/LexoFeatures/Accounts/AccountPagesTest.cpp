@@ -299,6 +299,44 @@ TEST_F(AccountPagesTest, AFailedPushShowsTheNoteUntilTheNextCommitAndAPullRedraw
     EXPECT_EQ(fieldText(), "夜猫子");
 }
 
+// The avatar grid stays inside its sheet: in a window shorter than the sheet it scrolls there, and
+// the last avatar is a scroll away, never drawn past the sheet's edge.
+TEST_F(AccountPagesTest, TheAvatarGridFitsItsSheetOrScrollsInIt)
+{
+    startGlobal(kMailOnlyUser);
+    openGlobalPage();
+    for (const int height : { 640, 420 }) {
+        SCOPED_TRACE(height);
+        loader.window()->resize(720, height);
+        ASSERT_TRUE(test::waitFor([&] { return int(loader.window()->height()) == height; }));
+        openPicker();
+        auto *grid = item("avatarGrid");
+        auto *sheet = item("avatarPickerHeader")->parentItem();
+        ASSERT_TRUE(grid && sheet);
+        const QRectF sheetBox(sheet->mapToScene(QPointF()), sheet->size());
+        const QRectF gridBox(grid->mapToScene(QPointF()), grid->size());
+        EXPECT_LE(sheetBox.bottom(), height);
+        EXPECT_GE(sheetBox.top(), 0);
+        EXPECT_LE(gridBox.bottom(), sheetBox.bottom() + 0.5);
+        EXPECT_TRUE(grid->clip());
+        if (height < 480) {
+            // The last avatar lies below the grid until it is scrolled into view.
+            const QString last = AccountProfile::avatarCatalog().last();
+            QMetaObject::invokeMethod(grid, "positionViewAtEnd");
+            polish();
+            auto *cell = loader.find<QQuickItem>(QString(u"avatarCell:" + last));
+            ASSERT_TRUE(cell);
+            const QRectF cellBox(cell->mapToScene(QPointF()), cell->size());
+            EXPECT_LE(cellBox.bottom(), gridBox.bottom() + 0.5);
+            EXPECT_GE(cellBox.top(), gridBox.top() - 0.5);
+        }
+        capture(QStringLiteral("picker-%1").arg(height));
+        tap("avatarPickerClose");
+        ASSERT_TRUE(test::waitFor([&] { return isClosed(loader.find("avatarPickerSheet")); }));
+        test::settle();
+    }
+}
+
 TEST_F(AccountPagesTest, PickerRingsTheCurrentAvatarAndAPickStoresClosesAndPushes)
 {
     defaults.setValue(LexoSettingsKeys::avatarId, QStringLiteral("bottts-07"));

@@ -1,13 +1,15 @@
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureDetail.h"
 #include "LexoFeatures/Capture/CaptureDetailBodyFormat.h"
 #include "LexoFeatures/Capture/CaptureQmlFixture.h"
-#include "LexoFeatures/Capture/CaptureTexts.h"
 #include "LexoFeatures/Capture/DetailFlowLayout.h"
 #include "LexoFeatures/Capture/DetailMarkdownText.h"
 #include "LexoPlatform/ErrorState.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -92,6 +94,28 @@ TEST(DetailMarkdownTextTest, BoldRunsComeOnlyFromClosedPairs)
     // Markup inside a run is shown, never interpreted.
     EXPECT_EQ(DetailMarkdownText::styledText(QStringLiteral("<i>a</i> **<b>**")),
         QStringLiteral("<span style=\"white-space:pre-wrap\">&lt;i&gt;a&lt;/i&gt; <b>&lt;b&gt;</b></span>"));
+}
+
+// Four times the text takes about four times as long (a walk that copies the rest of the text after
+// every "**" pair takes sixteen times as long). The best of three runs keeps a busy machine out.
+TEST(DetailMarkdownTextTest, ALongTextWithManyBoldPairsSplitsInLinearTime)
+{
+    const auto bestOfThree = [](const QString &text) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const QList<MarkdownRun> runs = DetailMarkdownText::inlineRuns(text);
+            best = std::min(best, timer.nsecsElapsed());
+            EXPECT_EQ(runs.size(), text.size() / 7 * 2);
+        }
+        return best;
+    };
+    const QString pairs = QStringLiteral("**a** b");
+    const qint64 small = bestOfThree(pairs.repeated(40'000));
+    const qint64 large = bestOfThree(pairs.repeated(160'000));
+    EXPECT_LT(double(large) / double(std::max<qint64>(small, 1)), 8.0) << small << " ns, then " << large << " ns";
+    EXPECT_EQ(DetailMarkdownText::inlineRuns(pairs.repeated(3)).last(), (MarkdownRun { QStringLiteral(" b"), false }));
 }
 
 TEST(DetailFlowLayoutTest, MeasureAndPlaceAgreeOnRows)
@@ -254,7 +278,7 @@ TEST_F(CaptureDetailBodyTest, TextIsShownVerbatimAndOnlyExtensionsReadMarkdown)
     const QList<QQuickItem *> badgeTexts = badges.first()->findChildren<QQuickItem *>();
     ASSERT_FALSE(badgeTexts.isEmpty());
     EXPECT_EQ(badgeTexts.first()->property("text").toString(),
-        CaptureTexts::string(QStringLiteral("capture.detailRequirement")));
+        LexoTexts::string(QStringLiteral("capture.detailRequirement")));
     // Traps: a trap without its correct form is plain text; the other has both rows and no note.
     EXPECT_EQ(visibleNamed(body, QStringLiteral("detailTrapPlain")).size(), 1);
     EXPECT_EQ(visibleNamed(body, QStringLiteral("detailTrapWrong")).size(), 1);

@@ -1,5 +1,5 @@
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureFollowController.h"
-#include "LexoFeatures/Capture/CaptureTexts.h"
 #include "LexoFeatures/Capture/CaptureView.h"
 
 #include <gtest/gtest.h>
@@ -137,8 +137,8 @@ TEST(CaptureFollowTest, RelativeTimesFollowTheCalendarOfTheZone)
     const auto ago = [&](double seconds) { return now.toMSecsSinceEpoch() - qint64(seconds * 1000); };
     const auto at = [&](QDate date, QTime time) { return QDateTime(date, time, zone).toMSecsSinceEpoch(); };
     const auto text = [](const char *key, const QString &argument = {}) {
-        return argument.isEmpty() ? CaptureTexts::string(QString::fromLatin1(key))
-                                  : CaptureTexts::formatted(QString::fromLatin1(key), { argument });
+        return argument.isEmpty() ? LexoTexts::string(QString::fromLatin1(key))
+                                  : LexoTexts::formatted(QString::fromLatin1(key), { argument });
     };
     struct Case {
         const char *name;

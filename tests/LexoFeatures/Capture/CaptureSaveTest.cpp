@@ -1,5 +1,5 @@
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureSaveFakes.h"
-#include "LexoFeatures/Capture/CaptureTexts.h"
 #include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/account/ReviewPromptService.h"
@@ -20,7 +20,7 @@ using namespace test;
 
 QString captureText(const char *key)
 {
-    return CaptureTexts::string(QString::fromLatin1(key));
+    return LexoTexts::string(QString::fromLatin1(key));
 }
 
 class CaptureSaveTest : public ::testing::Test {
@@ -179,7 +179,7 @@ TEST_F(CaptureSaveTest, DedupeOutcomesShowOnlyOnManualSaves)
             { captureText("capture.alreadyInLibrary") } },
         { "duplicate automatically", QStringLiteral("CASE_1_DUPLICATE"), std::nullopt, false, {} },
         { "merged", QStringLiteral("CASE_2_MERGE_SENSES"), 2, true,
-            { CaptureTexts::formatted(QStringLiteral("capture.mergedMeanings"), { QStringLiteral("2") }) } },
+            { LexoTexts::formatted(QStringLiteral("capture.mergedMeanings"), { QStringLiteral("2") }) } },
         { "merged none", QStringLiteral("CASE_2_MERGE_SENSES"), 0, true, {} },
         { "merged without a count", QStringLiteral("CASE_2_MERGE_SENSES"), std::nullopt, true, {} },
         { "plain", std::nullopt, std::nullopt, true, {} },
@@ -252,7 +252,7 @@ TEST_F(CaptureSaveTest, FailedUploadsReachTheUserAsAnAlertByHandAndAToastAutomat
         EXPECT_EQ(inlineMessages(),
             c.interactive
                 ? QStringList()
-                : QStringList { CaptureTexts::formatted(QStringLiteral("capture.autoSaveFailed"), { c.message }) });
+                : QStringList { LexoTexts::formatted(QStringLiteral("capture.autoSaveFailed"), { c.message }) });
         ASSERT_EQ(rig.reporter.captures.size(), c.lexoError ? 1 : 0);
         if (c.lexoError) {
             EXPECT_EQ(rig.reporter.captures.first().hint, QStringLiteral("capture-bookmark-save"));

@@ -2,10 +2,10 @@
 // mouse and key events.
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureFollowDriver.h"
 #include "LexoFeatures/Capture/CaptureQmlFixture.h"
 #include "LexoFeatures/Capture/CaptureSaveFakes.h"
-#include "LexoFeatures/Capture/CaptureTexts.h"
 #include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/Capture/FloatingFocusCoordinator.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
@@ -16,6 +16,7 @@
 #include "LexoServices/capture/VoiceCaptureService.h"
 #include "domain/word/CardTagPrefsByType.h"
 #include "support/TempFolder.h"
+#include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeSystemSpeech.h"
 #include "support/fakes/FakeVoiceRecorderDevice.h"
@@ -37,7 +38,7 @@ using namespace std::chrono_literals;
 
 QString screenText(const char *key)
 {
-    return CaptureTexts::string(QString::fromLatin1(key));
+    return LexoTexts::string(QString::fromLatin1(key));
 }
 
 CaptureTurnWire screenTurn(int n, const QString &word)
@@ -321,6 +322,29 @@ TEST_F(CaptureScreenTest, AScreenShownWhileTheLaunchRestoresWaitsForThatFetch)
     render();
     EXPECT_EQ(cardWords(), QStringList { QStringLiteral("hello") });
     EXPECT_EQ(rig.sync.fetchLimits, QList<qint64> { 50 });
+}
+
+// A turn saved into a group shows the group's current name: a rename in the library reaches the
+// timeline's chip at once.
+TEST_F(CaptureScreenTest, SavedTurnsFollowARenameInTheLibrary)
+{
+    library.setHeld({ libraryGroup(QStringLiteral("g1"), QStringLiteral("出国旅行")) });
+    CaptureTurnWire saved = screenTurn(1, QStringLiteral("passport"));
+    saved.savedGroupId = QStringLiteral("g1");
+    saved.savedGroupName = QStringLiteral("出国旅行");
+    rig.sync.timeline = { saved };
+    show(rig.vm());
+    await(rig.vm().restoreTimeline());
+    render();
+    const auto chipsNamed
+        = [this](const QString &name) { return visibleItemsWith(host, "LexoTag", "label", name).size(); };
+    EXPECT_EQ(chipsNamed(QStringLiteral("出国旅行")), 1);
+    capture(QStringLiteral("beforeRename"));
+    library.setHeld({ libraryGroup(QStringLiteral("g1"), QStringLiteral("旅行英语")) });
+    render();
+    EXPECT_EQ(chipsNamed(QStringLiteral("出国旅行")), 0);
+    EXPECT_EQ(chipsNamed(QStringLiteral("旅行英语")), 1);
+    capture(QStringLiteral("afterRename"));
 }
 
 TEST_F(CaptureScreenTest, TypedTextStreamsFromTheServerAndLandsAsTheLastCardInView)

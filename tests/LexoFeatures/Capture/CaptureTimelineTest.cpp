@@ -281,6 +281,60 @@ TEST(CaptureTimelineTest, ARestoreAskedForWhileOneRunsWaitsForItsFetch)
     }
 }
 
+// The launch's restore after the screen's own has landed: no second fetch for the same account;
+// after a failed restore or a sign-out it fetches.
+TEST(CaptureTimelineTest, TheLaunchRestoreFetchesOnlyWhatTheScreensRestoreDidNot)
+{
+    enum class Before { screenRestored, screenRestoreFailed, signedOutAfterRestore, screenRestoreRunning };
+    for (const auto &[before, fetches] :
+        { std::pair { Before::screenRestored, 1 }, std::pair { Before::screenRestoreFailed, 2 },
+            std::pair { Before::signedOutAfterRestore, 2 }, std::pair { Before::screenRestoreRunning, 1 } }) {
+        SCOPED_TRACE(int(before));
+        CaptureRig rig;
+        rig.sync.timeline = { wire(QStringLiteral("A"), 1) };
+        if (before == Before::screenRestoreFailed)
+            rig.sync.fetchError = std::shared_ptr<const LexoError>(serverDown().clone());
+        if (before == Before::screenRestoreRunning)
+            rig.sync.holdFetches = true;
+        QCoro::Task<> screen = rig.vm().restoreTimeline();
+        if (before != Before::screenRestoreRunning)
+            await(std::move(screen));
+        rig.sync.fetchError.reset();
+        if (before == Before::signedOutAfterRestore)
+            await(rig.vm().resetForSignOut());
+        QCoro::Task<> launch = rig.vm().ensureTimelineRestored();
+        settle();
+        if (before == Before::screenRestoreRunning) {
+            EXPECT_FALSE(launch.isReady()); // it waits for the screen's answer
+            rig.sync.heldFetches.takeFirst().succeed({ wire(QStringLiteral("A"), 1) });
+            await(std::move(screen));
+        }
+        await(std::move(launch));
+        EXPECT_EQ(rig.sync.fetchLimits.size(), fetches);
+        EXPECT_EQ(ids(rig.vm().timeline()), QStringList { QStringLiteral("A") });
+    }
+}
+
+// A renamed group's turns show its new name, also when a later restore brings the old one.
+TEST(CaptureTimelineTest, SavedTurnsShowTheLibrarysCurrentGroupNames)
+{
+    CaptureRig rig;
+    CaptureTurnWire saved = wire(QStringLiteral("A"), 1);
+    saved.savedGroupId = QStringLiteral("g1");
+    saved.savedGroupName = QStringLiteral("出国旅行");
+    rig.sync.timeline = { saved, wire(QStringLiteral("B"), 2) };
+    await(rig.vm().restoreTimeline());
+    ASSERT_EQ(rig.vm().timeline().first().savedGroupName, QStringLiteral("出国旅行"));
+    LibraryGroupResponse renamed;
+    renamed.id = QStringLiteral("g1");
+    renamed.name = QStringLiteral("旅行英语");
+    rig.vm().followGroupNames({ renamed });
+    EXPECT_EQ(rig.vm().timeline().first().savedGroupName, QStringLiteral("旅行英语"));
+    EXPECT_EQ(rig.vm().timeline().last().savedGroupName, std::nullopt);
+    await(rig.vm().restoreTimeline());
+    EXPECT_EQ(rig.vm().timeline().first().savedGroupName, QStringLiteral("旅行英语"));
+}
+
 TEST(CaptureTimelineTest, SignOutWaitsForEarlierCacheWritesAndItsOwnClear)
 {
     CaptureRig rig;

@@ -1,6 +1,6 @@
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureFakes.h"
 #include "LexoFeatures/Capture/CaptureQmlFixture.h"
-#include "LexoFeatures/Capture/CaptureTexts.h"
 #include "LexoFeatures/Capture/GroupPickerSheetState.h"
 
 #include <QSignalSpy>
@@ -140,7 +140,7 @@ TEST_F(GroupPickerSheetTest, TheSystemGroupComesFirstThenTheOthersInOrderThenThe
     const QList<QQuickItem *> counts = visibleNamed(listOf(), QStringLiteral("groupRowCount"));
     ASSERT_EQ(counts.size(), 2);
     EXPECT_EQ(counts.at(0)->property("text").toString(),
-        QStringLiteral("3") + CaptureTexts::string(QStringLiteral("capture.wordCountSuffix")));
+        QStringLiteral("3") + LexoTexts::string(QStringLiteral("capture.wordCountSuffix")));
     capture(QStringLiteral("picker"));
 
     QSignalSpy picked(state, &GroupPickerSheetState::picked);
@@ -149,6 +149,36 @@ TEST_F(GroupPickerSheetTest, TheSystemGroupComesFirstThenTheOthersInOrderThenThe
     EXPECT_EQ(picked.first().first().value<LibraryGroupResponse>().id, QStringLiteral("g2"));
     // The sheet stays: hiding it is the presenter's business.
     EXPECT_TRUE(shown("groupPicker")->isVisible());
+}
+
+// Two groups leave no empty band under the rows; forty stop at the cap and scroll.
+TEST_F(GroupPickerSheetTest, TheSheetIsAsHighAsItsRowsUpToACapThenScrolls)
+{
+    QList<LibraryGroupResponse> many { pickerGroup(QStringLiteral("inbox"), QStringLiteral("收集箱"), true, 3) };
+    for (int i = 0; i < 40; ++i)
+        many.append(pickerGroup(QStringLiteral("g%1").arg(i), QStringLiteral("词库 %1").arg(i), false, i));
+    const QList<LibraryGroupResponse> two { pickerGroup(QStringLiteral("inbox"), QStringLiteral("收集箱"), true, 3),
+        pickerGroup(QStringLiteral("g1"), QStringLiteral("出国旅行"), false, 2) };
+    for (const auto &[name, groups, scrolls] :
+        { std::tuple { "two", two, false }, std::tuple { "forty", many, true } }) {
+        SCOPED_TRACE(name);
+        load(groups, false);
+        QQuickItem *body = shown("groupPicker");
+        QQuickItem *list = listOf();
+        ASSERT_TRUE(body && list);
+        const QList<QQuickItem *> rows = visibleNamed(list, QStringLiteral("groupPickerRow"));
+        ASSERT_FALSE(rows.isEmpty());
+        const double rowsBottom = rows.last()->mapToScene(QPointF(0, rows.last()->height())).y();
+        const double sheetBottom = body->mapToScene(QPointF(0, body->height())).y();
+        EXPECT_LE(body->height(), 40 + 420 + 32);
+        if (scrolls) {
+            EXPECT_GT(rowsBottom, sheetBottom); // the rest is a scroll away
+        } else {
+            EXPECT_LE(rowsBottom, sheetBottom);
+            EXPECT_LT(sheetBottom - rowsBottom, 40); // the list's bottom padding, no empty band
+        }
+        capture(QString::fromLatin1(name));
+    }
 }
 
 TEST_F(GroupPickerSheetTest, DividersFollowWhatIsThere)
@@ -179,15 +209,14 @@ TEST_F(GroupPickerSheetTest, WithoutGroupsTheEmptyStateSaysWhereToCreateOne)
     EXPECT_TRUE(visibleNamed(loader.window()->contentItem(), QStringLiteral("groupPickerList")).isEmpty());
     QQuickItem *empty = shown("groupPickerEmptyState");
     EXPECT_TRUE(empty->isVisible());
-    EXPECT_EQ(
-        empty->property("supporting").toString(), CaptureTexts::string(QStringLiteral("capture.noGroupCreateHint")));
-    EXPECT_EQ(empty->property("title").toString(), CaptureTexts::string(QStringLiteral("common.noGroupTitle")));
+    EXPECT_EQ(empty->property("supporting").toString(), LexoTexts::string(QStringLiteral("capture.noGroupCreateHint")));
+    EXPECT_EQ(empty->property("title").toString(), LexoTexts::string(QStringLiteral("common.noGroupTitle")));
     EXPECT_TRUE(shown("groupPickerEmptyCreate")->isVisible());
     capture(QStringLiteral("empty-picker"));
 
     load({}, false);
     EXPECT_EQ(shown("groupPickerEmptyState")->property("supporting").toString(),
-        CaptureTexts::string(QStringLiteral("capture.noGroupGoLibraryHint")));
+        LexoTexts::string(QStringLiteral("capture.noGroupGoLibraryHint")));
     EXPECT_TRUE(visibleNamed(loader.window()->contentItem(), QStringLiteral("groupPickerEmptyCreate")).isEmpty());
 }
 
@@ -279,7 +308,7 @@ TEST(GroupPickerSheetStateTest, AForeignCreationFailureShowsTheFixedText)
     state.openCreateForm();
     state.setNewName(QStringLiteral("a"));
     await(state.runSubmitCreate());
-    EXPECT_EQ(state.createError(), CaptureTexts::string(QStringLiteral("common.createGroupFailedRetry")));
+    EXPECT_EQ(state.createError(), LexoTexts::string(QStringLiteral("common.createGroupFailedRetry")));
     EXPECT_TRUE(state.isCreating());
     state.cancelCreate();
     EXPECT_FALSE(state.isCreating());

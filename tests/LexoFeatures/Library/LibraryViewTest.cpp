@@ -10,6 +10,7 @@
 
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -37,9 +38,18 @@ Rectangle {
     property var sharedGroups: []
     property int managesOpened: 0
     property var openShare: null
+    // A black band under the screen: whatever floats over it must not let it show through.
+    property bool blackBand: false
     width: 900
     height: 640
     color: LexoColor.background
+
+    Rectangle {
+        objectName: "blackBand"
+        anchors.fill: parent
+        visible: root.blackBand
+        color: "black"
+    }
 
     Component {
         id: fakeImport
@@ -208,6 +218,13 @@ protected:
         settle();
         (void)loader.window()->grabWindow();
     }
+    // The grey level of the window's pixel at `at` in `item`'s coordinates.
+    int greyAt(QQuickItem *item, QPointF at) const
+    {
+        const QImage image = loader.window()->grabWindow();
+        const QPointF scene = item->mapToScene(at) * loader.window()->effectiveDevicePixelRatio();
+        return qGray(image.pixel(scene.toPoint()));
+    }
     QString textOf(const char *name) const
     {
         QObject *found = loader.find(QString::fromLatin1(name));
@@ -276,6 +293,101 @@ TEST_F(LibraryViewTest, ChipsFollowTheGroupsAndAPickIsRemembered)
     ASSERT_TRUE(waitFor([&] { return shows("emptyGroupState"); }));
     EXPECT_EQ(item("emptyGroupState")->property("title").toString(), QStringLiteral("「旅行 50%2」还没有词"));
     capture("emptyGroup");
+}
+
+// The group dropdown and the selection toolbar float over the page: drawn over a black band, their
+// surfaces stay the light surface colour. The dropdown's rows carry their menus ("⋯", a context menu
+// whose "重命名" has its icon) without a QML warning.
+TEST_F(LibraryViewTest, FloatingSurfacesAreOpaqueOverABlackBand)
+{
+    h.api.groups = { viewInbox, viewDaily, viewTravel };
+    h.api.words.insert(viewDaily.id, viewWords());
+    h.defaults.setValue(LibraryScreenState::lastGroupKey, viewDaily.id);
+    QQuickItem *root = show();
+    ASSERT_NE(root, nullptr);
+    root->setProperty("blackBand", true);
+    ASSERT_TRUE(waitFor([&] { return shows("dropdownGroupChip") && item("wordCard:w3") != nullptr; }));
+    render();
+
+    loader.click(item("dropdownGroupChip"));
+    ASSERT_TRUE(waitFor([&] { return shows("groupDropdown") && item("groupDropdownRow:g-travel") != nullptr; }));
+    render();
+    QQuickItem *surface = nullptr;
+    for (QQuickItem *candidate : visibleBelow(loader.window()->contentItem(), QStringLiteral("popoverSurface"))) {
+        if (candidate->height() > 60)
+            surface = candidate;
+    }
+    ASSERT_NE(surface, nullptr);
+    // The left padding of the panel, beside the rows, and its middle below the last row.
+    EXPECT_GT(greyAt(surface, QPointF(4, surface->height() / 2)), 200);
+    EXPECT_GT(greyAt(surface, QPointF(surface->width() / 2, surface->height() - 3)), 200);
+    EXPECT_FALSE(visibleBelow(loader.window()->contentItem(), QStringLiteral("groupDropdownRowMenu")).isEmpty());
+    capture("dropdownOverBlack");
+
+    QQuickItem *travel = item("groupDropdownRow:g-travel");
+    loader.click(travel, QPointF(40, travel->height() / 2), Qt::RightButton);
+    QObject *menu = travel->parentItem()->findChild<QObject *>(QStringLiteral("groupDropdownContextMenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(loader.waitForProperty(menu, "opened", true));
+    ASSERT_TRUE(loader.waitForProperty(menu, "opacity", 1.0));
+    QQuickItem *rename = menu->findChild<QQuickItem *>(QStringLiteral("nativeMenuItem:重命名"));
+    ASSERT_NE(rename, nullptr);
+    EXPECT_EQ(rename->property("symbol").toString(), QStringLiteral("pencil"));
+    render();
+    capture("groupContextMenu");
+    QMetaObject::invokeMethod(menu, "close");
+    ASSERT_TRUE(loader.waitForProperty(menu, "visible", false));
+    QMetaObject::invokeMethod(loader.find("groupPopover"), "close");
+    ASSERT_TRUE(waitFor([&] { return !shows("groupDropdown"); }));
+
+    ASSERT_TRUE(shows("selectChip"));
+    loader.click(item("selectChip"));
+    ASSERT_TRUE(waitFor([&] { return shows("selectionBar"); }));
+    render();
+    QQuickItem *bar = item("selectionBarSurface");
+    ASSERT_NE(bar, nullptr);
+    // Between the title and the first button, where only the surface is drawn.
+    QQuickItem *title = item("selectionTitle");
+    const QPointF gap = bar->mapFromItem(title, QPointF(title->width() + 6, title->height() / 2));
+    EXPECT_GT(greyAt(bar, gap), 200);
+    EXPECT_GT(greyAt(bar, QPointF(bar->width() / 2, 3)), 200);
+    capture("selectionBarOverBlack");
+}
+
+// Deleting a word counts it out of its group's chip at once, and the count stays what the server
+// says.
+TEST_F(LibraryViewTest, TheChipCountFollowsADeletedWord)
+{
+    LibraryGroupResponse travel = libGroup("g-travel", "出国旅行");
+    travel.count = LibraryGroupResponse::WordCount { 2 };
+    h.api.groups = { viewInbox, viewDaily, travel };
+    h.api.words.insert(travel.id, { libWord("w1", "passport"), libWord("w2", "luggage") });
+    h.defaults.setValue(LibraryScreenState::lastGroupKey, travel.id);
+    ASSERT_NE(show(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return item("wordCard:w2") != nullptr && shows("dropdownGroupChip"); }));
+    render();
+    EXPECT_EQ(item("dropdownGroupChip")->property("countText").toString(), QStringLiteral("2"));
+    capture("before");
+
+    loader.click(item("wordCard:w1"), QPointF(40, 20), Qt::RightButton);
+    QObject *menu = loader.find("wordCard:w1")->findChild<QObject *>(QStringLiteral("wordCardContextMenu"));
+    ASSERT_TRUE(loader.waitForProperty(menu, "opened", true));
+    ASSERT_TRUE(loader.waitForProperty(menu, "opacity", 1.0));
+    render();
+    // The server's count once the word is gone.
+    h.api.groups[2].count = LibraryGroupResponse::WordCount { 1 };
+    loader.click(menu->findChild<QQuickItem *>(QStringLiteral("nativeMenuItem:从词库移除…")));
+    ASSERT_TRUE(waitFor([&] { return shows("deleteWordAlert"); }));
+    render();
+    loader.click(item("deleteWordAlert:confirm"));
+    ASSERT_TRUE(waitFor([&] { return h.api.count("deleteWord:g-travel/w1") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return libIDs(h.model.currentWords()) == QStringList { "w2" }; }));
+    EXPECT_EQ(item("dropdownGroupChip")->property("countText").toString(), QStringLiteral("1"));
+    ASSERT_TRUE(waitFor([&] { return h.api.calls.count("fetchGroups") >= 2; }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(item("dropdownGroupChip")->property("countText").toString(), QStringLiteral("1"));
+    render();
+    capture("after");
 }
 
 TEST_F(LibraryViewTest, CreateSheetKeepsBlankNamesOutAndSendsTrimmedNames)

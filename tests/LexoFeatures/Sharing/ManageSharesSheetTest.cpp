@@ -1,5 +1,6 @@
 #include "LexoFeatures/Sharing/ManageSharesSheetState.h"
 #include "LexoFeatures/Sharing/SharingFakes.h"
+#include "support/LogCapture.h"
 
 namespace lexo {
 namespace {
@@ -41,12 +42,16 @@ TEST(ManageSharesRules, CodeAndCountsLines)
         { manageMineItem("d", QStringLiteral("AAAA2222"), "expired", std::nullopt), "#AAAA2222#",
             "已过期 · 提取 0 · 浏览 0" },
         { manageMineItem("e", QStringLiteral("AAAA2222"), "frozen", std::nullopt), "#AAAA2222#",
-            "frozen · 提取 0 · 浏览 0" },
+            "未知状态 · 提取 0 · 浏览 0" },
     };
+    test::LogCapture log;
     for (const Case &c : cases) {
         EXPECT_EQ(ManageSharesSheetState::codeLine(c.share), c.codeLine);
         EXPECT_EQ(ManageSharesSheetState::countsLine(c.share), c.countsLine);
     }
+    // The unknown value reaches the log once, however often its row is drawn.
+    EXPECT_EQ(ManageSharesSheetState::countsLine(cases.at(4).share), QStringLiteral("未知状态 · 提取 0 · 浏览 0"));
+    EXPECT_EQ(log.count(QStringLiteral("Share status not known · frozen"), QStringLiteral("lexo.app")), 1);
     EXPECT_EQ(ManageSharesSheetState::shareReference(cases.at(0).share), QStringLiteral("7HQ2ZKW9"));
     EXPECT_EQ(ManageSharesSheetState::shareReference(cases.at(2).share), QStringLiteral("tok-c"));
 }
@@ -83,7 +88,8 @@ TEST_F(ManageSharesSheetTest, TheListShowsEachShareAndOnlyActiveOnesCanBeRevoked
     EXPECT_EQ(rowPart("a", "shareRowCode")->property("text").toString(), QStringLiteral("#7HQ2ZKW9# · 仅限 1 次"));
     EXPECT_EQ(rowPart("a", "shareRowCounts")->property("text").toString(), QStringLiteral("分享中 · 提取 1 · 浏览 40"));
     EXPECT_EQ(rowPart("c", "shareRowCode")->property("text").toString(), QStringLiteral("#BBBB2222#"));
-    EXPECT_EQ(rowPart("b", "shareRowCounts")->property("text").toString(), QStringLiteral("frozen · 提取 2 · 浏览 3"));
+    EXPECT_EQ(
+        rowPart("b", "shareRowCounts")->property("text").toString(), QStringLiteral("未知状态 · 提取 2 · 浏览 3"));
     EXPECT_TRUE(rowPart("a", "shareRowRevoke")->isVisible());
     EXPECT_FALSE(rowPart("b", "shareRowRevoke")->isVisible());
     EXPECT_FALSE(rowPart("a", "shareRowDivider")->isVisible());

@@ -90,6 +90,26 @@ TEST_F(AppLaunchTasksTest, ARepeatedOrKeptUidDoesNothingAndANewOneRegistersAgain
     }
 }
 
+TEST_F(AppLaunchTasksTest, AnotherUserBringsItsSettingsAndTurnsNextToItsGroups)
+{
+    (void)tasks->userSyncLoop(auth, userSync);
+    auth.setState(LexoAuthState::anonymous(QStringLiteral("anon-1")));
+    settle();
+    // The first user of the process: its turns and settings come with the launch itself.
+    EXPECT_EQ(log.count(QStringLiteral("capture.restoreTimeline(50)")), 0);
+    EXPECT_EQ(log.count(QStringLiteral("settings.hydrate")), 0);
+    log.calls.clear();
+
+    auth.setState(LexoAuthState::signedIn(QStringLiteral("user-2"), QStringLiteral("a@b.c")));
+    settle();
+    log.calls.removeAll(QStringLiteral("library.loadGroups.done"));
+    log.calls.removeAll(QStringLiteral("capture.restoreTimeline.done"));
+    EXPECT_EQ(log.calls,
+        (QStringList { QStringLiteral("user.syncUser"), QStringLiteral("library.loadGroups(force)"),
+            QStringLiteral("settings.hydrate"), QStringLiteral("capture.resetForSignOut"),
+            QStringLiteral("capture.restoreTimeline(50)") }));
+}
+
 TEST_F(AppLaunchTasksTest, AFailedSyncUserLogsOnceKeepsTheUidAndLoadsNoGroups)
 {
     LogCapture capture;
@@ -130,10 +150,13 @@ TEST_F(AppLaunchTasksTest, ChinaHydratesThenLoadsPerNewUidAndStartsLiveSyncOnce)
     settle();
 
     log.calls.removeAll(QStringLiteral("library.loadGroups.done"));
+    log.calls.removeAll(QStringLiteral("capture.restoreTimeline.done"));
+    // The second user's turns replace the first's.
     EXPECT_EQ(log.calls,
         (QStringList { QStringLiteral("settings.hydrate"), QStringLiteral("library.loadGroups(force)"),
             QStringLiteral("library.startLiveSync"), QStringLiteral("capture.startSyncObservers"),
-            QStringLiteral("settings.hydrate"), QStringLiteral("library.loadGroups(force)") }));
+            QStringLiteral("settings.hydrate"), QStringLiteral("library.loadGroups(force)"),
+            QStringLiteral("capture.resetForSignOut"), QStringLiteral("capture.restoreTimeline(50)") }));
     EXPECT_EQ(engine.subscriberCount(), 1);
     EXPECT_EQ(log.count(QStringLiteral("user.syncUser")), 0); // no sync-user in this edition
 }

@@ -13,6 +13,7 @@
 #include "support/QmlLoader.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
+#include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 
 #include <QQuickItem>
@@ -262,12 +263,23 @@ TEST_F(AppShellScreenTest, SidebarListsItsRowsAndHighlightsOnlyTheChosenDrill)
 
 TEST_F(AppShellScreenTest, TheViewMenuListsTheDrillsWithTheirShortcuts)
 {
-    ASSERT_TRUE(openWindow());
+    QQuickWindow *window = openWindow();
+    ASSERT_TRUE(window);
     QObject *menu = find<QObject>(QStringLiteral("viewMenu"));
     ASSERT_TRUE(menu);
-    QMetaObject::invokeMethod(menu, "open");
+    // Opened as a user does, by a click on its title in the menu bar.
+    QQuickItem *title = visibleItemsWith(window->contentItem(), "MenuBarItem", "text", QStringLiteral("显示")).value(0);
+    ASSERT_TRUE(title);
+    loader.click(title);
+    ASSERT_TRUE(loader.waitForProperty(menu, "opened", true));
+    ASSERT_TRUE(loader.waitForProperty(menu, "opacity", 1.0));
     settle();
     loader.capture(QStringLiteral("view-menu"));
+    QQuickItem *sidebarItem = find<QQuickItem>(QStringLiteral("toggleSidebarAction.item"));
+    ASSERT_TRUE(sidebarItem);
+    EXPECT_TRUE(sidebarItem->isVisible());
+    EXPECT_GT(sidebarItem->height(), 0);
+    EXPECT_EQ(sidebarItem->property("text").toString(), QStringLiteral("隐藏侧边栏"));
     for (const auto &[name, text, shortcut] : { std::tuple { "practiceAction.typing", "打字练习", "Ctrl+1" },
              std::tuple { "practiceAction.spelling", "拼写练习", "Ctrl+2" },
              std::tuple { "practiceAction.listening", "磨耳朵练习", "Ctrl+3" } }) {
@@ -282,8 +294,13 @@ TEST_F(AppShellScreenTest, TheViewMenuListsTheDrillsWithTheirShortcuts)
         ASSERT_EQ(labels.size(), 1) << name;
         EXPECT_EQ(labels.first()->property("text").toString(), QString::fromLatin1(shortcut));
         EXPECT_TRUE(labels.first()->isVisible());
+        EXPECT_GT(item->height(), 0);
     }
-    QMetaObject::invokeMethod(menu, "close");
+    // A click on an entry runs it: the drill opens and the menu closes.
+    loader.click(find<QQuickItem>(QStringLiteral("practiceAction.listening.item")));
+    ASSERT_TRUE(waitFor([this] { return router.practiceMode() == PracticeMode::listening; }));
+    EXPECT_EQ(router.selectedSidebar(), AppSidebar::practice);
+    ASSERT_TRUE(loader.waitForProperty(menu, "visible", false));
     QObject *file = find<QObject>(QStringLiteral("fileMenu"));
     ASSERT_TRUE(file);
     QMetaObject::invokeMethod(file, "open");

@@ -199,6 +199,9 @@ public:
         m_log.calls.append(QStringLiteral("account.bootstrap"));
         co_return;
     }
+    QCoro::Task<bool> awaitSession() override { co_return hasSession; }
+
+    bool hasSession = true;
 
 private:
     ShellCallLog &m_log;

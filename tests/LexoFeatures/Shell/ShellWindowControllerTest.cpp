@@ -71,6 +71,14 @@ TEST_F(ShellWindowControllerTest, WithNoGroupsAtAllNoWordsAreLoaded)
     EXPECT_FALSE(log.calls.join(u' ').contains(u"loadWords"));
 }
 
+TEST_F(ShellWindowControllerTest, WithoutASessionTheLaunchLoadsNothing)
+{
+    account.hasSession = false;
+    const auto shell = makeShell(LexoRegion::cn);
+    await(shell->launchTask());
+    EXPECT_EQ(log.calls, QStringList { QStringLiteral("account.start") });
+}
+
 TEST_F(ShellWindowControllerTest, ChinaBootstrapsOnlyOnceOnboardingIsFinished)
 {
     LogCapture capturedLog;

@@ -137,6 +137,11 @@ TEST_F(SyncStatusBarTest, WithoutASessionNoCapsuleWhateverThePresentation)
     step(SSEConnectionState::degraded);
     EXPECT_EQ(model.presentation(), SyncPresentation::degraded);
     EXPECT_FALSE(capsuleShown());
+    // The hidden capsule keeps its parts as they were: a changed label would have the window draw
+    // a frame for every reconnect attempt.
+    EXPECT_EQ(text(), QString());
+    step(SSEConnectionState::disconnected, ms(8000));
+    EXPECT_EQ(text(), QString());
 }
 
 TEST_F(SyncStatusBarTest, StartingTwiceOpensOneStream)

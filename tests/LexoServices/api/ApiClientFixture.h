@@ -20,11 +20,14 @@ namespace lexo::test {
 class FakeHeaderInjector final : public AuthHeaderInjecting {
 public:
     QList<bool> forceRefreshFlags;
+    // A forced refresh gets no token (the identity service rejected the refresh).
+    bool refreshFails = false;
 
     QCoro::Task<void> inject(HttpRequest &request, bool forceRefresh) override
     {
         forceRefreshFlags.append(forceRefresh);
-        request.setHeader("Authorization", "Bearer token-" + QByteArray::number(forceRefreshFlags.size()));
+        if (!(forceRefresh && refreshFails))
+            request.setHeader("Authorization", "Bearer token-" + QByteArray::number(forceRefreshFlags.size()));
         request.setHeader("X-Lexo-Mac-Install-ID", "INSTALL-1");
         request.setHeader("X-Session-Id", "SESSION-1");
         request.setHeader("X-Lexo-Client-Platform", "mac");

@@ -43,9 +43,12 @@ TEST_F(ApiClientTest, FailingStreamStatusesAreMappedWithoutRetry)
         int status;
         QByteArray body;
         QString code;
+        bool refreshFails = false;
     };
     const Case cases[] = {
-        { 401, R"({"code":"USER_NOT_SYNCED"})", "auth.token_expired" },
+        // Refreshed: the user may simply try again. Not refreshed: the session is over.
+        { 401, R"({"code":"USER_NOT_SYNCED"})", "network.unknown" },
+        { 401, "{}", "auth.token_expired", true },
         { 503, "busy", "network.http_503" },
         { 422, R"({"meta":{"error":{"code":"VALIDATION_ERROR","field":"q"}}})", "domain.invalid_input" },
         { 400, QByteArray(50 * 1024 * 1024, 'z'), "network.http_400" },
@@ -53,6 +56,7 @@ TEST_F(ApiClientTest, FailingStreamStatusesAreMappedWithoutRetry)
     for (const Case &c : cases) {
         test::LoopbackServer local;
         test::FakeHeaderInjector fresh;
+        fresh.refreshFails = c.refreshFails;
         ApiClient api(local.baseUrl(), fresh, ApiClient::makeShortSession());
         int handled = 0;
         api.setRecoveryHandler([&]() -> QCoro::Task<void> {
@@ -63,6 +67,7 @@ TEST_F(ApiClientTest, FailingStreamStatusesAreMappedWithoutRetry)
         const auto error = test::lexoErrorOf([&] { (void)await(api.streamLines(HTTPMethod::post, streamPath)); });
         ASSERT_TRUE(error) << c.status;
         EXPECT_EQ(error->code(), c.code);
+        EXPECT_EQ(error->isRetryable(), c.code == u"network.unknown" || c.status == 503);
         EXPECT_EQ(local.requestCount(), 1);
         // A 401 still fails, but the next request goes out with a freshly minted token.
         EXPECT_EQ(fresh.forceRefreshFlags, c.status == 401 ? (QList<bool> { false, true }) : QList<bool> { false });
@@ -274,15 +279,31 @@ TEST_F(ApiClientTest, UploadStreamInterruptionIsNotLogged)
 namespace lexo {
 namespace {
 
-TEST_F(ApiClientTest, AnUploadAnswered401FailsAndTheNextRequestCarriesAFreshToken)
+// An upload the server answers 401; the error it fails with.
+std::unique_ptr<LexoError> uploadAnswered401(test::LoopbackServer &server, ApiClient &client)
 {
-    server.enqueue(Response::json(401, "{}"));
-    const auto error = test::lexoErrorOf([&] {
+    server.enqueue(test::LoopbackServer::Response::json(401, "{}"));
+    return test::lexoErrorOf([&] {
         (void)await(client.uploadMultipart(QStringLiteral("/api/vocabulary/voice-translate/stream"), "aac",
             QStringLiteral("a.m4a"), QStringLiteral("audio/mp4"), QStringLiteral("audio"), {}));
     });
+}
+
+TEST_F(ApiClientTest, AnUploadAnswered401WhoseRefreshFailsIsAnExpiredSession)
+{
+    injector.refreshFails = true;
+    const auto error = uploadAnswered401(server, client);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), QStringLiteral("auth.token_expired"));
+    EXPECT_EQ(injector.forceRefreshFlags, (QList<bool> { false, true }));
+}
+
+TEST_F(ApiClientTest, AnUploadAnswered401FailsRetryablyAndTheNextRequestCarriesAFreshToken)
+{
+    const auto error = uploadAnswered401(server, client);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), QStringLiteral("network.unknown"));
+    EXPECT_TRUE(error->isRetryable());
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_EQ(injector.forceRefreshFlags, (QList<bool> { false, true }));
     EXPECT_EQ(log.count(QStringLiteral("401 on a stream or upload · force refreshing token · no retry"),

@@ -186,7 +186,7 @@ TEST(AudioClipPlayer, TellsABadFileFromAMissingOutput)
         rig.player->play(fixture("hello.mp3"), [&] { ++finished; });
         ADD_FAILURE() << "played without an output";
     } catch (const AudioError &error) {
-        EXPECT_EQ(error.kind(), AudioError::Kind::outputUnavailable);
+        EXPECT_EQ(error.kind(), AudioError::Kind::noOutputDevice);
     }
     EXPECT_TRUE(rig.player->cachedGain(fixture("hello.mp3")).has_value());
     Q_EMIT rig.output->playedBack();

@@ -277,7 +277,7 @@ TEST_F(AudioPlaybackServiceTest, AServerFailureFallsBackToTheSystemVoiceOnce)
     EXPECT_EQ(engine.said[0].language, u"en-GB");
     EXPECT_EQ(service.playbackPhase(), Phase::playing);
     const auto lines = log.entries(QStringLiteral("lexo.app"));
-    ASSERT_EQ(log.count(QStringLiteral("Remote TTS 回落系统 AVSpeech · ")), 1);
+    ASSERT_EQ(log.count(QStringLiteral("Remote TTS 回落系统语音 · ")), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("tts.empty_audio")));
 
     engine.finishSpeaking();

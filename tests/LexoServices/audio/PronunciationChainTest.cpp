@@ -18,6 +18,8 @@
 
 #include <iostream>
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace lexo {
@@ -73,13 +75,20 @@ TEST_F(PronunciationChainTest, AWordIsFetchedPlayedAndEndsWithItsClip)
 TEST_F(PronunciationChainTest, WithoutASoundDeviceTheSystemVoiceSpeaksAndTheClipStaysCached)
 {
     output->failStart = true;
+    QSignalSpy missing(&service, &AudioPlaybackService::outputDeviceMissing);
     service.speak(QStringLiteral("hello"));
     ASSERT_TRUE(test::waitFor([&] { return !engine.said.isEmpty(); }));
     EXPECT_EQ(engine.said[0].text, u"hello");
-    EXPECT_EQ(log.count(QStringLiteral("Remote TTS 回落系统 AVSpeech · "), QStringLiteral("lexo.app")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Remote TTS 回落系统语音 · "), QStringLiteral("lexo.app")), 1);
     EXPECT_EQ(cachedFileCount(), 1);
     engine.finishSpeaking();
     EXPECT_TRUE(test::waitFor([&] { return !service.playbackPhase().has_value(); }));
+    // The user is told once per run, however often a word is played again.
+    service.speak(QStringLiteral("hello"));
+    ASSERT_TRUE(test::waitFor([&] { return engine.said.size() == 2; }));
+    EXPECT_EQ(missing.count(), 1);
+    EXPECT_EQ(log.count(QStringLiteral("No audio output device"), QStringLiteral("lexo.app")), 1);
+    EXPECT_EQ(cachedFileCount(), 1);
 }
 
 TEST_F(PronunciationChainTest, WithoutConsentAnUncachedWordUsesTheSystemVoice)

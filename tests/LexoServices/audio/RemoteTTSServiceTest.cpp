@@ -141,7 +141,7 @@ TEST_F(RemoteTTSServiceTest, AGoodClipSurvivesAMachineWithoutSound)
     const auto error
         = errorOf<AudioError>([&] { await(remote->speak(QStringLiteral("word"), Accent::enUS, Gender::female)); });
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->kind(), AudioError::Kind::outputUnavailable);
+    EXPECT_EQ(error->kind(), AudioError::Kind::noOutputDevice);
     EXPECT_EQ(cachedFiles().size(), 1);
     EXPECT_EQ(log.count(QStringLiteral("TTS 缓存解码失败")), 0);
 

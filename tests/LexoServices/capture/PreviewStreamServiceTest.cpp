@@ -129,6 +129,7 @@ TEST_F(PreviewStreamServiceTest, BadLinesAreLoggedWithTheirFirst80Characters)
 
 TEST_F(PreviewStreamServiceTest, FailuresBeforeTheReplyAreThrownByTheCall)
 {
+    injector.refreshFails = true; // the session is over
     server.enqueue(Response::json(401, "{}"));
     const auto expired = errorOf<AuthError>([&] { (void)open(); });
     ASSERT_TRUE(expired);

@@ -188,6 +188,7 @@ TEST_F(TranslationStreamServiceTest, ABadLineIsLoggedWithoutItsText)
 
 TEST_F(TranslationStreamServiceTest, FailuresBeforeTheReplyAreThrownByTheCall)
 {
+    injector.refreshFails = true; // the session is over
     server.enqueue(Response::json(401, R"({"code":"TOKEN_EXPIRED"})"));
     const auto expired = errorOf<AuthError>([&] { (void)open(QStringLiteral("run")); });
     ASSERT_TRUE(expired);

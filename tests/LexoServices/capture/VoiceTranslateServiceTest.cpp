@@ -165,7 +165,8 @@ TEST_F(VoiceTranslateServiceTest, EveryFailureBeforeTheStreamDeletesTheRecording
     };
     const Case cases[] = {
         { "consent missing", std::nullopt, QStringLiteral("domain.ai_consent_required") },
-        { "401", Response::json(401, "{}"), QStringLiteral("auth.token_expired") },
+        // The token is refreshed for the next try: a failure to retry.
+        { "401", Response::json(401, "{}"), QStringLiteral("network.unknown") },
         { "4xx", Response::json(413, R"({"code":"INPUT_TOO_LONG","message":"录音太长"})"),
             QStringLiteral("domain.invalid_input") },
         { "5xx", Response::json(503, "busy"), QStringLiteral("network.http_503") },

@@ -7,6 +7,7 @@
 
 #include "support/Await.h"
 #include "support/LogCapture.h"
+#include "support/ManualClock.h"
 #include "support/Settle.h"
 #include "support/WaitFor.h"
 
@@ -27,7 +28,8 @@ protected:
     FakeIdentitySdk sdk;
     test::FakeGoogleSignIn google;
     test::FakeCrashReporter reporter;
-    FirebaseAuthService service { sdk, google, reporter };
+    test::ManualClock clock;
+    FirebaseAuthService service { sdk, google, reporter, &clock };
 
     // Runs `task` and returns the AuthError it throws.
     AuthError::Kind authErrorOf(QCoro::Task<> &&task)
@@ -103,6 +105,7 @@ TEST_F(FirebaseAuthServiceTest, IdTokenErrorsDependOnTheForceFlag)
     EXPECT_EQ(authErrorOf([](FirebaseAuthService &s) -> QCoro::Task<> { co_await s.idToken(true); }(service)),
         AuthError::Kind::tokenExpired);
     EXPECT_TRUE(log.contains("getIDToken failed · forceRefresh=true · network error: timed out", "lexo.auth"));
+    clock.advance(std::chrono::seconds(1)); // past the back-off
     try {
         test::await(service.idToken(false));
         ADD_FAILURE() << "no error";
@@ -111,6 +114,36 @@ TEST_F(FirebaseAuthServiceTest, IdTokenErrorsDependOnTheForceFlag)
         EXPECT_EQ(error.detail(), "network error: timed out");
     }
     EXPECT_EQ(sdk.calls, (QStringList { "idToken", "idToken:forced", "idToken" }));
+}
+
+// Offline, every request asks for a token: the identity service is asked again only when the
+// back-off step (1 s, doubling) has passed, with one log line per step; a token resets it.
+TEST_F(FirebaseAuthServiceTest, FailedTokenRequestsBackOffWithOneLogLinePerStep)
+{
+    sdk.setUser(kAnonymous);
+    sdk.tokenResult = AuthError::unknown("network error: offline");
+    const auto failsWith = [this](AuthError::Kind kind) {
+        EXPECT_EQ(
+            authErrorOf([](FirebaseAuthService &s) -> QCoro::Task<> { co_await s.idToken(false); }(service)), kind);
+    };
+    for (const auto &[wait, asked, lines] :
+        { std::tuple { 0, 1, 1 }, std::tuple { 500, 1, 1 }, std::tuple { 500, 2, 2 }, std::tuple { 1000, 2, 2 },
+            std::tuple { 1000, 3, 3 }, std::tuple { 3999, 3, 3 }, std::tuple { 1, 4, 4 } }) {
+        SCOPED_TRACE(clock.now().count());
+        clock.advance(std::chrono::milliseconds(wait));
+        for (int request = 0; request < 5; ++request)
+            failsWith(AuthError::Kind::unknown);
+        EXPECT_EQ(sdk.calls.count("idToken"), asked);
+        EXPECT_EQ(log.count("getIDToken failed", "lexo.auth"), lines);
+    }
+    EXPECT_TRUE(log.contains("network error: offline · next try in 8000 ms", "lexo.auth"));
+    clock.advance(std::chrono::seconds(8));
+    sdk.tokenResult = QString("id-token-2");
+    EXPECT_EQ(test::await(service.idToken(false)), "id-token-2");
+    // Reset: the next failure waits one second again.
+    sdk.tokenResult = AuthError::unknown("network error: offline");
+    failsWith(AuthError::Kind::unknown);
+    EXPECT_TRUE(log.contains("network error: offline · next try in 1000 ms", "lexo.auth"));
 }
 
 TEST_F(FirebaseAuthServiceTest, GoogleSignInLinksAnAnonymousUserAndFallsBackToSignIn)

@@ -92,6 +92,24 @@ TEST(SentryService, RedactsSecretAndUserTextQueryValuesOnly)
         SentryService::redactURL(QStringLiteral("https://api.example/x")), QStringLiteral("https://api.example/x"));
 }
 
+TEST(SentryService, RedactsQueryValuesInTextThatIsNoStrictURL)
+{
+    struct Case {
+        const char *input;
+        const char *expected;
+    };
+    for (const Case &c : {
+             Case { "https://api.example/a b?token=abc&page=2", "https://api.example/a b?token=<redacted>&page=2" },
+             Case { "https://api.example/x?page=2&id_token=t t&q=my words#frag x",
+                 "https://api.example/x?page=2&id_token=<redacted>&q=<redacted>#frag x" },
+             Case { "not a url ^ token=abc", "not a url ^ token=abc" },
+             Case { "https://api.example/a b?flag&Pass%57ord=x", "https://api.example/a b?flag&Pass%57ord=<redacted>" },
+         }) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(SentryService::redactURL(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected));
+    }
+}
+
 TEST(SentryService, ScrubsHeadersAndBreadcrumbDataInAnyLetterCase)
 {
     const QJsonObject event {

@@ -92,5 +92,22 @@ TEST(LexoUpdater, WithoutAFeedNothingIsFetched)
     EXPECT_FALSE(LexoUpdater(relative).hasFeed());
 }
 
+TEST(LexoUpdater, OnlyWebAddressesWithAHostAreTaken)
+{
+    for (const auto &[text, taken] :
+        { std::pair { "https://lexo.example/feed.xml", true }, std::pair { "https:/+/example/a", false },
+            std::pair { "https:///a", false }, std::pair { "https:a", false },
+            std::pair { "file:///etc/passwd", false }, std::pair { "ftp://lexo.example/a", false } }) {
+        SCOPED_TRACE(text);
+        const QString address = QString::fromLatin1(text);
+        EXPECT_EQ(LexoUpdater(updaterConfig(address, QStringLiteral("1.0.0"))).hasFeed(), taken);
+        // The same rule for an item's download page.
+        const QByteArray xml = R"(<rss><channel><item><link>)" + address.toUtf8()
+            + R"(</link><shortVersionString>2.0</shortVersionString></item></channel></rss>)";
+        const QList<LexoUpdater::Item> items = LexoUpdater::parseAppcast(xml);
+        EXPECT_EQ(!items.isEmpty() && items.first().downloadPage == QUrl(address), taken);
+    }
+}
+
 } // namespace
 } // namespace lexo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QObject>
+
+class QQuickWindow;
+
+namespace lexo {
+
+// Finds out whether a Qt Quick window is drawn by the processor rather than a graphics card: the
+// software scene graph, or an OpenGL driver that rasterises on the CPU (Mesa's llvmpipe, softpipe,
+// swrast; SwiftShader). The OpenGL renderer's name is read on the render thread during the window's
+// next frame; `found` is emitted on the probe's own thread, once per probe.
+class RendererProbe : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Starts the probe on `window`, which must outlive the frame it asks for.
+    void probe(QQuickWindow &window);
+
+    // Whether an OpenGL renderer name (GL_RENDERER) names a CPU rasteriser.
+    [[nodiscard]] static bool isSoftwareRendererName(QByteArrayView name);
+
+Q_SIGNALS:
+    void found(bool software, const QByteArray &rendererName);
+};
+
+} // namespace lexo

@@ -1,0 +1,765 @@
+#include "emulator/BackendEmulator.h"
+
+#include "support/FakeJwt.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QUrlQuery>
+
+#include <functional>
+
+namespace lexo::test {
+
+namespace {
+
+using Request = LoopbackServer::Request;
+using Response = LoopbackServer::Response;
+
+QByteArray compact(const QJsonValue &value)
+{
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+}
+
+Response envelope(const QJsonValue &data)
+{
+    return Response::json(200, QByteArray(R"({"success":true,"data":)") + compact(data) + '}');
+}
+
+Response failure(int status, const QByteArray &code, const QString &message)
+{
+    return Response::json(status,
+        compact(QJsonObject { { "success", false }, { "error", message }, { "code", QString::fromLatin1(code) } }));
+}
+
+// The identity toolkit's own error shape.
+Response identityFailure(const QString &message)
+{
+    return Response::json(
+        400, compact(QJsonObject { { "error", QJsonObject { { "code", 400 }, { "message", message } } } }));
+}
+
+QJsonObject bodyObject(const Request &request)
+{
+    return QJsonDocument::fromJson(request.body).object();
+}
+
+QString nowText()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+QJsonObject defaultSettings()
+{
+    return QJsonObject {
+        { "audio",
+            QJsonObject { { "pitch", 0 }, { "speechRate", 1 }, { "voiceId", "en-US-Neural2-C" }, { "volume", 0.8 } } },
+        { "learning",
+            QJsonObject { { "autoPlayAfterTranslation", false }, { "autoPlaySentence", false },
+                { "autoPlayWord", false }, { "autoSaveTranslations", false }, { "cardTagPrefs", QJsonArray {} },
+                { "dailyNewWordsTarget", 20 }, { "dailyReviewWordsTarget", 40 }, { "enablePeekingMode", false },
+                { "playAllSentences", false } } },
+        { "profile", QJsonObject { { "nativeLanguage", "zh" } } },
+    };
+}
+
+// `patch` laid over `base`, objects merged key by key.
+QJsonObject merged(QJsonObject base, const QJsonObject &patch)
+{
+    for (auto it = patch.begin(); it != patch.end(); ++it) {
+        if (it->isObject() && base.value(it.key()).isObject())
+            base.insert(it.key(), merged(base.value(it.key()).toObject(), it->toObject()));
+        else
+            base.insert(it.key(), *it);
+    }
+    return base;
+}
+
+const QMap<QString, QString> kEmulatorDictionary {
+    { QStringLiteral("hello"), QStringLiteral("你好") },
+    { QStringLiteral("run"), QStringLiteral("跑") },
+    { QStringLiteral("apple"), QStringLiteral("苹果") },
+    { QStringLiteral("serendipity"), QStringLiteral("意外发现珍奇事物的本领") },
+    { QStringLiteral("你好"), QStringLiteral("hello") },
+};
+
+QString translationOf(const QString &query)
+{
+    const QString known = kEmulatorDictionary.value(query.toLower());
+    return known.isEmpty() ? QString(u"「" + query + u"」的译文") : known;
+}
+
+QString pathTail(const QByteArray &path, const QByteArray &prefix)
+{
+    return QUrl::fromPercentEncoding(path.mid(prefix.size()));
+}
+
+} // namespace
+
+struct BackendEmulator::State {
+    struct Account {
+        QString uid;
+        QString email; // global accounts signed in by code
+        QString phone; // China accounts
+        bool anonymous = true;
+        bool china = false;
+        QList<QJsonObject> turns;
+        QList<QJsonObject> groups;
+        QHash<QString, QList<QJsonObject>> words; // by group id
+        QJsonObject settings = defaultSettings();
+        QList<QJsonObject> shares;
+    };
+    struct Token {
+        QString uid;
+        qint64 serial = 0;
+    };
+
+    LoopbackServer *server = nullptr;
+    mutable QMutex mutex;
+    QHash<QString, Account> accounts;
+    QStringList anonymous;
+    QHash<QString, Token> accessTokens; // token → account
+    QHash<QString, Token> refreshTokens;
+    qint64 serial = 0;
+    qint64 accessFloor = 0; // access tokens below this serial are expired
+    qint64 refreshFloor = 0; // refresh tokens below this serial are revoked
+    qint64 counter = 0; // ids
+    QHash<QByteArray, QPair<int, int>> failures; // path → status, count
+    int streamDelay = 0;
+    bool cutStreams = false;
+    QList<QByteArray> refusals;
+    // The account of every held event stream, in the order the server holds them.
+    QStringList eventStreams;
+
+    QString nextId(const QString &prefix) { return prefix + QString::number(++counter); }
+
+    Account &account(const QString &uid)
+    {
+        Account &a = accounts[uid];
+        a.uid = uid;
+        return a;
+    }
+
+    // A signed-in account of the edition: a new one, or the anonymous `uid` made permanent.
+    Account &permanent(bool china, const QString &contact, const QString &uid = {})
+    {
+        Account &a
+            = account(uid.isEmpty() ? nextId(china ? QStringLiteral("cn-user-") : QStringLiteral("user-")) : uid);
+        (china ? a.phone : a.email) = contact;
+        a.anonymous = false;
+        a.china = china;
+        return a;
+    }
+
+    QString newAnonymous(bool china)
+    {
+        const QString uid = (china ? QStringLiteral("cn-anon-") : QStringLiteral("anon-uid-"))
+            + QString::number(anonymous.size() + 1);
+        anonymous.append(uid);
+        Account &a = account(uid);
+        a.china = china;
+        return uid;
+    }
+
+    // A fresh token pair of the account: (access, refresh).
+    QPair<QString, QString> issue(const QString &uid)
+    {
+        const Account &a = accounts[uid];
+        const qint64 s = ++serial;
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QJsonObject claims { { "sub", uid }, { "iat", now }, { "exp", now + 3600 }, { "serial", s } };
+        if (a.china) {
+            if (a.anonymous)
+                claims.insert("sign_in_provider", "anonymous");
+        } else {
+            claims.insert("user_id", uid);
+            claims.insert("firebase",
+                QJsonObject {
+                    { "sign_in_provider", a.anonymous ? QStringLiteral("anonymous") : QStringLiteral("custom") } });
+            if (!a.email.isEmpty())
+                claims.insert("email", a.email);
+        }
+        const QString access = fakeJwt(claims);
+        const QString refresh = QStringLiteral("refresh-%1-%2").arg(uid).arg(s);
+        accessTokens.insert(access, { uid, s });
+        refreshTokens.insert(refresh, { uid, s });
+        return { access, refresh };
+    }
+
+    // The account behind the request's bearer token: empty and the failure when there is none.
+    QString authorise(const Request &request, std::optional<Response> &refusal) const
+    {
+        const QByteArray header = request.header("Authorization");
+        if (!header.startsWith("Bearer ")) {
+            refusal = failure(401, "UNAUTHORIZED", QStringLiteral("missing token"));
+            return {};
+        }
+        const auto found = accessTokens.constFind(QString::fromUtf8(header.mid(7)));
+        if (found == accessTokens.constEnd()) {
+            refusal = failure(401, "UNAUTHORIZED", QStringLiteral("unknown token"));
+            return {};
+        }
+        if (found->serial <= accessFloor) {
+            refusal = failure(401, "TOKEN_EXPIRED", QStringLiteral("token expired"));
+            return {};
+        }
+        return found->uid;
+    }
+
+    // A "vocab" event to every open event stream of the account, carrying the writer's session.
+    void announce(const QString &uid, const Request &request, const QString &type, QJsonObject fields = {})
+    {
+        fields.insert("type", type);
+        fields.insert("userId", uid);
+        fields.insert("timestamp", double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+        const QByteArray session = request.header("X-Session-Id");
+        if (!session.isEmpty())
+            fields.insert("senderSessionId", QString::fromUtf8(session));
+        const QByteArray block = "event: vocab\ndata: " + compact(fields) + "\n\n";
+        for (int i = 0; i < eventStreams.size(); ++i) {
+            if (eventStreams[i] == uid)
+                server->write(block, i);
+        }
+    }
+
+    Response ndjson(const QList<QJsonObject> &lines) const
+    {
+        QList<QByteArray> pieces;
+        for (const QJsonObject &line : lines)
+            pieces.append(compact(line) + '\n');
+        Response r = Response::stream(pieces, streamDelay);
+        if (cutStreams && !pieces.isEmpty())
+            r.dropAfterBodyBytes = pieces.first().size();
+        return r;
+    }
+
+    Response answer(const Request &request);
+    Response route(const Request &request);
+    std::optional<Response> identity(const Request &request);
+    std::optional<Response> signIn(const Request &request);
+    std::optional<Response> api(const Request &request, const QString &uid);
+    std::optional<Response> library(const Request &request, const QString &uid);
+    std::optional<Response> sharing(const Request &request, const QString &uid);
+    std::optional<Response> streams(const Request &request, const QString &uid);
+};
+
+// ---------------------------------------------------------------------------------------------------
+
+LoopbackServer::Response BackendEmulator::State::answer(const Request &request)
+{
+    QMutexLocker lock(&mutex);
+    Response response = route(request);
+    if (response.status == 401)
+        refusals.append(request.path);
+    return response;
+}
+
+LoopbackServer::Response BackendEmulator::State::route(const Request &request)
+{
+    for (auto it = failures.begin(); it != failures.end(); ++it) {
+        if (request.path == it.key() && it->second > 0) {
+            --it->second;
+            const int status = it->first;
+            return failure(status, status == 401 ? "TOKEN_EXPIRED" : "SERVER_ERROR",
+                QStringLiteral("switched failure %1").arg(status));
+        }
+    }
+    if (auto response = identity(request))
+        return *response;
+    if (auto response = signIn(request))
+        return *response;
+    std::optional<Response> refusal;
+    const QString uid = authorise(request, refusal);
+    if (uid.isEmpty())
+        return *refusal;
+    if (auto response = api(request, uid))
+        return *response;
+    return failure(404, "NOT_FOUND", QStringLiteral("no such endpoint"));
+}
+
+// The identity services of both editions: sessions and their refresh.
+std::optional<LoopbackServer::Response> BackendEmulator::State::identity(const Request &request)
+{
+    const QByteArray &path = request.path;
+    const auto pair = [](const QPair<QString, QString> &tokens) {
+        return QJsonObject { { "accessToken", tokens.first }, { "refreshToken", tokens.second },
+            { "expiresIn", 3600 } };
+    };
+    if (path.endsWith("accounts:signUp")) {
+        const QString uid = newAnonymous(false);
+        const auto tokens = issue(uid);
+        return Response::json(200,
+            compact(QJsonObject { { "idToken", tokens.first }, { "refreshToken", tokens.second },
+                { "expiresIn", "3600" }, { "localId", uid } }));
+    }
+    if (path.endsWith("accounts:signInWithCustomToken")) {
+        const QString token = bodyObject(request).value("token").toString();
+        const QString uid = token.startsWith(u"custom-") ? token.mid(7) : QString();
+        if (!accounts.contains(uid))
+            return identityFailure(QStringLiteral("INVALID_CUSTOM_TOKEN"));
+        const auto tokens = issue(uid);
+        return Response::json(200,
+            compact(QJsonObject { { "idToken", tokens.first }, { "refreshToken", tokens.second },
+                { "expiresIn", "3600" }, { "isNewUser", false } }));
+    }
+    if (path.endsWith("accounts:signInWithIdp"))
+        return identityFailure(QStringLiteral("OPERATION_NOT_ALLOWED"));
+    if (path.startsWith("/securetoken/") && path.endsWith("/token")) {
+        QUrlQuery form(QString::fromUtf8(request.body));
+        const QString refresh = form.queryItemValue(QStringLiteral("refresh_token"), QUrl::FullyDecoded);
+        const auto found = refreshTokens.constFind(refresh);
+        if (found == refreshTokens.constEnd() || found->serial <= refreshFloor)
+            return identityFailure(QStringLiteral("INVALID_REFRESH_TOKEN"));
+        const QString uid = found->uid;
+        const auto tokens = issue(uid);
+        return Response::json(200,
+            compact(QJsonObject { { "access_token", tokens.first }, { "id_token", tokens.first },
+                { "refresh_token", tokens.second }, { "expires_in", "3600" }, { "user_id", uid } }));
+    }
+    if (path == "/api/auth/cn/anonymous")
+        return envelope(pair(issue(newAnonymous(true))));
+    if (path == "/api/auth/cn/token/refresh") {
+        const auto found = refreshTokens.constFind(bodyObject(request).value("refreshToken").toString());
+        if (found == refreshTokens.constEnd() || found->serial <= refreshFloor)
+            return failure(401, "REFRESH_TOKEN_REVOKED", QStringLiteral("refresh token revoked"));
+        return envelope(pair(issue(found->uid)));
+    }
+    return std::nullopt;
+}
+
+// Code sign-in of both editions.
+std::optional<LoopbackServer::Response> BackendEmulator::State::signIn(const Request &request)
+{
+    const QByteArray &path = request.path;
+    const QJsonObject body = bodyObject(request);
+    const bool codeMatches = body.value("code").toString() == QLatin1String(BackendEmulator::code);
+    const auto accountWith = [this](const QString &field, const QString &value) -> Account * {
+        for (Account &a : accounts) {
+            if ((field == u"email" ? a.email : a.phone) == value && !value.isEmpty())
+                return &a;
+        }
+        return nullptr;
+    };
+    if (path == "/api/auth/send-otp") {
+        const QString expires = QDateTime::currentDateTimeUtc().addSecs(600).toString(Qt::ISODate);
+        return envelope(QJsonObject { { "expiresAt", expires } });
+    }
+    if (path == "/api/auth/verify-otp-login" || path == "/api/auth/verify-otp-signup") {
+        if (!codeMatches)
+            return failure(400, "INVALID_CODE", QStringLiteral("验证码错误"));
+        const QString email = body.value("email").toString();
+        Account *a = accountWith(QStringLiteral("email"), email);
+        if (path.endsWith("login") && !a)
+            return failure(404, "USER_NOT_FOUND", QStringLiteral("no account with this e-mail"));
+        if (path.endsWith("signup")) {
+            if (a)
+                return failure(409, "EMAIL_EXISTS", QStringLiteral("account exists"));
+            // The anonymous account becomes the permanent one, its data kept.
+            const QString anonymousUid = body.value("anonymousUid").toString();
+            a = &permanent(false, email, accounts.contains(anonymousUid) ? anonymousUid : QString());
+        }
+        return envelope(
+            QJsonObject { { "customToken", QString(u"custom-" + a->uid) }, { "uid", a->uid }, { "email", email } });
+    }
+    if (path == "/api/auth/cn/sms/send")
+        return envelope(QJsonObject { { "sent", true } });
+    if (path == "/api/auth/cn/sms/verify") {
+        if (!codeMatches)
+            return failure(400, "INVALID_CODE", QStringLiteral("验证码错误"));
+        const QString phone = body.value("phoneNumber").toString();
+        Account *a = accountWith(QStringLiteral("phone"), phone);
+        if (!a)
+            a = &permanent(true, phone);
+        const auto tokens = issue(a->uid);
+        return envelope(
+            QJsonObject { { "accessToken", tokens.first }, { "refreshToken", tokens.second }, { "expiresIn", 3600 } });
+    }
+    return std::nullopt;
+}
+
+std::optional<LoopbackServer::Response> BackendEmulator::State::api(const Request &request, const QString &uid)
+{
+    const QByteArray &path = request.path;
+    const QByteArray &method = request.method;
+    Account &a = account(uid);
+    if (path == "/api/auth/sync-user")
+        return envelope(QJsonObject { { "uid", uid } });
+    if (path == "/api/user/settings") {
+        if (method == "PATCH") {
+            a.settings = merged(a.settings, bodyObject(request));
+            announce(uid, request, QStringLiteral("settings.changed"));
+        }
+        return envelope(a.settings);
+    }
+    if (path == "/api/account/delete" && method == "POST") {
+        accounts.remove(uid);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        return Response::json(200,
+            compact(QJsonObject {
+                { "deletedAt", now.toString(Qt::ISODate) }, { "purgeAt", now.addDays(30).toString(Qt::ISODate) } }));
+    }
+    if (path == "/api/capture/timeline" && method == "GET") {
+        const int limit = std::clamp(request.queryValue(QStringLiteral("limit")).toInt(), 1, 200);
+        QJsonArray turns;
+        for (qsizetype i = std::max<qsizetype>(0, a.turns.size() - limit); i < a.turns.size(); ++i)
+            turns.append(a.turns[i]);
+        return Response::json(200, compact(QJsonObject { { "success", true }, { "turns", turns } }));
+    }
+    if (path == "/api/capture/timeline" && method == "POST") {
+        QJsonObject turn = bodyObject(request).value("turn").toObject();
+        const QString clientId = turn.value("clientId").toString();
+        turn.insert("id", QString(u"s-" + clientId));
+        turn.insert("serverCreatedAt", double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+        turn.insert("updatedAt", double(QDateTime::currentMSecsSinceEpoch()));
+        turn.insert("synced", true);
+        a.turns.removeIf([&](const QJsonObject &t) { return t.value("clientId").toString() == clientId; });
+        a.turns.append(turn);
+        return Response::json(200, R"({"success":true})");
+    }
+    if (path.startsWith("/api/capture/timeline/")) {
+        const QString id = pathTail(path, "/api/capture/timeline/");
+        for (qsizetype i = 0; i < a.turns.size(); ++i) {
+            if (a.turns[i].value("id").toString() != id)
+                continue;
+            if (method == "DELETE")
+                a.turns.removeAt(i);
+            else if (method == "PATCH")
+                a.turns[i] = merged(a.turns[i], bodyObject(request));
+            return Response::json(200, R"({"success":true})");
+        }
+        return failure(404, "NOT_FOUND", QStringLiteral("no such turn"));
+    }
+    if (auto response = library(request, uid))
+        return response;
+    if (auto response = sharing(request, uid))
+        return response;
+    return streams(request, uid);
+}
+
+std::optional<LoopbackServer::Response> BackendEmulator::State::library(const Request &request, const QString &uid)
+{
+    static const QByteArray groupsPath = "/api/vocabulary/favorites/groups";
+    const QByteArray &path = request.path;
+    const QByteArray &method = request.method;
+    Account &a = accounts[uid];
+    const auto counted = [&a](QJsonObject group) {
+        group.insert(
+            "_count", QJsonObject { { "favoriteWords", qint64(a.words.value(group.value("id").toString()).size()) } });
+        return group;
+    };
+    const auto newGroup = [&](const QString &name, const QString &color) {
+        const QString now = nowText();
+        QJsonObject group { { "id", nextId(QStringLiteral("g-")) }, { "name", name }, { "color", color },
+            { "isFolder", false }, { "isSystem", false }, { "sortOrder", double(a.groups.size() + 1) },
+            { "createdAt", now }, { "updatedAt", now } };
+        a.groups.append(group);
+        return group;
+    };
+    if (path == groupsPath && method == "GET") {
+        QJsonArray groups;
+        for (const QJsonObject &group : std::as_const(a.groups))
+            groups.append(counted(group));
+        return envelope(groups);
+    }
+    if (path == groupsPath && method == "POST") {
+        const QJsonObject body = bodyObject(request);
+        const QJsonObject group
+            = newGroup(body.value("name").toString(), body.value("color").toString(QStringLiteral("#5B8DEF")));
+        announce(uid, request, QStringLiteral("library.changed"), { { "libraryId", group.value("id") } });
+        return envelope(counted(group));
+    }
+    if (path == "/api/vocabulary/mobile-capture" && method == "POST") {
+        const QJsonObject body = bodyObject(request);
+        QString groupId = body.value("targetGroupId").toString();
+        if (groupId.isEmpty()) {
+            groupId = a.groups.isEmpty()
+                ? newGroup(QStringLiteral("收件箱"), QStringLiteral("#5B8DEF")).value("id").toString()
+                : a.groups.first().value("id").toString();
+        }
+        QJsonArray saved;
+        for (const QJsonValue &value : body.value("items").toArray()) {
+            const QJsonObject item = value.toObject();
+            const QString unitId = nextId(QStringLiteral("u-"));
+            const QString now = nowText();
+            a.words[groupId].append(QJsonObject { { "id", unitId }, { "content", item.value("originalText") },
+                { "contentType", item.value("contentType").toString(QStringLiteral("word")) },
+                { "primaryTranslation", item.value("translation") }, { "detailReady", true }, { "createdAt", now },
+                { "updatedAt", now } });
+            saved.append(QJsonObject { { "clientId", item.value("id") }, { "unitId", unitId } });
+            announce(uid, request, QStringLiteral("word.created"), { { "libraryId", groupId }, { "wordId", unitId } });
+        }
+        return Response::json(200, compact(QJsonObject { { "savedItems", saved }, { "failedItems", QJsonArray {} } }));
+    }
+    if (!path.startsWith(QByteArray(groupsPath + '/')))
+        return std::nullopt;
+    const QList<QByteArray> parts = path.mid(groupsPath.size() + 1).split('/');
+    const QString groupId = QUrl::fromPercentEncoding(parts.value(0));
+    const auto group = std::find_if(
+        a.groups.begin(), a.groups.end(), [&](const QJsonObject &g) { return g.value("id").toString() == groupId; });
+    if (group == a.groups.end())
+        return failure(404, "NOT_FOUND", QStringLiteral("no such group"));
+    if (parts.size() == 1 && method == "PUT") {
+        *group = merged(*group, bodyObject(request));
+        group->insert("updatedAt", nowText());
+        announce(uid, request, QStringLiteral("library.changed"), { { "libraryId", groupId } });
+        return envelope(counted(*group));
+    }
+    if (parts.size() == 1 && method == "DELETE") {
+        a.groups.erase(group);
+        a.words.remove(groupId);
+        announce(uid, request, QStringLiteral("library.changed"), { { "libraryId", groupId } });
+        return Response::json(200, R"({"success":true})");
+    }
+    if (parts.size() == 2 && parts[1] == "words" && method == "GET") {
+        QJsonArray words;
+        for (const QJsonObject &word : a.words.value(groupId))
+            words.append(word);
+        return envelope(words);
+    }
+    if (parts.size() == 3 && parts[1] == "words" && method == "DELETE") {
+        const QString wordId = QUrl::fromPercentEncoding(parts[2]);
+        a.words[groupId].removeIf([&](const QJsonObject &w) { return w.value("id").toString() == wordId; });
+        announce(uid, request, QStringLiteral("word.deleted"), { { "libraryId", groupId }, { "wordId", wordId } });
+        return envelope(QJsonObject { { "success", true } });
+    }
+    return std::nullopt;
+}
+
+std::optional<LoopbackServer::Response> BackendEmulator::State::sharing(const Request &request, const QString &uid)
+{
+    static const QByteArray sharesPath = "/api/share/library";
+    const QByteArray &path = request.path;
+    Account &a = accounts[uid];
+    if (path == "/api/share/mine")
+        return envelope(QJsonObject { { "shares", QJsonArray::fromVariantList({}) } });
+    if (path == sharesPath && request.method == "POST") {
+        const QString groupId = bodyObject(request).value("groupId").toString();
+        const QString token = nextId(QStringLiteral("shareCode"));
+        const QJsonObject share { { "shareId", nextId(QStringLiteral("share-")) }, { "token", token },
+            { "groupId", groupId }, { "url", QString(u"https://lexo.example/share/" + token) },
+            { "shareText", QString(u"复制口令打开 Lexo：" + token) } };
+        a.shares.append(share);
+        return envelope(share);
+    }
+    if (!path.startsWith(QByteArray(sharesPath + '/')))
+        return std::nullopt;
+    const QList<QByteArray> parts = path.mid(sharesPath.size() + 1).split('/');
+    const QString code = QUrl::fromPercentEncoding(parts.value(0));
+    for (const Account &owner : std::as_const(accounts)) {
+        for (const QJsonObject &share : owner.shares) {
+            if (share.value("token").toString() != code && share.value("shareId").toString() != code)
+                continue;
+            const QString groupId = share.value("groupId").toString();
+            const QList<QJsonObject> words = owner.words.value(groupId);
+            QString name;
+            for (const QJsonObject &g : owner.groups) {
+                if (g.value("id").toString() == groupId)
+                    name = g.value("name").toString();
+            }
+            if (parts.size() == 1) {
+                QJsonArray preview;
+                for (const QJsonObject &w : words)
+                    preview.append(QJsonObject {
+                        { "content", w.value("content") }, { "primaryTranslation", w.value("primaryTranslation") } });
+                return envelope(QJsonObject {
+                    { "library", QJsonObject { { "name", name }, { "wordCount", double(words.size()) } } },
+                    { "owner",
+                        QJsonObject { { "displayName",
+                            owner.settings.value("profile")
+                                .toObject()
+                                .value("nickname")
+                                .toString(QStringLiteral("Lexo 用户")) } } },
+                    { "viewerState", QJsonObject { { "isAuthenticated", !accounts[uid].anonymous } } },
+                    { "words", preview } });
+            }
+            if (parts.value(1) == "import") {
+                const QString target = nextId(QStringLiteral("g-"));
+                const QString now = nowText();
+                a.groups.append(QJsonObject { { "id", target }, { "name", name }, { "color", "#5B8DEF" },
+                    { "isFolder", false }, { "isSystem", false }, { "sortOrder", double(a.groups.size() + 1) },
+                    { "createdAt", now }, { "updatedAt", now } });
+                a.words.insert(target, words);
+                announce(uid, request, QStringLiteral("library.changed"), { { "libraryId", target } });
+                return envelope(QJsonObject { { "alreadyImported", false }, { "imported", double(words.size()) },
+                    { "libraryName", name }, { "targetGroupId", target } });
+            }
+            if (parts.value(1) == "revoke")
+                return envelope(QJsonObject { { "shareId", share.value("shareId") }, { "status", "revoked" } });
+        }
+    }
+    return failure(404, "SHARE_NOT_FOUND", QStringLiteral("分享不存在"));
+}
+
+std::optional<LoopbackServer::Response> BackendEmulator::State::streams(const Request &request, const QString &uid)
+{
+    const QByteArray &path = request.path;
+    if (path == "/api/events/stream") {
+        eventStreams.append(uid);
+        return Response::eventStream({ ": hello\n\n" });
+    }
+    if (path == "/api/vocabulary/quick-translate/stream") {
+        const QString query = request.queryValue(QStringLiteral("q"));
+        const QString translation = translationOf(query);
+        QList<QJsonObject> lines;
+        for (qsizetype end = 1; end < translation.size(); end += 2)
+            lines.append(
+                { { "type", "partial" }, { "partial", QJsonObject { { "translation", translation.left(end) } } } });
+        lines.append({ { "type", "done" },
+            { "result",
+                QJsonObject { { "word", query }, { "content", query }, { "translation", translation },
+                    { "partOfSpeech", "" }, { "pronunciation", "" }, { "source", "ai" } } } });
+        return ndjson(lines);
+    }
+    if (path == "/api/vocabulary/preview/stream") {
+        const QString content = bodyObject(request).value("content").toString();
+        return ndjson({ { { "type", "field" }, { "field", "example_sentence" },
+                            { "value", QString(u"Say \"" + content + u"\" once more.") } },
+            { { "type", "field" }, { "field", "example_sentence_translation" },
+                { "value", QString(u"再说一次「" + content + u"」。") } },
+            { { "type", "field" }, { "field", "synonyms" }, { "value", QJsonArray {} } }, { { "type", "done" } } });
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+BackendEmulator::BackendEmulator(LoopbackServer &server)
+    : m_server(server)
+    , m_state(std::make_shared<State>())
+{
+    m_state->server = &server;
+    server.setHandler([state = m_state](const LoopbackServer::Request &request) { return state->answer(request); });
+    m_heartbeat.setInterval(20000);
+    QObject::connect(&m_heartbeat, &QTimer::timeout, [this] {
+        qsizetype streams = 0;
+        {
+            QMutexLocker lock(&m_state->mutex);
+            streams = m_state->eventStreams.size();
+        }
+        for (qsizetype i = 0; i < streams; ++i)
+            m_server.write(": ping\n\n", int(i));
+    });
+    m_heartbeat.start();
+}
+
+BackendEmulator::~BackendEmulator()
+{
+    m_server.setHandler({});
+}
+
+namespace {
+
+void seedProfile(QJsonObject &settings, const QString &nickname, const QString &avatarId)
+{
+    QJsonObject profile = settings.value("profile").toObject();
+    if (!nickname.isEmpty())
+        profile.insert("nickname", nickname);
+    if (!avatarId.isEmpty())
+        profile.insert("avatarId", avatarId);
+    settings.insert("profile", profile);
+}
+
+} // namespace
+
+QString BackendEmulator::addEmailAccount(const QString &email, const QString &nickname, const QString &avatarId)
+{
+    QMutexLocker lock(&m_state->mutex);
+    State::Account &a = m_state->permanent(false, email);
+    seedProfile(a.settings, nickname, avatarId);
+    return a.uid;
+}
+
+QString BackendEmulator::addPhoneAccount(const QString &phone, const QString &nickname, const QString &avatarId)
+{
+    QMutexLocker lock(&m_state->mutex);
+    State::Account &a = m_state->permanent(true, phone);
+    seedProfile(a.settings, nickname, avatarId);
+    return a.uid;
+}
+
+void BackendEmulator::addTurn(const QString &uid, const QString &word, const QString &translation)
+{
+    QMutexLocker lock(&m_state->mutex);
+    State::Account &a = m_state->account(uid);
+    const QString clientId = m_state->nextId(QStringLiteral("seed-turn-"));
+    // A minute apart, in the order added, the newest well in the past.
+    const qint64 created = QDateTime::currentMSecsSinceEpoch() - 60000 * (100 - a.turns.size());
+    a.turns.append(
+        QJsonObject { { "id", QString(u"s-" + clientId) }, { "clientId", clientId }, { "clientCreatedAt", created },
+            { "serverCreatedAt", double(created) / 1000.0 }, { "updatedAt", double(created) }, { "source", "text" },
+            { "synced", true }, { "word", word }, { "translation", translation } });
+}
+
+void BackendEmulator::failNext(const QByteArray &path, int status, int count)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->failures.insert(path, { status, count });
+}
+
+void BackendEmulator::expireTokens()
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->accessFloor = m_state->serial;
+}
+
+void BackendEmulator::revokeRefreshTokens()
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->refreshFloor = m_state->serial;
+}
+
+void BackendEmulator::setStreamDelay(int ms)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->streamDelay = ms;
+}
+
+void BackendEmulator::setCutStreams(bool cut)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->cutStreams = cut;
+}
+
+LoopbackServer::Response BackendEmulator::answer(const LoopbackServer::Request &request)
+{
+    return m_state->answer(request);
+}
+
+QString BackendEmulator::accountOf(const LoopbackServer::Request &request) const
+{
+    QMutexLocker lock(&m_state->mutex);
+    std::optional<LoopbackServer::Response> refusal;
+    return m_state->authorise(request, refusal);
+}
+
+QList<QJsonObject> BackendEmulator::turns(const QString &uid) const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->accounts.value(uid).turns;
+}
+
+QJsonObject BackendEmulator::settings(const QString &uid) const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->accounts.value(uid).settings;
+}
+
+QList<QByteArray> BackendEmulator::refusals() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->refusals;
+}
+
+QStringList BackendEmulator::anonymousAccounts() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->anonymous;
+}
+
+} // namespace lexo::test

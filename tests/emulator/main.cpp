@@ -1,0 +1,46 @@
+#include "emulator/BackendEmulator.h"
+#include "support/LoopbackServer.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <csignal>
+
+// The backend emulator as a program: `lexo_emulator PORT` serves on 127.0.0.1:PORT until interrupted,
+// with one e-mail and one phone account that already have turns, a nickname and an avatar.
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    bool ok = false;
+    const uint port = arguments.value(1).toUInt(&ok);
+    QTextStream out(stdout);
+    if (!ok || port == 0 || port > 65535) {
+        QTextStream(stderr) << "usage: lexo_emulator PORT\n";
+        return 2;
+    }
+    lexo::test::LoopbackServer server(static_cast<quint16>(port));
+    lexo::test::BackendEmulator emulator(server);
+    const QString email = QStringLiteral("reader@example.com");
+    const QString phone = QStringLiteral("13800138000");
+    const QString user = emulator.addEmailAccount(email, QStringLiteral("夜读者"), QStringLiteral("bottts-07"));
+    const QString cnUser = emulator.addPhoneAccount(phone, QStringLiteral("晨读者"), QStringLiteral("bottts-03"));
+    for (const QString &uid : { user, cnUser }) {
+        emulator.addTurn(uid, QStringLiteral("serendipity"), QStringLiteral("意外发现珍奇事物的本领"));
+        emulator.addTurn(uid, QStringLiteral("run"), QStringLiteral("跑"));
+    }
+
+    const QString base = server.baseUrl().toString();
+    out << "Lexo backend emulator on " << base << "\n"
+        << "Start Lexo against it with:\n"
+        << "  LEXO_API_BASE_URL=" << base << " LEXO_IDENTITY_TOOLKIT_URL=" << base << "/identitytoolkit/v1/"
+        << " LEXO_SECURE_TOKEN_URL=" << base << "/securetoken/v1/ scripts/run.sh\n"
+        << "  (LEXO_REGION=cn for the China edition)\n"
+        << "Sign in with " << email << " or " << phone << ", code " << lexo::test::BackendEmulator::code << "\n";
+    out.flush();
+
+    const auto quit = [](int) { QCoreApplication::quit(); };
+    std::signal(SIGINT, quit);
+    std::signal(SIGTERM, quit);
+    return QCoreApplication::exec();
+}
