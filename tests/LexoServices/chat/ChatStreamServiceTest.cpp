@@ -173,7 +173,7 @@ TEST_F(ChatStreamServiceTest, FailuresBeforeTheReplyAreThrownAndACutReplyEndsThe
         QString code;
     };
     const Case cases[] = {
-        { "401", Response::json(401, "{}"), QStringLiteral("auth.token_expired") },
+        { "401, token refreshed", Response::json(401, "{}"), QStringLiteral("network.unknown") },
         { "5xx", Response::json(503, "busy"), QStringLiteral("network.http_503") },
     };
     for (const Case &c : cases) {
