@@ -4,6 +4,7 @@
 #include "support/LoopbackServer.h"
 #include "support/TestData.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -53,6 +54,8 @@ public:
             return envelope("[]");
         if (path == "/api/capture/timeline")
             return envelope(R"({"items":[]})");
+        if (path == "/api/vocabulary/listening/archive")
+            return request.method == "GET" ? json({ { "archivedUnitIds", QJsonArray { "item-1" } } }) : json({});
         if (path == "/api/events/stream")
             return Response::eventStream({ ": hello\n\n" });
         if (path == "/api/auth/cn/anonymous") {
