@@ -23,8 +23,10 @@
 #include "LexoPlatform/GoogleOAuthSignIn.h"
 #include "LexoPlatform/KeychainSecretStore.h"
 #include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/PcmPlayer.h"
 #include "LexoPlatform/QtVoiceRecorderDevice.h"
 #include "LexoPlatform/RestIdentitySdk.h"
+#include "LexoPlatform/StretchingMediaPlayer.h"
 #include "LexoPlatform/SystemConnectivity.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/account/AiConsentGate.h"
@@ -34,7 +36,10 @@
 #include "LexoServices/account/PracticeDetailWarmService.h"
 #include "LexoServices/account/ReviewPromptService.h"
 #include "LexoServices/api/ApiClient.h"
+#include "LexoServices/audio/AVQueueAudioPlayer.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
+#include "LexoServices/audio/ListeningVoices.h"
+#include "LexoServices/audio/PracticeAudioQueueService.h"
 #include "LexoServices/cache/CacheStoreSupport.h"
 #include "LexoServices/cache/CaptureCacheStore.h"
 #include "LexoServices/cache/DetailCacheStore.h"
@@ -361,6 +366,22 @@ void LexoMacApp::buildServices()
     m_warmUp = std::make_unique<PracticeDetailWarmService>(*m_warmUpClient);
     // S33
     m_listeningFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
+    buildListeningQueue();
+}
+
+void LexoMacApp::buildListeningQueue()
+{
+    AudioPlaybackService &playback = m_playback;
+    UserDefaults &defaults = m_defaults;
+    m_listeningPlayer
+        = std::make_unique<AVQueueAudioPlayer>(std::make_unique<StretchingMediaPlayer>(std::make_unique<PcmPlayer>()));
+    m_listeningQueue = std::make_unique<PracticeAudioQueueService>(
+        *m_listeningPlayer,
+        [&playback](QString text, QString voice) { return playback.ensureCached(std::move(text), std::move(voice)); },
+        [&playback](const QString &text, const QString &voice) { playback.evictCache(text, voice); },
+        [&defaults] { return ListeningVoices::englishVoiceId(defaults); },
+        [&defaults] { return ListeningVoices::chineseVoiceId(defaults); }, m_clock,
+        [&defaults](const QString &unitId) { defaults.setValue(PracticeAudioQueueService::lastUnitIdKey, unitId); });
 }
 
 void LexoMacApp::startLaunchTasks()

@@ -32,6 +32,7 @@ class AppRouter;
 class MainWindowHost;
 class ShellWindowController;
 class AudioPlaybackService;
+class AVQueueAudioPlayer;
 class AccountProfile;
 class AudioSettingsSyncService;
 class AuthHeaderInjecting;
@@ -67,6 +68,7 @@ class OTPService;
 class PracticeArchiveCacheStore;
 class PracticeArchiveResetter;
 class PracticeArchiveStore;
+class PracticeAudioQueueService;
 class PracticeDetailWarmService;
 class PracticeProficiencyStore;
 class PreviewStreamService;
@@ -157,6 +159,7 @@ public:
     [[nodiscard]] FeedbackCenter *libraryFeedbackCenter() const { return m_libraryFeedbackCenter.get(); }
     [[nodiscard]] FeedbackCenter *captureFeedbackCenter() const { return m_captureFeedbackCenter.get(); }
     [[nodiscard]] FeedbackCenter *listeningFeedbackCenter() const { return m_listeningFeedbackCenter.get(); }
+    [[nodiscard]] PracticeAudioQueueService *listeningQueue() const { return m_listeningQueue.get(); }
     [[nodiscard]] AppLaunchTasks *launchTasks() const { return m_launchTasks.get(); }
     [[nodiscard]] PracticeArchiveCacheStore *practiceArchiveCache() const { return m_practiceArchiveCache.get(); }
     [[nodiscard]] PracticeArchiveStore *practiceArchiveStore() const { return m_practiceArchiveStore.get(); }
@@ -171,6 +174,7 @@ private:
     void configureIdentitySDK();
     void buildChinaIdentity();
     void buildServices();
+    void buildListeningQueue();
     void startLaunchTasks();
 
     Environment m_environment;
@@ -238,6 +242,9 @@ private:
     std::unique_ptr<ApiClient> m_warmUpClient;
     std::unique_ptr<PracticeDetailWarmService> m_warmUp;
     std::unique_ptr<FeedbackCenter> m_listeningFeedbackCenter;
+    // The listening drill's own player (pitch kept at every speed) and its playlist.
+    std::unique_ptr<AVQueueAudioPlayer> m_listeningPlayer;
+    std::unique_ptr<PracticeAudioQueueService> m_listeningQueue;
 
     // The roles the launch tasks and the clean-up see.
     std::unique_ptr<FirebaseSessionBootstrapper> m_bootstrapper;

@@ -24,6 +24,9 @@ public:
     [[nodiscard]] virtual float rate() const = 0;
     virtual void setRate(float rate) = 0;
     [[nodiscard]] virtual TimeControlStatus timeControlStatus() const = 0;
+    // Asked to play, but no sound output could start: the file is fine, nothing will be heard until
+    // playback is asked for again.
+    [[nodiscard]] virtual bool isOutputUnavailable() const = 0;
 
 Q_SIGNALS:
     // The loaded file played to its end.

@@ -97,6 +97,12 @@ TimeControlStatus StretchingMediaPlayer::timeControlStatus() const
     return m_waiting ? TimeControlStatus::waitingToPlayAtSpecifiedRate : TimeControlStatus::playing;
 }
 
+bool StretchingMediaPlayer::isOutputUnavailable() const
+{
+    // A loaded file waits only for an output that did not start.
+    return m_playing && m_waiting && m_loaded;
+}
+
 qint64 StretchingMediaPlayer::positionFrames() const
 {
     if (!m_playing || m_waiting)

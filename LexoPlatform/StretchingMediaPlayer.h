@@ -29,6 +29,7 @@ public:
     [[nodiscard]] float rate() const override;
     void setRate(float rate) override;
     [[nodiscard]] TimeControlStatus timeControlStatus() const override;
+    [[nodiscard]] bool isOutputUnavailable() const override;
 
     // The position in the decoded file, in frames at the file's own rate.
     [[nodiscard]] qint64 positionFrames() const;

@@ -33,6 +33,11 @@ TimeControlStatus AVQueueAudioPlayer::timeControlStatus() const
     return m_player->timeControlStatus();
 }
 
+bool AVQueueAudioPlayer::isOutputUnavailable() const
+{
+    return m_player->isOutputUnavailable();
+}
+
 void AVQueueAudioPlayer::enqueue(const QUrl &url, const QString &trackId)
 {
     m_queue.append(Item { url, trackId });

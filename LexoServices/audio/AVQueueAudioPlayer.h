@@ -22,6 +22,7 @@ public:
     [[nodiscard]] float rate() const override;
     void setRate(float rate) override;
     [[nodiscard]] TimeControlStatus timeControlStatus() const override;
+    [[nodiscard]] bool isOutputUnavailable() const override;
     void enqueue(const QUrl &url, const QString &trackId) override;
     void removeAll() override;
     void play() override;

@@ -20,6 +20,8 @@ public:
     [[nodiscard]] virtual float rate() const = 0;
     virtual void setRate(float rate) = 0;
     [[nodiscard]] virtual TimeControlStatus timeControlStatus() const = 0;
+    // Waiting because no sound output could start, not because the item stalls (MediaPlaying).
+    [[nodiscard]] virtual bool isOutputUnavailable() const = 0;
     virtual void enqueue(const QUrl &url, const QString &trackId) = 0;
     virtual void removeAll() = 0;
     virtual void play() = 0;

@@ -12,6 +12,7 @@
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
+#include "LexoServices/audio/PracticeAudioQueueService.h"
 #include "LexoServices/audio/RemoteTTSServicing.h"
 #include "LexoServices/cache/PracticeArchiveCacheStore.h"
 #include "LexoServices/capture/CachingPreviewService.h"
@@ -271,6 +272,23 @@ TEST_F(LexoMacAppTest, TheLibraryModelTakesTheLaunchAndTheWindowSpeaksThroughThe
     root->shell().speak(QStringLiteral("abandon"));
     ASSERT_TRUE(waitFor([&] { return !speech.said.isEmpty(); }));
     EXPECT_EQ(speech.said.last().text, QStringLiteral("abandon"));
+}
+
+TEST_F(LexoMacAppTest, TheListeningQueueStoresItsWordWhereARelaunchFindsIt)
+{
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    PracticeAudioQueueService *queue = root->listeningQueue();
+    ASSERT_TRUE(queue);
+    const QList<PracticeAudioUnit> units { { QStringLiteral("w7"), QStringLiteral("abandon"),
+        QStringLiteral("放弃") } };
+    await(queue->load(units, PracticeConfig::default_(), std::nullopt, false));
+    // This rig has no server speech: the word's clip cannot be had.
+    EXPECT_EQ(queue->phase(), PlayerPhase::error(QStringLiteral("音频加载失败")));
+    EXPECT_EQ(queue->currentUnitId(), QStringLiteral("w7"));
+    // Written through at once: a second reader of the file, as after a crash, sees it.
+    EXPECT_EQ(temp.reopen()->value(QStringLiteral("lexo.listening.lastUnitId")).toString(), QStringLiteral("w7"));
 }
 
 } // namespace

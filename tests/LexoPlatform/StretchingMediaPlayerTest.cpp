@@ -117,12 +117,21 @@ TEST(StretchingMediaPlayer, WithoutAnOutputItWaitsAndDoesNotFailTheFile)
     Rig rig;
     rig.output->failStart = true;
     rig.player->setSource(tone());
+    EXPECT_FALSE(rig.player->isOutputUnavailable());
     rig.player->setRate(1.5f);
     EXPECT_EQ(rig.player->timeControlStatus(), TimeControlStatus::waitingToPlayAtSpecifiedRate);
+    EXPECT_TRUE(rig.player->isOutputUnavailable());
     test::settle();
     EXPECT_EQ(rig.failures, 0);
     rig.player->pause();
     EXPECT_EQ(rig.player->timeControlStatus(), TimeControlStatus::paused);
+    EXPECT_FALSE(rig.player->isOutputUnavailable());
+
+    // The output is back: asking again plays.
+    rig.output->failStart = false;
+    rig.player->play();
+    EXPECT_EQ(rig.player->timeControlStatus(), TimeControlStatus::playing);
+    EXPECT_FALSE(rig.player->isOutputUnavailable());
 }
 
 TEST(StretchingMediaPlayer, PlaysThroughTheDevice)

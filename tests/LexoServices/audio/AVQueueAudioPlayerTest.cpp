@@ -28,12 +28,14 @@ public:
         playing = value > 0.0f;
     }
     [[nodiscard]] TimeControlStatus timeControlStatus() const override { return status; }
+    [[nodiscard]] bool isOutputUnavailable() const override { return noOutput; }
 
     QUrl current;
     QList<QUrl> sources;
     bool playing = false;
     float speed = 1.0f;
     TimeControlStatus status = TimeControlStatus::paused;
+    bool noOutput = false;
 };
 
 struct Rig {
@@ -105,6 +107,9 @@ TEST(AVQueueAudioPlayer, PassesRateAndStatusThrough)
     Rig rig;
     rig.media->status = TimeControlStatus::waitingToPlayAtSpecifiedRate;
     EXPECT_EQ(rig.player->timeControlStatus(), TimeControlStatus::waitingToPlayAtSpecifiedRate);
+    EXPECT_FALSE(rig.player->isOutputUnavailable());
+    rig.media->noOutput = true;
+    EXPECT_TRUE(rig.player->isOutputUnavailable());
     rig.player->play();
     EXPECT_FLOAT_EQ(rig.player->rate(), 1.0f);
     rig.player->setRate(0.75f);
