@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTimer>
 
 #include <QDeadlineTimer>
+#include <QTimer>
 
 namespace lexo {
 
@@ -24,10 +25,16 @@ QDateTime MonotonicClock::wallNow() const
 QCoro::Task<void> MonotonicClock::sleepUntil(std::chrono::milliseconds deadline)
 {
     // The wait holds only its own deadline, so a clock destroyed meanwhile is never touched; a timer
-    // that fires a little early is simply waited on again.
+    // that fires a little early is simply waited on again. A precise timer: a coarse one may fire 5 %
+    // of the wait late, which a pause between two spoken words makes audible.
     const QDeadlineTimer until((deadline - now()).count(), Qt::PreciseTimer);
-    while (!until.hasExpired())
-        co_await QCoro::sleepFor(std::chrono::milliseconds(until.remainingTime()));
+    while (!until.hasExpired()) {
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setSingleShot(true);
+        timer.start(std::chrono::milliseconds(until.remainingTime()));
+        co_await timer;
+    }
 }
 
 } // namespace lexo
