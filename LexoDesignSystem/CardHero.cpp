@@ -44,4 +44,9 @@ QString CardHero::stressedHtml(
     return html + u"</span>";
 }
 
+QString CardHero::plainHtml(const QString &text)
+{
+    return QString(u"<span style=\"white-space:pre-wrap\">" + text.toHtmlEscaped() + u"</span>");
+}
+
 } // namespace lexo

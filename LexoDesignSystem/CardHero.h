@@ -42,6 +42,8 @@ public:
     // `softColor` (hex strings).
     [[nodiscard]] static QString stressedHtml(
         const QList<LexoStressSpec> &stress, const QString &strongColor, const QString &softColor);
+    // The headword as rich text, escaped, in the view's own colour.
+    [[nodiscard]] static QString plainHtml(const QString &text);
 };
 
 } // namespace lexo

@@ -33,9 +33,10 @@ Item {
         readOnly: true
         activeFocusOnPress: root.selectable
         selectByMouse: root.selectable
-        // The stressed form is rich text built from escaped words; the plain headword stays plain.
-        textFormat: format.stressed ? TextEdit.RichText : TextEdit.PlainText
-        text: format.stressed ? format.html : root.text
+        // Always rich text built from escaped words: a format switched by a binding would parse the
+        // plain headword as markup for a moment.
+        textFormat: TextEdit.RichText
+        text: format.html
         wrapMode: TextEdit.Wrap
         horizontalAlignment: root.alignment
         color: LexoColor.onSurface

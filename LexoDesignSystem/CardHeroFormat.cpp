@@ -71,7 +71,7 @@ QString CardHeroFormat::html() const
 {
     const auto stress = CardValues::stressList(m_stress);
     if (!stress || stress->isEmpty())
-        return {};
+        return CardHero::plainHtml(m_text);
     return CardHero::stressedHtml(*stress, m_strongColor.name(), m_softColor.name());
 }
 

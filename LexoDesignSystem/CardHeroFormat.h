@@ -8,8 +8,8 @@
 
 namespace lexo {
 
-// What a headword view draws: the style picked by the text's length and, with a stress list, the
-// words as escaped rich text coloured by stress.
+// What a headword view draws: the style picked by the text's length and the headword as escaped rich
+// text, its words coloured by stress when a stress list is given.
 class CardHeroFormat : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -23,7 +23,7 @@ LexoPressable {
 
     LexoGlass {
         anchors.fill: face
-        role: 2 // LexoGlassRole control
+        role: "control"
         radius: LexoRadius.lg
     }
 

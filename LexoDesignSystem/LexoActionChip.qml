@@ -26,7 +26,7 @@ LexoPressable {
     LexoGlass {
         anchors.fill: parent
         radius: height / 2
-        role: 0 // LexoGlassRole floating
+        role: "floating"
     }
 
     Row {

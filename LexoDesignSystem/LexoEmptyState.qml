@@ -11,6 +11,8 @@ Item {
 
     property string variant: "feature"
     property int icon: -1
+    // The icon by symbol name ("tray"); `icon` takes a LexoIcon case where the enum reads.
+    property string symbol: root.icon >= 0 ? LexoIcon.symbolName(root.icon) : ""
     property string title
     property string supporting
     property string keyboardHint
@@ -39,7 +41,7 @@ Item {
             objectName: "emptyStateIcon"
             visible: root.variant !== "brand"
             anchors.horizontalCenter: parent.horizontalCenter
-            icon: root.icon
+            symbol: root.symbol
             size: 32
             color: LexoColor.mutedText
             Accessible.ignored: true

@@ -7,9 +7,10 @@ import Lexo.DesignSystem
 Rectangle {
     id: root
 
-    property int role: 0 // a LexoGlassRole.Role: floating
+    // A LexoGlassRole case by name: "floating", "dock", "control", "keycap" or "island".
+    property string role: "floating"
     property color tint: "transparent"
-    readonly property bool clear: LexoGlassRole.isClear(root.role)
+    readonly property bool clear: LexoGlassRole.isClear(LexoGlassRole.roleNamed(root.role))
     readonly property color baseColor: root.clear ? Qt.rgba(1, 1, 1, 0.55) : Qt.rgba(0.992, 0.984, 0.96, 0.9)
 
     color: root.tint.a > 0 ? Qt.tint(root.baseColor, Qt.rgba(root.tint.r, root.tint.g, root.tint.b, root.tint.a * 0.35)) : root.baseColor

@@ -2,6 +2,8 @@
 
 #include "design-tokens/LexoTokens.h"
 
+#include <QMetaEnum>
+
 namespace lexo {
 
 QString LexoGlassRole::variant(Role role)
@@ -25,6 +27,13 @@ QString LexoGlassRole::variant(Role role)
         break;
     }
     return QString::fromUtf16(token.data(), qsizetype(token.size()));
+}
+
+LexoGlassRole::Role LexoGlassRole::roleNamed(const QString &name)
+{
+    bool known = false;
+    const int value = QMetaEnum::fromType<Role>().keyToValue(name.toLatin1().constData(), &known);
+    return known ? Role(value) : floating;
 }
 
 } // namespace lexo

@@ -21,6 +21,8 @@ public:
     // "regular" or "clear".
     Q_INVOKABLE static QString variant(lexo::LexoGlassRole::Role role);
     Q_INVOKABLE static bool isClear(lexo::LexoGlassRole::Role role) { return variant(role) == u"clear"; }
+    // The role of a case name ("dock"), so QML names roles in words; an unknown name is floating.
+    Q_INVOKABLE static lexo::LexoGlassRole::Role roleNamed(const QString &name);
 };
 
 } // namespace lexo

@@ -12,8 +12,11 @@ LexoPressable {
 
     required property string label
     property var count: null
+    // Icons by symbol name ("tray"); `icon`/`trailingIcon` take a LexoIcon case where the enum reads.
     property int icon: -1
     property int trailingIcon: -1
+    property string symbol: root.icon >= 0 ? LexoIcon.symbolName(root.icon) : ""
+    property string trailingSymbol: root.trailingIcon >= 0 ? LexoIcon.symbolName(root.trailingIcon) : ""
     property bool isActive: false
     property string surface: "floating"
 
@@ -46,7 +49,7 @@ LexoPressable {
         visible: root.floating
         anchors.fill: parent
         radius: height / 2
-        role: 0 // LexoGlassRole floating
+        role: "floating"
     }
 
     Rectangle {
@@ -76,8 +79,8 @@ LexoPressable {
 
         LexoSymbol {
             objectName: "groupChipIcon"
-            visible: root.icon >= 0
-            icon: root.icon
+            visible: root.symbol.length > 0
+            symbol: root.symbol
             size: 13
             color: root.contentColor
             anchors.verticalCenter: parent.verticalCenter
@@ -106,8 +109,8 @@ LexoPressable {
 
         LexoSymbol {
             objectName: "groupChipTrailingIcon"
-            visible: root.trailingIcon >= 0
-            icon: root.trailingIcon
+            visible: root.trailingSymbol.length > 0
+            symbol: root.trailingSymbol
             size: 12
             color: root.contentColor
             anchors.verticalCenter: parent.verticalCenter

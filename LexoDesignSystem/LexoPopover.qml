@@ -38,7 +38,7 @@ Popup {
     margins: LexoSpacing.xs
 
     background: LexoGlass {
-        role: 0 // LexoGlassRole floating
+        role: "floating"
         radius: LexoRadius.md
     }
 }

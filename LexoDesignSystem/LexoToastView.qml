@@ -24,7 +24,7 @@ Item {
 
     LexoGlass {
         anchors.fill: parent
-        role: 0 // LexoGlassRole floating
+        role: "floating"
         radius: height / 2
     }
 

@@ -3,6 +3,7 @@
 #include "LexoServices/identity/AccountService.h"
 
 #include "domain/errors/AuthError.h"
+#include "domain/errors/CaughtError.h"
 
 #include <utility>
 
@@ -94,15 +95,7 @@ QCoro::Task<> AccountModel::follow(QPointer<AccountModel> self)
 
 std::unique_ptr<LexoError> AccountModel::mappedError(const std::exception_ptr &failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const LexoError &error) {
-        return error.clone();
-    } catch (const std::exception &other) {
-        return std::make_unique<AuthError>(AuthError::unknown(QString::fromUtf8(other.what())));
-    } catch (...) {
-        return std::make_unique<AuthError>(AuthError::unknown(QStringLiteral("unknown failure")));
-    }
+    return caughtError(failure, &AuthError::unknown);
 }
 
 void AccountModel::setState(const LexoAuthState &state)

@@ -16,7 +16,7 @@ Column {
     required property url termsURL
     required property url privacyURL
 
-    readonly property bool codeStep: root.viewModel.step === 1 // CnLoginViewModel::Step::code
+    readonly property bool codeStep: root.viewModel.step === CnLoginViewModel.Step.code
 
     // A consent link was chosen; the container opens it in the browser.
     signal linkActivated(url link)

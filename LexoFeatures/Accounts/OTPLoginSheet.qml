@@ -14,8 +14,8 @@ LexoSheet {
     // The resend row's countdown, "42 秒后可重发".
     required property string countdownText
 
-    readonly property bool codeStep: root.viewModel.step === 1 // OTPLoginViewModel::Step::code
-    readonly property bool signup: root.viewModel.mode === 0 // OTPLoginViewModel::Mode::signup
+    readonly property bool codeStep: root.viewModel.step === OTPLoginViewModel.Step.code
+    readonly property bool signup: root.viewModel.mode === OTPLoginViewModel.Mode.signup
 
     signal dismissed
 

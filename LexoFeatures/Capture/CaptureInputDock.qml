@@ -48,7 +48,7 @@ Item {
         width: root.width - 32
         height: 46
         radius: height / 2
-        role: 1 // LexoGlassRole.dock
+        role: "dock"
 
         RowLayout {
             objectName: "inputRow"

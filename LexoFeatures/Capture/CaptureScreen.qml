@@ -215,21 +215,7 @@ Item {
                 id: row
 
                 required property int index
-                required property string turnId
-                required property string word
-                required property string translation
-                required property var pronunciation
-                required property var partOfSpeech
-                required property var scenario
-                required property bool isSaved
-                required property var savedGroupName
-                required property var alreadyInLibraryGroupName
-                required property double createdAtMs
-                required property var frequencyLabel
-                required property string contentType
-                required property var glossMeanings
-                required property var stressSpecs
-                required property var sentenceTokens
+                required property var turn
 
                 readonly property bool isLast: row.index === root.viewModel.timelineModel.count - 1
                 readonly property real topInset: row.index === 0 ? -8 : hairline.height
@@ -259,21 +245,7 @@ Item {
                     width: row.width - 32
                     height: implicitHeight
                     view: root.view
-                    turnId: row.turnId
-                    word: row.word
-                    translation: row.translation
-                    pronunciation: row.pronunciation
-                    partOfSpeech: row.partOfSpeech
-                    scenario: row.scenario
-                    isSaved: row.isSaved
-                    savedGroupName: row.savedGroupName
-                    alreadyInLibraryGroupName: row.alreadyInLibraryGroupName
-                    createdAtMs: row.createdAtMs
-                    frequencyLabel: row.frequencyLabel
-                    contentType: row.contentType
-                    glossMeanings: row.glossMeanings
-                    stressSpecs: row.stressSpecs
-                    sentenceTokens: row.sentenceTokens
+                    turn: row.turn
                     tagSheetOffered: root.tagSystemsSheet !== null
                     onHeightChanged: {
                         if (row.isLast && root.lastCardHeight !== card.height)

@@ -13,30 +13,19 @@ HoverReveal {
     id: root
 
     required property CaptureView view
-    required property string turnId
-    required property string word
-    required property string translation
-    required property var pronunciation
-    required property var partOfSpeech
-    required property var scenario
-    required property bool isSaved
-    required property var savedGroupName
-    required property var alreadyInLibraryGroupName
-    required property double createdAtMs
-    required property var frequencyLabel
-    required property string contentType
-    required property var glossMeanings
-    required property var stressSpecs
-    required property var sentenceTokens
+    // A captureTurn row value.
+    required property var turn
     // The tag-systems sheet is on offer: chips become buttons.
     property bool tagSheetOffered: false
 
+    // The headword, as the timeline's tests read it.
+    readonly property string word: root.turn.word
     readonly property CaptureViewModel viewModel: root.view.viewModel
-    readonly property bool isSentence: root.contentType === "sentence"
-    readonly property bool expanded: root.viewModel.expandedItemID === root.turnId
+    readonly property bool isSentence: root.turn.contentType === "sentence"
+    readonly property bool expanded: root.viewModel.expandedItemID === root.turn.turnId
 
     function toggleDetail() {
-        root.viewModel.toggleDetailOf(root.turnId);
+        root.viewModel.toggleDetailOf(root.turn.turnId);
     }
 
     function openMenu() {
@@ -61,20 +50,20 @@ HoverReveal {
         CardMetaRow {
             objectName: "turnMetaRow"
             width: parent.width
-            time: root.view.timeText(root.createdAtMs, root.view.now)
-            isSaved: root.isSaved
-            savedGroupName: root.savedGroupName ?? undefined
-            alreadyInLibraryGroupName: root.alreadyInLibraryGroupName ?? undefined
+            time: root.view.timeText(root.turn.createdAtMs, root.view.now)
+            isSaved: root.turn.isSaved
+            savedGroupName: root.turn.savedGroupName ?? undefined
+            alreadyInLibraryGroupName: root.turn.alreadyInLibraryGroupName ?? undefined
             isHovered: root.isHovered || root.activeFocus
             deletable: true
             groupChangeable: true
             onSave: {
-                if (!root.isSaved)
-                    root.view.saveFromCardOf(root.turnId);
+                if (!root.turn.isSaved)
+                    root.view.saveFromCardOf(root.turn.turnId);
             }
-            onUnsave: root.view.unsaveFromCardOf(root.turnId)
-            onChangeGroup: root.view.presentGroupPickerForChangeOf(root.turnId)
-            onDeleteCard: root.view.deleteTurnOf(root.turnId)
+            onUnsave: root.view.unsaveFromCardOf(root.turn.turnId)
+            onChangeGroup: root.view.presentGroupPickerForChangeOf(root.turn.turnId)
+            onDeleteCard: root.view.deleteTurnOf(root.turn.turnId)
         }
 
         Item {
@@ -87,17 +76,17 @@ HoverReveal {
                 objectName: "turnHero"
                 y: LexoSpacing.md
                 width: parent.width
-                word: root.word
-                stress: root.stressSpecs ?? undefined
-                pronunciation: root.pronunciation ?? undefined
-                sentenceTokens: root.sentenceTokens ?? undefined
-                meanings: root.glossMeanings ?? []
-                contentType: root.contentType
-                fallbackTranslation: root.translation
-                fallbackPartOfSpeech: root.partOfSpeech ?? undefined
+                word: root.turn.word
+                stress: root.turn.stressSpecs ?? undefined
+                pronunciation: root.turn.pronunciation ?? undefined
+                sentenceTokens: root.turn.sentenceTokens ?? undefined
+                meanings: root.turn.glossMeanings ?? []
+                contentType: root.turn.contentType
+                fallbackTranslation: root.turn.translation
+                fallbackPartOfSpeech: root.turn.partOfSpeech ?? undefined
                 expanded: root.expanded
                 canShowMore: true
-                onSpeak: root.view.speak(root.word)
+                onSpeak: root.view.speak(root.turn.word)
                 onShowMore: root.toggleDetail()
             }
         }
@@ -105,16 +94,16 @@ HoverReveal {
         CardBottomRow {
             objectName: "turnBottomRow"
             width: parent.width
-            tagChips: root.view.cardPrefsRevision >= 0 ? root.view.tagChipsOf(root.turnId) : []
-            frequencyLabel: root.isSentence ? undefined : (root.frequencyLabel ?? undefined)
-            scenario: root.isSentence ? undefined : (root.scenario ?? undefined)
+            tagChips: root.view.cardPrefsRevision >= 0 ? root.view.tagChipsOf(root.turn.turnId) : []
+            frequencyLabel: root.isSentence ? undefined : (root.turn.frequencyLabel ?? undefined)
+            scenario: root.isSentence ? undefined : (root.turn.scenario ?? undefined)
             freqInfoTitle: CaptureTexts.text("capture.freqInfoTitle")
             freqInfoBody: CaptureTexts.text("capture.freqInfoBody")
             isExpanded: root.expanded
             toggleable: true
             tagChipsTappable: root.tagSheetOffered
             onToggle: root.toggleDetail()
-            onTagChipTap: root.view.openTagSheetFor(root.turnId)
+            onTagChipTap: root.view.openTagSheetFor(root.turn.turnId)
         }
 
         Repeater {
@@ -126,13 +115,13 @@ HoverReveal {
                 objectName: "turnDetail"
                 width: shell.width - 2 * LexoSpacing.md
                 detail: root.viewModel.detail
-                contentType: root.contentType.toUpperCase()
+                contentType: root.turn.contentType.toUpperCase()
                 isStreaming: root.viewModel.isDetailStreaming
                 error: root.viewModel.hasDetailError ? root.viewModel.detailError : null
                 retryOffered: true
                 opacity: 0
                 onSpeak: text => root.view.speak(text)
-                onRetry: root.viewModel.retryDetailOf(root.turnId)
+                onRetry: root.viewModel.retryDetailOf(root.turn.turnId)
                 // It comes in fading and moving down from above its place; under reduce motion it
                 // is there at once.
                 transform: Translate {
@@ -185,12 +174,12 @@ HoverReveal {
                     {
                         title: CaptureTexts.text("common.playPronunciation"),
                         systemImage: "speaker.wave.2",
-                        action: () => root.view.speak(root.word)
+                        action: () => root.view.speak(root.turn.word)
                     },
                     {
                         title: CaptureTexts.text("capture.copyTranslation"),
                         systemImage: "doc.on.doc",
-                        action: () => root.view.copyTranslationOf(root.turnId)
+                        action: () => root.view.copyTranslationOf(root.turn.turnId)
                     }
                 ]
             },
@@ -200,7 +189,7 @@ HoverReveal {
                         title: CaptureTexts.text("common.delete"),
                         systemImage: "trash",
                         isDestructive: true,
-                        action: () => root.view.deleteTurnOf(root.turnId)
+                        action: () => root.view.deleteTurnOf(root.turn.turnId)
                     }
                 ]
             }

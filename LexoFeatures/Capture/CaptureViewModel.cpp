@@ -9,6 +9,7 @@
 #include "LexoServices/capture/CaptureSyncing.h"
 #include "LexoServices/capture/VoiceTranslating.h"
 #include "LexoServices/streams/Pump.h"
+#include "domain/errors/CaughtError.h"
 #include "domain/errors/ErrorDescription.h"
 #include "domain/errors/StreamErrorMapper.h"
 #include "domain/errors/SyncError.h"
@@ -203,15 +204,7 @@ void CaptureViewModel::applyEvent(const QuickTranslateStreamEvent &event, const 
 
 void CaptureViewModel::failJob(const QString &query, const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const LexoError &lexoError) {
-        setState(CaptureState::failed(query, lexoError));
-    } catch (const std::exception &other) {
-        setState(CaptureState::failed(query, SyncError::streamAborted(errorDescription(other))));
-    } catch (...) {
-        setState(CaptureState::failed(query, SyncError::streamAborted(QStringLiteral("unknown error"))));
-    }
+    setState(CaptureState::failed(query, *caughtError(error, &SyncError::streamAborted)));
 }
 
 QCoro::Task<> CaptureViewModel::runTextJob(QString text, CaptureEntryPoint entryPoint, IntentSlot::Ticket ticket)

@@ -3,6 +3,7 @@
 
 #include "LexoServices/capture/PreviewStreaming.h"
 #include "LexoServices/streams/Pump.h"
+#include "domain/errors/CaughtError.h"
 #include "domain/errors/ErrorDescription.h"
 #include "domain/errors/StreamErrorMapper.h"
 #include "domain/errors/SyncError.h"
@@ -208,15 +209,7 @@ QCoro::Task<> CaptureViewModel::streamDetail(
         co_return;
     // Only the stream of the turn still open may report its failure.
     if (failure && ticket.isCurrent() && m_expandedItemID == turn.id) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const LexoError &error) {
-            setDetailError(error.clone());
-        } catch (const std::exception &error) {
-            setDetailError(SyncError::streamAborted(errorDescription(error)).clone());
-        } catch (...) {
-            setDetailError(SyncError::streamAborted(QStringLiteral("unknown error")).clone());
-        }
+        setDetailError(caughtError(failure, &SyncError::streamAborted));
     }
     // A newer stream owns the flag and the task.
     if (m_detailStreamGeneration == generation) {

@@ -184,7 +184,7 @@ LexoSheet {
 
                 objectName: "groupPickerEmptyState"
                 variant: "feature"
-                icon: 14 // LexoIcon.inbox
+                symbol: "tray"
                 title: CaptureTexts.text("common.noGroupTitle")
                 supporting: CaptureTexts.text(root.picker.createOffered ? "capture.noGroupCreateHint" : "capture.noGroupGoLibraryHint")
             }

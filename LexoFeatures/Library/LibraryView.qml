@@ -122,7 +122,7 @@ Item {
             visible: root.viewModel.systemGroup !== undefined
             label: root.viewModel.systemGroup?.name ?? ""
             count: root.viewModel.systemGroup?.wordCount ?? null
-            icon: 14 // LexoIcon.inbox
+            symbol: "tray"
             isActive: root.viewModel.selectedGroupID === (root.viewModel.systemGroup?.id ?? "")
             onClicked: state.openGroup(root.viewModel.systemGroup.id)
         }
@@ -186,7 +186,7 @@ Item {
             visible: state.groupChip === "dropdown"
             label: root.viewModel.selectedGroup?.name ?? ""
             count: root.viewModel.selectedGroup?.wordCount ?? null
-            trailingIcon: 4 // LexoIcon.chevronDown
+            trailingSymbol: "chevron.down"
             isActive: root.viewModel.selectedGroupID === (root.viewModel.selectedGroup?.id ?? "")
             onClicked: state.showingDropdown = true
 
@@ -300,7 +300,7 @@ Item {
             anchors.fill: parent
             visible: state.content === "empty"
             fill: true
-            icon: 14 // LexoIcon.inbox
+            symbol: "tray"
             title: texts.string("common.noGroupTitle")
             supporting: texts.string("library.emptyNoGroupSupporting")
         }
@@ -310,7 +310,7 @@ Item {
             anchors.fill: parent
             visible: state.content === "words" && state.wordArea === "empty"
             fill: true
-            icon: 1 // LexoIcon.bookmark
+            symbol: "bookmark"
             title: state.emptyGroupTitle
             supporting: texts.string("library.emptyWordsSupporting")
         }

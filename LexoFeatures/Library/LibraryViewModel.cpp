@@ -6,6 +6,7 @@
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/cache/LibraryCaching.h"
 #include "LexoServices/library/LibraryApiClienting.h"
+#include "domain/errors/CaughtError.h"
 #include "domain/errors/ErrorDescription.h"
 #include "domain/errors/LexoError.h"
 #include "domain/errors/NetworkError.h"
@@ -332,19 +333,10 @@ QString LibraryViewModel::groupNameOr(const QString &id, const QString &fallback
 
 std::shared_ptr<const LexoError> LibraryViewModel::refreshFailure(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const NetworkError &network) {
-        if (network.kind() == NetworkError::Kind::cancelled)
-            return nullptr;
-        return network.clone();
-    } catch (const LexoError &lexo) {
-        return lexo.clone();
-    } catch (const std::exception &other) {
-        return std::make_shared<SyncError>(SyncError::unknown(errorDescription(other)));
-    } catch (...) {
-        return std::make_shared<SyncError>(SyncError::unknown(QStringLiteral("unknown failure")));
-    }
+    std::unique_ptr<LexoError> failure = caughtError(error, &SyncError::unknown);
+    if (isCancellation(*failure))
+        return nullptr;
+    return failure;
 }
 
 template <class Answer, class Fetch, class ShowFailure>

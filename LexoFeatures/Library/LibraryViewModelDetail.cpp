@@ -5,6 +5,7 @@
 #include "LexoFeatures/Library/LibraryDetailFields.h"
 #include "LexoServices/capture/PreviewStreaming.h"
 #include "LexoServices/streams/Pump.h"
+#include "domain/errors/CaughtError.h"
 #include "domain/errors/ErrorDescription.h"
 #include "domain/errors/LexoError.h"
 #include "domain/errors/NetworkError.h"
@@ -93,18 +94,9 @@ void LibraryViewModel::failDetailStream(
     // Cancellation first: a stream no longer wanted, or cancelled on the wire, shows nothing.
     if (!ticket.isCurrent() || m_expandedWordID != wordID)
         return;
-    try {
-        std::rethrow_exception(error);
-    } catch (const NetworkError &network) {
-        if (network.kind() != NetworkError::Kind::cancelled)
-            setDetailError(network.clone());
-    } catch (const LexoError &lexo) {
-        setDetailError(lexo.clone());
-    } catch (const std::exception &other) {
-        setDetailError(std::make_shared<SyncError>(SyncError::streamAborted(errorDescription(other))));
-    } catch (...) {
-        setDetailError(std::make_shared<SyncError>(SyncError::streamAborted(QStringLiteral("unknown failure"))));
-    }
+    std::shared_ptr<const LexoError> failure = caughtError(error, &SyncError::streamAborted);
+    if (!isCancellation(*failure))
+        setDetailError(std::move(failure));
 }
 
 void LibraryViewModel::finishDetailStream(quint64 generation)

@@ -2,12 +2,10 @@
 
 #include "LexoFeatures/Library/LibraryWordItem.h"
 
-#include <QHash>
-
 namespace lexo {
 
 LibraryWordListModel::LibraryWordListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedListModel(parent)
 {
 }
 
@@ -21,76 +19,9 @@ void LibraryWordListModel::setWords(
     setRows(rows);
 }
 
-void LibraryWordListModel::removeRange(int first, int last)
-{
-    beginRemoveRows({}, first, last);
-    m_rows.remove(first, last - first + 1);
-    endRemoveRows();
-}
-
 void LibraryWordListModel::setRows(const QList<Row> &rows)
 {
-    if (rows == m_rows)
-        return;
-    const int countBefore = count();
-
-    // 1. Rows whose id the new list does not hold go, in contiguous runs from the end.
-    QHash<QString, int> wanted;
-    wanted.reserve(rows.size());
-    for (const Row &row : rows)
-        ++wanted[row.word.id];
-    for (int row = int(m_rows.size()) - 1; row >= 0;) {
-        if (wanted.contains(m_rows.at(row).word.id)) {
-            --row;
-            continue;
-        }
-        int first = row;
-        while (first > 0 && !wanted.contains(m_rows.at(first - 1).word.id))
-            --first;
-        removeRange(first, row);
-        row = first - 1;
-    }
-
-    // 2. Position by position: keep, move up from below, or insert; changed rows report their data.
-    for (int target = 0; target < int(rows.size()); ++target) {
-        const Row &wantedRow = rows.at(target);
-        if (target < int(m_rows.size()) && m_rows.at(target).word.id == wantedRow.word.id) {
-            if (!(m_rows.at(target) == wantedRow)) {
-                m_rows[target] = wantedRow;
-                const QModelIndex changed = index(target);
-                Q_EMIT dataChanged(changed, changed);
-            }
-            continue;
-        }
-        int source = -1;
-        for (int row = target + 1; row < int(m_rows.size()); ++row) {
-            if (m_rows.at(row).word.id == wantedRow.word.id) {
-                source = row;
-                break;
-            }
-        }
-        if (source >= 0) {
-            beginMoveRows({}, source, source, {}, target);
-            m_rows.move(source, target);
-            endMoveRows();
-            if (!(m_rows.at(target) == wantedRow)) {
-                m_rows[target] = wantedRow;
-                const QModelIndex changed = index(target);
-                Q_EMIT dataChanged(changed, changed);
-            }
-        } else {
-            beginInsertRows({}, target, target);
-            m_rows.insert(target, wantedRow);
-            endInsertRows();
-        }
-    }
-
-    // 3. What is left below (surplus copies of an id) goes.
-    if (m_rows.size() > rows.size())
-        removeRange(int(rows.size()), int(m_rows.size()) - 1);
-
-    if (count() != countBefore)
-        Q_EMIT countChanged();
+    applyKeyed(m_rows, rows, [](const Row &row) { return row.word.id; });
 }
 
 int LibraryWordListModel::rowCount(const QModelIndex &parent) const

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "LexoDesignSystem/KeyedListModel.h"
 #include "domain/library/LibraryWordResponse.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -13,13 +13,11 @@
 namespace lexo {
 
 // The words of the shown group as QML lists them: one row per word with its selection and expansion
-// marks. A new state is applied as removals, moves, insertions and changes by word id, never as a
-// reset, so rows that stay keep their delegates; an equal state changes nothing.
-class LibraryWordListModel : public QAbstractListModel {
+// marks, keyed by word id.
+class LibraryWordListModel : public lexo::KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the library view model")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -39,7 +37,6 @@ public:
     explicit LibraryWordListModel(QObject *parent = nullptr);
 
     [[nodiscard]] const QList<Row> &rows() const { return m_rows; }
-    [[nodiscard]] int count() const { return int(m_rows.size()); }
     // Brings the rows to the words, marking the selected ids and the expanded one.
     void setWords(const QList<LibraryWordResponse> &words, const QSet<QString> &selectedIDs,
         const std::optional<QString> &expandedID);
@@ -49,12 +46,7 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-Q_SIGNALS:
-    void countChanged();
-
 private:
-    void removeRange(int first, int last);
-
     QList<Row> m_rows;
 };
 

@@ -27,7 +27,7 @@ Item {
     LexoGlass {
         id: capsule
         objectName: "syncCapsule"
-        role: 0 // LexoGlassRole.floating
+        role: "floating"
         width: row.implicitWidth + 2 * 16
         height: row.implicitHeight + 2 * 10
         radius: height / 2

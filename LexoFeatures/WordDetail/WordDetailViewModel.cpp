@@ -5,6 +5,7 @@
 #include "LexoServices/capture/PreviewStreaming.h"
 #include "LexoServices/streams/Pump.h"
 #include "domain/capture/PreviewStreamEvent.h"
+#include "domain/errors/CaughtError.h"
 #include "domain/errors/LexoError.h"
 #include "domain/errors/StreamErrorMapper.h"
 #include "domain/errors/SyncError.h"
@@ -210,15 +211,7 @@ void WordDetailViewModel::retry()
 
 void WordDetailViewModel::recordFailure(const std::exception_ptr &failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const LexoError &error) {
-        setStreamError(error.clone());
-    } catch (const std::exception &error) {
-        setStreamError(SyncError::streamAborted(QString::fromLocal8Bit(error.what())).clone());
-    } catch (...) {
-        setStreamError(SyncError::streamAborted(QStringLiteral("unknown failure")).clone());
-    }
+    setStreamError(caughtError(failure, &SyncError::streamAborted));
 }
 
 void WordDetailViewModel::applyPreviewField(const PreviewFieldName &name, const JSONValue &value)

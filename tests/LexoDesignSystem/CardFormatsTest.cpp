@@ -67,6 +67,7 @@ TEST_F(CardFormats, HeroAndIpaReadStressFromScript)
     EXPECT_TRUE(hero.html().contains(u"<span style=\"color:#3d3428\"> b</span>"_s));
     set(hero, "stress", u"[]"_s);
     EXPECT_FALSE(hero.stressed());
+    EXPECT_EQ(hero.html(), u"<span style=\"white-space:pre-wrap\">a b c</span>"_s);
 
     IPAStressFormat ipa;
     ipa.setIpa(u"/ðə ˈkæt/"_s);

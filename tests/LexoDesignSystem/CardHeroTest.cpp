@@ -56,5 +56,11 @@ TEST(CardHero, StressedWordsAreEscaped)
     EXPECT_TRUE(html.contains(u"&lt;b&gt;x&lt;/b&gt;&lt;img src=x&gt;"));
 }
 
+TEST(CardHero, APlainHeadwordIsEscapedAndKeepsItsSpaces)
+{
+    EXPECT_EQ(CardHero::plainHtml(QStringLiteral("a  <img src=x>")),
+        QStringLiteral("<span style=\"white-space:pre-wrap\">a  &lt;img src=x&gt;</span>"));
+}
+
 } // namespace
 } // namespace lexo

@@ -1,4 +1,5 @@
 #include "support/QmlLoader.h"
+#include "support/Settle.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,7 +84,9 @@ Item {
     loader.type(QStringLiteral("hello"));
     loader.key(Qt::Key_Backspace);
     EXPECT_EQ(input->property("text").toString(), QStringLiteral("hell"));
-    EXPECT_FALSE(loader.waitForProperty(root, "clicks", 5, 50));
+    // Typing reached the field alone: nothing more was clicked.
+    ASSERT_TRUE(test::settle());
+    EXPECT_EQ(root->property("clicks").toInt(), 2);
 }
 
 TEST(QmlLoaderCapture, SavesTheWindowUnderTheTestsNameOnlyWhenAsked)

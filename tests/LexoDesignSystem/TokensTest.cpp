@@ -6,6 +6,7 @@
 #include "LexoDesignSystem/LexoSpacing.h"
 #include "LexoDesignSystem/LexoTextStyle.h"
 
+#include <QMetaEnum>
 #include <QMetaProperty>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,15 @@ TEST(DesignTokens, ScalesShadowsGlassAndVersion)
     EXPECT_EQ(LexoShadow::medium().color.alpha(), qRound(0.10 * 255));
     EXPECT_EQ(LexoGlassRole::variant(LexoGlassRole::island), QStringLiteral("regular"));
     EXPECT_EQ(LexoDesignSystem::version(), QStringLiteral("0.2.0-phase-2"));
+}
+
+TEST(DesignTokens, GlassRolesAreNamedByTheirCases)
+{
+    const QMetaEnum roles = QMetaEnum::fromType<LexoGlassRole::Role>();
+    for (int i = 0; i < roles.keyCount(); ++i)
+        EXPECT_EQ(LexoGlassRole::roleNamed(QString::fromLatin1(roles.key(i))), roles.value(i)) << roles.key(i);
+    EXPECT_EQ(LexoGlassRole::roleNamed(QStringLiteral("dock")), LexoGlassRole::dock);
+    EXPECT_EQ(LexoGlassRole::roleNamed(QStringLiteral("Dock")), LexoGlassRole::floating);
 }
 
 TEST(LexoIcon, RawValuesAreSymbolNames)

@@ -253,8 +253,9 @@ Rectangle {
                 at += QPoint(0, 15);
                 QTest::mouseMove(window, at, 16);
             }
-            QTest::qWait(100);
-            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+            settle();
+            // Released 100 ms (event time) after the last move: a drag that pauses does not flick.
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at, 100);
             ASSERT_TRUE(waitFor([&] { return !l->property("moving").toBool(); }));
         }
         render();

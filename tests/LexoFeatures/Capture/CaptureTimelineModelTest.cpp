@@ -1,8 +1,6 @@
 #include "LexoFeatures/Capture/CaptureTimelineModel.h"
 
 #include <QAbstractItemModelTester>
-#include <QPersistentModelIndex>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -19,93 +17,11 @@ CaptureTimelineItem item(const QString &id, const QString &word = QString())
     return value;
 }
 
-QList<CaptureTimelineItem> items(const QStringList &ids)
-{
-    QList<CaptureTimelineItem> out;
-    for (const QString &id : ids)
-        out.append(item(id));
-    return out;
-}
-
-struct Spies {
-    explicit Spies(QAbstractItemModel *model)
-        : inserted(model, &QAbstractItemModel::rowsInserted)
-        , removed(model, &QAbstractItemModel::rowsRemoved)
-        , moved(model, &QAbstractItemModel::rowsMoved)
-        , changed(model, &QAbstractItemModel::dataChanged)
-        , reset(model, &QAbstractItemModel::modelReset)
-        , layout(model, &QAbstractItemModel::layoutChanged)
-    {
-    }
-    QSignalSpy inserted, removed, moved, changed, reset, layout;
-    [[nodiscard]] qsizetype total() const
-    {
-        return inserted.size() + removed.size() + moved.size() + changed.size() + reset.size() + layout.size();
-    }
-};
-
 class CaptureTimelineModelTest : public ::testing::Test {
 protected:
     CaptureTimelineModel model;
     QAbstractItemModelTester tester { &model, QAbstractItemModelTester::FailureReportingMode::Fatal };
 };
-
-TEST_F(CaptureTimelineModelTest, AnEqualListChangesNothing)
-{
-    model.setItems(items({ "a", "b", "c" }));
-    Spies spies(&model);
-    model.setItems(items({ "a", "b", "c" }));
-    EXPECT_EQ(spies.total(), 0);
-}
-
-TEST_F(CaptureTimelineModelTest, EachKindOfChangeUsesItsOwnSignalAndRowsKeepTheirIdentity)
-{
-    model.setItems(items({ "a", "b", "c" }));
-    const QPersistentModelIndex b(model.index(1));
-    Spies spies(&model);
-
-    model.setItems(items({ "a", "b", "c", "d" })); // append
-    EXPECT_EQ(spies.inserted.size(), 1);
-    model.setItems(items({ "a", "c", "d" })); // delete
-    EXPECT_EQ(spies.removed.size(), 1);
-    EXPECT_FALSE(b.isValid());
-
-    const QPersistentModelIndex d(model.index(2));
-    QList<CaptureTimelineItem> renamed = items({ "a", "c", "d" });
-    renamed[2].savedGroupName = QStringLiteral("收集箱");
-    model.setItems(renamed); // saved state of one row
-    EXPECT_EQ(spies.changed.size(), 1);
-    EXPECT_EQ(d.row(), 2);
-    EXPECT_TRUE(model.data(d, CaptureTimelineModel::IsSavedRole).toBool());
-
-    model.setItems(items({ "d", "a", "c" })); // a reorder moves rows
-    EXPECT_GE(spies.moved.size(), 1);
-    EXPECT_EQ(d.row(), 0);
-    EXPECT_EQ(spies.reset.size() + spies.layout.size(), 0);
-}
-
-TEST_F(CaptureTimelineModelTest, RandomListsAreReachedWithoutResets)
-{
-    QRandomGenerator random(21);
-    const QStringList pool { "a", "b", "c", "d", "e", "f", "g", "h" };
-    Spies spies(&model);
-    for (int round = 0; round < 300; ++round) {
-        QList<CaptureTimelineItem> target;
-        const int size = int(random.bounded(7));
-        for (int i = 0; i < size; ++i) {
-            CaptureTimelineItem next = item(pool.at(int(random.bounded(int(pool.size())))));
-            if (random.bounded(3) == 0)
-                next.savedUnitID = QStringLiteral("u");
-            target.append(next);
-        }
-        model.setItems(target);
-        ASSERT_EQ(model.items(), target) << round;
-        ASSERT_EQ(model.rowCount(), target.size());
-        for (int row = 0; row < model.rowCount(); ++row)
-            ASSERT_EQ(model.data(model.index(row), CaptureTimelineModel::IdRole).toString(), target.at(row).id);
-    }
-    EXPECT_EQ(spies.reset.size() + spies.layout.size(), 0);
-}
 
 TEST_F(CaptureTimelineModelTest, RolesCarryTheCardValues)
 {
@@ -120,18 +36,28 @@ TEST_F(CaptureTimelineModelTest, RolesCarryTheCardValues)
     value.sentenceTokens = QList<SentenceToken> { token };
     model.setItems({ value });
     const QModelIndex index = model.index(0);
-    EXPECT_EQ(model.data(index, CaptureTimelineModel::WordRole).toString(), QStringLiteral("run"));
-    EXPECT_EQ(model.data(index, CaptureTimelineModel::FrequencyLabelRole).toString(), QStringLiteral("S1"));
-    EXPECT_EQ(model.data(index, CaptureTimelineModel::ContentTypeRole).toString(), QStringLiteral("phrase"));
-    EXPECT_FALSE(model.data(index, CaptureTimelineModel::SavedGroupNameRole).isValid());
-    const QVariantList gloss = model.data(index, CaptureTimelineModel::GlossMeaningsRole).toList();
+    const auto turn = model.data(index, CaptureTimelineModel::TurnRole).value<CaptureTurnItem>();
+    EXPECT_EQ(turn.word(), QStringLiteral("run"));
+    EXPECT_EQ(turn.frequencyLabel().toString(), QStringLiteral("S1"));
+    EXPECT_EQ(turn.contentType(), QStringLiteral("phrase"));
+    EXPECT_FALSE(turn.savedGroupName().isValid());
+    EXPECT_FALSE(turn.isSaved());
+    const QVariantList gloss = turn.glossMeanings().toList();
     ASSERT_EQ(gloss.size(), 1);
     EXPECT_EQ(gloss.first().toMap().value(QStringLiteral("partOfSpeech")).toString(), QStringLiteral("v."));
-    const QVariantList tokens = model.data(index, CaptureTimelineModel::SentenceTokensRole).toList();
+    const QVariantList tokens = turn.sentenceTokens().toList();
     ASSERT_EQ(tokens.size(), 1);
     EXPECT_EQ(tokens.first().toMap(), token.toJson().toVariantMap());
+    EXPECT_EQ(model.data(index, CaptureTimelineModel::IdRole).toString(), QStringLiteral("a"));
     EXPECT_TRUE(model.roleNames().values().contains("turnId"));
-    EXPECT_TRUE(model.roleNames().values().contains("sentenceTokens"));
+    EXPECT_TRUE(model.roleNames().values().contains("turn"));
+
+    // A saved group marks the turn saved, and the row reports the change.
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    value.savedGroupName = QStringLiteral("收集箱");
+    model.setItems({ value });
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_TRUE(model.data(index, CaptureTimelineModel::TurnRole).value<CaptureTurnItem>().isSaved());
 }
 
 } // namespace

@@ -513,10 +513,9 @@ TEST_F(LibraryViewTest, TheSharingPopupOpensAtThePointerAfterTheShareSheetIsGone
     // The QML timer runs on the animation clock, which advances a frame at a time.
     EXPECT_GE(elapsed.elapsed(), 250);
     EXPECT_EQ(popup->property("items").toStringList().size(), 2);
-    if (QCursor::pos() == pointer) {
-        EXPECT_EQ(popup->property("x").toReal(), 300);
-        EXPECT_EQ(popup->property("y").toReal(), 200);
-    }
+    ASSERT_EQ(QCursor::pos(), pointer) << "the platform did not move the pointer";
+    EXPECT_EQ(popup->property("x").toReal(), 300);
+    EXPECT_EQ(popup->property("y").toReal(), 200);
     capture("sharingPopup");
 }
 

@@ -11,6 +11,7 @@
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
+#include <QAbstractItemModelTester>
 #include <QFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -109,6 +110,8 @@ struct TagSheetParts {
     TagSheetSettingsSync sync;
     TagSystemsService service { defaults };
     std::unique_ptr<TagSystemsSheetState> state;
+    // Checks every change of the sheet's rows against the model contract.
+    std::unique_ptr<QAbstractItemModelTester> rowsTester;
 };
 
 class TagSystemsSheetTest : public TagSheetParts, public test::DesignSystemQmlTest {
@@ -140,7 +143,10 @@ protected:
 
     void open(QList<LexiconTag> tags, std::optional<LexoGlossContentType> type, bool waitLoaded = true)
     {
+        rowsTester.reset();
         state = std::make_unique<TagSystemsSheetState>(std::move(tags), type, service, defaults);
+        rowsTester = std::make_unique<QAbstractItemModelTester>(
+            state->itemModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         sheet = loader.loadItem(QUrl(QStringLiteral("qrc:/Lexo/Features/WordDetail/TagSystemsSheet.qml")),
             { { QStringLiteral("sheetState"), QVariant::fromValue(static_cast<QObject *>(state.get())) } }, 440, 720);
         ASSERT_NE(sheet, nullptr);

@@ -1,4 +1,5 @@
 #include "domain/errors/AuthError.h"
+#include "domain/errors/CaughtError.h"
 #include "domain/errors/DomainError.h"
 #include "domain/errors/FeedbackLevel.h"
 #include "domain/errors/NetworkError.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 namespace lexo {
 namespace {
@@ -220,6 +222,32 @@ TEST(LexoError, PreviewKeepsTwoHundredWholeCharacters)
     }
     // The payload itself is kept whole.
     EXPECT_EQ(SyncError::ndjsonMalformed(repeated(QStringLiteral("a"), 250)).line().size(), 250);
+}
+
+TEST(CaughtError, KeepsALexoErrorAndMapsAForeignFailureThroughTheFallback)
+{
+    const auto caught = [](auto thrown) {
+        try {
+            throw thrown;
+        } catch (...) {
+            return caughtError(std::current_exception(), &SyncError::streamAborted);
+        }
+    };
+    const std::unique_ptr<LexoError> network = caught(NetworkError::cancelled());
+    ASSERT_NE(dynamic_cast<const NetworkError *>(network.get()), nullptr);
+    EXPECT_TRUE(isCancellation(*network));
+    EXPECT_FALSE(isCancellation(*caught(NetworkError::httpStatus(503))));
+
+    const std::unique_ptr<LexoError> foreign = caught(std::runtime_error("disk gone"));
+    const auto *aborted = dynamic_cast<const SyncError *>(foreign.get());
+    ASSERT_NE(aborted, nullptr);
+    EXPECT_EQ(aborted->kind(), SyncError::Kind::streamAborted);
+    EXPECT_EQ(aborted->reason(), QStringLiteral("disk gone"));
+    EXPECT_FALSE(isCancellation(*foreign));
+
+    const std::unique_ptr<LexoError> odd = caught(42);
+    ASSERT_NE(dynamic_cast<const SyncError *>(odd.get()), nullptr);
+    EXPECT_EQ(static_cast<const SyncError &>(*odd).reason(), QStringLiteral("unknown failure"));
 }
 
 TEST(StreamErrorMapper, BuildsTheReasonFromCodeAndMessage)
