@@ -163,12 +163,10 @@ QCoro::Task<void> PracticeAudioQueueService::prepareTrack(qint64 index, bool aut
     if (!isInPlan(index))
         co_return;
     const TrackRef track = m_plan.tracks[index];
-    const QUuid epoch = m_playEpoch;
-    moveCursor(index);
-    const Self self(this);
-    const std::optional<QUrl> file = co_await ensureAudio(track);
-    if (!self || m_sessionId != session || m_playEpoch != epoch)
-        co_return; // a newer move took over
+    const TrackFetch fetch = co_await moveAndFetch(index, session);
+    if (!fetch.current)
+        co_return;
+    const std::optional<QUrl> &file = fetch.file;
     if (!file) {
         setPhase(PlayerPhase::error(loadFailedMessage));
         setIsPlaying(false);
@@ -188,12 +186,10 @@ QCoro::Task<void> PracticeAudioQueueService::advance(qint64 index, QUuid session
     if (m_sessionId != session || !m_isPlaying || !isInPlan(index))
         co_return;
     const TrackRef track = m_plan.tracks[index];
-    const QUuid epoch = m_playEpoch;
-    moveCursor(index);
-    const Self self(this);
-    const std::optional<QUrl> file = co_await ensureAudio(track);
-    if (!self || m_sessionId != session || m_playEpoch != epoch)
-        co_return; // a newer move took over
+    const TrackFetch fetch = co_await moveAndFetch(index, session);
+    if (!fetch.current)
+        co_return;
+    const std::optional<QUrl> &file = fetch.file;
     if (!file) {
         co_await recover(track.unitId, track.kind, session);
         co_return;
@@ -203,6 +199,19 @@ QCoro::Task<void> PracticeAudioQueueService::advance(qint64 index, QUuid session
     putInPlayer(*file, track.id());
     startPlayer();
     m_consecutiveRecoveries = 0;
+}
+
+QCoro::Task<PracticeAudioQueueService::TrackFetch> PracticeAudioQueueService::moveAndFetch(qint64 index, QUuid session)
+{
+    const TrackRef track = m_plan.tracks[index];
+    const QUuid epoch = m_playEpoch;
+    moveCursor(index);
+    const Self self(this);
+    std::optional<QUrl> file = co_await ensureAudio(track);
+    // A newer load, stop or move took over meanwhile: its step decides.
+    const bool current = self && m_sessionId == session && m_playEpoch == epoch;
+    TrackFetch fetch { current, std::move(file) };
+    co_return fetch;
 }
 
 QCoro::Task<std::optional<QUrl>> PracticeAudioQueueService::ensureAudio(TrackRef track)

@@ -130,6 +130,12 @@ private:
 
     QCoro::Task<void> prepareTrack(qint64 index, bool autoplay, QUuid session);
     QCoro::Task<void> advance(qint64 index, QUuid session);
+    struct TrackFetch {
+        bool current = false; // the service is there and no newer step took over
+        std::optional<QUrl> file; // none when the fetch failed
+    };
+    // Moves the cursor to the track at `index` (inside the plan) and fetches its file.
+    QCoro::Task<TrackFetch> moveAndFetch(qint64 index, QUuid session);
     QCoro::Task<std::optional<QUrl>> ensureAudio(TrackRef track);
     QCoro::Task<void> handleTrackEnded(QString key);
     QCoro::Task<void> recover(QString unitId, TrackKind kind, QUuid session);
