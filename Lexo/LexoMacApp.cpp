@@ -29,6 +29,9 @@
 #include "LexoPlatform/StretchingMediaPlayer.h"
 #include "LexoPlatform/SystemConnectivity.h"
 #include "LexoPlatform/UserDefaults.h"
+#include "LexoPlatform/desktop/DesktopReach.h"
+#include "LexoPlatform/desktop/HotKeyNames.h"
+#include "LexoPlatform/desktop/HotKeyRegistering.h"
 #include "LexoServices/account/AiConsentGate.h"
 #include "LexoServices/account/AudioSettingsSyncService.h"
 #include "LexoServices/account/FeedbackService.h"
@@ -131,6 +134,7 @@ LexoMacApp::LexoMacApp(
         rootLocaleDefaults(m_defaults), [] { return LocaleState::systemPreferredLanguages(); });
     m_sentry = std::make_unique<SentryService>(
         m_config, LexoConfig::installID(m_defaults), m_environment.sentryAllowedHostsCn);
+    m_desktopReach = std::make_unique<DesktopReach>(DesktopCapabilities::current(), m_defaults, m_clock);
     m_router = std::make_unique<AppRouter>(m_defaults);
     m_shell = std::make_unique<ShellWindowController>(
         *m_router, m_defaults, *m_locale, m_config.region(), m_config.agentEnabled());
@@ -164,13 +168,27 @@ void LexoMacApp::reopen()
     m_reopenDelegate.applicationShouldHandleReopen(hasVisibleWindows);
 }
 
-void LexoMacApp::handleLaunchArguments(const QStringList &arguments)
+void LexoMacApp::handleLaunchArguments(const QStringList &arguments, const QString &startupId)
 {
+    if (const std::optional<QString> hotKey = HotKeyNames::nameInArguments(arguments)) {
+        if (m_started)
+            m_desktopReach->hotKeys().activate(*hotKey, startupId);
+        else
+            m_pendingHotKey = { *hotKey, startupId };
+        return;
+    }
     if (!m_started) {
         m_pendingArguments.append(arguments);
         return;
     }
     m_shell->handleLaunchArguments(arguments);
+}
+
+void LexoMacApp::handleActivation(const QStringList &arguments, const QString &startupId)
+{
+    if (!HotKeyNames::nameInArguments(arguments))
+        reopen();
+    handleLaunchArguments(arguments, startupId);
 }
 
 void LexoMacApp::start()
@@ -199,6 +217,8 @@ void LexoMacApp::start()
         m_captureView.get() });
     const QStringList pending = std::exchange(m_pendingArguments, {});
     m_shell->handleLaunchArguments(pending);
+    if (const auto hotKey = std::exchange(m_pendingHotKey, std::nullopt))
+        m_desktopReach->hotKeys().activate(hotKey->first, hotKey->second);
 }
 
 IdentityConfig LexoMacApp::identityConfig(const ConfigSources &sources)

@@ -47,6 +47,7 @@ class Clock;
 class CnAccountViewModel;
 class CnAuthService;
 class CnOtpClient;
+class DesktopReach;
 class CnKeychainTokenStore;
 class DetailCacheClearer;
 class DetailCacheStore;
@@ -126,8 +127,12 @@ public:
     QQuickWindow *openMainWindow(QQmlEngine &engine);
     // Another launch or the tray asked for the application: bring the window back.
     void reopen();
-    // URLs a launch was given: handled now, or once the services are built.
-    void handleLaunchArguments(const QStringList &arguments);
+    // URLs a launch was given: handled now, or once the services are built. A hot-key option
+    // ("--translate-selection") is a press of that shortcut, with the launch's activation token.
+    void handleLaunchArguments(const QStringList &arguments, const QString &startupId = {});
+    // A later launch handed over its arguments: a hot-key option is only that press (the window
+    // stays as it is), anything else brings the window back first.
+    void handleActivation(const QStringList &arguments, const QString &startupId);
 
     // Read access for the window and for tests.
     [[nodiscard]] AppRouter &router() const { return *m_router; }
@@ -138,6 +143,8 @@ public:
     [[nodiscard]] LexoRegion region() const { return m_config.region(); }
     [[nodiscard]] SentryService &sentry() const { return *m_sentry; }
     [[nodiscard]] LocaleState &localeState() const { return *m_locale; }
+    // Desktop-wide shortcuts and other applications' selections.
+    [[nodiscard]] DesktopReach &desktopReach() const { return *m_desktopReach; }
     [[nodiscard]] ApiClient *mainApiClient() const { return m_mainApiClient.get(); }
     [[nodiscard]] ApiClient *chatStreamClient() const { return m_chatStreamClient.get(); }
     [[nodiscard]] ApiClient *chatTranscribeClient() const { return m_chatTranscribeClient.get(); }
@@ -184,9 +191,11 @@ private:
     LexoConfig m_config;
     bool m_started = false;
     QStringList m_pendingArguments;
+    std::optional<std::pair<QString, QString>> m_pendingHotKey;
 
     AppReopenDelegate m_reopenDelegate;
     std::unique_ptr<LocaleState> m_locale;
+    std::unique_ptr<DesktopReach> m_desktopReach;
     std::unique_ptr<AppRouter> m_router;
     std::unique_ptr<ShellWindowController> m_shell;
     std::unique_ptr<SentryService> m_sentry;

@@ -83,7 +83,7 @@ int main(int argc, char *argv[])
 
     lexo::MonotonicClock clock;
     lexo::LexoMacApp root({ config.sources(), {}, std::nullopt, {} }, defaults, playback, clock);
-    root.handleLaunchArguments(QApplication::arguments().mid(1));
+    root.handleLaunchArguments(QApplication::arguments().mid(1), lexo::SingleInstanceGuard::startupIdFromEnvironment());
 
     lexo::AppTray tray;
     tray.install();
@@ -94,8 +94,7 @@ int main(int argc, char *argv[])
                 lexo::LexoLog::app(), u"Activated by another launch · arguments=%{public}d", { int(arguments.size()) });
             if (!startupId.isEmpty())
                 qputenv("XDG_ACTIVATION_TOKEN", startupId.toUtf8());
-            root.reopen();
-            root.handleLaunchArguments(arguments);
+            root.handleActivation(arguments, startupId);
         });
 
     QQmlEngine engine;

@@ -1,5 +1,6 @@
 #include "Lexo/LexoMacApp.h"
 #include "Lexo/BackendEmulator.h"
+#include "Lexo/SingleInstanceGuard.h"
 #include "LexoDesignSystem/FeedbackCenter.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
@@ -10,6 +11,9 @@
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
+#include "LexoPlatform/desktop/DesktopReach.h"
+#include "LexoPlatform/desktop/HotKeyNames.h"
+#include "LexoPlatform/desktop/HotKeyRegistering.h"
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
 #include "LexoServices/audio/PracticeAudioQueueService.h"
@@ -21,6 +25,7 @@
 #include "domain/settings/LexoSettingsKeys.h"
 #include "support/Await.h"
 #include "support/InMemorySecretStore.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
@@ -28,8 +33,12 @@
 #include "support/fakes/FakeSystemSpeech.h"
 
 #include <QFileInfo>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace lexo {
 namespace {
@@ -110,6 +119,36 @@ TEST_F(LexoMacAppTest, GatesOnlyTheMainClientAndGivesEveryClientItsOwnSession)
     EXPECT_EQ(sessions.size(), 4);
     EXPECT_EQ(root->cnOtpClient(), nullptr);
     EXPECT_EQ(remoteSpeechConfigured, 1); // pronunciation moved onto the main client
+}
+
+TEST_F(LexoMacAppTest, AHotKeyOptionOfALaunchIsOnePressAndBringsNoWindowBack)
+{
+    const auto root = makeRoot(LexoRegion::cn);
+    QSignalSpy pressed(&root->desktopReach().hotKeys(), &HotKeyRegistering::pressed);
+    // The first launch's option waits for the services.
+    root->handleLaunchArguments({ QStringLiteral("--show-translator") }, QStringLiteral("token-1"));
+    EXPECT_EQ(pressed.size(), 0);
+    root->start();
+    ASSERT_EQ(pressed.size(), 1);
+    EXPECT_EQ(pressed.at(0), (QVariantList { HotKeyNames::toggleFloatingTranslator, QStringLiteral("token-1") }));
+
+    // A later launch hands its option over the single-instance socket.
+    const QString socketPath = folder.path() + QStringLiteral("/instance");
+    SingleInstanceGuard running(socketPath);
+    ASSERT_EQ(running.claim({}, {}), SingleInstanceGuard::Role::primary);
+    QObject::connect(&running, &SingleInstanceGuard::activated, root.get(), &LexoMacApp::handleActivation);
+    LogCapture log;
+    std::atomic<int> secondRole { -1 };
+    std::thread second([&] {
+        SingleInstanceGuard guard(socketPath);
+        secondRole = int(guard.claim({ QStringLiteral("--translate-selection") }, QStringLiteral("token-2")));
+    });
+    const bool answered = waitFor([&] { return pressed.size() == 2 && secondRole >= 0; }, 10000);
+    second.join();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(secondRole, int(SingleInstanceGuard::Role::secondary));
+    EXPECT_EQ(pressed.at(1), (QVariantList { HotKeyNames::translateSelection, QStringLiteral("token-2") }));
+    EXPECT_FALSE(log.contains(QStringLiteral("reopen")));
 }
 
 TEST_F(LexoMacAppTest, ChinaGivesItsOtpClientAFifthSession)

@@ -1,0 +1,168 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.FloatingTranslator
+
+// The recorder of one desktop-wide shortcut. A click (or Space, Return) on the field starts
+// recording: the next combination with Ctrl, Alt or Super becomes the shortcut, Escape keeps the old
+// one and Backspace clears it; a refusal says why under the field. Where the desktop cannot report
+// keys, the recorder shows the command to bind in the desktop's settings instead, with a copy
+// button and, where the desktop is known, a button to those settings.
+Column {
+    id: root
+
+    required property HotKeyRegistering registrar
+    required property string name
+
+    spacing: LexoSpacing.xs
+
+    HotKeyRecorderState {
+        id: recorder
+
+        registrar: root.registrar
+        name: root.name
+
+        onDisplayChanged: {
+            if (!recorder.recording && catcher.activeFocus)
+                field.forceActiveFocus();
+        }
+    }
+
+    LexoPressable {
+        id: field
+
+        objectName: "hotKeyRecorderField"
+        visible: !recorder.commandLine
+        width: Math.max(160, fieldLabel.implicitWidth + 2 * LexoSpacing.md)
+        height: 36
+        focusRadius: LexoRadius.md
+        Accessible.name: fieldLabel.text
+
+        onClicked: {
+            recorder.startRecording();
+            if (recorder.recording)
+                catcher.forceActiveFocus();
+        }
+
+        Rectangle {
+            width: field.width
+            height: field.height
+            radius: LexoRadius.md
+            color: recorder.recording ? LexoColor.accentContainer : LexoColor.surfaceContainerLowest
+            border.width: recorder.recording ? 2 : 1
+            border.color: recorder.recording ? LexoColor.primary : recorder.hint !== "" ? LexoColor.danger : LexoColor.outlineVariant
+
+            LexoText {
+                id: fieldLabel
+
+                objectName: "hotKeyRecorderLabel"
+                anchors.centerIn: parent
+                textStyle: LexoTextStyle.bodyStrong
+                color: recorder.recording ? LexoColor.primary : recorder.shortcutText === "" ? LexoColor.mutedText : LexoColor.onSurface
+                text: recorder.recording ? FloatingTranslatorTexts.text("hotKey.recording") : recorder.shortcutText !== "" ? recorder.shortcutText : FloatingTranslatorTexts.text("hotKey.none")
+            }
+        }
+    }
+
+    // Takes every key while recording; losing the focus ends the recording as Escape does.
+    Item {
+        id: catcher
+
+        objectName: "hotKeyRecorderCatcher"
+        width: 1
+        height: 1
+        activeFocusOnTab: false
+
+        Keys.onPressed: event => {
+            if (event.isAutoRepeat) {
+                event.accepted = true;
+                return;
+            }
+            event.accepted = recorder.keyPressed(event.key, event.modifiers);
+        }
+        onActiveFocusChanged: {
+            if (!catcher.activeFocus)
+                recorder.cancelRecording();
+        }
+    }
+
+    LexoText {
+        objectName: "hotKeyRecorderHint"
+        visible: text !== ""
+        width: Math.max(field.width, 280)
+        wrapMode: Text.Wrap
+        textStyle: LexoTextStyle.caption
+        color: recorder.hint !== "" ? LexoColor.danger : LexoColor.mutedText
+        text: recorder.hint !== "" ? recorder.hint : recorder.recording ? FloatingTranslatorTexts.text("hotKey.recordHelp") : ""
+    }
+
+    Column {
+        objectName: "hotKeyRecorderCommandLine"
+        visible: recorder.commandLine
+        spacing: LexoSpacing.sm
+        width: 360
+
+        LexoText {
+            width: parent.width
+            wrapMode: Text.Wrap
+            textStyle: LexoTextStyle.caption
+            color: LexoColor.mutedText
+            text: FloatingTranslatorTexts.text("hotKey.commandLineHint")
+        }
+
+        Rectangle {
+            width: parent.width
+            height: commandText.implicitHeight + 2 * LexoSpacing.sm
+            radius: LexoRadius.sm
+            color: LexoColor.surfaceContainerLow
+            border.width: 1
+            border.color: LexoColor.outlineVariant
+
+            TextEdit {
+                id: commandText
+
+                objectName: "hotKeyRecorderCommand"
+                anchors.verticalCenter: parent.verticalCenter
+                x: LexoSpacing.sm
+                width: parent.width - 2 * LexoSpacing.sm
+                readOnly: true
+                selectByMouse: true
+                textFormat: TextEdit.PlainText
+                font.family: "DejaVu Sans Mono"
+                font.pixelSize: LexoTextStyle.body.size
+                color: LexoColor.onSurface
+                selectionColor: LexoColor.primaryContainer
+                selectedTextColor: LexoColor.onPrimaryContainer
+                text: recorder.command
+            }
+        }
+
+        Row {
+            spacing: LexoSpacing.sm
+
+            LexoButton {
+                id: copyButton
+
+                property bool copied: false
+
+                objectName: "hotKeyRecorderCopy"
+                label: copyButton.copied ? FloatingTranslatorTexts.text("hotKey.copied") : FloatingTranslatorTexts.text("hotKey.copy")
+                variant: "secondary"
+                size: "sm"
+                onClicked: {
+                    recorder.copyCommand();
+                    copyButton.copied = true;
+                }
+            }
+
+            LexoButton {
+                objectName: "hotKeyRecorderOpenSettings"
+                visible: recorder.canOpenShortcutSettings
+                label: FloatingTranslatorTexts.text("hotKey.openSettings")
+                variant: "tonal"
+                size: "sm"
+                onClicked: recorder.openShortcutSettings()
+            }
+        }
+    }
+}

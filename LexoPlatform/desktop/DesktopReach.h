@@ -1,0 +1,42 @@
+#pragma once
+
+#include "LexoPlatform/desktop/DesktopCapabilities.h"
+
+#include <memory>
+
+namespace lexo {
+
+class AccessibilityReading;
+class Clock;
+class CopyShortcutPosting;
+class HotKeyRegistering;
+class PasteboardAccessing;
+class SelectionCapture;
+class UserDefaults;
+class X11Session;
+
+// The application's reach beyond its own windows, built for the running session: the desktop-wide
+// shortcuts (defined with their defaults) and the reading of other applications' selections. On X11
+// through the server; elsewhere the selection as a client and shortcuts through the command line.
+class DesktopReach final {
+public:
+    DesktopReach(DesktopCapabilities capabilities, UserDefaults &defaults, Clock &clock);
+    ~DesktopReach();
+    DesktopReach(const DesktopReach &) = delete;
+    DesktopReach &operator=(const DesktopReach &) = delete;
+
+    [[nodiscard]] DesktopCapabilities capabilities() const { return m_capabilities; }
+    [[nodiscard]] HotKeyRegistering &hotKeys() const { return *m_hotKeys; }
+    [[nodiscard]] SelectionCapture &selectionCapture() const { return *m_selectionCapture; }
+
+private:
+    DesktopCapabilities m_capabilities;
+    std::unique_ptr<X11Session> m_x11;
+    std::unique_ptr<AccessibilityReading> m_selectionReader;
+    std::unique_ptr<PasteboardAccessing> m_clipboard;
+    std::unique_ptr<CopyShortcutPosting> m_copyShortcut;
+    std::unique_ptr<HotKeyRegistering> m_hotKeys;
+    std::unique_ptr<SelectionCapture> m_selectionCapture;
+};
+
+} // namespace lexo

@@ -1,0 +1,38 @@
+#include "LexoPlatform/desktop/HotKeyNames.h"
+
+namespace lexo {
+
+const QList<HotKeyNames::Definition> &HotKeyNames::all()
+{
+    static const QList<Definition> definitions {
+        { toggleFloatingTranslator, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A), QStringLiteral("--show-translator") },
+        { translateSelection, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), QStringLiteral("--translate-selection") },
+    };
+    return definitions;
+}
+
+std::optional<HotKeyNames::Definition> HotKeyNames::definition(const QString &name)
+{
+    for (const Definition &definition : all()) {
+        if (definition.name == name)
+            return definition;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> HotKeyNames::nameInArguments(const QStringList &arguments)
+{
+    for (const Definition &definition : all()) {
+        if (arguments.contains(definition.commandLineOption))
+            return definition.name;
+    }
+    return std::nullopt;
+}
+
+QString HotKeyNames::command(const QString &name)
+{
+    const std::optional<Definition> found = definition(name);
+    return found ? u"lexo " + found->commandLineOption : QString();
+}
+
+} // namespace lexo

@@ -1,0 +1,210 @@
+#include "LexoPlatform/desktop/X11TestClient.h"
+
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <X11/keysym.h>
+
+#include <cstdlib>
+
+namespace lexo::test {
+
+X11TestClient::X11TestClient()
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return;
+    }
+    m_connection = connection;
+    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    m_owner = xcb_generate_id(m_connection);
+    const uint32_t values[] = { XCB_EVENT_MASK_PROPERTY_CHANGE };
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_owner, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+        XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, values);
+    m_symbols = xcb_key_symbols_alloc(m_connection);
+    xcb_flush(m_connection);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+    m_timer.start(5);
+}
+
+X11TestClient::~X11TestClient()
+{
+    if (!m_connection)
+        return;
+    xcb_key_symbols_free(m_symbols);
+    xcb_disconnect(m_connection);
+}
+
+xcb_atom_t X11TestClient::atom(const QByteArray &name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, quint16(name.size()), name.constData()), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return value;
+}
+
+quint8 X11TestClient::keycode(quint32 keysym)
+{
+    xcb_keycode_t *codes = xcb_key_symbols_get_keycode(m_symbols, keysym);
+    const quint8 code = codes ? codes[0] : 0;
+    std::free(codes);
+    return code;
+}
+
+void X11TestClient::own(const QByteArray &selection, const QMap<QByteArray, QByteArray> &targets, bool answers)
+{
+    const xcb_atom_t selectionAtom = atom(selection);
+    m_owned.removeIf([selectionAtom](const Owned &owned) { return owned.selection == selectionAtom; });
+    m_owned.append({ selectionAtom, targets, answers });
+    xcb_set_selection_owner(m_connection, m_owner, selectionAtom, XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+}
+
+void X11TestClient::activate(const QByteArray &instance, const QByteArray &className)
+{
+    m_active = xcb_generate_id(m_connection);
+    const uint32_t values[] = { XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE };
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_active, m_root, 0, 0, 200, 100, 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, values);
+    const QByteArray wmClass = instance + '\0' + className + '\0';
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_active, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+        quint32(wmClass.size()), wmClass.constData());
+    xcb_map_window(m_connection, m_active);
+    xcb_change_property(
+        m_connection, XCB_PROP_MODE_REPLACE, m_root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &m_active);
+    xcb_get_input_focus_reply_t *sync
+        = xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+    std::free(sync);
+    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, m_active, XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+}
+
+bool X11TestClient::grabKey(quint32 keysym, quint16 modifiers)
+{
+    xcb_generic_error_t *error = xcb_request_check(m_connection,
+        xcb_grab_key_checked(
+            m_connection, 1, m_root, modifiers, keycode(keysym), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    const bool grabbed = !error;
+    std::free(error);
+    return grabbed;
+}
+
+void X11TestClient::ungrabKey(quint32 keysym, quint16 modifiers)
+{
+    xcb_ungrab_key(m_connection, keycode(keysym), m_root, modifiers);
+    xcb_flush(m_connection);
+}
+
+void X11TestClient::press(quint32 keysym)
+{
+    xcb_test_fake_input(m_connection, XCB_KEY_PRESS, keycode(keysym), XCB_CURRENT_TIME, m_root, 0, 0, 0);
+    xcb_flush(m_connection);
+}
+
+void X11TestClient::release(quint32 keysym)
+{
+    xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, keycode(keysym), XCB_CURRENT_TIME, m_root, 0, 0, 0);
+    xcb_flush(m_connection);
+}
+
+void X11TestClient::tap(const QList<quint32> &keysyms)
+{
+    for (const quint32 keysym : keysyms)
+        press(keysym);
+    for (auto keysym = keysyms.crbegin(); keysym != keysyms.crend(); ++keysym)
+        release(*keysym);
+}
+
+void X11TestClient::poll()
+{
+    if (!m_connection)
+        return;
+    while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+        const quint8 type = event->response_type & 0x7f;
+        if (type == XCB_SELECTION_REQUEST) {
+            answer(reinterpret_cast<const xcb_selection_request_event_t *>(event));
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (notify->state == XCB_PROPERTY_DELETE)
+                sendIncrementalPiece(notify->window);
+        } else if (type == XCB_KEY_PRESS) {
+            const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
+            const xcb_keysym_t keysym = xcb_key_symbols_get_keysym(m_symbols, key->detail, 0);
+            keysReceived.append(QStringLiteral("%1+%2").arg(key->state).arg(keysym, 0, 16));
+            if (keysym == XK_c && (key->state & XCB_MOD_MASK_CONTROL) && copyText)
+                own("CLIPBOARD", { { "UTF8_STRING", *copyText } });
+        }
+        std::free(event);
+    }
+    xcb_flush(m_connection);
+}
+
+void X11TestClient::answer(const xcb_selection_request_event_t *request)
+{
+    const auto owned = std::find_if(m_owned.cbegin(), m_owned.cend(),
+        [request](const Owned &candidate) { return candidate.selection == request->selection; });
+    if (owned == m_owned.cend() || !owned->answers)
+        return;
+    xcb_selection_notify_event_t notify {};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = request->time;
+    notify.requestor = request->requestor;
+    notify.selection = request->selection;
+    notify.target = request->target;
+    notify.property = request->property;
+    if (request->target == atom("TARGETS")) {
+        QList<xcb_atom_t> atoms { atom("TARGETS"), atom("TIMESTAMP") };
+        for (auto target = owned->targets.cbegin(); target != owned->targets.cend(); ++target)
+            atoms.append(atom(target.key()));
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property, XCB_ATOM_ATOM,
+            32, quint32(atoms.size()), atoms.constData());
+    } else {
+        QByteArray name;
+        xcb_get_atom_name_reply_t *reply
+            = xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, request->target), nullptr);
+        if (reply)
+            name = QByteArray(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
+        std::free(reply);
+        if (!owned->targets.contains(name)) {
+            notify.property = XCB_ATOM_NONE;
+        } else if (owned->targets.value(name).size() > incrementalAbove) {
+            // Announce the size, then hand over a piece each time the requestor deletes the property.
+            const quint32 size = quint32(owned->targets.value(name).size());
+            const uint32_t mask[] = { XCB_EVENT_MASK_PROPERTY_CHANGE };
+            xcb_change_window_attributes(m_connection, request->requestor, XCB_CW_EVENT_MASK, mask);
+            xcb_change_property(
+                m_connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property, atom("INCR"), 32, 1, &size);
+            m_incremental.append(
+                { request->requestor, request->property, request->target, owned->targets.value(name) });
+        } else {
+            const QByteArray value = owned->targets.value(name);
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
+                request->target, 8, quint32(value.size()), value.constData());
+        }
+    }
+    xcb_send_event(
+        m_connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&notify));
+    xcb_flush(m_connection);
+}
+
+void X11TestClient::sendIncrementalPiece(xcb_window_t requestor)
+{
+    for (qsizetype index = 0; index < m_incremental.size(); ++index) {
+        Incremental &transfer = m_incremental[index];
+        if (transfer.requestor != requestor)
+            continue;
+        const QByteArray piece = transfer.rest.left(incrementalAbove);
+        transfer.rest.remove(0, piece.size());
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, requestor, transfer.property, transfer.type, 8,
+            quint32(piece.size()), piece.constData());
+        // The empty piece that ends the transfer has been written: the next deletion is not ours.
+        if (piece.isEmpty())
+            m_incremental.removeAt(index);
+        xcb_flush(m_connection);
+        return;
+    }
+}
+
+} // namespace lexo::test

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <optional>
+
+struct _XCBKeySymbols;
+
+namespace lexo::test {
+
+// Another X client for the adaptor tests, on its own connection and polled on the event loop: it
+// owns PRIMARY or CLIPBOARD (answering conversions, in pieces when asked to, or never), holds key
+// grabs, shows a focused window of a chosen WM_CLASS as the active window, records the keys that
+// reach it, copies its text on Ctrl+C like an editor, and sends keys through XTest.
+class X11TestClient final {
+public:
+    X11TestClient();
+    ~X11TestClient();
+    X11TestClient(const X11TestClient &) = delete;
+    X11TestClient &operator=(const X11TestClient &) = delete;
+
+    [[nodiscard]] bool isConnected() const { return m_connection != nullptr; }
+
+    // Takes `selection` ("PRIMARY", "CLIPBOARD") with these targets; `answers` false: requests are
+    // never answered, as by a hung program. Values longer than `incrementalAbove` go in pieces.
+    void own(const QByteArray &selection, const QMap<QByteArray, QByteArray> &targets, bool answers = true);
+    qsizetype incrementalAbove = 1 << 20;
+
+    // A mapped, focused window of `wmClass` ("instance\0Class"), named as _NET_ACTIVE_WINDOW. On
+    // Ctrl+C it takes CLIPBOARD with `copyText` (none: it copies nothing).
+    void activate(const QByteArray &instance, const QByteArray &className);
+    std::optional<QByteArray> copyText;
+    // The keys that reached the active window, as "<state>+<keysym>" of each press.
+    QStringList keysReceived;
+
+    // A passive grab on the root window, as another program's hot key.
+    bool grabKey(quint32 keysym, quint16 modifiers);
+    void ungrabKey(quint32 keysym, quint16 modifiers);
+
+    // Synthetic presses and releases by key symbol.
+    void press(quint32 keysym);
+    void release(quint32 keysym);
+    // Presses the keys in order, then releases them in reverse.
+    void tap(const QList<quint32> &keysyms);
+
+    // Handles what arrived; the test's event loop also does it every 5 ms.
+    void poll();
+    [[nodiscard]] xcb_atom_t atom(const QByteArray &name);
+
+private:
+    void answer(const xcb_selection_request_event_t *request);
+    void sendIncrementalPiece(xcb_window_t requestor);
+    [[nodiscard]] quint8 keycode(quint32 keysym);
+
+    struct Owned {
+        xcb_atom_t selection;
+        QMap<QByteArray, QByteArray> targets;
+        bool answers;
+    };
+    struct Incremental {
+        xcb_window_t requestor;
+        xcb_atom_t property;
+        xcb_atom_t type;
+        QByteArray rest;
+    };
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_window_t m_owner = 0;
+    xcb_window_t m_active = 0;
+    _XCBKeySymbols *m_symbols = nullptr;
+    QList<Owned> m_owned;
+    QList<Incremental> m_incremental;
+    QTimer m_timer;
+};
+
+} // namespace lexo::test

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "LexoPlatform/desktop/HotKeyRegistering.h"
+
+#include <QList>
+#include <QMap>
+
+namespace lexo::test {
+
+// Shortcuts held in memory, with a status per name the test sets; combinations listed in `taken`
+// are refused as if another program held them. Records the recording switches.
+class FakeHotKeyRegistrar final : public HotKeyRegistering {
+public:
+    QMap<QString, QKeySequence> shortcuts;
+    QMap<QString, Status> statuses;
+    QList<QKeySequence> taken;
+    QList<bool> recordingSwitches;
+    bool recording = false;
+
+    void define(const QString &name, const QKeySequence &defaultShortcut) override
+    {
+        shortcuts.insert(name, defaultShortcut);
+        statuses.insert(name, Status::active);
+        Q_EMIT changed(name);
+    }
+    [[nodiscard]] QKeySequence shortcut(const QString &name) const override { return shortcuts.value(name); }
+    [[nodiscard]] Status status(const QString &name) const override
+    {
+        return statuses.value(name, Status::unavailable);
+    }
+    bool setShortcut(const QString &name, const QKeySequence &shortcut) override
+    {
+        if (taken.contains(shortcut))
+            return false;
+        shortcuts.insert(name, shortcut);
+        statuses.insert(name, Status::active);
+        Q_EMIT changed(name);
+        return true;
+    }
+    void setRecording(bool on) override
+    {
+        recording = on;
+        recordingSwitches.append(on);
+    }
+    void setStatus(const QString &name, Status status)
+    {
+        statuses.insert(name, status);
+        Q_EMIT changed(name);
+    }
+};
+
+} // namespace lexo::test
