@@ -7,7 +7,7 @@
 #include "Lexo/LibraryViewModelLauncher.h"
 #include "Lexo/LibraryViewModelSharing.h"
 #include "Lexo/MainWindowHost.h"
-#include "Lexo/PracticeArchiveCacheClearer.h"
+#include "Lexo/PracticeArchiveResetter.h"
 #include "LexoDesignSystem/FeedbackCenter.h"
 #include "LexoDesignSystem/LexoIcon.h"
 #include "LexoFeatures/Accounts/AccountProfile.h"
@@ -18,6 +18,8 @@
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Chat/ChatViewModel.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Practice/PracticeArchiveStore.h"
+#include "LexoFeatures/Practice/PracticeProficiencyStore.h"
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
@@ -376,12 +378,13 @@ void LexoMacApp::buildServices()
     // S23, S24
     m_listeningArchive = std::make_unique<ListeningArchiveService>(*m_mainApiClient);
     m_practiceArchiveCache = PracticeArchiveCacheStore::makeIfAvailable(location);
+    m_practiceArchiveStore = std::make_unique<PracticeArchiveStore>(
+        *m_listeningArchive, *m_syncEngine, m_defaults, m_practiceArchiveCache.get());
     // S26: the account model with the sign-out clean-up (China: its account service first).
     m_captureLauncher = std::make_unique<CaptureViewModelLauncher>(*m_captureViewModel);
     if (m_cachingPreview)
         m_detailCacheClearer = std::make_unique<DetailCacheClearer>(*m_cachingPreview);
-    if (m_practiceArchiveCache)
-        m_archiveCacheClearer = std::make_unique<PracticeArchiveCacheClearer>(*m_practiceArchiveCache);
+    m_archiveResetter = std::make_unique<PracticeArchiveResetter>(*m_practiceArchiveStore);
     if (global) {
         m_accountViewModel = std::make_unique<AccountViewModel>(
             *m_auth, *m_otp, *m_accountService, m_clock, *m_locale, static_cast<SignedOutCleaning *>(this));
@@ -405,6 +408,11 @@ void LexoMacApp::buildServices()
         m_bootstrapper.get());
     m_accountProfile
         = std::make_unique<AccountProfile>(m_defaults, *m_audioSettingsSync, LexoLinks(m_config).supportEmail());
+    // S28: the typing speeds, saved a second after the last change and at quit.
+    m_practiceProficiency = std::make_unique<PracticeProficiencyStore>(
+        PracticeProficiencyStore::defaultFilePath(location.dataFolder), 1000, m_clock);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_practiceProficiency.get(),
+        &PracticeProficiencyStore::flush);
     // S30
     m_warmUpClient
         = std::make_unique<ApiClient>(baseURL, *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));
@@ -443,7 +451,7 @@ void LexoMacApp::startLaunchTasks()
 QCoro::Task<> LexoMacApp::signedOutCleanup()
 {
     return AppLaunchTasks::signedOutCleanup(
-        *m_libraryLauncher, *m_captureLauncher, m_archiveCacheClearer.get(), m_detailCacheClearer.get(), m_defaults);
+        *m_libraryLauncher, *m_captureLauncher, m_archiveResetter.get(), m_detailCacheClearer.get(), m_defaults);
 }
 
 } // namespace lexo

@@ -69,10 +69,12 @@ class ListeningArchiveService;
 class LocaleState;
 class MobileCaptureService;
 class OTPService;
-class PracticeArchiveCacheClearer;
 class PracticeArchiveCacheStore;
+class PracticeArchiveResetter;
+class PracticeArchiveStore;
 class PracticeAudioQueueService;
 class PracticeDetailWarmService;
+class PracticeProficiencyStore;
 class PreviewStreamService;
 class PreviewStreaming;
 class QtVoiceRecorderDevice;
@@ -171,6 +173,8 @@ public:
     [[nodiscard]] PracticeAudioQueueService *listeningQueue() const { return m_listeningQueue.get(); }
     [[nodiscard]] AppLaunchTasks *launchTasks() const { return m_launchTasks.get(); }
     [[nodiscard]] PracticeArchiveCacheStore *practiceArchiveCache() const { return m_practiceArchiveCache.get(); }
+    [[nodiscard]] PracticeArchiveStore *practiceArchiveStore() const { return m_practiceArchiveStore.get(); }
+    [[nodiscard]] PracticeProficiencyStore *practiceProficiencyStore() const { return m_practiceProficiency.get(); }
     // The edition's account model (none before start()).
     [[nodiscard]] const std::optional<AccountStack> &accountStack() const { return m_accountStack; }
 
@@ -250,6 +254,7 @@ private:
     std::unique_ptr<ChatViewModel> m_chatViewModel;
     std::unique_ptr<ListeningArchiveService> m_listeningArchive;
     std::unique_ptr<PracticeArchiveCacheStore> m_practiceArchiveCache;
+    std::unique_ptr<PracticeArchiveStore> m_practiceArchiveStore;
     std::unique_ptr<ApiClient> m_warmUpClient;
     std::unique_ptr<PracticeDetailWarmService> m_warmUp;
     std::unique_ptr<FeedbackCenter> m_listeningFeedbackCenter;
@@ -263,13 +268,14 @@ private:
     std::unique_ptr<LibraryViewModelSharing> m_librarySharing;
     std::unique_ptr<CaptureViewModelLauncher> m_captureLauncher;
     std::unique_ptr<DetailCacheClearer> m_detailCacheClearer;
-    std::unique_ptr<PracticeArchiveCacheClearer> m_archiveCacheClearer;
+    std::unique_ptr<PracticeArchiveResetter> m_archiveResetter;
     // The account model after everything its sign-out clean-up touches, so that it goes first.
     std::unique_ptr<AccountViewModel> m_accountViewModel;
     std::unique_ptr<CnAccountViewModel> m_cnAccountViewModel;
     std::optional<AccountStack> m_accountStack;
     std::unique_ptr<AccountStackLauncher> m_accountLauncher;
     std::unique_ptr<AccountProfile> m_accountProfile;
+    std::unique_ptr<PracticeProficiencyStore> m_practiceProficiency;
     // Last, so that they go first: the window and the launch tasks are fenced before anything they
     // use is destroyed.
     std::unique_ptr<AppLaunchTasks> m_launchTasks;

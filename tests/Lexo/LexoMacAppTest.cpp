@@ -5,6 +5,8 @@
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Practice/PracticeArchiveStore.h"
+#include "LexoFeatures/Practice/PracticeProficiencyStore.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/MonotonicClock.h"
@@ -31,6 +33,7 @@
 #include "support/WaitFor.h"
 #include "support/fakes/FakeSystemSpeech.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -272,6 +275,11 @@ TEST_F(LexoMacAppTest, ASignOutThroughTheAccountModelLeavesNothingOfTheUserOnThe
     defaults.setValue(LexoSettingsKeys::avatarId, QStringLiteral("bottts-07"));
     await(root->practiceArchiveCache()->replaceArchivedIds({ QStringLiteral("item-1") }));
     ASSERT_TRUE(await(root->practiceArchiveCache()->cachedArchivedIds()).has_value());
+    PracticeArchiveStore *mastered = root->practiceArchiveStore();
+    ASSERT_TRUE(mastered);
+    await(mastered->setArchived(QStringLiteral("item-1"), true)); // the backend keeps it for this account
+    await(mastered->refresh());
+    ASSERT_TRUE(mastered->isArchived(QStringLiteral("item-1")));
 
     AccountViewModel *account = root->accountStack()->intl();
     ASSERT_TRUE(account);
@@ -286,10 +294,26 @@ TEST_F(LexoMacAppTest, ASignOutThroughTheAccountModelLeavesNothingOfTheUserOnThe
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::nickname));
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::avatarId));
     EXPECT_FALSE(await(root->practiceArchiveCache()->cachedArchivedIds()).has_value());
+    EXPECT_TRUE(mastered->archivedIds().isEmpty());
+    EXPECT_FALSE(mastered->loaded());
     EXPECT_EQ(root->libraryViewModel()->accountEpoch(), libraryEpoch + 1); // reset once
     // The hosted sign-out restarted an anonymous session.
     EXPECT_EQ(requestsTo("/identitytoolkit/v1/accounts:signUp"), 2);
     EXPECT_TRUE(account->hasSession());
+}
+
+TEST_F(LexoMacAppTest, QuitWritesTheTypingSpeedsStillWaitingForTheirSave)
+{
+    const auto root = makeRoot(LexoRegion::cn);
+    root->start();
+    PracticeProficiencyStore *speeds = root->practiceProficiencyStore();
+    ASSERT_TRUE(speeds);
+    EXPECT_EQ(speeds->filePath(), folder.path() + QStringLiteral("/Lexo/practice-proficiency.json"));
+    speeds->record(QStringLiteral("item-1"), 42, QDateTime::currentDateTimeUtc());
+    EXPECT_FALSE(QFileInfo::exists(speeds->filePath())) << "the save waits a second";
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+    ASSERT_TRUE(QFileInfo::exists(speeds->filePath()));
+    EXPECT_EQ(PracticeProficiencyStore(speeds->filePath(), 1000, clock).bestRecentWPM(QStringLiteral("item-1")), 42);
 }
 
 TEST_F(LexoMacAppTest, TheLibraryModelTakesTheLaunchAndTheWindowSpeaksThroughTheSharedPlayer)

@@ -114,6 +114,7 @@ struct BackendEmulator::State {
         QHash<QString, QList<QJsonObject>> words; // by group id
         QJsonObject settings = defaultSettings();
         QList<QJsonObject> shares;
+        QStringList archivedUnitIds; // mastered practice items
     };
     struct Token {
         QString uid;
@@ -403,6 +404,18 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::api(const Reques
         return Response::json(200,
             compact(QJsonObject {
                 { "deletedAt", now.toString(Qt::ISODate) }, { "purgeAt", now.addDays(30).toString(Qt::ISODate) } }));
+    }
+    if (path == "/api/vocabulary/listening/archive") {
+        if (method == "POST") {
+            const QJsonObject body = bodyObject(request);
+            const QString unitId = body.value("unitId").toString();
+            a.archivedUnitIds.removeAll(unitId);
+            if (body.value("archived").toBool())
+                a.archivedUnitIds.append(unitId);
+            return Response::json(200, "{}");
+        }
+        return Response::json(
+            200, compact(QJsonObject { { "archivedUnitIds", QJsonArray::fromStringList(a.archivedUnitIds) } }));
     }
     if (path == "/api/capture/timeline" && method == "GET") {
         const int limit = std::clamp(request.queryValue(QStringLiteral("limit")).toInt(), 1, 200);

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+namespace lexo {
+
+class Clock;
+class JsonWriter;
+
+// The typing speeds (words per minute) of each practice item's most recent complete runs, and whether
+// the user types the item fluently. Kept in a small JSON file on this device only (not synchronised,
+// not cleared at sign-out), saved a while after the last change, or at once by flush().
+//
+// A file that cannot be read or decoded is moved aside ("<name>.corrupt-<UTC time>") with one
+// warning, and the store starts empty; a failed write is logged and tried again by the next save.
+class PracticeProficiencyStore final : public QObject {
+    Q_OBJECT
+
+public:
+    struct ItemRecord {
+        static constexpr std::u16string_view typeName = u"ItemRecord";
+
+        // Oldest first; at most five values, each at least 1.
+        QList<qint64> recent;
+        // When the last value was recorded (UTC). In the file: seconds since 2001-01-01 UTC.
+        QDateTime updatedAt;
+
+        [[nodiscard]] static ItemRecord fromJson(const QJsonValue &value);
+        [[nodiscard]] QJsonObject toJson() const;
+        void writeJson(JsonWriter &w) const;
+
+        friend bool operator==(const ItemRecord &, const ItemRecord &) = default;
+    };
+
+    // The file's top-level object.
+    struct StoreFile {
+        static constexpr std::u16string_view typeName = u"StoreFile";
+
+        // Always written as 1; any integer is read.
+        qint64 version = 1;
+        QMap<QString, ItemRecord> items;
+
+        [[nodiscard]] static StoreFile fromJson(const QJsonValue &value);
+        [[nodiscard]] QJsonObject toJson() const;
+        void appendJson(QByteArray &out) const;
+
+        friend bool operator==(const StoreFile &, const StoreFile &) = default;
+    };
+
+    static constexpr qint64 proficientWPM = 50;
+    static constexpr qsizetype proficientWindow = 3;
+    static constexpr qsizetype recentLimit = 5;
+    static constexpr qsizetype recordLimit = 2000;
+    static inline const QString fileName = QStringLiteral("practice-proficiency.json");
+
+    // "<dataFolder>/Lexo/practice-proficiency.json"; the temporary folder stands in for a missing one.
+    [[nodiscard]] static QString defaultFilePath(const QString &dataFolder);
+
+    // Loads the file at once. A `saveDebounceMs` below 1 saves on every change.
+    PracticeProficiencyStore(QString filePath, qint64 saveDebounceMs, Clock &clock, QObject *parent = nullptr);
+    ~PracticeProficiencyStore() override;
+
+    [[nodiscard]] const QMap<QString, ItemRecord> &records() const { return m_records; }
+    [[nodiscard]] const QString &filePath() const { return m_filePath; }
+
+    // Adds a speed to the item's recent runs (values below 1 are ignored) and schedules a save.
+    void record(const QString &itemID, qint64 wpm, const QDateTime &at);
+    // The best of the item's last three speeds; none without one.
+    [[nodiscard]] std::optional<qint64> bestRecentWPM(const QString &itemID) const;
+    // The best recent speed reaches 50.
+    [[nodiscard]] bool isProficient(const QString &itemID) const;
+    // Writes a pending save now (at quit).
+    void flush();
+
+Q_SIGNALS:
+    void recordsChanged();
+
+private:
+    void load();
+    void moveAside(QStringView reason);
+    void scheduleSave();
+    QCoro::Task<> runDelayedSave(quint64 serial);
+    void save();
+
+    QString m_filePath;
+    qint64 m_saveDebounceMs;
+    Clock &m_clock;
+    QMap<QString, ItemRecord> m_records;
+    quint64 m_saveSerial = 0;
+    bool m_savePending = false;
+    // The unreadable file could not be moved aside: it is never overwritten.
+    bool m_writeBlocked = false;
+};
+
+} // namespace lexo
