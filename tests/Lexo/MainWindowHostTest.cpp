@@ -158,7 +158,9 @@ TEST_F(MainWindowHostTest, ControlQEndsTheApplication)
     ASSERT_TRUE(window);
     window->requestActivate();
     ASSERT_TRUE(waitFor([window] { return window->isExposed(); }));
-    EXPECT_TRUE(hostQuitsWhile([window] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); }));
+    // The press alone quits. Quitting closes the window and takes its items down while QTest still
+    // holds them, so no release follows: the display server's would find no window left.
+    EXPECT_TRUE(hostQuitsWhile([window] { QTest::keyPress(window, Qt::Key_Q, Qt::ControlModifier); }));
 }
 
 } // namespace
