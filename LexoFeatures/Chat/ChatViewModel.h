@@ -49,7 +49,7 @@ class ChatViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("built once by the application")
-    Q_PROPERTY(ChatMessageListModel *messages READ messageModel CONSTANT)
+    Q_PROPERTY(lexo::ChatMessageListModel *messages READ messageModel CONSTANT)
     Q_PROPERTY(bool isSending READ isSending NOTIFY isSendingChanged)
     Q_PROPERTY(bool isTranscribing READ isTranscribing NOTIFY isTranscribingChanged)
     // The last transcript waiting for the input field; empty when none. The screen takes it and

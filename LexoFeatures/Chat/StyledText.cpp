@@ -51,7 +51,7 @@ QString StyledText::description() const
     return out;
 }
 
-QString StyledText::richText() const
+QString StyledText::richText(const QColor &linkColor) const
 {
     QString out = QStringLiteral("<span style=\"white-space:pre-wrap\">");
     for (const Run &run : m_runs) {
@@ -64,6 +64,8 @@ QString StyledText::richText() const
             piece = QString(u"<i>" + piece + u"</i>");
         if (run.styles & strong)
             piece = QString(u"<b>" + piece + u"</b>");
+        if (run.link && linkColor.isValid())
+            piece = QString(u"<span style=\"color:" + linkColor.name() + u"\">" + piece + u"</span>");
         if (run.link)
             piece = QString(u"<a href=\"" + run.link->toHtmlEscaped() + u"\">" + piece + u"</a>");
         out.append(piece);

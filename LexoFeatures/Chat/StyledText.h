@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -40,8 +41,9 @@ public:
     // A dump of the characters with each run's styles and link: texts that differ in characters,
     // styles or links differ here.
     [[nodiscard]] QString description() const;
-    // The text as rich text: every run and every link target escaped, white space kept.
-    [[nodiscard]] QString richText() const;
+    // The text as rich text: every run and every link target escaped, white space kept; links in
+    // `linkColor` when it is valid, else in the palette's.
+    [[nodiscard]] QString richText(const QColor &linkColor = {}) const;
 
     friend bool operator==(const StyledText &, const StyledText &) = default;
 

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
 import Lexo.Features.Capture
+import Lexo.Features.Chat
 import Lexo.Features.Library
 import Lexo.Features.Sharing
 import Lexo.Features.Shell
@@ -56,14 +57,27 @@ Item {
             }
         }
     }
+    // The chat tutor over the app-wide chat model; until the services exist, an empty page.
     Repeater {
-        model: root.section === "agent" ? 1 : 0
-        delegate: PlaceholderPage {
+        model: root.section === "agent" ? [root.shell.chatViewModel] : []
+        delegate: Item {
+            id: agentPage
+
+            required property ChatViewModel modelData
+
             objectName: "page.agent"
             width: root.width
             height: root.height
-            title: "聊天"
-            detail: "AI 聊天页面还在建设中，下个版本见。"
+
+            Repeater {
+                model: agentPage.modelData ? 1 : 0
+                delegate: AgentRootView {
+                    objectName: "agentRootView"
+                    width: agentPage.width
+                    height: agentPage.height
+                    viewModel: agentPage.modelData
+                }
+            }
         }
     }
     // The library screen over the app-wide model, its sharing and tag sheets in modal sheets over

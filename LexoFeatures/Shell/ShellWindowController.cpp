@@ -72,9 +72,12 @@ void ShellWindowController::setServices(Services services)
     const bool newLibrary = services.libraryViewModel != m_services.libraryViewModel
         || services.librarySharing != m_services.librarySharing;
     const bool newCapture = services.captureView != m_services.captureView;
+    const bool newChat = services.chatViewModel != m_services.chatViewModel;
     m_services = services;
     if (newCapture)
         Q_EMIT captureChanged();
+    if (newChat)
+        Q_EMIT chatChanged();
     if (newAccounts)
         Q_EMIT accountsChanged();
     if (newLibrary)

@@ -26,6 +26,7 @@ class AudioPlaybackServicing;
 class CnAccountViewModel;
 class CaptureLaunching;
 class CaptureView;
+class ChatViewModel;
 class LibraryLaunching;
 class LibrarySharing;
 class LibraryViewModel;
@@ -72,6 +73,9 @@ class ShellWindowController final : public QObject {
     // The main window's translate screen; null until the services are built.
     Q_PROPERTY(lexo::CaptureView *captureView READ captureView NOTIFY captureChanged)
     Q_MOC_INCLUDE("LexoFeatures/Capture/CaptureView.h")
+    // The chat tutor's one model; null until the services are built.
+    Q_PROPERTY(lexo::ChatViewModel *chatViewModel READ chatViewModel NOTIFY chatChanged)
+    Q_MOC_INCLUDE("LexoFeatures/Chat/ChatViewModel.h")
     Q_MOC_INCLUDE("LexoFeatures/Accounts/AccountViewModel.h")
     Q_PROPERTY(lexo::LibrarySharing *librarySharing READ librarySharing NOTIFY libraryChanged)
     Q_MOC_INCLUDE("LexoFeatures/Library/LibraryViewModel.h")
@@ -107,6 +111,8 @@ public:
         AccountProfile *accountProfile = nullptr;
         // The main window's translate screen.
         CaptureView *captureView = nullptr;
+        // The chat tutor's model.
+        ChatViewModel *chatViewModel = nullptr;
     };
 
     ShellWindowController(AppRouter &router, UserDefaults &defaults, LocaleState &locale, LexoRegion region,
@@ -154,6 +160,7 @@ public:
     [[nodiscard]] CnAccountViewModel *cnAccountViewModel() const { return m_services.cnAccountViewModel; }
     [[nodiscard]] LibraryViewModel *libraryViewModel() const { return m_services.libraryViewModel; }
     [[nodiscard]] CaptureView *captureView() const { return m_services.captureView; }
+    [[nodiscard]] ChatViewModel *chatViewModel() const { return m_services.chatViewModel; }
     [[nodiscard]] LibrarySharing *librarySharing() const { return m_services.librarySharing; }
     // A tag-systems sheet state for one word, owned by `owner`: `tags` are the word's lexicon tags
     // as JSON objects, `contentType` "word", "phrase" or "sentence" (anything else: none). None
@@ -192,6 +199,7 @@ Q_SIGNALS:
     void accountsChanged();
     void libraryChanged();
     void captureChanged();
+    void chatChanged();
     void linksChanged();
     // The manual update check's answer: "newer", "upToDate" or "failed".
     void updateCheckFinished(const QString &result);

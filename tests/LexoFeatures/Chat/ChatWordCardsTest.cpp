@@ -9,10 +9,13 @@
 #include "LexoServices/capture/MobileCaptureService.h"
 #include "LexoServices/capture/TranslationStreamService.h"
 
+#include "support/Await.h"
 #include "support/LogCapture.h"
+#include "support/LoopbackServer.h"
 #include "support/ManualClock.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 #include "support/fakes/IdentityFakes.h"
 
 #include "LexoPlatform/SettingsUserDefaults.h"

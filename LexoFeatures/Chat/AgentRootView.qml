@@ -1,0 +1,360 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Lexo.DesignSystem
+import Lexo.Features.Chat
+
+// The chat tutor's screen: the conversation (or a welcome before the first question), the floating
+// input capsule at the foot and the new-conversation button at the top-trailing corner. Return sends
+// what the field holds; a question refused while an answer streams stays in the field. Ctrl+Return is
+// the send button's key. A transcript lands at the end of the field's text and never sends itself.
+Item {
+    id: root
+
+    required property ChatViewModel viewModel
+
+    readonly property bool isEmpty: root.viewModel.messages.count === 0
+    readonly property bool hasText: field.text.trim().length > 0
+    // The one trailing control of the capsule: "stop", "send", "mic" or "none".
+    readonly property string trailingControl: root.viewModel.isSending ? "stop" : root.hasText ? "send" : root.viewModel.canUseVoice ? "mic" : "none"
+    readonly property real columnWidth: Math.min(680, root.width - 40)
+
+    function submit() {
+        const text = field.text;
+        // A blank question empties the field; one refused while an answer streams stays.
+        if (root.viewModel.send(text) || text.trim().length === 0)
+            field.clear();
+        field.forceActiveFocus();
+    }
+
+    function landTranscript() {
+        const transcript = root.viewModel.pendingTranscript;
+        if (transcript.length === 0)
+            return;
+        field.insert(field.length, transcript);
+        root.viewModel.clearPendingTranscript();
+        field.forceActiveFocus();
+    }
+
+    // Rows come and go (a question, the first piece of an answer, the working and failure rows) and
+    // sending starts and ends: the list then settles on its last row. The growing text of an answer
+    // does not move it, and neither does anything while the user drags it.
+    function scrollToBottom() {
+        if (root.isEmpty || messageList.dragging || messageList.flicking)
+            return;
+        scroll.stop();
+        const from = messageList.contentY;
+        // Lays out the last rows; the end itself lies above the input capsule (the bottom margin).
+        messageList.positionViewAtEnd();
+        const to = root.listEnd();
+        messageList.contentY = to;
+        const motion = LexoMotion.standard;
+        if (motion === null || Math.abs(to - from) < 1)
+            return;
+        messageList.contentY = from;
+        scroll.to = to;
+        scroll.duration = motion.durationMs;
+        scroll.easing.bezierCurve = motion.bezierCurve;
+        scroll.start();
+    }
+
+    function listEnd(): real {
+        const top = messageList.originY - messageList.topMargin;
+        return Math.max(top, messageList.originY + messageList.contentHeight + messageList.bottomMargin - messageList.height);
+    }
+
+    // Once the change that called for it has been applied.
+    Timer {
+        id: scrollSoon
+
+        interval: 0
+        onTriggered: root.scrollToBottom()
+    }
+
+    NumberAnimation {
+        id: scroll
+
+        objectName: "scrollAnimation"
+        target: messageList
+        property: "contentY"
+        easing.type: Easing.BezierSpline
+        // Rows measured while the list moved may have grown it: end on the last row all the same.
+        onFinished: {
+            if (!messageList.atYEnd && !messageList.dragging)
+                messageList.contentY = root.listEnd();
+        }
+    }
+
+    Connections {
+        target: root.viewModel
+
+        function onIsSendingChanged() {
+            scrollSoon.restart();
+        }
+        function onPendingTranscriptChanged() {
+            root.landTranscript();
+        }
+    }
+
+    Connections {
+        target: root.viewModel.messages
+
+        function onCountChanged() {
+            scrollSoon.restart();
+        }
+    }
+
+    Shortcut {
+        sequence: "Ctrl+Return"
+        enabled: root.visible && root.trailingControl === "send"
+        onActivated: root.submit()
+    }
+
+    ColumnLayout {
+        objectName: "emptyState"
+        visible: root.isEmpty
+        anchors.centerIn: parent
+        anchors.verticalCenterOffset: -bottomBar.height / 2
+        spacing: 8
+
+        LexoSymbol {
+            Layout.alignment: Qt.AlignHCenter
+            symbol: "bubble.left.and.bubble.right"
+            size: 32
+            color: LexoColor.mutedText
+        }
+
+        LexoText {
+            objectName: "emptyTitle"
+            Layout.alignment: Qt.AlignHCenter
+            text: ChatTexts.text("agent.emptyTitle")
+            textStyle: LexoTextStyle.titleEmphasis
+            color: LexoColor.onSurface
+        }
+
+        LexoText {
+            objectName: "emptyHint"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: 420
+            text: ChatTexts.text("agent.emptyHint")
+            textStyle: LexoTextStyle.caption
+            color: LexoColor.mutedText
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+    }
+
+    ListView {
+        id: messageList
+
+        objectName: "messageList"
+        // The band of the new-conversation button stays clear: rows scroll away under its lower edge.
+        anchors.fill: parent
+        anchors.topMargin: 44
+        visible: !root.isEmpty
+        topMargin: 8
+        bottomMargin: 16 + bottomBar.height
+        spacing: 16
+        clip: true
+        model: root.viewModel.messages
+        boundsBehavior: Flickable.StopAtBounds
+
+        ScrollBar.vertical: ScrollBar {
+            objectName: "messageScrollBar"
+        }
+
+        delegate: ChatMessageRow {
+            required property int index
+
+            objectName: "messageRow_" + index
+            x: (messageList.width - root.columnWidth) / 2
+            width: root.columnWidth
+            viewModel: root.viewModel
+        }
+    }
+
+    LexoPressable {
+        id: newConversation
+
+        objectName: "newConversationButton"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 14
+        anchors.rightMargin: 20
+        enabled: !root.isEmpty
+        opacity: newConversation.enabled ? 1 : 0.4
+        Accessible.name: ChatTexts.text("agent.newConversation")
+        onClicked: {
+            root.viewModel.newConversation();
+            field.forceActiveFocus();
+        }
+
+        LexoText {
+            text: ChatTexts.text("agent.newConversation")
+            color: newConversation.hovered && newConversation.enabled ? LexoColor.primary : LexoColor.onSurface
+        }
+    }
+
+    Item {
+        id: bottomBar
+
+        objectName: "bottomBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 8 + capsule.height + 16
+
+        LexoShadowView {
+            anchors.fill: capsule
+            shadow: LexoShadow.large
+            cornerRadius: capsule.height / 2
+        }
+
+        LexoGlass {
+            id: capsule
+
+            objectName: "inputBar"
+            x: 16
+            y: 8
+            width: bottomBar.width - 32
+            height: 46
+            radius: height / 2
+            role: "dock"
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 20
+                anchors.rightMargin: 8
+                anchors.topMargin: 8
+                anchors.bottomMargin: 8
+                spacing: 12
+
+                TextField {
+                    id: field
+
+                    objectName: "chatInput"
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter
+                    background: null
+                    padding: 0
+                    focus: true
+                    color: LexoColor.onSurface
+                    font.pixelSize: LexoTextStyle.body.size
+                    placeholderText: ChatTexts.text("agent.inputPlaceholder")
+                    placeholderTextColor: LexoColor.mutedText
+                    selectionColor: Qt.alpha(LexoColor.primary, 0.3)
+                    selectedTextColor: LexoColor.onSurface
+                    Keys.onReturnPressed: event => root.returnPressed(event)
+                    Keys.onEnterPressed: event => root.returnPressed(event)
+                }
+
+                LexoPressable {
+                    objectName: "stopButton"
+                    visible: root.trailingControl === "stop"
+                    Layout.preferredWidth: 30
+                    Layout.preferredHeight: 30
+                    focusRadius: 15
+                    Accessible.name: ChatTexts.text("agent.stop")
+                    onClicked: root.viewModel.cancelStream()
+
+                    Rectangle {
+                        width: 30
+                        height: 30
+                        radius: 15
+                        color: Qt.alpha(LexoColor.onSurface, 0.08)
+
+                        LexoSymbol {
+                            anchors.centerIn: parent
+                            symbol: "xmark"
+                            size: 16
+                            color: LexoColor.onSurface
+                        }
+                    }
+                }
+
+                LexoPressable {
+                    objectName: "sendButton"
+                    visible: root.trailingControl === "send"
+                    Layout.preferredWidth: 30
+                    Layout.preferredHeight: 30
+                    focusRadius: 15
+                    Accessible.name: ChatTexts.text("agent.send")
+                    onClicked: root.submit()
+
+                    Rectangle {
+                        width: 30
+                        height: 30
+                        radius: 15
+                        color: LexoColor.primary
+
+                        LexoSymbol {
+                            anchors.centerIn: parent
+                            symbol: "arrow.up"
+                            size: 16
+                            color: LexoColor.onPrimary
+                        }
+                    }
+                }
+
+                LexoPressable {
+                    id: mic
+
+                    objectName: "micButton"
+                    visible: root.trailingControl === "mic"
+                    enabled: !root.viewModel.isTranscribing
+                    Layout.preferredWidth: 30
+                    Layout.preferredHeight: 30
+                    focusRadius: 15
+                    Accessible.name: mic.tip
+                    ToolTip.visible: mic.hovered
+                    ToolTip.text: mic.tip
+                    ToolTip.delay: 500
+                    onClicked: root.viewModel.toggleRecording()
+
+                    readonly property string tip: ChatTexts.text(root.viewModel.isRecording ? "agent.stopSpeaking" : "agent.clickToSpeak")
+
+                    Rectangle {
+                        objectName: "micCircle"
+                        width: 30
+                        height: 30
+                        radius: 15
+                        color: root.viewModel.isRecording ? LexoColor.primary : mic.hovered ? Qt.alpha(LexoColor.onSurface, 0.08) : "transparent"
+
+                        BusyIndicator {
+                            objectName: "transcribingSpinner"
+                            anchors.centerIn: parent
+                            width: 18
+                            height: 18
+                            visible: root.viewModel.isTranscribing
+                            running: root.viewModel.isTranscribing
+                        }
+
+                        LexoSymbol {
+                            anchors.centerIn: parent
+                            visible: !root.viewModel.isTranscribing
+                            symbol: "mic"
+                            size: 17
+                            color: root.viewModel.isRecording ? LexoColor.onPrimary : LexoColor.onSurface
+                        }
+                    }
+                }
+
+                Item {
+                    objectName: "trailingSpace"
+                    visible: root.trailingControl === "none"
+                    Layout.preferredWidth: 30
+                    Layout.preferredHeight: 30
+                }
+            }
+        }
+    }
+
+    function returnPressed(event: KeyEvent) {
+        event.accepted = true;
+        // Ctrl+Return belongs to the send button's shortcut.
+        if (event.modifiers & Qt.ControlModifier)
+            return;
+        root.submit();
+    }
+}

@@ -1,0 +1,95 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Chat
+
+// A tutor's answer as its blocks: paragraphs, bold headings with room above, bullet and numbered
+// items and dividers. Every block's text is escaped rich text the user can select; a click on a
+// marked word opens its card, a web link opens in the browser.
+Column {
+    id: root
+
+    required property string text
+    required property ChatViewModel viewModel
+
+    spacing: 8
+
+    readonly property AssistantTextFormat format: AssistantTextFormat {
+        text: root.text
+        linkColor: LexoColor.primary
+    }
+
+    component BlockText: TextEdit {
+        readOnly: true
+        selectByMouse: true
+        activeFocusOnTab: false
+        wrapMode: TextEdit.Wrap
+        textFormat: TextEdit.RichText
+        color: LexoColor.onSurface
+        selectionColor: Qt.alpha(LexoColor.primary, 0.3)
+        selectedTextColor: LexoColor.onSurface
+        font.pixelSize: LexoTextStyle.body.size
+        font.weight: LexoTextStyle.body.weight
+        onLinkActivated: link => root.format.activateLink(link, root.viewModel)
+
+        HoverHandler {
+            cursorShape: parent.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.IBeamCursor
+        }
+    }
+
+    Repeater {
+        model: root.format
+
+        delegate: Item {
+            id: block
+
+            required property string kind
+            required property int number
+            required property string richText
+            required property int index
+
+            objectName: "answerBlock_" + block.index
+            width: root.width
+            height: block.kind === "divider" ? 17 : blockText.y + blockText.height
+
+            Rectangle {
+                objectName: "answerDivider"
+                visible: block.kind === "divider"
+                y: 8
+                width: parent.width
+                height: 1
+                color: LexoColor.subtleFill
+                opacity: 0.6
+            }
+
+            Rectangle {
+                visible: block.kind === "bullet"
+                y: 7
+                width: 4
+                height: 4
+                radius: 2
+                color: LexoColor.mutedText
+            }
+
+            LexoText {
+                id: marker
+
+                objectName: "answerNumber"
+                visible: block.kind === "numbered"
+                text: block.number + "."
+                color: LexoColor.mutedText
+            }
+
+            BlockText {
+                id: blockText
+
+                objectName: "answerText_" + block.index
+                visible: block.kind !== "divider"
+                x: block.kind === "bullet" ? 12 : block.kind === "numbered" ? marker.width + 8 : 0
+                y: block.kind === "heading" && block.index > 0 ? 8 : 0
+                width: block.width - blockText.x
+                text: block.kind === "divider" ? "" : block.richText
+            }
+        }
+    }
+}

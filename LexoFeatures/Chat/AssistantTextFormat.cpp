@@ -1,0 +1,113 @@
+#include "LexoFeatures/Chat/AssistantTextFormat.h"
+
+#include "LexoFeatures/Chat/ChatBlock.h"
+#include "LexoFeatures/Chat/ChatViewModel.h"
+
+#include "LexoPlatform/LexoLog.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace lexo {
+
+namespace {
+
+QString kindName(ChatBlock::Kind kind)
+{
+    switch (kind) {
+    case ChatBlock::Kind::paragraph:
+        return QStringLiteral("paragraph");
+    case ChatBlock::Kind::heading:
+        return QStringLiteral("heading");
+    case ChatBlock::Kind::bullet:
+        return QStringLiteral("bullet");
+    case ChatBlock::Kind::numbered:
+        return QStringLiteral("numbered");
+    case ChatBlock::Kind::divider:
+        return QStringLiteral("divider");
+    }
+    return {};
+}
+
+} // namespace
+
+AssistantTextFormat::AssistantTextFormat(QObject *parent)
+    : KeyedListModel(parent)
+{
+}
+
+void AssistantTextFormat::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    rebuild();
+    Q_EMIT textChanged();
+}
+
+void AssistantTextFormat::setLinkColor(const QColor &color)
+{
+    if (color == m_linkColor)
+        return;
+    m_linkColor = color;
+    rebuild();
+    Q_EMIT linkColorChanged();
+}
+
+void AssistantTextFormat::rebuild()
+{
+    QList<Row> rows;
+    for (const ChatBlock &block : ChatBlock::parse(m_text))
+        rows.append({ block.id(), kindName(block.kind()), block.index(), block.text().richText(m_linkColor) });
+    applyKeyed(m_rows, rows, [](const Row &row) { return row.id; });
+}
+
+int AssistantTextFormat::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant AssistantTextFormat::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = m_rows.at(index.row());
+    switch (role) {
+    case KindRole:
+        return row.kind;
+    case NumberRole:
+        return row.number;
+    case RichTextRole:
+        return row.richText;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> AssistantTextFormat::roleNames() const
+{
+    return {
+        { KindRole, "kind" },
+        { NumberRole, "number" },
+        { RichTextRole, "richText" },
+    };
+}
+
+bool AssistantTextFormat::activateLink(const QString &link, ChatViewModel *viewModel)
+{
+    if (const std::optional<QString> word = ChatBlock::word(link)) {
+        if (viewModel)
+            viewModel->openWord(*word);
+        return true;
+    }
+    const QUrl url(link, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == u"http" || scheme == u"https" || scheme == u"mailto")) {
+        return QDesktopServices::openUrl(url);
+    }
+    LexoLog::notice(
+        LexoLog::app(), u"Chat link not opened · %{public}s", { scheme.isEmpty() ? QStringLiteral("none") : scheme });
+    return false;
+}
+
+} // namespace lexo

@@ -1,0 +1,117 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Lexo.DesignSystem
+import Lexo.Features.Chat
+
+// One row of the conversation: the user's question as a bubble at the trailing side, the tutor's
+// answer as formatted blocks, a spinner with the tutor's working label, or a failure in the error
+// colour (with a retry when the answer was cut off).
+Item {
+    id: root
+
+    required property chatMessage message
+    required property ChatViewModel viewModel
+
+    readonly property string kind: root.message.kind
+
+    implicitHeight: root.kind === "user" ? bubble.height : root.kind === "assistant" ? answer.implicitHeight : root.kind === "working" ? working.height : failure.height
+
+    Rectangle {
+        id: bubble
+
+        objectName: root.kind === "user" ? "userBubble" : ""
+        visible: root.kind === "user"
+        anchors.right: parent.right
+        width: Math.min(question.implicitWidth + 24, root.width - 40)
+        height: question.height + 16
+        radius: 12
+        color: LexoColor.secondaryContainer
+
+        TextEdit {
+            id: question
+
+            objectName: "userText"
+            x: 12
+            y: 8
+            width: Math.min(question.implicitWidth, root.width - 64)
+            readOnly: true
+            selectByMouse: true
+            activeFocusOnTab: false
+            wrapMode: TextEdit.Wrap
+            textFormat: TextEdit.PlainText
+            text: root.kind === "user" ? root.message.text : ""
+            color: LexoColor.onSecondaryContainer
+            selectionColor: Qt.alpha(LexoColor.primary, 0.3)
+            font.pixelSize: LexoTextStyle.body.size
+            font.weight: LexoTextStyle.body.weight
+        }
+    }
+
+    AssistantText {
+        id: answer
+
+        objectName: root.kind === "assistant" ? "assistantText" : ""
+        visible: root.kind === "assistant"
+        width: root.width
+        text: root.kind === "assistant" ? root.message.text : ""
+        viewModel: root.viewModel
+    }
+
+    Row {
+        id: working
+
+        objectName: root.kind === "working" ? "workingRow" : ""
+        visible: root.kind === "working"
+        spacing: 6
+
+        BusyIndicator {
+            width: 16
+            height: 16
+            running: working.visible
+            anchors.verticalCenter: parent.verticalCenter
+        }
+
+        LexoText {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.kind === "working" ? root.message.text : ""
+            textStyle: LexoTextStyle.caption
+            color: LexoColor.mutedText
+        }
+    }
+
+    Row {
+        id: failure
+
+        objectName: root.kind === "failure" ? "failureRow" : ""
+        visible: root.kind === "failure"
+        width: root.width
+        spacing: 8
+
+        LexoText {
+            objectName: root.kind === "failure" ? "failureText" : ""
+            width: Math.min(implicitWidth, failure.width - (retry.visible ? retry.width + 8 : 0))
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.kind === "failure" ? root.message.text : ""
+            textStyle: LexoTextStyle.caption
+            color: LexoColor.error
+            wrapMode: Text.Wrap
+        }
+
+        LexoPressable {
+            id: retry
+
+            objectName: root.kind === "failure" ? "retryTurnButton" : ""
+            visible: root.kind === "failure" && root.message.isRetryable
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.name: ChatTexts.text("agent.retry")
+            onClicked: root.viewModel.retryLastTurn()
+
+            LexoText {
+                text: ChatTexts.text("agent.retry")
+                textStyle: LexoTextStyle.caption
+                color: LexoColor.primary
+            }
+        }
+    }
+}

@@ -1,0 +1,292 @@
+#include "LexoFeatures/Chat/ChatViewModel.h"
+
+#include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoFeatures/Capture/CaptureFakes.h"
+#include "LexoFeatures/Chat/ChatFakes.h"
+#include "LexoFeatures/Chat/ChatTexts.h"
+
+#include "support/LogCapture.h"
+#include "support/ManualClock.h"
+#include "support/Settle.h"
+#include "support/TempFolder.h"
+#include "support/WaitFor.h"
+#include "support/fakes/FakeVoiceCapture.h"
+#include "support/fakes/IdentityFakes.h"
+
+#include "LexoPlatform/SettingsUserDefaults.h"
+
+#include <QDesktopServices>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+// Receives the links the screen hands to the desktop, in place of the browser.
+class ChatLinkCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// The model and its fakes, built before the loader so the screen never outlives them.
+struct AgentRootHarness {
+    test::TempSettings settings;
+    SettingsUserDefaults defaults { settings.settings() };
+    test::FakeChatStream chat;
+    test::FakeTranslation translation;
+    test::FakeVoiceCapture voice;
+    test::FakeChatTranscriber transcriber;
+    test::FakeCrashReporter reporter;
+    test::ManualClock clock;
+    test::LogCapture log;
+    ChatViewModel model { chat, &translation, nullptr, nullptr, &voice, &transcriber, defaults, reporter, clock };
+    ChatViewModel noVoice { chat, &translation, nullptr, nullptr, nullptr, nullptr, defaults, reporter, clock };
+};
+
+class AgentRootViewTest : public AgentRootHarness, public test::DesignSystemQmlTest {
+protected:
+    AgentRootHarness &h = *this;
+    ChatLinkCatcher links;
+    QQuickItem *screen = nullptr;
+
+    AgentRootViewTest()
+    {
+        for (const char *scheme : { "https", "http", "file", "lexo-word" })
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &links, "open");
+    }
+    ~AgentRootViewTest() override
+    {
+        for (const char *scheme : { "https", "http", "file", "lexo-word" })
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+    void load(ChatViewModel &model, int width = 900, int height = 640)
+    {
+        screen = loader.loadItem(QUrl(QStringLiteral("qrc:/Lexo/Features/Chat/AgentRootView.qml")),
+            { { QStringLiteral("viewModel"), QVariant::fromValue(&model) } }, width, height);
+        ASSERT_TRUE(screen);
+        test::settle();
+    }
+    template <typename T = QQuickItem> T *item(const char *name) const { return find<T>(name); }
+    [[nodiscard]] QString field() const { return item<QObject>("chatInput")->property("text").toString(); }
+    [[nodiscard]] QString trailing() const { return screen->property("trailingControl").toString(); }
+    void reply(const QList<ChatStreamEvent> &events)
+    {
+        for (const ChatStreamEvent &event : events)
+            h.chat.reply().push(event);
+        drawn();
+    }
+    // Lets the events land and the window lay out what they changed.
+    void drawn()
+    {
+        test::settle();
+        QQuickTest::qWaitForPolish(loader.window(), 2000);
+    }
+    // Clicks the characters `text` inside the block text item `name`, where they are drawn.
+    void clickText(const char *name, const QString &text)
+    {
+        auto *edit = item(name);
+        ASSERT_TRUE(edit);
+        QString plain;
+        QMetaObject::invokeMethod(
+            edit, "getText", Q_RETURN_ARG(QString, plain), Q_ARG(int, 0), Q_ARG(int, edit->property("length").toInt()));
+        const int at = int(plain.indexOf(text));
+        ASSERT_GE(at, 0) << plain.toStdString();
+        QRectF rect;
+        QMetaObject::invokeMethod(edit, "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, at + 1));
+        loader.click(edit, rect.center());
+        test::settle();
+    }
+};
+
+TEST_F(AgentRootViewTest, AQuestionTypedAndSentGetsItsAnswerAsBlocks)
+{
+    load(h.model);
+    EXPECT_TRUE(item("emptyState")->isVisible());
+    EXPECT_FALSE(item("newConversationButton")->isEnabled());
+    EXPECT_EQ(item<QObject>("emptyTitle")->property("text").toString(),
+        ChatTexts::string(QStringLiteral("agent.emptyTitle")));
+    capture(QStringLiteral("empty"));
+
+    loader.click(item("chatInput"));
+    loader.type(QStringLiteral("What does *run* mean?"));
+    EXPECT_EQ(trailing(), QStringLiteral("send"));
+    loader.key(Qt::Key_Return);
+    drawn();
+    ASSERT_EQ(h.chat.turns.size(), 1);
+    EXPECT_EQ(h.chat.turns[0].message, QStringLiteral("What does *run* mean?"));
+    EXPECT_EQ(field(), QString());
+    EXPECT_EQ(trailing(), QStringLiteral("stop"));
+    EXPECT_TRUE(item("newConversationButton")->isEnabled());
+
+    // Return while the answer streams keeps the typed text.
+    loader.type(QStringLiteral("and walk?"));
+    loader.key(Qt::Key_Return);
+    drawn();
+    EXPECT_EQ(h.chat.turns.size(), 1);
+    EXPECT_EQ(field(), QStringLiteral("and walk?"));
+
+    reply({ ChatStreamEvent::start(QStringLiteral("c1")),
+        ChatStreamEvent::tool(QStringLiteral("t"), QStringLiteral("started")) });
+    EXPECT_TRUE(item("workingRow")->isVisible());
+    capture(QStringLiteral("working"));
+    reply({ ChatStreamEvent::text(
+        QStringLiteral("## Meaning\n`run` is to move fast. See [the entry](https://example.com/run).\n"
+                       "- `run out` means none is left\n1. He runs daily.\n2. <img src=x> and <b>bold</b>\n---\n")) });
+    capture(QStringLiteral("streaming"));
+    reply({ ChatStreamEvent::text(QStringLiteral("真棒！Keep going.")), ChatStreamEvent::done() });
+    EXPECT_EQ(trailing(), QStringLiteral("send"));
+    capture(QStringLiteral("answered"));
+
+    QStringList shown;
+    for (int block = 0; block < 7; ++block) {
+        auto *text = loader.find(QStringLiteral("answerText_%1").arg(block));
+        ASSERT_TRUE(text) << block;
+        QString plain;
+        QMetaObject::invokeMethod(
+            text, "getText", Q_RETURN_ARG(QString, plain), Q_ARG(int, 0), Q_ARG(int, text->property("length").toInt()));
+        shown.append(plain);
+    }
+    EXPECT_EQ(shown.at(0), QStringLiteral("Meaning"));
+    EXPECT_EQ(shown.at(4), QStringLiteral("<img src=x> and <b>bold</b>")) << "tags are shown as text";
+    EXPECT_EQ(shown.at(6), QStringLiteral("真棒！Keep going."));
+    EXPECT_TRUE(loader.find(QStringLiteral("answerDivider")));
+
+    // A marked word opens its card and nothing in the browser; a web link opens.
+    clickText("answerText_2", QStringLiteral("run out"));
+    ASSERT_EQ(h.model.wordHistory().size(), 1);
+    EXPECT_EQ(h.model.wordHistory().constFirst().word, QStringLiteral("run out"));
+    EXPECT_TRUE(links.opened.isEmpty());
+    clickText("answerText_1", QStringLiteral("the entry"));
+    ASSERT_EQ(links.opened.size(), 1);
+    EXPECT_EQ(links.opened[0], QUrl(QStringLiteral("https://example.com/run")));
+
+    loader.click(item("newConversationButton"));
+    drawn();
+    EXPECT_TRUE(item("emptyState")->isVisible());
+    EXPECT_TRUE(h.model.messages().isEmpty());
+}
+
+TEST_F(AgentRootViewTest, OnlyWebAndMailLinksOpen)
+{
+    load(h.model);
+    loader.click(item("chatInput"));
+    loader.type(QStringLiteral("links"));
+    loader.key(Qt::Key_Return);
+    drawn();
+    reply({ ChatStreamEvent::text(QStringLiteral("[here](file:///etc/passwd) or [there](http://example.com/x)")),
+        ChatStreamEvent::done() });
+    clickText("answerText_0", QStringLiteral("here"));
+    EXPECT_TRUE(links.opened.isEmpty());
+    EXPECT_TRUE(h.log.contains(QStringLiteral("Chat link not opened · file")));
+    clickText("answerText_0", QStringLiteral("there"));
+    EXPECT_EQ(links.opened, (QList<QUrl> { QUrl(QStringLiteral("http://example.com/x")) }));
+}
+
+TEST_F(AgentRootViewTest, TheTrailingControlFollowsSendingTextAndVoice)
+{
+    load(h.noVoice);
+    EXPECT_EQ(trailing(), QStringLiteral("none"));
+    EXPECT_TRUE(item("trailingSpace")->isVisible());
+    loader.click(item("chatInput"));
+    loader.type(QStringLiteral("  "));
+    EXPECT_EQ(trailing(), QStringLiteral("none"));
+    // A blank question empties the field and sends nothing.
+    loader.key(Qt::Key_Return);
+    drawn();
+    EXPECT_EQ(field(), QString());
+    EXPECT_TRUE(h.chat.turns.isEmpty());
+    loader.type(QStringLiteral("hi"));
+    EXPECT_EQ(trailing(), QStringLiteral("send"));
+    loader.key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(h.chat.turns.size(), 1);
+    EXPECT_EQ(trailing(), QStringLiteral("stop"));
+    loader.click(item("stopButton"));
+    EXPECT_FALSE(h.noVoice.isSending());
+    EXPECT_EQ(trailing(), QStringLiteral("none"));
+}
+
+TEST_F(AgentRootViewTest, ATranscriptJoinsTheFieldAndFocusesIt)
+{
+    h.transcriber.text = QStringLiteral("world");
+    load(h.model);
+    auto *input = item("chatInput");
+    auto *mic = item("micButton");
+
+    // An empty field: the microphone records, and its transcript becomes the field's text.
+    loader.click(mic);
+    EXPECT_TRUE(h.voice.isRecording());
+    EXPECT_EQ(item("micCircle")->property("color").value<QColor>().alpha(), 255) << "filled while recording";
+    capture(QStringLiteral("recording"));
+    loader.click(mic);
+    ASSERT_TRUE(test::waitFor([&] { return !h.model.isTranscribing(); }));
+    test::settle();
+    EXPECT_EQ(field(), QStringLiteral("world"));
+    EXPECT_TRUE(input->hasActiveFocus());
+    EXPECT_EQ(h.model.pendingTranscript(), std::nullopt);
+
+    // Text in the field: the transcript joins it without a space.
+    input->setProperty("text", QStringLiteral("hello"));
+    screen->forceActiveFocus();
+    h.model.toggleRecording();
+    test::settle();
+    h.model.toggleRecording();
+    ASSERT_TRUE(test::waitFor([&] { return !h.model.isTranscribing(); }));
+    test::settle();
+    EXPECT_EQ(field(), QStringLiteral("helloworld"));
+    EXPECT_TRUE(input->hasActiveFocus());
+}
+
+TEST_F(AgentRootViewTest, ANewRowScrollsToTheBottomButAGrowingAnswerDoesNot)
+{
+    load(h.model, 700, 420);
+    for (int turn = 0; turn < 6; ++turn) {
+        loader.click(item("chatInput"));
+        loader.type(QStringLiteral("question %1").arg(turn));
+        loader.key(Qt::Key_Return);
+        drawn();
+        reply({ ChatStreamEvent::text(QStringLiteral("An answer of two lines.\nThe second line.")),
+            ChatStreamEvent::done() });
+    }
+    auto *list = item("messageList");
+    auto *scroll = item<QObject>("scrollAnimation");
+    ASSERT_TRUE(test::waitFor([&] { return !scroll->property("running").toBool(); }));
+    list->setProperty("contentY", list->property("originY").toReal() - list->property("topMargin").toReal());
+    test::settle();
+    const qreal top = list->property("contentY").toReal();
+
+    loader.click(item("chatInput"));
+    loader.type(QStringLiteral("one more"));
+    loader.key(Qt::Key_Return);
+    drawn();
+    test::settle();
+    EXPECT_TRUE(scroll->property("running").toBool()) << "the move is animated";
+    ASSERT_TRUE(test::waitFor([&] { return !scroll->property("running").toBool(); }));
+    EXPECT_GT(list->property("contentY").toReal(), top);
+    EXPECT_TRUE(list->property("atYEnd").toBool());
+
+    reply({ ChatStreamEvent::text(QStringLiteral("Start.")) });
+    EXPECT_TRUE(scroll->property("running").toBool()) << "the first piece of the answer is a new row";
+    ASSERT_TRUE(test::waitFor([&] { return !scroll->property("running").toBool(); }));
+    drawn();
+    const qreal settled = list->property("contentY").toReal();
+    reply({ ChatStreamEvent::text(QStringLiteral("\nMore text.\nAnd more.\nAnd more again.")) });
+    drawn();
+    EXPECT_FALSE(scroll->property("running").toBool());
+    EXPECT_EQ(list->property("contentY").toReal(), settled);
+    capture(QStringLiteral("long"));
+}
+
+} // namespace
+} // namespace lexo
+
+#include "AgentRootViewTest.moc"
