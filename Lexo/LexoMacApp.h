@@ -59,6 +59,7 @@ class FeedbackService;
 class FirebaseAuthService;
 class FirebaseSessionBootstrapper;
 class GoogleOAuthSignIn;
+class KeystrokeSoundService;
 class LexoUpdater;
 class LibraryApiClient;
 class LibraryCacheStore;
@@ -75,6 +76,7 @@ class PracticeArchiveStore;
 class PracticeAudioQueueService;
 class PracticeDetailWarmService;
 class PracticeProficiencyStore;
+class PracticeViewModel;
 class PreviewStreamService;
 class PreviewStreaming;
 class QtVoiceRecorderDevice;
@@ -175,6 +177,7 @@ public:
     [[nodiscard]] PracticeArchiveCacheStore *practiceArchiveCache() const { return m_practiceArchiveCache.get(); }
     [[nodiscard]] PracticeArchiveStore *practiceArchiveStore() const { return m_practiceArchiveStore.get(); }
     [[nodiscard]] PracticeProficiencyStore *practiceProficiencyStore() const { return m_practiceProficiency.get(); }
+    [[nodiscard]] PracticeViewModel *practiceViewModel() const { return m_practiceViewModel.get(); }
     // The edition's account model (none before start()).
     [[nodiscard]] const std::optional<AccountStack> &accountStack() const { return m_accountStack; }
 
@@ -276,6 +279,8 @@ private:
     std::unique_ptr<AccountStackLauncher> m_accountLauncher;
     std::unique_ptr<AccountProfile> m_accountProfile;
     std::unique_ptr<PracticeProficiencyStore> m_practiceProficiency;
+    std::unique_ptr<KeystrokeSoundService> m_keystrokeSounds;
+    std::unique_ptr<PracticeViewModel> m_practiceViewModel;
     // Last, so that they go first: the window and the launch tasks are fenced before anything they
     // use is destroyed.
     std::unique_ptr<AppLaunchTasks> m_launchTasks;
