@@ -331,31 +331,28 @@ TEST_F(PracticeViewModelTest, RewrapsOnlyWithTheLastWidthOfABurst)
 
 TEST_F(PracticeViewModelTest, LoadsADetailAtOnceWhenItIsReadyElseAfterAPause)
 {
-    groupOf({ "ready", "fresh" });
+    groupOf({ "ready", "fresh", "new" });
     api.words[QStringLiteral("g")][0].detailReady = true;
     open();
     model.loadDetailForCurrentItem();
     ASSERT_TRUE(model.currentDetail());
-    EXPECT_TRUE(preview.calls.contains(QStringLiteral("fetch:w1")));
+    EXPECT_EQ(preview.calls, QStringList { "fetch:w1" });
     WordDetailViewModel *first = model.currentDetail();
 
     preview.calls.clear();
     model.startFromItem(QStringLiteral("w2"));
     model.loadDetailForCurrentItem();
     clock.advance(500ms);
-    EXPECT_TRUE(preview.calls.isEmpty());
+    model.startFromItem(QStringLiteral("w3"));
+    model.loadDetailForCurrentItem();
+    clock.advance(500ms);
+    EXPECT_EQ(preview.calls, QStringList {}) << "w2 was left before its pause ended; w3's pause runs on";
+    clock.advance(300ms);
+    EXPECT_EQ(preview.calls, (QStringList { "cached:w3", "stream:new" })) << "w3 waited 0.8 s: its detail streams";
+
     model.startFromItem(QStringLiteral("w1"));
     model.loadDetailForCurrentItem();
     EXPECT_EQ(model.currentDetail(), first) << "reopening reuses the model";
-    clock.advance(1s);
-    EXPECT_FALSE(preview.calls.contains(QStringLiteral("stream:fresh"))) << "moved on before the pause ended";
-
-    model.startFromItem(QStringLiteral("w2"));
-    model.loadDetailForCurrentItem();
-    clock.advance(800ms);
-    settle();
-    EXPECT_TRUE(
-        preview.calls.contains(QStringLiteral("cached:w2")) || preview.calls.contains(QStringLiteral("stream:fresh")));
     model.clearDetail();
     EXPECT_EQ(model.currentDetail(), nullptr);
 }
