@@ -1,51 +1,35 @@
 #include "LexoFeatures/Practice/PracticeItem.h"
 
 #include "LexoFeatures/Practice/KeyboardLayout.h"
+#include "LexoFeatures/Practice/TypingText.h"
+#include "domain/text/TextNormalizer.h"
 
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <utility>
 
 namespace lexo {
 
 namespace {
 
-// The typographic characters the drills type as ASCII.
+// The typographic characters the drills type as ASCII: the quotes and dashes of the translator's
+// text rule, and the no-break space, which the drills type as a space.
 char16_t practiceItemReplacement(char16_t character)
 {
-    switch (character) {
-    case u'\u2018':
-    case u'\u2019':
-        return u'\'';
-    case u'\u201C':
-    case u'\u201D':
-        return u'"';
-    case u'\u2013':
-    case u'\u2014':
-        return u'-';
-    case u'\u00A0':
+    if (character == u'\u00A0')
         return u' ';
-    default:
-        return character;
-    }
+    const char16_t plain = TextNormalizer::plainForm(character);
+    return plain != 0 ? plain : character;
 }
 
 // Calls `visit` with each whole character (grapheme cluster) of `text`, in order, until it returns
 // false; returns whether every call returned true.
 template <typename Visit> bool forEachPracticeGrapheme(const QString &text, Visit visit)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = finder.toNextBoundary();
-        if (end <= start)
-            end = text.size();
-        if (!visit(QStringView(text).sliced(start, end - start)))
-            return false;
-        start = end;
-    }
-    return true;
+    const QStringList characters = TypingText::characters(text);
+    return std::all_of(characters.cbegin(), characters.cend(),
+        [&visit](const QString &character) { return visit(QStringView(character)); });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
+#include "LexoFeatures/Practice/ProficiencyFile.h"
+#include "LexoFeatures/Practice/ProficiencyStoreFile.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -43,20 +44,7 @@ public:
         friend bool operator==(const ItemRecord &, const ItemRecord &) = default;
     };
 
-    // The file's top-level object.
-    struct StoreFile {
-        static constexpr std::u16string_view typeName = u"StoreFile";
-
-        // Always written as 1; any integer is read.
-        qint64 version = 1;
-        QMap<QString, ItemRecord> items;
-
-        [[nodiscard]] static StoreFile fromJson(const QJsonValue &value);
-        [[nodiscard]] QJsonObject toJson() const;
-        void appendJson(QByteArray &out) const;
-
-        friend bool operator==(const StoreFile &, const StoreFile &) = default;
-    };
+    using StoreFile = ProficiencyStoreFile<ItemRecord>;
 
     static constexpr qint64 proficientWPM = 50;
     static constexpr qsizetype proficientWindow = 3;
@@ -72,7 +60,7 @@ public:
     ~PracticeProficiencyStore() override;
 
     [[nodiscard]] const QMap<QString, ItemRecord> &records() const { return m_records; }
-    [[nodiscard]] const QString &filePath() const { return m_filePath; }
+    [[nodiscard]] const QString &filePath() const { return m_file.filePath(); }
 
     // Adds a speed to the item's recent runs (values below 1 are ignored) and schedules a save.
     void record(const QString &itemID, qint64 wpm, const QDateTime &at);
@@ -81,26 +69,17 @@ public:
     // The best recent speed reaches 50.
     [[nodiscard]] bool isProficient(const QString &itemID) const;
     // Writes a pending save now (at quit).
-    void flush();
+    void flush() { m_file.flush(); }
 
 Q_SIGNALS:
     void recordsChanged();
 
 private:
-    void load();
-    void moveAside(QStringView reason);
-    void scheduleSave();
-    QCoro::Task<> runDelayedSave(quint64 serial);
-    void save();
+    // Prunes to the newest records and encodes them.
+    QByteArray contents();
 
-    QString m_filePath;
-    qint64 m_saveDebounceMs;
-    Clock &m_clock;
+    ProficiencyFile m_file;
     QMap<QString, ItemRecord> m_records;
-    quint64 m_saveSerial = 0;
-    bool m_savePending = false;
-    // The unreadable file could not be moved aside: it is never overwritten.
-    bool m_writeBlocked = false;
 };
 
 } // namespace lexo

@@ -3,12 +3,10 @@
 #include <QTextBoundaryFinder>
 
 namespace lexo {
-namespace {
 
-// The character table; it applies only to a quote or dash that is a whole user-perceived character.
-char16_t plainForm(char16_t c)
+char16_t TextNormalizer::plainForm(char16_t character)
 {
-    switch (c) {
+    switch (character) {
     case u'\u2018':
     case u'\u2019':
         return u'\'';
@@ -23,10 +21,12 @@ char16_t plainForm(char16_t c)
     }
 }
 
+namespace {
+
 QString replaceWholeCharacters(const QString &text)
 {
     qsizetype first = 0;
-    while (first < text.size() && plainForm(text[first].unicode()) == 0)
+    while (first < text.size() && TextNormalizer::plainForm(text[first].unicode()) == 0)
         ++first;
     if (first == text.size())
         return text;
@@ -40,7 +40,7 @@ QString replaceWholeCharacters(const QString &text)
     qsizetype start = clusters.position();
     for (qsizetype end = clusters.toNextBoundary(); end >= 0; start = end, end = clusters.toNextBoundary()) {
         if (end - start == 1) {
-            if (const char16_t plain = plainForm(text[start].unicode()))
+            if (const char16_t plain = TextNormalizer::plainForm(text[start].unicode()))
                 out[start] = QChar(plain);
         }
     }

@@ -1,8 +1,6 @@
 #include "LexoFeatures/Practice/PracticeProficiencyStore.h"
 
-#include "support/LogCapture.h"
-#include "support/ManualClock.h"
-#include "support/TempFolder.h"
+#include "LexoFeatures/Practice/ProficiencyFileFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,39 +19,7 @@ using namespace std::chrono_literals;
 
 const QDateTime kProficiencyDay(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
 
-class PracticeProficiencyStoreTest : public ::testing::Test {
-protected:
-    TempFolder folder;
-    ManualClock clock;
-    LogCapture log;
-    const QString path = PracticeProficiencyStore::defaultFilePath(folder.path());
-
-    std::unique_ptr<PracticeProficiencyStore> open(qint64 debounceMs = 1000)
-    {
-        return std::make_unique<PracticeProficiencyStore>(path, debounceMs, clock);
-    }
-
-    void writeFile(const QByteArray &data)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(data);
-    }
-
-    [[nodiscard]] QJsonObject fileObject() const
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(file.readAll()).object();
-    }
-
-    [[nodiscard]] QStringList filesBeside() const
-    {
-        return QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files, QDir::Name);
-    }
-};
+class PracticeProficiencyStoreTest : public ProficiencyFileFixture<PracticeProficiencyStore> { };
 
 TEST_F(PracticeProficiencyStoreTest, KeepsTheLastFiveSpeedsAndJudgesTheLastThree)
 {
@@ -164,8 +130,7 @@ TEST_F(PracticeProficiencyStoreTest, MovesAnUnusableFileAsideAndStartsEmpty)
     };
     for (const QByteArray &data : cases) {
         SCOPED_TRACE(data.left(60).toStdString());
-        for (const QString &name : filesBeside())
-            QFile::remove(QFileInfo(path).absolutePath() + u'/' + name);
+        removeFilesBeside();
         log.clear();
         writeFile(data);
         const auto store = open();
