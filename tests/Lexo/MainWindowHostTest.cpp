@@ -130,7 +130,11 @@ void hostClick(QQuickWindow *window, QQuickItem *item)
 bool hostQuitsWhile(const std::function<void()> &act)
 {
     QTimer::singleShot(0, act);
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+    // Stopped with the test: a later test's event loop must not be ended by this one's deadline.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    deadline.start(5000);
     return QCoreApplication::exec() == 0;
 }
 
