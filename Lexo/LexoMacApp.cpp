@@ -374,7 +374,7 @@ void LexoMacApp::buildServices()
     m_chatStream = std::make_unique<ChatStreamService>(*m_chatStreamClient);
     m_chatTranscribe = std::make_unique<ChatTranscribeService>(*m_chatTranscribeClient);
     m_chatViewModel = std::make_unique<ChatViewModel>(*m_chatStream, m_translation.get(), m_mobileCapture.get(),
-        m_libraryApi.get(), m_voiceCapture.get(), m_chatTranscribe.get(), m_defaults);
+        m_libraryApi.get(), m_voiceCapture.get(), m_chatTranscribe.get(), m_defaults, *m_sentry, m_clock);
     // S23, S24
     m_listeningArchive = std::make_unique<ListeningArchiveService>(*m_mainApiClient);
     m_practiceArchiveCache = PracticeArchiveCacheStore::makeIfAvailable(location);
