@@ -18,12 +18,14 @@
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Chat/ChatViewModel.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Practice/ListeningViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/PracticeProficiencyStore.h"
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/AudioError.h"
+#include "LexoPlatform/BootTimeClock.h"
 #include "LexoPlatform/GoogleOAuthSignIn.h"
 #include "LexoPlatform/KeychainSecretStore.h"
 #include "LexoPlatform/LexoLog.h"
@@ -420,6 +422,9 @@ void LexoMacApp::buildServices()
     // S33
     m_listeningFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     buildListeningQueue();
+    m_bootClock = std::make_unique<BootTimeClock>();
+    m_listeningViewModel = std::make_unique<ListeningViewModel>(*m_libraryViewModel, *m_listeningQueue,
+        *m_practiceArchiveStore, m_defaults, m_previewService, m_listeningFeedbackCenter.get(), *m_bootClock);
 }
 
 void LexoMacApp::buildListeningQueue()
