@@ -75,6 +75,8 @@ class PracticeArchiveStore;
 class PracticeAudioQueueService;
 class PracticeDetailWarmService;
 class PracticeProficiencyStore;
+class SpellingProficiencyStore;
+class SpellingViewModel;
 class PreviewStreamService;
 class PreviewStreaming;
 class QtVoiceRecorderDevice;
@@ -175,6 +177,8 @@ public:
     [[nodiscard]] PracticeArchiveCacheStore *practiceArchiveCache() const { return m_practiceArchiveCache.get(); }
     [[nodiscard]] PracticeArchiveStore *practiceArchiveStore() const { return m_practiceArchiveStore.get(); }
     [[nodiscard]] PracticeProficiencyStore *practiceProficiencyStore() const { return m_practiceProficiency.get(); }
+    [[nodiscard]] SpellingProficiencyStore *spellingProficiencyStore() const { return m_spellingProficiency.get(); }
+    [[nodiscard]] SpellingViewModel *spellingViewModel() const { return m_spellingViewModel.get(); }
     // The edition's account model (none before start()).
     [[nodiscard]] const std::optional<AccountStack> &accountStack() const { return m_accountStack; }
 
@@ -276,6 +280,9 @@ private:
     std::unique_ptr<AccountStackLauncher> m_accountLauncher;
     std::unique_ptr<AccountProfile> m_accountProfile;
     std::unique_ptr<PracticeProficiencyStore> m_practiceProficiency;
+    // The dictation drill after everything it observes.
+    std::unique_ptr<SpellingProficiencyStore> m_spellingProficiency;
+    std::unique_ptr<SpellingViewModel> m_spellingViewModel;
     // Last, so that they go first: the window and the launch tasks are fenced before anything they
     // use is destroyed.
     std::unique_ptr<AppLaunchTasks> m_launchTasks;
