@@ -18,6 +18,9 @@ Column {
 
     readonly property bool codeStep: root.viewModel.step === CnLoginViewModel.Step.code
 
+    // Typing goes to the step on show: the hidden field of the other step never keeps the keys.
+    onCodeStepChanged: (root.codeStep ? codeField : phoneField).forceActiveFocus()
+
     // A consent link was chosen; the container opens it in the browser.
     signal linkActivated(url link)
 

@@ -19,6 +19,10 @@ LexoSheet {
 
     signal dismissed
 
+    // Typing goes to the step on show: the hidden field of the other step never keeps the keys.
+    onOpened: (root.codeStep ? codeField : emailField).forceActiveFocus()
+    onCodeStepChanged: (root.codeStep ? codeField : emailField).forceActiveFocus()
+
     padding: 0
     onClosed: root.dismissed()
 

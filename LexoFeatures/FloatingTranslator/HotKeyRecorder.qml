@@ -33,6 +33,7 @@ Column {
 
         objectName: "hotKeyRecorderField"
         visible: !recorder.commandLine
+        enabled: !recorder.desktopManaged
         width: Math.max(160, fieldLabel.implicitWidth + 2 * LexoSpacing.md)
         height: 36
         focusRadius: LexoRadius.md
@@ -94,6 +95,27 @@ Column {
         textStyle: LexoTextStyle.caption
         color: recorder.hint !== "" ? LexoColor.danger : LexoColor.mutedText
         text: recorder.hint !== "" ? recorder.hint : recorder.recording ? FloatingTranslatorTexts.text("hotKey.recordHelp") : ""
+    }
+
+    Column {
+        objectName: "hotKeyRecorderDesktopManaged"
+        visible: recorder.desktopManaged
+        spacing: LexoSpacing.sm
+
+        LexoText {
+            textStyle: LexoTextStyle.caption
+            color: LexoColor.mutedText
+            text: FloatingTranslatorTexts.text("hotKey.desktopManaged")
+        }
+
+        LexoButton {
+            objectName: "hotKeyRecorderDesktopSettings"
+            visible: recorder.canOpenShortcutSettings
+            label: FloatingTranslatorTexts.text("hotKey.openSettings")
+            variant: "tonal"
+            size: "sm"
+            onClicked: recorder.openShortcutSettings()
+        }
     }
 
     Column {

@@ -51,6 +51,8 @@ QString HotKeyRecorderState::shortcutText() const
 {
     if (!m_registrar)
         return {};
+    if (desktopManaged())
+        return m_registrar->trigger(m_name);
     // Linux desktops name the logo key Super; Qt calls it Meta.
     QString text = m_registrar->shortcut(m_name).toString(QKeySequence::NativeText);
     return text.replace(QStringLiteral("Meta+"), QStringLiteral("Super+"));
@@ -68,6 +70,12 @@ QString HotKeyRecorderState::hint() const
 bool HotKeyRecorderState::commandLine() const
 {
     return m_registrar && m_registrar->status(m_name) == HotKeyRegistering::Status::unavailable;
+}
+
+bool HotKeyRecorderState::desktopManaged() const
+{
+    return m_registrar && m_registrar->desktopOwnsTriggers()
+        && m_registrar->status(m_name) == HotKeyRegistering::Status::active;
 }
 
 QString HotKeyRecorderState::command() const
@@ -91,7 +99,7 @@ QKeySequence HotKeyRecorderState::otherShortcut() const
 
 void HotKeyRecorderState::startRecording()
 {
-    if (m_recording || !m_registrar || commandLine())
+    if (m_recording || !m_registrar || commandLine() || desktopManaged())
         return;
     m_recording = true;
     m_refusalKey.clear();

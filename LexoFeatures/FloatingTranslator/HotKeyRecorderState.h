@@ -25,6 +25,8 @@ class HotKeyRecorderState : public QObject {
     Q_PROPERTY(QString hint READ hint NOTIFY displayChanged)
     // The desktop cannot report keys to the application: the command stands in for the shortcut.
     Q_PROPERTY(bool commandLine READ commandLine NOTIFY displayChanged)
+    // The desktop decides the trigger (the portal): it is shown, and changed in the desktop's settings.
+    Q_PROPERTY(bool desktopManaged READ desktopManaged NOTIFY displayChanged)
     Q_PROPERTY(QString command READ command NOTIFY nameChanged)
     Q_PROPERTY(bool canOpenShortcutSettings READ canOpenShortcutSettings CONSTANT)
 
@@ -41,6 +43,7 @@ public:
     [[nodiscard]] bool recording() const { return m_recording; }
     [[nodiscard]] QString hint() const;
     [[nodiscard]] bool commandLine() const;
+    [[nodiscard]] bool desktopManaged() const;
     [[nodiscard]] QString command() const;
     [[nodiscard]] bool canOpenShortcutSettings() const;
 

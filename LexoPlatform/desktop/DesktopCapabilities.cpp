@@ -6,8 +6,12 @@ namespace lexo {
 
 DesktopCapabilities DesktopCapabilities::detect(const QString &platformName, const QString &sessionType)
 {
-    const bool x11 = platformName == u"xcb" && sessionType.compare(u"wayland", Qt::CaseInsensitive) != 0;
-    return { x11 ? Session::x11 : Session::wayland };
+    const bool waylandSession = sessionType.compare(u"wayland", Qt::CaseInsensitive) == 0;
+    if (platformName == u"xcb")
+        return { waylandSession ? Session::wayland : Session::x11 };
+    if (platformName.startsWith(u"wayland"))
+        return { Session::wayland };
+    return { Session::none };
 }
 
 DesktopCapabilities DesktopCapabilities::current()

@@ -1,6 +1,7 @@
 #include "LexoPlatform/desktop/DesktopReach.h"
 
 #include "LexoPlatform/desktop/HotKeyNames.h"
+#include "LexoPlatform/desktop/PortalHotKeyRegistrar.h"
 #include "LexoPlatform/desktop/QtSelectionReader.h"
 #include "LexoPlatform/desktop/SelectionCapture.h"
 #include "LexoPlatform/desktop/UnavailableHotKeyRegistrar.h"
@@ -9,6 +10,8 @@
 #include "LexoPlatform/desktop/X11HotKeyRegistrar.h"
 #include "LexoPlatform/desktop/X11SelectionReader.h"
 #include "LexoPlatform/desktop/X11Session.h"
+
+#include <QGuiApplication>
 
 namespace lexo {
 
@@ -23,9 +26,14 @@ DesktopReach::DesktopReach(DesktopCapabilities capabilities, UserDefaults &defau
         m_copyShortcut = std::make_unique<X11CopyShortcut>(*m_x11, clock);
         m_hotKeys = std::make_unique<X11HotKeyRegistrar>(*m_x11, defaults);
     } else {
-        m_capabilities.session = DesktopCapabilities::Session::wayland;
+        if (m_capabilities.isX11())
+            m_capabilities.session = DesktopCapabilities::Session::none;
         m_selectionReader = std::make_unique<QtSelectionReader>();
-        m_hotKeys = std::make_unique<UnavailableHotKeyRegistrar>(defaults);
+        if (m_capabilities.session == DesktopCapabilities::Session::wayland)
+            m_hotKeys = std::make_unique<PortalHotKeyRegistrar>(
+                QDBusConnection::sessionBus(), defaults, QGuiApplication::desktopFileName());
+        else
+            m_hotKeys = std::make_unique<UnavailableHotKeyRegistrar>(defaults);
     }
     for (const HotKeyNames::Definition &definition : HotKeyNames::all())
         m_hotKeys->define(definition.name, definition.defaultShortcut);

@@ -17,7 +17,8 @@ class X11Session;
 
 // The application's reach beyond its own windows, built for the running session: the desktop-wide
 // shortcuts (defined with their defaults) and the reading of other applications' selections. On X11
-// through the server; elsewhere the selection as a client and shortcuts through the command line.
+// through the server; under Wayland the selection as a client and shortcuts through the desktop's
+// portal; elsewhere, and where the portal is missing, shortcuts through the command line.
 class DesktopReach final {
 public:
     DesktopReach(DesktopCapabilities capabilities, UserDefaults &defaults, Clock &clock);

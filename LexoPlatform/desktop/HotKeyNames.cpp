@@ -5,8 +5,10 @@ namespace lexo {
 const QList<HotKeyNames::Definition> &HotKeyNames::all()
 {
     static const QList<Definition> definitions {
-        { toggleFloatingTranslator, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A), QStringLiteral("--show-translator") },
-        { translateSelection, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), QStringLiteral("--translate-selection") },
+        { toggleFloatingTranslator, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A), QStringLiteral("--show-translator"),
+            QStringLiteral("显示或隐藏迷你翻译窗") },
+        { translateSelection, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), QStringLiteral("--translate-selection"),
+            QStringLiteral("翻译选中文字") },
     };
     return definitions;
 }
@@ -33,6 +35,12 @@ QString HotKeyNames::command(const QString &name)
 {
     const std::optional<Definition> found = definition(name);
     return found ? u"lexo " + found->commandLineOption : QString();
+}
+
+QString HotKeyNames::description(const QString &name)
+{
+    const std::optional<Definition> found = definition(name);
+    return found ? found->description : QString();
 }
 
 } // namespace lexo

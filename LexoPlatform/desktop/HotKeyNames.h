@@ -16,6 +16,8 @@ struct HotKeyNames {
         QString name;
         QKeySequence defaultShortcut;
         QString commandLineOption;
+        // What the shortcut does, for the desktop's shortcut settings.
+        QString description;
     };
 
     // Shows or hides the floating translator.
@@ -29,6 +31,7 @@ struct HotKeyNames {
     [[nodiscard]] static std::optional<QString> nameInArguments(const QStringList &arguments);
     // The command that triggers `name`, for the desktop's own shortcut settings.
     [[nodiscard]] static QString command(const QString &name);
+    [[nodiscard]] static QString description(const QString &name);
 };
 
 } // namespace lexo

@@ -33,6 +33,15 @@ public:
     virtual bool setShortcut(const QString &name, const QKeySequence &shortcut) = 0;
     // While a recorder listens, the shortcuts are let go so that it sees every key.
     virtual void setRecording(bool recording) = 0;
+    // True where the desktop decides the triggers and the user changes them in its own settings
+    // (the portal): the choice is then only what the application proposes.
+    [[nodiscard]] virtual bool desktopOwnsTriggers() const { return false; }
+    // How the desktop describes the trigger it gave `name`; empty when it gave none or says nothing.
+    [[nodiscard]] virtual QString trigger(const QString &name) const
+    {
+        Q_UNUSED(name);
+        return {};
+    }
 
     // Reports a press that came another way (the command line of a second launch).
     void activate(const QString &name, const QString &activation) { Q_EMIT pressed(name, activation); }

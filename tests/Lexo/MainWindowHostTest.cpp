@@ -130,7 +130,11 @@ void hostClick(QQuickWindow *window, QQuickItem *item)
 bool hostQuitsWhile(const std::function<void()> &act)
 {
     QTimer::singleShot(0, act);
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+    // Stopped with the test: a later test's event loop must not be ended by this one's deadline.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    deadline.start(5000);
     return QCoreApplication::exec() == 0;
 }
 
@@ -158,7 +162,9 @@ TEST_F(MainWindowHostTest, ControlQEndsTheApplication)
     ASSERT_TRUE(window);
     window->requestActivate();
     ASSERT_TRUE(waitFor([window] { return window->isExposed(); }));
-    EXPECT_TRUE(hostQuitsWhile([window] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); }));
+    // The press alone quits. Quitting closes the window and takes its items down while QTest still
+    // holds them, so no release follows: the display server's would find no window left.
+    EXPECT_TRUE(hostQuitsWhile([window] { QTest::keyPress(window, Qt::Key_Q, Qt::ControlModifier); }));
 }
 
 } // namespace

@@ -35,7 +35,8 @@ template <typename T> T await(QCoro::Task<T> &&task)
         loop.quit();
     };
     QCoro::Task<> running = runner(std::move(task));
-    if (!done)
+    // An application-wide exit() ends every loop; the task still refers to this frame, so wait on.
+    while (!done)
         loop.exec();
     if (error)
         std::rethrow_exception(error);

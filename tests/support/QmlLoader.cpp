@@ -225,11 +225,27 @@ void QmlLoader::click(
     QTest::mouseClick(item->window(), button, modifiers, point);
 }
 
+namespace {
+
+// On a real display only the active window takes keys, and the window manager activates a new or
+// raised window in its own time: typing waits for it, as a user waits to see the caret.
+void awaitKeyFocus(QQuickWindow *window)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") || window->isActive())
+        return;
+    window->requestActivate();
+    if (!QTest::qWaitForWindowActive(window, 5000))
+        ADD_FAILURE() << "the window never became active; keys would go nowhere";
+}
+
+} // namespace
+
 void QmlLoader::type(const QString &text)
 {
     QQuickWindow *window = d->target();
     if (!window)
         return;
+    awaitKeyFocus(window);
     // QTest types only Latin-1 into a window; other characters (Chinese, IPA) go as key events that
     // carry their text, as an input method delivers them.
     for (const QChar ch : text) {
@@ -246,8 +262,10 @@ void QmlLoader::type(const QString &text)
 
 void QmlLoader::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    if (QQuickWindow *window = d->target())
+    if (QQuickWindow *window = d->target()) {
+        awaitKeyFocus(window);
         QTest::keyClick(window, key, modifiers);
+    }
 }
 
 bool QmlLoader::waitForProperty(QObject *object, const char *name, const QVariant &value, int timeoutMs)

@@ -133,8 +133,11 @@ TEST_F(CnLoginSheetTest, NumberConsentCodeAndClosingOnSignIn)
     tap("sendButton");
     ASSERT_TRUE(test::waitFor([&] { return inCodeStep(); }));
 
-    tap("codeField");
+    // The code step takes the keys at once: nothing typed lands in the hidden number.
+    test::settle();
+    EXPECT_TRUE(item("codeField")->hasActiveFocus());
     loader.type("12a 345 678");
+    EXPECT_EQ(first->phone(), "15900001111");
     EXPECT_EQ(item("codeField")->property("text").toString(), "123456");
     loader.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitFor([&] { return isClosed(container); }));

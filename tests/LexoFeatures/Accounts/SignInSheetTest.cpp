@@ -156,6 +156,7 @@ TEST_F(SignInSheetTest, EmailSignupSendsAndVerifiesOnceAndClosesBothSheets)
     EXPECT_EQ(text("otpHeaderSubtitle"), "新用户首次绑定邮箱 · 词库数据无缝转入");
     capture("emailStep.signup");
 
+    EXPECT_TRUE(item("emailField")->hasActiveFocus());
     tap("emailField");
     loader.type("me@xio");
     EXPECT_FALSE(item("sendButton")->isEnabled());
@@ -178,8 +179,10 @@ TEST_F(SignInSheetTest, EmailSignupSendsAndVerifiesOnceAndClosesBothSheets)
     EXPECT_EQ(item("verifyButton")->property("label").toString(), "注册并登录");
     capture("codeStep.signup");
 
-    tap("codeField");
+    // The code step takes the keys at once: nothing typed lands in the hidden address.
+    EXPECT_TRUE(item("codeField")->hasActiveFocus());
     loader.type("12a 345 678");
+    EXPECT_EQ(otpModel()->email(), "me@x.io");
     EXPECT_EQ(item("codeField")->property("text").toString(), "123456");
     EXPECT_TRUE(item("verifyButton")->isEnabled());
     loader.key(Qt::Key_Return);

@@ -49,7 +49,12 @@ TEST(HotKeyRecordingTest, EachPressIsJudgedByItsKeyAndModifiers)
     }
 }
 
-class HotKeyRecorderTest : public test::DesignSystemQmlTest {
+// Built before the loader, so that the scene never outlives the registrar it shows.
+struct HotKeyRecorderHarness {
+    test::FakeHotKeyRegistrar registrar;
+};
+
+class HotKeyRecorderTest : public HotKeyRecorderHarness, public test::DesignSystemQmlTest {
 protected:
     void SetUp() override
     {
@@ -90,7 +95,6 @@ Rectangle {
         settle();
     }
 
-    test::FakeHotKeyRegistrar registrar;
     QQuickItem *root = nullptr;
 };
 
@@ -183,6 +187,37 @@ TEST_F(HotKeyRecorderTest, AGrabRefusedAtStartIsShownUntilAnotherIsChosen)
     settle();
     EXPECT_EQ(label(), QStringLiteral("Super+Ctrl+T"));
     EXPECT_EQ(hint(), QString());
+}
+
+TEST_F(HotKeyRecorderTest, ATriggerTheDesktopDecidesIsShownAndChangedThere)
+{
+    registrar.ownsTriggers = true;
+    registrar.triggers.insert(HotKeyNames::toggleFloatingTranslator, QStringLiteral("Ctrl+Alt+A (桌面)"));
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    load();
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    EXPECT_EQ(label(), QStringLiteral("Ctrl+Alt+A (桌面)"));
+    ASSERT_TRUE(find("hotKeyRecorderDesktopManaged")->isVisible());
+    EXPECT_TRUE(find("hotKeyRecorderDesktopSettings")->isVisible());
+    EXPECT_FALSE(find("hotKeyRecorderCommandLine")->isVisible());
+    capture(QStringLiteral("portal"));
+    // Nothing to record here.
+    loader.click(find("hotKeyRecorderField"));
+    settle();
+    EXPECT_FALSE(registrar.recording);
+    EXPECT_TRUE(registrar.recordingSwitches.isEmpty());
+
+    // The user took the trigger away in the desktop's settings.
+    registrar.triggers.remove(HotKeyNames::toggleFloatingTranslator);
+    registrar.setStatus(HotKeyNames::toggleFloatingTranslator, HotKeyRegistering::Status::active);
+    settle();
+    EXPECT_EQ(label(), QStringLiteral("未设置"));
+    EXPECT_TRUE(find("hotKeyRecorderDesktopManaged")->isVisible());
+    // The desktop ended the session: the command stands in.
+    registrar.setStatus(HotKeyNames::toggleFloatingTranslator, HotKeyRegistering::Status::unavailable);
+    settle();
+    EXPECT_FALSE(find("hotKeyRecorderDesktopManaged")->isVisible());
+    EXPECT_TRUE(find("hotKeyRecorderCommandLine")->isVisible());
 }
 
 TEST_F(HotKeyRecorderTest, WithoutKeysFromTheDesktopTheCommandIsOfferedToCopy)

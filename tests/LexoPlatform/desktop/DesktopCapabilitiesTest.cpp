@@ -23,7 +23,9 @@ TEST(DesktopCapabilitiesTest, OnlyAnXcbClientOutsideAWaylandSessionReachesOtherC
         { "xcb", "wayland", Session::wayland }, // XWayland: grabs see X clients only
         { "xcb", "Wayland", Session::wayland },
         { "wayland", "wayland", Session::wayland },
-        { "offscreen", "x11", Session::wayland },
+        { "wayland-egl", "", Session::wayland },
+        { "offscreen", "x11", Session::none },
+        { "minimal", "wayland", Session::none },
     };
     for (const auto &row : rows) {
         EXPECT_EQ(DesktopCapabilities::detect(QString::fromLatin1(row.platform), QString::fromLatin1(row.sessionType))

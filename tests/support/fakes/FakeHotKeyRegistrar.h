@@ -15,6 +15,8 @@ public:
     QMap<QString, Status> statuses;
     QList<QKeySequence> taken;
     QList<bool> recordingSwitches;
+    QMap<QString, QString> triggers;
+    bool ownsTriggers = false;
     bool recording = false;
 
     void define(const QString &name, const QKeySequence &defaultShortcut) override
@@ -42,6 +44,8 @@ public:
         recording = on;
         recordingSwitches.append(on);
     }
+    [[nodiscard]] bool desktopOwnsTriggers() const override { return ownsTriggers; }
+    [[nodiscard]] QString trigger(const QString &name) const override { return triggers.value(name); }
     void setStatus(const QString &name, Status status)
     {
         statuses.insert(name, status);
