@@ -18,6 +18,7 @@
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Chat/ChatViewModel.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Practice/ListeningViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/PracticeProficiencyStore.h"
 #include "LexoFeatures/Practice/SpellingProficiencyStore.h"
@@ -26,6 +27,7 @@
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/AudioError.h"
+#include "LexoPlatform/BootTimeClock.h"
 #include "LexoPlatform/GoogleOAuthSignIn.h"
 #include "LexoPlatform/KeychainSecretStore.h"
 #include "LexoPlatform/LexoLog.h"
@@ -376,7 +378,7 @@ void LexoMacApp::buildServices()
     m_chatStream = std::make_unique<ChatStreamService>(*m_chatStreamClient);
     m_chatTranscribe = std::make_unique<ChatTranscribeService>(*m_chatTranscribeClient);
     m_chatViewModel = std::make_unique<ChatViewModel>(*m_chatStream, m_translation.get(), m_mobileCapture.get(),
-        m_libraryApi.get(), m_voiceCapture.get(), m_chatTranscribe.get(), m_defaults);
+        m_libraryApi.get(), m_voiceCapture.get(), m_chatTranscribe.get(), m_defaults, *m_sentry, m_clock);
     // S23, S24
     m_listeningArchive = std::make_unique<ListeningArchiveService>(*m_mainApiClient);
     m_practiceArchiveCache = PracticeArchiveCacheStore::makeIfAvailable(location);
@@ -429,6 +431,9 @@ void LexoMacApp::buildServices()
     // S33
     m_listeningFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     buildListeningQueue();
+    m_bootClock = std::make_unique<BootTimeClock>();
+    m_listeningViewModel = std::make_unique<ListeningViewModel>(*m_libraryViewModel, *m_listeningQueue,
+        *m_practiceArchiveStore, m_defaults, m_previewService, m_listeningFeedbackCenter.get(), *m_bootClock);
 }
 
 void LexoMacApp::buildListeningQueue()

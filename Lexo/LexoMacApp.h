@@ -65,7 +65,9 @@ class LibraryCacheStore;
 class LibraryViewModel;
 class LibraryViewModelLauncher;
 class LibraryViewModelSharing;
+class BootTimeClock;
 class ListeningArchiveService;
+class ListeningViewModel;
 class LocaleState;
 class MobileCaptureService;
 class OTPService;
@@ -173,6 +175,7 @@ public:
     [[nodiscard]] FeedbackCenter *captureFeedbackCenter() const { return m_captureFeedbackCenter.get(); }
     [[nodiscard]] FeedbackCenter *listeningFeedbackCenter() const { return m_listeningFeedbackCenter.get(); }
     [[nodiscard]] PracticeAudioQueueService *listeningQueue() const { return m_listeningQueue.get(); }
+    [[nodiscard]] ListeningViewModel *listeningViewModel() const { return m_listeningViewModel.get(); }
     [[nodiscard]] AppLaunchTasks *launchTasks() const { return m_launchTasks.get(); }
     [[nodiscard]] PracticeArchiveCacheStore *practiceArchiveCache() const { return m_practiceArchiveCache.get(); }
     [[nodiscard]] PracticeArchiveStore *practiceArchiveStore() const { return m_practiceArchiveStore.get(); }
@@ -265,6 +268,9 @@ private:
     // The listening drill's own player (pitch kept at every speed) and its playlist.
     std::unique_ptr<AVQueueAudioPlayer> m_listeningPlayer;
     std::unique_ptr<PracticeAudioQueueService> m_listeningQueue;
+    // The sleep timer counts minutes spent in a suspend.
+    std::unique_ptr<BootTimeClock> m_bootClock;
+    std::unique_ptr<ListeningViewModel> m_listeningViewModel;
 
     // The roles the launch tasks and the clean-up see.
     std::unique_ptr<FirebaseSessionBootstrapper> m_bootstrapper;

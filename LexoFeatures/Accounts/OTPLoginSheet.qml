@@ -73,6 +73,7 @@ LexoSheet {
                     Layout.fillWidth: true
                     symbol: root.codeStep ? "lock.shield" : "message"
                     title: root.codeStep ? "输入验证码" : "用邮箱继续"
+                    subtitleWidth: 340
                     subtitle: root.codeStep ? "我们刚发了一封 6 位验证码到 " + root.viewModel.email + " · 10 分钟内有效" : root.signup ? "新用户首次绑定邮箱 · 词库数据无缝转入" : "已有账号 · 输入注册邮箱"
                 }
 

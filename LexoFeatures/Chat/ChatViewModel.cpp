@@ -20,7 +20,7 @@ namespace lexo {
 
 ChatViewModel::ChatViewModel(ChatStreaming &service, TranslationStreaming *translation, MobileCapturing *mobileCapture,
     LibraryApiClienting *libraryApi, VoiceCapturing *voiceCapture, ChatTranscribing *transcribe, UserDefaults &defaults,
-    QObject *parent)
+    CrashReporter &crashReporter, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_service(service)
     , m_translation(translation)
@@ -29,6 +29,8 @@ ChatViewModel::ChatViewModel(ChatStreaming &service, TranslationStreaming *trans
     , m_voiceCapture(voiceCapture)
     , m_transcribe(transcribe)
     , m_defaults(defaults)
+    , m_crashReporter(crashReporter)
+    , m_clock(clock)
 {
     if (m_voiceCapture)
         connect(m_voiceCapture, &VoiceCapturing::isRecordingChanged, this, &ChatViewModel::isRecordingChanged);
@@ -222,6 +224,8 @@ void ChatViewModel::newConversation()
 {
     cancelStream();
     setMessages({});
+    setWordHistory({});
+    setWordIndex(std::nullopt);
     m_conversationId.reset();
 }
 

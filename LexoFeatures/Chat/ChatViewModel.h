@@ -2,7 +2,10 @@
 
 #include "LexoFeatures/Chat/ChatMessage.h"
 #include "LexoFeatures/Chat/ChatMessageListModel.h"
+#include "LexoFeatures/Chat/OpenWordCard.h"
+#include "LexoServices/capture/MobileCaptureItem.h"
 #include "LexoServices/streams/IntentSlot.h"
+#include "domain/library/LibraryGroupResponse.h"
 
 #include "domain/chat/ChatStreamEvent.h"
 
@@ -13,15 +16,20 @@
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+#include <QVariant>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace lexo {
 
 class ChatStreaming;
 class ChatTranscribing;
+class Clock;
+class CrashReporter;
 class LibraryApiClienting;
 class MobileCapturing;
 class TranslationStreaming;
@@ -29,8 +37,9 @@ class UserDefaults;
 class VoiceCapturing;
 
 // The chat tutor's one model: the conversation (the user's questions, the tutor's streamed answers,
-// working and failure rows), the server's conversation id, and voice input. Nothing of it is stored:
-// it lives as long as the application.
+// working and failure rows), the server's conversation id, voice input, and the word cards opened
+// from answers (looked up, kept in a history, saved into a library group and taken out again).
+// Nothing of it is stored but the last group saved to: it lives as long as the application.
 //
 // One reply runs at a time. Each send's task holds the intent slot's ticket and pumps the reply
 // with its context: a stop, a new conversation or the model's end closes the connection at once,
@@ -50,12 +59,23 @@ class ChatViewModel : public QObject {
     Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
     Q_PROPERTY(bool canLookUpWords READ canLookUpWords CONSTANT)
     Q_PROPERTY(bool canSaveCards READ canSaveCards CONSTANT)
+    // The opened word cards, oldest first, as plain objects: word, state ("loading", "loaded",
+    // "failed"), result (the translation's JSON object, or null), saveState ("idle", "saving",
+    // "saved", "alreadyIn", "failed"), groupName, groupID and unitID (or null).
+    Q_PROPERTY(QVariantList wordHistory READ wordHistoryValues NOTIFY wordHistoryChanged)
+    // The index of the card on screen in wordHistory; -1 when none is shown.
+    Q_PROPERTY(int wordIndex READ wordIndexValue NOTIFY wordIndexChanged)
+    Q_PROPERTY(QVariant currentCard READ currentCardValue NOTIFY currentCardChanged)
+    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY currentCardChanged)
+    Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY currentCardChanged)
+    // The user's library groups as {id, name}, for the card's group picker.
+    Q_PROPERTY(QVariantList groups READ groupValues NOTIFY groupsChanged)
 
 public:
     // Every service but the chat stream may be absent (null), which switches off what needs it.
     ChatViewModel(ChatStreaming &service, TranslationStreaming *translation, MobileCapturing *mobileCapture,
         LibraryApiClienting *libraryApi, VoiceCapturing *voiceCapture, ChatTranscribing *transcribe,
-        UserDefaults &defaults, QObject *parent = nullptr);
+        UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
     ~ChatViewModel() override;
 
     [[nodiscard]] const QList<ChatMessage> &messages() const { return m_messages; }
@@ -73,6 +93,19 @@ public:
     [[nodiscard]] bool canLookUpWords() const { return m_translation; }
     [[nodiscard]] bool canSaveCards() const { return m_mobileCapture; }
 
+    [[nodiscard]] const QList<OpenWordCard> &wordHistory() const { return m_wordHistory; }
+    [[nodiscard]] std::optional<int> wordIndex() const { return m_wordIndex; }
+    [[nodiscard]] int wordIndexValue() const { return m_wordIndex.value_or(-1); }
+    [[nodiscard]] std::optional<OpenWordCard> currentCard() const;
+    [[nodiscard]] const QList<LibraryGroupResponse> &groups() const { return m_groups; }
+    [[nodiscard]] QVariantList wordHistoryValues() const;
+    [[nodiscard]] QVariant currentCardValue() const;
+    [[nodiscard]] QVariantList groupValues() const;
+    [[nodiscard]] bool canGoBack() const;
+    [[nodiscard]] bool canGoForward() const;
+    // The upload item of a card's result: the "en-US" pronunciation when the map has one.
+    [[nodiscard]] static MobileCaptureItem captureItem(const TranslateResult &result, const QDateTime &createdAt);
+
     // Sends the trimmed text as the next turn and streams the reply. False (nothing changes) for a
     // blank text or while a reply runs, so the screen keeps what was typed.
     Q_INVOKABLE bool send(const QString &text);
@@ -86,15 +119,44 @@ public:
     Q_INVOKABLE void toggleRecording();
     Q_INVOKABLE void clearPendingTranscript() { setPendingTranscript(std::nullopt); }
 
+    // Shows the card of a word from an answer, looking the word up when it is new; the word of the
+    // card on screen closes the strip. A card whose lookup a newer word cancelled looks its word up
+    // again when it is shown again.
+    Q_INVOKABLE void openWord(const QString &word);
+    // Looks the card on screen up again, as a new card at the end of the history.
+    Q_INVOKABLE void retryLookup();
+    Q_INVOKABLE void closeCard();
+    Q_INVOKABLE void selectCard(int index);
+    Q_INVOKABLE void goBack();
+    Q_INVOKABLE void goForward();
+    // Saves the card on screen into the group used last; without one, the card fails and
+    // groupChoiceNeeded() asks for a group.
+    Q_INVOKABLE void saveCard();
+    Q_INVOKABLE void saveCardTo(const QString &groupID);
+    // Takes a card saved from here out of its group again.
+    Q_INVOKABLE void unsaveCard();
+    // Fetches the groups once, for the group picker.
+    Q_INVOKABLE void loadGroups();
+
     // The task behind toggleRecording, for tests: it ends when the recording started, or when its
     // transcription ended.
     QCoro::Task<> runToggleRecording();
+    // None: the group used last.
+    QCoro::Task<> runSaveCard(std::optional<QString> groupID);
+    QCoro::Task<> runUnsaveCard();
+    QCoro::Task<> runLoadGroups();
 
 Q_SIGNALS:
     void isSendingChanged();
     void isTranscribingChanged();
     void pendingTranscriptChanged();
     void isRecordingChanged();
+    void wordHistoryChanged();
+    void wordIndexChanged();
+    void currentCardChanged();
+    void groupsChanged();
+    // A save found no group to go to: the card should offer the groups.
+    void groupChoiceNeeded();
 
 private:
     // A cancelled request is no failure to show or log.
@@ -112,6 +174,15 @@ private:
     // The offer to retry goes with a newer turn.
     void dropRetryOffer();
 
+    void showCard(int index);
+    void startLookup(const QString &word);
+    QCoro::Task<> runLookup(QString word, TranslationStreaming &translation, IntentSlot::Ticket ticket);
+    // Changes the first card of `word`, if there still is one, and notifies.
+    void updateCard(const QString &word, const std::function<void(OpenWordCard &)> &change);
+    void setWordHistory(QList<OpenWordCard> history, bool notifyAlways = false);
+    void setWordIndex(std::optional<int> index);
+    void setGroups(QList<LibraryGroupResponse> groups);
+
     void setMessages(QList<ChatMessage> messages);
     void setIsSending(bool value);
     void setIsTranscribing(bool value);
@@ -124,6 +195,8 @@ private:
     VoiceCapturing *m_voiceCapture;
     ChatTranscribing *m_transcribe;
     UserDefaults &m_defaults;
+    CrashReporter &m_crashReporter;
+    Clock &m_clock;
 
     QList<ChatMessage> m_messages;
     ChatMessageListModel m_messageModel { this };
@@ -136,6 +209,13 @@ private:
     // The question of the last turn, for a retry.
     QString m_lastTurnText;
     IntentSlot m_intent { this };
+
+    QList<OpenWordCard> m_wordHistory;
+    std::optional<int> m_wordIndex;
+    QList<LibraryGroupResponse> m_groups;
+    // The word of the running lookup; none when none runs.
+    std::optional<QString> m_lookupWord;
+    IntentSlot m_lookupIntent { this };
 };
 
 } // namespace lexo

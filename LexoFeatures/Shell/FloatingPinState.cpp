@@ -4,14 +4,16 @@
 
 namespace lexo {
 
-FloatingPinState::FloatingPinState(const UserDefaults &defaults, QObject *parent)
+FloatingPinState::FloatingPinState(UserDefaults &defaults, QObject *parent)
     : QObject(parent)
+    , m_defaults(defaults)
     , m_isPinned(defaults.boolValue(pinnedKey))
 {
 }
 
 void FloatingPinState::setPinned(bool pinned)
 {
+    m_defaults.setValue(pinnedKey, pinned);
     if (pinned == m_isPinned)
         return;
     m_isPinned = pinned;

@@ -7,8 +7,9 @@ namespace lexo {
 
 class UserDefaults;
 
-// Whether the floating translator stays pinned on top; starts from "LexoFloatingTranslatorPinned"
-// (false when absent).
+// Whether the floating translator stays on screen when it loses the focus; starts from
+// "LexoFloatingTranslatorPinned" (false when absent) and writes every assignment back at once, also
+// one that changes nothing.
 class FloatingPinState final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -18,7 +19,7 @@ class FloatingPinState final : public QObject {
 public:
     static inline const QString pinnedKey = QStringLiteral("LexoFloatingTranslatorPinned");
 
-    explicit FloatingPinState(const UserDefaults &defaults, QObject *parent = nullptr);
+    explicit FloatingPinState(UserDefaults &defaults, QObject *parent = nullptr);
 
     [[nodiscard]] bool isPinned() const { return m_isPinned; }
     void setPinned(bool pinned);
@@ -27,6 +28,7 @@ Q_SIGNALS:
     void isPinnedChanged();
 
 private:
+    UserDefaults &m_defaults;
     bool m_isPinned;
 };
 

@@ -47,7 +47,8 @@ PortalHotKeyRegistrar::PortalHotKeyRegistrar(
 PortalHotKeyRegistrar::~PortalHotKeyRegistrar()
 {
     if (!m_session.isEmpty()) {
-        m_bus.call(QDBusMessage::createMethodCall(kPortalService, m_session, kSessionInterface, QStringLiteral("Close")),
+        m_bus.call(
+            QDBusMessage::createMethodCall(kPortalService, m_session, kSessionInterface, QStringLiteral("Close")),
             QDBus::NoBlock);
     }
 }
@@ -134,8 +135,8 @@ void PortalHotKeyRegistrar::probe(const QString &appId)
     // An application outside a sandbox names itself before its first portal call, or the desktop
     // cannot tell whose shortcuts these are. Portals without the registry answer with an error.
     if (!appId.isEmpty()) {
-        QDBusMessage registration = QDBusMessage::createMethodCall(
-            kPortalService, kPortalPath, QStringLiteral("org.freedesktop.host.portal.Registry"), QStringLiteral("Register"));
+        QDBusMessage registration = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
+            QStringLiteral("org.freedesktop.host.portal.Registry"), QStringLiteral("Register"));
         registration << appId << QVariantMap();
         m_bus.call(registration, QDBus::NoBlock);
     }
@@ -202,13 +203,13 @@ void PortalHotKeyRegistrar::createSession()
     request(QStringLiteral("CreateSession"), { options }, token, [this](uint response, const QVariantMap &results) {
         const QString session = portalPathIn(results.value(QStringLiteral("session_handle")));
         if (response != 0 || session.isEmpty()) {
-            LexoLog::warning(LexoLog::app(), u"Shortcut portal gave no session (%{public}s)",
-                { QString::number(response) });
+            LexoLog::warning(
+                LexoLog::app(), u"Shortcut portal gave no session (%{public}s)", { QString::number(response) });
             return;
         }
         m_session = session;
-        m_bus.connect(kPortalService, m_session, kSessionInterface, QStringLiteral("Closed"), this,
-            SLOT(onSessionClosed()));
+        m_bus.connect(
+            kPortalService, m_session, kSessionInterface, QStringLiteral("Closed"), this, SLOT(onSessionClosed()));
         bind();
     });
 }
@@ -275,8 +276,8 @@ void PortalHotKeyRegistrar::onShortcutsChanged(const QDBusMessage &message)
 
 void PortalHotKeyRegistrar::onSessionClosed()
 {
-    m_bus.disconnect(kPortalService, m_session, kSessionInterface, QStringLiteral("Closed"), this,
-        SLOT(onSessionClosed()));
+    m_bus.disconnect(
+        kPortalService, m_session, kSessionInterface, QStringLiteral("Closed"), this, SLOT(onSessionClosed()));
     m_session.clear();
     QStringList names;
     for (Entry &each : m_entries) {

@@ -5,6 +5,8 @@
 
 #include "domain/errors/LexoError.h"
 
+#include <QList>
+
 #include <memory>
 #include <optional>
 
@@ -97,5 +99,29 @@ private:
 
     std::shared_ptr<State> m_state;
 };
+
+// A stream that hands out the given events in order, whatever their kind (events after a final one
+// included), then ends.
+template <typename Event> [[nodiscard]] EventStream<Event> scriptedEventStream(QList<Event> events)
+{
+    class Source final : public EventStream<Event>::Source {
+    public:
+        explicit Source(QList<Event> events)
+            : m_events(std::move(events))
+        {
+        }
+        QCoro::Task<std::optional<Event>> next() override
+        {
+            std::optional<Event> event;
+            if (!m_events.isEmpty())
+                event = m_events.takeFirst();
+            co_return event;
+        }
+
+    private:
+        QList<Event> m_events;
+    };
+    return EventStream<Event>(std::make_unique<Source>(std::move(events)));
+}
 
 } // namespace lexo::test

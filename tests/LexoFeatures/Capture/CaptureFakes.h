@@ -210,7 +210,8 @@ public:
     }
 };
 
-// The library's add and remove calls; everything else is not used by the capture screen.
+// The library's add and remove calls and the group list; everything else is not used by the capture
+// and chat screens. Deletions wait while `holdDeletes` until releaseDeletes().
 class FakeLibrary final : public LibraryApiClienting {
 public:
     struct Call {
@@ -222,6 +223,13 @@ public:
     QList<Call> calls;
     std::optional<std::shared_ptr<const LexoError>> addError;
     std::optional<std::shared_ptr<const LexoError>> deleteError;
+    QList<LibraryGroupResponse> groups;
+    std::optional<std::shared_ptr<const LexoError>> groupsError;
+    int groupFetches = 0;
+    bool holdDeletes = false;
+    HeldCall<bool> heldDeletes;
+
+    void releaseDeletes() { heldDeletes.succeed(true); }
 
     QCoro::Task<AddWordResponse> addWord(QString groupId, QString unitId) override
     {
@@ -233,12 +241,23 @@ public:
     QCoro::Task<DeleteWordResponse> deleteWord(QString groupId, QString wordId) override
     {
         calls.append({ QStringLiteral("delete"), groupId, wordId });
+        if (holdDeletes) {
+            QCoro::Task<bool> waiting = heldDeletes.wait();
+            (void)co_await std::move(waiting);
+        }
         if (deleteError)
             (*deleteError)->raise();
         co_return DeleteWordResponse {};
     }
 
-    QCoro::Task<QList<LibraryGroupResponse>> fetchGroups(std::optional<QDateTime>) override { unused(); }
+    QCoro::Task<QList<LibraryGroupResponse>> fetchGroups(std::optional<QDateTime>) override
+    {
+        ++groupFetches;
+        if (groupsError)
+            (*groupsError)->raise();
+        QList<LibraryGroupResponse> answer = groups;
+        co_return answer;
+    }
     QCoro::Task<QList<LibraryWordResponse>> fetchWords(QString) override { unused(); }
     QCoro::Task<LibraryGroupResponse> createGroup(
         QString, std::optional<QString>, std::optional<QString>, std::optional<QString>, bool) override
@@ -260,7 +279,7 @@ public:
     QCoro::Task<void> revokeShare(QString) override { unused(); }
 
 private:
-    [[noreturn]] static void unused() { throw std::logic_error("not used by the capture screen"); }
+    [[noreturn]] static void unused() { throw std::logic_error("not used by the capture and chat screens"); }
 };
 
 // The local cache in memory, with every operation logged; reads can be held.

@@ -6,9 +6,11 @@
 
 #include "support/Await.h"
 #include "support/LogCapture.h"
+#include "support/ManualClock.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
 #include "support/fakes/FakeVoiceCapture.h"
+#include "support/fakes/IdentityFakes.h"
 
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "domain/errors/NetworkError.h"
@@ -55,7 +57,9 @@ protected:
     test::FakeVoiceCapture voice;
     test::FakeChatTranscriber transcriber;
     test::LogCapture log;
-    ChatViewModel model { chat, nullptr, nullptr, nullptr, &voice, &transcriber, defaults };
+    test::FakeCrashReporter reporter;
+    test::ManualClock clock;
+    ChatViewModel model { chat, nullptr, nullptr, nullptr, &voice, &transcriber, defaults, reporter, clock };
     QAbstractItemModelTester tester { model.messageModel(), QAbstractItemModelTester::FailureReportingMode::Fatal };
 
     ~ChatViewModelTest() override
@@ -372,8 +376,8 @@ protected:
 
 TEST_F(ChatVoiceTest, WithoutARecorderOrATranscriberThereIsNoVoice)
 {
-    ChatViewModel noRecorder { chat, nullptr, nullptr, nullptr, nullptr, &transcriber, defaults };
-    ChatViewModel noTranscriber { chat, nullptr, nullptr, nullptr, &voice, nullptr, defaults };
+    ChatViewModel noRecorder { chat, nullptr, nullptr, nullptr, nullptr, &transcriber, defaults, reporter, clock };
+    ChatViewModel noTranscriber { chat, nullptr, nullptr, nullptr, &voice, nullptr, defaults, reporter, clock };
     for (ChatViewModel *other : { &noRecorder, &noTranscriber }) {
         EXPECT_FALSE(other->canUseVoice());
         test::await(other->runToggleRecording());

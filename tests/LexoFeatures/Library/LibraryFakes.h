@@ -267,25 +267,6 @@ private:
     }
 };
 
-// A stream that hands out the given events in order, whatever their kind, then ends.
-class LibScriptedPreviewSource final : public PreviewEventStream::Source {
-public:
-    explicit LibScriptedPreviewSource(QList<PreviewStreamEvent> events)
-        : m_events(std::move(events))
-    {
-    }
-    QCoro::Task<std::optional<PreviewStreamEvent>> next() override
-    {
-        std::optional<PreviewStreamEvent> event;
-        if (!m_events.isEmpty())
-            event = m_events.takeFirst();
-        co_return event;
-    }
-
-private:
-    QList<PreviewStreamEvent> m_events;
-};
-
 // The preview stream: one test-driven stream per request, or the scripted events when given.
 class LibFakePreview final : public PreviewStreaming {
 public:
@@ -301,7 +282,7 @@ public:
         if (failOpenForeign)
             throw std::runtime_error("socket closed");
         if (scripted)
-            co_return PreviewEventStream(std::make_unique<LibScriptedPreviewSource>(*scripted));
+            co_return scriptedEventStream(*scripted);
         const FakeEventStream<PreviewStreamEvent> fake;
         streams.append(fake);
         co_return fake.stream();

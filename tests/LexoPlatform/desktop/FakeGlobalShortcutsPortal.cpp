@@ -63,7 +63,8 @@ QDBusObjectPath FakeGlobalShortcutsPortal::BindShortcuts(const QDBusObjectPath &
         QVariantMap described;
         described.insert(QStringLiteral("description"), shortcut.options.value(QStringLiteral("description")));
         described.insert(QStringLiteral("trigger_description"),
-            QString(shortcut.options.value(QStringLiteral("preferred_trigger")).toString() + QStringLiteral(" (desktop)")));
+            QString(
+                shortcut.options.value(QStringLiteral("preferred_trigger")).toString() + QStringLiteral(" (desktop)")));
         answer.append(PortalShortcut { shortcut.id, described });
     }
     const QString path = requestPath(message, options);
@@ -91,8 +92,8 @@ void FakeGlobalShortcutsPortal::changeTrigger(const QString &id, const QString &
 
 void FakeGlobalShortcutsPortal::closeSession()
 {
-    QDBusMessage closed
-        = QDBusMessage::createSignal(session, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Closed"));
+    QDBusMessage closed = QDBusMessage::createSignal(
+        session, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Closed"));
     closed << QVariantMap();
     m_bus.send(closed);
 }

@@ -1,0 +1,394 @@
+#include "LexoFeatures/Chat/ChatViewModel.h"
+
+#include "LexoServices/capture/MobileCapturing.h"
+#include "LexoServices/capture/TranslationStreaming.h"
+#include "LexoServices/library/LibraryApiClienting.h"
+#include "LexoServices/streams/Pump.h"
+
+#include "LexoPlatform/Clock.h"
+#include "LexoPlatform/CrashReporter.h"
+#include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/UserDefaults.h"
+#include "domain/errors/ErrorDescription.h"
+#include "domain/errors/LexoError.h"
+#include "domain/settings/LexoSettingsKeys.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include <exception>
+
+namespace lexo {
+
+namespace {
+
+// Sends the error of a failed card operation to the crash reporter when it is one of ours.
+void reportWordCardFailure(CrashReporter &reporter, const std::exception_ptr &failure, const QString &hint)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const LexoError &error) {
+        reporter.capture(error, hint);
+    } catch (...) {
+    }
+}
+
+QString cardStateName(OpenWordCard::State::Kind kind)
+{
+    switch (kind) {
+    case OpenWordCard::State::Kind::loading:
+        return QStringLiteral("loading");
+    case OpenWordCard::State::Kind::loaded:
+        return QStringLiteral("loaded");
+    case OpenWordCard::State::Kind::failed:
+        return QStringLiteral("failed");
+    }
+    return {};
+}
+
+QString saveStateName(ChatCardSaveState::Kind kind)
+{
+    switch (kind) {
+    case ChatCardSaveState::Kind::idle:
+        return QStringLiteral("idle");
+    case ChatCardSaveState::Kind::saving:
+        return QStringLiteral("saving");
+    case ChatCardSaveState::Kind::saved:
+        return QStringLiteral("saved");
+    case ChatCardSaveState::Kind::alreadyIn:
+        return QStringLiteral("alreadyIn");
+    case ChatCardSaveState::Kind::failed:
+        return QStringLiteral("failed");
+    }
+    return {};
+}
+
+QVariantMap cardValue(const OpenWordCard &card)
+{
+    QVariantMap value {
+        { QStringLiteral("word"), card.word },
+        { QStringLiteral("state"), cardStateName(card.state.kind()) },
+        { QStringLiteral("saveState"), saveStateName(card.saveState.kind()) },
+        { QStringLiteral("groupName"), card.saveState.groupName() },
+        { QStringLiteral("groupID"), card.saveState.groupID() },
+    };
+    value.insert(QStringLiteral("result"),
+        card.state.result() ? QVariant(card.state.result()->toJson().toVariantMap()) : QVariant());
+    value.insert(QStringLiteral("unitID"), card.saveState.unitID() ? QVariant(*card.saveState.unitID()) : QVariant());
+    return value;
+}
+
+} // namespace
+
+MobileCaptureItem ChatViewModel::captureItem(const TranslateResult &result, const QDateTime &createdAt)
+{
+    std::optional<QString> pronunciation = result.pronunciation;
+    if (result.pronunciationMap && result.pronunciationMap->contains(QStringLiteral("en-US")))
+        pronunciation = result.pronunciationMap->value(QStringLiteral("en-US"));
+    return MobileCaptureItem(result.content, result.translation, pronunciation, result.partOfSpeech, result.scenario,
+        createdAt, result.contentType, result.meanings, result.frequency, result.lemma, result.stressTokens,
+        result.sentenceTokens);
+}
+
+std::optional<OpenWordCard> ChatViewModel::currentCard() const
+{
+    if (!m_wordIndex || *m_wordIndex < 0 || *m_wordIndex >= m_wordHistory.size())
+        return std::nullopt;
+    return m_wordHistory.at(*m_wordIndex);
+}
+
+QVariantList ChatViewModel::wordHistoryValues() const
+{
+    QVariantList values;
+    for (const OpenWordCard &card : m_wordHistory)
+        values.append(cardValue(card));
+    return values;
+}
+
+QVariant ChatViewModel::currentCardValue() const
+{
+    const std::optional<OpenWordCard> card = currentCard();
+    return card ? QVariant(cardValue(*card)) : QVariant();
+}
+
+QVariantList ChatViewModel::groupValues() const
+{
+    QVariantList values;
+    for (const LibraryGroupResponse &group : m_groups)
+        values.append(QVariantMap { { QStringLiteral("id"), group.id }, { QStringLiteral("name"), group.name } });
+    return values;
+}
+
+bool ChatViewModel::canGoBack() const
+{
+    return m_wordIndex && *m_wordIndex > 0;
+}
+
+bool ChatViewModel::canGoForward() const
+{
+    return m_wordIndex && *m_wordIndex + 1 < m_wordHistory.size();
+}
+
+void ChatViewModel::openWord(const QString &word)
+{
+    const auto found = std::find_if(
+        m_wordHistory.cbegin(), m_wordHistory.cend(), [&word](const OpenWordCard &card) { return card.word == word; });
+    if (found != m_wordHistory.cend()) {
+        const int index = int(found - m_wordHistory.cbegin());
+        if (m_wordIndex == index)
+            setWordIndex(std::nullopt);
+        else
+            showCard(index);
+        return;
+    }
+    if (!m_translation)
+        return;
+    QList<OpenWordCard> history = m_wordHistory;
+    history.append(OpenWordCard { word });
+    setWordHistory(std::move(history), true);
+    setWordIndex(int(m_wordHistory.size()) - 1);
+    startLookup(word);
+}
+
+void ChatViewModel::showCard(int index)
+{
+    setWordIndex(index);
+    // A card whose lookup was cancelled by a newer word would otherwise stay a skeleton for good.
+    const OpenWordCard &card = m_wordHistory.at(index);
+    if (card.state.kind() == OpenWordCard::State::Kind::loading && m_lookupWord != card.word && m_translation)
+        startLookup(card.word);
+}
+
+void ChatViewModel::startLookup(const QString &word)
+{
+    const IntentSlot::Ticket ticket = m_lookupIntent.begin();
+    m_lookupWord = word;
+    (void)runLookup(word, *m_translation, ticket);
+}
+
+QCoro::Task<> ChatViewModel::runLookup(QString word, TranslationStreaming &translation, IntentSlot::Ticket ticket)
+{
+    const QPointer<ChatViewModel> self(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<QuickTranslateEventStream> opening = translation.quickTranslate(word);
+        QuickTranslateEventStream stream = co_await std::move(opening);
+        if (!ticket.isCurrent())
+            co_return;
+        QCoro::Task<bool> pumping
+            = pump(std::move(stream), ticket.context(), [this, &word](QuickTranslateStreamEvent &&event) {
+                  if (event.kind() == QuickTranslateStreamEvent::Kind::done)
+                      updateCard(word,
+                          [&event](OpenWordCard &card) { card.state = OpenWordCard::State::loaded(event.result()); });
+                  else if (event.kind() == QuickTranslateStreamEvent::Kind::error)
+                      updateCard(word, [](OpenWordCard &card) { card.state = OpenWordCard::State::failed(); });
+              });
+        (void)co_await std::move(pumping);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (ticket.isCurrent())
+        m_lookupWord.reset();
+    if (!failure || wasCancelled(failure))
+        co_return;
+    LexoLog::error(LexoLog::sync(), u"Word lookup failed · %{public}s", { errorDescription(failure) });
+    if (self)
+        updateCard(word, [](OpenWordCard &card) { card.state = OpenWordCard::State::failed(); });
+}
+
+void ChatViewModel::retryLookup()
+{
+    const std::optional<OpenWordCard> card = currentCard();
+    if (!card)
+        return;
+    QList<OpenWordCard> history = m_wordHistory;
+    history.removeIf([&card](const OpenWordCard &other) { return other.word == card->word; });
+    setWordHistory(std::move(history), true);
+    setWordIndex(std::nullopt);
+    openWord(card->word);
+}
+
+void ChatViewModel::closeCard()
+{
+    setWordIndex(std::nullopt);
+}
+
+void ChatViewModel::selectCard(int index)
+{
+    if (index < 0 || index >= m_wordHistory.size() || m_wordIndex == index)
+        return;
+    showCard(index);
+}
+
+void ChatViewModel::goBack()
+{
+    if (canGoBack())
+        showCard(*m_wordIndex - 1);
+}
+
+void ChatViewModel::goForward()
+{
+    if (canGoForward())
+        showCard(*m_wordIndex + 1);
+}
+
+void ChatViewModel::saveCard()
+{
+    (void)runSaveCard(std::nullopt);
+}
+
+void ChatViewModel::saveCardTo(const QString &groupID)
+{
+    (void)runSaveCard(groupID);
+}
+
+QCoro::Task<> ChatViewModel::runSaveCard(std::optional<QString> groupID)
+{
+    if (!m_mobileCapture)
+        co_return;
+    const std::optional<OpenWordCard> card = currentCard();
+    if (!card || card->state.kind() != OpenWordCard::State::Kind::loaded)
+        co_return;
+    const QString word = card->word;
+    const QString target
+        = groupID ? *groupID : m_defaults.string(LexoSettingsKeys::captureLastUsedGroupID).value_or(QString());
+    if (target.isEmpty()) {
+        updateCard(word, [](OpenWordCard &open) { open.saveState = ChatCardSaveState::failed(); });
+        // Nothing says where to save yet: the card offers the groups.
+        Q_EMIT groupChoiceNeeded();
+        co_return;
+    }
+    updateCard(word, [](OpenWordCard &open) { open.saveState = ChatCardSaveState::saving(); });
+    const auto group = std::find_if(
+        m_groups.cbegin(), m_groups.cend(), [&target](const LibraryGroupResponse &g) { return g.id == target; });
+    const QString groupName = group != m_groups.cend() ? group->name : QString();
+
+    const QPointer<ChatViewModel> self(this);
+    MobileCapturing &capture = *m_mobileCapture;
+    UserDefaults &defaults = m_defaults;
+    CrashReporter &reporter = m_crashReporter;
+    const MobileCaptureItem item = captureItem(*card->state.result(), m_clock.wallNow());
+    std::optional<MobileCaptureResponse> response;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<MobileCaptureResponse> uploading = capture.upload(item, target);
+        response = co_await std::move(uploading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        LexoLog::error(LexoLog::sync(), u"Chat card save failed · %{public}s", { errorDescription(failure) });
+        reportWordCardFailure(reporter, failure, QStringLiteral("chat-card-save"));
+        if (self)
+            updateCard(word, [](OpenWordCard &open) { open.saveState = ChatCardSaveState::failed(); });
+        co_return;
+    }
+    defaults.setValue(LexoSettingsKeys::captureLastUsedGroupID, target);
+    if (!self)
+        co_return;
+    ChatCardSaveState saved = ChatCardSaveState::saved(groupName, target, std::nullopt);
+    if (!response->savedItems.isEmpty()) {
+        const MobileCaptureResponse::SavedItem &first = response->savedItems.constFirst();
+        saved = first.dedupeCase == u"CASE_1_DUPLICATE" ? ChatCardSaveState::alreadyIn(groupName)
+                                                        : ChatCardSaveState::saved(groupName, target, first.unitId);
+    }
+    updateCard(word, [&saved](OpenWordCard &open) { open.saveState = saved; });
+}
+
+void ChatViewModel::unsaveCard()
+{
+    (void)runUnsaveCard();
+}
+
+QCoro::Task<> ChatViewModel::runUnsaveCard()
+{
+    if (!m_libraryApi)
+        co_return;
+    const std::optional<OpenWordCard> card = currentCard();
+    if (!card || card->saveState.kind() != ChatCardSaveState::Kind::saved || !card->saveState.unitID())
+        co_return;
+    const QString word = card->word;
+    const ChatCardSaveState saved = card->saveState;
+    updateCard(word, [](OpenWordCard &open) { open.saveState = ChatCardSaveState::idle(); });
+
+    const QPointer<ChatViewModel> self(this);
+    LibraryApiClienting &library = *m_libraryApi;
+    CrashReporter &reporter = m_crashReporter;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<DeleteWordResponse> deleting = library.deleteWord(saved.groupID(), *saved.unitID());
+        (void)co_await std::move(deleting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    LexoLog::error(LexoLog::network(), u"Chat card unsave failed · %{public}s", { errorDescription(failure) });
+    reportWordCardFailure(reporter, failure, QStringLiteral("chat-card-unsave"));
+    if (self)
+        updateCard(word, [&saved](OpenWordCard &open) { open.saveState = saved; });
+}
+
+void ChatViewModel::loadGroups()
+{
+    (void)runLoadGroups();
+}
+
+QCoro::Task<> ChatViewModel::runLoadGroups()
+{
+    if (!m_groups.isEmpty() || !m_libraryApi)
+        co_return;
+    const QPointer<ChatViewModel> self(this);
+    LibraryApiClienting &library = *m_libraryApi;
+    QList<LibraryGroupResponse> groups;
+    try {
+        QCoro::Task<QList<LibraryGroupResponse>> fetching = library.fetchGroups(std::nullopt);
+        groups = co_await std::move(fetching);
+    } catch (...) {
+        LexoLog::error(
+            LexoLog::sync(), u"Chat groups load failed · %{public}s", { errorDescription(std::current_exception()) });
+        co_return;
+    }
+    if (self)
+        setGroups(std::move(groups));
+}
+
+void ChatViewModel::updateCard(const QString &word, const std::function<void(OpenWordCard &)> &change)
+{
+    const auto found = std::find_if(
+        m_wordHistory.begin(), m_wordHistory.end(), [&word](const OpenWordCard &card) { return card.word == word; });
+    if (found == m_wordHistory.end())
+        return;
+    change(*found);
+    Q_EMIT wordHistoryChanged();
+    Q_EMIT currentCardChanged();
+}
+
+void ChatViewModel::setWordHistory(QList<OpenWordCard> history, bool notifyAlways)
+{
+    const bool changed = notifyAlways || history != m_wordHistory;
+    m_wordHistory = std::move(history);
+    if (!changed)
+        return;
+    Q_EMIT wordHistoryChanged();
+    Q_EMIT currentCardChanged();
+}
+
+void ChatViewModel::setWordIndex(std::optional<int> index)
+{
+    if (m_wordIndex == index)
+        return;
+    m_wordIndex = index;
+    Q_EMIT wordIndexChanged();
+    Q_EMIT currentCardChanged();
+}
+
+void ChatViewModel::setGroups(QList<LibraryGroupResponse> groups)
+{
+    if (groups == m_groups)
+        return;
+    m_groups = std::move(groups);
+    Q_EMIT groupsChanged();
+}
+
+} // namespace lexo

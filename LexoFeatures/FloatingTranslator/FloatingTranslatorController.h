@@ -1,0 +1,102 @@
+#pragma once
+
+#include "LexoPlatform/desktop/DesktopCapabilities.h"
+#include "LexoServices/streams/IntentSlot.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+#include <memory>
+
+namespace lexo {
+
+class AccountModel;
+class CaptureViewModel;
+class Clock;
+class FloatingFocusCoordinator;
+class FloatingPanelMaking;
+class FloatingPanelWindowing;
+class FloatingPinState;
+class HotKeyRegistering;
+class SelectionCapture;
+class UserDefaults;
+class VoiceCapturing;
+
+// The floating translator: a small translate window over every application, called up and put away
+// by the `toggleFloatingTranslator` hot key, and filled with the selection of the application in front
+// by `translateSelection`. It owns the panel (made on first show, then kept and only hidden), hands
+// text to the capture model with the entry point "selection", and hides the panel when it loses the
+// focus unless it is pinned, one of its own windows took the focus, or a voice recording runs.
+// Deferred steps run one event-loop turn later and are dropped with the controller.
+class FloatingTranslatorController final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr QSizeF defaultContentSize { 390, 560 };
+    static constexpr QSizeF minimumContentSize { 360, 440 };
+    static inline const QString frameAutosaveName = QStringLiteral("LexoFloatingTranslatorPanel");
+    // How long a Wayland read waits for the panel to take the focus (a client sees the selection
+    // only then), in polls of `focusPoll`.
+    static constexpr std::chrono::milliseconds focusPoll { 25 };
+    static constexpr int focusPolls = 12;
+
+    // Everything given outlives the controller. `voiceCapture` may be null (no microphone);
+    // `cnAccount` is the China edition's account model, null in the global edition.
+    FloatingTranslatorController(CaptureViewModel &captureViewModel, VoiceCapturing *voiceCapture,
+        AccountModel *cnAccount, HotKeyRegistering &hotKeys, SelectionCapture &selection,
+        DesktopCapabilities capabilities, UserDefaults &defaults, Clock &clock, FloatingPanelMaking &panels,
+        QObject *parent = nullptr);
+    ~FloatingTranslatorController() override;
+
+    [[nodiscard]] CaptureViewModel &captureViewModel() const { return m_captureViewModel; }
+    [[nodiscard]] FloatingFocusCoordinator &focusCoordinator() const { return *m_focusCoordinator; }
+    [[nodiscard]] FloatingPinState &pinState() const { return *m_pinState; }
+    [[nodiscard]] AccountModel *cnAccount() const { return m_cnAccount; }
+    // None until the first show.
+    [[nodiscard]] FloatingPanelWindowing *panel() const { return m_panel.get(); }
+    // The China edition has no usable session: the panel shows the placeholder and drops text.
+    [[nodiscard]] bool isSessionUnavailable() const;
+
+    // Hears the two hot keys for the life of the controller.
+    void registerHotKeys();
+    // Visible and active: hidden. Otherwise shown and activated (a pinned panel behind another
+    // application comes forward).
+    void toggle(const QString &activation = {});
+    // Reads the selection and shows it translated, or the empty panel; returns at once.
+    void translateSelection(const QString &activation = {});
+    void showWithText(const QString &text, const QString &activation = {});
+    void showPanel(const QString &activation = {});
+    void handOff(const QString &text);
+    void panelDidResignKey();
+    void collapseOnFocusLoss();
+    void closePanel();
+
+    // The first place of a panel of `size` in `visibleFrame` (y upwards, as the frame's origin is
+    // its bottom-left corner): 20 in from the top-right corner, kept 20 inside the frame where it fits.
+    [[nodiscard]] static QPointF placeInitially(const QRectF &visibleFrame, const QSizeF &size);
+
+private:
+    QCoro::Task<> readAndShowSelection(QString activation, IntentSlot::Ticket ticket);
+    QCoro::Task<> readSelectionIntoPanel(IntentSlot::Ticket ticket);
+    // Runs `step` one event-loop turn later, unless the controller is gone by then.
+    template <typename Step> void later(Step step);
+
+    CaptureViewModel &m_captureViewModel;
+    VoiceCapturing *m_voiceCapture;
+    AccountModel *m_cnAccount;
+    HotKeyRegistering &m_hotKeys;
+    SelectionCapture &m_selection;
+    DesktopCapabilities m_capabilities;
+    Clock &m_clock;
+    FloatingPanelMaking &m_panels;
+    std::unique_ptr<FloatingFocusCoordinator> m_focusCoordinator;
+    std::unique_ptr<FloatingPinState> m_pinState;
+    std::unique_ptr<FloatingPanelWindowing> m_panel;
+    IntentSlot m_selectionIntent { this };
+};
+
+} // namespace lexo

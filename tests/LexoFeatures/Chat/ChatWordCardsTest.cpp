@@ -1,0 +1,489 @@
+#include "LexoFeatures/Chat/ChatViewModel.h"
+
+#include "LexoFeatures/Capture/CaptureFakes.h"
+#include "LexoFeatures/Capture/CaptureSaveFakes.h"
+#include "LexoFeatures/Chat/ChatFakes.h"
+
+#include "LexoServices/api/ApiClient.h"
+#include "LexoServices/api/ApiClientFixture.h"
+#include "LexoServices/capture/MobileCaptureService.h"
+#include "LexoServices/capture/TranslationStreamService.h"
+
+#include "support/LogCapture.h"
+#include "support/ManualClock.h"
+#include "support/Settle.h"
+#include "support/TempFolder.h"
+#include "support/fakes/IdentityFakes.h"
+
+#include "LexoPlatform/SettingsUserDefaults.h"
+#include "domain/settings/LexoSettingsKeys.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+using CardKind = OpenWordCard::State::Kind;
+using SaveKind = ChatCardSaveState::Kind;
+
+TranslateResult chatCardResult(const QString &word)
+{
+    TranslateResult result;
+    result.content = word;
+    result.word = word;
+    result.translation = QStringLiteral("译");
+    result.partOfSpeech = QStringLiteral("n.");
+    return result;
+}
+
+class ScriptedLookup final : public TranslationStreaming {
+public:
+    QList<QuickTranslateStreamEvent> events;
+    QCoro::Task<QuickTranslateEventStream> quickTranslate(QString) override
+    {
+        co_return test::scriptedEventStream(events);
+    }
+};
+
+class ChatWordCardsParts {
+protected:
+    test::TempSettings settings;
+    SettingsUserDefaults defaults { settings.settings() };
+    test::FakeChatStream chat;
+    test::FakeTranslation translation;
+    test::FakeMobileCapture capture;
+    test::FakeLibrary library;
+    test::FakeCrashReporter reporter;
+    test::ManualClock clock;
+    test::LogCapture log;
+};
+
+class ChatWordCardsTest : public ChatWordCardsParts, public ::testing::Test {
+protected:
+    ChatViewModel model { chat, &translation, &capture, &library, nullptr, nullptr, defaults, reporter, clock };
+
+    ~ChatWordCardsTest() override { test::settle(); }
+
+    [[nodiscard]] QStringList words() const
+    {
+        QStringList out;
+        for (const OpenWordCard &card : model.wordHistory())
+            out.append(card.word);
+        return out;
+    }
+    [[nodiscard]] const OpenWordCard &card(const QString &word) const
+    {
+        for (const OpenWordCard &open : model.wordHistory()) {
+            if (open.word == word)
+                return open;
+        }
+        throw std::logic_error("no such card");
+    }
+    // Opens a word and answers its lookup with a result.
+    void openLoaded(const QString &word)
+    {
+        model.openWord(word);
+        translation.streams.last().push(QuickTranslateStreamEvent::done(chatCardResult(word)));
+        test::settle();
+    }
+};
+
+TEST_F(ChatWordCardsTest, OpenedWordsStayInTheHistory)
+{
+    for (const char *word : { "A", "B", "C" })
+        openLoaded(QString::fromLatin1(word));
+    model.selectCard(1);
+    EXPECT_EQ(model.currentCard()->word, QStringLiteral("B"));
+
+    model.openWord(QStringLiteral("D"));
+    EXPECT_EQ(words(), (QStringList { "A", "B", "C", "D" }));
+    EXPECT_EQ(model.wordIndex(), 3);
+    EXPECT_EQ(card(QStringLiteral("D")).state.kind(), CardKind::loading);
+    EXPECT_EQ(card(QStringLiteral("B")).state.kind(), CardKind::loaded);
+    translation.streams.last().push(QuickTranslateStreamEvent::done(chatCardResult(QStringLiteral("D"))));
+    test::settle();
+
+    // A word in the history shows its card without a lookup; the word on screen closes the strip.
+    model.openWord(QStringLiteral("A"));
+    EXPECT_EQ(model.wordIndex(), 0);
+    model.openWord(QStringLiteral("A"));
+    EXPECT_EQ(model.wordIndex(), std::nullopt);
+    EXPECT_EQ(model.currentCardValue(), QVariant());
+    model.openWord(QStringLiteral("A"));
+    EXPECT_EQ(model.wordIndex(), 0);
+    EXPECT_EQ(translation.queries, (QStringList { "A", "B", "C", "D" }));
+
+    // Letter case makes another word.
+    model.openWord(QStringLiteral("a"));
+    EXPECT_EQ(words().size(), 5);
+}
+
+TEST_F(ChatWordCardsTest, SteppingAndSelectingStayInsideTheHistory)
+{
+    for (const char *word : { "A", "B", "C" })
+        openLoaded(QString::fromLatin1(word));
+    EXPECT_TRUE(model.canGoBack());
+    EXPECT_FALSE(model.canGoForward());
+    model.goForward();
+    EXPECT_EQ(model.wordIndex(), 2);
+    model.goBack();
+    model.goBack();
+    model.goBack();
+    EXPECT_EQ(model.wordIndex(), 0);
+    EXPECT_FALSE(model.canGoBack());
+
+    QSignalSpy index(&model, &ChatViewModel::wordIndexChanged);
+    model.selectCard(-1);
+    model.selectCard(3);
+    model.selectCard(0);
+    EXPECT_EQ(index.count(), 0);
+    model.selectCard(2);
+    EXPECT_EQ(index.count(), 1);
+    model.closeCard();
+    EXPECT_EQ(model.wordIndexValue(), -1);
+    EXPECT_EQ(words().size(), 3);
+}
+
+TEST_F(ChatWordCardsTest, ALookupSetsTheCardByItsLastEvent)
+{
+    struct LookupCase {
+        const char *name;
+        QList<QuickTranslateStreamEvent> events;
+        CardKind state;
+    };
+    const QList<LookupCase> cases {
+        { "partials, then done",
+            { QuickTranslateStreamEvent::partial({}),
+                QuickTranslateStreamEvent::done(chatCardResult(QStringLiteral("run"))) },
+            CardKind::loaded },
+        { "done, then an error",
+            { QuickTranslateStreamEvent::done(chatCardResult(QStringLiteral("run"))),
+                QuickTranslateStreamEvent::error(QStringLiteral("忙")) },
+            CardKind::failed },
+        { "no final event", { QuickTranslateStreamEvent::partial({}) }, CardKind::loading },
+        { "an error event", { QuickTranslateStreamEvent::error(QStringLiteral("忙"), QStringLiteral("BUSY")) },
+            CardKind::failed },
+    };
+    for (const LookupCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedLookup lookup;
+        lookup.events = c.events;
+        ChatViewModel scripted { chat, &lookup, nullptr, nullptr, nullptr, nullptr, defaults, reporter, clock };
+        scripted.openWord(QStringLiteral("run"));
+        test::settle();
+        EXPECT_EQ(scripted.wordHistory().constFirst().state.kind(), c.state);
+    }
+    EXPECT_FALSE(log.contains(QStringLiteral("Word lookup failed")));
+}
+
+TEST_F(ChatWordCardsTest, AFailedLookupIsLoggedUnlessItWasCancelled)
+{
+    translation.openError = std::shared_ptr<const LexoError>(test::serverDown().clone());
+    model.openWord(QStringLiteral("run"));
+    test::settle();
+    EXPECT_EQ(card(QStringLiteral("run")).state.kind(), CardKind::failed);
+    EXPECT_EQ(log.count(QStringLiteral("Word lookup failed · network.http_503"), QStringLiteral("lexo.sync")), 1);
+
+    log.clear();
+    translation.openError = std::shared_ptr<const LexoError>(NetworkError::cancelled().clone());
+    model.openWord(QStringLiteral("walk"));
+    test::settle();
+    EXPECT_EQ(card(QStringLiteral("walk")).state.kind(), CardKind::loading);
+    EXPECT_FALSE(log.contains(QStringLiteral("Word lookup failed")));
+}
+
+TEST_F(ChatWordCardsTest, ACancelledLookupRunsAgainWhenItsCardIsShownAgain)
+{
+    model.openWord(QStringLiteral("A"));
+    model.openWord(QStringLiteral("B"));
+    EXPECT_TRUE(translation.streams[0].isDropped());
+    translation.streams[0].push(QuickTranslateStreamEvent::done(chatCardResult(QStringLiteral("A"))));
+    test::settle();
+    EXPECT_EQ(card(QStringLiteral("A")).state.kind(), CardKind::loading);
+
+    model.selectCard(0);
+    EXPECT_EQ(translation.queries, (QStringList { "A", "B", "A" }));
+    translation.streams.last().push(QuickTranslateStreamEvent::done(chatCardResult(QStringLiteral("A"))));
+    test::settle();
+    EXPECT_EQ(card(QStringLiteral("A")).state.kind(), CardKind::loaded);
+
+    // B's lookup went with A's; opening B's word shows it and looks it up again.
+    model.openWord(QStringLiteral("B"));
+    EXPECT_EQ(translation.queries, (QStringList { "A", "B", "A", "B" }));
+    // The running lookup is not started twice.
+    model.closeCard();
+    model.openWord(QStringLiteral("B"));
+    EXPECT_EQ(translation.queries.size(), 4);
+}
+
+TEST_F(ChatWordCardsTest, ARetryStartsTheCardOverAtTheEnd)
+{
+    for (const char *word : { "A", "B", "C", "D" })
+        openLoaded(QString::fromLatin1(word));
+    model.selectCard(2);
+    model.retryLookup();
+    EXPECT_EQ(words(), (QStringList { "A", "B", "D", "C" }));
+    EXPECT_EQ(model.wordIndex(), 3);
+    EXPECT_EQ(card(QStringLiteral("C")).state.kind(), CardKind::loading);
+    EXPECT_EQ(card(QStringLiteral("C")).saveState, ChatCardSaveState::idle());
+    EXPECT_EQ(translation.queries.constLast(), QStringLiteral("C"));
+}
+
+TEST_F(ChatWordCardsTest, ANewConversationDropsTheCardsAndLateResults)
+{
+    openLoaded(QStringLiteral("A"));
+    model.openWord(QStringLiteral("B"));
+    model.newConversation();
+    EXPECT_TRUE(model.wordHistory().isEmpty());
+    EXPECT_EQ(model.wordIndex(), std::nullopt);
+    translation.streams.last().push(QuickTranslateStreamEvent::done(chatCardResult(QStringLiteral("B"))));
+    test::settle();
+    EXPECT_TRUE(model.wordHistory().isEmpty());
+}
+
+TEST_F(ChatWordCardsTest, WithoutATranslatorNoCardOpens)
+{
+    ChatViewModel bare { chat, nullptr, nullptr, nullptr, nullptr, nullptr, defaults, reporter, clock };
+    bare.openWord(QStringLiteral("run"));
+    EXPECT_TRUE(bare.wordHistory().isEmpty());
+    EXPECT_FALSE(bare.canLookUpWords());
+    EXPECT_FALSE(bare.canSaveCards());
+}
+
+TEST_F(ChatWordCardsTest, SavingGoesToTheGroupChosenOrUsedLast)
+{
+    openLoaded(QStringLiteral("run"));
+    QSignalSpy choice(&model, &ChatViewModel::groupChoiceNeeded);
+
+    // Nothing stored and nothing chosen: failed at once, nothing sent, the picker is asked for.
+    test::await(model.runSaveCard(std::nullopt));
+    EXPECT_EQ(card(QStringLiteral("run")).saveState, ChatCardSaveState::failed());
+    EXPECT_TRUE(capture.uploads.isEmpty());
+    EXPECT_EQ(choice.count(), 1);
+    test::await(model.runSaveCard(QString()));
+    EXPECT_EQ(choice.count(), 2);
+    EXPECT_FALSE(log.contains(QStringLiteral("Chat card save failed")));
+
+    library.groups = { LibraryGroupResponse {} };
+    library.groups[0].id = QStringLiteral("g1");
+    library.groups[0].name = QStringLiteral("生词本");
+    test::await(model.runLoadGroups());
+
+    struct SaveCase {
+        const char *name;
+        std::optional<QString> group;
+        QList<MobileCaptureResponse::SavedItem> saved;
+        ChatCardSaveState state;
+    };
+    const QList<SaveCase> cases {
+        { "chosen group", QStringLiteral("g1"), { { QStringLiteral("c"), QStringLiteral("u1"), {}, {} } },
+            ChatCardSaveState::saved(QStringLiteral("生词本"), QStringLiteral("g1"), QStringLiteral("u1")) },
+        { "group used last, not loaded", std::nullopt, {},
+            ChatCardSaveState::saved(QStringLiteral("生词本"), QStringLiteral("g1"), std::nullopt) },
+        { "a group not in the list", QStringLiteral("g2"),
+            { { QStringLiteral("c"), QStringLiteral("u2"), QStringLiteral("CASE_2_MERGE_SENSES"), 2 } },
+            ChatCardSaveState::saved(QString(), QStringLiteral("g2"), QStringLiteral("u2")) },
+        { "already in the group", QStringLiteral("g1"),
+            { { QStringLiteral("c"), QStringLiteral("u3"), QStringLiteral("CASE_1_DUPLICATE"), {} } },
+            ChatCardSaveState::alreadyIn(QStringLiteral("生词本")) },
+    };
+    for (const SaveCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        capture.answer.savedItems = c.saved;
+        test::await(model.runSaveCard(c.group));
+        EXPECT_EQ(card(QStringLiteral("run")).saveState, c.state);
+        EXPECT_EQ(capture.uploads.constLast().groupID,
+            c.state.groupID().isEmpty() ? QStringLiteral("g1") : c.state.groupID());
+        EXPECT_EQ(defaults.string(LexoSettingsKeys::captureLastUsedGroupID), capture.uploads.constLast().groupID);
+    }
+    EXPECT_EQ(choice.count(), 2);
+}
+
+TEST_F(ChatWordCardsTest, AFailedSaveIsLoggedReportedAndShown)
+{
+    openLoaded(QStringLiteral("run"));
+    capture.error = std::shared_ptr<const LexoError>(test::serverDown().clone());
+    test::await(model.runSaveCard(QStringLiteral("g1")));
+    EXPECT_EQ(card(QStringLiteral("run")).saveState, ChatCardSaveState::failed());
+    EXPECT_EQ(log.count(QStringLiteral("Chat card save failed · network.http_503"), QStringLiteral("lexo.sync")), 1);
+    ASSERT_EQ(reporter.captures.size(), 1);
+    EXPECT_EQ(reporter.captures[0].hint, QStringLiteral("chat-card-save"));
+    EXPECT_FALSE(defaults.contains(LexoSettingsKeys::captureLastUsedGroupID));
+
+    // A foreign failure is logged but not reported.
+    capture.error.reset();
+    capture.foreignError = true;
+    test::await(model.runSaveCard(QStringLiteral("g1")));
+    EXPECT_EQ(reporter.captures.size(), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Chat card save failed"), QStringLiteral("lexo.sync")), 2);
+
+    // Only a loaded card saves.
+    model.openWord(QStringLiteral("walk"));
+    const int uploads = int(capture.uploads.size());
+    test::await(model.runSaveCard(QStringLiteral("g1")));
+    EXPECT_EQ(capture.uploads.size(), uploads);
+    EXPECT_EQ(card(QStringLiteral("walk")).saveState, ChatCardSaveState::idle());
+}
+
+TEST_F(ChatWordCardsTest, ASaveThatEndsAfterANewConversationStillRemembersItsGroup)
+{
+    openLoaded(QStringLiteral("run"));
+    capture.holdUploads = true;
+    model.saveCardTo(QStringLiteral("g1"));
+    EXPECT_EQ(card(QStringLiteral("run")).saveState, ChatCardSaveState::saving());
+    model.newConversation();
+    capture.heldUploads[0].succeed(true);
+    test::settle();
+    EXPECT_TRUE(model.wordHistory().isEmpty());
+    EXPECT_EQ(defaults.string(LexoSettingsKeys::captureLastUsedGroupID), QStringLiteral("g1"));
+}
+
+TEST_F(ChatWordCardsTest, ASaveOrLookupOutlivingItsModelTouchesNothingOfIt)
+{
+    auto gone = std::make_unique<ChatViewModel>(
+        chat, &translation, &capture, &library, nullptr, nullptr, defaults, reporter, clock);
+    gone->openWord(QStringLiteral("run"));
+    translation.streams.last().push(QuickTranslateStreamEvent::done(chatCardResult(QStringLiteral("run"))));
+    test::settle();
+    capture.holdUploads = true;
+    gone->saveCardTo(QStringLiteral("g1"));
+    gone->openWord(QStringLiteral("walk"));
+    gone.reset();
+
+    capture.heldUploads[0].succeed(true);
+    translation.streams.last().push(QuickTranslateStreamEvent::done(chatCardResult(QStringLiteral("walk"))));
+    test::settle();
+    EXPECT_EQ(defaults.string(LexoSettingsKeys::captureLastUsedGroupID), QStringLiteral("g1"));
+}
+
+TEST_F(ChatWordCardsTest, UnsavingShowsIdleAtOnceAndRestoresTheCardWhenItFails)
+{
+    openLoaded(QStringLiteral("run"));
+    capture.answer.savedItems = { { QStringLiteral("c"), QStringLiteral("u1"), {}, {} } };
+    test::await(model.runSaveCard(QStringLiteral("g1")));
+    const ChatCardSaveState saved = card(QStringLiteral("run")).saveState;
+
+    library.deleteError = std::shared_ptr<const LexoError>(test::serverDown().clone());
+    library.holdDeletes = true;
+    model.unsaveCard();
+    EXPECT_EQ(card(QStringLiteral("run")).saveState, ChatCardSaveState::idle());
+    library.releaseDeletes();
+    test::settle();
+    EXPECT_EQ(card(QStringLiteral("run")).saveState, saved);
+    EXPECT_EQ(library.calls.constLast(),
+        (test::FakeLibrary::Call { QStringLiteral("delete"), QStringLiteral("g1"), QStringLiteral("u1") }));
+    EXPECT_EQ(
+        log.count(QStringLiteral("Chat card unsave failed · network.http_503"), QStringLiteral("lexo.network")), 1);
+    ASSERT_EQ(reporter.captures.size(), 1);
+    EXPECT_EQ(reporter.captures[0].hint, QStringLiteral("chat-card-unsave"));
+
+    library.deleteError.reset();
+    library.holdDeletes = false;
+    test::await(model.runUnsaveCard());
+    EXPECT_EQ(card(QStringLiteral("run")).saveState, ChatCardSaveState::idle());
+
+    // Without a unit id, or already in a group, a card stays as it is.
+    for (const ChatCardSaveState &state :
+        { ChatCardSaveState::saved(QStringLiteral("n"), QStringLiteral("g1"), std::nullopt),
+            ChatCardSaveState::alreadyIn(QStringLiteral("n")) }) {
+        capture.answer.savedItems = state.kind() == SaveKind::alreadyIn
+            ? QList<MobileCaptureResponse::SavedItem> { { QStringLiteral("c"), QStringLiteral("u"),
+                QStringLiteral("CASE_1_DUPLICATE"), {} } }
+            : QList<MobileCaptureResponse::SavedItem> {};
+        test::await(model.runSaveCard(QStringLiteral("g1")));
+        const qsizetype calls = library.calls.size();
+        test::await(model.runUnsaveCard());
+        EXPECT_EQ(library.calls.size(), calls);
+        EXPECT_EQ(card(QStringLiteral("run")).saveState.kind(), state.kind());
+    }
+}
+
+TEST_F(ChatWordCardsTest, GroupsLoadOnceAndAFailureTriesAgainLater)
+{
+    library.groupsError = std::shared_ptr<const LexoError>(test::serverDown().clone());
+    test::await(model.runLoadGroups());
+    EXPECT_EQ(log.count(QStringLiteral("Chat groups load failed · network.http_503"), QStringLiteral("lexo.sync")), 1);
+    EXPECT_TRUE(reporter.captures.isEmpty());
+
+    library.groupsError.reset();
+    QSignalSpy groups(&model, &ChatViewModel::groupsChanged);
+    test::await(model.runLoadGroups()); // an empty list: nothing changes, the next call asks again
+    EXPECT_EQ(groups.count(), 0);
+    library.groups = { LibraryGroupResponse {} };
+    library.groups[0].id = QStringLiteral("g1");
+    test::await(model.runLoadGroups());
+    EXPECT_EQ(library.groupFetches, 3);
+    // Once loaded, the list is kept: nothing is sent again.
+    test::await(model.runLoadGroups());
+    EXPECT_EQ(library.groupFetches, 3);
+    EXPECT_EQ(groups.count(), 1);
+    EXPECT_EQ(model.groupValues().constFirst().toMap().value(QStringLiteral("id")), QStringLiteral("g1"));
+}
+
+// Lookup and save against the server: the stream's lines and the capture body.
+class ChatWordCardsServerTest : public ChatWordCardsParts, public ::testing::Test {
+protected:
+    using Response = test::LoopbackServer::Response;
+
+    test::LoopbackServer server;
+    test::FakeHeaderInjector injector;
+    ApiClient client { server.baseUrl(), injector, ApiClient::makeShortSession() };
+    TranslationStreamService lookup { client, reporter };
+    MobileCaptureService saving { client };
+    ChatViewModel model { chat, &lookup, &saving, nullptr, nullptr, nullptr, defaults, reporter, clock };
+
+    ~ChatWordCardsServerTest() override { test::settle(); }
+};
+
+TEST_F(ChatWordCardsServerTest, ALookedUpCardIsUploadedAsTheCaptureBody)
+{
+    struct BodyCase {
+        const char *name;
+        const char *result;
+        const char *pronunciation;
+        const char *scenario;
+    };
+    const BodyCase cases[] = {
+        { "American entry and scenario",
+            R"({"content":"run","word":"run","translation":"跑","partOfSpeech":"v.","pronunciation":"rʌn","source":"ai",)"
+            R"("pronunciationMap":{"en-GB":"rʌn-gb","en-US":"rʌn-us"},"scenario":"sport"})",
+            "rʌn-us", "sport" },
+        { "no American entry, empty scenario",
+            R"({"content":"run","word":"run","translation":"跑","partOfSpeech":"v.","pronunciation":"rʌn","source":"ai",)"
+            R"("pronunciationMap":{"en-GB":"rʌn-gb"},"scenario":""})",
+            "rʌn", "v." },
+        { "nothing but the word",
+            R"({"content":"run","word":"run","translation":"跑","partOfSpeech":"","pronunciation":"","source":"ai"})",
+            "", "general" },
+    };
+    defaults.setValue(LexoSettingsKeys::captureLastUsedGroupID, QStringLiteral("g7"));
+    for (const BodyCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        model.newConversation();
+        const int sent = server.requestCount();
+        server.enqueue(Response::stream({ QByteArray(R"({"type":"done","result":)") + c.result + "}\n" }));
+        server.enqueue(Response::json(200, R"({"savedItems":[{"clientId":"c","unitId":"u9"}],"failedItems":[]})"));
+        model.openWord(QStringLiteral("run"));
+        ASSERT_TRUE(test::waitFor([&] { return model.currentCard()->state.kind() == CardKind::loaded; }));
+        test::await(model.runSaveCard(std::nullopt));
+        EXPECT_EQ(model.currentCard()->saveState,
+            ChatCardSaveState::saved(QString(), QStringLiteral("g7"), QStringLiteral("u9")));
+
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), sent + 2);
+        EXPECT_EQ(requests[sent].queryValue(QStringLiteral("q")), QStringLiteral("run"));
+        const QJsonObject body = QJsonDocument::fromJson(requests[sent + 1].body).object();
+        const QJsonObject item = body.value(QStringLiteral("items")).toArray().at(0).toObject();
+        EXPECT_EQ(body.value(QStringLiteral("targetGroupId")).toString(), QStringLiteral("g7"))
+            << requests[sent + 1].body.toStdString();
+        EXPECT_EQ(item.value(QStringLiteral("originalText")).toString(), QStringLiteral("run"));
+        EXPECT_EQ(item.value(QStringLiteral("pronunciation")).toString(), QString::fromUtf8(c.pronunciation));
+        EXPECT_EQ(item.value(QStringLiteral("scenario")).toString(), QString::fromUtf8(c.scenario));
+    }
+}
+
+} // namespace
+} // namespace lexo

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "LexoFeatures/FloatingTranslator/FloatingPanelMaking.h"
+#include "LexoFeatures/FloatingTranslator/FloatingPanelWindowing.h"
+
+#include <QStringList>
+
+namespace lexo::test {
+
+// A panel that only records: what the controller asked of it goes into the shared `log`
+// ("show", "activate <activation>", "hide"); the test moves the focus by hand.
+class FakeFloatingPanel final : public FloatingPanelWindowing {
+public:
+    explicit FakeFloatingPanel(QStringList &log)
+        : m_log(log)
+    {
+    }
+
+    bool visible = false;
+    bool active = false;
+    // The focus went to one of the panel's own dialogs or popups.
+    bool focusInChild = false;
+
+    [[nodiscard]] bool isVisible() const override { return visible; }
+    [[nodiscard]] bool isActive() const override { return active; }
+    void show() override
+    {
+        m_log.append(QStringLiteral("show"));
+        visible = true;
+    }
+    void activate(const QString &activation) override
+    {
+        m_log.append(QStringLiteral("activate ") + activation);
+        active = true;
+    }
+    void hide() override
+    {
+        m_log.append(QStringLiteral("hide"));
+        visible = false;
+        active = false;
+    }
+    [[nodiscard]] bool focusIsInPanelOrChild() const override { return focusInChild; }
+
+    // Another window took the focus.
+    void loseFocus()
+    {
+        active = false;
+        Q_EMIT deactivated();
+    }
+
+private:
+    QStringList &m_log;
+};
+
+// Makes fake panels, keeping the newest.
+class FakeFloatingPanels final : public FloatingPanelMaking {
+public:
+    QStringList log;
+    int made = 0;
+    FakeFloatingPanel *panel = nullptr;
+
+    [[nodiscard]] std::unique_ptr<FloatingPanelWindowing> makePanel(FloatingTranslatorController &) override
+    {
+        ++made;
+        auto fresh = std::make_unique<FakeFloatingPanel>(log);
+        panel = fresh.get();
+        return fresh;
+    }
+};
+
+} // namespace lexo::test
