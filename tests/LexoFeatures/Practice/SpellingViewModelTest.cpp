@@ -30,7 +30,7 @@ public:
         QString content, QString, std::optional<QList<LibraryMeaning>>, std::optional<QString>) override
     {
         calls.append(QStringLiteral("stream:") + content);
-        co_return PreviewEventStream(std::make_unique<LibScriptedPreviewSource>(QList<PreviewStreamEvent>()));
+        co_return scriptedEventStream(QList<PreviewStreamEvent>());
     }
     QCoro::Task<std::optional<CachedDetailFetch>> fetchDetail(QString unitId) override
     {
