@@ -21,6 +21,7 @@
 #include "LexoFeatures/Practice/ListeningViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/PracticeProficiencyStore.h"
+#include "LexoFeatures/Practice/PracticeViewModel.h"
 #include "LexoFeatures/Practice/SpellingProficiencyStore.h"
 #include "LexoFeatures/Practice/SpellingViewModel.h"
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
@@ -50,6 +51,7 @@
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/audio/AVQueueAudioPlayer.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
+#include "LexoServices/audio/KeystrokeSoundService.h"
 #include "LexoServices/audio/ListeningVoices.h"
 #include "LexoServices/audio/PracticeAudioQueueService.h"
 #include "LexoServices/cache/CacheStoreSupport.h"
@@ -417,6 +419,11 @@ void LexoMacApp::buildServices()
         PracticeProficiencyStore::defaultFilePath(location.dataFolder), 1000, m_clock);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_practiceProficiency.get(),
         &PracticeProficiencyStore::flush);
+    // The typing drill; its lines re-wrap 250 ms after the last width change. The key sounds' players
+    // open the audio output only when a sound first plays.
+    m_keystrokeSounds = std::make_unique<KeystrokeSoundService>([] { return std::make_unique<PcmPlayer>(); });
+    m_practiceViewModel = std::make_unique<PracticeViewModel>(*m_libraryViewModel, *m_practiceArchiveStore,
+        m_practiceProficiency.get(), m_defaults, *m_keystrokeSounds, m_playback, m_previewService, m_clock, 250);
     // S30
     m_warmUpClient
         = std::make_unique<ApiClient>(baseURL, *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));
