@@ -334,79 +334,80 @@ TEST_F(LexoMacAppTest, TheSpellingDrillKeepsItsDaysWhereARelaunchFindsThemAndWri
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
     ASSERT_TRUE(QFileInfo::exists(days->filePath()));
     EXPECT_EQ(SpellingProficiencyStore(days->filePath(), 1000, clock).cleanDayCount(QStringLiteral("item-1")), 1);
-    TEST_F(LexoMacAppTest, TheTypingDrillOpensTheInboxSpeaksItsWordAndRecordsItsSpeed)
-    {
-        LogCapture log;
-        const auto root = makeRoot(LexoRegion::intl);
-        root->start();
-        waitForGlobalLaunch();
-        PracticeViewModel *drill = root->practiceViewModel();
-        ASSERT_TRUE(drill);
-        LibraryViewModel *library = root->libraryViewModel();
-        (void)await(library->createGroup(QStringLiteral("later")));
-        const LibraryGroupResponse inbox = await(library->createGroup(QStringLiteral("收集箱")));
-        (void)await(
-            root->mobileCapture()->upload(MobileCaptureItem(QStringLiteral("ok"), QStringLiteral("好"), std::nullopt,
-                                              std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()),
-                inbox.id));
+}
 
-        await(drill->runStart());
-        ASSERT_EQ(drill->sessionState(), PracticeSessionState::typing);
-        EXPECT_EQ(drill->selectedGroupID(), inbox.id);
-        ASSERT_TRUE(waitFor([&] { return !speech.said.isEmpty(); }));
-        EXPECT_EQ(speech.said.last().text, QStringLiteral("ok"))
-            << "the first item is spoken through the shared player";
+TEST_F(LexoMacAppTest, TheTypingDrillOpensTheInboxSpeaksItsWordAndRecordsItsSpeed)
+{
+    LogCapture log;
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    PracticeViewModel *drill = root->practiceViewModel();
+    ASSERT_TRUE(drill);
+    LibraryViewModel *library = root->libraryViewModel();
+    (void)await(library->createGroup(QStringLiteral("later")));
+    const LibraryGroupResponse inbox = await(library->createGroup(QStringLiteral("收集箱")));
+    (void)await(
+        root->mobileCapture()->upload(MobileCaptureItem(QStringLiteral("ok"), QStringLiteral("好"), std::nullopt,
+                                          std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()),
+            inbox.id));
 
-        const std::chrono::milliseconds begun = clock.now();
-        EXPECT_TRUE(drill->typeCharacter(QStringLiteral("o")));
-        ASSERT_TRUE(waitFor([&] { return clock.now() > begun; }));
-        EXPECT_TRUE(drill->typeCharacter(QStringLiteral("k")));
-        EXPECT_EQ(drill->advanceLine(), PracticeViewModel::Advance::refreshed);
-        const std::optional<PracticeItem> item = drill->currentItem();
-        ASSERT_TRUE(item);
-        EXPECT_TRUE(root->practiceProficiencyStore()->bestRecentWPM(item->id).has_value());
-        EXPECT_EQ(defaults.string(LexoSettingsKeys::practiceLastGroupID), inbox.id);
-        // The group start asked for the words' details in the background: the test ends once every
-        // request has been answered.
-        ASSERT_TRUE(server.waitFor([&] { return requestsTo("/api/vocabulary/words/details/batch") == 1; }));
-        ASSERT_TRUE(waitFor([&] {
-            return log.count(QStringLiteral("signpost end · apiRequest"))
-                == log.count(QStringLiteral("signpost begin · apiRequest"));
-        }));
-    }
+    await(drill->runStart());
+    ASSERT_EQ(drill->sessionState(), PracticeSessionState::typing);
+    EXPECT_EQ(drill->selectedGroupID(), inbox.id);
+    ASSERT_TRUE(waitFor([&] { return !speech.said.isEmpty(); }));
+    EXPECT_EQ(speech.said.last().text, QStringLiteral("ok")) << "the first item is spoken through the shared player";
 
-    TEST_F(LexoMacAppTest, TheLibraryModelTakesTheLaunchAndTheWindowSpeaksThroughTheSharedPlayer)
-    {
-        const auto root = makeRoot(LexoRegion::intl);
-        root->start();
-        waitForGlobalLaunch();
-        LibraryViewModel *library = root->libraryViewModel();
-        ASSERT_TRUE(library);
-        EXPECT_EQ(root->shell().libraryViewModel(), library);
-        EXPECT_TRUE(library->groupsLoaded());
-        EXPECT_TRUE(library->isLiveSyncStarted());
+    const std::chrono::milliseconds begun = clock.now();
+    EXPECT_TRUE(drill->typeCharacter(QStringLiteral("o")));
+    ASSERT_TRUE(waitFor([&] { return clock.now() > begun; }));
+    EXPECT_TRUE(drill->typeCharacter(QStringLiteral("k")));
+    EXPECT_EQ(drill->advanceLine(), PracticeViewModel::Advance::refreshed);
+    const std::optional<PracticeItem> item = drill->currentItem();
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(root->practiceProficiencyStore()->bestRecentWPM(item->id).has_value());
+    EXPECT_EQ(defaults.string(LexoSettingsKeys::practiceLastGroupID), inbox.id);
+    // The group start asked for the words' details in the background: the test ends once every
+    // request has been answered.
+    ASSERT_TRUE(server.waitFor([&] { return requestsTo("/api/vocabulary/words/details/batch") == 1; }));
+    ASSERT_TRUE(waitFor([&] {
+        return log.count(QStringLiteral("signpost end · apiRequest"))
+            == log.count(QStringLiteral("signpost begin · apiRequest"));
+    }));
+}
 
-        root->shell().speak(QStringLiteral("abandon"));
-        ASSERT_TRUE(waitFor([&] { return !speech.said.isEmpty(); }));
-        EXPECT_EQ(speech.said.last().text, QStringLiteral("abandon"));
-    }
+TEST_F(LexoMacAppTest, TheLibraryModelTakesTheLaunchAndTheWindowSpeaksThroughTheSharedPlayer)
+{
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    LibraryViewModel *library = root->libraryViewModel();
+    ASSERT_TRUE(library);
+    EXPECT_EQ(root->shell().libraryViewModel(), library);
+    EXPECT_TRUE(library->groupsLoaded());
+    EXPECT_TRUE(library->isLiveSyncStarted());
 
-    TEST_F(LexoMacAppTest, TheListeningQueueStoresItsWordWhereARelaunchFindsIt)
-    {
-        const auto root = makeRoot(LexoRegion::intl);
-        root->start();
-        waitForGlobalLaunch();
-        PracticeAudioQueueService *queue = root->listeningQueue();
-        ASSERT_TRUE(queue);
-        const QList<PracticeAudioUnit> units { { QStringLiteral("w7"), QStringLiteral("abandon"),
-            QStringLiteral("放弃") } };
-        await(queue->load(units, PracticeConfig::default_(), std::nullopt, false));
-        // This rig has no server speech: the word's clip cannot be had.
-        EXPECT_EQ(queue->phase(), PlayerPhase::error(QStringLiteral("音频加载失败")));
-        EXPECT_EQ(queue->currentUnitId(), QStringLiteral("w7"));
-        // Written through at once: a second reader of the file, as after a crash, sees it.
-        EXPECT_EQ(temp.reopen()->value(QStringLiteral("lexo.listening.lastUnitId")).toString(), QStringLiteral("w7"));
-    }
+    root->shell().speak(QStringLiteral("abandon"));
+    ASSERT_TRUE(waitFor([&] { return !speech.said.isEmpty(); }));
+    EXPECT_EQ(speech.said.last().text, QStringLiteral("abandon"));
+}
+
+TEST_F(LexoMacAppTest, TheListeningQueueStoresItsWordWhereARelaunchFindsIt)
+{
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    PracticeAudioQueueService *queue = root->listeningQueue();
+    ASSERT_TRUE(queue);
+    const QList<PracticeAudioUnit> units { { QStringLiteral("w7"), QStringLiteral("abandon"),
+        QStringLiteral("放弃") } };
+    await(queue->load(units, PracticeConfig::default_(), std::nullopt, false));
+    // This rig has no server speech: the word's clip cannot be had.
+    EXPECT_EQ(queue->phase(), PlayerPhase::error(QStringLiteral("音频加载失败")));
+    EXPECT_EQ(queue->currentUnitId(), QStringLiteral("w7"));
+    // Written through at once: a second reader of the file, as after a crash, sees it.
+    EXPECT_EQ(temp.reopen()->value(QStringLiteral("lexo.listening.lastUnitId")).toString(), QStringLiteral("w7"));
+}
 
 } // namespace
 } // namespace lexo
