@@ -381,6 +381,66 @@ TEST_F(PracticeViewModelTest, TheFocusTimerCountsOnlyWhileTheLearnerTypes)
     EXPECT_FALSE(model.pomodoroRunning());
 }
 
+TEST_F(PracticeViewModelTest, ShufflesOnlyForTheStoredWordOrderRandom)
+{
+    const QStringList contents { "a", "b", "c", "d", "e", "f" };
+    groupOf(contents);
+    const auto targets = [this] {
+        QStringList out;
+        for (const PracticeItem &item : model.items())
+            out.append(item.target);
+        return out;
+    };
+    for (const char *stored : { "library", "Random", "", "shuffle" }) {
+        defaults.setValue(LexoSettingsKeys::practiceWordOrder, QString::fromLatin1(stored));
+        open();
+        EXPECT_EQ(targets(), contents) << stored;
+    }
+    defaults.setValue(LexoSettingsKeys::practiceWordOrder, QStringLiteral("random"));
+    bool reordered = false;
+    for (int build = 0; build < 10 && !reordered; ++build) {
+        model.reloadItems();
+        QStringList sorted = targets();
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(sorted, contents) << "the same items";
+        reordered = targets() != contents;
+    }
+    EXPECT_TRUE(reordered) << "ten shuffles of six items all kept the library order";
+}
+
+TEST_F(PracticeViewModelTest, AFinishedFocusTimerWaitsForAResetAndLeavingTheGroupResetsIt)
+{
+    groupOf({ "word" });
+    open();
+    for (int second = 0; second < PracticeViewModel::focusTimerSeconds; ++second) {
+        typeAt(std::chrono::seconds(second), QStringLiteral("w"));
+        model.backspace();
+        clock.advanceTo(std::chrono::seconds(second + 1));
+        model.tick();
+    }
+    EXPECT_EQ(model.focusTimerText(), QStringLiteral("0:00"));
+    EXPECT_TRUE(model.pomodoroFinished());
+    EXPECT_FALSE(model.pomodoroRunning());
+    typeAt(clock.now(), QStringLiteral("w"));
+    model.tick();
+    EXPECT_TRUE(model.pomodoroFinished()) << "typing does not restart a finished timer";
+    model.resetFocusTimer();
+    EXPECT_EQ(model.focusTimerText(), QStringLiteral("25:00"));
+    model.typeCharacter(QStringLiteral("o"));
+    EXPECT_TRUE(model.pomodoroRunning());
+
+    model.backToGroupPicker();
+    EXPECT_EQ(model.sessionState(), State::pickingGroup);
+    EXPECT_FALSE(model.pomodoroRunning());
+    EXPECT_FALSE(model.stream());
+    EXPECT_TRUE(model.items().isEmpty());
+    EXPECT_EQ(model.currentItemID(), std::nullopt);
+    EXPECT_EQ(defaults.string(LexoSettingsKeys::practiceLastGroupID), QStringLiteral("g")) << "kept for the next start";
+    await(model.runStart());
+    EXPECT_EQ(model.selectedGroupID(), QStringLiteral("g"));
+    EXPECT_EQ(model.sessionState(), State::typing);
+}
+
 TEST_F(PracticeViewModelTest, OnlyTheNewestOfOverlappingSelectionsLands)
 {
     groupOf({ "first" }, QStringLiteral("a"));
