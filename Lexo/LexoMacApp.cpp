@@ -22,6 +22,8 @@
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/PracticeProficiencyStore.h"
 #include "LexoFeatures/Practice/PracticeViewModel.h"
+#include "LexoFeatures/Practice/SpellingProficiencyStore.h"
+#include "LexoFeatures/Practice/SpellingViewModel.h"
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
@@ -426,6 +428,13 @@ void LexoMacApp::buildServices()
     m_warmUpClient
         = std::make_unique<ApiClient>(baseURL, *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));
     m_warmUp = std::make_unique<PracticeDetailWarmService>(*m_warmUpClient);
+    // The dictation drill: its clean days saved a second after the last change and at quit.
+    m_spellingProficiency = std::make_unique<SpellingProficiencyStore>(
+        SpellingProficiencyStore::defaultFilePath(location.dataFolder), 1000, m_clock);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_spellingProficiency.get(),
+        &SpellingProficiencyStore::flush);
+    m_spellingViewModel = std::make_unique<SpellingViewModel>(*m_libraryViewModel, *m_practiceArchiveStore,
+        *m_spellingProficiency, m_defaults, m_previewService, m_warmUp.get(), m_playback, m_clock);
     // S33
     m_listeningFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     buildListeningQueue();

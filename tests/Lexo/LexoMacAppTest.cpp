@@ -8,6 +8,8 @@
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/PracticeProficiencyStore.h"
 #include "LexoFeatures/Practice/PracticeViewModel.h"
+#include "LexoFeatures/Practice/SpellingProficiencyStore.h"
+#include "LexoFeatures/Practice/SpellingViewModel.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/MonotonicClock.h"
@@ -316,6 +318,22 @@ TEST_F(LexoMacAppTest, QuitWritesTheTypingSpeedsStillWaitingForTheirSave)
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
     ASSERT_TRUE(QFileInfo::exists(speeds->filePath()));
     EXPECT_EQ(PracticeProficiencyStore(speeds->filePath(), 1000, clock).bestRecentWPM(QStringLiteral("item-1")), 42);
+}
+
+TEST_F(LexoMacAppTest, TheSpellingDrillKeepsItsDaysWhereARelaunchFindsThemAndWritesThemAtQuit)
+{
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    ASSERT_TRUE(root->spellingViewModel());
+    EXPECT_EQ(root->spellingViewModel()->state(), SpellingViewModel::State::loadingGroups);
+    SpellingProficiencyStore *days = root->spellingProficiencyStore();
+    ASSERT_TRUE(days);
+    EXPECT_EQ(days->filePath(), folder.path() + QStringLiteral("/Lexo/spelling-proficiency.json"));
+    days->recordClean(QStringLiteral("item-1"), QDateTime::currentDateTimeUtc());
+    EXPECT_FALSE(QFileInfo::exists(days->filePath())) << "the save waits a second";
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+    ASSERT_TRUE(QFileInfo::exists(days->filePath()));
+    EXPECT_EQ(SpellingProficiencyStore(days->filePath(), 1000, clock).cleanDayCount(QStringLiteral("item-1")), 1);
 }
 
 TEST_F(LexoMacAppTest, TheTypingDrillOpensTheInboxSpeaksItsWordAndRecordsItsSpeed)
