@@ -59,13 +59,16 @@ class FeedbackService;
 class FirebaseAuthService;
 class FirebaseSessionBootstrapper;
 class GoogleOAuthSignIn;
+class KeystrokeSoundService;
 class LexoUpdater;
 class LibraryApiClient;
 class LibraryCacheStore;
 class LibraryViewModel;
 class LibraryViewModelLauncher;
 class LibraryViewModelSharing;
+class BootTimeClock;
 class ListeningArchiveService;
+class ListeningViewModel;
 class LocaleState;
 class MobileCaptureService;
 class OTPService;
@@ -75,12 +78,15 @@ class PracticeArchiveStore;
 class PracticeAudioQueueService;
 class PracticeDetailWarmService;
 class PracticeProficiencyStore;
+class PracticeViewModel;
 class PreviewStreamService;
 class PreviewStreaming;
 class QtVoiceRecorderDevice;
 class RestIdentitySdk;
 class SecretStoring;
 class SentryService;
+class SpellingProficiencyStore;
+class SpellingViewModel;
 class SyncEngine;
 class SystemConnectivity;
 class TagSystemsService;
@@ -171,10 +177,14 @@ public:
     [[nodiscard]] FeedbackCenter *captureFeedbackCenter() const { return m_captureFeedbackCenter.get(); }
     [[nodiscard]] FeedbackCenter *listeningFeedbackCenter() const { return m_listeningFeedbackCenter.get(); }
     [[nodiscard]] PracticeAudioQueueService *listeningQueue() const { return m_listeningQueue.get(); }
+    [[nodiscard]] ListeningViewModel *listeningViewModel() const { return m_listeningViewModel.get(); }
     [[nodiscard]] AppLaunchTasks *launchTasks() const { return m_launchTasks.get(); }
     [[nodiscard]] PracticeArchiveCacheStore *practiceArchiveCache() const { return m_practiceArchiveCache.get(); }
     [[nodiscard]] PracticeArchiveStore *practiceArchiveStore() const { return m_practiceArchiveStore.get(); }
     [[nodiscard]] PracticeProficiencyStore *practiceProficiencyStore() const { return m_practiceProficiency.get(); }
+    [[nodiscard]] SpellingProficiencyStore *spellingProficiencyStore() const { return m_spellingProficiency.get(); }
+    [[nodiscard]] SpellingViewModel *spellingViewModel() const { return m_spellingViewModel.get(); }
+    [[nodiscard]] PracticeViewModel *practiceViewModel() const { return m_practiceViewModel.get(); }
     // The edition's account model (none before start()).
     [[nodiscard]] const std::optional<AccountStack> &accountStack() const { return m_accountStack; }
 
@@ -261,6 +271,9 @@ private:
     // The listening drill's own player (pitch kept at every speed) and its playlist.
     std::unique_ptr<AVQueueAudioPlayer> m_listeningPlayer;
     std::unique_ptr<PracticeAudioQueueService> m_listeningQueue;
+    // The sleep timer counts minutes spent in a suspend.
+    std::unique_ptr<BootTimeClock> m_bootClock;
+    std::unique_ptr<ListeningViewModel> m_listeningViewModel;
 
     // The roles the launch tasks and the clean-up see.
     std::unique_ptr<FirebaseSessionBootstrapper> m_bootstrapper;
@@ -276,6 +289,11 @@ private:
     std::unique_ptr<AccountStackLauncher> m_accountLauncher;
     std::unique_ptr<AccountProfile> m_accountProfile;
     std::unique_ptr<PracticeProficiencyStore> m_practiceProficiency;
+    // The dictation drill after everything it observes.
+    std::unique_ptr<SpellingProficiencyStore> m_spellingProficiency;
+    std::unique_ptr<SpellingViewModel> m_spellingViewModel;
+    std::unique_ptr<KeystrokeSoundService> m_keystrokeSounds;
+    std::unique_ptr<PracticeViewModel> m_practiceViewModel;
     // Last, so that they go first: the window and the launch tasks are fenced before anything they
     // use is destroyed.
     std::unique_ptr<AppLaunchTasks> m_launchTasks;

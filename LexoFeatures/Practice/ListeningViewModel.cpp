@@ -1,0 +1,641 @@
+#include "LexoFeatures/Practice/ListeningViewModel.h"
+
+#include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Library/LibraryWordItem.h"
+#include "LexoFeatures/Practice/PracticeArchiveStore.h"
+#include "LexoPlatform/Clock.h"
+#include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/UserDefaults.h"
+#include "LexoServices/audio/PracticeAudioQueueService.h"
+#include "LexoServices/capture/PreviewStreaming.h"
+#include "domain/errors/ErrorDescription.h"
+#include "domain/json/JsonCoding.h"
+#include "domain/json/JsonDecodingError.h"
+#include "domain/settings/LexoSettingsKeys.h"
+
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+namespace lexo {
+
+namespace {
+
+QList<LibraryWordResponse> listeningShuffled(QList<LibraryWordResponse> words)
+{
+    std::shuffle(words.begin(), words.end(), *QRandomGenerator::global());
+    return words;
+}
+
+// Onto the step grid counted from `lower`, inside [lower, upper]; not a number gives `fallback`.
+double listeningSnapped(double value, double lower, double upper, double step, double fallback)
+{
+    if (std::isnan(value))
+        return fallback;
+    const double clamped = std::clamp(value, lower, upper);
+    const double steps = std::round((clamped - lower) / step);
+    // Rounded to 1e-9 so the sum of steps reads back as the decimal it stands for (0.3, not 0.30000000000000004).
+    return std::round((lower + steps * step) * 1e9) / 1e9;
+}
+
+QString listeningPhaseName(const PlayerPhase &phase)
+{
+    switch (phase.kind()) {
+    case PlayerPhase::Kind::loadingData:
+        return QStringLiteral("loadingData");
+    case PlayerPhase::Kind::preparingAudio:
+        return QStringLiteral("preparingAudio");
+    case PlayerPhase::Kind::ready:
+        return QStringLiteral("ready");
+    case PlayerPhase::Kind::empty:
+        return QStringLiteral("empty");
+    case PlayerPhase::Kind::error:
+        return QStringLiteral("error");
+    }
+    return QStringLiteral("empty");
+}
+
+} // namespace
+
+ListeningViewModel::ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudioQueueService &queue,
+    PracticeArchiveStore &archiveStore, UserDefaults &defaults, PreviewStreaming *preview,
+    FeedbackCenter *feedbackCenter, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_libraryVM(libraryVM)
+    , m_queue(queue)
+    , m_archiveStore(archiveStore)
+    , m_defaults(defaults)
+    , m_preview(preview)
+    , m_feedbackCenter(feedbackCenter)
+    , m_clock(clock)
+    , m_config(loadConfig(defaults))
+{
+    const Self self(this);
+    m_libraryObserver = m_libraryVM.addContentObserver([self] {
+        if (self)
+            self->libraryDidChange();
+    });
+    connect(&m_archiveStore, &PracticeArchiveStore::archivedIdsChanged, this, &ListeningViewModel::archiveDidChange);
+
+    connect(&m_queue, &PracticeAudioQueueService::currentUnitIdChanged, this, [this] {
+        Q_EMIT currentUnitIdChanged();
+        refreshDerived();
+    });
+    connect(&m_queue, &PracticeAudioQueueService::phaseChanged, this, &ListeningViewModel::refreshDerived);
+    connect(&m_queue, &PracticeAudioQueueService::isPlayingChanged, this, &ListeningViewModel::isPlayingChanged);
+    connect(&m_queue, &PracticeAudioQueueService::isBufferingChanged, this, &ListeningViewModel::isBufferingChanged);
+    connect(&m_queue, &PracticeAudioQueueService::currentIndexChanged, this, &ListeningViewModel::currentIndexChanged);
+    connect(&m_queue, &PracticeAudioQueueService::totalUnitsChanged, this, &ListeningViewModel::totalUnitsChanged);
+    connect(&m_queue, &PracticeAudioQueueService::outputUnavailable, this, [this] {
+        if (m_feedbackCenter)
+            m_feedbackCenter->error(noOutputToast, LexoIcon::volume);
+    });
+    m_derived = Derived { selectedGroupName(), masteredCount(), displayPhaseText(), currentWord(), canShowItemsList() };
+}
+
+ListeningViewModel::~ListeningViewModel()
+{
+    cancelSleepTask();
+    m_libraryVM.removeContentObserver(m_libraryObserver);
+}
+
+// Settings
+
+PracticeConfig ListeningViewModel::loadConfig(const UserDefaults &defaults)
+{
+    const QVariant stored = defaults.value(configKey);
+    if (!stored.isValid())
+        return PracticeConfig::default_();
+    const QByteArray data
+        = stored.typeId() == QMetaType::QByteArray ? stored.toByteArray() : stored.toString().toUtf8();
+    try {
+        return normalized(fromJsonData<PracticeConfig>(data));
+    } catch (const JsonDecodingError &error) {
+        LexoLog::warning(LexoLog::app(), u"Listening settings unreadable · %{public}s · using the defaults",
+            { errorDescription(error) });
+    }
+    return PracticeConfig::default_();
+}
+
+void ListeningViewModel::saveConfig(const PracticeConfig &config, UserDefaults &defaults)
+{
+    const std::optional<QString> text = toJsonText(config);
+    if (text)
+        defaults.setValue(configKey, *text);
+}
+
+PracticeConfig ListeningViewModel::normalized(PracticeConfig config)
+{
+    const PracticeConfig fallback = PracticeConfig::default_();
+    if (config.repeatPerWord != endlessRepeats)
+        config.repeatPerWord = std::clamp<qint64>(config.repeatPerWord, 1, maxRepeats);
+    config.repeatGapSeconds
+        = listeningSnapped(config.repeatGapSeconds, 0.0, maxGapSeconds, gapStep, fallback.repeatGapSeconds);
+    config.speed = listeningSnapped(config.speed, minSpeed, maxSpeed, speedStep, fallback.speed);
+    return config;
+}
+
+void ListeningViewModel::updateConfig(const PracticeConfig &newConfig)
+{
+    const PracticeConfig config = normalized(newConfig);
+    const bool wasShuffled = m_config.shuffle;
+    setConfig(config);
+    saveConfig(config, m_defaults);
+    m_queue.updateConfig(config);
+    if (config.shuffle == wasShuffled || !m_selectedGroupID)
+        return;
+    const QList<LibraryWordResponse> fresh = libraryWords(*m_selectedGroupID);
+    setWords(config.shuffle ? listeningShuffled(fresh) : fresh);
+    (void)replaceUnits(Self(this), buildUnits());
+}
+
+void ListeningViewModel::updateConfig(const QVariantMap &config)
+{
+    try {
+        updateConfig(PracticeConfig::fromJson(QJsonObject::fromVariantMap(config)));
+    } catch (const JsonDecodingError &error) {
+        LexoLog::warning(
+            LexoLog::app(), u"Listening settings change unreadable · %{public}s", { errorDescription(error) });
+    }
+}
+
+void ListeningViewModel::toggleShuffle()
+{
+    PracticeConfig config = m_config;
+    config.shuffle = !config.shuffle;
+    updateConfig(config);
+}
+
+void ListeningViewModel::cycleQueueLoop()
+{
+    PracticeConfig config = m_config;
+    config.queueLoop = config.queueLoop == QueueLoopMode::off ? QueueLoopMode::queue
+        : config.queueLoop == QueueLoopMode::queue            ? QueueLoopMode::single
+                                                              : QueueLoopMode::off;
+    updateConfig(config);
+}
+
+// Sleep timer
+
+void ListeningViewModel::setSleepTimer(int minutes)
+{
+    cancelSleepTask();
+    setSleepTimerMinutes(minutes >= 1 ? std::optional<qint64>(minutes) : std::nullopt);
+    if (minutes < 1)
+        return;
+    m_sleepCancelled = std::make_shared<bool>(false);
+    (void)runSleepTimer(Self(this), m_clock, m_sleepCancelled, minutes);
+}
+
+QCoro::Task<> ListeningViewModel::runSleepTimer(
+    Self self, Clock &clock, std::shared_ptr<bool> cancelled, qint64 minutes)
+{
+    QCoro::Task<void> sleeping = clock.sleepFor(std::chrono::minutes(minutes));
+    co_await std::move(sleeping);
+    if (*cancelled || !self)
+        co_return;
+    self->m_queue.pause();
+    self->setSleepTimerMinutes(std::nullopt);
+}
+
+void ListeningViewModel::cancelSleepTask()
+{
+    if (m_sleepCancelled)
+        *m_sleepCancelled = true;
+    m_sleepCancelled.reset();
+}
+
+void ListeningViewModel::stop()
+{
+    cancelSleepTask();
+    setSleepTimerMinutes(std::nullopt);
+    m_queue.stop();
+}
+
+// Groups
+
+QCoro::Task<> ListeningViewModel::runLoadGroups()
+{
+    const IntentSlot::Ticket ticket = m_groupIntent.begin();
+    setIsPreparing(true);
+    QCoro::Task<> loading = m_libraryVM.loadGroups(false);
+    co_await std::move(loading);
+    if (!ticket.isCurrent())
+        co_return;
+    setAvailableGroups(m_libraryVM.groups());
+    const std::optional<LibraryGroupResponse> group = initialGroup();
+    if (!group) {
+        setIsPreparing(false);
+        co_return;
+    }
+    const std::optional<QString> resume = m_defaults.string(lastUnitIdKey);
+    QCoro::Task<> starting = startGroup(group->id, resume, ticket);
+    co_await std::move(starting);
+}
+
+QCoro::Task<> ListeningViewModel::runLoadIfNeeded()
+{
+    if (m_isPreparing || m_queue.phase().kind() == PlayerPhase::Kind::ready)
+        co_return;
+    QCoro::Task<> loading = runLoadGroups();
+    co_await std::move(loading);
+}
+
+QCoro::Task<> ListeningViewModel::runStartGroup(QString groupID, std::optional<QString> resumeUnitID)
+{
+    const IntentSlot::Ticket ticket = m_groupIntent.begin();
+    QCoro::Task<> starting = startGroup(std::move(groupID), std::move(resumeUnitID), ticket);
+    co_await std::move(starting);
+}
+
+QCoro::Task<> ListeningViewModel::startGroup(
+    QString groupID, std::optional<QString> resumeUnitID, IntentSlot::Ticket ticket)
+{
+    setIsPreparing(true);
+    setSelectedGroupID(groupID);
+    QCoro::Task<> loading = m_libraryVM.loadWords(groupID, false);
+    co_await std::move(loading);
+    if (!ticket.isCurrent())
+        co_return;
+    const QList<LibraryWordResponse> fresh = libraryWords(groupID);
+    setWords(m_config.shuffle ? listeningShuffled(fresh) : fresh);
+    QCoro::Task<> refreshing = m_archiveStore.refresh();
+    co_await std::move(refreshing);
+    if (!ticket.isCurrent())
+        co_return;
+    if (m_preview) {
+        QList<QString> ids;
+        for (const LibraryWordResponse &word : std::as_const(m_words)) {
+            if (!isMastered(word.id))
+                ids.append(word.id);
+        }
+        m_preview->prime(ids);
+    }
+    const QList<PracticeAudioUnit> units = buildUnits();
+    setIsPreparing(false);
+    if (!units.isEmpty())
+        m_defaults.setValue(LexoSettingsKeys::practiceLastGroupID, groupID);
+    QCoro::Task<> queueLoad = m_queue.load(units, m_config, units.isEmpty() ? std::nullopt : resumeUnitID, false);
+    co_await std::move(queueLoad);
+}
+
+std::optional<LibraryGroupResponse> ListeningViewModel::initialGroup() const
+{
+    const std::optional<QString> last = m_defaults.string(LexoSettingsKeys::practiceLastGroupID);
+    const auto find = [this](auto matches) -> std::optional<LibraryGroupResponse> {
+        const auto found = std::find_if(m_availableGroups.cbegin(), m_availableGroups.cend(), matches);
+        if (found == m_availableGroups.cend())
+            return std::nullopt;
+        return *found;
+    };
+    if (last && !last->isEmpty()) {
+        if (auto group = find([&](const LibraryGroupResponse &g) { return g.id == *last; }))
+            return group;
+    }
+    if (auto inbox = find([](const LibraryGroupResponse &g) { return g.name == inboxName; }))
+        return inbox;
+    if (!m_availableGroups.isEmpty())
+        return m_availableGroups.first();
+    return std::nullopt;
+}
+
+QList<LibraryWordResponse> ListeningViewModel::libraryWords(const QString &groupID) const
+{
+    return m_libraryVM.wordsByGroup().value(groupID);
+}
+
+QList<PracticeAudioUnit> ListeningViewModel::buildUnits() const
+{
+    QList<PracticeAudioUnit> units;
+    for (const LibraryWordResponse &word : m_words) {
+        if (isMastered(word.id))
+            continue;
+        const QString chinese
+            = word.meanings && !word.meanings->isEmpty() ? word.meanings->first().translation : QString();
+        units.append(PracticeAudioUnit { word.id, word.content, chinese });
+    }
+    return units;
+}
+
+QList<LibraryWordResponse> ListeningViewModel::reconcileWords(const QList<LibraryWordResponse> &fresh) const
+{
+    if (!m_config.shuffle)
+        return fresh;
+    QHash<QString, LibraryWordResponse> byId;
+    for (const LibraryWordResponse &word : fresh) {
+        if (!byId.contains(word.id))
+            byId.insert(word.id, word);
+    }
+    QList<LibraryWordResponse> result;
+    QSet<QString> met;
+    for (const LibraryWordResponse &word : m_words) {
+        if (met.contains(word.id) || !byId.contains(word.id))
+            continue;
+        met.insert(word.id);
+        result.append(byId.value(word.id));
+    }
+    for (const LibraryWordResponse &word : fresh) {
+        if (met.contains(word.id))
+            continue;
+        met.insert(word.id);
+        result.append(word);
+    }
+    return result;
+}
+
+void ListeningViewModel::libraryDidChange()
+{
+    if (!m_selectedGroupID)
+        return;
+    // The library drops the words of groups it does not show when it reconnects: a group it still
+    // lists has not lost its words, they come back from its cache or the server.
+    const QString groupID = *m_selectedGroupID;
+    const QList<LibraryGroupResponse> groups = m_libraryVM.groups();
+    const bool listed = std::any_of(
+        groups.cbegin(), groups.cend(), [&](const LibraryGroupResponse &group) { return group.id == groupID; });
+    if (listed && !m_libraryVM.wordsByGroup().contains(groupID)) {
+        (void)reloadWords(Self(this), groupID);
+        return;
+    }
+    setWords(reconcileWords(libraryWords(*m_selectedGroupID)));
+    (void)replaceUnits(Self(this), buildUnits());
+}
+
+void ListeningViewModel::archiveDidChange()
+{
+    refreshWordList();
+    refreshDerived();
+    if (!m_selectedGroupID)
+        return;
+    (void)replaceUnits(Self(this), buildUnits());
+}
+
+QCoro::Task<> ListeningViewModel::reloadWords(Self self, QString groupID)
+{
+    QCoro::Task<> loading = self->m_libraryVM.loadWords(groupID, false);
+    co_await std::move(loading);
+    if (!self || self->m_selectedGroupID != groupID)
+        co_return;
+    self->setWords(self->reconcileWords(self->libraryWords(groupID)));
+    QCoro::Task<> replacing = self->m_queue.replaceUnits(self->buildUnits());
+    co_await std::move(replacing);
+}
+
+QCoro::Task<> ListeningViewModel::replaceUnits(Self self, QList<PracticeAudioUnit> units)
+{
+    if (!self)
+        co_return;
+    QCoro::Task<> replacing = self->m_queue.replaceUnits(std::move(units));
+    co_await std::move(replacing);
+}
+
+// Words
+
+void ListeningViewModel::refreshCurrentDetail()
+{
+    const std::optional<LibraryWordResponse> word = m_preview ? currentWord() : std::nullopt;
+    if (!word) {
+        if (m_currentDetail) {
+            m_currentDetail = nullptr;
+            Q_EMIT currentDetailChanged();
+        }
+        return;
+    }
+    WordDetailViewModel *model = m_detailCache.value(word->id);
+    if (!model) {
+        model = new WordDetailViewModel(*word, *m_preview, this);
+        m_detailCache.insert(word->id, model);
+    }
+    if (model != m_currentDetail) {
+        m_currentDetail = model;
+        Q_EMIT currentDetailChanged();
+    }
+    model->load();
+}
+
+void ListeningViewModel::toggleMastered(const QString &id)
+{
+    const bool wasMastered = isMastered(id);
+    if (!wasMastered && m_feedbackCenter) {
+        if (m_undoToast)
+            m_feedbackCenter->dismiss(*m_undoToast);
+        const Self self(this);
+        m_undoToast = m_feedbackCenter->presentUndo(masteredToast, [self, id] {
+            if (!self)
+                return;
+            self->m_undoToast.reset();
+            (void)setArchived(self, id, false);
+        });
+    }
+    (void)setArchived(Self(this), id, !wasMastered);
+}
+
+QCoro::Task<> ListeningViewModel::setArchived(Self self, QString id, bool archived)
+{
+    if (!self)
+        co_return;
+    QCoro::Task<> setting = self->m_archiveStore.setArchived(std::move(id), archived);
+    co_await std::move(setting);
+}
+
+void ListeningViewModel::jump(const QString &to)
+{
+    m_queue.jump(to);
+}
+
+void ListeningViewModel::togglePlay()
+{
+    m_queue.togglePlayPause();
+}
+
+void ListeningViewModel::next()
+{
+    m_queue.next();
+}
+
+void ListeningViewModel::previous()
+{
+    m_queue.previous();
+}
+
+// Derived values
+
+QVariantList ListeningViewModel::availableGroupValues() const
+{
+    QVariantList values;
+    for (const LibraryGroupResponse &group : m_availableGroups)
+        values.append(LibraryViewModel::groupValue(group));
+    return values;
+}
+
+std::optional<QString> ListeningViewModel::selectedGroupName() const
+{
+    if (!m_selectedGroupID)
+        return std::nullopt;
+    for (const LibraryGroupResponse &group : m_availableGroups) {
+        if (group.id == *m_selectedGroupID)
+            return group.name;
+    }
+    return std::nullopt;
+}
+
+QVariant ListeningViewModel::selectedGroupNameValue() const
+{
+    const std::optional<QString> name = selectedGroupName();
+    return name ? QVariant(*name) : QVariant();
+}
+
+int ListeningViewModel::masteredCount() const
+{
+    return int(std::count_if(
+        m_words.cbegin(), m_words.cend(), [this](const LibraryWordResponse &word) { return isMastered(word.id); }));
+}
+
+bool ListeningViewModel::isMastered(const QString &id) const
+{
+    return m_archiveStore.isArchived(id);
+}
+
+std::optional<QString> ListeningViewModel::currentUnitId() const
+{
+    return m_queue.currentUnitId();
+}
+
+bool ListeningViewModel::isPlaying() const
+{
+    return m_queue.isPlaying();
+}
+
+bool ListeningViewModel::isBuffering() const
+{
+    return m_queue.isBuffering();
+}
+
+qint64 ListeningViewModel::currentIndex() const
+{
+    return m_queue.currentIndex();
+}
+
+qint64 ListeningViewModel::totalUnits() const
+{
+    return m_queue.totalUnits();
+}
+
+PlayerPhase ListeningViewModel::displayPhase() const
+{
+    return m_isPreparing ? PlayerPhase::loadingData() : m_queue.phase();
+}
+
+QString ListeningViewModel::displayPhaseText() const
+{
+    return listeningPhaseName(displayPhase());
+}
+
+std::optional<LibraryWordResponse> ListeningViewModel::currentWord() const
+{
+    const std::optional<QString> id = m_queue.currentUnitId();
+    if (!id)
+        return std::nullopt;
+    for (const LibraryWordResponse &word : m_words) {
+        if (word.id == *id)
+            return word;
+    }
+    return std::nullopt;
+}
+
+QVariant ListeningViewModel::currentWordValue() const
+{
+    const std::optional<LibraryWordResponse> word = currentWord();
+    return word ? QVariant::fromValue(LibraryWordItem(*word)) : QVariant();
+}
+
+bool ListeningViewModel::canShowItemsList() const
+{
+    if (m_isPreparing)
+        return false;
+    const PlayerPhase::Kind phase = m_queue.phase().kind();
+    return phase == PlayerPhase::Kind::ready || (phase == PlayerPhase::Kind::empty && !m_words.isEmpty());
+}
+
+void ListeningViewModel::refreshDerived()
+{
+    const Derived now { selectedGroupName(), masteredCount(), displayPhaseText(), currentWord(), canShowItemsList() };
+    const Derived before = std::exchange(m_derived, now);
+    if (now.selectedGroupName != before.selectedGroupName)
+        Q_EMIT selectedGroupNameChanged();
+    if (now.masteredCount != before.masteredCount)
+        Q_EMIT masteredCountChanged();
+    if (now.displayPhase != before.displayPhase)
+        Q_EMIT displayPhaseChanged();
+    if (now.currentWord != before.currentWord)
+        Q_EMIT currentWordChanged();
+    if (now.canShowItemsList != before.canShowItemsList)
+        Q_EMIT canShowItemsListChanged();
+    refreshWordList();
+}
+
+void ListeningViewModel::refreshWordList()
+{
+    m_wordList.setWords(m_words, m_archiveStore.archivedIds(), m_queue.currentUnitId());
+}
+
+// Setters
+
+void ListeningViewModel::setAvailableGroups(const QList<LibraryGroupResponse> &groups)
+{
+    if (groups == m_availableGroups)
+        return;
+    m_availableGroups = groups;
+    Q_EMIT availableGroupsChanged();
+    refreshDerived();
+}
+
+void ListeningViewModel::setSelectedGroupID(const std::optional<QString> &groupID)
+{
+    if (groupID == m_selectedGroupID)
+        return;
+    m_selectedGroupID = groupID;
+    Q_EMIT selectedGroupIDChanged();
+    refreshDerived();
+}
+
+void ListeningViewModel::setWords(const QList<LibraryWordResponse> &words)
+{
+    if (words == m_words)
+        return;
+    m_words = words;
+    Q_EMIT wordsChanged();
+    refreshDerived();
+}
+
+void ListeningViewModel::setConfig(const PracticeConfig &config)
+{
+    if (config == m_config)
+        return;
+    m_config = config;
+    Q_EMIT configChanged();
+}
+
+void ListeningViewModel::setIsPreparing(bool preparing)
+{
+    if (preparing == m_isPreparing)
+        return;
+    m_isPreparing = preparing;
+    Q_EMIT isPreparingChanged();
+    refreshDerived();
+}
+
+void ListeningViewModel::setSleepTimerMinutes(const std::optional<qint64> &minutes)
+{
+    if (minutes == m_sleepTimerMinutes)
+        return;
+    m_sleepTimerMinutes = minutes;
+    Q_EMIT sleepTimerMinutesChanged();
+}
+
+} // namespace lexo

@@ -1,0 +1,254 @@
+#pragma once
+
+#include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoFeatures/Practice/ListeningWordListModel.h"
+#include "LexoFeatures/WordDetail/WordDetailViewModel.h"
+#include "LexoServices/streams/IntentSlot.h"
+#include "domain/library/LibraryGroupResponse.h"
+#include "domain/library/LibraryWordResponse.h"
+#include "domain/listening/PlayerPhase.h"
+#include "domain/listening/PracticeAudioUnit.h"
+#include "domain/listening/PracticeConfig.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+namespace lexo {
+
+class Clock;
+class LibraryViewModel;
+class PracticeArchiveStore;
+class PracticeAudioQueueService;
+class PreviewStreaming;
+class UserDefaults;
+
+// The listening drill: picks the library group to listen to (the last one started in any drill, else
+// the inbox, else the first), takes its words from the library, leaves out the mastered ones and loads
+// the rest paused into the playlist player at the remembered word. Keeps the player in step with
+// later changes of the library and of the mastered set, follows the playing word with its detail,
+// marks words mastered with an undo toast, stores the drill settings and runs the sleep timer.
+//
+// Group starts share one intent: a start superseded by a newer one (or by loadGroups()) stops at its
+// next await, so an older group never lands after a newer one. Derived properties notify only when
+// their value changes, whichever source (player, mastered set, library) moved them.
+class ListeningViewModel final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the composition root")
+    Q_PROPERTY(QVariantList availableGroups READ availableGroupValues NOTIFY availableGroupsChanged)
+    Q_PROPERTY(bool hasNoGroups READ hasNoGroups NOTIFY availableGroupsChanged)
+    Q_PROPERTY(QString selectedGroupID READ selectedGroupIDText NOTIFY selectedGroupIDChanged)
+    // Null when no listed group has the selected id.
+    Q_PROPERTY(QVariant selectedGroupName READ selectedGroupNameValue NOTIFY selectedGroupNameChanged)
+    Q_PROPERTY(lexo::ListeningWordListModel *words READ wordList CONSTANT)
+    Q_PROPERTY(int wordCount READ wordCount NOTIFY wordsChanged)
+    Q_PROPERTY(int masteredCount READ masteredCount NOTIFY masteredCountChanged)
+    // {repeatPerWord, includeZhAudio, repeatGapSeconds, speed, queueLoop: "off" | "single" | "queue", shuffle}
+    Q_PROPERTY(QVariantMap config READ configValue NOTIFY configChanged)
+    Q_PROPERTY(bool isPreparing READ isPreparing NOTIFY isPreparingChanged)
+    // Minutes of the running sleep timer; 0 when none runs.
+    Q_PROPERTY(int sleepTimerMinutes READ sleepTimerMinutesValue NOTIFY sleepTimerMinutesChanged)
+    Q_PROPERTY(lexo::WordDetailViewModel *currentDetail READ currentDetail NOTIFY currentDetailChanged)
+    Q_PROPERTY(lexo::FeedbackCenter *feedbackCenter READ feedbackCenter CONSTANT)
+    // The player's state: "" when no word is current.
+    Q_PROPERTY(QString currentUnitId READ currentUnitIdText NOTIFY currentUnitIdChanged)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
+    Q_PROPERTY(bool isBuffering READ isBuffering NOTIFY isBufferingChanged)
+    Q_PROPERTY(qint64 currentIndex READ currentIndex NOTIFY currentIndexChanged)
+    Q_PROPERTY(qint64 totalUnits READ totalUnits NOTIFY totalUnitsChanged)
+    // "loadingData" while preparing, else the player's phase: "preparingAudio", "ready", "empty", "error".
+    Q_PROPERTY(QString displayPhase READ displayPhaseText NOTIFY displayPhaseChanged)
+    // The playing word (a libraryWord value); null when it names no word of the group.
+    Q_PROPERTY(QVariant currentWord READ currentWordValue NOTIFY currentWordChanged)
+    Q_PROPERTY(bool canShowItemsList READ canShowItemsList NOTIFY canShowItemsListChanged)
+
+public:
+    static inline const QString configKey = QStringLiteral("lexo.listening.config");
+    static inline const QString lastUnitIdKey = QStringLiteral("lexo.listening.lastUnitId");
+    static inline const QString inboxName = QStringLiteral("收集箱");
+    static inline const QString masteredToast = QStringLiteral("已标记掌握 · 不再播放");
+    static inline const QString noOutputToast = QStringLiteral("没有可用的音频输出设备");
+    // The ranges the settings panel offers; stored values come back inside them.
+    static constexpr qint64 endlessRepeats = -1;
+    static constexpr qint64 maxRepeats = 20;
+    static constexpr double maxGapSeconds = 10.0;
+    static constexpr double gapStep = 0.1;
+    static constexpr double minSpeed = 0.5;
+    static constexpr double maxSpeed = 2.0;
+    static constexpr double speedStep = 0.05;
+
+    // `preview` and `feedbackCenter` may be null (no detail following, no toasts). The clock times the
+    // sleep timer. Everything given must outlive the model.
+    ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudioQueueService &queue,
+        PracticeArchiveStore &archiveStore, UserDefaults &defaults, PreviewStreaming *preview,
+        FeedbackCenter *feedbackCenter, Clock &clock, QObject *parent = nullptr);
+    ~ListeningViewModel() override;
+
+    // The stored settings, inside the panel's ranges; the defaults when none are stored or they cannot
+    // be read (logged once, the stored value left as it is).
+    [[nodiscard]] static PracticeConfig loadConfig(const UserDefaults &defaults);
+    static void saveConfig(const PracticeConfig &config, UserDefaults &defaults);
+    // Repeats −1 or 1 to 20, pause 0 to 10 s on a 0.1 s grid, speed 0.5 to 2 on a 0.05 grid; a value
+    // that is not a number becomes the default.
+    [[nodiscard]] static PracticeConfig normalized(PracticeConfig config);
+
+    [[nodiscard]] PracticeAudioQueueService &queue() const { return m_queue; }
+    [[nodiscard]] PracticeArchiveStore &archiveStore() const { return m_archiveStore; }
+    [[nodiscard]] const QList<LibraryGroupResponse> &availableGroups() const { return m_availableGroups; }
+    [[nodiscard]] QVariantList availableGroupValues() const;
+    [[nodiscard]] bool hasNoGroups() const { return m_availableGroups.isEmpty(); }
+    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_selectedGroupID; }
+    [[nodiscard]] QString selectedGroupIDText() const { return m_selectedGroupID.value_or(QString()); }
+    [[nodiscard]] std::optional<QString> selectedGroupName() const;
+    [[nodiscard]] QVariant selectedGroupNameValue() const;
+    [[nodiscard]] const QList<LibraryWordResponse> &words() const { return m_words; }
+    [[nodiscard]] ListeningWordListModel *wordList() { return &m_wordList; }
+    [[nodiscard]] int wordCount() const { return int(m_words.size()); }
+    [[nodiscard]] int masteredCount() const;
+    [[nodiscard]] const PracticeConfig &config() const { return m_config; }
+    [[nodiscard]] QVariantMap configValue() const { return m_config.toJson().toVariantMap(); }
+    [[nodiscard]] bool isPreparing() const { return m_isPreparing; }
+    [[nodiscard]] const std::optional<qint64> &sleepTimerMinutes() const { return m_sleepTimerMinutes; }
+    [[nodiscard]] int sleepTimerMinutesValue() const { return int(m_sleepTimerMinutes.value_or(0)); }
+    [[nodiscard]] WordDetailViewModel *currentDetail() const { return m_currentDetail; }
+    [[nodiscard]] const QHash<QString, WordDetailViewModel *> &detailCache() const { return m_detailCache; }
+    [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedbackCenter; }
+    [[nodiscard]] std::optional<QString> currentUnitId() const;
+    [[nodiscard]] QString currentUnitIdText() const { return currentUnitId().value_or(QString()); }
+    [[nodiscard]] bool isPlaying() const;
+    [[nodiscard]] bool isBuffering() const;
+    [[nodiscard]] qint64 currentIndex() const;
+    [[nodiscard]] qint64 totalUnits() const;
+    [[nodiscard]] PlayerPhase displayPhase() const;
+    [[nodiscard]] QString displayPhaseText() const;
+    [[nodiscard]] std::optional<LibraryWordResponse> currentWord() const;
+    [[nodiscard]] QVariant currentWordValue() const;
+    [[nodiscard]] bool canShowItemsList() const;
+    Q_INVOKABLE [[nodiscard]] bool isMastered(const QString &id) const;
+
+    // Refreshes the group list, picks the start group and starts it at the remembered word.
+    Q_INVOKABLE void loadGroups() { (void)runLoadGroups(); }
+    QCoro::Task<> runLoadGroups();
+    // loadGroups() unless a load runs or the player is ready.
+    Q_INVOKABLE void loadIfNeeded() { (void)runLoadIfNeeded(); }
+    QCoro::Task<> runLoadIfNeeded();
+    // Makes the group the selected one and loads its active words paused, at the resume word when it
+    // is one of them.
+    Q_INVOKABLE void startGroup(const QString &groupID) { (void)runStartGroup(groupID, std::nullopt); }
+    QCoro::Task<> runStartGroup(QString groupID, std::optional<QString> resumeUnitID);
+    // Points currentDetail at the playing word's detail model (made once per word) and loads it.
+    Q_INVOKABLE void refreshCurrentDetail();
+    // Marks an active word mastered (with an undo toast) or restores a mastered one.
+    Q_INVOKABLE void toggleMastered(const QString &id);
+    Q_INVOKABLE void jump(const QString &to);
+    Q_INVOKABLE void togglePlay();
+    Q_INVOKABLE void next();
+    Q_INVOKABLE void previous();
+
+    // Stores the settings (also when unchanged), hands them to the player and re-orders the words when
+    // shuffle changed.
+    void updateConfig(const PracticeConfig &config);
+    // From the settings panel: a config value; one that cannot be read changes nothing.
+    Q_INVOKABLE void updateConfig(const QVariantMap &config);
+    Q_INVOKABLE void toggleShuffle();
+    // off → queue → single → off.
+    Q_INVOKABLE void cycleQueueLoop();
+    // Replaces any running timer; below 1 switches it off.
+    Q_INVOKABLE void setSleepTimer(int minutes);
+    // Switches the timer off and stops the player.
+    Q_INVOKABLE void stop();
+
+Q_SIGNALS:
+    void availableGroupsChanged();
+    void selectedGroupIDChanged();
+    void selectedGroupNameChanged();
+    void wordsChanged();
+    void masteredCountChanged();
+    void configChanged();
+    void isPreparingChanged();
+    void sleepTimerMinutesChanged();
+    void currentDetailChanged();
+    void currentUnitIdChanged();
+    void isPlayingChanged();
+    void isBufferingChanged();
+    void currentIndexChanged();
+    void totalUnitsChanged();
+    void displayPhaseChanged();
+    void currentWordChanged();
+    void canShowItemsListChanged();
+
+private:
+    using Self = QPointer<ListeningViewModel>;
+
+    [[nodiscard]] std::optional<LibraryGroupResponse> initialGroup() const;
+    [[nodiscard]] QList<PracticeAudioUnit> buildUnits() const;
+    [[nodiscard]] QList<LibraryWordResponse> reconcileWords(const QList<LibraryWordResponse> &fresh) const;
+    [[nodiscard]] QList<LibraryWordResponse> libraryWords(const QString &groupID) const;
+    QCoro::Task<> startGroup(QString groupID, std::optional<QString> resumeUnitID, IntentSlot::Ticket ticket);
+    void libraryDidChange();
+    void archiveDidChange();
+    static QCoro::Task<> reloadWords(Self self, QString groupID);
+    static QCoro::Task<> replaceUnits(Self self, QList<PracticeAudioUnit> units);
+    static QCoro::Task<> setArchived(Self self, QString id, bool archived);
+    static QCoro::Task<> runSleepTimer(Self self, Clock &clock, std::shared_ptr<bool> cancelled, qint64 minutes);
+
+    void setAvailableGroups(const QList<LibraryGroupResponse> &groups);
+    void setSelectedGroupID(const std::optional<QString> &groupID);
+    void setWords(const QList<LibraryWordResponse> &words);
+    void setConfig(const PracticeConfig &config);
+    void setIsPreparing(bool preparing);
+    void setSleepTimerMinutes(const std::optional<qint64> &minutes);
+    void cancelSleepTask();
+    // Recomputes what derives from several sources and notifies what changed.
+    void refreshDerived();
+    void refreshWordList();
+
+    LibraryViewModel &m_libraryVM;
+    PracticeAudioQueueService &m_queue;
+    PracticeArchiveStore &m_archiveStore;
+    UserDefaults &m_defaults;
+    PreviewStreaming *m_preview;
+    FeedbackCenter *m_feedbackCenter;
+    Clock &m_clock;
+
+    QList<LibraryGroupResponse> m_availableGroups;
+    std::optional<QString> m_selectedGroupID;
+    QList<LibraryWordResponse> m_words;
+    PracticeConfig m_config;
+    bool m_isPreparing = false;
+    std::optional<qint64> m_sleepTimerMinutes;
+    // Set to true to cancel the running sleep timer.
+    std::shared_ptr<bool> m_sleepCancelled;
+    WordDetailViewModel *m_currentDetail = nullptr;
+    QHash<QString, WordDetailViewModel *> m_detailCache;
+    ListeningWordListModel m_wordList;
+    IntentSlot m_groupIntent { this };
+    QUuid m_libraryObserver;
+    // The undo toast on show; a newer one replaces it.
+    std::optional<QUuid> m_undoToast;
+
+    struct Derived {
+        std::optional<QString> selectedGroupName;
+        int masteredCount = 0;
+        QString displayPhase;
+        std::optional<LibraryWordResponse> currentWord;
+        bool canShowItemsList = false;
+        bool operator==(const Derived &) const = default;
+    };
+    Derived m_derived;
+};
+
+} // namespace lexo
