@@ -59,6 +59,17 @@ QRectF keyboardSceneRect(QQuickItem *item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
+// Where a text item's glyphs start in the scene, by its alignment.
+double keyboardContentLeft(QQuickItem *text)
+{
+    const QRectF rect = keyboardSceneRect(text);
+    const double content = text->property("contentWidth").toDouble() * rect.width() / std::max(1.0, text->width());
+    const int align = text->property("horizontalAlignment").toInt();
+    return align == Qt::AlignRight  ? rect.right() - content
+        : align == Qt::AlignHCenter ? rect.center().x() - content / 2
+                                    : rect.left();
+}
+
 bool keyboardColorNear(QColor actual, QColor expected, int tolerance = 6)
 {
     return std::abs(actual.red() - expected.red()) <= tolerance
@@ -301,17 +312,14 @@ TEST_F(OnScreenKeyboardViewTest, SmallAndLargeKeyboardsKeepEveryLegendInsideItsK
                 legend = legend->parentItem();
             ASSERT_NE(legend, nullptr);
             const QRectF keyRect = keyboardSceneRect(legend);
-            const double content = item->property("contentWidth").toDouble();
             const QRectF text = keyboardSceneRect(item);
-            const int align = item->property("horizontalAlignment").toInt();
-            const double left = align == Qt::AlignRight ? text.right() - content
-                : align == Qt::AlignHCenter             ? text.center().x() - content / 2
-                                                        : text.left();
-            // The pair rows scale down about their own origin; map through the scene.
-            EXPECT_GE(left, keyRect.left() - 0.5)
-                << legend->objectName().toStdString() << " " << item->property("text").toString().toStdString();
-            EXPECT_LE(left + content * (text.width() / std::max(1.0, item->width())), keyRect.right() + 0.5)
-                << legend->objectName().toStdString() << " " << item->property("text").toString().toStdString();
+            const double left = keyboardContentLeft(item);
+            const double content
+                = item->property("contentWidth").toDouble() * text.width() / std::max(1.0, item->width());
+            const std::string what
+                = legend->objectName().toStdString() + " " + item->property("text").toString().toStdString();
+            EXPECT_GE(left, keyRect.left() - 0.5) << what;
+            EXPECT_LE(left + content, keyRect.right() + 0.5) << what;
         });
         fresh.capture(QStringLiteral("u%1").arg(width / 14.5));
     }
