@@ -21,6 +21,9 @@
 #include "LexoFeatures/Practice/ListeningViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/PracticeProficiencyStore.h"
+#include "LexoFeatures/Practice/PracticeViewModel.h"
+#include "LexoFeatures/Practice/SpellingProficiencyStore.h"
+#include "LexoFeatures/Practice/SpellingViewModel.h"
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
@@ -48,6 +51,7 @@
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/audio/AVQueueAudioPlayer.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
+#include "LexoServices/audio/KeystrokeSoundService.h"
 #include "LexoServices/audio/ListeningVoices.h"
 #include "LexoServices/audio/PracticeAudioQueueService.h"
 #include "LexoServices/cache/CacheStoreSupport.h"
@@ -415,10 +419,22 @@ void LexoMacApp::buildServices()
         PracticeProficiencyStore::defaultFilePath(location.dataFolder), 1000, m_clock);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_practiceProficiency.get(),
         &PracticeProficiencyStore::flush);
+    // The typing drill; its lines re-wrap 250 ms after the last width change. The key sounds' players
+    // open the audio output only when a sound first plays.
+    m_keystrokeSounds = std::make_unique<KeystrokeSoundService>([] { return std::make_unique<PcmPlayer>(); });
+    m_practiceViewModel = std::make_unique<PracticeViewModel>(*m_libraryViewModel, *m_practiceArchiveStore,
+        m_practiceProficiency.get(), m_defaults, *m_keystrokeSounds, m_playback, m_previewService, m_clock, 250);
     // S30
     m_warmUpClient
         = std::make_unique<ApiClient>(baseURL, *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));
     m_warmUp = std::make_unique<PracticeDetailWarmService>(*m_warmUpClient);
+    // The dictation drill: its clean days saved a second after the last change and at quit.
+    m_spellingProficiency = std::make_unique<SpellingProficiencyStore>(
+        SpellingProficiencyStore::defaultFilePath(location.dataFolder), 1000, m_clock);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_spellingProficiency.get(),
+        &SpellingProficiencyStore::flush);
+    m_spellingViewModel = std::make_unique<SpellingViewModel>(*m_libraryViewModel, *m_practiceArchiveStore,
+        *m_spellingProficiency, m_defaults, m_previewService, m_warmUp.get(), m_playback, m_clock);
     // S33
     m_listeningFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     buildListeningQueue();

@@ -59,6 +59,7 @@ class FeedbackService;
 class FirebaseAuthService;
 class FirebaseSessionBootstrapper;
 class GoogleOAuthSignIn;
+class KeystrokeSoundService;
 class LexoUpdater;
 class LibraryApiClient;
 class LibraryCacheStore;
@@ -77,12 +78,15 @@ class PracticeArchiveStore;
 class PracticeAudioQueueService;
 class PracticeDetailWarmService;
 class PracticeProficiencyStore;
+class PracticeViewModel;
 class PreviewStreamService;
 class PreviewStreaming;
 class QtVoiceRecorderDevice;
 class RestIdentitySdk;
 class SecretStoring;
 class SentryService;
+class SpellingProficiencyStore;
+class SpellingViewModel;
 class SyncEngine;
 class SystemConnectivity;
 class TagSystemsService;
@@ -178,6 +182,9 @@ public:
     [[nodiscard]] PracticeArchiveCacheStore *practiceArchiveCache() const { return m_practiceArchiveCache.get(); }
     [[nodiscard]] PracticeArchiveStore *practiceArchiveStore() const { return m_practiceArchiveStore.get(); }
     [[nodiscard]] PracticeProficiencyStore *practiceProficiencyStore() const { return m_practiceProficiency.get(); }
+    [[nodiscard]] SpellingProficiencyStore *spellingProficiencyStore() const { return m_spellingProficiency.get(); }
+    [[nodiscard]] SpellingViewModel *spellingViewModel() const { return m_spellingViewModel.get(); }
+    [[nodiscard]] PracticeViewModel *practiceViewModel() const { return m_practiceViewModel.get(); }
     // The edition's account model (none before start()).
     [[nodiscard]] const std::optional<AccountStack> &accountStack() const { return m_accountStack; }
 
@@ -282,6 +289,11 @@ private:
     std::unique_ptr<AccountStackLauncher> m_accountLauncher;
     std::unique_ptr<AccountProfile> m_accountProfile;
     std::unique_ptr<PracticeProficiencyStore> m_practiceProficiency;
+    // The dictation drill after everything it observes.
+    std::unique_ptr<SpellingProficiencyStore> m_spellingProficiency;
+    std::unique_ptr<SpellingViewModel> m_spellingViewModel;
+    std::unique_ptr<KeystrokeSoundService> m_keystrokeSounds;
+    std::unique_ptr<PracticeViewModel> m_practiceViewModel;
     // Last, so that they go first: the window and the launch tasks are fenced before anything they
     // use is destroyed.
     std::unique_ptr<AppLaunchTasks> m_launchTasks;

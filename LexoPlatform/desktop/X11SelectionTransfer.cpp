@@ -22,6 +22,8 @@ X11SelectionTransfer::X11SelectionTransfer(X11Session &session, QObject *parent)
     , m_window(session.createHiddenWindow())
 {
     m_deadline.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: a read is given its whole time.
+    m_deadline.setTimerType(Qt::PreciseTimer);
     connect(&m_deadline, &QTimer::timeout, this, [this] { finish(false); });
     m_session.addListener(this);
 }

@@ -7,6 +7,9 @@
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/PracticeProficiencyStore.h"
+#include "LexoFeatures/Practice/PracticeViewModel.h"
+#include "LexoFeatures/Practice/SpellingProficiencyStore.h"
+#include "LexoFeatures/Practice/SpellingViewModel.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/MonotonicClock.h"
@@ -20,6 +23,7 @@
 #include "LexoServices/audio/RemoteTTSServicing.h"
 #include "LexoServices/cache/PracticeArchiveCacheStore.h"
 #include "LexoServices/capture/CachingPreviewService.h"
+#include "LexoServices/capture/MobileCaptureService.h"
 #include "LexoServices/china/CnOtpClient.h"
 #include "LexoServices/reporting/SentryService.h"
 #include "domain/settings/LexoSettingsKeys.h"
@@ -314,6 +318,62 @@ TEST_F(LexoMacAppTest, QuitWritesTheTypingSpeedsStillWaitingForTheirSave)
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
     ASSERT_TRUE(QFileInfo::exists(speeds->filePath()));
     EXPECT_EQ(PracticeProficiencyStore(speeds->filePath(), 1000, clock).bestRecentWPM(QStringLiteral("item-1")), 42);
+}
+
+TEST_F(LexoMacAppTest, TheSpellingDrillKeepsItsDaysWhereARelaunchFindsThemAndWritesThemAtQuit)
+{
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    ASSERT_TRUE(root->spellingViewModel());
+    EXPECT_EQ(root->spellingViewModel()->state(), SpellingViewModel::State::loadingGroups);
+    SpellingProficiencyStore *days = root->spellingProficiencyStore();
+    ASSERT_TRUE(days);
+    EXPECT_EQ(days->filePath(), folder.path() + QStringLiteral("/Lexo/spelling-proficiency.json"));
+    days->recordClean(QStringLiteral("item-1"), QDateTime::currentDateTimeUtc());
+    EXPECT_FALSE(QFileInfo::exists(days->filePath())) << "the save waits a second";
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+    ASSERT_TRUE(QFileInfo::exists(days->filePath()));
+    EXPECT_EQ(SpellingProficiencyStore(days->filePath(), 1000, clock).cleanDayCount(QStringLiteral("item-1")), 1);
+}
+
+TEST_F(LexoMacAppTest, TheTypingDrillOpensTheInboxSpeaksItsWordAndRecordsItsSpeed)
+{
+    LogCapture log;
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    PracticeViewModel *drill = root->practiceViewModel();
+    ASSERT_TRUE(drill);
+    LibraryViewModel *library = root->libraryViewModel();
+    (void)await(library->createGroup(QStringLiteral("later")));
+    const LibraryGroupResponse inbox = await(library->createGroup(QStringLiteral("收集箱")));
+    (void)await(
+        root->mobileCapture()->upload(MobileCaptureItem(QStringLiteral("ok"), QStringLiteral("好"), std::nullopt,
+                                          std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()),
+            inbox.id));
+
+    await(drill->runStart());
+    ASSERT_EQ(drill->sessionState(), PracticeSessionState::typing);
+    EXPECT_EQ(drill->selectedGroupID(), inbox.id);
+    ASSERT_TRUE(waitFor([&] { return !speech.said.isEmpty(); }));
+    EXPECT_EQ(speech.said.last().text, QStringLiteral("ok")) << "the first item is spoken through the shared player";
+
+    const std::chrono::milliseconds begun = clock.now();
+    EXPECT_TRUE(drill->typeCharacter(QStringLiteral("o")));
+    ASSERT_TRUE(waitFor([&] { return clock.now() > begun; }));
+    EXPECT_TRUE(drill->typeCharacter(QStringLiteral("k")));
+    EXPECT_EQ(drill->advanceLine(), PracticeViewModel::Advance::refreshed);
+    const std::optional<PracticeItem> item = drill->currentItem();
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(root->practiceProficiencyStore()->bestRecentWPM(item->id).has_value());
+    EXPECT_EQ(defaults.string(LexoSettingsKeys::practiceLastGroupID), inbox.id);
+    // The group start asked for the words' details in the background: the test ends once every
+    // request has been answered.
+    ASSERT_TRUE(server.waitFor([&] { return requestsTo("/api/vocabulary/words/details/batch") == 1; }));
+    ASSERT_TRUE(waitFor([&] {
+        return log.count(QStringLiteral("signpost end · apiRequest"))
+            == log.count(QStringLiteral("signpost begin · apiRequest"));
+    }));
 }
 
 TEST_F(LexoMacAppTest, TheLibraryModelTakesTheLaunchAndTheWindowSpeaksThroughTheSharedPlayer)

@@ -1,0 +1,203 @@
+#include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
+
+#include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
+#include "LexoPlatform/UserDefaults.h"
+#include "LexoPlatform/desktop/X11WindowHints.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+
+namespace lexo {
+
+namespace {
+
+// Hides instead of closing, and takes the Escape that no item took.
+class FloatingPanelQuickWindow final : public QQuickWindow {
+public:
+    using QQuickWindow::QQuickWindow;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            hide();
+            return true;
+        }
+        return QQuickWindow::event(event);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        QQuickWindow::keyPressEvent(event);
+        if (!event->isAccepted() && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            event->accept();
+            hide();
+        }
+    }
+};
+
+bool floatingPanelFrameOnAScreen(const QRect &frame)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::any_of(screens.cbegin(), screens.cend(),
+        [&frame](const QScreen *screen) { return screen->availableGeometry().intersects(frame); });
+}
+
+} // namespace
+
+FloatingPanel::FloatingPanel(UserDefaults &defaults, DesktopCapabilities capabilities, QObject *parent)
+    : FloatingPanelWindowing(parent)
+    , m_defaults(defaults)
+    , m_capabilities(capabilities)
+    , m_window(std::make_unique<FloatingPanelQuickWindow>())
+{
+    m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    m_window->setTitle(title);
+    m_window->resize(FloatingTranslatorController::defaultContentSize.toSize());
+    m_window->setMinimumSize(FloatingTranslatorController::minimumContentSize.toSize());
+    // Active while the panel or one of its own dialogs has the focus: only leaving both counts.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        const bool active = m_window->isActive();
+        if (std::exchange(m_wasActive, active) && !active)
+            Q_EMIT deactivated();
+    });
+    m_frameSettle.setSingleShot(true);
+    m_frameSettle.setInterval(frameSettleMs);
+    connect(&m_frameSettle, &QTimer::timeout, this, &FloatingPanel::saveFrame);
+    for (const auto changed :
+        { &QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged })
+        connect(m_window.get(), changed, this, [this] {
+            if (m_placed && m_window->isVisible())
+                m_frameSettle.start();
+        });
+}
+
+// The content goes before its window.
+FloatingPanel::~FloatingPanel()
+{
+    delete m_content;
+}
+
+void FloatingPanel::setContent(QQuickItem *content)
+{
+    delete m_content;
+    m_content = content;
+    if (!m_content)
+        return;
+    m_content->setParentItem(m_window->contentItem());
+    m_content->setSize(m_window->size());
+    connect(m_window.get(), &QWindow::widthChanged, m_content, [this](int width) { m_content->setWidth(width); });
+    connect(m_window.get(), &QWindow::heightChanged, m_content, [this](int height) { m_content->setHeight(height); });
+}
+
+bool FloatingPanel::isVisible() const
+{
+    return m_window->isVisible();
+}
+
+bool FloatingPanel::isActive() const
+{
+    return m_window->isActive();
+}
+
+void FloatingPanel::show()
+{
+    if (!m_placed)
+        placeOnFirstShow();
+    if (m_window->isVisible())
+        return;
+    m_window->show();
+    X11WindowHints::showOnAllDesktops(*m_window);
+}
+
+void FloatingPanel::activate(const QString &activation)
+{
+    if (m_capabilities.isX11()) {
+        if (const std::optional<quint32> time = X11WindowHints::timeInStartupId(activation)) {
+            X11WindowHints::activate(*m_window, *time);
+            return;
+        }
+    } else if (!activation.isEmpty()) {
+        // Qt's Wayland client activates with the token it finds here.
+        qputenv("XDG_ACTIVATION_TOKEN", activation.toUtf8());
+    }
+    m_window->requestActivate();
+}
+
+void FloatingPanel::hide()
+{
+    m_window->hide();
+}
+
+bool FloatingPanel::focusIsInPanelOrChild() const
+{
+    for (const QWindow *window = QGuiApplication::focusWindow(); window; window = window->transientParent()) {
+        if (window == m_window.get())
+            return true;
+    }
+    return false;
+}
+
+std::optional<QRect> FloatingPanel::savedFrame(const UserDefaults &defaults)
+{
+    const QStringList parts = defaults.value(FloatingTranslatorController::frameAutosaveName).toString().split(u',');
+    if (parts.size() != 4)
+        return std::nullopt;
+    int values[4] = {};
+    for (int index = 0; index < 4; ++index) {
+        bool ok = false;
+        values[index] = parts.at(index).trimmed().toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (values[2] <= 0 || values[3] <= 0)
+        return std::nullopt;
+    return QRect(values[0], values[1], values[2], values[3]);
+}
+
+QRect FloatingPanel::initialFrame(const QRect &available, int screenBottom, QSize size)
+{
+    // Placement works y upwards, from the screen's bottom edge.
+    const QRectF visible(
+        available.x(), screenBottom - (available.y() + available.height()), available.width(), available.height());
+    const QPointF origin = FloatingTranslatorController::placeInitially(visible, QSizeF(size));
+    const int top = screenBottom - qRound(origin.y()) - size.height();
+    return { qRound(origin.x()), top, size.width(), size.height() };
+}
+
+void FloatingPanel::placeOnFirstShow()
+{
+    m_placed = true;
+    const QSize minimum = m_window->minimumSize();
+    if (const std::optional<QRect> saved = savedFrame(m_defaults)) {
+        const QSize size = saved->size().expandedTo(minimum);
+        if (m_capabilities.session == DesktopCapabilities::Session::wayland) {
+            m_window->resize(size);
+            return;
+        }
+        if (floatingPanelFrameOnAScreen(*saved)) {
+            m_window->setGeometry(QRect(saved->topLeft(), size));
+            return;
+        }
+    }
+    if (m_capabilities.session == DesktopCapabilities::Session::wayland)
+        return;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return; // the window manager centres it
+    const QRect screenFrame = screen->geometry();
+    m_window->setGeometry(
+        initialFrame(screen->availableGeometry(), screenFrame.y() + screenFrame.height(), m_window->size()));
+}
+
+void FloatingPanel::saveFrame()
+{
+    const QRect frame = m_window->geometry();
+    m_defaults.setValue(FloatingTranslatorController::frameAutosaveName,
+        QStringLiteral("%1,%2,%3,%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()));
+}
+
+} // namespace lexo

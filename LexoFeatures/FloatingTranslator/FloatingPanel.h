@@ -1,0 +1,68 @@
+#pragma once
+
+#include "LexoFeatures/FloatingTranslator/FloatingPanelWindowing.h"
+#include "LexoPlatform/desktop/DesktopCapabilities.h"
+
+#include <QRect>
+#include <QSize>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace lexo {
+
+class UserDefaults;
+
+// The floating translator's window: frameless, above other windows, on every workspace, 390 × 560
+// (at least 360 × 440). Escape that no item takes and any close request hide it; it is never closed,
+// so it neither quits the application nor counts as its last window. Its frame is kept under
+// "LexoFloatingTranslatorPanel" once a move or resize has settled, and restored on the first show
+// (under Wayland, where the compositor places windows, only its size); a saved frame off every
+// screen is ignored and the panel starts 20 in from the top-right corner of the primary screen.
+class FloatingPanel final : public FloatingPanelWindowing {
+    Q_OBJECT
+
+public:
+    static inline const QString title = QStringLiteral("Lexo · 翻译");
+    // How long the frame must stay still before it is saved: moves and resizes by the window
+    // manager report no end.
+    static constexpr int frameSettleMs = 400;
+
+    FloatingPanel(UserDefaults &defaults, DesktopCapabilities capabilities, QObject *parent = nullptr);
+    ~FloatingPanel() override;
+
+    [[nodiscard]] QQuickWindow &window() const { return *m_window; }
+    // The panel's root item, filling the window; the panel owns it.
+    void setContent(QQuickItem *content);
+
+    [[nodiscard]] bool isVisible() const override;
+    [[nodiscard]] bool isActive() const override;
+    void show() override;
+    void activate(const QString &activation) override;
+    void hide() override;
+    [[nodiscard]] bool focusIsInPanelOrChild() const override;
+
+    // The saved frame, when one is stored ("x,y,width,height").
+    [[nodiscard]] static std::optional<QRect> savedFrame(const UserDefaults &defaults);
+    // Where the panel goes first in `available` (the primary screen's available area, y downwards)
+    // on a screen whose bottom edge is at `screenBottom`.
+    [[nodiscard]] static QRect initialFrame(const QRect &available, int screenBottom, QSize size);
+
+private:
+    void placeOnFirstShow();
+    void saveFrame();
+
+    UserDefaults &m_defaults;
+    DesktopCapabilities m_capabilities;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem *m_content = nullptr;
+    QTimer m_frameSettle;
+    bool m_placed = false;
+    bool m_wasActive = false;
+};
+
+} // namespace lexo

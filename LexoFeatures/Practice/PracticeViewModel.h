@@ -1,0 +1,274 @@
+#pragma once
+
+#include "LexoFeatures/Practice/KeyTarget.h"
+#include "LexoFeatures/Practice/PracticeItem.h"
+#include "LexoFeatures/Practice/PracticeSessionState.h"
+#include "LexoFeatures/Practice/TypingStream.h"
+#include "LexoFeatures/WordDetail/WordDetailViewModel.h"
+#include "LexoServices/streams/IntentSlot.h"
+#include "domain/library/LibraryGroupResponse.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <optional>
+
+namespace lexo {
+
+class AudioPlaybackServicing;
+class Clock;
+class KeystrokeSounding;
+class LibraryViewModel;
+class PracticeArchiveStore;
+class PracticeProficiencyStore;
+class PreviewStreaming;
+class UserDefaults;
+
+// The typing drill: picks the library group to practise, turns its words into practice items and a
+// stream of lines, takes the learner's keys, times every word (words per minute, five characters a
+// word), records each item's speed, runs the 25-minute focus timer and speaks each item as its chunk
+// comes up. One instance lives as long as the application.
+class PracticeViewModel final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("built once by the application")
+    Q_PROPERTY(lexo::PracticeViewModel::State sessionState READ sessionStateValue NOTIFY sessionStateChanged)
+    // {id, name} per group.
+    Q_PROPERTY(QVariantList availableGroups READ availableGroupsValue NOTIFY availableGroupsChanged)
+    Q_PROPERTY(QVariant selectedGroupID READ selectedGroupIDValue NOTIFY selectedGroupIDChanged)
+    Q_PROPERTY(QVariant selectedGroupName READ selectedGroupNameValue NOTIFY selectedGroupIDChanged)
+    Q_PROPERTY(QVariant currentItemID READ currentItemIDValue NOTIFY currentItemIDChanged)
+    Q_PROPERTY(int itemCount READ itemCount NOTIFY itemsChanged)
+    Q_PROPERTY(int masteredCount READ masteredCount NOTIFY masteredCountChanged)
+    Q_PROPERTY(QVariant liveWPM READ liveWPMValue NOTIFY liveWPMChanged)
+    Q_PROPERTY(double liveAccuracy READ sessionAccuracy NOTIFY streamChanged)
+    Q_PROPERTY(int wordIndexInChunk READ wordIndexInChunk NOTIFY streamChanged)
+    Q_PROPERTY(bool isCurrentLineComplete READ isCurrentLineComplete NOTIFY streamChanged)
+    // {keyID, needsShift, shiftKeyID}; null without one.
+    Q_PROPERTY(QVariant nextKeyTarget READ nextKeyTargetValue NOTIFY streamChanged)
+    Q_PROPERTY(bool recentlyTyping READ recentlyTyping NOTIFY recentlyTypingChanged)
+    Q_PROPERTY(int pomodoroRemaining READ pomodoroRemaining NOTIFY focusTimerChanged)
+    Q_PROPERTY(bool pomodoroRunning READ pomodoroRunning NOTIFY focusTimerChanged)
+    Q_PROPERTY(bool pomodoroFinished READ pomodoroFinished NOTIFY focusTimerChanged)
+    Q_PROPERTY(QString focusTimerText READ focusTimerText NOTIFY focusTimerChanged)
+    Q_PROPERTY(bool isFocusTimerIdle READ isFocusTimerIdle NOTIFY focusTimerChanged)
+    Q_PROPERTY(lexo::WordDetailViewModel *currentDetail READ currentDetail NOTIFY currentDetailChanged)
+
+public:
+    using Instant = std::chrono::milliseconds;
+
+    // PracticeSessionState and TypingStream::AdvanceResult as QML reads them, case for case.
+    enum class State { loadingGroups, pickingGroup, empty, typing };
+    Q_ENUM(State)
+    enum class Advance { advanced, refreshed, blocked };
+    Q_ENUM(Advance)
+
+    // The word being timed.
+    struct ActiveWord {
+        qsizetype line = 0;
+        qsizetype index = 0;
+        qsizetype startIndex = 0;
+        Instant start { 0 };
+        qsizetype length = 0;
+
+        friend bool operator==(const ActiveWord &, const ActiveWord &) = default;
+    };
+
+    // One timed word of a chunk.
+    struct TallyWindow {
+        qsizetype chars = 0;
+        double seconds = 0;
+
+        friend bool operator==(const TallyWindow &, const TallyWindow &) = default;
+    };
+
+    // The timings collected for the chunk being typed, keyed like the word speeds ("line:word").
+    struct ChunkTally {
+        qsizetype chunkIndex = 0;
+        QString itemID;
+        QHash<QString, TallyWindow> windows;
+
+        friend bool operator==(const ChunkTally &, const ChunkTally &) = default;
+    };
+
+    static constexpr int focusTimerSeconds = 1500;
+
+    // `proficiency` and `preview` may be null (nothing recorded; no detail cards). A
+    // `reflowDebounceMs` below 1 re-wraps at once.
+    PracticeViewModel(LibraryViewModel &library, PracticeArchiveStore &archive, PracticeProficiencyStore *proficiency,
+        UserDefaults &defaults, KeystrokeSounding &sounds, AudioPlaybackServicing &speaker, PreviewStreaming *preview,
+        Clock &clock, qint64 reflowDebounceMs, QObject *parent = nullptr);
+    ~PracticeViewModel() override;
+
+    [[nodiscard]] PracticeSessionState sessionState() const { return m_sessionState; }
+    [[nodiscard]] const QList<LibraryGroupResponse> &availableGroups() const { return m_availableGroups; }
+    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_selectedGroupID; }
+    [[nodiscard]] std::optional<QString> selectedGroupName() const;
+    [[nodiscard]] const QList<PracticeItem> &items() const { return m_items; }
+    [[nodiscard]] const std::optional<TypingStream> &stream() const { return m_stream; }
+    [[nodiscard]] const std::optional<QString> &currentItemID() const { return m_currentItemID; }
+    [[nodiscard]] std::optional<PracticeItem> currentItem() const;
+    [[nodiscard]] const std::optional<qint64> &liveWPM() const { return m_liveWPM; }
+    [[nodiscard]] const std::optional<ActiveWord> &activeWord() const { return m_activeWord; }
+    [[nodiscard]] const std::optional<ChunkTally> &chunkTally() const { return m_chunkTally; }
+    [[nodiscard]] qsizetype maxCharsPerLine() const { return m_maxCharsPerLine; }
+    [[nodiscard]] int itemCount() const { return int(m_items.size()); }
+    [[nodiscard]] int masteredCount() const;
+    [[nodiscard]] double sessionAccuracy() const;
+    [[nodiscard]] int wordIndexInChunk() const;
+    [[nodiscard]] bool isCurrentLineComplete() const;
+    [[nodiscard]] std::optional<KeyTarget> nextKeyTarget() const;
+    [[nodiscard]] bool recentlyTyping() const { return m_recentlyTyping; }
+    [[nodiscard]] int pomodoroRemaining() const { return m_pomodoroRemaining; }
+    [[nodiscard]] bool pomodoroRunning() const { return m_pomodoroRunning; }
+    [[nodiscard]] bool pomodoroFinished() const { return m_pomodoroFinished; }
+    [[nodiscard]] QString focusTimerText() const;
+    [[nodiscard]] bool isFocusTimerIdle() const;
+    [[nodiscard]] WordDetailViewModel *currentDetail() const { return m_currentDetail; }
+
+    // Loads the groups and opens the starting one (the last practised, else "收集箱", else the first);
+    // a running session continues untouched.
+    Q_INVOKABLE void start();
+    QCoro::Task<> runStart();
+    // Opens the group as a new session; only the newest of overlapping selections lands.
+    Q_INVOKABLE void selectGroup(const QString &groupID);
+    QCoro::Task<> runSelectGroup(QString groupID);
+    Q_INVOKABLE void reloadItems();
+    Q_INVOKABLE void restartStream();
+    Q_INVOKABLE void backToGroupPicker();
+    // Characters that fit on a line; only the last of a burst is applied, after the debounce.
+    Q_INVOKABLE void lineWidthChanged(int charactersPerLine);
+
+    // Types one character into the current line: true when it was the expected one (and outside a
+    // session, where nothing changes).
+    Q_INVOKABLE bool typeCharacter(const QString &character);
+    Q_INVOKABLE void backspace();
+    // Confirms the current line (Return).
+    Q_INVOKABLE lexo::PracticeViewModel::Advance advanceLine();
+    [[nodiscard]] TypingStream::AdvanceResult confirmLine();
+    Q_INVOKABLE void jumpToLine(int line);
+    Q_INVOKABLE void startFromItem(const QString &itemID);
+    // The speed shown under a typed word; null when it has none.
+    Q_INVOKABLE QVariant wordSpeed(int line, int word) const;
+    [[nodiscard]] std::optional<qint64> speedOfWord(qsizetype line, qsizetype word) const;
+    Q_INVOKABLE void speakCurrentItem();
+    Q_INVOKABLE void setArchived(const QString &itemID, bool archived);
+    Q_INVOKABLE bool isArchived(const QString &itemID) const;
+    Q_INVOKABLE void playKeystrokeSound();
+    Q_INVOKABLE void playErrorSound();
+    Q_INVOKABLE void loadDetailForCurrentItem();
+    Q_INVOKABLE void clearDetail();
+    Q_INVOKABLE QVariant bestWPM(const QString &itemID) const;
+    Q_INVOKABLE bool isProficient(const QString &itemID) const;
+
+    // One second of the focus timer (the stats strip's ticker).
+    Q_INVOKABLE void tick();
+    Q_INVOKABLE void resetFocusTimer();
+
+Q_SIGNALS:
+    void sessionStateChanged();
+    void availableGroupsChanged();
+    void selectedGroupIDChanged();
+    void currentItemIDChanged();
+    void itemsChanged();
+    void masteredCountChanged();
+    void liveWPMChanged();
+    void recentlyTypingChanged();
+    void focusTimerChanged();
+    void currentDetailChanged();
+    // Anything of the stream changed (derived values re-read).
+    void streamChanged();
+    // The stream was built anew, re-wrapped, started a new pass or went away: every line redraws.
+    void streamReplaced();
+    // Only these lines of the stream changed.
+    void linesChanged(int first, int last);
+
+private:
+    [[nodiscard]] State sessionStateValue() const { return State(m_sessionState); }
+    [[nodiscard]] QVariantList availableGroupsValue() const;
+    [[nodiscard]] QVariant selectedGroupIDValue() const;
+    [[nodiscard]] QVariant selectedGroupNameValue() const;
+    [[nodiscard]] QVariant currentItemIDValue() const;
+    [[nodiscard]] QVariant liveWPMValue() const;
+    [[nodiscard]] QVariant nextKeyTargetValue() const;
+
+    [[nodiscard]] qint64 repeatCount() const;
+    [[nodiscard]] bool speaksOnType() const;
+    [[nodiscard]] QList<PracticeItem> buildItems(const QString &groupID) const;
+    [[nodiscard]] std::optional<LibraryGroupResponse> pickInitialGroup() const;
+    void rebuildStream(const std::optional<QString> &groupID);
+    void resetSpeed();
+    void applyWidth(qsizetype width);
+    // Restarts typing at the first character of that word (a jump): the running timing is dropped.
+    void restartAtWord(qsizetype word);
+    QCoro::Task<> runReflow(qsizetype width);
+    void onArchiveChanged();
+    void onLibraryChanged();
+    void syncCurrentItemID();
+    void speakChunkIfNeeded();
+    void noteActivity();
+    void beginWordTiming(qsizetype line, const QString &text, qsizetype cursorBefore);
+    void finishActiveWord(Instant end, std::optional<Instant> lastChar);
+    void addToTally(qsizetype line, qsizetype word, qsizetype chars, double seconds);
+    void updateLiveSpeed();
+    void startDetailLoad(WordDetailViewModel *detail);
+    QCoro::Task<> runDetailKickoff();
+    void clearDetailCache();
+
+    void setSessionState(PracticeSessionState state);
+    void setAvailableGroups(QList<LibraryGroupResponse> groups);
+    void setSelectedGroupID(std::optional<QString> id);
+    void setItems(QList<PracticeItem> items);
+    void setCurrentItemID(std::optional<QString> id);
+    void setLiveWPM(std::optional<qint64> wpm);
+    void setRecentlyTyping(bool typing);
+    void setCurrentDetail(WordDetailViewModel *detail);
+    void setFocusTimer(int remaining, bool running, bool finished);
+    void emitFocusTimerIfIdleChanged();
+
+    LibraryViewModel &m_library;
+    PracticeArchiveStore &m_archive;
+    PracticeProficiencyStore *m_proficiency;
+    UserDefaults &m_defaults;
+    KeystrokeSounding &m_sounds;
+    AudioPlaybackServicing &m_speaker;
+    PreviewStreaming *m_preview;
+    Clock &m_clock;
+    qint64 m_reflowDebounceMs;
+
+    PracticeSessionState m_sessionState = PracticeSessionState::loadingGroups;
+    QList<LibraryGroupResponse> m_availableGroups;
+    std::optional<QString> m_selectedGroupID;
+    std::optional<TypingStream> m_stream;
+    std::optional<qint64> m_liveWPM;
+    std::optional<QString> m_currentItemID;
+    QHash<QString, qint64> m_wordSpeeds;
+    int m_pomodoroRemaining = focusTimerSeconds;
+    bool m_pomodoroRunning = false;
+    bool m_pomodoroFinished = false;
+    bool m_focusTimerIdle = false;
+    QList<PracticeItem> m_items;
+    qsizetype m_typedWordChars = 0;
+    double m_typedWordSeconds = 0;
+    std::optional<Instant> m_lastActivity;
+    bool m_recentlyTyping = false;
+    std::optional<ActiveWord> m_activeWord;
+    std::optional<Instant> m_lastCharAt;
+    qsizetype m_maxCharsPerLine = 48;
+    std::optional<ChunkTally> m_chunkTally;
+    std::optional<qsizetype> m_lastSpokenChunk;
+    WordDetailViewModel *m_currentDetail = nullptr;
+    QHash<QString, WordDetailViewModel *> m_detailCache;
+    IntentSlot m_sessionIntent { this };
+    IntentSlot m_reflowIntent { this };
+    IntentSlot m_detailIntent { this };
+};
+
+} // namespace lexo

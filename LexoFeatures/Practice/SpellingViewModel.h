@@ -1,0 +1,271 @@
+#pragma once
+
+#include "LexoFeatures/Practice/PracticeItem.h"
+#include "LexoFeatures/Practice/SpellingAnswer.h"
+#include "LexoFeatures/Practice/SpellingInfoConfigSet.h"
+#include "LexoFeatures/WordDetail/WordDetailViewModel.h"
+#include "LexoServices/streams/IntentSlot.h"
+#include "domain/library/LibraryGroupResponse.h"
+#include "domain/word/DetailContentType.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+namespace lexo {
+
+class AudioPlaybackServicing;
+class Clock;
+class LibraryViewModel;
+class PracticeArchiveStore;
+class PracticeDetailWarming;
+class PreviewStreaming;
+class SpellingProficiencyStore;
+class UserDefaults;
+
+// The dictation drill: speaks the items of a library group one at a time, judges what the learner
+// spells (correct, partial or wrong), speaks again or moves on, counts rounds, and records a clean day
+// when an item was spelled right at the first try of a showing, without a peek and with a layout that
+// hides the English word. It also gets the word details the information panel needs loaded or warmed.
+//
+// Mastered (archived) items are left out as the archive changes. Settings are read at each use; the
+// layout text is decoded afresh each time. The feedback decay (0.45 s), the typing flag (5 s) and the
+// delayed detail load (0.8 s) each run in one slot on the clock; starting one again replaces it.
+class SpellingViewModel final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the composition root")
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList availableGroups READ availableGroupValues NOTIFY availableGroupsChanged)
+    Q_PROPERTY(QString selectedGroupID READ selectedGroupIDText NOTIFY selectedGroupIDChanged)
+    Q_PROPERTY(QString selectedGroupName READ selectedGroupNameText NOTIFY selectedGroupNameChanged)
+    Q_PROPERTY(Feedback feedback READ feedback NOTIFY feedbackChanged)
+    Q_PROPERTY(QString inputText READ inputText WRITE updateInput NOTIFY inputTextChanged)
+    Q_PROPERTY(bool recentlyTyping READ recentlyTyping NOTIFY recentlyTypingChanged)
+    Q_PROPERTY(qint64 roundsCompleted READ roundsCompleted NOTIFY roundsCompletedChanged)
+    Q_PROPERTY(bool firstAttemptDone READ firstAttemptDone NOTIFY firstAttemptDoneChanged)
+    Q_PROPERTY(
+        bool answerRevealedThisEncounter READ answerRevealedThisEncounter NOTIFY answerRevealedThisEncounterChanged)
+    Q_PROPERTY(qint64 index READ index NOTIFY indexChanged)
+    Q_PROPERTY(lexo::WordDetailViewModel *currentDetail READ currentDetail NOTIFY currentDetailChanged)
+    Q_PROPERTY(bool detailKickoffPending READ detailKickoffPending NOTIFY detailKickoffPendingChanged)
+    // The current item ({id, target, translation, contentType}), or null without one.
+    Q_PROPERTY(QVariant currentItem READ currentItemValue NOTIFY progressChanged)
+    Q_PROPERTY(QString currentItemID READ currentItemIDText NOTIFY progressChanged)
+    // The current item's content type ("WORD", "PHRASE", "SENTENCE"), word without an item.
+    Q_PROPERTY(QString currentContentType READ currentContentTypeText NOTIFY progressChanged)
+    Q_PROPERTY(qint64 totalCount READ totalCount NOTIFY progressChanged)
+    Q_PROPERTY(qint64 activeCount READ activeCount NOTIFY progressChanged)
+    Q_PROPERTY(qint64 archivedCount READ archivedCount NOTIFY progressChanged)
+    Q_PROPERTY(qint64 correctThisRoundCount READ correctThisRoundCount NOTIFY progressChanged)
+    Q_PROPERTY(qint64 remainingCount READ remainingCount NOTIFY progressChanged)
+    Q_PROPERTY(qint64 currentRound READ currentRound NOTIFY roundsCompletedChanged)
+    Q_PROPERTY(qint64 currentPosition READ currentPosition NOTIFY progressChanged)
+
+public:
+    enum class State { loadingGroups, pickingGroup, empty, spelling };
+    Q_ENUM(State)
+    // What a correct answer does: move on, or speak the item again and stay.
+    enum class EnterBehavior { next, repeatWord };
+    Q_ENUM(EnterBehavior)
+    enum class Feedback { none, correct, wrong, partial };
+    Q_ENUM(Feedback)
+
+    static constexpr std::chrono::milliseconds feedbackDecay { 450 };
+    static constexpr std::chrono::milliseconds typingIdle { 5000 };
+    static constexpr std::chrono::milliseconds detailKickoffDelay { 800 };
+
+    // Every collaborator must outlive the model; `preview` and `detailWarm` may be null. Registers the
+    // model as an observer of the archive and the library; loads nothing.
+    SpellingViewModel(LibraryViewModel &library, PracticeArchiveStore &archive, SpellingProficiencyStore &proficiency,
+        UserDefaults &defaults, PreviewStreaming *preview, PracticeDetailWarming *detailWarm,
+        AudioPlaybackServicing &player, Clock &clock, QObject *parent = nullptr);
+    ~SpellingViewModel() override;
+
+    // State.
+    [[nodiscard]] State state() const { return m_state; }
+    [[nodiscard]] const QList<LibraryGroupResponse> &availableGroups() const { return m_availableGroups; }
+    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_selectedGroupID; }
+    [[nodiscard]] Feedback feedback() const { return m_feedback; }
+    [[nodiscard]] const QString &inputText() const { return m_inputText; }
+    [[nodiscard]] bool recentlyTyping() const { return m_recentlyTyping; }
+    [[nodiscard]] qint64 roundsCompleted() const { return m_roundsCompleted; }
+    [[nodiscard]] const QSet<QString> &correctThisRound() const { return m_correctThisRound; }
+    [[nodiscard]] bool firstAttemptDone() const { return m_firstAttemptDone; }
+    [[nodiscard]] bool answerRevealedThisEncounter() const { return m_answerRevealedThisEncounter; }
+    [[nodiscard]] const QList<PracticeItem> &items() const { return m_items; }
+    [[nodiscard]] qint64 index() const { return m_index; }
+    [[nodiscard]] WordDetailViewModel *currentDetail() const { return m_currentDetail; }
+    [[nodiscard]] const QMap<QString, WordDetailViewModel *> &detailCache() const { return m_detailCache; }
+    [[nodiscard]] bool detailKickoffPending() const { return m_detailKickoffPending; }
+
+    // Derived.
+    [[nodiscard]] std::optional<PracticeItem> currentItem() const;
+    [[nodiscard]] DetailContentType currentContentType() const;
+    [[nodiscard]] SpellingInfoConfigSet currentConfigSet() const;
+    [[nodiscard]] QList<SpellingInfoModule> currentModules() const;
+    [[nodiscard]] bool layoutShowsTarget() const;
+    [[nodiscard]] std::optional<QString> selectedGroupName() const;
+    [[nodiscard]] qint64 totalCount() const { return m_items.size(); }
+    [[nodiscard]] qint64 activeCount() const;
+    [[nodiscard]] qint64 archivedCount() const { return totalCount() - activeCount(); }
+    [[nodiscard]] qint64 correctThisRoundCount() const;
+    [[nodiscard]] qint64 remainingCount() const { return std::max<qint64>(0, activeCount() - correctThisRoundCount()); }
+    [[nodiscard]] qint64 currentRound() const { return m_roundsCompleted + 1; }
+    [[nodiscard]] qint64 currentPosition() const;
+    Q_INVOKABLE bool isArchived(const QString &itemID) const;
+    Q_INVOKABLE qint64 cleanDayCount(const QString &itemID) const;
+    Q_INVOKABLE bool isProficient(const QString &itemID) const;
+
+    // Group and item list.
+    Q_INVOKABLE void start();
+    QCoro::Task<> runStart();
+    Q_INVOKABLE void selectGroup(const QString &groupID);
+    QCoro::Task<> runSelectGroup(QString groupID);
+    Q_INVOKABLE void reloadItems();
+    Q_INVOKABLE void reset();
+
+    // Answering.
+    Q_INVOKABLE void updateInput(const QString &text);
+    Q_INVOKABLE void submit();
+    Q_INVOKABLE void skip();
+    Q_INVOKABLE void replay();
+    Q_INVOKABLE void markAnswerRevealed();
+    Q_INVOKABLE void jumpTo(const QString &itemID);
+    Q_INVOKABLE void toggleArchived(const QString &itemID);
+    QCoro::Task<> runToggleArchived(QString itemID);
+
+    // Word details.
+    Q_INVOKABLE void loadDetails();
+    Q_INVOKABLE void loadDetailNow();
+    Q_INVOKABLE void warmDetails();
+    Q_INVOKABLE void primeDetails();
+    Q_INVOKABLE void refreshDetails();
+
+    // QML readers.
+    [[nodiscard]] QVariantList availableGroupValues() const;
+    [[nodiscard]] QString selectedGroupIDText() const { return m_selectedGroupID.value_or(QString()); }
+    [[nodiscard]] QString selectedGroupNameText() const { return selectedGroupName().value_or(QString()); }
+    [[nodiscard]] QVariant currentItemValue() const;
+    [[nodiscard]] QString currentItemIDText() const;
+    [[nodiscard]] QString currentContentTypeText() const { return rawValue(currentContentType()); }
+
+Q_SIGNALS:
+    void stateChanged();
+    void availableGroupsChanged();
+    void selectedGroupIDChanged();
+    void selectedGroupNameChanged();
+    void feedbackChanged();
+    void inputTextChanged();
+    void recentlyTypingChanged();
+    void roundsCompletedChanged();
+    void correctThisRoundChanged();
+    void firstAttemptDoneChanged();
+    void answerRevealedThisEncounterChanged();
+    void itemsChanged();
+    void indexChanged();
+    void currentDetailChanged();
+    void detailCacheChanged();
+    void detailKickoffPendingChanged();
+    // The current item or one of the counts may have changed.
+    void progressChanged();
+    // A clean-day count may have changed.
+    void proficiencyChanged();
+
+private:
+    [[nodiscard]] QList<PracticeItem> buildItems(const QString &groupID) const;
+    [[nodiscard]] std::optional<LibraryGroupResponse> pickInitialGroup() const;
+    void enterItem();
+    void advance();
+    [[nodiscard]] std::optional<qint64> nextIndex(qint64 from) const;
+    [[nodiscard]] qint64 firstAvailableIndex() const;
+    void setFeedback(Feedback feedback);
+    void clearFeedback();
+    QCoro::Task<> runFeedbackDecay();
+    void recordFirstAttempt(const PracticeItem &item, const SpellingAnswer::Outcome &outcome);
+    void markCorrectThisRound(const QString &itemID);
+    void noteTyping();
+    QCoro::Task<> runTypingIdle();
+    [[nodiscard]] bool isRepeatBehavior() const;
+    [[nodiscard]] bool isRandomOrder() const;
+    [[nodiscard]] bool speaksOnAppear() const;
+    void archiveChanged();
+    void libraryChanged();
+    void speak(const QString &text);
+
+    // The current item's detail model, made and cached when needed; null without an item, a source
+    // word or a preview service.
+    WordDetailViewModel *prepareDetail();
+    QCoro::Task<> runDetailKickoff();
+    void clearDetailCache();
+
+    void setState(State state);
+    void setAvailableGroups(QList<LibraryGroupResponse> groups);
+    void setSelectedGroupID(const std::optional<QString> &groupID);
+    void setFeedbackValue(Feedback feedback);
+    void setInputText(const QString &text);
+    void setRecentlyTyping(bool typing);
+    void setRoundsCompleted(qint64 rounds);
+    void setCorrectThisRound(QSet<QString> ids);
+    void setFirstAttemptDone(bool done);
+    void setAnswerRevealedThisEncounter(bool revealed);
+    void setItems(QList<PracticeItem> items);
+    void setIndex(qint64 index);
+    void setCurrentDetail(WordDetailViewModel *detail);
+    void setDetailKickoffPending(bool pending);
+
+    LibraryViewModel &m_library;
+    PracticeArchiveStore &m_archive;
+    SpellingProficiencyStore &m_proficiency;
+    UserDefaults &m_defaults;
+    PreviewStreaming *m_preview;
+    PracticeDetailWarming *m_detailWarm;
+    AudioPlaybackServicing &m_player;
+    Clock &m_clock;
+
+    State m_state = State::loadingGroups;
+    QList<LibraryGroupResponse> m_availableGroups;
+    std::optional<QString> m_selectedGroupID;
+    Feedback m_feedback = Feedback::none;
+    QString m_inputText;
+    bool m_recentlyTyping = false;
+    qint64 m_roundsCompleted = 0;
+    QSet<QString> m_correctThisRound;
+    bool m_firstAttemptDone = false;
+    bool m_answerRevealedThisEncounter = false;
+    QList<PracticeItem> m_items;
+    qint64 m_index = 0;
+    WordDetailViewModel *m_currentDetail = nullptr;
+    // Owned by the model (children), dropped with the group.
+    QMap<QString, WordDetailViewModel *> m_detailCache;
+    bool m_detailKickoffPending = false;
+
+    // A group selection (or the start) runs: the library observer keeps still meanwhile.
+    bool m_selecting = false;
+    IntentSlot m_selection { this };
+    IntentSlot m_feedbackDecay { this };
+    IntentSlot m_typingIdle { this };
+    IntentSlot m_detailKickoff { this };
+};
+
+template <> struct RawEnum<SpellingViewModel::EnterBehavior> {
+    static constexpr std::u16string_view name = u"EnterBehavior";
+    static constexpr std::pair<SpellingViewModel::EnterBehavior, std::u16string_view> cases[] = {
+        { SpellingViewModel::EnterBehavior::next, u"next" },
+        { SpellingViewModel::EnterBehavior::repeatWord, u"repeat" },
+    };
+};
+
+} // namespace lexo

@@ -1,0 +1,234 @@
+#include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
+
+#include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
+#include "LexoPlatform/SettingsUserDefaults.h"
+#include "support/TempFolder.h"
+#include "support/WaitFor.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+namespace lexo {
+namespace {
+
+using Session = DesktopCapabilities::Session;
+
+class FloatingPanelTest : public ::testing::Test {
+protected:
+    test::TempSettings settings;
+    SettingsUserDefaults defaults { settings.settings() };
+
+    // A CARDINAL property of `window` on Qt's X connection; none when unset.
+    std::optional<quint32> x11Cardinal(QWindow &window, const char *name)
+    {
+        xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        xcb_intern_atom_reply_t *atom
+            = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, qstrlen(name), name), nullptr);
+        if (!atom)
+            return std::nullopt;
+        xcb_get_property_reply_t *property = xcb_get_property_reply(connection,
+            xcb_get_property(
+                connection, 0, static_cast<xcb_window_t>(window.winId()), atom->atom, XCB_ATOM_CARDINAL, 0, 1),
+            nullptr);
+        free(atom);
+        std::optional<quint32> value;
+        if (property && xcb_get_property_value_length(property) == 4)
+            value = *static_cast<const quint32 *>(xcb_get_property_value(property));
+        free(property);
+        return value;
+    }
+
+    // Where a first show puts the panel on the primary screen.
+    static QRect placedFrame()
+    {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect available = screen->availableGeometry();
+        return { available.x() + available.width() - 390 - 20, available.y() + 20, 390, 560 };
+    }
+};
+
+TEST_F(FloatingPanelTest, AFirstShowIsAFramelessToolAtTheTopRightOfTheScreen)
+{
+    FloatingPanel panel(defaults, { Session::x11 });
+    EXPECT_FALSE(panel.isVisible());
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel.window()));
+    const Qt::WindowFlags flags = panel.window().flags();
+    EXPECT_TRUE(flags.testFlag(Qt::Tool));
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(panel.window().title(), QStringLiteral("Lexo · 翻译"));
+    EXPECT_EQ(panel.window().minimumSize(), QSize(360, 440));
+    EXPECT_EQ(panel.window().geometry(), placedFrame());
+}
+
+TEST_F(FloatingPanelTest, TheFirstFrameSitsTwentyInFromTheTopRightOfTheAvailableArea)
+{
+    const struct {
+        QRect available;
+        int screenBottom;
+        QRect frame;
+    } rows[] = {
+        { { 0, 0, 1440, 900 }, 900, { 1030, 20, 390, 560 } },
+        // A top bar of 28.
+        { { 0, 28, 1440, 872 }, 900, { 1030, 48, 390, 560 } },
+        // A second screen below the first.
+        { { 0, 900, 1280, 1024 }, 1924, { 870, 920, 390, 560 } },
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(FloatingPanel::initialFrame(row.available, row.screenBottom, { 390, 560 }), row.frame);
+}
+
+TEST_F(FloatingPanelTest, ASettledMoveIsSavedAndRestoredUnlessItIsOffEveryScreen)
+{
+    {
+        FloatingPanel panel(defaults, { Session::x11 });
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel.window()));
+        panel.window().setGeometry(QRect(40, 60, 400, 480));
+        ASSERT_TRUE(test::waitFor([&] { return FloatingPanel::savedFrame(defaults).has_value(); }, 3000));
+        EXPECT_EQ(FloatingPanel::savedFrame(defaults), QRect(40, 60, 400, 480));
+    }
+    {
+        FloatingPanel panel(defaults, { Session::x11 });
+        panel.show();
+        EXPECT_EQ(panel.window().geometry(), QRect(40, 60, 400, 480));
+    }
+    defaults.setValue(FloatingTranslatorController::frameAutosaveName, QStringLiteral("-5000,-5000,400,480"));
+    FloatingPanel panel(defaults, { Session::x11 });
+    panel.show();
+    EXPECT_EQ(panel.window().geometry(), placedFrame());
+}
+
+TEST_F(FloatingPanelTest, OnlyAWellFormedFrameIsRead)
+{
+    const struct {
+        const char *stored;
+        std::optional<QRect> frame;
+    } rows[] = {
+        { "10,20,390,560", QRect(10, 20, 390, 560) },
+        { "10,20,390", std::nullopt },
+        { "10,x,390,560", std::nullopt },
+        { "10,20,0,560", std::nullopt },
+        { "", std::nullopt },
+    };
+    for (const auto &row : rows) {
+        defaults.setValue(FloatingTranslatorController::frameAutosaveName, QString::fromLatin1(row.stored));
+        EXPECT_EQ(FloatingPanel::savedFrame(defaults), row.frame) << row.stored;
+    }
+}
+
+TEST_F(FloatingPanelTest, EscapeAndCloseRequestsHideThePanelWithoutEndingTheApplication)
+{
+    FloatingPanel panel(defaults, { Session::x11 });
+    QSignalSpy lastWindowClosed(qGuiApp, &QGuiApplication::lastWindowClosed);
+    panel.show();
+    panel.activate(QString());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel.window()));
+    QTest::keyClick(&panel.window(), Qt::Key_Escape);
+    EXPECT_FALSE(panel.isVisible());
+
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel.window()));
+    EXPECT_FALSE(panel.window().close());
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_TRUE(lastWindowClosed.isEmpty());
+}
+
+TEST_F(FloatingPanelTest, FocusInItsOwnDialogKeepsThePanelActiveAndAnotherWindowEndsIt)
+{
+    FloatingPanel panel(defaults, { Session::x11 });
+    QSignalSpy deactivated(&panel, &FloatingPanelWindowing::deactivated);
+    panel.show();
+    panel.activate(QString());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel.window()));
+    EXPECT_TRUE(panel.focusIsInPanelOrChild());
+
+    QWindow dialog;
+    dialog.setTransientParent(&panel.window());
+    dialog.show();
+    dialog.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_TRUE(panel.isActive());
+    EXPECT_TRUE(deactivated.isEmpty());
+    EXPECT_TRUE(panel.focusIsInPanelOrChild());
+
+    QWindow other;
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(panel.isActive());
+    EXPECT_EQ(deactivated.size(), 1);
+    EXPECT_FALSE(panel.focusIsInPanelOrChild());
+}
+
+// Hears the requests that clients send the window manager on the root window, on a connection of
+// its own (a client that selects substructure notification gets them as the manager does).
+class RootRequestListener {
+public:
+    RootRequestListener()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, screen->root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
+    }
+    ~RootRequestListener() { xcb_disconnect(m_connection); }
+    RootRequestListener(const RootRequestListener &) = delete;
+    RootRequestListener &operator=(const RootRequestListener &) = delete;
+
+    // The first two values of the newest request `name` about `window`, waiting up to 2 s.
+    std::optional<std::pair<quint32, quint32>> request(const char *name, xcb_window_t window)
+    {
+        xcb_intern_atom_reply_t *atom
+            = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, qstrlen(name), name), nullptr);
+        const xcb_atom_t type = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(atom);
+        std::optional<std::pair<quint32, quint32>> found;
+        test::waitFor(
+            [&] {
+                while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+                    if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                        const auto *message = reinterpret_cast<xcb_client_message_event_t *>(event);
+                        if (message->type == type && message->window == window)
+                            found = std::pair { message->data.data32[0], message->data.data32[1] };
+                    }
+                    free(event);
+                }
+                return found.has_value();
+            },
+            2000);
+        return found;
+    }
+
+private:
+    xcb_connection_t *m_connection;
+};
+
+TEST_F(FloatingPanelTest, OnX11ItAsksForEveryWorkspaceAndTheFocusWithTheSummoningKeysTime)
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        GTEST_SKIP() << "X11 window requests are checked under Xvfb";
+    RootRequestListener listener;
+    FloatingPanel panel(defaults, { Session::x11 });
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel.window()));
+    const auto window = static_cast<xcb_window_t>(panel.window().winId());
+    EXPECT_EQ(listener.request("_NET_WM_DESKTOP", window), std::pair(0xFFFFFFFFu, 1u));
+
+    panel.activate(QStringLiteral("lexo-1_TIME4242"));
+    EXPECT_EQ(x11Cardinal(panel.window(), "_NET_WM_USER_TIME"), 4242u);
+    // From an application, with the key's time.
+    EXPECT_EQ(listener.request("_NET_ACTIVE_WINDOW", window), std::pair(1u, 4242u));
+}
+
+} // namespace
+} // namespace lexo
