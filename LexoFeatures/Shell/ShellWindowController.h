@@ -30,6 +30,7 @@ class ChatViewModel;
 class LibraryLaunching;
 class LibrarySharing;
 class LibraryViewModel;
+class ListeningViewModel;
 class TagSystemsServicing;
 class TagSystemsSheetState;
 class LocaleState;
@@ -73,6 +74,9 @@ class ShellWindowController final : public QObject {
     // The main window's translate screen; null until the services are built.
     Q_PROPERTY(lexo::CaptureView *captureView READ captureView NOTIFY captureChanged)
     Q_MOC_INCLUDE("LexoFeatures/Capture/CaptureView.h")
+    // The listening drill; null until the services are built.
+    Q_PROPERTY(lexo::ListeningViewModel *listeningViewModel READ listeningViewModel NOTIFY listeningChanged)
+    Q_MOC_INCLUDE("LexoFeatures/Practice/ListeningViewModel.h")
     // The chat tutor's one model; null until the services are built.
     Q_PROPERTY(lexo::ChatViewModel *chatViewModel READ chatViewModel NOTIFY chatChanged)
     Q_MOC_INCLUDE("LexoFeatures/Chat/ChatViewModel.h")
@@ -111,6 +115,8 @@ public:
         AccountProfile *accountProfile = nullptr;
         // The main window's translate screen.
         CaptureView *captureView = nullptr;
+        // The listening drill of the practice screen.
+        ListeningViewModel *listeningViewModel = nullptr;
         // The chat tutor's model.
         ChatViewModel *chatViewModel = nullptr;
     };
@@ -160,6 +166,7 @@ public:
     [[nodiscard]] CnAccountViewModel *cnAccountViewModel() const { return m_services.cnAccountViewModel; }
     [[nodiscard]] LibraryViewModel *libraryViewModel() const { return m_services.libraryViewModel; }
     [[nodiscard]] CaptureView *captureView() const { return m_services.captureView; }
+    [[nodiscard]] ListeningViewModel *listeningViewModel() const { return m_services.listeningViewModel; }
     [[nodiscard]] ChatViewModel *chatViewModel() const { return m_services.chatViewModel; }
     [[nodiscard]] LibrarySharing *librarySharing() const { return m_services.librarySharing; }
     // A tag-systems sheet state for one word, owned by `owner`: `tags` are the word's lexicon tags
@@ -198,6 +205,7 @@ Q_SIGNALS:
     void hasSessionChanged();
     void accountsChanged();
     void libraryChanged();
+    void listeningChanged();
     void captureChanged();
     void chatChanged();
     void linksChanged();
