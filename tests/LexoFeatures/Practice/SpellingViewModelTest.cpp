@@ -17,7 +17,7 @@ namespace {
 
 using namespace test;
 using namespace std::chrono_literals;
-using State = SpellingViewModel::State;
+using SpellingState = SpellingViewModel::State;
 using Feedback = SpellingViewModel::Feedback;
 
 // Records every detail request: "fetch:<id>" for a stored detail, "cached:<id>" for the local probe,
@@ -150,10 +150,10 @@ TEST(SpellingViewModelTest, StartOpensTheSavedTheInboxOrTheFirstGroup)
             h.api.groups.clear();
         await(h.model.runStart());
         if (!c.opened) {
-            EXPECT_EQ(h.model.state(), State::pickingGroup);
+            EXPECT_EQ(h.model.state(), SpellingState::pickingGroup);
             continue;
         }
-        EXPECT_EQ(h.model.state(), State::spelling);
+        EXPECT_EQ(h.model.state(), SpellingState::spelling);
         EXPECT_EQ(h.model.selectedGroupID(), QString::fromLatin1(c.opened));
         EXPECT_EQ(h.defaults.string(LexoSettingsKeys::practiceLastGroupID), QString::fromLatin1(c.opened));
         EXPECT_EQ(h.model.availableGroups().size(), h.api.groups.size());
@@ -185,10 +185,10 @@ TEST(SpellingViewModelTest, ALibraryChangeWhileAGroupIsSelectedDoesNotEnterItsIt
     settle();
     h.library.notifyContentObservers(); // a live event while the archive loads
     settle();
-    EXPECT_EQ(h.model.state(), State::pickingGroup);
+    EXPECT_EQ(h.model.state(), SpellingState::pickingGroup);
     h.archiveBackend.fetchGate->release();
     await(std::move(selecting));
-    EXPECT_EQ(h.model.state(), State::spelling);
+    EXPECT_EQ(h.model.state(), SpellingState::spelling);
     EXPECT_EQ(h.player.spoken, QStringList { "apple" });
     EXPECT_EQ(h.warm.calls.size(), 1);
 }
@@ -292,7 +292,7 @@ TEST(SpellingViewModelTest, ArchivingFollowsTheMasteredSet)
 
     await(h.model.runToggleArchived(QStringLiteral("w3")));
     await(h.model.runToggleArchived(QStringLiteral("w2")));
-    EXPECT_EQ(h.model.state(), State::spelling);
+    EXPECT_EQ(h.model.state(), SpellingState::spelling);
     EXPECT_EQ(h.model.currentItem(), std::nullopt);
     EXPECT_EQ(h.model.index(), 1);
     h.player.spoken.clear();
@@ -411,19 +411,19 @@ TEST(SpellingViewModelTest, AGroupWithoutTypeableItemsIsEmptyUntilTheLibraryBrin
     h.api.words.insert(QStringLiteral("g2"), { spellingWord(QStringLiteral("c1"), QStringLiteral("苹果")) });
     h.api.groups.append(libGroup(QStringLiteral("g2"), QStringLiteral("Chinese")));
     h.open(QStringLiteral("g2"));
-    EXPECT_EQ(h.model.state(), State::empty);
+    EXPECT_EQ(h.model.state(), SpellingState::empty);
     EXPECT_EQ(h.defaults.string(LexoSettingsKeys::practiceLastGroupID), QStringLiteral("g1"));
 
     // A background refresh brings a typeable word.
     h.api.words[QStringLiteral("g2")].append(spellingWord(QStringLiteral("c2"), QStringLiteral("fig")));
     h.library.scheduleWordsRefresh(QStringLiteral("g2"));
-    ASSERT_TRUE(waitFor([&] { return h.model.state() == State::spelling; }));
-    EXPECT_EQ(h.model.state(), State::spelling);
+    ASSERT_TRUE(waitFor([&] { return h.model.state() == SpellingState::spelling; }));
+    EXPECT_EQ(h.model.state(), SpellingState::spelling);
     EXPECT_EQ(h.currentID(), QStringLiteral("c2"));
     EXPECT_EQ(h.player.spoken, QStringList { "fig" });
 
     h.model.reset();
-    EXPECT_EQ(h.model.state(), State::pickingGroup);
+    EXPECT_EQ(h.model.state(), SpellingState::pickingGroup);
     EXPECT_EQ(h.model.totalCount(), 0);
     EXPECT_EQ(h.model.currentDetail(), nullptr);
     EXPECT_EQ(h.model.selectedGroupID(), std::nullopt);
