@@ -1,0 +1,210 @@
+#include "LexoFeatures/Practice/HandSilhouetteView.h"
+
+#include "LexoDesignSystem/LexoColor.h"
+#include "LexoFeatures/Practice/HandSilhouetteGeometry.h"
+#include "LexoFeatures/Practice/KeyTargetValue.h"
+#include "LexoFeatures/Practice/KeyboardLayout.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace lexo {
+
+namespace {
+
+constexpr double kSilhouetteWidthUnits = 14.5;
+constexpr double kSilhouetteShadowAlpha = 0.2;
+constexpr double kSilhouetteShadowRadius = 0.32; // units
+constexpr double kSilhouetteShadowDrop = 0.16; // units
+constexpr double kSilhouetteHighlightAlpha = 0.6;
+
+// One pass of a box blur of `radius` pixels over the alpha of a row or a column.
+void silhouetteBoxPass(std::vector<int> &values, int radius)
+{
+    const int n = int(values.size());
+    std::vector<int> sums(size_t(n) + 1, 0);
+    for (int i = 0; i < n; ++i)
+        sums[size_t(i) + 1] = sums[size_t(i)] + values[size_t(i)];
+    const int width = 2 * radius + 1;
+    for (int i = 0; i < n; ++i) {
+        const int from = std::max(0, i - radius);
+        const int to = std::min(n, i + radius + 1);
+        values[size_t(i)] = (sums[size_t(to)] - sums[size_t(from)]) / width;
+    }
+}
+
+// A shadow image: black, with the alpha of `shape` times `alpha`, blurred about like a Gaussian of
+// standard deviation `sigma` pixels (three box passes each way). Done on the processor, so it looks
+// the same on every scene graph backend.
+QImage silhouetteShadow(const QImage &shape, double alpha, double sigma)
+{
+    const int w = shape.width();
+    const int h = shape.height();
+    std::vector<int> alphas(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(shape.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            alphas[size_t(y) * size_t(w) + size_t(x)] = int(std::lround(qAlpha(line[x]) * alpha));
+    }
+    const int radius = std::max(1, int(std::lround(sigma - 0.5)));
+    std::vector<int> run;
+    for (int pass = 0; pass < 3; ++pass) {
+        run.resize(size_t(w));
+        for (int y = 0; y < h; ++y) {
+            std::copy_n(alphas.begin() + std::ptrdiff_t(y) * w, w, run.begin());
+            silhouetteBoxPass(run, radius);
+            std::copy(run.begin(), run.end(), alphas.begin() + std::ptrdiff_t(y) * w);
+        }
+        run.resize(size_t(h));
+        for (int x = 0; x < w; ++x) {
+            for (int y = 0; y < h; ++y)
+                run[size_t(y)] = alphas[size_t(y) * size_t(w) + size_t(x)];
+            silhouetteBoxPass(run, radius);
+            for (int y = 0; y < h; ++y)
+                alphas[size_t(y) * size_t(w) + size_t(x)] = run[size_t(y)];
+        }
+    }
+    QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(shadow.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = qRgba(0, 0, 0, alphas[size_t(y) * size_t(w) + size_t(x)]);
+    }
+    shadow.setDevicePixelRatio(shape.devicePixelRatio());
+    return shadow;
+}
+
+QPainterPath silhouetteFingerPath(const HandSilhouetteGeometry::FingerGeo &finger)
+{
+    return HandSilhouetteGeometry::smoothClosedPath(
+        HandSilhouetteGeometry::fingerOutline(finger.base, finger.tip, finger.baseW, finger.tipW));
+}
+
+} // namespace
+
+HandSilhouetteView::HandSilhouetteView(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    setAcceptedMouseButtons(Qt::NoButton);
+    setAcceptHoverEvents(false);
+    setAcceptTouchEvents(false);
+}
+
+void HandSilhouetteView::setUnit(double unit)
+{
+    if (m_unit == unit)
+        return;
+    m_unit = unit;
+    updateFrame();
+    Q_EMIT unitChanged();
+    update();
+}
+
+void HandSilhouetteView::setNextTarget(const QVariant &target)
+{
+    const std::optional<KeyTarget> parsed = KeyTargetValue::fromVariant(target);
+    m_nextTargetValue = KeyTargetValue::toVariant(parsed);
+    if (parsed == m_nextTarget)
+        return;
+    m_nextTarget = parsed;
+    Q_EMIT nextTargetChanged();
+    update();
+}
+
+void HandSilhouetteView::setRestOpacity(double opacity)
+{
+    if (m_restOpacity == opacity)
+        return;
+    m_restOpacity = opacity;
+    Q_EMIT restOpacityChanged();
+    update();
+}
+
+void HandSilhouetteView::updateFrame()
+{
+    setImplicitWidth(kSilhouetteWidthUnits * m_unit);
+    setImplicitHeight(double(KeyboardLayout::rows().size()) * m_unit);
+}
+
+QImage HandSilhouetteView::handImage(const HandSilhouetteGeometry &geometry, bool isRight, qreal devicePixelRatio)
+{
+    // The silhouette changes only with the key this hand reaches for.
+    const std::optional<Finger> active = geometry.activeFinger(isRight);
+    const QString activeKey = active                    ? geometry.fingerKeys().value(*active)
+        : geometry.fingerKeys().contains(Finger::thumb) ? FingerInfo::homeKeyID(Finger::thumb)
+                                                        : QString();
+    HandImage &cached = m_hands[isRight ? 1 : 0];
+    if (!cached.image.isNull() && cached.activeKey == activeKey && cached.unit == m_unit
+        && cached.devicePixelRatio == devicePixelRatio && cached.restOpacity == m_restOpacity)
+        return cached.image;
+
+    const double u = m_unit;
+    const QSizeF frame(kSilhouetteWidthUnits * u, double(KeyboardLayout::rows().size()) * u);
+    const QSize pixels(
+        int(std::ceil(frame.width() * devicePixelRatio)), int(std::ceil(frame.height() * devicePixelRatio)));
+
+    QImage shape(pixels, QImage::Format_ARGB32_Premultiplied);
+    shape.setDevicePixelRatio(devicePixelRatio);
+    shape.fill(Qt::transparent);
+    {
+        QPainter painter(&shape);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        const HandSilhouetteGeometry::FingerGeo thumb = geometry.thumbGeometry(isRight);
+        // Painted one over another, the three parts make one shape.
+        painter.drawPath(
+            HandSilhouetteGeometry::smoothClosedPath(geometry.handOutline(geometry.fingerGeometries(isRight))));
+        painter.drawEllipse(thumb.base, 0.5 * u, 0.5 * u);
+        painter.drawPath(silhouetteFingerPath(thumb));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        QLinearGradient gradient(0, 0, 0, frame.height());
+        gradient.setColorAt(0, LexoColor::outlineVariant());
+        gradient.setColorAt(1, LexoColor::onSurfaceVariant());
+        painter.fillRect(QRectF(QPointF(), frame), gradient);
+    }
+
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    if (m_restOpacity > 0) {
+        QPainter painter(&image);
+        painter.setOpacity(m_restOpacity);
+        painter.drawImage(QPointF(0, kSilhouetteShadowDrop * u),
+            silhouetteShadow(shape, kSilhouetteShadowAlpha, kSilhouetteShadowRadius * u * devicePixelRatio));
+        painter.drawImage(QPointF(), shape);
+    }
+    cached = HandImage { activeKey, m_unit, devicePixelRatio, m_restOpacity, image };
+    return image;
+}
+
+void HandSilhouetteView::paint(QPainter *painter)
+{
+    if (m_unit <= 0)
+        return;
+    const qreal devicePixelRatio = window() ? window()->effectiveDevicePixelRatio() : 1;
+    const HandSilhouetteGeometry geometry(m_unit, m_nextTarget);
+    painter->setRenderHint(QPainter::Antialiasing);
+    for (const bool isRight : { false, true }) {
+        painter->drawImage(QPointF(), handImage(geometry, isRight, devicePixelRatio));
+        const HandSilhouetteGeometry::Highlight lit = geometry.highlight(isRight);
+        if (lit.outline.isEmpty())
+            continue;
+        QColor fill = LexoColor::primary();
+        fill.setAlphaF(float(kSilhouetteHighlightAlpha));
+        painter->fillPath(lit.outline, fill);
+        if (lit.discCenter) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(LexoColor::primary());
+            painter->drawEllipse(*lit.discCenter, lit.discDiameter / 2, lit.discDiameter / 2);
+        }
+    }
+}
+
+} // namespace lexo

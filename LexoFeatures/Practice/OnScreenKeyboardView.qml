@@ -1,0 +1,102 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.Features.Practice
+
+// The typing drill's keyboard: the whole layout at the largest size that fits (at most 754 points
+// wide, 14.5 : 5), centred, with the next key lit, the Shift key to hold tinted, and optionally the
+// finger guide's hands lying between the key bodies and their legends. It takes no input.
+Item {
+    id: root
+
+    // {keyID, needsShift, shiftKeyID} or null when there is nothing to type.
+    property var nextTarget: null
+    property bool showHands: false
+
+    readonly property int rowCount: layout.rows.length
+    readonly property real keyboardWidth: Math.max(0, Math.min(root.width, root.height * 14.5 / root.rowCount, 754))
+    // Points per key unit.
+    readonly property real unit: root.keyboardWidth / 14.5
+    readonly property string nextKeyID: root.nextTarget ? root.nextTarget.keyID : ""
+    readonly property string shiftKeyID: root.nextTarget && root.nextTarget.needsShift && root.nextTarget.shiftKeyID ? root.nextTarget.shiftKeyID : ""
+
+    implicitWidth: 754
+    implicitHeight: Math.min(root.width > 0 ? root.width : 754, 754) * root.rowCount / 14.5
+
+    KeyCapFormat {
+        id: layout
+    }
+
+    // The rows, built once; each key follows only whether it is the next key or the Shift hint.
+    component KeyRows: Column {
+        id: rows
+
+        required property bool legendOnly
+        required property real unit
+        required property string nextKeyID
+        required property string shiftKeyID
+        required property var layoutRows
+
+        Repeater {
+            model: rows.layoutRows
+
+            delegate: Row {
+                id: row
+
+                required property var modelData
+
+                Repeater {
+                    model: row.modelData
+
+                    delegate: KeyCapView {
+                        id: key
+
+                        required property var modelData
+
+                        cap: key.modelData
+                        unit: rows.unit
+                        isNext: rows.nextKeyID === key.modelData.id
+                        isShiftHint: rows.shiftKeyID === key.modelData.id
+                        legendOnly: rows.legendOnly
+                    }
+                }
+            }
+        }
+    }
+
+    Item {
+        id: board
+
+        objectName: "keyboard"
+        x: (root.width - board.width) / 2
+        y: (root.height - board.height) / 2
+        width: root.keyboardWidth
+        height: root.unit * root.rowCount
+
+        KeyRows {
+            objectName: "keyboardCaps"
+            legendOnly: false
+            unit: root.unit
+            nextKeyID: root.nextKeyID
+            shiftKeyID: root.shiftKeyID
+            layoutRows: layout.rows
+        }
+
+        HandSilhouetteView {
+            objectName: "keyboardHands"
+            anchors.fill: parent
+            visible: root.showHands
+            unit: root.unit
+            nextTarget: root.nextTarget
+            restOpacity: 0.42
+        }
+
+        KeyRows {
+            objectName: "keyboardLegends"
+            legendOnly: true
+            unit: root.unit
+            nextKeyID: root.nextKeyID
+            shiftKeyID: root.shiftKeyID
+            layoutRows: layout.rows
+        }
+    }
+}

@@ -1,0 +1,375 @@
+#include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoDesignSystem/LexoColor.h"
+#include "LexoDesignSystem/LexoIcon.h"
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <cmath>
+#include <functional>
+
+namespace lexo {
+namespace {
+
+const QByteArray kKeyboardScene = R"(
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Practice
+
+Rectangle {
+    color: LexoColor.background
+
+    OnScreenKeyboardView {
+        objectName: "osk"
+        anchors.fill: parent
+    }
+}
+)";
+
+QVariantMap keyboardTarget(const char *key, const char *shiftKey = nullptr)
+{
+    QVariantMap target { { "keyID", QString::fromLatin1(key) }, { "needsShift", shiftKey != nullptr } };
+    if (shiftKey)
+        target.insert("shiftKeyID", QString::fromLatin1(shiftKey));
+    return target;
+}
+
+void keyboardItems(QQuickItem *item, const std::function<void(QQuickItem *)> &visit)
+{
+    visit(item);
+    for (QQuickItem *child : item->childItems())
+        keyboardItems(child, visit);
+}
+
+// The visible text item showing exactly `text` below `root`.
+QQuickItem *keyboardText(QQuickItem *root, const QString &text)
+{
+    QQuickItem *found = nullptr;
+    keyboardItems(root, [&](QQuickItem *item) {
+        if (!found && item->isVisible() && item->inherits("QQuickText") && item->property("text").toString() == text)
+            found = item;
+    });
+    return found;
+}
+
+QRectF keyboardSceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// Where a text item's glyphs start in the scene, by its alignment.
+double keyboardContentLeft(QQuickItem *text)
+{
+    const QRectF rect = keyboardSceneRect(text);
+    const double content = text->property("contentWidth").toDouble() * rect.width() / std::max(1.0, text->width());
+    const int align = text->property("horizontalAlignment").toInt();
+    return align == Qt::AlignRight  ? rect.right() - content
+        : align == Qt::AlignHCenter ? rect.center().x() - content / 2
+                                    : rect.left();
+}
+
+bool keyboardColorNear(QColor actual, QColor expected, int tolerance = 6)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance
+        && std::abs(actual.green() - expected.green()) <= tolerance
+        && std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+class OnScreenKeyboardViewTest : public test::DesignSystemQmlTest {
+protected:
+    QQuickItem *show(int width, int height)
+    {
+        QQuickItem *root = loader.loadItemText(kKeyboardScene, {}, width, height);
+        EXPECT_NE(root, nullptr);
+        keyboard = find("osk");
+        // Positioners lay out when the window polishes, before its first frame.
+        (void)loader.window()->grabWindow();
+        return root;
+    }
+
+    void setTarget(const QVariant &target) { keyboard->setProperty("nextTarget", target); }
+
+    [[nodiscard]] QQuickItem *key(const QString &name) const { return loader.find<QQuickItem>(name); }
+
+    // Keys whose body is the solid accent fill.
+    [[nodiscard]] QStringList solidKeys() const
+    {
+        QStringList ids;
+        keyboardItems(keyboard, [&](QQuickItem *item) {
+            const QString name = item->objectName();
+            if (name.startsWith("keyGlass:") && !item->isVisible())
+                ids.append(name.mid(9));
+        });
+        return ids;
+    }
+
+    [[nodiscard]] QColor pixel(QPointF scenePoint) const
+    {
+        const QImage image = loader.window()->grabWindow();
+        const qreal ratio = image.devicePixelRatio();
+        return image.pixelColor(int(scenePoint.x() * ratio), int(scenePoint.y() * ratio));
+    }
+
+    QQuickItem *keyboard = nullptr;
+};
+
+TEST_F(OnScreenKeyboardViewTest, TheKeyboardTakesTheLargestSizeThatFitsUpToItsCapAndCentres)
+{
+    const struct {
+        int width, height;
+        QRectF board;
+        double unit;
+    } cases[] = {
+        { 1200, 150, { 382.5, 0, 435, 150 }, 30 },
+        { 800, 600, { 23, 170, 754, 260 }, 52 },
+        { 290, 400, { 0, 150, 290, 100 }, 20 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        test::QmlLoader fresh;
+        LexoIcon::installProvider(fresh.engine());
+        fresh.loadItemText(kKeyboardScene, {}, c.width, c.height);
+        auto *board = fresh.find<QQuickItem>("keyboard");
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(keyboardSceneRect(board), c.board);
+        EXPECT_DOUBLE_EQ(fresh.find("osk")->property("unit").toDouble(), c.unit);
+    }
+}
+
+TEST_F(OnScreenKeyboardViewTest, KeysTakeTheirWidthInUnitsWithBodiesInsetTwoPoints)
+{
+    show(580, 200); // u = 40
+    const struct {
+        const char *id;
+        double width;
+    } cases[] = { { "key_a", 40 }, { "backspace", 60 }, { "space", 200 }, { "shiftL", 90 }, { "arrows", 120 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        QQuickItem *cap = key(QStringLiteral("keyCap:") + QString::fromLatin1(c.id));
+        ASSERT_NE(cap, nullptr);
+        EXPECT_DOUBLE_EQ(cap->width(), c.width);
+        EXPECT_DOUBLE_EQ(cap->height(), 40);
+        // Every legend lies exactly on its cap.
+        EXPECT_EQ(
+            keyboardSceneRect(key(QStringLiteral("keyLegend:") + QString::fromLatin1(c.id))), keyboardSceneRect(cap));
+    }
+    QQuickItem *body = key("keyBody:key_a");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(QSizeF(body->width(), body->height()), QSizeF(36, 36));
+    EXPECT_EQ(keyboardSceneRect(body).topLeft(), keyboardSceneRect(key("keyCap:key_a")).topLeft() + QPointF(2, 2));
+}
+
+TEST_F(OnScreenKeyboardViewTest, OnlyTheTargetsKeyIsLitAndItsShiftKeyTinted)
+{
+    show(800, 300);
+    const struct {
+        const char *name;
+        QVariant target;
+        QStringList solid;
+        const char *shiftHint;
+    } cases[] = {
+        { "nothing to type", QVariant(), {}, nullptr },
+        { "N with the left Shift", keyboardTarget("key_n", "shiftL"), { "key_n" }, "shiftL" },
+        { "a with the right Shift", keyboardTarget("key_a", "shiftR"), { "key_a" }, "shiftR" },
+        { "Return", keyboardTarget("enter"), { "enter" }, nullptr },
+        { "space", keyboardTarget("space"), { "space" }, nullptr },
+        { "a key the layout lacks", keyboardTarget("key_ß", "shiftL"), {}, "shiftL" },
+    };
+    const QColor primary = LexoColor::primary();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setTarget(c.target);
+        EXPECT_EQ(solidKeys(), c.solid);
+        for (const char *shift : { "shiftL", "shiftR" }) {
+            const QColor tint
+                = key(QStringLiteral("keyGlass:") + QString::fromLatin1(shift))->property("tint").value<QColor>();
+            const bool hinted = c.shiftHint && qstrcmp(c.shiftHint, shift) == 0;
+            EXPECT_EQ(tint.alphaF() > 0, hinted) << shift;
+            if (hinted) {
+                EXPECT_NEAR(tint.alphaF(), 0.45, 0.01);
+            }
+        }
+        for (const QString &id : c.solid) {
+            QQuickItem *body = key(QStringLiteral("keyBody:") + id);
+            const QRectF rect = keyboardSceneRect(body);
+            EXPECT_TRUE(keyboardColorNear(pixel({ rect.left() + 5, rect.center().y() }), primary)) << id.toStdString();
+        }
+    }
+
+    setTarget(keyboardTarget("key_n", "shiftL"));
+    auto *letter = key("keyText:key_n");
+    EXPECT_EQ(letter->property("color").value<QColor>(), LexoColor::onPrimary());
+    EXPECT_EQ(letter->property("font").value<QFont>().weight(), QFont::DemiBold);
+    EXPECT_EQ(key("keyText:key_m")->property("color").value<QColor>(), LexoColor::onSurface());
+    // Finger colours: stronger on the home keys; keys that type nothing stay plain.
+    EXPECT_NEAR(key("keyGlass:key_j")->property("tint").value<QColor>().alphaF(), 0.22, 0.01);
+    EXPECT_NEAR(key("keyGlass:key_h")->property("tint").value<QColor>().alphaF(), 0.10, 0.01);
+    EXPECT_EQ(key("keyGlass:caps")->property("tint").value<QColor>().alpha(), 0);
+    EXPECT_NEAR(key("keyGlass:space")->property("tint").value<QColor>().alphaF(), 0.22, 0.01);
+    capture("N");
+}
+
+TEST_F(OnScreenKeyboardViewTest, LegendsSetBothLanguagesWhereTheirArrangementPutsThem)
+{
+    show(800, 300);
+    const auto rectOf = [&](const char *keyID, const QString &text) {
+        QQuickItem *item = keyboardText(key(QStringLiteral("keyLegend:") + QString::fromLatin1(keyID)), text);
+        EXPECT_NE(item, nullptr) << keyID << " " << text.toStdString();
+        return item ? keyboardSceneRect(item) : QRectF();
+    };
+    const auto contentLeft = [&](const char *keyID, const QString &text) {
+        QQuickItem *item = keyboardText(key(QStringLiteral("keyLegend:") + QString::fromLatin1(keyID)), text);
+        const QRectF rect = keyboardSceneRect(item);
+        const double content = item->property("contentWidth").toDouble();
+        const int align = item->property("horizontalAlignment").toInt();
+        return align == Qt::AlignRight  ? rect.right() - content
+            : align == Qt::AlignHCenter ? rect.center().x() - content / 2
+                                        : rect.left();
+    };
+
+    // key_6: "……" at the left and "^" at the right above, "6" centred below.
+    const QRectF six = keyboardSceneRect(key("keyLegend:key_6"));
+    EXPECT_LT(contentLeft("key_6", QStringLiteral("……")), contentLeft("key_6", "^"));
+    EXPECT_LT(rectOf("key_6", "^").bottom(), rectOf("key_6", "6").top() + 1);
+    EXPECT_NEAR(rectOf("key_6", "6").center().x(), six.center().x(), 1);
+
+    // lbracket: the column "「" over "【" beside "{" over "[", the pair centred.
+    const QRectF upperCN = rectOf("lbracket", QStringLiteral("「"));
+    const QRectF lowerCN = rectOf("lbracket", QStringLiteral("【"));
+    const QRectF upperEN = rectOf("lbracket", "{");
+    const QRectF lowerEN = rectOf("lbracket", "[");
+    EXPECT_LT(upperCN.bottom(), lowerCN.top() + 1);
+    EXPECT_LT(lowerCN.right(), lowerEN.left());
+    EXPECT_NEAR(upperEN.center().y(), upperCN.center().y(), 0.5);
+    const QRectF bracket = keyboardSceneRect(key("keyLegend:lbracket"));
+    EXPECT_NEAR((upperCN.left() + upperEN.right()) / 2, bracket.center().x(), 3);
+
+    // backslash: a placeholder over "、" beside "|" over "\", at the trailing edge.
+    const QRectF slash = keyboardSceneRect(key("keyLegend:backslash"));
+    EXPECT_LT(rectOf("backslash", QStringLiteral("、")).right(), rectOf("backslash", "\\").left());
+    EXPECT_LT(rectOf("backslash", "|").bottom(), rectOf("backslash", "\\").top() + 1);
+    EXPECT_GT(rectOf("backslash", "\\").right(), slash.right() - 2 - 0.24 * 52 - 4);
+
+    // The bottom row reads as a PC keyboard's; fn shows its name only; space has no legend.
+    EXPECT_EQ(key("keyText:fn")->property("text").toString(), "Fn");
+    EXPECT_EQ(key("keyText:controlL")->property("text").toString(), "Ctrl");
+    EXPECT_EQ(key("keyText:optionL")->property("text").toString(), "Super");
+    EXPECT_EQ(key("keyText:commandR")->property("text").toString(), "Alt");
+    EXPECT_FALSE(key("keyText:space")->isVisible());
+    EXPECT_EQ(key("keyCapsText")->property("text").toString(), QStringLiteral("中/英"));
+}
+
+TEST_F(OnScreenKeyboardViewTest, TheHandsLieBetweenCapsAndLegendsAndLightTheFingersThatReach)
+{
+    show(800, 260); // u = 52 at the origin of a 23-point margin
+    auto *hands = find("keyboardHands");
+    ASSERT_NE(hands, nullptr);
+    const QRectF board = keyboardSceneRect(find("keyboard"));
+    const double u = 52;
+    const QPointF leftPinkyOnShift = board.topLeft() + QPointF(1.125 * u, 3.5 * u);
+
+    setTarget(keyboardTarget("key_p", "shiftL"));
+    EXPECT_FALSE(hands->isVisible());
+    EXPECT_FALSE(keyboardColorNear(pixel(leftPinkyOnShift), LexoColor::primary(), 3));
+    capture("handsOff");
+
+    keyboard->setProperty("showHands", true);
+    EXPECT_TRUE(hands->isVisible());
+    EXPECT_EQ(keyboardSceneRect(hands), board);
+    EXPECT_TRUE(keyboardColorNear(pixel(leftPinkyOnShift), LexoColor::primary()));
+    // The legend layer stays on top of the hands.
+    QQuickItem *legends = find("keyboardLegends");
+    EXPECT_GT(legends->z() + double(legends->parentItem()->childItems().indexOf(legends)),
+        double(hands->parentItem()->childItems().indexOf(hands)));
+    capture("P");
+
+    setTarget(keyboardTarget("space"));
+    capture("space");
+    setTarget(keyboardTarget("enter"));
+    capture("enter");
+    setTarget(QVariant());
+    capture("idle");
+}
+
+TEST_F(OnScreenKeyboardViewTest, SmallAndLargeKeyboardsKeepEveryLegendInsideItsKey)
+{
+    for (const int width : { 290, 754 }) {
+        SCOPED_TRACE(width);
+        test::QmlLoader fresh;
+        LexoIcon::installProvider(fresh.engine());
+        fresh.loadItemText(kKeyboardScene, {}, width, int(width / 2.9));
+        auto *osk = fresh.find<QQuickItem>("osk");
+        osk->setProperty("showHands", true);
+        osk->setProperty("nextTarget", keyboardTarget("key_a", "shiftR"));
+        (void)fresh.window()->grabWindow();
+        keyboardItems(osk, [&](QQuickItem *item) {
+            if (!item->isVisible() || !item->inherits("QQuickText") || item->property("text").toString().isEmpty())
+                return;
+            QQuickItem *legend = item;
+            while (legend && !legend->objectName().startsWith("keyLegend:"))
+                legend = legend->parentItem();
+            ASSERT_NE(legend, nullptr);
+            const QRectF keyRect = keyboardSceneRect(legend);
+            const QRectF text = keyboardSceneRect(item);
+            const double left = keyboardContentLeft(item);
+            const double content
+                = item->property("contentWidth").toDouble() * text.width() / std::max(1.0, item->width());
+            const std::string what
+                = legend->objectName().toStdString() + " " + item->property("text").toString().toStdString();
+            EXPECT_GE(left, keyRect.left() - 0.5) << what;
+            EXPECT_LE(left + content, keyRect.right() + 0.5) << what;
+        });
+        fresh.capture(QStringLiteral("u%1").arg(width / 14.5));
+    }
+}
+
+const QByteArray kHandsScene = R"(
+import QtQuick
+import Lexo.Features.Practice
+
+Rectangle {
+    color: "white"
+    property int presses: 0
+
+    MouseArea {
+        objectName: "under"
+        anchors.fill: parent
+        onPressed: parent.presses += 1
+    }
+
+    HandSilhouetteView {
+        objectName: "hands"
+        width: 14.5 * 40
+        height: 5 * 40
+        unit: 40
+    }
+}
+)";
+
+TEST_F(OnScreenKeyboardViewTest, RestingHandsFadeWithTheirOpacityButTheHighlightStaysAndClicksPassThrough)
+{
+    QQuickItem *root = loader.loadItemText(kHandsScene, {}, 580, 200);
+    auto *hands = find("hands");
+    const QPointF palm(2.49 * 40, 4.6 * 40);
+    const QPointF indexTip(5.25 * 40, 2.5 * 40);
+
+    hands->setProperty("restOpacity", 1.0);
+    EXPECT_NE(pixel(palm), QColor(Qt::white));
+    EXPECT_TRUE(keyboardColorNear(pixel(indexTip), LexoColor::outlineVariant(), 60));
+
+    hands->setProperty("nextTarget", keyboardTarget("key_f"));
+    hands->setProperty("restOpacity", 0.0);
+    EXPECT_EQ(pixel(palm), QColor(Qt::white));
+    EXPECT_TRUE(keyboardColorNear(pixel(indexTip), LexoColor::primary()));
+
+    hands->setProperty("nextTarget", keyboardTarget("key_ß"));
+    EXPECT_EQ(pixel(indexTip), QColor(Qt::white));
+
+    loader.click(hands);
+    EXPECT_EQ(root->property("presses").toInt(), 1);
+}
+
+} // namespace
+} // namespace lexo
