@@ -227,7 +227,7 @@ void LexoMacApp::start()
     m_shell->setServices({ m_libraryLauncher.get(), m_captureLauncher.get(), m_accountLauncher.get(), m_sentry.get(),
         m_updater.get(), m_syncEngine.get(), identity, m_accountViewModel.get(), m_cnAccountViewModel.get(),
         m_libraryViewModel.get(), &m_playback, m_librarySharing.get(), m_tagSystems.get(), m_accountProfile.get(),
-        m_captureView.get() });
+        m_captureView.get(), m_listeningViewModel.get() });
     const QStringList pending = std::exchange(m_pendingArguments, {});
     m_shell->handleLaunchArguments(pending);
     if (const auto hotKey = std::exchange(m_pendingHotKey, std::nullopt))

@@ -7,8 +7,9 @@ import Lexo.DesignSystem
 // ("primary", "secondary", "tonal", "ghost", "danger") and three sizes ("sm", "md", "lg"). Disabled
 // through the inherited `enabled`; while `isLoading` a spinner takes the symbol's place and nothing
 // runs. `clicked` is emitted only while the button is interactive, checked again at that moment;
-// a caller's shortcut calls `activate()`. With `fullWidth` it takes its parent's width.
-Item {
+// a caller's shortcut calls `activate()`. With `fullWidth` it takes its parent's width. Focusing the
+// button focuses its pressable, which takes Space and Return.
+FocusScope {
     id: root
 
     required property string label
@@ -67,6 +68,7 @@ Item {
 
         objectName: "buttonPressable"
         anchors.fill: parent
+        focus: true
         enabled: !root.isLoading
         implicitWidth: root.implicitWidth
         implicitHeight: root.implicitHeight

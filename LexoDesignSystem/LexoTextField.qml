@@ -20,6 +20,7 @@ TextField {
     placeholderTextColor: LexoColor.mutedText
     selectionColor: Qt.alpha(LexoColor.primary, 0.3)
     selectedTextColor: LexoColor.onSurface
+    cursorDelegate: LexoCaret {}
 
     background: Rectangle {
         objectName: "fieldBackground"

@@ -76,6 +76,7 @@ Item {
                 placeholderTextColor: LexoColor.mutedText
                 selectionColor: Qt.alpha(LexoColor.primary, 0.3)
                 selectedTextColor: LexoColor.onSurface
+                cursorDelegate: LexoCaret {}
                 text: root.viewModel.inputText
                 onTextEdited: root.viewModel.inputText = field.text
                 Keys.onReturnPressed: event => root.returnPressed(event)

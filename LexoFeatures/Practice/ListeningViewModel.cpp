@@ -6,6 +6,7 @@
 #include "LexoPlatform/Clock.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/UserDefaults.h"
+#include "LexoPlatform/UserDefaultsObserver.h"
 #include "LexoServices/audio/PracticeAudioQueueService.h"
 #include "LexoServices/capture/PreviewStreaming.h"
 #include "domain/errors/ErrorDescription.h"
@@ -79,6 +80,10 @@ ListeningViewModel::ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudi
     m_libraryObserver = m_libraryVM.addContentObserver([self] {
         if (self)
             self->libraryDidChange();
+    });
+    connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
+        if (key == showItemsListKey)
+            Q_EMIT showItemsListChanged();
     });
     connect(&m_archiveStore, &PracticeArchiveStore::archivedIdsChanged, this, &ListeningViewModel::archiveDidChange);
 
@@ -582,6 +587,18 @@ void ListeningViewModel::refreshDerived()
 void ListeningViewModel::refreshWordList()
 {
     m_wordList.setWords(m_words, m_archiveStore.archivedIds(), m_queue.currentUnitId());
+}
+
+bool ListeningViewModel::showItemsList() const
+{
+    return !m_defaults.contains(showItemsListKey) || m_defaults.boolValue(showItemsListKey);
+}
+
+void ListeningViewModel::setShowItemsList(bool show)
+{
+    // The store announces the change, and the observer above tells QML.
+    if (show != showItemsList())
+        m_defaults.setValue(showItemsListKey, show);
 }
 
 // Setters

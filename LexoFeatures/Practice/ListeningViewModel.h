@@ -4,6 +4,7 @@
 #include "LexoFeatures/Practice/ListeningWordListModel.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
 #include "LexoServices/streams/IntentSlot.h"
+#include "domain/core/RawEnum.h"
 #include "domain/library/LibraryGroupResponse.h"
 #include "domain/library/LibraryWordResponse.h"
 #include "domain/listening/PlayerPhase.h"
@@ -58,6 +59,9 @@ class ListeningViewModel final : public QObject {
     Q_PROPERTY(int masteredCount READ masteredCount NOTIFY masteredCountChanged)
     // {repeatPerWord, includeZhAudio, repeatGapSeconds, speed, queueLoop: "off" | "single" | "queue", shuffle}
     Q_PROPERTY(QVariantMap config READ configValue NOTIFY configChanged)
+    // The toolbar's loop mode ("off", "single", "queue") and shuffle switch.
+    Q_PROPERTY(QString queueLoop READ queueLoopName NOTIFY configChanged)
+    Q_PROPERTY(bool shuffle READ shuffle NOTIFY configChanged)
     Q_PROPERTY(bool isPreparing READ isPreparing NOTIFY isPreparingChanged)
     // Minutes of the running sleep timer; 0 when none runs.
     Q_PROPERTY(int sleepTimerMinutes READ sleepTimerMinutesValue NOTIFY sleepTimerMinutesChanged)
@@ -74,10 +78,13 @@ class ListeningViewModel final : public QObject {
     // The playing word (a libraryWord value); null when it names no word of the group.
     Q_PROPERTY(QVariant currentWord READ currentWordValue NOTIFY currentWordChanged)
     Q_PROPERTY(bool canShowItemsList READ canShowItemsList NOTIFY canShowItemsListChanged)
+    // The practice screen's word-list switch, stored for all drills (on until switched off).
+    Q_PROPERTY(bool showItemsList READ showItemsList WRITE setShowItemsList NOTIFY showItemsListChanged)
 
 public:
     static inline const QString configKey = QStringLiteral("lexo.listening.config");
     static inline const QString lastUnitIdKey = QStringLiteral("lexo.listening.lastUnitId");
+    static inline const QString showItemsListKey = QStringLiteral("lexo.practice.showItemsList");
     static inline const QString inboxName = QStringLiteral("收集箱");
     static inline const QString masteredToast = QStringLiteral("已标记掌握 · 不再播放");
     static inline const QString noOutputToast = QStringLiteral("没有可用的音频输出设备");
@@ -120,6 +127,8 @@ public:
     [[nodiscard]] int masteredCount() const;
     [[nodiscard]] const PracticeConfig &config() const { return m_config; }
     [[nodiscard]] QVariantMap configValue() const { return m_config.toJson().toVariantMap(); }
+    [[nodiscard]] QString queueLoopName() const { return rawValue(m_config.queueLoop); }
+    [[nodiscard]] bool shuffle() const { return m_config.shuffle; }
     [[nodiscard]] bool isPreparing() const { return m_isPreparing; }
     [[nodiscard]] const std::optional<qint64> &sleepTimerMinutes() const { return m_sleepTimerMinutes; }
     [[nodiscard]] int sleepTimerMinutesValue() const { return int(m_sleepTimerMinutes.value_or(0)); }
@@ -138,6 +147,8 @@ public:
     [[nodiscard]] QVariant currentWordValue() const;
     [[nodiscard]] bool canShowItemsList() const;
     Q_INVOKABLE [[nodiscard]] bool isMastered(const QString &id) const;
+    [[nodiscard]] bool showItemsList() const;
+    void setShowItemsList(bool show);
 
     // Refreshes the group list, picks the start group and starts it at the remembered word.
     Q_INVOKABLE void loadGroups() { (void)runLoadGroups(); }
@@ -189,6 +200,7 @@ Q_SIGNALS:
     void displayPhaseChanged();
     void currentWordChanged();
     void canShowItemsListChanged();
+    void showItemsListChanged();
 
 private:
     using Self = QPointer<ListeningViewModel>;

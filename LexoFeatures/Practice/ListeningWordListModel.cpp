@@ -40,6 +40,15 @@ QString ListeningWordListModel::keyOf(const Row &row)
     return row.word.id;
 }
 
+int ListeningWordListModel::indexOfWord(const QString &id) const
+{
+    for (int row = 0; row < int(m_rows.size()); ++row) {
+        if (m_rows.at(row).kind == Kind::word && !m_rows.at(row).mastered && m_rows.at(row).word.id == id)
+            return row;
+    }
+    return -1;
+}
+
 void ListeningWordListModel::setWords(
     const QList<LibraryWordResponse> &words, const QSet<QString> &masteredIds, const std::optional<QString> &currentId)
 {

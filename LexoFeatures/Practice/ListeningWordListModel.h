@@ -52,6 +52,8 @@ public:
     [[nodiscard]] static QList<Row> rowsFor(const QList<LibraryWordResponse> &words, const QSet<QString> &masteredIds,
         const std::optional<QString> &currentId);
     [[nodiscard]] static QString keyOf(const Row &row);
+    // The row of an active word with this id; −1 when there is none.
+    Q_INVOKABLE [[nodiscard]] int indexOfWord(const QString &id) const;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import Lexo.DesignSystem
 import Lexo.Features.Capture
 import Lexo.Features.Library
+import Lexo.Features.Practice
 import Lexo.Features.Sharing
 import Lexo.Features.Shell
 import Lexo.Features.WordDetail
@@ -175,8 +176,34 @@ Item {
         }
     }
 
+    // The listening drill on the practice screen; the other drills are not built yet.
     Repeater {
-        model: root.section === "practice" ? 1 : 0
+        model: root.section === "practice" && root.router.practiceMode === "listening" && root.shell.listeningViewModel
+            ? [root.shell.listeningViewModel] : []
+        delegate: PracticeView {
+            id: practicePage
+
+            required property ListeningViewModel modelData
+
+            objectName: "page.practice.listening"
+            width: root.width
+            height: root.height
+            viewModel: practicePage.modelData
+        }
+    }
+    // Leaving the listening drill for another drill stops its playback and sleep timer.
+    property string lastPracticeMode: root.router.practiceMode
+    Connections {
+        target: root.router
+        function onPracticeModeChanged() {
+            if (root.lastPracticeMode === "listening" && root.router.practiceMode !== "listening"
+                    && root.shell.listeningViewModel)
+                root.shell.listeningViewModel.stop();
+            root.lastPracticeMode = root.router.practiceMode;
+        }
+    }
+    Repeater {
+        model: root.section === "practice" && !(root.router.practiceMode === "listening" && root.shell.listeningViewModel) ? 1 : 0
         delegate: PlaceholderPage {
             objectName: "page.practice"
             width: root.width

@@ -38,6 +38,25 @@ Item {
         root.pageIndex = page;
     }
 
+    // Return goes on from the first moment, and a page change leaves the keys on the new page (the
+    // control that had them is hidden): the next button, then the consent box.
+    function focusPage() {
+        if (root.pageIndex === 0)
+            nextButton.forceActiveFocus();
+        else
+            consentBox.forceActiveFocus();
+    }
+    onPageIndexChanged: root.focusPage()
+    // Once the view is in its window: focus given before that stays with the item alone.
+    Component.onCompleted: firstFocus.start()
+
+    Timer {
+        id: firstFocus
+
+        interval: 0
+        onTriggered: root.focusPage()
+    }
+
     Item {
         id: pageArea
         anchors.left: parent.left
@@ -268,6 +287,8 @@ Item {
             height: 52
 
             LexoButton {
+                id: nextButton
+
                 objectName: "onboardingNext"
                 visible: root.pageIndex === 0
                 x: 48

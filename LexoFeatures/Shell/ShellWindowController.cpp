@@ -72,7 +72,10 @@ void ShellWindowController::setServices(Services services)
     const bool newLibrary = services.libraryViewModel != m_services.libraryViewModel
         || services.librarySharing != m_services.librarySharing;
     const bool newCapture = services.captureView != m_services.captureView;
+    const bool newListening = services.listeningViewModel != m_services.listeningViewModel;
     m_services = services;
+    if (newListening)
+        Q_EMIT listeningChanged();
     if (newCapture)
         Q_EMIT captureChanged();
     if (newAccounts)

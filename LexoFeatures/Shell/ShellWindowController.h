@@ -29,6 +29,7 @@ class CaptureView;
 class LibraryLaunching;
 class LibrarySharing;
 class LibraryViewModel;
+class ListeningViewModel;
 class TagSystemsServicing;
 class TagSystemsSheetState;
 class LocaleState;
@@ -72,6 +73,9 @@ class ShellWindowController final : public QObject {
     // The main window's translate screen; null until the services are built.
     Q_PROPERTY(lexo::CaptureView *captureView READ captureView NOTIFY captureChanged)
     Q_MOC_INCLUDE("LexoFeatures/Capture/CaptureView.h")
+    // The listening drill; null until the services are built.
+    Q_PROPERTY(lexo::ListeningViewModel *listeningViewModel READ listeningViewModel NOTIFY listeningChanged)
+    Q_MOC_INCLUDE("LexoFeatures/Practice/ListeningViewModel.h")
     Q_MOC_INCLUDE("LexoFeatures/Accounts/AccountViewModel.h")
     Q_PROPERTY(lexo::LibrarySharing *librarySharing READ librarySharing NOTIFY libraryChanged)
     Q_MOC_INCLUDE("LexoFeatures/Library/LibraryViewModel.h")
@@ -107,6 +111,8 @@ public:
         AccountProfile *accountProfile = nullptr;
         // The main window's translate screen.
         CaptureView *captureView = nullptr;
+        // The listening drill of the practice screen.
+        ListeningViewModel *listeningViewModel = nullptr;
     };
 
     ShellWindowController(AppRouter &router, UserDefaults &defaults, LocaleState &locale, LexoRegion region,
@@ -154,6 +160,7 @@ public:
     [[nodiscard]] CnAccountViewModel *cnAccountViewModel() const { return m_services.cnAccountViewModel; }
     [[nodiscard]] LibraryViewModel *libraryViewModel() const { return m_services.libraryViewModel; }
     [[nodiscard]] CaptureView *captureView() const { return m_services.captureView; }
+    [[nodiscard]] ListeningViewModel *listeningViewModel() const { return m_services.listeningViewModel; }
     [[nodiscard]] LibrarySharing *librarySharing() const { return m_services.librarySharing; }
     // A tag-systems sheet state for one word, owned by `owner`: `tags` are the word's lexicon tags
     // as JSON objects, `contentType` "word", "phrase" or "sentence" (anything else: none). None
@@ -191,6 +198,7 @@ Q_SIGNALS:
     void hasSessionChanged();
     void accountsChanged();
     void libraryChanged();
+    void listeningChanged();
     void captureChanged();
     void linksChanged();
     // The manual update check's answer: "newer", "upToDate" or "failed".

@@ -20,7 +20,7 @@ namespace {
 using namespace test;
 using namespace std::chrono_literals;
 using Advance = TypingStream::AdvanceResult;
-using State = PracticeSessionState;
+using TypingState = PracticeSessionState;
 
 // Word details asked of the preview service, as "fetch:<id>", "cached:<id>", "stream:<content>".
 class PracticeFakePreview final : public PreviewStreaming {
@@ -122,7 +122,7 @@ TEST_F(PracticeViewModelTest, OpensTheStoredGroupElseTheInboxElseTheFirst)
         parts.defaults.setValue(LexoSettingsKeys::practiceLastGroupID, c.stored);
         await(parts.model.runStart());
         EXPECT_EQ(parts.model.selectedGroupID(), c.opened) << c.stored.toStdString();
-        EXPECT_EQ(parts.model.sessionState(), c.opened ? State::typing : State::pickingGroup);
+        EXPECT_EQ(parts.model.sessionState(), c.opened ? TypingState::typing : TypingState::pickingGroup);
     }
 }
 
@@ -132,7 +132,7 @@ TEST_F(PracticeViewModelTest, AGroupWithNothingLeftToTypeIsEmptyAndSilent)
     archive.server = { QStringLiteral("w2") };
     open();
     EXPECT_EQ(model.items().size(), 1) << "the accented word is left out";
-    EXPECT_EQ(model.sessionState(), State::empty);
+    EXPECT_EQ(model.sessionState(), TypingState::empty);
     EXPECT_FALSE(model.stream());
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::practiceLastGroupID));
     EXPECT_TRUE(speaker.spoken.isEmpty());
@@ -287,7 +287,7 @@ TEST_F(PracticeViewModelTest, ArchivingTheCurrentItemContinuesWithTheNextOneElse
     EXPECT_EQ(model.currentItemID(), QStringLiteral("w1"));
     EXPECT_EQ(model.masteredCount(), 2);
     await(archiveStore.setArchived(QStringLiteral("w1"), true));
-    EXPECT_EQ(model.sessionState(), State::empty);
+    EXPECT_EQ(model.sessionState(), TypingState::empty);
     EXPECT_EQ(model.currentItemID(), std::nullopt);
 }
 
@@ -295,10 +295,10 @@ TEST_F(PracticeViewModelTest, ALibraryRefreshLeavesARunningSessionAlone)
 {
     groupOf({ "caf\u00E9" });
     open();
-    ASSERT_EQ(model.sessionState(), State::empty);
+    ASSERT_EQ(model.sessionState(), TypingState::empty);
     groupOf({ "tea", "milk" });
     await(library.refreshAfterSave(QStringLiteral("g")));
-    EXPECT_EQ(model.sessionState(), State::typing) << "an empty session starts once words arrive";
+    EXPECT_EQ(model.sessionState(), TypingState::typing) << "an empty session starts once words arrive";
     typeAt(0ms, QStringLiteral("te"));
     groupOf({ "juice" });
     await(library.refreshAfterSave(QStringLiteral("g")));
@@ -430,7 +430,7 @@ TEST_F(PracticeViewModelTest, AFinishedFocusTimerWaitsForAResetAndLeavingTheGrou
     EXPECT_TRUE(model.pomodoroRunning());
 
     model.backToGroupPicker();
-    EXPECT_EQ(model.sessionState(), State::pickingGroup);
+    EXPECT_EQ(model.sessionState(), TypingState::pickingGroup);
     EXPECT_FALSE(model.pomodoroRunning());
     EXPECT_FALSE(model.stream());
     EXPECT_TRUE(model.items().isEmpty());
@@ -438,7 +438,7 @@ TEST_F(PracticeViewModelTest, AFinishedFocusTimerWaitsForAResetAndLeavingTheGrou
     EXPECT_EQ(defaults.string(LexoSettingsKeys::practiceLastGroupID), QStringLiteral("g")) << "kept for the next start";
     await(model.runStart());
     EXPECT_EQ(model.selectedGroupID(), QStringLiteral("g"));
-    EXPECT_EQ(model.sessionState(), State::typing);
+    EXPECT_EQ(model.sessionState(), TypingState::typing);
 }
 
 TEST_F(PracticeViewModelTest, OnlyTheNewestOfOverlappingSelectionsLands)

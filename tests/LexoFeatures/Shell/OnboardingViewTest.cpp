@@ -77,5 +77,30 @@ TEST_F(OnboardingViewTest, ChinaShowsItsDisclosureAndTheAiLabel)
     walkThrough(true);
 }
 
+// Keys alone: Return goes on at once, and the consent page starts on its box.
+TEST_F(OnboardingViewTest, TheKeyboardAloneWalksThroughBothPages)
+{
+    QQuickItem *view = show(false);
+    ASSERT_TRUE(view);
+    QSignalSpy completed(view, SIGNAL(completed()));
+    settle();
+    loader.key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(view->property("pageIndex").toInt(), 1);
+    EXPECT_TRUE(loader.find<QQuickItem>(QStringLiteral("onboardingConsent"))->hasActiveFocus());
+    loader.key(Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(view->property("consentChecked").toBool());
+    // Then the two links, "返回" and "开始使用", in reading order.
+    for (const char *name : { "onboardingTerms", "onboardingPrivacy", "onboardingBack", "onboardingStart" }) {
+        loader.key(Qt::Key_Tab);
+        EXPECT_TRUE(loader.find<QQuickItem>(QString::fromLatin1(name))->hasActiveFocus()) << name;
+    }
+    ASSERT_TRUE(loader.find<QQuickItem>(QStringLiteral("onboardingStart"))->hasActiveFocus());
+    loader.key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(completed.count(), 1);
+}
+
 } // namespace
 } // namespace lexo

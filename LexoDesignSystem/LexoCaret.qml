@@ -1,0 +1,70 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+
+// The caret of the product's text fields (their `cursorDelegate`). It blinks at the desktop's rate
+// while the user works and rests solid once the field has been left alone for `restAfterMs`, as
+// desktop text fields do: every blink redraws the window, which on a software renderer costs a
+// steady share of a core for as long as a focused field sits idle.
+Rectangle {
+    id: root
+
+    // The field it marks: a cursor delegate's parent.
+    readonly property TextInput field: root.parent as TextInput
+    property int restAfterMs: 10000
+    // Half of a blink period; the desktop's flash time is a whole period, 0 meaning no blink.
+    readonly property var hints: Qt.styleHints
+    readonly property int halfPeriodMs: root.hints.cursorFlashTime / 2
+    readonly property bool shown: root.field !== null && root.field.activeFocus && !root.field.readOnly
+        && root.field.selectionStart === root.field.selectionEnd
+    property bool lit: true
+
+    // Lit again at every change; blinking until the field rests, then solid until the next.
+    function wake() {
+        root.lit = true;
+        if (root.shown && root.halfPeriodMs > 0) {
+            blink.restart();
+            rest.restart();
+        } else {
+            blink.stop();
+            rest.stop();
+        }
+    }
+
+    width: 1
+    color: root.field ? root.field.color : "black"
+    visible: root.shown
+    opacity: root.lit ? 1 : 0
+    onShownChanged: root.wake()
+    onHalfPeriodMsChanged: root.wake()
+
+    Connections {
+        target: root.field
+
+        function onCursorPositionChanged() {
+            root.wake();
+        }
+        function onTextChanged() {
+            root.wake();
+        }
+    }
+
+    Timer {
+        id: blink
+
+        objectName: "caretBlink"
+        interval: Math.max(root.halfPeriodMs, 1)
+        repeat: true
+        onTriggered: root.lit = !root.lit
+    }
+
+    Timer {
+        id: rest
+
+        objectName: "caretRest"
+        interval: root.restAfterMs
+        onTriggered: {
+            blink.stop();
+            root.lit = true;
+        }
+    }
+}

@@ -1,0 +1,339 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lexo.DesignSystem
+import Lexo.Features.Practice
+
+// The listening drill's main area: a spinner while the group or its first file loads, a failure view
+// with a retry, the empty states, and the now-playing word's information panel beside the group's
+// word list (mastered words in a section of their own, the playing word highlighted and kept in the
+// middle). The transport lives in the host's toolbar; this screen installs no shortcuts.
+Item {
+    id: root
+
+    required property ListeningViewModel viewModel
+    required property bool showItems
+    // Becomes true once the first appearance has run: the list's first toggle is not animated.
+    property bool hasAppeared: false
+    property real infoViewportHeight: 0
+
+    readonly property string phase: root.viewModel.displayPhase
+    readonly property string layout: root.phase === "ready" ? "playing"
+        : root.phase === "empty" ? "empty"
+        : root.phase === "error" ? "failure" : "spinner"
+    readonly property string groupName: root.viewModel.selectedGroupName ?? "这个词库"
+    readonly property bool listShown: root.showItems
+        && (root.layout === "playing" || (root.layout === "empty" && root.viewModel.wordCount > 0))
+
+    // Each time the screen comes into view: load unless ready or already loading, then follow the
+    // playing word's detail.
+    function appear() {
+        root.viewModel.loadIfNeeded();
+        root.viewModel.refreshCurrentDetail();
+        root.hasAppeared = true;
+    }
+
+    Component.onCompleted: if (root.visible) root.appear()
+    onVisibleChanged: if (root.visible) root.appear()
+
+    Connections {
+        target: root.viewModel
+        function onCurrentUnitIdChanged() {
+            root.viewModel.refreshCurrentDetail();
+            list.follow(root.hasAppeared);
+        }
+    }
+
+    BusyIndicator {
+        objectName: "listeningSpinner"
+        anchors.centerIn: parent
+        width: 48
+        height: 48
+        visible: root.layout === "spinner"
+        running: visible
+    }
+
+    Column {
+        objectName: "listeningFailure"
+        anchors.centerIn: parent
+        spacing: LexoSpacing.md
+        visible: root.layout === "failure"
+
+        LexoText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "音频加载失败"
+            textStyle: LexoTextStyle.titleEmphasis
+            color: LexoColor.onSurface
+        }
+        LexoText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "检查网络后重试"
+            color: LexoColor.onSurfaceVariant
+        }
+        LexoButton {
+            objectName: "listeningRetry"
+            anchors.horizontalCenter: parent.horizontalCenter
+            label: "重试"
+            onClicked: {
+                if (root.viewModel.selectedGroupID.length > 0)
+                    root.viewModel.startGroup(root.viewModel.selectedGroupID);
+                else
+                    root.viewModel.loadGroups();
+            }
+        }
+    }
+
+    // The playing and empty layouts: the main column and, on the trailing side, the word list.
+    Item {
+        id: main
+
+        anchors.fill: parent
+        anchors.rightMargin: panel.width > 0 ? panel.width + LexoSpacing.sm : 0
+        visible: root.layout === "playing" || root.layout === "empty"
+
+        LexoEmptyState {
+            objectName: "listeningEmpty"
+            anchors.fill: parent
+            visible: root.layout === "empty"
+            fill: true
+            symbol: root.viewModel.hasNoGroups || root.viewModel.wordCount === 0 ? "tray" : "checkmark"
+            title: root.viewModel.hasNoGroups ? "还没有词库"
+                : root.viewModel.wordCount === 0 ? root.groupName + "还没有可听的词条"
+                : root.groupName + "的词条都已掌握"
+            supporting: root.viewModel.hasNoGroups ? "去翻译页录一句话 · 保存后自动出现在收集箱"
+                : root.viewModel.wordCount === 0 ? "去翻译页存几个词或句子 · 回来磨耳朵"
+                : "在右侧列表点词可恢复 · 恢复后自动回到队列"
+        }
+
+        // The now-playing column.
+        Flickable {
+            id: info
+
+            objectName: "listeningInfo"
+            visible: root.layout === "playing" && root.viewModel.currentWord !== null
+            x: Math.max(LexoSpacing.lg, (main.width - width) / 2)
+            y: LexoSpacing.lg + 58 + LexoSpacing.lg
+            width: Math.min(520, main.width - 2 * LexoSpacing.lg)
+            height: main.height - y - LexoSpacing.lg
+            contentWidth: width
+            contentHeight: infoStack.height
+            clip: true
+            boundsBehavior: info.contentHeight > info.height ? Flickable.DragAndOvershootBounds : Flickable.StopAtBounds
+            onHeightChanged: root.infoViewportHeight = info.height
+            Component.onCompleted: root.infoViewportHeight = info.height
+            ScrollBar.vertical: ScrollBar {
+                policy: info.contentHeight > info.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+            }
+
+            Item {
+                id: infoStack
+
+                width: info.width
+                height: Math.max(infoColumn.implicitHeight,
+                    root.infoViewportHeight > 0 ? root.infoViewportHeight * 0.84 : 0)
+
+                Column {
+                    id: infoColumn
+
+                    width: parent.width
+                    y: (parent.height - implicitHeight) / 2
+                    spacing: LexoSpacing.sm
+
+                    LexoPressable {
+                        id: archiveChip
+
+                        objectName: "listeningArchiveChip"
+                        anchors.right: parent.right
+                        implicitWidth: archiveLabel.implicitWidth + 2 * LexoSpacing.sm
+                        implicitHeight: archiveLabel.implicitHeight + 2 * LexoSpacing.xxs
+                        focusRadius: height / 2
+                        Accessible.name: "归档：标记已掌握，不再播放"
+                        ToolTip.visible: archiveChip.hovered
+                        ToolTip.delay: 500
+                        ToolTip.text: "标记已掌握 · 不再播放（可撤销）"
+                        onClicked: {
+                            const word = root.viewModel.currentWord;
+                            if (word)
+                                root.viewModel.toggleMastered(word.id);
+                        }
+
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: height / 2
+                            color: "transparent"
+                            border.width: 1
+                            border.color: LexoColor.primary
+                        }
+                        Row {
+                            id: archiveLabel
+
+                            x: LexoSpacing.sm
+                            y: LexoSpacing.xxs
+                            spacing: LexoSpacing.xxs
+
+                            LexoSymbol {
+                                anchors.verticalCenter: parent.verticalCenter
+                                symbol: "archivebox"
+                                size: 12
+                                color: LexoColor.primary
+                            }
+                            LexoText {
+                                text: "归档"
+                                textStyle: LexoTextStyle.caption
+                                color: LexoColor.primary
+                            }
+                        }
+                    }
+
+                    Repeater {
+                        model: root.viewModel.currentWord ? [root.viewModel.currentWord] : []
+
+                        delegate: SpellingInfoView {
+                            id: infoPanel
+
+                            required property var modelData
+
+                            objectName: "listeningInfoPanel"
+                            width: infoColumn.width
+                            word: infoPanel.modelData
+                            detail: root.viewModel.currentDetail
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The word list, entering and leaving from the trailing edge.
+    Item {
+        id: panel
+
+        objectName: "listeningListPanel"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.margins: LexoSpacing.sm
+        width: root.listShown ? 296 : 0
+        visible: root.listShown || slide.running
+        clip: true
+
+        Behavior on width {
+            enabled: root.hasAppeared && LexoMotion.standard !== null
+            NumberAnimation {
+                id: slide
+
+                duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: LexoMotion.standard ? LexoMotion.standard.bezierCurve : []
+            }
+        }
+
+        Item {
+            anchors.right: parent.right
+            width: 296
+            height: parent.height
+            opacity: root.listShown ? 1 : 0
+
+            Behavior on opacity {
+                enabled: root.hasAppeared && LexoMotion.standard !== null
+                NumberAnimation {
+                    duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
+                }
+            }
+
+            LexoGlass {
+                anchors.fill: parent
+                role: "floating"
+                radius: LexoRadius.lg
+            }
+
+            PracticeListHeader {
+                id: header
+
+                objectName: "listeningListHeader"
+                width: parent.width
+                mastered: root.viewModel.masteredCount
+                total: root.viewModel.wordCount
+            }
+
+            ListView {
+                id: list
+
+                property bool scrolled: false
+
+                // Centres the playing word's row; animated after the first show.
+                function follow(animated: bool) {
+                    const id = root.viewModel.currentUnitId;
+                    if (id.length === 0 || !list.visible)
+                        return;
+                    const index = root.viewModel.words.indexOfWord(id);
+                    if (index < 0)
+                        return;
+                    const from = list.contentY;
+                    list.positionViewAtIndex(index, ListView.Center);
+                    const to = list.contentY;
+                    if (!animated || LexoMotion.quick === null || from === to)
+                        return;
+                    list.contentY = from;
+                    centring.from = from;
+                    centring.to = to;
+                    centring.duration = LexoMotion.quick.durationMs;
+                    centring.restart();
+                }
+
+                objectName: "listeningWordList"
+                anchors.top: header.bottom
+                anchors.bottom: parent.bottom
+                width: parent.width
+                clip: true
+                topMargin: LexoSpacing.sm
+                bottomMargin: LexoSpacing.sm
+                model: root.viewModel.words
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {
+                    policy: list.contentHeight > list.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+                }
+                onVisibleChanged: if (visible) followLater.restart()
+                Component.onCompleted: followLater.restart()
+
+                // After the rows are laid out, without animation.
+                Timer {
+                    id: followLater
+
+                    interval: 0
+                    onTriggered: list.follow(false)
+                }
+
+                NumberAnimation {
+                    id: centring
+
+                    target: list
+                    property: "contentY"
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: LexoMotion.quick ? LexoMotion.quick.bezierCurve : []
+                }
+
+                delegate: ListeningWordRow {
+                    width: list.width
+                    viewModel: root.viewModel
+                }
+            }
+        }
+    }
+
+    Repeater {
+        model: root.viewModel.feedbackCenter ? [root.viewModel.feedbackCenter] : []
+
+        delegate: FeedbackHost {
+            id: toasts
+
+            required property FeedbackCenter modelData
+
+            objectName: "listeningToasts"
+            width: root.width
+            height: root.height
+            center: toasts.modelData
+            bottomPadding: 96
+        }
+    }
+}

@@ -1,0 +1,80 @@
+#include "DesignSystemQmlFixture.h"
+
+#include "support/Settle.h"
+#include "support/WaitFor.h"
+
+#include <QQuickItem>
+
+namespace lexo {
+namespace {
+
+using LexoCaretTest = test::DesignSystemQmlTest;
+
+const QByteArray kField = R"(
+import QtQuick
+import Lexo.DesignSystem
+
+Item {
+    LexoTextField {
+        objectName: "field"
+        width: 240
+    }
+    LexoTextField {
+        objectName: "other"
+        y: 60
+        width: 240
+    }
+}
+)";
+
+// A focused field blinks its caret while the user works and rests it, lit and still, once left
+// alone; a key wakes it, and a field without focus shows none.
+TEST_F(LexoCaretTest, BlinksWhileTypingAndRestsLitOnceTheFieldIsLeftAlone)
+{
+    ASSERT_NE(loader.loadItemText(kField, {}, 300, 120), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+    QQuickItem *field = find("field");
+    ASSERT_NE(field, nullptr);
+    loader.click(field);
+    test::settle();
+    QQuickItem *caret = nullptr;
+    for (QQuickItem *child : field->childItems()) {
+        if (child->property("restAfterMs").isValid())
+            caret = child;
+    }
+    ASSERT_NE(caret, nullptr);
+    EXPECT_TRUE(caret->isVisible());
+    EXPECT_TRUE(caret->property("lit").toBool());
+    QObject *blinkTimer = nullptr;
+    QObject *restTimer = nullptr;
+    for (QObject *child : caret->children()) {
+        if (child->objectName() == u"caretBlink")
+            blinkTimer = child;
+        if (child->objectName() == u"caretRest")
+            restTimer = child;
+    }
+    ASSERT_NE(blinkTimer, nullptr);
+    ASSERT_NE(restTimer, nullptr);
+    EXPECT_TRUE(blinkTimer->property("running").toBool());
+    // It goes dark within a blink period.
+    EXPECT_TRUE(test::waitFor([&] { return !caret->property("lit").toBool(); }, 2000));
+
+    caret->setProperty("restAfterMs", 300);
+    loader.type(QStringLiteral("a"));
+    EXPECT_TRUE(caret->property("lit").toBool());
+    EXPECT_TRUE(blinkTimer->property("running").toBool());
+    ASSERT_TRUE(test::waitFor([&] { return !blinkTimer->property("running").toBool(); }, 2000));
+    EXPECT_TRUE(caret->property("lit").toBool());
+    EXPECT_EQ(caret->opacity(), 1.0);
+
+    loader.type(QStringLiteral("b"));
+    EXPECT_TRUE(blinkTimer->property("running").toBool());
+
+    find("other")->forceActiveFocus();
+    test::settle();
+    EXPECT_FALSE(caret->isVisible());
+    EXPECT_FALSE(blinkTimer->property("running").toBool());
+}
+
+} // namespace
+} // namespace lexo

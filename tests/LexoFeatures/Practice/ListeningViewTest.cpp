@@ -1,0 +1,356 @@
+#include "LexoCards/AudioAccentSetting.h"
+#include "LexoCards/PlaybackUtterance.h"
+#include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoFeatures/Practice/ListeningFakes.h"
+
+#include "domain/settings/LexoSettingsKeys.h"
+#include "support/fakes/FakeAudioPlayback.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+
+#include <gtest/gtest.h>
+
+namespace lexo::test {
+namespace {
+
+const QByteArray practiceScene = R"(
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Practice
+
+Rectangle {
+    required property ListeningViewModel model
+    width: 960
+    height: 640
+    color: LexoColor.background
+
+    PracticeView {
+        objectName: "practiceView"
+        anchors.fill: parent
+        viewModel: parent.model
+    }
+}
+)";
+
+// Built before the loader and gone after it: the screen never outlives its model.
+struct ListeningViewParts {
+    ListeningHarness h;
+    FakeAudioPlayback player;
+    PlaybackUtterance utterance { player };
+    AudioAccentSetting accent { h.library.defaults };
+};
+
+class ListeningViewTest : public ListeningViewParts, public DesignSystemQmlTest {
+protected:
+    ListeningViewTest()
+    {
+        PlaybackUtterance::install(&utterance);
+        AudioAccentSetting::install(&accent);
+    }
+    ~ListeningViewTest() override
+    {
+        PlaybackUtterance::install(nullptr);
+        AudioAccentSetting::install(nullptr);
+    }
+
+    QQuickItem *show()
+    {
+        QQuickItem *root
+            = loader.loadItemText(practiceScene, { { "model", QVariant::fromValue(h.model.get()) } }, 960, 640);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+        settle();
+        return root;
+    }
+    QQuickItem *item(const char *name) const { return loader.find<QQuickItem>(QString::fromLatin1(name)); }
+    bool shows(const char *name) const
+    {
+        QQuickItem *found = item(name);
+        return found && found->isVisible();
+    }
+    // The visible items of that name below `root`, top to bottom.
+    static QList<QQuickItem *> visibleBelow(QQuickItem *root, const QString &name)
+    {
+        QList<QQuickItem *> found;
+        if (!root || !root->isVisible())
+            return found;
+        if (root->objectName() == name)
+            found.append(root);
+        for (QQuickItem *child : root->childItems())
+            found.append(visibleBelow(child, name));
+        std::sort(found.begin(), found.end(),
+            [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
+        return found;
+    }
+    QList<QQuickItem *> visible(const char *name) const
+    {
+        return visibleBelow(loader.window()->contentItem(), QString::fromLatin1(name));
+    }
+    // The word rows as the user reads them: "~" marks a struck-through word, "*" the highlighted one.
+    QStringList rowTexts() const
+    {
+        QQuickTest::qWaitForPolish(loader.window(), 2000);
+        QStringList texts;
+        const QList<QQuickItem *> list = visibleBelow(item("listeningWordList"), QStringLiteral("listeningRow"));
+        for (QQuickItem *row : list) {
+            const QQuickItem *delegate = row->parentItem();
+            QString text = delegate->property("content").toString();
+            if (delegate->property("mastered").toBool())
+                text.prepend(QLatin1Char('~'));
+            const QList<QQuickItem *> highlight = visibleBelow(row, QStringLiteral("listeningRowHighlight"));
+            if (!highlight.isEmpty())
+                text.append(QLatin1Char('*'));
+            texts.append(text);
+        }
+        return texts;
+    }
+    QQuickItem *rowPart(const QString &word, const char *part) const
+    {
+        for (QQuickItem *row : visibleBelow(item("listeningWordList"), QStringLiteral("listeningRow"))) {
+            if (row->parentItem()->property("content").toString() == word) {
+                const QList<QQuickItem *> parts = visibleBelow(row, QString::fromLatin1(part));
+                return parts.isEmpty() ? nullptr : parts.first();
+            }
+        }
+        return nullptr;
+    }
+    QString emptyTitle() const { return item("listeningEmpty")->property("title").toString(); }
+    QString emptySupporting() const { return item("listeningEmpty")->property("supporting").toString(); }
+};
+
+TEST_F(ListeningViewTest, TheEmptyStatesNameTheLibraryOrTheGroup)
+{
+    show();
+    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "isPreparing", false));
+    settle();
+    EXPECT_TRUE(shows("listeningEmpty"));
+    EXPECT_EQ(emptyTitle(), QStringLiteral("还没有词库"));
+    EXPECT_EQ(emptySupporting(), QStringLiteral("去翻译页录一句话 · 保存后自动出现在收集箱"));
+    EXPECT_FALSE(shows("listeningListPanel")) << "no words: no list, whatever the switch says";
+    capture(QStringLiteral("noLibrary"));
+
+    h.serve(QStringLiteral("g-empty"), {}, QStringLiteral("旅行"));
+    h.loadGroups();
+    EXPECT_EQ(emptyTitle(), QStringLiteral("旅行还没有可听的词条"));
+    EXPECT_EQ(emptySupporting(), QStringLiteral("去翻译页存几个词或句子 · 回来磨耳朵"));
+    capture(QStringLiteral("emptyGroup"));
+
+    // A selected group that is not among the listed ones: "这个词库".
+    h.startGroup(QStringLiteral("g-unlisted"));
+    EXPECT_EQ(emptyTitle(), QStringLiteral("这个词库还没有可听的词条"));
+}
+
+TEST_F(ListeningViewTest, AllWordsMasteredShowTheListWithTheMasteredSectionAndARestoreBringsPlaybackBack)
+{
+    h.serve(QStringLiteral("g1"), { "a", "b" }, QStringLiteral("日常"));
+    h.master({ "a", "b" });
+    show();
+    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("empty")));
+    settle();
+    EXPECT_EQ(emptyTitle(), QStringLiteral("日常的词条都已掌握"));
+    EXPECT_EQ(emptySupporting(), QStringLiteral("在右侧列表点词可恢复 · 恢复后自动回到队列"));
+    EXPECT_TRUE(shows("listeningListPanel"));
+    EXPECT_EQ(visible("listeningMasteredHeader").size(), 1);
+    EXPECT_EQ(visible("listeningMasteredDivider").size(), 1);
+    EXPECT_EQ(rowTexts(), (QStringList { "~word a", "~word b" }));
+    capture(QStringLiteral("allMastered"));
+
+    loader.click(rowPart(QStringLiteral("word b"), "listeningRowWord"));
+    settle();
+    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("ready")));
+    EXPECT_EQ(h.current(), QStringLiteral("b"));
+    EXPECT_FALSE(h.model->isPlaying());
+    EXPECT_EQ(rowTexts(), (QStringList { "~word a", "word b*" }));
+    EXPECT_TRUE(h.feedback.active().isEmpty()) << "a restore shows no toast";
+}
+
+TEST_F(ListeningViewTest, PlayingShowsTheWordAndTheListAndTheRowsJumpMasterAndRestore)
+{
+    h.serve(QStringLiteral("g1"), { "a", "b", "c" }, QStringLiteral("日常"));
+    show();
+    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("ready")));
+    settle();
+    EXPECT_TRUE(shows("listeningInfoPanel"));
+    EXPECT_TRUE(shows("spellingInfoHero"));
+    EXPECT_EQ(rowTexts(), (QStringList { "word a*", "word b", "word c" }));
+    EXPECT_TRUE(visible("listeningMasteredHeader").isEmpty());
+    EXPECT_TRUE(visible("listeningMasteredDivider").isEmpty());
+    EXPECT_EQ(item("practiceListHeaderCount")->property("text").toString(), QStringLiteral("0 / 3"));
+    capture(QStringLiteral("playingWithList"));
+
+    // Paused: a jump makes the word current and plays nothing.
+    loader.click(rowPart(QStringLiteral("word c"), "listeningRowWord"));
+    settle();
+    EXPECT_EQ(h.current(), QStringLiteral("c"));
+    EXPECT_FALSE(h.model->isPlaying());
+    EXPECT_EQ(rowTexts(), (QStringList { "word a", "word b", "word c*" }));
+
+    // Play from the island, then master the playing word from the "归档" chip.
+    loader.click(item("transportPlay"));
+    settle();
+    ASSERT_TRUE(h.model->isPlaying());
+    loader.click(item("listeningArchiveChip"));
+    settle();
+    ASSERT_EQ(h.feedback.active().size(), 1);
+    EXPECT_EQ(h.feedback.active().first().message, QStringLiteral("已标记掌握 · 不再播放"));
+    EXPECT_EQ(rowTexts(), (QStringList { "~word c", "word a*", "word b" }));
+    EXPECT_TRUE(h.model->isPlaying());
+    EXPECT_EQ(item("practiceListHeaderCount")->property("text").toString(), QStringLiteral("1 / 3"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !visible("toast").isEmpty(); }, 3000));
+    QTest::qWait(400); // the toast's rise-in
+    const QQuickItem *toast = visible("toast").last();
+    EXPECT_NEAR(loader.window()->height() - toast->mapToScene(QPointF(0, toast->height())).y(), 96, 2);
+    capture(QStringLiteral("masteredWithToast"));
+
+    // The state icon of a mastered row restores it.
+    loader.click(rowPart(QStringLiteral("word c"), "listeningRowState"));
+    settle();
+    EXPECT_EQ(rowTexts(), (QStringList { "word a*", "word b", "word c" }));
+    EXPECT_TRUE(h.model->isPlaying());
+}
+
+TEST_F(ListeningViewTest, TheListToggleHidesTheListAndIsStoredForTheDrills)
+{
+    h.serve(QStringLiteral("g1"), { "a", "b" }, QStringLiteral("日常"));
+    show();
+    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("ready")));
+    settle();
+    ASSERT_TRUE(shows("listeningListPanel"));
+    loader.click(item("practiceListToggle"));
+    ASSERT_TRUE(loader.waitForProperty(item("listeningListPanel"), "visible", false));
+    EXPECT_FALSE(h.library.defaults.boolValue(ListeningViewModel::showItemsListKey));
+    EXPECT_TRUE(shows("listeningInfoPanel"));
+    capture(QStringLiteral("playingWithoutList"));
+
+    // By keyboard: Tab reaches the toggle, Space switches the list back on.
+    item("practiceListToggle")->forceActiveFocus(Qt::TabFocusReason);
+    loader.key(Qt::Key_Space);
+    ASSERT_TRUE(loader.waitForProperty(item("listeningListPanel"), "visible", true));
+    EXPECT_TRUE(h.library.defaults.boolValue(ListeningViewModel::showItemsListKey));
+
+    // The loop button cycles queue → single → off; the shuffle button switches shuffle.
+    loader.click(item("transportLoop"));
+    EXPECT_EQ(h.model->config().queueLoop, QueueLoopMode::single);
+    EXPECT_EQ(item("transportLoop")->property("symbol").toString(), QStringLiteral("repeat.1"));
+    loader.click(item("transportLoop"));
+    EXPECT_EQ(h.model->config().queueLoop, QueueLoopMode::off);
+    EXPECT_FALSE(item("transportLoop")->property("lit").toBool());
+    loader.click(item("transportShuffle"));
+    EXPECT_TRUE(h.model->config().shuffle);
+    EXPECT_TRUE(item("transportShuffle")->property("lit").toBool());
+}
+
+TEST_F(ListeningViewTest, TheSpinnerShowsWhileTheGroupLoadsAndTheFailureViewRetries)
+{
+    h.serve(QStringLiteral("g1"), { "a", "b" }, QStringLiteral("日常"));
+    h.library.api.gates.insert(QStringLiteral("fetchWords"), LibraryGate {});
+    show();
+    EXPECT_TRUE(shows("listeningSpinner"));
+    EXPECT_FALSE(shows("listeningEmpty"));
+    capture(QStringLiteral("spinner"));
+
+    h.rig.speech.failing = { QStringLiteral("word a"), QStringLiteral("word b") };
+    h.library.api.gates[QStringLiteral("fetchWords")].release();
+    h.library.api.gates.clear();
+    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("error")));
+    settle();
+    EXPECT_TRUE(shows("listeningFailure"));
+    EXPECT_FALSE(shows("listeningSpinner"));
+    EXPECT_FALSE(item("practiceListToggle")->isEnabled());
+    capture(QStringLiteral("failure"));
+
+    h.rig.speech.failing.clear();
+    loader.click(item("listeningRetry"));
+    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("ready")));
+    EXPECT_EQ(h.current(), QStringLiteral("a"));
+    EXPECT_FALSE(shows("listeningFailure"));
+}
+
+TEST_F(ListeningViewTest, ComingBackWhilePlayingReloadsNothing)
+{
+    h.serve(QStringLiteral("g1"), { "a", "b" }, QStringLiteral("日常"));
+    QQuickItem *root = show();
+    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("ready")));
+    loader.click(item("transportPlay"));
+    settle();
+    ASSERT_TRUE(h.model->isPlaying());
+    const int fetches
+        = h.library.api.count(QStringLiteral("fetchGroups")) + h.library.api.count(QStringLiteral("fetchWords"));
+    const qsizetype enqueued = h.rig.player.calls.size();
+    root->setVisible(false);
+    settle();
+    root->setVisible(true);
+    settle();
+    EXPECT_EQ(h.library.api.count(QStringLiteral("fetchGroups")) + h.library.api.count(QStringLiteral("fetchWords")),
+        fetches);
+    EXPECT_EQ(h.rig.player.calls.size(), enqueued);
+    EXPECT_TRUE(h.model->isPlaying());
+}
+
+TEST_F(ListeningViewTest, TheSettingsPanelEditsEverySettingFromItsChipsAndSteppers)
+{
+    h.serve(QStringLiteral("g1"), { "a" }, QStringLiteral("日常"));
+    show();
+    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("ready")));
+    loader.click(item("practiceSettingsButton"));
+    ASSERT_TRUE(loader.waitForProperty(loader.find("practiceSettingsPopover"), "opened", true));
+    settle();
+    capture(QStringLiteral("settingsOpened"));
+    const auto chip = [&](int row, int index) {
+        QQuickItem *chips = item(QStringLiteral("listeningSettingsChips%1").arg(row).toLatin1().constData());
+        const QList<QQuickItem *> found = visibleBelow(chips, QStringLiteral("chip%1").arg(index));
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    const auto chipLabels = [&](int row) {
+        QStringList labels;
+        for (int i = 0; i < 8; ++i) {
+            if (QQuickItem *c = chip(row, i))
+                labels.append(c->property("Accessible.name").toString().isEmpty()
+                        ? visibleBelow(c, QStringLiteral("chipLabel")).first()->property("text").toString()
+                        : c->property("Accessible.name").toString());
+        }
+        return labels;
+    };
+    EXPECT_EQ(chipLabels(1), (QStringList { "连续", "0.5秒", "1秒", "1.5秒", "2秒", "3秒", "自定义" }));
+    EXPECT_EQ(chipLabels(2), (QStringList { "0.5×", "0.75×", "1×", "1.25×", "自定义" }));
+
+    loader.click(chip(0, 1)); // 3 遍
+    settle();
+    EXPECT_EQ(h.model->config().repeatPerWord, 3);
+    EXPECT_EQ(h.rig.queue.config().repeatPerWord, 3);
+
+    loader.click(chip(2, 4)); // 自定义 speed
+    settle();
+    ASSERT_TRUE(shows("listeningSettingsCustom2"));
+    EXPECT_EQ(item("listeningSettingsValue2")->property("text").toString(), QStringLiteral("1×"));
+    loader.click(item("listeningStepper2Up"));
+    settle();
+    EXPECT_EQ(h.model->config().speed, 1.05);
+    EXPECT_EQ(item("listeningSettingsValue2")->property("text").toString(), QStringLiteral("1.05×"));
+
+    loader.click(chip(3, 1)); // 15 minutes
+    settle();
+    EXPECT_EQ(h.model->sleepTimerMinutes(), 15);
+    loader.click(chip(1, 6)); // 自定义 gap
+    loader.click(item("listeningStepper1Up"));
+    loader.click(item("listeningStepper1Up"));
+    loader.click(item("listeningStepper1Up"));
+    settle();
+    EXPECT_EQ(h.model->config().repeatGapSeconds, 0.3);
+    EXPECT_EQ(item("listeningSettingsValue1")->property("text").toString(), QStringLiteral("0.3 秒"));
+    capture(QStringLiteral("settingsPanel"));
+
+    QQuickItem *chinese = item("listeningSettingsChinese");
+    EXPECT_EQ(chinese->property("subtitle").toString(), QStringLiteral("英文后跟一遍中文 · 中文始终显示"));
+    QMetaObject::invokeMethod(chinese, "toggled", Q_ARG(bool, false));
+    settle();
+    EXPECT_FALSE(h.model->config().includeZhAudio);
+    EXPECT_EQ(chinese->property("subtitle").toString(), QStringLiteral("只放英文 · 中文始终显示"));
+
+    loader.key(Qt::Key_Escape);
+    ASSERT_TRUE(loader.waitForProperty(loader.find("practiceSettingsPopover"), "opened", false));
+}
+
+} // namespace
+} // namespace lexo::test
