@@ -210,6 +210,31 @@ TEST_F(ListeningViewTest, PlayingShowsTheWordAndTheListAndTheRowsJumpMasterAndRe
     EXPECT_TRUE(h.model->isPlaying());
 }
 
+TEST_F(ListeningViewTest, TheListKeepsThePlayingWordInTheMiddle)
+{
+    QStringList ids;
+    for (int i = 1; i <= 40; ++i)
+        ids.append(QStringLiteral("w%1").arg(i, 2, 10, QLatin1Char('0')));
+    h.serve(QStringLiteral("g1"), ids, QStringLiteral("日常"));
+    h.library.defaults.setValue(ListeningViewModel::lastUnitIdKey, QStringLiteral("w30"));
+    show();
+    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("ready")));
+    QQuickItem *list = item("listeningWordList");
+    const double middle = list->mapToScene(QPointF(0, list->height() / 2)).y();
+    const auto rowMiddle = [&] {
+        QQuickItem *row = rowPart(QStringLiteral("word w%1").arg(h.current().mid(1)), "listeningRowWord");
+        return row ? row->mapToScene(QPointF(0, row->height() / 2)).y() : -1.0;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(rowMiddle() - middle) < 2; }, 2000)) << rowMiddle();
+
+    h.model->jump(QStringLiteral("w05"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::abs(rowMiddle() - middle) < 2 || list->property("atYBeginning").toBool(); }, 2000));
+    EXPECT_TRUE(list->property("atYBeginning").toBool()) << "w05 cannot go higher than the top of the list";
+    h.model->jump(QStringLiteral("w20"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(rowMiddle() - middle) < 2; }, 2000)) << rowMiddle();
+}
+
 TEST_F(ListeningViewTest, TheListToggleHidesTheListAndIsStoredForTheDrills)
 {
     h.serve(QStringLiteral("g1"), { "a", "b" }, QStringLiteral("日常"));
