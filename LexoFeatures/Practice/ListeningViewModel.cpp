@@ -355,15 +355,24 @@ QList<LibraryWordResponse> ListeningViewModel::reconcileWords(const QList<Librar
 
 void ListeningViewModel::libraryDidChange()
 {
+    const QList<LibraryGroupResponse> groups = m_libraryVM.groups();
+    setAvailableGroups(groups);
     if (!m_selectedGroupID)
         return;
     // The library drops the words of groups it does not show when it reconnects: a group it still
     // lists has not lost its words, they come back from its cache or the server.
     const QString groupID = *m_selectedGroupID;
-    const QList<LibraryGroupResponse> groups = m_libraryVM.groups();
     const bool listed = std::any_of(
         groups.cbegin(), groups.cend(), [&](const LibraryGroupResponse &group) { return group.id == groupID; });
-    if (listed && !m_libraryVM.wordsByGroup().contains(groupID)) {
+    if (!listed) {
+        // Deleted elsewhere, or the account ended: the group leaves the screen with its words.
+        stop();
+        setSelectedGroupID(std::nullopt);
+        setWords({});
+        (void)replaceUnits(Self(this), {});
+        return;
+    }
+    if (!m_libraryVM.wordsByGroup().contains(groupID)) {
         (void)reloadWords(Self(this), groupID);
         return;
     }

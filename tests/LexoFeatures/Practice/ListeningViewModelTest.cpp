@@ -245,6 +245,26 @@ TEST_F(ListeningViewModelTest, ALibraryThatForgotTheGroupsWordsDoesNotStopThePla
     settle();
     EXPECT_TRUE(model->words().isEmpty());
     EXPECT_EQ(phase(), PlayerPhase::Kind::empty);
+    EXPECT_FALSE(model->isPlaying());
+    // Nothing of it stays on screen: neither its name nor the choice.
+    EXPECT_FALSE(model->selectedGroupNameValue().isValid());
+    EXPECT_TRUE(model->availableGroups().isEmpty());
+}
+
+// Signing out resets the library: the drill lets go of the account's group and words.
+TEST_F(ListeningViewModelTest, ASignOutLeavesNoGroupOrWordOfTheAccount)
+{
+    serve(QStringLiteral("g1"), { "a", "b" }, QStringLiteral("GRE"));
+    loadGroups();
+    model->togglePlay();
+    settle();
+    ASSERT_EQ(model->selectedGroupNameValue().toString(), QStringLiteral("GRE"));
+    await(library.model.reset());
+    settle();
+    EXPECT_FALSE(model->selectedGroupNameValue().isValid());
+    EXPECT_TRUE(model->words().isEmpty());
+    EXPECT_FALSE(model->isPlaying());
+    EXPECT_EQ(phase(), PlayerPhase::Kind::empty);
 }
 
 TEST_F(ListeningViewModelTest, TogglingShuffleWhilePlayingKeepsThePlayingWord)
