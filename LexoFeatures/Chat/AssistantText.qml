@@ -20,6 +20,12 @@ Column {
     }
 
     component BlockText: TextEdit {
+        id: blockEdit
+
+        // A block's escaped rich text from the format object.
+        property string html
+
+        text: blockEdit.html
         readOnly: true
         selectByMouse: true
         activeFocusOnTab: false
@@ -88,7 +94,7 @@ Column {
                 x: block.kind === "bullet" ? 12 : block.kind === "numbered" ? marker.width + 8 : 0
                 y: block.kind === "heading" && block.index > 0 ? 8 : 0
                 width: block.width - blockText.x
-                text: block.kind === "divider" ? "" : block.richText
+                html: block.kind === "divider" ? "" : block.richText
             }
         }
     }
