@@ -1,5 +1,7 @@
 #include "LexoFeatures/Practice/ListeningViewModel.h"
 
+#include "LexoFeatures/Practice/PracticeGroupChoice.h"
+
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Library/LibraryWordItem.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
@@ -291,22 +293,8 @@ QCoro::Task<> ListeningViewModel::startGroup(
 
 std::optional<LibraryGroupResponse> ListeningViewModel::initialGroup() const
 {
-    const std::optional<QString> last = m_defaults.string(LexoSettingsKeys::practiceLastGroupID);
-    const auto find = [this](auto matches) -> std::optional<LibraryGroupResponse> {
-        const auto found = std::find_if(m_availableGroups.cbegin(), m_availableGroups.cend(), matches);
-        if (found == m_availableGroups.cend())
-            return std::nullopt;
-        return *found;
-    };
-    if (last && !last->isEmpty()) {
-        if (auto group = find([&](const LibraryGroupResponse &g) { return g.id == *last; }))
-            return group;
-    }
-    if (auto inbox = find([](const LibraryGroupResponse &g) { return g.name == inboxName; }))
-        return inbox;
-    if (!m_availableGroups.isEmpty())
-        return m_availableGroups.first();
-    return std::nullopt;
+    return PracticeGroupChoice::initialGroup(
+        m_availableGroups, m_defaults.string(LexoSettingsKeys::practiceLastGroupID));
 }
 
 QList<LibraryWordResponse> ListeningViewModel::libraryWords(const QString &groupID) const

@@ -85,7 +85,6 @@ public:
     static inline const QString configKey = QStringLiteral("lexo.listening.config");
     static inline const QString lastUnitIdKey = QStringLiteral("lexo.listening.lastUnitId");
     static inline const QString showItemsListKey = QStringLiteral("lexo.practice.showItemsList");
-    static inline const QString inboxName = QStringLiteral("收集箱");
     static inline const QString masteredToast = QStringLiteral("已标记掌握 · 不再播放");
     static inline const QString noOutputToast = QStringLiteral("没有可用的音频输出设备");
     // The ranges the settings panel offers; stored values come back inside them.

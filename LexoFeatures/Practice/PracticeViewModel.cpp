@@ -2,6 +2,8 @@
 // and detail card; its focus timer and spoken prompts.
 #include "LexoFeatures/Practice/PracticeViewModel.h"
 
+#include "LexoFeatures/Practice/PracticeGroupChoice.h"
+
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/KeyboardLayout.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
@@ -153,20 +155,8 @@ QCoro::Task<> PracticeViewModel::runStart()
 
 std::optional<LibraryGroupResponse> PracticeViewModel::pickInitialGroup() const
 {
-    const QString last = m_defaults.string(LexoSettingsKeys::practiceLastGroupID).value_or(QString());
-    if (!last.isEmpty()) {
-        for (const LibraryGroupResponse &group : m_availableGroups) {
-            if (group.id == last)
-                return group;
-        }
-    }
-    for (const LibraryGroupResponse &group : m_availableGroups) {
-        if (group.name == u"收集箱")
-            return group;
-    }
-    if (m_availableGroups.isEmpty())
-        return std::nullopt;
-    return m_availableGroups.first();
+    return PracticeGroupChoice::initialGroup(
+        m_availableGroups, m_defaults.string(LexoSettingsKeys::practiceLastGroupID));
 }
 
 void PracticeViewModel::selectGroup(const QString &groupID)

@@ -1,5 +1,7 @@
 #include "LexoFeatures/Practice/SpellingViewModel.h"
 
+#include "LexoFeatures/Practice/PracticeGroupChoice.h"
+
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/SpellingProficiencyStore.h"
@@ -229,18 +231,8 @@ QList<PracticeItem> SpellingViewModel::buildItems(const QString &groupID) const
 
 std::optional<LibraryGroupResponse> SpellingViewModel::pickInitialGroup() const
 {
-    const QString last = m_defaults.string(LexoSettingsKeys::practiceLastGroupID).value_or(QString());
-    const auto byID = std::ranges::find_if(
-        m_availableGroups, [&last](const LibraryGroupResponse &group) { return !last.isEmpty() && group.id == last; });
-    if (byID != m_availableGroups.cend())
-        return *byID;
-    const auto inbox = std::ranges::find_if(m_availableGroups,
-        [](const LibraryGroupResponse &group) { return group.name == LibraryViewModel::inboxGroupName; });
-    if (inbox != m_availableGroups.cend())
-        return *inbox;
-    if (!m_availableGroups.isEmpty())
-        return m_availableGroups.first();
-    return std::nullopt;
+    return PracticeGroupChoice::initialGroup(
+        m_availableGroups, m_defaults.string(LexoSettingsKeys::practiceLastGroupID));
 }
 
 // MARK: Answering

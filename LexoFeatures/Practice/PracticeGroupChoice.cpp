@@ -1,0 +1,30 @@
+#include "LexoFeatures/Practice/PracticeGroupChoice.h"
+
+#include "LexoFeatures/Library/LibraryViewModel.h"
+
+#include <algorithm>
+
+namespace lexo {
+
+std::optional<LibraryGroupResponse> PracticeGroupChoice::initialGroup(
+    const QList<LibraryGroupResponse> &groups, const std::optional<QString> &lastGroupID)
+{
+    const auto first = [&groups](auto matches) -> std::optional<LibraryGroupResponse> {
+        const auto found = std::ranges::find_if(groups, matches);
+        if (found == groups.cend())
+            return std::nullopt;
+        return *found;
+    };
+    if (lastGroupID && !lastGroupID->isEmpty()) {
+        if (auto last = first([&](const LibraryGroupResponse &group) { return group.id == *lastGroupID; }))
+            return last;
+    }
+    if (auto inbox
+        = first([](const LibraryGroupResponse &group) { return group.name == LibraryViewModel::inboxGroupName; }))
+        return inbox;
+    if (groups.isEmpty())
+        return std::nullopt;
+    return groups.first();
+}
+
+} // namespace lexo
