@@ -477,13 +477,7 @@ QVariantList ListeningViewModel::availableGroupValues() const
 
 std::optional<QString> ListeningViewModel::selectedGroupName() const
 {
-    if (!m_selectedGroupID)
-        return std::nullopt;
-    for (const LibraryGroupResponse &group : m_availableGroups) {
-        if (group.id == *m_selectedGroupID)
-            return group.name;
-    }
-    return std::nullopt;
+    return PracticeGroupChoice::nameOf(m_availableGroups, m_selectedGroupID);
 }
 
 QVariant ListeningViewModel::selectedGroupNameValue() const

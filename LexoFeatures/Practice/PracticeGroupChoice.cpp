@@ -1,6 +1,6 @@
 #include "LexoFeatures/Practice/PracticeGroupChoice.h"
 
-#include "LexoFeatures/Library/LibraryViewModel.h"
+#include "domain/settings/LexoSettingsKeys.h"
 
 #include <algorithm>
 
@@ -19,12 +19,23 @@ std::optional<LibraryGroupResponse> PracticeGroupChoice::initialGroup(
         if (auto last = first([&](const LibraryGroupResponse &group) { return group.id == *lastGroupID; }))
             return last;
     }
-    if (auto inbox
-        = first([](const LibraryGroupResponse &group) { return group.name == LibraryViewModel::inboxGroupName; }))
+    if (auto inbox = first([](const LibraryGroupResponse &group) { return group.name == inboxGroupName; }))
         return inbox;
     if (groups.isEmpty())
         return std::nullopt;
     return groups.first();
+}
+
+std::optional<QString> PracticeGroupChoice::nameOf(
+    const QList<LibraryGroupResponse> &groups, const std::optional<QString> &groupID)
+{
+    if (!groupID)
+        return std::nullopt;
+    for (const LibraryGroupResponse &group : groups) {
+        if (group.id == *groupID)
+            return group.name;
+    }
+    return std::nullopt;
 }
 
 } // namespace lexo

@@ -86,13 +86,7 @@ PracticeViewModel::~PracticeViewModel() = default;
 
 std::optional<QString> PracticeViewModel::selectedGroupName() const
 {
-    if (!m_selectedGroupID)
-        return std::nullopt;
-    for (const LibraryGroupResponse &group : m_availableGroups) {
-        if (group.id == *m_selectedGroupID)
-            return group.name;
-    }
-    return std::nullopt;
+    return PracticeGroupChoice::nameOf(m_availableGroups, m_selectedGroupID);
 }
 
 std::optional<PracticeItem> PracticeViewModel::currentItem() const

@@ -80,13 +80,7 @@ bool SpellingViewModel::layoutShowsTarget() const
 
 std::optional<QString> SpellingViewModel::selectedGroupName() const
 {
-    if (!m_selectedGroupID)
-        return std::nullopt;
-    for (const LibraryGroupResponse &group : m_availableGroups) {
-        if (group.id == *m_selectedGroupID)
-            return group.name;
-    }
-    return std::nullopt;
+    return PracticeGroupChoice::nameOf(m_availableGroups, m_selectedGroupID);
 }
 
 qint64 SpellingViewModel::activeCount() const
