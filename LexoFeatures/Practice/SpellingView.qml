@@ -424,6 +424,22 @@ Item {
                 }
             }
 
+            SpellingItemsPanel {
+                objectName: "spellingItemsPanel"
+                anchors.right: parent.right
+                width: 296
+                height: parent.height
+                opacity: root.showItems ? 1 : 0
+                viewModel: root.viewModel
+                onInteract: root.focusField()
+
+                Behavior on opacity {
+                    enabled: root.hasAppeared && LexoMotion.standard !== null
+                    NumberAnimation {
+                        duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
+                    }
+                }
+            }
         }
     }
 }

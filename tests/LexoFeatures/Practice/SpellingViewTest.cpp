@@ -67,6 +67,30 @@ TEST(PeekScrollTrackerTest, KeysStepFromTheTrackedOffsetAndNeverAboveTheTop)
     }
 }
 
+TEST(SpellingItemListModelTest, TheToggleHelpExplainsTheDaysTheLayoutWarningOrTheRestore)
+{
+    const QString mark = QStringLiteral("点击标记已掌握（三种练习都不再出现）");
+    const struct {
+        bool archived;
+        qint64 days;
+        bool proficient;
+        bool answerVisible;
+        QString help;
+    } cases[] = {
+        { true, 4, true, true, QStringLiteral("恢复（重新加入练习）") },
+        { false, 0, false, true,
+            QStringLiteral("当前阵容显示了英文原词 · 这样拼对不计入熟练（换「提示」或「纯听写」阵容再练）· ") + mark },
+        { false, 0, false, false, QStringLiteral("还没有记录 · 不看答案、第一次就拼对才计一天 · ") + mark },
+        { false, 2, false, true, QStringLiteral("已在 2 天首次就拼对 · 满 3 天视为熟练 · ") + mark },
+        { false, 3, true, false, QStringLiteral("已在 3 天首次就拼对 · 已达熟练 · ") + mark },
+        { false, 8, true, false, QStringLiteral("已在 8 天首次就拼对 · 已达熟练 · ") + mark },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.help.toStdString());
+        EXPECT_EQ(SpellingItemListModel::toggleHelp(c.archived, c.days, c.proficient, c.answerVisible), c.help);
+    }
+}
+
 // Built before the loader and gone after it: the screen never outlives its model.
 struct SpellingViewParts {
     SpellingHarness h;
@@ -135,6 +159,61 @@ protected:
         release(key, modifiers);
         settle();
     }
+    // The visible item rows below `root`, top to bottom.
+    static QList<QQuickItem *> visibleBelow(QQuickItem *root, const QString &name)
+    {
+        QList<QQuickItem *> found;
+        if (!root || !root->isVisible())
+            return found;
+        if (root->objectName() == name)
+            found.append(root);
+        for (QQuickItem *child : root->childItems())
+            found.append(visibleBelow(child, name));
+        std::sort(found.begin(), found.end(),
+            [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
+        return found;
+    }
+    // The item rows as the user reads them: "~" marks a struck-through item, "*" the highlighted one,
+    // "|" the mastered heading and "--" the divider.
+    QStringList rowTexts() const
+    {
+        QQuickTest::qWaitForPolish(loader.window(), 2000);
+        QStringList texts;
+        QQuickItem *list = item("spellingItemList");
+        QList<QQuickItem *> parts;
+        for (const char *name : { "spellingItemRow", "spellingMasteredHeader", "spellingMasteredDivider" })
+            parts.append(visibleBelow(list, QString::fromLatin1(name)));
+        std::sort(parts.begin(), parts.end(),
+            [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
+        for (QQuickItem *part : parts) {
+            if (part->objectName() == u"spellingMasteredHeader") {
+                texts.append(QStringLiteral("|"));
+                continue;
+            }
+            if (part->objectName() == u"spellingMasteredDivider") {
+                texts.append(QStringLiteral("--"));
+                continue;
+            }
+            const QQuickItem *delegate = part->parentItem();
+            QString text = delegate->property("target").toString();
+            if (delegate->property("archived").toBool())
+                text.prepend(QLatin1Char('~'));
+            if (!visibleBelow(part, QStringLiteral("spellingItemHighlight")).isEmpty())
+                text.append(QLatin1Char('*'));
+            texts.append(text);
+        }
+        return texts;
+    }
+    QQuickItem *rowPart(const QString &target, const char *part) const
+    {
+        for (QQuickItem *row : visibleBelow(item("spellingItemList"), QStringLiteral("spellingItemRow"))) {
+            if (row->parentItem()->property("target").toString() == target) {
+                const QList<QQuickItem *> parts = visibleBelow(row, QString::fromLatin1(part));
+                return parts.isEmpty() ? nullptr : parts.first();
+            }
+        }
+        return nullptr;
+    }
     [[nodiscard]] QColor fill() const { return item("spellingFeedbackFill")->property("target").value<QColor>(); }
     [[nodiscard]] double infoOffset() const { return item("spellingInfoScroll")->property("contentY").toDouble(); }
     [[nodiscard]] QString field() const { return text("spellingField"); }
@@ -198,9 +277,7 @@ TEST_F(SpellingViewTest, ReturnSubmitsShiftReturnSkipsAndEachVerdictFlashesTheFi
     EXPECT_EQ(fill(), QColor(Qt::transparent));
     capture(QStringLiteral("drill"));
 
-    // Wrong, then partial (the phrase), then correct: each fill, cleared 0.45 s later.
-    const QColor success = item("spellingView")->property("feedbackFill").value<QColor>();
-    Q_UNUSED(success);
+    // Wrong, then correct, then partial (the phrase): each fill, cleared 0.45 s later.
     loader.type(QStringLiteral("appel"));
     EXPECT_EQ(h.model.inputText(), QStringLiteral("appel"));
     tap(Qt::Key_Return);
@@ -360,6 +437,76 @@ TEST_F(SpellingViewTest, ALayoutEditedWhileShownRefreshesTheDetailsAndTheFirstSh
     EXPECT_EQ(item("spellingInfoPanel")->property("modules").toStringList(), h.model.currentModuleNames());
     EXPECT_FALSE(h.model.currentModuleNames().contains(QStringLiteral("target")));
     EXPECT_FALSE(h.warm.calls.isEmpty()) << "the new layout's details are warmed";
+}
+
+TEST_F(SpellingViewTest, TheItemsPanelShowsRingsMastersRestoresAndJumps)
+{
+    const QDateTime day = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    h.proficiency.recordClean(QStringLiteral("w2"), day);
+    h.proficiency.recordClean(QStringLiteral("w2"), day.addDays(1));
+    showDrill();
+    ASSERT_TRUE(shows("spellingItemsPanel"));
+    EXPECT_EQ(item("spellingItemsPanel")->width(), 296);
+    EXPECT_EQ(rowTexts(), (QStringList { "apple*", "New York City", "pear" }));
+    EXPECT_EQ(item("practiceListHeaderCount")->property("text").toString(), QStringLiteral("0 / 3"));
+
+    // Two clean days: a ring two-thirds full with the days in its tooltip; hovering shows its check.
+    QQuickItem *ring = rowPart(QStringLiteral("New York City"), "spellingItemRing");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_NEAR(ring->property("progress").toDouble(), 2.0 / 3, 1e-9);
+    EXPECT_FALSE(ring->property("proficient").toBool());
+    QQuickItem *toggle = rowPart(QStringLiteral("New York City"), "spellingItemToggle");
+    EXPECT_FALSE(ring->property("showCheck").toBool());
+    QTest::mouseMove(loader.window(), toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint());
+    ASSERT_TRUE(loader.waitForProperty(ring, "showCheck", true));
+    capture(QStringLiteral("hovered"));
+
+    // The ring marks an item mastered; the mastered part heads the list.
+    loader.click(toggle);
+    settle();
+    EXPECT_TRUE(h.model.isArchived(QStringLiteral("w2")));
+    EXPECT_EQ(rowTexts(), (QStringList { "|", "~New York City", "--", "apple*", "pear" }));
+    EXPECT_EQ(item("practiceListHeaderCount")->property("text").toString(), QStringLiteral("1 / 3"));
+    EXPECT_TRUE(item("spellingField")->hasActiveFocus()) << "a row action gives the field the focus back";
+    capture(QStringLiteral("mastered"));
+
+    // A text jumps to its item; a mastered item's text restores it without making it current.
+    loader.click(rowPart(QStringLiteral("pear"), "spellingItemText"));
+    settle();
+    EXPECT_EQ(h.currentID(), QStringLiteral("w3"));
+    EXPECT_EQ(rowTexts(), (QStringList { "|", "~New York City", "--", "apple", "pear*" }));
+    loader.click(rowPart(QStringLiteral("New York City"), "spellingItemText"));
+    settle();
+    EXPECT_FALSE(h.model.isArchived(QStringLiteral("w2")));
+    EXPECT_EQ(h.currentID(), QStringLiteral("w3"));
+    EXPECT_EQ(rowTexts(), (QStringList { "apple", "New York City", "pear*" }));
+    EXPECT_TRUE(item("spellingField")->hasActiveFocus());
+}
+
+TEST_F(SpellingViewTest, TheItemsPanelFollowsTheSwitchAndKeepsTheCurrentItemInTheMiddle)
+{
+    QList<LibraryWordResponse> words;
+    for (int i = 1; i <= 40; ++i)
+        words.append(spellingWord(QStringLiteral("w%1").arg(i), QStringLiteral("word %1").arg(i)));
+    h.api.words.insert(QStringLiteral("g1"), words);
+    showDrill(false);
+    EXPECT_FALSE(shows("spellingItemsSlot"));
+    capture(QStringLiteral("withoutPanel"));
+    QQuickItem *root = loader.window()->contentItem()->childItems().first();
+    root->setProperty("showItems", true);
+    ASSERT_TRUE(loader.waitForProperty(item("spellingItemsSlot"), "width", 296.0));
+
+    QQuickItem *list = item("spellingItemList");
+    const double middle = list->mapToScene(QPointF(0, list->height() / 2)).y();
+    const auto rowMiddle = [&] {
+        QQuickItem *row = rowPart(h.model.currentItem()->target, "spellingItemText");
+        return row ? row->mapToScene(QPointF(0, row->height() / 2)).y() : -1.0;
+    };
+    h.model.jumpTo(QStringLiteral("w25"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(rowMiddle() - middle) < 2; }, 2000)) << rowMiddle();
+    h.model.skip();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(rowMiddle() - middle) < 2; }, 2000)) << rowMiddle();
+    capture(QStringLiteral("centred"));
 }
 
 } // namespace
