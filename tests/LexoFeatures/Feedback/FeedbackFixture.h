@@ -2,9 +2,11 @@
 
 #include "LexoFeatures/Feedback/FeedbackViewModel.h"
 #include "LexoServices/account/FeedbackService.h"
+#include "LexoServices/account/Feedbacking.h"
 #include "LexoServices/api/ApiClientFixture.h"
 
 #include "support/LoopbackServer.h"
+#include "support/WaitFor.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +16,7 @@
 #include <QMutexLocker>
 
 #include <chrono>
+#include <utility>
 
 namespace lexo::test {
 
@@ -26,7 +29,8 @@ public:
         int delayMs = 0;
     };
 
-    explicit FeedbackBackend(LoopbackServer &server)
+    // Answers the server's requests; the backend outlives the server's thread.
+    void serve(LoopbackServer &server)
     {
         server.setHandler([this](const LoopbackServer::Request &request) { return answer(request); });
     }
@@ -112,17 +116,69 @@ private:
     int m_sentCount = 0;
 };
 
+// The feedback client with a count of its calls still running, so a test ends only once the read
+// mark a load left running has come back.
+class TrackedFeedback final : public Feedbacking {
+public:
+    explicit TrackedFeedback(Feedbacking &inner)
+        : m_inner(inner)
+    {
+    }
+    [[nodiscard]] int running() const { return m_running; }
+
+    QCoro::Task<FeedbackThreadResponse> openMyThread() override
+    {
+        const Running running(m_running);
+        QCoro::Task<FeedbackThreadResponse> opening = m_inner.openMyThread();
+        co_return co_await std::move(opening);
+    }
+    QCoro::Task<FeedbackMessage> sendMessage(QString threadId, QString content) override
+    {
+        const Running running(m_running);
+        QCoro::Task<FeedbackMessage> sending = m_inner.sendMessage(std::move(threadId), std::move(content));
+        co_return co_await std::move(sending);
+    }
+    QCoro::Task<> markRead(QString threadId) override
+    {
+        const Running running(m_running);
+        QCoro::Task<> marking = m_inner.markRead(std::move(threadId));
+        co_await std::move(marking);
+    }
+
+private:
+    struct Running {
+        explicit Running(int &count)
+            : count(count)
+        {
+            ++count;
+        }
+        ~Running() { --count; }
+        Running(const Running &) = delete;
+        Running &operator=(const Running &) = delete;
+        int &count;
+    };
+
+    Feedbacking &m_inner;
+    int m_running = 0;
+};
+
 // The real feedback client over the loopback server and the one model over it; a base of the
-// fixtures, so it outlives a loaded screen.
+// fixtures, so it outlives a loaded screen. It ends once no call is left running.
 struct FeedbackHarness {
+    FeedbackHarness() { backend.serve(server); }
+    ~FeedbackHarness() { waitFor([this] { return tracked.running() == 0; }); }
+    FeedbackHarness(const FeedbackHarness &) = delete;
+    FeedbackHarness &operator=(const FeedbackHarness &) = delete;
+
+    FeedbackBackend backend;
     LoopbackServer server;
     FakeHeaderInjector injector;
     ApiClient client { server.baseUrl(), injector, ApiClient::makeShortSession(), {},
         [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; } };
-    FeedbackBackend backend { server };
     FeedbackService service { client,
         FeedbackService::Metadata::make(QStringLiteral("1.0.0"), QStringLiteral("zh_CN"), LexoRegion::intl) };
-    FeedbackViewModel model { service };
+    TrackedFeedback tracked { service };
+    FeedbackViewModel model { tracked };
 
     [[nodiscard]] int requestsTo(const QByteArray &path) const
     {

@@ -30,7 +30,7 @@ protected:
 TEST_F(FeedbackViewModelTest, ALoadTakesTheThreadAndMarksItReadThenASendPostsTheTrimmedDraft)
 {
     // The read mark goes out on every load, even with nothing unread, and its failure shows nowhere.
-    backend.setRead({ 500, 0 });
+    backend.setRead({ 400, 0 });
     loadThread({ FeedbackBackend::message("m1", "system", "欢迎"), FeedbackBackend::message("m2", "dev", "你好") });
     EXPECT_EQ(contents(), (QStringList { "欢迎", "你好" }));
     EXPECT_EQ(model.thread()->id, QStringLiteral("thread-1"));

@@ -420,6 +420,7 @@ TEST_F(SidebarAccountRowTest, HelpMenuOrUpdateButtonAtTheEnd)
     EXPECT_TRUE(server.waitFor([&] { return !requestsTo("/api/feedback/threads/me").isEmpty(); }));
     tap("feedbackCloseButton");
     ASSERT_TRUE(test::waitFor([&] { return isClosed(loader.find("feedbackSheet")); }));
+    ASSERT_TRUE(test::waitFor([&] { return !feedback.isLoading(); }, 15000));
 
     // The replay can be left without finishing, and then writes nothing.
     chooseHelpItem("重新查看使用引导");
