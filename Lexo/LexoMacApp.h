@@ -78,6 +78,7 @@ class PracticeArchiveStore;
 class PracticeAudioQueueService;
 class PracticeDetailWarmService;
 class PracticeProficiencyStore;
+class PracticePreferences;
 class PracticeViewModel;
 class PreviewStreamService;
 class PreviewStreaming;
@@ -185,6 +186,7 @@ public:
     [[nodiscard]] SpellingProficiencyStore *spellingProficiencyStore() const { return m_spellingProficiency.get(); }
     [[nodiscard]] SpellingViewModel *spellingViewModel() const { return m_spellingViewModel.get(); }
     [[nodiscard]] PracticeViewModel *practiceViewModel() const { return m_practiceViewModel.get(); }
+    [[nodiscard]] FeedbackCenter *practiceFeedbackCenter() const { return m_practiceFeedbackCenter.get(); }
     // The edition's account model (none before start()).
     [[nodiscard]] const std::optional<AccountStack> &accountStack() const { return m_accountStack; }
 
@@ -293,6 +295,8 @@ private:
     std::unique_ptr<SpellingProficiencyStore> m_spellingProficiency;
     std::unique_ptr<SpellingViewModel> m_spellingViewModel;
     std::unique_ptr<KeystrokeSoundService> m_keystrokeSounds;
+    std::unique_ptr<FeedbackCenter> m_practiceFeedbackCenter;
+    std::unique_ptr<PracticePreferences> m_practicePreferences;
     std::unique_ptr<PracticeViewModel> m_practiceViewModel;
     // Last, so that they go first: the window and the launch tasks are fenced before anything they
     // use is destroyed.

@@ -74,6 +74,9 @@ void ShellWindowController::setServices(Services services)
     const bool newCapture = services.captureView != m_services.captureView;
     const bool newListening = services.listeningViewModel != m_services.listeningViewModel;
     const bool newChat = services.chatViewModel != m_services.chatViewModel;
+    const bool newPractice = services.practiceViewModel != m_services.practiceViewModel
+        || services.spellingViewModel != m_services.spellingViewModel
+        || services.practicePreferences != m_services.practicePreferences;
     m_services = services;
     if (newListening)
         Q_EMIT listeningChanged();
@@ -81,6 +84,8 @@ void ShellWindowController::setServices(Services services)
         Q_EMIT captureChanged();
     if (newChat)
         Q_EMIT chatChanged();
+    if (newPractice)
+        Q_EMIT practiceChanged();
     if (newAccounts)
         Q_EMIT accountsChanged();
     if (newLibrary)
