@@ -50,6 +50,7 @@ struct AgentRootHarness {
     test::LogCapture log;
     ChatViewModel model { chat, &translation, nullptr, nullptr, &voice, &transcriber, defaults, reporter, clock };
     ChatViewModel noVoice { chat, &translation, nullptr, nullptr, nullptr, nullptr, defaults, reporter, clock };
+    test::ChatCardPlayback playback { defaults };
 };
 
 class AgentRootViewTest : public AgentRootHarness, public test::DesignSystemQmlTest {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "LexoCards/AudioAccentSetting.h"
+#include "LexoCards/PlaybackUtterance.h"
 #include "LexoServices/chat/ChatStreaming.h"
 #include "LexoServices/chat/ChatTranscribing.h"
 
 #include "support/FakeEventStream.h"
+#include "support/fakes/FakeAudioPlayback.h"
 
 #include "domain/errors/LexoError.h"
 
@@ -56,6 +59,29 @@ public:
         const QString transcript = text;
         co_return transcript;
     }
+};
+
+// The pronunciation player and accent setting that the word cards' labels reach as singletons,
+// installed for the life of a screen test (built before its QML loader).
+class ChatCardPlayback {
+public:
+    explicit ChatCardPlayback(UserDefaults &defaults)
+        : accent(defaults)
+    {
+        PlaybackUtterance::install(&utterance);
+        AudioAccentSetting::install(&accent);
+    }
+    ~ChatCardPlayback()
+    {
+        PlaybackUtterance::install(nullptr);
+        AudioAccentSetting::install(nullptr);
+    }
+    ChatCardPlayback(const ChatCardPlayback &) = delete;
+    ChatCardPlayback &operator=(const ChatCardPlayback &) = delete;
+
+    FakeAudioPlayback player;
+    PlaybackUtterance utterance { player };
+    AudioAccentSetting accent;
 };
 
 } // namespace lexo::test
