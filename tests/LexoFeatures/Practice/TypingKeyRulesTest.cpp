@@ -5,7 +5,7 @@
 namespace lexo {
 namespace {
 
-using Action = TypingKeyRules::Action;
+using TypingKeyAction = TypingKeyRules::Action;
 
 constexpr auto kTypingNoMods = Qt::NoModifier;
 
@@ -26,15 +26,15 @@ TEST(TypingKeyRulesTest, EachPressMeetsTheFirstRuleThatApplies)
     const TypingKeyRules::Panel pinned { false, true };
     const TypingKeyRules::Panel peekingPinned { true, true };
     const TypingKeyRules::Decision passed {};
-    const TypingKeyRules::Decision swallowed { Action::none, true, false, {} };
+    const TypingKeyRules::Decision swallowed { TypingKeyAction::none, true, false, {} };
     const TypingKeyCase cases[] = {
         // Ctrl: by the key, whatever the text; other Ctrl keys reach the menus, also while peeking.
-        { "Ctrl+R replays", Qt::Key_R, "\x12", Qt::ControlModifier, false, idle, { Action::speak, true, false, {} } },
+        { "Ctrl+R replays", Qt::Key_R, "\x12", Qt::ControlModifier, false, idle, { TypingKeyAction::speak, true, false, {} } },
         { "Ctrl+Shift+R replays", Qt::Key_R, "\x12", Qt::ControlModifier | Qt::ShiftModifier, false, idle,
-            { Action::speak, true, false, {} } },
-        { "Ctrl+I pins", Qt::Key_I, "\t", Qt::ControlModifier, false, peeking, { Action::togglePin, true, false, {} } },
+            { TypingKeyAction::speak, true, false, {} } },
+        { "Ctrl+I pins", Qt::Key_I, "\t", Qt::ControlModifier, false, peeking, { TypingKeyAction::togglePin, true, false, {} } },
         { "Ctrl+D masters", Qt::Key_D, "\x04", Qt::ControlModifier, false, idle,
-            { Action::markMastered, true, false, {} } },
+            { TypingKeyAction::markMastered, true, false, {} } },
         { "Ctrl+Q passes", Qt::Key_Q, "\x11", Qt::ControlModifier, false, peeking, passed },
         { "Ctrl+1 passes", Qt::Key_1, "1", Qt::ControlModifier, false, idle, passed },
         { "Ctrl+Tab passes", Qt::Key_Tab, "\t", Qt::ControlModifier, false, idle, passed },
@@ -44,9 +44,9 @@ TEST(TypingKeyRulesTest, EachPressMeetsTheFirstRuleThatApplies)
         { "Alt+Escape passes", Qt::Key_Escape, "\x1b", Qt::AltModifier, false, pinned, passed },
         { "AltGr+e is no layout key", Qt::Key_E, "\u20AC", Qt::GroupSwitchModifier, false, idle, swallowed },
         // Tab peeks, also Shift+Tab; its repeats are swallowed, other repeats pass unhandled.
-        { "Tab peeks", Qt::Key_Tab, "\t", kTypingNoMods, false, idle, { Action::startPeek, true, false, {} } },
+        { "Tab peeks", Qt::Key_Tab, "\t", kTypingNoMods, false, idle, { TypingKeyAction::startPeek, true, false, {} } },
         { "Shift+Tab peeks", Qt::Key_Backtab, "", Qt::ShiftModifier, false, idle,
-            { Action::startPeek, true, false, {} } },
+            { TypingKeyAction::startPeek, true, false, {} } },
         { "Tab repeat", Qt::Key_Tab, "\t", kTypingNoMods, true, peeking, swallowed },
         { "k repeat", Qt::Key_K, "k", kTypingNoMods, true, idle, passed },
         { "Backspace repeat", Qt::Key_Backspace, "\b", kTypingNoMods, true, idle, passed },
@@ -54,21 +54,21 @@ TEST(TypingKeyRulesTest, EachPressMeetsTheFirstRuleThatApplies)
         { "k while peeking", Qt::Key_K, "k", kTypingNoMods, false, peeking, swallowed },
         { "Return while peeking", Qt::Key_Return, "\r", kTypingNoMods, false, peeking, swallowed },
         { "Escape while peeking", Qt::Key_Escape, "\x1b", kTypingNoMods, false, peeking,
-            { Action::leave, true, true, {} } },
+            { TypingKeyAction::leave, true, true, {} } },
         { "Escape while peeking, pinned", Qt::Key_Escape, "\x1b", kTypingNoMods, false, peekingPinned,
-            { Action::unpin, true, true, {} } },
+            { TypingKeyAction::unpin, true, true, {} } },
         // Backspace, Escape and Return click first.
-        { "Backspace", Qt::Key_Backspace, "\b", kTypingNoMods, false, idle, { Action::backspace, true, true, {} } },
-        { "Escape unpins", Qt::Key_Escape, "\x1b", kTypingNoMods, false, pinned, { Action::unpin, true, true, {} } },
-        { "Escape leaves", Qt::Key_Escape, "\x1b", kTypingNoMods, false, idle, { Action::leave, true, true, {} } },
-        { "Return", Qt::Key_Return, "\r", kTypingNoMods, false, idle, { Action::advance, true, true, {} } },
-        { "keypad Enter", Qt::Key_Enter, "\r", Qt::KeypadModifier, false, idle, { Action::advance, true, true, {} } },
+        { "Backspace", Qt::Key_Backspace, "\b", kTypingNoMods, false, idle, { TypingKeyAction::backspace, true, true, {} } },
+        { "Escape unpins", Qt::Key_Escape, "\x1b", kTypingNoMods, false, pinned, { TypingKeyAction::unpin, true, true, {} } },
+        { "Escape leaves", Qt::Key_Escape, "\x1b", kTypingNoMods, false, idle, { TypingKeyAction::leave, true, true, {} } },
+        { "Return", Qt::Key_Return, "\r", kTypingNoMods, false, idle, { TypingKeyAction::advance, true, true, {} } },
+        { "keypad Enter", Qt::Key_Enter, "\r", Qt::KeypadModifier, false, idle, { TypingKeyAction::advance, true, true, {} } },
         // Characters of the layout are typed; Shift is not rejected.
-        { "k", Qt::Key_K, "k", kTypingNoMods, false, idle, { Action::type, true, false, QStringLiteral("k") } },
-        { "Shift+a", Qt::Key_A, "A", Qt::ShiftModifier, false, idle, { Action::type, true, false, QStringLiteral("A") } },
-        { "space", Qt::Key_Space, " ", kTypingNoMods, false, idle, { Action::type, true, false, QStringLiteral(" ") } },
+        { "k", Qt::Key_K, "k", kTypingNoMods, false, idle, { TypingKeyAction::type, true, false, QStringLiteral("k") } },
+        { "Shift+a", Qt::Key_A, "A", Qt::ShiftModifier, false, idle, { TypingKeyAction::type, true, false, QStringLiteral("A") } },
+        { "space", Qt::Key_Space, " ", kTypingNoMods, false, idle, { TypingKeyAction::type, true, false, QStringLiteral(" ") } },
         { "keypad 5", Qt::Key_5, "5", Qt::KeypadModifier, false, idle,
-            { Action::type, true, false, QStringLiteral("5") } },
+            { TypingKeyAction::type, true, false, QStringLiteral("5") } },
         // Everything else is swallowed without a sound.
         { "e circumflex", Qt::Key_Ecircumflex, "\u00EA", kTypingNoMods, false, idle, swallowed },
         { "F5", Qt::Key_F5, "", kTypingNoMods, false, idle, swallowed },
