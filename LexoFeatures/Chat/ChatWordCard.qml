@@ -127,55 +127,79 @@ Item {
         }
     }
 
-    // Loaded: the content column, 132 clear of the trailing controls, scrolling when the senses
-    // are taller than the card.
+    // Loaded: the bottom row with its expand control stays in place at the foot; the headword
+    // cluster above it scrolls when its senses are taller than the room they have.
+    CardBottomRow {
+        id: bottomRow
+
+        // The row's own space above its chips, which the senses above may scroll into.
+        readonly property real topPadding: LexoSpacing.md
+
+        objectName: "cardBottomRow"
+        visible: root.card.state === "loaded"
+        anchors.bottom: parent.bottom
+        width: scroller.width
+        height: bottomRow.implicitHeight
+        tagChips: root.face.tagChips ?? []
+        frequencyLabel: root.face.frequencyLabel
+        isExpanded: root.isExpanded
+        toggleable: root.face.canExpand === true
+        onToggle: root.isExpanded = !root.isExpanded
+    }
+
     Flickable {
         id: scroller
 
         objectName: "cardContent"
         visible: root.card.state === "loaded"
-        width: root.width - 132
-        height: root.height
-        contentWidth: width
-        contentHeight: column.height
+        // Clear of the trailing controls, which grow past their 132 with a saved group's chip; down
+        // into the bottom row's top padding.
+        width: root.width - Math.max(132, trailing.width + LexoSpacing.xs)
+        height: root.height - bottomRow.height + bottomRow.topPadding - LexoSpacing.xxs
+        contentWidth: scroller.width
+        contentHeight: cluster.implicitHeight
         clip: true
         interactive: scroller.contentHeight > scroller.height
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.VerticalFlick
 
         ScrollBar.vertical: ScrollBar {
-            policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            policy: scroller.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
         }
 
-        Column {
-            id: column
+        CardHeroCluster {
+            id: cluster
 
+            objectName: "cardHero"
             width: scroller.width
-            spacing: 0
+            word: root.face.word ?? ""
+            stress: root.face.stress
+            pronunciation: root.face.pronunciation
+            sentenceTokens: root.face.sentenceTokens
+            meanings: root.face.meanings ?? []
+            contentType: root.face.contentType ?? "word"
+            fallbackTranslation: root.face.fallbackTranslation ?? ""
+            fallbackPartOfSpeech: root.face.fallbackPartOfSpeech
+            expanded: root.isExpanded
+            onSpeak: root.speak(root.face.word ?? "")
+        }
+    }
 
-            CardHeroCluster {
-                objectName: "cardHero"
-                width: parent.width
-                word: root.face.word ?? ""
-                stress: root.face.stress
-                pronunciation: root.face.pronunciation
-                sentenceTokens: root.face.sentenceTokens
-                meanings: root.face.meanings ?? []
-                contentType: root.face.contentType ?? "word"
-                fallbackTranslation: root.face.fallbackTranslation ?? ""
-                fallbackPartOfSpeech: root.face.fallbackPartOfSpeech
-                expanded: root.isExpanded
-                onSpeak: root.speak(root.face.word ?? "")
+    // More senses lie below: the last line fades into the card.
+    Rectangle {
+        objectName: "cardMoreFade"
+        y: scroller.height - LexoSpacing.lg
+        width: scroller.width
+        height: LexoSpacing.lg
+        visible: scroller.visible && scroller.interactive && !scroller.atYEnd
+        gradient: Gradient {
+            GradientStop {
+                position: 0
+                color: Qt.alpha(LexoColor.surfaceContainerLow, 0)
             }
-
-            CardBottomRow {
-                objectName: "cardBottomRow"
-                width: parent.width
-                tagChips: root.face.tagChips ?? []
-                frequencyLabel: root.face.frequencyLabel
-                isExpanded: root.isExpanded
-                toggleable: root.face.canExpand === true
-                onToggle: root.isExpanded = !root.isExpanded
+            GradientStop {
+                position: 1
+                color: LexoColor.surfaceContainerLow
             }
         }
     }

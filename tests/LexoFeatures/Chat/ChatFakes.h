@@ -5,6 +5,7 @@
 #include "LexoServices/chat/ChatStreaming.h"
 #include "LexoServices/chat/ChatTranscribing.h"
 
+#include "LexoFeatures/Capture/CaptureFakes.h"
 #include "support/FakeEventStream.h"
 #include "support/fakes/FakeAudioPlayback.h"
 
@@ -44,16 +45,22 @@ public:
 };
 
 // A transcriber answering with a scripted text or failure, recording the files it was given and
-// whether each still existed then.
+// whether each still existed then; while `hold`, each answer waits for `held` to be released.
 class FakeChatTranscriber final : public ChatTranscribing {
 public:
     QString text;
     std::unique_ptr<LexoError> failure;
     QList<QUrl> files;
+    bool hold = false;
+    HeldCall<bool> held;
 
     QCoro::Task<QString> transcribe(QUrl fileURL) override
     {
         files.append(fileURL);
+        if (hold) {
+            QCoro::Task<bool> waiting = held.wait();
+            (void)co_await std::move(waiting);
+        }
         if (failure)
             failure->raise();
         const QString transcript = text;
