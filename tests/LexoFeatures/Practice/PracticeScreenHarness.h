@@ -33,8 +33,8 @@ struct PracticeScreenHarness {
     FeedbackCenter feedback { clock };
     PracticeViewModel typing { listening.library.model, listening.archiveStore, &proficiency, defaults, sounds, speaker,
         &listening.library.preview, clock, 0, &feedback };
-    SpellingViewModel spelling { listening.library.model, listening.archiveStore, spellingProficiency, defaults, nullptr,
-        nullptr, speaker, clock };
+    SpellingViewModel spelling { listening.library.model, listening.archiveStore, spellingProficiency, defaults,
+        nullptr, nullptr, speaker, clock };
     PracticePreferences preferences { defaults };
 
     // The scene's inputs: the three models, the preferences and the mode.

@@ -33,7 +33,8 @@ protected:
     void showTyping()
     {
         show();
-        ASSERT_TRUE(loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::typing)));
+        ASSERT_TRUE(
+            loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::typing)));
         settle();
     }
 
@@ -46,13 +47,13 @@ protected:
     QObject *view() const { return loader.find(QStringLiteral("practiceView")); }
 
     // One key as the window system delivers it.
-    void press(Qt::Key key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-        bool repeat = false)
+    void press(
+        Qt::Key key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false)
     {
         QTest::simulateEvent(loader.window(), true, key, modifiers, text, repeat);
     }
-    void release(Qt::Key key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-        bool repeat = false)
+    void release(
+        Qt::Key key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false)
     {
         QTest::simulateEvent(loader.window(), false, key, modifiers, text, repeat);
     }
@@ -67,7 +68,10 @@ protected:
         for (const QChar ch : text)
             hit(ch == u' ' ? Qt::Key_Space : Qt::Key(QChar(ch).toUpper().unicode()), QString(ch));
     }
-    [[nodiscard]] qsizetype cursor() const { return s.typing.stream() ? s.typing.stream()->currentEngine().cursor : -1; }
+    [[nodiscard]] qsizetype cursor() const
+    {
+        return s.typing.stream() ? s.typing.stream()->currentEngine().cursor : -1;
+    }
 };
 
 TEST_F(PracticeViewTest, KeysTypeReplayMasterAndPassAsTheirRulesSay)
@@ -180,7 +184,8 @@ TEST_F(PracticeViewTest, ReturnAfterTheLastLineStartsAgainAndPulsesTheBackground
 TEST_F(PracticeViewTest, TheStateScreensNameTheLibraryAndLeadBackToThePicker)
 {
     show();
-    ASSERT_TRUE(loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::pickingGroup)));
+    ASSERT_TRUE(
+        loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::pickingGroup)));
     settle();
     EXPECT_TRUE(shows("practiceNoLibrary"));
     EXPECT_EQ(item("practiceNoLibrary")->property("title").toString(), QStringLiteral("还没有词库"));
@@ -219,7 +224,8 @@ TEST_F(PracticeViewTest, TheStateScreensNameTheLibraryAndLeadBackToThePicker)
     EXPECT_FALSE(shows("practiceTypingEmpty"));
     capture(QStringLiteral("picker"));
     loader.click(item("groupDropdownRow:g"));
-    ASSERT_TRUE(loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::empty)));
+    ASSERT_TRUE(
+        loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::empty)));
     EXPECT_EQ(s.typing.selectedGroupID(), QStringLiteral("g"));
 }
 
