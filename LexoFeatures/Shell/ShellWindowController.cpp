@@ -74,6 +74,7 @@ void ShellWindowController::setServices(Services services)
     const bool newCapture = services.captureView != m_services.captureView;
     const bool newListening = services.listeningViewModel != m_services.listeningViewModel;
     const bool newChat = services.chatViewModel != m_services.chatViewModel;
+    const bool newFeedback = services.feedbackViewModel != m_services.feedbackViewModel;
     const bool newPractice = services.practiceViewModel != m_services.practiceViewModel
         || services.spellingViewModel != m_services.spellingViewModel
         || services.practicePreferences != m_services.practicePreferences;
@@ -84,6 +85,8 @@ void ShellWindowController::setServices(Services services)
         Q_EMIT captureChanged();
     if (newChat)
         Q_EMIT chatChanged();
+    if (newFeedback)
+        Q_EMIT feedbackChanged();
     if (newPractice)
         Q_EMIT practiceChanged();
     if (newAccounts)
