@@ -188,21 +188,16 @@ Item {
         }
     }
 
-    // The spelling drill's screen comes here.
-    Item {
-        id: spelling
+    // The spelling drill, made while it is shown.
+    Repeater {
+        model: root.mode === "spelling" ? 1 : 0
 
-        objectName: "practiceSpelling"
-        anchors.fill: parent
-        visible: root.mode === "spelling"
-
-        LexoEmptyState {
-            objectName: "practiceSpellingPlaceholder"
-            anchors.fill: parent
-            fill: true
-            symbol: "pencil"
-            title: LexoTexts.text("practice.spelling.placeholderTitle")
-            supporting: LexoTexts.text("practice.spelling.placeholderSupporting")
+        delegate: SpellingView {
+            objectName: "spellingView"
+            width: root.width
+            height: root.height
+            viewModel: root.spellingViewModel
+            showItems: root.preferences.showItemsList
         }
     }
 

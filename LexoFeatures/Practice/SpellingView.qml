@@ -65,6 +65,18 @@ Item {
         root.scrollInfoTo(0);
     }
 
+    // Whether the field takes this key itself (so no menu shortcut of the window does).
+    function handles(event: KeyEvent): bool {
+        const command = (event.modifiers & Qt.ControlModifier) !== 0;
+        if (event.key === Qt.Key_Tab)
+            return true;
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+            return !field.inputMethodComposing;
+        if (command && (event.key === Qt.Key_R || event.key === Qt.Key_D))
+            return true;
+        return root.peeking && tracker.isScrollKey(event.key);
+    }
+
     function keyPressed(event: KeyEvent) {
         const command = (event.modifiers & Qt.ControlModifier) !== 0;
         const shift = (event.modifiers & Qt.ShiftModifier) !== 0;
@@ -373,6 +385,9 @@ Item {
                     text: root.viewModel.inputText
                     onTextEdited: root.viewModel.updateInput(field.text)
                     onActiveFocusChanged: if (!field.activeFocus) root.peeking = false
+                    Keys.onShortcutOverride: event => {
+                        event.accepted = root.handles(event);
+                    }
                     Keys.onPressed: event => root.keyPressed(event)
                     Keys.onReleased: event => root.keyReleased(event)
 

@@ -26,11 +26,19 @@ import Lexo.DesignSystem
 import Lexo.Features.Practice
 
 Rectangle {
+    id: scene
     required property SpellingViewModel model
     property bool showItems: true
+    // Menu shortcuts of the window around the screen.
+    property int shellShortcuts: 0
     width: 960
     height: 640
     color: LexoColor.background
+
+    Shortcut {
+        sequences: ["Ctrl+Q", "Ctrl+R", "Ctrl+D"]
+        onActivated: scene.shellShortcuts += 1
+    }
 
     SpellingView {
         objectName: "spellingView"
@@ -322,8 +330,12 @@ TEST_F(SpellingViewTest, ReturnSubmitsShiftReturnSkipsAndEachVerdictFlashesTheFi
 TEST_F(SpellingViewTest, CtrlRReplaysCtrlDMastersAndThePlainLettersAreTyped)
 {
     showDrill();
-    tap(Qt::Key_R, Qt::ControlModifier);
+    loader.key(Qt::Key_R, Qt::ControlModifier);
+    settle();
     EXPECT_EQ(h.player.spoken, QStringList { "apple" });
+    loader.key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(loader.window()->contentItem()->childItems().first()->property("shellShortcuts").toInt(), 1)
+        << "the field takes Ctrl+R before the window's menus, and leaves them Ctrl+Q";
     EXPECT_TRUE(field().isEmpty());
     loader.type(QStringLiteral("rd"));
     EXPECT_EQ(field(), QStringLiteral("rd"));
@@ -332,7 +344,7 @@ TEST_F(SpellingViewTest, CtrlRReplaysCtrlDMastersAndThePlainLettersAreTyped)
     // Ctrl+D marks the item mastered instead of deleting the character under the caret.
     press(Qt::Key_Home);
     release(Qt::Key_Home);
-    tap(Qt::Key_D, Qt::ControlModifier);
+    loader.key(Qt::Key_D, Qt::ControlModifier);
     settle();
     EXPECT_TRUE(h.model.isArchived(QStringLiteral("w1")));
     EXPECT_NE(h.currentID(), QStringLiteral("w1"));
