@@ -24,6 +24,9 @@ bool AppTray::install()
     m_menu = std::make_unique<QMenu>();
     QAction *open = m_menu->addAction(QStringLiteral("打开 Lexo"));
     connect(open, &QAction::triggered, this, &AppTray::openRequested);
+    QAction *floating = m_menu->addAction(QStringLiteral("迷你翻译窗"));
+    connect(floating, &QAction::triggered, this, &AppTray::floatingTranslatorRequested);
+    m_menu->addSeparator();
     QAction *quit = m_menu->addAction(QStringLiteral("退出"));
     connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     m_icon = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/lexo/app/lexo.svg")));

@@ -9,9 +9,9 @@ class QSystemTrayIcon;
 
 namespace lexo {
 
-// The tray icon that keeps the application reachable while its window is closed: "打开 Lexo" and
-// "退出". Where the desktop offers no tray, closing the main window quits instead, so the application
-// never runs unseen.
+// The tray icon that keeps the application reachable while its window is closed: "打开 Lexo",
+// "迷你翻译窗" (shows or hides the floating translator) and "退出". Where the desktop offers no tray, closing the main
+// window quits instead, so the application never runs unseen.
 class AppTray final : public QObject {
     Q_OBJECT
 
@@ -23,9 +23,11 @@ public:
     // last window quits accordingly.
     bool install();
     [[nodiscard]] bool isInstalled() const { return m_icon != nullptr; }
+    [[nodiscard]] QMenu *menu() const { return m_menu.get(); }
 
 Q_SIGNALS:
     void openRequested();
+    void floatingTranslatorRequested();
 
 private:
     std::unique_ptr<QMenu> m_menu;

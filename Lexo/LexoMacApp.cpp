@@ -4,6 +4,7 @@
 #include "Lexo/CaptureViewModelLauncher.h"
 #include "Lexo/DetailCacheClearer.h"
 #include "Lexo/FirebaseSessionBootstrapper.h"
+#include "Lexo/FloatingPanelHost.h"
 #include "Lexo/LibraryViewModelLauncher.h"
 #include "Lexo/LibraryViewModelSharing.h"
 #include "Lexo/MainWindowHost.h"
@@ -17,6 +18,7 @@
 #include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Chat/ChatViewModel.h"
+#include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/ListeningViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
@@ -165,6 +167,7 @@ LexoMacApp::~LexoMacApp()
 
 QQuickWindow *LexoMacApp::openMainWindow(QQmlEngine &engine)
 {
+    m_qmlEngine = &engine;
     if (!m_windowHost) {
         m_windowHost = std::make_unique<MainWindowHost>(engine, *m_shell);
         m_reopenDelegate.setMainWindowOpener([this] { m_windowHost->open(); });
@@ -197,6 +200,12 @@ void LexoMacApp::handleLaunchArguments(const QStringList &arguments, const QStri
     m_shell->handleLaunchArguments(arguments);
 }
 
+void LexoMacApp::toggleFloatingTranslator()
+{
+    if (m_floatingTranslator)
+        m_floatingTranslator->toggle();
+}
+
 void LexoMacApp::handleActivation(const QStringList &arguments, const QString &startupId)
 {
     if (!HotKeyNames::nameInArguments(arguments))
@@ -224,6 +233,7 @@ void LexoMacApp::start()
     buildServices();
     startLaunchTasks();
     IdentitySessioning *identity = m_auth ? static_cast<IdentitySessioning *>(m_auth.get()) : m_cnAuth.get();
+    buildFloatingTranslator(identity);
     m_shell->setServices({ m_libraryLauncher.get(), m_captureLauncher.get(), m_accountLauncher.get(), m_sentry.get(),
         m_updater.get(), m_syncEngine.get(), identity, m_accountViewModel.get(), m_cnAccountViewModel.get(),
         m_libraryViewModel.get(), &m_playback, m_librarySharing.get(), m_tagSystems.get(), m_accountProfile.get(),
@@ -441,6 +451,18 @@ void LexoMacApp::buildServices()
     m_bootClock = std::make_unique<BootTimeClock>();
     m_listeningViewModel = std::make_unique<ListeningViewModel>(*m_libraryViewModel, *m_listeningQueue,
         *m_practiceArchiveStore, m_defaults, m_previewService, m_listeningFeedbackCenter.get(), *m_bootClock);
+}
+
+void LexoMacApp::buildFloatingTranslator(const IdentitySessioning *identity)
+{
+    m_floatingPanels = std::make_unique<FloatingPanelHost>(
+        FloatingPanelHost::Services { *m_mobileCapture, *m_libraryViewModel, *m_voiceCapture, m_audioSettingsSync.get(),
+            *m_reviewPrompt, m_playback, m_defaults, *m_sentry, identity },
+        m_desktopReach->capabilities(), [this] { return m_qmlEngine; });
+    m_floatingTranslator = std::make_unique<FloatingTranslatorController>(*m_captureViewModel, m_voiceCapture.get(),
+        m_cnAccountViewModel.get(), m_desktopReach->hotKeys(), m_desktopReach->selectionCapture(),
+        m_desktopReach->capabilities(), m_defaults, m_clock, *m_floatingPanels);
+    m_floatingTranslator->registerHotKeys();
 }
 
 void LexoMacApp::buildListeningQueue()

@@ -58,7 +58,10 @@ class FeedbackCenter;
 class FeedbackService;
 class FirebaseAuthService;
 class FirebaseSessionBootstrapper;
+class FloatingPanelHost;
+class FloatingTranslatorController;
 class GoogleOAuthSignIn;
+class IdentitySessioning;
 class KeystrokeSoundService;
 class LexoUpdater;
 class LibraryApiClient;
@@ -139,6 +142,8 @@ public:
     // URLs a launch was given: handled now, or once the services are built. A hot-key option
     // ("--translate-selection") is a press of that shortcut, with the launch's activation token.
     void handleLaunchArguments(const QStringList &arguments, const QString &startupId = {});
+    // The tray's "迷你翻译窗": the floating translator shows or hides (nothing before start()).
+    void toggleFloatingTranslator();
     // A later launch handed over its arguments: a hot-key option is only that press (the window
     // stays as it is), anything else brings the window back first.
     void handleActivation(const QStringList &arguments, const QString &startupId);
@@ -185,6 +190,7 @@ public:
     [[nodiscard]] SpellingProficiencyStore *spellingProficiencyStore() const { return m_spellingProficiency.get(); }
     [[nodiscard]] SpellingViewModel *spellingViewModel() const { return m_spellingViewModel.get(); }
     [[nodiscard]] PracticeViewModel *practiceViewModel() const { return m_practiceViewModel.get(); }
+    [[nodiscard]] FloatingTranslatorController *floatingTranslator() const { return m_floatingTranslator.get(); }
     // The edition's account model (none before start()).
     [[nodiscard]] const std::optional<AccountStack> &accountStack() const { return m_accountStack; }
 
@@ -196,6 +202,7 @@ private:
     void buildChinaIdentity();
     void buildServices();
     void buildListeningQueue();
+    void buildFloatingTranslator(const IdentitySessioning *identity);
     void startLaunchTasks();
 
     Environment m_environment;
@@ -294,6 +301,11 @@ private:
     std::unique_ptr<SpellingViewModel> m_spellingViewModel;
     std::unique_ptr<KeystrokeSoundService> m_keystrokeSounds;
     std::unique_ptr<PracticeViewModel> m_practiceViewModel;
+    // The floating translator after everything its panel shows; its panel is made in the main
+    // window's engine once there is one.
+    QQmlEngine *m_qmlEngine = nullptr;
+    std::unique_ptr<FloatingPanelHost> m_floatingPanels;
+    std::unique_ptr<FloatingTranslatorController> m_floatingTranslator;
     // Last, so that they go first: the window and the launch tasks are fenced before anything they
     // use is destroyed.
     std::unique_ptr<AppLaunchTasks> m_launchTasks;

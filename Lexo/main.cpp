@@ -90,6 +90,8 @@ int main(int argc, char *argv[])
     lexo::AppTray tray;
     tray.install();
     QObject::connect(&tray, &lexo::AppTray::openRequested, &root, [&root] { root.reopen(); });
+    QObject::connect(
+        &tray, &lexo::AppTray::floatingTranslatorRequested, &root, [&root] { root.toggleFloatingTranslator(); });
     QObject::connect(&instance, &lexo::SingleInstanceGuard::activated, &root,
         [&root](const QStringList &arguments, const QString &startupId) {
             lexo::LexoLog::notice(

@@ -19,6 +19,10 @@ RowLayout {
     // Whether the card offers deleting (a delete control) and moving to another group.
     property bool deletable: false
     property bool groupChangeable: false
+    // A save is running: a spinner stands in for the save toggle's mark.
+    property bool saving: false
+    // When not empty, the last save failed: the toggle shows in the error colour with this tooltip.
+    property string saveFailureTip: ""
 
     signal save
     signal unsave
@@ -117,7 +121,8 @@ RowLayout {
     LexoPressable {
         id: saveToggle
 
-        readonly property string tooltip: root.isSaved ? "已保存 · 点击取消保存" : "保存到词库"
+        readonly property bool failed: !root.isSaved && root.saveFailureTip.length > 0
+        readonly property string tooltip: root.isSaved ? "已保存 · 点击取消保存" : saveToggle.failed ? root.saveFailureTip : "保存到词库"
 
         objectName: "saveToggle"
         implicitWidth: 28
@@ -132,9 +137,21 @@ RowLayout {
         LexoSymbol {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
+            visible: !root.saving
             symbol: root.isSaved ? "bookmark.fill" : "bookmark"
             size: 18
-            color: LexoColor.primary
+            color: saveToggle.failed ? LexoColor.error : LexoColor.primary
+        }
+
+        BusyIndicator {
+            objectName: "saveSpinner"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: 18
+            height: 18
+            padding: 0
+            visible: root.saving
+            running: root.saving
         }
     }
 }

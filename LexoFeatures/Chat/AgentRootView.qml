@@ -14,6 +14,9 @@ Item {
 
     required property ChatViewModel viewModel
 
+    // A word card's speak action: the shell's pronunciation player says the text.
+    signal speak(string text)
+
     readonly property bool isEmpty: root.viewModel.messages.count === 0
     readonly property bool hasText: field.text.trim().length > 0
     // The one trailing control of the capsule: "stop", "send", "mic" or "none".
@@ -203,7 +206,18 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: 8 + capsule.height + 16
+        height: cardLayer.implicitHeight + 8 + capsule.height + 16
+
+        // Directly above the input capsule; takes no room while no card is shown.
+        ChatWordCardLayer {
+            id: cardLayer
+
+            objectName: "wordCardLayer"
+            width: bottomBar.width
+            height: cardLayer.implicitHeight
+            viewModel: root.viewModel
+            onSpeak: text => root.speak(text)
+        }
 
         LexoShadowView {
             anchors.fill: capsule
@@ -216,7 +230,7 @@ Item {
 
             objectName: "inputBar"
             x: 16
-            y: 8
+            y: cardLayer.implicitHeight + 8
             width: bottomBar.width - 32
             height: 46
             radius: height / 2

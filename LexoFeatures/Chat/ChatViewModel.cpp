@@ -7,9 +7,11 @@
 #include "LexoServices/streams/Pump.h"
 
 #include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/UserDefaults.h"
 #include "domain/errors/CaughtError.h"
 #include "domain/errors/ErrorDescription.h"
 #include "domain/errors/SyncError.h"
+#include "domain/settings/LexoSettingsKeys.h"
 
 #include <QFile>
 #include <QPointer>
@@ -34,6 +36,10 @@ ChatViewModel::ChatViewModel(ChatStreaming &service, TranslationStreaming *trans
 {
     if (m_voiceCapture)
         connect(m_voiceCapture, &VoiceCapturing::isRecordingChanged, this, &ChatViewModel::isRecordingChanged);
+    connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
+        if (key == LexoSettingsKeys::cardTagPrefs)
+            Q_EMIT cardTagPrefsJSONChanged();
+    });
 }
 
 ChatViewModel::~ChatViewModel() = default;

@@ -2,6 +2,7 @@
 
 #include "LexoFeatures/Chat/ChatMessage.h"
 #include "LexoFeatures/Chat/ChatMessageListModel.h"
+#include "LexoFeatures/Chat/ChatWordCardListModel.h"
 #include "LexoFeatures/Chat/OpenWordCard.h"
 #include "LexoServices/capture/MobileCaptureItem.h"
 #include "LexoServices/streams/IntentSlot.h"
@@ -18,6 +19,7 @@
 #include <QUuid>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <exception>
@@ -63,6 +65,8 @@ class ChatViewModel : public QObject {
     // "failed"), result (the translation's JSON object, or null), saveState ("idle", "saving",
     // "saved", "alreadyIn", "failed"), groupName, groupID and unitID (or null).
     Q_PROPERTY(QVariantList wordHistory READ wordHistoryValues NOTIFY wordHistoryChanged)
+    // The same cards as a list model keyed by word, for the card strip.
+    Q_PROPERTY(lexo::ChatWordCardListModel *wordCards READ wordCardModel CONSTANT)
     // The index of the card on screen in wordHistory; -1 when none is shown.
     Q_PROPERTY(int wordIndex READ wordIndexValue NOTIFY wordIndexChanged)
     Q_PROPERTY(QVariant currentCard READ currentCardValue NOTIFY currentCardChanged)
@@ -70,6 +74,8 @@ class ChatViewModel : public QObject {
     Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY currentCardChanged)
     // The user's library groups as {id, name}, for the card's group picker.
     Q_PROPERTY(QVariantList groups READ groupValues NOTIFY groupsChanged)
+    // The stored card-tag preferences as JSON text, "[]" when none are stored; read by the card strip.
+    Q_PROPERTY(QString cardTagPrefsJSON READ cardTagPrefsJSON NOTIFY cardTagPrefsJSONChanged)
 
 public:
     // Every service but the chat stream may be absent (null), which switches off what needs it.
@@ -94,6 +100,7 @@ public:
     [[nodiscard]] bool canSaveCards() const { return m_mobileCapture; }
 
     [[nodiscard]] const QList<OpenWordCard> &wordHistory() const { return m_wordHistory; }
+    [[nodiscard]] ChatWordCardListModel *wordCardModel() { return &m_wordCardModel; }
     [[nodiscard]] std::optional<int> wordIndex() const { return m_wordIndex; }
     [[nodiscard]] int wordIndexValue() const { return m_wordIndex.value_or(-1); }
     [[nodiscard]] std::optional<OpenWordCard> currentCard() const;
@@ -101,6 +108,7 @@ public:
     [[nodiscard]] QVariantList wordHistoryValues() const;
     [[nodiscard]] QVariant currentCardValue() const;
     [[nodiscard]] QVariantList groupValues() const;
+    [[nodiscard]] QString cardTagPrefsJSON() const;
     [[nodiscard]] bool canGoBack() const;
     [[nodiscard]] bool canGoForward() const;
     // The upload item of a card's result: the "en-US" pronunciation when the map has one.
@@ -137,6 +145,9 @@ public:
     Q_INVOKABLE void unsaveCard();
     // Fetches the groups once, for the group picker.
     Q_INVOKABLE void loadGroups();
+    // What the loaded card of `word` draws (ChatCardFace), its tag chips after the preferences in
+    // `cardTagPrefsJSON`; an empty map when the word has no loaded card.
+    Q_INVOKABLE QVariantMap cardFace(const QString &word, const QString &cardTagPrefsJSON) const;
 
     // The task behind toggleRecording, for tests: it ends when the recording started, or when its
     // transcription ended.
@@ -155,6 +166,7 @@ Q_SIGNALS:
     void wordIndexChanged();
     void currentCardChanged();
     void groupsChanged();
+    void cardTagPrefsJSONChanged();
     // A save found no group to go to: the card should offer the groups.
     void groupChoiceNeeded();
 
@@ -211,6 +223,7 @@ private:
     IntentSlot m_intent { this };
 
     QList<OpenWordCard> m_wordHistory;
+    ChatWordCardListModel m_wordCardModel { this };
     std::optional<int> m_wordIndex;
     QList<LibraryGroupResponse> m_groups;
     // The word of the running lookup; none when none runs.

@@ -1,5 +1,6 @@
 #include "LexoFeatures/Chat/ChatViewModel.h"
 
+#include "LexoFeatures/Chat/ChatCardFace.h"
 #include "LexoServices/capture/MobileCapturing.h"
 #include "LexoServices/capture/TranslationStreaming.h"
 #include "LexoServices/library/LibraryApiClienting.h"
@@ -14,7 +15,6 @@
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QPointer>
-#include <QVariantMap>
 
 #include <exception>
 
@@ -31,51 +31,6 @@ void reportWordCardFailure(CrashReporter &reporter, const std::exception_ptr &fa
         reporter.capture(error, hint);
     } catch (...) {
     }
-}
-
-QString cardStateName(OpenWordCard::State::Kind kind)
-{
-    switch (kind) {
-    case OpenWordCard::State::Kind::loading:
-        return QStringLiteral("loading");
-    case OpenWordCard::State::Kind::loaded:
-        return QStringLiteral("loaded");
-    case OpenWordCard::State::Kind::failed:
-        return QStringLiteral("failed");
-    }
-    return {};
-}
-
-QString saveStateName(ChatCardSaveState::Kind kind)
-{
-    switch (kind) {
-    case ChatCardSaveState::Kind::idle:
-        return QStringLiteral("idle");
-    case ChatCardSaveState::Kind::saving:
-        return QStringLiteral("saving");
-    case ChatCardSaveState::Kind::saved:
-        return QStringLiteral("saved");
-    case ChatCardSaveState::Kind::alreadyIn:
-        return QStringLiteral("alreadyIn");
-    case ChatCardSaveState::Kind::failed:
-        return QStringLiteral("failed");
-    }
-    return {};
-}
-
-QVariantMap cardValue(const OpenWordCard &card)
-{
-    QVariantMap value {
-        { QStringLiteral("word"), card.word },
-        { QStringLiteral("state"), cardStateName(card.state.kind()) },
-        { QStringLiteral("saveState"), saveStateName(card.saveState.kind()) },
-        { QStringLiteral("groupName"), card.saveState.groupName() },
-        { QStringLiteral("groupID"), card.saveState.groupID() },
-    };
-    value.insert(QStringLiteral("result"),
-        card.state.result() ? QVariant(card.state.result()->toJson().toVariantMap()) : QVariant());
-    value.insert(QStringLiteral("unitID"), card.saveState.unitID() ? QVariant(*card.saveState.unitID()) : QVariant());
-    return value;
 }
 
 } // namespace
@@ -101,14 +56,14 @@ QVariantList ChatViewModel::wordHistoryValues() const
 {
     QVariantList values;
     for (const OpenWordCard &card : m_wordHistory)
-        values.append(cardValue(card));
+        values.append(ChatWordCardListModel::cardValue(card));
     return values;
 }
 
 QVariant ChatViewModel::currentCardValue() const
 {
     const std::optional<OpenWordCard> card = currentCard();
-    return card ? QVariant(cardValue(*card)) : QVariant();
+    return card ? QVariant(ChatWordCardListModel::cardValue(*card)) : QVariant();
 }
 
 QVariantList ChatViewModel::groupValues() const
@@ -117,6 +72,20 @@ QVariantList ChatViewModel::groupValues() const
     for (const LibraryGroupResponse &group : m_groups)
         values.append(QVariantMap { { QStringLiteral("id"), group.id }, { QStringLiteral("name"), group.name } });
     return values;
+}
+
+QString ChatViewModel::cardTagPrefsJSON() const
+{
+    return m_defaults.string(LexoSettingsKeys::cardTagPrefs).value_or(QStringLiteral("[]"));
+}
+
+QVariantMap ChatViewModel::cardFace(const QString &word, const QString &cardTagPrefsJSON) const
+{
+    const auto found = std::find_if(
+        m_wordHistory.cbegin(), m_wordHistory.cend(), [&word](const OpenWordCard &card) { return card.word == word; });
+    if (found == m_wordHistory.cend() || !found->state.result())
+        return {};
+    return ChatCardFace::of(*found->state.result(), CardTagPrefsByType::decode(cardTagPrefsJSON)).toVariantMap();
 }
 
 bool ChatViewModel::canGoBack() const
@@ -360,6 +329,7 @@ void ChatViewModel::updateCard(const QString &word, const std::function<void(Ope
     if (found == m_wordHistory.end())
         return;
     change(*found);
+    m_wordCardModel.setCards(m_wordHistory);
     Q_EMIT wordHistoryChanged();
     Q_EMIT currentCardChanged();
 }
@@ -368,6 +338,7 @@ void ChatViewModel::setWordHistory(QList<OpenWordCard> history, bool notifyAlway
 {
     const bool changed = notifyAlways || history != m_wordHistory;
     m_wordHistory = std::move(history);
+    m_wordCardModel.setCards(m_wordHistory);
     if (!changed)
         return;
     Q_EMIT wordHistoryChanged();

@@ -73,7 +73,8 @@ public:
     void handOff(const QString &text);
     void panelDidResignKey();
     void collapseOnFocusLoss();
-    void closePanel();
+    // The content's collapse button, as every other way of closing: the panel hides.
+    Q_SLOT void closePanel();
 
     // The first place of a panel of `size` in `visibleFrame` (y upwards, as the frame's origin is
     // its bottom-left corner): 20 in from the top-right corner, kept 20 inside the frame where it fits.

@@ -3,6 +3,7 @@
 #include "LexoFeatures/Practice/PracticeGroupChoice.h"
 
 #include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Library/LibraryWordItem.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/SpellingProficiencyStore.h"
 #include "LexoPlatform/Clock.h"
@@ -36,6 +37,18 @@ SpellingViewModel::SpellingViewModel(LibraryViewModel &library, PracticeArchiveS
 {
     connect(&m_archive, &PracticeArchiveStore::archivedIdsChanged, this, &SpellingViewModel::archiveChanged);
     connect(&m_proficiency, &SpellingProficiencyStore::recordsChanged, this, &SpellingViewModel::proficiencyChanged);
+    connect(this, &SpellingViewModel::progressChanged, this, &SpellingViewModel::layoutChanged);
+    for (const auto signal : { &SpellingViewModel::itemsChanged, &SpellingViewModel::progressChanged,
+             &SpellingViewModel::proficiencyChanged, &SpellingViewModel::indexChanged })
+        connect(this, signal, this, &SpellingViewModel::refreshItemList);
+    connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
+        if (key == LexoSettingsKeys::spellingInfoLayout) {
+            Q_EMIT layoutChanged();
+            Q_EMIT infoLayoutEdited();
+        } else if (key == LexoSettingsKeys::cardTagPrefs) {
+            Q_EMIT cardTagPrefsJSONChanged();
+        }
+    });
     // The library keeps its observers for its whole life; this one goes quiet with the model.
     m_library.addContentObserver([self = QPointer<SpellingViewModel>(this)] {
         if (self)
@@ -76,6 +89,28 @@ QList<SpellingInfoModule> SpellingViewModel::currentModules() const
 bool SpellingViewModel::layoutShowsTarget() const
 {
     return currentModules().contains(SpellingInfoModule::target);
+}
+
+QStringList SpellingViewModel::currentModuleNames() const
+{
+    QStringList names;
+    for (const SpellingInfoModule module : currentModules())
+        names.append(rawValue(module));
+    return names;
+}
+
+void SpellingViewModel::refreshItemList()
+{
+    const QString currentID = currentItemIDText();
+    m_itemList.setItems(m_items, currentID.isEmpty() ? std::nullopt : std::optional<QString>(currentID),
+        { [this](const QString &id) { return isArchived(id); }, [this](const QString &id) { return cleanDayCount(id); },
+            [this](const QString &id) { return isProficient(id); } });
+}
+
+QString SpellingViewModel::cardTagPrefsJSON() const
+{
+    const QString stored = m_defaults.string(LexoSettingsKeys::cardTagPrefs).value_or(QString());
+    return stored.isEmpty() ? QStringLiteral("{}") : stored;
 }
 
 std::optional<QString> SpellingViewModel::selectedGroupName() const
@@ -588,6 +623,7 @@ QVariant SpellingViewModel::currentItemValue() const
         { QStringLiteral("target"), item->target },
         { QStringLiteral("translation"), item->translation ? QVariant(*item->translation) : QVariant() },
         { QStringLiteral("contentType"), item->contentType },
+        { QStringLiteral("source"), item->source ? QVariant::fromValue(LibraryWordItem(*item->source)) : QVariant() },
     };
 }
 

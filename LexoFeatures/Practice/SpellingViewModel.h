@@ -3,6 +3,7 @@
 #include "LexoFeatures/Practice/PracticeItem.h"
 #include "LexoFeatures/Practice/SpellingAnswer.h"
 #include "LexoFeatures/Practice/SpellingInfoConfigSet.h"
+#include "LexoFeatures/Practice/SpellingItemListModel.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
 #include "LexoServices/streams/IntentSlot.h"
 #include "domain/library/LibraryGroupResponse.h"
@@ -54,11 +55,11 @@ class SpellingViewModel final : public QObject {
     Q_PROPERTY(Feedback feedback READ feedback NOTIFY feedbackChanged)
     Q_PROPERTY(QString inputText READ inputText WRITE updateInput NOTIFY inputTextChanged)
     Q_PROPERTY(bool recentlyTyping READ recentlyTyping NOTIFY recentlyTypingChanged)
-    Q_PROPERTY(qint64 roundsCompleted READ roundsCompleted NOTIFY roundsCompletedChanged)
+    Q_PROPERTY(int roundsCompleted READ roundsCompleted NOTIFY roundsCompletedChanged)
     Q_PROPERTY(bool firstAttemptDone READ firstAttemptDone NOTIFY firstAttemptDoneChanged)
     Q_PROPERTY(
         bool answerRevealedThisEncounter READ answerRevealedThisEncounter NOTIFY answerRevealedThisEncounterChanged)
-    Q_PROPERTY(qint64 index READ index NOTIFY indexChanged)
+    Q_PROPERTY(int index READ index NOTIFY indexChanged)
     Q_PROPERTY(lexo::WordDetailViewModel *currentDetail READ currentDetail NOTIFY currentDetailChanged)
     Q_PROPERTY(bool detailKickoffPending READ detailKickoffPending NOTIFY detailKickoffPendingChanged)
     // The current item ({id, target, translation, contentType}), or null without one.
@@ -66,13 +67,20 @@ class SpellingViewModel final : public QObject {
     Q_PROPERTY(QString currentItemID READ currentItemIDText NOTIFY progressChanged)
     // The current item's content type ("WORD", "PHRASE", "SENTENCE"), word without an item.
     Q_PROPERTY(QString currentContentType READ currentContentTypeText NOTIFY progressChanged)
-    Q_PROPERTY(qint64 totalCount READ totalCount NOTIFY progressChanged)
-    Q_PROPERTY(qint64 activeCount READ activeCount NOTIFY progressChanged)
-    Q_PROPERTY(qint64 archivedCount READ archivedCount NOTIFY progressChanged)
-    Q_PROPERTY(qint64 correctThisRoundCount READ correctThisRoundCount NOTIFY progressChanged)
-    Q_PROPERTY(qint64 remainingCount READ remainingCount NOTIFY progressChanged)
-    Q_PROPERTY(qint64 currentRound READ currentRound NOTIFY roundsCompletedChanged)
-    Q_PROPERTY(qint64 currentPosition READ currentPosition NOTIFY progressChanged)
+    Q_PROPERTY(int totalCount READ totalCount NOTIFY progressChanged)
+    Q_PROPERTY(int activeCount READ activeCount NOTIFY progressChanged)
+    Q_PROPERTY(int archivedCount READ archivedCount NOTIFY progressChanged)
+    Q_PROPERTY(int correctThisRoundCount READ correctThisRoundCount NOTIFY progressChanged)
+    Q_PROPERTY(int remainingCount READ remainingCount NOTIFY progressChanged)
+    Q_PROPERTY(int currentRound READ currentRound NOTIFY roundsCompletedChanged)
+    Q_PROPERTY(int currentPosition READ currentPosition NOTIFY progressChanged)
+    // The active layout's modules (case names) for the current content type.
+    Q_PROPERTY(QStringList currentModuleNames READ currentModuleNames NOTIFY layoutChanged)
+    Q_PROPERTY(bool layoutShowsTarget READ layoutShowsTarget NOTIFY layoutChanged)
+    // The items panel's rows.
+    Q_PROPERTY(lexo::SpellingItemListModel *itemList READ itemList CONSTANT)
+    // The stored card-tag preferences ("{}" when none are stored).
+    Q_PROPERTY(QString cardTagPrefsJSON READ cardTagPrefsJSON NOTIFY cardTagPrefsJSONChanged)
 
 public:
     enum class State { loadingGroups, pickingGroup, empty, spelling };
@@ -117,6 +125,9 @@ public:
     [[nodiscard]] SpellingInfoConfigSet currentConfigSet() const;
     [[nodiscard]] QList<SpellingInfoModule> currentModules() const;
     [[nodiscard]] bool layoutShowsTarget() const;
+    [[nodiscard]] QStringList currentModuleNames() const;
+    [[nodiscard]] QString cardTagPrefsJSON() const;
+    [[nodiscard]] SpellingItemListModel *itemList() { return &m_itemList; }
     [[nodiscard]] std::optional<QString> selectedGroupName() const;
     [[nodiscard]] qint64 totalCount() const { return m_items.size(); }
     [[nodiscard]] qint64 activeCount() const;
@@ -183,6 +194,11 @@ Q_SIGNALS:
     void progressChanged();
     // A clean-day count may have changed.
     void proficiencyChanged();
+    // The stored layout text changed (the screen then refreshes the details it needs).
+    void infoLayoutEdited();
+    // The current layout's modules may differ: the layout text or the current content type changed.
+    void layoutChanged();
+    void cardTagPrefsJSONChanged();
 
 private:
     [[nodiscard]] QList<PracticeItem> buildItems(const QString &groupID) const;
@@ -204,6 +220,7 @@ private:
     void archiveChanged();
     void libraryChanged();
     void speak(const QString &text);
+    void refreshItemList();
 
     // The current item's detail model, made and cached when needed; null without an item, a source
     // word or a preview service.
@@ -251,6 +268,7 @@ private:
     // Owned by the model (children), dropped with the group.
     QMap<QString, WordDetailViewModel *> m_detailCache;
     bool m_detailKickoffPending = false;
+    SpellingItemListModel m_itemList { this };
 
     // A group selection (or the start) runs: the library observer keeps still meanwhile.
     bool m_selecting = false;

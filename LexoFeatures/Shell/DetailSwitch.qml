@@ -77,6 +77,7 @@ Item {
                     width: agentPage.width
                     height: agentPage.height
                     viewModel: agentPage.modelData
+                    onSpeak: text => root.shell.speak(text)
                 }
             }
         }

@@ -4,6 +4,8 @@
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
+#include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/PracticeProficiencyStore.h"
@@ -34,10 +36,13 @@
 #include "support/LoopbackServer.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
+#include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeSystemSpeech.h"
 
 #include <QFileInfo>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -136,6 +141,16 @@ TEST_F(LexoMacAppTest, AHotKeyOptionOfALaunchIsOnePressAndBringsNoWindowBack)
     root->start();
     ASSERT_EQ(pressed.size(), 1);
     EXPECT_EQ(pressed.at(0), (QVariantList { HotKeyNames::toggleFloatingTranslator, QStringLiteral("token-1") }));
+    // The floating translator heard it: its panel shows the China edition's notice until a session
+    // comes, and no main window was built for it.
+    auto *panel = dynamic_cast<FloatingPanel *>(root->floatingTranslator()->panel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(
+        visibleItemsWith(panel->window().contentItem(), "", "objectName", QStringLiteral("floatingSessionPlaceholder"))
+            .size(),
+        1);
+    EXPECT_EQ(root->windowHost(), nullptr);
 
     // A later launch hands its option over the single-instance socket.
     const QString socketPath = folder.path() + QStringLiteral("/instance");

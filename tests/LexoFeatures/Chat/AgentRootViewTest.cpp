@@ -50,6 +50,7 @@ struct AgentRootHarness {
     test::LogCapture log;
     ChatViewModel model { chat, &translation, nullptr, nullptr, &voice, &transcriber, defaults, reporter, clock };
     ChatViewModel noVoice { chat, &translation, nullptr, nullptr, nullptr, nullptr, defaults, reporter, clock };
+    test::ChatCardPlayback playback { defaults };
 };
 
 class AgentRootViewTest : public AgentRootHarness, public test::DesignSystemQmlTest {
@@ -227,7 +228,14 @@ TEST_F(AgentRootViewTest, ATranscriptJoinsTheFieldAndFocusesIt)
     EXPECT_TRUE(h.voice.isRecording());
     EXPECT_EQ(item("micCircle")->property("color").value<QColor>().alpha(), 255) << "filled while recording";
     capture(QStringLiteral("recording"));
+    h.transcriber.hold = true;
     loader.click(mic);
+    test::settle();
+    EXPECT_TRUE(item("transcribingSpinner")->isVisible());
+    EXPECT_FALSE(mic->isEnabled()) << "no second recording while one is transcribed";
+    capture(QStringLiteral("transcribing"));
+    h.transcriber.hold = false;
+    h.transcriber.held.succeed(true);
     ASSERT_TRUE(test::waitFor([&] { return !h.model.isTranscribing(); }));
     test::settle();
     EXPECT_EQ(field(), QStringLiteral("world"));
@@ -284,6 +292,32 @@ TEST_F(AgentRootViewTest, ANewRowScrollsToTheBottomButAGrowingAnswerDoesNot)
     EXPECT_FALSE(scroll->property("running").toBool());
     EXPECT_EQ(list->property("contentY").toReal(), settled);
     capture(QStringLiteral("long"));
+}
+
+TEST_F(AgentRootViewTest, ACutAnswerShowsItsFailureRowWhoseRetryAsksAgain)
+{
+    load(h.model);
+    loader.click(item("chatInput"));
+    loader.type(QStringLiteral("What is a phrasal verb?"));
+    loader.key(Qt::Key_Return);
+    drawn();
+    reply({ ChatStreamEvent::text(QStringLiteral("A phrasal verb is a verb with a particle, like ")) });
+    h.chat.reply().end();
+    drawn();
+    auto *retry = item("retryTurnButton");
+    ASSERT_TRUE(retry);
+    EXPECT_TRUE(retry->isVisible());
+    EXPECT_EQ(item<QObject>("failureText")->property("text").toString(),
+        ChatTexts::string(QStringLiteral("agent.streamFailed")));
+    EXPECT_TRUE(item("userBubble")->isVisible());
+    EXPECT_TRUE(item("assistantText")->isVisible());
+    capture(QStringLiteral("rowKinds"));
+
+    loader.click(retry);
+    drawn();
+    ASSERT_EQ(h.chat.turns.size(), 2);
+    EXPECT_EQ(h.chat.turns[1].message, QStringLiteral("What is a phrasal verb?"));
+    EXPECT_EQ(loader.find(QStringLiteral("failureRow")), nullptr) << "the retry takes the failure row's place";
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "LexoCards/AudioAccentSetting.h"
+#include "LexoCards/PlaybackUtterance.h"
 #include "LexoServices/chat/ChatStreaming.h"
 #include "LexoServices/chat/ChatTranscribing.h"
 
+#include "LexoFeatures/Capture/CaptureFakes.h"
 #include "support/FakeEventStream.h"
+#include "support/fakes/FakeAudioPlayback.h"
 
 #include "domain/errors/LexoError.h"
 
@@ -41,21 +45,50 @@ public:
 };
 
 // A transcriber answering with a scripted text or failure, recording the files it was given and
-// whether each still existed then.
+// whether each still existed then; while `hold`, each answer waits for `held` to be released.
 class FakeChatTranscriber final : public ChatTranscribing {
 public:
     QString text;
     std::unique_ptr<LexoError> failure;
     QList<QUrl> files;
+    bool hold = false;
+    HeldCall<bool> held;
 
     QCoro::Task<QString> transcribe(QUrl fileURL) override
     {
         files.append(fileURL);
+        if (hold) {
+            QCoro::Task<bool> waiting = held.wait();
+            (void)co_await std::move(waiting);
+        }
         if (failure)
             failure->raise();
         const QString transcript = text;
         co_return transcript;
     }
+};
+
+// The pronunciation player and accent setting that the word cards' labels reach as singletons,
+// installed for the life of a screen test (built before its QML loader).
+class ChatCardPlayback {
+public:
+    explicit ChatCardPlayback(UserDefaults &defaults)
+        : accent(defaults)
+    {
+        PlaybackUtterance::install(&utterance);
+        AudioAccentSetting::install(&accent);
+    }
+    ~ChatCardPlayback()
+    {
+        PlaybackUtterance::install(nullptr);
+        AudioAccentSetting::install(nullptr);
+    }
+    ChatCardPlayback(const ChatCardPlayback &) = delete;
+    ChatCardPlayback &operator=(const ChatCardPlayback &) = delete;
+
+    FakeAudioPlayback player;
+    PlaybackUtterance utterance { player };
+    AudioAccentSetting accent;
 };
 
 } // namespace lexo::test

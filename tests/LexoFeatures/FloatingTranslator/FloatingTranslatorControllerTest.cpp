@@ -1,10 +1,10 @@
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 
 #include "LexoFeatures/Accounts/AccountModel.h"
-#include "LexoFeatures/Accounts/AccountsFakes.h"
 #include "LexoFeatures/Capture/CaptureFakes.h"
 #include "LexoFeatures/Capture/FloatingFocusCoordinator.h"
 #include "LexoFeatures/FloatingTranslator/FakeFloatingPanel.h"
+#include "LexoFeatures/FloatingTranslator/GateAccountModel.h"
 #include "LexoFeatures/Shell/FloatingPinState.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
@@ -12,7 +12,6 @@
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeHotKeyRegistrar.h"
-#include "support/fakes/FakeIdentitySession.h"
 #include "support/fakes/FakeSelectionRoles.h"
 #include "support/fakes/FakeVoiceCapture.h"
 
@@ -45,25 +44,6 @@ public:
 
 private:
     SettingsUserDefaults m_inner;
-};
-
-// The China edition's account model over a session moved by hand.
-class GateAccountModel final : public AccountModel {
-public:
-    explicit GateAccountModel(Clock &clock)
-        : AccountModel(service, clock, locale, nullptr, nullptr)
-    {
-    }
-    test::FakeIdentitySession session { LexoAuthState::signedOut() };
-    test::FakeAccountService service;
-    test::ChineseLocale locale;
-
-    QCoro::Task<> runSignOut() override { co_return; }
-    QCoro::Task<bool> runDeleteAccount() override { co_return false; }
-
-protected:
-    AsyncStream<LexoAuthState> openStateStream() override { return session.stateStream(); }
-    QCoro::Task<> afterState(LexoAuthState) override { co_return; }
 };
 
 // Lets every queued step run, turn after turn.
@@ -224,7 +204,7 @@ TEST_F(FloatingTranslatorControllerTest, ThePinIsWrittenOnEveryAssignmentAndSurv
 
 TEST_F(FloatingTranslatorControllerTest, WithoutAChinaSessionTextIsDroppedUntilASessionComes)
 {
-    GateAccountModel account(clock);
+    test::GateAccountModel account(clock);
     account.start();
     ASSERT_TRUE(test::waitFor([&] { return account.isKnown(); }));
     make(Session::x11, &account);

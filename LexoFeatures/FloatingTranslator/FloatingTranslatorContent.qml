@@ -1,0 +1,118 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Accounts
+import Lexo.Features.Capture
+import Lexo.Features.Shell
+import Lexo.Features.FloatingTranslator
+
+// The floating panel's whole content: the translate screen over the panel's own capture view (or,
+// in the China edition while there is no session, the notice that says so), a translucent scrim at
+// the top that moves the window when dragged and lets clicks through, the collapse and pin buttons
+// at the top-left corner, and 6-point edges that resize the window.
+Rectangle {
+    id: root
+
+    required property CaptureView view
+    required property FloatingPinState pinState
+    // The China edition's account model; null in the global edition.
+    property AccountModel cnAccount: null
+    readonly property bool sessionUnavailable: root.cnAccount !== null && !root.cnAccount.hasSession
+    readonly property int edge: 6
+
+    // The scrim in the colour of what it covers.
+    function scrimColor(alpha: real): color {
+        const base = root.sessionUnavailable ? LexoColor.surface : LexoColor.background;
+        return Qt.rgba(base.r, base.g, base.b, alpha);
+    }
+
+    // The collapse button: the panel hides.
+    signal collapse
+
+    color: LexoColor.background
+
+    Repeater {
+        model: root.sessionUnavailable ? 0 : 1
+        delegate: CaptureScreen {
+            objectName: "floatingCaptureScreen"
+            width: root.width
+            height: root.height
+            view: root.view
+        }
+    }
+
+    Repeater {
+        model: root.sessionUnavailable ? 1 : 0
+        delegate: CnSessionUnavailablePlaceholder {
+            objectName: "floatingSessionPlaceholder"
+            width: root.width
+            height: root.height
+        }
+    }
+
+    // Behind the header buttons: the timeline fades out under it. Dragging it moves the window; a
+    // click goes on to what lies below.
+    Rectangle {
+        objectName: "floatingScrim"
+        width: root.width
+        height: 54
+        gradient: Gradient {
+            GradientStop {
+                position: 0
+                color: root.scrimColor(0.92)
+            }
+            GradientStop {
+                position: 0.5
+                color: root.scrimColor(0.92 * 0.9)
+            }
+            GradientStop {
+                position: 1
+                color: root.scrimColor(0)
+            }
+        }
+
+        DragHandler {
+            objectName: "floatingMoveHandler"
+            target: null
+            onActiveChanged: {
+                if (active && root.Window.window !== null)
+                    root.Window.window.startSystemMove();
+            }
+        }
+    }
+
+    FloatingTranslatorHeader {
+        x: 12
+        y: 12
+        pinState: root.pinState
+        onCollapse: root.collapse()
+    }
+
+    // The resize edges and corners, each with its cursor.
+    Repeater {
+        model: [
+            { edges: Qt.LeftEdge, x: 0, y: root.edge, w: root.edge, h: root.height - 2 * root.edge, cursor: Qt.SizeHorCursor },
+            { edges: Qt.RightEdge, x: root.width - root.edge, y: root.edge, w: root.edge, h: root.height - 2 * root.edge, cursor: Qt.SizeHorCursor },
+            { edges: Qt.TopEdge, x: root.edge, y: 0, w: root.width - 2 * root.edge, h: root.edge, cursor: Qt.SizeVerCursor },
+            { edges: Qt.BottomEdge, x: root.edge, y: root.height - root.edge, w: root.width - 2 * root.edge, h: root.edge, cursor: Qt.SizeVerCursor },
+            { edges: Qt.TopEdge | Qt.LeftEdge, x: 0, y: 0, w: root.edge, h: root.edge, cursor: Qt.SizeFDiagCursor },
+            { edges: Qt.BottomEdge | Qt.RightEdge, x: root.width - root.edge, y: root.height - root.edge, w: root.edge, h: root.edge, cursor: Qt.SizeFDiagCursor },
+            { edges: Qt.TopEdge | Qt.RightEdge, x: root.width - root.edge, y: 0, w: root.edge, h: root.edge, cursor: Qt.SizeBDiagCursor },
+            { edges: Qt.BottomEdge | Qt.LeftEdge, x: 0, y: root.height - root.edge, w: root.edge, h: root.edge, cursor: Qt.SizeBDiagCursor }
+        ]
+        delegate: MouseArea {
+            required property var modelData
+
+            objectName: "floatingResizeEdge"
+            x: modelData.x
+            y: modelData.y
+            width: modelData.w
+            height: modelData.h
+            cursorShape: modelData.cursor
+            onPressed: {
+                if (root.Window.window !== null)
+                    root.Window.window.startSystemResize(modelData.edges);
+            }
+        }
+    }
+}

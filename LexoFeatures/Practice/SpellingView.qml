@@ -1,0 +1,445 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Lexo.DesignSystem
+import Lexo.Features.Library
+import Lexo.Features.Practice
+
+// The dictation drill's screen: a spinner while the groups load, the group picker, the empty states,
+// or the drill itself: the current item's information panel, the answer field that flashes the
+// verdict, the key hint and, on the trailing side, the items panel. Every key of the drill is
+// handled on the answer field: Return submits, Shift+Return skips, Ctrl+R replays, Ctrl+D marks the
+// item mastered, and holding Tab peeks at every module of the panel (↑ ↓ PageUp PageDown scroll it).
+Item {
+    id: root
+
+    required property SpellingViewModel viewModel
+    property bool showItems: true
+    // Becomes true once the first load has finished: the items panel slides only from then on.
+    property bool hasAppeared: false
+    property real infoViewportHeight: 0
+    property bool peeking: false
+    readonly property bool inputFocused: field.activeFocus
+
+    readonly property string phase: root.viewModel.state === SpellingViewModel.State.loadingGroups ? "loading"
+        : root.viewModel.state === SpellingViewModel.State.pickingGroup
+            ? (root.viewModel.availableGroups.length > 0 ? "picking" : "noGroups")
+        : root.viewModel.state === SpellingViewModel.State.empty ? "empty" : "spelling"
+    readonly property var currentItem: root.viewModel.currentItem
+    readonly property bool hasItem: root.currentItem !== null && root.currentItem !== undefined
+    readonly property var allModules: ["target", "meaning", "phonetic", "tags", "example", "collocations", "synonyms",
+        "etymology", "usage", "learnerTraps", "grammarPattern", "similarPhrases", "pronunciationTips", "variations"]
+    readonly property var modules: root.peeking ? root.allModules : root.viewModel.currentModuleNames
+    readonly property color feedbackFill: root.viewModel.feedback === SpellingViewModel.Feedback.correct
+        ? Qt.alpha(LexoColor.success, 0.22)
+        : root.viewModel.feedback === SpellingViewModel.Feedback.wrong ? Qt.alpha(LexoColor.danger, 0.2)
+        : root.viewModel.feedback === SpellingViewModel.Feedback.partial ? Qt.alpha(LexoColor.primary, 0.18)
+        : "transparent"
+
+    function focusField() {
+        if (field.enabled || root.phase === "spelling")
+            field.forceActiveFocus();
+    }
+
+    function noteLoaded() {
+        if (!root.hasAppeared && root.viewModel.state !== SpellingViewModel.State.loadingGroups)
+            root.hasAppeared = true;
+    }
+
+    // The view stops at the end of its content; the tracker follows the offset it really takes.
+    function scrollInfoTo(offset: real) {
+        info.contentY = Math.max(0, Math.min(offset, info.contentHeight - info.height));
+    }
+
+    function startPeek() {
+        root.peeking = true;
+        root.viewModel.markAnswerRevealed();
+        root.viewModel.loadDetailNow();
+        tracker.y = 0;
+        root.scrollInfoTo(0);
+    }
+
+    function endPeek() {
+        root.peeking = false;
+        tracker.y = 0;
+        root.scrollInfoTo(0);
+    }
+
+    function keyPressed(event: KeyEvent) {
+        const command = (event.modifiers & Qt.ControlModifier) !== 0;
+        const shift = (event.modifiers & Qt.ShiftModifier) !== 0;
+        if (event.key === Qt.Key_Tab) {
+            event.accepted = true;
+            if (!event.isAutoRepeat && !root.peeking)
+                root.startPeek();
+        } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            // A composing input method takes Return to commit its text.
+            if (field.inputMethodComposing)
+                return;
+            event.accepted = true;
+            if (event.isAutoRepeat)
+                return;
+            if (shift)
+                root.viewModel.skip();
+            else
+                root.viewModel.submit();
+            root.focusField();
+        } else if (command && (event.key === Qt.Key_R || event.key === Qt.Key_D)) {
+            // Consumed before the field's own Ctrl+D (delete) and whether or not there is an item.
+            event.accepted = true;
+            if (event.isAutoRepeat || !root.hasItem)
+                return;
+            if (event.key === Qt.Key_R)
+                root.viewModel.replay();
+            else
+                root.viewModel.toggleArchived(root.currentItem.id);
+        } else if (root.peeking && tracker.isScrollKey(event.key)) {
+            event.accepted = true;
+            if (!event.isAutoRepeat)
+                root.scrollInfoTo(tracker.step(event.key, root.infoViewportHeight));
+        }
+    }
+
+    function keyReleased(event: KeyEvent) {
+        if (event.key !== Qt.Key_Tab)
+            return;
+        event.accepted = true;
+        if (!event.isAutoRepeat)
+            root.endPeek();
+    }
+
+    Component.onCompleted: {
+        root.viewModel.start();
+        root.noteLoaded();
+        root.focusField();
+    }
+
+    PeekScrollTracker {
+        id: tracker
+    }
+
+    Connections {
+        target: root.viewModel
+        function onStateChanged() {
+            root.noteLoaded();
+        }
+        function onCurrentPositionChanged() {
+            root.focusField();
+        }
+        function onSelectedGroupIDChanged() {
+            root.focusField();
+        }
+        // A layout edited elsewhere: the details the new layout needs.
+        function onInfoLayoutEdited() {
+            if (root.visible)
+                root.viewModel.refreshDetails();
+        }
+    }
+
+    BusyIndicator {
+        objectName: "spellingLoading"
+        anchors.centerIn: parent
+        width: 48
+        height: 48
+        visible: root.phase === "loading"
+        running: visible
+    }
+
+    // The group picker.
+    Column {
+        objectName: "spellingGroupPicker"
+        visible: root.phase === "picking"
+        anchors.centerIn: parent
+        width: Math.min(360, root.width - 2 * LexoSpacing.md)
+        spacing: LexoSpacing.lg
+
+        LexoText {
+            objectName: "spellingGroupPickerTitle"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "选一个词库开始拼写练习"
+            textStyle: LexoTextStyle.titleEmphasis
+            color: LexoColor.onSurfaceVariant
+        }
+
+        Item {
+            width: parent.width
+            height: Math.min(dropdown.implicitHeight, root.height * 0.6)
+
+            LexoShadowView {
+                anchors.fill: parent
+                cornerRadius: LexoRadius.lg
+                shadow: LexoShadow.small
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: LexoRadius.lg
+                color: LexoColor.surfaceContainerLowest
+            }
+            GroupChipDropdown {
+                id: dropdown
+
+                objectName: "spellingGroupDropdown"
+                anchors.fill: parent
+                groups: root.viewModel.availableGroups
+                selectedID: root.viewModel.selectedGroupID
+                onPicked: group => root.viewModel.selectGroup(group.id)
+            }
+        }
+    }
+
+    LexoEmptyState {
+        objectName: "spellingNoGroups"
+        visible: root.phase === "noGroups"
+        fill: true
+        symbol: "tray"
+        title: "还没有词库"
+        supporting: "去翻译页录一句话 · 保存后自动出现在收集箱"
+    }
+
+    LexoEmptyState {
+        objectName: "spellingEmptyGroup"
+        visible: root.phase === "empty"
+        fill: true
+        symbol: "tray"
+        title: (root.viewModel.selectedGroupName.length > 0 ? root.viewModel.selectedGroupName : "这个词库") + "还没有可练的词条"
+        supporting: "去翻译页存几个词或句子 · 回来练习"
+        cta: ({
+                label: "选择其他词库",
+                variant: "ghost"
+            })
+        onCtaTriggered: root.viewModel.reset()
+    }
+
+    // The drill: the main column and, on the trailing side, the items panel.
+    Item {
+        id: drill
+
+        objectName: "spellingDrill"
+        anchors.fill: parent
+        visible: root.phase === "spelling"
+
+        Item {
+            id: main
+
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.right: panelSlot.left
+            anchors.margins: LexoSpacing.xl
+
+            Flickable {
+                id: info
+
+                objectName: "spellingInfoScroll"
+                y: 58 + LexoSpacing.lg
+                width: main.width
+                height: Math.max(0, fieldBox.y - LexoSpacing.lg - y)
+                contentWidth: width
+                contentHeight: infoStack.height
+                clip: true
+                boundsBehavior: info.contentHeight > info.height ? Flickable.DragAndOvershootBounds : Flickable.StopAtBounds
+                onHeightChanged: root.infoViewportHeight = info.height
+                onContentYChanged: tracker.y = info.contentY
+                Component.onCompleted: root.infoViewportHeight = info.height
+                ScrollBar.vertical: ScrollBar {
+                    policy: info.contentHeight > info.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+                }
+
+                Item {
+                    id: infoStack
+
+                    width: info.width
+                    height: Math.max(infoContent.implicitHeight, root.infoViewportHeight)
+
+                    Column {
+                        id: infoContent
+
+                        objectName: "spellingInfoContent"
+                        width: Math.min(520, parent.width)
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: (parent.height - implicitHeight) / 2
+
+                        Repeater {
+                            model: root.hasItem && root.currentItem.source ? [root.currentItem.source] : []
+
+                            delegate: SpellingInfoView {
+                                id: infoPanel
+
+                                required property var modelData
+
+                                objectName: "spellingInfoPanel"
+                                width: infoContent.width
+                                word: infoPanel.modelData
+                                modules: root.modules
+                                detail: root.viewModel.currentDetail
+                            }
+                        }
+
+                        LexoEmptyState {
+                            objectName: "spellingAllMastered"
+                            visible: !root.hasItem && root.viewModel.totalCount > 0
+                            width: infoContent.width
+                            symbol: "checkmark"
+                            title: "这组全部已掌握"
+                            supporting: "在右侧列表点词或逆时针箭头可恢复练习"
+                        }
+
+                        // An item without a library word: its text and translation alone.
+                        Column {
+                            objectName: "spellingPlainItem"
+                            visible: root.hasItem && !root.currentItem.source
+                            width: infoContent.width
+                            spacing: LexoSpacing.sm
+
+                            LexoText {
+                                objectName: "spellingPlainTarget"
+                                visible: root.modules.indexOf("target") >= 0
+                                width: parent.width
+                                horizontalAlignment: Text.AlignHCenter
+                                wrapMode: Text.Wrap
+                                text: root.hasItem ? root.currentItem.target : ""
+                                textStyle: LexoTextStyle.display
+                            }
+                            LexoText {
+                                objectName: "spellingPlainTranslation"
+                                visible: text.length > 0
+                                width: parent.width
+                                horizontalAlignment: Text.AlignHCenter
+                                wrapMode: Text.Wrap
+                                text: root.hasItem ? (root.currentItem.translation ?? "") : ""
+                                textStyle: LexoTextStyle.titleEmphasis
+                            }
+                        }
+                    }
+                }
+            }
+
+            // The answer field on the control glass, tinted by the verdict.
+            Item {
+                id: fieldBox
+
+                objectName: "spellingFieldBox"
+                width: Math.min(520, main.width)
+                height: field.implicitHeight
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: hint.y - LexoSpacing.lg - height
+
+                LexoGlass {
+                    anchors.fill: parent
+                    role: "control"
+                    radius: LexoRadius.lg
+                }
+                Rectangle {
+                    id: fill
+
+                    objectName: "spellingFeedbackFill"
+                    readonly property color target: root.feedbackFill
+
+                    anchors.fill: parent
+                    radius: LexoRadius.lg
+                    color: fill.target
+
+                    Behavior on color {
+                        enabled: LexoMotion.standard !== null
+                        ColorAnimation {
+                            duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
+                        }
+                    }
+                }
+
+                TextField {
+                    id: field
+
+                    objectName: "spellingField"
+                    anchors.fill: parent
+                    enabled: root.hasItem
+                    activeFocusOnTab: false
+                    topPadding: LexoSpacing.md
+                    bottomPadding: LexoSpacing.md
+                    leftPadding: LexoSpacing.lg
+                    rightPadding: LexoSpacing.lg
+                    horizontalAlignment: TextInput.AlignHCenter
+                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    Accessible.name: "在这里拼写…"
+                    color: LexoColor.onSurface
+                    selectionColor: Qt.alpha(LexoColor.primary, 0.3)
+                    selectedTextColor: LexoColor.onSurface
+                    font.pixelSize: LexoTextStyle.displayLight.size
+                    font.weight: LexoTextStyle.displayLight.weight
+                    cursorDelegate: LexoCaret {}
+                    background: null
+                    text: root.viewModel.inputText
+                    onTextEdited: root.viewModel.updateInput(field.text)
+                    onActiveFocusChanged: if (!field.activeFocus) root.peeking = false
+                    Keys.onPressed: event => root.keyPressed(event)
+                    Keys.onReleased: event => root.keyReleased(event)
+
+                    // The prompt stays while the empty field has the focus.
+                    LexoText {
+                        objectName: "spellingPlaceholder"
+                        anchors.centerIn: parent
+                        visible: field.length === 0 && field.preeditText.length === 0
+                        text: "在这里拼写…"
+                        textStyle: LexoTextStyle.displayLight
+                        color: LexoColor.mutedText
+                    }
+                }
+            }
+
+            LexoText {
+                id: hint
+
+                objectName: "spellingHint"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                textStyle: LexoTextStyle.caption
+                color: root.peeking ? LexoColor.primary : LexoColor.mutedText
+                text: root.peeking ? "查词中 · ↑↓ 翻动 · 松开 Tab 返回练习" : "↵ 提交   ⇧↵ 跳过   Ctrl+R 重播   Tab 查词   Ctrl+D 已掌握"
+            }
+        }
+
+        // The items panel, entering and leaving from the trailing edge.
+        Item {
+            id: panelSlot
+
+            objectName: "spellingItemsSlot"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.topMargin: LexoSpacing.sm
+            anchors.bottomMargin: LexoSpacing.sm
+            anchors.rightMargin: LexoSpacing.sm
+            width: root.showItems ? 296 : 0
+            visible: root.showItems || slide.running
+            clip: true
+
+            Behavior on width {
+                enabled: root.hasAppeared && LexoMotion.standard !== null
+                NumberAnimation {
+                    id: slide
+
+                    duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: LexoMotion.standard ? LexoMotion.standard.bezierCurve : []
+                }
+            }
+
+            SpellingItemsPanel {
+                objectName: "spellingItemsPanel"
+                anchors.right: parent.right
+                width: 296
+                height: parent.height
+                opacity: root.showItems ? 1 : 0
+                viewModel: root.viewModel
+                onInteract: root.focusField()
+
+                Behavior on opacity {
+                    enabled: root.hasAppeared && LexoMotion.standard !== null
+                    NumberAnimation {
+                        duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,385 @@
+#include "LexoFeatures/Chat/ChatViewModel.h"
+
+
+#include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoFeatures/Capture/CaptureFakes.h"
+#include "LexoFeatures/Capture/CaptureSaveFakes.h"
+#include "LexoFeatures/Chat/ChatFakes.h"
+#include "LexoFeatures/Chat/ChatTexts.h"
+
+#include "support/LogCapture.h"
+#include "support/ManualClock.h"
+#include "support/Settle.h"
+#include "support/TempFolder.h"
+#include "support/WaitFor.h"
+#include "support/fakes/IdentityFakes.h"
+
+#include "LexoPlatform/SettingsUserDefaults.h"
+#include "domain/errors/NetworkError.h"
+#include "domain/settings/LexoSettingsKeys.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+TranslateResult stripResult(const QString &word, int senses = 2)
+{
+    TranslateResult result;
+    result.content = word;
+    result.word = word;
+    result.translation = QStringLiteral("译文");
+    result.partOfSpeech = QStringLiteral("v.");
+    result.pronunciationMap = QMap<QString, QString> { { QStringLiteral("en-US"), QStringLiteral("/ɹʌn/") },
+        { QStringLiteral("en-GB"), QStringLiteral("/rʌn/") } };
+    result.contentType = PreviewContentType::word;
+    result.frequency = LongmanFrequency::longmanS1;
+    const QStringList glosses { QStringLiteral("跑；奔跑"), QStringLiteral("经营；管理"), QStringLiteral("运转；运行"),
+        QStringLiteral("流动"), QStringLiteral("竞选"), QStringLiteral("延续") };
+    QList<TranslationMeaning> meanings;
+    for (int sense = 0; sense < senses; ++sense)
+        meanings.append(TranslationMeaning { QStringLiteral("v."), glosses.at(sense % glosses.size()) });
+    result.meanings = meanings;
+    return result;
+}
+
+// The model over fakes for every service, built before the loader so the screen never outlives it.
+struct CardStripHarness {
+    test::TempSettings settings;
+    SettingsUserDefaults defaults { settings.settings() };
+    test::FakeChatStream chat;
+    test::FakeTranslation translation;
+    test::FakeMobileCapture uploads;
+    test::FakeLibrary library;
+    test::FakeCrashReporter reporter;
+    test::ManualClock clock;
+    test::LogCapture log;
+    ChatViewModel model { chat, &translation, &uploads, &library, nullptr, nullptr, defaults, reporter, clock };
+    test::ChatCardPlayback playback { defaults };
+};
+
+class ChatWordCardLayerTest : public CardStripHarness, public test::DesignSystemQmlTest {
+protected:
+    CardStripHarness &h = *this;
+    QQuickItem *screen = nullptr;
+
+    ChatWordCardLayerTest()
+    {
+        h.library.groups = { test::libraryGroup(QStringLiteral("g1"), QStringLiteral("收集箱")),
+            test::libraryGroup(QStringLiteral("g2"), QStringLiteral("雅思核心词")),
+            test::libraryGroup(QStringLiteral("g3"), QStringLiteral("美剧台词")) };
+    }
+
+    void load()
+    {
+        screen = loader.loadItem(QUrl(QStringLiteral("qrc:/Lexo/Features/Chat/AgentRootView.qml")),
+            { { QStringLiteral("viewModel"), QVariant::fromValue(&h.model) } }, 900, 640);
+        ASSERT_TRUE(screen);
+        drawn();
+    }
+    void drawn()
+    {
+        test::settle();
+        QQuickTest::qWaitForPolish(loader.window(), 2000);
+        test::settle();
+    }
+    template <typename T = QQuickItem> T *item(const QString &name) const
+    {
+        return loader.find<T>(name);
+    }
+    void open(const QString &word) { h.model.openWord(word); }
+    void answer(const TranslateResult &result)
+    {
+        h.translation.streams.last().push(QuickTranslateStreamEvent::done(result));
+        drawn();
+    }
+    void openLoaded(const QString &word, int senses = 2)
+    {
+        open(word);
+        answer(stripResult(word, senses));
+    }
+    // Settles every running opacity fade and scroll.
+    void rest() { QTest::qWait(400); }
+    void hoverStrip()
+    {
+        auto *strip = item(QStringLiteral("cardStrip"));
+        ASSERT_TRUE(strip);
+        QTest::mouseMove(loader.window(), strip->mapToScene(QPointF(strip->width() / 2, 40)).toPoint());
+        rest();
+    }
+    [[nodiscard]] qreal opacityOf(const QString &name) const { return item(name)->opacity(); }
+    [[nodiscard]] QQuickItem *shownCard() const
+    {
+        return item(QStringLiteral("wordCard_%1").arg(h.model.wordIndexValue()));
+    }
+    // The first item named `name` inside the shown card.
+    [[nodiscard]] QQuickItem *inCard(const QString &name) const
+    {
+        return findIn(shownCard(), name);
+    }
+    static QQuickItem *findIn(QQuickItem *root, const QString &name)
+    {
+        if (!root)
+            return nullptr;
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = findIn(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(ChatWordCardLayerTest, TheStripShowsEachLookupStateAndRetriesAFailedOne)
+{
+    load();
+    EXPECT_FALSE(item(QStringLiteral("wordCardLayer"))->isVisible());
+    EXPECT_EQ(item(QStringLiteral("wordCardLayer"))->height(), 0);
+
+    open(QStringLiteral("serendipity"));
+    drawn();
+    ASSERT_TRUE(item(QStringLiteral("wordCardLayer"))->isVisible());
+    EXPECT_TRUE(inCard(QStringLiteral("cardSkeleton"))->isVisible());
+    EXPECT_EQ(inCard(QStringLiteral("heroText")) != nullptr, true);
+    capture(QStringLiteral("cardLoading"));
+
+    h.translation.streams.last().push(QuickTranslateStreamEvent::error(QStringLiteral("boom"), std::nullopt));
+    drawn();
+    EXPECT_TRUE(inCard(QStringLiteral("cardFailure"))->isVisible());
+    EXPECT_FALSE(inCard(QStringLiteral("cardClose"))->isVisible()) << "only a loaded card has a close button";
+    capture(QStringLiteral("cardFailed"));
+
+    loader.click(inCard(QStringLiteral("cardRetry")));
+    drawn();
+    EXPECT_EQ(h.translation.queries, (QStringList { "serendipity", "serendipity" }));
+    answer(stripResult(QStringLiteral("serendipity"), 4));
+    rest();
+    EXPECT_TRUE(inCard(QStringLiteral("cardContent"))->isVisible());
+    EXPECT_EQ(inCard(QStringLiteral("frequencyBadge"))->property("visible").toBool(), true);
+    capture(QStringLiteral("cardLoaded"));
+}
+
+TEST_F(ChatWordCardLayerTest, WithThreeCardsTheButtonsShowOnHoverAndForwardScrollsToTheThird)
+{
+    load();
+    openLoaded(QStringLiteral("run"));
+    openLoaded(QStringLiteral("walk"));
+    openLoaded(QStringLiteral("sprint"));
+    h.model.selectCard(1);
+    drawn();
+    rest();
+    auto *back = item(QStringLiteral("cardBack"));
+    auto *forward = item(QStringLiteral("cardForward"));
+    ASSERT_TRUE(back && forward);
+    EXPECT_TRUE(back->isVisible());
+    EXPECT_TRUE(forward->isVisible());
+    EXPECT_EQ(back->opacity(), 0) << "both exist but are invisible until the pointer enters";
+    EXPECT_EQ(forward->opacity(), 0);
+    EXPECT_EQ(opacityOf(QStringLiteral("cardShell_1")), 1);
+    EXPECT_EQ(opacityOf(QStringLiteral("cardShell_0")), 0.45);
+    EXPECT_FALSE(item(QStringLiteral("wordCard_0"))->isEnabled()) << "a peeking card takes no clicks";
+    EXPECT_TRUE(item(QStringLiteral("wordCard_1"))->isEnabled());
+
+    hoverStrip();
+    EXPECT_EQ(back->opacity(), 1);
+    EXPECT_EQ(forward->opacity(), 1);
+    EXPECT_EQ(inCard(QStringLiteral("cardClose"))->opacity(), 1);
+    capture(QStringLiteral("threeCardsHovered"));
+
+    auto *list = item(QStringLiteral("cardStripList"));
+    const qreal before = list->property("contentX").toReal();
+    loader.click(forward);
+    QTest::qWait(60);
+    const qreal during = list->property("contentX").toReal();
+    EXPECT_GT(during, before);
+    EXPECT_TRUE(list->property("highlightMoveDuration").toInt() > 0) << "the move is animated";
+    ASSERT_TRUE(test::waitFor([&] { return h.model.wordIndex() == 2; }));
+    rest();
+    EXPECT_GT(list->property("contentX").toReal(), during);
+    EXPECT_FALSE(item(QStringLiteral("cardForward"))->isVisible()) << "no forward button at the last card";
+
+    // Scrolling by hand to the first card selects it and takes the back button away.
+    list->setProperty("currentIndex", 0);
+    QMetaObject::invokeMethod(list, "movementEnded");
+    drawn();
+    ASSERT_TRUE(test::waitFor([&] { return h.model.wordIndex() == 0; }));
+    EXPECT_FALSE(item(QStringLiteral("cardBack"))->isVisible());
+}
+
+TEST_F(ChatWordCardLayerTest, EveryCardIsDimmedUntilTheStripRestsOnOne)
+{
+    load();
+    openLoaded(QStringLiteral("run"));
+    openLoaded(QStringLiteral("walk"));
+    rest();
+    EXPECT_EQ(opacityOf(QStringLiteral("cardShell_1")), 1);
+    auto *layer = item(QStringLiteral("wordCardLayer"));
+    layer->setProperty("scrolledID", QVariant());
+    rest();
+    EXPECT_EQ(opacityOf(QStringLiteral("cardShell_0")), 0.45);
+    EXPECT_EQ(opacityOf(QStringLiteral("cardShell_1")), 0.45);
+
+    // Opening a word of the history moves the strip there; the shown word closes it.
+    open(QStringLiteral("run"));
+    drawn();
+    EXPECT_EQ(layer->property("scrolledID").toString(), QStringLiteral("run"));
+    open(QStringLiteral("run"));
+    drawn();
+    EXPECT_FALSE(layer->isVisible());
+    EXPECT_EQ(layer->height(), 0);
+}
+
+TEST_F(ChatWordCardLayerTest, OnlyAWordWithMoreThanThreeSensesCanBeExpanded)
+{
+    load();
+    openLoaded(QStringLiteral("three"), 3);
+    EXPECT_FALSE(inCard(QStringLiteral("cardBottomRow"))->property("toggleable").toBool());
+    openLoaded(QStringLiteral("four"), 4);
+    auto *row = inCard(QStringLiteral("cardBottomRow"));
+    ASSERT_TRUE(row->property("toggleable").toBool());
+    EXPECT_EQ(inCard(QStringLiteral("senseLine3")), nullptr);
+    loader.click(inCard(QStringLiteral("chevron")));
+    drawn();
+    EXPECT_TRUE(row->property("isExpanded").toBool());
+    ASSERT_NE(inCard(QStringLiteral("senseLine3")), nullptr) << "every sense shows";
+    EXPECT_TRUE(inCard(QStringLiteral("senseLine3"))->isVisible());
+}
+
+TEST_F(ChatWordCardLayerTest, TheCloseButtonShowsOnHoverAndHidesTheStrip)
+{
+    load();
+    openLoaded(QStringLiteral("run"));
+    QTest::mouseMove(loader.window(), QPoint(450, 100));
+    rest();
+    auto *close = inCard(QStringLiteral("cardClose"));
+    EXPECT_EQ(close->opacity(), 0);
+    hoverStrip();
+    EXPECT_EQ(close->opacity(), 1);
+    loader.click(close);
+    drawn();
+    EXPECT_EQ(h.model.wordIndex(), std::nullopt);
+    EXPECT_FALSE(item(QStringLiteral("wordCardLayer"))->isVisible());
+}
+
+TEST_F(ChatWordCardLayerTest, SavingShowsItsProgressItsFailureAndTheGroupPicker)
+{
+    load();
+    openLoaded(QStringLiteral("run"));
+    ASSERT_TRUE(test::waitFor([&] { return h.model.groups().size() == 3; })) << "the save area loads the groups";
+
+    // No group used yet: the save fails at once and the picker offers the groups.
+    auto *toggle = inCard(QStringLiteral("saveToggle"));
+    loader.click(toggle);
+    drawn();
+    EXPECT_EQ(h.model.currentCard()->saveState.kind(), ChatCardSaveState::Kind::failed);
+    auto *picker = item<QObject>(QStringLiteral("groupPicker"));
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->property("visible").toBool());
+    capture(QStringLiteral("picker"));
+    h.uploads.holdUploads = true;
+    loader.click(item(QStringLiteral("groupRow_1")));
+    drawn();
+    EXPECT_FALSE(picker->property("visible").toBool());
+    ASSERT_EQ(h.uploads.uploads.size(), 1);
+    EXPECT_EQ(h.uploads.uploads[0].groupID, QStringLiteral("g2"));
+    EXPECT_TRUE(inCard(QStringLiteral("saveSpinner"))->isVisible());
+    capture(QStringLiteral("saving"));
+
+    h.uploads.error = std::shared_ptr<const LexoError>(NetworkError::httpStatus(500, QStringLiteral("down")).clone());
+    h.uploads.heldUploads.first().succeed(true);
+    drawn();
+    EXPECT_EQ(h.model.currentCard()->saveState.kind(), ChatCardSaveState::Kind::failed);
+    EXPECT_FALSE(inCard(QStringLiteral("saveSpinner"))->isVisible());
+    EXPECT_EQ(toggle->property("tooltip").toString(), ChatTexts::string(QStringLiteral("agent.saveFailed")));
+    QTest::mouseMove(loader.window(), toggle->mapToScene(QPointF(14, 14)).toPoint());
+    QTest::qWait(700);
+    capture(QStringLiteral("saveFailed"));
+
+    // Saved: the group's chip opens the picker, whose row saves into the chosen group.
+    h.uploads.error.reset();
+    h.uploads.holdUploads = false;
+    h.defaults.setValue(LexoSettingsKeys::captureLastUsedGroupID, QStringLiteral("g3"));
+    loader.click(toggle);
+    drawn();
+    ASSERT_EQ(h.model.currentCard()->saveState.kind(), ChatCardSaveState::Kind::saved);
+    EXPECT_EQ(h.uploads.uploads.last().groupID, QStringLiteral("g3"));
+    auto *chip = inCard(QStringLiteral("savedGroupChip"));
+    ASSERT_TRUE(chip->isVisible());
+    rest();
+    capture(QStringLiteral("saved"));
+    loader.click(chip);
+    drawn();
+    EXPECT_TRUE(picker->property("visible").toBool());
+    loader.click(item(QStringLiteral("groupRow_0")));
+    drawn();
+    EXPECT_EQ(h.uploads.uploads.last().groupID, QStringLiteral("g1"));
+}
+
+TEST_F(ChatWordCardLayerTest, ACardsChipsFollowTheStoredPreferencesOfItsKind)
+{
+    load();
+    open(QStringLiteral("take off"));
+    EXPECT_TRUE(h.model.cardFace(QStringLiteral("take off"), QStringLiteral("[]")).isEmpty()) << "loading: no face";
+    TranslateResult phrase = stripResult(QStringLiteral("take off"));
+    phrase.contentType = PreviewContentType::phrase;
+    LexiconTag coca;
+    coca.listKey = QStringLiteral("coca");
+    coca.kind = LexiconTag::Kind::membership;
+    coca.displayName = LexiconTag::DisplayName { std::nullopt, QStringLiteral("COCA") };
+    LexiconTag cet4 = coca;
+    cet4.listKey = QStringLiteral("cet4");
+    cet4.displayName = LexiconTag::DisplayName { std::nullopt, QStringLiteral("四级") };
+    phrase.tags = QList<LexiconTag> { coca, cet4 };
+    answer(phrase);
+    EXPECT_EQ(h.model.cardTagPrefsJSON(), QStringLiteral("[]"));
+    EXPECT_EQ(h.model.cardFace(QStringLiteral("take off"), h.model.cardTagPrefsJSON())
+                  .value(QStringLiteral("tagChips"))
+                  .toList()
+                  .size(),
+        2);
+    h.defaults.setValue(LexoSettingsKeys::cardTagPrefs,
+        QStringLiteral(
+            R"({"phrase":[{"key":"cet4","enabled":true},{"key":"coca","enabled":false}],"sentence":[],"word":[]})"));
+    drawn();
+    const QVariantList chips
+        = h.model.cardFace(QStringLiteral("take off"), h.model.cardTagPrefsJSON()).value(QStringLiteral("tagChips")).toList();
+    ASSERT_EQ(chips.size(), 1);
+    EXPECT_EQ(chips[0].toMap().value(QStringLiteral("label")).toString(), QStringLiteral("四级"));
+    ASSERT_NE(inCard(QStringLiteral("tagChip0")), nullptr);
+    EXPECT_EQ(inCard(QStringLiteral("tagChip1")), nullptr) << "the strip follows the stored setting";
+}
+
+TEST_F(ChatWordCardLayerTest, TheStripsEndsFadeOutToWhatLiesBehindIt)
+{
+    load();
+    openLoaded(QStringLiteral("run"));
+    rest();
+    auto *layer = item(QStringLiteral("wordCardLayer"));
+    auto *strip = item(QStringLiteral("cardStrip"));
+    const QRect area = QRectF(strip->mapToScene(QPointF()), strip->size()).toRect();
+    const QImage image = loader.window()->grabWindow().convertToFormat(QImage::Format_RGB32);
+    // Low in the strip, below every card's content.
+    const int y = area.bottom() - 4;
+    const QColor behind(image.pixel(4, y));
+    const QColor middle(image.pixel(area.center().x(), y));
+    EXPECT_NE(middle, behind) << "the strip has a surface of its own";
+    if (!layer->property("edgeFadeRuns").toBool())
+        GTEST_SKIP() << "the edge fade is a shader: run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    capture(QStringLiteral("edges"));
+    for (const int x : { area.left(), area.right() })
+        EXPECT_EQ(QColor(image.pixel(x, y)), behind) << x;
+    // Partly faded a little way in, whole past the first 6 %.
+    const QColor partly(image.pixel(area.left() + int(area.width() * 0.03), y));
+    EXPECT_NE(partly, behind);
+    EXPECT_NE(partly, middle);
+    EXPECT_EQ(QColor(image.pixel(area.left() + int(area.width() * 0.07), y)), middle);
+}
+
+} // namespace
+} // namespace lexo

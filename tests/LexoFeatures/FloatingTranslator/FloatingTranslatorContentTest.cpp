@@ -1,0 +1,179 @@
+// The floating panel's content loaded for real over its own capture view: the translate screen
+// under the scrim and the header, the China edition's notice while there is no session.
+#include "LexoCards/AudioAccentSetting.h"
+#include "LexoCards/PlaybackUtterance.h"
+#include "LexoFeatures/Capture/CaptureFakes.h"
+#include "LexoFeatures/Capture/CaptureQmlFixture.h"
+#include "LexoFeatures/Capture/CaptureSaveFakes.h"
+#include "LexoFeatures/Capture/CaptureView.h"
+#include "LexoFeatures/Capture/FloatingFocusCoordinator.h"
+#include "LexoFeatures/FloatingTranslator/GateAccountModel.h"
+#include "LexoFeatures/Shell/FloatingPinState.h"
+#include "LexoPlatform/SettingsUserDefaults.h"
+#include "LexoServices/account/ReviewPromptService.h"
+#include "LexoServices/audio/AudioPlaybackService.h"
+#include "support/Await.h"
+#include "support/TempFolder.h"
+#include "support/WaitFor.h"
+#include "support/fakes/FakeSystemSpeech.h"
+#include "support/fakes/FakeVoiceCapture.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+using test::settle;
+
+// Everything the scene shows, made before the loader so that the scene goes first.
+struct FloatingContentHarness {
+    test::TempSettings settings;
+    SettingsUserDefaults defaults { settings.settings() };
+    test::FakeSystemSpeech speech;
+    AudioPlaybackService audio { defaults, speech, [](ApiClient &) { return nullptr; } };
+    PlaybackUtterance utterance { audio };
+    AudioAccentSetting accent { defaults };
+    ReviewPromptService review { defaults };
+    test::FakeLibraryGroups library;
+    test::FakeMobileCapture mobile;
+    test::FakeAudioSettingsSync settingsSync;
+    test::FakeVoiceCapture voice;
+    test::CaptureRig rig;
+    test::ManualClock accountClock { true };
+    test::GateAccountModel account { accountClock };
+    FloatingFocusCoordinator coordinator;
+    FloatingPinState pinState { defaults };
+    CaptureView view { rig.vm(), mobile, library, voice, &settingsSync, &coordinator, nullptr, review, audio, defaults,
+        rig.reporter };
+};
+
+class FloatingTranslatorContentTest : public FloatingContentHarness, public test::CaptureQmlTest {
+protected:
+    FloatingTranslatorContentTest()
+    {
+        PlaybackUtterance::install(&utterance);
+        AudioAccentSetting::install(&accent);
+    }
+    ~FloatingTranslatorContentTest() override
+    {
+        PlaybackUtterance::install(nullptr);
+        AudioAccentSetting::install(nullptr);
+    }
+
+    void load(AccountModel *cnAccount = nullptr)
+    {
+        root = loader.loadItem(
+            QUrl(QStringLiteral("qrc:/Lexo/Features/FloatingTranslator/FloatingTranslatorContent.qml")),
+            { { QStringLiteral("view"), QVariant::fromValue(&view) },
+                { QStringLiteral("pinState"), QVariant::fromValue(&pinState) },
+                { QStringLiteral("cnAccount"), QVariant::fromValue(static_cast<QObject *>(cnAccount)) } },
+            390, 560);
+        ASSERT_NE(root, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+        render();
+    }
+    [[nodiscard]] QQuickItem *shown(const char *name) const
+    {
+        return visibleNamed(loader.window()->contentItem(), QString::fromLatin1(name)).value(0);
+    }
+    void restore(int count)
+    {
+        for (int n = 1; n <= count; ++n) {
+            CaptureTurnWire turn = test::wire(QStringLiteral("t%1").arg(n), 1'700'000'000'000.0 + n * 1000.0,
+                QStringList { QStringLiteral("serendipity"), QStringLiteral("take off"), QStringLiteral("resilient") }
+                    .value((n - 1) % 3));
+            turn.translation = QStringList { QStringLiteral("意外发现珍奇事物的本领"), QStringLiteral("起飞；脱下"),
+                QStringLiteral("有韧性的；能迅速恢复的") }
+                                   .value((n - 1) % 3);
+            rig.sync.timeline.append(turn);
+        }
+        test::await(rig.vm().restoreTimeline());
+        render();
+    }
+
+    QQuickItem *root = nullptr;
+};
+
+TEST_F(FloatingTranslatorContentTest, TheTranslateScreenFillsThePanelUnderTheHeaderAndTakesTheFocusOnEveryShow)
+{
+    load();
+    restore(3);
+    QQuickItem *screen = shown("floatingCaptureScreen");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->size(), QSizeF(390, 560));
+    EXPECT_EQ(shown("floatingSessionPlaceholder"), nullptr);
+    QQuickItem *collapse = shown("floatingCollapseButton");
+    ASSERT_NE(collapse, nullptr);
+    EXPECT_EQ(collapse->mapToScene(QPointF()), QPointF(12, 12));
+    QQuickItem *scrim = shown("floatingScrim");
+    ASSERT_NE(scrim, nullptr);
+    EXPECT_EQ(scrim->height(), 54);
+    EXPECT_EQ(visibleNamed(root, QStringLiteral("floatingResizeEdge")).size(), 8);
+    capture(QStringLiteral("timeline"));
+
+    // A show moves the keyboard focus into the input, wherever it was.
+    QQuickItem *input = shown("captureInput");
+    ASSERT_NE(input, nullptr);
+    root->forceActiveFocus();
+    ASSERT_FALSE(input->hasActiveFocus());
+    coordinator.advance();
+    settle();
+    EXPECT_TRUE(input->hasActiveFocus());
+
+    // What is typed in the panel goes out as typed there.
+    loader.type(QStringLiteral("hello"));
+    loader.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitFor([&] { return !rig.translation.queries.isEmpty(); }));
+    EXPECT_EQ(rig.translation.queries, QStringList { QStringLiteral("hello") });
+    EXPECT_EQ(view.entryPoint(), CaptureEntryPoint::floating);
+
+    QSignalSpy collapses(root, SIGNAL(collapse()));
+    loader.click(collapse);
+    EXPECT_EQ(collapses.count(), 1);
+}
+
+TEST_F(FloatingTranslatorContentTest, ThePinnedHeaderShowsItsHelpOverTheTimeline)
+{
+    load();
+    restore(3);
+    QQuickItem *pin = shown("floatingPinButton");
+    ASSERT_NE(pin, nullptr);
+    loader.click(pin);
+    settle();
+    EXPECT_TRUE(pinState.isPinned());
+    QTest::mouseMove(loader.window(), pin->mapToScene(QPointF(12, 12)).toPoint());
+    settle();
+    EXPECT_TRUE(pin->property("hovered").toBool());
+    // The tooltip shows after its delay.
+    QTest::qWait(700);
+    render();
+    capture(QStringLiteral("pinnedHovered"));
+}
+
+TEST_F(FloatingTranslatorContentTest, WithoutAChinaSessionTheNoticeStandsUntilASessionComes)
+{
+    account.start();
+    ASSERT_TRUE(test::waitFor([&] { return account.isKnown(); }));
+    load(&account);
+    QQuickItem *notice = shown("floatingSessionPlaceholder");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->size(), QSizeF(390, 560));
+    EXPECT_EQ(shown("floatingCaptureScreen"), nullptr);
+    EXPECT_EQ(
+        loader.find(QStringLiteral("placeholderTitle"))->property("text").toString(), QStringLiteral("暂时无法连接"));
+    // The header stays: the panel can still be put away or pinned.
+    EXPECT_NE(shown("floatingCollapseButton"), nullptr);
+    capture(QStringLiteral("chinaPlaceholder"));
+
+    account.session.setState(LexoAuthState::anonymous(QStringLiteral("u1")));
+    ASSERT_TRUE(test::waitFor([&] { return shown("floatingCaptureScreen") != nullptr; }));
+    EXPECT_EQ(shown("floatingSessionPlaceholder"), nullptr);
+}
+
+} // namespace
+} // namespace lexo
