@@ -1,72 +1,171 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import Lexo.DesignSystem
 import Lexo.Cards
 import Lexo.Features.Capture
 import Lexo.Features.Practice
 import Lexo.Features.WordDetail
 
-// The information panel of a word: the modules of `modules` (case names) in order. The headword, its
-// pronunciation and its senses come from the word itself; the detail modules (example, collocations,
-// etymology …) from `detail`, streamed or stored, shown as they arrive and left out while empty.
+// The information panel of a word under a layout (`modules`, case names): the head rows first (the
+// word, its meanings, its pronunciation, its tag chips), then the card of detail sections with a
+// placeholder while they load and "重试" after a failure. The sections come from `staticDetail` when
+// given, else from `detail` over the word's stored fields. `speak` carries the text to say.
 Column {
     id: root
 
     // A libraryWord value.
     required property var word
+    property var modules: ["target", "meaning", "phonetic", "tags", "example", "collocations", "synonyms",
+        "etymology", "usage", "learnerTraps", "grammarPattern", "similarPhrases", "pronunciationTips", "variations"]
     property WordDetailViewModel detail: null
-    property var modules: ["target", "meaning", "phonetic", "example", "collocations", "synonyms", "etymology",
-        "usage", "learnerTraps", "grammarPattern", "similarPhrases", "pronunciationTips", "variations"]
+    // A fixed CaptureDetail, or null.
+    property var staticDetail: null
+    property string cardTagPrefsJSON: "{}"
 
-    spacing: LexoSpacing.lg
+    signal speak(string text)
+
+    spacing: LexoSpacing.sm
 
     SpellingInfoViewFormat {
         id: format
 
         word: root.word
         detail: root.detail
+        staticDetail: root.staticDetail
         modules: root.modules
-    }
-
-    CardHeroCluster {
-        objectName: "spellingInfoHero"
-        width: root.width
-        visible: root.modules.indexOf("target") >= 0 || root.modules.indexOf("meaning") >= 0
-        word: root.modules.indexOf("target") >= 0 ? root.word.content : ""
-        stress: root.word.stressTokens
-        pronunciation: root.modules.indexOf("phonetic") >= 0 ? root.word.pronunciation : undefined
-        sentenceTokens: root.word.sentenceTokens
-        meanings: root.modules.indexOf("meaning") >= 0 ? (root.word.meanings ?? []) : []
-        contentType: format.contentType
-        fallbackTranslation: root.modules.indexOf("meaning") >= 0 ? (root.word.primaryTranslation ?? "") : ""
-        expanded: true
+        cardTagPrefsJSON: root.cardTagPrefsJSON
     }
 
     Repeater {
-        model: format.sections
+        model: format.headModules
 
         delegate: Column {
-            id: section
+            id: head
 
-            required property var modelData
+            required property string modelData
 
-            objectName: "spellingInfoSection:" + section.modelData.module
+            objectName: "spellingInfoHead:" + head.modelData
             width: root.width
+
+            LexoText {
+                objectName: head.modelData === "target" ? "spellingInfoTarget" : ""
+                visible: head.modelData === "target"
+                width: head.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: root.word.content
+                textStyle: LexoTextStyle.display
+                color: LexoColor.onSurface
+            }
+
+            LexoText {
+                objectName: head.modelData === "meaning" ? "spellingInfoMeaning" : ""
+                visible: head.modelData === "meaning" && format.meaningLine.length > 0
+                width: head.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: format.meaningLine
+                textStyle: LexoTextStyle.titleEmphasis
+                font.letterSpacing: 0
+                color: LexoColor.onSurfaceVariant
+            }
+
+            PronunciationLabel {
+                id: phonetic
+
+                objectName: head.modelData === "phonetic" ? "spellingInfoPhonetic" : ""
+                visible: head.modelData === "phonetic" && phonetic.shown
+                anchors.horizontalCenter: parent.horizontalCenter
+                value: root.word.pronunciation
+                utterance: root.word.content
+                stress: format.stress
+                onSpeak: root.speak(root.word.content)
+            }
+
+            Row {
+                objectName: head.modelData === "tags" ? "spellingInfoTags" : ""
+                visible: head.modelData === "tags" && format.tagChips.length > 0
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: LexoSpacing.xs
+
+                Repeater {
+                    model: head.modelData === "tags" ? format.tagChips : []
+
+                    delegate: LexoTag {
+                        id: chip
+
+                        required property var modelData
+
+                        objectName: "spellingInfoTag"
+                        label: chip.modelData.label
+                        tone: chip.modelData.tone
+                    }
+                }
+            }
+        }
+    }
+
+    // The detail card: its sections, then what the load is doing.
+    Column {
+        objectName: "spellingInfoCard"
+        visible: format.cardShown
+        width: root.width
+        padding: LexoSpacing.md
+        spacing: 10
+
+        DetailSectionsView {
+            width: root.width - 2 * LexoSpacing.md
+            rows: format.sections
+            onSpeak: text => root.speak(text)
+        }
+
+        Column {
+            objectName: "spellingInfoLoading"
+            visible: format.cardStatus === "loading"
+            width: root.width - 2 * LexoSpacing.md
             spacing: LexoSpacing.xxs
 
-            DetailSectionLabel {
-                text: section.modelData.title
+            SkeletonBar {
+                width: 48
+                height: 11
             }
-            Repeater {
-                model: section.modelData.lines
+            SkeletonBar {
+                width: parent.width
+                height: 14
+            }
+        }
 
-                delegate: DetailText {
-                    id: line
+        Row {
+            objectName: "spellingInfoError"
+            visible: format.cardStatus === "error"
+            spacing: LexoSpacing.xxs
 
-                    required property string modelData
+            LexoText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "详情暂不可用"
+                textStyle: LexoTextStyle.caption
+                color: LexoColor.mutedText
+            }
 
-                    width: section.width
-                    text: line.modelData
+            LexoPressable {
+                id: retry
+
+                objectName: "spellingInfoRetry"
+                anchors.verticalCenter: parent.verticalCenter
+                implicitWidth: retryLabel.implicitWidth + 2 * LexoSpacing.xxs
+                implicitHeight: retryLabel.implicitHeight + LexoSpacing.xxs
+                focusRadius: LexoRadius.xs
+                Accessible.name: "重试"
+                onClicked: if (root.detail) root.detail.retry()
+
+                LexoText {
+                    id: retryLabel
+
+                    anchors.centerIn: parent
+                    text: "重试"
+                    textStyle: LexoTextStyle.caption
+                    color: LexoColor.primary
                 }
             }
         }

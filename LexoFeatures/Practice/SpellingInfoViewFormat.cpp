@@ -1,22 +1,15 @@
 #include "LexoFeatures/Practice/SpellingInfoViewFormat.h"
 
+#include "LexoFeatures/Capture/DetailSections.h"
 #include "LexoFeatures/Library/LibraryWordItem.h"
+#include "LexoFeatures/Practice/SpellingInfoFormat.h"
 #include "LexoFeatures/Practice/SpellingInfoModule.h"
-#include "domain/word/DetailContentType.h"
 
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QVariantMap>
 
 namespace lexo {
-
-namespace {
-
-QString spellingInfoText(const std::optional<QString> &text)
-{
-    return text.value_or(QString()).trimmed();
-}
-
-} // namespace
 
 SpellingInfoViewFormat::SpellingInfoViewFormat(QObject *parent)
     : QObject(parent)
@@ -41,15 +34,25 @@ void SpellingInfoViewFormat::setDetail(WordDetailViewModel *detail)
     m_detailConnections.clear();
     m_detail = detail;
     if (detail) {
-        // Every field the sections read announces its changes; one refresh follows each.
-        const QMetaMethod refreshSlot = metaObject()->method(metaObject()->indexOfMethod("refreshSections()"));
+        // Every field, the streaming flag and the error announce their changes; one refresh follows each.
+        const QMetaMethod refreshSlot = metaObject()->method(metaObject()->indexOfMethod("refresh()"));
         const QMetaObject *meta = detail->metaObject();
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
             const QMetaProperty property = meta->property(i);
             if (property.hasNotifySignal())
                 m_detailConnections.append(connect(detail, property.notifySignal(), this, refreshSlot));
         }
+        m_detailConnections.append(connect(detail, &QObject::destroyed, this, &SpellingInfoViewFormat::refresh));
     }
+    Q_EMIT inputsChanged();
+    refresh();
+}
+
+void SpellingInfoViewFormat::setStaticDetail(const QVariant &detail)
+{
+    if (detail == m_staticDetail)
+        return;
+    m_staticDetail = detail;
     Q_EMIT inputsChanged();
     refresh();
 }
@@ -63,82 +66,74 @@ void SpellingInfoViewFormat::setModules(const QStringList &modules)
     refresh();
 }
 
-QString SpellingInfoViewFormat::contentType() const
+void SpellingInfoViewFormat::setCardTagPrefsJSON(const QString &json)
 {
-    const std::optional<DetailContentType> type
-        = fromRawValue<DetailContentType>(m_word.value<LibraryWordItem>().contentType());
-    if (type == DetailContentType::phrase)
-        return QStringLiteral("phrase");
-    if (type == DetailContentType::sentence)
-        return QStringLiteral("sentence");
-    return QStringLiteral("word");
+    if (json == m_cardTagPrefsJSON)
+        return;
+    m_cardTagPrefsJSON = json;
+    Q_EMIT inputsChanged();
+    refresh();
 }
 
-void SpellingInfoViewFormat::refreshSections()
+CaptureDetail SpellingInfoViewFormat::fieldsOf(const WordDetailViewModel &detail)
 {
-    refresh();
+    CaptureDetail fields;
+    fields.exampleSentence = detail.exampleSentence();
+    fields.exampleSentenceTranslation = detail.exampleSentenceTranslation();
+    fields.collocations = detail.collocations();
+    fields.synonyms = detail.synonyms();
+    fields.etymology = detail.etymology();
+    fields.usageNotes = detail.usageNotes();
+    fields.learnerTraps = detail.learnerTraps();
+    fields.grammarPattern = detail.grammarPattern();
+    fields.similarPhrases = detail.similarPhrases();
+    fields.pronunciationTips = detail.pronunciationTips();
+    fields.variations = detail.variations();
+    return fields;
 }
 
 void SpellingInfoViewFormat::refresh()
 {
-    const std::optional<DetailContentType> type
-        = fromRawValue<DetailContentType>(m_word.value<LibraryWordItem>().contentType());
-    QVariantList sections;
+    const LibraryWordItem item = m_word.value<LibraryWordItem>();
+    const LibraryWordResponse &word = item.word();
+    QList<SpellingInfoModule> layout;
     for (const QString &name : std::as_const(m_modules)) {
-        const std::optional<SpellingInfoModule> module = fromRawValue<SpellingInfoModule>(name);
-        if (!module || !SpellingInfoModules::needsWordDetail(*module))
-            continue;
-        if (!SpellingInfoModules::appliesTo(*module, type.value_or(DetailContentType::word)))
-            continue;
-        const QStringList lines = linesOf(name);
-        if (lines.isEmpty())
-            continue;
-        sections.append(QVariantMap { { QStringLiteral("module"), name },
-            { QStringLiteral("title"), SpellingInfoModules::title(*module) }, { QStringLiteral("lines"), lines } });
+        if (const std::optional<SpellingInfoModule> module = fromRawValue<SpellingInfoModule>(name))
+            layout.append(*module);
     }
-    if (sections == m_sections)
-        return;
-    m_sections = sections;
-    Q_EMIT sectionsChanged();
-}
 
-QStringList SpellingInfoViewFormat::linesOf(const QString &module) const
-{
-    const LibraryWordResponse &word = m_word.value<LibraryWordItem>().word();
-    const WordDetailViewModel *detail = m_detail.data();
-    QStringList lines;
-    const auto add = [&lines](const QString &text) {
-        if (!text.trimmed().isEmpty())
-            lines.append(text.trimmed());
-    };
-    if (module == u"example") {
-        add(spellingInfoText(detail ? detail->exampleSentence() : word.exampleSentence));
-        add(spellingInfoText(detail ? detail->exampleSentenceTranslation() : word.exampleSentenceTranslation));
-    } else if (module == u"collocations") {
-        add((detail ? detail->collocations() : word.collocations.value_or(QStringList())).join(QStringLiteral(" · ")));
-    } else if (module == u"synonyms") {
-        add((detail ? detail->synonyms() : word.synonyms.value_or(QStringList())).join(QStringLiteral(" · ")));
-    } else if (module == u"etymology") {
-        add(spellingInfoText(detail ? detail->etymology() : word.etymology));
-    } else if (module == u"usage") {
-        add(spellingInfoText(detail ? detail->usageNotes() : word.usageNotes));
-    } else if (!detail) {
-        return lines;
-    } else if (module == u"learnerTraps") {
-        for (const LearnerTrap &trap : detail->learnerTraps())
-            add(QStringLiteral("✗ %1  ✓ %2").arg(trap.trap, trap.correct)
-                + (trap.note ? QStringLiteral(" · ") + *trap.note : QString()));
-    } else if (module == u"grammarPattern") {
-        add(spellingInfoText(detail->grammarPattern()));
-    } else if (module == u"similarPhrases") {
-        for (const SimilarPhrase &phrase : detail->similarPhrases())
-            add(phrase.phrase);
-    } else if (module == u"pronunciationTips") {
-        add(spellingInfoText(detail->pronunciationTips()));
-    } else if (module == u"variations") {
-        add(spellingInfoText(detail->variations()));
+    Shown shown;
+    for (const SpellingInfoModule module : SpellingInfoFormat::headModules(layout)) {
+        if (!shown.headModules.contains(rawValue(module)))
+            shown.headModules.append(rawValue(module));
     }
-    return lines;
+    shown.meaningLine = SpellingInfoFormat::meaningLine(word);
+    for (const LexoTagSpec &chip : SpellingInfoFormat::tagChips(word, CardTagPrefsByType::decode(m_cardTagPrefsJSON)))
+        shown.tagChips.append(
+            QVariantMap { { QStringLiteral("label"), chip.label }, { QStringLiteral("tone"), chip.toneName() } });
+    if (word.contentType.toUpper() == u"SENTENCE" && !word.stressTokens.value_or(QList<StressToken>()).isEmpty())
+        shown.stress = item.stressTokens();
+
+    const QList<DetailFieldSpec> specs = SpellingInfoFormat::detailFieldSpecs(layout);
+    std::optional<SpellingInfoFormat::LiveDetail> live;
+    if (m_detail)
+        live = SpellingInfoFormat::LiveDetail { fieldsOf(*m_detail), m_detail->isStreaming(),
+            m_detail->streamError() != nullptr };
+    const std::optional<CaptureDetail> fixed = m_staticDetail.canConvert<CaptureDetail>()
+        ? std::optional<CaptureDetail>(m_staticDetail.value<CaptureDetail>())
+        : std::nullopt;
+    const CaptureDetail detail = SpellingInfoFormat::effectiveDetail(
+        word, live ? std::optional<CaptureDetail>(live->fields) : std::nullopt, fixed);
+    shown.sections = DetailSections::rows(detail, specs);
+    const SpellingInfoFormat::Card card = SpellingInfoFormat::card(!specs.isEmpty(), !shown.sections.isEmpty(), live);
+    shown.cardShown = card.shown;
+    shown.cardStatus = card.status == SpellingInfoFormat::Status::loading ? QStringLiteral("loading")
+        : card.status == SpellingInfoFormat::Status::error                ? QStringLiteral("error")
+                                                                          : QStringLiteral("none");
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    Q_EMIT shownChanged();
 }
 
 } // namespace lexo

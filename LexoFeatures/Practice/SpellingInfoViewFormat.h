@@ -1,7 +1,9 @@
 #pragma once
 
+#include "LexoFeatures/Capture/CaptureDetail.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
 
+#include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -12,21 +14,33 @@
 
 namespace lexo {
 
-// The detail sections of the spelling information panel for one word: for each detail module of
-// `modules` (case names, in order) that applies to the word's content type and has text, its title
-// and its lines, read from `detail` and then from the word's own fields. Follows every change of the
-// detail model, so a streamed field appears as it arrives.
+// What the spelling information panel shows of one word under a layout (`modules`, case names): the
+// head rows in layout order, the meaning line, the tag chips, and the detail card's sections and
+// status. The card draws `staticDetail` when one is given, else `detail` (the live model, followed
+// field by field as it streams) over the word's stored fields.
 class SpellingInfoViewFormat : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // A libraryWord value (or null).
     Q_PROPERTY(QVariant word READ word WRITE setWord NOTIFY inputsChanged)
     Q_PROPERTY(lexo::WordDetailViewModel *detail READ detail WRITE setDetail NOTIFY inputsChanged)
+    // A fixed CaptureDetail (the layout editor's sample), or null.
+    Q_PROPERTY(QVariant staticDetail READ staticDetail WRITE setStaticDetail NOTIFY inputsChanged)
     Q_PROPERTY(QStringList modules READ modules WRITE setModules NOTIFY inputsChanged)
-    // [{ module, title, lines: [text] }]
-    Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
-    // "word", "phrase" or "sentence", for the card parts.
-    Q_PROPERTY(QString contentType READ contentType NOTIFY inputsChanged)
+    Q_PROPERTY(QString cardTagPrefsJSON READ cardTagPrefsJSON WRITE setCardTagPrefsJSON NOTIFY inputsChanged)
+
+    // The head modules in layout order (a module listed twice shows once).
+    Q_PROPERTY(QStringList headModules READ headModules NOTIFY shownChanged)
+    Q_PROPERTY(QString meaningLine READ meaningLine NOTIFY shownChanged)
+    // [{label, tone}]
+    Q_PROPERTY(QVariantList tagChips READ tagChips NOTIFY shownChanged)
+    // The word's stress marks for a sentence that has them, else undefined.
+    Q_PROPERTY(QVariant stress READ stress NOTIFY shownChanged)
+    // The detail card's sections (the rows DetailSectionsView draws).
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY shownChanged)
+    Q_PROPERTY(bool cardShown READ cardShown NOTIFY shownChanged)
+    // "none", "loading" or "error".
+    Q_PROPERTY(QString cardStatus READ cardStatus NOTIFY shownChanged)
 
 public:
     explicit SpellingInfoViewFormat(QObject *parent = nullptr);
@@ -35,26 +49,49 @@ public:
     void setWord(const QVariant &word);
     [[nodiscard]] WordDetailViewModel *detail() const { return m_detail; }
     void setDetail(WordDetailViewModel *detail);
+    [[nodiscard]] QVariant staticDetail() const { return m_staticDetail; }
+    void setStaticDetail(const QVariant &detail);
     [[nodiscard]] QStringList modules() const { return m_modules; }
     void setModules(const QStringList &modules);
-    [[nodiscard]] QVariantList sections() const { return m_sections; }
-    [[nodiscard]] QString contentType() const;
+    [[nodiscard]] QString cardTagPrefsJSON() const { return m_cardTagPrefsJSON; }
+    void setCardTagPrefsJSON(const QString &json);
+
+    [[nodiscard]] QStringList headModules() const { return m_shown.headModules; }
+    [[nodiscard]] QString meaningLine() const { return m_shown.meaningLine; }
+    [[nodiscard]] QVariantList tagChips() const { return m_shown.tagChips; }
+    [[nodiscard]] QVariant stress() const { return m_shown.stress; }
+    [[nodiscard]] QVariantList sections() const { return m_shown.sections; }
+    [[nodiscard]] bool cardShown() const { return m_shown.cardShown; }
+    [[nodiscard]] QString cardStatus() const { return m_shown.cardStatus; }
+
+    // The live model's detail fields.
+    [[nodiscard]] static CaptureDetail fieldsOf(const WordDetailViewModel &detail);
 
 Q_SIGNALS:
     void inputsChanged();
-    void sectionsChanged();
+    void shownChanged();
 
 private Q_SLOTS:
-    void refreshSections();
+    void refresh();
 
 private:
-    void refresh();
-    [[nodiscard]] QStringList linesOf(const QString &module) const;
+    struct Shown {
+        QStringList headModules;
+        QString meaningLine;
+        QVariantList tagChips;
+        QVariant stress;
+        QVariantList sections;
+        bool cardShown = false;
+        QString cardStatus = QStringLiteral("none");
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
 
     QVariant m_word;
     QPointer<WordDetailViewModel> m_detail;
+    QVariant m_staticDetail;
     QStringList m_modules;
-    QVariantList m_sections;
+    QString m_cardTagPrefsJSON = QStringLiteral("{}");
+    Shown m_shown;
     QList<QMetaObject::Connection> m_detailConnections;
 };
 

@@ -272,6 +272,8 @@ Item {
                                 word: infoPanel.modelData
                                 modules: root.modules
                                 detail: root.viewModel.currentDetail
+                                cardTagPrefsJSON: root.viewModel.cardTagPrefsJSON
+                                onSpeak: text => root.viewModel.speak(text)
                             }
                         }
 

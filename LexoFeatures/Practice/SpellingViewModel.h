@@ -153,6 +153,8 @@ public:
     Q_INVOKABLE void submit();
     Q_INVOKABLE void skip();
     Q_INVOKABLE void replay();
+    // Speaks a text of the information panel (the word, an example).
+    Q_INVOKABLE void speak(const QString &text);
     Q_INVOKABLE void markAnswerRevealed();
     Q_INVOKABLE void jumpTo(const QString &itemID);
     Q_INVOKABLE void toggleArchived(const QString &itemID);
@@ -219,7 +221,6 @@ private:
     [[nodiscard]] bool speaksOnAppear() const;
     void archiveChanged();
     void libraryChanged();
-    void speak(const QString &text);
     void refreshItemList();
 
     // The current item's detail model, made and cached when needed; null without an item, a source

@@ -219,7 +219,8 @@ Rectangle {
     QStringList sectionKeys() const
     {
         QStringList keys;
-        for (QQuickItem *item : body->childItems()) {
+        const QQuickItem *sections = body->findChild<QQuickItem *>(QStringLiteral("detailSections"));
+        for (QQuickItem *item : sections ? sections->childItems() : QList<QQuickItem *>()) {
             if (item->isVisible() && item->objectName().startsWith(u"detailSection_"))
                 keys.append(item->objectName().mid(14));
         }

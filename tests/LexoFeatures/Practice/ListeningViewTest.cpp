@@ -172,7 +172,7 @@ TEST_F(ListeningViewTest, PlayingShowsTheWordAndTheListAndTheRowsJumpMasterAndRe
     ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("ready")));
     settle();
     EXPECT_TRUE(shows("listeningInfoPanel"));
-    EXPECT_TRUE(shows("spellingInfoHero"));
+    EXPECT_TRUE(shows("spellingInfoTarget"));
     EXPECT_EQ(rowTexts(), (QStringList { "word a*", "word b", "word c" }));
     EXPECT_TRUE(visible("listeningMasteredHeader").isEmpty());
     EXPECT_TRUE(visible("listeningMasteredDivider").isEmpty());

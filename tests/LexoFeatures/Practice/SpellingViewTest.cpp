@@ -357,7 +357,7 @@ TEST_F(SpellingViewTest, HoldingTabPeeksOnceAndTheArrowAndPageKeysScrollThePanel
 {
     // Enough collocations to make the peek scroll.
     QStringList collocations;
-    for (int i = 1; i <= 400; ++i)
+    for (int i = 1; i <= 60; ++i)
         collocations.append(QStringLiteral("apple collocation %1").arg(i));
     h.api.words[QStringLiteral("g1")][0].collocations = collocations;
     showDrill();

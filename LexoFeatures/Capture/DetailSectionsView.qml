@@ -1,0 +1,246 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lexo.DesignSystem
+import Lexo.Features.Capture
+
+// The sections of a word detail, one per row of `rows` (DetailSections::rows), each under its label
+// and drawn by its renderer: text or an example with its play button, bullets, chips, phrase chips
+// with their frequency, learner traps with the wrong and the right form. `speak` carries the text of
+// a play button. Draws nothing (and takes no space) without rows.
+Column {
+    id: root
+
+    required property var rows
+
+    signal speak(string text)
+
+    visible: root.rows.length > 0
+    spacing: 10
+
+    Repeater {
+        model: root.rows
+
+        delegate: Column {
+            id: section
+
+            required property var modelData
+            readonly property string render: section.modelData.render
+            readonly property bool hasHeader: section.render === "text" || section.render === "example"
+
+            objectName: "detailSection_" + section.modelData.key
+            width: root.width
+            spacing: section.render === "traps" ? 6 : 2
+
+            // Text and example sections: the caption with an optional play button at the trailing edge.
+            Item {
+                visible: section.hasHeader
+                width: section.width
+                height: Math.max(headerLabel.implicitHeight, play.visible ? play.implicitHeight : 0)
+
+                DetailSectionLabel {
+                    id: headerLabel
+
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: section.modelData.label
+                }
+
+                LexoPressable {
+                    id: play
+
+                    objectName: "detailPlay_" + section.modelData.key
+                    visible: section.modelData.playable
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    Accessible.name: LexoTexts.format("capture.playSpec", [section.modelData.label])
+                    ToolTip.visible: play.hovered
+                    ToolTip.text: LexoTexts.format("capture.playSpec", [section.modelData.label])
+                    ToolTip.delay: 500
+                    onClicked: root.speak(section.modelData.text)
+
+                    LexoSymbol {
+                        symbol: "speaker.wave.2"
+                        size: 14
+                        color: LexoColor.primary
+                    }
+                }
+            }
+
+            DetailSectionLabel {
+                visible: !section.hasHeader
+                text: section.modelData.label
+            }
+
+            DetailText {
+                objectName: "detailText_" + section.modelData.key
+                visible: section.hasHeader
+                width: section.width
+                text: section.modelData.text
+            }
+
+            DetailText {
+                objectName: "detailTranslation_" + section.modelData.key
+                visible: section.render === "example" && section.modelData.translation.length > 0
+                width: section.width
+                textStyle: LexoTextStyle.caption
+                color: LexoColor.onSurfaceVariant
+                text: section.modelData.translation
+            }
+
+            Column {
+                visible: section.render === "bullets"
+                width: section.width
+                spacing: 4
+
+                Repeater {
+                    model: section.render === "bullets" ? section.modelData.items : []
+
+                    delegate: Row {
+                        id: bulletRow
+
+                        required property string modelData
+
+                        width: section.width
+                        spacing: 6
+
+                        LexoText {
+                            id: bulletGlyph
+
+                            text: "•"
+                            color: LexoColor.mutedText
+                        }
+
+                        DetailText {
+                            objectName: "detailBullet"
+                            width: bulletRow.width - bulletGlyph.width - bulletRow.spacing
+                            text: bulletRow.modelData
+                        }
+                    }
+                }
+            }
+
+            DetailFlowLayout {
+                objectName: "detailChips_" + section.modelData.key
+                visible: section.render === "chips" || section.render === "phraseChips"
+                width: section.width
+                spacing: 6
+
+                Repeater {
+                    model: section.render === "chips" || section.render === "phraseChips" ? section.modelData.chips : []
+
+                    delegate: Rectangle {
+                        id: chip
+
+                        required property var modelData
+
+                        objectName: "detailChip"
+                        implicitWidth: chipRow.implicitWidth + 20
+                        implicitHeight: chipRow.implicitHeight + 10
+                        radius: chip.implicitHeight / 2
+                        color: LexoColor.surfaceContainerLowest
+                        border.width: 1
+                        border.color: LexoColor.subtleFill
+
+                        Row {
+                            id: chipRow
+
+                            x: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 4
+
+                            LexoText {
+                                objectName: "detailChipPhrase"
+                                anchors.verticalCenter: parent.verticalCenter
+                                textStyle: LexoTextStyle.label
+                                color: LexoColor.onSurface
+                                text: chip.modelData.phrase
+                            }
+
+                            LexoText {
+                                objectName: "detailChipFrequency"
+                                visible: chip.modelData.frequency.length > 0
+                                anchors.verticalCenter: parent.verticalCenter
+                                textStyle: LexoTextStyle.caption
+                                color: LexoColor.mutedText
+                                text: chip.modelData.frequency
+                            }
+                        }
+                    }
+                }
+            }
+
+            Repeater {
+                model: section.render === "traps" ? section.modelData.traps : []
+
+                delegate: Column {
+                    id: trapEntry
+
+                    required property var modelData
+                    readonly property bool hasCorrect: trapEntry.modelData.correct.length > 0
+
+                    objectName: "detailTrap"
+                    width: section.width
+                    spacing: 2
+
+                    DetailText {
+                        objectName: "detailTrapPlain"
+                        visible: !trapEntry.hasCorrect
+                        width: trapEntry.width
+                        text: trapEntry.modelData.trap
+                    }
+
+                    Row {
+                        visible: trapEntry.hasCorrect
+                        width: trapEntry.width
+                        spacing: 4
+
+                        LexoSymbol {
+                            y: 4
+                            symbol: "xmark"
+                            size: 10
+                            color: LexoColor.error
+                        }
+
+                        DetailText {
+                            objectName: "detailTrapWrong"
+                            width: trapEntry.width - 14
+                            color: LexoColor.error
+                            font.strikeout: true
+                            text: trapEntry.modelData.trap
+                        }
+                    }
+
+                    Row {
+                        visible: trapEntry.hasCorrect
+                        width: trapEntry.width
+                        spacing: 4
+
+                        LexoSymbol {
+                            y: 4
+                            symbol: "checkmark"
+                            size: 10
+                            color: LexoColor.success
+                        }
+
+                        DetailText {
+                            objectName: "detailTrapCorrect"
+                            width: trapEntry.width - 14
+                            color: LexoColor.success
+                            text: trapEntry.modelData.correct
+                        }
+                    }
+
+                    DetailText {
+                        objectName: "detailTrapNote"
+                        visible: trapEntry.modelData.note.length > 0
+                        x: 10
+                        width: trapEntry.width - 10
+                        textStyle: LexoTextStyle.caption
+                        color: LexoColor.onSurfaceVariant
+                        text: trapEntry.modelData.note
+                    }
+                }
+            }
+        }
+    }
+}
