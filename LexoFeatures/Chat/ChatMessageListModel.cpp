@@ -14,6 +14,21 @@ void ChatMessageListModel::setMessages(const QList<ChatMessage> &messages)
     applyKeyed(m_messages, messages, [](const ChatMessage &message) { return message.id; });
 }
 
+void ChatMessageListModel::replaceMessage(int row, const ChatMessage &message)
+{
+    if (row < 0 || row >= m_messages.size() || m_messages.at(row).id != message.id) {
+        // Not the row it claims to be: bring the whole list in step instead.
+        QList<ChatMessage> messages = m_messages;
+        if (row >= 0 && row < messages.size())
+            messages[row] = message;
+        setMessages(messages);
+        return;
+    }
+    m_messages[row] = message;
+    const QModelIndex changed = index(row);
+    Q_EMIT dataChanged(changed, changed);
+}
+
 int ChatMessageListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_messages.size());

@@ -27,6 +27,9 @@ public:
     [[nodiscard]] const QList<ChatMessage> &messages() const { return m_messages; }
     // Brings the rows to `messages` by id.
     void setMessages(const QList<ChatMessage> &messages);
+    // Replaces the message at `row` (same id) with `message`: one row's dataChanged, without
+    // comparing the rest of the conversation. For the growing answer of a streamed reply.
+    void replaceMessage(int row, const ChatMessage &message);
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;

@@ -161,16 +161,21 @@ void ChatViewModel::handleStreamEvent(const ChatStreamEvent &event)
 
 void ChatViewModel::appendDelta(const QString &delta)
 {
-    QList<ChatMessage> messages = m_messages;
     if (m_streamingMessageID) {
-        const auto streaming = std::find_if(messages.begin(), messages.end(),
+        // The growing answer is the one row that changes: the rest of a long conversation is
+        // neither copied for the change nor compared.
+        const auto streaming = std::find_if(m_messages.cbegin(), m_messages.cend(),
             [this](const ChatMessage &message) { return message.id == *m_streamingMessageID; });
-        if (streaming != messages.end()) {
-            streaming->appendText(delta);
-            setMessages(std::move(messages));
+        if (streaming != m_messages.cend()) {
+            if (delta.isEmpty())
+                return;
+            const int row = int(streaming - m_messages.cbegin());
+            m_messages[row].appendText(delta);
+            m_messageModel.replaceMessage(row, m_messages.at(row));
             return;
         }
     }
+    QList<ChatMessage> messages = m_messages;
     const ChatMessage answer = ChatMessage::make(ChatMessage::Kind::assistant(delta), true);
     m_streamingMessageID = answer.id;
     messages.append(answer);

@@ -5,6 +5,8 @@
 
 #include <X11/keysym.h>
 
+#include <QThread>
+
 #include <cstdlib>
 
 namespace lexo::test {
@@ -74,9 +76,28 @@ void X11TestClient::activate(const QByteArray &instance, const QByteArray &class
     xcb_map_window(m_connection, m_active);
     xcb_change_property(
         m_connection, XCB_PROP_MODE_REPLACE, m_root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &m_active);
-    xcb_get_input_focus_reply_t *sync
-        = xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
-    std::free(sync);
+    // Under a window manager the window shows once the manager has mapped it; only a viewable
+    // window can take the focus.
+    for (int wait = 0; wait < 200; ++wait) {
+        xcb_get_window_attributes_reply_t *attributes
+            = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, m_active), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        if (viewable)
+            break;
+        QThread::msleep(5);
+    }
+    // As a pager asks the window manager, so that the manager knows which window is active; and
+    // directly, for a server without one.
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = m_active;
+    message.type = atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char *>(&message));
     xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, m_active, XCB_CURRENT_TIME);
     xcb_flush(m_connection);
 }

@@ -35,6 +35,8 @@ public:
     // A mapped, focused window of `wmClass` ("instance\0Class"), named as _NET_ACTIVE_WINDOW. On
     // Ctrl+C it takes CLIPBOARD with `copyText` (none: it copies nothing).
     void activate(const QByteArray &instance, const QByteArray &className);
+    // The newest window `activate` made (0 before).
+    [[nodiscard]] xcb_window_t activeWindow() const { return m_active; }
     std::optional<QByteArray> copyText;
     // The keys that reached the active window, as "<state>+<keysym>" of each press.
     QStringList keysReceived;
