@@ -1,6 +1,5 @@
 #include "LexoFeatures/Chat/ChatViewModel.h"
 
-
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
 #include "LexoFeatures/Capture/CaptureFakes.h"
 #include "LexoFeatures/Capture/CaptureSaveFakes.h"
@@ -88,10 +87,7 @@ protected:
         QQuickTest::qWaitForPolish(loader.window(), 2000);
         test::settle();
     }
-    template <typename T = QQuickItem> T *item(const QString &name) const
-    {
-        return loader.find<T>(name);
-    }
+    template <typename T = QQuickItem> T *item(const QString &name) const { return loader.find<T>(name); }
     void open(const QString &word) { h.model.openWord(word); }
     void answer(const TranslateResult &result)
     {
@@ -118,10 +114,7 @@ protected:
         return item(QStringLiteral("wordCard_%1").arg(h.model.wordIndexValue()));
     }
     // The first item named `name` inside the shown card.
-    [[nodiscard]] QQuickItem *inCard(const QString &name) const
-    {
-        return findIn(shownCard(), name);
-    }
+    [[nodiscard]] QQuickItem *inCard(const QString &name) const { return findIn(shownCard(), name); }
     static QQuickItem *findIn(QQuickItem *root, const QString &name)
     {
         if (!root)
@@ -347,8 +340,9 @@ TEST_F(ChatWordCardLayerTest, ACardsChipsFollowTheStoredPreferencesOfItsKind)
         QStringLiteral(
             R"({"phrase":[{"key":"cet4","enabled":true},{"key":"coca","enabled":false}],"sentence":[],"word":[]})"));
     drawn();
-    const QVariantList chips
-        = h.model.cardFace(QStringLiteral("take off"), h.model.cardTagPrefsJSON()).value(QStringLiteral("tagChips")).toList();
+    const QVariantList chips = h.model.cardFace(QStringLiteral("take off"), h.model.cardTagPrefsJSON())
+                                   .value(QStringLiteral("tagChips"))
+                                   .toList();
     ASSERT_EQ(chips.size(), 1);
     EXPECT_EQ(chips[0].toMap().value(QStringLiteral("label")).toString(), QStringLiteral("四级"));
     ASSERT_NE(inCard(QStringLiteral("tagChip0")), nullptr);
