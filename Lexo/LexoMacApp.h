@@ -57,6 +57,7 @@ class DetailCacheStore;
 class FeedbackCenter;
 class FeedbackService;
 class FeedbackViewModel;
+class SettingsRootState;
 class FirebaseAuthService;
 class FirebaseSessionBootstrapper;
 class FloatingPanelHost;
@@ -178,6 +179,7 @@ public:
     [[nodiscard]] CaptureView *captureView() const { return m_captureView.get(); }
     [[nodiscard]] ChatViewModel *chatViewModel() const { return m_chatViewModel.get(); }
     [[nodiscard]] FeedbackViewModel *feedbackViewModel() const { return m_feedbackViewModel.get(); }
+    [[nodiscard]] SettingsRootState *settingsState() const { return m_settingsState.get(); }
     [[nodiscard]] LibraryViewModel *libraryViewModel() const { return m_libraryViewModel.get(); }
     [[nodiscard]] LibraryViewModelSharing *librarySharing() const { return m_librarySharing.get(); }
     [[nodiscard]] FeedbackCenter *libraryFeedbackCenter() const { return m_libraryFeedbackCenter.get(); }
@@ -204,6 +206,7 @@ private:
     void buildChinaIdentity();
     void buildServices();
     void buildListeningQueue();
+    void buildSettings();
     void buildFloatingTranslator(const IdentitySessioning *identity);
     void startLaunchTasks();
 
@@ -299,6 +302,9 @@ private:
     std::optional<AccountStack> m_accountStack;
     std::unique_ptr<AccountStackLauncher> m_accountLauncher;
     std::unique_ptr<AccountProfile> m_accountProfile;
+    // The settings section's state and its toasts.
+    std::unique_ptr<FeedbackCenter> m_settingsFeedbackCenter;
+    std::unique_ptr<SettingsRootState> m_settingsState;
     std::unique_ptr<PracticeProficiencyStore> m_practiceProficiency;
     // The dictation drill after everything it observes.
     std::unique_ptr<SpellingProficiencyStore> m_spellingProficiency;

@@ -75,6 +75,8 @@ void ShellWindowController::setServices(Services services)
     const bool newListening = services.listeningViewModel != m_services.listeningViewModel;
     const bool newChat = services.chatViewModel != m_services.chatViewModel;
     const bool newFeedback = services.feedbackViewModel != m_services.feedbackViewModel;
+    const bool newSettings
+        = services.settings != m_services.settings || services.settingsPages != m_services.settingsPages;
     m_services = services;
     if (newListening)
         Q_EMIT listeningChanged();
@@ -84,6 +86,8 @@ void ShellWindowController::setServices(Services services)
         Q_EMIT chatChanged();
     if (newFeedback)
         Q_EMIT feedbackChanged();
+    if (newSettings)
+        Q_EMIT settingsChanged();
     if (newAccounts)
         Q_EMIT accountsChanged();
     if (newLibrary)
