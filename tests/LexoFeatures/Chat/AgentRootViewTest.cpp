@@ -238,6 +238,7 @@ TEST_F(AgentRootViewTest, ATranscriptJoinsTheFieldAndFocusesIt)
     test::settle();
     EXPECT_TRUE(item("transcribingSpinner")->isVisible());
     EXPECT_FALSE(mic->isEnabled()) << "no second recording while one is transcribed";
+    QTest::qWait(300); // the spinner fades in
     capture(QStringLiteral("transcribing"));
     h.transcriber.hold = false;
     h.transcriber.held.succeed(true);

@@ -282,6 +282,7 @@ TEST_F(ChatWordCardLayerTest, SavingShowsItsProgressItsFailureAndTheGroupPicker)
     ASSERT_EQ(h.uploads.uploads.size(), 1);
     EXPECT_EQ(h.uploads.uploads[0].groupID, QStringLiteral("g2"));
     EXPECT_TRUE(inCard(QStringLiteral("saveSpinner"))->isVisible());
+    QTest::qWait(300); // the spinner fades in
     capture(QStringLiteral("saving"));
 
     h.uploads.error = std::shared_ptr<const LexoError>(NetworkError::httpStatus(500, QStringLiteral("down")).clone());
