@@ -18,6 +18,7 @@
 #include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Chat/ChatViewModel.h"
+#include "LexoFeatures/Feedback/FeedbackViewModel.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/ListeningViewModel.h"
@@ -237,7 +238,7 @@ void LexoMacApp::start()
     m_shell->setServices({ m_libraryLauncher.get(), m_captureLauncher.get(), m_accountLauncher.get(), m_sentry.get(),
         m_updater.get(), m_syncEngine.get(), identity, m_accountViewModel.get(), m_cnAccountViewModel.get(),
         m_libraryViewModel.get(), &m_playback, m_librarySharing.get(), m_tagSystems.get(), m_accountProfile.get(),
-        m_captureView.get(), m_listeningViewModel.get(), m_chatViewModel.get() });
+        m_captureView.get(), m_listeningViewModel.get(), m_chatViewModel.get(), m_feedbackViewModel.get() });
     const QStringList pending = std::exchange(m_pendingArguments, {});
     m_shell->handleLaunchArguments(pending);
     if (const auto hotKey = std::exchange(m_pendingHotKey, std::nullopt))
@@ -342,6 +343,7 @@ void LexoMacApp::buildServices()
     }
     m_feedback = std::make_unique<FeedbackService>(
         *m_mainApiClient, FeedbackService::Metadata::make(m_config.appVersion(), QLocale::system().name(), region()));
+    m_feedbackViewModel = std::make_unique<FeedbackViewModel>(*m_feedback);
     m_captureSync = std::make_unique<CaptureSyncService>(*m_mainApiClient);
     // S11
     if (global) {
@@ -493,6 +495,9 @@ void LexoMacApp::startLaunchTasks()
 
 QCoro::Task<> LexoMacApp::signedOutCleanup()
 {
+    // The next account neither sees this one's conversation nor posts to its thread; a load or send
+    // still running drops its answer.
+    m_feedbackViewModel->reset();
     return AppLaunchTasks::signedOutCleanup(
         *m_libraryLauncher, *m_captureLauncher, m_archiveResetter.get(), m_detailCacheClearer.get(), m_defaults);
 }

@@ -56,6 +56,7 @@ class DetailCacheClearer;
 class DetailCacheStore;
 class FeedbackCenter;
 class FeedbackService;
+class FeedbackViewModel;
 class FirebaseAuthService;
 class FirebaseSessionBootstrapper;
 class FloatingPanelHost;
@@ -176,6 +177,7 @@ public:
     [[nodiscard]] CaptureViewModel *captureViewModel() const { return m_captureViewModel.get(); }
     [[nodiscard]] CaptureView *captureView() const { return m_captureView.get(); }
     [[nodiscard]] ChatViewModel *chatViewModel() const { return m_chatViewModel.get(); }
+    [[nodiscard]] FeedbackViewModel *feedbackViewModel() const { return m_feedbackViewModel.get(); }
     [[nodiscard]] LibraryViewModel *libraryViewModel() const { return m_libraryViewModel.get(); }
     [[nodiscard]] LibraryViewModelSharing *librarySharing() const { return m_librarySharing.get(); }
     [[nodiscard]] FeedbackCenter *libraryFeedbackCenter() const { return m_libraryFeedbackCenter.get(); }
@@ -250,6 +252,8 @@ private:
     std::unique_ptr<OTPService> m_otp;
     std::unique_ptr<AccountService> m_accountService;
     std::unique_ptr<FeedbackService> m_feedback;
+    // The one conversation with the developers, for the sidebar and the settings.
+    std::unique_ptr<FeedbackViewModel> m_feedbackViewModel;
     std::unique_ptr<CaptureSyncService> m_captureSync;
     std::unique_ptr<UserSyncService> m_userSync;
     std::unique_ptr<FeedbackCenter> m_libraryFeedbackCenter;

@@ -47,6 +47,10 @@ SpellingViewModel::SpellingViewModel(LibraryViewModel &library, PracticeArchiveS
             Q_EMIT infoLayoutEdited();
         } else if (key == LexoSettingsKeys::cardTagPrefs) {
             Q_EMIT cardTagPrefsJSONChanged();
+        } else if (key == LexoSettingsKeys::spellingEnterBehavior) {
+            Q_EMIT enterBehaviorChanged();
+        } else if (key == LexoSettingsKeys::spellingSpeakOnAppear) {
+            Q_EMIT speakOnAppearChanged();
         }
     });
     // The library keeps its observers for its whole life; this one goes quiet with the model.
@@ -105,6 +109,31 @@ void SpellingViewModel::refreshItemList()
     m_itemList.setItems(m_items, currentID.isEmpty() ? std::nullopt : std::optional<QString>(currentID),
         { [this](const QString &id) { return isArchived(id); }, [this](const QString &id) { return cleanDayCount(id); },
             [this](const QString &id) { return isProficient(id); } });
+}
+
+QString SpellingViewModel::infoLayoutJSON() const
+{
+    return m_defaults.string(LexoSettingsKeys::spellingInfoLayout).value_or(QString());
+}
+
+void SpellingViewModel::setInfoLayoutJSON(const QString &json)
+{
+    m_defaults.setValue(LexoSettingsKeys::spellingInfoLayout, json);
+}
+
+QString SpellingViewModel::enterBehavior() const
+{
+    return m_defaults.string(LexoSettingsKeys::spellingEnterBehavior).value_or(rawValue(EnterBehavior::next));
+}
+
+void SpellingViewModel::setEnterBehavior(const QString &behavior)
+{
+    m_defaults.setValue(LexoSettingsKeys::spellingEnterBehavior, behavior);
+}
+
+void SpellingViewModel::setSpeakOnAppear(bool speak)
+{
+    m_defaults.setValue(LexoSettingsKeys::spellingSpeakOnAppear, speak);
 }
 
 QString SpellingViewModel::cardTagPrefsJSON() const

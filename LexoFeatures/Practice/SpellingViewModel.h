@@ -77,6 +77,12 @@ class SpellingViewModel final : public QObject {
     // The active layout's modules (case names) for the current content type.
     Q_PROPERTY(QStringList currentModuleNames READ currentModuleNames NOTIFY layoutChanged)
     Q_PROPERTY(bool layoutShowsTarget READ layoutShowsTarget NOTIFY layoutChanged)
+    // The stored settings the settings panel and the layout editor edit: the layout set's text (empty
+    // for the built-ins), what Return does after a correct answer ("next" unless stored), and
+    // whether each item is spoken as it shows (true unless stored).
+    Q_PROPERTY(QString infoLayoutJSON READ infoLayoutJSON WRITE setInfoLayoutJSON NOTIFY infoLayoutEdited)
+    Q_PROPERTY(QString enterBehavior READ enterBehavior WRITE setEnterBehavior NOTIFY enterBehaviorChanged)
+    Q_PROPERTY(bool speakOnAppear READ speaksOnAppear WRITE setSpeakOnAppear NOTIFY speakOnAppearChanged)
     // The items panel's rows.
     Q_PROPERTY(lexo::SpellingItemListModel *itemList READ itemList CONSTANT)
     // The stored card-tag preferences ("{}" when none are stored).
@@ -128,6 +134,12 @@ public:
     [[nodiscard]] QStringList currentModuleNames() const;
     [[nodiscard]] QString cardTagPrefsJSON() const;
     [[nodiscard]] SpellingItemListModel *itemList() { return &m_itemList; }
+    [[nodiscard]] QString infoLayoutJSON() const;
+    void setInfoLayoutJSON(const QString &json);
+    [[nodiscard]] QString enterBehavior() const;
+    void setEnterBehavior(const QString &behavior);
+    [[nodiscard]] bool speaksOnAppear() const;
+    void setSpeakOnAppear(bool speak);
     [[nodiscard]] std::optional<QString> selectedGroupName() const;
     [[nodiscard]] qint64 totalCount() const { return m_items.size(); }
     [[nodiscard]] qint64 activeCount() const;
@@ -201,6 +213,8 @@ Q_SIGNALS:
     // The current layout's modules may differ: the layout text or the current content type changed.
     void layoutChanged();
     void cardTagPrefsJSONChanged();
+    void enterBehaviorChanged();
+    void speakOnAppearChanged();
 
 private:
     [[nodiscard]] QList<PracticeItem> buildItems(const QString &groupID) const;
@@ -218,7 +232,6 @@ private:
     QCoro::Task<> runTypingIdle();
     [[nodiscard]] bool isRepeatBehavior() const;
     [[nodiscard]] bool isRandomOrder() const;
-    [[nodiscard]] bool speaksOnAppear() const;
     void archiveChanged();
     void libraryChanged();
     void refreshItemList();

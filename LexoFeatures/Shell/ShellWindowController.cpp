@@ -74,6 +74,7 @@ void ShellWindowController::setServices(Services services)
     const bool newCapture = services.captureView != m_services.captureView;
     const bool newListening = services.listeningViewModel != m_services.listeningViewModel;
     const bool newChat = services.chatViewModel != m_services.chatViewModel;
+    const bool newFeedback = services.feedbackViewModel != m_services.feedbackViewModel;
     m_services = services;
     if (newListening)
         Q_EMIT listeningChanged();
@@ -81,6 +82,8 @@ void ShellWindowController::setServices(Services services)
         Q_EMIT captureChanged();
     if (newChat)
         Q_EMIT chatChanged();
+    if (newFeedback)
+        Q_EMIT feedbackChanged();
     if (newAccounts)
         Q_EMIT accountsChanged();
     if (newLibrary)

@@ -27,6 +27,7 @@ class CnAccountViewModel;
 class CaptureLaunching;
 class CaptureView;
 class ChatViewModel;
+class FeedbackViewModel;
 class LibraryLaunching;
 class LibrarySharing;
 class LibraryViewModel;
@@ -80,6 +81,9 @@ class ShellWindowController final : public QObject {
     // The chat tutor's one model; null until the services are built.
     Q_PROPERTY(lexo::ChatViewModel *chatViewModel READ chatViewModel NOTIFY chatChanged)
     Q_MOC_INCLUDE("LexoFeatures/Chat/ChatViewModel.h")
+    // The one conversation with the developers; null until the services are built.
+    Q_PROPERTY(lexo::FeedbackViewModel *feedbackViewModel READ feedbackViewModel NOTIFY feedbackChanged)
+    Q_MOC_INCLUDE("LexoFeatures/Feedback/FeedbackViewModel.h")
     Q_MOC_INCLUDE("LexoFeatures/Accounts/AccountViewModel.h")
     Q_PROPERTY(lexo::LibrarySharing *librarySharing READ librarySharing NOTIFY libraryChanged)
     Q_MOC_INCLUDE("LexoFeatures/Library/LibraryViewModel.h")
@@ -119,6 +123,8 @@ public:
         ListeningViewModel *listeningViewModel = nullptr;
         // The chat tutor's model.
         ChatViewModel *chatViewModel = nullptr;
+        // The conversation with the developers.
+        FeedbackViewModel *feedbackViewModel = nullptr;
     };
 
     ShellWindowController(AppRouter &router, UserDefaults &defaults, LocaleState &locale, LexoRegion region,
@@ -168,6 +174,7 @@ public:
     [[nodiscard]] CaptureView *captureView() const { return m_services.captureView; }
     [[nodiscard]] ListeningViewModel *listeningViewModel() const { return m_services.listeningViewModel; }
     [[nodiscard]] ChatViewModel *chatViewModel() const { return m_services.chatViewModel; }
+    [[nodiscard]] FeedbackViewModel *feedbackViewModel() const { return m_services.feedbackViewModel; }
     [[nodiscard]] LibrarySharing *librarySharing() const { return m_services.librarySharing; }
     // A tag-systems sheet state for one word, owned by `owner`: `tags` are the word's lexicon tags
     // as JSON objects, `contentType` "word", "phrase" or "sentence" (anything else: none). None
@@ -208,6 +215,7 @@ Q_SIGNALS:
     void listeningChanged();
     void captureChanged();
     void chatChanged();
+    void feedbackChanged();
     void linksChanged();
     // The manual update check's answer: "newer", "upToDate" or "failed".
     void updateCheckFinished(const QString &result);

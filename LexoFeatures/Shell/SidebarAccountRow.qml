@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Lexo.DesignSystem
 import Lexo.Features.Accounts
+import Lexo.Features.Feedback
 import Lexo.Features.Shell
 
 // The sidebar's footer: who is signed in (avatar and name; the account popover on click) or "登录"
@@ -57,6 +58,11 @@ Item {
             root.accountViewModel.signOut();
         else if (root.cnAccountViewModel)
             root.cnAccountViewModel.signOut();
+    }
+    // The conversation with the developers, once its model exists.
+    function openFeedback() {
+        if (root.shell.feedbackViewModel)
+            feedbackSheet.open();
     }
     function signInDismissed() {
         const sheet = root.signInSheet;
@@ -203,7 +209,7 @@ Item {
                 },
                 {
                     items: [
-                        { title: "联系开发者", action: () => feedbackSheet.open() }
+                        { title: "联系开发者", action: () => root.openFeedback() }
                     ]
                 }
             ]
@@ -288,42 +294,10 @@ Item {
         }
     }
 
-    LexoSheet {
+    FeedbackSheet {
         id: feedbackSheet
 
-        objectName: "feedbackSheet"
-        padding: 0
-
-        LexoSheetContainer {
-            sheetWidth: "regular"
-
-            Column {
-                width: 440
-                padding: LexoSpacing.xl
-                spacing: LexoSpacing.md
-
-                LexoText {
-                    text: "联系开发者"
-                    textStyle: LexoTextStyle.titleEmphasis
-                    color: LexoColor.onSurface
-                }
-                LexoText {
-                    width: parent.width - 2 * LexoSpacing.xl
-                    wrapMode: Text.Wrap
-                    text: "与开发者对话的功能还在建设中，下个版本见。"
-                    textStyle: LexoTextStyle.body
-                    color: LexoColor.onSurfaceVariant
-                }
-                LexoButton {
-                    objectName: "feedbackCloseButton"
-                    anchors.right: parent.right
-                    anchors.rightMargin: LexoSpacing.xl
-                    label: "好"
-                    size: "sm"
-                    onClicked: feedbackSheet.close()
-                }
-            }
-        }
+        viewModel: root.shell.feedbackViewModel
     }
 
     IPhoneDownloadSheet {

@@ -1,6 +1,8 @@
 #include "LexoFeatures/Accounts/AccountPagesFixture.h"
+#include "LexoFeatures/Feedback/FeedbackViewModel.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
+#include "LexoServices/account/FeedbackService.h"
 #include "LexoServices/config/LexoConfig.h"
 #include "LexoServices/updates/LexoUpdater.h"
 
@@ -129,6 +131,9 @@ struct SidebarAccountRowServices : test::AccountPageServices {
     test::LoopbackServer feedServer;
     LexoConfig updaterConfig = accountRowUpdaterConfig(feedServer.url(QStringLiteral("/appcast.xml")));
     LexoUpdater updater { updaterConfig, [](const QUrl &) { return true; } };
+    FeedbackService feedbackService { api,
+        FeedbackService::Metadata::make(QStringLiteral("1.0.0"), QStringLiteral("zh_CN"), LexoRegion::intl) };
+    FeedbackViewModel feedback { feedbackService };
     std::unique_ptr<ShellWindowController> shell;
 };
 
@@ -146,6 +151,7 @@ protected:
         services.accountViewModel = china ? nullptr : &intl;
         services.cnAccountViewModel = china ? &cn : nullptr;
         services.accountProfile = &profile;
+        services.feedbackViewModel = &feedback;
         shell->setServices(services);
         if (withDetail) {
             ASSERT_NE(
@@ -408,10 +414,13 @@ TEST_F(SidebarAccountRowTest, HelpMenuOrUpdateButtonAtTheEnd)
     loader.key(Qt::Key_Escape);
     ASSERT_TRUE(test::waitFor([&] { return isClosed(loader.find("phoneDownloadSheet")); }));
 
+    // The conversation opens over the application's one model, which loads its thread.
     chooseHelpItem("联系开发者");
     ASSERT_TRUE(test::waitFor([&] { return isOpen(loader.find("feedbackSheet")); }));
+    EXPECT_TRUE(server.waitFor([&] { return !requestsTo("/api/feedback/threads/me").isEmpty(); }));
     tap("feedbackCloseButton");
     ASSERT_TRUE(test::waitFor([&] { return isClosed(loader.find("feedbackSheet")); }));
+    ASSERT_TRUE(test::waitFor([&] { return !feedback.isLoading(); }, 15000));
 
     // The replay can be left without finishing, and then writes nothing.
     chooseHelpItem("重新查看使用引导");

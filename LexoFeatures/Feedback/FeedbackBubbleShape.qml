@@ -1,0 +1,43 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+
+// A rounded rectangle with corners of 16 except one bottom corner of 8 (on the right with
+// `smallCornerOnRight`), filled and optionally outlined inside the edge. The small corner is a
+// patch over the large one; an unfilled shape patches it with the sheet's surface, which it sits on.
+Item {
+    id: root
+
+    property color fill: "transparent"
+    property color outline: "transparent"
+    property real outlineWidth: 0
+    property bool smallCornerOnRight: false
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        color: root.fill
+        border.width: root.outlineWidth
+        border.color: root.outline
+    }
+
+    // Only the patch's outer corner shows: the rest of its rounded square lies outside the clip.
+    Item {
+        x: root.smallCornerOnRight ? root.width - 16 : 0
+        y: root.height - 16
+        width: 16
+        height: 16
+        clip: true
+
+        Rectangle {
+            x: root.smallCornerOnRight ? -8 : 0
+            y: -8
+            width: 24
+            height: 24
+            radius: 8
+            color: root.fill.a > 0 ? root.fill : LexoColor.surface
+            border.width: root.outlineWidth
+            border.color: root.outline
+        }
+    }
+}

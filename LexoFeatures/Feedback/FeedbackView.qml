@@ -1,0 +1,354 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Lexo.DesignSystem
+import Lexo.Features.Feedback
+
+// The conversation with the developers, 620 × 620: the title with the close button, the messages
+// (or, while there are none, the loading line, the error panel with "重试", or the empty note), and
+// the composer. Return sends, Shift+Return starts a new line, Ctrl+Return is the send button's key;
+// the button is dimmed and off while the text is blank or a send runs. Everything shown is the
+// model's, so closing the sheet keeps the draft, the messages and the error.
+LexoSheetContainer {
+    id: root
+
+    required property FeedbackViewModel viewModel
+
+    readonly property int messageCount: root.viewModel.messages.count
+    // "loading", "error", "empty" or "list".
+    readonly property string areaState: root.viewModel.isLoading && root.messageCount === 0 ? "loading" : root.viewModel.hasError && root.messageCount === 0 ? "error" : root.messageCount === 0 ? "empty" : "list"
+
+    signal dismissed
+
+    objectName: "feedbackView"
+    sheetWidth: "large"
+    sheetHeight: 620
+
+    // Puts the newest message at the bottom: at once the first time the list shows, animated after.
+    function scrollToNewest() {
+        if (root.areaState !== "list")
+            return;
+        scroll.stop();
+        const from = messageList.contentY;
+        messageList.positionViewAtEnd();
+        const to = messageList.contentY;
+        const motion = LexoMotion.standard;
+        if (!messageList.settled || motion === null || Math.abs(to - from) < 1) {
+            messageList.settled = true;
+            return;
+        }
+        messageList.contentY = from;
+        scroll.to = to;
+        scroll.duration = motion.durationMs;
+        scroll.easing.bezierCurve = motion.bezierCurve;
+        scroll.start();
+    }
+
+    function returnPressed(event) {
+        event.accepted = true;
+        if (event.modifiers & Qt.ShiftModifier) {
+            field.remove(field.selectionStart, field.selectionEnd);
+            field.insert(field.cursorPosition, "\n");
+            return;
+        }
+        root.viewModel.send();
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        context: Qt.WindowShortcut
+        enabled: root.visible && sendButton.enabled
+        onActivated: root.viewModel.send()
+    }
+
+    // Once the change that called for it has been laid out.
+    Timer {
+        id: scrollSoon
+
+        interval: 0
+        onTriggered: root.scrollToNewest()
+    }
+    Connections {
+        target: root.viewModel.messages
+
+        function onCountChanged() {
+            scrollSoon.restart();
+        }
+    }
+    onAreaStateChanged: scrollSoon.restart()
+
+    Item {
+        width: root.contentWidth
+        height: root.sheetHeight
+
+        Column {
+            anchors.fill: parent
+
+            Item {
+                id: header
+
+                width: parent.width
+                height: 16 + title.height + 16
+
+                LexoText {
+                    id: title
+
+                    objectName: "feedbackTitle"
+                    x: 20
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "联系开发者"
+                    textStyle: LexoTextStyle.titleEmphasis
+                    color: LexoColor.onSurface
+                }
+
+                LexoPressable {
+                    objectName: "feedbackCloseButton"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 15
+                    anchors.verticalCenter: parent.verticalCenter
+                    implicitWidth: 28
+                    implicitHeight: 28
+                    focusRadius: LexoRadius.sm
+                    Accessible.name: "关闭"
+                    onClicked: root.dismissed()
+
+                    LexoSymbol {
+                        anchors.centerIn: parent
+                        symbol: "xmark"
+                        size: 18
+                        color: LexoColor.mutedText
+                    }
+                }
+            }
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: LexoColor.subtleFill
+            }
+
+            Item {
+                id: area
+
+                objectName: "feedbackArea"
+                width: parent.width
+                height: root.sheetHeight - header.height - 2 - composer.height
+
+                Column {
+                    objectName: "feedbackLoading"
+                    visible: root.areaState === "loading"
+                    anchors.centerIn: parent
+                    spacing: 12
+
+                    BusyIndicator {
+                        objectName: "feedbackLoadingSpinner"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        running: parent.visible
+                        width: 20
+                        height: 20
+                        padding: 0
+                        palette.dark: LexoColor.mutedText
+                    }
+                    LexoText {
+                        objectName: "feedbackLoadingText"
+                        text: "加载对话…"
+                        textStyle: LexoTextStyle.caption
+                        color: LexoColor.mutedText
+                    }
+                }
+
+                LexoErrorView {
+                    objectName: "feedbackError"
+                    visible: root.areaState === "error"
+                    message: root.viewModel.lastError.message
+                    suggestion: root.viewModel.lastError.hint.length > 0 ? root.viewModel.lastError.hint : "如多次失败 · 重启应用后再试"
+                    canRetry: true
+                    hasRetryAction: true
+                    errorStyle: "panel"
+                    commandRetry: false
+                    onRetryTriggered: root.viewModel.load()
+                }
+
+                LexoEmptyState {
+                    objectName: "feedbackEmpty"
+                    visible: root.areaState === "empty"
+                    symbol: "message"
+                    title: "还没有消息"
+                    supporting: "有问题或建议都可以告诉我 · 我会尽快回复"
+                    fill: true
+                }
+
+                ListView {
+                    id: messageList
+
+                    // Shown once already: later changes scroll with an animation.
+                    property bool settled: false
+
+                    objectName: "feedbackMessageList"
+                    anchors.fill: parent
+                    visible: root.areaState === "list"
+                    topMargin: 16
+                    bottomMargin: 16
+                    spacing: 12
+                    clip: true
+                    model: root.viewModel.messages
+                    boundsBehavior: Flickable.StopAtBounds
+
+                    ScrollBar.vertical: ScrollBar {
+                        objectName: "feedbackScrollBar"
+                        policy: messageList.contentHeight + messageList.topMargin + messageList.bottomMargin > messageList.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                    }
+
+                    delegate: FeedbackBubble {
+                        required property int index
+
+                        objectName: "feedbackMessage_" + index
+                        x: 20
+                        rowWidth: messageList.width - 40
+                    }
+                }
+
+                NumberAnimation {
+                    id: scroll
+
+                    target: messageList
+                    property: "contentY"
+                    easing.type: Easing.BezierSpline
+                }
+            }
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: LexoColor.subtleFill
+            }
+
+            Column {
+                id: composer
+
+                objectName: "feedbackComposer"
+                width: parent.width
+                leftPadding: 20
+                rightPadding: 20
+                topPadding: 12
+                bottomPadding: 16
+                spacing: 8
+
+                Row {
+                    objectName: "feedbackInlineError"
+                    visible: root.viewModel.hasError && root.messageCount > 0
+                    width: parent.width - 40
+                    spacing: 6
+
+                    LexoSymbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        symbol: "exclamationmark.triangle"
+                        size: 14
+                        color: LexoColor.warning
+                    }
+                    LexoText {
+                        objectName: "feedbackInlineErrorText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 14 - 6
+                        elide: Text.ElideRight
+                        text: root.viewModel.lastError.message
+                        textStyle: LexoTextStyle.caption
+                        color: LexoColor.onSurfaceVariant
+                    }
+                }
+
+                Item {
+                    width: parent.width - 40
+                    height: Math.max(fieldFrame.height, sendButton.height)
+
+                    Rectangle {
+                        id: fieldFrame
+
+                        readonly property real lineHeight: Math.max(LexoTextStyle.body.lineHeight, field.contentHeight / Math.max(1, field.lineCount))
+
+                        objectName: "feedbackFieldFrame"
+                        anchors.bottom: parent.bottom
+                        width: parent.width - 8 - sendButton.width
+                        height: Math.min(field.implicitHeight, 6 * fieldFrame.lineHeight + field.topPadding + field.bottomPadding)
+                        radius: LexoRadius.md
+                        color: LexoColor.surfaceContainerLowest
+                        border.width: field.activeFocus ? LexoState.focusBorderWidth : LexoState.borderWidth
+                        border.color: field.activeFocus ? LexoColor.primary : LexoColor.outlineVariant
+
+                        ScrollView {
+                            id: fieldScroll
+
+                            anchors.fill: parent
+                            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+                            TextArea {
+                                id: field
+
+                                objectName: "feedbackInput"
+                                textFormat: TextEdit.PlainText
+                                wrapMode: TextEdit.Wrap
+                                background: null
+                                leftPadding: LexoSpacing.sm
+                                rightPadding: LexoSpacing.sm
+                                topPadding: LexoSpacing.xs
+                                bottomPadding: LexoSpacing.xs
+                                color: LexoColor.onSurface
+                                font.pixelSize: LexoTextStyle.body.size
+                                placeholderText: "说点什么…"
+                                placeholderTextColor: LexoColor.mutedText
+                                selectionColor: Qt.alpha(LexoColor.primary, 0.3)
+                                selectedTextColor: LexoColor.onSurface
+                                cursorDelegate: LexoCaret {}
+                                text: root.viewModel.draft
+                                onTextChanged: root.viewModel.draft = field.text
+                                Keys.onReturnPressed: event => root.returnPressed(event)
+                                Keys.onEnterPressed: event => root.returnPressed(event)
+                            }
+                        }
+                    }
+
+                    LexoPressable {
+                        id: sendButton
+
+                        objectName: "feedbackSendButton"
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        implicitWidth: 36
+                        implicitHeight: 36
+                        enabled: root.viewModel.canSend
+                        focusRadius: 18
+                        Accessible.name: "发送"
+                        onClicked: root.viewModel.send()
+
+                        Rectangle {
+                            objectName: "feedbackSendFace"
+                            width: 36
+                            height: 36
+                            radius: 18
+                            color: LexoColor.primary
+                            opacity: sendButton.enabled ? 1 : 0.4
+
+                            BusyIndicator {
+                                objectName: "feedbackSendSpinner"
+                                anchors.centerIn: parent
+                                visible: root.viewModel.isSending
+                                running: root.viewModel.isSending
+                                width: 18
+                                height: 18
+                                padding: 0
+                                palette.dark: LexoColor.onPrimary
+                            }
+                            LexoSymbol {
+                                anchors.centerIn: parent
+                                visible: !root.viewModel.isSending
+                                symbol: "arrow.up"
+                                size: 18
+                                color: LexoColor.onPrimary
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,194 @@
+#include "LexoFeatures/Feedback/FeedbackViewModel.h"
+
+#include "LexoServices/account/Feedbacking.h"
+
+#include "domain/errors/CaughtError.h"
+#include "domain/errors/SyncError.h"
+
+#include <QPointer>
+
+#include <exception>
+#include <utility>
+
+namespace lexo {
+
+namespace {
+
+// Marks the thread read and lets the outcome go: a failure changes nothing the user sees.
+QCoro::Task<> markFeedbackThreadRead(Feedbacking &service, QString threadId)
+{
+    try {
+        QCoro::Task<> marking = service.markRead(std::move(threadId));
+        co_await std::move(marking);
+    } catch (...) {
+    }
+}
+
+std::unique_ptr<LexoError> feedbackError(const std::exception_ptr &failure)
+{
+    return caughtError(failure, &SyncError::unknown);
+}
+
+} // namespace
+
+FeedbackViewModel::FeedbackViewModel(Feedbacking &service, QObject *parent)
+    : QObject(parent)
+    , m_service(service)
+    , m_messageList(new FeedbackMessageListModel(this))
+{
+}
+
+FeedbackViewModel::~FeedbackViewModel() = default;
+
+void FeedbackViewModel::setDraft(const QString &draft)
+{
+    if (draft == m_draft)
+        return;
+    const bool couldSend = canSend();
+    m_draft = draft;
+    Q_EMIT draftChanged();
+    updateCanSend(couldSend);
+}
+
+bool FeedbackViewModel::canSend() const
+{
+    return !m_isSending && !m_draft.trimmed().isEmpty();
+}
+
+ErrorState FeedbackViewModel::lastErrorState() const
+{
+    return m_lastError ? ErrorState::of(*m_lastError) : ErrorState {};
+}
+
+void FeedbackViewModel::load()
+{
+    QCoro::Task<> running = runLoad();
+    Q_UNUSED(running) // the fields report how it ends
+}
+
+void FeedbackViewModel::send()
+{
+    QCoro::Task<> running = runSend();
+    Q_UNUSED(running) // the fields report how it ends
+}
+
+void FeedbackViewModel::appear()
+{
+    if (!m_thread)
+        load();
+}
+
+QCoro::Task<> FeedbackViewModel::runLoad()
+{
+    setIsLoading(true);
+    setLastError(nullptr);
+    const quint64 epoch = m_epoch;
+    QPointer<FeedbackViewModel> self(this);
+    Feedbacking &service = m_service;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<FeedbackThreadResponse> opening = service.openMyThread();
+        FeedbackThreadResponse response = co_await std::move(opening);
+        if (!self || self->m_epoch != epoch)
+            co_return;
+        const QString threadId = response.thread.id;
+        self->setThread(std::move(response.thread));
+        self->setMessages(response.messages);
+        QCoro::Task<> marking = markFeedbackThreadRead(service, threadId);
+        Q_UNUSED(marking) // not awaited: the load ends without it
+        self->setIsLoading(false);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->m_epoch != epoch)
+        co_return;
+    self->setLastError(feedbackError(failure));
+    self->setIsLoading(false);
+}
+
+QCoro::Task<> FeedbackViewModel::runSend()
+{
+    const QString text = m_draft.trimmed();
+    if (text.isEmpty() || !m_thread || m_isSending)
+        co_return;
+    setIsSending(true);
+    setLastError(nullptr);
+    const quint64 epoch = m_epoch;
+    const QString threadId = m_thread->id;
+    QPointer<FeedbackViewModel> self(this);
+    Feedbacking &service = m_service;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<FeedbackMessage> sending = service.sendMessage(threadId, text);
+        const FeedbackMessage stored = co_await std::move(sending);
+        if (!self || self->m_epoch != epoch)
+            co_return;
+        QList<FeedbackMessage> messages = self->messages();
+        messages.append(stored);
+        self->setMessages(messages);
+        self->setDraft(QString());
+        self->setIsSending(false);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->m_epoch != epoch)
+        co_return;
+    self->setLastError(feedbackError(failure));
+    self->setIsSending(false);
+}
+
+void FeedbackViewModel::reset()
+{
+    ++m_epoch;
+    setThread(std::nullopt);
+    setMessages({});
+    setDraft(QString());
+    setIsLoading(false);
+    setIsSending(false);
+    setLastError(nullptr);
+}
+
+void FeedbackViewModel::setThread(std::optional<FeedbackThread> thread)
+{
+    m_thread = std::move(thread);
+    Q_EMIT threadChanged();
+}
+
+void FeedbackViewModel::setMessages(const QList<FeedbackMessage> &messages)
+{
+    m_messageList->setMessages(messages);
+}
+
+void FeedbackViewModel::setIsLoading(bool loading)
+{
+    if (loading == m_isLoading)
+        return;
+    m_isLoading = loading;
+    Q_EMIT isLoadingChanged();
+}
+
+void FeedbackViewModel::setIsSending(bool sending)
+{
+    if (sending == m_isSending)
+        return;
+    const bool couldSend = canSend();
+    m_isSending = sending;
+    Q_EMIT isSendingChanged();
+    updateCanSend(couldSend);
+}
+
+void FeedbackViewModel::setLastError(std::unique_ptr<LexoError> error)
+{
+    m_lastError = std::move(error);
+    Q_EMIT lastErrorChanged();
+}
+
+void FeedbackViewModel::updateCanSend(bool before)
+{
+    if (canSend() != before)
+        Q_EMIT canSendChanged();
+}
+
+} // namespace lexo

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "LexoFeatures/Feedback/FeedbackMessageListModel.h"
+#include "LexoPlatform/ErrorState.h"
+#include "LexoServices/account/FeedbackMessage.h"
+#include "LexoServices/account/FeedbackThread.h"
+
+#include "domain/errors/LexoError.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+namespace lexo {
+
+class Feedbacking;
+
+// The user's one conversation with the developers: the thread, its messages in the server's order
+// followed by those sent since, the text being written, and whether a load or a send runs and how
+// the last one failed. One instance for the process, so a draft, the messages and an error survive
+// closing the sheet. Loads may overlap, each applying its own result; a send while one runs is
+// ignored. Every successful load marks the thread read (its outcome is dropped). `reset` (the
+// sign-out clean-up) empties everything, and a load or send still running drops its result.
+class FeedbackViewModel final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the composition root")
+    Q_PROPERTY(lexo::FeedbackMessageListModel *messages READ messageList CONSTANT)
+    Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
+    Q_PROPERTY(bool hasThread READ hasThread NOTIFY threadChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool isSending READ isSending NOTIFY isSendingChanged)
+    // The trimmed draft is not empty and no send runs: the send button is enabled.
+    Q_PROPERTY(bool canSend READ canSend NOTIFY canSendChanged)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY lastErrorChanged)
+    Q_PROPERTY(lexo::ErrorState lastError READ lastErrorState NOTIFY lastErrorChanged)
+
+public:
+    // The service outlives the model.
+    explicit FeedbackViewModel(Feedbacking &service, QObject *parent = nullptr);
+    ~FeedbackViewModel() override;
+
+    [[nodiscard]] FeedbackMessageListModel *messageList() const { return m_messageList; }
+    [[nodiscard]] const QList<FeedbackMessage> &messages() const { return m_messageList->messages(); }
+    [[nodiscard]] const std::optional<FeedbackThread> &thread() const { return m_thread; }
+    [[nodiscard]] bool hasThread() const { return m_thread.has_value(); }
+    [[nodiscard]] const QString &draft() const { return m_draft; }
+    void setDraft(const QString &draft);
+    [[nodiscard]] bool isLoading() const { return m_isLoading; }
+    [[nodiscard]] bool isSending() const { return m_isSending; }
+    [[nodiscard]] bool canSend() const;
+    [[nodiscard]] const LexoError *lastError() const { return m_lastError.get(); }
+    [[nodiscard]] bool hasError() const { return m_lastError != nullptr; }
+    [[nodiscard]] ErrorState lastErrorState() const;
+
+    Q_INVOKABLE void load();
+    Q_INVOKABLE void send();
+    // The sheet came on screen: loads only while no thread is loaded.
+    Q_INVOKABLE void appear();
+    QCoro::Task<> runLoad();
+    QCoro::Task<> runSend();
+    // The sign-out clean-up: no thread, no messages, an empty draft, no error, nothing running.
+    void reset();
+
+Q_SIGNALS:
+    void draftChanged();
+    void threadChanged();
+    void isLoadingChanged();
+    void isSendingChanged();
+    void canSendChanged();
+    void lastErrorChanged();
+
+private:
+    void setThread(std::optional<FeedbackThread> thread);
+    void setMessages(const QList<FeedbackMessage> &messages);
+    void setIsLoading(bool loading);
+    void setIsSending(bool sending);
+    void setLastError(std::unique_ptr<LexoError> error);
+    void updateCanSend(bool before);
+
+    Feedbacking &m_service;
+    FeedbackMessageListModel *m_messageList;
+    std::optional<FeedbackThread> m_thread;
+    QString m_draft;
+    bool m_isLoading = false;
+    bool m_isSending = false;
+    std::unique_ptr<LexoError> m_lastError;
+    // Bumped by reset: work started before it drops its result.
+    quint64 m_epoch = 0;
+};
+
+} // namespace lexo

@@ -1,0 +1,88 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Practice
+
+// The spelling drill's settings: the information-panel layout (one chip per layout and "编辑…",
+// which asks for the layout editor), what Return does after a correct answer, and whether a new
+// item is spoken as it shows. It shows the stored values as given and reports each choice; the host
+// stores it (a chip already chosen is reported too) and hands the values back.
+Column {
+    id: root
+
+    required property string infoLayoutJSON
+    required property string enterBehavior
+    required property bool speakOnAppear
+
+    signal infoLayoutJSONEdited(string json)
+    signal enterBehaviorChosen(string behavior)
+    signal speakOnAppearToggled(bool speak)
+    signal openInfoSheet
+
+    spacing: 0
+
+    SpellingSettingsPanelFormat {
+        id: format
+
+        infoLayoutJSON: root.infoLayoutJSON
+    }
+
+    LexoSettingsRow {
+        objectName: "spellingSettingsLayout"
+        title: "信息显示"
+        subtitle: format.layoutSubtitle
+        layout: "stacked"
+        accessory: "custom"
+
+        LexoChipGroup {
+            objectName: "spellingSettingsLayoutChips"
+            width: root.width
+            options: format.layoutOptions
+            selection: format.activeID
+            trailing: ({
+                    label: LexoTexts.text("spellingInfo.editEllipsis"),
+                    systemImage: "slider.horizontal.3"
+                })
+            onSelected: value => root.infoLayoutJSONEdited(format.chosen(value))
+            onTrailingTriggered: root.openInfoSheet()
+        }
+    }
+
+    LexoSettingsDivider {}
+
+    LexoSettingsRow {
+        objectName: "spellingSettingsEnter"
+        title: "拼对之后"
+        subtitle: "回车键做什么"
+        layout: "stacked"
+        accessory: "custom"
+
+        LexoChipGroup {
+            objectName: "spellingSettingsEnterChips"
+            width: root.width
+            options: [
+                {
+                    value: "next",
+                    label: "下一词"
+                },
+                {
+                    value: "repeat",
+                    label: "重复本词"
+                }
+            ]
+            selection: root.enterBehavior
+            onSelected: value => root.enterBehaviorChosen(value)
+        }
+    }
+
+    LexoSettingsDivider {}
+
+    LexoSettingsRow {
+        objectName: "spellingSettingsSpeak"
+        title: "新词朗读"
+        subtitle: "出现即念一遍（听写）"
+        accessory: "toggle"
+        checked: root.speakOnAppear
+        onToggled: value => root.speakOnAppearToggled(value)
+    }
+}
