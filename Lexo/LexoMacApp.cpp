@@ -25,6 +25,7 @@
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/ListeningViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
+#include "LexoFeatures/Practice/PracticePreferences.h"
 #include "LexoFeatures/Practice/PracticeProficiencyStore.h"
 #include "LexoFeatures/Practice/PracticeViewModel.h"
 #include "LexoFeatures/Practice/SpellingProficiencyStore.h"
@@ -241,7 +242,8 @@ void LexoMacApp::start()
     m_shell->setServices({ m_libraryLauncher.get(), m_captureLauncher.get(), m_accountLauncher.get(), m_sentry.get(),
         m_updater.get(), m_syncEngine.get(), identity, m_accountViewModel.get(), m_cnAccountViewModel.get(),
         m_libraryViewModel.get(), &m_playback, m_librarySharing.get(), m_tagSystems.get(), m_accountProfile.get(),
-        m_captureView.get(), m_listeningViewModel.get(), m_chatViewModel.get(), m_feedbackViewModel.get() });
+        m_captureView.get(), m_listeningViewModel.get(), m_chatViewModel.get(), m_feedbackViewModel.get(),
+        m_practiceViewModel.get(), m_spellingViewModel.get(), m_practicePreferences.get() });
     const QStringList pending = std::exchange(m_pendingArguments, {});
     m_shell->handleLaunchArguments(pending);
     if (const auto hotKey = std::exchange(m_pendingHotKey, std::nullopt))
@@ -437,8 +439,11 @@ void LexoMacApp::buildServices()
     // The typing drill; its lines re-wrap 250 ms after the last width change. The key sounds' players
     // open the audio output only when a sound first plays.
     m_keystrokeSounds = std::make_unique<KeystrokeSoundService>([] { return std::make_unique<PcmPlayer>(); });
-    m_practiceViewModel = std::make_unique<PracticeViewModel>(*m_libraryViewModel, *m_practiceArchiveStore,
-        m_practiceProficiency.get(), m_defaults, *m_keystrokeSounds, m_playback, m_previewService, m_clock, 250);
+    m_practiceFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
+    m_practicePreferences = std::make_unique<PracticePreferences>(m_defaults);
+    m_practiceViewModel
+        = std::make_unique<PracticeViewModel>(*m_libraryViewModel, *m_practiceArchiveStore, m_practiceProficiency.get(),
+            m_defaults, *m_keystrokeSounds, m_playback, m_previewService, m_clock, 250, m_practiceFeedbackCenter.get());
     // S30
     m_warmUpClient
         = std::make_unique<ApiClient>(baseURL, *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));

@@ -83,6 +83,7 @@ class PracticeArchiveStore;
 class PracticeAudioQueueService;
 class PracticeDetailWarmService;
 class PracticeProficiencyStore;
+class PracticePreferences;
 class PracticeViewModel;
 class PreviewStreamService;
 class PreviewStreaming;
@@ -306,6 +307,8 @@ private:
     std::unique_ptr<SpellingProficiencyStore> m_spellingProficiency;
     std::unique_ptr<SpellingViewModel> m_spellingViewModel;
     std::unique_ptr<KeystrokeSoundService> m_keystrokeSounds;
+    std::unique_ptr<FeedbackCenter> m_practiceFeedbackCenter;
+    std::unique_ptr<PracticePreferences> m_practicePreferences;
     std::unique_ptr<PracticeViewModel> m_practiceViewModel;
     // The floating translator after everything its panel shows; its panel is made in the main
     // window's engine once there is one.

@@ -41,6 +41,19 @@ QList<LexiconTag> LexoCards::filteredTags(
     return result;
 }
 
+const QList<CardTagPref> &LexoCards::prefsFor(const CardTagPrefsByType &prefs, LexoGlossContentType kind)
+{
+    switch (kind) {
+    case LexoGlossContentType::phrase:
+        return prefs.phrase;
+    case LexoGlossContentType::sentence:
+        return prefs.sentence;
+    case LexoGlossContentType::word:
+        break;
+    }
+    return prefs.word;
+}
+
 QList<LexoTagSpec> LexoCards::tagSpecs(const QList<CardTagPref> &prefs, qsizetype limit, const QList<LexiconTag> &tags)
 {
     QList<LexoTagSpec> specs;

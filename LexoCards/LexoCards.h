@@ -1,7 +1,9 @@
 #pragma once
 
+#include "LexoDesignSystem/LexoGlossContentType.h"
 #include "LexoDesignSystem/LexoTagSpec.h"
 #include "domain/word/CardTagPref.h"
+#include "domain/word/CardTagPrefsByType.h"
 #include "domain/word/LexiconTag.h"
 
 #include <QList>
@@ -20,6 +22,8 @@ public:
     // the given order. No preferences: the first `limit` tags as given.
     [[nodiscard]] static QList<LexiconTag> filteredTags(
         const QList<CardTagPref> &prefs, qsizetype limit, const QList<LexiconTag> &tags);
+    // The preference list for a card's kind: phrases and sentences have their own, words the word list.
+    [[nodiscard]] static const QList<CardTagPref> &prefsFor(const CardTagPrefsByType &prefs, LexoGlossContentType kind);
     [[nodiscard]] static QList<LexoTagSpec> tagSpecs(
         const QList<CardTagPref> &prefs, qsizetype limit, const QList<LexiconTag> &tags);
     [[nodiscard]] static LexoTagSpec tagSpec(const LexiconTag &tag);

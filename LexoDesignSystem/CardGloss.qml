@@ -43,6 +43,7 @@ Column {
         text: format.plainText
         wrapMode: TextEdit.Wrap
         color: LexoColor.onSurface
+        topPadding: -LexoTextStyle.body.overhang
         font.pixelSize: LexoTextStyle.body.size
         font.weight: LexoTextStyle.body.weight
     }
@@ -105,7 +106,8 @@ Column {
                 text: line.modelData.translation
                 wrapMode: TextEdit.Wrap
                 color: LexoColor.onSurface
-                font.pixelSize: LexoTextStyle.body.size
+                topPadding: -LexoTextStyle.body.overhang
+        font.pixelSize: LexoTextStyle.body.size
                 font.weight: LexoTextStyle.body.weight
             }
         }

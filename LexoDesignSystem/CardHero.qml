@@ -42,6 +42,7 @@ Item {
         color: LexoColor.onSurface
         selectionColor: LexoColor.primaryContainer
         selectedTextColor: LexoColor.onPrimaryContainer
+        topPadding: -format.overhang
         font.pixelSize: format.fontSize
         font.weight: Font.DemiBold
         font.letterSpacing: format.tracking

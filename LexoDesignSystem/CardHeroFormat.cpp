@@ -2,6 +2,7 @@
 
 #include "LexoDesignSystem/CardHero.h"
 #include "LexoDesignSystem/CardValues.h"
+#include "LexoDesignSystem/LexoTextStyle.h"
 
 namespace lexo {
 
@@ -54,6 +55,13 @@ int CardHeroFormat::fontSize() const
 int CardHeroFormat::lineHeight() const
 {
     return CardHero::style(m_text).lineHeight;
+}
+
+int CardHeroFormat::overhang() const
+{
+    const auto &style = CardHero::style(m_text);
+    return int(
+        LexoTextStyle { double(style.size), double(style.lineHeight), QFont::DemiBold, style.tracking }.overhang());
 }
 
 qreal CardHeroFormat::tracking() const

@@ -21,6 +21,8 @@ class CardHeroFormat : public QObject {
     Q_PROPERTY(QString styleName READ styleName NOTIFY outputChanged)
     Q_PROPERTY(int fontSize READ fontSize NOTIFY outputChanged)
     Q_PROPERTY(int lineHeight READ lineHeight NOTIFY outputChanged)
+    // How far the headword's text item pulls its content up to stay lineHeight tall a line.
+    Q_PROPERTY(int overhang READ overhang NOTIFY outputChanged)
     Q_PROPERTY(qreal tracking READ tracking NOTIFY outputChanged)
     Q_PROPERTY(bool stressed READ stressed NOTIFY outputChanged)
     Q_PROPERTY(QString html READ html NOTIFY outputChanged)
@@ -40,6 +42,7 @@ public:
     [[nodiscard]] QString styleName() const;
     [[nodiscard]] int fontSize() const;
     [[nodiscard]] int lineHeight() const;
+    [[nodiscard]] int overhang() const;
     [[nodiscard]] qreal tracking() const;
     [[nodiscard]] bool stressed() const;
     [[nodiscard]] QString html() const;

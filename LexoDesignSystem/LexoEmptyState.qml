@@ -112,7 +112,7 @@ Item {
         LexoText {
             objectName: "emptyStateHint"
             visible: root.keyboardHint.length > 0
-            topPadding: LexoSpacing.xxs
+            topPadding: LexoSpacing.xxs - textStyle.overhang
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.keyboardHint
             textStyle: LexoTextStyle.caption

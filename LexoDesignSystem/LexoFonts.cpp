@@ -7,7 +7,7 @@ namespace lexo {
 
 QStringList LexoFonts::families()
 {
-    return { QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC") };
+    return { QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans") };
 }
 
 void LexoFonts::install()

@@ -142,7 +142,7 @@ Item {
                             visible: sectionView.hasTitle
                             leftPadding: 10
                             rightPadding: 10
-                            topPadding: 6
+                            topPadding: 6 - textStyle.overhang
                             bottomPadding: 2
                             text: sectionView.hasTitle ? sectionView.modelData.title : ""
                             textStyle: LexoTextStyle.overline

@@ -2,6 +2,7 @@
 
 #include "design-tokens/LexoTokens.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QTextBoundaryFinder>
 
@@ -81,6 +82,12 @@ QFont LexoTextStyle::font() const
     font.setWeight(weight);
     font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     return font;
+}
+
+double LexoTextStyle::overhang() const
+{
+    const double natural = std::ceil(QFontMetricsF(font()).height());
+    return std::max(natural - std::ceil(std::max(lineHeight, size)), 0.0);
 }
 
 } // namespace lexo

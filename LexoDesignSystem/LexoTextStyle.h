@@ -18,6 +18,7 @@ struct LexoTextStyle {
     Q_PROPERTY(int weight READ weightValue CONSTANT)
     Q_PROPERTY(double tracking MEMBER tracking CONSTANT)
     Q_PROPERTY(double lineSpacing READ lineSpacing CONSTANT)
+    Q_PROPERTY(double overhang READ overhang CONSTANT)
 
 public:
     double size = 13;
@@ -46,6 +47,11 @@ public:
     // Extra space between lines: never negative.
     [[nodiscard]] double lineSpacing() const { return std::max(lineHeight - size, 0.0); }
     [[nodiscard]] int weightValue() const { return int(weight); }
+    // Whole pixels by which the font's natural line (ascent + descent, rounded up) is taller than
+    // the style's line height; 0 when it fits. A fixed-height text item still grows by this much
+    // and draws its glyphs that low, so LexoText pulls its content up by it: the item stays
+    // lineHeight × lines tall with the descent on the last line's bottom edge.
+    [[nodiscard]] double overhang() const;
     // The application's font at this style's size, weight and tracking.
     [[nodiscard]] QFont font() const;
 

@@ -12,6 +12,7 @@
 #include "LexoServices/account/ReviewPromptService.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
 #include "bench/BenchPercentile.h"
+#include "bench/BenchScene.h"
 #include "support/Await.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/TempFolder.h"
@@ -55,29 +56,6 @@ Rectangle {
     }
 }
 )";
-
-double captureScreenBenchMs(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-void captureScreenBenchUntil(const std::function<bool()> &done)
-{
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-QQuickItem *captureScreenBenchFind(QQuickItem *root, const QString &objectName)
-{
-    QList<QQuickItem *> pending { root };
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (item->objectName() == objectName && item->isVisible())
-            return item;
-        pending.append(item->childItems());
-    }
-    return nullptr;
-}
 
 struct CaptureScreenBenchRun {
     std::vector<double> laidOut; // partial pushed → headword text laid out
@@ -149,8 +127,8 @@ CaptureScreenBenchRun captureScreenBenchStream(int turns)
     // The first partial turns the live turn to streaming; its headword is looked up once.
     stream.push(lexo::test::Event::partial(partialNumbered(-1)));
     QQuickItem *headword = nullptr;
-    captureScreenBenchUntil([&] {
-        headword = captureScreenBenchFind(root, QStringLiteral("liveHeadword"));
+    lexo::benchUntil([&] {
+        headword = lexo::benchFindVisible(root, QStringLiteral("liveHeadword"));
         return headword != nullptr;
     });
     (void)window.grabWindow();
@@ -162,12 +140,12 @@ CaptureScreenBenchRun captureScreenBenchStream(int turns)
         const QString word = *partial.word;
         timer.start();
         stream.push(lexo::test::Event::partial(partial));
-        captureScreenBenchUntil([&] { return headword->property("text").toString() == word; });
+        lexo::benchUntil([&] { return headword->property("text").toString() == word; });
         // Reading the text's size lays it out.
         benchmark::DoNotOptimize(headword->implicitWidth());
-        run.laidOut.push_back(captureScreenBenchMs(timer));
+        run.laidOut.push_back(lexo::benchMs(timer));
         (void)window.grabWindow();
-        run.frames.push_back(captureScreenBenchMs(timer));
+        run.frames.push_back(lexo::benchMs(timer));
     }
     rig.vm().cancelTranslation();
     root->setParentItem(nullptr);

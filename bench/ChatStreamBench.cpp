@@ -7,6 +7,7 @@
 #include "LexoFeatures/Chat/ChatViewModel.h"
 #include "bench/BenchCardEnvironment.h"
 #include "bench/BenchPercentile.h"
+#include "bench/BenchScene.h"
 #include "support/ManualClock.h"
 #include "support/fakes/IdentityFakes.h"
 
@@ -47,17 +48,6 @@ Rectangle {
 }
 )";
 
-double chatStreamBenchMs(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-void chatStreamBenchUntil(const std::function<bool()> &done)
-{
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 // Runs the event loop for `ms`, so that animations (the list settling on its last row) end.
 void chatStreamBenchRest(int ms)
 {
@@ -65,18 +55,6 @@ void chatStreamBenchRest(int ms)
     timer.start();
     while (timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-QQuickItem *chatStreamBenchFind(QQuickItem *root, const QString &objectName)
-{
-    QList<QQuickItem *> pending { root };
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (item->objectName() == objectName && item->isVisible())
-            return item;
-        pending.append(item->childItems());
-    }
-    return nullptr;
 }
 
 struct ChatStreamBenchRun {
@@ -106,7 +84,7 @@ ChatStreamBenchRun chatStreamBenchStream(int earlier)
         chat.send(QStringLiteral("Question %1?").arg(turn));
         stream.reply().push(lexo::ChatStreamEvent::text(chatStreamBenchAnswer(turn)));
         stream.reply().push(lexo::ChatStreamEvent::done());
-        chatStreamBenchUntil([&chat] { return !chat.isSending(); });
+        lexo::benchUntil([&chat] { return !chat.isSending(); });
     }
 
     QQmlEngine engine;
@@ -129,8 +107,8 @@ ChatStreamBenchRun chatStreamBenchStream(int earlier)
     stream.reply().push(lexo::ChatStreamEvent::text(QStringLiteral("Run")));
     const QString rowName = QStringLiteral("messageRow_%1").arg(earlier + 1);
     QQuickItem *row = nullptr;
-    chatStreamBenchUntil([&] {
-        row = chatStreamBenchFind(root, rowName);
+    lexo::benchUntil([&] {
+        row = lexo::benchFindVisible(root, rowName);
         return row != nullptr;
     });
     // The list settles on the new rows before the deltas come.
@@ -138,7 +116,7 @@ ChatStreamBenchRun chatStreamBenchStream(int earlier)
     (void)window.grabWindow();
     // A block is keyed by its text: each delta draws the growing paragraph anew, so it is looked
     // up again after every delta.
-    const auto answerBlock = [row] { return chatStreamBenchFind(row, QStringLiteral("answerText_0")); };
+    const auto answerBlock = [row] { return lexo::benchFindVisible(row, QStringLiteral("answerText_0")); };
     QQuickItem *answer = answerBlock();
     if (!answer)
         qFatal("the streaming answer has no text block");
@@ -149,15 +127,15 @@ ChatStreamBenchRun chatStreamBenchStream(int earlier)
         const int length = answer->property("length").toInt();
         timer.start();
         stream.reply().push(lexo::ChatStreamEvent::text(QStringLiteral(" word%1").arg(index)));
-        chatStreamBenchUntil([&] {
+        lexo::benchUntil([&] {
             answer = answerBlock();
             return answer && answer->property("length").toInt() > length;
         });
         // Reading the text's size lays it out.
         benchmark::DoNotOptimize(answer->implicitHeight());
-        run.laidOut.push_back(chatStreamBenchMs(timer));
+        run.laidOut.push_back(lexo::benchMs(timer));
         (void)window.grabWindow();
-        run.frames.push_back(chatStreamBenchMs(timer));
+        run.frames.push_back(lexo::benchMs(timer));
     }
     chat.cancelStream();
     root->setParentItem(nullptr);

@@ -17,6 +17,7 @@ TextEdit {
     color: LexoColor.bodyText
     selectionColor: Qt.alpha(LexoColor.primary, 0.3)
     selectedTextColor: LexoColor.onSurface
+    topPadding: -root.textStyle.overhang
     font.pixelSize: root.textStyle.size
     font.weight: root.textStyle.weight
     font.letterSpacing: root.textStyle.tracking

@@ -340,6 +340,8 @@ Item {
                             anchors.centerIn: parent
                             width: 18
                             height: 18
+                            // The control's own padding would leave the dots too small to see.
+                            padding: 0
                             visible: root.viewModel.isTranscribing
                             running: root.viewModel.isTranscribing
                         }

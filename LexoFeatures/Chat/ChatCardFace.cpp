@@ -23,19 +23,6 @@ LexoGlossContentType glossKind(const std::optional<PreviewContentType> &type)
 
 } // namespace
 
-const QList<CardTagPref> &ChatCardFace::prefsFor(const CardTagPrefsByType &prefs, LexoGlossContentType kind)
-{
-    switch (kind) {
-    case LexoGlossContentType::phrase:
-        return prefs.phrase;
-    case LexoGlossContentType::sentence:
-        return prefs.sentence;
-    case LexoGlossContentType::word:
-        break;
-    }
-    return prefs.word;
-}
-
 ChatCardFace ChatCardFace::of(const TranslateResult &result, const CardTagPrefsByType &prefs)
 {
     ChatCardFace face;
@@ -49,7 +36,8 @@ ChatCardFace ChatCardFace::of(const TranslateResult &result, const CardTagPrefsB
         face.meanings.append(LexoGlossMeaning { meaning.translation, meaning.partOfSpeech });
     face.fallbackTranslation = result.translation;
     face.fallbackPartOfSpeech = result.partOfSpeech;
-    face.tagChips = LexoCards::tagSpecs(prefsFor(prefs, face.kind), 2, result.tags.value_or(QList<LexiconTag> {}));
+    face.tagChips
+        = LexoCards::tagSpecs(LexoCards::prefsFor(prefs, face.kind), 2, result.tags.value_or(QList<LexiconTag> {}));
     if (face.kind != LexoGlossContentType::sentence && result.frequency)
         face.frequencyLabel
             = LexoCards::frequencyBadgeLabel(rawValue(*result.frequency).remove(QStringLiteral("LONGMAN_")));

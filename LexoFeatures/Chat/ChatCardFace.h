@@ -37,9 +37,6 @@ struct ChatCardFace {
     bool canExpand = false;
     std::optional<QString> alreadyInLibraryGroupName;
 
-    // The preference list for a result's kind: phrases and sentences have their own, everything
-    // else takes the word list.
-    [[nodiscard]] static const QList<CardTagPref> &prefsFor(const CardTagPrefsByType &prefs, LexoGlossContentType kind);
     [[nodiscard]] static ChatCardFace of(const TranslateResult &result, const CardTagPrefsByType &prefs);
 
     // {word, contentType, stress [{word, stressed}], pronunciation, sentenceTokens, meanings

@@ -43,6 +43,7 @@ Item {
             text: root.kind === "user" ? root.message.text : ""
             color: LexoColor.onSecondaryContainer
             selectionColor: Qt.alpha(LexoColor.primary, 0.3)
+            topPadding: -LexoTextStyle.body.overhang
             font.pixelSize: LexoTextStyle.body.size
             font.weight: LexoTextStyle.body.weight
         }

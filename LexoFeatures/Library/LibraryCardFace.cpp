@@ -22,19 +22,6 @@ QString LibraryCardFace::detailContentType(LexoGlossContentType kind)
     return rawValue(kind).toUpper();
 }
 
-const QList<CardTagPref> &LibraryCardFace::prefsFor(const CardTagPrefsByType &prefs, LexoGlossContentType kind)
-{
-    switch (kind) {
-    case LexoGlossContentType::phrase:
-        return prefs.phrase;
-    case LexoGlossContentType::sentence:
-        return prefs.sentence;
-    case LexoGlossContentType::word:
-        break;
-    }
-    return prefs.word;
-}
-
 std::optional<QString> LibraryCardFace::frequencyLabelOf(
     LexoGlossContentType kind, const std::optional<QString> &frequency)
 {
@@ -47,7 +34,8 @@ LibraryCardFace LibraryCardFace::of(const LibraryWordResponse &word, const CardT
 {
     LibraryCardFace face;
     face.kind = kindOf(word.contentType);
-    face.tagChips = LexoCards::tagSpecs(prefsFor(prefs, face.kind), 2, word.tags.value_or(QList<LexiconTag> {}));
+    face.tagChips
+        = LexoCards::tagSpecs(LexoCards::prefsFor(prefs, face.kind), 2, word.tags.value_or(QList<LexiconTag> {}));
     face.frequencyLabel = frequencyLabelOf(face.kind, word.frequency);
     if (face.kind == LexoGlossContentType::sentence && word.stressTokens && !word.stressTokens->isEmpty())
         face.stress = LexoStressSpec::list(*word.stressTokens);

@@ -29,7 +29,6 @@ struct LibraryCardFace {
     [[nodiscard]] static LexoGlossContentType kindOf(const QString &contentType);
     // The word detail body's name of a kind: "WORD", "PHRASE" or "SENTENCE".
     [[nodiscard]] static QString detailContentType(LexoGlossContentType kind);
-    [[nodiscard]] static const QList<CardTagPref> &prefsFor(const CardTagPrefsByType &prefs, LexoGlossContentType kind);
     // Sentences have none; otherwise the frequency without its "LONGMAN_" prefix, none when empty.
     [[nodiscard]] static std::optional<QString> frequencyLabelOf(
         LexoGlossContentType kind, const std::optional<QString> &frequency);

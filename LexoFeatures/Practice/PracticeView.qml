@@ -2,23 +2,229 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
+import Lexo.Features.Library
 import Lexo.Features.Practice
 
-// The practice screen in listening mode: a toolbar island (group picker, transport, loop mode,
-// shuffle, word-list toggle, settings popover) over the listening screen. The word list's
-// visibility is the stored preference the drills share.
+// The practice section: the drill of `mode` ("typing", "spelling" or "listening") over the ambient
+// background. The typing drill shows its loading, group-picker and empty screens or the typing panel;
+// the spelling and listening drills bring their own screens. The screen holds the peek and the pinned
+// card of the typing drill, the popovers' flags and the stored preferences the drills share.
 Item {
     id: root
 
-    required property ListeningViewModel viewModel
+    required property PracticeViewModel viewModel
+    required property SpellingViewModel spellingViewModel
+    required property ListeningViewModel listeningVM
+    required property PracticePreferences preferences
+    required property string mode
 
-    readonly property bool playing: root.viewModel.isPlaying
-    readonly property string loop: root.viewModel.queueLoop
-    readonly property bool canTransport: root.viewModel.displayPhase === "ready"
+    property bool detailPeek: false
+    property bool islandPinned: false
+    // Set once the first appearance's load finished: layout changes animate only from then on.
+    property bool hasAppeared: false
 
-    // The island.
+    readonly property int typingState: root.viewModel.sessionState
+    readonly property bool engaged: root.mode === "typing"
+        ? root.typingState === PracticeViewModel.State.typing && root.viewModel.recentlyTyping
+        : root.mode === "spelling"
+        ? root.spellingViewModel.state === SpellingViewModel.State.spelling && root.spellingViewModel.recentlyTyping
+        : false
+
+    readonly property bool listeningPlaying: root.listeningVM.isPlaying
+    readonly property string listeningLoop: root.listeningVM.queueLoop
+    readonly property bool listeningCanTransport: root.listeningVM.displayPhase === "ready"
+
+    // Keys go back to the typing panel (after a row action, a closed popover, a list toggle).
+    function focusTyping() {
+        if (typingPanels.count > 0)
+            (typingPanels.itemAt(0) as TypingPanel).takeFocus();
+    }
+
+    objectName: "practiceView"
+
+    Component.onCompleted: {
+        root.viewModel.start();
+        root.noteAppeared();
+    }
+    onTypingStateChanged: root.noteAppeared()
+    function noteAppeared() {
+        if (root.typingState !== PracticeViewModel.State.loadingGroups)
+            root.hasAppeared = true;
+    }
+    onModeChanged: root.detailPeek = false
+    onIslandPinnedChanged: {
+        if (root.islandPinned)
+            root.viewModel.loadDetailForCurrentItem();
+        else
+            root.viewModel.clearDetail();
+    }
+
+    Connections {
+        target: root.preferences
+        function onWordOrderChanged() {
+            root.viewModel.reloadItems();
+            root.spellingViewModel.reloadItems();
+        }
+        function onRepeatCountChanged() {
+            root.viewModel.restartStream();
+        }
+        function onShowItemsListChanged() {
+            root.focusTyping();
+        }
+    }
+    Connections {
+        target: root.spellingViewModel
+        function onRoundsCompletedChanged() {
+            root.viewModel.emitMilestone();
+        }
+    }
+
+    AmbientBackgroundView {
+        objectName: "practiceAmbient"
+        anchors.fill: parent
+        style: root.preferences.ambientStyleRaw
+        engaged: root.engaged
+        responder: root.viewModel.ambientResponder
+    }
+
+    // The typing drill.
+    Item {
+        id: typing
+
+        objectName: "practiceTyping"
+        anchors.fill: parent
+        visible: root.mode === "typing"
+
+        BusyIndicator {
+            objectName: "practiceTypingSpinner"
+            anchors.centerIn: parent
+            width: 48
+            height: 48
+            visible: root.typingState === PracticeViewModel.State.loadingGroups
+            running: visible
+        }
+
+        LexoEmptyState {
+            objectName: "practiceNoLibrary"
+            anchors.fill: parent
+            visible: root.typingState === PracticeViewModel.State.pickingGroup && root.viewModel.availableGroups.length === 0
+            fill: true
+            symbol: "tray"
+            title: LexoTexts.text("practice.typing.noLibraryTitle")
+            supporting: LexoTexts.text("practice.typing.noLibrarySupporting")
+        }
+
+        Column {
+            objectName: "practiceGroupPicker"
+            anchors.centerIn: parent
+            visible: root.typingState === PracticeViewModel.State.pickingGroup && root.viewModel.availableGroups.length > 0
+            spacing: LexoSpacing.lg
+
+            LexoText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: LexoTexts.text("practice.typing.pickGroup")
+                textStyle: LexoTextStyle.titleEmphasis
+                color: LexoColor.onSurfaceVariant
+            }
+            Item {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: pickerList.implicitWidth
+                height: pickerList.implicitHeight
+
+                LexoShadowView {
+                    anchors.fill: parent
+                    cornerRadius: LexoRadius.lg
+                    shadow: LexoShadow.small
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: LexoRadius.lg
+                    color: LexoColor.surfaceContainerLowest
+                }
+                GroupChipDropdown {
+                    id: pickerList
+
+                    objectName: "practiceGroupPickerList"
+                    anchors.fill: parent
+                    groups: root.viewModel.availableGroups
+                    selectedID: root.viewModel.selectedGroupID ?? ""
+                    onPicked: group => root.viewModel.selectGroup(group.id)
+                }
+            }
+        }
+
+        // Nothing left to practise in the group: every item mastered, or none at all.
+        LexoEmptyState {
+            readonly property string groupName: root.viewModel.selectedGroupName ?? LexoTexts.text("practice.typing.thisLibrary")
+            readonly property bool allMastered: root.viewModel.itemCount > 0
+
+            objectName: "practiceTypingEmpty"
+            anchors.fill: parent
+            visible: root.typingState === PracticeViewModel.State.empty
+            fill: true
+            symbol: allMastered ? "checkmark" : "keyboard"
+            title: LexoTexts.format(allMastered ? "practice.typing.allMasteredTitle" : "practice.typing.noItemsTitle", [groupName])
+            supporting: LexoTexts.text(allMastered ? "practice.typing.allMasteredSupporting" : "practice.typing.noItemsSupporting")
+            cta: ({ label: LexoTexts.text("practice.typing.chooseOtherGroup"), variant: "ghost" })
+            onCtaTriggered: root.viewModel.backToGroupPicker()
+        }
+
+        Repeater {
+            id: typingPanels
+
+            model: root.mode === "typing" && root.typingState === PracticeViewModel.State.typing ? 1 : 0
+
+            delegate: TypingPanel {
+                width: typing.width
+                height: typing.height
+                viewModel: root.viewModel
+                preferences: root.preferences
+                detailPeek: root.detailPeek
+                islandPinned: root.islandPinned
+                hasAppeared: root.hasAppeared
+                onPeekRequested: value => root.detailPeek = value
+                onPinRequested: value => root.islandPinned = value
+            }
+        }
+    }
+
+    // The spelling drill's screen comes here.
+    Item {
+        id: spelling
+
+        objectName: "practiceSpelling"
+        anchors.fill: parent
+        visible: root.mode === "spelling"
+
+        LexoEmptyState {
+            objectName: "practiceSpellingPlaceholder"
+            anchors.fill: parent
+            fill: true
+            symbol: "pencil"
+            title: LexoTexts.text("practice.spelling.placeholderTitle")
+            supporting: LexoTexts.text("practice.spelling.placeholderSupporting")
+        }
+    }
+
+    // The listening drill.
+    Repeater {
+        model: root.mode === "listening" ? 1 : 0
+
+        delegate: ListeningView {
+            objectName: "listeningView"
+            width: root.width
+            y: island.y + island.height
+            height: root.height - y
+            viewModel: root.listeningVM
+            showItems: root.listeningVM.showItemsList
+        }
+    }
+
+    // The listening island.
     Rectangle {
         id: island
+
+        visible: root.mode === "listening"
 
         objectName: "practiceIsland"
         anchors.horizontalCenter: parent.horizontalCenter
@@ -48,7 +254,7 @@ Item {
                 implicitWidth: Math.min(groupLabel.implicitWidth, 160) + chevron.width + 2 * LexoSpacing.sm + LexoSpacing.xxs
                 implicitHeight: 32
                 focusRadius: 16
-                enabled: !root.viewModel.hasNoGroups
+                enabled: !root.listeningVM.hasNoGroups
                 Accessible.name: "选择词库：" + groupLabel.text
                 ToolTip.visible: groupChip.hovered
                 ToolTip.delay: 500
@@ -61,7 +267,7 @@ Item {
                     x: LexoSpacing.sm
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, 160)
-                    text: root.viewModel.selectedGroupName ?? "词库"
+                    text: root.listeningVM.selectedGroupName ?? "词库"
                     textStyle: LexoTextStyle.label
                     elide: Text.ElideRight
                     color: LexoColor.onSurface
@@ -88,7 +294,7 @@ Item {
                         width: parent.width
 
                         Repeater {
-                            model: root.viewModel.availableGroups
+                            model: root.listeningVM.availableGroups
 
                             delegate: LexoPressable {
                                 id: groupRow
@@ -101,8 +307,8 @@ Item {
                                 Accessible.name: groupRow.modelData.name
                                 onClicked: {
                                     groupPopover.close();
-                                    if (groupRow.modelData.id !== root.viewModel.selectedGroupID)
-                                        root.viewModel.startGroup(groupRow.modelData.id);
+                                    if (groupRow.modelData.id !== root.listeningVM.selectedGroupID)
+                                        root.listeningVM.startGroup(groupRow.modelData.id);
                                 }
 
                                 Rectangle {
@@ -116,7 +322,7 @@ Item {
                                     width: parent.width - 2 * LexoSpacing.xs
                                     text: groupRow.modelData.name
                                     elide: Text.ElideRight
-                                    color: groupRow.modelData.id === root.viewModel.selectedGroupID ? LexoColor.primary : LexoColor.onSurface
+                                    color: groupRow.modelData.id === root.listeningVM.selectedGroupID ? LexoColor.primary : LexoColor.onSurface
                                 }
                             }
                         }
@@ -136,41 +342,41 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "backward.fill"
                 help: "上一个"
-                enabled: root.canTransport
-                onClicked: root.viewModel.previous()
+                enabled: root.listeningCanTransport
+                onClicked: root.listeningVM.previous()
             }
             PracticeTransportButton {
                 objectName: "transportPlay"
                 anchors.verticalCenter: parent.verticalCenter
-                symbol: root.playing ? "pause.fill" : "play.fill"
-                help: root.playing ? "暂停" : "播放"
+                symbol: root.listeningPlaying ? "pause.fill" : "play.fill"
+                help: root.listeningPlaying ? "暂停" : "播放"
                 symbolSize: 18
-                enabled: root.canTransport
-                onClicked: root.viewModel.togglePlay()
+                enabled: root.listeningCanTransport
+                onClicked: root.listeningVM.togglePlay()
             }
             PracticeTransportButton {
                 objectName: "transportNext"
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "forward.fill"
                 help: "下一个"
-                enabled: root.canTransport
-                onClicked: root.viewModel.next()
+                enabled: root.listeningCanTransport
+                onClicked: root.listeningVM.next()
             }
             PracticeTransportButton {
                 objectName: "transportLoop"
                 anchors.verticalCenter: parent.verticalCenter
-                symbol: root.loop === "single" ? "repeat.1" : "repeat"
-                help: root.loop === "single" ? "单词循环" : root.loop === "queue" ? "列表循环" : "不循环"
-                lit: root.loop !== "off"
-                onClicked: root.viewModel.cycleQueueLoop()
+                symbol: root.listeningLoop === "single" ? "repeat.1" : "repeat"
+                help: root.listeningLoop === "single" ? "单词循环" : root.listeningLoop === "queue" ? "列表循环" : "不循环"
+                lit: root.listeningLoop !== "off"
+                onClicked: root.listeningVM.cycleQueueLoop()
             }
             PracticeTransportButton {
                 objectName: "transportShuffle"
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "shuffle"
-                help: root.viewModel.shuffle ? "随机顺序：开" : "随机顺序：关"
-                lit: root.viewModel.shuffle
-                onClicked: root.viewModel.toggleShuffle()
+                help: root.listeningVM.shuffle ? "随机顺序：开" : "随机顺序：关"
+                lit: root.listeningVM.shuffle
+                onClicked: root.listeningVM.toggleShuffle()
             }
 
             Rectangle {
@@ -184,18 +390,18 @@ Item {
                 objectName: "practiceListToggle"
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "sidebar.right"
-                help: root.viewModel.showItemsList ? "隐藏词条列表" : "显示词条列表"
-                lit: root.viewModel.showItemsList && root.viewModel.canShowItemsList
-                enabled: root.viewModel.canShowItemsList
-                onClicked: root.viewModel.showItemsList = !root.viewModel.showItemsList
+                help: root.listeningVM.showItemsList ? "隐藏词条列表" : "显示词条列表"
+                lit: root.listeningVM.showItemsList && root.listeningVM.canShowItemsList
+                enabled: root.listeningVM.canShowItemsList
+                onClicked: root.listeningVM.showItemsList = !root.listeningVM.showItemsList
             }
             PracticeTransportButton {
                 id: settingsButton
 
                 objectName: "practiceSettingsButton"
                 anchors.verticalCenter: parent.verticalCenter
-                symbol: root.viewModel.sleepTimerMinutes > 0 ? "moon" : "slider.horizontal.3"
-                help: root.viewModel.sleepTimerMinutes > 0 ? "磨耳朵设置 · 睡眠定时 " + root.viewModel.sleepTimerMinutes + " 分钟" : "磨耳朵设置"
+                symbol: root.listeningVM.sleepTimerMinutes > 0 ? "moon" : "slider.horizontal.3"
+                help: root.listeningVM.sleepTimerMinutes > 0 ? "磨耳朵设置 · 睡眠定时 " + root.listeningVM.sleepTimerMinutes + " 分钟" : "磨耳朵设置"
                 lit: settingsPopover.opened
                 onClicked: settingsPopover.opened ? settingsPopover.close() : settingsPopover.open()
 
@@ -211,21 +417,21 @@ Item {
                     ListeningSettingsPanel {
                         objectName: "listeningSettingsPanel"
                         width: parent.width
-                        config: root.viewModel.config
-                        sleepMinutes: root.viewModel.sleepTimerMinutes
-                        onChange: config => root.viewModel.updateConfig(config)
-                        onSleep: minutes => root.viewModel.setSleepTimer(minutes)
+                        config: root.listeningVM.config
+                        sleepMinutes: root.listeningVM.sleepTimerMinutes
+                        onChange: config => root.listeningVM.updateConfig(config)
+                        onSleep: minutes => root.listeningVM.setSleepTimer(minutes)
                     }
                 }
             }
         }
     }
 
-    ListeningView {
-        objectName: "listeningView"
+
+    FeedbackHost {
+        objectName: "practiceFeedback"
         anchors.fill: parent
-        anchors.topMargin: island.y + island.height
-        viewModel: root.viewModel
-        showItems: root.viewModel.showItemsList
+        center: root.viewModel.feedbackCenter
+        visible: root.viewModel.feedbackCenter !== null
     }
 }

@@ -4,6 +4,8 @@
 
 #include "LexoFeatures/Practice/PracticeGroupChoice.h"
 
+#include "LexoDesignSystem/AmbientEventKind.h"
+#include "LexoDesignSystem/FeedbackCenter.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/KeyboardLayout.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
@@ -61,7 +63,8 @@ double practiceSeconds(std::chrono::milliseconds span)
 
 PracticeViewModel::PracticeViewModel(LibraryViewModel &library, PracticeArchiveStore &archive,
     PracticeProficiencyStore *proficiency, UserDefaults &defaults, KeystrokeSounding &sounds,
-    AudioPlaybackServicing &speaker, PreviewStreaming *preview, Clock &clock, qint64 reflowDebounceMs, QObject *parent)
+    AudioPlaybackServicing &speaker, PreviewStreaming *preview, Clock &clock, qint64 reflowDebounceMs,
+    FeedbackCenter *feedback, QObject *parent)
     : QObject(parent)
     , m_library(library)
     , m_archive(archive)
@@ -72,8 +75,15 @@ PracticeViewModel::PracticeViewModel(LibraryViewModel &library, PracticeArchiveS
     , m_preview(preview)
     , m_clock(clock)
     , m_reflowDebounceMs(reflowDebounceMs)
+    , m_feedback(feedback)
+    , m_ambient(std::make_unique<AmbientResponder>(clock))
 {
     connect(&m_archive, &PracticeArchiveStore::archivedIdsChanged, this, &PracticeViewModel::onArchiveChanged);
+    // The store has already put the item back; the user learns why.
+    if (m_feedback) {
+        connect(&m_archive, &PracticeArchiveStore::archiveChangeRefused, this,
+            [this](const ErrorState &error) { m_feedback->error(error.message, LexoIcon::alertTriangle); });
+    }
     m_library.addContentObserver([self = QPointer<PracticeViewModel>(this)] {
         if (self)
             self->onLibraryChanged();
@@ -706,6 +716,11 @@ bool PracticeViewModel::isFocusTimerIdle() const
     return m_pomodoroRunning && m_lastActivity && m_clock.now() - *m_lastActivity > kPracticeIdleAfter;
 }
 
+void PracticeViewModel::emitMilestone()
+{
+    m_ambient->emit(AmbientEventKind::milestone);
+}
+
 void PracticeViewModel::speakChunkIfNeeded()
 {
     if (!speaksOnType() || !m_stream || !m_currentItemID)
@@ -724,7 +739,7 @@ QVariantList PracticeViewModel::availableGroupsValue() const
 {
     QVariantList out;
     for (const LibraryGroupResponse &group : m_availableGroups)
-        out.append(QVariantMap { { QStringLiteral("id"), group.id }, { QStringLiteral("name"), group.name } });
+        out.append(LibraryViewModel::groupValue(group));
     return out;
 }
 

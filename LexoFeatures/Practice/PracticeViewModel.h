@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoDesignSystem/AmbientResponder.h"
 #include "LexoFeatures/Practice/KeyTarget.h"
 #include "LexoFeatures/Practice/PracticeItem.h"
 #include "LexoFeatures/Practice/PracticeSessionState.h"
@@ -18,12 +19,14 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace lexo {
 
 class AudioPlaybackServicing;
 class Clock;
+class FeedbackCenter;
 class KeystrokeSounding;
 class LibraryViewModel;
 class PracticeArchiveStore;
@@ -40,7 +43,7 @@ class PracticeViewModel final : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("built once by the application")
     Q_PROPERTY(lexo::PracticeViewModel::State sessionState READ sessionStateValue NOTIFY sessionStateChanged)
-    // {id, name} per group.
+    // The library's group values (id, name, isSystem, wordCount …).
     Q_PROPERTY(QVariantList availableGroups READ availableGroupsValue NOTIFY availableGroupsChanged)
     Q_PROPERTY(QVariant selectedGroupID READ selectedGroupIDValue NOTIFY selectedGroupIDChanged)
     Q_PROPERTY(QVariant selectedGroupName READ selectedGroupNameValue NOTIFY selectedGroupIDChanged)
@@ -60,6 +63,11 @@ class PracticeViewModel final : public QObject {
     Q_PROPERTY(QString focusTimerText READ focusTimerText NOTIFY focusTimerChanged)
     Q_PROPERTY(bool isFocusTimerIdle READ isFocusTimerIdle NOTIFY focusTimerChanged)
     Q_PROPERTY(lexo::WordDetailViewModel *currentDetail READ currentDetail NOTIFY currentDetailChanged)
+    // The practice screen's toasts (a refused mastered-item change); null without one.
+    Q_PROPERTY(lexo::FeedbackCenter *feedbackCenter READ feedbackCenter CONSTANT)
+    Q_MOC_INCLUDE("LexoDesignSystem/FeedbackCenter.h")
+    // The practice screen's background pulses with drill milestones.
+    Q_PROPERTY(lexo::AmbientResponder *ambientResponder READ ambientResponder CONSTANT)
 
 public:
     using Instant = std::chrono::milliseconds;
@@ -100,11 +108,11 @@ public:
 
     static constexpr int focusTimerSeconds = 1500;
 
-    // `proficiency` and `preview` may be null (nothing recorded; no detail cards). A
-    // `reflowDebounceMs` below 1 re-wraps at once.
+    // `proficiency`, `preview` and `feedback` may be null (nothing recorded; no detail cards; refusals
+    // untold). A `reflowDebounceMs` below 1 re-wraps at once.
     PracticeViewModel(LibraryViewModel &library, PracticeArchiveStore &archive, PracticeProficiencyStore *proficiency,
         UserDefaults &defaults, KeystrokeSounding &sounds, AudioPlaybackServicing &speaker, PreviewStreaming *preview,
-        Clock &clock, qint64 reflowDebounceMs, QObject *parent = nullptr);
+        Clock &clock, qint64 reflowDebounceMs, FeedbackCenter *feedback = nullptr, QObject *parent = nullptr);
     ~PracticeViewModel() override;
 
     [[nodiscard]] PracticeSessionState sessionState() const { return m_sessionState; }
@@ -132,6 +140,10 @@ public:
     [[nodiscard]] QString focusTimerText() const;
     [[nodiscard]] bool isFocusTimerIdle() const;
     [[nodiscard]] WordDetailViewModel *currentDetail() const { return m_currentDetail; }
+    [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedback; }
+    [[nodiscard]] AmbientResponder *ambientResponder() const { return m_ambient.get(); }
+    // A milestone of any drill (the stream typed through, a spelling round done) for the background.
+    Q_INVOKABLE void emitMilestone();
 
     // Loads the groups and opens the starting one (the last practised, else "收集箱", else the first);
     // a running session continues untouched.
@@ -242,6 +254,8 @@ private:
     PreviewStreaming *m_preview;
     Clock &m_clock;
     qint64 m_reflowDebounceMs;
+    FeedbackCenter *m_feedback;
+    std::unique_ptr<AmbientResponder> m_ambient;
 
     PracticeSessionState m_sessionState = PracticeSessionState::loadingGroups;
     QList<LibraryGroupResponse> m_availableGroups;

@@ -45,8 +45,7 @@ void ProficiencyRingArc::paint(QPainter *painter)
         return;
     // The stroke lies inside the frame: the circle's path runs half a stroke in from its edge.
     const double diameter = side - kRingStroke;
-    const QRectF circle(
-        (width() - diameter) / 2, (height() - diameter) / 2, diameter, diameter);
+    const QRectF circle((width() - diameter) / 2, (height() - diameter) / 2, diameter, diameter);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setBrush(Qt::NoBrush);
 

@@ -191,19 +191,21 @@ Item {
         }
     }
 
-    // The listening drill on the practice screen; the other drills are not built yet.
+    // The practice screen over the three drills, in the mode the router keeps; until the services
+    // exist, a page that names the drill.
+    readonly property bool practiceReady: root.shell.practiceViewModel !== null && root.shell.spellingViewModel !== null
+        && root.shell.listeningViewModel !== null && root.shell.practicePreferences !== null
     Repeater {
-        model: root.section === "practice" && root.router.practiceMode === "listening" && root.shell.listeningViewModel
-            ? [root.shell.listeningViewModel] : []
+        model: root.section === "practice" && root.practiceReady ? 1 : 0
         delegate: PracticeView {
-            id: practicePage
-
-            required property ListeningViewModel modelData
-
-            objectName: "page.practice.listening"
+            objectName: "page.practice.drills"
             width: root.width
             height: root.height
-            viewModel: practicePage.modelData
+            viewModel: root.shell.practiceViewModel
+            spellingViewModel: root.shell.spellingViewModel
+            listeningVM: root.shell.listeningViewModel
+            preferences: root.shell.practicePreferences
+            mode: root.router.practiceMode
         }
     }
     // Leaving the listening drill for another drill stops its playback and sleep timer.
@@ -218,7 +220,7 @@ Item {
         }
     }
     Repeater {
-        model: root.section === "practice" && !(root.router.practiceMode === "listening" && root.shell.listeningViewModel) ? 1 : 0
+        model: root.section === "practice" && !root.practiceReady ? 1 : 0
         delegate: PlaceholderPage {
             objectName: "page.practice"
             width: root.width

@@ -229,8 +229,6 @@ Item {
                     text: "·"
                     textStyle: LexoTextStyle.caption
                     color: LexoColor.mutedText
-                    // The links' face, so the dot sits on their baseline, not DejaVu's.
-                    font.family: "Noto Sans CJK SC"
                 }
                 LexoPressable {
                     objectName: "onboardingPrivacy"

@@ -75,6 +75,9 @@ void ShellWindowController::setServices(Services services)
     const bool newListening = services.listeningViewModel != m_services.listeningViewModel;
     const bool newChat = services.chatViewModel != m_services.chatViewModel;
     const bool newFeedback = services.feedbackViewModel != m_services.feedbackViewModel;
+    const bool newPractice = services.practiceViewModel != m_services.practiceViewModel
+        || services.spellingViewModel != m_services.spellingViewModel
+        || services.practicePreferences != m_services.practicePreferences;
     m_services = services;
     if (newListening)
         Q_EMIT listeningChanged();
@@ -84,6 +87,8 @@ void ShellWindowController::setServices(Services services)
         Q_EMIT chatChanged();
     if (newFeedback)
         Q_EMIT feedbackChanged();
+    if (newPractice)
+        Q_EMIT practiceChanged();
     if (newAccounts)
         Q_EMIT accountsChanged();
     if (newLibrary)

@@ -32,6 +32,9 @@ class LibraryLaunching;
 class LibrarySharing;
 class LibraryViewModel;
 class ListeningViewModel;
+class PracticePreferences;
+class PracticeViewModel;
+class SpellingViewModel;
 class TagSystemsServicing;
 class TagSystemsSheetState;
 class LocaleState;
@@ -78,6 +81,14 @@ class ShellWindowController final : public QObject {
     // The listening drill; null until the services are built.
     Q_PROPERTY(lexo::ListeningViewModel *listeningViewModel READ listeningViewModel NOTIFY listeningChanged)
     Q_MOC_INCLUDE("LexoFeatures/Practice/ListeningViewModel.h")
+    // The typing and spelling drills and the practice screen's preferences; null until the services
+    // are built.
+    Q_PROPERTY(lexo::PracticeViewModel *practiceViewModel READ practiceViewModel NOTIFY practiceChanged)
+    Q_PROPERTY(lexo::SpellingViewModel *spellingViewModel READ spellingViewModel NOTIFY practiceChanged)
+    Q_PROPERTY(lexo::PracticePreferences *practicePreferences READ practicePreferences NOTIFY practiceChanged)
+    Q_MOC_INCLUDE("LexoFeatures/Practice/PracticeViewModel.h")
+    Q_MOC_INCLUDE("LexoFeatures/Practice/SpellingViewModel.h")
+    Q_MOC_INCLUDE("LexoFeatures/Practice/PracticePreferences.h")
     // The chat tutor's one model; null until the services are built.
     Q_PROPERTY(lexo::ChatViewModel *chatViewModel READ chatViewModel NOTIFY chatChanged)
     Q_MOC_INCLUDE("LexoFeatures/Chat/ChatViewModel.h")
@@ -125,6 +136,10 @@ public:
         ChatViewModel *chatViewModel = nullptr;
         // The conversation with the developers.
         FeedbackViewModel *feedbackViewModel = nullptr;
+        // The typing and spelling drills and the practice screen's preferences.
+        PracticeViewModel *practiceViewModel = nullptr;
+        SpellingViewModel *spellingViewModel = nullptr;
+        PracticePreferences *practicePreferences = nullptr;
     };
 
     ShellWindowController(AppRouter &router, UserDefaults &defaults, LocaleState &locale, LexoRegion region,
@@ -173,6 +188,9 @@ public:
     [[nodiscard]] LibraryViewModel *libraryViewModel() const { return m_services.libraryViewModel; }
     [[nodiscard]] CaptureView *captureView() const { return m_services.captureView; }
     [[nodiscard]] ListeningViewModel *listeningViewModel() const { return m_services.listeningViewModel; }
+    [[nodiscard]] PracticeViewModel *practiceViewModel() const { return m_services.practiceViewModel; }
+    [[nodiscard]] SpellingViewModel *spellingViewModel() const { return m_services.spellingViewModel; }
+    [[nodiscard]] PracticePreferences *practicePreferences() const { return m_services.practicePreferences; }
     [[nodiscard]] ChatViewModel *chatViewModel() const { return m_services.chatViewModel; }
     [[nodiscard]] FeedbackViewModel *feedbackViewModel() const { return m_services.feedbackViewModel; }
     [[nodiscard]] LibrarySharing *librarySharing() const { return m_services.librarySharing; }
@@ -213,6 +231,7 @@ Q_SIGNALS:
     void accountsChanged();
     void libraryChanged();
     void listeningChanged();
+    void practiceChanged();
     void captureChanged();
     void chatChanged();
     void feedbackChanged();

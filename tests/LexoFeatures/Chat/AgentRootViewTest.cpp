@@ -80,6 +80,14 @@ protected:
     template <typename T = QQuickItem> T *item(const char *name) const { return find<T>(name); }
     [[nodiscard]] QString field() const { return item<QObject>("chatInput")->property("text").toString(); }
     [[nodiscard]] QString trailing() const { return screen->property("trailingControl").toString(); }
+    // Types a question into the field and sends it with Return.
+    void ask(const QString &question)
+    {
+        loader.click(item("chatInput"));
+        loader.type(question);
+        loader.key(Qt::Key_Return);
+        drawn();
+    }
     void reply(const QList<ChatStreamEvent> &events)
     {
         for (const ChatStreamEvent &event : events)
@@ -180,10 +188,7 @@ TEST_F(AgentRootViewTest, AQuestionTypedAndSentGetsItsAnswerAsBlocks)
 TEST_F(AgentRootViewTest, OnlyWebAndMailLinksOpen)
 {
     load(h.model);
-    loader.click(item("chatInput"));
-    loader.type(QStringLiteral("links"));
-    loader.key(Qt::Key_Return);
-    drawn();
+    ask(QStringLiteral("links"));
     reply({ ChatStreamEvent::text(QStringLiteral("[here](file:///etc/passwd) or [there](http://example.com/x)")),
         ChatStreamEvent::done() });
     clickText("answerText_0", QStringLiteral("here"));
@@ -233,6 +238,7 @@ TEST_F(AgentRootViewTest, ATranscriptJoinsTheFieldAndFocusesIt)
     test::settle();
     EXPECT_TRUE(item("transcribingSpinner")->isVisible());
     EXPECT_FALSE(mic->isEnabled()) << "no second recording while one is transcribed";
+    QTest::qWait(300); // the spinner fades in
     capture(QStringLiteral("transcribing"));
     h.transcriber.hold = false;
     h.transcriber.held.succeed(true);
@@ -258,10 +264,7 @@ TEST_F(AgentRootViewTest, ANewRowScrollsToTheBottomButAGrowingAnswerDoesNot)
 {
     load(h.model, 700, 420);
     for (int turn = 0; turn < 6; ++turn) {
-        loader.click(item("chatInput"));
-        loader.type(QStringLiteral("question %1").arg(turn));
-        loader.key(Qt::Key_Return);
-        drawn();
+        ask(QStringLiteral("question %1").arg(turn));
         reply({ ChatStreamEvent::text(QStringLiteral("An answer of two lines.\nThe second line.")),
             ChatStreamEvent::done() });
     }
@@ -272,10 +275,7 @@ TEST_F(AgentRootViewTest, ANewRowScrollsToTheBottomButAGrowingAnswerDoesNot)
     test::settle();
     const qreal top = list->property("contentY").toReal();
 
-    loader.click(item("chatInput"));
-    loader.type(QStringLiteral("one more"));
-    loader.key(Qt::Key_Return);
-    drawn();
+    ask(QStringLiteral("one more"));
     test::settle();
     EXPECT_TRUE(scroll->property("running").toBool()) << "the move is animated";
     ASSERT_TRUE(test::waitFor([&] { return !scroll->property("running").toBool(); }));
@@ -297,10 +297,7 @@ TEST_F(AgentRootViewTest, ANewRowScrollsToTheBottomButAGrowingAnswerDoesNot)
 TEST_F(AgentRootViewTest, ACutAnswerShowsItsFailureRowWhoseRetryAsksAgain)
 {
     load(h.model);
-    loader.click(item("chatInput"));
-    loader.type(QStringLiteral("What is a phrasal verb?"));
-    loader.key(Qt::Key_Return);
-    drawn();
+    ask(QStringLiteral("What is a phrasal verb?"));
     reply({ ChatStreamEvent::text(QStringLiteral("A phrasal verb is a verb with a particle, like ")) });
     h.chat.reply().end();
     drawn();

@@ -1,6 +1,5 @@
 #include "LexoFeatures/Chat/ChatViewModel.h"
 
-
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
 #include "LexoFeatures/Capture/CaptureFakes.h"
 #include "LexoFeatures/Capture/CaptureSaveFakes.h"
@@ -88,10 +87,7 @@ protected:
         QQuickTest::qWaitForPolish(loader.window(), 2000);
         test::settle();
     }
-    template <typename T = QQuickItem> T *item(const QString &name) const
-    {
-        return loader.find<T>(name);
-    }
+    template <typename T = QQuickItem> T *item(const QString &name) const { return loader.find<T>(name); }
     void open(const QString &word) { h.model.openWord(word); }
     void answer(const TranslateResult &result)
     {
@@ -118,10 +114,7 @@ protected:
         return item(QStringLiteral("wordCard_%1").arg(h.model.wordIndexValue()));
     }
     // The first item named `name` inside the shown card.
-    [[nodiscard]] QQuickItem *inCard(const QString &name) const
-    {
-        return findIn(shownCard(), name);
-    }
+    [[nodiscard]] QQuickItem *inCard(const QString &name) const { return findIn(shownCard(), name); }
     static QQuickItem *findIn(QQuickItem *root, const QString &name)
     {
         if (!root)
@@ -289,6 +282,7 @@ TEST_F(ChatWordCardLayerTest, SavingShowsItsProgressItsFailureAndTheGroupPicker)
     ASSERT_EQ(h.uploads.uploads.size(), 1);
     EXPECT_EQ(h.uploads.uploads[0].groupID, QStringLiteral("g2"));
     EXPECT_TRUE(inCard(QStringLiteral("saveSpinner"))->isVisible());
+    QTest::qWait(300); // the spinner fades in
     capture(QStringLiteral("saving"));
 
     h.uploads.error = std::shared_ptr<const LexoError>(NetworkError::httpStatus(500, QStringLiteral("down")).clone());
@@ -347,8 +341,9 @@ TEST_F(ChatWordCardLayerTest, ACardsChipsFollowTheStoredPreferencesOfItsKind)
         QStringLiteral(
             R"({"phrase":[{"key":"cet4","enabled":true},{"key":"coca","enabled":false}],"sentence":[],"word":[]})"));
     drawn();
-    const QVariantList chips
-        = h.model.cardFace(QStringLiteral("take off"), h.model.cardTagPrefsJSON()).value(QStringLiteral("tagChips")).toList();
+    const QVariantList chips = h.model.cardFace(QStringLiteral("take off"), h.model.cardTagPrefsJSON())
+                                   .value(QStringLiteral("tagChips"))
+                                   .toList();
     ASSERT_EQ(chips.size(), 1);
     EXPECT_EQ(chips[0].toMap().value(QStringLiteral("label")).toString(), QStringLiteral("四级"));
     ASSERT_NE(inCard(QStringLiteral("tagChip0")), nullptr);

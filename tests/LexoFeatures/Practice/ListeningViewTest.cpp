@@ -1,7 +1,4 @@
-#include "LexoCards/AudioAccentSetting.h"
-#include "LexoCards/PlaybackUtterance.h"
-#include "LexoDesignSystem/DesignSystemQmlFixture.h"
-#include "LexoFeatures/Practice/ListeningFakes.h"
+#include "LexoFeatures/Practice/PracticeScreenHarness.h"
 
 #include "domain/settings/LexoSettingsKeys.h"
 #include "support/fakes/FakeAudioPlayback.h"
@@ -15,54 +12,11 @@
 namespace lexo::test {
 namespace {
 
-const QByteArray practiceScene = R"(
-import QtQuick
-import Lexo.DesignSystem
-import Lexo.Features.Practice
-
-Rectangle {
-    required property ListeningViewModel model
-    width: 960
-    height: 640
-    color: LexoColor.background
-
-    PracticeView {
-        objectName: "practiceView"
-        anchors.fill: parent
-        viewModel: parent.model
-    }
-}
-)";
-
-// Built before the loader and gone after it: the screen never outlives its model.
-struct ListeningViewParts {
-    ListeningHarness h;
-    FakeAudioPlayback player;
-    PlaybackUtterance utterance { player };
-    AudioAccentSetting accent { h.library.defaults };
-};
-
-class ListeningViewTest : public ListeningViewParts, public DesignSystemQmlTest {
+class ListeningViewTest : public PracticeScreenQmlTest {
 protected:
-    ListeningViewTest()
-    {
-        PlaybackUtterance::install(&utterance);
-        AudioAccentSetting::install(&accent);
-    }
-    ~ListeningViewTest() override
-    {
-        PlaybackUtterance::install(nullptr);
-        AudioAccentSetting::install(nullptr);
-    }
+    ListeningHarness &h = s.listening;
 
-    QQuickItem *show()
-    {
-        QQuickItem *root
-            = loader.loadItemText(practiceScene, { { "model", QVariant::fromValue(h.model.get()) } }, 960, 640);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
-        settle();
-        return root;
-    }
+    QQuickItem *show() { return showScreen(QStringLiteral("listening"), 960, 640); }
     QQuickItem *item(const char *name) const { return loader.find<QQuickItem>(QString::fromLatin1(name)); }
     bool shows(const char *name) const
     {

@@ -176,7 +176,8 @@ TEST_F(ProficiencyRingTest, AChangeOfProgressAnimatesUnlessMotionIsReduced)
         accessibility.setReduceMotion(reduce);
         show();
         QQuickItem *ring = find("none");
-        auto *arc = qobject_cast<ProficiencyRingArc *>(find("none")->findChild<QQuickItem *>(QStringLiteral("proficiencyRingArc")));
+        auto *arc = qobject_cast<ProficiencyRingArc *>(
+            find("none")->findChild<QQuickItem *>(QStringLiteral("proficiencyRingArc")));
         ASSERT_NE(arc, nullptr);
         ring->setProperty("progress", 2.0);
         if (reduce) {
@@ -192,7 +193,8 @@ TEST(ProficiencyRingArcTest, ProgressIsKeptWithinZeroAndOne)
 {
     const struct {
         double given, kept;
-    } rows[] = { { -1, 0 }, { 0, 0 }, { 0.5, 0.5 }, { 1, 1 }, { 1.6, 1 }, { std::numeric_limits<double>::quiet_NaN(), 0 } };
+    } rows[]
+        = { { -1, 0 }, { 0, 0 }, { 0.5, 0.5 }, { 1, 1 }, { 1.6, 1 }, { std::numeric_limits<double>::quiet_NaN(), 0 } };
     for (const auto &row : rows) {
         ProficiencyRingArc arc;
         arc.setProgress(row.given);

@@ -1,0 +1,22 @@
+#include "LexoFeatures/Practice/TypingKeys.h"
+
+namespace lexo {
+
+static_assert(int(TypingKeys::Action::type) == int(TypingKeyRules::Action::type));
+static_assert(int(TypingKeys::Action::unpin) == int(TypingKeyRules::Action::unpin));
+
+QVariantMap TypingKeys::press(
+    int key, const QString &text, int modifiers, bool autoRepeat, bool detailPeek, bool islandPinned) const
+{
+    const TypingKeyRules::Decision decision = TypingKeyRules::press(
+        { key, text, Qt::KeyboardModifiers::fromInt(modifiers), autoRepeat }, { detailPeek, islandPinned });
+    return { { QStringLiteral("action"), int(decision.action) }, { QStringLiteral("consumed"), decision.consumed },
+        { QStringLiteral("click"), decision.click }, { QStringLiteral("character"), decision.character } };
+}
+
+bool TypingKeys::releaseEndsPeek(int key, bool autoRepeat) const
+{
+    return TypingKeyRules::releaseEndsPeek(key, autoRepeat);
+}
+
+} // namespace lexo

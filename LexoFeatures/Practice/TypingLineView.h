@@ -1,0 +1,45 @@
+#pragma once
+
+#include "LexoFeatures/Practice/TypingLine.h"
+
+#include <QQuickPaintedItem>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace lexo {
+
+// One line of the typing stream in its character grid (see TypingLineLayout): the characters
+// coloured by what happened at each, spaces as "␣", the speed above each timed word, the return
+// glyph and, on the line being typed, the caret. Sized to the line; repaints when its line changes.
+class TypingLineView : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    // A TypingLine (the lines model's "line" role).
+    Q_PROPERTY(QVariant line READ lineValue WRITE setLineValue NOTIFY lineChanged)
+    // The cell width; the measured one unless set.
+    Q_PROPERTY(double charWidth READ charWidth WRITE setCharWidth NOTIFY charWidthChanged)
+
+public:
+    explicit TypingLineView(QQuickItem *parent = nullptr);
+
+    [[nodiscard]] const TypingLine &line() const { return m_line; }
+    void setLine(const TypingLine &line);
+    [[nodiscard]] double charWidth() const { return m_charWidth; }
+    void setCharWidth(double width);
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void lineChanged();
+    void charWidthChanged();
+
+private:
+    [[nodiscard]] QVariant lineValue() const { return QVariant::fromValue(m_line); }
+    void setLineValue(const QVariant &value);
+    void updateSize();
+
+    TypingLine m_line;
+    double m_charWidth;
+};
+
+} // namespace lexo

@@ -1,0 +1,162 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Practice
+
+// The typing drill's main column: the streamed lines (with the pinned detail card over them), the
+// on-screen keyboard and the shortcut hint. It holds the drill's keyboard focus, without an input
+// method, and turns every key into a drill action by the rules of `TypingKeys`; the peek and the pin
+// belong to the practice screen, which the panel asks to change them.
+FocusScope {
+    id: root
+
+    required property PracticeViewModel viewModel
+    required property PracticePreferences preferences
+    property bool detailPeek: false
+    property bool islandPinned: false
+    property bool hasAppeared: false
+    // The band above the lines that the toolbar island floats over.
+    readonly property real islandBand: 58
+    readonly property real edgePadding: 20
+
+    signal peekRequested(bool value)
+    signal pinRequested(bool value)
+
+    // Keys reach the panel again (after a click elsewhere on the screen, a closed popover …).
+    function takeFocus() {
+        root.forceActiveFocus();
+    }
+
+    function perform(decision: var) {
+        const model = root.viewModel;
+        if (decision.click && root.preferences.keySound)
+            model.playKeystrokeSound();
+        const action = decision.action;
+        if (action === TypingKeys.Action.speak) {
+            model.speakCurrentItem();
+        } else if (action === TypingKeys.Action.togglePin) {
+            root.pinRequested(!root.islandPinned);
+        } else if (action === TypingKeys.Action.markMastered) {
+            if (model.currentItemID !== undefined && model.currentItemID !== null)
+                model.setArchived(model.currentItemID, true);
+        } else if (action === TypingKeys.Action.startPeek) {
+            root.peekRequested(true);
+        } else if (action === TypingKeys.Action.backspace) {
+            model.backspace();
+        } else if (action === TypingKeys.Action.unpin) {
+            root.peekRequested(false);
+            root.pinRequested(false);
+        } else if (action === TypingKeys.Action.leave) {
+            root.peekRequested(false);
+            model.backToGroupPicker();
+        } else if (action === TypingKeys.Action.advance) {
+            if (model.advanceLine() === PracticeViewModel.Advance.refreshed)
+                model.emitMilestone();
+        } else if (action === TypingKeys.Action.type) {
+            const matched = model.typeCharacter(decision.character);
+            if (root.preferences.keySound) {
+                if (matched)
+                    model.playKeystrokeSound();
+                else
+                    model.playErrorSound();
+            }
+        }
+    }
+
+    function decide(event: KeyEvent): var {
+        return keys.press(event.key, event.text, event.modifiers, event.isAutoRepeat, root.detailPeek, root.islandPinned);
+    }
+
+    objectName: "typingPanel"
+    focus: true
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Pane
+    Accessible.name: LexoTexts.text("practice.typing.panelName")
+
+    // A menu shortcut never takes a key the panel handles (Ctrl+R, Ctrl+I, Ctrl+D, Tab, letters …).
+    Keys.onShortcutOverride: event => {
+        event.accepted = root.decide(event).consumed;
+    }
+    Keys.onPressed: event => {
+        const decision = root.decide(event);
+        event.accepted = decision.consumed;
+        root.perform(decision);
+    }
+    Keys.onReleased: event => {
+        if (keys.releaseEndsPeek(event.key, event.isAutoRepeat)) {
+            event.accepted = true;
+            root.peekRequested(false);
+        }
+    }
+    onActiveFocusChanged: {
+        if (!root.activeFocus)
+            root.peekRequested(false);
+    }
+    Component.onCompleted: root.takeFocus()
+
+    Connections {
+        target: root.viewModel
+        function onSelectedGroupIDChanged() {
+            root.takeFocus();
+        }
+        function onCurrentItemIDChanged() {
+            if (root.islandPinned)
+                root.viewModel.loadDetailForCurrentItem();
+        }
+    }
+
+    TypingKeys {
+        id: keys
+    }
+
+    // A click anywhere on the panel gives it the keys.
+    TapHandler {
+        onTapped: root.takeFocus()
+    }
+
+    Item {
+        id: stack
+
+        objectName: "typingStreamArea"
+        x: root.edgePadding
+        y: root.edgePadding + root.islandBand + LexoSpacing.md
+        width: root.width - 2 * root.edgePadding
+        height: Math.max(0, keyboardFrame.y - LexoSpacing.md - stack.y)
+    }
+
+    Item {
+        id: keyboardFrame
+
+        readonly property real side: LexoSpacing.xs
+
+        x: root.edgePadding + keyboardFrame.side
+        y: hint.y - LexoSpacing.md - keyboardFrame.height
+        width: root.width - 2 * (root.edgePadding + keyboardFrame.side)
+        height: root.preferences.showKeyboard ? keyboard.implicitHeight + keyboardFrame.side : 0
+        visible: root.preferences.showKeyboard
+
+        OnScreenKeyboardView {
+            id: keyboard
+
+            objectName: "typingKeyboard"
+            width: parent.width
+            height: keyboard.implicitHeight
+            nextTarget: root.viewModel.nextKeyTarget
+            showHands: root.preferences.showHands
+        }
+    }
+
+    LexoText {
+        id: hint
+
+        objectName: "typingHint"
+        x: root.edgePadding
+        y: root.height - root.edgePadding - hint.height
+        width: root.width - 2 * root.edgePadding
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
+        text: LexoTexts.text("practice.typing.hint")
+        textStyle: LexoTextStyle.caption
+        color: LexoColor.mutedText
+    }
+}

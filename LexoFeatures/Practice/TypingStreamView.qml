@@ -1,0 +1,217 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Practice
+
+// The typing stream as a column of lines that scrolls by itself: once it has scrolled, the line
+// being typed stays at 42 % of the height (a step of up to two rows glides, anything further or
+// under reduced motion jumps). Lines of other chunks are dimmed, and blurred by their distance,
+// hovering a line lights its whole chunk, a click on another line asks to jump there. Only the
+// rows on screen and two either side are built. The column fades out at its edges where effects
+// run; on the software scene graph rows are only dimmed. Reports how many characters fit on a
+// line (`lineWidth`) when it appears and whenever that changes.
+Item {
+    id: root
+
+    property PracticeViewModel practice: null
+    property real hInset: 32
+    property bool reduceMotion: LexoMotion.reduceMotion
+    // Increased contrast keeps the dimming and drops the blur.
+    property bool increaseContrast: false
+    property real charWidth: TypingMetrics.charWidth
+    readonly property real rowHeight: TypingMetrics.rowHeight
+    readonly property bool effectsRun: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
+    readonly property bool blurs: root.effectsRun && !root.increaseContrast
+    property int hoveredLine: -1
+    readonly property int hoveredChunk: root.hoveredLine >= 0 && root.hoveredLine < lines.count ? lines.chunkOfLine(root.hoveredLine) : -1
+    property real renderedOffset: 0
+    property bool appeared: false
+    readonly property alias lineCount: lines.count
+    readonly property alias layout: geometry
+    property int lastReported: -1
+    property real lastTarget: 0
+
+    signal lineWidth(int characters)
+    signal jumpToLine(int line)
+
+    function appear() {
+        if (root.appeared || root.width <= 0 || root.height <= 0)
+            return;
+        root.lastTarget = geometry.targetOffset;
+        root.renderedOffset = geometry.targetOffset;
+        root.appeared = true;
+        root.report();
+    }
+
+    function report() {
+        if (geometry.reported === root.lastReported)
+            return;
+        root.lastReported = geometry.reported;
+        root.lineWidth(geometry.reported);
+    }
+
+    // The current line moved: glide a step of up to two rows, jump anything further.
+    function follow() {
+        const next = geometry.targetOffset;
+        const old = root.lastTarget;
+        if (next === old)
+            return;
+        root.lastTarget = next;
+        scroll.stop();
+        if (!root.reduceMotion && Math.abs(next - old) <= 2 * root.rowHeight) {
+            scroll.from = root.renderedOffset;
+            scroll.to = next;
+            scroll.start();
+        } else {
+            root.renderedOffset = next;
+        }
+    }
+
+    clip: true
+    Component.onCompleted: root.appear()
+    onWidthChanged: root.appear()
+    onHeightChanged: root.appear()
+
+    TypingLinesModel {
+        id: lines
+
+        practice: root.practice
+    }
+
+    TypingStreamGeometry {
+        id: geometry
+
+        width: root.width
+        height: root.height
+        hInset: root.hInset
+        charWidth: root.charWidth
+        rowHeight: root.rowHeight
+        lineCount: lines.count
+        currentLine: lines.currentLine
+        renderedOffset: root.appeared ? root.renderedOffset : null
+
+        onChanged: {
+            if (!root.appeared)
+                return;
+            root.report();
+            root.follow();
+        }
+    }
+
+    NumberAnimation {
+        id: scroll
+
+        target: root
+        property: "renderedOffset"
+        duration: 500
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: [0.45, 0.15, 0.55, 0.85, 1, 1]
+    }
+
+    Item {
+        id: viewport
+
+        objectName: "typingStreamViewport"
+        anchors.fill: parent
+        layer.enabled: root.effectsRun && viewport.height > 0
+        layer.effect: ShaderEffect {
+            readonly property real fadeTop: geometry.topFade / Math.max(viewport.height, 1)
+            readonly property real fadeBottom: 64 / Math.max(viewport.height, 1)
+
+            objectName: "typingStreamEdgeFade"
+            fragmentShader: "shaders/typingStreamFade.frag.qsb"
+        }
+
+        Item {
+            id: column
+
+            y: -geometry.shownOffset
+            width: viewport.width
+            height: lines.count * root.rowHeight
+
+            Repeater {
+                model: lines
+
+                delegate: Item {
+                    id: slot
+
+                    required property int index
+                    required property var line
+                    required property int chunk
+                    readonly property bool built: slot.index >= geometry.firstVisible && slot.index <= geometry.lastVisible
+
+                    y: slot.index * root.rowHeight
+                    width: column.width
+                    height: root.rowHeight
+                    visible: slot.built
+
+                    // The row itself, built only near the screen.
+                    Repeater {
+                        model: slot.built ? 1 : 0
+
+                        delegate: Item {
+                            id: rowItem
+
+                            width: slot.width
+                            height: slot.height
+
+                            readonly property var style: geometry.rowStyle(slot.chunk, lines.currentChunk, root.hoveredChunk, root.blurs)
+                            property real blurRadius: rowItem.style.blurRadius
+
+                            objectName: "typingRow:" + slot.index
+                            opacity: rowItem.style.opacity
+                            layer.enabled: root.effectsRun && rowItem.blurRadius > 0
+                            layer.effect: ShaderEffect {
+                                readonly property real deviation: rowItem.blurRadius
+                                readonly property size pixel: Qt.size(1 / Math.max(rowItem.width, 1), 1 / Math.max(rowItem.height, 1))
+
+                                objectName: "typingRowBlur"
+                                fragmentShader: "shaders/typingRowBlur.frag.qsb"
+                            }
+
+                            Behavior on opacity {
+                                enabled: !root.reduceMotion
+                                NumberAnimation {
+                                    duration: 120
+                                    easing.type: Easing.OutQuad
+                                }
+                            }
+                            Behavior on blurRadius {
+                                enabled: !root.reduceMotion
+                                NumberAnimation {
+                                    duration: 120
+                                    easing.type: Easing.OutQuad
+                                }
+                            }
+
+                            TypingLineView {
+                                objectName: "typingLine:" + slot.index
+                                x: (rowItem.width - geometry.boxWidth) / 2
+                                line: slot.line
+                                charWidth: root.charWidth
+                            }
+
+                            HoverHandler {
+                                id: hover
+
+                                onHoveredChanged: {
+                                    if (hover.hovered)
+                                        root.hoveredLine = slot.index;
+                                    else if (root.hoveredLine === slot.index)
+                                        root.hoveredLine = -1;
+                                }
+                            }
+
+                            TapHandler {
+                                onTapped: {
+                                    if (slot.index !== lines.currentLine)
+                                        root.jumpToLine(slot.index);
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,69 @@
+#include "LexoFeatures/Practice/PracticePreferences.h"
+
+#include "LexoPlatform/SettingsUserDefaults.h"
+#include "support/TempFolder.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+using namespace test;
+
+struct PracticePreferencesParts {
+    TempSettings settings;
+    SettingsUserDefaults defaults { settings.settings() };
+    PracticePreferences preferences { defaults };
+};
+
+class PracticePreferencesTest : public PracticePreferencesParts, public ::testing::Test { };
+
+TEST_F(PracticePreferencesTest, ReadsTheDefaultsAndWritesNothingUntilAValueChanges)
+{
+    const struct {
+        const char *property;
+        QVariant fallback;
+        QVariant changed;
+        QString key;
+    } cases[] = {
+        { "showHands", true, false, QStringLiteral("lexo.practice.showHands") },
+        { "showItemsList", true, false, QStringLiteral("lexo.practice.showItemsList") },
+        { "keySound", true, false, QStringLiteral("lexo.practice.keySound") },
+        { "speakOnType", true, false, QStringLiteral("lexo.practice.speakOnType") },
+        { "showKeyboard", true, false, QStringLiteral("lexo.practice.showKeyboard") },
+        { "repeatCount", 1, 3, QStringLiteral("lexo.practice.repeatCount") },
+        { "wordOrder", QStringLiteral("library"), QStringLiteral("random"), QStringLiteral("lexo.practice.wordOrder") },
+        { "spellInfoLayoutJSON", QString(), QStringLiteral("{}"), QStringLiteral("lexo.practice.spellingInfoLayout") },
+        { "spellEnterBehavior", QStringLiteral("next"), QStringLiteral("repeat"),
+            QStringLiteral("lexo.practice.spellingEnterBehavior") },
+        { "spellSpeakOnAppear", true, false, QStringLiteral("lexo.practice.spellingSpeakOnAppear") },
+        { "ambientStyleRaw", QStringLiteral("rain"), QStringLiteral("solid"),
+            QStringLiteral("lexo.practice.ambientStyle") },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(preferences.property(c.property), c.fallback) << c.property;
+        preferences.setProperty(c.property, c.fallback);
+        EXPECT_FALSE(defaults.contains(c.key)) << c.property << ": the default written back stores nothing";
+        preferences.setProperty(c.property, c.changed);
+        EXPECT_EQ(preferences.property(c.property), c.changed) << c.property;
+        EXPECT_TRUE(defaults.contains(c.key)) << c.property;
+    }
+}
+
+TEST_F(PracticePreferencesTest, FollowsWritesMadeByOthersAndKeepsAStoredNumberAsItStands)
+{
+    QSignalSpy repeat(&preferences, &PracticePreferences::repeatCountChanged);
+    QSignalSpy hands(&preferences, &PracticePreferences::showHandsChanged);
+    defaults.setValue(QStringLiteral("lexo.practice.repeatCount"), 12);
+    EXPECT_EQ(repeat.size(), 1);
+    EXPECT_EQ(hands.size(), 0);
+    EXPECT_EQ(preferences.repeatCount(), 12);
+    defaults.setValue(QStringLiteral("lexo.practice.showHands"), QStringLiteral("false"));
+    EXPECT_EQ(hands.size(), 1);
+    EXPECT_FALSE(preferences.showHands());
+}
+
+} // namespace
+} // namespace lexo

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "LexoFeatures/Practice/ListeningFakes.h"
+#include "LexoFeatures/Practice/PracticePreferences.h"
+#include "LexoFeatures/Practice/PracticeProficiencyStore.h"
+#include "LexoFeatures/Practice/PracticeViewModel.h"
+#include "LexoFeatures/Practice/SpellingProficiencyStore.h"
+#include "LexoFeatures/Practice/SpellingViewModel.h"
+
+#include "LexoCards/AudioAccentSetting.h"
+#include "LexoCards/PlaybackUtterance.h"
+#include "LexoDesignSystem/AmbientPolicy.h"
+#include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoDesignSystem/FakeSystemSignals.h"
+#include "support/TempFolder.h"
+#include "support/fakes/FakeAudioPlayback.h"
+#include "support/fakes/FakeKeystrokeSounds.h"
+
+namespace lexo::test {
+
+// The three drills of the practice screen over one library, one archive store and one store of
+// preferences, with the typing drill's proficiency in a temporary folder, fake key sounds and a
+// fake speaker. Built before any screen and destroyed after it.
+struct PracticeScreenHarness {
+    ListeningHarness listening;
+    TempFolder folder;
+    ManualClock &clock = listening.rig.clock;
+    SettingsUserDefaults &defaults = listening.library.defaults;
+    PracticeProficiencyStore proficiency { folder.filePath(QStringLiteral("speeds.json")), 1000, clock };
+    SpellingProficiencyStore spellingProficiency { folder.filePath(QStringLiteral("spelling.json")), 1000, clock };
+    FakeKeystrokeSounds sounds;
+    FakeAudioPlayback speaker;
+    FeedbackCenter feedback { clock };
+    PracticeViewModel typing { listening.library.model, listening.archiveStore, &proficiency, defaults, sounds, speaker,
+        &listening.library.preview, clock, 0, &feedback };
+    SpellingViewModel spelling { listening.library.model, listening.archiveStore, spellingProficiency, defaults,
+        nullptr, nullptr, speaker, clock };
+    PracticePreferences preferences { defaults };
+
+    // The scene's inputs: the three models, the preferences and the mode.
+    [[nodiscard]] QVariantMap inputs(const QString &mode)
+    {
+        return { { QStringLiteral("typing"), QVariant::fromValue(&typing) },
+            { QStringLiteral("spelling"), QVariant::fromValue(&spelling) },
+            { QStringLiteral("listening"), QVariant::fromValue(listening.model.get()) },
+            { QStringLiteral("preferences"), QVariant::fromValue(&preferences) }, { QStringLiteral("mode"), mode } };
+    }
+};
+
+// A practice screen filling a window-sized scene.
+inline const QByteArray practiceScreenScene = R"(
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Practice
+
+Rectangle {
+    id: scene
+    required property PracticeViewModel typing
+    required property SpellingViewModel spelling
+    required property ListeningViewModel listening
+    required property PracticePreferences preferences
+    required property string mode
+    color: LexoColor.background
+    // Menu shortcuts of the window around the screen.
+    property int shellShortcuts: 0
+
+    Shortcut {
+        sequences: ["Ctrl+Q", "Ctrl+R"]
+        onActivated: scene.shellShortcuts += 1
+    }
+
+    PracticeView {
+        objectName: "practiceView"
+        anchors.fill: parent
+        viewModel: scene.typing
+        spellingViewModel: scene.spelling
+        listeningVM: scene.listening
+        preferences: scene.preferences
+        mode: scene.mode
+    }
+}
+)";
+
+// The harness with the root-owned singletons the screen reads: the player's utterance, the accent
+// and the ambient policy.
+struct PracticeScreenParts {
+    PracticeScreenHarness s;
+    FakeAudioPlayback player;
+    PlaybackUtterance utterance { player };
+    AudioAccentSetting accent { s.defaults };
+    FakeSystemSignals systemSignals;
+    FakeAccessibilitySettings ambientAccessibility;
+    AmbientPolicy ambientPolicy { systemSignals, ambientAccessibility };
+};
+
+// A screen test of the practice screen: the parts before the loader, the singletons installed while
+// it lives.
+class PracticeScreenQmlTest : public PracticeScreenParts, public DesignSystemQmlTest {
+protected:
+    PracticeScreenQmlTest()
+    {
+        PlaybackUtterance::install(&utterance);
+        AudioAccentSetting::install(&accent);
+        AmbientPolicy::install(&ambientPolicy);
+    }
+    ~PracticeScreenQmlTest() override
+    {
+        PlaybackUtterance::install(nullptr);
+        AudioAccentSetting::install(nullptr);
+        AmbientPolicy::install(nullptr);
+    }
+
+    // The screen in `mode` in a window of that size, active, so that keys reach it.
+    QQuickItem *showScreen(const QString &mode, int width, int height)
+    {
+        QQuickItem *root = loader.loadItemText(practiceScreenScene, s.inputs(mode), width, height);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+        loader.window()->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(loader.window()));
+        settle();
+        return root;
+    }
+};
+
+} // namespace lexo::test

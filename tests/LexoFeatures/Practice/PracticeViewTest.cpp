@@ -1,0 +1,233 @@
+#include "LexoFeatures/Practice/PracticeScreenHarness.h"
+
+#include "domain/settings/LexoSettingsKeys.h"
+#include "support/VisibleItems.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+
+#include <gtest/gtest.h>
+
+namespace lexo::test {
+namespace {
+
+using TypingState = PracticeSessionState;
+
+class PracticeViewTest : public PracticeScreenQmlTest {
+protected:
+    // A group on the backend with words of these contents (ids w1, w2 …).
+    void serve(const QString &id, const QString &name, const QStringList &contents)
+    {
+        s.listening.library.api.groups.append(libGroup(id, name));
+        QList<LibraryWordResponse> words;
+        for (qsizetype i = 0; i < contents.size(); ++i)
+            words.append(listeningWord(QStringLiteral("w%1").arg(i + 1)));
+        for (qsizetype i = 0; i < contents.size(); ++i)
+            words[i].content = contents[i];
+        s.listening.library.api.words.insert(id, words);
+    }
+
+    QQuickItem *show(const QString &mode = QStringLiteral("typing")) { return showScreen(mode, 1100, 760); }
+    // Shows the typing drill and waits until it types.
+    void showTyping()
+    {
+        show();
+        ASSERT_TRUE(
+            loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::typing)));
+        settle();
+    }
+
+    QQuickItem *item(const char *name) const { return loader.find<QQuickItem>(QString::fromLatin1(name)); }
+    bool shows(const char *name) const
+    {
+        const QQuickItem *found = item(name);
+        return found && found->isVisible();
+    }
+    QObject *view() const { return loader.find(QStringLiteral("practiceView")); }
+
+    // One key as the window system delivers it.
+    void press(
+        Qt::Key key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false)
+    {
+        QTest::simulateEvent(loader.window(), true, key, modifiers, text, repeat);
+    }
+    void release(
+        Qt::Key key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false)
+    {
+        QTest::simulateEvent(loader.window(), false, key, modifiers, text, repeat);
+    }
+    void hit(Qt::Key key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        press(key, text, modifiers);
+        release(key, text, modifiers);
+        settle();
+    }
+    void typeText(const QString &text)
+    {
+        for (const QChar ch : text)
+            hit(ch == u' ' ? Qt::Key_Space : Qt::Key(QChar(ch).toUpper().unicode()), QString(ch));
+    }
+    [[nodiscard]] qsizetype cursor() const
+    {
+        return s.typing.stream() ? s.typing.stream()->currentEngine().cursor : -1;
+    }
+};
+
+TEST_F(PracticeViewTest, KeysTypeReplayMasterAndPassAsTheirRulesSay)
+{
+    serve(QStringLiteral("g"), QStringLiteral("职场"), { QStringLiteral("Apple pie"), QStringLiteral("kiwi") });
+    showTyping();
+    ASSERT_TRUE(s.typing.stream());
+    EXPECT_TRUE(shows("typingPanel"));
+    EXPECT_EQ(s.speaker.spoken, QStringList { QStringLiteral("Apple pie") }) << "the first item is spoken";
+    capture(QStringLiteral("typing"));
+
+    hit(Qt::Key_A, QStringLiteral("A"), Qt::ShiftModifier);
+    EXPECT_EQ(cursor(), 1);
+    EXPECT_EQ(s.sounds.played, QStringList { QStringLiteral("click") });
+
+    // Meta and Alt pass on and type nothing; keys off the layout are swallowed silently.
+    hit(Qt::Key_A, QStringLiteral("a"), Qt::MetaModifier);
+    hit(Qt::Key_E, QStringLiteral("e"), Qt::AltModifier);
+    hit(Qt::Key_Ecircumflex, QStringLiteral("\u00EA"));
+    hit(Qt::Key_F5);
+    hit(Qt::Key_Left);
+    EXPECT_EQ(cursor(), 1);
+    EXPECT_EQ(s.sounds.played.size(), 1);
+
+    // Held down, "k" types once (a miss: "p" is due).
+    press(Qt::Key_K, QStringLiteral("k"));
+    for (int i = 0; i < 5; ++i) {
+        release(Qt::Key_K, QStringLiteral("k"), Qt::NoModifier, true);
+        press(Qt::Key_K, QStringLiteral("k"), Qt::NoModifier, true);
+    }
+    release(Qt::Key_K, QStringLiteral("k"));
+    settle();
+    EXPECT_EQ(cursor(), 2);
+    EXPECT_EQ(s.sounds.played, (QStringList { QStringLiteral("click"), QStringLiteral("error") }));
+
+    // Backspace clicks and steps back.
+    hit(Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(cursor(), 1);
+    EXPECT_EQ(s.sounds.played.size(), 3);
+
+    // Ctrl+R replays here, Ctrl+Q reaches the window's menus.
+    hit(Qt::Key_R, QStringLiteral("\x12"), Qt::ControlModifier);
+    EXPECT_EQ(s.speaker.spoken.size(), 2);
+    EXPECT_EQ(s.speaker.spoken.last(), QStringLiteral("Apple pie"));
+    hit(Qt::Key_Q, QStringLiteral("\x11"), Qt::ControlModifier);
+    EXPECT_EQ(loader.window()->contentItem()->childItems().first()->property("shellShortcuts").toInt(), 1);
+
+    // Ctrl+D masters the current item; the stream goes on with the next.
+    hit(Qt::Key_D, QStringLiteral("\x04"), Qt::ControlModifier);
+    EXPECT_TRUE(s.listening.archive.calls.contains(QStringLiteral("set:w1:1")));
+    EXPECT_EQ(s.typing.currentItemID(), QStringLiteral("w2"));
+    EXPECT_EQ(s.sounds.played.size(), 3) << "shortcuts are silent";
+}
+
+TEST_F(PracticeViewTest, TabPeeksWhileHeldAndEscapeUnpinsBeforeItLeaves)
+{
+    serve(QStringLiteral("g"), QStringLiteral("职场"), { QStringLiteral("go") });
+    showTyping();
+    QObject *screen = view();
+
+    // Held Tab: X11 repeats as release-press pairs, which keep the peek; keys meanwhile do nothing.
+    press(Qt::Key_Tab, QStringLiteral("\t"));
+    EXPECT_TRUE(screen->property("detailPeek").toBool());
+    release(Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier, true);
+    press(Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier, true);
+    hit(Qt::Key_G, QStringLiteral("g"));
+    EXPECT_TRUE(screen->property("detailPeek").toBool());
+    EXPECT_EQ(cursor(), 0);
+    EXPECT_TRUE(s.sounds.played.isEmpty());
+    EXPECT_TRUE(shows("typingPanel")) << "Tab did not move the focus on";
+    release(Qt::Key_Tab, QStringLiteral("\t"));
+    settle();
+    EXPECT_FALSE(screen->property("detailPeek").toBool());
+
+    // Ctrl+I pins; Escape only unpins, with a click; a second Escape leaves the group.
+    hit(Qt::Key_I, QStringLiteral("\t"), Qt::ControlModifier);
+    EXPECT_TRUE(screen->property("islandPinned").toBool());
+    hit(Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_FALSE(screen->property("islandPinned").toBool());
+    EXPECT_EQ(s.typing.sessionState(), TypingState::typing);
+    EXPECT_EQ(s.sounds.played, QStringList { QStringLiteral("click") });
+
+    // Escape while Tab is still held ends the peek and leaves.
+    press(Qt::Key_Tab, QStringLiteral("\t"));
+    hit(Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_FALSE(screen->property("detailPeek").toBool());
+    EXPECT_EQ(s.typing.sessionState(), TypingState::pickingGroup);
+    EXPECT_TRUE(shows("practiceGroupPicker"));
+}
+
+TEST_F(PracticeViewTest, ReturnAfterTheLastLineStartsAgainAndPulsesTheBackgroundOnce)
+{
+    serve(QStringLiteral("g"), QStringLiteral("职场"), { QStringLiteral("go") });
+    showTyping();
+    hit(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(cursor(), 0) << "an unfinished line stays";
+    EXPECT_TRUE(s.typing.ambientResponder()->stamps().isEmpty());
+
+    typeText(QStringLiteral("go"));
+    EXPECT_EQ(cursor(), 2);
+    // A character past the end types nothing and sounds wrong.
+    hit(Qt::Key_X, QStringLiteral("x"));
+    EXPECT_EQ(s.sounds.played.last(), QStringLiteral("error"));
+    hit(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(cursor(), 0);
+    ASSERT_EQ(s.typing.ambientResponder()->stamps().size(), 1);
+    EXPECT_EQ(s.typing.ambientResponder()->stamps().first().kind, AmbientEventKind::milestone);
+}
+
+TEST_F(PracticeViewTest, TheStateScreensNameTheLibraryAndLeadBackToThePicker)
+{
+    show();
+    ASSERT_TRUE(
+        loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::pickingGroup)));
+    settle();
+    EXPECT_TRUE(shows("practiceNoLibrary"));
+    EXPECT_EQ(item("practiceNoLibrary")->property("title").toString(), QStringLiteral("还没有词库"));
+    EXPECT_EQ(item("practiceNoLibrary")->property("supporting").toString(),
+        QStringLiteral("去翻译页录一句话 · 保存后自动出现在收集箱"));
+    EXPECT_FALSE(shows("practiceGroupPicker"));
+    capture(QStringLiteral("noLibrary"));
+
+    // The first group opens by itself: every item mastered; then a group without items.
+    serve(QStringLiteral("g"), QStringLiteral("职场"), { QStringLiteral("go") });
+    serve(QStringLiteral("e"), QStringLiteral("旅行"), {});
+    s.listening.archive.server.insert(QStringLiteral("w1"));
+    await(s.typing.runStart());
+    settle();
+    ASSERT_EQ(s.typing.sessionState(), TypingState::empty);
+    EXPECT_EQ(item("practiceTypingEmpty")->property("title").toString(), QStringLiteral("职场的词条都已掌握"));
+    EXPECT_EQ(item("practiceTypingEmpty")->property("supporting").toString(),
+        QStringLiteral("在右侧列表点词或逆时针箭头可恢复练习"));
+    capture(QStringLiteral("allMastered"));
+
+    await(s.typing.runSelectGroup(QStringLiteral("e")));
+    settle();
+    EXPECT_EQ(item("practiceTypingEmpty")->property("title").toString(), QStringLiteral("旅行还没有可练的词条"));
+    EXPECT_EQ(item("practiceTypingEmpty")->property("supporting").toString(),
+        QStringLiteral("去翻译页存几个词或句子 · 回来练习"));
+    capture(QStringLiteral("noItems"));
+
+    // "选择其他词库" leads back to the picker, whose rows open a group.
+    const QList<QQuickItem *> ctas
+        = visibleItemsWith(loader.window()->contentItem(), "", "objectName", QStringLiteral("emptyStateCta"));
+    ASSERT_EQ(ctas.size(), 1);
+    loader.click(ctas.first());
+    settle();
+    EXPECT_EQ(s.typing.sessionState(), TypingState::pickingGroup);
+    EXPECT_TRUE(shows("practiceGroupPicker"));
+    EXPECT_FALSE(shows("practiceTypingEmpty"));
+    capture(QStringLiteral("picker"));
+    loader.click(item("groupDropdownRow:g"));
+    ASSERT_TRUE(
+        loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::empty)));
+    EXPECT_EQ(s.typing.selectedGroupID(), QStringLiteral("g"));
+}
+
+} // namespace
+} // namespace lexo::test

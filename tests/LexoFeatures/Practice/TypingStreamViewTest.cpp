@@ -1,0 +1,369 @@
+#include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoDesignSystem/LexoColor.h"
+#include "LexoFeatures/Practice/PracticeModelParts.h"
+#include "LexoFeatures/Practice/TypingMetrics.h"
+
+#include "domain/settings/LexoSettingsKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <cmath>
+
+namespace lexo {
+namespace {
+
+using namespace test;
+using namespace std::chrono_literals;
+
+const QByteArray kStreamScene = R"(
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Practice
+
+Rectangle {
+    id: scene
+
+    property PracticeViewModel practice: null
+    property var widths: []
+    property var jumps: []
+    property bool contrast: false
+
+    color: LexoColor.background
+
+    TypingStreamView {
+        objectName: "stream"
+        anchors.fill: parent
+        practice: scene.practice
+        increaseContrast: scene.contrast
+        onLineWidth: (characters) => {
+            scene.widths = scene.widths.concat([characters]);
+            scene.practice.lineWidthChanged(characters);
+        }
+        onJumpToLine: (line) => scene.jumps = scene.jumps.concat([line])
+    }
+}
+)";
+
+bool streamColorNear(QColor actual, QColor expected, int tolerance = 8)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance
+        && std::abs(actual.green() - expected.green()) <= tolerance
+        && std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+// `color` at `opacity` over the window's background.
+QColor streamOver(QColor color, double opacity)
+{
+    const QColor under = LexoColor::background();
+    const auto mix = [&](int a, int b) { return int(std::lround(a * opacity + b * (1 - opacity))); };
+    return QColor(mix(color.red(), under.red()), mix(color.green(), under.green()), mix(color.blue(), under.blue()));
+}
+
+class TypingStreamViewTest : public PracticeModelParts, public DesignSystemQmlTest {
+protected:
+    void show(int width = 700, int height = 500)
+    {
+        QQuickItem *root = loader.loadItemText(
+            kStreamScene, { { "practice", QVariant::fromValue(static_cast<QObject *>(&model)) } }, width, height);
+        ASSERT_NE(root, nullptr);
+        scene = root;
+        stream = find("stream");
+        settle();
+    }
+
+    void settle()
+    {
+        (void)loader.window()->grabWindow();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    [[nodiscard]] QQuickItem *lineView(int line) const
+    {
+        return loader.find<QQuickItem>(QStringLiteral("typingLine:%1").arg(line));
+    }
+    [[nodiscard]] QQuickItem *row(int line) const
+    {
+        return loader.find<QQuickItem>(QStringLiteral("typingRow:%1").arg(line));
+    }
+    [[nodiscard]] int builtRows() const
+    {
+        int built = 0;
+        for (int line = 0; line < stream->property("lineCount").toInt(); ++line)
+            built += lineView(line) ? 1 : 0;
+        return built;
+    }
+
+    // The window's pixel at a point of `item`.
+    [[nodiscard]] QColor pixel(QQuickItem *item, QPointF at) const
+    {
+        const QImage image = loader.window()->grabWindow();
+        const QPointF point = item->mapToScene(at) * image.devicePixelRatio();
+        return image.pixelColor(int(point.x()), int(point.y()));
+    }
+    // Near the top-left corner of character cell `index` of a line: its background.
+    [[nodiscard]] QColor cellCorner(int line, int index) const
+    {
+        return pixel(lineView(line), QPointF(index * metrics.charWidth + 2, 18 + 2));
+    }
+    // The middle of the caret's place under cell `index`.
+    [[nodiscard]] QColor caretPixel(int line, int index) const
+    {
+        return pixel(
+            lineView(line), QPointF((index + 0.5) * metrics.charWidth, std::ceil(metrics.ascent + 18 + 6) + 0.5));
+    }
+
+    void typeLine() { typeAt(clock.now() + 400ms, model.stream()->currentLineText()); }
+
+    const TypingMetrics::Measure &metrics = TypingMetrics::measured();
+    QQuickItem *scene = nullptr;
+    QQuickItem *stream = nullptr;
+};
+
+TEST_F(TypingStreamViewTest, TheLineShowsWrongCorrectedAndTypedCellsAndTheCaretOnlyWhileTyping)
+{
+    accessibility.setReduceMotion(true);
+    groupOf({ "hello there", "again" });
+    open();
+    show();
+    capture(QStringLiteral("lineStart"));
+    EXPECT_TRUE(streamColorNear(caretPixel(0, 0), LexoColor::onSurface())) << caretPixel(0, 0).name().toStdString();
+
+    typeAt(1000ms, QStringLiteral("hx"));
+    settle();
+    capture(QStringLiteral("lineWrong"));
+    EXPECT_TRUE(streamColorNear(cellCorner(0, 1), LexoColor::danger()));
+    EXPECT_TRUE(streamColorNear(cellCorner(0, 0), LexoColor::background(), 2)) << "a right cell has no background";
+    EXPECT_TRUE(streamColorNear(caretPixel(0, 2), LexoColor::onSurface()));
+    EXPECT_TRUE(streamColorNear(caretPixel(0, 3), LexoColor::background(), 2));
+
+    model.backspace();
+    typeAt(1200ms, QStringLiteral("ello "));
+    settle();
+    capture(QStringLiteral("lineCorrected"));
+    EXPECT_TRUE(streamColorNear(cellCorner(0, 1), streamOver(LexoColor::danger(), 0.12), 3))
+        << cellCorner(0, 1).name().toStdString();
+
+    typeAt(2000ms, QStringLiteral("there"));
+    settle();
+    capture(QStringLiteral("lineComplete"));
+    // Letters without a background only: the "␣" glyph reaches below the baseline.
+    for (int i : { 0, 2, 3, 4, 6, 7, 8, 9, 10 })
+        EXPECT_TRUE(streamColorNear(caretPixel(0, i), LexoColor::background(), 2))
+            << "no caret on a finished line " << i;
+
+    // Return: the first word shows its speed above it, the next line takes the caret.
+    (void)model.confirmLine();
+    settle();
+    capture(QStringLiteral("lineAdvanced"));
+    EXPECT_TRUE(streamColorNear(caretPixel(1, 0), LexoColor::onSurface()));
+    int labelInk = 0;
+    for (int y = 2; y < 14; ++y)
+        for (int x = 0; x < 30; ++x)
+            labelInk
+                += streamColorNear(pixel(lineView(0), QPointF(x + 0.5, y + 0.5)), LexoColor::background(), 12) ? 0 : 1;
+    EXPECT_GT(labelInk, 10) << "the timed word's speed is drawn in its label row";
+    int secondLabelInk = 0;
+    for (int y = 2; y < 14; ++y)
+        for (int x = 0; x < 30; ++x)
+            secondLabelInk
+                += streamColorNear(pixel(lineView(1), QPointF(x + 0.5, y + 0.5)), LexoColor::background(), 12) ? 0 : 1;
+    EXPECT_EQ(secondLabelInk, 0) << "an untimed word keeps its label row empty";
+    EXPECT_DOUBLE_EQ(lineView(1)->height(), lineView(0)->height());
+}
+
+TEST_F(TypingStreamViewTest, ReportsTheWidthOnAppearThenOnlyOnChangeAndTheModelRewrapsAfterItsPause)
+{
+    groupOf({ "one two three four five six seven eight nine ten eleven twelve thirteen" });
+    open();
+    show(700, 400);
+    const int expected = std::max(8, int((700 - 64) / metrics.charWidth) - 2);
+    EXPECT_EQ(scene->property("widths").toList(), (QVariantList { expected }));
+    EXPECT_EQ(model.maxCharsPerLine(), 48) << "the model waits before re-wrapping";
+    clock.advance(250ms);
+    EXPECT_EQ(model.maxCharsPerLine(), expected);
+    settle();
+    EXPECT_EQ(stream->property("lineCount").toInt(), model.stream()->lines.size());
+
+    scene->setWidth(701);
+    settle();
+    EXPECT_EQ(scene->property("widths").toList().size(), 1) << "the same fit is not reported again";
+    scene->setWidth(200);
+    settle();
+    EXPECT_EQ(scene->property("widths").toList(), (QVariantList { expected, 8 }));
+    // A line stays centred in its box of max(10, fit) cells.
+    clock.advance(250ms);
+    settle();
+    EXPECT_NEAR(lineView(0)->x(), (200 - 10 * metrics.charWidth) / 2, 0.01);
+}
+
+TEST_F(TypingStreamViewTest, TheCurrentLineStaysAt42PercentAndOnlyNearbyRowsAreBuilt)
+{
+    accessibility.setReduceMotion(true);
+    QStringList words;
+    for (int i = 0; i < 40; ++i)
+        words.append(QStringLiteral("word%1").arg(i));
+    groupOf(words);
+    open();
+    show(700, 500);
+    capture(QStringLiteral("streamTop"));
+    const QVariant layout = stream->property("layout");
+    QObject *geometry = layout.value<QObject *>();
+    ASSERT_NE(geometry, nullptr);
+    EXPECT_EQ(geometry->property("shownOffset").toDouble(), 0);
+    EXPECT_EQ(geometry->property("topFade").toDouble(), 0);
+    EXPECT_NEAR(lineView(0)->mapToScene(QPointF()).y(), 0, 0.01);
+    const int count = stream->property("lineCount").toInt();
+    EXPECT_EQ(count, 40);
+    EXPECT_EQ(builtRows(), int((500 + 2 * metrics.rowHeight) / metrics.rowHeight) + 1);
+
+    for (int line = 1; line <= 12; ++line) {
+        typeLine();
+        (void)model.confirmLine();
+        settle();
+        const double top = lineView(line)->mapToScene(QPointF()).y();
+        if (line * metrics.rowHeight > 0.42 * 500)
+            EXPECT_NEAR(top, 0.42 * 500, 0.5) << line;
+        else
+            EXPECT_NEAR(top, line * metrics.rowHeight, 0.5) << line;
+    }
+    capture(QStringLiteral("streamScrolled"));
+    EXPECT_DOUBLE_EQ(geometry->property("topFade").toDouble(), 64);
+    EXPECT_EQ(builtRows(), geometry->property("lastVisible").toInt() - geometry->property("firstVisible").toInt() + 1);
+    EXPECT_LT(builtRows(), 14);
+    EXPECT_FALSE(lineView(0)) << "a line far above is not built";
+}
+
+TEST_F(TypingStreamViewTest, AStepGlidesOverHalfASecondAndAFarJumpLandsAtOnce)
+{
+    QStringList words;
+    for (int i = 0; i < 40; ++i)
+        words.append(QStringLiteral("word%1").arg(i));
+    groupOf(words);
+    open();
+    show(700, 300);
+    for (int line = 1; line <= 4; ++line) {
+        typeLine();
+        (void)model.confirmLine();
+    }
+    const double row = metrics.rowHeight;
+    QObject *geometry = stream->property("layout").value<QObject *>();
+    const auto landed = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                return std::abs(stream->property("renderedOffset").toDouble()
+                           - geometry->property("targetOffset").toDouble())
+                    < 0.01;
+            },
+            3000);
+    };
+    EXPECT_TRUE(landed());
+    const double before = stream->property("renderedOffset").toDouble();
+    EXPECT_NEAR(before, 4 * row - 0.42 * 300, 0.01);
+    typeLine();
+    (void)model.confirmLine();
+    QTest::qWait(120);
+    const double during = stream->property("renderedOffset").toDouble();
+    EXPECT_GT(during, before);
+    EXPECT_LT(during, before + row);
+    EXPECT_TRUE(landed());
+
+    model.jumpToLine(30);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(stream->property("renderedOffset").toDouble(), 30 * row - 0.42 * 300, 0.01)
+        << "a far jump does not glide";
+}
+
+// Items of two lines each at the view's width, each typed twice: chunk k holds lines 2k and 2k + 1.
+void streamTwoLineItems(PracticeModelParts &parts)
+{
+    parts.defaults.setValue(LexoSettingsKeys::practiceRepeatCount, QStringLiteral("2"));
+    parts.groupOf({ "alpha beta gamma delta epsilon zeta eta theta", "iota kappa lambda mu nu xi omicron pi rho",
+        "sigma tau upsilon phi chi psi omega alpha beta" });
+}
+
+TEST_F(TypingStreamViewTest, OtherChunksAreDimmedHoverLightsAChunkAndAClickJumps)
+{
+    accessibility.setReduceMotion(true);
+    streamTwoLineItems(*this);
+    open();
+    show(700, 900);
+    clock.advance(250ms);
+    settle();
+    ASSERT_EQ(stream->property("lineCount").toInt(), 12);
+    QTest::mouseMove(loader.window(), QPoint(350, 895));
+    settle();
+    const auto opacities = [&] {
+        QList<double> values;
+        for (int line = 0; line < 12; ++line)
+            values.append(row(line) ? row(line)->opacity() : -1);
+        return values;
+    };
+    // The item's second run is the next chunk.
+    EXPECT_EQ(opacities(), (QList<double> { 1, 1, 0.82, 0.82, 0.42, 0.42, 0.42, 0.42, 0.42, 0.42, 0.42, 0.42 }));
+    capture(QStringLiteral("streamChunks"));
+
+    QTest::mouseMove(loader.window(), row(8)->mapToScene(QPointF(350, 30)).toPoint());
+    settle();
+    EXPECT_EQ(opacities(), (QList<double> { 1, 1, 0.82, 0.82, 0.42, 0.42, 0.42, 0.42, 1, 1, 0.42, 0.42 }))
+        << "the whole hovered chunk is lit";
+    capture(QStringLiteral("streamHovered"));
+    QTest::mouseMove(loader.window(), QPoint(350, 895));
+    settle();
+    EXPECT_DOUBLE_EQ(row(8)->opacity(), 0.42) << "leaving restores the dimming";
+
+    loader.click(row(0));
+    EXPECT_TRUE(scene->property("jumps").toList().isEmpty()) << "clicking the current line does nothing";
+    loader.click(row(8));
+    EXPECT_EQ(scene->property("jumps").toList(), (QVariantList { 8 }));
+    QTest::mouseMove(loader.window(), QPoint(350, 895));
+
+    model.jumpToLine(4);
+    settle();
+    const QList<double> afterJump { 0.55, 0.55, 0.55, 0.55, 1, 1, 0.82, 0.82, 0.42, 0.42, 0.42, 0.42 };
+    EXPECT_EQ(opacities(), afterJump);
+
+    scene->setProperty("contrast", true);
+    settle();
+    capture(QStringLiteral("streamHighContrast"));
+    EXPECT_EQ(opacities(), afterJump) << "increased contrast keeps the dimming";
+    for (int line = 0; line < 12; ++line)
+        EXPECT_DOUBLE_EQ(row(line)->property("blurRadius").toDouble(), 0) << line;
+}
+
+// Blur and the edge fade are drawn only where effects run: on a real X server.
+TEST_F(TypingStreamViewTest, EffectsBlurOtherChunksAndFadeTheEdgesWhereTheyRun)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "effects need a GL scene graph (run under xvfb)";
+    accessibility.setReduceMotion(true);
+    streamTwoLineItems(*this);
+    open();
+    show(700, 900);
+    clock.advance(250ms);
+    model.jumpToLine(4);
+    settle();
+    capture(QStringLiteral("effects"));
+    const double radii[] = { 1, 1, 1, 1, 0, 0, 0, 0, 2.5, 2.5, 2.5, 2.5 };
+    for (int line = 0; line < 12; ++line) {
+        EXPECT_DOUBLE_EQ(row(line)->property("blurRadius").toDouble(), radii[line]) << line;
+        EXPECT_EQ(row(line)->property("layer").value<QObject *>()->property("enabled").toBool(), radii[line] > 0)
+            << line;
+    }
+    // The bottom 64 pixels fade out: a character of the last visible row is lighter there.
+    QQuickItem *viewport = find("typingStreamViewport");
+    EXPECT_TRUE(viewport->property("layer").value<QObject *>()->property("enabled").toBool());
+
+    scene->setProperty("contrast", true);
+    settle();
+    for (int line = 0; line < 12; ++line)
+        EXPECT_EQ(row(line)->property("layer").value<QObject *>()->property("enabled").toBool(), false) << line;
+}
+
+} // namespace
+} // namespace lexo
