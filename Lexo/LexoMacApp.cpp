@@ -20,6 +20,8 @@
 #include "LexoFeatures/Chat/ChatViewModel.h"
 #include "LexoFeatures/Feedback/FeedbackViewModel.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
+#include "LexoFeatures/FloatingTranslator/SelectionPopupController.h"
+#include "LexoFeatures/FloatingTranslator/SelectionPopupIconWindow.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/ListeningViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
@@ -46,6 +48,7 @@
 #include "LexoPlatform/UserDefaultsObserver.h"
 #include "LexoPlatform/desktop/DesktopCapabilities.h"
 #include "LexoPlatform/desktop/DesktopReach.h"
+#include "LexoPlatform/desktop/GlobalPointerMonitoring.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
 #include "LexoPlatform/desktop/HotKeyRegistering.h"
 #include "LexoServices/account/AiConsentGate.h"
@@ -475,6 +478,12 @@ void LexoMacApp::buildFloatingTranslator(const IdentitySessioning *identity)
         m_cnAccountViewModel.get(), m_desktopReach->hotKeys(), m_desktopReach->selectionCapture(),
         m_desktopReach->capabilities(), m_defaults, m_clock, *m_floatingPanels);
     m_floatingTranslator->registerHotKeys();
+    if (GlobalPointerMonitoring *pointer = m_desktopReach->pointer()) {
+        m_selectionPopup = std::make_unique<SelectionPopupController>(*m_floatingTranslator, *pointer,
+            m_desktopReach->selectionCapture(), m_desktopReach->capabilities(), m_defaults, m_clock,
+            &SelectionPopupController::guiScreens,
+            [this] { return std::make_unique<SelectionPopupIconWindow>(m_floatingPanels->engine()); });
+    }
 }
 
 void LexoMacApp::buildListeningQueue()

@@ -62,6 +62,7 @@ class FirebaseAuthService;
 class FirebaseSessionBootstrapper;
 class FloatingPanelHost;
 class FloatingTranslatorController;
+class SelectionPopupController;
 class GoogleOAuthSignIn;
 class IdentitySessioning;
 class KeystrokeSoundService;
@@ -196,6 +197,7 @@ public:
     [[nodiscard]] SpellingViewModel *spellingViewModel() const { return m_spellingViewModel.get(); }
     [[nodiscard]] PracticeViewModel *practiceViewModel() const { return m_practiceViewModel.get(); }
     [[nodiscard]] FloatingTranslatorController *floatingTranslator() const { return m_floatingTranslator.get(); }
+    [[nodiscard]] SelectionPopupController *selectionPopup() const { return m_selectionPopup.get(); }
     // The edition's account model (none before start()).
     [[nodiscard]] const std::optional<AccountStack> &accountStack() const { return m_accountStack; }
 
@@ -319,6 +321,8 @@ private:
     QQmlEngine *m_qmlEngine = nullptr;
     std::unique_ptr<FloatingPanelHost> m_floatingPanels;
     std::unique_ptr<FloatingTranslatorController> m_floatingTranslator;
+    // X11 only: the icon next to other applications' selections.
+    std::unique_ptr<SelectionPopupController> m_selectionPopup;
     // Last, so that they go first: the window and the launch tasks are fenced before anything they
     // use is destroyed.
     std::unique_ptr<AppLaunchTasks> m_launchTasks;
