@@ -44,10 +44,10 @@ public:
     ~FloatingPanelHost() override;
 
     [[nodiscard]] std::unique_ptr<FloatingPanelWindowing> makePanel(FloatingTranslatorController &controller) override;
-
-private:
+    // The engine the desktop-wide windows are made in.
     QQmlEngine &engine();
 
+private:
     Services m_services;
     DesktopCapabilities m_capabilities;
     std::function<QQmlEngine *()> m_engine;

@@ -20,6 +20,8 @@
 #include "LexoFeatures/Chat/ChatViewModel.h"
 #include "LexoFeatures/Feedback/FeedbackViewModel.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
+#include "LexoFeatures/FloatingTranslator/SelectionPopupController.h"
+#include "LexoFeatures/FloatingTranslator/SelectionPopupIconWindow.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/ListeningViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
@@ -28,6 +30,7 @@
 #include "LexoFeatures/Practice/PracticeViewModel.h"
 #include "LexoFeatures/Practice/SpellingProficiencyStore.h"
 #include "LexoFeatures/Practice/SpellingViewModel.h"
+#include "LexoFeatures/Settings/SettingsRootState.h"
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
@@ -43,7 +46,9 @@
 #include "LexoPlatform/SystemConnectivity.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoPlatform/UserDefaultsObserver.h"
+#include "LexoPlatform/desktop/DesktopCapabilities.h"
 #include "LexoPlatform/desktop/DesktopReach.h"
+#include "LexoPlatform/desktop/GlobalPointerMonitoring.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
 #include "LexoPlatform/desktop/HotKeyRegistering.h"
 #include "LexoServices/account/AiConsentGate.h"
@@ -90,6 +95,7 @@
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/text/LocaleState.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQuickWindow>
@@ -240,7 +246,8 @@ void LexoMacApp::start()
         m_updater.get(), m_syncEngine.get(), identity, m_accountViewModel.get(), m_cnAccountViewModel.get(),
         m_libraryViewModel.get(), &m_playback, m_librarySharing.get(), m_tagSystems.get(), m_accountProfile.get(),
         m_captureView.get(), m_listeningViewModel.get(), m_chatViewModel.get(), m_feedbackViewModel.get(),
-        m_practiceViewModel.get(), m_spellingViewModel.get(), m_practicePreferences.get() });
+        m_practiceViewModel.get(), m_spellingViewModel.get(), m_practicePreferences.get(), m_settingsState.get(),
+        QUrl(QStringLiteral("qrc:/Lexo/Features/Settings/")) });
     const QStringList pending = std::exchange(m_pendingArguments, {});
     m_shell->handleLaunchArguments(pending);
     if (const auto hotKey = std::exchange(m_pendingHotKey, std::nullopt))
@@ -428,6 +435,7 @@ void LexoMacApp::buildServices()
         m_bootstrapper.get());
     m_accountProfile
         = std::make_unique<AccountProfile>(m_defaults, *m_audioSettingsSync, LexoLinks(m_config).supportEmail());
+    buildSettings();
     // S28: the typing speeds, saved a second after the last change and at quit.
     m_practiceProficiency = std::make_unique<PracticeProficiencyStore>(
         PracticeProficiencyStore::defaultFilePath(location.dataFolder), 1000, m_clock);
@@ -470,6 +478,12 @@ void LexoMacApp::buildFloatingTranslator(const IdentitySessioning *identity)
         m_cnAccountViewModel.get(), m_desktopReach->hotKeys(), m_desktopReach->selectionCapture(),
         m_desktopReach->capabilities(), m_defaults, m_clock, *m_floatingPanels);
     m_floatingTranslator->registerHotKeys();
+    if (GlobalPointerMonitoring *pointer = m_desktopReach->pointer()) {
+        m_selectionPopup = std::make_unique<SelectionPopupController>(*m_floatingTranslator, *pointer,
+            m_desktopReach->selectionCapture(), m_desktopReach->capabilities(), m_defaults, m_clock,
+            &SelectionPopupController::guiScreens,
+            [this] { return std::make_unique<SelectionPopupIconWindow>(m_floatingPanels->engine()); });
+    }
 }
 
 void LexoMacApp::buildListeningQueue()
@@ -485,6 +499,28 @@ void LexoMacApp::buildListeningQueue()
         [&defaults] { return ListeningVoices::englishVoiceId(defaults); },
         [&defaults] { return ListeningVoices::chineseVoiceId(defaults); }, m_clock,
         [&defaults](const QString &unitId) { defaults.setValue(PracticeAudioQueueService::lastUnitIdKey, unitId); });
+}
+
+void LexoMacApp::buildSettings()
+{
+    using State = SettingsRootState;
+    const LexoLinks links(m_config);
+    const LexoLinks::AiModelFiling filing = links.aiModelFiling();
+    State::Product product { links.aiDataDisclosure(), links.termsURL(), links.privacyURL(),
+        m_config.icpBeian().value_or(QString()), links.icpFilingURL(), filing.modelName, filing.filingNumber,
+        filing.registryURL, m_config.appVersion(), links.shareText(), m_config.agentEnabled() };
+    const DesktopCapabilities desktop = m_desktopReach->capabilities();
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const State::SelectionMode selection = desktop.isX11() ? State::SelectionMode::x11Selection
+        : clipboard && clipboard->supportsSelection()      ? State::SelectionMode::primarySelection
+                                                           : State::SelectionMode::clipboardOnly;
+    const State::PopupSupport popup = desktop.isX11()              ? State::PopupSupport::available
+        : desktop.session == DesktopCapabilities::Session::wayland ? State::PopupSupport::wayland
+                                                                   : State::PopupSupport::unavailable;
+    m_settingsFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
+    m_settingsState = std::make_unique<SettingsRootState>(m_defaults, *m_audioSettingsSync, m_playback, *m_accountStack,
+        *m_feedbackViewModel, m_desktopReach->hotKeys(), *m_settingsFeedbackCenter, selection, popup,
+        std::move(product));
 }
 
 void LexoMacApp::startLaunchTasks()

@@ -57,10 +57,12 @@ class DetailCacheStore;
 class FeedbackCenter;
 class FeedbackService;
 class FeedbackViewModel;
+class SettingsRootState;
 class FirebaseAuthService;
 class FirebaseSessionBootstrapper;
 class FloatingPanelHost;
 class FloatingTranslatorController;
+class SelectionPopupController;
 class GoogleOAuthSignIn;
 class IdentitySessioning;
 class KeystrokeSoundService;
@@ -179,6 +181,7 @@ public:
     [[nodiscard]] CaptureView *captureView() const { return m_captureView.get(); }
     [[nodiscard]] ChatViewModel *chatViewModel() const { return m_chatViewModel.get(); }
     [[nodiscard]] FeedbackViewModel *feedbackViewModel() const { return m_feedbackViewModel.get(); }
+    [[nodiscard]] SettingsRootState *settingsState() const { return m_settingsState.get(); }
     [[nodiscard]] LibraryViewModel *libraryViewModel() const { return m_libraryViewModel.get(); }
     [[nodiscard]] LibraryViewModelSharing *librarySharing() const { return m_librarySharing.get(); }
     [[nodiscard]] FeedbackCenter *libraryFeedbackCenter() const { return m_libraryFeedbackCenter.get(); }
@@ -194,6 +197,7 @@ public:
     [[nodiscard]] SpellingViewModel *spellingViewModel() const { return m_spellingViewModel.get(); }
     [[nodiscard]] PracticeViewModel *practiceViewModel() const { return m_practiceViewModel.get(); }
     [[nodiscard]] FloatingTranslatorController *floatingTranslator() const { return m_floatingTranslator.get(); }
+    [[nodiscard]] SelectionPopupController *selectionPopup() const { return m_selectionPopup.get(); }
     // The edition's account model (none before start()).
     [[nodiscard]] const std::optional<AccountStack> &accountStack() const { return m_accountStack; }
 
@@ -205,6 +209,7 @@ private:
     void buildChinaIdentity();
     void buildServices();
     void buildListeningQueue();
+    void buildSettings();
     void buildFloatingTranslator(const IdentitySessioning *identity);
     void startLaunchTasks();
 
@@ -300,6 +305,9 @@ private:
     std::optional<AccountStack> m_accountStack;
     std::unique_ptr<AccountStackLauncher> m_accountLauncher;
     std::unique_ptr<AccountProfile> m_accountProfile;
+    // The settings section's state and its toasts.
+    std::unique_ptr<FeedbackCenter> m_settingsFeedbackCenter;
+    std::unique_ptr<SettingsRootState> m_settingsState;
     std::unique_ptr<PracticeProficiencyStore> m_practiceProficiency;
     // The dictation drill after everything it observes.
     std::unique_ptr<SpellingProficiencyStore> m_spellingProficiency;
@@ -313,6 +321,8 @@ private:
     QQmlEngine *m_qmlEngine = nullptr;
     std::unique_ptr<FloatingPanelHost> m_floatingPanels;
     std::unique_ptr<FloatingTranslatorController> m_floatingTranslator;
+    // X11 only: the icon next to other applications' selections.
+    std::unique_ptr<SelectionPopupController> m_selectionPopup;
     // Last, so that they go first: the window and the launch tasks are fenced before anything they
     // use is destroyed.
     std::unique_ptr<AppLaunchTasks> m_launchTasks;

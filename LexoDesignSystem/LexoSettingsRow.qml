@@ -14,6 +14,8 @@ Item {
 
     required property string title
     property int icon: -1
+    // The icon by symbol name ("speaker.wave.2"); `icon` takes a LexoIcon case where the enum reads.
+    property string symbol: root.icon >= 0 ? LexoIcon.symbolName(root.icon) : ""
     property string subtitle
     property string accessory: "none"
     property string layout: "inline"
@@ -21,7 +23,7 @@ Item {
     property bool checked: false
     default property alias customAccessory: customSlot.data
 
-    readonly property bool hasIcon: root.icon >= 0
+    readonly property bool hasIcon: root.symbol.length > 0
     readonly property bool stacked: root.layout === "stacked"
     readonly property bool hasAccessory: root.accessory !== "none"
 
@@ -71,7 +73,7 @@ Item {
 
                 LexoSymbol {
                     anchors.centerIn: parent
-                    icon: root.icon
+                    symbol: root.symbol
                     size: 20
                     color: LexoColor.onSurfaceVariant
                 }

@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-5compat-dev qt6-tools-dev-tools
   qcoro-qt6-dev qtkeychain-qt6-dev libqrencode-dev
   libx11-dev libxtst-dev libxcb1-dev libx11-xcb-dev libxkbcommon-dev
-  libxcb-xtest0-dev libxcb-xfixes0-dev libxcb-keysyms1-dev
+  libxcb-xtest0-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-xinput-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libmpg123-dev libsoundtouch-dev libsqlite3-dev sqlite3
   libqt6sql6-sqlite

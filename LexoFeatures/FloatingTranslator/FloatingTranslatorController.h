@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoFeatures/FloatingTranslator/TextTranslating.h"
 #include "LexoPlatform/desktop/DesktopCapabilities.h"
 #include "LexoServices/streams/IntentSlot.h"
 
@@ -32,7 +33,7 @@ class VoiceCapturing;
 // text to the capture model with the entry point "selection", and hides the panel when it loses the
 // focus unless it is pinned, one of its own windows took the focus, or a voice recording runs.
 // Deferred steps run one event-loop turn later and are dropped with the controller.
-class FloatingTranslatorController final : public QObject {
+class FloatingTranslatorController final : public QObject, public TextTranslating {
     Q_OBJECT
 
 public:
@@ -69,6 +70,7 @@ public:
     // Reads the selection and shows it translated, or the empty panel; returns at once.
     void translateSelection(const QString &activation = {});
     void showWithText(const QString &text, const QString &activation = {});
+    void translateInPanel(const QString &text) override { showWithText(text); }
     void showPanel(const QString &activation = {});
     void handOff(const QString &text);
     void panelDidResignKey();

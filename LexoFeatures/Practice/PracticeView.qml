@@ -30,10 +30,6 @@ Item {
         ? root.spellingViewModel.state === SpellingViewModel.State.spelling && root.spellingViewModel.recentlyTyping
         : false
 
-    readonly property bool listeningPlaying: root.listeningVM.isPlaying
-    readonly property string listeningLoop: root.listeningVM.queueLoop
-    readonly property bool listeningCanTransport: root.listeningVM.displayPhase === "ready"
-
     // Keys go back to the typing panel (after a row action, a closed popover, a list toggle).
     function focusTyping() {
         if (typingPanels.count > 0)
@@ -208,220 +204,31 @@ Item {
         delegate: ListeningView {
             objectName: "listeningView"
             width: root.width
-            y: island.y + island.height
-            height: root.height - y
+            height: root.height
             viewModel: root.listeningVM
-            showItems: root.listeningVM.showItemsList
+            showItems: root.preferences.showItemsList
         }
     }
 
-    // The listening island.
-    Rectangle {
-        id: island
-
-        visible: root.mode === "listening"
-
-        objectName: "practiceIsland"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: LexoSpacing.sm
-        width: islandRow.implicitWidth + 2 * LexoSpacing.xs
-        height: 44
-        radius: height / 2
-        color: "transparent"
-
-        LexoGlass {
-            anchors.fill: parent
-            role: "island"
-            radius: parent.radius
-        }
-
-        Row {
-            id: islandRow
-
-            anchors.centerIn: parent
-            spacing: LexoSpacing.xxs
-
-            LexoPressable {
-                id: groupChip
-
-                objectName: "practiceGroupChip"
-                anchors.verticalCenter: parent.verticalCenter
-                implicitWidth: Math.min(groupLabel.implicitWidth, 160) + chevron.width + 2 * LexoSpacing.sm + LexoSpacing.xxs
-                implicitHeight: 32
-                focusRadius: 16
-                enabled: !root.listeningVM.hasNoGroups
-                Accessible.name: "选择词库：" + groupLabel.text
-                ToolTip.visible: groupChip.hovered
-                ToolTip.delay: 500
-                ToolTip.text: "选择要听的词库"
-                onClicked: groupPopover.open()
-
-                LexoText {
-                    id: groupLabel
-
-                    x: LexoSpacing.sm
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, 160)
-                    text: root.listeningVM.selectedGroupName ?? "词库"
-                    textStyle: LexoTextStyle.label
-                    elide: Text.ElideRight
-                    color: LexoColor.onSurface
-                }
-                LexoSymbol {
-                    id: chevron
-
-                    anchors.left: groupLabel.right
-                    anchors.leftMargin: LexoSpacing.xxs
-                    anchors.verticalCenter: parent.verticalCenter
-                    symbol: "chevron.down"
-                    size: 12
-                    color: LexoColor.onSurfaceVariant
-                }
-
-                LexoPopover {
-                    id: groupPopover
-
-                    objectName: "practiceGroupPopover"
-                    anchorItem: groupChip
-                    width: 220
-
-                    Column {
-                        width: parent.width
-
-                        Repeater {
-                            model: root.listeningVM.availableGroups
-
-                            delegate: LexoPressable {
-                                id: groupRow
-
-                                required property var modelData
-
-                                objectName: "practiceGroupRow"
-                                width: parent.width
-                                implicitHeight: 32
-                                Accessible.name: groupRow.modelData.name
-                                onClicked: {
-                                    groupPopover.close();
-                                    if (groupRow.modelData.id !== root.listeningVM.selectedGroupID)
-                                        root.listeningVM.startGroup(groupRow.modelData.id);
-                                }
-
-                                Rectangle {
-                                    anchors.fill: parent
-                                    radius: LexoRadius.sm
-                                    color: groupRow.hovered ? Qt.alpha(LexoColor.onSurface, LexoState.hoverOpacity) : "transparent"
-                                }
-                                LexoText {
-                                    x: LexoSpacing.xs
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: parent.width - 2 * LexoSpacing.xs
-                                    text: groupRow.modelData.name
-                                    elide: Text.ElideRight
-                                    color: groupRow.modelData.id === root.listeningVM.selectedGroupID ? LexoColor.primary : LexoColor.onSurface
-                                }
-                            }
-                        }
-                    }
-                }
-            }
-
-            Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 1
-                height: 20
-                color: LexoColor.divider
-            }
-
-            PracticeTransportButton {
-                objectName: "transportPrevious"
-                anchors.verticalCenter: parent.verticalCenter
-                symbol: "backward.fill"
-                help: "上一个"
-                enabled: root.listeningCanTransport
-                onClicked: root.listeningVM.previous()
-            }
-            PracticeTransportButton {
-                objectName: "transportPlay"
-                anchors.verticalCenter: parent.verticalCenter
-                symbol: root.listeningPlaying ? "pause.fill" : "play.fill"
-                help: root.listeningPlaying ? "暂停" : "播放"
-                symbolSize: 18
-                enabled: root.listeningCanTransport
-                onClicked: root.listeningVM.togglePlay()
-            }
-            PracticeTransportButton {
-                objectName: "transportNext"
-                anchors.verticalCenter: parent.verticalCenter
-                symbol: "forward.fill"
-                help: "下一个"
-                enabled: root.listeningCanTransport
-                onClicked: root.listeningVM.next()
-            }
-            PracticeTransportButton {
-                objectName: "transportLoop"
-                anchors.verticalCenter: parent.verticalCenter
-                symbol: root.listeningLoop === "single" ? "repeat.1" : "repeat"
-                help: root.listeningLoop === "single" ? "单词循环" : root.listeningLoop === "queue" ? "列表循环" : "不循环"
-                lit: root.listeningLoop !== "off"
-                onClicked: root.listeningVM.cycleQueueLoop()
-            }
-            PracticeTransportButton {
-                objectName: "transportShuffle"
-                anchors.verticalCenter: parent.verticalCenter
-                symbol: "shuffle"
-                help: root.listeningVM.shuffle ? "随机顺序：开" : "随机顺序：关"
-                lit: root.listeningVM.shuffle
-                onClicked: root.listeningVM.toggleShuffle()
-            }
-
-            Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 1
-                height: 20
-                color: LexoColor.divider
-            }
-
-            PracticeTransportButton {
-                objectName: "practiceListToggle"
-                anchors.verticalCenter: parent.verticalCenter
-                symbol: "sidebar.right"
-                help: root.listeningVM.showItemsList ? "隐藏词条列表" : "显示词条列表"
-                lit: root.listeningVM.showItemsList && root.listeningVM.canShowItemsList
-                enabled: root.listeningVM.canShowItemsList
-                onClicked: root.listeningVM.showItemsList = !root.listeningVM.showItemsList
-            }
-            PracticeTransportButton {
-                id: settingsButton
-
-                objectName: "practiceSettingsButton"
-                anchors.verticalCenter: parent.verticalCenter
-                symbol: root.listeningVM.sleepTimerMinutes > 0 ? "moon" : "slider.horizontal.3"
-                help: root.listeningVM.sleepTimerMinutes > 0 ? "磨耳朵设置 · 睡眠定时 " + root.listeningVM.sleepTimerMinutes + " 分钟" : "磨耳朵设置"
-                lit: settingsPopover.opened
-                onClicked: settingsPopover.opened ? settingsPopover.close() : settingsPopover.open()
-
-                LexoPopover {
-                    id: settingsPopover
-
-                    objectName: "practiceSettingsPopover"
-                    anchorItem: settingsButton
-                    x: settingsButton.width - width
-                    width: 380
-                    padding: LexoSpacing.md
-
-                    ListeningSettingsPanel {
-                        objectName: "listeningSettingsPanel"
-                        width: parent.width
-                        config: root.listeningVM.config
-                        sleepMinutes: root.listeningVM.sleepTimerMinutes
-                        onChange: config => root.listeningVM.updateConfig(config)
-                        onSleep: minutes => root.listeningVM.setSleepTimer(minutes)
-                    }
-                }
-            }
-        }
+    PracticeIslandRow {
+        width: root.width
+        mode: root.mode
+        viewModel: root.viewModel
+        spellingViewModel: root.spellingViewModel
+        listeningVM: root.listeningVM
+        preferences: root.preferences
+        hasAppeared: root.hasAppeared
+        listeningPlaying: root.listeningVM.isPlaying
+        listeningShuffle: root.listeningVM.shuffle
+        listeningLoop: root.listeningVM.queueLoop
+        listeningCanShowList: root.listeningVM.canShowItemsList
+        onPreviousRequested: root.listeningVM.previous()
+        onPlayPauseRequested: root.listeningVM.togglePlay()
+        onNextRequested: root.listeningVM.next()
+        onShuffleToggled: root.listeningVM.toggleShuffle()
+        onLoopCycled: root.listeningVM.cycleQueueLoop()
+        onInteracted: root.focusTyping()
     }
-
 
     FeedbackHost {
         objectName: "practiceFeedback"

@@ -119,9 +119,21 @@ FocusScope {
 
         objectName: "typingStreamArea"
         x: root.edgePadding
-        y: root.edgePadding + root.islandBand + LexoSpacing.md
+        y: root.edgePadding + root.islandBand
         width: root.width - 2 * root.edgePadding
         height: Math.max(0, keyboardFrame.y - LexoSpacing.md - stack.y)
+
+        TypingStreamView {
+            objectName: "typingStream"
+            anchors.fill: parent
+            practice: root.viewModel
+            hInset: 32
+            onLineWidth: characters => root.viewModel.lineWidthChanged(characters)
+            onJumpToLine: line => {
+                root.viewModel.jumpToLine(line);
+                root.takeFocus();
+            }
+        }
     }
 
     Item {

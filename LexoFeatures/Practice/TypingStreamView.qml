@@ -167,6 +167,9 @@ Item {
 
                                 objectName: "typingRowBlur"
                                 fragmentShader: "shaders/typingRowBlur.frag.qsb"
+                                // The blurred row is kept as a texture: a keystroke elsewhere
+                                // redraws it without running the blur again.
+                                layer.enabled: true
                             }
 
                             Behavior on opacity {

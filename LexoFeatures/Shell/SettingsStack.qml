@@ -4,9 +4,11 @@ import QtQuick.Controls
 import Lexo.Features.Accounts
 import Lexo.Features.Shell
 
-// The settings section: its root page and, above it, the pages of the router's settings path. The
-// account route shows the edition's account page; closing a page takes it off the path. A page asked
-// for elsewhere (pendingSettingsRoute) is taken up when the section opens and whenever it is asked.
+// The settings section: its root page and, above it, the page of the router's settings path. The
+// account route shows the edition's account page; the other routes and the root page are the
+// settings feature's screens, from the folder the shell is given (a placeholder stands in until
+// then). Closing a page takes it off the path. A page asked for elsewhere (pendingSettingsRoute) is
+// taken up when the section opens and whenever it is asked.
 Item {
     id: root
 
@@ -15,15 +17,45 @@ Item {
 
     readonly property bool canShowAccount: root.shell !== null && root.shell.accountProfile !== null
         && (root.shell.accountViewModel !== null || root.shell.cnAccountViewModel !== null)
+    readonly property bool hasSettings: root.shell !== null && root.shell.settings !== null
+        && root.shell.settingsPages.length > 0
+    readonly property var featurePages: ({ pronunciation: "PronunciationSettingsView.qml", aiConsent: "AiConsentSettingsView.qml", about: "AboutSettingsView.qml" })
+    // The route whose page the stack shows; "" for the root page.
+    property string shownRoute: ""
 
     objectName: "settingsStack"
 
-    PlaceholderPage {
+    function pageURL(name: string): string {
+        return root.shell.settingsPages + name;
+    }
+
+    Item {
+        id: rootPage
+
         objectName: "page.settings"
         anchors.fill: parent
         visible: stack.depth === 0
-        title: "设置"
-        detail: "设置页面还在建设中，下个版本见。"
+
+        PlaceholderPage {
+            anchors.fill: parent
+            visible: !root.hasSettings
+            title: "设置"
+            detail: "正在准备设置…"
+        }
+        Loader {
+            id: rootLoader
+
+            objectName: "settingsRootLoader"
+            anchors.fill: parent
+        }
+    }
+    function loadRootPage() {
+        if (root.hasSettings && rootLoader.status === Loader.Null)
+            rootLoader.setSource(root.pageURL("SettingsRootView.qml"), { state: root.shell.settings, router: root.router });
+    }
+    onHasSettingsChanged: {
+        root.loadRootPage();
+        root.followPath();
     }
 
     // The pages above the root; they replace each other at once.
@@ -37,18 +69,29 @@ Item {
         popExit: Transition {}
     }
 
-    // Shows the account page exactly while the path holds the account route.
+    // Shows the page of the path's route, when it can be shown: the account page once there is an
+    // account model, the others once the settings feature is there.
     function followPath() {
-        const wantsAccount = Array.from(root.router.settingsPath).indexOf("account") >= 0 && root.canShowAccount;
-        if (wantsAccount && stack.depth === 0) {
+        const path = Array.from(root.router.settingsPath);
+        const route = path.length > 0 ? path[path.length - 1] : "";
+        const wanted = route === "account" ? (root.canShowAccount ? route : "") : root.featurePages[route] !== undefined && root.hasSettings ? route : "";
+        if (wanted === root.shownRoute)
+            return;
+        stack.clear();
+        root.shownRoute = wanted;
+        if (wanted === "account") {
             stack.push(root.shell.accountViewModel ? accountPage : cnAccountPage);
-            stack.currentItem.forceActiveFocus();
-        } else if (!wantsAccount && stack.depth > 0) {
-            stack.clear();
+        } else if (wanted !== "") {
+            const page = stack.push(root.pageURL(root.featurePages[wanted]), { state: root.shell.settings });
+            if (page)
+                page.dismissed.connect(root.router.popSettingsPage);
         }
+        if (stack.currentItem)
+            stack.currentItem.forceActiveFocus();
     }
 
     Component.onCompleted: {
+        root.loadRootPage();
         root.router.consumePendingSettingsRoute();
         root.followPath();
     }

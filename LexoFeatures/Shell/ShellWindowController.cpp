@@ -78,6 +78,8 @@ void ShellWindowController::setServices(Services services)
     const bool newPractice = services.practiceViewModel != m_services.practiceViewModel
         || services.spellingViewModel != m_services.spellingViewModel
         || services.practicePreferences != m_services.practicePreferences;
+    const bool newSettings
+        = services.settings != m_services.settings || services.settingsPages != m_services.settingsPages;
     m_services = services;
     if (newListening)
         Q_EMIT listeningChanged();
@@ -89,6 +91,8 @@ void ShellWindowController::setServices(Services services)
         Q_EMIT feedbackChanged();
     if (newPractice)
         Q_EMIT practiceChanged();
+    if (newSettings)
+        Q_EMIT settingsChanged();
     if (newAccounts)
         Q_EMIT accountsChanged();
     if (newLibrary)

@@ -95,6 +95,10 @@ class ShellWindowController final : public QObject {
     // The one conversation with the developers; null until the services are built.
     Q_PROPERTY(lexo::FeedbackViewModel *feedbackViewModel READ feedbackViewModel NOTIFY feedbackChanged)
     Q_MOC_INCLUDE("LexoFeatures/Feedback/FeedbackViewModel.h")
+    // The settings section's state and the folder of its screens (the settings feature sits above
+    // the shell); both empty until the services are built.
+    Q_PROPERTY(QObject *settings READ settings NOTIFY settingsChanged)
+    Q_PROPERTY(QString settingsPages READ settingsPagesText NOTIFY settingsChanged)
     Q_MOC_INCLUDE("LexoFeatures/Accounts/AccountViewModel.h")
     Q_PROPERTY(lexo::LibrarySharing *librarySharing READ librarySharing NOTIFY libraryChanged)
     Q_MOC_INCLUDE("LexoFeatures/Library/LibraryViewModel.h")
@@ -140,6 +144,9 @@ public:
         PracticeViewModel *practiceViewModel = nullptr;
         SpellingViewModel *spellingViewModel = nullptr;
         PracticePreferences *practicePreferences = nullptr;
+        // The settings section's state and the folder of its pages.
+        QObject *settings = nullptr;
+        QUrl settingsPages;
     };
 
     ShellWindowController(AppRouter &router, UserDefaults &defaults, LocaleState &locale, LexoRegion region,
@@ -193,6 +200,9 @@ public:
     [[nodiscard]] PracticePreferences *practicePreferences() const { return m_services.practicePreferences; }
     [[nodiscard]] ChatViewModel *chatViewModel() const { return m_services.chatViewModel; }
     [[nodiscard]] FeedbackViewModel *feedbackViewModel() const { return m_services.feedbackViewModel; }
+    [[nodiscard]] QObject *settings() const { return m_services.settings; }
+    [[nodiscard]] const QUrl &settingsPages() const { return m_services.settingsPages; }
+    [[nodiscard]] QString settingsPagesText() const { return m_services.settingsPages.toString(); }
     [[nodiscard]] LibrarySharing *librarySharing() const { return m_services.librarySharing; }
     // A tag-systems sheet state for one word, owned by `owner`: `tags` are the word's lexicon tags
     // as JSON objects, `contentType` "word", "phrase" or "sentence" (anything else: none). None
@@ -235,6 +245,7 @@ Q_SIGNALS:
     void captureChanged();
     void chatChanged();
     void feedbackChanged();
+    void settingsChanged();
     void linksChanged();
     // The manual update check's answer: "newer", "upToDate" or "failed".
     void updateCheckFinished(const QString &result);

@@ -8,6 +8,7 @@
 #include "LexoPlatform/desktop/X11Clipboard.h"
 #include "LexoPlatform/desktop/X11CopyShortcut.h"
 #include "LexoPlatform/desktop/X11HotKeyRegistrar.h"
+#include "LexoPlatform/desktop/X11PointerMonitor.h"
 #include "LexoPlatform/desktop/X11SelectionReader.h"
 #include "LexoPlatform/desktop/X11Session.h"
 
@@ -25,6 +26,7 @@ DesktopReach::DesktopReach(DesktopCapabilities capabilities, UserDefaults &defau
         m_clipboard = std::make_unique<X11Clipboard>(*m_x11);
         m_copyShortcut = std::make_unique<X11CopyShortcut>(*m_x11, clock);
         m_hotKeys = std::make_unique<X11HotKeyRegistrar>(*m_x11, defaults);
+        m_pointer = std::make_unique<X11PointerMonitor>(*m_x11);
     } else {
         if (m_capabilities.isX11())
             m_capabilities.session = DesktopCapabilities::Session::none;
@@ -45,6 +47,7 @@ DesktopReach::DesktopReach(DesktopCapabilities capabilities, UserDefaults &defau
 DesktopReach::~DesktopReach()
 {
     m_selectionCapture.reset();
+    m_pointer.reset();
     m_hotKeys.reset();
     m_copyShortcut.reset();
     m_clipboard.reset();

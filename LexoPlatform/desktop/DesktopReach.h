@@ -9,6 +9,7 @@ namespace lexo {
 class AccessibilityReading;
 class Clock;
 class CopyShortcutPosting;
+class GlobalPointerMonitoring;
 class HotKeyRegistering;
 class PasteboardAccessing;
 class SelectionCapture;
@@ -16,7 +17,8 @@ class UserDefaults;
 class X11Session;
 
 // The application's reach beyond its own windows, built for the running session: the desktop-wide
-// shortcuts (defined with their defaults) and the reading of other applications' selections. On X11
+// shortcuts (defined with their defaults), the reading of other applications' selections and, on
+// X11, their mouse buttons. On X11
 // through the server; under Wayland the selection as a client and shortcuts through the desktop's
 // portal; elsewhere, and where the portal is missing, shortcuts through the command line.
 class DesktopReach final {
@@ -29,6 +31,8 @@ public:
     [[nodiscard]] DesktopCapabilities capabilities() const { return m_capabilities; }
     [[nodiscard]] HotKeyRegistering &hotKeys() const { return *m_hotKeys; }
     [[nodiscard]] SelectionCapture &selectionCapture() const { return *m_selectionCapture; }
+    // Other applications' mouse buttons; none outside X11.
+    [[nodiscard]] GlobalPointerMonitoring *pointer() const { return m_pointer.get(); }
 
 private:
     DesktopCapabilities m_capabilities;
@@ -37,6 +41,7 @@ private:
     std::unique_ptr<PasteboardAccessing> m_clipboard;
     std::unique_ptr<CopyShortcutPosting> m_copyShortcut;
     std::unique_ptr<HotKeyRegistering> m_hotKeys;
+    std::unique_ptr<GlobalPointerMonitoring> m_pointer;
     std::unique_ptr<SelectionCapture> m_selectionCapture;
 };
 

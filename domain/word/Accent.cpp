@@ -7,6 +7,11 @@ QList<Accent> allAccents()
     return { Accent::enUS, Accent::enGB, Accent::enAU, Accent::enIN };
 }
 
+QList<Accent> accentChoices(bool limited)
+{
+    return limited ? QList<Accent> { Accent::enUS, Accent::enGB } : allAccents();
+}
+
 QString displayName(Accent accent)
 {
     switch (accent) {

@@ -21,6 +21,8 @@ template <> struct RawEnum<Accent> {
 inline constexpr Accent defaultAccent = Accent::enUS;
 
 [[nodiscard]] QList<Accent> allAccents();
+// The accents a region offers: American and British only where `limited` (China), else all four.
+[[nodiscard]] QList<Accent> accentChoices(bool limited);
 [[nodiscard]] QString displayName(Accent accent);
 // The accent's flag emoji.
 [[nodiscard]] QString flag(Accent accent);

@@ -166,7 +166,10 @@ private:
 // fixtures, so it outlives a loaded screen. It ends once no call is left running.
 struct FeedbackHarness {
     FeedbackHarness() { backend.serve(server); }
-    ~FeedbackHarness() { waitFor([this] { return tracked.running() == 0; }); }
+    ~FeedbackHarness()
+    {
+        waitFor([this] { return tracked.running() == 0; });
+    }
     FeedbackHarness(const FeedbackHarness &) = delete;
     FeedbackHarness &operator=(const FeedbackHarness &) = delete;
 

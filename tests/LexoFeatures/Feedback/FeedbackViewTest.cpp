@@ -165,7 +165,7 @@ TEST_F(FeedbackViewTest, AnErrorWithoutAHintSuggestsRestarting)
 
 TEST_F(FeedbackViewTest, TheConversationPlacesEachSenderAndTheComposerSendsOnReturn)
 {
-    const QString longText = QStringLiteral("这是一条很长的反馈，") .repeated(12);
+    const QString longText = QStringLiteral("这是一条很长的反馈，").repeated(12);
     backend.setMessages({ FeedbackBackend::message("m1", "system", "我们已收到你的反馈"),
         FeedbackBackend::message("m2", "dev", "谢谢，能说说是哪个单词吗？"),
         FeedbackBackend::message("m3", "user", "<b>x</b>"), FeedbackBackend::message("m4", "user", longText) });

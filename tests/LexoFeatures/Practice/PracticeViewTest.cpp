@@ -229,5 +229,57 @@ TEST_F(PracticeViewTest, TheStateScreensNameTheLibraryAndLeadBackToThePicker)
     EXPECT_EQ(s.typing.selectedGroupID(), QStringLiteral("g"));
 }
 
+TEST_F(PracticeViewTest, TheIslandShowsTheFocusTimerAndItsButtonsWriteThePreferences)
+{
+    serve(QStringLiteral("g"), QStringLiteral("职场"), { QStringLiteral("go") });
+    showTyping();
+    EXPECT_EQ(item("practiceGroupChip")->property("label").toString(), QStringLiteral("职场"));
+    EXPECT_EQ(item("practiceFocusTimerText")->property("text").toString(), QStringLiteral("25:00"));
+    EXPECT_FALSE(shows("practiceLiveSpeed")) << "no live speed yet: the timer alone";
+    EXPECT_FALSE(shows("practiceAccuracy"));
+    // The island keeps clear of the item list column (296 + 12) whenever the list shows.
+    QQuickItem *island = item("practiceIsland");
+    const qreal right = island->mapToScene(QPointF(island->width(), 0)).x();
+    EXPECT_LE(right, 1100 - 308 - 20);
+
+    // The first key starts the timer; a click in any state brings it back to 25:00.
+    typeText(QStringLiteral("g"));
+    s.clock.advance(std::chrono::seconds(1));
+    s.typing.tick();
+    settle();
+    EXPECT_EQ(item("practiceFocusTimerText")->property("text").toString(), QStringLiteral("24:59"));
+    loader.click(item("practiceFocusTimer"));
+    settle();
+    EXPECT_EQ(item("practiceFocusTimerText")->property("text").toString(), QStringLiteral("25:00"));
+    EXPECT_FALSE(s.typing.pomodoroRunning());
+
+    // Word order and list toggles write the stored preferences; the keys come back to the panel.
+    loader.click(item("practiceWordOrder"));
+    EXPECT_EQ(s.defaults.string(LexoSettingsKeys::practiceWordOrder), QStringLiteral("random"));
+    EXPECT_TRUE(item("practiceWordOrder")->property("lit").toBool());
+    EXPECT_EQ(cursor(), 0) << "a new order starts the lines again";
+    loader.click(item("practiceListToggle"));
+    EXPECT_FALSE(s.preferences.showItemsList());
+    settle();
+    hit(Qt::Key_G, QStringLiteral("g"));
+    EXPECT_EQ(cursor(), 1) << "keys reach the panel without a click into it";
+
+    // The settings popover: the stepper keeps to 1 … 9, a stored 12 shows as it stands.
+    s.defaults.setValue(LexoSettingsKeys::practiceRepeatCount, 12);
+    loader.click(item("practiceSettingsButton"));
+    settle();
+    EXPECT_TRUE(shows("practiceSettingsPanel"));
+    EXPECT_EQ(item("practiceSettingsRepeatValue")->property("text").toString(), QStringLiteral("12×"));
+    EXPECT_FALSE(item("listeningStepper0Up")->isEnabled());
+    loader.click(item("listeningStepper0Down"));
+    EXPECT_EQ(s.preferences.repeatCount(), 9);
+    capture(QStringLiteral("settings"));
+    s.defaults.setValue(LexoSettingsKeys::practiceRepeatCount, 1);
+    settle();
+    EXPECT_FALSE(item("listeningStepper0Down")->isEnabled());
+    loader.click(item("listeningStepper0Up"));
+    EXPECT_EQ(s.preferences.repeatCount(), 2);
+}
+
 } // namespace
 } // namespace lexo::test

@@ -1,0 +1,53 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lexo.DesignSystem
+
+// A round symbol button of the practice island in one of three tones: "primaryAction" (the group's
+// main control, largest), "transport" (stepping controls) and "utility" (toggles and commands; the
+// only tone that shows `active`, on a tinted disc). No hover effect and no disabled styling: only the
+// press dims it. A disabled surrounding disables it too.
+LexoPressable {
+    id: root
+
+    required property string symbol
+    required property string help
+    property string tone: "utility"
+    property bool active: false
+    property bool disabled: false
+
+    readonly property bool lit: root.tone === "utility" && root.active
+    readonly property real symbolSize: root.tone === "primaryAction" ? 18 : root.tone === "transport" ? 13 : 12
+    readonly property real hitSide: root.tone === "primaryAction" ? 32 : 28
+    readonly property real faceSide: 26
+
+    enabled: !root.disabled
+    implicitWidth: root.hitSide
+    implicitHeight: root.hitSide
+    focusRadius: root.hitSide / 2
+    Accessible.name: root.help
+    Accessible.checkable: root.tone === "utility"
+    Accessible.checked: root.lit
+    ToolTip.visible: root.hovered
+    ToolTip.delay: 500
+    ToolTip.text: root.help
+
+    Rectangle {
+        objectName: "islandButtonDisc"
+        anchors.centerIn: parent
+        width: root.faceSide
+        height: root.faceSide
+        radius: root.faceSide / 2
+        visible: root.lit
+        color: Qt.alpha(LexoColor.primary, 0.28)
+    }
+    LexoSymbol {
+        objectName: "islandButtonSymbol"
+        anchors.centerIn: parent
+        symbol: root.symbol
+        size: root.symbolSize
+        color: root.lit ? LexoColor.primary
+            : root.tone === "primaryAction" ? LexoColor.onSurface
+            : root.tone === "transport" ? LexoColor.onSurfaceVariant : LexoColor.outline
+    }
+}

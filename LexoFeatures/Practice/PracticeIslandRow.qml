@@ -1,0 +1,246 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lexo.DesignSystem
+import Lexo.Features.Library
+import Lexo.Features.Practice
+
+// The practice screen's toolbar island, centred at the top (left of the item list while it shows):
+// the drill's status (typing speed and focus timer, spelling progress, or the listening transport),
+// the group switcher, and word order, item list and settings. The listening transport's state comes in as inputs and its buttons go out as
+// signals; the popovers' choices go to the drill of the mode.
+Item {
+    id: root
+
+    required property string mode
+    required property PracticeViewModel viewModel
+    required property SpellingViewModel spellingViewModel
+    required property ListeningViewModel listeningVM
+    required property PracticePreferences preferences
+    property bool hasAppeared: false
+    property bool listeningPlaying: false
+    property bool listeningShuffle: false
+    // "off", "queue" or "single".
+    property string listeningLoop: "off"
+    property bool listeningCanShowList: true
+
+    readonly property real listColumn: 308
+    readonly property var activeModel: root.mode === "typing" ? root.viewModel
+        : root.mode === "spelling" ? root.spellingViewModel : root.listeningVM
+    readonly property var groupName: root.mode === "typing" ? root.viewModel.selectedGroupName
+        : root.mode === "spelling" ? root.spellingViewModel.selectedGroupName : root.listeningVM.selectedGroupName
+
+    signal previousRequested
+    signal playPauseRequested
+    signal nextRequested
+    signal shuffleToggled
+    signal loopCycled
+    // A popover closed or a toggle was used: the keys go back to the drill.
+    signal interacted
+
+    objectName: "practiceIslandRow"
+    height: island.height + LexoSpacing.sm
+
+    PracticeToolbarIsland {
+        id: island
+
+        objectName: "practiceIsland"
+        y: LexoSpacing.sm
+        x: {
+            const room = root.width - 2 * LexoSpacing.lg - (root.preferences.showItemsList ? root.listColumn : 0);
+            return LexoSpacing.lg + Math.max(0, (room - island.width) / 2);
+        }
+
+        Behavior on x {
+            enabled: root.hasAppeared && LexoMotion.standard !== null
+            NumberAnimation {
+                duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: LexoMotion.standard ? LexoMotion.standard.bezierCurve : []
+            }
+        }
+
+        // Leading: the drill's status.
+        Repeater {
+            model: root.mode === "typing" ? 1 : 0
+            delegate: PracticeStatsStrip {
+                objectName: "practiceStatsStrip"
+                viewModel: root.viewModel
+            }
+        }
+        Repeater {
+            model: root.mode === "spelling" ? 1 : 0
+            delegate: SpellingProgressStrip {
+                objectName: "spellingProgressStrip"
+                viewModel: root.spellingViewModel
+            }
+        }
+        Repeater {
+            model: root.mode === "listening" ? 1 : 0
+            delegate: Row {
+                objectName: "listeningTransport"
+                spacing: 2
+
+                PracticeIslandButton {
+                    objectName: "transportShuffle"
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: "shuffle"
+                    active: root.listeningShuffle
+                    help: LexoTexts.text(root.listeningShuffle ? "practice.island.shuffleOff" : "practice.island.shuffleOn")
+                    onClicked: root.shuffleToggled()
+                }
+                PracticeIslandButton {
+                    objectName: "transportPrevious"
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: "backward.fill"
+                    tone: "transport"
+                    help: LexoTexts.text("practice.island.previous")
+                    onClicked: root.previousRequested()
+                }
+                PracticeIslandButton {
+                    objectName: "transportPlay"
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: root.listeningPlaying ? "pause.fill" : "play.fill"
+                    tone: "primaryAction"
+                    help: LexoTexts.text(root.listeningPlaying ? "practice.island.pause" : "practice.island.play")
+                    onClicked: root.playPauseRequested()
+                }
+                PracticeIslandButton {
+                    objectName: "transportNext"
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: "forward.fill"
+                    tone: "transport"
+                    help: LexoTexts.text("practice.island.next")
+                    onClicked: root.nextRequested()
+                }
+                PracticeIslandButton {
+                    objectName: "transportLoop"
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: root.listeningLoop === "single" ? "repeat.1" : "repeat"
+                    active: root.listeningLoop !== "off"
+                    help: LexoTexts.text(root.listeningLoop === "single" ? "practice.island.loopSingle"
+                        : root.listeningLoop === "queue" ? "practice.island.loopQueue" : "practice.island.loopOff")
+                    onClicked: root.loopCycled()
+                }
+            }
+        }
+
+        center: [
+            LexoGroupChip {
+                id: groupChip
+
+                objectName: "practiceGroupChip"
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                label: root.groupName ? root.groupName : LexoTexts.text("practice.island.inbox")
+                trailingSymbol: "chevron.down"
+                isActive: true
+                surface: "onGlass"
+                ToolTip.visible: groupChip.hovered
+                ToolTip.delay: 500
+                ToolTip.text: LexoTexts.text("practice.island.switchGroup")
+                onClicked: switcher.open()
+
+                LexoPopover {
+                    id: switcher
+
+                    objectName: "practiceGroupPopover"
+                    anchorItem: groupChip
+                    padding: 0
+                    onClosed: root.interacted()
+
+                    GroupChipDropdown {
+                        objectName: "practiceGroupSwitcher"
+                        groups: root.activeModel.availableGroups
+                        selectedID: root.activeModel.selectedGroupID ?? ""
+                        onPicked: group => {
+                            const mode = root.mode;
+                            switcher.close();
+                            if (mode === "typing")
+                                root.viewModel.selectGroup(group.id);
+                            else if (mode === "spelling")
+                                root.spellingViewModel.selectGroup(group.id);
+                            else
+                                root.listeningVM.startGroup(group.id);
+                        }
+                    }
+                }
+            }
+        ]
+
+        trailing: [
+            PracticeIslandButton {
+                objectName: "practiceWordOrder"
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                visible: root.mode !== "listening"
+                symbol: "shuffle"
+                active: root.preferences.wordOrder === "random"
+                help: LexoTexts.text(root.preferences.wordOrder === "random" ? "practice.island.orderLibrary" : "practice.island.orderRandom")
+                onClicked: {
+                    root.preferences.wordOrder = root.preferences.wordOrder === "random" ? "library" : "random";
+                    root.interacted();
+                }
+            },
+            PracticeIslandButton {
+                objectName: "practiceListToggle"
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                symbol: "sidebar.trailing"
+                active: root.preferences.showItemsList
+                disabled: root.mode === "listening" && !root.listeningCanShowList
+                help: LexoTexts.text(root.preferences.showItemsList ? "practice.island.hideList" : "practice.island.showList")
+                onClicked: root.preferences.showItemsList = !root.preferences.showItemsList
+            },
+            PracticeIslandButton {
+                id: settingsButton
+
+                objectName: "practiceSettingsButton"
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                symbol: "gearshape"
+                help: LexoTexts.text("practice.island.settings")
+                onClicked: settings.opened ? settings.close() : settings.open()
+
+                LexoPopover {
+                    id: settings
+
+                    objectName: "practiceSettingsPopover"
+                    anchorItem: settingsButton
+                    x: settingsButton.width - width
+                    padding: root.mode === "listening" ? LexoSpacing.md : 0
+                    onClosed: root.interacted()
+
+                    // One holder, so that the popover takes the panel's size.
+                    Column {
+                        Repeater {
+                            model: root.mode === "typing" ? 1 : 0
+                            delegate: PracticeSettingsPanel {
+                                preferences: root.preferences
+                            }
+                        }
+                        Repeater {
+                            model: root.mode === "spelling" ? 1 : 0
+                            delegate: SpellingSettingsPanel {
+                                objectName: "spellingSettingsPanel"
+                                infoLayoutJSON: root.preferences.spellInfoLayoutJSON
+                                enterBehavior: root.preferences.spellEnterBehavior
+                                speakOnAppear: root.preferences.spellSpeakOnAppear
+                                onInfoLayoutJSONEdited: json => root.preferences.spellInfoLayoutJSON = json
+                                onEnterBehaviorChosen: behavior => root.preferences.spellEnterBehavior = behavior
+                                onSpeakOnAppearToggled: speak => root.preferences.spellSpeakOnAppear = speak
+                            }
+                        }
+                        Repeater {
+                            model: root.mode === "listening" ? 1 : 0
+                            delegate: ListeningSettingsPanel {
+                                objectName: "listeningSettingsPanel"
+                                width: 348
+                                config: root.listeningVM.config
+                                sleepMinutes: root.listeningVM.sleepTimerMinutes
+                                onChange: config => root.listeningVM.updateConfig(config)
+                                onSleep: minutes => root.listeningVM.setSleepTimer(minutes)
+                            }
+                        }
+                    }
+                }
+            }
+        ]
+    }
+}

@@ -1,0 +1,178 @@
+#include "LexoFeatures/Settings/PronunciationSettingsState.h"
+
+#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoPlatform/UserDefaults.h"
+#include "LexoPlatform/UserDefaultsObserver.h"
+#include "LexoServices/account/AudioSettingsSyncing.h"
+#include "LexoServices/audio/AudioPlaybackServicing.h"
+
+#include "domain/settings/Gender.h"
+#include "domain/settings/LexoSettingsKeys.h"
+#include "domain/word/Accent.h"
+
+#include <QCoro/QCoroTask>
+#include <QVariantMap>
+
+namespace lexo {
+
+namespace {
+
+QString pronunciationShortName(Accent accent)
+{
+    switch (accent) {
+    case Accent::enUS:
+        return QStringLiteral("美式");
+    case Accent::enGB:
+        return QStringLiteral("英式");
+    case Accent::enAU:
+        return QStringLiteral("澳式");
+    case Accent::enIN:
+        return QStringLiteral("印度");
+    }
+    return QStringLiteral("美式");
+}
+
+QString pronunciationSample(Accent accent)
+{
+    switch (accent) {
+    case Accent::enUS:
+        return QStringLiteral("Hello, how are you today?");
+    case Accent::enGB:
+        return QStringLiteral("Good morning, lovely weather today.");
+    case Accent::enAU:
+        return QStringLiteral("G'day mate, how's it going?");
+    case Accent::enIN:
+        return QStringLiteral("Hello, nice to meet you.");
+    }
+    return QStringLiteral("Hello, how are you today?");
+}
+
+// The stored accent, American for an unknown text.
+Accent pronunciationAccent(const QString &stored)
+{
+    return fromRawValue<Accent>(stored).value_or(Accent::enUS);
+}
+
+Gender pronunciationGender(const QString &stored)
+{
+    return stored == u"male" ? Gender::male : Gender::female;
+}
+
+// Sends the voice and lets the outcome go: the stored choice stays either way.
+QCoro::Task<> pushPronunciationVoice(AudioSettingsSyncing &sync, Accent accent, Gender gender)
+{
+    try {
+        QCoro::Task<> pushing = sync.pushVoice(accent, gender);
+        co_await std::move(pushing);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+PronunciationSettingsState::PronunciationSettingsState(
+    UserDefaults &defaults, AudioSettingsSyncing &sync, AudioPlaybackServicing &playback, bool limited, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_sync(sync)
+    , m_playback(playback)
+    , m_limited(limited)
+{
+    connect(&defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
+        if (key == LexoSettingsKeys::audioAccent || key == LexoSettingsKeys::audioGender)
+            Q_EMIT storedChanged();
+    });
+    connect(&playback, &AudioPlaybackServicing::playbackPhaseChanged, this,
+        &PronunciationSettingsState::playbackPhaseChanged);
+}
+
+QString PronunciationSettingsState::accent() const
+{
+    return m_defaults.string(LexoSettingsKeys::audioAccent).value_or(QStringLiteral("en-US"));
+}
+
+QString PronunciationSettingsState::gender() const
+{
+    return m_defaults.string(LexoSettingsKeys::audioGender).value_or(QStringLiteral("female"));
+}
+
+QVariantList PronunciationSettingsState::accentChoices() const
+{
+    QVariantList choices;
+    for (const Accent accent : lexo::accentChoices(m_limited))
+        choices.append(QVariantMap { { QStringLiteral("value"), rawValue(accent) },
+            { QStringLiteral("label"), pronunciationShortName(accent) } });
+    return choices;
+}
+
+QString PronunciationSettingsState::note() const
+{
+    const std::optional<Accent> stored = fromRawValue<Accent>(accent());
+    if (stored != Accent::enAU && stored != Accent::enIN)
+        return {};
+    return QStringLiteral("澳音 / 印音暂无标准音标 · 词条会显示「") + (stored == Accent::enAU ? u"澳" : u"印")
+        + QStringLiteral(" 暂无标准音标」，建议以音频为准。");
+}
+
+QVariantList PronunciationSettingsState::voices() const
+{
+    const Accent shown = pronunciationAccent(accent());
+    QVariantList rows;
+    for (const Gender gender : { Gender::male, Gender::female }) {
+        const QString raw = rawValue(gender);
+        rows.append(QVariantMap { { QStringLiteral("gender"), raw },
+            { QStringLiteral("name"), LexoTexts::string(QString(u"voice." + rawValue(shown) + u'.' + raw)) },
+            { QStringLiteral("detail"),
+                QString(pronunciationShortName(shown) + (gender == Gender::male ? u"男声" : u"女声")) } });
+    }
+    return rows;
+}
+
+QString PronunciationSettingsState::playbackPhase() const
+{
+    return m_playback.playbackPhaseText();
+}
+
+QString PronunciationSettingsState::sampleText() const
+{
+    return pronunciationSample(pronunciationAccent(accent()));
+}
+
+QString PronunciationSettingsState::summary() const
+{
+    return pronunciationShortName(pronunciationAccent(accent())) + QStringLiteral(" · ")
+        + (gender() == u"male" ? QStringLiteral("男声") : QStringLiteral("女声"));
+}
+
+void PronunciationSettingsState::selectAccent(const QString &accent)
+{
+    m_defaults.setValue(LexoSettingsKeys::audioAccent, accent);
+    pushVoice();
+}
+
+void PronunciationSettingsState::selectVoice(const QString &gender)
+{
+    if (gender != this->gender()) {
+        m_defaults.setValue(LexoSettingsKeys::audioGender, gender);
+        pushVoice();
+    }
+    m_playback.speak(sampleText());
+}
+
+void PronunciationSettingsState::enforceRegionAccent()
+{
+    const std::optional<Accent> stored = fromRawValue<Accent>(accent());
+    if (!stored || lexo::accentChoices(m_limited).contains(*stored))
+        return;
+    m_defaults.setValue(LexoSettingsKeys::audioAccent, QStringLiteral("en-US"));
+    pushVoice();
+}
+
+void PronunciationSettingsState::pushVoice()
+{
+    QCoro::Task<> pushing
+        = pushPronunciationVoice(m_sync, pronunciationAccent(accent()), pronunciationGender(gender()));
+    Q_UNUSED(pushing) // nothing waits for it
+}
+
+} // namespace lexo

@@ -1,0 +1,204 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Lexo.DesignSystem
+import Lexo.Features.Accounts
+import Lexo.Features.Settings
+
+// The pronunciation page: the region's accents as chips, the accent's male and female voice, and
+// the note that settings follow the account. A chip stores and pushes its accent; a voice row stores
+// and pushes its voice when it is not the chosen one, then plays the accent's sample. The chosen
+// voice shows the player's phase: a spinner while it loads, the speaker in the primary colour while
+// it plays.
+AccountPageFrame {
+    id: root
+
+    required property SettingsRootState state
+    readonly property PronunciationSettingsState pronunciation: root.state.pronunciation
+
+    signal dismissed
+
+    objectName: "pronunciationSettingsView"
+    title: "发音设置"
+    ambientStyle: root.state.backdropStyle
+    focus: true
+    onBackRequested: root.dismissed()
+    Component.onCompleted: root.pronunciation.enforceRegionAccent()
+
+    Column {
+        width: parent.width
+        spacing: 12
+
+        LexoText {
+            leftPadding: 4
+            text: "口音"
+            textStyle: LexoTextStyle.overline
+            color: LexoColor.mutedText
+        }
+        Row {
+            spacing: 8
+
+            Repeater {
+                model: root.pronunciation.accentChoices
+
+                delegate: LexoPressable {
+                    id: chip
+
+                    required property var modelData
+                    readonly property bool isSelected: chip.modelData.value === root.pronunciation.accent
+
+                    objectName: "accentChip:" + chip.modelData.value
+                    implicitWidth: chipLabel.implicitWidth + 24
+                    implicitHeight: chipLabel.implicitHeight + 12
+                    focusRadius: height / 2
+                    Accessible.name: chip.modelData.label
+                    Accessible.checked: chip.isSelected
+                    onClicked: root.pronunciation.selectAccent(chip.modelData.value)
+
+                    Rectangle {
+                        width: chip.width
+                        height: chip.height
+                        radius: height / 2
+                        color: chip.isSelected ? LexoColor.primary : LexoColor.surfaceContainer
+
+                        LexoText {
+                            id: chipLabel
+
+                            anchors.centerIn: parent
+                            text: chip.modelData.label
+                            textStyle: LexoTextStyle.label
+                            color: chip.isSelected ? LexoColor.onPrimary : LexoColor.onSurface
+                        }
+                    }
+                }
+            }
+        }
+        LexoText {
+            objectName: "accentNote"
+            visible: root.pronunciation.note.length > 0
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: root.pronunciation.note
+            textStyle: LexoTextStyle.caption
+            color: LexoColor.onSurfaceVariant
+        }
+    }
+
+    Column {
+        width: parent.width
+        spacing: 12
+
+        LexoText {
+            leftPadding: 4
+            text: "音色"
+            textStyle: LexoTextStyle.overline
+            color: LexoColor.mutedText
+        }
+        Column {
+            width: parent.width
+
+            Repeater {
+                model: root.pronunciation.voices
+
+                delegate: Column {
+                    id: voice
+
+                    required property var modelData
+                    required property int index
+                    readonly property bool isSelected: voice.modelData.gender === root.pronunciation.gender
+                    readonly property string phase: voice.isSelected ? root.pronunciation.playbackPhase : ""
+
+                    width: parent.width
+
+                    LexoSettingsDivider {
+                        visible: voice.index > 0
+                    }
+                    LexoPressable {
+                        id: voiceRow
+
+                        objectName: "voiceRow:" + voice.modelData.gender
+                        width: parent.width
+                        implicitHeight: voiceContent.implicitHeight + 20
+                        focusRadius: LexoRadius.sm
+                        Accessible.name: voice.modelData.name
+                        Accessible.checked: voice.isSelected
+                        onClicked: root.pronunciation.selectVoice(voice.modelData.gender)
+
+                        Rectangle {
+                            width: voiceRow.width
+                            height: voiceRow.height
+                            radius: LexoRadius.sm
+                            color: voice.isSelected ? Qt.alpha(LexoColor.primary, 0.16) : "transparent"
+                        }
+                        Row {
+                            id: voiceContent
+
+                            x: 12
+                            y: 10
+                            width: voiceRow.width - 24
+                            spacing: 12
+
+                            LexoSymbol {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 16
+                                symbol: "checkmark"
+                                size: 14
+                                color: LexoColor.primary
+                                opacity: voice.isSelected ? 1 : 0
+                            }
+                            Column {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: voiceContent.width - 16 - 20 - 2 * 12
+                                spacing: 2
+
+                                LexoText {
+                                    objectName: "voiceName"
+                                    text: voice.modelData.name
+                                    textStyle: LexoTextStyle.bodyStrong
+                                    color: LexoColor.onSurface
+                                }
+                                LexoText {
+                                    text: voice.modelData.detail
+                                    textStyle: LexoTextStyle.caption
+                                    color: LexoColor.onSurfaceVariant
+                                }
+                            }
+                            Item {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 20
+                                height: 20
+
+                                BusyIndicator {
+                                    objectName: "voiceSpinner:" + voice.modelData.gender
+                                    anchors.centerIn: parent
+                                    visible: voice.phase === "loading"
+                                    running: voice.phase === "loading"
+                                    width: 20
+                                    height: 20
+                                    padding: 0
+                                    scale: 0.7
+                                    palette.dark: LexoColor.mutedText
+                                }
+                                LexoSymbol {
+                                    objectName: "voiceSpeaker:" + voice.modelData.gender
+                                    anchors.centerIn: parent
+                                    visible: voice.phase !== "loading"
+                                    symbol: "speaker.wave.2"
+                                    size: 15
+                                    color: voice.phase === "playing" ? LexoColor.primary : LexoColor.mutedText
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    LexoText {
+        leftPadding: 4
+        text: "设置跨设备同步"
+        textStyle: LexoTextStyle.caption
+        color: LexoColor.onSurfaceVariant
+    }
+}

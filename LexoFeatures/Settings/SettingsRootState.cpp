@@ -1,0 +1,196 @@
+#include "LexoFeatures/Settings/SettingsRootState.h"
+
+#include "LexoDesignSystem/LexoIcon.h"
+#include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/UserDefaults.h"
+#include "LexoPlatform/UserDefaultsObserver.h"
+#include "LexoServices/account/AudioSettingsSyncing.h"
+
+#include "domain/errors/ErrorDescription.h"
+#include "domain/settings/ChatBilingualLevel.h"
+#include "domain/settings/LexoSettingsKeys.h"
+
+#include <QClipboard>
+#include <QCoro/QCoroTask>
+#include <QGuiApplication>
+
+#include <exception>
+#include <utility>
+
+namespace lexo {
+
+namespace {
+
+const QString kSelectionPopupKey = QStringLiteral("lexo.selectionPopup.enabled");
+
+// Awaits a push and drops its failure: the stored value stays.
+QCoro::Task<> settingsPushDropped(QCoro::Task<> push)
+{
+    try {
+        co_await std::move(push);
+    } catch (...) {
+    }
+}
+
+// Awaits the chat level's push; a failure is logged and nothing else.
+QCoro::Task<> settingsPushChatLevel(AudioSettingsSyncing &sync, ChatBilingualLevel level)
+{
+    try {
+        QCoro::Task<> pushing = sync.pushChatBilingualLevel(level);
+        co_await std::move(pushing);
+    } catch (...) {
+        LexoLog::error(LexoLog::sync(), u"push chatBilingualLevel failed · %{public}s",
+            { errorDescription(std::current_exception()) });
+    }
+}
+
+} // namespace
+
+SettingsRootState::SettingsRootState(UserDefaults &defaults, AudioSettingsSyncing &sync,
+    AudioPlaybackServicing &playback, AccountStack accounts, FeedbackViewModel &feedback, HotKeyRegistering &hotKeys,
+    FeedbackCenter &toasts, SelectionMode selectionMode, PopupSupport popupSupport, Product product, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_sync(sync)
+    , m_accounts(accounts)
+    , m_feedback(feedback)
+    , m_hotKeys(hotKeys)
+    , m_toasts(toasts)
+    , m_selectionMode(selectionMode)
+    , m_popupSupport(popupSupport)
+    , m_product(std::move(product))
+    , m_pronunciation(new PronunciationSettingsState(
+          defaults, sync, playback, accounts.edition() == AccountStack::Edition::cn, this))
+{
+    connect(&defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
+        if (key == LexoSettingsKeys::autoSave || key == LexoSettingsKeys::autoPlayAfterTranslation
+            || key == kSelectionPopupKey || key == LexoSettingsKeys::audioAccent || key == LexoSettingsKeys::audioGender
+            || key == LexoSettingsKeys::chatBilingualLevel || key == LexoSettingsKeys::practiceAmbientStyle
+            || key == LexoSettingsKeys::aiConsent)
+            Q_EMIT preferencesChanged();
+    });
+}
+
+SettingsRootState::~SettingsRootState() = default;
+
+bool SettingsRootState::autoSave() const
+{
+    return m_defaults.boolValue(LexoSettingsKeys::autoSave);
+}
+
+bool SettingsRootState::autoPlayAfterTranslation() const
+{
+    return m_defaults.boolValue(LexoSettingsKeys::autoPlayAfterTranslation);
+}
+
+bool SettingsRootState::selectionPopupEnabled() const
+{
+    return selectionPopupAvailable() && m_defaults.boolValue(kSelectionPopupKey);
+}
+
+QString SettingsRootState::selectionPopupSubtitle() const
+{
+    switch (m_popupSupport) {
+    case PopupSupport::available:
+        return QStringLiteral("选中文字时旁边浮现翻译图标 · 点它直接翻译（不想要可关）");
+    case PopupSupport::wayland:
+        return QStringLiteral("Wayland 下不可用");
+    case PopupSupport::unavailable:
+        return QStringLiteral("当前桌面不可用");
+    }
+    return {};
+}
+
+QString SettingsRootState::selectionStatus() const
+{
+    switch (m_selectionMode) {
+    case SelectionMode::x11Selection:
+        return QStringLiteral("X11 选区 · 划词翻译可用");
+    case SelectionMode::primarySelection:
+        return QStringLiteral("Wayland 主选区 · 划词翻译可用");
+    case SelectionMode::clipboardOnly:
+        return QStringLiteral("仅剪贴板 · 先复制再按热键");
+    }
+    return {};
+}
+
+QString SettingsRootState::chatBilingualLevel() const
+{
+    const QString stored = m_defaults.string(LexoSettingsKeys::chatBilingualLevel).value_or(QString());
+    return rawValue(fromRawValue<ChatBilingualLevel>(stored).value_or(ChatBilingualLevel::light));
+}
+
+QString SettingsRootState::ambientStyle() const
+{
+    return m_defaults.string(LexoSettingsKeys::practiceAmbientStyle).value_or(QStringLiteral("rain"));
+}
+
+QString SettingsRootState::backdropStyle() const
+{
+    const QString stored = ambientStyle();
+    return stored == u"solid" || stored == u"breath" ? stored : QStringLiteral("rain");
+}
+
+bool SettingsRootState::aiConsent() const
+{
+    return m_defaults.boolValue(LexoSettingsKeys::aiConsent);
+}
+
+void SettingsRootState::start()
+{
+    m_accounts.start();
+}
+
+void SettingsRootState::setAutoSave(bool value)
+{
+    m_defaults.setValue(LexoSettingsKeys::autoSave, value);
+    QCoro::Task<> pushing = settingsPushDropped(m_sync.pushAutoSave(value));
+    Q_UNUSED(pushing) // nothing waits for it
+}
+
+void SettingsRootState::setAutoPlayAfterTranslation(bool value)
+{
+    m_defaults.setValue(LexoSettingsKeys::autoPlayAfterTranslation, value);
+    QCoro::Task<> pushing = settingsPushDropped(m_sync.pushAutoPlayAfterTranslation(value));
+    Q_UNUSED(pushing) // nothing waits for it
+}
+
+void SettingsRootState::setSelectionPopupEnabled(bool value)
+{
+    if (!selectionPopupAvailable())
+        return;
+    m_defaults.setValue(kSelectionPopupKey, value);
+}
+
+void SettingsRootState::setChatBilingualLevel(const QString &level)
+{
+    const std::optional<ChatBilingualLevel> chosen = fromRawValue<ChatBilingualLevel>(level);
+    if (!chosen)
+        return;
+    m_defaults.setValue(LexoSettingsKeys::chatBilingualLevel, level);
+    QCoro::Task<> pushing = settingsPushChatLevel(m_sync, *chosen);
+    Q_UNUSED(pushing) // nothing waits for it
+}
+
+void SettingsRootState::setAmbientStyle(const QString &style)
+{
+    m_defaults.setValue(LexoSettingsKeys::practiceAmbientStyle, style);
+}
+
+void SettingsRootState::grantAiConsent()
+{
+    m_defaults.setValue(LexoSettingsKeys::aiConsent, true);
+}
+
+void SettingsRootState::revokeAiConsent()
+{
+    m_defaults.setValue(LexoSettingsKeys::aiConsent, false);
+}
+
+void SettingsRootState::shareRecommendation()
+{
+    QGuiApplication::clipboard()->setText(m_product.shareText);
+    m_toasts.success(QStringLiteral("推荐文字已复制"), LexoIcon::check);
+}
+
+} // namespace lexo

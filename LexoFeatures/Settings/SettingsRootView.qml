@@ -1,0 +1,310 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Lexo.DesignSystem
+import Lexo.Features.Accounts
+import Lexo.Features.Feedback
+import Lexo.Features.FloatingTranslator
+import Lexo.Features.Settings
+import Lexo.Features.Shell
+
+// The settings section's root page: the account (or the sign-in prompt), what a translation does
+// afterwards, the desktop-wide shortcuts and the selection popup, how a selection is read, the
+// pronunciation, the chat tutor (when it is enabled), the background, AI data use and about. Rows
+// that open a page put their route on the router; the sign-in and feedback sheets open over the
+// page. Showing the page starts the account model.
+Item {
+    id: root
+
+    required property SettingsRootState state
+    required property AppRouter router
+
+    readonly property AccountModel account: root.state.accountViewModel ? root.state.accountViewModel : root.state.cnAccountViewModel
+    readonly property bool signedIn: root.account.isSignedIn
+    property var signInSheet: null
+
+    objectName: "settingsRootView"
+    Component.onCompleted: root.state.start()
+
+    function openPage(route: string) {
+        root.router.openSettingsPage(route);
+    }
+    // The edition's sign-in sheet, as the sidebar opens it; it closes itself once signed in.
+    function presentSignIn() {
+        if (root.signInSheet)
+            return;
+        root.signInSheet = root.state.accountViewModel
+            ? signInComponent.createObject(root, { viewModel: root.state.accountViewModel })
+            : cnLoginComponent.createObject(root, { viewModel: root.state.cnAccountViewModel });
+        if (root.signInSheet)
+            root.signInSheet.open();
+    }
+    function signInDismissed() {
+        const sheet = root.signInSheet;
+        root.signInSheet = null;
+        if (sheet)
+            sheet.destroy();
+    }
+
+    Flickable {
+        id: flick
+
+        objectName: "settingsScroll"
+        anchors.fill: parent
+        clip: true
+        contentWidth: width
+        contentHeight: column.implicitHeight + 2 * LexoSpacing.lg
+        boundsBehavior: Flickable.StopAtBounds
+
+        ScrollBar.vertical: ScrollBar {
+            visible: flick.contentHeight > flick.height
+            policy: ScrollBar.AlwaysOn
+        }
+
+        Column {
+            id: column
+
+            objectName: "settingsColumn"
+            readonly property real frameWidth: Math.min(560, flick.width)
+
+            x: (flick.width - column.frameWidth) / 2 + LexoSpacing.lg
+            y: LexoSpacing.lg
+            width: column.frameWidth - 2 * LexoSpacing.lg
+            spacing: LexoSpacing.xl
+
+            LexoText {
+                objectName: "settingsTitle"
+                text: "设置"
+                textStyle: LexoTextStyle.title2
+                color: LexoColor.onSurface
+            }
+
+            // 1. The account, or the way to sign in.
+            LexoSettingsSection {
+                objectName: "settingsAccountSection"
+                visible: root.signedIn
+                label: "账号"
+
+                LexoSettingsRow {
+                    objectName: "settingsAccountRow"
+                    symbol: "person"
+                    title: "账号"
+                    subtitle: root.state.isChina ? root.account.displayName : root.account.email
+                    accessory: "chevron"
+                    tappable: true
+                    onTapped: root.openPage("account")
+                }
+            }
+            Column {
+                objectName: "settingsSignInPrompt"
+                visible: !root.signedIn
+                width: parent.width
+                topPadding: 8
+                bottomPadding: 8
+                spacing: 10
+
+                LexoText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(320, parent.width)
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: "当前设备全功能可用 · 登录后多端同步"
+                    textStyle: LexoTextStyle.caption
+                    color: LexoColor.onSurfaceVariant
+                }
+                LexoButton {
+                    objectName: "settingsSignInButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    label: root.state.isChina ? "手机号登录" : root.account.isAnonymous ? "注册 / 登录" : "登录 / 注册"
+                    variant: "primary"
+                    size: "md"
+                    onClicked: root.presentSignIn()
+                }
+            }
+
+            // 2. What a finished translation does.
+            LexoSettingsSection {
+                label: "翻译行为"
+
+                LexoSettingsRow {
+                    objectName: "autoSaveRow"
+                    symbol: "square.and.arrow.down"
+                    title: "自动保存"
+                    subtitle: "翻译后自动保存到目标词库"
+                    accessory: "toggle"
+                    checked: root.state.autoSave
+                    onToggled: value => root.state.setAutoSave(value)
+                }
+                LexoSettingsDivider {}
+                LexoSettingsRow {
+                    objectName: "autoPlayRow"
+                    symbol: "speaker.wave.2"
+                    title: "翻译后自动播放"
+                    subtitle: "翻译完成后自动朗读英文发音"
+                    accessory: "toggle"
+                    checked: root.state.autoPlayAfterTranslation
+                    onToggled: value => root.state.setAutoPlayAfterTranslation(value)
+                }
+            }
+
+            // 3. The desktop-wide shortcuts and the selection popup.
+            LexoSettingsSection {
+                label: "快捷键"
+
+                LexoSettingsRow {
+                    objectName: "floatingHotKeyRow"
+                    title: "迷你翻译窗"
+                    subtitle: "全局热键唤出悬浮翻译窗 · 不挡原文"
+                    accessory: "custom"
+
+                    HotKeyRecorder {
+                        registrar: root.state.hotKeys
+                        name: "toggleFloatingTranslator"
+                    }
+                }
+                LexoSettingsDivider {}
+                LexoSettingsRow {
+                    objectName: "selectionHotKeyRow"
+                    title: "翻译选中文字"
+                    subtitle: "任意 app 选中 → 按此键直接翻译"
+                    accessory: "custom"
+
+                    HotKeyRecorder {
+                        registrar: root.state.hotKeys
+                        name: "translateSelection"
+                    }
+                }
+                LexoSettingsDivider {}
+                LexoSettingsRow {
+                    objectName: "selectionPopupRow"
+                    title: "划词自动显示图标"
+                    subtitle: root.state.selectionPopupSubtitle
+                    accessory: "toggle"
+                    enabled: root.state.selectionPopupAvailable
+                    checked: root.state.selectionPopupEnabled
+                    onToggled: value => root.state.setSelectionPopupEnabled(value)
+                }
+            }
+
+            // 4. How this desktop hands a selection over.
+            LexoSettingsSection {
+                label: "权限"
+
+                LexoSettingsRow {
+                    objectName: "selectionStatusRow"
+                    title: "辅助功能"
+                    subtitle: root.state.selectionStatus
+                }
+            }
+
+            // 5. The voice.
+            LexoSettingsSection {
+                objectName: "pronunciationSection"
+                label: "发音"
+
+                LexoSettingsRow {
+                    objectName: "pronunciationRow"
+                    symbol: "speaker.wave.2"
+                    title: "发音设置"
+                    subtitle: root.state.pronunciationSummary
+                    accessory: "chevron"
+                    tappable: true
+                    onTapped: root.openPage("pronunciation")
+                }
+            }
+
+            // 6. The chat tutor, when it is enabled.
+            ChatSettingsSection {
+                visible: root.state.agentEnabled
+                level: root.state.chatBilingualLevel
+                onPicked: level => root.state.setChatBilingualLevel(level)
+            }
+
+            // 7. The background.
+            LexoSettingsSection {
+                objectName: "appearanceSection"
+                label: "外观"
+
+                AmbientStyleRow {
+                    styleRaw: root.state.ambientStyle
+                    onPicked: style => root.state.setAmbientStyle(style)
+                }
+            }
+
+            // 8. AI data use.
+            LexoSettingsSection {
+                label: "隐私"
+
+                LexoSettingsRow {
+                    objectName: "aiConsentEntryRow"
+                    symbol: "hand.raised"
+                    title: "AI 数据使用"
+                    accessory: "chevron"
+                    tappable: true
+                    onTapped: root.openPage("aiConsent")
+                }
+            }
+
+            // 9. About.
+            LexoSettingsSection {
+                label: "关于"
+
+                LexoSettingsRow {
+                    objectName: "shareRow"
+                    symbol: "square.and.arrow.up"
+                    title: "推荐 Lexo 给朋友"
+                    accessory: "chevron"
+                    tappable: true
+                    onTapped: root.state.shareRecommendation()
+                }
+                LexoSettingsDivider {}
+                LexoSettingsRow {
+                    objectName: "feedbackRow"
+                    symbol: "message"
+                    title: "联系开发者"
+                    accessory: "chevron"
+                    tappable: true
+                    onTapped: feedbackSheet.open()
+                }
+                LexoSettingsDivider {}
+                LexoSettingsRow {
+                    objectName: "aboutRow"
+                    symbol: "info.circle"
+                    title: "关于"
+                    accessory: "chevron"
+                    tappable: true
+                    onTapped: root.openPage("about")
+                }
+            }
+        }
+    }
+
+    FeedbackHost {
+        anchors.fill: parent
+        center: root.state.toasts
+    }
+
+    FeedbackSheet {
+        id: feedbackSheet
+
+        objectName: "settingsFeedbackSheet"
+        viewModel: root.state.feedbackViewModel
+    }
+
+    Component {
+        id: signInComponent
+
+        SignInSheet {
+            onDismissed: root.signInDismissed()
+        }
+    }
+    Component {
+        id: cnLoginComponent
+
+        CnLoginSheetContainer {
+            termsURL: root.state.termsURL
+            privacyURL: root.state.privacyURL
+            onDismissed: root.signInDismissed()
+        }
+    }
+}

@@ -1,0 +1,283 @@
+#include "LexoFeatures/FloatingTranslator/SelectionPopupController.h"
+
+#include "LexoFeatures/FloatingTranslator/SelectionPopupIconWindowing.h"
+#include "LexoFeatures/FloatingTranslator/TextTranslating.h"
+#include "LexoPlatform/SettingsUserDefaults.h"
+#include "LexoPlatform/desktop/SelectionCapture.h"
+#include "support/ManualClock.h"
+#include "support/TempFolder.h"
+#include "support/fakes/FakeSelectionRoles.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+using PointerKind = GlobalPointerEvent::Kind;
+using PopupArea = SelectionPopupController::ScreenArea;
+using namespace std::chrono_literals;
+
+// Hands events to the installed monitors by hand; the pointer and the selection's freshness are set
+// by the test.
+class FakePointerMonitoring final : public GlobalPointerMonitoring {
+public:
+    struct Installed {
+        Kinds kinds;
+        Handler handler;
+    };
+    class Token final : public Monitor {
+    public:
+        Token(FakePointerMonitoring &owner, int id)
+            : m_owner(owner)
+            , m_id(id)
+        {
+        }
+        ~Token() override { m_owner.monitors.remove(m_id); }
+
+    private:
+        FakePointerMonitoring &m_owner;
+        int m_id;
+    };
+
+    QMap<int, Installed> monitors;
+    QPoint position { 500, 400 };
+    bool fresh = true;
+    int installs = 0;
+
+    std::unique_ptr<Monitor> addMonitor(Kinds kinds, Handler handler) override
+    {
+        const int id = ++installs;
+        monitors.insert(id, { kinds, std::move(handler) });
+        return std::make_unique<Token>(*this, id);
+    }
+    [[nodiscard]] QPoint pointerPosition() const override { return position; }
+    [[nodiscard]] bool selectionTakenSinceLastPress() const override { return fresh; }
+
+    void send(PointerKind kind, int clickCount = 1)
+    {
+        const QList<Installed> now = monitors.values();
+        for (const Installed &monitor : now) {
+            if (monitor.kinds.testFlag(kind))
+                monitor.handler({ kind, position, clickCount });
+        }
+    }
+};
+
+class FakeIconWindow final : public SelectionPopupIconWindowing {
+public:
+    bool visible = false;
+    QList<QPoint> shownAt;
+    [[nodiscard]] bool isVisible() const override { return visible; }
+    void showAt(QPoint topLeft) override
+    {
+        visible = true;
+        shownAt.append(topLeft);
+    }
+    void hide() override { visible = false; }
+};
+
+class RecordingTranslator final : public TextTranslating {
+public:
+    QStringList texts;
+    void translateInPanel(const QString &text) override { texts.append(text); }
+};
+
+class SelectionPopupControllerTest : public ::testing::Test {
+protected:
+    test::TempSettings settings;
+    SettingsUserDefaults defaults { settings.settings() };
+    test::ManualClock clock;
+    test::FakeAccessibilityReading tree;
+    SelectionCapture selection { tree, nullptr, nullptr, clock };
+    FakePointerMonitoring pointer;
+    RecordingTranslator translator;
+    FakeIconWindow *icon = nullptr;
+    int iconsMade = 0;
+    QList<PopupArea> screens { { { 0, 0, 1440, 900 }, { 0, 0, 1440, 875 } } };
+    std::unique_ptr<SelectionPopupController> controller;
+
+    void make(bool enabled = true, DesktopCapabilities::Session session = DesktopCapabilities::Session::x11)
+    {
+        if (enabled)
+            defaults.setValue(SelectionPopupController::enabledKey, true);
+        controller = std::make_unique<SelectionPopupController>(
+            translator, pointer, selection, DesktopCapabilities { session }, defaults, clock,
+            [this] { return screens; },
+            [this] {
+                ++iconsMade;
+                auto made = std::make_unique<FakeIconWindow>();
+                icon = made.get();
+                return made;
+            });
+    }
+    void select(const QString &text)
+    {
+        tree.focused = 7;
+        tree.nodes.insert(7, { std::nullopt, text });
+    }
+    // A drag that ends in a selection, and the reads it starts, to the end.
+    void drag()
+    {
+        pointer.send(PointerKind::leftDown);
+        pointer.send(PointerKind::leftDragged);
+        pointer.send(PointerKind::leftUp);
+    }
+    void settle(std::chrono::milliseconds by = 400ms)
+    {
+        clock.advance(by);
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(SelectionPopupControllerTest, OnlyADragOrAMultiClickStartsARead)
+{
+    make();
+    select(QStringLiteral("word"));
+    const struct {
+        const char *name;
+        QList<std::pair<PointerKind, int>> events;
+        bool reads;
+    } rows[] = {
+        { "drag then up", { { PointerKind::leftDown, 1 }, { PointerKind::leftDragged, 1 }, { PointerKind::leftUp, 1 } },
+            true },
+        { "double click", { { PointerKind::leftDown, 2 }, { PointerKind::leftUp, 2 } }, true },
+        { "triple click", { { PointerKind::leftDown, 3 }, { PointerKind::leftUp, 3 } }, true },
+        { "single click", { { PointerKind::leftDown, 1 }, { PointerKind::leftUp, 1 } }, false },
+        { "dragged, then pressed again",
+            { { PointerKind::leftDragged, 1 }, { PointerKind::leftDown, 1 }, { PointerKind::leftUp, 1 } }, false },
+    };
+    for (const auto &row : rows) {
+        controller->hideIcon();
+        tree.focusedReads = 0;
+        for (const auto &[kind, clicks] : row.events)
+            pointer.send(kind, clicks);
+        EXPECT_FALSE(controller->didDrag()) << row.name;
+        settle();
+        EXPECT_EQ(tree.focusedReads > 0, row.reads) << row.name;
+    }
+}
+
+TEST_F(SelectionPopupControllerTest, TheSettingInstallsAndRemovesTheMonitorAtOnce)
+{
+    make(false);
+    EXPECT_TRUE(pointer.monitors.isEmpty());
+    defaults.setValue(SelectionPopupController::enabledKey, true);
+    EXPECT_EQ(pointer.monitors.size(), 1);
+    // Another key's change keeps exactly the one monitor.
+    defaults.setValue(QStringLiteral("lexo.settings.autoSave"), true);
+    EXPECT_EQ(pointer.monitors.size(), 1);
+    EXPECT_EQ(pointer.installs, 1);
+
+    select(QStringLiteral("word"));
+    drag();
+    settle();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->visible);
+    defaults.setValue(SelectionPopupController::enabledKey, false);
+    EXPECT_FALSE(icon->visible);
+    EXPECT_TRUE(pointer.monitors.isEmpty());
+
+    // Outside X11 nothing is installed.
+    controller.reset();
+    make(true, DesktopCapabilities::Session::wayland);
+    EXPECT_TRUE(pointer.monitors.isEmpty());
+}
+
+TEST_F(SelectionPopupControllerTest, ANewTextShowsTheIconUntilFourSecondsOrTheNextPress)
+{
+    make();
+    drag();
+    settle();
+    EXPECT_EQ(icon, nullptr) << "nothing selected: nothing shown";
+
+    select(QStringLiteral("word"));
+    drag();
+    settle(100ms);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->visible);
+    EXPECT_EQ(controller->capturedText(), QStringLiteral("word"));
+    EXPECT_EQ(icon->shownAt.last(), QPoint(506, 406));
+
+    // The same text read again while the icon shows: it stays where it is, and its first timer runs on.
+    settle(2000ms);
+    pointer.position = { 700, 300 };
+    controller->readSelection();
+    settle(100ms);
+    EXPECT_EQ(icon->shownAt.size(), 1);
+    settle(1900ms);
+    EXPECT_FALSE(icon->visible);
+    EXPECT_EQ(controller->capturedText(), QStringLiteral("word"));
+    EXPECT_EQ(controller->lastShownText(), std::nullopt);
+
+    // The same text after a new gesture shows again at the new place; a right press hides it.
+    drag();
+    settle(100ms);
+    EXPECT_TRUE(icon->visible);
+    EXPECT_EQ(icon->shownAt.last(), QPoint(706, 306));
+    pointer.send(PointerKind::rightDown);
+    EXPECT_FALSE(icon->visible);
+    EXPECT_EQ(iconsMade, 1);
+}
+
+TEST_F(SelectionPopupControllerTest, AnOldSelectionAndAnOverlappedGestureReadNothingMoreThanOnce)
+{
+    make();
+    select(QStringLiteral("old"));
+    // No new owner since the press: PRIMARY still holds an older selection.
+    pointer.fresh = false;
+    drag();
+    settle();
+    EXPECT_EQ(icon, nullptr);
+    EXPECT_EQ(tree.focusedReads, 0);
+
+    pointer.fresh = true;
+    drag();
+    clock.advance(40ms);
+    drag();
+    settle();
+    EXPECT_EQ(tree.focusedReads, 1);
+}
+
+TEST_F(SelectionPopupControllerTest, ClickingTheIconHidesItAndTranslatesTheTextOnce)
+{
+    make();
+    controller->iconClicked();
+    EXPECT_TRUE(translator.texts.isEmpty());
+    select(QStringLiteral("serendipity"));
+    drag();
+    settle(100ms);
+    ASSERT_NE(icon, nullptr);
+    Q_EMIT icon->clicked();
+    EXPECT_FALSE(icon->visible);
+    EXPECT_EQ(translator.texts, QStringList { QStringLiteral("serendipity") });
+    EXPECT_EQ(controller->capturedText(), QStringLiteral("serendipity"));
+}
+
+TEST(SelectionPopupPlacementTest, TheIconStaysInsideTheVisibleFrameOfTheScreenUnderThePointer)
+{
+    const QList<PopupArea> two { { { 0, 0, 1440, 900 }, { 0, 0, 1440, 875 } },
+        { { 1440, 0, 1920, 1080 }, { 1440, 40, 1920, 1040 } } };
+    const struct {
+        const char *name;
+        QPointF point;
+        QList<PopupArea> screens;
+        QPointF origin;
+    } rows[] = {
+        { "right of and below the pointer", { 500, 400 }, two, { 506, 360 } },
+        { "bottom-right corner", { 1439, 2 }, two.mid(0, 1), { 1406, 0 } },
+        { "top-left corner, under the top bar", { 0, 899 }, two.mid(0, 1), { 6, 841 } },
+        { "second screen", { 3350, 50 }, two, { 3326, 40 } },
+        { "no screen: the fallback area", { 2000, -50 }, {}, { 1406, 0 } },
+        { "an area smaller than the icon: the upper bound", { 5, 5 }, { { { 0, 0, 20, 20 }, { 0, 0, 20, 20 } } },
+            { -14, -14 } },
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(SelectionPopupController::iconOrigin(row.point, { 34, 34 }, row.screens), row.origin) << row.name;
+    }
+}
+
+} // namespace
+} // namespace lexo

@@ -1,0 +1,306 @@
+#include "LexoFeatures/Settings/SettingsFixture.h"
+
+#include "LexoServices/account/AiConsentGate.h"
+
+#include "domain/errors/DomainError.h"
+#include "domain/settings/LexoSettingsKeys.h"
+
+#include "support/Settle.h"
+#include "support/WaitFor.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+namespace lexo {
+namespace {
+
+const IdentityUser kSettingsMailUser { QStringLiteral("user-1"), QStringLiteral("me@x.io"), std::nullopt, {}, false };
+const IdentityUser kSettingsAnonymousUser { QStringLiteral("anon-1"), std::nullopt, std::nullopt, {}, true };
+
+// One settings screen over the state: the root page (with the router) or a page of the stack.
+QByteArray settingsScene(const QByteArray &type, const QByteArray &extra)
+{
+    return R"(
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Settings
+import Lexo.Features.Shell
+
+Rectangle {
+    id: scene
+    required property SettingsRootState state
+    required property AppRouter router
+    color: LexoColor.background
+    )" + type
+        + " { anchors.fill: parent; state: scene.state; " + extra + R"( }
+}
+)";
+}
+
+class SettingsScreensTest : public test::SettingsParts, public test::AccountsQmlTest {
+protected:
+    SettingsScreensTest() { AmbientPolicy::install(&ambientPolicy); }
+    ~SettingsScreensTest() override
+    {
+        test::settle();
+        AmbientPolicy::install(nullptr);
+    }
+
+    void show(const QByteArray &type, int height = 1500)
+    {
+        const QByteArray scene = settingsScene(type, type == "SettingsRootView" ? "router: scene.router" : "");
+        ASSERT_NE(loader.loadItemText(scene,
+                      { { "state", QVariant::fromValue(state.get()) }, { "router", QVariant::fromValue(&router) } },
+                      700, height),
+            nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+        polish();
+    }
+    void choose(const char *alertButton)
+    {
+        polish();
+        auto *button = loader.find<QQuickItem>(QString::fromUtf8(alertButton));
+        ASSERT_NE(button, nullptr) << alertButton;
+        loader.click(button);
+    }
+    void expectPrompt(bool china, const char *button)
+    {
+        makeState(china);
+        show("SettingsRootView");
+        EXPECT_TRUE(shows("settingsSignInPrompt"));
+        EXPECT_FALSE(shows("settingsAccountSection"));
+        EXPECT_EQ(item("settingsSignInButton")->property("label").toString(), QString::fromUtf8(button));
+    }
+    QQuickItem *inRow(const char *row, const char *part) const
+    {
+        return item(row)->findChild<QQuickItem *>(QString::fromLatin1(part));
+    }
+    void toggle(const char *row)
+    {
+        polish();
+        loader.click(inRow(row, "settingsRowSwitch"));
+    }
+    [[nodiscard]] bool switchOn(const char *row) const
+    {
+        return inRow(row, "settingsRowSwitch")->property("checked").toBool();
+    }
+    [[nodiscard]] QList<QJsonObject> patchesWith(const QString &section) const
+    {
+        QList<QJsonObject> found;
+        for (const QJsonObject &body : settingsPatches())
+            if (body.contains(section))
+                found.append(body);
+        return found;
+    }
+};
+
+TEST_F(SettingsScreensTest, AGlobalAnonymousUserIsAskedToSignUpOrIn)
+{
+    startGlobal(kSettingsAnonymousUser);
+    expectPrompt(false, "注册 / 登录");
+    capture("anonymous");
+}
+
+TEST_F(SettingsScreensTest, TheChinaEditionOffersThePhoneLoginUntilSignedIn)
+{
+    startChina(LexoAuthState::anonymous(QStringLiteral("cn-anon")));
+    expectPrompt(true, "手机号登录");
+    capture("china");
+}
+
+TEST_F(SettingsScreensTest, ASignedInUserSeesTheAccountRowWhichOpensTheAccountPage)
+{
+    startGlobal(kSettingsMailUser);
+    makeState(false);
+    show("SettingsRootView");
+    EXPECT_TRUE(shows("settingsAccountSection"));
+    EXPECT_FALSE(shows("settingsSignInPrompt"));
+    EXPECT_EQ(inRow("settingsAccountRow", "settingsRowSubtitle")->property("text").toString(), "me@x.io");
+    EXPECT_EQ(inRow("pronunciationRow", "settingsRowSubtitle")->property("text").toString(), "美式 · 女声");
+    EXPECT_EQ(
+        inRow("selectionStatusRow", "settingsRowSubtitle")->property("text").toString(), "X11 选区 · 划词翻译可用");
+    capture("signed in");
+    auto *scroll = item("settingsScroll");
+    scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
+    polish();
+    capture("signed in, scrolled");
+
+    scroll->setProperty("contentY", 0);
+    tap("settingsAccountRow");
+    EXPECT_TRUE(test::waitFor([&] { return router.pendingSettingsRoute() == SettingsRoute::account; }));
+}
+
+TEST_F(SettingsScreensTest, WithoutTheChatTutorAppearanceFollowsPronunciation)
+{
+    startGlobal(kSettingsMailUser);
+    makeState(false, false);
+    show("SettingsRootView");
+    EXPECT_FALSE(shows("chatSettingsSection"));
+    const qreal pronunciationBottom = item("pronunciationSection")->y() + item("pronunciationSection")->height();
+    const qreal appearanceTop = item("appearanceSection")->y();
+    EXPECT_NEAR(appearanceTop - pronunciationBottom, 24, 0.5);
+}
+
+TEST_F(SettingsScreensTest, EachAutoSaveFlipIsStoredAndPushedWithItsValue)
+{
+    startGlobal(kSettingsMailUser);
+    makeState(false);
+    show("SettingsRootView");
+    EXPECT_FALSE(switchOn("autoSaveRow"));
+    toggle("autoSaveRow");
+    EXPECT_TRUE(defaults.boolValue(LexoSettingsKeys::autoSave));
+    EXPECT_TRUE(switchOn("autoSaveRow"));
+    toggle("autoSaveRow");
+    EXPECT_FALSE(defaults.boolValue(LexoSettingsKeys::autoSave));
+    ASSERT_TRUE(server.waitFor([&] { return patchesWith("learning").size() == 2; }));
+    QList<bool> sent;
+    for (const QJsonObject &body : patchesWith("learning"))
+        sent.append(body.value("learning").toObject().value("autoSaveTranslations").toBool());
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, (QList<bool> { false, true }));
+}
+
+TEST_F(SettingsScreensTest, TheChatLevelReadsLightUntilPickedAndAPickIsStoredAndPushed)
+{
+    startGlobal(kSettingsMailUser);
+    makeState(false, true);
+    show("SettingsRootView");
+    EXPECT_TRUE(shows("chatSettingsSection"));
+    EXPECT_TRUE(item("chatLevel:light")->property("isSelected").toBool());
+    EXPECT_FALSE(defaults.contains(LexoSettingsKeys::chatBilingualLevel));
+
+    tap("chatLevel:immersive");
+    EXPECT_EQ(defaults.string(LexoSettingsKeys::chatBilingualLevel), QStringLiteral("immersive"));
+    EXPECT_TRUE(item("chatLevel:immersive")->property("isSelected").toBool());
+    ASSERT_TRUE(server.waitFor([&] { return patchesWith("learning").size() == 1; }));
+    EXPECT_EQ(patchesWith("learning").first(),
+        (QJsonObject { { "learning", QJsonObject { { "chatBilingualLevel", "immersive" } } } }));
+}
+
+TEST_F(SettingsScreensTest, TheBackgroundReadsRainUntilPickedAndAPickStaysLocal)
+{
+    startGlobal(kSettingsMailUser);
+    makeState(false);
+    show("SettingsRootView");
+    auto *chips = item("ambientStyleChips");
+    EXPECT_EQ(chips->property("selection").toString(), "rain");
+    EXPECT_EQ(state->backdropStyle(), "rain");
+    const int requestsBefore = server.requestCount();
+    tap("chip0");
+    EXPECT_EQ(defaults.string(LexoSettingsKeys::practiceAmbientStyle), QStringLiteral("solid"));
+    EXPECT_EQ(chips->property("selection").toString(), "solid");
+    EXPECT_EQ(state->backdropStyle(), "solid");
+    test::settle();
+    EXPECT_EQ(server.requestCount(), requestsBefore);
+}
+
+TEST_F(SettingsScreensTest, PronunciationStoresPushesAndPlaysTheSample)
+{
+    startGlobal(kSettingsMailUser);
+    makeState(false);
+    show("PronunciationSettingsView", 700);
+    EXPECT_TRUE(item("accentChip:en-US")->property("isSelected").toBool());
+    EXPECT_TRUE(item("accentChip:en-IN")->isVisible());
+    EXPECT_FALSE(shows("accentNote"));
+    capture("nothing stored");
+
+    // The chosen voice only plays.
+    tap("voiceRow:female");
+    EXPECT_EQ(playback.spoken, QStringList { "Hello, how are you today?" });
+    EXPECT_FALSE(defaults.contains(LexoSettingsKeys::audioGender));
+    // Loading shows on the chosen row only.
+    EXPECT_TRUE(shows("voiceSpinner:female"));
+    EXPECT_FALSE(shows("voiceSpinner:male"));
+    capture("loading sample");
+
+    tap("voiceRow:male");
+    EXPECT_EQ(defaults.string(LexoSettingsKeys::audioGender), QStringLiteral("male"));
+    EXPECT_EQ(playback.spoken.size(), 2);
+    ASSERT_TRUE(server.waitFor([&] { return patchesWith("audio").size() == 1; }));
+    EXPECT_EQ(patchesWith("audio").first().value("audio").toObject().value("voiceId").toString(),
+        QStringLiteral("en-US-Neural2-D"));
+    tap("voiceRow:male");
+    EXPECT_EQ(playback.spoken.size(), 3);
+    test::settle();
+    EXPECT_EQ(patchesWith("audio").size(), 1);
+
+    tap("accentChip:en-AU");
+    EXPECT_EQ(defaults.string(LexoSettingsKeys::audioAccent), QStringLiteral("en-AU"));
+    ASSERT_TRUE(test::waitFor([&] { return shows("accentNote"); }));
+    EXPECT_TRUE(item("accentNote")->property("text").toString().contains(u"「澳 暂无标准音标」"));
+    capture("australian");
+}
+
+TEST_F(SettingsScreensTest, ChinaOffersTwoAccentsAndTurnsAnotherIntoAmerican)
+{
+    startChina(LexoAuthState::anonymous(QStringLiteral("cn-anon")));
+    defaults.setValue(LexoSettingsKeys::audioAccent, QStringLiteral("en-AU"));
+    makeState(true);
+    show("PronunciationSettingsView", 700);
+    EXPECT_EQ(defaults.string(LexoSettingsKeys::audioAccent), QStringLiteral("en-US"));
+    EXPECT_EQ(loader.find("accentChip:en-AU"), nullptr);
+    EXPECT_TRUE(item("accentChip:en-GB")->isVisible());
+    ASSERT_TRUE(server.waitFor([&] { return patchesWith("audio").size() == 1; }));
+}
+
+TEST_F(SettingsScreensTest, ConsentIsGrantedAtOnceAndWithdrawnOnlyAfterTheConfirmation)
+{
+    startGlobal(kSettingsMailUser);
+    makeState(false);
+    show("AiConsentSettingsView", 600);
+    EXPECT_FALSE(switchOn("aiConsentRow"));
+    EXPECT_EQ(text("aiConsentNote"), "你可随时撤回 · 撤回后翻译功能将停用");
+    toggle("aiConsentRow");
+    EXPECT_TRUE(defaults.boolValue(LexoSettingsKeys::aiConsent));
+    EXPECT_NO_THROW(AiConsentGate::require(defaults));
+
+    toggle("aiConsentRow");
+    QObject *alert = loader.find("revokeConsentAlert");
+    ASSERT_TRUE(test::waitFor([&] { return isOpen(alert); }));
+    EXPECT_EQ(text("revokeConsentAlertTitle"), "撤回 AI 数据同意？");
+    EXPECT_TRUE(switchOn("aiConsentRow"));
+    EXPECT_TRUE(defaults.boolValue(LexoSettingsKeys::aiConsent));
+    capture("confirm withdrawal");
+    choose("revokeConsentAlertButton:取消");
+    ASSERT_TRUE(test::waitFor([&] { return isClosed(alert); }));
+    EXPECT_TRUE(defaults.boolValue(LexoSettingsKeys::aiConsent));
+
+    toggle("aiConsentRow");
+    ASSERT_TRUE(test::waitFor([&] { return isOpen(alert); }));
+    choose("revokeConsentAlertButton:撤回");
+    ASSERT_TRUE(test::waitFor([&] { return isClosed(alert); }));
+    EXPECT_FALSE(defaults.boolValue(LexoSettingsKeys::aiConsent));
+    EXPECT_FALSE(switchOn("aiConsentRow"));
+    try {
+        AiConsentGate::require(defaults);
+        ADD_FAILURE() << "the gate let a request through";
+    } catch (const DomainError &error) {
+        EXPECT_EQ(error.code(), QStringLiteral("domain.ai_consent_required"));
+    }
+}
+
+TEST_F(SettingsScreensTest, AboutShowsTheLegalLinksAndTheVersionAndChinaItsFilings)
+{
+    startGlobal(kSettingsMailUser);
+    makeState(false);
+    show("AboutSettingsView", 600);
+    EXPECT_TRUE(shows("aboutLegalSection"));
+    EXPECT_FALSE(shows("aboutFilingSection"));
+    EXPECT_EQ(inRow("aboutVersionRow", "settingsRowSubtitle")->property("text").toString(), "v0.0.0");
+    capture("global");
+}
+
+TEST_F(SettingsScreensTest, AChinaAboutPageWithoutAnIcpTextHasTheAlgorithmRowAlone)
+{
+    startChina(LexoAuthState::anonymous(QStringLiteral("cn-anon")));
+    makeState(true);
+    show("AboutSettingsView", 600);
+    EXPECT_TRUE(shows("aboutFilingSection"));
+    EXPECT_FALSE(shows("aboutIcpRow"));
+    EXPECT_FALSE(shows("aboutFilingDivider"));
+    EXPECT_TRUE(shows("aboutAlgorithmRow"));
+    capture("china");
+}
+
+} // namespace
+} // namespace lexo
