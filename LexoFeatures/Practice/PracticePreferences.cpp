@@ -29,11 +29,26 @@ void PracticePreferences::store(const QString &key, const QVariant &value, const
         m_defaults.setValue(key, value);
 }
 
-bool PracticePreferences::showHands() const { return flag(showHandsKey, true); }
-bool PracticePreferences::showItemsList() const { return flag(showItemsListKey, true); }
-bool PracticePreferences::keySound() const { return flag(keySoundKey, true); }
-bool PracticePreferences::speakOnType() const { return flag(LexoSettingsKeys::practiceSpeakOnType, true); }
-bool PracticePreferences::showKeyboard() const { return flag(showKeyboardKey, true); }
+bool PracticePreferences::showHands() const
+{
+    return flag(showHandsKey, true);
+}
+bool PracticePreferences::showItemsList() const
+{
+    return flag(showItemsListKey, true);
+}
+bool PracticePreferences::keySound() const
+{
+    return flag(keySoundKey, true);
+}
+bool PracticePreferences::speakOnType() const
+{
+    return flag(LexoSettingsKeys::practiceSpeakOnType, true);
+}
+bool PracticePreferences::showKeyboard() const
+{
+    return flag(showKeyboardKey, true);
+}
 
 int PracticePreferences::repeatCount() const
 {
@@ -57,21 +72,36 @@ QString PracticePreferences::spellEnterBehavior() const
     return text(LexoSettingsKeys::spellingEnterBehavior, QStringLiteral("next"));
 }
 
-bool PracticePreferences::spellSpeakOnAppear() const { return flag(LexoSettingsKeys::spellingSpeakOnAppear, true); }
+bool PracticePreferences::spellSpeakOnAppear() const
+{
+    return flag(LexoSettingsKeys::spellingSpeakOnAppear, true);
+}
 
 QString PracticePreferences::ambientStyleRaw() const
 {
     return text(LexoSettingsKeys::practiceAmbientStyle, QStringLiteral("rain"));
 }
 
-void PracticePreferences::setShowHands(bool value) { store(showHandsKey, value, showHands()); }
-void PracticePreferences::setShowItemsList(bool value) { store(showItemsListKey, value, showItemsList()); }
-void PracticePreferences::setKeySound(bool value) { store(keySoundKey, value, keySound()); }
+void PracticePreferences::setShowHands(bool value)
+{
+    store(showHandsKey, value, showHands());
+}
+void PracticePreferences::setShowItemsList(bool value)
+{
+    store(showItemsListKey, value, showItemsList());
+}
+void PracticePreferences::setKeySound(bool value)
+{
+    store(keySoundKey, value, keySound());
+}
 void PracticePreferences::setSpeakOnType(bool value)
 {
     store(LexoSettingsKeys::practiceSpeakOnType, value, speakOnType());
 }
-void PracticePreferences::setShowKeyboard(bool value) { store(showKeyboardKey, value, showKeyboard()); }
+void PracticePreferences::setShowKeyboard(bool value)
+{
+    store(showKeyboardKey, value, showKeyboard());
+}
 void PracticePreferences::setRepeatCount(int value)
 {
     store(LexoSettingsKeys::practiceRepeatCount, value, repeatCount());

@@ -26,10 +26,10 @@ class PracticePreferences final : public QObject {
     Q_PROPERTY(QString wordOrder READ wordOrder WRITE setWordOrder NOTIFY wordOrderChanged)
     Q_PROPERTY(QString spellInfoLayoutJSON READ spellInfoLayoutJSON WRITE setSpellInfoLayoutJSON NOTIFY
             spellInfoLayoutJSONChanged)
-    Q_PROPERTY(QString spellEnterBehavior READ spellEnterBehavior WRITE setSpellEnterBehavior NOTIFY
-            spellEnterBehaviorChanged)
-    Q_PROPERTY(bool spellSpeakOnAppear READ spellSpeakOnAppear WRITE setSpellSpeakOnAppear NOTIFY
-            spellSpeakOnAppearChanged)
+    Q_PROPERTY(
+        QString spellEnterBehavior READ spellEnterBehavior WRITE setSpellEnterBehavior NOTIFY spellEnterBehaviorChanged)
+    Q_PROPERTY(
+        bool spellSpeakOnAppear READ spellSpeakOnAppear WRITE setSpellSpeakOnAppear NOTIFY spellSpeakOnAppearChanged)
     Q_PROPERTY(QString ambientStyleRaw READ ambientStyleRaw WRITE setAmbientStyleRaw NOTIFY ambientStyleRawChanged)
 
 public:

@@ -40,8 +40,10 @@ TEST(ChatCardFaceTest, TheExpandControlAndTheFrequencyBadgeFollowTheResultsKind)
         std::optional<QString> badge;
     };
     const Case cases[] = {
-        { "word with 3 senses", PreviewContentType::word, 3, LongmanFrequency::longmanS1, false, QStringLiteral("口语S1") },
-        { "word with 4 senses", PreviewContentType::word, 4, LongmanFrequency::longmanW2, true, QStringLiteral("书面W2") },
+        { "word with 3 senses", PreviewContentType::word, 3, LongmanFrequency::longmanS1, false,
+            QStringLiteral("口语S1") },
+        { "word with 4 senses", PreviewContentType::word, 4, LongmanFrequency::longmanW2, true,
+            QStringLiteral("书面W2") },
         { "no kind with 4 senses", std::nullopt, 4, std::nullopt, true, std::nullopt },
         { "phrase with 10 senses", PreviewContentType::phrase, 10, LongmanFrequency::longmanS3, false,
             QStringLiteral("口语S3") },
