@@ -373,9 +373,11 @@ TEST_F(LexoMacAppTest, TheTypingDrillOpensTheInboxSpeaksItsWordAndRecordsItsSpee
     ASSERT_TRUE(waitFor([&] { return !speech.said.isEmpty(); }));
     EXPECT_EQ(speech.said.last().text, QStringLiteral("ok")) << "the first item is spoken through the shared player";
 
-    const std::chrono::milliseconds begun = clock.now();
+    // The word's time runs from its first keystroke: the second one lands at least a millisecond
+    // after the first, or the word took no time and has no speed.
     EXPECT_TRUE(drill->typeCharacter(QStringLiteral("o")));
-    ASSERT_TRUE(waitFor([&] { return clock.now() > begun; }));
+    const std::chrono::milliseconds firstKey = clock.now();
+    ASSERT_TRUE(waitFor([&] { return clock.now() > firstKey; }));
     EXPECT_TRUE(drill->typeCharacter(QStringLiteral("k")));
     EXPECT_EQ(drill->advanceLine(), PracticeViewModel::Advance::refreshed);
     const std::optional<PracticeItem> item = drill->currentItem();
