@@ -17,21 +17,6 @@ namespace lexo {
 
 namespace {
 
-QString pronunciationShortName(Accent accent)
-{
-    switch (accent) {
-    case Accent::enUS:
-        return QStringLiteral("美式");
-    case Accent::enGB:
-        return QStringLiteral("英式");
-    case Accent::enAU:
-        return QStringLiteral("澳式");
-    case Accent::enIN:
-        return QStringLiteral("印度");
-    }
-    return QStringLiteral("美式");
-}
-
 QString pronunciationSample(Accent accent)
 {
     switch (accent) {
@@ -101,7 +86,7 @@ QVariantList PronunciationSettingsState::accentChoices() const
     QVariantList choices;
     for (const Accent accent : lexo::accentChoices(m_limited))
         choices.append(QVariantMap { { QStringLiteral("value"), rawValue(accent) },
-            { QStringLiteral("label"), pronunciationShortName(accent) } });
+            { QStringLiteral("label"), displayName(accent) } });
     return choices;
 }
 
@@ -123,7 +108,7 @@ QVariantList PronunciationSettingsState::voices() const
         rows.append(QVariantMap { { QStringLiteral("gender"), raw },
             { QStringLiteral("name"), LexoTexts::string(QString(u"voice." + rawValue(shown) + u'.' + raw)) },
             { QStringLiteral("detail"),
-                QString(pronunciationShortName(shown) + (gender == Gender::male ? u"男声" : u"女声")) } });
+                QString(displayName(shown) + (gender == Gender::male ? u"男声" : u"女声")) } });
     }
     return rows;
 }
@@ -140,7 +125,7 @@ QString PronunciationSettingsState::sampleText() const
 
 QString PronunciationSettingsState::summary() const
 {
-    return pronunciationShortName(pronunciationAccent(accent())) + QStringLiteral(" · ")
+    return displayName(pronunciationAccent(accent())) + QStringLiteral(" · ")
         + (gender() == u"male" ? QStringLiteral("男声") : QStringLiteral("女声"));
 }
 
