@@ -85,8 +85,8 @@ QVariantList PronunciationSettingsState::accentChoices() const
 {
     QVariantList choices;
     for (const Accent accent : lexo::accentChoices(m_limited))
-        choices.append(QVariantMap { { QStringLiteral("value"), rawValue(accent) },
-            { QStringLiteral("label"), displayName(accent) } });
+        choices.append(QVariantMap {
+            { QStringLiteral("value"), rawValue(accent) }, { QStringLiteral("label"), displayName(accent) } });
     return choices;
 }
 
@@ -107,8 +107,7 @@ QVariantList PronunciationSettingsState::voices() const
         const QString raw = rawValue(gender);
         rows.append(QVariantMap { { QStringLiteral("gender"), raw },
             { QStringLiteral("name"), LexoTexts::string(QString(u"voice." + rawValue(shown) + u'.' + raw)) },
-            { QStringLiteral("detail"),
-                QString(displayName(shown) + (gender == Gender::male ? u"男声" : u"女声")) } });
+            { QStringLiteral("detail"), QString(displayName(shown) + (gender == Gender::male ? u"男声" : u"女声")) } });
     }
     return rows;
 }
