@@ -82,6 +82,9 @@ struct TypingBenchWindow {
         window.resize(900, 700);
         root->setParentItem(window.contentItem());
         window.show();
+        // Until the window is exposed, grabWindow renders offscreen: a new graphics context and
+        // every shader compiled again for each grab, which no keystroke costs a user.
+        lexo::benchUntil([this] { return window.isExposed(); });
         (void)window.grabWindow();
     }
     ~TypingBenchWindow()
