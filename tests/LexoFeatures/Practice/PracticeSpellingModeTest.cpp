@@ -55,8 +55,8 @@ TEST_F(PracticeSpellingModeTest, TheSettingsEditChipShowsTheLayoutEditorWhichSto
         QObject *popover = loader.find(QStringLiteral("practiceSettingsPopover"));
         loader.click(loader.find<QQuickItem>(QStringLiteral("practiceSettingsButton")));
         ASSERT_TRUE(loader.waitForProperty(popover, "opened", true));
-        loader.click(below(loader.find<QQuickItem>(QStringLiteral("spellingSettingsLayoutChips")),
-            QStringLiteral("trailingChip")));
+        loader.click(below(
+            loader.find<QQuickItem>(QStringLiteral("spellingSettingsLayoutChips")), QStringLiteral("trailingChip")));
         ASSERT_TRUE(loader.waitForProperty(popover, "opened", false));
         QObject *host = loader.find(QStringLiteral("spellingInfoSheetHost"));
         ASSERT_NE(host, nullptr);
