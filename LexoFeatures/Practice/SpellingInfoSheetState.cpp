@@ -185,8 +185,8 @@ void SpellingInfoSheetState::duplicateLayout(const QString &id)
         const qsizetype index = indexOf(set, id);
         if (index < 0)
             return;
-        const QString name = LexoTexts::formatted(QStringLiteral("spellingInfo.copyOf"),
-            { SpellingSettingsPanelFormat::displayName(set.configs.at(index)) });
+        const QString name = LexoTexts::formatted(
+            QStringLiteral("spellingInfo.copyOf"), { SpellingSettingsPanelFormat::displayName(set.configs.at(index)) });
         set.duplicate(set.configs.at(index).id, name);
     });
 }

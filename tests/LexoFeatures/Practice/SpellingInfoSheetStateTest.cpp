@@ -32,7 +32,10 @@ struct SheetHarness {
     }
 
     [[nodiscard]] SpellingInfoConfigSet set() const { return SpellingInfoConfigSet::decoded(stored); }
-    [[nodiscard]] QString idAt(qsizetype index) const { return SpellingInfoConfig::uuidText(set().configs.at(index).id); }
+    [[nodiscard]] QString idAt(qsizetype index) const
+    {
+        return SpellingInfoConfig::uuidText(set().configs.at(index).id);
+    }
     [[nodiscard]] QStringList labels() const
     {
         QStringList labels;
@@ -179,7 +182,8 @@ TEST(SpellingInfoSheetStateTest, AModuleStoredForATypeItDoesNotApplyToShowsUntil
     EXPECT_EQ(s.state.currentModuleNames(), word);
     s.state.setEditingType(QStringLiteral("SENTENCE"));
     for (const QString &name : s.state.currentModuleNames())
-        EXPECT_TRUE(SpellingInfoModules::appliesTo(*fromRawValue<SpellingInfoModule>(name), DetailContentType::sentence))
+        EXPECT_TRUE(
+            SpellingInfoModules::appliesTo(*fromRawValue<SpellingInfoModule>(name), DetailContentType::sentence))
             << name.toStdString();
     EXPECT_FALSE(s.state.currentModuleNames().isEmpty());
 }

@@ -83,8 +83,8 @@ protected:
     [[nodiscard]] QStringList labels() const
     {
         QStringList labels;
-        for (int index = 0; QQuickItem *found = loader.find<QQuickItem>(
-                 QStringLiteral("spellingInfoSheet:chipButton%1").arg(index));
+        for (int index = 0;
+             QQuickItem *found = loader.find<QQuickItem>(QStringLiteral("spellingInfoSheet:chipButton%1").arg(index));
              ++index)
             labels.append(found->property("label").toString());
         return labels;
@@ -94,7 +94,8 @@ protected:
     {
         QList<QQuickItem *> found;
         const QString prefix = QStringLiteral("spellingInfoSheet:") + section + QLatin1Char(':');
-        for (QQuickItem *child : item(QStringLiteral("modules"))->property("contentItem").value<QQuickItem *>()->childItems()) {
+        for (QQuickItem *child :
+            item(QStringLiteral("modules"))->property("contentItem").value<QQuickItem *>()->childItems()) {
             for (QQuickItem *row : child->childItems()) {
                 if (row->objectName().startsWith(prefix) && row->isVisible())
                     found.append(row);
@@ -172,7 +173,8 @@ TEST_F(SpellingInfoSheetTest, OpeningShowsTheBuiltInsTheirListsAndAPreviewAndSto
     EXPECT_FALSE(item(QStringLiteral("emptyVisible"))->isVisible());
     EXPECT_EQ(rowPart(QStringLiteral("shown"), QStringLiteral("meaning"), QStringLiteral("moduleRowNote"))->isVisible(),
         false);
-    EXPECT_TRUE(rowPart(QStringLiteral("shown"), QStringLiteral("example"), QStringLiteral("moduleRowNote"))->isVisible());
+    EXPECT_TRUE(
+        rowPart(QStringLiteral("shown"), QStringLiteral("example"), QStringLiteral("moduleRowNote"))->isVisible());
     capture(QStringLiteral("word"));
 
     loader.click(item(QStringLiteral("type_SENTENCE")));
@@ -251,7 +253,9 @@ TEST_F(SpellingInfoSheetTest, ShownRowsMoveByMenuKeysAndDragging)
 
     // The first row cannot move up.
     QQuickItem *firstRow = item(QStringLiteral("shown:") + start.at(0));
-    QObject *menu = below(firstRow, QStringLiteral("moduleRowContent")) ? firstRow->findChild<QObject *>(QStringLiteral("moduleRowMenu")) : nullptr;
+    QObject *menu = below(firstRow, QStringLiteral("moduleRowContent"))
+        ? firstRow->findChild<QObject *>(QStringLiteral("moduleRowMenu"))
+        : nullptr;
     ASSERT_NE(menu, nullptr);
     loader.click(below(firstRow, QStringLiteral("moduleRowContent")), std::nullopt, Qt::RightButton);
     ASSERT_TRUE(loader.waitForProperty(menu, "opened", true));
