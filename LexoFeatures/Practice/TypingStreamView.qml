@@ -8,8 +8,9 @@ import Lexo.Features.Practice
 // under reduced motion jumps). Lines of other chunks are dimmed, and blurred by their distance,
 // hovering a line lights its whole chunk, a click on another line asks to jump there. Only the
 // rows on screen and two either side are built. The column fades out at its edges where effects
-// run; on the software scene graph rows are only dimmed. Reports how many characters fit on a
-// line (`lineWidth`) when it appears and whenever that changes.
+// run (the rows crossing an edge, each through its own layer); on the software scene graph rows
+// are only dimmed. Reports how many characters fit on a line (`lineWidth`) when it appears and
+// whenever that changes.
 Item {
     id: root
 
@@ -22,6 +23,8 @@ Item {
     readonly property real rowHeight: TypingMetrics.rowHeight
     readonly property bool effectsRun: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
     readonly property bool blurs: root.effectsRun && !root.increaseContrast
+    // The height over which the view fades out at its foot (at its head: `geometry.topFade`).
+    readonly property real bottomFade: 64
     property int hoveredLine: -1
     readonly property int hoveredChunk: root.hoveredLine >= 0 && root.hoveredLine < lines.count ? lines.chunkOfLine(root.hoveredLine) : -1
     property real renderedOffset: 0
@@ -113,14 +116,6 @@ Item {
 
         objectName: "typingStreamViewport"
         anchors.fill: parent
-        layer.enabled: root.effectsRun && viewport.height > 0
-        layer.effect: ShaderEffect {
-            readonly property real fadeTop: geometry.topFade / Math.max(viewport.height, 1)
-            readonly property real fadeBottom: 64 / Math.max(viewport.height, 1)
-
-            objectName: "typingStreamEdgeFade"
-            fragmentShader: "shaders/typingStreamFade.frag.qsb"
-        }
 
         Item {
             id: column
@@ -157,19 +152,47 @@ Item {
 
                             readonly property var style: geometry.rowStyle(slot.chunk, lines.currentChunk, root.hoveredChunk, root.blurs)
                             property real blurRadius: rowItem.style.blurRadius
+                            // Where the row lies in the view, and whether it crosses a faded edge.
+                            readonly property real viewTop: slot.y - geometry.shownOffset
+                            readonly property bool faded: root.effectsRun && rowItem.viewTop < viewport.height && rowItem.viewTop + rowItem.height > 0 && (rowItem.viewTop < geometry.topFade || rowItem.viewTop + rowItem.height > viewport.height - root.bottomFade)
 
                             objectName: "typingRow:" + slot.index
                             opacity: rowItem.style.opacity
-                            layer.enabled: root.effectsRun && rowItem.blurRadius > 0
-                            layer.effect: ShaderEffect {
-                                readonly property real deviation: rowItem.blurRadius
-                                readonly property size pixel: Qt.size(1 / Math.max(rowItem.width, 1), 1 / Math.max(rowItem.height, 1))
+                            layer.enabled: root.effectsRun && (rowItem.blurRadius > 0 || rowItem.faded)
+                            layer.effect: rowItem.blurRadius > 0 ? rowBlur : rowFade
 
-                                objectName: "typingRowBlur"
-                                fragmentShader: "shaders/typingRowBlur.frag.qsb"
-                                // The blurred row is kept as a texture: a keystroke elsewhere
-                                // redraws it without running the blur again.
-                                layer.enabled: true
+                            Component {
+                                id: rowBlur
+
+                                ShaderEffect {
+                                    readonly property real deviation: rowItem.blurRadius
+                                    readonly property size pixel: Qt.size(1 / Math.max(rowItem.width, 1), 1 / Math.max(rowItem.height, 1))
+
+                                    objectName: "typingRowBlur"
+                                    fragmentShader: "shaders/typingRowBlur.frag.qsb"
+                                    // The blurred row is kept as a texture: a keystroke elsewhere
+                                    // redraws it without running the blur again, a scroll only
+                                    // fades it anew.
+                                    layer.enabled: true
+                                    layer.effect: rowItem.faded ? rowFade : null
+                                }
+                            }
+
+                            // Only the rows at the edges fade, each by itself: a keystroke redraws
+                            // its own row, never the whole view through one more pass.
+                            Component {
+                                id: rowFade
+
+                                ShaderEffect {
+                                    readonly property real rowTop: rowItem.viewTop
+                                    readonly property real rowHeight: rowItem.height
+                                    readonly property real viewHeight: viewport.height
+                                    readonly property real fadeTop: geometry.topFade
+                                    readonly property real fadeBottom: root.bottomFade
+
+                                    objectName: "typingStreamEdgeFade"
+                                    fragmentShader: "shaders/typingStreamFade.frag.qsb"
+                                }
                             }
 
                             Behavior on opacity {

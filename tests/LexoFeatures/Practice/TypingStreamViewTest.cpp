@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lexo {
@@ -355,14 +356,47 @@ TEST_F(TypingStreamViewTest, EffectsBlurOtherChunksAndFadeTheEdgesWhereTheyRun)
         EXPECT_EQ(row(line)->property("layer").value<QObject *>()->property("enabled").toBool(), radii[line] > 0)
             << line;
     }
-    // The bottom 64 pixels fade out: a character of the last visible row is lighter there.
-    QQuickItem *viewport = find("typingStreamViewport");
-    EXPECT_TRUE(viewport->property("layer").value<QObject *>()->property("enabled").toBool());
+    // Only the rows crossing the faded foot (the bottom 64 pixels) draw through a layer besides the
+    // blurred ones; the fade itself is probed below.
+    QQuickItem *footRow = row(int(850 / metrics.rowHeight));
+    ASSERT_NE(footRow, nullptr);
+    EXPECT_TRUE(footRow->property("faded").toBool());
+    for (int line = 4; line < 8; ++line)
+        EXPECT_FALSE(row(line)->property("faded").toBool()) << line;
 
+    // Increased contrast drops the blur and keeps the fade.
     scene->setProperty("contrast", true);
     settle();
     for (int line = 0; line < 12; ++line)
-        EXPECT_EQ(row(line)->property("layer").value<QObject *>()->property("enabled").toBool(), false) << line;
+        EXPECT_EQ(row(line)->property("layer").value<QObject *>()->property("enabled").toBool(),
+            row(line)->property("faded").toBool())
+            << line;
+}
+
+// A wrong cell of the first line reaching into the bottom 64 pixels of a short view: down there
+// it shows through to the background in proportion to its distance from the foot.
+TEST_F(TypingStreamViewTest, TheViewFadesOutOverItsBottom64PixelsWhereEffectsRun)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "effects need a GL scene graph (run under xvfb)";
+    accessibility.setReduceMotion(true);
+    groupOf({ "hello there", "again" });
+    open();
+    const int height = int(std::ceil(18 + metrics.lineHeight + 24));
+    show(700, height);
+    typeAt(1000ms, QStringLiteral("hx"));
+    settle();
+    capture(QStringLiteral("edgeFade"));
+    // Above the x-height and below the baseline: the cell's background, not its letter "e".
+    for (const double y : { 20.0, 26.0, 18 + metrics.lineHeight - 3 }) {
+        const QPointF at(metrics.charWidth + 2, y);
+        const double windowY = std::floor(lineView(0)->mapToScene(at).y()) + 0.5;
+        const double keep = std::clamp((height - windowY) / 64, 0.0, 1.0);
+        const QColor shown = pixel(lineView(0), at);
+        EXPECT_LT(keep, 1) << y;
+        EXPECT_TRUE(streamColorNear(shown, streamOver(LexoColor::danger(), keep), 4))
+            << y << " " << shown.name().toStdString() << " at " << keep;
+    }
 }
 
 } // namespace
