@@ -51,10 +51,14 @@ TEST_F(PracticeSpellingModeTest, TheSettingsEditChipShowsTheLayoutEditorWhichSto
     settle();
 
     // Opens the settings popover and clicks "编辑…": the popover closes and the editor shows.
-    const auto openEditor = [this] {
+    const auto openEditor = [this](bool first) {
         QObject *popover = loader.find(QStringLiteral("practiceSettingsPopover"));
         loader.click(loader.find<QQuickItem>(QStringLiteral("practiceSettingsButton")));
         ASSERT_TRUE(loader.waitForProperty(popover, "opened", true));
+        if (first) {
+            settle();
+            capture(QStringLiteral("settings"));
+        }
         loader.click(below(
             loader.find<QQuickItem>(QStringLiteral("spellingSettingsLayoutChips")), QStringLiteral("trailingChip")));
         ASSERT_TRUE(loader.waitForProperty(popover, "opened", false));
@@ -63,7 +67,7 @@ TEST_F(PracticeSpellingModeTest, TheSettingsEditChipShowsTheLayoutEditorWhichSto
         ASSERT_TRUE(loader.waitForProperty(host, "opened", true));
         settle();
     };
-    openEditor();
+    openEditor(true);
     capture(QStringLiteral("editor"));
     loader.key(Qt::Key_Escape);
     settle();
@@ -71,7 +75,7 @@ TEST_F(PracticeSpellingModeTest, TheSettingsEditChipShowsTheLayoutEditorWhichSto
     EXPECT_FALSE(s.defaults.contains(LexoSettingsKeys::spellingInfoLayout)) << "opening and closing stores nothing";
     EXPECT_TRUE(loader.find<QQuickItem>(QStringLiteral("spellingField"))->hasActiveFocus());
 
-    openEditor();
+    openEditor(false);
     QQuickItem *chip = loader.find<QQuickItem>(QStringLiteral("spellingInfoSheet:chipButton1"));
     ASSERT_NE(chip, nullptr);
     chip->forceActiveFocus(Qt::TabFocusReason);

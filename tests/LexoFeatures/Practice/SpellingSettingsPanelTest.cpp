@@ -27,9 +27,8 @@ Rectangle {
 
     SpellingSettingsPanel {
         objectName: "panel"
-        x: 16
+        x: 40
         y: 8
-        width: 388
         infoLayoutJSON: parent.model.infoLayoutJSON
         enterBehavior: parent.model.enterBehavior
         speakOnAppear: parent.model.speakOnAppear
