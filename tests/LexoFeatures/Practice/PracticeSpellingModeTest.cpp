@@ -1,3 +1,4 @@
+#include "LexoFeatures/Practice/ItemBelow.h"
 #include "LexoFeatures/Practice/PracticeScreenHarness.h"
 
 #include "domain/settings/LexoSettingsKeys.h"
@@ -30,18 +31,6 @@ TEST_F(PracticeSpellingModeTest, TheSpellingModeShowsTheSpellingScreenWithTheSto
     capture(QStringLiteral("spelling"));
 }
 
-// The first item of that name below `root` in the visual tree.
-QQuickItem *below(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = below(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 TEST_F(PracticeSpellingModeTest, TheSettingsEditChipShowsTheLayoutEditorWhichStoresARenameStillOpenAsItCloses)
 {
     s.listening.library.api.groups.append(libGroup(QStringLiteral("g1"), QStringLiteral("日常")));
@@ -59,7 +48,7 @@ TEST_F(PracticeSpellingModeTest, TheSettingsEditChipShowsTheLayoutEditorWhichSto
             settle();
             capture(QStringLiteral("settings"));
         }
-        loader.click(below(
+        loader.click(itemBelow(
             loader.find<QQuickItem>(QStringLiteral("spellingSettingsLayoutChips")), QStringLiteral("trailingChip")));
         ASSERT_TRUE(loader.waitForProperty(popover, "opened", false));
         QObject *host = loader.find(QStringLiteral("spellingInfoSheetHost"));
