@@ -11,9 +11,9 @@
 #include "Lexo/PracticeArchiveResetter.h"
 #include "LexoDesignSystem/FeedbackCenter.h"
 #include "LexoDesignSystem/LexoIcon.h"
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Accounts/AccountProfile.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
-#include "LexoFeatures/Accounts/AccountsTexts.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
@@ -425,7 +425,7 @@ void LexoMacApp::buildServices()
         connect(m_cnAccountViewModel.get(), &CnAccountViewModel::signedOutByServer, this, [this] {
             FeedbackCenter &center = m_router->selectedSidebar() == AppSidebar::library ? *m_libraryFeedbackCenter
                                                                                         : *m_captureFeedbackCenter;
-            center.error(AccountsTexts::signedOutByServer(*m_locale), LexoIcon::alertTriangle);
+            center.error(LexoTexts::string(QStringLiteral("accounts.signedOutByServer")), LexoIcon::alertTriangle);
         });
     }
     if (global)

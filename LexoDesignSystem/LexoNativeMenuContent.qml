@@ -5,7 +5,8 @@ import Lexo.DesignSystem
 
 // The menu sections of LexoMenu as a Quick Controls menu (context menus): a titled section starts
 // with its title as a disabled header item, a later untitled one with a separator; destructive
-// items are drawn in the danger colour. Choosing an item runs its action; the menu closes itself.
+// items are drawn in the danger colour, items with `disabled: true` dimmed and inert. Choosing an
+// item runs its action; the menu closes itself.
 // Drawn like LexoMenu's panel: an opaque rounded surface with rows that light on hover or keys.
 Menu {
     id: root
@@ -88,6 +89,7 @@ Menu {
 
             objectName: "nativeMenuItem:" + menuItem.text
             text: menuItem.entry.title
+            enabled: menuItem.entry.disabled !== true
             palette.windowText: menuItem.destructive ? LexoColor.danger : LexoColor.onSurface
             leftPadding: 10
             rightPadding: 10
@@ -102,6 +104,7 @@ Menu {
 
             contentItem: Row {
                 spacing: menuItem.spacing
+                opacity: menuItem.enabled ? 1 : 0.4
 
                 Item {
                     visible: menuItem.symbol.length > 0

@@ -1,12 +1,27 @@
 #pragma once
 
+#include "LexoDesignSystem/LexoIcon.h"
+#include "bench/BenchPercentile.h"
+
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QList>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QString>
+#include <QUrl>
+#include <QVariantMap>
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace lexo {
 
@@ -34,5 +49,76 @@ inline QQuickItem *benchFindVisible(QQuickItem *root, const QString &objectName)
     }
     return nullptr;
 }
+
+// A scene of `qml` (a root item) shown in a 900 × 700 window of its own engine for as long as it
+// lives; the first frame is drawn before the constructor returns.
+struct BenchWindow {
+    QQmlEngine engine;
+    std::unique_ptr<QObject> object;
+    QQuickItem *root = nullptr;
+    QQuickWindow window;
+
+    BenchWindow(const QByteArray &qml, const QVariantMap &properties)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        LexoIcon::installProvider(engine);
+        QQmlComponent component(&engine);
+        component.setData(qml, QUrl(QStringLiteral("qrc:/bench/Scene.qml")));
+        object.reset(component.createWithInitialProperties(properties));
+        root = qobject_cast<QQuickItem *>(object.get());
+        if (!root)
+            qFatal("a bench scene did not load: %s", qPrintable(component.errorString()));
+        window.resize(900, 700);
+        root->setParentItem(window.contentItem());
+        window.show();
+        (void)window.grabWindow();
+    }
+    ~BenchWindow() { root->setParentItem(nullptr); }
+    BenchWindow(const BenchWindow &) = delete;
+    BenchWindow &operator=(const BenchWindow &) = delete;
+};
+
+// What a streaming screen bench records for each delta: the time from pushing it to the grown text
+// laid out, and to the frame drawn.
+struct BenchStreamRun {
+    std::vector<double> laidOut;
+    std::vector<double> frames;
+};
+
+// The runs over an empty screen and over a full one, gathered across a bench's iterations and
+// reported as medians, 95th percentiles and the full-to-empty ratios.
+struct BenchStreamComparison {
+    BenchStreamRun empty;
+    BenchStreamRun full;
+
+    void add(const BenchStreamRun &emptyRun, const BenchStreamRun &fullRun)
+    {
+        const auto append = [](std::vector<double> &to, const std::vector<double> &from) {
+            to.insert(to.end(), from.begin(), from.end());
+        };
+        append(empty.laidOut, emptyRun.laidOut);
+        append(empty.frames, emptyRun.frames);
+        append(full.laidOut, fullRun.laidOut);
+        append(full.frames, fullRun.frames);
+    }
+
+    // `fullCount` names the full screen's counters ("laid_out_200_ms").
+    void report(benchmark::State &state, int fullCount) const
+    {
+        const std::string full = std::to_string(fullCount);
+        const double emptyLaidOut = benchPercentile(empty.laidOut, 0.5);
+        const double fullLaidOut = benchPercentile(this->full.laidOut, 0.5);
+        const double emptyFrame = benchPercentile(empty.frames, 0.5);
+        const double fullFrame = benchPercentile(this->full.frames, 0.5);
+        state.counters["laid_out_0_ms"] = emptyLaidOut;
+        state.counters["laid_out_" + full + "_ms"] = fullLaidOut;
+        state.counters["laid_out_ratio"] = fullLaidOut / std::max(emptyLaidOut, 1e-6);
+        state.counters["frame_0_p50_ms"] = emptyFrame;
+        state.counters["frame_0_p95_ms"] = benchPercentile(empty.frames, 0.95);
+        state.counters["frame_" + full + "_p50_ms"] = fullFrame;
+        state.counters["frame_" + full + "_p95_ms"] = benchPercentile(this->full.frames, 0.95);
+        state.counters["frame_ratio"] = fullFrame / std::max(emptyFrame, 1e-6);
+    }
+};
 
 } // namespace lexo

@@ -1,24 +1,18 @@
 // One key of the typing drill against one key into a bare text field, each to its drawn frame.
 
 #include "LexoDesignSystem/LexoFonts.h"
-#include "LexoDesignSystem/LexoIcon.h"
 #include "LexoDesignSystem/LexoMotion.h"
 #include "LexoFeatures/Practice/PracticeModelParts.h"
-#include "bench/BenchPercentile.h"
 #include "bench/BenchScene.h"
 #include "support/FakeAccessibilitySettings.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -63,34 +57,6 @@ Rectangle {
 }
 )";
 
-// A scene of `qml` shown in its own window for as long as it lives.
-struct TypingBenchWindow {
-    QQmlEngine engine;
-    std::unique_ptr<QObject> object;
-    QQuickWindow window;
-
-    TypingBenchWindow(const QByteArray &qml, const QVariantMap &properties)
-    {
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        lexo::LexoIcon::installProvider(engine);
-        QQmlComponent component(&engine);
-        component.setData(qml, QUrl(QStringLiteral("qrc:/bench/TypingScene.qml")));
-        object.reset(component.createWithInitialProperties(properties));
-        auto *root = qobject_cast<QQuickItem *>(object.get());
-        if (!root)
-            qFatal("the typing bench scene did not load: %s", qPrintable(component.errorString()));
-        window.resize(900, 700);
-        root->setParentItem(window.contentItem());
-        window.show();
-        (void)window.grabWindow();
-    }
-    ~TypingBenchWindow()
-    {
-        if (auto *root = qobject_cast<QQuickItem *>(object.get()))
-            root->setParentItem(nullptr);
-    }
-};
-
 // Milliseconds from handing the drill one right key to the frame that shows it, over a stream of
 // `typingBenchLines` lines (Return, untimed, where a line is done).
 std::vector<double> typingBenchDrill()
@@ -101,7 +67,7 @@ std::vector<double> typingBenchDrill()
         words.append(QStringLiteral("word%1 again").arg(n));
     parts.groupOf(words);
     parts.open();
-    TypingBenchWindow scene(
+    lexo::BenchWindow scene(
         typingBenchStreamScene, { { QStringLiteral("practice"), QVariant::fromValue(&parts.model) } });
     std::vector<double> samples;
     QElapsedTimer timer;
@@ -122,7 +88,7 @@ std::vector<double> typingBenchDrill()
 // The same for a key typed into a bare text field.
 std::vector<double> typingBenchField()
 {
-    TypingBenchWindow scene(typingBenchFieldScene, {});
+    lexo::BenchWindow scene(typingBenchFieldScene, {});
     QQuickItem *field = lexo::benchFindVisible(scene.window.contentItem(), QStringLiteral("field"));
     field->forceActiveFocus();
     std::vector<double> samples;

@@ -16,7 +16,7 @@ AccountPageFrame {
     signal dismissed
 
     objectName: "accountDetailView"
-    title: "账号"
+    title: LexoTexts.text("accounts.account")
     focus: true
     onBackRequested: root.dismissed()
 
@@ -36,7 +36,7 @@ AccountPageFrame {
     }
 
     LexoSettingsSection {
-        label: "个人资料"
+        label: LexoTexts.text("accounts.profile")
 
         NicknameEditor {
             pageState: page
@@ -52,7 +52,7 @@ AccountPageFrame {
 
             objectName: "signOutButton"
             y: LexoSpacing.xs
-            label: "退出登录"
+            label: LexoTexts.text("common.signOut")
             variant: "secondary"
             size: "md"
             fullWidth: true
@@ -72,7 +72,7 @@ AccountPageFrame {
     }
 
     AccountDeleteLink {
-        label: "删除账号"
+        label: LexoTexts.text("accounts.deleteAccount")
         onClicked: page.showDeleteConfirm = true
     }
 
@@ -94,32 +94,32 @@ AccountPageFrame {
     AccountAlert {
         objectName: "deleteConfirmAlert"
         shown: page.showDeleteConfirm
-        heading: "删除账号？"
-        message: "永久删除你的账号、词汇、AI 对话与上传的文件。\n\n· 30 天宽限期内可发邮件 " + root.profile.supportEmail + " 撤销\n· 过期后无法恢复"
+        heading: LexoTexts.text("accounts.deleteQuestion")
+        message: LexoTexts.format("accounts.deleteMessage", [root.profile.supportEmail])
         actions: [
-            { text: "取消", role: "cancel" },
-            { text: "继续", role: "destructive", action: () => page.showDeleteFinalConfirm = true }
+            { text: LexoTexts.text("common.cancel"), role: "cancel" },
+            { text: LexoTexts.text("common.continue"), role: "destructive", action: () => page.showDeleteFinalConfirm = true }
         ]
         onClosed: page.showDeleteConfirm = false
     }
     AccountAlert {
         objectName: "deleteFinalAlert"
         shown: page.showDeleteFinalConfirm
-        heading: "确认永久删除？"
-        message: "本操作将启动 30 天倒计时，到期后所有数据将被擦除。"
+        heading: LexoTexts.text("accounts.deleteFinalQuestion")
+        message: LexoTexts.text("accounts.deleteFinalMessage")
         actions: [
-            { text: "取消", role: "cancel" },
-            { text: "永久删除", role: "destructive", action: () => page.deleteAccount() }
+            { text: LexoTexts.text("common.cancel"), role: "cancel" },
+            { text: LexoTexts.text("accounts.deleteForever"), role: "destructive", action: () => page.deleteAccount() }
         ]
         onClosed: page.showDeleteFinalConfirm = false
     }
     AccountAlert {
         objectName: "deletedAlert"
         shown: page.showDeletedAlert
-        heading: "账号已标记删除"
-        message: "30 天宽限期内可发邮件 " + root.profile.supportEmail + " 撤销 · 过期后无法恢复。"
+        heading: LexoTexts.text("accounts.deletedTitle")
+        message: LexoTexts.format("accounts.deletedMessage", [root.profile.supportEmail])
         actions: [
-            { text: "了解了", role: "default", action: () => root.dismissed() }
+            { text: LexoTexts.text("accounts.understood"), role: "default", action: () => root.dismissed() }
         ]
         onClosed: page.showDeletedAlert = false
     }

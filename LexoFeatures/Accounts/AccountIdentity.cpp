@@ -1,5 +1,6 @@
 #include "LexoFeatures/Accounts/AccountIdentity.h"
 
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 
 namespace lexo {
@@ -109,7 +110,7 @@ QString AccountIdentity::nicknamePlaceholder() const
 {
     if (isSignedIn() && !isChina() && state().displayName())
         return *state().displayName();
-    return QStringLiteral("设置昵称");
+    return LexoTexts::string(QStringLiteral("accounts.setNickname"));
 }
 
 QString AccountIdentity::phoneText() const
@@ -133,7 +134,7 @@ std::optional<QString> AccountIdentity::rowName() const
 
 QString AccountIdentity::rowTitle() const
 {
-    return rowName().value_or(QStringLiteral("已登录"));
+    return rowName().value_or(LexoTexts::string(QStringLiteral("common.signedIn")));
 }
 
 QString AccountIdentity::rowAvatarID() const

@@ -36,7 +36,7 @@ DrillInAmbientBackground {
             implicitWidth: 32
             implicitHeight: 32
             focusRadius: LexoRadius.sm
-            Accessible.name: "返回"
+            Accessible.name: LexoTexts.text("common.back")
             onClicked: root.backRequested()
 
             Rectangle {

@@ -34,7 +34,7 @@ Item {
             implicitWidth: 72
             implicitHeight: 72
             focusRadius: 36
-            Accessible.name: "更换头像"
+            Accessible.name: LexoTexts.text("accounts.changeAvatar")
             onClicked: root.avatarClicked()
 
             // On the button itself, above its content, so its press area does not hide the pointer.

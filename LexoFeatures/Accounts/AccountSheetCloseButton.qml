@@ -12,7 +12,7 @@ LexoPressable {
     implicitWidth: 16 + 2 * LexoSpacing.md
     implicitHeight: 16 + 2 * LexoSpacing.md
     focusRadius: LexoRadius.sm
-    Accessible.name: "关闭"
+    Accessible.name: LexoTexts.text("common.close")
 
     Item {
         width: root.implicitWidth

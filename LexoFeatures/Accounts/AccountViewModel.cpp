@@ -1,13 +1,12 @@
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 
-#include "LexoFeatures/Accounts/AccountsTexts.h"
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Accounts/SignedOutCleaning.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/identity/AccountService.h"
 #include "LexoServices/identity/FirebaseAuthService.h"
 
 #include "domain/errors/AuthError.h"
-#include "domain/text/L10n.h"
 #include "domain/text/LocaleState.h"
 
 #include <exception>
@@ -36,11 +35,8 @@ void AccountViewModel::setShowingOTPSheet(bool showing)
 
 QString AccountViewModel::appleEmailHint() const
 {
-    const QString language = locale().language();
-    const L10nBundle &texts = AccountsTexts::bundle();
-    return L10n::format(QStringLiteral("signIn.appleEmailHint"), texts, language,
-        { L10n::string(QStringLiteral("iosUi.profileTab"), texts, language),
-            L10n::string(QStringLiteral("iosUi.account"), texts, language) });
+    return LexoTexts::formatted(QStringLiteral("signIn.appleEmailHint"),
+        { LexoTexts::string(QStringLiteral("iosUi.profileTab")), LexoTexts::string(QStringLiteral("iosUi.account")) });
 }
 
 void AccountViewModel::setSigningInWithGoogle(bool running)

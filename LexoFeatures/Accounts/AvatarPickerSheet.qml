@@ -43,7 +43,7 @@ LexoSheet {
                     objectName: "avatarPickerTitle"
                     x: LexoSpacing.lg
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "选择头像"
+                    text: LexoTexts.text("accounts.chooseAvatar")
                     textStyle: LexoTextStyle.titleEmphasis
                     color: LexoColor.onSurface
                 }
@@ -56,7 +56,7 @@ LexoSheet {
                     implicitWidth: 18
                     implicitHeight: 18
                     focusRadius: LexoRadius.xs
-                    Accessible.name: "关闭"
+                    Accessible.name: LexoTexts.text("common.close")
                     onClicked: root.close()
 
                     LexoSymbol {

@@ -17,7 +17,7 @@ AccountPageFrame {
     signal dismissed
 
     objectName: "cnAccountDetailView"
-    title: "账号"
+    title: LexoTexts.text("accounts.account")
     focus: true
     onBackRequested: root.dismissed()
 
@@ -36,14 +36,14 @@ AccountPageFrame {
     }
 
     LexoSettingsSection {
-        label: "账号信息"
+        label: LexoTexts.text("accounts.accountInfo")
 
         NicknameEditor {
             pageState: page
         }
         LexoSettingsRow {
             objectName: "phoneRow"
-            title: "手机号"
+            title: LexoTexts.text("accounts.phoneNumber")
             subtitle: page.phoneText
         }
     }
@@ -57,7 +57,7 @@ AccountPageFrame {
 
             objectName: "signOutButton"
             y: LexoSpacing.xs
-            label: "退出登录"
+            label: LexoTexts.text("common.signOut")
             variant: "secondary"
             size: "md"
             fullWidth: true
@@ -77,7 +77,7 @@ AccountPageFrame {
     }
 
     AccountDeleteLink {
-        label: "注销账号"
+        label: LexoTexts.text("accounts.cnDeleteAccount")
         enabled: !root.viewModel.isWorking
         onClicked: page.showDeleteConfirm = true
     }
@@ -100,32 +100,32 @@ AccountPageFrame {
     AccountAlert {
         objectName: "deleteConfirmAlert"
         shown: page.showDeleteConfirm
-        heading: "注销账号？"
-        message: "永久删除你的账号、词库与学习记录。\n\n· 30 天宽限期内可通过「联系开发者」撤销\n· 过期后无法恢复"
+        heading: LexoTexts.text("accounts.cnDeleteQuestion")
+        message: LexoTexts.text("accounts.cnDeleteMessage")
         actions: [
-            { text: "取消", role: "cancel" },
-            { text: "继续", role: "destructive", action: () => page.showDeleteFinalConfirm = true }
+            { text: LexoTexts.text("common.cancel"), role: "cancel" },
+            { text: LexoTexts.text("common.continue"), role: "destructive", action: () => page.showDeleteFinalConfirm = true }
         ]
         onClosed: page.showDeleteConfirm = false
     }
     AccountAlert {
         objectName: "deleteFinalAlert"
         shown: page.showDeleteFinalConfirm
-        heading: "确认永久注销？"
-        message: "本操作将启动 30 天倒计时，到期后所有数据将被擦除。"
+        heading: LexoTexts.text("accounts.cnDeleteFinalQuestion")
+        message: LexoTexts.text("accounts.deleteFinalMessage")
         actions: [
-            { text: "取消", role: "cancel" },
-            { text: "永久注销", role: "destructive", action: () => page.deleteAccount() }
+            { text: LexoTexts.text("common.cancel"), role: "cancel" },
+            { text: LexoTexts.text("accounts.cnDeleteForever"), role: "destructive", action: () => page.deleteAccount() }
         ]
         onClosed: page.showDeleteFinalConfirm = false
     }
     AccountAlert {
         objectName: "deletedAlert"
         shown: page.showDeletedAlert
-        heading: "账号已标记注销"
-        message: "30 天宽限期内可通过「设置 → 联系开发者」撤销 · 过期后无法恢复。"
+        heading: LexoTexts.text("accounts.cnDeletedTitle")
+        message: LexoTexts.text("accounts.cnDeletedMessage")
         actions: [
-            { text: "了解了", role: "default", action: () => root.dismissed() }
+            { text: LexoTexts.text("accounts.understood"), role: "default", action: () => root.dismissed() }
         ]
         onClosed: page.showDeletedAlert = false
     }

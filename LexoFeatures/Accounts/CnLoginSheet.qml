@@ -47,8 +47,8 @@ Column {
         symbol: "person"
         symbolTopSpace: 0
         subtitleWidth: 300
-        title: root.codeStep ? "输入验证码" : "登录 Lexo"
-        subtitle: root.codeStep ? root.viewModel.codeSentNotice : "当前设备全功能可用 · 登录后词库 / 练习进度多端同步"
+        title: root.codeStep ? LexoTexts.text("accounts.enterCode") : LexoTexts.text("accounts.signInTitle")
+        subtitle: root.codeStep ? root.viewModel.codeSentNotice : LexoTexts.text("accounts.cnSignInSubtitle")
     }
 
     // The number step.
@@ -63,7 +63,7 @@ Column {
             objectName: "phoneField"
             width: parent.width
             font.pixelSize: LexoTextStyle.title2.size
-            placeholderText: "11 位手机号"
+            placeholderText: LexoTexts.text("accounts.phonePlaceholder")
             inputMethodHints: Qt.ImhDialableCharactersOnly | Qt.ImhNoPredictiveText
             text: root.viewModel.phone
             onTextEdited: root.viewModel.phone = phoneField.text
@@ -81,40 +81,40 @@ Column {
                 objectName: "consentBox"
                 padding: 0
                 checked: root.viewModel.agreedToTerms
-                Accessible.name: "我已阅读并同意《用户协议》和《隐私政策》"
+                Accessible.name: LexoTexts.text("accounts.consentAccessible")
                 onToggled: root.viewModel.agreedToTerms = consent.checked
             }
             Row {
                 anchors.verticalCenter: consent.verticalCenter
 
                 LexoText {
-                    text: "我已阅读并同意"
+                    text: LexoTexts.text("accounts.consentLead")
                     textStyle: LexoTextStyle.caption
                     color: LexoColor.onSurfaceVariant
                 }
                 LexoPressable {
                     objectName: "termsLink"
-                    Accessible.name: "用户协议"
+                    Accessible.name: LexoTexts.text("accounts.userAgreement")
                     onClicked: root.linkActivated(root.termsURL)
 
                     LexoText {
-                        text: "《用户协议》"
+                        text: LexoTexts.text("accounts.userAgreementLink")
                         textStyle: LexoTextStyle.caption
                         color: LexoColor.primary
                     }
                 }
                 LexoText {
-                    text: "和"
+                    text: LexoTexts.text("accounts.consentAnd")
                     textStyle: LexoTextStyle.caption
                     color: LexoColor.onSurfaceVariant
                 }
                 LexoPressable {
                     objectName: "privacyLink"
-                    Accessible.name: "隐私政策"
+                    Accessible.name: LexoTexts.text("common.privacyPolicy")
                     onClicked: root.linkActivated(root.privacyURL)
 
                     LexoText {
-                        text: "《隐私政策》"
+                        text: LexoTexts.text("accounts.privacyPolicyLink")
                         textStyle: LexoTextStyle.caption
                         color: LexoColor.primary
                     }
@@ -123,7 +123,7 @@ Column {
         }
         LexoButton {
             objectName: "sendButton"
-            label: "发送验证码"
+            label: LexoTexts.text("accounts.sendCode")
             size: "lg"
             fullWidth: true
             isLoading: root.viewModel.isWorking
@@ -156,7 +156,7 @@ Column {
         }
         LexoButton {
             objectName: "loginButton"
-            label: "登录"
+            label: LexoTexts.text("common.signIn")
             size: "lg"
             fullWidth: true
             isLoading: root.viewModel.isWorking
@@ -168,7 +168,7 @@ Column {
             height: LexoSpacing.xxs
         }
         CodeStepRow {
-            changeLabel: "换手机号"
+            changeLabel: LexoTexts.text("accounts.changePhone")
             seconds: root.viewModel.resendCooldownSeconds
             countdownText: root.countdownText
             working: root.viewModel.isWorking

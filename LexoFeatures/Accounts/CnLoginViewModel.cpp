@@ -1,5 +1,6 @@
 #include "LexoFeatures/Accounts/CnLoginViewModel.h"
 
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Accounts/DigitField.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/china/CnAuthService.h"
@@ -82,7 +83,7 @@ void CnLoginViewModel::setAgreedToTerms(bool agreed)
 
 QString CnLoginViewModel::codeSentNotice() const
 {
-    return QString(u"验证码已发送到 " + CnAuthService::maskPhoneNumber(m_phone) + u" · 10 分钟内有效");
+    return LexoTexts::formatted(QStringLiteral("accounts.cnCodeSent"), { CnAuthService::maskPhoneNumber(m_phone) });
 }
 
 bool CnLoginViewModel::canSendCode() const
@@ -100,11 +101,12 @@ void CnLoginViewModel::changePhone()
 QCoro::Task<> CnLoginViewModel::runSendCode()
 {
     if (!isValidPhone(m_phone)) {
-        setError(ErrorTexts { QStringLiteral("请输入正确的 11 位手机号"), QStringLiteral("1 开头 · 例：13812341234") });
+        setError(ErrorTexts { LexoTexts::string(QStringLiteral("accounts.phoneInvalid")),
+            LexoTexts::string(QStringLiteral("accounts.phoneInvalidSuggestion")) });
         co_return;
     }
     if (!m_agreedToTerms) {
-        setError(ErrorTexts { QStringLiteral("请先阅读并同意《用户协议》和《隐私政策》"), std::nullopt });
+        setError(ErrorTexts { LexoTexts::string(QStringLiteral("accounts.consentRequired")), std::nullopt });
         co_return;
     }
     setWorking(true);
@@ -123,7 +125,8 @@ QCoro::Task<> CnLoginViewModel::runSendCode()
     if (!self)
         co_return;
     if (failure) {
-        setError(applyError(failure, kSendFailed, kSendFailedSuggestion));
+        setError(applyError(failure, LexoTexts::string(QStringLiteral("accounts.sendFailed")),
+            LexoTexts::string(QStringLiteral("accounts.sendFailedSuggestion"))));
         setWorking(false);
         co_return;
     }
@@ -136,7 +139,7 @@ QCoro::Task<> CnLoginViewModel::runSendCode()
 QCoro::Task<> CnLoginViewModel::runVerify()
 {
     if (!canVerify()) {
-        setError(ErrorTexts { QStringLiteral("请输入 6 位数字验证码"), std::nullopt });
+        setError(ErrorTexts { LexoTexts::string(QStringLiteral("accounts.codeInvalid")), std::nullopt });
         co_return;
     }
     setWorking(true);
@@ -156,7 +159,8 @@ QCoro::Task<> CnLoginViewModel::runVerify()
     if (!self)
         co_return;
     if (failure)
-        setError(applyError(failure, kLoginFailed, kLoginFailedSuggestion));
+        setError(applyError(failure, LexoTexts::string(QStringLiteral("accounts.loginFailed")),
+            LexoTexts::string(QStringLiteral("accounts.loginFailedSuggestion"))));
     setWorking(false);
 }
 
@@ -178,7 +182,8 @@ CnLoginViewModel::ErrorTexts CnLoginViewModel::applyError(
         const auto *network = dynamic_cast<const NetworkError *>(&lexoError);
         if (network && network->kind() == NetworkError::Kind::httpStatus) {
             if (network->status() == 429)
-                return { QStringLiteral("尝试次数过多"), QStringLiteral("请稍后再试") };
+                return { LexoTexts::string(QStringLiteral("accounts.tooManyAttempts")),
+                    LexoTexts::string(QStringLiteral("accounts.tryLater")) };
             if (std::optional<QString> message = envelopeMessage(network->body()))
                 return { *message, std::nullopt };
             return fallback;

@@ -27,14 +27,14 @@ Rectangle {
         LexoText {
             objectName: "placeholderTitle"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "暂时无法连接"
+            text: LexoTexts.text("accounts.sessionUnavailableTitle")
             textStyle: LexoTextStyle.bodyStrong
             color: LexoColor.onSurface
         }
         LexoText {
             objectName: "placeholderDetail"
             width: parent.width
-            text: "检查网络后重新打开浮窗即可 · 不需要登录"
+            text: LexoTexts.text("accounts.sessionUnavailableHint")
             textStyle: LexoTextStyle.caption
             color: LexoColor.onSurfaceVariant
             horizontalAlignment: Text.AlignHCenter

@@ -42,11 +42,11 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         visible: root.seconds < 1
         enabled: !root.working
-        Accessible.name: "重发验证码"
+        Accessible.name: LexoTexts.text("accounts.resendCode")
         onClicked: root.resendClicked()
 
         LexoText {
-            text: "重发验证码"
+            text: LexoTexts.text("accounts.resendCode")
             textStyle: LexoTextStyle.caption
             color: resend.enabled ? LexoColor.primary : Qt.alpha(LexoColor.primary, LexoState.disabledOpacity)
         }

@@ -1,6 +1,6 @@
 #include "LexoFeatures/Accounts/LoginModelKeeper.h"
 
-#include "LexoFeatures/Accounts/AccountsTexts.h"
+#include "LexoDesignSystem/LexoTexts.h"
 
 #include "domain/text/LocaleState.h"
 
@@ -23,10 +23,8 @@ QString LoginModelKeeper::resendCountdownText() const
 {
     if (!m_model)
         return {};
-    const int seconds = m_model->resendCooldownSeconds();
-    if (const LocaleState *state = locale())
-        return AccountsTexts::resendCountdown(seconds, *state);
-    return AccountsTexts::resendCountdown(seconds, LocaleState::supportedLanguages.first());
+    return LexoTexts::formatted(
+        QStringLiteral("%lld 秒后可重发"), { QString::number(m_model->resendCooldownSeconds()) });
 }
 
 void LoginModelKeeper::present()

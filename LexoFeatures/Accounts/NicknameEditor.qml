@@ -27,7 +27,7 @@ Item {
             spacing: LexoSpacing.md
 
             LexoText {
-                text: "昵称"
+                text: LexoTexts.text("accounts.nickname")
                 textStyle: LexoTextStyle.body
                 color: LexoColor.onSurface
                 Layout.alignment: Qt.AlignVCenter
@@ -66,7 +66,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, rows.width - 19)
                 wrapMode: Text.Wrap
-                text: "未能同步 · 本机已生效，网络恢复后再改一次即可"
+                text: LexoTexts.text("accounts.nicknameNotSynced")
                 textStyle: LexoTextStyle.caption
                 color: LexoColor.onSurfaceVariant
             }

@@ -72,9 +72,9 @@ LexoSheet {
                     objectName: "otpHeader"
                     Layout.fillWidth: true
                     symbol: root.codeStep ? "lock.shield" : "message"
-                    title: root.codeStep ? "输入验证码" : "用邮箱继续"
+                    title: root.codeStep ? LexoTexts.text("accounts.enterCode") : LexoTexts.text("accounts.continueWithEmail")
                     subtitleWidth: 340
-                    subtitle: root.codeStep ? "我们刚发了一封 6 位验证码到 " + root.viewModel.email + " · 10 分钟内有效" : root.signup ? "新用户首次绑定邮箱 · 词库数据无缝转入" : "已有账号 · 输入注册邮箱"
+                    subtitle: root.codeStep ? LexoTexts.format("accounts.emailCodeSent", [root.viewModel.email]) : root.signup ? LexoTexts.text("accounts.signupSubtitle") : LexoTexts.text("accounts.loginSubtitle")
                 }
 
                 // The e-mail step.
@@ -92,13 +92,13 @@ LexoSheet {
                         Repeater {
                             model: [
                                 {
-                                    "mode": 0, // signup
-                                    "label": "注册新账号",
+                                    "mode": OTPLoginViewModel.Mode.signup,
+                                    "label": LexoTexts.text("accounts.signupMode"),
                                     "name": "signupMode"
                                 },
                                 {
-                                    "mode": 1, // login
-                                    "label": "登录已有账号",
+                                    "mode": OTPLoginViewModel.Mode.login,
+                                    "label": LexoTexts.text("accounts.loginMode"),
                                     "name": "loginMode"
                                 }
                             ]
@@ -148,7 +148,7 @@ LexoSheet {
                     }
                     LexoButton {
                         objectName: "sendButton"
-                        label: "发送验证码"
+                        label: LexoTexts.text("accounts.sendCode")
                         size: "lg"
                         fullWidth: true
                         isLoading: root.viewModel.isWorking
@@ -181,7 +181,7 @@ LexoSheet {
                     }
                     LexoButton {
                         objectName: "verifyButton"
-                        label: root.signup ? "注册并登录" : "登录"
+                        label: root.signup ? LexoTexts.text("accounts.signupAndSignIn") : LexoTexts.text("common.signIn")
                         size: "lg"
                         fullWidth: true
                         isLoading: root.viewModel.isWorking
@@ -193,7 +193,7 @@ LexoSheet {
                         height: LexoSpacing.xxs
                     }
                     CodeStepRow {
-                        changeLabel: "换邮箱"
+                        changeLabel: LexoTexts.text("accounts.changeEmail")
                         seconds: root.viewModel.resendCooldownSeconds
                         countdownText: root.countdownText
                         working: root.viewModel.isWorking
@@ -218,7 +218,7 @@ LexoSheet {
                 LexoText {
                     objectName: "footer"
                     Layout.fillWidth: true
-                    text: root.codeStep ? "没收到？检查垃圾邮件或换邮箱重试" : "首次使用建议「注册」· 之后切到「登录」"
+                    text: root.codeStep ? LexoTexts.text("accounts.codeNotReceived") : LexoTexts.text("accounts.firstUseHint")
                     textStyle: LexoTextStyle.caption
                     color: LexoColor.mutedText
                     horizontalAlignment: Text.AlignHCenter

@@ -5,6 +5,7 @@
 #include "LexoServices/identity/FirebaseAuthService.h"
 #include "domain/core/RawEnum.h"
 #include "domain/errors/AuthError.h"
+#include "domain/errors/CaughtError.h"
 #include "domain/errors/NetworkError.h"
 
 #include <exception>
@@ -143,19 +144,10 @@ QCoro::Task<> OTPLoginViewModel::runVerify()
 
 void OTPLoginViewModel::fail(const std::exception_ptr &error, bool sending)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const LexoError &lexoError) {
-        setLastError(mapError(lexoError, m_step, resendCooldownSeconds()));
-    } catch (const std::exception &other) {
-        const QString detail = QString::fromUtf8(other.what());
-        setLastError(std::make_unique<AuthError>(
-            sending ? AuthError::otpSendFailed(detail) : AuthError::otpVerifyFailed(detail)));
-    } catch (...) {
-        const QString detail = QStringLiteral("unknown failure");
-        setLastError(std::make_unique<AuthError>(
-            sending ? AuthError::otpSendFailed(detail) : AuthError::otpVerifyFailed(detail)));
-    }
+    const std::unique_ptr<LexoError> caught = caughtError(error, [sending](const QString &detail) {
+        return sending ? AuthError::otpSendFailed(detail) : AuthError::otpVerifyFailed(detail);
+    });
+    setLastError(mapError(*caught, m_step, resendCooldownSeconds()));
     setWorking(false);
 }
 

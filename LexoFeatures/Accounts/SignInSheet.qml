@@ -83,8 +83,8 @@ LexoSheet {
                     objectName: "chooserHeader"
                     Layout.fillWidth: true
                     symbol: "person"
-                    title: "登录 Lexo"
-                    subtitle: "当前设备全功能可用 · 登录后翻译 / 词库多端同步"
+                    title: LexoTexts.text("accounts.signInTitle")
+                    subtitle: LexoTexts.text("accounts.signInSubtitle")
                 }
 
                 Column {
@@ -93,7 +93,7 @@ LexoSheet {
 
                     LexoButton {
                         objectName: "googleButton"
-                        label: "用 Google 登录"
+                        label: LexoTexts.text("accounts.signInWithGoogle")
                         variant: "primary"
                         size: "lg"
                         systemImage: "g.circle.fill"
@@ -103,7 +103,7 @@ LexoSheet {
                     }
                     LexoButton {
                         objectName: "emailButton"
-                        label: "用邮箱登录"
+                        label: LexoTexts.text("accounts.signInWithEmail")
                         variant: "secondary"
                         size: "lg"
                         systemImage: "envelope.fill"
@@ -123,7 +123,7 @@ LexoSheet {
 
                             anchors.left: parent.left
                             anchors.verticalCenter: parent.verticalCenter
-                            text: "请在浏览器中完成登录"
+                            text: LexoTexts.text("accounts.finishInBrowser")
                             textStyle: LexoTextStyle.caption
                             color: LexoColor.onSurfaceVariant
                         }
@@ -131,7 +131,7 @@ LexoSheet {
                             objectName: "cancelGoogleButton"
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
-                            Accessible.name: "取消"
+                            Accessible.name: LexoTexts.text("common.cancel")
                             // Focus leaves the row before it hides.
                             onClicked: {
                                 content.forceActiveFocus();
@@ -139,7 +139,7 @@ LexoSheet {
                             }
 
                             LexoText {
-                                text: "取消"
+                                text: LexoTexts.text("common.cancel")
                                 textStyle: LexoTextStyle.caption
                                 color: LexoColor.primary
                             }

@@ -39,6 +39,8 @@ Item {
     signal loopCycled
     // A popover closed or a toggle was used: the keys go back to the drill.
     signal interacted
+    // The spelling settings' edit chip: the layout editor is to be shown.
+    signal infoSheetRequested
 
     objectName: "practiceIslandRow"
     height: island.height + LexoSpacing.sm
@@ -235,6 +237,10 @@ Item {
                                 onInfoLayoutJSONEdited: json => root.preferences.spellInfoLayoutJSON = json
                                 onEnterBehaviorChosen: behavior => root.preferences.spellEnterBehavior = behavior
                                 onSpeakOnAppearToggled: speak => root.preferences.spellSpeakOnAppear = speak
+                                onOpenInfoSheet: {
+                                    settings.close();
+                                    root.infoSheetRequested();
+                                }
                             }
                         }
                         Repeater {

@@ -20,6 +20,8 @@ Item {
 
     property bool detailPeek: false
     property bool islandPinned: false
+    // The spelling layout editor is shown.
+    property bool showingInfoSheet: false
     // Set once the first appearance's load finished: layout changes animate only from then on.
     property bool hasAppeared: false
 
@@ -199,6 +201,8 @@ Item {
 
     // The spelling drill, made while it is shown.
     Repeater {
+        id: spellingViews
+
         model: root.mode === "spelling" ? 1 : 0
 
         delegate: SpellingView {
@@ -242,6 +246,38 @@ Item {
         onShuffleToggled: root.listeningVM.toggleShuffle()
         onLoopCycled: root.listeningVM.cycleQueueLoop()
         onInteracted: root.focusTyping()
+        onInfoSheetRequested: root.showingInfoSheet = true
+    }
+
+    // The spelling layout editor, made anew for each showing; a rename still open is stored as it goes.
+    Repeater {
+        model: root.showingInfoSheet ? 1 : 0
+
+        delegate: Item {
+            LexoSheet {
+                id: infoSheetHost
+
+                objectName: "spellingInfoSheetHost"
+                padding: 0
+                Component.onCompleted: infoSheetHost.open()
+                onAboutToHide: infoSheet.finishEditing()
+                onClosed: {
+                    root.showingInfoSheet = false;
+                    if (spellingViews.count > 0)
+                        (spellingViews.itemAt(0) as SpellingView).focusField();
+                }
+
+                SpellingInfoSheet {
+                    id: infoSheet
+
+                    configsJSON: root.preferences.spellInfoLayoutJSON
+                    cardTagPrefsJSON: root.spellingViewModel.cardTagPrefsJSON
+                    onConfigsJSONEdited: json => root.preferences.spellInfoLayoutJSON = json
+                    onSpeak: text => root.spellingViewModel.speak(text)
+                    onDismissed: infoSheetHost.close()
+                }
+            }
+        }
     }
 
     FeedbackHost {

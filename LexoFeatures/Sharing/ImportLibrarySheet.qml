@@ -41,7 +41,7 @@ LexoSheetContainer {
 
         LexoText {
             objectName: "importTitle"
-            text: "凭口令提取词库"
+            text: LexoTexts.text("sharing.importTitle")
             textStyle: LexoTextStyle.titleEmphasis
             color: LexoColor.onSurface
         }
@@ -52,7 +52,7 @@ LexoSheetContainer {
             objectName: "importField"
             visible: !sheetState.hasPreview
             width: body.inner
-            placeholderText: "粘贴朋友发来的口令或链接"
+            placeholderText: LexoTexts.text("sharing.importPlaceholder")
             text: sheetState.input
             onTextEdited: sheetState.input = field.text
             onAccepted: sheetState.fetchPreview()
@@ -150,7 +150,7 @@ LexoSheetContainer {
             objectName: "importNote"
             visible: sheetState.hasPreview
             width: body.inner
-            text: "提取后即为你的副本，学习进度从零开始"
+            text: LexoTexts.text("sharing.importNote")
             textStyle: LexoTextStyle.caption
             color: LexoColor.onSurfaceVariant
             wrapMode: Text.Wrap
@@ -174,7 +174,7 @@ LexoSheetContainer {
 
             LexoButton {
                 objectName: "importPaste"
-                label: "从剪贴板粘贴"
+                label: LexoTexts.text("sharing.pasteFromClipboard")
                 variant: "ghost"
                 size: "sm"
                 onClicked: sheetState.pasteFromClipboard()
@@ -185,7 +185,7 @@ LexoSheetContainer {
 
                 LexoButton {
                     objectName: "importCancel"
-                    label: "取消"
+                    label: LexoTexts.text("common.cancel")
                     variant: "ghost"
                     size: "sm"
                     onClicked: root.dismissed()
@@ -194,7 +194,7 @@ LexoSheetContainer {
                     id: lookUp
 
                     objectName: "importLookUp"
-                    label: "查看词库"
+                    label: LexoTexts.text("sharing.previewLibrary")
                     variant: "primary"
                     size: "sm"
                     isLoading: sheetState.isLoading
@@ -212,7 +212,7 @@ LexoSheetContainer {
 
             LexoButton {
                 objectName: "importAnother"
-                label: "换一个口令"
+                label: LexoTexts.text("sharing.anotherCode")
                 variant: "ghost"
                 size: "sm"
                 onClicked: sheetState.useAnotherCode()
@@ -222,7 +222,7 @@ LexoSheetContainer {
 
                 objectName: "importExtract"
                 anchors.right: parent.right
-                label: "提取到我的词库"
+                label: LexoTexts.text("sharing.extract")
                 variant: "primary"
                 size: "sm"
                 isLoading: sheetState.isLoading

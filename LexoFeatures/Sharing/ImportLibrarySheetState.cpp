@@ -2,6 +2,7 @@
 
 #include "LexoDesignSystem/FeedbackCenter.h"
 #include "LexoDesignSystem/LexoIcon.h"
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Sharing/LibrarySharing.h"
 #include "LexoServices/library/ShareCodeParser.h"
 
@@ -29,22 +30,23 @@ ImportLibrarySheetState::ImportLibrarySheetState(QObject *parent)
 
 QString ImportLibrarySheetState::ownerLine(const SharePreviewResult &preview)
 {
-    return QString(
-        preview.owner.displayName % u" 分享 · " % importSheetWholeNumber(preview.library.wordCount) % u" 个词条");
+    return LexoTexts::formatted(QStringLiteral("sharing.ownerLine"),
+        { preview.owner.displayName, importSheetWholeNumber(preview.library.wordCount) });
 }
 
 QString ImportLibrarySheetState::moreLine(double wordCount)
 {
     if (!(wordCount > 5))
         return {};
-    return QString(u"…共 " % importSheetWholeNumber(wordCount) % u" 个词条");
+    return LexoTexts::formatted(QStringLiteral("sharing.moreLine"), { importSheetWholeNumber(wordCount) });
 }
 
 QString ImportLibrarySheetState::importMessage(const ShareImportResult &result)
 {
     if (result.alreadyImported)
-        return QString(u"你之前已导入过 ·《" % result.libraryName % u"》就在词库里");
-    return QString(u"已导入 " % importSheetWholeNumber(result.imported) % u" 个词到《" % result.libraryName % u"》");
+        return LexoTexts::formatted(QStringLiteral("sharing.alreadyImported"), { result.libraryName });
+    return LexoTexts::formatted(
+        QStringLiteral("sharing.imported"), { importSheetWholeNumber(result.imported), result.libraryName });
 }
 
 void ImportLibrarySheetState::setSharing(LibrarySharing *sharing)
@@ -131,7 +133,7 @@ QCoro::Task<> ImportLibrarySheetState::runFetchPreview()
         co_return;
     const std::optional<QString> reference = ShareCodeParser::parse(m_input);
     if (!reference) {
-        setError(QStringLiteral("没有识别到口令或链接，请完整粘贴"));
+        setError(LexoTexts::string(QStringLiteral("sharing.inputNotRecognised")));
         co_return;
     }
     const QPointer<ImportLibrarySheetState> self(this);
@@ -153,7 +155,7 @@ QCoro::Task<> ImportLibrarySheetState::runFetchPreview()
         m_previewSlug = reference;
         Q_EMIT previewChanged();
     } else {
-        setError(QStringLiteral("找不到这个分享 · 口令可能有误或已失效"));
+        setError(LexoTexts::string(QStringLiteral("sharing.shareNotFound")));
     }
     setIsLoading(false);
 }
@@ -198,7 +200,7 @@ QCoro::Task<> ImportLibrarySheetState::runImport()
     if (result)
         Q_EMIT dismissed();
     else
-        setError(QStringLiteral("提取失败 · 分享可能已失效或达到提取上限"));
+        setError(LexoTexts::string(QStringLiteral("sharing.importFailed")));
     if (self)
         setIsLoading(false);
 }

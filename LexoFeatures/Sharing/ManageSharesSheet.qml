@@ -52,7 +52,7 @@ LexoSheetContainer {
                 LexoText {
                     objectName: "manageTitle"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "管理我的分享"
+                    text: LexoTexts.text("sharing.manageTitle")
                     textStyle: LexoTextStyle.titleEmphasis
                     color: LexoColor.onSurface
                 }
@@ -61,7 +61,7 @@ LexoSheetContainer {
 
                     objectName: "manageDone"
                     anchors.right: parent.right
-                    label: "完成"
+                    label: LexoTexts.text("common.done")
                     variant: "ghost"
                     size: "sm"
                     onClicked: root.dismissed()
@@ -90,7 +90,7 @@ LexoSheetContainer {
                     LexoButton {
                         objectName: "manageRetry"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        label: "重试"
+                        label: LexoTexts.text("common.retry")
                         variant: "secondary"
                         size: "sm"
                         enabled: sheetState.error.length > 0
@@ -113,7 +113,7 @@ LexoSheetContainer {
                     width: content.width
                     horizontalAlignment: Text.AlignHCenter
                     visible: sheetState.error.length === 0 && sheetState.loaded && sheetState.shares.length === 0
-                    text: "还没有分享过词库 · 在词库胶囊菜单里点「分享词库」试试"
+                    text: LexoTexts.text("sharing.manageEmpty")
                     textStyle: LexoTextStyle.body
                     color: LexoColor.onSurfaceVariant
                     wrapMode: Text.Wrap
@@ -209,7 +209,7 @@ LexoSheetContainer {
                                         anchors.right: parent.right
                                         anchors.verticalCenter: parent.verticalCenter
                                         visible: shareRow.modelData.active
-                                        label: "撤销"
+                                        label: LexoTexts.text("sharing.revoke")
                                         variant: "ghost"
                                         size: "sm"
                                         isLoading: shareRow.isRevoking
@@ -247,7 +247,7 @@ LexoSheetContainer {
             }
             LexoText {
                 width: parent.width
-                text: "撤销后口令与链接立即失效 · 已提取的副本不受影响。"
+                text: LexoTexts.text("sharing.revokeMessage")
                 textStyle: LexoTextStyle.body
                 color: LexoColor.onSurfaceVariant
                 wrapMode: Text.Wrap
@@ -260,14 +260,14 @@ LexoSheetContainer {
                     id: cancelButton
 
                     objectName: "revokeCancel"
-                    label: "取消"
+                    label: LexoTexts.text("common.cancel")
                     variant: "secondary"
                     size: "sm"
                     onClicked: sheetState.cancelRevoke()
                 }
                 LexoButton {
                     objectName: "revokeConfirm"
-                    label: "撤销分享"
+                    label: LexoTexts.text("sharing.revokeShare")
                     variant: "danger"
                     size: "sm"
                     onClicked: sheetState.confirmRevoke()

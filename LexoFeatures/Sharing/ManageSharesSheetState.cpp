@@ -2,6 +2,7 @@
 
 #include "LexoDesignSystem/FeedbackCenter.h"
 #include "LexoDesignSystem/LexoIcon.h"
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Sharing/LibrarySharing.h"
 #include "LexoPlatform/LexoLog.h"
 
@@ -29,34 +30,36 @@ ManageSharesSheetState::ManageSharesSheetState(QObject *parent)
 QString ManageSharesSheetState::statusLabel(const QString &status)
 {
     if (status == u"active")
-        return QStringLiteral("分享中");
+        return LexoTexts::string(QStringLiteral("sharing.statusActive"));
     if (status == u"revoked")
-        return QStringLiteral("已撤销");
+        return LexoTexts::string(QStringLiteral("sharing.statusRevoked"));
     if (status == u"expired")
-        return QStringLiteral("已过期");
+        return LexoTexts::string(QStringLiteral("sharing.statusExpired"));
     if (status == u"exhausted")
-        return QStringLiteral("已达提取上限");
+        return LexoTexts::string(QStringLiteral("sharing.statusExhausted"));
     // A status this build does not know: a plain word for the user, the raw value once in the log.
     static QSet<QString> logged;
     if (!logged.contains(status)) {
         logged.insert(status);
         LexoLog::notice(LexoLog::app(), u"Share status not known · %{public}s", { status });
     }
-    return QStringLiteral("未知状态");
+    return LexoTexts::string(QStringLiteral("sharing.statusUnknown"));
 }
 
 QString ManageSharesSheetState::codeLine(const ShareMineItem &share)
 {
-    QStringList parts { share.code ? QString(u'#' % *share.code % u'#') : QStringLiteral("（旧链接 · 无口令）") };
+    QStringList parts { share.code ? QString(u'#' % *share.code % u'#')
+                                   : LexoTexts::string(QStringLiteral("sharing.legacyLink")) };
     if (share.maxImports == 1.0)
-        parts.append(QStringLiteral("仅限 1 次"));
+        parts.append(LexoTexts::string(QStringLiteral("sharing.singleUse")));
     return parts.join(QStringLiteral(" · "));
 }
 
 QString ManageSharesSheetState::countsLine(const ShareMineItem &share)
 {
-    return QString(statusLabel(share.status) % u" · 提取 " % manageSharesWholeNumber(share.importCount) % u" · 浏览 "
-        % manageSharesWholeNumber(share.viewCount));
+    return LexoTexts::formatted(QStringLiteral("sharing.countsLine"),
+        { statusLabel(share.status), manageSharesWholeNumber(share.importCount),
+            manageSharesWholeNumber(share.viewCount) });
 }
 
 QString ManageSharesSheetState::shareReference(const ShareMineItem &share)
@@ -74,7 +77,9 @@ void ManageSharesSheetState::setSharing(LibrarySharing *sharing)
 
 QString ManageSharesSheetState::confirmTitle() const
 {
-    return m_confirmingRevoke ? QString(u"撤销「" % m_confirmingRevoke->libraryName % u"」的分享？") : QString();
+    return m_confirmingRevoke
+        ? LexoTexts::formatted(QStringLiteral("sharing.revokeQuestion"), { m_confirmingRevoke->libraryName })
+        : QString();
 }
 
 QVariantList ManageSharesSheetState::sharesValue() const
@@ -108,7 +113,7 @@ QCoro::Task<> ManageSharesSheetState::runLoadShares()
     if (!self)
         co_return;
     if (!shares) {
-        setError(QStringLiteral("加载分享列表失败，请稍后重试"));
+        setError(LexoTexts::string(QStringLiteral("sharing.loadSharesFailed")));
         co_return;
     }
     m_shares = std::move(shares);
@@ -162,12 +167,12 @@ QCoro::Task<> ManageSharesSheetState::runRevoke(ShareMineItem share)
     }
     if (!failed && sharing) {
         if (FeedbackCenter *feedback = sharing->feedbackCenter())
-            feedback->success(QStringLiteral("已撤销 · 旧口令不再可用"), LexoIcon::check);
+            feedback->success(LexoTexts::string(QStringLiteral("sharing.revokedDone")), LexoIcon::check);
     }
     if (!self)
         co_return;
     if (failed) {
-        setError(QStringLiteral("撤销失败，请稍后重试"));
+        setError(LexoTexts::string(QStringLiteral("sharing.revokeFailed")));
         setRevokingID(QString());
         co_return;
     }

@@ -55,7 +55,7 @@ LexoSheetContainer {
             LexoText {
                 objectName: "shareTitle"
                 anchors.verticalCenter: parent.verticalCenter
-                text: "分享词库"
+                text: LexoTexts.text("common.shareGroup")
                 textStyle: LexoTextStyle.titleEmphasis
                 color: LexoColor.onSurface
             }
@@ -64,7 +64,7 @@ LexoSheetContainer {
 
                 objectName: "shareDone"
                 anchors.right: parent.right
-                label: "完成"
+                label: LexoTexts.text("common.done")
                 variant: "ghost"
                 size: "sm"
                 onClicked: root.dismissed()
@@ -85,7 +85,7 @@ LexoSheetContainer {
             }
             LexoText {
                 width: body.inner
-                text: "对方将看到词条、释义与例句，不含你的笔记与学习进度"
+                text: LexoTexts.text("sharing.shareScope")
                 textStyle: LexoTextStyle.caption
                 color: LexoColor.onSurfaceVariant
                 wrapMode: Text.Wrap
@@ -106,7 +106,7 @@ LexoSheetContainer {
                 anchors.margins: 2
 
                 Repeater {
-                    model: [{ single: false, label: "长期有效" }, { single: true, label: "仅限 1 次提取" }]
+                    model: [{ single: false, label: LexoTexts.text("sharing.lifetimeLasting") }, { single: true, label: LexoTexts.text("sharing.lifetimeSingle") }]
 
                     delegate: LexoPressable {
                         id: segment
@@ -143,7 +143,7 @@ LexoSheetContainer {
             objectName: "shareSingleUseNote"
             width: body.inner
             visible: sheetState.singleUse
-            text: "对方提取一次后口令即失效 · 已提取的副本不受影响"
+            text: LexoTexts.text("sharing.singleUseNote")
             textStyle: LexoTextStyle.caption
             color: LexoColor.onSurfaceVariant
             wrapMode: Text.Wrap
@@ -190,7 +190,7 @@ LexoSheetContainer {
 
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
-                text: "管理我的分享 ›"
+                text: LexoTexts.text("sharing.manageLink")
                 textStyle: LexoTextStyle.caption
                 color: LexoColor.primary
             }

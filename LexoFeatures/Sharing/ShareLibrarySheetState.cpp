@@ -2,6 +2,7 @@
 
 #include "LexoDesignSystem/FeedbackCenter.h"
 #include "LexoDesignSystem/LexoIcon.h"
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Sharing/LibrarySharing.h"
 #include "domain/core/RawEnum.h"
 
@@ -36,10 +37,10 @@ QString ShareLibrarySheetState::actionName(WorkingAction action)
 QString ShareLibrarySheetState::actionLabel(WorkingAction action)
 {
     if (action == WorkingAction::copyText)
-        return QStringLiteral("复制口令");
+        return LexoTexts::string(QStringLiteral("sharing.copyCode"));
     if (action == WorkingAction::copyURL)
-        return QStringLiteral("复制链接");
-    return QStringLiteral("更多分享方式…");
+        return LexoTexts::string(QStringLiteral("common.copyLink"));
+    return LexoTexts::string(QStringLiteral("sharing.moreWays"));
 }
 
 QString ShareLibrarySheetState::actionVariant(WorkingAction action, LexoRegion region)
@@ -51,7 +52,8 @@ QString ShareLibrarySheetState::actionVariant(WorkingAction action, LexoRegion r
 
 QString ShareLibrarySheetState::summaryLine(const QString &name, std::optional<qint64> wordCount)
 {
-    return QString(u"「" % name % u"」 · " % QString::number(wordCount.value_or(0)) % u" 个词条");
+    return LexoTexts::formatted(
+        QStringLiteral("sharing.summaryLine"), { name, QString::number(wordCount.value_or(0)) });
 }
 
 QStringList ShareLibrarySheetState::shareItems(const ShareLibraryResult &result, LexoRegion region)
@@ -171,7 +173,7 @@ QCoro::Task<> ShareLibrarySheetState::runShare(WorkingAction action)
         QGuiApplication::clipboard()->setText(text ? result->shareText : result->url);
         if (FeedbackCenter *feedback = sharing ? sharing->feedbackCenter() : nullptr) {
             feedback->success(
-                text ? QStringLiteral("口令已复制，去粘贴给朋友吧") : QStringLiteral("链接已复制，去粘贴给朋友吧"),
+                LexoTexts::string(text ? QStringLiteral("sharing.codeCopied") : QStringLiteral("sharing.linkCopied")),
                 LexoIcon::check);
         }
         if (self)

@@ -51,7 +51,7 @@ Popup {
         LexoButton {
             objectName: "sharingCopyAll"
             width: 168
-            label: "复制全部"
+            label: LexoTexts.text("sharing.copyAll")
             variant: "secondary"
             size: "sm"
             onClicked: {
@@ -62,7 +62,7 @@ Popup {
         LexoButton {
             objectName: "sharingMail"
             width: 168
-            label: "用邮件发送"
+            label: LexoTexts.text("sharing.sendByMail")
             variant: "ghost"
             size: "sm"
             onClicked: {

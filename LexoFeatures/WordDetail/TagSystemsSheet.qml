@@ -34,7 +34,7 @@ LexoSheetContainer {
 
             LexoText {
                 objectName: "tagSheetTitle"
-                text: "卡片标签"
+                text: LexoTexts.text("wordDetail.tagSheetTitle")
                 textStyle: LexoTextStyle.titleEmphasis
                 color: LexoColor.onSurface
             }
@@ -53,7 +53,7 @@ LexoSheetContainer {
                     anchors.margins: 2
 
                     Repeater {
-                        model: [{ key: "word", label: "单词" }, { key: "phrase", label: "短语" }, { key: "sentence", label: "句子" }]
+                        model: [{ key: "word", label: LexoTexts.text("wordDetail.tabWord") }, { key: "phrase", label: LexoTexts.text("wordDetail.tabPhrase") }, { key: "sentence", label: LexoTexts.text("wordDetail.tabSentence") }]
 
                         delegate: LexoPressable {
                             id: segment
@@ -90,7 +90,7 @@ LexoSheetContainer {
             LexoText {
                 objectName: "tagSheetNote"
                 width: header.width
-                text: "亮起 = 该词命中 · 拖动调优先级（对这一类卡片生效，卡片最多显示前 2 个）"
+                text: LexoTexts.text("wordDetail.tagSheetNote")
                 textStyle: LexoTextStyle.caption
                 color: LexoColor.onSurfaceVariant
                 wrapMode: Text.Wrap
@@ -130,7 +130,7 @@ LexoSheetContainer {
                     objectName: "tagSheetRetryLabel"
 
                     anchors.centerIn: parent
-                    text: "加载失败 · 点此重试"
+                    text: LexoTexts.text("wordDetail.loadFailedRetry")
                     textStyle: LexoTextStyle.body
                     color: LexoColor.primary
                 }
@@ -140,7 +140,7 @@ LexoSheetContainer {
                 objectName: "tagSheetEmpty"
                 anchors.centerIn: parent
                 visible: !root.sheetState.isLoading && !root.sheetState.loadFailed && root.sheetState.items.count === 0
-                text: "标签系统尚未就绪。"
+                text: LexoTexts.text("wordDetail.tagSystemsNotReady")
                 textStyle: LexoTextStyle.body
                 color: LexoColor.onSurfaceVariant
             }
@@ -319,7 +319,7 @@ LexoSheetContainer {
         y: 0
         implicitWidth: 16 + 2 * LexoSpacing.md
         implicitHeight: 16 + 2 * LexoSpacing.md
-        Accessible.name: "关闭"
+        Accessible.name: LexoTexts.text("common.close")
         onClicked: root.dismissed()
 
         LexoSymbol {

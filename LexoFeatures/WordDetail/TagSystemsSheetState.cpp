@@ -30,15 +30,6 @@ QList<QString> TagSystemsSheetState::tabKeys()
     return { QStringLiteral("word"), QStringLiteral("phrase"), QStringLiteral("sentence") };
 }
 
-QString TagSystemsSheetState::tabLabel(const QString &key)
-{
-    if (key == u"phrase")
-        return QStringLiteral("短语");
-    if (key == u"sentence")
-        return QStringLiteral("句子");
-    return QStringLiteral("单词");
-}
-
 QString TagSystemsSheetState::ownTab(std::optional<LexoGlossContentType> contentType)
 {
     if (contentType == LexoGlossContentType::phrase)

@@ -47,9 +47,8 @@ public:
     TagSystemsSheetState(QList<LexiconTag> wordTags, std::optional<LexoGlossContentType> contentType,
         TagSystemsServicing &service, UserDefaults &defaults, QObject *parent = nullptr);
 
-    // Tab keys in picker order and their labels.
+    // Tab keys in picker order.
     [[nodiscard]] static QList<QString> tabKeys();
-    [[nodiscard]] static QString tabLabel(const QString &key);
     // The tab of the word's kind: "phrase", "sentence", else "word".
     [[nodiscard]] static QString ownTab(std::optional<LexoGlossContentType> contentType);
 

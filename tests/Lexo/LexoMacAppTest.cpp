@@ -4,6 +4,8 @@
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoFeatures/Feedback/FeedbackMessageListModel.h"
+#include "LexoFeatures/Feedback/FeedbackViewModel.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
@@ -390,6 +392,36 @@ TEST_F(LexoMacAppTest, TheTypingDrillOpensTheInboxSpeaksItsWordAndRecordsItsSpee
     ASSERT_TRUE(waitFor([&] {
         return log.count(QStringLiteral("signpost end · apiRequest"))
             == log.count(QStringLiteral("signpost begin · apiRequest"));
+    }));
+}
+
+TEST_F(LexoMacAppTest, TheDeveloperFeedbackThreadOpensTakesAMessageAndKeepsIt)
+{
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    FeedbackViewModel *feedback = root->feedbackViewModel();
+    ASSERT_TRUE(feedback);
+    await(feedback->runLoad());
+    EXPECT_TRUE(feedback->hasThread());
+    EXPECT_FALSE(feedback->hasError());
+    EXPECT_EQ(feedback->messageList()->rowCount(), 0);
+
+    feedback->setDraft(QStringLiteral("下一个版本什么时候出？"));
+    await(feedback->runSend());
+    EXPECT_FALSE(feedback->hasError());
+    EXPECT_EQ(feedback->messageList()->rowCount(), 1);
+    EXPECT_TRUE(feedback->draft().isEmpty());
+    // The thread on the server holds the message: a fresh load shows it again and marks it read.
+    feedback->reset();
+    await(feedback->runLoad());
+    EXPECT_EQ(feedback->messageList()->rowCount(), 1);
+    // Each load marks the thread read.
+    ASSERT_TRUE(server.waitFor([&] {
+        int marks = 0;
+        for (const auto &request : server.requests())
+            marks += request.path.startsWith("/api/feedback/threads/") && request.path.endsWith("/read") ? 1 : 0;
+        return marks == 2;
     }));
 }
 

@@ -115,6 +115,9 @@ struct BackendEmulator::State {
         QJsonObject settings = defaultSettings();
         QList<QJsonObject> shares;
         QStringList archivedUnitIds; // mastered practice items
+        QString feedbackCreatedAt; // the developer-feedback thread, opened on first use
+        QList<QJsonObject> feedback;
+        QString feedbackReadAt;
     };
     struct Token {
         QString uid;
@@ -404,6 +407,43 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::api(const Reques
         return Response::json(200,
             compact(QJsonObject {
                 { "deletedAt", now.toString(Qt::ISODate) }, { "purgeAt", now.addDays(30).toString(Qt::ISODate) } }));
+    }
+    // The developer-feedback thread: one per account, the user's messages kept in order.
+    if (path.startsWith("/api/feedback/threads/")) {
+        const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+        const QString threadId = QStringLiteral("fb-") + uid;
+        if (path == "/api/feedback/threads/me" && method == "POST") {
+            // The client says which build, locale and edition it runs whenever it opens the thread.
+            const QJsonObject metadata = bodyObject(request).value("metadata").toObject();
+            for (const char *field : { "deviceModel", "locale", "region" })
+                if (!metadata.value(QLatin1String(field)).isString())
+                    return failure(400, "INVALID_ARGUMENT", QStringLiteral("metadata.%1 missing").arg(field));
+            if (a.feedbackCreatedAt.isEmpty())
+                a.feedbackCreatedAt = now;
+            QJsonArray messages;
+            for (const QJsonObject &message : std::as_const(a.feedback))
+                messages.append(message);
+            QJsonObject thread { { "id", threadId }, { "status", "open" }, { "createdAt", a.feedbackCreatedAt } };
+            if (!a.feedbackReadAt.isEmpty())
+                thread.insert("userLastReadAt", a.feedbackReadAt);
+            return envelope(
+                QJsonObject { { "thread", thread }, { "messages", messages }, { "hasUnreadDevMessages", false } });
+        }
+        const QByteArray base = "/api/feedback/threads/" + threadId.toUtf8();
+        if (path == base + "/messages" && method == "POST") {
+            const QString content = bodyObject(request).value("content").toString();
+            if (content.trimmed().isEmpty())
+                return failure(400, "INVALID_ARGUMENT", QStringLiteral("empty message"));
+            const QJsonObject message { { "id", nextId(QStringLiteral("fm-")) }, { "sender", "user" },
+                { "content", content }, { "createdAt", now } };
+            a.feedback.append(message);
+            return envelope(QJsonObject { { "message", message } });
+        }
+        if (path == base + "/read" && method == "PATCH") {
+            a.feedbackReadAt = now;
+            return envelope(QJsonObject { { "userLastReadAt", now } });
+        }
+        return failure(404, "NOT_FOUND", QStringLiteral("no such thread"));
     }
     if (path == "/api/vocabulary/listening/archive") {
         if (method == "POST") {

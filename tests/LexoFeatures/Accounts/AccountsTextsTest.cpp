@@ -1,5 +1,6 @@
-#include "LexoFeatures/Accounts/AccountsTexts.h"
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Accounts/DigitField.h"
+#include "domain/text/L10n.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,11 @@ namespace {
 
 TEST(AccountsTextsTest, ResendCountdownNamesTheSeconds)
 {
-    EXPECT_EQ(AccountsTexts::resendCountdown(17, QStringLiteral("zh")), "17 秒后可重发");
-    EXPECT_EQ(AccountsTexts::resendCountdown(42, QStringLiteral("en")), "42 秒后可重发"); // Chinese is the fall-back
+    const QString key = QStringLiteral("%lld 秒后可重发");
+    EXPECT_EQ(LexoTexts::formatted(key, { QStringLiteral("17") }), "17 秒后可重发");
+    // Chinese is the fall-back
+    EXPECT_EQ(
+        L10n::format(key, LexoTexts::bundleFor(key), QStringLiteral("en"), { QStringLiteral("42") }), "42 秒后可重发");
 }
 
 TEST(DigitFieldTest, KeepsDecimalDigitsFoldedToAsciiUpToTheFieldLength)

@@ -1,9 +1,9 @@
 #include "LexoFeatures/Chat/ChatBlock.h"
 #include "LexoFeatures/Chat/InlineMarkdownParser.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace lexo {
 
@@ -246,12 +246,18 @@ TEST(InlineMarkdownParser, HostileAnswersParseQuickly)
         { "nested", QStringLiteral("*a ").repeated(1000) + QStringLiteral("a* ").repeated(1000) },
         { "a megabyte", QStringLiteral("word **bold** `code` ").repeated(50000) },
     };
+    // Processor time of this thread, not wall time: a loaded machine must not fail the check, a
+    // quadratic parse (minutes for these inputs) must.
+    const auto threadMs = [] {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+    };
     for (const HostileCase &c : cases) {
         SCOPED_TRACE(c.name);
-        QElapsedTimer timer;
-        timer.start();
+        const double start = threadMs();
         const QList<ChatBlock> blocks = ChatBlock::parse(c.text);
-        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_LT(threadMs() - start, 5000);
         EXPECT_LE(blocks.size(), 1);
     }
     // The characters of a line stay, whatever markup they hold.

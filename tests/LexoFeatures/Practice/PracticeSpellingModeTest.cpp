@@ -1,5 +1,7 @@
 #include "LexoFeatures/Practice/PracticeScreenHarness.h"
 
+#include "domain/settings/LexoSettingsKeys.h"
+
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -26,6 +28,69 @@ TEST_F(PracticeSpellingModeTest, TheSpellingModeShowsTheSpellingScreenWithTheSto
     s.preferences.setShowItemsList(true);
     EXPECT_TRUE(screen->property("showItems").toBool());
     capture(QStringLiteral("spelling"));
+}
+
+// The first item of that name below `root` in the visual tree.
+QQuickItem *below(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = below(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+TEST_F(PracticeSpellingModeTest, TheSettingsEditChipShowsTheLayoutEditorWhichStoresARenameStillOpenAsItCloses)
+{
+    s.listening.library.api.groups.append(libGroup(QStringLiteral("g1"), QStringLiteral("日常")));
+    s.listening.library.api.words.insert(QStringLiteral("g1"), { listeningWord(QStringLiteral("a")) });
+    showScreen(QStringLiteral("spelling"), 1100, 800);
+    ASSERT_TRUE(loader.waitForProperty(&s.spelling, "state", QVariant::fromValue(SpellingViewModel::State::spelling)));
+    settle();
+
+    // Opens the settings popover and clicks "编辑…": the popover closes and the editor shows.
+    const auto openEditor = [this] {
+        QObject *popover = loader.find(QStringLiteral("practiceSettingsPopover"));
+        loader.click(loader.find<QQuickItem>(QStringLiteral("practiceSettingsButton")));
+        ASSERT_TRUE(loader.waitForProperty(popover, "opened", true));
+        loader.click(below(
+            loader.find<QQuickItem>(QStringLiteral("spellingSettingsLayoutChips")), QStringLiteral("trailingChip")));
+        ASSERT_TRUE(loader.waitForProperty(popover, "opened", false));
+        QObject *host = loader.find(QStringLiteral("spellingInfoSheetHost"));
+        ASSERT_NE(host, nullptr);
+        ASSERT_TRUE(loader.waitForProperty(host, "opened", true));
+        settle();
+    };
+    openEditor();
+    capture(QStringLiteral("editor"));
+    loader.key(Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(loader.find(QStringLiteral("spellingInfoSheetHost")), nullptr) << "the editor is gone once closed";
+    EXPECT_FALSE(s.defaults.contains(LexoSettingsKeys::spellingInfoLayout)) << "opening and closing stores nothing";
+    EXPECT_TRUE(loader.find<QQuickItem>(QStringLiteral("spellingField"))->hasActiveFocus());
+
+    openEditor();
+    QQuickItem *chip = loader.find<QQuickItem>(QStringLiteral("spellingInfoSheet:chipButton1"));
+    ASSERT_NE(chip, nullptr);
+    chip->forceActiveFocus(Qt::TabFocusReason);
+    loader.key(Qt::Key_Menu);
+    QObject *menu = loader.find(QStringLiteral("spellingInfoSheet:chipMenu1"));
+    ASSERT_TRUE(loader.waitForProperty(menu, "opened", true));
+    loader.key(Qt::Key_Down);
+    loader.key(Qt::Key_Return);
+    settle();
+    QQuickItem *field = loader.find<QQuickItem>(QStringLiteral("spellingInfoSheet:rename"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->hasActiveFocus());
+    loader.type(QStringLiteral("默写"));
+    loader.key(Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(loader.find(QStringLiteral("spellingInfoSheetHost")), nullptr);
+    const SpellingInfoConfigSet set = SpellingInfoConfigSet::decoded(s.preferences.spellInfoLayoutJSON());
+    ASSERT_EQ(set.configs.size(), 2);
+    EXPECT_EQ(set.configs.at(1).customName, QStringLiteral("默写"));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QPromise>
 #include <QSignalSpy>
+#include <QtQuickTest/quicktest.h>
 
 #include <QCoro/QCoroFuture>
 
@@ -190,6 +191,8 @@ protected:
     void shot(const QString &state)
     {
         settle();
+        // A Column sizes itself on polish: read the sheet's height once what the last step showed is laid out.
+        QQuickTest::qWaitForPolish(loader.window(), 2000);
         const QSize before = loader.window()->size();
         const int height = std::max(200, int(std::ceil(sheet->implicitHeight())));
         loader.window()->resize(before.width(), height);

@@ -1,0 +1,314 @@
+#include "LexoCards/AudioAccentSetting.h"
+#include "LexoCards/PlaybackUtterance.h"
+#include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoFeatures/Practice/SpellingFakes.h"
+
+#include "domain/settings/LexoSettingsKeys.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+
+#include <gtest/gtest.h>
+
+namespace lexo::test {
+namespace {
+
+// The layout editor bound to the drill's stored layout text, as the practice screen shows it.
+const QByteArray sheetScene = R"(
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Practice
+
+Rectangle {
+    required property SpellingViewModel model
+    property int dismissals: 0
+    property string spoken
+    property int speaks: 0
+    width: 800
+    height: 720
+    color: LexoColor.background
+
+    SpellingInfoSheet {
+        objectName: "sheet"
+        x: 20
+        y: 10
+        configsJSON: parent.model.infoLayoutJSON
+        cardTagPrefsJSON: parent.model.cardTagPrefsJSON
+        onConfigsJSONEdited: json => parent.model.infoLayoutJSON = json
+        onSpeak: text => {
+            parent.spoken = text;
+            parent.speaks += 1;
+        }
+        onDismissed: parent.dismissals += 1
+    }
+}
+)";
+
+struct SpellingInfoSheetParts {
+    SpellingHarness h;
+    PlaybackUtterance utterance { h.player };
+    AudioAccentSetting accent { h.defaults };
+};
+
+class SpellingInfoSheetTest : public SpellingInfoSheetParts, public DesignSystemQmlTest {
+protected:
+    SpellingInfoSheetTest()
+    {
+        PlaybackUtterance::install(&utterance);
+        AudioAccentSetting::install(&accent);
+    }
+    ~SpellingInfoSheetTest() override
+    {
+        PlaybackUtterance::install(nullptr);
+        AudioAccentSetting::install(nullptr);
+    }
+
+    QQuickItem *show()
+    {
+        QQuickItem *root = loader.loadItemText(sheetScene, { { "model", QVariant::fromValue(&h.model) } }, 800, 720);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+        loader.window()->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(loader.window()));
+        settle();
+        return root;
+    }
+    QQuickItem *item(const QString &name) const
+    {
+        QQuickItem *found = loader.find<QQuickItem>(QStringLiteral("spellingInfoSheet:") + name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    QQuickItem *chip(int index) const { return item(QStringLiteral("chipButton%1").arg(index)); }
+    [[nodiscard]] QStringList labels() const
+    {
+        QStringList labels;
+        for (int index = 0;
+             QQuickItem *found = loader.find<QQuickItem>(QStringLiteral("spellingInfoSheet:chipButton%1").arg(index));
+             ++index)
+            labels.append(found->property("label").toString());
+        return labels;
+    }
+    // The module rows of a section ("shown" or "hidden") in their order on screen.
+    [[nodiscard]] QStringList rows(const QString &section) const
+    {
+        QList<QQuickItem *> found;
+        const QString prefix = QStringLiteral("spellingInfoSheet:") + section + QLatin1Char(':');
+        for (QQuickItem *child :
+            item(QStringLiteral("modules"))->property("contentItem").value<QQuickItem *>()->childItems()) {
+            for (QQuickItem *row : child->childItems()) {
+                if (row->objectName().startsWith(prefix) && row->isVisible())
+                    found.append(row);
+            }
+        }
+        std::ranges::sort(found, {}, [](QQuickItem *row) { return row->y(); });
+        QStringList names;
+        for (QQuickItem *row : found)
+            names.append(row->objectName().mid(prefix.size()));
+        return names;
+    }
+    QQuickItem *rowPart(const QString &section, const QString &module, const QString &part) const
+    {
+        QQuickItem *row = item(section + QLatin1Char(':') + module);
+        return row ? below(row, part) : nullptr;
+    }
+    static QQuickItem *below(QQuickItem *root, const QString &name)
+    {
+        for (QQuickItem *child : root->childItems()) {
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem *found = below(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    // The entry `title` of an open context menu.
+    static QQuickItem *entry(QObject *menu, const QString &title)
+    {
+        for (int index = 0; index < menu->property("count").toInt(); ++index) {
+            QQuickItem *item = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+            if (item && item->objectName() == QStringLiteral("nativeMenuItem:") + title)
+                return item;
+        }
+        return nullptr;
+    }
+    // Opens an item's context menu with a right click (`menuName` names it) and chooses `title`.
+    void choose(QQuickItem *target, const QString &menuName, const QString &title)
+    {
+        QObject *menu = loader.find(menuName);
+        ASSERT_NE(menu, nullptr);
+        loader.click(target, std::nullopt, Qt::RightButton);
+        ASSERT_TRUE(loader.waitForProperty(menu, "opened", true));
+        QQuickItem *found = entry(menu, title);
+        ASSERT_NE(found, nullptr) << title.toStdString();
+        loader.click(found);
+        settle();
+    }
+    [[nodiscard]] QString stored() const
+    {
+        return h.defaults.string(LexoSettingsKeys::spellingInfoLayout).value_or(QString());
+    }
+    [[nodiscard]] SpellingInfoConfigSet set() const { return SpellingInfoConfigSet::decoded(stored()); }
+};
+
+QStringList names(const QList<SpellingInfoModule> &modules)
+{
+    QStringList names;
+    for (const SpellingInfoModule module : modules)
+        names.append(rawValue(module));
+    return names;
+}
+
+TEST_F(SpellingInfoSheetTest, OpeningShowsTheBuiltInsTheirListsAndAPreviewAndStoresNothing)
+{
+    QQuickItem *root = show();
+    EXPECT_EQ(labels(), (QStringList { "完整", "提示" }));
+    EXPECT_TRUE(chip(0)->property("isActive").toBool());
+    EXPECT_FALSE(chip(1)->property("isActive").toBool());
+    const SpellingInfoConfigSet seeded = SpellingInfoConfigSet::seeded();
+    EXPECT_EQ(rows(QStringLiteral("shown")), names(seeded.modules(DetailContentType::word)));
+    EXPECT_TRUE(item(QStringLiteral("sampleView"))->isVisible());
+    EXPECT_FALSE(item(QStringLiteral("noSample"))->isVisible());
+    EXPECT_FALSE(item(QStringLiteral("emptyVisible"))->isVisible());
+    EXPECT_EQ(rowPart(QStringLiteral("shown"), QStringLiteral("meaning"), QStringLiteral("moduleRowNote"))->isVisible(),
+        false);
+    EXPECT_TRUE(
+        rowPart(QStringLiteral("shown"), QStringLiteral("example"), QStringLiteral("moduleRowNote"))->isVisible());
+    capture(QStringLiteral("word"));
+
+    loader.click(item(QStringLiteral("type_SENTENCE")));
+    settle();
+    EXPECT_EQ(rows(QStringLiteral("shown")), names(seeded.modules(DetailContentType::sentence)));
+    capture(QStringLiteral("sentence"));
+    loader.click(item(QStringLiteral("close")));
+    settle();
+    EXPECT_EQ(root->property("dismissals").toInt(), 1);
+    EXPECT_FALSE(h.defaults.contains(LexoSettingsKeys::spellingInfoLayout)) << "looking stores nothing";
+}
+
+TEST_F(SpellingInfoSheetTest, ChipMenusDuplicateRenameAndDeleteLayouts)
+{
+    show();
+    choose(chip(0), QStringLiteral("spellingInfoSheet:chipMenu0"), QStringLiteral("复制"));
+    EXPECT_EQ(labels(), (QStringList { "完整", "完整 副本", "提示" }));
+    EXPECT_TRUE(chip(1)->property("isActive").toBool());
+    EXPECT_EQ(set().activeID, set().configs.at(1).id);
+    capture(QStringLiteral("duplicated"));
+
+    choose(chip(1), QStringLiteral("spellingInfoSheet:chipMenu1"), QStringLiteral("重命名"));
+    QQuickItem *field = item(QStringLiteral("rename"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("完整 副本"));
+    loader.type(QStringLiteral("听写"));
+    capture(QStringLiteral("renaming"));
+    loader.key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(labels(), (QStringList { "完整", "听写", "提示" }));
+    EXPECT_EQ(set().configs.at(1).customName, QStringLiteral("听写"));
+
+    choose(chip(1), QStringLiteral("spellingInfoSheet:chipMenu1"), QStringLiteral("删除"));
+    EXPECT_EQ(labels(), (QStringList { "完整", "提示" }));
+    EXPECT_EQ(set().activeID, set().configs.at(0).id) << "the first remaining layout is active";
+}
+
+TEST_F(SpellingInfoSheetTest, ANewLayoutStartsEmptyAndSwitchesShowAndHideModules)
+{
+    show();
+    loader.click(item(QStringLiteral("newLayout")));
+    settle();
+    EXPECT_EQ(labels(), (QStringList { "完整", "提示", "新阵容" }));
+    EXPECT_TRUE(chip(2)->property("isActive").toBool());
+    EXPECT_TRUE(item(QStringLiteral("emptyVisible"))->isVisible());
+    EXPECT_TRUE(rows(QStringLiteral("shown")).isEmpty());
+    QStringList applicable;
+    for (const SpellingInfoModule module : SpellingInfoModules::all()) {
+        if (SpellingInfoModules::appliesTo(module, DetailContentType::word))
+            applicable.append(rawValue(module));
+    }
+    EXPECT_EQ(rows(QStringLiteral("hidden")), applicable);
+    capture(QStringLiteral("newLayout"));
+
+    loader.click(rowPart(QStringLiteral("hidden"), QStringLiteral("meaning"), QStringLiteral("moduleRowSwitch")));
+    settle();
+    loader.click(rowPart(QStringLiteral("hidden"), QStringLiteral("target"), QStringLiteral("moduleRowSwitch")));
+    settle();
+    EXPECT_EQ(rows(QStringLiteral("shown")), (QStringList { "meaning", "target" }));
+    EXPECT_EQ(names(set().modules(DetailContentType::word)), (QStringList { "meaning", "target" }));
+    EXPECT_TRUE(h.model.layoutShowsTarget()) << "the drill follows at once";
+    EXPECT_FALSE(item(QStringLiteral("emptyVisible"))->isVisible());
+    capture(QStringLiteral("twoShown"));
+
+    loader.click(rowPart(QStringLiteral("shown"), QStringLiteral("meaning"), QStringLiteral("moduleRowSwitch")));
+    settle();
+    EXPECT_EQ(rows(QStringLiteral("shown")), QStringList { "target" });
+}
+
+TEST_F(SpellingInfoSheetTest, ShownRowsMoveByMenuKeysAndDragging)
+{
+    show();
+    const QStringList start = rows(QStringLiteral("shown"));
+    ASSERT_GE(start.size(), 4);
+
+    // The first row cannot move up.
+    QQuickItem *firstRow = item(QStringLiteral("shown:") + start.at(0));
+    QObject *menu = below(firstRow, QStringLiteral("moduleRowContent"))
+        ? firstRow->findChild<QObject *>(QStringLiteral("moduleRowMenu"))
+        : nullptr;
+    ASSERT_NE(menu, nullptr);
+    loader.click(below(firstRow, QStringLiteral("moduleRowContent")), std::nullopt, Qt::RightButton);
+    ASSERT_TRUE(loader.waitForProperty(menu, "opened", true));
+    ASSERT_NE(entry(menu, QStringLiteral("上移")), nullptr);
+    EXPECT_FALSE(entry(menu, QStringLiteral("上移"))->isEnabled());
+    EXPECT_TRUE(entry(menu, QStringLiteral("下移"))->isEnabled());
+    capture(QStringLiteral("rowMenu"));
+    loader.click(entry(menu, QStringLiteral("下移")));
+    settle();
+    QStringList expected = start;
+    expected.swapItemsAt(0, 1);
+    EXPECT_EQ(rows(QStringLiteral("shown")), expected);
+
+    // Alt+↓ on a row's switch moves it and keeps the focus on it.
+    QQuickItem *toggle = rowPart(QStringLiteral("shown"), expected.at(0), QStringLiteral("moduleRowSwitch"));
+    toggle->forceActiveFocus(Qt::TabFocusReason);
+    loader.key(Qt::Key_Down, Qt::AltModifier);
+    settle();
+    expected.swapItemsAt(0, 1);
+    EXPECT_EQ(rows(QStringLiteral("shown")), expected);
+    EXPECT_TRUE(rowPart(QStringLiteral("shown"), expected.at(1), QStringLiteral("moduleRowSwitch"))->hasActiveFocus());
+
+    // Dragging the first row two rows down.
+    QQuickItem *first = rowPart(QStringLiteral("shown"), expected.at(0), QStringLiteral("moduleRowContent"));
+    const QPoint from = first->mapToScene(QPointF(40, first->height() / 2)).toPoint();
+    QTest::mousePress(loader.window(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 12; ++step)
+        QTest::mouseMove(loader.window(), from + QPoint(0, step * 6));
+    QTest::mouseRelease(loader.window(), Qt::LeftButton, Qt::NoModifier, from + QPoint(0, 72));
+    settle();
+    expected.move(0, 2);
+    EXPECT_EQ(rows(QStringLiteral("shown")), expected);
+    EXPECT_EQ(names(set().modules(DetailContentType::word)), expected);
+}
+
+TEST_F(SpellingInfoSheetTest, ThePreviewFollowsTheListAndSpeaks)
+{
+    QQuickItem *root = show();
+    QQuickItem *sample = item(QStringLiteral("sampleView"));
+    QQuickItem *target = below(sample, QStringLiteral("spellingInfoTarget"));
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->isVisible());
+    loader.click(rowPart(QStringLiteral("shown"), QStringLiteral("target"), QStringLiteral("moduleRowSwitch")));
+    settle();
+    EXPECT_EQ(below(item(QStringLiteral("sampleView")), QStringLiteral("spellingInfoTarget")), nullptr);
+
+    QQuickItem *capsule = below(item(QStringLiteral("sampleView")), QStringLiteral("spellingInfoPhonetic"));
+    ASSERT_NE(capsule, nullptr);
+    loader.click(capsule);
+    settle();
+    EXPECT_EQ(root->property("speaks").toInt(), 1);
+    EXPECT_EQ(root->property("spoken").toString(), QStringLiteral("harbor"));
+}
+
+} // namespace
+} // namespace lexo::test
