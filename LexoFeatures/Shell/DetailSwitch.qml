@@ -24,7 +24,7 @@ Item {
     // screen's input dock); the window's corner parts stay above it.
     readonly property real bottomInset: root.section === "capture" && root.shell.captureView ? root.captureInset : 0
     property real captureInset: 0
-    readonly property var drillTitles: ({ typing: "打字练习", spelling: "拼写练习", listening: "磨耳朵练习" })
+    readonly property var drillTitles: ({ typing: LexoTexts.text("shell.typingDrill"), spelling: LexoTexts.text("shell.spellingDrill"), listening: LexoTexts.text("shell.listeningDrill") })
 
     // The translate screen over the main window's capture view; until the services exist, an empty
     // page. Its tag sheet opens with the turn's tags over the library in its sharing role.
@@ -226,7 +226,7 @@ Item {
             width: root.width
             height: root.height
             title: root.drillTitles[root.router.practiceMode]
-            detail: "练习页面还在建设中，下个版本见。"
+            detail: LexoTexts.text("shell.practiceUnderConstruction")
         }
     }
     Repeater {
