@@ -5,6 +5,7 @@
 #include "LexoPlatform/desktop/X11Clipboard.h"
 #include "LexoPlatform/desktop/X11CopyShortcut.h"
 #include "LexoPlatform/desktop/X11HotKeyRegistrar.h"
+#include "LexoPlatform/desktop/X11PointerMonitor.h"
 #include "LexoPlatform/desktop/X11SelectionReader.h"
 #include "LexoPlatform/desktop/X11Session.h"
 #include "LexoPlatform/desktop/X11TestClient.h"
@@ -12,11 +13,15 @@
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QWindow>
+#include <QtTest/QTest>
 
 #include <X11/keysym.h>
+#include <xcb/xinput.h>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +257,271 @@ TEST_F(X11CopyTest, NoCopyIsSentWhileAKeyStaysDown)
     client.release(XK_Alt_L);
     settle();
     EXPECT_TRUE(test::await(copyShortcut->readyToCopy()));
+}
+
+// Counts the XInput 2 events and PRIMARY owner changes that reach the application, ahead of the
+// monitor (which keeps the raw button events to itself).
+class X11InputCounter final : public X11EventListening {
+public:
+    explicit X11InputCounter(X11Session &session)
+        : m_session(session)
+        , m_opcode(xcb_get_extension_data(session.connection(), &xcb_input_id)->major_opcode)
+        , m_ownerWatch(session.createHiddenWindow())
+    {
+        session.watchSelectionOwner(m_ownerWatch, XCB_ATOM_PRIMARY);
+        session.addListener(this);
+    }
+    ~X11InputCounter() override { m_session.removeListener(this); }
+    X11InputCounter(const X11InputCounter &) = delete;
+    X11InputCounter &operator=(const X11InputCounter &) = delete;
+
+    int inputEvents = 0;
+    int rawMotions = 0;
+    int rawButtons = 0;
+    int ownerChanges = 0;
+
+    bool handleX11Event(const xcb_generic_event_t *event) override
+    {
+        if (m_session.selectionOwnerEvent(event, m_ownerWatch)) {
+            ++ownerChanges;
+        } else if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
+            const auto *generic = reinterpret_cast<const xcb_ge_generic_event_t *>(event);
+            if (generic->extension == m_opcode) {
+                ++inputEvents;
+                rawMotions += generic->event_type == XCB_INPUT_RAW_MOTION;
+                rawButtons += generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS
+                    || generic->event_type == XCB_INPUT_RAW_BUTTON_RELEASE;
+            }
+        }
+        return false;
+    }
+
+private:
+    X11Session &m_session;
+    quint8 m_opcode;
+    xcb_window_t m_ownerWatch;
+};
+
+QString describe(const GlobalPointerEvent &event)
+{
+    using Kind = GlobalPointerEvent::Kind;
+    const char *kind = event.kind == Kind::leftDown ? "leftDown"
+        : event.kind == Kind::leftUp                ? "leftUp"
+        : event.kind == Kind::rightDown             ? "rightDown"
+                                                    : "leftDragged";
+    return QStringLiteral("%1 %2,%3 x%4")
+        .arg(QLatin1String(kind))
+        .arg(event.position.x())
+        .arg(event.position.y())
+        .arg(event.clickCount);
+}
+
+constexpr quint8 kLeft = 1;
+constexpr quint8 kRight = 3;
+
+// The monitor hearing XTest buttons and moves of the other client.
+class X11PointerTest : public X11DesktopTest {
+protected:
+    using Kind = GlobalPointerEvent::Kind;
+
+    void SetUp() override
+    {
+        X11DesktopTest::SetUp();
+        if (IsSkipped())
+            return;
+        counter = std::make_unique<X11InputCounter>(*session);
+        monitor = std::make_unique<X11PointerMonitor>(*session);
+        ASSERT_TRUE(monitor->isAvailable());
+        client.movePointer(marker);
+        client.sync();
+    }
+    void TearDown() override
+    {
+        recording.reset();
+        monitor.reset();
+        counter.reset();
+    }
+    void record()
+    {
+        recording = monitor->addMonitor(
+            GlobalPointerMonitoring::Kinds(Kind::leftDown) | Kind::leftUp | Kind::leftDragged | Kind::rightDown,
+            [this](const GlobalPointerEvent &event) { events.append(describe(event)); });
+        // The server hears the other client's buttons for us only once it has taken the selection.
+        syncSession();
+    }
+    // Waits until the application has seen `count` raw button events in all, so that the pointer
+    // is asked where it is before it moves on.
+    [[nodiscard]] bool heardButtons(int count) const
+    {
+        return test::waitFor([&] { return counter->rawButtons >= count; }, 3000);
+    }
+    // The left button pressed at `from`, dragged to `to` and released there; `during` runs while it
+    // is down, after the press was heard.
+    void drag(QPoint from, QPoint to, const std::function<void()> &during = {})
+    {
+        const int heard = counter->rawButtons;
+        client.movePointer(from);
+        client.pressButton(kLeft);
+        ASSERT_TRUE(heardButtons(heard + 1));
+        for (int step = 1; step <= 4; ++step)
+            client.movePointer(from + (to - from) * step / 4);
+        if (during)
+            during();
+        client.releaseButton(kLeft);
+        ASSERT_TRUE(heardButtons(heard + 2));
+    }
+    // `button` clicked `times` at `position`, until the application has heard it.
+    void clickAt(QPoint position, quint8 button = kLeft, int times = 1)
+    {
+        const int heard = counter->rawButtons;
+        client.movePointer(position);
+        client.click(button, times);
+        ASSERT_TRUE(heardButtons(heard + 2 * times));
+    }
+    // A right click at `marker`: once it is heard, so is everything sent before it.
+    void clickMarker() { clickAt(marker, kRight); }
+    // Returns once the server has handled every request the application sent before.
+    void syncSession() const
+    {
+        xcb_connection_t *connection = session->connection();
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+
+    const QPoint marker { 40, 700 };
+    std::unique_ptr<X11InputCounter> counter;
+    std::unique_ptr<X11PointerMonitor> monitor;
+    std::unique_ptr<GlobalPointerMonitoring::Monitor> recording;
+    QStringList events;
+};
+
+TEST_F(X11PointerTest, ADragIsHeardWithItsEndsAndTheSelectionTakenDuringItIsFresh)
+{
+    record();
+    // An older selection is not this gesture's.
+    client.own("PRIMARY", { { "UTF8_STRING", "old" } });
+    drag({ 100, 100 }, { 260, 130 });
+    EXPECT_EQ(events, (QStringList { "leftDown 100,100 x1", "leftDragged 260,130 x1", "leftUp 260,130 x1" }));
+    EXPECT_FALSE(monitor->selectionTakenSinceLastPress());
+
+    events.clear();
+    const int owners = counter->ownerChanges;
+    drag({ 100, 200 }, { 300, 200 }, [&] { client.own("PRIMARY", { { "UTF8_STRING", "new" } }); });
+    EXPECT_EQ(events, (QStringList { "leftDown 100,200 x1", "leftDragged 300,200 x1", "leftUp 300,200 x1" }));
+    EXPECT_GT(counter->ownerChanges, owners);
+    EXPECT_TRUE(monitor->selectionTakenSinceLastPress());
+    EXPECT_EQ(monitor->pointerPosition(), QPoint(300, 200));
+
+    // The next press makes it stale again; the application's own selection is not another's.
+    drag({ 100, 300 }, { 300, 300 }, [] { QGuiApplication::clipboard()->setText("ours", QClipboard::Selection); });
+    ASSERT_TRUE(test::waitFor([&] { return counter->ownerChanges > owners + 1; }, 3000));
+    EXPECT_FALSE(monitor->selectionTakenSinceLastPress());
+}
+
+TEST_F(X11PointerTest, ClicksAreCountedWithinTheIntervalAndDistanceOfTheLastPress)
+{
+    const QPoint at { 200, 200 };
+    const struct {
+        const char *name;
+        std::function<void()> gesture;
+        QStringList expected;
+    } rows[] = {
+        { "single", [&] { clickAt(at); }, { "leftDown 200,200 x1", "leftUp 200,200 x1" } },
+        { "double", [&] { clickAt(at, kLeft, 2); },
+            { "leftDown 200,200 x1", "leftUp 200,200 x1", "leftDown 200,200 x2", "leftUp 200,200 x2" } },
+        { "triple", [&] { clickAt(at, kLeft, 3); },
+            { "leftDown 200,200 x1", "leftUp 200,200 x1", "leftDown 200,200 x2", "leftUp 200,200 x2",
+                "leftDown 200,200 x3", "leftUp 200,200 x3" } },
+        { "within the drag distance",
+            [&] {
+                clickAt(at);
+                clickAt(at + QPoint(4, 4));
+            },
+            { "leftDown 200,200 x1", "leftUp 200,200 x1", "leftDown 204,204 x2", "leftUp 204,204 x2" } },
+        { "beyond it",
+            [&] {
+                clickAt(at);
+                clickAt(at + QPoint(40, 0));
+            },
+            { "leftDown 200,200 x1", "leftUp 200,200 x1", "leftDown 240,200 x1", "leftUp 240,200 x1" } },
+        { "right", [&] { clickAt(at, kRight); }, { "rightDown 200,200 x1" } },
+        { "middle", [&] { clickAt(at, 2); }, {} },
+    };
+    for (const auto &row : rows) {
+        // A monitor of its own: no earlier press counts.
+        recording.reset();
+        monitor = std::make_unique<X11PointerMonitor>(*session);
+        events.clear();
+        record();
+        row.gesture();
+        clickMarker();
+        ASSERT_FALSE(events.isEmpty()) << row.name;
+        events.removeLast();
+        EXPECT_EQ(events, row.expected) << row.name;
+    }
+}
+
+TEST_F(X11PointerTest, AClickAfterADragStartsNoDoubleClick)
+{
+    record();
+    drag({ 200, 200 }, { 200, 260 });
+    clickAt({ 200, 260 });
+    clickMarker();
+    EXPECT_EQ(events.mid(3, 2), (QStringList { "leftDown 200,260 x1", "leftUp 200,260 x1" }));
+}
+
+TEST_F(X11PointerTest, AThousandPointerMovesReachNoHandlerAndNoInputEvent)
+{
+    record();
+    const int before = counter->inputEvents;
+    for (int move = 0; move < 1000; ++move)
+        client.movePointer({ 100 + move % 400, 100 + move / 4 });
+    clickMarker();
+    EXPECT_EQ(events, QStringList { "rightDown 40,700 x1" });
+    EXPECT_EQ(counter->rawMotions, 0);
+    // The marker's press and release only.
+    EXPECT_EQ(counter->inputEvents - before, 2);
+}
+
+TEST_F(X11PointerTest, PressesOverOurVisibleWindowsAreDroppedWithTheirReleases)
+{
+    QWindow ours;
+    // Placed where asked, as the application's own tooltip-like windows are.
+    ours.setFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    ours.setGeometry(300, 300, 200, 150);
+    ours.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+    record();
+
+    clickAt({ 350, 350 }, kLeft, 2);
+    clickAt({ 350, 350 }, kRight);
+    drag({ 400, 400 }, { 700, 400 });
+    clickMarker();
+    EXPECT_EQ(events, QStringList { "rightDown 40,700 x1" });
+
+    // Hidden, the same place is another application's.
+    ours.hide();
+    events.clear();
+    clickAt({ 350, 350 });
+    clickMarker();
+    EXPECT_EQ(events, (QStringList { "leftDown 350,350 x1", "leftUp 350,350 x1", "rightDown 40,700 x1" }));
+}
+
+TEST_F(X11PointerTest, RawButtonsAreSelectedOnlyWhileAMonitorIsInstalled)
+{
+    record();
+    clickMarker();
+    EXPECT_EQ(events.size(), 1);
+    recording.reset();
+    syncSession();
+    const int before = counter->inputEvents;
+    client.click(kLeft);
+    client.click(kRight);
+    client.sync();
+
+    record();
+    clickMarker();
+    EXPECT_EQ(events.size(), 2);
+    EXPECT_EQ(counter->inputEvents - before, 2);
 }
 
 TEST(X11CopyShortcutTest, TerminalsAreToldByTheirWindowClass)

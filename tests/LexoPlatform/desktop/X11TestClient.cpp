@@ -34,6 +34,8 @@ X11TestClient::~X11TestClient()
 {
     if (!m_connection)
         return;
+    for (const quint8 button : std::as_const(m_buttonsDown))
+        fakeInput(XCB_BUTTON_RELEASE, button);
     xcb_key_symbols_free(m_symbols);
     xcb_disconnect(m_connection);
 }
@@ -118,16 +120,47 @@ void X11TestClient::ungrabKey(quint32 keysym, quint16 modifiers)
     xcb_flush(m_connection);
 }
 
+void X11TestClient::fakeInput(quint8 type, quint8 detail, QPoint position)
+{
+    xcb_test_fake_input(
+        m_connection, type, detail, XCB_CURRENT_TIME, m_root, qint16(position.x()), qint16(position.y()), 0);
+    xcb_flush(m_connection);
+}
+
 void X11TestClient::press(quint32 keysym)
 {
-    xcb_test_fake_input(m_connection, XCB_KEY_PRESS, keycode(keysym), XCB_CURRENT_TIME, m_root, 0, 0, 0);
-    xcb_flush(m_connection);
+    fakeInput(XCB_KEY_PRESS, keycode(keysym));
 }
 
 void X11TestClient::release(quint32 keysym)
 {
-    xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, keycode(keysym), XCB_CURRENT_TIME, m_root, 0, 0, 0);
-    xcb_flush(m_connection);
+    fakeInput(XCB_KEY_RELEASE, keycode(keysym));
+}
+
+void X11TestClient::movePointer(QPoint position)
+{
+    // Detail 0: an absolute position on `m_root`.
+    fakeInput(XCB_MOTION_NOTIFY, 0, position);
+}
+
+void X11TestClient::pressButton(quint8 button)
+{
+    m_buttonsDown.append(button);
+    fakeInput(XCB_BUTTON_PRESS, button);
+}
+
+void X11TestClient::releaseButton(quint8 button)
+{
+    m_buttonsDown.removeOne(button);
+    fakeInput(XCB_BUTTON_RELEASE, button);
+}
+
+void X11TestClient::click(quint8 button, int times)
+{
+    for (int click = 0; click < times; ++click) {
+        pressButton(button);
+        releaseButton(button);
+    }
 }
 
 void X11TestClient::tap(const QList<quint32> &keysyms)
@@ -136,6 +169,11 @@ void X11TestClient::tap(const QList<quint32> &keysyms)
         press(keysym);
     for (auto keysym = keysyms.crbegin(); keysym != keysyms.crend(); ++keysym)
         release(*keysym);
+}
+
+void X11TestClient::sync()
+{
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
 void X11TestClient::poll()

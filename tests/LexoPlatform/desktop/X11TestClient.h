@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QPoint>
 #include <QString>
 #include <QTimer>
 
@@ -17,7 +18,7 @@ namespace lexo::test {
 // Another X client for the adaptor tests, on its own connection and polled on the event loop: it
 // owns PRIMARY or CLIPBOARD (answering conversions, in pieces when asked to, or never), holds key
 // grabs, shows a focused window of a chosen WM_CLASS as the active window, records the keys that
-// reach it, copies its text on Ctrl+C like an editor, and sends keys through XTest.
+// reach it, copies its text on Ctrl+C like an editor, and sends keys and mouse buttons through XTest.
 class X11TestClient final {
 public:
     X11TestClient();
@@ -51,6 +52,17 @@ public:
     // Presses the keys in order, then releases them in reverse.
     void tap(const QList<quint32> &keysyms);
 
+    // The pointer through XTest, in the server's root coordinates; buttons 1 (left) to 3 (right).
+    // A button still down when the client goes is released.
+    void movePointer(QPoint position);
+    void pressButton(quint8 button);
+    void releaseButton(quint8 button);
+    // Presses and releases `button` `times` times in a row where the pointer is.
+    void click(quint8 button, int times = 1);
+
+    // Returns once the server has handled every request sent before.
+    void sync();
+
     // Handles what arrived; the test's event loop also does it every 5 ms.
     void poll();
     [[nodiscard]] xcb_atom_t atom(const QByteArray &name);
@@ -59,6 +71,7 @@ private:
     void answer(const xcb_selection_request_event_t *request);
     void sendIncrementalPiece(xcb_window_t requestor);
     [[nodiscard]] quint8 keycode(quint32 keysym);
+    void fakeInput(quint8 type, quint8 detail, QPoint position = {});
 
     struct Owned {
         xcb_atom_t selection;
@@ -79,6 +92,7 @@ private:
     _XCBKeySymbols *m_symbols = nullptr;
     QList<Owned> m_owned;
     QList<Incremental> m_incremental;
+    QList<quint8> m_buttonsDown;
     QTimer m_timer;
 };
 

@@ -1,0 +1,183 @@
+#pragma once
+
+// The floating translator as the composition root builds it, against a real X server, with another
+// X client standing for the programs around the application.
+#include "Lexo/FloatingPanelHost.h"
+#include "LexoCards/AudioAccentSetting.h"
+#include "LexoCards/PlaybackUtterance.h"
+#include "LexoDesignSystem/LexoFonts.h"
+#include "LexoDesignSystem/LexoMotion.h"
+#include "LexoFeatures/Capture/CaptureFakes.h"
+#include "LexoFeatures/Capture/CaptureSaveFakes.h"
+#include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
+#include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
+#include "LexoFeatures/Shell/FloatingPinState.h"
+#include "LexoPlatform/MonotonicClock.h"
+#include "LexoPlatform/SettingsUserDefaults.h"
+#include "LexoPlatform/desktop/DesktopReach.h"
+#include "LexoPlatform/desktop/HotKeyNames.h"
+#include "LexoPlatform/desktop/HotKeyRegistering.h"
+#include "LexoPlatform/desktop/X11TestClient.h"
+#include "LexoServices/account/ReviewPromptService.h"
+#include "LexoServices/audio/AudioPlaybackService.h"
+#include "support/FakeAccessibilitySettings.h"
+#include "support/TempFolder.h"
+#include "support/WaitFor.h"
+#include "support/fakes/FakeSystemSpeech.h"
+#include "support/fakes/FakeVoiceCapture.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+namespace lexo::test {
+
+using Session = DesktopCapabilities::Session;
+
+// Asks the server on a connection of its own.
+class X11Probe {
+public:
+    X11Probe()
+        : m_connection(xcb_connect(nullptr, nullptr))
+        , m_root(xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root)
+    {
+    }
+    ~X11Probe() { xcb_disconnect(m_connection); }
+    X11Probe(const X11Probe &) = delete;
+    X11Probe &operator=(const X11Probe &) = delete;
+
+    [[nodiscard]] bool isMapped(xcb_window_t window)
+    {
+        xcb_get_window_attributes_reply_t *reply
+            = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        const bool mapped = reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
+        free(reply);
+        return mapped;
+    }
+    // Where `window`'s top-left corner is on the root window.
+    [[nodiscard]] QPoint rootPosition(xcb_window_t window)
+    {
+        xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr);
+        const QPoint position = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
+        free(reply);
+        return position;
+    }
+    // A 32-bit CARDINAL property of `window`; none when unset.
+    [[nodiscard]] std::optional<quint32> cardinal(xcb_window_t window, const char *name)
+    {
+        xcb_intern_atom_reply_t *atom
+            = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, qstrlen(name), name), nullptr);
+        if (!atom)
+            return std::nullopt;
+        xcb_get_property_reply_t *property = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        free(atom);
+        std::optional<quint32> value;
+        if (property && xcb_get_property_value_length(property) == 4)
+            value = *static_cast<const quint32 *>(xcb_get_property_value(property));
+        free(property);
+        return value;
+    }
+    // Where `window`'s top-level (its frame, when the window manager made one) stands among the
+    // root's children, bottom first.
+    [[nodiscard]] int stackingIndex(xcb_window_t window)
+    {
+        xcb_window_t topLevel = window;
+        for (;;) {
+            xcb_query_tree_reply_t *tree
+                = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, topLevel), nullptr);
+            if (!tree)
+                return -1;
+            const xcb_window_t parent = tree->parent;
+            free(tree);
+            if (parent == m_root || parent == XCB_WINDOW_NONE)
+                break;
+            topLevel = parent;
+        }
+        xcb_query_tree_reply_t *tree
+            = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+        if (!tree)
+            return -1;
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        int index = -1;
+        for (int child = 0; child < xcb_query_tree_children_length(tree); ++child) {
+            if (children[child] == topLevel)
+                index = child;
+        }
+        free(tree);
+        return index;
+    }
+
+private:
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root;
+};
+
+class FloatingTranslatorX11Test : public ::testing::Test {
+protected:
+    FloatingTranslatorX11Test()
+    {
+        LexoMotion::install(&motion);
+        PlaybackUtterance::install(&utterance);
+        AudioAccentSetting::install(&accent);
+    }
+    ~FloatingTranslatorX11Test() override
+    {
+        controller.reset();
+        LexoMotion::install(nullptr);
+        PlaybackUtterance::install(nullptr);
+        AudioAccentSetting::install(nullptr);
+    }
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            GTEST_SKIP() << "the floating translator's X11 path is checked under Xvfb";
+        ASSERT_TRUE(client.isConnected());
+        LexoFonts::install();
+        reach = std::make_unique<DesktopReach>(DesktopCapabilities { Session::x11 }, defaults, clock);
+        panels
+            = std::make_unique<FloatingPanelHost>(FloatingPanelHost::Services { mobile, library, voice, &settingsSync,
+                                                      review, audio, defaults, rig.reporter, nullptr },
+                DesktopCapabilities { Session::x11 }, [] { return nullptr; });
+        controller = std::make_unique<FloatingTranslatorController>(rig.vm(), &voice, nullptr, reach->hotKeys(),
+            reach->selectionCapture(), DesktopCapabilities { Session::x11 }, defaults, clock, *panels);
+        controller->registerHotKeys();
+    }
+    void pressCtrlAlt(quint32 keysym) { client.tap({ XK_Control_L, XK_Alt_L, keysym }); }
+    [[nodiscard]] FloatingPanel *panel() const { return static_cast<FloatingPanel *>(controller->panel()); }
+    [[nodiscard]] bool panelActive() const { return panel() && panel()->isVisible() && panel()->isActive(); }
+    void settle(int milliseconds = 100)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        test::waitFor([&] { return timer.elapsed() >= milliseconds; }, milliseconds + 1000);
+    }
+
+    test::TempSettings settings;
+    SettingsUserDefaults defaults { settings.settings() };
+    test::FakeAccessibilitySettings accessibility;
+    LexoMotion motion { accessibility };
+    test::FakeSystemSpeech speech;
+    AudioPlaybackService audio { defaults, speech, [](ApiClient &) { return nullptr; } };
+    PlaybackUtterance utterance { audio };
+    AudioAccentSetting accent { defaults };
+    ReviewPromptService review { defaults };
+    test::FakeLibraryGroups library;
+    test::FakeMobileCapture mobile;
+    test::FakeAudioSettingsSync settingsSync;
+    test::FakeVoiceCapture voice;
+    test::CaptureRig rig;
+    MonotonicClock clock;
+    test::X11TestClient client;
+    X11Probe probe;
+    std::unique_ptr<DesktopReach> reach;
+    std::unique_ptr<FloatingPanelHost> panels;
+    std::unique_ptr<FloatingTranslatorController> controller;
+};
+
+} // namespace lexo::test
