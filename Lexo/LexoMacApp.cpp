@@ -171,6 +171,15 @@ LexoMacApp::~LexoMacApp()
     // then the rest in reverse order of building.
     m_windowHost.reset();
     m_launchTasks.reset();
+    // Requests still in flight end now, as cancelled, while every service and model awaiting them
+    // still exists: answered after this, they would resume into objects already destroyed.
+    for (ApiClient *client :
+        { m_mainApiClient.get(), m_chatStreamClient.get(), m_chatTranscribeClient.get(), m_warmUpClient.get() }) {
+        if (client)
+            client->cancelInFlight();
+    }
+    if (m_cnOtpClient)
+        m_cnOtpClient->session()->cancelAll();
 }
 
 QQuickWindow *LexoMacApp::openMainWindow(QQmlEngine &engine)

@@ -7,13 +7,13 @@ import Lexo.DesignSystem
 Row {
     id: root
 
-    readonly property string shortLabel: "AI 生成"
-    readonly property string translationNotice: "翻译内容由 AI 生成"
+    readonly property string shortLabel: LexoTexts.text("common.aiGenerated")
+    readonly property string translationNotice: LexoTexts.text("common.aiTranslationNotice")
     property string label: root.shortLabel
 
     spacing: LexoSpacing.xxs
     Accessible.role: Accessible.StaticText
-    Accessible.name: "本内容由人工智能生成"
+    Accessible.name: LexoTexts.text("common.aiGeneratedAccessible")
 
     LexoSymbol {
         anchors.verticalCenter: parent.verticalCenter

@@ -34,7 +34,7 @@ Item {
     implicitWidth: row.implicitWidth
     activeFocusOnTab: root.toggleable
     Accessible.role: Accessible.Button
-    Accessible.name: root.isExpanded ? "收起" : "展开"
+    Accessible.name: root.isExpanded ? LexoTexts.text("common.collapse") : LexoTexts.text("common.expand")
     Accessible.onPressAction: {
         if (root.toggleable)
             root.toggle();
@@ -95,7 +95,7 @@ Item {
                 focusRadius: chipTag.radius
                 Accessible.name: chipTag.label
                 ToolTip.visible: root.tagChipsTappable && chip.hovered
-                ToolTip.text: "查看标签说明 · 调优先级"
+                ToolTip.text: LexoTexts.text("common.tagHelpTip")
                 ToolTip.delay: 500
                 onClicked: root.tagChipTap()
 

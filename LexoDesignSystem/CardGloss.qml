@@ -130,9 +130,9 @@ Column {
             implicitWidth: tag.width
             implicitHeight: tag.height
             focusRadius: tag.radius
-            Accessible.name: "显示更多释义"
+            Accessible.name: LexoTexts.text("common.showMoreMeanings")
             ToolTip.visible: root.canShowMore && chip.hovered
-            ToolTip.text: "显示更多释义"
+            ToolTip.text: LexoTexts.text("common.showMoreMeanings")
             ToolTip.delay: 500
             onClicked: {
                 const next = chip.activeFocus ? chip.nextItemInFocusChain(true) : null;

@@ -73,9 +73,9 @@ RowLayout {
             implicitHeight: 28
             enabled: root.isHovered
             activeFocusOnTab: root.isHovered
-            Accessible.name: "删除"
+            Accessible.name: LexoTexts.text("common.delete")
             ToolTip.visible: trash.hovered
-            ToolTip.text: "删除"
+            ToolTip.text: LexoTexts.text("common.delete")
             ToolTip.delay: 500
             onClicked: root.deleteCard()
 
@@ -92,7 +92,7 @@ RowLayout {
         objectName: "alreadyInLibraryTag"
         Layout.alignment: Qt.AlignVCenter
         visible: !root.isSaved && typeof root.alreadyInLibraryGroupName === "string" && root.alreadyInLibraryGroupName.length > 0
-        label: "已在词库"
+        label: LexoTexts.text("common.inLibrary")
         tone: "neutral"
     }
 
@@ -112,7 +112,7 @@ RowLayout {
         LexoTag {
             id: groupTag
 
-            label: typeof root.savedGroupName === "string" ? root.savedGroupName : "收集箱"
+            label: typeof root.savedGroupName === "string" ? root.savedGroupName : LexoTexts.text("common.inbox")
             tone: "accent"
             trailingIcon: "chevron.down"
         }
@@ -122,7 +122,7 @@ RowLayout {
         id: saveToggle
 
         readonly property bool failed: !root.isSaved && root.saveFailureTip.length > 0
-        readonly property string tooltip: root.isSaved ? "已保存 · 点击取消保存" : saveToggle.failed ? root.saveFailureTip : "保存到词库"
+        readonly property string tooltip: root.isSaved ? LexoTexts.text("common.savedTapToUnsave") : saveToggle.failed ? root.saveFailureTip : LexoTexts.text("common.saveToLibrary")
 
         objectName: "saveToggle"
         implicitWidth: 28

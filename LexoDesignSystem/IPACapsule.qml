@@ -13,7 +13,7 @@ LexoPressable {
     implicitWidth: face.width
     implicitHeight: face.height
     focusRadius: LexoRadius.lg
-    Accessible.name: "播放发音"
+    Accessible.name: LexoTexts.text("common.playPronunciation")
 
     LexoShadowView {
         anchors.fill: face

@@ -85,7 +85,7 @@ Item {
 
                 objectName: "bannerRetry"
                 visible: root.showsRetry
-                label: "重试"
+                label: LexoTexts.text("common.retry")
                 systemImage: "arrow.clockwise"
                 variant: "secondary"
                 size: "sm"
@@ -137,7 +137,7 @@ Item {
             objectName: "panelRetry"
             visible: root.showsRetry
             anchors.horizontalCenter: parent.horizontalCenter
-            label: "重试"
+            label: LexoTexts.text("common.retry")
             systemImage: "arrow.clockwise"
             variant: "primary"
             size: "sm"

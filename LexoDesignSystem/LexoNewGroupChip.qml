@@ -6,7 +6,7 @@ import Lexo.DesignSystem
 LexoActionChip {
     id: root
 
-    label: "新建"
+    label: LexoTexts.text("common.new")
 
     PlusGlyph {
         objectName: "newGroupPlus"

@@ -18,7 +18,7 @@ Rectangle {
     radius: LexoRadius.md
     color: "white"
     Accessible.role: Accessible.Graphic
-    Accessible.name: "二维码"
+    Accessible.name: LexoTexts.text("common.qrCode")
     Accessible.description: root.content
 
     LexoQRCodeImage {

@@ -51,7 +51,7 @@ inline QQuickItem *benchFindVisible(QQuickItem *root, const QString &objectName)
 }
 
 // A scene of `qml` (a root item) shown in a 900 × 700 window of its own engine for as long as it
-// lives; the first frame is drawn before the constructor returns.
+// lives; the window is exposed and its first frame drawn before the constructor returns.
 struct BenchWindow {
     QQmlEngine engine;
     std::unique_ptr<QObject> object;
@@ -71,6 +71,9 @@ struct BenchWindow {
         window.resize(900, 700);
         root->setParentItem(window.contentItem());
         window.show();
+        // Until the window is exposed, grabWindow renders offscreen: a new graphics context and
+        // every shader compiled again for each grab, which no frame of a shown window costs.
+        benchUntil([this] { return window.isExposed(); });
         (void)window.grabWindow();
     }
     ~BenchWindow() { root->setParentItem(nullptr); }

@@ -18,8 +18,8 @@ ApplicationWindow {
     property bool sidebarShown: true
     // What the shown screen keeps free at its foot (the translate screen's input dock).
     property real contentBottomInset: 0
-    // The manual update check's answer for the result dialog: "", "newer", "upToDate" or "failed".
-    property string updateResult: ""
+    // The manual update check's answer for the result dialog.
+    property int updateResult: LexoUpdater.CheckResult.failed
 
     objectName: "mainWindow"
     title: "Lexo"
@@ -34,9 +34,9 @@ ApplicationWindow {
         if (window.shell.updater)
             window.shell.updater.checkForUpdates();
         else
-            window.showUpdateResult("failed");
+            window.showUpdateResult(LexoUpdater.CheckResult.failed);
     }
-    function showUpdateResult(result: string) {
+    function showUpdateResult(result: int) {
         window.updateResult = result;
         updateDialog.open();
     }
@@ -49,7 +49,7 @@ ApplicationWindow {
 
     Connections {
         target: window.shell
-        function onUpdateCheckFinished(result: string) {
+        function onUpdateCheckFinished(result: int) {
             window.showUpdateResult(result);
         }
     }
@@ -59,10 +59,10 @@ ApplicationWindow {
         Menu {
             objectName: "fileMenu"
             delegate: ShellMenuItem {}
-            title: "文件"
+            title: LexoTexts.text("shell.menuFile")
             Action {
                 objectName: "quitAction"
-                text: "退出"
+                text: LexoTexts.text("shell.quit")
                 shortcut: "Ctrl+Q"
                 onTriggered: Qt.quit()
             }
@@ -70,29 +70,29 @@ ApplicationWindow {
         Menu {
             objectName: "viewMenu"
             delegate: ShellMenuItem {}
-            title: "显示"
+            title: LexoTexts.text("shell.menuView")
             Action {
                 objectName: "toggleSidebarAction"
-                text: window.sidebarShown ? "隐藏侧边栏" : "显示侧边栏"
+                text: window.sidebarShown ? LexoTexts.text("shell.hideSidebar") : LexoTexts.text("shell.showSidebar")
                 shortcut: "Ctrl+Alt+S"
                 onTriggered: window.sidebarShown = !window.sidebarShown
             }
             MenuSeparator {}
             Action {
                 objectName: "practiceAction.typing"
-                text: "打字练习"
+                text: LexoTexts.text("shell.typingDrill")
                 shortcut: "Ctrl+1"
                 onTriggered: window.router.openPractice("typing")
             }
             Action {
                 objectName: "practiceAction.spelling"
-                text: "拼写练习"
+                text: LexoTexts.text("shell.spellingDrill")
                 shortcut: "Ctrl+2"
                 onTriggered: window.router.openPractice("spelling")
             }
             Action {
                 objectName: "practiceAction.listening"
-                text: "磨耳朵练习"
+                text: LexoTexts.text("shell.listeningDrill")
                 shortcut: "Ctrl+3"
                 onTriggered: window.router.openPractice("listening")
             }
@@ -100,10 +100,10 @@ ApplicationWindow {
         Menu {
             objectName: "helpMenu"
             delegate: ShellMenuItem {}
-            title: "帮助"
+            title: LexoTexts.text("shell.menuHelp")
             Action {
                 objectName: "checkUpdatesAction"
-                text: "检查更新…"
+                text: LexoTexts.text("shell.checkForUpdates")
                 onTriggered: window.checkForUpdates()
             }
         }
@@ -283,18 +283,18 @@ ApplicationWindow {
                 width: parent.width
                 wrapMode: Text.WordWrap
                 textStyle: LexoTextStyle.body
-                text: window.updateResult === "newer"
-                    ? "Lexo " + (window.shell.updater ? window.shell.updater.availableUpdateVersion : "") + " 已发布，可以前往下载。"
-                    : window.updateResult === "upToDate" ? "Lexo 已是最新版本。"
-                    : "暂时无法检查更新，请稍后再试。"
+                text: window.updateResult === LexoUpdater.CheckResult.newer
+                    ? LexoTexts.format("shell.updateAvailable", [window.shell.updater ? window.shell.updater.availableUpdateVersion : ""])
+                    : window.updateResult === LexoUpdater.CheckResult.upToDate ? LexoTexts.text("shell.upToDate")
+                    : LexoTexts.text("shell.updateCheckFailed")
             }
             Row {
                 anchors.right: parent.right
                 spacing: LexoSpacing.sm
                 LexoButton {
                     objectName: "updateDownloadButton"
-                    visible: window.updateResult === "newer"
-                    label: "前往下载"
+                    visible: window.updateResult === LexoUpdater.CheckResult.newer
+                    label: LexoTexts.text("shell.goToDownload")
                     variant: "primary"
                     onClicked: {
                         if (window.shell.updater)
@@ -304,8 +304,8 @@ ApplicationWindow {
                 }
                 LexoButton {
                     objectName: "updateCloseButton"
-                    label: "好"
-                    variant: window.updateResult === "newer" ? "ghost" : "primary"
+                    label: LexoTexts.text("common.ok")
+                    variant: window.updateResult === LexoUpdater.CheckResult.newer ? "ghost" : "primary"
                     onClicked: updateDialog.close()
                 }
             }

@@ -24,7 +24,7 @@ Item {
     // screen's input dock); the window's corner parts stay above it.
     readonly property real bottomInset: root.section === "capture" && root.shell.captureView ? root.captureInset : 0
     property real captureInset: 0
-    readonly property var drillTitles: ({ typing: "打字练习", spelling: "拼写练习", listening: "磨耳朵练习" })
+    readonly property var drillTitles: ({ typing: LexoTexts.text("shell.typingDrill"), spelling: LexoTexts.text("shell.spellingDrill"), listening: LexoTexts.text("shell.listeningDrill") })
 
     // The translate screen over the main window's capture view; until the services exist, an empty
     // page. Its tag sheet opens with the turn's tags over the library in its sharing role.
@@ -116,19 +116,15 @@ Item {
             Component {
                 id: shareSlot
 
-                LexoSheet {
+                LexoSheetHost {
                     id: shareHost
 
                     property var group
                     property var viewModel
 
-                    signal dismissed
                     signal manageRequested
 
                     objectName: "shareSheetHost"
-                    padding: 0
-                    Component.onCompleted: shareHost.open()
-                    onClosed: shareHost.dismissed()
 
                     ShareLibrarySheet {
                         objectName: "shareLibrarySheet"
@@ -145,18 +141,13 @@ Item {
             Component {
                 id: importSlot
 
-                LexoSheet {
+                LexoSheetHost {
                     id: importHost
 
                     property var viewModel
                     property string initialInput
 
-                    signal dismissed
-
                     objectName: "importSheetHost"
-                    padding: 0
-                    Component.onCompleted: importHost.open()
-                    onClosed: importHost.dismissed()
 
                     ImportLibrarySheet {
                         objectName: "importLibrarySheet"
@@ -169,17 +160,12 @@ Item {
             Component {
                 id: manageSlot
 
-                LexoSheet {
+                LexoSheetHost {
                     id: manageHost
 
                     property var viewModel
 
-                    signal dismissed
-
                     objectName: "manageSheetHost"
-                    padding: 0
-                    Component.onCompleted: manageHost.open()
-                    onClosed: manageHost.dismissed()
 
                     ManageSharesSheet {
                         objectName: "manageSharesSheet"
@@ -226,7 +212,7 @@ Item {
             width: root.width
             height: root.height
             title: root.drillTitles[root.router.practiceMode]
-            detail: "练习页面还在建设中，下个版本见。"
+            detail: LexoTexts.text("shell.practiceUnderConstruction")
         }
     }
     Repeater {
@@ -250,18 +236,13 @@ Item {
     Component {
         id: tagSlot
 
-        LexoSheet {
+        LexoSheetHost {
             id: tagHost
 
             property var wordTags: []
             property string contentType
 
-            signal dismissed
-
             objectName: "tagSheetHost"
-            padding: 0
-            Component.onCompleted: tagHost.open()
-            onClosed: tagHost.dismissed()
 
             TagSystemsSheet {
                 objectName: "tagSystemsSheet"

@@ -37,7 +37,7 @@ LexoSheet {
                 LexoText {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: "在 iPhone 上使用 Lexo"
+                    text: LexoTexts.text("shell.usePhoneEdition")
                     textStyle: LexoTextStyle.headline
                     color: LexoColor.onSurface
                 }
@@ -45,7 +45,7 @@ LexoSheet {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    text: "用 iPhone 相机对准二维码，直接打开 App Store。"
+                    text: LexoTexts.text("shell.phoneQRCodeHint")
                     textStyle: LexoTextStyle.body
                     color: LexoColor.onSurfaceVariant
                 }
@@ -61,7 +61,7 @@ LexoSheet {
                 width: parent.width - 48
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                text: "登录同一个账号，词库与练习记录两端自动同步。"
+                text: LexoTexts.text("shell.phoneSyncHint")
                 textStyle: LexoTextStyle.caption
                 color: LexoColor.mutedText
             }
@@ -73,7 +73,7 @@ LexoSheet {
                     objectName: "phoneCopyButton"
                     size: "md"
                     variant: "ghost"
-                    label: root.didCopy ? "已复制" : "复制链接"
+                    label: root.didCopy ? LexoTexts.text("shell.copied") : LexoTexts.text("common.copyLink")
                     systemImage: root.didCopy ? "checkmark" : "doc.on.doc"
                     onClicked: {
                         root.shell.copyToClipboard(root.shell.appStoreLink);
@@ -85,7 +85,7 @@ LexoSheet {
                     objectName: "phoneDoneButton"
                     size: "md"
                     variant: "tonal"
-                    label: "完成"
+                    label: LexoTexts.text("common.done")
                     onClicked: root.close()
                 }
             }

@@ -23,15 +23,15 @@ Item {
     implicitHeight: 540
 
     readonly property var features: [
-        { symbol: "sparkles", title: "流式 AI 翻译", subtitle: "输入即翻译 · 同时给场景标签和释义" },
-        { symbol: "books.vertical.fill", title: "云端词库", subtitle: "保存的词在电脑 / 手机 / 网页实时同步" },
-        { symbol: "graduationcap.fill", title: "拼写 / 听力练习", subtitle: "翻完不忘 · 间隔重复让记忆变长" }
+        { symbol: "sparkles", title: LexoTexts.text("shell.featureTranslateTitle"), subtitle: LexoTexts.text("shell.featureTranslateSubtitle") },
+        { symbol: "books.vertical.fill", title: LexoTexts.text("shell.featureLibraryTitle"), subtitle: LexoTexts.text("shell.featureLibrarySubtitle") },
+        { symbol: "graduationcap.fill", title: LexoTexts.text("shell.featurePracticeTitle"), subtitle: LexoTexts.text("shell.featurePracticeSubtitle") }
     ]
     readonly property var disclosures: [
         { symbol: "arrow.up.circle", text: root.disclosure },
-        { symbol: "trash", text: "原文不会被永久存储 · 仅用于本次翻译" },
-        { symbol: "lock.shield", text: "你保存到词库的翻译结果 · 跟随你的账号同步 · 删除账号同步删除" },
-        { symbol: "arrow.uturn.backward", text: "可在「设置 → AI 数据使用」随时撤回 · 撤回后翻译停用 · 已存词条保留" }
+        { symbol: "trash", text: LexoTexts.text("shell.disclosureNotStored") },
+        { symbol: "lock.shield", text: LexoTexts.text("shell.disclosureSaved") },
+        { symbol: "arrow.uturn.backward", text: LexoTexts.text("shell.disclosureWithdraw") }
     ]
 
     function goTo(page: int) {
@@ -85,7 +85,7 @@ Item {
                 LexoText {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: "欢迎使用 Lexo"
+                    text: LexoTexts.text("shell.welcomeTitle")
                     textStyle: LexoTextStyle.display
                     font.pixelSize: 32
                     font.bold: true
@@ -94,7 +94,7 @@ Item {
                 LexoText {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: "AI 翻译 · 学习语言 · 跨设备同步"
+                    text: LexoTexts.text("shell.welcomeSubtitle")
                     textStyle: LexoTextStyle.title2
                     color: LexoColor.onSurfaceVariant
                 }
@@ -155,7 +155,7 @@ Item {
             LexoText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: "你的数据 · 你的选择"
+                text: LexoTexts.text("shell.consentTitle")
                 textStyle: LexoTextStyle.title1
                 font.pixelSize: 26
                 font.bold: true
@@ -165,7 +165,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                text: "Lexo 用 AI 大模型生成翻译 · 启用前请确认你了解："
+                text: LexoTexts.text("shell.consentLead")
                 textStyle: LexoTextStyle.body
                 color: LexoColor.onSurfaceVariant
             }
@@ -207,7 +207,7 @@ Item {
                 id: consentBox
                 objectName: "onboardingConsent"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "我已了解 · 同意使用 AI 翻译"
+                text: LexoTexts.text("shell.consentAgree")
                 font.pixelSize: LexoTextStyle.body.size
                 checked: root.consentChecked
                 onToggled: root.consentChecked = consentBox.checked
@@ -217,10 +217,10 @@ Item {
                 spacing: 16
                 LexoPressable {
                     objectName: "onboardingTerms"
-                    Accessible.name: "服务条款"
+                    Accessible.name: LexoTexts.text("shell.termsOfService")
                     onClicked: Qt.openUrlExternally(root.termsURL)
                     LexoText {
-                        text: "服务条款"
+                        text: LexoTexts.text("shell.termsOfService")
                         textStyle: LexoTextStyle.caption
                         color: LexoColor.primary
                     }
@@ -232,10 +232,10 @@ Item {
                 }
                 LexoPressable {
                     objectName: "onboardingPrivacy"
-                    Accessible.name: "隐私政策"
+                    Accessible.name: LexoTexts.text("common.privacyPolicy")
                     onClicked: Qt.openUrlExternally(root.privacyURL)
                     LexoText {
-                        text: "隐私政策"
+                        text: LexoTexts.text("common.privacyPolicy")
                         textStyle: LexoTextStyle.caption
                         color: LexoColor.primary
                     }
@@ -295,7 +295,7 @@ Item {
                 width: parent.width - 2 * 48
                 fullWidth: true
                 size: "lg"
-                label: "下一步"
+                label: LexoTexts.text("shell.next")
                 onClicked: root.goTo(1)
             }
             Row {
@@ -308,7 +308,7 @@ Item {
                     width: 80 + 2 * LexoSpacing.lg
                     size: "lg"
                     variant: "secondary"
-                    label: "返回"
+                    label: LexoTexts.text("common.back")
                     onClicked: root.goTo(0)
                 }
                 LexoButton {
@@ -316,7 +316,7 @@ Item {
                     width: parent.width - 80 - 2 * LexoSpacing.lg - 14
                     fullWidth: true
                     size: "lg"
-                    label: "开始使用"
+                    label: LexoTexts.text("shell.getStarted")
                     enabled: root.consentChecked
                     onClicked: root.completed()
                 }

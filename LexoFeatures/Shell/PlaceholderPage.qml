@@ -27,7 +27,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            text: root.detail.length > 0 ? root.detail : "这个页面还在建设中，下个版本见。"
+            text: root.detail.length > 0 ? root.detail : LexoTexts.text("shell.pageUnderConstruction")
             textStyle: LexoTextStyle.body
             color: LexoColor.onSurfaceVariant
         }

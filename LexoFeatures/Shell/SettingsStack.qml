@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Lexo.DesignSystem
 import Lexo.Features.Accounts
 import Lexo.Features.Shell
 
@@ -39,8 +40,8 @@ Item {
         PlaceholderPage {
             anchors.fill: parent
             visible: !root.hasSettings
-            title: "设置"
-            detail: "正在准备设置…"
+            title: LexoTexts.text("shell.settings")
+            detail: LexoTexts.text("shell.preparingSettings")
         }
         Loader {
             id: rootLoader

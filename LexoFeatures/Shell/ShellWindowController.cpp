@@ -60,11 +60,8 @@ void ShellWindowController::setServices(Services services)
     const bool wasReady = isReady();
     const bool newIdentity = services.identity && services.identity != m_services.identity;
     if (services.updater && services.updater != m_services.updater) {
-        connect(services.updater, &LexoUpdater::checkFinished, this, [this](LexoUpdater::CheckResult result) {
-            Q_EMIT updateCheckFinished(result == LexoUpdater::CheckResult::newer ? QStringLiteral("newer")
-                    : result == LexoUpdater::CheckResult::upToDate               ? QStringLiteral("upToDate")
-                                                                                 : QStringLiteral("failed"));
-        });
+        connect(services.updater, &LexoUpdater::checkFinished, this,
+            [this](LexoUpdater::CheckResult result) { Q_EMIT updateCheckFinished(result); });
     }
     const bool newAccounts = services.accountViewModel != m_services.accountViewModel
         || services.cnAccountViewModel != m_services.cnAccountViewModel

@@ -247,8 +247,8 @@ Q_SIGNALS:
     void feedbackChanged();
     void settingsChanged();
     void linksChanged();
-    // The manual update check's answer: "newer", "upToDate" or "failed".
-    void updateCheckFinished(const QString &result);
+    // The manual update check's answer.
+    void updateCheckFinished(lexo::LexoUpdater::CheckResult result);
 
 private:
     QCoro::Task<> followSession(IdentitySessioning &identity);

@@ -18,7 +18,7 @@ LexoPopover {
     property string email
     property string hoveredRow
 
-    readonly property string nameLine: root.name.length > 0 ? root.name : root.email.length > 0 ? root.email : "已登录"
+    readonly property string nameLine: root.name.length > 0 ? root.name : root.email.length > 0 ? root.email : LexoTexts.text("common.signedIn")
     readonly property bool showsEmailLine: root.email.length > 0 && root.email !== root.name
 
     signal signOutRequested
@@ -190,14 +190,14 @@ LexoPopover {
         MenuRow {
             objectName: "accountPopoverSettings"
             rowID: "settings"
-            title: "账号设置"
+            title: LexoTexts.text("shell.accountSettings")
             symbol: "gearshape"
             onClicked: root.openSettings()
         }
         MenuRow {
             objectName: "accountPopoverSignOut"
             rowID: "signout"
-            title: "退出登录"
+            title: LexoTexts.text("common.signOut")
             symbol: "rectangle.portrait.and.arrow.right"
             onClicked: root.signOut()
         }

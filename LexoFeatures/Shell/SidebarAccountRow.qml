@@ -26,7 +26,7 @@ Item {
     readonly property AccountModel account: root.accountViewModel ? root.accountViewModel : root.cnAccountViewModel
     readonly property bool signedIn: identity.isSignedIn
     readonly property string updateVersion: root.shell.updater ? root.shell.updater.availableUpdateVersion : ""
-    readonly property string title: root.signedIn ? identity.rowTitle : "登录"
+    readonly property string title: root.signedIn ? identity.rowTitle : LexoTexts.text("common.signIn")
     // The sheet presented from the row, or null.
     property var signInSheet: null
     property bool isIdentityHovered: false
@@ -173,7 +173,7 @@ Item {
             implicitWidth: updateLabel.implicitWidth + 20
             implicitHeight: 36
             focusRadius: 18
-            Accessible.name: "更新"
+            Accessible.name: LexoTexts.text("shell.update")
             onClicked: root.checkForUpdates()
 
             Rectangle {
@@ -185,7 +185,7 @@ Item {
                 id: updateLabel
 
                 anchors.centerIn: parent
-                text: "更新"
+                text: LexoTexts.text("shell.update")
                 textStyle: LexoTextStyle.caption
                 color: LexoColor.onPrimary
             }
@@ -202,14 +202,14 @@ Item {
             sections: [
                 {
                     items: [
-                        { title: "重新查看使用引导", action: () => onboardingReplay.open() },
-                        { title: "键盘快捷键", action: () => root.shell.router.selectedSidebar = "settings" },
-                        { title: "在 iPhone 上使用 Lexo", action: () => phoneSheet.open() }
+                        { title: LexoTexts.text("shell.replayOnboarding"), action: () => onboardingReplay.open() },
+                        { title: LexoTexts.text("shell.keyboardShortcuts"), action: () => root.shell.router.selectedSidebar = "settings" },
+                        { title: LexoTexts.text("shell.usePhoneEdition"), action: () => phoneSheet.open() }
                     ]
                 },
                 {
                     items: [
-                        { title: "联系开发者", action: () => root.openFeedback() }
+                        { title: LexoTexts.text("shell.contactDeveloper"), action: () => root.openFeedback() }
                     ]
                 }
             ]

@@ -17,9 +17,9 @@ Item {
     width: implicitWidth
 
     readonly property var practiceRows: [
-        { mode: "typing", title: "打字", symbol: "keyboard" },
-        { mode: "spelling", title: "拼写", symbol: "pencil.line" },
-        { mode: "listening", title: "磨耳朵", symbol: "headphones" }
+        { mode: "typing", title: LexoTexts.text("shell.sidebarTyping"), symbol: "keyboard" },
+        { mode: "spelling", title: LexoTexts.text("shell.sidebarSpelling"), symbol: "pencil.line" },
+        { mode: "listening", title: LexoTexts.text("shell.sidebarListening"), symbol: "headphones" }
     ]
 
     Flickable {
@@ -42,7 +42,7 @@ Item {
             SidebarRow {
                 objectName: "sidebarRow.capture"
                 width: rows.width
-                title: "翻译"
+                title: LexoTexts.text("shell.sidebarTranslate")
                 symbol: "text.bubble"
                 isSelected: root.router.selectedSidebar === "capture"
                 onClicked: root.router.selectedSidebar = "capture"
@@ -52,7 +52,7 @@ Item {
                 delegate: SidebarRow {
                     objectName: "sidebarRow.agent"
                     width: rows.width
-                    title: "聊天"
+                    title: LexoTexts.text("shell.sidebarChat")
                     symbol: "bubble.left.and.bubble.right"
                     isSelected: root.router.selectedSidebar === "agent"
                     onClicked: root.router.selectedSidebar = "agent"
@@ -61,7 +61,7 @@ Item {
             SidebarRow {
                 objectName: "sidebarRow.library"
                 width: rows.width
-                title: "词库"
+                title: LexoTexts.text("shell.sidebarLibrary")
                 symbol: "books.vertical"
                 isSelected: root.router.selectedSidebar === "library"
                 onClicked: root.router.selectedSidebar = "library"
@@ -69,7 +69,7 @@ Item {
             SidebarSectionHeader {
                 objectName: "sidebarSection.practice"
                 width: rows.width
-                text: "练习"
+                text: LexoTexts.text("shell.sidebarPractice")
             }
             Repeater {
                 model: root.practiceRows
@@ -86,12 +86,12 @@ Item {
             SidebarSectionHeader {
                 objectName: "sidebarSection.system"
                 width: rows.width
-                text: "系统"
+                text: LexoTexts.text("shell.sidebarSystem")
             }
             SidebarRow {
                 objectName: "sidebarRow.settings"
                 width: rows.width
-                title: "设置"
+                title: LexoTexts.text("shell.settings")
                 symbol: "gearshape"
                 isSelected: root.router.selectedSidebar === "settings"
                 onClicked: root.router.selectedSidebar = "settings"

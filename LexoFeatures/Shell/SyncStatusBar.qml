@@ -13,13 +13,13 @@ Item {
     required property SyncStatusBarViewModel viewModel
     required property bool hasSession
 
-    readonly property string presentation: root.viewModel.presentation
-    readonly property bool shown: root.hasSession && root.presentation !== "silent"
+    readonly property int presentation: root.viewModel.presentation
+    readonly property bool shown: root.hasSession && root.presentation !== SyncStatusBarViewModel.Presentation.silent
     // What the capsule draws: the presentation while it shows, the last one shown while hidden.
     // Behind a hidden capsule (no session) every reconnect attempt would otherwise change its label
     // and have the window draw a frame.
-    property string drawnPresentation: ""
-    readonly property bool offersRetry: root.drawnPresentation === "degraded" || root.drawnPresentation === "offline"
+    property int drawnPresentation: SyncStatusBarViewModel.Presentation.silent
+    readonly property bool offersRetry: root.drawnPresentation === SyncStatusBarViewModel.Presentation.degraded || root.drawnPresentation === SyncStatusBarViewModel.Presentation.offline
 
     function followPresentation() {
         if (root.shown)
@@ -73,7 +73,7 @@ Item {
                     width: 16
                     height: 16
                     padding: 0
-                    visible: root.drawnPresentation === "connecting"
+                    visible: root.drawnPresentation === SyncStatusBarViewModel.Presentation.connecting
                     running: visible
                 }
                 LexoSymbol {
@@ -82,16 +82,16 @@ Item {
                     visible: root.offersRetry
                     symbol: "exclamationmark.triangle"
                     size: 15
-                    color: root.drawnPresentation === "degraded" ? LexoColor.warning : LexoColor.mutedText
+                    color: root.drawnPresentation === SyncStatusBarViewModel.Presentation.degraded ? LexoColor.warning : LexoColor.mutedText
                 }
             }
             LexoText {
                 id: label
                 objectName: "syncText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.drawnPresentation === "connecting" ? "连接中…"
-                    : root.drawnPresentation === "degraded" ? "同步延迟 · 翻译仍可用"
-                    : root.drawnPresentation === "offline" ? "离线 · 暂不跨设备同步" : ""
+                text: root.drawnPresentation === SyncStatusBarViewModel.Presentation.connecting ? LexoTexts.text("shell.syncConnecting")
+                    : root.drawnPresentation === SyncStatusBarViewModel.Presentation.degraded ? LexoTexts.text("shell.syncDegraded")
+                    : root.drawnPresentation === SyncStatusBarViewModel.Presentation.offline ? LexoTexts.text("shell.syncOffline") : ""
                 textStyle: LexoTextStyle.body
                 color: LexoColor.onSurface
                 maximumLineCount: 1
@@ -102,10 +102,10 @@ Item {
                 objectName: "syncRetry"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.offersRetry
-                Accessible.name: "重试"
+                Accessible.name: LexoTexts.text("common.retry")
                 onClicked: root.viewModel.retry()
                 LexoText {
-                    text: "重试"
+                    text: LexoTexts.text("common.retry")
                     textStyle: LexoTextStyle.bodyStrong
                     color: LexoColor.primary
                 }

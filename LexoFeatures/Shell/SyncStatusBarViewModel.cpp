@@ -6,6 +6,9 @@
 
 namespace lexo {
 
+static_assert(int(SyncStatusBarViewModel::Presentation::silent) == int(SyncPresentation::silent));
+static_assert(int(SyncStatusBarViewModel::Presentation::offline) == int(SyncPresentation::offline));
+
 SyncStatusBarViewModel::SyncStatusBarViewModel(SyncEngining &syncEngine, QObject *parent)
     : QObject(parent)
     , m_syncEngine(syncEngine)
@@ -13,21 +16,6 @@ SyncStatusBarViewModel::SyncStatusBarViewModel(SyncEngining &syncEngine, QObject
 }
 
 SyncStatusBarViewModel::~SyncStatusBarViewModel() = default;
-
-QString SyncStatusBarViewModel::presentationName() const
-{
-    switch (m_presentation) {
-    case SyncPresentation::silent:
-        return QStringLiteral("silent");
-    case SyncPresentation::connecting:
-        return QStringLiteral("connecting");
-    case SyncPresentation::degraded:
-        return QStringLiteral("degraded");
-    case SyncPresentation::offline:
-        return QStringLiteral("offline");
-    }
-    return QStringLiteral("silent");
-}
 
 void SyncStatusBarViewModel::start()
 {

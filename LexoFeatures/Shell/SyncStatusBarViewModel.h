@@ -6,7 +6,6 @@
 #include <QCoro/QCoroTask>
 
 #include <QObject>
-#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -22,15 +21,19 @@ class SyncStatusBarViewModel final : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")
-    Q_PROPERTY(QString presentation READ presentationName NOTIFY presentationChanged)
+    Q_PROPERTY(Presentation presentation READ shownPresentation NOTIFY presentationChanged)
     Q_PROPERTY(bool isObserving READ isObserving NOTIFY isObservingChanged)
 
 public:
+    // SyncPresentation, read by name in QML.
+    enum class Presentation { silent, connecting, degraded, offline };
+    Q_ENUM(Presentation)
+
     explicit SyncStatusBarViewModel(SyncEngining &syncEngine, QObject *parent = nullptr);
     ~SyncStatusBarViewModel() override;
 
     [[nodiscard]] SyncPresentation presentation() const { return m_presentation; }
-    [[nodiscard]] QString presentationName() const;
+    [[nodiscard]] Presentation shownPresentation() const { return static_cast<Presentation>(m_presentation); }
     [[nodiscard]] bool isObserving() const { return m_started; }
 
     // Once: later calls do nothing, also after the stream ended.

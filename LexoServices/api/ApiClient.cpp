@@ -93,6 +93,29 @@ ApiClient::ApiClient(QUrl baseURL, AuthHeaderInjecting &headerInjector, std::sha
 
 ApiClient::~ApiClient() = default;
 
+void ApiClient::cancelInFlight()
+{
+    m_cancelled = true;
+    const std::shared_ptr<HttpSession> session = m_session;
+    session->cancelAll();
+    // A caller resumed here may open another stream: its session is cancelled as it is made.
+    const std::vector<std::weak_ptr<HttpSession>> streams = m_streamSessions;
+    for (const std::weak_ptr<HttpSession> &stream : streams) {
+        if (const std::shared_ptr<HttpSession> live = stream.lock())
+            live->cancelAll();
+    }
+}
+
+std::shared_ptr<HttpSession> ApiClient::streamSession()
+{
+    std::erase_if(m_streamSessions, [](const std::weak_ptr<HttpSession> &stream) { return stream.expired(); });
+    std::shared_ptr<HttpSession> session = makeSession(m_session->connectivity());
+    if (m_cancelled)
+        session->cancelAll();
+    m_streamSessions.push_back(session);
+    return session;
+}
+
 std::shared_ptr<HttpSession> ApiClient::makeShortSession(ConnectivityWatching *connectivity)
 {
     return makeSession(15s, 30s, connectivity);
@@ -232,6 +255,9 @@ QCoro::Task<HttpResult> ApiClient::retryTransient(const HttpRequest &request, Ne
     ReconnectPolicy policy { 0, 1.0, 4.0, 2.0, 0.3 };
     NetworkError last = std::move(error);
     for (qint64 attempt = 1;; ++attempt) {
+        // A cancelled client ends at once: no wait that could outlast its owner, no further attempt.
+        if (m_cancelled)
+            throw last;
         try {
             co_await m_sleep(policy.nextDelay());
         } catch (...) {

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace lexo {
 
@@ -74,6 +75,12 @@ public:
     [[nodiscard]] const Gate &aiRequestGate() const { return m_aiRequestGate; }
 
     void setRecoveryHandler(RecoveryHandler handler);
+
+    // Ends every request, stream and upload of this client still in flight as cancelled, at once (the
+    // callers awaiting them resume inside this call), and every later one the same way. For the owner
+    // of the client and its callers before it destroys them: a reply answered later would otherwise
+    // resume a caller that is gone.
+    void cancelInFlight();
 
     // An id or other dynamic text as one path segment: percent-encoded ("/" becomes %2F). Throws
     // NetworkError::invalidURL for an empty text, "." and "..".
@@ -147,6 +154,8 @@ private:
         const QString &fileName, const QString &mimeType, const QString &fileFieldName,
         const QMap<QString, QString> &textFields, const QByteArray &accept) const;
     QCoro::Task<HttpSession::Fetched> fetchUpload(HttpRequest request, std::shared_ptr<HttpSession> session);
+    // A new long-profile session for one stream or upload, which cancelInFlight reaches too.
+    [[nodiscard]] std::shared_ptr<HttpSession> streamSession();
     // After a stream or upload was answered 401: mints a fresh token for the next request.
     // True when the refresh got a token: the next try carries it.
     QCoro::Task<bool> forceTokenRefresh();
@@ -164,6 +173,8 @@ private:
     Gate m_aiRequestGate;
     Sleep m_sleep;
     RecoveryHandler m_recoveryHandler;
+    std::vector<std::weak_ptr<HttpSession>> m_streamSessions;
+    bool m_cancelled = false;
 };
 
 template <typename T>

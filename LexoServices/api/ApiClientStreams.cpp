@@ -71,7 +71,7 @@ QCoro::Task<LineStream> ApiClient::openLineStream(
     HttpRequest request, std::shared_ptr<HttpSession> session, QString path, bool logInterruption)
 {
     if (!session)
-        session = makeSession(m_session->connectivity());
+        session = streamSession();
     std::unique_ptr<HttpTransfer> transfer = co_await session->open(std::move(request));
     const std::optional<HttpResponse> response = transfer->response();
     if (!response)
@@ -129,7 +129,7 @@ QCoro::Task<HttpSession::Fetched> ApiClient::fetchUpload(HttpRequest request, st
 {
     co_await m_headerInjector.inject(request, false);
     if (!session)
-        session = makeSession(m_session->connectivity());
+        session = streamSession();
     QCoro::Task<HttpSession::Fetched> sending = session->data(std::move(request));
     HttpSession::Fetched fetched = co_await mapTransportFailure(std::move(sending));
     if (!fetched.response)

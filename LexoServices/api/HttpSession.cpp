@@ -76,7 +76,23 @@ std::unique_ptr<HttpTransfer> HttpSession::start(
                              : m_manager->sendCustomRequest(networkRequest, verb);
     }
     const auto idle = std::min(request.timeoutInterval, m_profile.requestTimeout);
-    return std::make_unique<HttpTransfer>(shared_from_this(), reply, idle, totalLimit);
+    auto transfer = std::make_unique<HttpTransfer>(shared_from_this(), reply, idle, totalLimit);
+    if (m_cancelled)
+        transfer->cancel();
+    return transfer;
+}
+
+void HttpSession::cancelAll()
+{
+    // A reader resumed here may end its own transfer or begin another: each one still listed is
+    // cancelled once, and those begun meanwhile are cancelled as they start.
+    const std::shared_ptr<HttpSession> self = shared_from_this();
+    m_cancelled = true;
+    const QList<HttpTransfer *> inFlight = m_transfers;
+    for (HttpTransfer *transfer : inFlight) {
+        if (m_transfers.contains(transfer))
+            transfer->cancel();
+    }
 }
 
 QCoro::Task<std::unique_ptr<HttpTransfer>> HttpSession::open(HttpRequest request)

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QList>
 #include <QPointer>
 
 #include <chrono>
@@ -58,7 +59,14 @@ public:
     // Sends the request and reads the whole body. Throws TransportError.
     QCoro::Task<Fetched> data(HttpRequest request);
 
+    // Ends every transfer in flight as cancelled, at once: their readers resume inside this call with
+    // TransportError::Kind::cancelled. Transfers begun later end the same way. For an owner about to
+    // destroy what awaits them, which a later resumption would find gone.
+    void cancelAll();
+
 private:
+    friend class HttpTransfer; // joins and leaves m_transfers
+
     HttpSession(SessionProfile profile, ConnectivityWatching *connectivity);
     [[nodiscard]] std::unique_ptr<HttpTransfer> start(
         const HttpRequest &request, std::optional<std::chrono::milliseconds> totalLimit);
@@ -69,6 +77,8 @@ private:
     QPointer<ConnectivityWatching> m_connectivity;
     qint64 m_maxBodyBytes = qint64(64) * 1024 * 1024;
     std::unique_ptr<QNetworkAccessManager> m_manager;
+    QList<HttpTransfer *> m_transfers;
+    bool m_cancelled = false;
 };
 
 } // namespace lexo

@@ -71,6 +71,7 @@ HttpTransfer::HttpTransfer(std::shared_ptr<HttpSession> session, QNetworkReply *
     : m_session(std::move(session))
     , m_reply(reply)
 {
+    m_session->m_transfers.append(this);
     m_idleTimer.setSingleShot(true);
     m_idleTimer.setInterval(idleTimeout);
     m_idleTimer.callOnTimeout([this] { abortFor(AbortReason::idleTimeout); });
@@ -100,6 +101,7 @@ HttpTransfer::HttpTransfer(std::shared_ptr<HttpSession> session, QNetworkReply *
 
 HttpTransfer::~HttpTransfer()
 {
+    m_session->m_transfers.removeOne(this);
     for (const QMetaObject::Connection &connection : std::as_const(m_connections))
         QObject::disconnect(connection);
     if (!m_reply->isFinished()) {

@@ -395,6 +395,28 @@ TEST_F(LexoMacAppTest, TheTypingDrillOpensTheInboxSpeaksItsWordAndRecordsItsSpee
     }));
 }
 
+TEST_F(LexoMacAppTest, RequestsInFlightEndWithTheApplicationSoALateAnswerResumesNothing)
+{
+    // The launch's settings pull is answered only after the application is gone.
+    server.setHandler([this](const LoopbackServer::Request &request) {
+        LoopbackServer::Response response = backend.answer(request);
+        if (request.path == "/api/user/settings")
+            response.delayMs = 200;
+        return response;
+    });
+    LogCapture log;
+    {
+        const auto root = makeRoot(LexoRegion::intl);
+        root->start();
+        ASSERT_TRUE(server.waitFor([&] { return requestsTo("/api/user/settings") == 1; }));
+        ASSERT_FALSE(log.contains(QStringLiteral("User settings hydrate")));
+    }
+    // The pull ended inside the teardown, while the service awaiting it still existed: nothing of
+    // it is left waiting for the answer, which would resume it inside a destroyed application.
+    EXPECT_TRUE(log.contains(QStringLiteral("User settings hydrate failed")));
+    EXPECT_FALSE(defaults.contains(LexoSettingsKeys::audioAccent));
+}
+
 TEST_F(LexoMacAppTest, TheDeveloperFeedbackThreadOpensTakesAMessageAndKeepsIt)
 {
     const auto root = makeRoot(LexoRegion::intl);

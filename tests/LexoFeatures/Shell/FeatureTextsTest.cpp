@@ -14,7 +14,8 @@ namespace {
 // several screens share live once, in the common table.
 TEST(FeatureTexts, EachBundleHoldsOnlyItsOwnKeysAndEveryKeyResolves)
 {
-    for (const char *feature : { "capture", "library", "sharing", "wordDetail", "accounts", "signIn", "iosUi" }) {
+    for (const char *feature :
+        { "capture", "library", "sharing", "wordDetail", "accounts", "signIn", "iosUi", "shell" }) {
         const QString name = QString::fromLatin1(feature);
         QFile file(QStringLiteral(":/lexo/features/%1/l10n/zh-Hans.lproj/Localizable.json").arg(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << feature;
