@@ -43,29 +43,13 @@ LexoSheetContainer {
             height: 460 - 2 * LexoSpacing.xl
             spacing: LexoSpacing.md
 
-            Item {
+            LexoSheetHeader {
                 id: header
 
+                objectName: "manageHeader"
                 width: body.width
-                height: done.height
-
-                LexoText {
-                    objectName: "manageTitle"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: LexoTexts.text("sharing.manageTitle")
-                    textStyle: LexoTextStyle.titleEmphasis
-                    color: LexoColor.onSurface
-                }
-                LexoButton {
-                    id: done
-
-                    objectName: "manageDone"
-                    anchors.right: parent.right
-                    label: LexoTexts.text("common.done")
-                    variant: "ghost"
-                    size: "sm"
-                    onClicked: root.dismissed()
-                }
+                title: LexoTexts.text("sharing.manageTitle")
+                onActionClicked: root.dismissed()
             }
 
             Item {

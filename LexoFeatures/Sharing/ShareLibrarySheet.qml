@@ -48,27 +48,11 @@ LexoSheetContainer {
         bottomPadding: LexoSpacing.xl
         spacing: LexoSpacing.md
 
-        Item {
+        LexoSheetHeader {
+            objectName: "shareHeader"
             width: body.inner
-            height: done.height
-
-            LexoText {
-                objectName: "shareTitle"
-                anchors.verticalCenter: parent.verticalCenter
-                text: LexoTexts.text("common.shareGroup")
-                textStyle: LexoTextStyle.titleEmphasis
-                color: LexoColor.onSurface
-            }
-            LexoButton {
-                id: done
-
-                objectName: "shareDone"
-                anchors.right: parent.right
-                label: LexoTexts.text("common.done")
-                variant: "ghost"
-                size: "sm"
-                onClicked: root.dismissed()
-            }
+            title: LexoTexts.text("common.shareGroup")
+            onActionClicked: root.dismissed()
         }
 
         Column {

@@ -116,19 +116,15 @@ Item {
             Component {
                 id: shareSlot
 
-                LexoSheet {
+                LexoSheetHost {
                     id: shareHost
 
                     property var group
                     property var viewModel
 
-                    signal dismissed
                     signal manageRequested
 
                     objectName: "shareSheetHost"
-                    padding: 0
-                    Component.onCompleted: shareHost.open()
-                    onClosed: shareHost.dismissed()
 
                     ShareLibrarySheet {
                         objectName: "shareLibrarySheet"
@@ -145,18 +141,13 @@ Item {
             Component {
                 id: importSlot
 
-                LexoSheet {
+                LexoSheetHost {
                     id: importHost
 
                     property var viewModel
                     property string initialInput
 
-                    signal dismissed
-
                     objectName: "importSheetHost"
-                    padding: 0
-                    Component.onCompleted: importHost.open()
-                    onClosed: importHost.dismissed()
 
                     ImportLibrarySheet {
                         objectName: "importLibrarySheet"
@@ -169,17 +160,12 @@ Item {
             Component {
                 id: manageSlot
 
-                LexoSheet {
+                LexoSheetHost {
                     id: manageHost
 
                     property var viewModel
 
-                    signal dismissed
-
                     objectName: "manageSheetHost"
-                    padding: 0
-                    Component.onCompleted: manageHost.open()
-                    onClosed: manageHost.dismissed()
 
                     ManageSharesSheet {
                         objectName: "manageSharesSheet"
@@ -250,18 +236,13 @@ Item {
     Component {
         id: tagSlot
 
-        LexoSheet {
+        LexoSheetHost {
             id: tagHost
 
             property var wordTags: []
             property string contentType
 
-            signal dismissed
-
             objectName: "tagSheetHost"
-            padding: 0
-            Component.onCompleted: tagHost.open()
-            onClosed: tagHost.dismissed()
 
             TagSystemsSheet {
                 objectName: "tagSystemsSheet"

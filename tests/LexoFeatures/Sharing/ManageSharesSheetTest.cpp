@@ -173,7 +173,7 @@ TEST_F(ManageSharesSheetTest, AFailedLoadOffersARetry)
     openSheet();
     ASSERT_TRUE(waitFor([&] { return find("manageError")->isVisible(); }));
     EXPECT_EQ(text("manageErrorText"), QStringLiteral("加载分享列表失败，请稍后重试"));
-    loader.click(find("manageDone"));
+    loader.click(find("manageHeader:action"));
     EXPECT_EQ(dismissed->count(), 1);
 }
 
