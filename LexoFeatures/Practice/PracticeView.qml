@@ -254,14 +254,12 @@ Item {
         model: root.showingInfoSheet ? 1 : 0
 
         delegate: Item {
-            LexoSheet {
+            LexoSheetHost {
                 id: infoSheetHost
 
                 objectName: "spellingInfoSheetHost"
-                padding: 0
-                Component.onCompleted: infoSheetHost.open()
                 onAboutToHide: infoSheet.finishEditing()
-                onClosed: {
+                onDismissed: {
                     root.showingInfoSheet = false;
                     if (spellingViews.count > 0)
                         (spellingViews.itemAt(0) as SpellingView).focusField();
