@@ -473,8 +473,9 @@ void LexoMacApp::buildServices()
     m_listeningFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     buildListeningQueue();
     m_bootClock = std::make_unique<BootTimeClock>();
-    m_listeningViewModel = std::make_unique<ListeningViewModel>(*m_libraryViewModel, *m_listeningQueue,
-        *m_practiceArchiveStore, m_defaults, m_previewService, m_listeningFeedbackCenter.get(), *m_bootClock);
+    m_listeningViewModel
+        = std::make_unique<ListeningViewModel>(*m_libraryViewModel, *m_listeningQueue, *m_practiceArchiveStore,
+            m_defaults, m_playback, m_previewService, m_listeningFeedbackCenter.get(), *m_bootClock);
 }
 
 void LexoMacApp::buildFloatingTranslator(const IdentitySessioning *identity)

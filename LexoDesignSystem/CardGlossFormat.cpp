@@ -14,6 +14,8 @@ CardGlossFormat::CardGlossFormat(QObject *parent)
 
 void CardGlossFormat::setMeanings(const QVariant &meanings)
 {
+    if (m_meanings == meanings)
+        return;
     m_meanings = meanings;
     Q_EMIT inputChanged();
 }
@@ -36,6 +38,8 @@ void CardGlossFormat::setFallbackTranslation(const QString &text)
 
 void CardGlossFormat::setFallbackPartOfSpeech(const QVariant &partOfSpeech)
 {
+    if (m_fallbackPartOfSpeech == partOfSpeech)
+        return;
     m_fallbackPartOfSpeech = partOfSpeech;
     Q_EMIT inputChanged();
 }
@@ -79,14 +83,20 @@ void CardGlossFormat::recompute()
         = fromRawValue<LexoGlossContentType>(m_contentType).value_or(LexoGlossContentType::word);
     const CardGloss::Content content = CardGloss::content(CardValues::meanings(m_meanings), type, m_fallbackTranslation,
         CardValues::optionalString(m_fallbackPartOfSpeech), m_expanded);
-    m_plain = content.kind == CardGloss::Content::Kind::plain;
-    m_plainText = content.plainText;
-    m_hiddenCount = int(content.hiddenCount);
-    m_rows.clear();
+    const bool plain = content.kind == CardGloss::Content::Kind::plain;
+    QVariantList rows;
     for (const CardGloss::Row &row : content.rows) {
-        m_rows.append(QVariantMap { { QStringLiteral("mark"), row.mark },
+        rows.append(QVariantMap { { QStringLiteral("mark"), row.mark },
             { QStringLiteral("partOfSpeech"), row.partOfSpeech }, { QStringLiteral("translation"), row.translation } });
     }
+    // The rows feed a repeater: handing it an equal list again would build its lines anew.
+    if (plain == m_plain && content.plainText == m_plainText && int(content.hiddenCount) == m_hiddenCount
+        && rows == m_rows)
+        return;
+    m_plain = plain;
+    m_plainText = content.plainText;
+    m_hiddenCount = int(content.hiddenCount);
+    m_rows = rows;
     Q_EMIT outputChanged();
 }
 

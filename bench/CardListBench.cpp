@@ -31,7 +31,12 @@ double scrollThrough(bool full)
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     lexo::LexoIcon::installProvider(engine);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/bench/qml/CardList.qml")));
+    // LEXO_CARDLIST_QML names a local copy of the list to profile a variant of the card without a
+    // rebuild (fewer rows, a part left out).
+    const QByteArray local = qgetenv("LEXO_CARDLIST_QML");
+    QQmlComponent component(&engine,
+        local.isEmpty() ? QUrl(QStringLiteral("qrc:/bench/qml/CardList.qml"))
+                        : QUrl::fromLocalFile(QString::fromLocal8Bit(local)));
     std::unique_ptr<QObject> object(component.createWithInitialProperties({ { QStringLiteral("full"), full } }));
     auto *list = qobject_cast<QQuickItem *>(object.get());
     if (!list) {
@@ -45,7 +50,8 @@ double scrollThrough(bool full)
 
     QElapsedTimer timer;
     timer.start();
-    for (int index = 0; index < 1000; index += 4) {
+    const int count = list->property("count").toInt();
+    for (int index = 0; index < count; index += 4) {
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1)); // Beginning
         (void)window.grabWindow();
     }

@@ -197,6 +197,7 @@ Item {
                             width: infoColumn.width
                             word: infoPanel.modelData
                             detail: root.viewModel.currentDetail
+                            onSpeak: text => root.viewModel.speak(text)
                         }
                     }
                 }

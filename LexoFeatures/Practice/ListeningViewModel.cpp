@@ -9,6 +9,7 @@
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoPlatform/UserDefaultsObserver.h"
+#include "LexoServices/audio/AudioPlaybackServicing.h"
 #include "LexoServices/audio/PracticeAudioQueueService.h"
 #include "LexoServices/capture/PreviewStreaming.h"
 #include "domain/errors/ErrorDescription.h"
@@ -66,13 +67,14 @@ QString listeningPhaseName(const PlayerPhase &phase)
 } // namespace
 
 ListeningViewModel::ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudioQueueService &queue,
-    PracticeArchiveStore &archiveStore, UserDefaults &defaults, PreviewStreaming *preview,
-    FeedbackCenter *feedbackCenter, Clock &clock, QObject *parent)
+    PracticeArchiveStore &archiveStore, UserDefaults &defaults, AudioPlaybackServicing &speaker,
+    PreviewStreaming *preview, FeedbackCenter *feedbackCenter, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_libraryVM(libraryVM)
     , m_queue(queue)
     , m_archiveStore(archiveStore)
     , m_defaults(defaults)
+    , m_speaker(speaker)
     , m_preview(preview)
     , m_feedbackCenter(feedbackCenter)
     , m_clock(clock)
@@ -222,6 +224,11 @@ void ListeningViewModel::stop()
     cancelSleepTask();
     setSleepTimerMinutes(std::nullopt);
     m_queue.stop();
+}
+
+void ListeningViewModel::speak(const QString &text)
+{
+    m_speaker.speak(text);
 }
 
 // Groups

@@ -29,6 +29,7 @@
 
 namespace lexo {
 
+class AudioPlaybackServicing;
 class Clock;
 class LibraryViewModel;
 class PracticeArchiveStore;
@@ -96,11 +97,12 @@ public:
     static constexpr double maxSpeed = 2.0;
     static constexpr double speedStep = 0.05;
 
-    // `preview` and `feedbackCenter` may be null (no detail following, no toasts). The clock times the
+    // `preview` and `feedbackCenter` may be null (no detail following, no toasts). `speaker` is the
+    // application's pronunciation player (the information panel's speak buttons). The clock times the
     // sleep timer. Everything given must outlive the model.
     ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudioQueueService &queue,
-        PracticeArchiveStore &archiveStore, UserDefaults &defaults, PreviewStreaming *preview,
-        FeedbackCenter *feedbackCenter, Clock &clock, QObject *parent = nullptr);
+        PracticeArchiveStore &archiveStore, UserDefaults &defaults, AudioPlaybackServicing &speaker,
+        PreviewStreaming *preview, FeedbackCenter *feedbackCenter, Clock &clock, QObject *parent = nullptr);
     ~ListeningViewModel() override;
 
     // The stored settings, inside the panel's ranges; the defaults when none are stored or they cannot
@@ -180,6 +182,8 @@ public:
     Q_INVOKABLE void setSleepTimer(int minutes);
     // Switches the timer off and stops the player.
     Q_INVOKABLE void stop();
+    // Speaks a text of the information panel through the pronunciation player; the playlist goes on.
+    Q_INVOKABLE void speak(const QString &text);
 
 Q_SIGNALS:
     void availableGroupsChanged();
@@ -231,6 +235,7 @@ private:
     PracticeAudioQueueService &m_queue;
     PracticeArchiveStore &m_archiveStore;
     UserDefaults &m_defaults;
+    AudioPlaybackServicing &m_speaker;
     PreviewStreaming *m_preview;
     FeedbackCenter *m_feedbackCenter;
     Clock &m_clock;

@@ -18,6 +18,8 @@ Item {
     required property ListeningViewModel listeningVM
     required property PracticePreferences preferences
     property bool hasAppeared: false
+    // The typing drill's peek (Tab held) shows in place of the group switcher.
+    property bool detailPeek: false
     property bool listeningPlaying: false
     property bool listeningShuffle: false
     // "off", "queue" or "single".
@@ -133,6 +135,7 @@ Item {
 
                 objectName: "practiceGroupChip"
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                visible: !(root.mode === "typing" && root.detailPeek)
                 label: root.groupName ? root.groupName : LexoTexts.text("practice.island.inbox")
                 trailingSymbol: "chevron.down"
                 isActive: true
@@ -166,6 +169,13 @@ Item {
                         }
                     }
                 }
+            },
+            TypingPeekFace {
+                id: peekFace
+
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                visible: root.mode === "typing" && root.detailPeek && peekFace.hasItem
+                viewModel: root.viewModel
             }
         ]
 

@@ -1,10 +1,12 @@
 #include "LexoFeatures/Practice/PracticeItem.h"
 
+#include "LexoFeatures/Library/LibraryWordItem.h"
 #include "LexoFeatures/Practice/KeyboardLayout.h"
 #include "LexoFeatures/Practice/TypingText.h"
 #include "domain/text/TextNormalizer.h"
 
 #include <QStringList>
+#include <QVariantMap>
 
 #include <algorithm>
 #include <utility>
@@ -87,6 +89,17 @@ DetailContentType PracticeItem::kind() const
     if (upper == u"SENTENCE")
         return DetailContentType::sentence;
     return DetailContentType::word;
+}
+
+QVariant PracticeItem::qmlValue() const
+{
+    return QVariantMap {
+        { QStringLiteral("id"), id },
+        { QStringLiteral("target"), target },
+        { QStringLiteral("translation"), translation ? QVariant(*translation) : QVariant() },
+        { QStringLiteral("contentType"), contentType },
+        { QStringLiteral("source"), source ? QVariant::fromValue(LibraryWordItem(*source)) : QVariant() },
+    };
 }
 
 } // namespace lexo

@@ -4,6 +4,7 @@
 #include "domain/word/DetailContentType.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -32,6 +33,10 @@ struct PracticeItem {
 
     // Phrase or sentence when the upper-cased content type says so exactly; a word otherwise.
     [[nodiscard]] DetailContentType kind() const;
+
+    // The item as QML reads it: {id, target, translation, contentType, source}, the source a
+    // libraryWord value; absent fields are undefined.
+    [[nodiscard]] QVariant qmlValue() const;
 
     friend bool operator==(const PracticeItem &, const PracticeItem &) = default;
 };

@@ -157,7 +157,8 @@ Item {
             readonly property bool allMastered: root.viewModel.itemCount > 0
 
             objectName: "practiceTypingEmpty"
-            anchors.fill: parent
+            width: typing.width - itemsColumn.width
+            height: typing.height
             visible: root.typingState === PracticeViewModel.State.empty
             fill: true
             symbol: allMastered ? "checkmark" : "keyboard"
@@ -173,7 +174,7 @@ Item {
             model: root.mode === "typing" && root.typingState === PracticeViewModel.State.typing ? 1 : 0
 
             delegate: TypingPanel {
-                width: typing.width
+                width: typing.width - itemsColumn.width
                 height: typing.height
                 viewModel: root.viewModel
                 preferences: root.preferences
@@ -183,6 +184,18 @@ Item {
                 onPeekRequested: value => root.detailPeek = value
                 onPinRequested: value => root.islandPinned = value
             }
+        }
+
+        PracticeItemsColumn {
+            id: itemsColumn
+
+            anchors.right: parent.right
+            height: parent.height
+            viewModel: root.viewModel
+            shown: root.preferences.showItemsList && (root.typingState === PracticeViewModel.State.typing
+                || root.typingState === PracticeViewModel.State.empty && root.viewModel.itemCount > 0)
+            hasAppeared: root.hasAppeared
+            onInteracted: root.focusTyping()
         }
     }
 
@@ -222,6 +235,7 @@ Item {
         listeningVM: root.listeningVM
         preferences: root.preferences
         hasAppeared: root.hasAppeared
+        detailPeek: root.detailPeek
         listeningPlaying: root.listeningVM.isPlaying
         listeningShuffle: root.listeningVM.shuffle
         listeningLoop: root.listeningVM.queueLoop
@@ -240,14 +254,12 @@ Item {
         model: root.showingInfoSheet ? 1 : 0
 
         delegate: Item {
-            LexoSheet {
+            LexoSheetHost {
                 id: infoSheetHost
 
                 objectName: "spellingInfoSheetHost"
-                padding: 0
-                Component.onCompleted: infoSheetHost.open()
                 onAboutToHide: infoSheet.finishEditing()
-                onClosed: {
+                onDismissed: {
                     root.showingInfoSheet = false;
                     if (spellingViews.count > 0)
                         (spellingViews.itemAt(0) as SpellingView).focusField();

@@ -79,6 +79,17 @@ PracticeViewModel::PracticeViewModel(LibraryViewModel &library, PracticeArchiveS
     , m_ambient(std::make_unique<AmbientResponder>(clock))
 {
     connect(&m_archive, &PracticeArchiveStore::archivedIdsChanged, this, &PracticeViewModel::onArchiveChanged);
+    connect(&m_archive, &PracticeArchiveStore::archivedIdsChanged, this, &PracticeViewModel::refreshItemList);
+    connect(this, &PracticeViewModel::itemsChanged, this, &PracticeViewModel::refreshItemList);
+    connect(this, &PracticeViewModel::itemsChanged, this, &PracticeViewModel::currentItemChanged);
+    connect(this, &PracticeViewModel::currentItemIDChanged, this, &PracticeViewModel::currentItemChanged);
+    connect(this, &PracticeViewModel::currentItemIDChanged, this, &PracticeViewModel::refreshItemList);
+    connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
+        if (key == LexoSettingsKeys::cardTagPrefs)
+            Q_EMIT cardTagPrefsJSONChanged();
+    });
+    if (m_proficiency)
+        connect(m_proficiency, &PracticeProficiencyStore::recordsChanged, this, &PracticeViewModel::refreshItemList);
     // The store has already put the item back; the user learns why.
     if (m_feedback) {
         connect(&m_archive, &PracticeArchiveStore::archiveChangeRefused, this,
@@ -291,6 +302,16 @@ void PracticeViewModel::backToGroupPicker()
 void PracticeViewModel::syncCurrentItemID()
 {
     setCurrentItemID(m_stream ? m_stream->itemIDForLine(m_stream->currentLine) : std::nullopt);
+}
+
+void PracticeViewModel::refreshItemList()
+{
+    m_itemList.setItems(m_items, m_currentItemID,
+        { [this](const QString &id) { return isArchived(id); },
+            [this](const QString &id) {
+                return m_proficiency ? m_proficiency->bestRecentWPM(id) : std::optional<qint64>();
+            },
+            [this](const QString &id) { return isProficient(id); } });
 }
 
 void PracticeViewModel::onArchiveChanged()
@@ -587,6 +608,17 @@ void PracticeViewModel::speakCurrentItem()
         m_speaker.speak(item->target);
 }
 
+void PracticeViewModel::speak(const QString &text)
+{
+    m_speaker.speak(text);
+}
+
+QString PracticeViewModel::cardTagPrefsJSON() const
+{
+    const QString stored = m_defaults.string(LexoSettingsKeys::cardTagPrefs).value_or(QString());
+    return stored.isEmpty() ? QStringLiteral("{}") : stored;
+}
+
 void PracticeViewModel::setArchived(const QString &itemID, bool archived)
 {
     (void)m_archive.setArchived(itemID, archived);
@@ -757,6 +789,12 @@ QVariant PracticeViewModel::selectedGroupNameValue() const
 QVariant PracticeViewModel::currentItemIDValue() const
 {
     return m_currentItemID ? QVariant(*m_currentItemID) : QVariant();
+}
+
+QVariant PracticeViewModel::currentItemValue() const
+{
+    const std::optional<PracticeItem> item = currentItem();
+    return item ? item->qmlValue() : QVariant();
 }
 
 QVariant PracticeViewModel::liveWPMValue() const

@@ -3,6 +3,7 @@
 #include "LexoDesignSystem/AmbientResponder.h"
 #include "LexoFeatures/Practice/KeyTarget.h"
 #include "LexoFeatures/Practice/PracticeItem.h"
+#include "LexoFeatures/Practice/PracticeItemListModel.h"
 #include "LexoFeatures/Practice/PracticeSessionState.h"
 #include "LexoFeatures/Practice/TypingStream.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
@@ -48,6 +49,8 @@ class PracticeViewModel final : public QObject {
     Q_PROPERTY(QVariant selectedGroupID READ selectedGroupIDValue NOTIFY selectedGroupIDChanged)
     Q_PROPERTY(QVariant selectedGroupName READ selectedGroupNameValue NOTIFY selectedGroupIDChanged)
     Q_PROPERTY(QVariant currentItemID READ currentItemIDValue NOTIFY currentItemIDChanged)
+    // {id, target, translation, contentType, source}; undefined without one.
+    Q_PROPERTY(QVariant currentItem READ currentItemValue NOTIFY currentItemChanged)
     Q_PROPERTY(int itemCount READ itemCount NOTIFY itemsChanged)
     Q_PROPERTY(int masteredCount READ masteredCount NOTIFY masteredCountChanged)
     Q_PROPERTY(QVariant liveWPM READ liveWPMValue NOTIFY liveWPMChanged)
@@ -62,6 +65,10 @@ class PracticeViewModel final : public QObject {
     Q_PROPERTY(bool pomodoroFinished READ pomodoroFinished NOTIFY focusTimerChanged)
     Q_PROPERTY(QString focusTimerText READ focusTimerText NOTIFY focusTimerChanged)
     Q_PROPERTY(bool isFocusTimerIdle READ isFocusTimerIdle NOTIFY focusTimerChanged)
+    // The group's items for the list beside the panel: the mastered first, each with its best recent speed.
+    Q_PROPERTY(lexo::PracticeItemListModel *itemList READ itemList CONSTANT)
+    // The stored card-tag preferences ("{}" while unset) for the detail card's tags.
+    Q_PROPERTY(QString cardTagPrefsJSON READ cardTagPrefsJSON NOTIFY cardTagPrefsJSONChanged)
     Q_PROPERTY(lexo::WordDetailViewModel *currentDetail READ currentDetail NOTIFY currentDetailChanged)
     // The practice screen's toasts (a refused mastered-item change); null without one.
     Q_PROPERTY(lexo::FeedbackCenter *feedbackCenter READ feedbackCenter CONSTANT)
@@ -140,6 +147,8 @@ public:
     [[nodiscard]] QString focusTimerText() const;
     [[nodiscard]] bool isFocusTimerIdle() const;
     [[nodiscard]] WordDetailViewModel *currentDetail() const { return m_currentDetail; }
+    [[nodiscard]] PracticeItemListModel *itemList() { return &m_itemList; }
+    [[nodiscard]] QString cardTagPrefsJSON() const;
     [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedback; }
     [[nodiscard]] AmbientResponder *ambientResponder() const { return m_ambient.get(); }
     // A milestone of any drill (the stream typed through, a spelling round done) for the background.
@@ -171,6 +180,7 @@ public:
     Q_INVOKABLE QVariant wordSpeed(int line, int word) const;
     [[nodiscard]] std::optional<qint64> speedOfWord(qsizetype line, qsizetype word) const;
     Q_INVOKABLE void speakCurrentItem();
+    Q_INVOKABLE void speak(const QString &text);
     Q_INVOKABLE void setArchived(const QString &itemID, bool archived);
     Q_INVOKABLE bool isArchived(const QString &itemID) const;
     Q_INVOKABLE void playKeystrokeSound();
@@ -189,12 +199,15 @@ Q_SIGNALS:
     void availableGroupsChanged();
     void selectedGroupIDChanged();
     void currentItemIDChanged();
+    // The current item or its fields changed.
+    void currentItemChanged();
     void itemsChanged();
     void masteredCountChanged();
     void liveWPMChanged();
     void recentlyTypingChanged();
     void focusTimerChanged();
     void currentDetailChanged();
+    void cardTagPrefsJSONChanged();
     // Anything of the stream changed (derived values re-read).
     void streamChanged();
     // The stream was built anew, re-wrapped, started a new pass or went away: every line redraws.
@@ -208,6 +221,7 @@ private:
     [[nodiscard]] QVariant selectedGroupIDValue() const;
     [[nodiscard]] QVariant selectedGroupNameValue() const;
     [[nodiscard]] QVariant currentItemIDValue() const;
+    [[nodiscard]] QVariant currentItemValue() const;
     [[nodiscard]] QVariant liveWPMValue() const;
     [[nodiscard]] QVariant nextKeyTargetValue() const;
 
@@ -224,6 +238,7 @@ private:
     void onArchiveChanged();
     void onLibraryChanged();
     void syncCurrentItemID();
+    void refreshItemList();
     void speakChunkIfNeeded();
     void noteActivity();
     void beginWordTiming(qsizetype line, const QString &text, qsizetype cursorBefore);
@@ -279,6 +294,7 @@ private:
     std::optional<ChunkTally> m_chunkTally;
     std::optional<qsizetype> m_lastSpokenChunk;
     WordDetailViewModel *m_currentDetail = nullptr;
+    PracticeItemListModel m_itemList { this };
     QHash<QString, WordDetailViewModel *> m_detailCache;
     IntentSlot m_sessionIntent { this };
     IntentSlot m_reflowIntent { this };

@@ -608,7 +608,7 @@ LexoSheetContainer {
         y: 0
         implicitWidth: 16 + 2 * LexoSpacing.md
         implicitHeight: 16 + 2 * LexoSpacing.md
-        Accessible.name: "关闭"
+        Accessible.name: LexoTexts.text("common.close")
         onClicked: root.dismissed()
 
         LexoSymbol {

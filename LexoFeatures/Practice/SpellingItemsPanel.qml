@@ -1,101 +1,43 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lexo.DesignSystem
 import Lexo.Features.Practice
 
-// The spelling drill's items panel: the mastered and total counts over the group's items, the
-// mastered ones under "已掌握" at the top, the current item highlighted and kept in the middle (at
-// once when the list shows, then with the quick motion). Every row action ends with `interact`, on
-// which the screen gives the answer field the focus back.
-Item {
+// The spelling drill's items panel: the drills' item list over the spelling model, each item's ring
+// filled by its clean days. Every row action ends with `interact`, on which the screen gives the
+// answer field the focus back.
+PracticeItemsPanel {
     id: root
 
     required property SpellingViewModel viewModel
 
     signal interact
 
-    LexoGlass {
-        anchors.fill: parent
-        role: "floating"
-        radius: LexoRadius.lg
-    }
+    namePrefix: "spelling"
+    itemList: root.viewModel.itemList
+    currentItemID: root.viewModel.currentItemID
+    mastered: root.viewModel.archivedCount
+    total: root.viewModel.totalCount
+    delegate: PracticeItemRow {
+        id: row
 
-    Connections {
-        target: root.viewModel
-        function onCurrentItemIDChanged() {
-            list.follow(true);
+        width: ListView.view ? ListView.view.width : 0
+        namePrefix: "spelling"
+        // Three clean days make an item proficient.
+        progress: Math.min(1, (row.score ?? 0) / 3)
+        textHelp: LexoTexts.text("practice.list.startSpelling")
+        toggleHelp: root.viewModel.itemList.toggleHelp(row.archived, row.score ?? 0, row.proficient,
+            root.viewModel.layoutShowsTarget)
+        onTextClicked: {
+            if (row.archived)
+                root.viewModel.toggleArchived(row.itemId);
+            else
+                root.viewModel.jumpTo(row.itemId);
+            root.interact();
         }
-    }
-
-    PracticeListHeader {
-        id: header
-
-        objectName: "spellingItemsHeader"
-        width: parent.width
-        mastered: root.viewModel.archivedCount
-        total: root.viewModel.totalCount
-    }
-
-    ListView {
-        id: list
-
-        // Centres the current item's row; animated only when asked and motion is on.
-        function follow(animated: bool) {
-            const id = root.viewModel.currentItemID;
-            if (id.length === 0 || !list.visible)
-                return;
-            const index = root.viewModel.itemList.indexOfItem(id);
-            if (index < 0)
-                return;
-            const from = list.contentY;
-            list.positionViewAtIndex(index, ListView.Center);
-            const to = list.contentY;
-            if (!animated || LexoMotion.quick === null || from === to)
-                return;
-            list.contentY = from;
-            centring.from = from;
-            centring.to = to;
-            centring.duration = LexoMotion.quick.durationMs;
-            centring.restart();
-        }
-
-        objectName: "spellingItemList"
-        anchors.top: header.bottom
-        anchors.bottom: parent.bottom
-        width: parent.width
-        clip: true
-        topMargin: LexoSpacing.sm
-        bottomMargin: LexoSpacing.sm
-        model: root.viewModel.itemList
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {
-            policy: list.contentHeight > list.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
-        }
-        onVisibleChanged: if (visible) followLater.restart()
-        Component.onCompleted: followLater.restart()
-
-        // After the rows are laid out, without animation.
-        Timer {
-            id: followLater
-
-            interval: 0
-            onTriggered: list.follow(false)
-        }
-
-        NumberAnimation {
-            id: centring
-
-            target: list
-            property: "contentY"
-            easing.type: Easing.BezierSpline
-            easing.bezierCurve: LexoMotion.quick ? LexoMotion.quick.bezierCurve : []
-        }
-
-        delegate: SpellingItemRow {
-            width: list.width
-            viewModel: root.viewModel
-            onInteract: root.interact()
+        onToggleClicked: {
+            root.viewModel.toggleArchived(row.itemId);
+            root.interact();
         }
     }
 }

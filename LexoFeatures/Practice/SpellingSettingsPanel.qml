@@ -6,8 +6,9 @@ import Lexo.Features.Practice
 // The spelling drill's settings: the information-panel layout (one chip per layout and "编辑…",
 // which asks for the layout editor), what Return does after a correct answer, and whether a new
 // item is spoken as it shows. It shows the stored values as given and reports each choice; the host
-// stores it (a chip already chosen is reported too) and hands the values back.
-Column {
+// stores it (a chip already chosen is reported too) and hands the values back. Drawn in the
+// settings popover's regular frame.
+LexoPopoverContainer {
     id: root
 
     required property string infoLayoutJSON
@@ -19,7 +20,7 @@ Column {
     signal speakOnAppearToggled(bool speak)
     signal openInfoSheet
 
-    spacing: 0
+    popoverWidth: "regular"
 
     SpellingSettingsPanelFormat {
         id: format
@@ -36,7 +37,7 @@ Column {
 
         LexoChipGroup {
             objectName: "spellingSettingsLayoutChips"
-            width: root.width
+            width: root.width - 2 * LexoSpacing.md
             options: format.layoutOptions
             selection: format.activeID
             trailing: ({
@@ -59,7 +60,7 @@ Column {
 
         LexoChipGroup {
             objectName: "spellingSettingsEnterChips"
-            width: root.width
+            width: root.width - 2 * LexoSpacing.md
             options: [
                 {
                     value: "next",

@@ -3,7 +3,6 @@
 #include "LexoFeatures/Practice/PracticeGroupChoice.h"
 
 #include "LexoFeatures/Library/LibraryViewModel.h"
-#include "LexoFeatures/Library/LibraryWordItem.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/SpellingProficiencyStore.h"
 #include "LexoPlatform/Clock.h"
@@ -107,7 +106,8 @@ void SpellingViewModel::refreshItemList()
 {
     const QString currentID = currentItemIDText();
     m_itemList.setItems(m_items, currentID.isEmpty() ? std::nullopt : std::optional<QString>(currentID),
-        { [this](const QString &id) { return isArchived(id); }, [this](const QString &id) { return cleanDayCount(id); },
+        { [this](const QString &id) { return isArchived(id); },
+            [this](const QString &id) { return std::optional<qint64>(cleanDayCount(id)); },
             [this](const QString &id) { return isProficient(id); } });
 }
 
@@ -645,15 +645,7 @@ QVariantList SpellingViewModel::availableGroupValues() const
 QVariant SpellingViewModel::currentItemValue() const
 {
     const std::optional<PracticeItem> item = currentItem();
-    if (!item)
-        return {};
-    return QVariantMap {
-        { QStringLiteral("id"), item->id },
-        { QStringLiteral("target"), item->target },
-        { QStringLiteral("translation"), item->translation ? QVariant(*item->translation) : QVariant() },
-        { QStringLiteral("contentType"), item->contentType },
-        { QStringLiteral("source"), item->source ? QVariant::fromValue(LibraryWordItem(*item->source)) : QVariant() },
-    };
+    return item ? item->qmlValue() : QVariant();
 }
 
 QString SpellingViewModel::currentItemIDText() const

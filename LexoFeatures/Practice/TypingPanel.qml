@@ -136,6 +136,40 @@ FocusScope {
         }
     }
 
+    // The pinned detail card over the lines (and the keyboard, when it is taller), fading and
+    // growing in as it opens.
+    PracticeDetailCard {
+        id: card
+
+        readonly property bool shown: root.islandPinned && root.viewModel.currentItem !== undefined
+
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: stack.y
+        z: 1
+        availableHeight: Math.max(0, root.height - stack.y - root.edgePadding)
+        item: root.viewModel.currentItem ?? null
+        detail: root.viewModel.currentDetail
+        cardTagPrefsJSON: root.viewModel.cardTagPrefsJSON
+        opacity: card.shown ? 1 : 0
+        scale: card.shown ? 1 : 0.96
+        visible: card.opacity > 0
+        transformOrigin: Item.Top
+        onClose: {
+            root.pinRequested(false);
+            root.takeFocus();
+        }
+        onSpeak: text => root.viewModel.speak(text)
+
+        Behavior on opacity {
+            enabled: LexoMotion.standard !== null
+            PracticeStandardAnimation {}
+        }
+        Behavior on scale {
+            enabled: LexoMotion.standard !== null
+            PracticeStandardAnimation {}
+        }
+    }
+
     Item {
         id: keyboardFrame
 

@@ -18,9 +18,16 @@ namespace {
 
 using namespace test;
 
-// The whole window on the settings section: the root page from the settings feature, and its pages
-// pushed and closed through the router.
-class SettingsSectionScreenTest : public ::testing::Test, public AppWindowHarness {
+struct SettingsEdition {
+    const char *name;
+    LexoRegion region;
+    // What the account area offers the session the launch makes.
+    const char *signInLabel;
+};
+
+// The whole window on the settings section of each edition: the root page from the settings
+// feature, and its pages pushed and closed through the router.
+class SettingsSectionScreenTest : public ::testing::TestWithParam<SettingsEdition>, public AppWindowHarness {
 protected:
     SettingsSectionScreenTest()
     {
@@ -36,9 +43,9 @@ protected:
     }
 };
 
-TEST_F(SettingsSectionScreenTest, TheSettingsSectionShowsItsRootPageAndOpensAndClosesItsPages)
+TEST_P(SettingsSectionScreenTest, TheSettingsSectionShowsItsRootPageAndOpensAndClosesItsPages)
 {
-    makeRoot(LexoRegion::intl);
+    makeRoot(GetParam().region);
     root->start();
     root->router().setSelectedSidebar(AppSidebar::settings);
     auto *window
@@ -48,8 +55,21 @@ TEST_F(SettingsSectionScreenTest, TheSettingsSectionShowsItsRootPageAndOpensAndC
     window->requestActivate();
     ASSERT_TRUE(waitFor([window] { return window->isExposed(); }));
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("settingsRootView")); }, 10000));
+    const QString signInLabel = QString::fromUtf8(GetParam().signInLabel);
+    ASSERT_TRUE(waitFor([&] {
+        QQuickItem *button = item(QStringLiteral("settingsSignInButton"));
+        return button && button->isVisible() && button->property("label").toString() == signInLabel;
+    })) << "the launch's session is offered the edition's sign-in";
     settle();
     loader.capture(QStringLiteral("root"));
+    QQuickItem *scroll = item(QStringLiteral("settingsScroll"));
+    const qreal top = scroll->property("contentY").toReal();
+    scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
+    settle();
+    loader.capture(QStringLiteral("root, scrolled"));
+    scroll->setProperty("contentY", top);
+    settle();
+    loader.capture(QStringLiteral("root again"));
 
     for (const char *route : { "pronunciation", "aiConsent", "about" }) {
         SCOPED_TRACE(route);
@@ -64,6 +84,14 @@ TEST_F(SettingsSectionScreenTest, TheSettingsSectionShowsItsRootPageAndOpensAndC
         EXPECT_TRUE(root->router().settingsPathNames().isEmpty());
     }
 }
+
+const SettingsEdition kSettingsEditions[] = {
+    { "global", LexoRegion::intl, "注册 / 登录" },
+    { "china", LexoRegion::cn, "手机号登录" },
+};
+
+INSTANTIATE_TEST_SUITE_P(Editions, SettingsSectionScreenTest, ::testing::ValuesIn(kSettingsEditions),
+    [](const ::testing::TestParamInfo<SettingsEdition> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace lexo

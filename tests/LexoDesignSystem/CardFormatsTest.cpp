@@ -3,6 +3,7 @@
 #include "LexoDesignSystem/IPAStressFormat.h"
 
 #include <QJSEngine>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,25 @@ TEST_F(CardFormats, GlossReadsSensesFromScript)
     EXPECT_EQ(gloss.rows().at(0).toMap().value(u"partOfSpeech"_s), u"v.  "_s);
     set(gloss, "fallbackPartOfSpeech", u"undefined"_s);
     EXPECT_EQ(gloss.rows().at(0).toMap().value(u"partOfSpeech"_s), QString());
+}
+
+// The rows feed a repeater that builds a line item per row: inputs that leave the lines as they are
+// (a card's bindings settling, a list handed over again) must not announce new rows.
+TEST_F(CardFormats, GlossAnnouncesItsRowsOnlyWhenTheyChange)
+{
+    CardGlossFormat gloss;
+    QSignalSpy changes(&gloss, &CardGlossFormat::outputChanged);
+    const QString senses = u"[{translation: '一', partOfSpeech: 'n.'}, {translation: '二'}]"_s;
+    set(gloss, "meanings", senses);
+    ASSERT_EQ(changes.size(), 1);
+    set(gloss, "meanings", senses);
+    gloss.setFallbackTranslation(u"备用"_s); // used only without usable senses
+    set(gloss, "fallbackPartOfSpeech", u"undefined"_s);
+    gloss.setExpanded(true); // two senses are all shown either way
+    EXPECT_EQ(changes.size(), 1);
+    set(gloss, "meanings", u"[{translation: '一', partOfSpeech: 'n.'}, {translation: '三'}]"_s);
+    EXPECT_EQ(changes.size(), 2);
+    EXPECT_EQ(gloss.rows().at(1).toMap().value(u"translation"_s), u"三"_s);
 }
 
 TEST_F(CardFormats, HeroAndIpaReadStressFromScript)

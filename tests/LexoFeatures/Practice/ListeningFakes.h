@@ -6,6 +6,7 @@
 #include "LexoServices/audio/PracticeQueueRig.h"
 
 #include "domain/library/LibraryMeaning.h"
+#include "support/fakes/FakeAudioPlayback.h"
 
 namespace lexo::test {
 
@@ -44,6 +45,8 @@ struct ListeningHarness {
     PracticeFakeArchive archive;
     PracticeArchiveStore archiveStore { archive, library.sync, library.defaults, nullptr };
     FeedbackCenter feedback { rig.clock };
+    // The pronunciation player of the information panel's speak buttons.
+    FakeAudioPlayback speaker;
     std::unique_ptr<ListeningViewModel> model;
 
     ListeningHarness() { make(); }
@@ -56,7 +59,7 @@ struct ListeningHarness {
     void make()
     {
         model = std::make_unique<ListeningViewModel>(
-            library.model, rig.queue, archiveStore, library.defaults, &library.preview, &feedback, rig.clock);
+            library.model, rig.queue, archiveStore, library.defaults, speaker, &library.preview, &feedback, rig.clock);
     }
 
     // Groups on the backend: each id with its words; the name is the id unless given.

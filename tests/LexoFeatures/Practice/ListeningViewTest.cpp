@@ -1,8 +1,10 @@
 #include "LexoFeatures/Practice/PracticeScreenHarness.h"
 
 #include "domain/settings/LexoSettingsKeys.h"
+#include "domain/word/Pronunciation.h"
 #include "support/fakes/FakeAudioPlayback.h"
 
+#include <QJsonValue>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQuickTest/quicktest.h>
@@ -161,6 +163,25 @@ TEST_F(ListeningViewTest, PlayingShowsTheWordAndTheListAndTheRowsJumpMasterAndRe
     loader.click(rowPart(QStringLiteral("word c"), "listeningRowState"));
     settle();
     EXPECT_EQ(rowTexts(), (QStringList { "word a*", "word b", "word c" }));
+    EXPECT_TRUE(h.model->isPlaying());
+}
+
+TEST_F(ListeningViewTest, ThePanelsPronunciationSpeaksTheWordWhileThePlaylistGoesOn)
+{
+    LibraryWordResponse word = listeningWord(QStringLiteral("a"));
+    word.pronunciation = Pronunciation::fromJson(QJsonValue(QStringLiteral("/ə/")));
+    h.library.api.groups.append(libGroup(QStringLiteral("g1"), QStringLiteral("日常")));
+    h.library.api.words.insert(QStringLiteral("g1"), { word, listeningWord(QStringLiteral("b")) });
+    show();
+    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("ready")));
+    loader.click(item("transportPlay"));
+    settle();
+    ASSERT_TRUE(h.model->isPlaying());
+    ASSERT_TRUE(shows("spellingInfoPhonetic"));
+
+    loader.click(item("spellingInfoPhonetic"));
+    settle();
+    EXPECT_EQ(h.speaker.spoken, QStringList { QStringLiteral("word a") });
     EXPECT_TRUE(h.model->isPlaying());
 }
 

@@ -1,3 +1,4 @@
+#include "LexoFeatures/Practice/ItemBelow.h"
 #include "LexoFeatures/Practice/PracticeScreenHarness.h"
 
 #include "domain/settings/LexoSettingsKeys.h"
@@ -30,18 +31,6 @@ TEST_F(PracticeSpellingModeTest, TheSpellingModeShowsTheSpellingScreenWithTheSto
     capture(QStringLiteral("spelling"));
 }
 
-// The first item of that name below `root` in the visual tree.
-QQuickItem *below(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = below(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 TEST_F(PracticeSpellingModeTest, TheSettingsEditChipShowsTheLayoutEditorWhichStoresARenameStillOpenAsItCloses)
 {
     s.listening.library.api.groups.append(libGroup(QStringLiteral("g1"), QStringLiteral("日常")));
@@ -51,11 +40,15 @@ TEST_F(PracticeSpellingModeTest, TheSettingsEditChipShowsTheLayoutEditorWhichSto
     settle();
 
     // Opens the settings popover and clicks "编辑…": the popover closes and the editor shows.
-    const auto openEditor = [this] {
+    const auto openEditor = [this](bool first) {
         QObject *popover = loader.find(QStringLiteral("practiceSettingsPopover"));
         loader.click(loader.find<QQuickItem>(QStringLiteral("practiceSettingsButton")));
         ASSERT_TRUE(loader.waitForProperty(popover, "opened", true));
-        loader.click(below(
+        if (first) {
+            settle();
+            capture(QStringLiteral("settings"));
+        }
+        loader.click(itemBelow(
             loader.find<QQuickItem>(QStringLiteral("spellingSettingsLayoutChips")), QStringLiteral("trailingChip")));
         ASSERT_TRUE(loader.waitForProperty(popover, "opened", false));
         QObject *host = loader.find(QStringLiteral("spellingInfoSheetHost"));
@@ -63,7 +56,7 @@ TEST_F(PracticeSpellingModeTest, TheSettingsEditChipShowsTheLayoutEditorWhichSto
         ASSERT_TRUE(loader.waitForProperty(host, "opened", true));
         settle();
     };
-    openEditor();
+    openEditor(true);
     capture(QStringLiteral("editor"));
     loader.key(Qt::Key_Escape);
     settle();
@@ -71,7 +64,7 @@ TEST_F(PracticeSpellingModeTest, TheSettingsEditChipShowsTheLayoutEditorWhichSto
     EXPECT_FALSE(s.defaults.contains(LexoSettingsKeys::spellingInfoLayout)) << "opening and closing stores nothing";
     EXPECT_TRUE(loader.find<QQuickItem>(QStringLiteral("spellingField"))->hasActiveFocus());
 
-    openEditor();
+    openEditor(false);
     QQuickItem *chip = loader.find<QQuickItem>(QStringLiteral("spellingInfoSheet:chipButton1"));
     ASSERT_NE(chip, nullptr);
     chip->forceActiveFocus(Qt::TabFocusReason);

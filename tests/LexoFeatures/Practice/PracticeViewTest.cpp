@@ -1,4 +1,4 @@
-#include "LexoFeatures/Practice/PracticeScreenHarness.h"
+#include "LexoFeatures/Practice/PracticeViewFixture.h"
 
 #include "domain/settings/LexoSettingsKeys.h"
 #include "support/VisibleItems.h"
@@ -13,66 +13,6 @@ namespace lexo::test {
 namespace {
 
 using TypingState = PracticeSessionState;
-
-class PracticeViewTest : public PracticeScreenQmlTest {
-protected:
-    // A group on the backend with words of these contents (ids w1, w2 …).
-    void serve(const QString &id, const QString &name, const QStringList &contents)
-    {
-        s.listening.library.api.groups.append(libGroup(id, name));
-        QList<LibraryWordResponse> words;
-        for (qsizetype i = 0; i < contents.size(); ++i)
-            words.append(listeningWord(QStringLiteral("w%1").arg(i + 1)));
-        for (qsizetype i = 0; i < contents.size(); ++i)
-            words[i].content = contents[i];
-        s.listening.library.api.words.insert(id, words);
-    }
-
-    QQuickItem *show(const QString &mode = QStringLiteral("typing")) { return showScreen(mode, 1100, 760); }
-    // Shows the typing drill and waits until it types.
-    void showTyping()
-    {
-        show();
-        ASSERT_TRUE(
-            loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::typing)));
-        settle();
-    }
-
-    QQuickItem *item(const char *name) const { return loader.find<QQuickItem>(QString::fromLatin1(name)); }
-    bool shows(const char *name) const
-    {
-        const QQuickItem *found = item(name);
-        return found && found->isVisible();
-    }
-    QObject *view() const { return loader.find(QStringLiteral("practiceView")); }
-
-    // One key as the window system delivers it.
-    void press(
-        Qt::Key key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false)
-    {
-        QTest::simulateEvent(loader.window(), true, key, modifiers, text, repeat);
-    }
-    void release(
-        Qt::Key key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false)
-    {
-        QTest::simulateEvent(loader.window(), false, key, modifiers, text, repeat);
-    }
-    void hit(Qt::Key key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        press(key, text, modifiers);
-        release(key, text, modifiers);
-        settle();
-    }
-    void typeText(const QString &text)
-    {
-        for (const QChar ch : text)
-            hit(ch == u' ' ? Qt::Key_Space : Qt::Key(QChar(ch).toUpper().unicode()), QString(ch));
-    }
-    [[nodiscard]] qsizetype cursor() const
-    {
-        return s.typing.stream() ? s.typing.stream()->currentEngine().cursor : -1;
-    }
-};
 
 TEST_F(PracticeViewTest, KeysTypeReplayMasterAndPassAsTheirRulesSay)
 {

@@ -1,6 +1,7 @@
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoFeatures/Practice/ItemBelow.h"
 #include "LexoFeatures/Practice/SpellingFakes.h"
 
 #include "domain/settings/LexoSettingsKeys.h"
@@ -110,17 +111,7 @@ protected:
     QQuickItem *rowPart(const QString &section, const QString &module, const QString &part) const
     {
         QQuickItem *row = item(section + QLatin1Char(':') + module);
-        return row ? below(row, part) : nullptr;
-    }
-    static QQuickItem *below(QQuickItem *root, const QString &name)
-    {
-        for (QQuickItem *child : root->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem *found = below(child, name))
-                return found;
-        }
-        return nullptr;
+        return row ? itemBelow(row, part) : nullptr;
     }
     // The entry `title` of an open context menu.
     static QQuickItem *entry(QObject *menu, const QString &title)
@@ -253,11 +244,9 @@ TEST_F(SpellingInfoSheetTest, ShownRowsMoveByMenuKeysAndDragging)
 
     // The first row cannot move up.
     QQuickItem *firstRow = item(QStringLiteral("shown:") + start.at(0));
-    QObject *menu = below(firstRow, QStringLiteral("moduleRowContent"))
-        ? firstRow->findChild<QObject *>(QStringLiteral("moduleRowMenu"))
-        : nullptr;
+    QObject *menu = firstRow->findChild<QObject *>(QStringLiteral("moduleRowMenu"));
     ASSERT_NE(menu, nullptr);
-    loader.click(below(firstRow, QStringLiteral("moduleRowContent")), std::nullopt, Qt::RightButton);
+    loader.click(itemBelow(firstRow, QStringLiteral("moduleRowContent")), std::nullopt, Qt::RightButton);
     ASSERT_TRUE(loader.waitForProperty(menu, "opened", true));
     ASSERT_NE(entry(menu, QStringLiteral("上移")), nullptr);
     EXPECT_FALSE(entry(menu, QStringLiteral("上移"))->isEnabled());
@@ -295,14 +284,14 @@ TEST_F(SpellingInfoSheetTest, ThePreviewFollowsTheListAndSpeaks)
 {
     QQuickItem *root = show();
     QQuickItem *sample = item(QStringLiteral("sampleView"));
-    QQuickItem *target = below(sample, QStringLiteral("spellingInfoTarget"));
+    QQuickItem *target = itemBelow(sample, QStringLiteral("spellingInfoTarget"));
     ASSERT_NE(target, nullptr);
     EXPECT_TRUE(target->isVisible());
     loader.click(rowPart(QStringLiteral("shown"), QStringLiteral("target"), QStringLiteral("moduleRowSwitch")));
     settle();
-    EXPECT_EQ(below(item(QStringLiteral("sampleView")), QStringLiteral("spellingInfoTarget")), nullptr);
+    EXPECT_EQ(itemBelow(item(QStringLiteral("sampleView")), QStringLiteral("spellingInfoTarget")), nullptr);
 
-    QQuickItem *capsule = below(item(QStringLiteral("sampleView")), QStringLiteral("spellingInfoPhonetic"));
+    QQuickItem *capsule = itemBelow(item(QStringLiteral("sampleView")), QStringLiteral("spellingInfoPhonetic"));
     ASSERT_NE(capsule, nullptr);
     loader.click(capsule);
     settle();

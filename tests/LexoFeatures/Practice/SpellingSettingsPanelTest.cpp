@@ -1,4 +1,5 @@
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoFeatures/Practice/ItemBelow.h"
 #include "LexoFeatures/Practice/SpellingFakes.h"
 
 #include "domain/settings/LexoSettingsKeys.h"
@@ -27,9 +28,8 @@ Rectangle {
 
     SpellingSettingsPanel {
         objectName: "panel"
-        x: 16
+        x: 40
         y: 8
-        width: 388
         infoLayoutJSON: parent.model.infoLayoutJSON
         enterBehavior: parent.model.enterBehavior
         speakOnAppear: parent.model.speakOnAppear
@@ -54,33 +54,20 @@ protected:
         settle();
         return root;
     }
-    // The first item of that name below `root` in the visual tree.
-    static QQuickItem *below(QQuickItem *root, const QString &name)
-    {
-        if (!root)
-            return nullptr;
-        for (QQuickItem *child : root->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem *found = below(child, name))
-                return found;
-        }
-        return nullptr;
-    }
     QQuickItem *chip(const char *group, int index) const
     {
-        return below(loader.find<QQuickItem>(QString::fromLatin1(group)), QStringLiteral("chip%1").arg(index));
+        return itemBelow(loader.find<QQuickItem>(QString::fromLatin1(group)), QStringLiteral("chip%1").arg(index));
     }
     QStringList labels(const char *group) const
     {
         QStringList labels;
         for (int index = 0; QQuickItem *found = chip(group, index); ++index)
-            labels.append(below(found, QStringLiteral("chipLabel"))->property("text").toString());
+            labels.append(itemBelow(found, QStringLiteral("chipLabel"))->property("text").toString());
         return labels;
     }
     QString subtitle(const char *row) const
     {
-        return below(loader.find<QQuickItem>(QString::fromLatin1(row)), QStringLiteral("settingsRowSubtitle"))
+        return itemBelow(loader.find<QQuickItem>(QString::fromLatin1(row)), QStringLiteral("settingsRowSubtitle"))
             ->property("text")
             .toString();
     }
@@ -142,8 +129,8 @@ TEST_F(SpellingSettingsPanelTest, EnterAndSpeakingAreStoredAndTheEditChipOnlyAsk
     EXPECT_EQ(h.defaults.string(LexoSettingsKeys::spellingEnterBehavior), QStringLiteral("repeat"));
     EXPECT_TRUE(chip("spellingSettingsEnterChips", 1)->property("isSelected").toBool());
 
-    QQuickItem *toggle
-        = below(loader.find<QQuickItem>(QStringLiteral("spellingSettingsSpeak")), QStringLiteral("settingsRowSwitch"));
+    QQuickItem *toggle = itemBelow(
+        loader.find<QQuickItem>(QStringLiteral("spellingSettingsSpeak")), QStringLiteral("settingsRowSwitch"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_TRUE(toggle->property("checked").toBool());
     loader.click(toggle);
@@ -152,8 +139,8 @@ TEST_F(SpellingSettingsPanelTest, EnterAndSpeakingAreStoredAndTheEditChipOnlyAsk
     EXPECT_TRUE(h.defaults.contains(LexoSettingsKeys::spellingSpeakOnAppear));
 
     const QString before = stored();
-    loader.click(
-        below(loader.find<QQuickItem>(QStringLiteral("spellingSettingsLayoutChips")), QStringLiteral("trailingChip")));
+    loader.click(itemBelow(
+        loader.find<QQuickItem>(QStringLiteral("spellingSettingsLayoutChips")), QStringLiteral("trailingChip")));
     settle();
     EXPECT_EQ(root->property("sheetRequests").toInt(), 1);
     EXPECT_EQ(stored(), before);

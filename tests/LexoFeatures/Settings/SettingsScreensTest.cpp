@@ -2,6 +2,7 @@
 
 #include "LexoServices/account/AiConsentGate.h"
 
+#include "domain/errors/AuthError.h"
 #include "domain/errors/DomainError.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
@@ -101,6 +102,32 @@ TEST_F(SettingsScreensTest, AGlobalAnonymousUserIsAskedToSignUpOrIn)
     capture("anonymous");
 }
 
+TEST_F(SettingsScreensTest, AGlobalUserNotYetKnownIsAskedToSignInOrUp)
+{
+    // The identity service has not reported yet; showing the page starts the model following it.
+    expectPrompt(false, "登录 / 注册");
+    EXPECT_TRUE(intl.isFollowing());
+    EXPECT_FALSE(intl.isKnown());
+}
+
+TEST_F(SettingsScreensTest, SigningOutBringsBackThePromptToSignInOrUp)
+{
+    startGlobal(kSettingsMailUser);
+    makeState(false);
+    show("SettingsRootView");
+    ASSERT_TRUE(shows("settingsAccountSection"));
+
+    // Signed out, and the anonymous session that would follow could not be made.
+    sdk.anonymousResult = AuthError::anonymousAuthFailed(QStringLiteral("offline"));
+    setGlobalUser(std::nullopt);
+    ASSERT_TRUE(test::waitFor([&] { return shows("settingsSignInPrompt"); }));
+    EXPECT_TRUE(intl.isKnown());
+    EXPECT_FALSE(intl.hasSession());
+    EXPECT_FALSE(shows("settingsAccountSection"));
+    EXPECT_EQ(item("settingsSignInButton")->property("label").toString(), QStringLiteral("登录 / 注册"));
+    capture("signed out");
+}
+
 TEST_F(SettingsScreensTest, TheChinaEditionOffersThePhoneLoginUntilSignedIn)
 {
     startChina(LexoAuthState::anonymous(QStringLiteral("cn-anon")));
@@ -128,6 +155,21 @@ TEST_F(SettingsScreensTest, ASignedInUserSeesTheAccountRowWhichOpensTheAccountPa
     scroll->setProperty("contentY", 0);
     tap("settingsAccountRow");
     EXPECT_TRUE(test::waitFor([&] { return router.pendingSettingsRoute() == SettingsRoute::account; }));
+}
+
+TEST_F(SettingsScreensTest, ASignedInChinaUserSeesTheAccountRowWithTheDisplayName)
+{
+    startChina(LexoAuthState::signedIn(QStringLiteral("cn-user-1"), std::nullopt, QStringLiteral("小林")));
+    makeState(true);
+    show("SettingsRootView", 800);
+    EXPECT_TRUE(shows("settingsAccountSection"));
+    EXPECT_FALSE(shows("settingsSignInPrompt"));
+    EXPECT_EQ(inRow("settingsAccountRow", "settingsRowSubtitle")->property("text").toString(), QStringLiteral("小林"));
+    capture("china signed in");
+    auto *scroll = item("settingsScroll");
+    scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
+    polish();
+    capture("china signed in, scrolled");
 }
 
 TEST_F(SettingsScreensTest, WithoutTheChatTutorAppearanceFollowsPronunciation)

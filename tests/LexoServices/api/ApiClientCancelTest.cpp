@@ -37,8 +37,8 @@ TEST_F(ApiClientTest, CancellingInFlightEndsEveryWaitingCallerAtOnceAndEveryLate
     const auto later = errorOf<NetworkError>([&] { (void)send(HTTPMethod::get, QStringLiteral("/later")); });
     ASSERT_TRUE(later);
     EXPECT_EQ(later->kind(), NetworkError::Kind::cancelled);
-    const auto laterStream = errorOf<NetworkError>(
-        [&] { (void)await(client.streamLines(HTTPMethod::get, QStringLiteral("/stream"))); });
+    const auto laterStream
+        = errorOf<NetworkError>([&] { (void)await(client.streamLines(HTTPMethod::get, QStringLiteral("/stream"))); });
     ASSERT_TRUE(laterStream);
     EXPECT_EQ(laterStream->kind(), NetworkError::Kind::cancelled);
     EXPECT_TRUE(waits.isEmpty()) << waits.size();

@@ -4,27 +4,36 @@ import QtQuick.Controls
 import Lexo.DesignSystem
 import Lexo.Features.Practice
 
-// One row of the spelling items panel: the "已掌握" caption, the divider under the mastered items, or
-// an item: its text (start spelling from it, or restore a mastered one) and its ring of clean days
-// (mark it mastered) or restore arrow. Only the current, active item is highlighted.
+// One row of a drill's item list: the "已掌握" caption, the divider under the mastered items, or an
+// item: its text (start from it, or restore a mastered one) and its proficiency ring (mark it
+// mastered) or restore arrow. Only the current, active item is highlighted; hovering the row shows
+// the ring's check. The drill says what the ring's share and the tooltips are.
 Item {
     id: root
 
-    required property SpellingViewModel viewModel
     required property string kind
     required property string itemId
     required property string target
     required property bool archived
     required property bool current
-    required property int cleanDays
+    // The drill's score of the item (a number, or undefined before any).
+    required property var score
     required property bool proficient
+    // The ring's share, 0 … 1.
+    property real progress: 0
+    // The text's tooltip while the item is in practice.
+    property string textHelp
+    property string toggleHelp
+    // The first word of the parts' object names ("practice", "spelling").
+    property string namePrefix: "practice"
     readonly property bool hovered: hover.hovered
 
-    signal interact
+    signal textClicked
+    signal toggleClicked
 
     implicitHeight: root.kind === "header" ? caption.implicitHeight + 2 * LexoSpacing.xs
         : root.kind === "divider" ? 1 + 2 * LexoSpacing.xxs
-        : Math.max(label.implicitHeight, 20) + 2 * LexoSpacing.xs
+        : Math.max(label.implicitHeight, toggle.height) + 2 * LexoSpacing.xs
     height: implicitHeight
 
     HoverHandler {
@@ -36,7 +45,7 @@ Item {
     LexoText {
         id: caption
 
-        objectName: "spellingMasteredHeader"
+        objectName: root.namePrefix + "MasteredHeader"
         visible: root.kind === "header"
         x: LexoSpacing.sm
         y: LexoSpacing.xs
@@ -46,7 +55,7 @@ Item {
     }
 
     Rectangle {
-        objectName: "spellingMasteredDivider"
+        objectName: root.namePrefix + "MasteredDivider"
         visible: root.kind === "divider"
         x: LexoSpacing.sm
         y: LexoSpacing.xxs
@@ -56,14 +65,14 @@ Item {
     }
 
     Item {
-        objectName: "spellingItemRow"
+        objectName: root.namePrefix + "ItemRow"
         visible: root.kind === "item"
         x: LexoSpacing.xs
         width: root.width - 2 * LexoSpacing.xs
         height: root.height
 
         Rectangle {
-            objectName: "spellingItemHighlight"
+            objectName: root.namePrefix + "ItemHighlight"
             anchors.fill: parent
             radius: height / 2
             visible: root.current && !root.archived
@@ -73,27 +82,22 @@ Item {
         LexoPressable {
             id: textButton
 
-            objectName: "spellingItemText"
+            objectName: root.namePrefix + "ItemText"
             x: LexoSpacing.sm
             width: parent.width - 2 * LexoSpacing.sm - LexoSpacing.xs - toggle.width
             height: parent.height
+            activeFocusOnTab: root.kind === "item"
             focusRadius: LexoRadius.sm
             Accessible.name: root.target
             ToolTip.visible: textButton.hovered
             ToolTip.delay: 500
-            ToolTip.text: root.archived ? "恢复（重新加入练习）" : "从这个词开始拼"
-            onClicked: {
-                if (root.archived)
-                    root.viewModel.toggleArchived(root.itemId);
-                else
-                    root.viewModel.jumpTo(root.itemId);
-                root.interact();
-            }
+            ToolTip.text: root.archived ? LexoTexts.text("practice.list.restoreHelp") : root.textHelp
+            onClicked: root.textClicked()
 
             LexoText {
                 id: label
 
-                objectName: "spellingItemLabel"
+                objectName: root.namePrefix + "ItemLabel"
                 anchors.verticalCenter: parent.verticalCenter
                 width: textButton.width
                 text: root.target
@@ -109,25 +113,22 @@ Item {
         LexoPressable {
             id: toggle
 
-            objectName: "spellingItemToggle"
+            objectName: root.namePrefix + "ItemToggle"
             anchors.right: parent.right
             anchors.rightMargin: LexoSpacing.sm
             anchors.verticalCenter: parent.verticalCenter
             width: 20
             height: 20
+            activeFocusOnTab: root.kind === "item"
             focusRadius: 10
-            Accessible.name: root.archived ? "恢复：重新加入练习" : "标记已掌握，不再练习"
+            Accessible.name: LexoTexts.text(root.archived ? "practice.list.restoreName" : "practice.list.markName")
             ToolTip.visible: toggle.hovered
             ToolTip.delay: 500
-            ToolTip.text: root.viewModel.itemList.toggleHelp(root.archived, root.cleanDays, root.proficient,
-                root.viewModel.layoutShowsTarget)
-            onClicked: {
-                root.viewModel.toggleArchived(root.itemId);
-                root.interact();
-            }
+            ToolTip.text: root.toggleHelp
+            onClicked: root.toggleClicked()
 
             LexoSymbol {
-                objectName: "spellingItemRestore"
+                objectName: root.namePrefix + "ItemRestore"
                 visible: root.archived
                 anchors.centerIn: parent
                 symbol: "arrow.counterclockwise"
@@ -136,10 +137,10 @@ Item {
             }
 
             ProficiencyRing {
-                objectName: "spellingItemRing"
+                objectName: root.namePrefix + "ItemRing"
                 visible: !root.archived
                 anchors.centerIn: parent
-                progress: Math.max(0, Math.min(1, root.cleanDays / 3))
+                progress: root.progress
                 proficient: root.proficient
                 showCheck: root.hovered
             }

@@ -1,0 +1,159 @@
+#include "LexoFeatures/Practice/PracticeViewFixture.h"
+
+#include "domain/settings/LexoSettingsKeys.h"
+#include "support/VisibleItems.h"
+
+#include <QDateTime>
+#include <QFont>
+
+namespace lexo::test {
+namespace {
+
+class PracticeItemsColumnTest : public PracticeViewTest {
+protected:
+    // The visible list row of this item.
+    QQuickItem *row(const QString &itemId) const
+    {
+        const QList<QQuickItem *> rows
+            = visibleItemsWith(loader.window()->contentItem(), "PracticeItemRow", "itemId", itemId);
+        return rows.size() == 1 ? rows.first() : nullptr;
+    }
+    QQuickItem *part(const QString &itemId, const char *name) const
+    {
+        QQuickItem *found = row(itemId);
+        return found ? found->findChild<QQuickItem *>(QString::fromLatin1(name)) : nullptr;
+    }
+    // The kinds and ids of the list's rows, top to bottom.
+    QStringList listed()
+    {
+        QStringList shapes;
+        for (const PracticeItemListModel::Row &r : s.typing.itemList()->rows())
+            shapes.append(r.kind == PracticeItemListModel::Kind::item ? r.itemID
+                    : r.kind == PracticeItemListModel::Kind::header   ? QStringLiteral("已掌握")
+                                                                      : QStringLiteral("—"));
+        return shapes;
+    }
+    void record(const QString &itemId, qint64 wpm)
+    {
+        s.proficiency.record(itemId, wpm, QDateTime::currentDateTimeUtc());
+        settle();
+    }
+};
+
+TEST_F(PracticeItemsColumnTest, RowsStartTypingMasterAndRestoreAndGiveTheKeysBack)
+{
+    serve(QStringLiteral("g"), QStringLiteral("职场"),
+        { QStringLiteral("go"), QStringLiteral("take off"), QStringLiteral("look up to someone") });
+    record(QStringLiteral("w1"), 49);
+    record(QStringLiteral("w2"), 50);
+    showTyping();
+    waitForColumn(true);
+
+    // The column sits at the trailing edge, 296 wide with 12 around it; the panel takes the rest.
+    QQuickItem *panel = item("practiceItemsPanel");
+    ASSERT_TRUE(panel && panel->isVisible());
+    EXPECT_EQ(panel->width(), 296);
+    EXPECT_EQ(panel->mapToScene(QPointF(panel->width(), panel->height())), QPointF(1100 - 12, 760 - 12));
+    EXPECT_EQ(item("typingPanel")->width(), 1100 - 308);
+    EXPECT_EQ(listed(), (QStringList { "w1", "w2", "w3" }));
+    EXPECT_EQ(item("practiceItemsHeader")->property("mastered").toInt(), 0);
+    EXPECT_EQ(item("practiceItemsHeader")->property("total").toInt(), 3);
+
+    // 49 WPM fills the ring to 98 % without the check; 50 fills it with the check; none leaves it empty.
+    EXPECT_DOUBLE_EQ(part("w1", "practiceItemRing")->property("progress").toDouble(), 0.98);
+    EXPECT_FALSE(part("w1", "proficiencyRingCheck")->isVisible());
+    EXPECT_DOUBLE_EQ(part("w2", "practiceItemRing")->property("progress").toDouble(), 1.0);
+    EXPECT_TRUE(part("w2", "proficiencyRingCheck")->isVisible());
+    EXPECT_DOUBLE_EQ(part("w3", "practiceItemRing")->property("progress").toDouble(), 0.0);
+    EXPECT_TRUE(part("w1", "practiceItemHighlight")->isVisible()) << "the item being typed";
+    EXPECT_FALSE(part("w2", "practiceItemHighlight")->isVisible());
+
+    // Hovering a row shows its ring's check.
+    QQuickItem *label = part("w3", "practiceItemLabel");
+    QTest::mouseMove(loader.window(), label->mapToScene(QPointF(4, label->height() / 2)).toPoint());
+    settle();
+    EXPECT_TRUE(row(QStringLiteral("w3"))->property("hovered").toBool());
+    EXPECT_TRUE(part("w3", "proficiencyRingCheck")->isVisible());
+    capture(QStringLiteral("list"));
+
+    // The ring masters the item: it moves under "已掌握"; the keys stay with the panel.
+    loader.click(part("w2", "practiceItemToggle"));
+    settle();
+    EXPECT_TRUE(s.listening.archive.calls.contains(QStringLiteral("set:w2:1")));
+    EXPECT_EQ(listed(), (QStringList { "已掌握", "w2", "—", "w1", "w3" }));
+    EXPECT_EQ(item("practiceItemsHeader")->property("mastered").toInt(), 1);
+    EXPECT_TRUE(part("w2", "practiceItemRestore")->isVisible());
+    EXPECT_FALSE(part("w2", "practiceItemRing")->isVisible());
+    EXPECT_TRUE(part("w2", "practiceItemLabel")->property("font").value<QFont>().strikeOut());
+    hit(Qt::Key_G, QStringLiteral("g"));
+    EXPECT_EQ(cursor(), 1) << "keys reach the panel without a click into it";
+    capture(QStringLiteral("mastered"));
+
+    // The text of an active item starts typing from it.
+    loader.click(part("w3", "practiceItemText"));
+    settle();
+    EXPECT_EQ(s.typing.currentItemID(), QStringLiteral("w3"));
+    EXPECT_EQ(cursor(), 0);
+    EXPECT_TRUE(part("w3", "practiceItemHighlight")->isVisible());
+    hit(Qt::Key_L, QStringLiteral("l"));
+    EXPECT_EQ(cursor(), 1);
+
+    // The text of a mastered item restores it; it does not start typing from it.
+    loader.click(part("w2", "practiceItemText"));
+    settle();
+    EXPECT_TRUE(s.listening.archive.calls.contains(QStringLiteral("set:w2:0")));
+    EXPECT_EQ(listed(), (QStringList { "w1", "w2", "w3" }));
+    EXPECT_EQ(s.typing.currentItemID(), QStringLiteral("w3"));
+    const qsizetype before = cursor();
+    hit(Qt::Key_O, QStringLiteral("o"));
+    EXPECT_EQ(cursor(), before + 1);
+
+    // The island's toggle hides the column; the panel takes the whole width.
+    loader.click(item("practiceListToggle"));
+    settle();
+    waitForColumn(false);
+    EXPECT_FALSE(shows("practiceItemsColumn"));
+    EXPECT_EQ(item("typingPanel")->width(), 1100);
+}
+
+TEST_F(PracticeItemsColumnTest, WhenEveryItemIsMasteredTheListStaysBesideTheMessageToRestoreThem)
+{
+    // Under reduced motion the column comes and goes at once.
+    accessibility.setReduceMotion(true);
+    serve(QStringLiteral("g"), QStringLiteral("职场"), { QStringLiteral("go"), QStringLiteral("run") });
+    serve(QStringLiteral("e"), QStringLiteral("旅行"), {});
+    s.listening.archive.server.insert(QStringLiteral("w1"));
+    s.listening.archive.server.insert(QStringLiteral("w2"));
+    show();
+    ASSERT_TRUE(
+        loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::empty)));
+    settle();
+    EXPECT_TRUE(shows("practiceItemsPanel"));
+    EXPECT_EQ(listed(), (QStringList { "已掌握", "w1", "w2", "—" }));
+    EXPECT_EQ(item("practiceTypingEmpty")->width(), 1100 - 308);
+    capture(QStringLiteral("allMastered"));
+    s.preferences.setShowItemsList(false);
+    EXPECT_FALSE(shows("practiceItemsColumn"));
+    EXPECT_EQ(item("practiceTypingEmpty")->width(), 1100);
+    s.preferences.setShowItemsList(true);
+    EXPECT_EQ(item("practiceTypingEmpty")->width(), 1100 - 308);
+
+    // Its restore arrow brings an item back, and typing starts.
+    loader.click(part("w2", "practiceItemToggle"));
+    ASSERT_TRUE(
+        loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::typing)));
+    settle();
+    EXPECT_EQ(s.typing.currentItemID(), QStringLiteral("w2"));
+    hit(Qt::Key_R, QStringLiteral("r"));
+    EXPECT_EQ(cursor(), 1);
+
+    // A group without items shows no list.
+    await(s.typing.runSelectGroup(QStringLiteral("e")));
+    settle();
+    EXPECT_EQ(s.typing.sessionState(), PracticeSessionState::empty);
+    EXPECT_FALSE(shows("practiceItemsColumn"));
+    EXPECT_EQ(item("practiceTypingEmpty")->width(), 1100);
+}
+
+} // namespace
+} // namespace lexo::test
