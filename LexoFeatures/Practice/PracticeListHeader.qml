@@ -30,18 +30,26 @@ Item {
         width: root.width - 2 * LexoSpacing.md
         spacing: LexoSpacing.xs
 
-        Row {
+        // The label at the leading edge, the count at the trailing one.
+        Item {
             width: parent.width
-            spacing: LexoSpacing.xs
+            height: Math.max(label.height, count.height)
 
             LexoText {
+                id: label
+
                 objectName: "practiceListHeaderLabel"
+                anchors.verticalCenter: parent.verticalCenter
                 text: LexoTexts.text("practice.list.mastered")
                 textStyle: LexoTextStyle.label
                 color: LexoColor.onSurfaceVariant
             }
             LexoText {
+                id: count
+
                 objectName: "practiceListHeaderCount"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
                 text: root.mastered + " / " + root.total
                 textStyle: LexoTextStyle.label
                 color: LexoColor.onSurface

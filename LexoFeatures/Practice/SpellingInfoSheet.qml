@@ -67,6 +67,15 @@ LexoSheetContainer {
         ];
     }
 
+    // Scrolls the module list so that a row that took the keyboard focus shows whole.
+    function showRow(row: Item) {
+        const top = row.mapToItem(moduleColumn, 0, 0).y;
+        if (top < moduleScroll.contentY)
+            moduleScroll.contentY = top;
+        else if (top + row.height > moduleScroll.contentY + moduleScroll.height)
+            moduleScroll.contentY = top + row.height - moduleScroll.height;
+    }
+
     function finishEditing() {
         if (sheetState.renamingID.length > 0)
             sheetState.commitRename(sheetState.renamingID);
@@ -414,6 +423,10 @@ LexoSheetContainer {
                                     height: moduleColumn.rowPitch
                                     row: shownRow.modelData
                                     shown: true
+                                    onSwitchFocusedChanged: {
+                                        if (shownRow.switchFocused)
+                                            root.showRow(shownRow);
+                                    }
                                     dragPitch: moduleColumn.rowPitch
                                     menuSections: [
                                         {
@@ -478,6 +491,10 @@ LexoSheetContainer {
                                     height: moduleColumn.rowPitch
                                     row: hiddenRow.modelData
                                     shown: false
+                                    onSwitchFocusedChanged: {
+                                        if (hiddenRow.switchFocused)
+                                            root.showRow(hiddenRow);
+                                    }
                                     menuSections: [
                                         {
                                             items: [

@@ -116,6 +116,29 @@ TEST_F(PracticeItemsColumnTest, RowsStartTypingMasterAndRestoreAndGiveTheKeysBac
     EXPECT_EQ(item("typingPanel")->width(), 1100);
 }
 
+TEST_F(PracticeItemsColumnTest, TheItemBeingTypedIsKeptInTheMiddleOfTheList)
+{
+    QStringList contents;
+    for (int i = 1; i <= 40; ++i)
+        contents.append(QStringLiteral("item %1").arg(i));
+    serve(QStringLiteral("g"), QStringLiteral("职场"), contents);
+    showTyping();
+    waitForColumn(true);
+    auto *list = loader.find<QQuickItem>(QStringLiteral("practiceItemList"));
+    EXPECT_TRUE(row(QStringLiteral("w1"))) << "the first item in view";
+
+    // Typing from an item far down brings its row to the middle (with the quick motion).
+    s.typing.startFromItem(QStringLiteral("w30"));
+    const auto offMiddle = [&] {
+        QQuickItem *current = row(QStringLiteral("w30"));
+        return current ? std::abs(current->mapToItem(list, QPointF(0, current->height() / 2)).y() - list->height() / 2)
+                       : list->height();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return offMiddle() < 1; })) << offMiddle();
+    settle();
+    capture(QStringLiteral("followed"));
+}
+
 TEST_F(PracticeItemsColumnTest, WhenEveryItemIsMasteredTheListStaysBesideTheMessageToRestoreThem)
 {
     // Under reduced motion the column comes and goes at once.

@@ -234,6 +234,16 @@ TEST_F(SpellingInfoSheetTest, ANewLayoutStartsEmptyAndSwitchesShowAndHideModules
     loader.click(rowPart(QStringLiteral("shown"), QStringLiteral("meaning"), QStringLiteral("moduleRowSwitch")));
     settle();
     EXPECT_EQ(rows(QStringLiteral("shown")), QStringList { "target" });
+
+    // A row that takes the keyboard focus below the list's edge scrolls into view.
+    QQuickItem *modules = item(QStringLiteral("modules"));
+    const QString last = rows(QStringLiteral("hidden")).last();
+    QQuickItem *lastRow = item(QStringLiteral("hidden:") + last);
+    ASSERT_GT(lastRow->mapToItem(modules, QPointF(0, lastRow->height())).y(), modules->height());
+    rowPart(QStringLiteral("hidden"), last, QStringLiteral("moduleRowSwitch"))->forceActiveFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_GT(modules->property("contentY").toDouble(), 0);
+    EXPECT_LE(lastRow->mapToItem(modules, QPointF(0, lastRow->height())).y(), modules->height());
 }
 
 TEST_F(SpellingInfoSheetTest, ShownRowsMoveByMenuKeysAndDragging)

@@ -49,6 +49,13 @@ protected:
         timer.start();
         test::waitFor([&] { return timer.elapsed() >= milliseconds; }, milliseconds + 1000);
     }
+    // Returns once the server has handled every request the application sent before: what it
+    // selected is then in force for the other client's next request.
+    void syncSession() const
+    {
+        xcb_connection_t *connection = session->connection();
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
 
     std::unique_ptr<X11Session> session;
     test::X11TestClient client;
@@ -159,6 +166,7 @@ TEST_F(X11DesktopTest, ThePrimarySelectionIsReadTrimmedAndAHungOwnerGivesUpInTim
     X11SelectionReader reader(*session);
     QSignalSpy owners(&reader, &X11SelectionReader::selectionOwnerChanged);
     SelectionCapture capture(reader, nullptr, nullptr, clock);
+    syncSession();
 
     client.own("PRIMARY", { { "UTF8_STRING", "  word\n" } });
     ASSERT_TRUE(test::waitFor([&] { return owners.size() >= 1; }, 3000));
@@ -275,7 +283,8 @@ public:
     X11InputCounter(const X11InputCounter &) = delete;
     X11InputCounter &operator=(const X11InputCounter &) = delete;
 
-    int inputEvents = 0;
+    // Raw and window pointer events: motion and buttons.
+    int pointerEvents = 0;
     int rawMotions = 0;
     int rawButtons = 0;
     int ownerChanges = 0;
@@ -287,7 +296,18 @@ public:
         } else if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
             const auto *generic = reinterpret_cast<const xcb_ge_generic_event_t *>(event);
             if (generic->extension == m_opcode) {
-                ++inputEvents;
+                switch (generic->event_type) {
+                case XCB_INPUT_RAW_MOTION:
+                case XCB_INPUT_RAW_BUTTON_PRESS:
+                case XCB_INPUT_RAW_BUTTON_RELEASE:
+                case XCB_INPUT_MOTION:
+                case XCB_INPUT_BUTTON_PRESS:
+                case XCB_INPUT_BUTTON_RELEASE:
+                    ++pointerEvents;
+                    break;
+                default:
+                    break;
+                }
                 rawMotions += generic->event_type == XCB_INPUT_RAW_MOTION;
                 rawButtons += generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS
                     || generic->event_type == XCB_INPUT_RAW_BUTTON_RELEASE;
@@ -380,13 +400,6 @@ protected:
     }
     // A right click at `marker`: once it is heard, so is everything sent before it.
     void clickMarker() { clickAt(marker, kRight); }
-    // Returns once the server has handled every request the application sent before.
-    void syncSession() const
-    {
-        xcb_connection_t *connection = session->connection();
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    }
-
     const QPoint marker { 40, 700 };
     std::unique_ptr<X11InputCounter> counter;
     std::unique_ptr<X11PointerMonitor> monitor;
@@ -472,14 +485,14 @@ TEST_F(X11PointerTest, AClickAfterADragStartsNoDoubleClick)
 TEST_F(X11PointerTest, AThousandPointerMovesReachNoHandlerAndNoInputEvent)
 {
     record();
-    const int before = counter->inputEvents;
+    const int before = counter->pointerEvents;
     for (int move = 0; move < 1000; ++move)
         client.movePointer({ 100 + move % 400, 100 + move / 4 });
     clickMarker();
     EXPECT_EQ(events, QStringList { "rightDown 40,700 x1" });
     EXPECT_EQ(counter->rawMotions, 0);
     // The marker's press and release only.
-    EXPECT_EQ(counter->inputEvents - before, 2);
+    EXPECT_EQ(counter->pointerEvents - before, 2);
 }
 
 TEST_F(X11PointerTest, PressesOverOurVisibleWindowsAreDroppedWithTheirReleases)
@@ -513,7 +526,7 @@ TEST_F(X11PointerTest, RawButtonsAreSelectedOnlyWhileAMonitorIsInstalled)
     EXPECT_EQ(events.size(), 1);
     recording.reset();
     syncSession();
-    const int before = counter->inputEvents;
+    const int before = counter->pointerEvents;
     client.click(kLeft);
     client.click(kRight);
     client.sync();
@@ -521,7 +534,7 @@ TEST_F(X11PointerTest, RawButtonsAreSelectedOnlyWhileAMonitorIsInstalled)
     record();
     clickMarker();
     EXPECT_EQ(events.size(), 2);
-    EXPECT_EQ(counter->inputEvents - before, 2);
+    EXPECT_EQ(counter->pointerEvents - before, 2);
 }
 
 TEST(X11CopyShortcutTest, TerminalsAreToldByTheirWindowClass)
