@@ -7,6 +7,7 @@
 #include "LexoDesignSystem/LexoFonts.h"
 #include "LexoDesignSystem/LexoIcon.h"
 #include "LexoDesignSystem/LexoMotion.h"
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "LexoFeatures/Shell/LexoFeatures.h"
 #include "LexoPlatform/DesktopSystemSignals.h"
 #include "LexoPlatform/LexoLog.h"
@@ -61,11 +62,11 @@ int main(int argc, char *argv[])
     lexo::LexoFonts::install();
     lexo::SystemAccessibilitySettings accessibility;
     lexo::LexoMotion motion(accessibility);
-    lexo::LexoMotion::install(&motion);
+    const lexo::SingletonInstallation<lexo::LexoMotion> motionInstalled(motion);
     // One policy for every ambient background: one set of system watchers, one heat poller.
     lexo::DesktopSystemSignals systemSignals;
     lexo::AmbientPolicy ambientPolicy(systemSignals, accessibility);
-    lexo::AmbientPolicy::install(&ambientPolicy);
+    const lexo::SingletonInstallation<lexo::AmbientPolicy> ambientPolicyInstalled(ambientPolicy);
 
     const std::unique_ptr<QSettings> settings = lexo::SettingsUserDefaults::openStandardSettings();
     lexo::SettingsUserDefaults defaults(*settings);
@@ -79,9 +80,9 @@ int main(int argc, char *argv[])
     // Word cards light up while the player speaks their text and show the accent chosen for speech,
     // also after a settings pull rewrites it.
     lexo::PlaybackUtterance utterance(playback);
-    lexo::PlaybackUtterance::install(&utterance);
+    const lexo::SingletonInstallation<lexo::PlaybackUtterance> utteranceInstalled(utterance);
     lexo::AudioAccentSetting accent(defaults);
-    lexo::AudioAccentSetting::install(&accent);
+    const lexo::SingletonInstallation<lexo::AudioAccentSetting> accentInstalled(accent);
 
     lexo::MonotonicClock clock;
     lexo::LexoMacApp root({ config.sources(), {}, std::nullopt, {} }, defaults, playback, clock);

@@ -36,4 +36,15 @@ private:
     static inline QPointer<T> s_installed;
 };
 
+// The installation of a root-owned singleton for as long as the guard lives: it installs the
+// instance when made and clears it when gone. The root and the tests install through it, declared
+// after the instance (so the installation ends first) and before the QML that reads it.
+template <typename T> class SingletonInstallation {
+public:
+    explicit SingletonInstallation(T &instance) { T::install(&instance); }
+    ~SingletonInstallation() { T::install(nullptr); }
+    SingletonInstallation(const SingletonInstallation &) = delete;
+    SingletonInstallation &operator=(const SingletonInstallation &) = delete;
+};
+
 } // namespace lexo

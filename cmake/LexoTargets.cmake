@@ -113,6 +113,21 @@ function(lexo_add_qml_module name)
   lexo_apply_flags(${name}Plugin)
 endfunction()
 
+# lexo_add_texts(<target> <family> [<folder>])
+# Compiles one table of texts by key into a module: the "<family>." keys from
+# <folder>/zh-Hans.lproj/Localizable.json (folder "l10n" unless given) at
+# :/lexo/features/<family>/l10n, where LexoTexts looks them up.
+function(lexo_add_texts target family)
+  set(folder l10n)
+  if(ARGC GREATER 2)
+    set(folder ${ARGV2})
+  endif()
+  qt_add_resources(${target} lexo_texts_${family}
+    PREFIX /lexo/features/${family}/l10n
+    BASE ${folder}
+    FILES ${folder}/zh-Hans.lproj/Localizable.json)
+endfunction()
+
 # lexo_import_qml_modules(<executable> <module targets...>)
 # Links the modules' static plugins into an executable and imports them, so that the engine finds
 # them at qrc:/ without a plugin on disk.

@@ -46,6 +46,29 @@ Item {
             sheet.destroy();
     }
 
+    // A row reached with Tab below or above the visible part scrolls into view, a gap around it.
+    function revealFocus() {
+        const focused = root.Window.activeFocusItem;
+        let inside = focused;
+        while (inside && inside !== column)
+            inside = inside.parent;
+        if (!inside)
+            return;
+        const top = focused.mapToItem(column, 0, 0).y + column.y - LexoSpacing.lg;
+        const bottom = top + focused.height + 2 * LexoSpacing.lg;
+        const limit = Math.max(0, flick.contentHeight - flick.height);
+        if (top < flick.contentY)
+            flick.contentY = Math.max(0, top);
+        else if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.min(limit, bottom - flick.height);
+    }
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            root.revealFocus();
+        }
+    }
+
     Flickable {
         id: flick
 

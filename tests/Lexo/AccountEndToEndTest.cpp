@@ -1,6 +1,7 @@
 #include "Lexo/LexoMacApp.h"
 #include "LexoDesignSystem/AmbientPolicy.h"
 #include "LexoDesignSystem/FakeSystemSignals.h"
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "LexoFeatures/Accounts/AccountPageState.h"
 #include "LexoFeatures/Accounts/AccountProfile.h"
 #include "LexoFeatures/Accounts/AccountsQmlFixture.h"
@@ -214,8 +215,7 @@ class AccountEndToEndTest : public AccountEndToEndServices,
                             public test::AccountsQmlTest,
                             public ::testing::WithParamInterface<e2e::Case> {
 protected:
-    AccountEndToEndTest() { AmbientPolicy::install(&ambientPolicy); }
-    ~AccountEndToEndTest() override { AmbientPolicy::install(nullptr); }
+    SingletonInstallation<AmbientPolicy> ambientPolicyInstalled { ambientPolicy };
 
     [[nodiscard]] StoreLocation location() const
     {

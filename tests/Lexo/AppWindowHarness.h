@@ -8,6 +8,7 @@
 #include "LexoDesignSystem/LexoFonts.h"
 #include "LexoDesignSystem/LexoIcon.h"
 #include "LexoDesignSystem/LexoMotion.h"
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
@@ -36,18 +37,7 @@ struct AppWindowHarness {
     {
         accessibility.setReduceMotion(true);
         LexoFonts::install();
-        LexoMotion::install(&motion);
-        AmbientPolicy::install(&policy);
-        PlaybackUtterance::install(&utterance);
-        AudioAccentSetting::install(&accent);
         LexoIcon::installProvider(loader.engine());
-    }
-    ~AppWindowHarness()
-    {
-        AudioAccentSetting::install(nullptr);
-        PlaybackUtterance::install(nullptr);
-        AmbientPolicy::install(nullptr);
-        LexoMotion::install(nullptr);
     }
     AppWindowHarness(const AppWindowHarness &) = delete;
     AppWindowHarness &operator=(const AppWindowHarness &) = delete;
@@ -79,10 +69,14 @@ struct AppWindowHarness {
     MonotonicClock clock;
     FakeAccessibilitySettings accessibility;
     LexoMotion motion { accessibility };
+    SingletonInstallation<LexoMotion> motionInstalled { motion };
     FakeSystemSignals signals;
     AmbientPolicy policy { signals, accessibility };
+    SingletonInstallation<AmbientPolicy> policyInstalled { policy };
     PlaybackUtterance utterance { playback };
+    SingletonInstallation<PlaybackUtterance> utteranceInstalled { utterance };
     AudioAccentSetting accent { defaults };
+    SingletonInstallation<AudioAccentSetting> accentInstalled { accent };
     std::unique_ptr<LexoMacApp> root;
     QmlLoader loader;
 };

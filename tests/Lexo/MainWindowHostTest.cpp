@@ -5,6 +5,7 @@
 #include "LexoDesignSystem/LexoFonts.h"
 #include "LexoDesignSystem/LexoIcon.h"
 #include "LexoDesignSystem/LexoMotion.h"
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/CaptureLaunching.h"
 #include "LexoFeatures/Shell/LibraryLaunching.h"
@@ -62,24 +63,19 @@ struct HostCapture final : CaptureLaunching {
 struct MainWindowHostTest : ::testing::Test {
     MainWindowHostTest()
     {
-        LexoMotion::install(&motion);
-        AmbientPolicy::install(&policy);
         LexoFonts::install();
         defaults.setValue(LexoSettingsKeys::onboardingCompleted, true);
         shell.setServices({ &library, &capture });
         engine.addImportPath(QStringLiteral("qrc:/"));
         LexoIcon::installProvider(engine);
     }
-    ~MainWindowHostTest() override
-    {
-        AmbientPolicy::install(nullptr);
-        LexoMotion::install(nullptr);
-    }
 
     FakeAccessibilitySettings accessibility;
     LexoMotion motion { accessibility };
+    SingletonInstallation<LexoMotion> motionInstalled { motion };
     FakeSystemSignals signals;
     AmbientPolicy policy { signals, accessibility };
+    SingletonInstallation<AmbientPolicy> policyInstalled { policy };
     TempSettings temp;
     SettingsUserDefaults defaults { temp.settings() };
     LocaleState locale { { [this](const QString &key) { return defaults.string(key); },

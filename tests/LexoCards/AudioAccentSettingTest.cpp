@@ -1,5 +1,6 @@
 #include "LexoCards/AudioAccentSetting.h"
 
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "support/TempFolder.h"
@@ -18,13 +19,12 @@ TEST(AudioAccentSetting, QmlGetsTheInstalledObjectAndNeverOwnsIt)
     test::TempSettings temp;
     SettingsUserDefaults defaults(temp.settings());
     AudioAccentSetting setting(defaults);
-    AudioAccentSetting::install(&setting);
+    SingletonInstallation<AudioAccentSetting> settingInstalled { setting };
     {
         QQmlEngine engine;
         EXPECT_EQ(AudioAccentSetting::create(&engine, &engine), &setting);
         EXPECT_EQ(QQmlEngine::objectOwnership(&setting), QQmlEngine::CppOwnership);
     }
-    AudioAccentSetting::install(nullptr);
 }
 
 // A settings pull writes the key through the same store: the setting follows it, other keys leave

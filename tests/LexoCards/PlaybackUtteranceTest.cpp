@@ -1,5 +1,6 @@
 #include "LexoCards/PlaybackUtterance.h"
 
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "support/fakes/FakeAudioPlayback.h"
 
 #include <QQmlEngine>
@@ -15,13 +16,12 @@ TEST(PlaybackUtterance, QmlGetsTheInstalledObjectAndNeverOwnsIt)
 {
     test::FakeAudioPlayback player;
     PlaybackUtterance utterance(player);
-    PlaybackUtterance::install(&utterance);
+    SingletonInstallation<PlaybackUtterance> utteranceInstalled { utterance };
     {
         QQmlEngine engine;
         EXPECT_EQ(PlaybackUtterance::create(&engine, &engine), &utterance);
         EXPECT_EQ(QQmlEngine::objectOwnership(&utterance), QQmlEngine::CppOwnership);
     }
-    PlaybackUtterance::install(nullptr);
 }
 
 TEST(PlaybackUtterance, FollowsThePlayerFromLoadingToIdle)

@@ -1,6 +1,7 @@
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "support/TempFolder.h"
@@ -21,17 +22,6 @@ namespace {
 // installs them, over a fake player and a real settings file.
 class WordCardTest : public test::DesignSystemQmlTest {
 protected:
-    WordCardTest()
-    {
-        PlaybackUtterance::install(&utterance);
-        AudioAccentSetting::install(&accent);
-    }
-    ~WordCardTest() override
-    {
-        PlaybackUtterance::install(nullptr);
-        AudioAccentSetting::install(nullptr);
-    }
-
     void load(const QVariantMap &properties = {})
     {
         const QUrl url = QUrl::fromLocalFile(
@@ -67,7 +57,9 @@ protected:
     test::TempSettings settings;
     SettingsUserDefaults defaults { settings.settings() };
     PlaybackUtterance utterance { player };
+    SingletonInstallation<PlaybackUtterance> utteranceInstalled { utterance };
     AudioAccentSetting accent { defaults };
+    SingletonInstallation<AudioAccentSetting> accentInstalled { accent };
     QQuickItem *root = nullptr;
 };
 

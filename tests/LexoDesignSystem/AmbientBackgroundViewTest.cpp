@@ -7,6 +7,7 @@
 
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
 #include "LexoDesignSystem/FakeSystemSignals.h"
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "support/Settle.h"
 #include "support/WaitFor.h"
 
@@ -55,9 +56,6 @@ template <typename T> QList<T *> all(const test::QmlLoader &loader)
 
 class AmbientBackgroundViewTest : public test::DesignSystemQmlTest {
 protected:
-    AmbientBackgroundViewTest() { AmbientPolicy::install(&policy); }
-    ~AmbientBackgroundViewTest() override { AmbientPolicy::install(nullptr); }
-
     QQuickItem *loadView(const QString &style, bool engaged = false, int width = 480, int height = 320)
     {
         QQuickItem *view = loader.loadItem(
@@ -85,6 +83,7 @@ protected:
 
     test::FakeSystemSignals system;
     AmbientPolicy policy { system, accessibility };
+    SingletonInstallation<AmbientPolicy> policyInstalled { policy };
 };
 
 // Offscreen the scene graph renders in software: no shader runs, so the rain shows its backdrop
@@ -409,7 +408,7 @@ TEST_F(AmbientShaderTest, AnInactiveApplicationDrawsNoFrames)
 {
     DesktopSystemSignals desktop;
     AmbientPolicy desktopPolicy { desktop, accessibility };
-    AmbientPolicy::install(&desktopPolicy);
+    SingletonInstallation<AmbientPolicy> desktopPolicyInstalled { desktopPolicy };
     for (const QString &style : { QStringLiteral("rain"), QStringLiteral("breath") }) {
         test::QmlLoader fresh;
         QQuickItem *view = fresh.loadItem(viewUrl, { { QStringLiteral("style"), style } }, 480, 320);
@@ -450,7 +449,6 @@ TEST_F(AmbientShaderTest, AnInactiveApplicationDrawsNoFrames)
         ASSERT_TRUE(test::waitFor([&] { return !desktopPolicy.appInactive(); })) << style.toStdString();
         EXPECT_TRUE(line->running()) << style.toStdString();
     }
-    AmbientPolicy::install(&policy);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "LexoDesignSystem/LexoFonts.h"
 #include "LexoDesignSystem/LexoIcon.h"
 #include "LexoDesignSystem/LexoMotion.h"
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/QmlLoader.h"
 
@@ -19,12 +20,7 @@ namespace lexo::test {
 // accessibility settings before the first load.
 class DesignSystemQmlTest : public ::testing::Test {
 protected:
-    DesignSystemQmlTest()
-    {
-        LexoMotion::install(&motion);
-        LexoIcon::installProvider(loader.engine());
-    }
-    ~DesignSystemQmlTest() override { LexoMotion::install(nullptr); }
+    DesignSystemQmlTest() { LexoIcon::installProvider(loader.engine()); }
 
     void SetUp() override { LexoFonts::install(); }
 
@@ -45,6 +41,7 @@ protected:
 
     FakeAccessibilitySettings accessibility;
     LexoMotion motion { accessibility };
+    SingletonInstallation<LexoMotion> motionInstalled { motion };
     QmlLoader loader;
 };
 

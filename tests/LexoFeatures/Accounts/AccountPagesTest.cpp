@@ -1,5 +1,6 @@
 #include "LexoFeatures/Accounts/AccountPagesFixture.h"
 
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "support/WaitFor.h"
 
 #include <QQuickItem>
@@ -46,8 +47,7 @@ class AccountPagesTest : public test::AccountPageServices, public test::Accounts
 protected:
     QObject *scene = nullptr;
 
-    AccountPagesTest() { AmbientPolicy::install(&ambientPolicy); }
-    ~AccountPagesTest() override { AmbientPolicy::install(nullptr); }
+    SingletonInstallation<AmbientPolicy> ambientPolicyInstalled { ambientPolicy };
 
     void openGlobalPage()
     {

@@ -3,6 +3,7 @@
 #include "LexoDesignSystem/LexoFonts.h"
 #include "LexoDesignSystem/LexoIcon.h"
 #include "LexoDesignSystem/LexoMotion.h"
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/QmlLoader.h"
 #include "support/WaitFor.h"
@@ -23,10 +24,8 @@ protected:
     {
         // Presses dim and come back at once, so a picture taken after a click shows the settled screen.
         accessibility.setReduceMotion(true);
-        LexoMotion::install(&motion);
         LexoIcon::installProvider(loader.engine());
     }
-    ~AccountsQmlTest() override { LexoMotion::install(nullptr); }
 
     void SetUp() override { LexoFonts::install(); }
 
@@ -68,6 +67,7 @@ protected:
 
     FakeAccessibilitySettings accessibility;
     LexoMotion motion { accessibility };
+    SingletonInstallation<LexoMotion> motionInstalled { motion };
     QmlLoader loader;
 };
 

@@ -3,6 +3,7 @@
 #include "LexoDesignSystem/LexoFonts.h"
 #include "LexoDesignSystem/LexoIcon.h"
 #include "LexoDesignSystem/LexoMotion.h"
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/QmlLoader.h"
 #include "support/Settle.h"
@@ -21,12 +22,7 @@ namespace lexo::test {
 // accessibility settings, installed before the first load.
 class CaptureQmlTest : public ::testing::Test {
 protected:
-    CaptureQmlTest()
-    {
-        LexoMotion::install(&motion);
-        LexoIcon::installProvider(loader.engine());
-    }
-    ~CaptureQmlTest() override { LexoMotion::install(nullptr); }
+    CaptureQmlTest() { LexoIcon::installProvider(loader.engine()); }
 
     void SetUp() override { LexoFonts::install(); }
 
@@ -67,6 +63,7 @@ protected:
 
     FakeAccessibilitySettings accessibility;
     LexoMotion motion { accessibility };
+    SingletonInstallation<LexoMotion> motionInstalled { motion };
     QmlLoader loader;
 };
 

@@ -3,6 +3,7 @@
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
 #include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "LexoFeatures/Capture/CaptureFollowDriver.h"
 #include "LexoFeatures/Capture/CaptureQmlFixture.h"
 #include "LexoFeatures/Capture/CaptureSaveFakes.h"
@@ -51,19 +52,7 @@ CaptureTurnWire screenTurn(int n, const QString &word)
 // The scene's objects outlive nothing of the test: the loader comes last, so it goes first.
 class CaptureScreenTest : public ::testing::Test {
 protected:
-    CaptureScreenTest()
-    {
-        LexoMotion::install(&motion);
-        PlaybackUtterance::install(&utterance);
-        AudioAccentSetting::install(&accent);
-        LexoIcon::installProvider(loader.engine());
-    }
-    ~CaptureScreenTest() override
-    {
-        LexoMotion::install(nullptr);
-        PlaybackUtterance::install(nullptr);
-        AudioAccentSetting::install(nullptr);
-    }
+    CaptureScreenTest() { LexoIcon::installProvider(loader.engine()); }
     void SetUp() override { LexoFonts::install(); }
 
     template <typename T = QQuickItem> T *find(const QString &objectName) const
@@ -88,6 +77,7 @@ protected:
 
     FakeAccessibilitySettings accessibility;
     LexoMotion motion { accessibility };
+    SingletonInstallation<LexoMotion> motionInstalled { motion };
     std::vector<std::unique_ptr<CaptureRig>> rigs;
     CaptureRig rig;
     TempSettings temp;
@@ -100,7 +90,9 @@ protected:
     FakeAudioSettingsSync settingsSync;
     FakeReviewRequester requester;
     PlaybackUtterance utterance { audio };
+    SingletonInstallation<PlaybackUtterance> utteranceInstalled { utterance };
     AudioAccentSetting accent { defaults };
+    SingletonInstallation<AudioAccentSetting> accentInstalled { accent };
     TempFolder recordings;
     ManualClock voiceClock;
     FakeVoiceRecorderDevice device;

@@ -2,6 +2,7 @@
 
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "LexoServices/chat/ChatStreaming.h"
 #include "LexoServices/chat/ChatTranscribing.h"
 
@@ -75,20 +76,15 @@ public:
     explicit ChatCardPlayback(UserDefaults &defaults)
         : accent(defaults)
     {
-        PlaybackUtterance::install(&utterance);
-        AudioAccentSetting::install(&accent);
-    }
-    ~ChatCardPlayback()
-    {
-        PlaybackUtterance::install(nullptr);
-        AudioAccentSetting::install(nullptr);
     }
     ChatCardPlayback(const ChatCardPlayback &) = delete;
     ChatCardPlayback &operator=(const ChatCardPlayback &) = delete;
 
     FakeAudioPlayback player;
     PlaybackUtterance utterance { player };
+    SingletonInstallation<PlaybackUtterance> utteranceInstalled { utterance };
     AudioAccentSetting accent;
+    SingletonInstallation<AudioAccentSetting> accentInstalled { accent };
 };
 
 } // namespace lexo::test

@@ -5,6 +5,7 @@
 #include "LexoFeatures/Library/LibraryScreenState.h"
 #include "LexoFeatures/Sharing/SharingFakes.h"
 
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeAudioPlayback.h"
 
@@ -139,23 +140,14 @@ struct LibraryViewHarness {
     LibraryHarness h;
     FakeAudioPlayback player;
     PlaybackUtterance utterance { player };
+    SingletonInstallation<PlaybackUtterance> utteranceInstalled { utterance };
     AudioAccentSetting accent { h.defaults };
+    SingletonInstallation<AudioAccentSetting> accentInstalled { accent };
     FakeSharing sharing { nullptr };
 };
 
 class LibraryViewTest : public LibraryViewHarness, public DesignSystemQmlTest {
 protected:
-    LibraryViewTest()
-    {
-        PlaybackUtterance::install(&utterance);
-        AudioAccentSetting::install(&accent);
-    }
-    ~LibraryViewTest() override
-    {
-        PlaybackUtterance::install(nullptr);
-        AudioAccentSetting::install(nullptr);
-    }
-
     QQuickItem *show()
     {
         QQuickItem *root = loader.loadItemText(libraryScene,

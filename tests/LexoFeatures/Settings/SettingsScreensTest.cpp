@@ -172,6 +172,35 @@ TEST_F(SettingsScreensTest, ASignedInChinaUserSeesTheAccountRowWithTheDisplayNam
     capture("china signed in, scrolled");
 }
 
+TEST_F(SettingsScreensTest, TabbingThroughTheRootPageKeepsTheFocusedRowInView)
+{
+    startChina(LexoAuthState::signedIn(QStringLiteral("cn-user-1"), std::nullopt, QStringLiteral("小林")));
+    makeState(true);
+    show("SettingsRootView", 500);
+    auto *scroll = item("settingsScroll");
+    auto *about = item("aboutRow");
+    const auto focusedInside = [&](QQuickItem *row) {
+        for (QQuickItem *at = loader.window()->activeFocusItem(); at; at = at->parentItem())
+            if (at == row)
+                return true;
+        return false;
+    };
+    for (int step = 0; step < 40 && !focusedInside(about); ++step)
+        loader.key(Qt::Key_Tab);
+    ASSERT_TRUE(focusedInside(about)) << "the last row is reached with Tab";
+    polish();
+    const qreal top = about->mapToItem(scroll, QPointF(0, 0)).y();
+    EXPECT_GE(top, 0);
+    EXPECT_LE(top + about->height(), scroll->height());
+    capture("last row focused");
+
+    for (int step = 0; step < 40 && !focusedInside(item("settingsAccountRow")); ++step)
+        loader.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(focusedInside(item("settingsAccountRow")));
+    polish();
+    EXPECT_GE(item("settingsAccountRow")->mapToItem(scroll, QPointF(0, 0)).y(), 0);
+}
+
 TEST_F(SettingsScreensTest, WithoutTheChatTutorAppearanceFollowsPronunciation)
 {
     startGlobal(kSettingsMailUser);

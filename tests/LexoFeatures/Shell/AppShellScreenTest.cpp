@@ -3,6 +3,7 @@
 #include "LexoDesignSystem/LexoFonts.h"
 #include "LexoDesignSystem/LexoIcon.h"
 #include "LexoDesignSystem/LexoMotion.h"
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellLaunchFakes.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
@@ -29,17 +30,7 @@ using namespace test;
 
 class AppShellScreenTest : public ::testing::Test {
 protected:
-    AppShellScreenTest()
-    {
-        LexoMotion::install(&motion);
-        AmbientPolicy::install(&policy);
-        LexoIcon::installProvider(loader.engine());
-    }
-    ~AppShellScreenTest() override
-    {
-        AmbientPolicy::install(nullptr);
-        LexoMotion::install(nullptr);
-    }
+    AppShellScreenTest() { LexoIcon::installProvider(loader.engine()); }
     void SetUp() override { LexoFonts::install(); }
 
     QQuickWindow *openWindow(bool agentEnabled = false, bool onboarded = true)
@@ -64,8 +55,10 @@ protected:
 
     FakeAccessibilitySettings accessibility;
     LexoMotion motion { accessibility };
+    SingletonInstallation<LexoMotion> motionInstalled { motion };
     FakeSystemSignals signals;
     AmbientPolicy policy { signals, accessibility };
+    SingletonInstallation<AmbientPolicy> policyInstalled { policy };
     TempSettings temp;
     SettingsUserDefaults defaults { temp.settings() };
     LocaleState locale { { [this](const QString &key) { return defaults.string(key); },

@@ -1,6 +1,7 @@
 #include "LexoDesignSystem/LexoFonts.h"
 #include "LexoDesignSystem/LexoIcon.h"
 #include "LexoDesignSystem/LexoMotion.h"
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
@@ -26,7 +27,7 @@ TEST(IPhoneDownloadSheet, CopiesTheStoreLinkShowsCopiedForTwoSecondsAndForgetsIt
     FakeAccessibilitySettings accessibility;
     accessibility.setReduceMotion(true);
     LexoMotion motion(accessibility);
-    LexoMotion::install(&motion);
+    SingletonInstallation<LexoMotion> motionInstalled { motion };
     LexoFonts::install();
     TempSettings temp;
     SettingsUserDefaults defaults(temp.settings());
@@ -76,7 +77,6 @@ Item {
         EXPECT_EQ(loader.find<QQuickItem>(QStringLiteral("phoneCopyButton"))->property("label").toString(),
             QStringLiteral("复制链接"));
     }
-    LexoMotion::install(nullptr);
 }
 
 } // namespace

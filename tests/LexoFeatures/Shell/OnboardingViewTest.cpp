@@ -1,6 +1,7 @@
 #include "LexoDesignSystem/LexoFonts.h"
 #include "LexoDesignSystem/LexoIcon.h"
 #include "LexoDesignSystem/LexoMotion.h"
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/QmlLoader.h"
 #include "support/Settle.h"
@@ -19,11 +20,9 @@ class OnboardingViewTest : public ::testing::Test {
 protected:
     OnboardingViewTest()
     {
-        LexoMotion::install(&motion);
         LexoIcon::installProvider(loader.engine());
         LexoFonts::install();
     }
-    ~OnboardingViewTest() override { LexoMotion::install(nullptr); }
 
     QQuickItem *show(bool china)
     {
@@ -39,6 +38,7 @@ protected:
 
     FakeAccessibilitySettings accessibility;
     LexoMotion motion { accessibility };
+    SingletonInstallation<LexoMotion> motionInstalled { motion };
     QmlLoader loader;
 
     // Both pages of one edition; "开始使用" completes only once the box is ticked.

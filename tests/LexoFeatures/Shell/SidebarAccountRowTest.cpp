@@ -6,6 +6,7 @@
 #include "LexoServices/config/LexoConfig.h"
 #include "LexoServices/updates/LexoUpdater.h"
 
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "support/WaitFor.h"
 
 #include <QQuickItem>
@@ -139,8 +140,7 @@ struct SidebarAccountRowServices : test::AccountPageServices {
 
 class SidebarAccountRowTest : public SidebarAccountRowServices, public test::AccountsQmlTest {
 protected:
-    SidebarAccountRowTest() { AmbientPolicy::install(&ambientPolicy); }
-    ~SidebarAccountRowTest() override { AmbientPolicy::install(nullptr); }
+    SingletonInstallation<AmbientPolicy> ambientPolicyInstalled { ambientPolicy };
 
     void openRow(bool china, bool withDetail = false)
     {

@@ -1,6 +1,7 @@
 #include "LexoDesignSystem/LexoFonts.h"
 #include "LexoDesignSystem/LexoIcon.h"
 #include "LexoDesignSystem/LexoMotion.h"
+#include "LexoDesignSystem/RootOwnedSingleton.h"
 #include "LexoFeatures/Shell/SyncStatusBarViewModel.h"
 #include "LexoServices/sync/SyncPresentationReducer.h"
 #include "support/FakeAccessibilitySettings.h"
@@ -49,11 +50,9 @@ protected:
     SyncStatusBarTest()
     {
         accessibility.setReduceMotion(true); // no transitions to wait for
-        LexoMotion::install(&motion);
         LexoIcon::installProvider(loader.engine());
         LexoFonts::install();
     }
-    ~SyncStatusBarTest() override { LexoMotion::install(nullptr); }
 
     QQuickItem *showBar(bool hasSession)
     {
@@ -83,6 +82,7 @@ protected:
 
     FakeAccessibilitySettings accessibility;
     LexoMotion motion { accessibility };
+    SingletonInstallation<LexoMotion> motionInstalled { motion };
     ManualClock clock;
     FakeSyncEngine engine;
     ReducingSyncEngine reducing { engine, clock };
