@@ -3,14 +3,10 @@
 // times of drawing each partial. The 200-turn run should stay within 1.2 times the empty one.
 #include "LexoFeatures/Capture/CaptureSaveFakes.h"
 #include "LexoFeatures/Capture/CaptureView.h"
-#include "LexoPlatform/SettingsUserDefaults.h"
-#include "LexoServices/account/ReviewPromptService.h"
-#include "LexoServices/audio/AudioPlaybackService.h"
+#include "LexoFeatures/Capture/CaptureViewServices.h"
 #include "bench/BenchCardEnvironment.h"
 #include "bench/BenchScene.h"
 #include "support/Await.h"
-#include "support/TempFolder.h"
-#include "support/fakes/FakeSystemSpeech.h"
 #include "support/fakes/FakeVoiceCapture.h"
 
 #include <QElapsedTimer>
@@ -41,15 +37,7 @@ Rectangle {
 )";
 
 // The services the screen reaches, fakes where they would talk to the outside.
-struct CaptureScreenBenchServices {
-    lexo::test::TempSettings temp;
-    lexo::SettingsUserDefaults defaults { temp.settings() };
-    lexo::test::FakeSystemSpeech speech;
-    lexo::AudioPlaybackService audio { defaults, speech, [](lexo::ApiClient &) { return nullptr; } };
-    lexo::ReviewPromptService review { defaults };
-    lexo::test::FakeLibraryGroups library;
-    lexo::test::FakeMobileCapture mobile;
-    lexo::test::FakeAudioSettingsSync settingsSync;
+struct CaptureScreenBenchServices : lexo::test::CaptureViewServices {
     lexo::test::FakeReviewRequester requester;
     lexo::test::FakeVoiceCapture voice;
 };

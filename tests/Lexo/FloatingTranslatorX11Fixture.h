@@ -8,22 +8,18 @@
 #include "LexoDesignSystem/LexoFonts.h"
 #include "LexoDesignSystem/LexoMotion.h"
 #include "LexoFeatures/Capture/CaptureFakes.h"
-#include "LexoFeatures/Capture/CaptureSaveFakes.h"
+#include "LexoFeatures/Capture/CaptureViewServices.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoFeatures/Shell/FloatingPinState.h"
 #include "LexoPlatform/MonotonicClock.h"
-#include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoPlatform/desktop/DesktopReach.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
 #include "LexoPlatform/desktop/HotKeyRegistering.h"
 #include "LexoPlatform/desktop/X11TestClient.h"
-#include "LexoServices/account/ReviewPromptService.h"
-#include "LexoServices/audio/AudioPlaybackService.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
-#include "support/fakes/FakeSystemSpeech.h"
 #include "support/fakes/FakeVoiceCapture.h"
 
 #include <QElapsedTimer>
@@ -118,7 +114,7 @@ private:
     xcb_window_t m_root;
 };
 
-class FloatingTranslatorX11Test : public ::testing::Test {
+class FloatingTranslatorX11Test : public ::testing::Test, protected test::CaptureViewServices {
 protected:
     FloatingTranslatorX11Test()
     {
@@ -158,18 +154,10 @@ protected:
         test::waitFor([&] { return timer.elapsed() >= milliseconds; }, milliseconds + 1000);
     }
 
-    test::TempSettings settings;
-    SettingsUserDefaults defaults { settings.settings() };
     test::FakeAccessibilitySettings accessibility;
     LexoMotion motion { accessibility };
-    test::FakeSystemSpeech speech;
-    AudioPlaybackService audio { defaults, speech, [](ApiClient &) { return nullptr; } };
     PlaybackUtterance utterance { audio };
     AudioAccentSetting accent { defaults };
-    ReviewPromptService review { defaults };
-    test::FakeLibraryGroups library;
-    test::FakeMobileCapture mobile;
-    test::FakeAudioSettingsSync settingsSync;
     test::FakeVoiceCapture voice;
     test::CaptureRig rig;
     MonotonicClock clock;

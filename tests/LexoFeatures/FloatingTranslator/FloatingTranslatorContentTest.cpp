@@ -4,18 +4,14 @@
 #include "LexoCards/PlaybackUtterance.h"
 #include "LexoFeatures/Capture/CaptureFakes.h"
 #include "LexoFeatures/Capture/CaptureQmlFixture.h"
-#include "LexoFeatures/Capture/CaptureSaveFakes.h"
 #include "LexoFeatures/Capture/CaptureView.h"
+#include "LexoFeatures/Capture/CaptureViewServices.h"
 #include "LexoFeatures/Capture/FloatingFocusCoordinator.h"
 #include "LexoFeatures/FloatingTranslator/GateAccountModel.h"
 #include "LexoFeatures/Shell/FloatingPinState.h"
-#include "LexoPlatform/SettingsUserDefaults.h"
-#include "LexoServices/account/ReviewPromptService.h"
-#include "LexoServices/audio/AudioPlaybackService.h"
 #include "support/Await.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
-#include "support/fakes/FakeSystemSpeech.h"
 #include "support/fakes/FakeVoiceCapture.h"
 
 #include <QQuickItem>
@@ -31,17 +27,9 @@ namespace {
 using test::settle;
 
 // Everything the scene shows, made before the loader so that the scene goes first.
-struct FloatingContentHarness {
-    test::TempSettings settings;
-    SettingsUserDefaults defaults { settings.settings() };
-    test::FakeSystemSpeech speech;
-    AudioPlaybackService audio { defaults, speech, [](ApiClient &) { return nullptr; } };
+struct FloatingContentHarness : test::CaptureViewServices {
     PlaybackUtterance utterance { audio };
     AudioAccentSetting accent { defaults };
-    ReviewPromptService review { defaults };
-    test::FakeLibraryGroups library;
-    test::FakeMobileCapture mobile;
-    test::FakeAudioSettingsSync settingsSync;
     test::FakeVoiceCapture voice;
     test::CaptureRig rig;
     test::ManualClock accountClock { true };
