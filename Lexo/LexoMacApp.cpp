@@ -33,6 +33,7 @@
 #include "LexoFeatures/Settings/SettingsRootState.h"
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 #include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/AudioError.h"
 #include "LexoPlatform/BootTimeClock.h"
@@ -251,12 +252,15 @@ void LexoMacApp::start()
     startLaunchTasks();
     IdentitySessioning *identity = m_auth ? static_cast<IdentitySessioning *>(m_auth.get()) : m_cnAuth.get();
     buildFloatingTranslator(identity);
-    m_shell->setServices({ m_libraryLauncher.get(), m_captureLauncher.get(), m_accountLauncher.get(), m_sentry.get(),
-        m_updater.get(), m_syncEngine.get(), identity, m_accountViewModel.get(), m_cnAccountViewModel.get(),
-        m_libraryViewModel.get(), &m_playback, m_librarySharing.get(), m_tagSystems.get(), m_accountProfile.get(),
-        m_captureView.get(), m_listeningViewModel.get(), m_chatViewModel.get(), m_feedbackViewModel.get(),
-        m_practiceViewModel.get(), m_spellingViewModel.get(), m_practicePreferences.get(), m_settingsState.get(),
-        QUrl(QStringLiteral("qrc:/Lexo/Features/Settings/")) });
+    m_appServices = std::make_unique<AppServices>(AppServices::Parts { m_libraryViewModel.get(), m_librarySharing.get(),
+        m_captureView.get(), m_chatViewModel.get(), m_practiceViewModel.get(), m_spellingViewModel.get(),
+        m_listeningViewModel.get(), m_practicePreferences.get(), m_feedbackViewModel.get(), m_accountViewModel.get(),
+        m_cnAccountViewModel.get(), m_accountProfile.get(), m_updater.get(), m_settingsState.get(),
+        QUrl(QStringLiteral("qrc:/Lexo/Features/Settings/")), &m_playback, m_tagSystems.get(), m_syncEngine.get(),
+        &m_defaults });
+    m_shell->setServices(
+        { m_libraryLauncher.get(), m_captureLauncher.get(), m_accountLauncher.get(), m_sentry.get(), identity },
+        m_appServices.get());
     const QStringList pending = std::exchange(m_pendingArguments, {});
     m_shell->handleLaunchArguments(pending);
     if (const auto hotKey = std::exchange(m_pendingHotKey, std::nullopt))

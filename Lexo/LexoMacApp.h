@@ -29,6 +29,7 @@ class AccountViewModel;
 class ApiClient;
 class AppLaunchTasks;
 class AppRouter;
+class AppServices;
 class MainWindowHost;
 class ShellWindowController;
 class AudioPlaybackService;
@@ -323,6 +324,8 @@ private:
     std::unique_ptr<FloatingTranslatorController> m_floatingTranslator;
     // X11 only: the icon next to other applications' selections.
     std::unique_ptr<SelectionPopupController> m_selectionPopup;
+    // What the window's screens take, published to the shell.
+    std::unique_ptr<AppServices> m_appServices;
     // Last, so that they go first: the window and the launch tasks are fenced before anything they
     // use is destroyed.
     std::unique_ptr<AppLaunchTasks> m_launchTasks;

@@ -5,6 +5,7 @@
 #include "LexoFeatures/Accounts/AccountPageState.h"
 #include "LexoFeatures/Accounts/AccountProfile.h"
 #include "LexoFeatures/Accounts/AccountsQmlFixture.h"
+#include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPersistence/PersistenceContainer.h"
 #include "LexoPlatform/KeychainSecretStore.h"
@@ -175,9 +176,9 @@ Rectangle {
     SidebarAccountRow {
         width: 240
         shell: scene.shell
-        profile: scene.shell.accountProfile
-        accountViewModel: scene.shell.accountViewModel
-        cnAccountViewModel: scene.shell.cnAccountViewModel
+        profile: scene.shell.services.accountProfile
+        accountViewModel: scene.shell.services.accountViewModel
+        cnAccountViewModel: scene.shell.services.cnAccountViewModel
     }
 }
 )";
@@ -350,7 +351,7 @@ TEST_P(AccountEndToEndTest, NothingOfTheAccountOutlivesItsEnd)
     // As the account page does it: "退出登录", or "永久删除" ("永久注销") after both confirmations.
     AccountPageState page;
     page.setAccount(&account);
-    page.setProfile(root->shell().accountProfile());
+    page.setProfile(root->shell().services()->accountProfile());
     page.open();
     if (GetParam().deletion) {
         test::await(page.runDeleteAccount());

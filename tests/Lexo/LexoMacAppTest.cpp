@@ -15,6 +15,7 @@
 #include "LexoFeatures/Practice/SpellingProficiencyStore.h"
 #include "LexoFeatures/Practice/SpellingViewModel.h"
 #include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
@@ -278,8 +279,9 @@ TEST_F(LexoMacAppTest, HandsTheWindowTheAccountModelOfItsEditionOnly)
         ASSERT_TRUE(root->accountStack().has_value());
         const AccountStack &stack = *root->accountStack();
         EXPECT_EQ(stack.edition() == AccountStack::Edition::cn, region == LexoRegion::cn);
-        EXPECT_EQ(root->shell().accountViewModel(), stack.intl());
-        EXPECT_EQ(root->shell().cnAccountViewModel(), stack.cn());
+        ASSERT_TRUE(root->shell().services());
+        EXPECT_EQ(root->shell().services()->accountViewModel(), stack.intl());
+        EXPECT_EQ(root->shell().services()->cnAccountViewModel(), stack.cn());
         EXPECT_TRUE(stack.intl() || stack.cn());
         if (region == LexoRegion::intl)
             waitForGlobalLaunch();
@@ -454,11 +456,12 @@ TEST_F(LexoMacAppTest, TheLibraryModelTakesTheLaunchAndTheWindowSpeaksThroughThe
     waitForGlobalLaunch();
     LibraryViewModel *library = root->libraryViewModel();
     ASSERT_TRUE(library);
-    EXPECT_EQ(root->shell().libraryViewModel(), library);
+    ASSERT_TRUE(root->shell().services());
+    EXPECT_EQ(root->shell().services()->libraryViewModel(), library);
     EXPECT_TRUE(library->groupsLoaded());
     EXPECT_TRUE(library->isLiveSyncStarted());
 
-    root->shell().speak(QStringLiteral("abandon"));
+    root->shell().services()->speak(QStringLiteral("abandon"));
     ASSERT_TRUE(waitFor([&] { return !speech.said.isEmpty(); }));
     EXPECT_EQ(speech.said.last().text, QStringLiteral("abandon"));
 }
