@@ -93,7 +93,7 @@ Item {
         anchors.fill: parent
         visible: root.mode === "typing"
 
-        BusyIndicator {
+        LexoSpinner {
             objectName: "practiceTypingSpinner"
             anchors.centerIn: parent
             width: 48
