@@ -1,6 +1,7 @@
 #include "Lexo/LexoMacApp.h"
 
 #include "Lexo/AccountStackLauncher.h"
+#include "Lexo/AppPlatform.h"
 #include "Lexo/CaptureViewModelLauncher.h"
 #include "Lexo/DetailCacheClearer.h"
 #include "Lexo/FirebaseSessionBootstrapper.h"
@@ -138,13 +139,12 @@ LocaleState::Defaults rootLocaleDefaults(UserDefaults &defaults)
 
 } // namespace
 
-LexoMacApp::LexoMacApp(
-    Environment environment, UserDefaults &defaults, AudioPlaybackService &playback, Clock &clock, QObject *parent)
+LexoMacApp::LexoMacApp(Environment environment, AppPlatform &platform, QObject *parent)
     : QObject(parent)
     , m_environment(std::move(environment))
-    , m_defaults(defaults)
-    , m_playback(playback)
-    , m_clock(clock)
+    , m_defaults(platform.defaults())
+    , m_playback(platform.playback())
+    , m_clock(platform.clock())
     , m_config(m_environment.sources)
 {
     if (!m_environment.makeSecretStore) {

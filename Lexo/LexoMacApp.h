@@ -28,6 +28,7 @@ class AccountStackLauncher;
 class AccountViewModel;
 class ApiClient;
 class AppLaunchTasks;
+class AppPlatform;
 class AppRouter;
 class AppServices;
 class MainWindowHost;
@@ -124,8 +125,9 @@ public:
         QStringList sentryAllowedHostsCn;
     };
 
-    LexoMacApp(Environment environment, UserDefaults &defaults, AudioPlaybackService &playback, Clock &clock,
-        QObject *parent = nullptr);
+    // Everything the root builds over the platform (preferences, clock, player) lives as long as the
+    // root; the platform outlives it.
+    LexoMacApp(Environment environment, AppPlatform &platform, QObject *parent = nullptr);
     ~LexoMacApp() override;
 
     // Steps 2 to the launch tasks: read the region, crash reporting, identity, clients, services, view

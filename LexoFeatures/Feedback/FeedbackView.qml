@@ -140,7 +140,7 @@ LexoSheetContainer {
                     anchors.centerIn: parent
                     spacing: 12
 
-                    BusyIndicator {
+                    LexoSpinner {
                         objectName: "feedbackLoadingSpinner"
                         anchors.horizontalCenter: parent.horizontalCenter
                         running: parent.visible
@@ -328,7 +328,7 @@ LexoSheetContainer {
                             color: LexoColor.primary
                             opacity: sendButton.enabled ? 1 : 0.4
 
-                            BusyIndicator {
+                            LexoSpinner {
                                 objectName: "feedbackSendSpinner"
                                 anchors.centerIn: parent
                                 visible: root.viewModel.isSending

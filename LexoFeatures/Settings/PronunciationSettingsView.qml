@@ -168,7 +168,7 @@ AccountPageFrame {
                                 width: 20
                                 height: 20
 
-                                BusyIndicator {
+                                LexoSpinner {
                                     objectName: "voiceSpinner:" + voice.modelData.gender
                                     anchors.centerIn: parent
                                     visible: voice.phase === "loading"

@@ -1,4 +1,5 @@
 #include "Lexo/LexoMacApp.h"
+#include "Lexo/TestPlatform.h"
 #include "LexoDesignSystem/AmbientPolicy.h"
 #include "LexoDesignSystem/FakeSystemSignals.h"
 #include "LexoDesignSystem/RootOwnedSingleton.h"
@@ -200,15 +201,9 @@ void PrintTo(const Case &c, std::ostream *out)
 struct AccountEndToEndServices {
     test::LoopbackServer server;
     test::TempFolder folder;
-    test::TempSettings temp;
-    SettingsUserDefaults defaults { temp.settings() };
-    test::FakeSystemSpeech speech;
-    AudioPlaybackService playback { defaults, speech,
-        [](ApiClient &) { return std::shared_ptr<RemoteTTSServicing>(); } };
-    MonotonicClock clock;
-    test::FakeSystemSignals systemSignals;
-    test::FakeAccessibilitySettings ambientAccessibility;
-    AmbientPolicy ambientPolicy { systemSignals, ambientAccessibility };
+    // The application's platform over fakes, with the root-owned singletons installed.
+    test::TestPlatform devices;
+    UserDefaults &defaults = devices.platform.defaults();
     std::unique_ptr<LexoMacApp> root;
 };
 
@@ -216,8 +211,6 @@ class AccountEndToEndTest : public AccountEndToEndServices,
                             public test::AccountsQmlTest,
                             public ::testing::WithParamInterface<e2e::Case> {
 protected:
-    SingletonInstallation<AmbientPolicy> ambientPolicyInstalled { ambientPolicy };
-
     [[nodiscard]] StoreLocation location() const
     {
         return StoreLocation { folder.path(), QStringLiteral("com.fernwick.lexo.e2e") };
@@ -283,7 +276,7 @@ protected:
         root = std::make_unique<LexoMacApp>(
             LexoMacApp::Environment { ConfigSources(environment, ConfigSources::compiledBundle()), {}, location(),
                 { QStringLiteral("127.0.0.1") } },
-            defaults, playback, clock);
+            devices.platform);
         root->start();
         root->shell().contentAppeared();
         ASSERT_TRUE(server.waitForHeldStreams(1, 10000));

@@ -1,5 +1,6 @@
 #include "Lexo/LexoMacApp.h"
 #include "Lexo/SingleInstanceGuard.h"
+#include "Lexo/TestPlatform.h"
 #include "LexoDesignSystem/FeedbackCenter.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
@@ -63,15 +64,16 @@ protected:
     LoopbackServer server;
     BackendEmulator backend { server };
     TempFolder folder;
-    TempSettings temp;
-    SettingsUserDefaults defaults { temp.settings() };
-    FakeSystemSpeech speech;
     int remoteSpeechConfigured = 0;
-    AudioPlaybackService playback { defaults, speech, [this](ApiClient &) {
-                                       ++remoteSpeechConfigured;
-                                       return std::shared_ptr<RemoteTTSServicing>();
-                                   } };
-    MonotonicClock clock;
+    TestPlatform devices { [this](ApiClient &, const UserDefaults &) {
+        ++remoteSpeechConfigured;
+        return std::shared_ptr<RemoteTTSServicing>();
+    } };
+    TempSettings &temp = devices.temp;
+    UserDefaults &defaults = devices.platform.defaults();
+    FakeSystemSpeech &speech = devices.speech;
+    AudioPlaybackService &playback = devices.platform.playback();
+    Clock &clock = devices.platform.clock();
 
     std::unique_ptr<LexoMacApp> makeRoot(LexoRegion region, const QString &dsnHost = QStringLiteral("127.0.0.1"))
     {
@@ -93,7 +95,7 @@ protected:
                 const QString &) -> std::unique_ptr<SecretStoring> { return std::make_unique<InMemorySecretStore>(); },
             StoreLocation { folder.path(), QStringLiteral("com.fernwick.lexo.test") },
             { QStringLiteral("127.0.0.1") } };
-        return std::make_unique<LexoMacApp>(std::move(env), defaults, playback, clock);
+        return std::make_unique<LexoMacApp>(std::move(env), devices.platform);
     }
 
     [[nodiscard]] int requestsTo(const QByteArray &path) const
