@@ -171,7 +171,8 @@ TEST_F(SignInSheetTest, EmailSignupSendsAndVerifiesOnceAndClosesBothSheets)
     ASSERT_TRUE(test::waitFor([&] { return otpModel()->step() == OTPLoginViewModel::Step::code; }));
     test::settle();
     EXPECT_EQ(otp.calls, QStringList { "send:me@x.io|signup" });
-    EXPECT_EQ(loader.find("otpHeader")->property("subtitle").toString(), "我们刚发了一封 6 位验证码到 me@x.io · 10 分钟内有效");
+    EXPECT_EQ(loader.find("otpHeader")->property("subtitle").toString(),
+        "我们刚发了一封 6 位验证码到 me@x.io · 10 分钟内有效");
     EXPECT_EQ(text("resendCountdown"), "60 秒后可重发");
     EXPECT_FALSE(shows("resendButton"));
     clock.advance(1s);
