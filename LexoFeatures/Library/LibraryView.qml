@@ -530,43 +530,41 @@ Item {
 
     // MARK: confirmations
 
-    LibraryAlert {
+    LexoAlert {
+        id: deleteGroupAlert
+
         objectName: "deleteGroupAlert"
-        visible: state.deletingGroup !== undefined && state.deletingGroup !== null
-        title: LexoTexts.format("library.deleteGroupConfirmTitle", [visible ? state.deletingGroup.name : ""])
+        shown: state.deletingGroup !== undefined && state.deletingGroup !== null
+        title: LexoTexts.format("library.deleteGroupConfirmTitle", [deleteGroupAlert.shown ? state.deletingGroup.name : ""])
         message: LexoTexts.text("library.deleteGroupConfirmBody")
-        destructiveLabel: LexoTexts.text("common.delete")
-        onCancelled: state.deletingGroup = undefined
-        onConfirmed: state.confirmDeleteGroup()
+        actions: [{ text: LexoTexts.text("common.cancel"), role: "cancel" }, { text: LexoTexts.text("common.delete"), role: "destructive", action: () => state.confirmDeleteGroup() }]
+        onDismissed: state.deletingGroup = undefined
     }
 
-    LibraryAlert {
+    LexoAlert {
         objectName: "deleteWordAlert"
-        visible: state.deletingWordID.length > 0
+        shown: state.deletingWordID.length > 0
         title: LexoTexts.format("library.deleteWordConfirmTitle", [state.deletingWordContent])
         message: LexoTexts.text("library.deleteWordConfirmBody")
-        destructiveLabel: LexoTexts.text("common.delete")
-        onCancelled: state.deletingWordID = ""
-        onConfirmed: state.confirmDeleteWord()
+        actions: [{ text: LexoTexts.text("common.cancel"), role: "cancel" }, { text: LexoTexts.text("common.delete"), role: "destructive", action: () => state.confirmDeleteWord() }]
+        onDismissed: state.deletingWordID = ""
     }
 
-    LibraryAlert {
+    LexoAlert {
         objectName: "batchRemoveAlert"
-        visible: state.showingBatchDeleteConfirm
+        shown: state.showingBatchDeleteConfirm
         title: state.batchRemoveTitle
         message: LexoTexts.text("library.batchRemoveBody")
-        destructiveLabel: LexoTexts.text("common.delete")
-        onCancelled: state.showingBatchDeleteConfirm = false
-        onConfirmed: state.confirmRemoveSelected()
+        actions: [{ text: LexoTexts.text("common.cancel"), role: "cancel" }, { text: LexoTexts.text("common.delete"), role: "destructive", action: () => state.confirmRemoveSelected() }]
+        onDismissed: state.showingBatchDeleteConfirm = false
     }
 
-    LibraryAlert {
+    LexoAlert {
         objectName: "operationFailedAlert"
-        visible: state.mutationError.length > 0
+        shown: state.mutationError.length > 0
         title: LexoTexts.text("library.operationFailed")
         message: state.mutationError
-        destructiveLabel: ""
-        cancelLabel: LexoTexts.text("common.ok")
-        onCancelled: state.mutationError = ""
+        actions: [{ text: LexoTexts.text("common.ok"), role: "cancel" }]
+        onDismissed: state.mutationError = ""
     }
 }

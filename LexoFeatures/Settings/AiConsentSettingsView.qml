@@ -49,15 +49,15 @@ AccountPageFrame {
         color: LexoColor.onSurfaceVariant
     }
 
-    AccountAlert {
+    LexoAlert {
         objectName: "revokeConsentAlert"
         shown: root.showingRevokeAlert
-        heading: "撤回 AI 数据同意？"
+        title: "撤回 AI 数据同意？"
         message: "撤回后翻译功能将停用 · 已保存的词条数据保留。再次启用可重新同意。"
         actions: [
             { text: "取消", role: "cancel" },
             { text: "撤回", role: "destructive", action: () => root.state.revokeAiConsent() }
         ]
-        onClosed: root.showingRevokeAlert = false
+        onDismissed: root.showingRevokeAlert = false
     }
 }
