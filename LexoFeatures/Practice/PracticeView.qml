@@ -114,7 +114,7 @@ Item {
             event.accepted = leaving || chain && itemsColumn.focusList();
         }
 
-        BusyIndicator {
+        LexoSpinner {
             objectName: "practiceTypingSpinner"
             anchors.centerIn: parent
             width: 48
