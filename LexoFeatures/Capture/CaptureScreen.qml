@@ -413,13 +413,13 @@ Item {
         id: micAlert
 
         objectName: "micAlert"
-        readonly property bool denied: root.view.voiceError === "permissionDenied"
-        shown: root.view.voiceError.length > 0
+        readonly property bool denied: root.view.voiceInput.error === VoiceInputController.Error.permissionDenied
+        shown: root.view.voiceInput.error !== VoiceInputController.Error.none
         title: LexoTexts.text("capture.micTitle")
         message: LexoTexts.text(micAlert.denied ? "capture.micPermissionDenied" : "capture.recorderFailed")
         actions: micAlert.denied
-            ? [{ text: LexoTexts.text("capture.openSystemSettings"), role: "default", action: () => root.view.openMicrophoneSettings() }, { text: LexoTexts.text("common.cancel"), role: "cancel" }]
+            ? [{ text: LexoTexts.text("capture.openSystemSettings"), role: "default", action: () => root.view.voiceInput.openMicrophoneSettings() }, { text: LexoTexts.text("common.cancel"), role: "cancel" }]
             : [{ text: LexoTexts.text("common.ok"), role: "cancel" }]
-        onDismissed: root.view.dismissVoiceError()
+        onDismissed: root.view.voiceInput.dismissError()
     }
 }
