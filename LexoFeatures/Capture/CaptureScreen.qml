@@ -413,15 +413,15 @@ Item {
         id: micAlert
 
         objectName: "micAlert"
-        readonly property bool denied: root.view.voiceError === "permissionDenied"
-        visible: root.view.voiceError.length > 0
+        readonly property bool denied: root.view.voiceInput.error === VoiceInputController.Error.permissionDenied
+        visible: root.view.voiceInput.error !== VoiceInputController.Error.none
         title: LexoTexts.text("capture.micTitle")
         message: LexoTexts.text(micAlert.denied ? "capture.micPermissionDenied" : "capture.recorderFailed")
         buttons: micAlert.denied ? [LexoTexts.text("capture.openSystemSettings"), LexoTexts.text("common.cancel")] : [LexoTexts.text("common.ok")]
         onButtonPressed: index => {
             if (micAlert.denied && index === 0)
-                root.view.openMicrophoneSettings();
-            root.view.dismissVoiceError();
+                root.view.voiceInput.openMicrophoneSettings();
+            root.view.voiceInput.dismissError();
         }
     }
 }

@@ -672,7 +672,7 @@ TEST_F(CaptureScreenTest, TheMicrophoneRecordsSendsLongEnoughRecordingsAndAlerts
     capture(QStringLiteral("alert"));
     loader.click(shown(QStringLiteral("alertButton0")));
     EXPECT_EQ(device.settingsOpened, 1);
-    EXPECT_EQ(view->voiceError(), std::nullopt);
+    EXPECT_EQ(view->voiceInput()->error(), VoiceInputController::Error::none);
     ASSERT_TRUE(loader.waitForProperty(alert, "visible", false));
 
     device.status = MicrophoneAuthorization::granted;
@@ -682,7 +682,7 @@ TEST_F(CaptureScreenTest, TheMicrophoneRecordsSendsLongEnoughRecordingsAndAlerts
     EXPECT_EQ(alert->property("buttons").toStringList(), QStringList { screenText("common.ok") });
     loader.key(Qt::Key_Escape);
     ASSERT_TRUE(loader.waitForProperty(alert, "visible", false));
-    EXPECT_EQ(view->voiceError(), std::nullopt);
+    EXPECT_EQ(view->voiceInput()->error(), VoiceInputController::Error::none);
 }
 
 TEST_F(CaptureScreenTest, HidingTheScreenCancelsItsRecordingAndDeletesTheFile)
@@ -755,8 +755,8 @@ TEST_F(CaptureScreenTest, AFirstStartReadsTheDefaultPreferences)
 
 TEST(CaptureViewTest, TheMeterBarsGrowWithTheLevelByTheirWeights)
 {
-    EXPECT_EQ(CaptureView::meterHeights(0), (QList<double> { 4, 4, 4, 4, 4 }));
-    const QList<double> loud = CaptureView::meterHeights(1);
+    EXPECT_EQ(VoiceInputController::meterHeights(0), (QList<double> { 4, 4, 4, 4, 4 }));
+    const QList<double> loud = VoiceInputController::meterHeights(1);
     const QList<double> expected { 14, 20, 24, 18, 13 };
     ASSERT_EQ(loud.size(), 5);
     for (int i = 0; i < 5; ++i)
