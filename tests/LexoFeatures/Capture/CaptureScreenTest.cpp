@@ -666,11 +666,14 @@ TEST_F(CaptureScreenTest, TheMicrophoneRecordsSendsLongEnoughRecordingsAndAlerts
     loader.click(find(QStringLiteral("micButton")));
     QObject *alert = loader.find(QStringLiteral("micAlert"));
     ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
-    EXPECT_EQ(alert->property("buttons").toStringList(),
-        (QStringList { screenText("capture.openSystemSettings"), screenText("common.cancel") }));
+    // Its two buttons: the way to the settings at the trailing edge, "取消" before it.
+    const QString openSettings = QStringLiteral("micAlert:") + screenText("capture.openSystemSettings");
+    const QString cancel = QStringLiteral("micAlert:") + screenText("common.cancel");
+    ASSERT_TRUE(shown(openSettings) && shown(cancel));
     render();
+    EXPECT_LT(shown(cancel)->mapToScene({}).x(), shown(openSettings)->mapToScene({}).x());
     capture(QStringLiteral("alert"));
-    loader.click(shown(QStringLiteral("alertButton0")));
+    loader.click(shown(openSettings));
     EXPECT_EQ(device.settingsOpened, 1);
     EXPECT_EQ(view->voiceInput()->error(), VoiceInputController::Error::none);
     ASSERT_TRUE(loader.waitForProperty(alert, "visible", false));
@@ -679,7 +682,9 @@ TEST_F(CaptureScreenTest, TheMicrophoneRecordsSendsLongEnoughRecordingsAndAlerts
     device.recordStarts = false;
     loader.click(find(QStringLiteral("micButton")));
     ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
-    EXPECT_EQ(alert->property("buttons").toStringList(), QStringList { screenText("common.ok") });
+    EXPECT_TRUE(shown(QStringLiteral("micAlert:") + screenText("common.ok")));
+    EXPECT_FALSE(shown(openSettings));
+    EXPECT_FALSE(shown(cancel));
     loader.key(Qt::Key_Escape);
     ASSERT_TRUE(loader.waitForProperty(alert, "visible", false));
     EXPECT_EQ(view->voiceInput()->error(), VoiceInputController::Error::none);
