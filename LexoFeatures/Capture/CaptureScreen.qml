@@ -389,39 +389,37 @@ Item {
     // MARK: sheets and alerts
 
     Repeater {
-        model: root.view.showingGroupPicker && root.view.groupPicker !== null ? 1 : 0
+        model: root.view.saveFlow.showingGroupPicker && root.view.saveFlow.groupPicker !== null ? 1 : 0
 
         delegate: Item {
             GroupPickerSheet {
                 objectName: "captureGroupPicker"
-                picker: root.view.groupPicker
+                picker: root.view.saveFlow.groupPicker
                 visible: true
             }
         }
     }
 
-    CaptureAlert {
+    LexoAlert {
         objectName: "saveErrorAlert"
-        visible: root.view.hasSaveError
+        shown: root.view.saveFlow.hasSaveError
         title: LexoTexts.text("capture.saveFailed")
-        message: root.view.saveError
-        buttons: [LexoTexts.text("common.ok")]
-        onButtonPressed: root.view.dismissSaveError()
+        message: root.view.saveFlow.saveError
+        actions: [{ text: LexoTexts.text("common.ok"), role: "cancel" }]
+        onDismissed: root.view.saveFlow.dismissSaveError()
     }
 
-    CaptureAlert {
+    LexoAlert {
         id: micAlert
 
         objectName: "micAlert"
-        readonly property bool denied: root.view.voiceError === "permissionDenied"
-        visible: root.view.voiceError.length > 0
+        readonly property bool denied: root.view.voiceInput.error === VoiceInputController.Error.permissionDenied
+        shown: root.view.voiceInput.error !== VoiceInputController.Error.none
         title: LexoTexts.text("capture.micTitle")
         message: LexoTexts.text(micAlert.denied ? "capture.micPermissionDenied" : "capture.recorderFailed")
-        buttons: micAlert.denied ? [LexoTexts.text("capture.openSystemSettings"), LexoTexts.text("common.cancel")] : [LexoTexts.text("common.ok")]
-        onButtonPressed: index => {
-            if (micAlert.denied && index === 0)
-                root.view.openMicrophoneSettings();
-            root.view.dismissVoiceError();
-        }
+        actions: micAlert.denied
+            ? [{ text: LexoTexts.text("capture.openSystemSettings"), role: "default", action: () => root.view.voiceInput.openMicrophoneSettings() }, { text: LexoTexts.text("common.cancel"), role: "cancel" }]
+            : [{ text: LexoTexts.text("common.ok"), role: "cancel" }]
+        onDismissed: root.view.voiceInput.dismissError()
     }
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoFeatures/Capture/CaptureSaveFlow.h"
 #include "LexoFeatures/Capture/CaptureTimelineItem.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Capture/FloatingFocusCoordinator.h"
 #include "LexoFeatures/Capture/GroupPickerSheetState.h"
+#include "LexoFeatures/Capture/VoiceInputController.h"
 #include "LexoServices/capture/VoiceCapturing.h"
 #include "domain/library/LibraryGroupResponse.h"
 
@@ -37,26 +39,22 @@ class UserDefaults;
 // The translate screen, one per window that shows it (the main window and the floating panel may
 // share one view model): its preferences, read from the user defaults when used; the once-per-turn
 // effects of a finished translation (review count, automatic save, automatic pronunciation), claimed
-// so that only one screen runs them; saving turns into library groups, by hand, automatically or
-// through the group picker; and the save-failed alert.
+// so that only one screen runs them; the cards' actions and the tag sheet. Saving into library
+// groups and the voice input are its two parts.
 class CaptureView : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
     Q_PROPERTY(lexo::CaptureViewModel *viewModel READ viewModel CONSTANT)
-    Q_PROPERTY(bool showingGroupPicker READ showingGroupPicker NOTIFY showingGroupPickerChanged)
-    // The state of the picker on show; null while it is hidden.
-    Q_PROPERTY(lexo::GroupPickerSheetState *groupPicker READ groupPicker NOTIFY showingGroupPickerChanged)
-    Q_PROPERTY(QString saveError READ saveErrorText NOTIFY saveErrorChanged)
-    Q_PROPERTY(bool hasSaveError READ hasSaveError NOTIFY saveErrorChanged)
-    Q_PROPERTY(lexo::VoiceCapturing *voiceCapture READ voiceCapture CONSTANT)
+    // Saving turns into library groups, the group picker and the save alert.
+    Q_PROPERTY(lexo::CaptureSaveFlow *saveFlow READ saveFlow CONSTANT)
+    // The dock's voice input.
+    Q_PROPERTY(lexo::VoiceInputController *voiceInput READ voiceInput CONSTANT)
     // The model's toast centre; null without one (no toasts).
     Q_PROPERTY(lexo::FeedbackCenter *feedbackCenter READ feedbackCenter CONSTANT)
     Q_PROPERTY(lexo::FloatingFocusCoordinator *floatingFocusCoordinator READ floatingFocusCoordinator CONSTANT)
     // The clock of the cards' time labels, moved on by the screen every minute.
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
-    // "" (none), "permissionDenied" or "recorderFailed": the microphone alert.
-    Q_PROPERTY(QString voiceError READ voiceErrorName NOTIFY voiceErrorChanged)
     // The live turn as the screen draws it, from the model's state (see liveTurn()).
     Q_PROPERTY(QVariantMap liveTurn READ liveTurn NOTIFY liveTurnChanged)
     Q_PROPERTY(bool showingTagSheet READ showingTagSheet NOTIFY tagSheetChanged)
@@ -69,9 +67,7 @@ class CaptureView : public QObject {
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
 public:
-    static inline const QString autoSaveKey = QStringLiteral("lexo.settings.autoSave");
     static inline const QString autoPlayAfterTranslationKey = QStringLiteral("lexo.settings.autoPlayAfterTranslation");
-    static inline const QString lastUsedGroupIDKey = QStringLiteral("lexo.capture.lastUsedGroupID");
     static inline const QString cardTagPrefsKey = QStringLiteral("lexo.settings.cardTagPrefs");
 
     // The screen's five dependencies, then what its window provides (the floating panel's focus
@@ -88,39 +84,23 @@ public:
     [[nodiscard]] FloatingFocusCoordinator *floatingFocusCoordinator() const { return m_floatingFocusCoordinator; }
 
     // Preferences, read at each call.
-    [[nodiscard]] bool autoSave() const;
     [[nodiscard]] bool autoPlayAfterTranslation() const;
-    [[nodiscard]] QString lastUsedGroupID() const;
     [[nodiscard]] QString cardTagPrefsJSON() const;
 
-    [[nodiscard]] bool showingGroupPicker() const { return m_showingGroupPicker; }
-    [[nodiscard]] GroupPickerSheetState *groupPicker() const { return m_groupPicker; }
-    [[nodiscard]] const std::optional<CaptureTimelineItem> &pendingSaveItem() const { return m_pendingSaveItem; }
-    [[nodiscard]] const std::optional<CaptureTimelineItem> &pendingChangeItem() const { return m_pendingChangeItem; }
-    [[nodiscard]] const std::optional<QString> &saveError() const { return m_saveError; }
-    [[nodiscard]] QString saveErrorText() const { return m_saveError.value_or(QString()); }
-    [[nodiscard]] bool hasSaveError() const { return m_saveError.has_value(); }
+    [[nodiscard]] CaptureSaveFlow *saveFlow() const { return m_saveFlow; }
 
     // A card's time label: just now under a minute (and for a time in the future), minutes under an
     // hour, then today's or yesterday's time by calendar date in `zone`, "MM-dd HH:mm" in the current
     // year and "yyyy-MM-dd" before it.
     [[nodiscard]] static QString relativeTime(
         qint64 createdAtMs, const QDateTime &now, const QTimeZone &zone = QTimeZone::systemTimeZone());
-    // The five bars of the level meter at `level` (0…1).
-    [[nodiscard]] static QList<double> meterHeights(double level);
-
-    enum class VoiceError { permissionDenied, recorderFailed };
-
-    [[nodiscard]] VoiceCapturing *voiceCapture() const { return &m_voiceCapture; }
+    [[nodiscard]] VoiceInputController *voiceInput() const { return m_voiceInput; }
     [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_viewModel.feedbackCenter(); }
     // Floating in the floating panel (it has a focus coordinator), else main.
     [[nodiscard]] CaptureEntryPoint entryPoint() const;
     [[nodiscard]] const QDateTime &now() const { return m_now; }
     Q_INVOKABLE void refreshNow();
     [[nodiscard]] Q_INVOKABLE QString timeText(qint64 createdAtMs, const QDateTime &now) const;
-    [[nodiscard]] Q_INVOKABLE QVariantList meterHeightsAt(double level) const;
-    [[nodiscard]] const std::optional<VoiceError> &voiceError() const { return m_voiceError; }
-    [[nodiscard]] QString voiceErrorName() const;
     // The live turn: `phase` and `query`; while streaming `headword` (word, else content, else the
     // query), `utterance` (word, else the query), `pronunciation`, `hasTranslation`, `translation`,
     // `meanings`, `contentType`, `partOfSpeech`, `frequencyLabel` and `scenario`.
@@ -138,15 +118,8 @@ public:
     // The identity session the screen's own loads need: while it has no user (the China edition
     // before onboarding) appearing loads nothing; the session's arrival loads through the launch.
     void setIdentity(const IdentitySessioning *identity) { m_identity = identity; }
-    // The dock: submit the input with this view's entry point; voice start, stop and send, cancel.
+    // The dock: submit the input with this view's entry point.
     Q_INVOKABLE void submitInput();
-    Q_INVOKABLE void startVoiceCapture();
-    QCoro::Task<> runStartVoiceCapture();
-    Q_INVOKABLE void stopAndSendVoice();
-    QCoro::Task<> runStopAndSendVoice();
-    Q_INVOKABLE void cancelVoice();
-    Q_INVOKABLE void openMicrophoneSettings();
-    Q_INVOKABLE void dismissVoiceError();
     // The cards.
     Q_INVOKABLE void speak(const QString &text);
     Q_INVOKABLE void copyTranslationOf(const QString &id);
@@ -160,34 +133,9 @@ public:
     // A translation finished as the turn `id`: the first screen to claim it counts it for the review
     // prompt, saves it automatically and speaks it, as the preferences say.
     void onTurnFinished(const QString &id);
-    void autoSaveIfEnabled(const CaptureTimelineItem &turn);
-    QCoro::Task<> autoSaveWithDefaultGroup(CaptureTimelineItem turn);
-    // The card's bookmark: saves into the default group, or opens the picker when there is none.
-    QCoro::Task<> saveFromCard(CaptureTimelineItem turn);
-    Q_INVOKABLE void saveFromCardOf(const QString &id);
-    // The card's change-group action: opens the picker once the groups are loaded.
-    void presentGroupPickerForChange(const CaptureTimelineItem &turn);
-    Q_INVOKABLE void presentGroupPickerForChangeOf(const QString &id);
-    QCoro::Task<> runPresentGroupPickerForChange();
-    // The last used group, else the inbox, else the first group; none without groups. Never fails.
-    QCoro::Task<std::optional<LibraryGroupResponse>> resolveTargetGroup();
-    [[nodiscard]] bool isLastUsedGroup(const LibraryGroupResponse &group) const;
-    void handleGroupPicked(const LibraryGroupResponse &group);
-    Q_INVOKABLE void cancelGroupPicker();
-    QCoro::Task<LibraryGroupResponse> createGroupFromPicker(QString name);
-    void rememberLastUsedGroup(const QString &groupID);
-    QCoro::Task<> pushDefaultLibrary(QString groupID);
-    // Uploads the turn into the group: optimistic saved state, then the unit id, or the unsaved state
-    // again on any failure; `interactive` failures show in the alert, others as a toast.
-    QCoro::Task<> saveToLibrary(CaptureTimelineItem turn, LibraryGroupResponse group, bool interactive);
-    void showSaveFailure(const QString &message, bool interactive);
-    Q_INVOKABLE void dismissSaveError();
 
 Q_SIGNALS:
-    void showingGroupPickerChanged();
-    void saveErrorChanged();
     void nowChanged();
-    void voiceErrorChanged();
     void liveTurnChanged();
     void tagSheetChanged();
     void shownChanged();
@@ -197,40 +145,24 @@ Q_SIGNALS:
 private:
     [[nodiscard]] std::optional<CaptureTimelineItem> turnWithID(const QString &id) const;
     [[nodiscard]] bool hasSession() const;
-    void setShowingGroupPicker(bool showing);
-    void setSaveError(const std::optional<QString> &error);
-    void setVoiceError(const std::optional<VoiceError> &error);
-    QCoro::Task<> runChangeGroup(CaptureTimelineItem turn, LibraryGroupResponse group);
-    QCoro::Task<> runSaveFromPicker(CaptureTimelineItem turn, LibraryGroupResponse group);
 
     CaptureViewModel &m_viewModel;
-    MobileCapturing &m_mobileCapture;
     LibraryGroupsProviding &m_library;
-    VoiceCapturing &m_voiceCapture;
-    AudioSettingsSyncing *m_audioSettingsSync;
     FloatingFocusCoordinator *m_floatingFocusCoordinator;
     ReviewRequesting *m_requestReview;
     ReviewPromptTiming &m_reviewPrompt;
     AudioPlaybackServicing &m_audio;
     UserDefaults &m_defaults;
-    CrashReporter &m_crashReporter;
     const IdentitySessioning *m_identity = nullptr;
 
-    bool m_showingGroupPicker = false;
-    QPointer<GroupPickerSheetState> m_groupPicker;
-    std::optional<CaptureTimelineItem> m_pendingSaveItem;
-    std::optional<CaptureTimelineItem> m_pendingChangeItem;
-    std::optional<QString> m_saveError;
     QDateTime m_now = QDateTime::currentDateTime();
-    std::optional<VoiceError> m_voiceError;
-    bool m_startingVoice = false;
-    // This view started the running recording.
-    bool m_ownsRecording = false;
     bool m_showingTagSheet = false;
     QList<LexiconTag> m_tagSheetWordTags;
     QString m_tagSheetContentType;
     int m_cardPrefsRevision = 0;
     bool m_shown = false;
+    CaptureSaveFlow *m_saveFlow;
+    VoiceInputController *m_voiceInput;
 };
 
 } // namespace lexo
