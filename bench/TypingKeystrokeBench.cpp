@@ -1,7 +1,7 @@
 // One key of the typing drill against one key into a bare text field, each to its drawn frame.
 
-#include "LexoDesignSystem/LexoFonts.h"
-#include "LexoDesignSystem/LexoMotion.h"
+#include "LexoDesignSystem/tokens/LexoFonts.h"
+#include "LexoDesignSystem/tokens/LexoMotion.h"
 #include "LexoFeatures/Practice/PracticeModelParts.h"
 #include "bench/BenchScene.h"
 #include "support/FakeAccessibilitySettings.h"
