@@ -1,6 +1,7 @@
 #include "Lexo/LexoMacApp.h"
 
 #include "Lexo/AccountStackLauncher.h"
+#include "Lexo/AppPlatform.h"
 #include "Lexo/CaptureViewModelLauncher.h"
 #include "Lexo/DetailCacheClearer.h"
 #include "Lexo/FirebaseSessionBootstrapper.h"
@@ -33,6 +34,7 @@
 #include "LexoFeatures/Settings/SettingsRootState.h"
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 #include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/AudioError.h"
 #include "LexoPlatform/BootTimeClock.h"
@@ -137,13 +139,12 @@ LocaleState::Defaults rootLocaleDefaults(UserDefaults &defaults)
 
 } // namespace
 
-LexoMacApp::LexoMacApp(
-    Environment environment, UserDefaults &defaults, AudioPlaybackService &playback, Clock &clock, QObject *parent)
+LexoMacApp::LexoMacApp(Environment environment, AppPlatform &platform, QObject *parent)
     : QObject(parent)
     , m_environment(std::move(environment))
-    , m_defaults(defaults)
-    , m_playback(playback)
-    , m_clock(clock)
+    , m_defaults(platform.defaults())
+    , m_playback(platform.playback())
+    , m_clock(platform.clock())
     , m_config(m_environment.sources)
 {
     if (!m_environment.makeSecretStore) {
@@ -251,12 +252,15 @@ void LexoMacApp::start()
     startLaunchTasks();
     IdentitySessioning *identity = m_auth ? static_cast<IdentitySessioning *>(m_auth.get()) : m_cnAuth.get();
     buildFloatingTranslator(identity);
-    m_shell->setServices({ m_libraryLauncher.get(), m_captureLauncher.get(), m_accountLauncher.get(), m_sentry.get(),
-        m_updater.get(), m_syncEngine.get(), identity, m_accountViewModel.get(), m_cnAccountViewModel.get(),
-        m_libraryViewModel.get(), &m_playback, m_librarySharing.get(), m_tagSystems.get(), m_accountProfile.get(),
-        m_captureView.get(), m_listeningViewModel.get(), m_chatViewModel.get(), m_feedbackViewModel.get(),
-        m_practiceViewModel.get(), m_spellingViewModel.get(), m_practicePreferences.get(), m_settingsState.get(),
-        QUrl(QStringLiteral("qrc:/Lexo/Features/Settings/")) });
+    m_appServices = std::make_unique<AppServices>(AppServices::Parts { m_libraryViewModel.get(), m_librarySharing.get(),
+        m_captureView.get(), m_chatViewModel.get(), m_practiceViewModel.get(), m_spellingViewModel.get(),
+        m_listeningViewModel.get(), m_practicePreferences.get(), m_feedbackViewModel.get(), m_accountViewModel.get(),
+        m_cnAccountViewModel.get(), m_accountProfile.get(), m_updater.get(), m_settingsState.get(),
+        QUrl(QStringLiteral("qrc:/Lexo/Features/Settings/")), &m_playback, m_tagSystems.get(), m_syncEngine.get(),
+        &m_defaults });
+    m_shell->setServices(
+        { m_libraryLauncher.get(), m_captureLauncher.get(), m_accountLauncher.get(), m_sentry.get(), identity },
+        m_appServices.get());
     const QStringList pending = std::exchange(m_pendingArguments, {});
     m_shell->handleLaunchArguments(pending);
     if (const auto hotKey = std::exchange(m_pendingHotKey, std::nullopt))

@@ -28,7 +28,9 @@ class AccountStackLauncher;
 class AccountViewModel;
 class ApiClient;
 class AppLaunchTasks;
+class AppPlatform;
 class AppRouter;
+class AppServices;
 class MainWindowHost;
 class ShellWindowController;
 class AudioPlaybackService;
@@ -123,8 +125,9 @@ public:
         QStringList sentryAllowedHostsCn;
     };
 
-    LexoMacApp(Environment environment, UserDefaults &defaults, AudioPlaybackService &playback, Clock &clock,
-        QObject *parent = nullptr);
+    // Everything the root builds over the platform (preferences, clock, player) lives as long as the
+    // root; the platform outlives it.
+    LexoMacApp(Environment environment, AppPlatform &platform, QObject *parent = nullptr);
     ~LexoMacApp() override;
 
     // Steps 2 to the launch tasks: read the region, crash reporting, identity, clients, services, view
@@ -323,6 +326,8 @@ private:
     std::unique_ptr<FloatingTranslatorController> m_floatingTranslator;
     // X11 only: the icon next to other applications' selections.
     std::unique_ptr<SelectionPopupController> m_selectionPopup;
+    // What the window's screens take, published to the shell.
+    std::unique_ptr<AppServices> m_appServices;
     // Last, so that they go first: the window and the launch tasks are fenced before anything they
     // use is destroyed.
     std::unique_ptr<AppLaunchTasks> m_launchTasks;

@@ -1,35 +1,19 @@
 #include "Lexo/AppTray.h"
+#include "Lexo/DesktopPlatform.h"
 #include "Lexo/LexoMacApp.h"
 #include "Lexo/SingleInstanceGuard.h"
-#include "LexoCards/AudioAccentSetting.h"
-#include "LexoCards/PlaybackUtterance.h"
-#include "LexoDesignSystem/Ambient/AmbientPolicy.h"
 #include "LexoDesignSystem/tokens/LexoFonts.h"
 #include "LexoDesignSystem/tokens/LexoIcon.h"
-#include "LexoDesignSystem/tokens/LexoMotion.h"
-#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoFeatures/Shell/LexoFeatures.h"
-#include "LexoPlatform/DesktopSystemSignals.h"
 #include "LexoPlatform/LexoLog.h"
-#include "LexoPlatform/MonotonicClock.h"
-#include "LexoPlatform/PcmPlayer.h"
-#include "LexoPlatform/SettingsUserDefaults.h"
-#include "LexoPlatform/SpeechSynthesizer.h"
-#include "LexoPlatform/SystemAccessibilitySettings.h"
 #include "LexoPlatform/UnixSignalWatcher.h"
-#include "LexoServices/audio/AudioPlaybackService.h"
-#include "LexoServices/audio/RemoteTTSService.h"
-#include "LexoServices/audio/TTSService.h"
 #include "LexoServices/config/LexoConfig.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QSettings>
 #include <QTimer>
-
-#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -60,32 +44,10 @@ int main(int argc, char *argv[])
     });
 
     lexo::LexoFonts::install();
-    lexo::SystemAccessibilitySettings accessibility;
-    lexo::LexoMotion motion(accessibility);
-    const lexo::SingletonInstallation<lexo::LexoMotion> motionInstalled(motion);
-    // One policy for every ambient background: one set of system watchers, one heat poller.
-    lexo::DesktopSystemSignals systemSignals;
-    lexo::AmbientPolicy ambientPolicy(systemSignals, accessibility);
-    const lexo::SingletonInstallation<lexo::AmbientPolicy> ambientPolicyInstalled(ambientPolicy);
-
-    const std::unique_ptr<QSettings> settings = lexo::SettingsUserDefaults::openStandardSettings();
-    lexo::SettingsUserDefaults defaults(*settings);
-    lexo::SpeechSynthesizer synthesizer;
-    lexo::TTSService systemSpeech(synthesizer);
+    // The preferences, the clock, the shared player and the singletons QML reads, over the desktop.
     const lexo::LexoConfig &config = lexo::LexoConfig::current();
-    lexo::AudioPlaybackService playback(defaults, systemSpeech, [&defaults, &config](lexo::ApiClient &apiClient) {
-        return lexo::RemoteTTSService::make(apiClient, defaults, config.region(), std::make_unique<lexo::PcmPlayer>());
-    });
-
-    // Word cards light up while the player speaks their text and show the accent chosen for speech,
-    // also after a settings pull rewrites it.
-    lexo::PlaybackUtterance utterance(playback);
-    const lexo::SingletonInstallation<lexo::PlaybackUtterance> utteranceInstalled(utterance);
-    lexo::AudioAccentSetting accent(defaults);
-    const lexo::SingletonInstallation<lexo::AudioAccentSetting> accentInstalled(accent);
-
-    lexo::MonotonicClock clock;
-    lexo::LexoMacApp root({ config.sources(), {}, std::nullopt, {} }, defaults, playback, clock);
+    lexo::DesktopPlatform desktop(config.region());
+    lexo::LexoMacApp root({ config.sources(), {}, std::nullopt, {} }, desktop.platform());
     root.handleLaunchArguments(QApplication::arguments().mid(1), lexo::SingleInstanceGuard::startupIdFromEnvironment());
 
     lexo::AppTray tray;
@@ -109,7 +71,7 @@ int main(int argc, char *argv[])
     if (!window)
         return 1;
     // Drawn by the processor (llvmpipe, the software scene graph), the backgrounds stand still.
-    ambientPolicy.observeRenderer(*window);
+    desktop.platform().ambientPolicy().observeRenderer(*window);
     // The start-up bench measures to this line.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &root,

@@ -182,28 +182,21 @@ void LibraryViewModel::setDetailError(std::shared_ptr<const LexoError> error)
 
 void LibraryViewModel::setIsSelecting(bool selecting)
 {
-    if (selecting == m_isSelecting)
-        return;
-    m_isSelecting = selecting;
-    Q_EMIT isSelectingChanged();
-    syncCurrentWords();
+    setSelection(m_selection.withSelecting(selecting));
 }
 
-void LibraryViewModel::setSelectedWordIDs(QSet<QString> ids)
+void LibraryViewModel::setSelection(LibrarySelection selection)
 {
-    if (ids == m_selectedWordIDs)
+    if (selection == m_selection)
         return;
-    m_selectedWordIDs = std::move(ids);
-    Q_EMIT selectedWordIDsChanged();
+    const LibrarySelection before = std::exchange(m_selection, std::move(selection));
+    if (before.ids() != m_selection.ids())
+        Q_EMIT selectedWordIDsChanged();
+    if (before.anchor() != m_selection.anchor())
+        Q_EMIT selectionAnchorIDChanged();
+    if (before.isSelecting() != m_selection.isSelecting())
+        Q_EMIT isSelectingChanged();
     syncCurrentWords();
-}
-
-void LibraryViewModel::setSelectionAnchorID(const std::optional<QString> &wordID)
-{
-    if (wordID == m_selectionAnchorID)
-        return;
-    m_selectionAnchorID = wordID;
-    Q_EMIT selectionAnchorIDChanged();
 }
 
 void LibraryViewModel::setPendingShareSlug(const std::optional<QString> &slug)
@@ -222,7 +215,7 @@ void LibraryViewModel::setPendingShareSlugText(const QString &slug)
 void LibraryViewModel::syncCurrentWords()
 {
     // The word list shows marks only while selecting; a selection kept for a rollback stays hidden.
-    m_currentWordsModel.setWords(currentWords(), m_isSelecting ? m_selectedWordIDs : QSet<QString>(), m_expandedWordID);
+    m_currentWordsModel.setWords(currentWords(), m_selection.shownIDs(), m_expandedWordID);
 
     QList<LibraryGroupResponse> order = orderedGroups();
     if (order != m_announcedOrder) {
@@ -282,6 +275,14 @@ QList<LibraryWordResponse> LibraryViewModel::currentWords() const
     if (!m_selectedGroupID)
         return {};
     return m_wordsByGroup.value(*m_selectedGroupID);
+}
+
+QStringList LibraryViewModel::currentWordIDs() const
+{
+    QStringList ids;
+    for (const LibraryWordResponse &word : currentWords())
+        ids.append(word.id);
+    return ids;
 }
 
 bool LibraryViewModel::isCurrentGroupLoaded() const
@@ -639,9 +640,7 @@ void LibraryViewModel::collapseDetail()
 
 void LibraryViewModel::exitSelection()
 {
-    setIsSelecting(false);
-    setSelectedWordIDs({});
-    setSelectionAnchorID(std::nullopt);
+    setSelection(LibrarySelection {});
 }
 
 // MARK: content observers
@@ -727,9 +726,7 @@ QVariant LibraryViewModel::detailErrorValue() const
 
 QStringList LibraryViewModel::selectedWordIDList() const
 {
-    QStringList ids(m_selectedWordIDs.cbegin(), m_selectedWordIDs.cend());
-    ids.sort();
-    return ids;
+    return m_selection.sortedIDs();
 }
 
 QVariantMap LibraryViewModel::lastOpenedValues() const

@@ -3,6 +3,7 @@
 #include "LexoFeatures/Capture/CaptureDetail.h"
 #include "LexoFeatures/Capture/LibraryGroupsProviding.h"
 #include "LexoFeatures/Library/GroupLastOpenedStore.h"
+#include "LexoFeatures/Library/LibrarySelection.h"
 #include "LexoFeatures/Library/LibraryWordListModel.h"
 #include "LexoPlatform/ErrorState.h"
 #include "LexoServices/cache/CacheWriteChain.h"
@@ -101,12 +102,6 @@ public:
         LibraryWordResponse word;
         qint64 index = 0;
     };
-    // The multi-select state before a batch operation.
-    struct SelectionSnapshot {
-        bool isSelecting = false;
-        QSet<QString> selectedWordIDs;
-        std::optional<QString> selectionAnchorID;
-    };
 
     static inline const QString inboxGroupName = QStringLiteral("收集箱");
 
@@ -142,11 +137,10 @@ public:
     [[nodiscard]] bool hasDetailError() const { return m_detailError != nullptr; }
     [[nodiscard]] const QMap<QString, CaptureDetail> &detailCache() const { return m_detailCache; }
     [[nodiscard]] quint64 detailStreamGeneration() const { return m_detailStreamGeneration; }
-    [[nodiscard]] const QSet<QString> &cacheSeededGroups() const { return m_cacheSeededGroups; }
-    [[nodiscard]] bool isSelecting() const { return m_isSelecting; }
+    [[nodiscard]] bool isSelecting() const { return m_selection.isSelecting(); }
     void setIsSelecting(bool selecting);
-    [[nodiscard]] const QSet<QString> &selectedWordIDs() const { return m_selectedWordIDs; }
-    [[nodiscard]] const std::optional<QString> &selectionAnchorID() const { return m_selectionAnchorID; }
+    [[nodiscard]] const QSet<QString> &selectedWordIDs() const { return m_selection.ids(); }
+    [[nodiscard]] const std::optional<QString> &selectionAnchorID() const { return m_selection.anchor(); }
     [[nodiscard]] const std::optional<QString> &pendingShareSlug() const { return m_pendingShareSlug; }
     void setPendingShareSlug(const std::optional<QString> &slug);
     [[nodiscard]] bool isLiveSyncStarted() const { return m_syncStarted; }
@@ -203,14 +197,6 @@ public:
     Q_INVOKABLE void selectAll();
     Q_INVOKABLE void clearSelection();
 
-    // Local edits, used by the mutations.
-    std::optional<RemovedWord> removeWordLocally(const QString &wordID, const QString &groupID);
-    void insertWordsLocally(const QList<RemovedWord> &records, const QString &groupID);
-    // Moves a group's word count by `delta` at once (never below zero), while the server's own count
-    // is fetched; a group without a count is left alone.
-    void shiftWordCount(const QString &groupID, qint64 delta);
-    SelectionSnapshot takeSelectionSnapshot();
-
     // Live sync.
     void startLiveSync();
     QCoro::Task<> handleVocabularyEvent(VocabularyEvent event);
@@ -241,7 +227,7 @@ public:
     [[nodiscard]] QString loadingWordsForGroupText() const { return m_loadingWordsForGroup.value_or(QString()); }
     [[nodiscard]] QString expandedWordIDText() const { return m_expandedWordID.value_or(QString()); }
     [[nodiscard]] QStringList selectedWordIDList() const;
-    [[nodiscard]] QString selectionAnchorIDText() const { return m_selectionAnchorID.value_or(QString()); }
+    [[nodiscard]] QString selectionAnchorIDText() const { return m_selection.anchor().value_or(QString()); }
     [[nodiscard]] QString pendingShareSlugText() const { return m_pendingShareSlug.value_or(QString()); }
     void setPendingShareSlugText(const QString &slug);
     [[nodiscard]] QVariantMap lastOpenedValues() const;
@@ -294,9 +280,19 @@ private:
     void setDetail(CaptureDetail detail);
     void setIsDetailStreaming(bool streaming);
     void setDetailError(std::shared_ptr<const LexoError> error);
-    void setSelectedWordIDs(QSet<QString> ids);
-    void setSelectionAnchorID(const std::optional<QString> &wordID);
-    void restoreSelection(const SelectionSnapshot &snapshot);
+    // Stores the next selection and announces each part that changed.
+    void setSelection(LibrarySelection selection);
+    // The current group's word ids in list order.
+    [[nodiscard]] QStringList currentWordIDs() const;
+
+    // Local edits, used by the mutations.
+    std::optional<RemovedWord> removeWordLocally(const QString &wordID, const QString &groupID);
+    void insertWordsLocally(const QList<RemovedWord> &records, const QString &groupID);
+    // Moves a group's word count by `delta` at once (never below zero), while the server's own count
+    // is fetched; a group without a count is left alone.
+    void shiftWordCount(const QString &groupID, qint64 delta);
+    // The selection before a batch operation, which ends selection mode until the operation settles.
+    LibrarySelection takeSelectionSnapshot();
     // Brings the word list model and the derived notifications up to date.
     void syncCurrentWords();
 
@@ -364,9 +360,7 @@ private:
     std::optional<RefreshSlot> m_groupsRefresh;
     QMap<QString, RefreshSlot> m_wordsRefreshes;
     quint64 m_refreshSerial = 0;
-    bool m_isSelecting = false;
-    QSet<QString> m_selectedWordIDs;
-    std::optional<QString> m_selectionAnchorID;
+    LibrarySelection m_selection;
     std::optional<QString> m_pendingShareSlug;
     LibraryWordListModel m_currentWordsModel;
     // What the derived notifications last announced.

@@ -80,18 +80,11 @@ void LibraryViewModel::shiftWordCount(const QString &groupID, qint64 delta)
     }
 }
 
-LibraryViewModel::SelectionSnapshot LibraryViewModel::takeSelectionSnapshot()
+LibrarySelection LibraryViewModel::takeSelectionSnapshot()
 {
-    SelectionSnapshot snapshot { m_isSelecting, m_selectedWordIDs, m_selectionAnchorID };
+    LibrarySelection snapshot = m_selection;
     exitSelection();
     return snapshot;
-}
-
-void LibraryViewModel::restoreSelection(const SelectionSnapshot &snapshot)
-{
-    setSelectedWordIDs(snapshot.selectedWordIDs);
-    setSelectionAnchorID(snapshot.selectionAnchorID);
-    setIsSelecting(snapshot.isSelecting);
 }
 
 // MARK: groups
@@ -270,7 +263,7 @@ QCoro::Task<> LibraryViewModel::moveSelectedWords(QSet<QString> ids, QString fro
         words = moving + words;
         setWords(words, to);
     }
-    const SelectionSnapshot snapshot = takeSelectionSnapshot();
+    const LibrarySelection snapshot = takeSelectionSnapshot();
 
     LibraryApiClienting *const api = &m_api;
     std::exception_ptr failure;
@@ -289,7 +282,7 @@ QCoro::Task<> LibraryViewModel::moveSelectedWords(QSet<QString> ids, QString fro
                 setWords(words, to);
             }
             insertWordsLocally(removed, from);
-            restoreSelection(snapshot);
+            setSelection(snapshot);
         }
         std::rethrow_exception(failure);
     }
@@ -326,7 +319,7 @@ QCoro::Task<> LibraryViewModel::removeSelectedWords(QSet<QString> ids, QString g
         if (std::optional<RemovedWord> record = removeWordLocally(id, groupID))
             removed.append(std::move(*record));
     }
-    const SelectionSnapshot snapshot = takeSelectionSnapshot();
+    const LibrarySelection snapshot = takeSelectionSnapshot();
 
     LibraryApiClienting *const api = &m_api;
     std::exception_ptr failure;
@@ -339,7 +332,7 @@ QCoro::Task<> LibraryViewModel::removeSelectedWords(QSet<QString> ids, QString g
     if (failure) {
         if (self && m_epoch == epoch) {
             insertWordsLocally(removed, groupID);
-            restoreSelection(snapshot);
+            setSelection(snapshot);
         }
         std::rethrow_exception(failure);
     }
@@ -366,55 +359,27 @@ void LibraryViewModel::enterSelection(const QString &wordID)
 
 void LibraryViewModel::enterSelection(const std::optional<QString> &wordID)
 {
-    if (wordID) {
-        setSelectedWordIDs({ *wordID });
-        setSelectionAnchorID(wordID);
-    }
-    setIsSelecting(true);
+    setSelection(m_selection.entered(wordID));
 }
 
 void LibraryViewModel::toggleSelection(const QString &wordID)
 {
-    QSet<QString> ids = m_selectedWordIDs;
-    if (!ids.remove(wordID))
-        ids.insert(wordID);
-    setSelectedWordIDs(std::move(ids));
-    setSelectionAnchorID(wordID);
+    setSelection(m_selection.toggled(wordID));
 }
 
 void LibraryViewModel::extendSelection(const QString &wordID)
 {
-    const QList<LibraryWordResponse> words = currentWords();
-    qsizetype anchorAt = -1;
-    qsizetype targetAt = -1;
-    for (qsizetype index = 0; index < words.size(); ++index) {
-        if (m_selectionAnchorID && words.at(index).id == *m_selectionAnchorID)
-            anchorAt = index;
-        if (words.at(index).id == wordID)
-            targetAt = index;
-    }
-    if (anchorAt < 0 || targetAt < 0) {
-        toggleSelection(wordID);
-        return;
-    }
-    QSet<QString> ids = m_selectedWordIDs;
-    for (qsizetype index = std::min(anchorAt, targetAt); index <= std::max(anchorAt, targetAt); ++index)
-        ids.insert(words.at(index).id);
-    setSelectedWordIDs(std::move(ids));
+    setSelection(m_selection.extended(wordID, currentWordIDs()));
 }
 
 void LibraryViewModel::selectAll()
 {
-    QSet<QString> ids;
-    for (const LibraryWordResponse &word : currentWords())
-        ids.insert(word.id);
-    setSelectedWordIDs(std::move(ids));
+    setSelection(m_selection.withAll(currentWordIDs()));
 }
 
 void LibraryViewModel::clearSelection()
 {
-    setSelectedWordIDs({});
-    setSelectionAnchorID(std::nullopt);
+    setSelection(m_selection.cleared());
 }
 
 } // namespace lexo

@@ -76,7 +76,10 @@ Item {
             model: root.mode === "spelling" ? 1 : 0
             delegate: SpellingProgressStrip {
                 objectName: "spellingProgressStrip"
-                viewModel: root.spellingViewModel
+                active: root.spellingViewModel.activeCount
+                correct: root.spellingViewModel.correctThisRoundCount
+                total: root.spellingViewModel.totalCount
+                roundsCompleted: root.spellingViewModel.roundsCompleted
             }
         }
         Repeater {

@@ -47,6 +47,17 @@ int PracticeItemListModel::indexOfItem(const QString &id) const
     return -1;
 }
 
+int PracticeItemListModel::nextItemRow(int from, int step) const
+{
+    if (step == 0)
+        return -1;
+    for (int row = from + step; row >= 0 && row < int(m_rows.size()); row += step) {
+        if (m_rows.at(row).kind == Kind::item)
+            return row;
+    }
+    return -1;
+}
+
 QString PracticeItemListModel::speedHelp(bool archived, const QVariant &wpm, bool proficient)
 {
     if (archived)

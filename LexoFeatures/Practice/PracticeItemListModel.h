@@ -71,6 +71,9 @@ public:
     [[nodiscard]] static QString keyOf(const Row &row);
     // The row of an active item with this id; −1 when there is none.
     Q_INVOKABLE [[nodiscard]] int indexOfItem(const QString &id) const;
+    // The first item row after `from` going `step` rows at a time (1 down, −1 up), mastered or not;
+    // −1 when there is none. From −1 going down it is the first item row.
+    Q_INVOKABLE [[nodiscard]] int nextItemRow(int from, int step) const;
 
     // The typing drill's tooltip of a row's ring or restore button, by the item's best recent speed
     // (a number, or undefined before any).

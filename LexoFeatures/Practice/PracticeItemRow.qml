@@ -7,10 +7,12 @@ import Lexo.Features.Practice
 // One row of a drill's item list: the "已掌握" caption, the divider under the mastered items, or an
 // item: its text (start from it, or restore a mastered one) and its proficiency ring (mark it
 // mastered) or restore arrow. Only the current, active item is highlighted; hovering the row shows
-// the ring's check. The drill says what the ring's share and the tooltips are.
-Item {
+// the ring's check. The drill says what the ring's share and the tooltips are. Inside the row the
+// keyboard rests on the text (the default) or on the ring (`focusPart`), whichever the list asks for.
+FocusScope {
     id: root
 
+    required property int index
     required property string kind
     required property string itemId
     required property string target
@@ -27,9 +29,25 @@ Item {
     // The first word of the parts' object names ("practice", "spelling").
     property string namePrefix: "practice"
     readonly property bool hovered: hover.hovered
+    // The ring (or restore arrow) holds the row's keyboard focus, not the text.
+    readonly property bool ringFocused: toggle.focus
 
     signal textClicked
     signal toggleClicked
+
+    function focusPart(ring: bool) {
+        if (ring)
+            toggle.focus = true;
+        else
+            textButton.focus = true;
+    }
+
+    // Focus reached a row by Tab or a click: the list steps on from here.
+    onActiveFocusChanged: {
+        const view = root.ListView.view;
+        if (root.activeFocus && view && view.currentIndex !== root.index)
+            view.currentIndex = root.index;
+    }
 
     implicitHeight: root.kind === "header" ? caption.implicitHeight + 2 * LexoSpacing.xs
         : root.kind === "divider" ? 1 + 2 * LexoSpacing.xxs
@@ -86,6 +104,7 @@ Item {
             x: LexoSpacing.sm
             width: parent.width - 2 * LexoSpacing.sm - LexoSpacing.xs - toggle.width
             height: parent.height
+            focus: true
             activeFocusOnTab: root.kind === "item"
             focusRadius: LexoRadius.sm
             Accessible.name: root.target

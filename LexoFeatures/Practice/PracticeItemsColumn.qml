@@ -7,16 +7,25 @@ import Lexo.Features.Practice
 // above, below and after it. It slides in from the trailing edge with a fade as it shows and slides
 // back out as it hides (once the screen has appeared, and not under reduced motion). A click on an
 // item's text starts typing from it (or restores a mastered one), its ring marks it mastered (its
-// arrow restores it); after either the keys go back to the panel (`interacted`).
-Item {
+// arrow restores it); after either the keys go back to the panel (`interacted`). The keyboard reaches
+// the rows through `focusList`.
+FocusScope {
     id: root
 
     required property PracticeViewModel viewModel
     property bool shown: false
     property bool hasAppeared: false
     readonly property real panelWidth: 296
+    // A row of the list holds the keyboard focus.
+    readonly property bool listFocused: panel.activeFocus
 
     signal interacted
+
+    // Gives the keyboard to the rows (the item being typed, else the first); false while the list is
+    // hidden or holds no item.
+    function focusList(): bool {
+        return root.shown && panel.focusRows();
+    }
 
     objectName: "practiceItemsColumn"
     width: root.shown ? root.panelWidth + LexoSpacing.sm : 0
@@ -31,6 +40,8 @@ Item {
     }
 
     PracticeItemsPanel {
+        id: panel
+
         objectName: "practiceItemsPanel"
         y: LexoSpacing.sm
         width: root.panelWidth

@@ -8,7 +8,10 @@ import Lexo.Features.Practice
 // mastered ones under "已掌握" at the top, the current item highlighted and kept in the middle (at
 // once when the list shows, then with the quick motion). The drill gives the row delegate (a
 // `PracticeItemRow` with the ring's share, the tooltips and the clicks' actions).
-Item {
+// From the keyboard (`focusRows`): the row of the item being practised takes the focus, else the
+// first item; Up and Down step between item rows (past the caption and the divider), Left and Right
+// between a row's text and its ring, and Space or Return press them as a click does.
+FocusScope {
     id: root
 
     required property PracticeItemListModel itemList
@@ -21,6 +24,17 @@ Item {
     property alias delegate: list.delegate
 
     onCurrentItemIDChanged: list.follow(true)
+
+    // Gives the keyboard to the list's rows; false when there is no item row to take it.
+    function focusRows(): bool {
+        let index = root.itemList.indexOfItem(root.currentItemID);
+        if (index < 0)
+            index = root.itemList.nextItemRow(-1, 1);
+        if (index < 0)
+            return false;
+        list.focusRow(index, false);
+        return true;
+    }
 
     LexoGlass {
         anchors.fill: parent
@@ -60,6 +74,22 @@ Item {
             centring.restart();
         }
 
+        // The row at `index` takes the keyboard, on its text or its ring, and comes into view.
+        function focusRow(index: int, ring: bool) {
+            list.currentIndex = index;
+            list.positionViewAtIndex(index, ListView.Contain);
+            const row = list.currentItem as PracticeItemRow;
+            if (row)
+                row.focusPart(ring);
+            list.forceActiveFocus(Qt.TabFocusReason);
+        }
+        function step(delta: int) {
+            const next = root.itemList.nextItemRow(list.currentIndex, delta);
+            const row = list.currentItem as PracticeItemRow;
+            if (next >= 0)
+                list.focusRow(next, row ? row.ringFocused : false);
+        }
+
         objectName: root.namePrefix + "ItemList"
         anchors.top: header.bottom
         anchors.bottom: parent.bottom
@@ -69,6 +99,13 @@ Item {
         bottomMargin: LexoSpacing.sm
         model: root.itemList
         boundsBehavior: Flickable.StopAtBounds
+        keyNavigationEnabled: false
+        Accessible.role: Accessible.List
+        Accessible.description: LexoTexts.text("practice.list.keysHelp")
+        Keys.onUpPressed: list.step(-1)
+        Keys.onDownPressed: list.step(1)
+        Keys.onLeftPressed: list.focusRow(list.currentIndex, false)
+        Keys.onRightPressed: list.focusRow(list.currentIndex, true)
         ScrollBar.vertical: ScrollBar {
             policy: list.contentHeight > list.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
         }

@@ -33,10 +33,14 @@ Item {
         ? root.spellingViewModel.state === SpellingViewModel.State.spelling && root.spellingViewModel.recentlyTyping
         : false
 
-    // Keys go back to the typing panel (after a row action, a closed popover, a list toggle).
+    // Keys go back to the typing panel (after a row action, a closed popover, a list toggle); without
+    // one (the group picker, every item mastered) to the typing drill's area, where Ctrl+Tab finds the
+    // list.
     function focusTyping() {
         if (typingPanels.count > 0)
             (typingPanels.itemAt(0) as TypingPanel).takeFocus();
+        else if (root.mode === "typing")
+            typing.forceActiveFocus();
     }
 
     objectName: "practiceView"
@@ -45,7 +49,12 @@ Item {
         root.viewModel.start();
         root.noteAppeared();
     }
-    onTypingStateChanged: root.noteAppeared()
+    onTypingStateChanged: {
+        root.noteAppeared();
+        // The panel took the keys with it.
+        if (root.typingState !== PracticeViewModel.State.typing)
+            root.focusTyping();
+    }
     function noteAppeared() {
         if (root.typingState !== PracticeViewModel.State.loadingGroups)
             root.hasAppeared = true;
@@ -93,6 +102,18 @@ Item {
         objectName: "practiceTyping"
         anchors.fill: parent
         visible: root.mode === "typing"
+
+        // The typing panel takes Tab for its peek, so Ctrl+Tab (with Shift too) moves the keys between
+        // the panel and the item list's rows, both ways; Escape in the list gives them back to the
+        // panel. Both come here unhandled from the panel and from the rows.
+        Keys.onPressed: event => {
+            const chain = (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)
+                && (event.modifiers & Qt.ControlModifier);
+            const leaving = itemsColumn.listFocused && (chain || event.key === Qt.Key_Escape);
+            if (leaving)
+                root.focusTyping();
+            event.accepted = leaving || chain && itemsColumn.focusList();
+        }
 
         BusyIndicator {
             objectName: "practiceTypingSpinner"

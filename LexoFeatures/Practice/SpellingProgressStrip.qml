@@ -2,23 +2,24 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
-import Lexo.Features.Practice
 
 // The spelling drill's status in the island: a ring of the round's share spelled right and how many
 // items are left this round; the tooltip tells the round, the count and what is left.
 Row {
     id: root
 
-    required property SpellingViewModel viewModel
+    // Items in practice (not mastered), those spelled right this round, all items, rounds done.
+    required property int active
+    required property int correct
+    required property int total
+    required property int roundsCompleted
 
-    readonly property int active: root.viewModel.activeCount
-    readonly property int correct: root.viewModel.correctThisRoundCount
     readonly property int remaining: Math.max(0, root.active - root.correct)
     readonly property real progress: root.active < 1 ? 1 : Math.min(1, root.correct / root.active)
-    readonly property string longText: root.viewModel.totalCount === 0 ? LexoTexts.text("practice.island.spellingNoItems")
+    readonly property string longText: root.total === 0 ? LexoTexts.text("practice.island.spellingNoItems")
         : root.active > 0 ? LexoTexts.format("practice.island.spellingRound",
-            [root.viewModel.roundsCompleted + 1, root.correct, root.active, root.remaining])
-        : LexoTexts.format("practice.island.spellingAllMastered", [root.viewModel.totalCount])
+            [root.roundsCompleted + 1, root.correct, root.active, root.remaining])
+        : LexoTexts.format("practice.island.spellingAllMastered", [root.total])
 
     spacing: LexoSpacing.xs
     Accessible.role: Accessible.StaticText

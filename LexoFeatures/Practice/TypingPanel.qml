@@ -72,6 +72,8 @@ FocusScope {
     activeFocusOnTab: true
     Accessible.role: Accessible.Pane
     Accessible.name: LexoTexts.text("practice.typing.panelName")
+    // Tab is the peek here, so the item list's rows are reached with Ctrl+Tab (the practice screen).
+    Accessible.description: LexoTexts.text("practice.typing.listKeysHelp")
 
     // A menu shortcut never takes a key the panel handles (Ctrl+R, Ctrl+I, Ctrl+D, Tab, letters …).
     Keys.onShortcutOverride: event => {

@@ -16,6 +16,8 @@ ApplicationWindow {
 
     required property ShellWindowController shell
     readonly property AppRouter router: window.shell.router
+    // What the screens take, once the services are built.
+    readonly property AppServices services: window.shell.services
     property bool sidebarShown: true
     // What the shown screen keeps free at its foot (the translate screen's input dock).
     property real contentBottomInset: 0
@@ -32,8 +34,8 @@ ApplicationWindow {
     color: LexoColor.background
 
     function checkForUpdates() {
-        if (window.shell.updater)
-            window.shell.updater.checkForUpdates();
+        if (window.services && window.services.updater)
+            window.services.updater.checkForUpdates();
         else
             window.showUpdateResult(LexoUpdater.CheckResult.failed);
     }
@@ -127,12 +129,12 @@ ApplicationWindow {
 
             // The account row, once the account model and the profile exist.
             Repeater {
-                model: window.shell.accountProfile && (window.shell.accountViewModel || window.shell.cnAccountViewModel) ? 1 : 0
+                model: window.services && window.services.accountProfile && (window.services.accountViewModel || window.services.cnAccountViewModel) ? 1 : 0
                 delegate: SidebarAccountRow {
                     shell: window.shell
-                    profile: window.shell.accountProfile
-                    accountViewModel: window.shell.accountViewModel
-                    cnAccountViewModel: window.shell.cnAccountViewModel
+                    profile: window.services.accountProfile
+                    accountViewModel: window.services.accountViewModel
+                    cnAccountViewModel: window.services.cnAccountViewModel
                 }
             }
         }
@@ -189,10 +191,10 @@ ApplicationWindow {
                 height: childrenRect.height
 
                 Repeater {
-                    model: window.shell.ready ? [window.shell.language] : []
+                    model: window.shell.ready && window.services ? [window.shell.language] : []
                     delegate: Item {
                         id: barHolder
-                        readonly property SyncStatusBarViewModel barModel: window.shell.makeSyncStatusBarViewModel(barHolder)
+                        readonly property SyncStatusBarViewModel barModel: window.services.makeSyncStatusBarViewModel(barHolder)
                         width: childrenRect.width
                         height: childrenRect.height
                         Repeater {
@@ -285,7 +287,7 @@ ApplicationWindow {
                 wrapMode: Text.WordWrap
                 textStyle: LexoTextStyle.body
                 text: window.updateResult === LexoUpdater.CheckResult.newer
-                    ? LexoTexts.format("shell.updateAvailable", [window.shell.updater ? window.shell.updater.availableUpdateVersion : ""])
+                    ? LexoTexts.format("shell.updateAvailable", [window.services && window.services.updater ? window.services.updater.availableUpdateVersion : ""])
                     : window.updateResult === LexoUpdater.CheckResult.upToDate ? LexoTexts.text("shell.upToDate")
                     : LexoTexts.text("shell.updateCheckFailed")
             }
@@ -298,8 +300,8 @@ ApplicationWindow {
                     label: LexoTexts.text("shell.goToDownload")
                     variant: "primary"
                     onClicked: {
-                        if (window.shell.updater)
-                            window.shell.updater.openDownloadPage();
+                        if (window.services && window.services.updater)
+                            window.services.updater.openDownloadPage();
                         updateDialog.close();
                     }
                 }

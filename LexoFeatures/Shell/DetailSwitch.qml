@@ -18,35 +18,37 @@ Item {
 
     required property AppRouter router
     required property ShellWindowController shell
+    // Every screen's services, once they are built; each screen takes its parts as required
+    // properties. A screen whose part is missing (a test fills only what it shows) stays an empty
+    // page.
+    readonly property AppServices services: root.shell.services
 
     readonly property string section: root.router.selectedSidebar
     // The height at the foot of the shown screen that its own controls take (the translate
     // screen's input dock); the window's corner parts stay above it.
-    readonly property real bottomInset: root.section === "capture" && root.shell.captureView ? root.captureInset : 0
+    readonly property real bottomInset: root.section === "capture" && root.services && root.services.captureView ? root.captureInset : 0
     property real captureInset: 0
     readonly property var drillTitles: ({ typing: LexoTexts.text("shell.typingDrill"), spelling: LexoTexts.text("shell.spellingDrill"), listening: LexoTexts.text("shell.listeningDrill") })
 
     // The translate screen over the main window's capture view; until the services exist, an empty
     // page. Its tag sheet opens with the turn's tags over the library in its sharing role.
     Repeater {
-        model: root.section === "capture" ? [root.shell.captureView] : []
+        model: root.section === "capture" ? 1 : 0
         delegate: Item {
             id: capturePage
-
-            required property CaptureView modelData
 
             objectName: "page.capture"
             width: root.width
             height: root.height
 
             Repeater {
-                model: capturePage.modelData ? 1 : 0
+                model: root.services && root.services.captureView ? 1 : 0
                 delegate: CaptureScreen {
                     id: captureScreen
                     objectName: "captureScreen"
                     width: capturePage.width
                     height: capturePage.height
-                    view: capturePage.modelData
+                    view: root.services.captureView
                     tagSystemsSheet: tagSlot
 
                     Binding {
@@ -60,24 +62,22 @@ Item {
     }
     // The chat tutor over the app-wide chat model; until the services exist, an empty page.
     Repeater {
-        model: root.section === "agent" ? [root.shell.chatViewModel] : []
+        model: root.section === "agent" ? 1 : 0
         delegate: Item {
             id: agentPage
-
-            required property ChatViewModel modelData
 
             objectName: "page.agent"
             width: root.width
             height: root.height
 
             Repeater {
-                model: agentPage.modelData ? 1 : 0
+                model: root.services && root.services.chatViewModel ? 1 : 0
                 delegate: AgentRootView {
                     objectName: "agentRootView"
                     width: agentPage.width
                     height: agentPage.height
-                    viewModel: agentPage.modelData
-                    onSpeak: text => root.shell.speak(text)
+                    viewModel: root.services.chatViewModel
+                    onSpeak: text => root.services.speak(text)
                 }
             }
         }
@@ -85,34 +85,32 @@ Item {
     // The library screen over the app-wide model, its sharing and tag sheets in modal sheets over
     // the library in its sharing role; until the services exist, an empty page.
     Repeater {
-        model: root.section === "library" ? [root.shell.libraryViewModel] : []
+        model: root.section === "library" ? 1 : 0
         delegate: Item {
             id: libraryPage
-
-            required property LibraryViewModel modelData
 
             objectName: "page.library"
             width: root.width
             height: root.height
 
             Repeater {
-                model: libraryPage.modelData ? 1 : 0
+                model: root.services && root.services.libraryViewModel ? 1 : 0
                 delegate: LibraryView {
                     objectName: "libraryView"
                     width: libraryPage.width
                     height: libraryPage.height
-                    viewModel: libraryPage.modelData
+                    viewModel: root.services.libraryViewModel
                     shareSheet: shareSlot
                     importSheet: importSlot
                     manageSharesSheet: manageSlot
                     tagSystemsSheet: tagSlot
-                    sharing: root.shell.librarySharing
-                    onSpeak: text => root.shell.speak(text)
+                    sharing: root.services.librarySharing
+                    onSpeak: text => root.services.speak(text)
                 }
             }
 
             // The screen passes its own inputs (`viewModel` is the library model); the sheets take
-            // the library in its sharing role from the shell.
+            // the library in its sharing role from the services.
             Component {
                 id: shareSlot
 
@@ -128,7 +126,7 @@ Item {
 
                     ShareLibrarySheet {
                         objectName: "shareLibrarySheet"
-                        viewModel: root.shell.librarySharing
+                        viewModel: root.services.librarySharing
                         groupId: shareHost.group.id
                         groupName: shareHost.group.name
                         wordCount: shareHost.group.wordCount ?? 0
@@ -151,7 +149,7 @@ Item {
 
                     ImportLibrarySheet {
                         objectName: "importLibrarySheet"
-                        viewModel: root.shell.librarySharing
+                        viewModel: root.services.librarySharing
                         initialInput: importHost.initialInput
                         onDismissed: importHost.close()
                     }
@@ -169,7 +167,7 @@ Item {
 
                     ManageSharesSheet {
                         objectName: "manageSharesSheet"
-                        viewModel: root.shell.librarySharing
+                        viewModel: root.services.librarySharing
                         onDismissed: manageHost.close()
                     }
                 }
@@ -179,18 +177,19 @@ Item {
 
     // The practice screen over the three drills, in the mode the router keeps; until the services
     // exist, a page that names the drill.
-    readonly property bool practiceReady: root.shell.practiceViewModel !== null && root.shell.spellingViewModel !== null
-        && root.shell.listeningViewModel !== null && root.shell.practicePreferences !== null
+    readonly property bool practiceReady: root.services !== null && root.services.practiceViewModel !== null
+        && root.services.spellingViewModel !== null && root.services.listeningViewModel !== null
+        && root.services.practicePreferences !== null
     Repeater {
         model: root.section === "practice" && root.practiceReady ? 1 : 0
         delegate: PracticeView {
             objectName: "page.practice.drills"
             width: root.width
             height: root.height
-            viewModel: root.shell.practiceViewModel
-            spellingViewModel: root.shell.spellingViewModel
-            listeningVM: root.shell.listeningViewModel
-            preferences: root.shell.practicePreferences
+            viewModel: root.services.practiceViewModel
+            spellingViewModel: root.services.spellingViewModel
+            listeningVM: root.services.listeningViewModel
+            preferences: root.services.practicePreferences
             mode: root.router.practiceMode
         }
     }
@@ -200,8 +199,8 @@ Item {
         target: root.router
         function onPracticeModeChanged() {
             if (root.lastPracticeMode === "listening" && root.router.practiceMode !== "listening"
-                    && root.shell.listeningViewModel)
-                root.shell.listeningViewModel.stop();
+                    && root.practiceReady)
+                root.services.listeningViewModel.stop();
             root.lastPracticeMode = root.router.practiceMode;
         }
     }
@@ -246,7 +245,7 @@ Item {
 
             TagSystemsSheet {
                 objectName: "tagSystemsSheet"
-                sheetState: root.shell.makeTagSystemsSheetState(tagHost.wordTags, tagHost.contentType, tagHost)
+                sheetState: root.services.makeTagSystemsSheetState(tagHost.wordTags, tagHost.contentType, tagHost)
                 onDismissed: tagHost.close()
             }
         }

@@ -15,11 +15,12 @@ Item {
 
     required property AppRouter router
     property ShellWindowController shell: null
+    readonly property AppServices services: root.shell ? root.shell.services : null
 
-    readonly property bool canShowAccount: root.shell !== null && root.shell.accountProfile !== null
-        && (root.shell.accountViewModel !== null || root.shell.cnAccountViewModel !== null)
-    readonly property bool hasSettings: root.shell !== null && root.shell.settings !== null
-        && root.shell.settingsPages.length > 0
+    readonly property bool canShowAccount: root.services !== null && root.services.accountProfile !== null
+        && (root.services.accountViewModel !== null || root.services.cnAccountViewModel !== null)
+    readonly property bool hasSettings: root.services !== null && root.services.settings !== null
+        && root.services.settingsPages.length > 0
     readonly property var featurePages: ({ pronunciation: "PronunciationSettingsView.qml", aiConsent: "AiConsentSettingsView.qml", about: "AboutSettingsView.qml" })
     // The route whose page the stack shows; "" for the root page.
     property string shownRoute: ""
@@ -27,7 +28,7 @@ Item {
     objectName: "settingsStack"
 
     function pageURL(name: string): string {
-        return root.shell.settingsPages + name;
+        return root.services.settingsPages + name;
     }
 
     Item {
@@ -52,7 +53,7 @@ Item {
     }
     function loadRootPage() {
         if (root.hasSettings && rootLoader.status === Loader.Null)
-            rootLoader.setSource(root.pageURL("SettingsRootView.qml"), { state: root.shell.settings, router: root.router });
+            rootLoader.setSource(root.pageURL("SettingsRootView.qml"), { state: root.services.settings, router: root.router });
     }
     onHasSettingsChanged: {
         root.loadRootPage();
@@ -81,9 +82,9 @@ Item {
         stack.clear();
         root.shownRoute = wanted;
         if (wanted === "account") {
-            stack.push(root.shell.accountViewModel ? accountPage : cnAccountPage);
+            stack.push(root.services.accountViewModel ? accountPage : cnAccountPage);
         } else if (wanted !== "") {
-            const page = stack.push(root.pageURL(root.featurePages[wanted]), { state: root.shell.settings });
+            const page = stack.push(root.pageURL(root.featurePages[wanted]), { state: root.services.settings });
             if (page)
                 page.dismissed.connect(root.router.popSettingsPage);
         }
@@ -108,8 +109,8 @@ Item {
         id: accountPage
 
         AccountDetailView {
-            viewModel: root.shell.accountViewModel
-            profile: root.shell.accountProfile
+            viewModel: root.services.accountViewModel
+            profile: root.services.accountProfile
             ambientStyle: root.shell.ambientStyle
             onDismissed: root.router.popSettingsPage()
         }
@@ -118,8 +119,8 @@ Item {
         id: cnAccountPage
 
         CnAccountDetailView {
-            viewModel: root.shell.cnAccountViewModel
-            profile: root.shell.accountProfile
+            viewModel: root.services.cnAccountViewModel
+            profile: root.services.accountProfile
             ambientStyle: root.shell.ambientStyle
             onDismissed: root.router.popSettingsPage()
         }

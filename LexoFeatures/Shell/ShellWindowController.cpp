@@ -1,29 +1,21 @@
 #include "LexoFeatures/Shell/ShellWindowController.h"
 
-#include "LexoFeatures/Accounts/AccountViewModel.h"
-#include "LexoFeatures/Accounts/CnAccountViewModel.h"
-#include "LexoFeatures/Library/LibraryViewModel.h"
-#include "LexoFeatures/Sharing/LibrarySharing.h"
 #include "LexoFeatures/Shell/AccountLaunching.h"
 #include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/CaptureLaunching.h"
 #include "LexoFeatures/Shell/LibraryLaunching.h"
-#include "LexoFeatures/Shell/SyncStatusBarViewModel.h"
-#include "LexoFeatures/WordDetail/TagSystemsSheetState.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoPlatform/UserDefaultsObserver.h"
-#include "LexoServices/audio/AudioPlaybackServicing.h"
 #include "LexoServices/identity/IdentitySessioning.h"
 #include "LexoServices/library/ShareCodeParser.h"
 #include "LexoServices/reporting/SentryService.h"
 #include "LexoServices/updates/LexoUpdater.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/text/LocaleState.h"
-#include "domain/word/LexiconTag.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QJsonValue>
 #include <QPointer>
 
 namespace lexo {
@@ -55,47 +47,22 @@ ShellWindowController::ShellWindowController(AppRouter &router, UserDefaults &de
 
 ShellWindowController::~ShellWindowController() = default;
 
-void ShellWindowController::setServices(Services services)
+void ShellWindowController::setServices(Launch launch, AppServices *services)
 {
     const bool wasReady = isReady();
-    const bool newIdentity = services.identity && services.identity != m_services.identity;
-    if (services.updater && services.updater != m_services.updater) {
-        connect(services.updater, &LexoUpdater::checkFinished, this,
+    const bool newIdentity = launch.identity && launch.identity != m_launch.identity;
+    LexoUpdater *updater = services ? services->updater() : nullptr;
+    if (updater && (!m_services || updater != m_services->updater())) {
+        connect(updater, &LexoUpdater::checkFinished, this,
             [this](LexoUpdater::CheckResult result) { Q_EMIT updateCheckFinished(result); });
     }
-    const bool newAccounts = services.accountViewModel != m_services.accountViewModel
-        || services.cnAccountViewModel != m_services.cnAccountViewModel
-        || services.accountProfile != m_services.accountProfile;
-    const bool newLibrary = services.libraryViewModel != m_services.libraryViewModel
-        || services.librarySharing != m_services.librarySharing;
-    const bool newCapture = services.captureView != m_services.captureView;
-    const bool newListening = services.listeningViewModel != m_services.listeningViewModel;
-    const bool newChat = services.chatViewModel != m_services.chatViewModel;
-    const bool newFeedback = services.feedbackViewModel != m_services.feedbackViewModel;
-    const bool newPractice = services.practiceViewModel != m_services.practiceViewModel
-        || services.spellingViewModel != m_services.spellingViewModel
-        || services.practicePreferences != m_services.practicePreferences;
-    const bool newSettings
-        = services.settings != m_services.settings || services.settingsPages != m_services.settingsPages;
-    m_services = services;
-    if (newListening)
-        Q_EMIT listeningChanged();
-    if (newCapture)
-        Q_EMIT captureChanged();
-    if (newChat)
-        Q_EMIT chatChanged();
-    if (newFeedback)
-        Q_EMIT feedbackChanged();
-    if (newPractice)
-        Q_EMIT practiceChanged();
-    if (newSettings)
-        Q_EMIT settingsChanged();
-    if (newAccounts)
-        Q_EMIT accountsChanged();
-    if (newLibrary)
-        Q_EMIT libraryChanged();
+    m_launch = launch;
+    if (services != m_services) {
+        m_services = services;
+        Q_EMIT servicesChanged();
+    }
     if (newIdentity)
-        (void)followSession(*services.identity);
+        (void)followSession(*launch.identity);
     if (isReady() != wasReady)
         Q_EMIT readyChanged();
     // A window that came on screen before the services existed launches now.
@@ -117,13 +84,6 @@ QCoro::Task<> ShellWindowController::followSession(IdentitySessioning &identity)
             Q_EMIT hasSessionChanged();
         }
     }
-}
-
-SyncStatusBarViewModel *ShellWindowController::makeSyncStatusBarViewModel(QObject *owner)
-{
-    if (!m_services.syncEngine)
-        return nullptr;
-    return new SyncStatusBarViewModel(*m_services.syncEngine, owner);
 }
 
 void ShellWindowController::setLinks(Links links)
@@ -194,7 +154,7 @@ QCoro::Task<> ShellWindowController::launchTask()
     const auto current = [&self, generation] { return self && self->m_launchGeneration == generation; };
     ++m_launchCount;
     Q_EMIT launchCountChanged();
-    const Services services = m_services;
+    const Launch services = m_launch;
     if (services.account) {
         services.account->start();
         if (onboardingCompleted()) {
@@ -242,14 +202,14 @@ void ShellWindowController::finishOnboarding()
     setShowingOnboarding(false);
     if (m_region != LexoRegion::cn)
         return;
-    if (m_services.sentry)
-        m_services.sentry->start();
+    if (m_launch.sentry)
+        m_launch.sentry->start();
     (void)onboardingFollowUp();
 }
 
 QCoro::Task<> ShellWindowController::onboardingFollowUp()
 {
-    const Services services = m_services;
+    const Launch services = m_launch;
     if (services.account) {
         QCoro::Task<> bootstrapping = services.account->bootstrap();
         co_await std::move(bootstrapping);
@@ -267,28 +227,10 @@ QCoro::Task<> ShellWindowController::onboardingFollowUp()
 void ShellWindowController::handleOpenURL(const QUrl &url)
 {
     const std::optional<QString> code = ShareCodeParser::parse(url.toString(QUrl::FullyEncoded));
-    if (!code || !m_services.library)
+    if (!code || !m_launch.library)
         return;
-    m_services.library->setPendingShareSlug(*code);
+    m_launch.library->setPendingShareSlug(*code);
     m_router.setSelectedSidebar(AppSidebar::library);
-}
-
-TagSystemsSheetState *ShellWindowController::makeTagSystemsSheetState(
-    const QVariantList &tags, const QString &contentType, QObject *owner)
-{
-    if (!m_services.tagSystems)
-        return nullptr;
-    QList<LexiconTag> wordTags;
-    for (const QVariant &tag : tags)
-        wordTags.append(LexiconTag::fromJson(QJsonValue::fromVariant(tag)));
-    return new TagSystemsSheetState(std::move(wordTags), fromRawValue<LexoGlossContentType>(contentType),
-        *m_services.tagSystems, m_defaults, owner);
-}
-
-void ShellWindowController::speak(const QString &text)
-{
-    if (m_services.playback)
-        m_services.playback->speak(text);
 }
 
 void ShellWindowController::copyToClipboard(const QString &text)

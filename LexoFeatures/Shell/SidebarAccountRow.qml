@@ -15,17 +15,18 @@ Item {
 
     required property ShellWindowController shell
     required property AccountProfile profile
+    readonly property AppServices services: root.shell.services
 
     function checkForUpdates() {
-        if (root.shell.updater)
-            root.shell.updater.checkForUpdates();
+        if (root.services && root.services.updater)
+            root.services.updater.checkForUpdates();
     }
     property AccountViewModel accountViewModel: null
     property CnAccountViewModel cnAccountViewModel: null
 
     readonly property AccountModel account: root.accountViewModel ? root.accountViewModel : root.cnAccountViewModel
     readonly property bool signedIn: identity.isSignedIn
-    readonly property string updateVersion: root.shell.updater ? root.shell.updater.availableUpdateVersion : ""
+    readonly property string updateVersion: root.services && root.services.updater ? root.services.updater.availableUpdateVersion : ""
     readonly property string title: root.signedIn ? identity.rowTitle : LexoTexts.text("common.signIn")
     // The sheet presented from the row, or null.
     property var signInSheet: null
@@ -61,7 +62,7 @@ Item {
     }
     // The conversation with the developers, once its model exists.
     function openFeedback() {
-        if (root.shell.feedbackViewModel)
+        if (root.services && root.services.feedbackViewModel)
             feedbackSheet.open();
     }
     function signInDismissed() {
@@ -297,7 +298,7 @@ Item {
     FeedbackSheet {
         id: feedbackSheet
 
-        viewModel: root.shell.feedbackViewModel
+        viewModel: root.services ? root.services.feedbackViewModel : null
     }
 
     IPhoneDownloadSheet {

@@ -1,10 +1,12 @@
 #include "Lexo/LexoMacApp.h"
+#include "Lexo/TestPlatform.h"
 #include "LexoDesignSystem/Ambient/AmbientPolicy.h"
 #include "LexoDesignSystem/Ambient/FakeSystemSignals.h"
 #include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoFeatures/Accounts/AccountPageState.h"
 #include "LexoFeatures/Accounts/AccountProfile.h"
 #include "LexoFeatures/Accounts/AccountsQmlFixture.h"
+#include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPersistence/PersistenceContainer.h"
 #include "LexoPlatform/KeychainSecretStore.h"
@@ -175,9 +177,9 @@ Rectangle {
     SidebarAccountRow {
         width: 240
         shell: scene.shell
-        profile: scene.shell.accountProfile
-        accountViewModel: scene.shell.accountViewModel
-        cnAccountViewModel: scene.shell.cnAccountViewModel
+        profile: scene.shell.services.accountProfile
+        accountViewModel: scene.shell.services.accountViewModel
+        cnAccountViewModel: scene.shell.services.cnAccountViewModel
     }
 }
 )";
@@ -199,15 +201,9 @@ void PrintTo(const Case &c, std::ostream *out)
 struct AccountEndToEndServices {
     test::LoopbackServer server;
     test::TempFolder folder;
-    test::TempSettings temp;
-    SettingsUserDefaults defaults { temp.settings() };
-    test::FakeSystemSpeech speech;
-    AudioPlaybackService playback { defaults, speech,
-        [](ApiClient &) { return std::shared_ptr<RemoteTTSServicing>(); } };
-    MonotonicClock clock;
-    test::FakeSystemSignals systemSignals;
-    test::FakeAccessibilitySettings ambientAccessibility;
-    AmbientPolicy ambientPolicy { systemSignals, ambientAccessibility };
+    // The application's platform over fakes, with the root-owned singletons installed.
+    test::TestPlatform devices;
+    UserDefaults &defaults = devices.platform.defaults();
     std::unique_ptr<LexoMacApp> root;
 };
 
@@ -215,8 +211,6 @@ class AccountEndToEndTest : public AccountEndToEndServices,
                             public test::AccountsQmlTest,
                             public ::testing::WithParamInterface<e2e::Case> {
 protected:
-    SingletonInstallation<AmbientPolicy> ambientPolicyInstalled { ambientPolicy };
-
     [[nodiscard]] StoreLocation location() const
     {
         return StoreLocation { folder.path(), QStringLiteral("com.fernwick.lexo.e2e") };
@@ -282,7 +276,7 @@ protected:
         root = std::make_unique<LexoMacApp>(
             LexoMacApp::Environment { ConfigSources(environment, ConfigSources::compiledBundle()), {}, location(),
                 { QStringLiteral("127.0.0.1") } },
-            defaults, playback, clock);
+            devices.platform);
         root->start();
         root->shell().contentAppeared();
         ASSERT_TRUE(server.waitForHeldStreams(1, 10000));
@@ -350,7 +344,7 @@ TEST_P(AccountEndToEndTest, NothingOfTheAccountOutlivesItsEnd)
     // As the account page does it: "退出登录", or "永久删除" ("永久注销") after both confirmations.
     AccountPageState page;
     page.setAccount(&account);
-    page.setProfile(root->shell().accountProfile());
+    page.setProfile(root->shell().services()->accountProfile());
     page.open();
     if (GetParam().deletion) {
         test::await(page.runDeleteAccount());

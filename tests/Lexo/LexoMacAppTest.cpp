@@ -1,5 +1,6 @@
 #include "Lexo/LexoMacApp.h"
 #include "Lexo/SingleInstanceGuard.h"
+#include "Lexo/TestPlatform.h"
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
@@ -15,6 +16,7 @@
 #include "LexoFeatures/Practice/SpellingProficiencyStore.h"
 #include "LexoFeatures/Practice/SpellingViewModel.h"
 #include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
@@ -62,15 +64,16 @@ protected:
     LoopbackServer server;
     BackendEmulator backend { server };
     TempFolder folder;
-    TempSettings temp;
-    SettingsUserDefaults defaults { temp.settings() };
-    FakeSystemSpeech speech;
     int remoteSpeechConfigured = 0;
-    AudioPlaybackService playback { defaults, speech, [this](ApiClient &) {
-                                       ++remoteSpeechConfigured;
-                                       return std::shared_ptr<RemoteTTSServicing>();
-                                   } };
-    MonotonicClock clock;
+    TestPlatform devices { [this](ApiClient &, const UserDefaults &) {
+        ++remoteSpeechConfigured;
+        return std::shared_ptr<RemoteTTSServicing>();
+    } };
+    TempSettings &temp = devices.temp;
+    UserDefaults &defaults = devices.platform.defaults();
+    FakeSystemSpeech &speech = devices.speech;
+    AudioPlaybackService &playback = devices.platform.playback();
+    Clock &clock = devices.platform.clock();
 
     std::unique_ptr<LexoMacApp> makeRoot(LexoRegion region, const QString &dsnHost = QStringLiteral("127.0.0.1"))
     {
@@ -92,7 +95,7 @@ protected:
                 const QString &) -> std::unique_ptr<SecretStoring> { return std::make_unique<InMemorySecretStore>(); },
             StoreLocation { folder.path(), QStringLiteral("com.fernwick.lexo.test") },
             { QStringLiteral("127.0.0.1") } };
-        return std::make_unique<LexoMacApp>(std::move(env), defaults, playback, clock);
+        return std::make_unique<LexoMacApp>(std::move(env), devices.platform);
     }
 
     [[nodiscard]] int requestsTo(const QByteArray &path) const
@@ -278,8 +281,9 @@ TEST_F(LexoMacAppTest, HandsTheWindowTheAccountModelOfItsEditionOnly)
         ASSERT_TRUE(root->accountStack().has_value());
         const AccountStack &stack = *root->accountStack();
         EXPECT_EQ(stack.edition() == AccountStack::Edition::cn, region == LexoRegion::cn);
-        EXPECT_EQ(root->shell().accountViewModel(), stack.intl());
-        EXPECT_EQ(root->shell().cnAccountViewModel(), stack.cn());
+        ASSERT_TRUE(root->shell().services());
+        EXPECT_EQ(root->shell().services()->accountViewModel(), stack.intl());
+        EXPECT_EQ(root->shell().services()->cnAccountViewModel(), stack.cn());
         EXPECT_TRUE(stack.intl() || stack.cn());
         if (region == LexoRegion::intl)
             waitForGlobalLaunch();
@@ -454,11 +458,12 @@ TEST_F(LexoMacAppTest, TheLibraryModelTakesTheLaunchAndTheWindowSpeaksThroughThe
     waitForGlobalLaunch();
     LibraryViewModel *library = root->libraryViewModel();
     ASSERT_TRUE(library);
-    EXPECT_EQ(root->shell().libraryViewModel(), library);
+    ASSERT_TRUE(root->shell().services());
+    EXPECT_EQ(root->shell().services()->libraryViewModel(), library);
     EXPECT_TRUE(library->groupsLoaded());
     EXPECT_TRUE(library->isLiveSyncStarted());
 
-    root->shell().speak(QStringLiteral("abandon"));
+    root->shell().services()->speak(QStringLiteral("abandon"));
     ASSERT_TRUE(waitFor([&] { return !speech.said.isEmpty(); }));
     EXPECT_EQ(speech.said.last().text, QStringLiteral("abandon"));
 }

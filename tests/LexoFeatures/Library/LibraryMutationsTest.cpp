@@ -176,53 +176,5 @@ TEST(LibraryMutations, AFailedSingleMoveTakesTheWordOutOfTheTargetAndBack)
     EXPECT_EQ(libIDs(h.model.wordsByGroup().value(mutTarget.id)), (QStringList { "x" }));
 }
 
-TEST(LibraryMutations, ShiftSelectionGrowsFromTheAnchorAndNeverDeselects)
-{
-    struct Case {
-        const char *name;
-        std::optional<QString> anchorToggle;
-        QStringList before;
-        QString extendTo;
-        QSet<QString> expected;
-        std::optional<QString> anchor;
-    };
-    const QList<Case> cases = {
-        { "no anchor: toggles and anchors", std::nullopt, {}, "c", { "c" }, QStringLiteral("c") },
-        { "downwards", QStringLiteral("a"), {}, "c", { "a", "b", "c" }, QStringLiteral("a") },
-        { "upwards", QStringLiteral("d"), {}, "b", { "b", "c", "d" }, QStringLiteral("d") },
-        { "keeps words outside the range", QStringLiteral("c"), { "a" }, "d", { "a", "c", "d" }, QStringLiteral("c") },
-        { "anchor not shown: toggles", QStringLiteral("zz"), {}, "b", { "zz", "b" }, QStringLiteral("b") },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        MutationFixture f;
-        LibraryHarness &h = f.h;
-        h.model.enterSelection(std::nullopt);
-        for (const QString &id : c.before)
-            h.model.toggleSelection(id);
-        if (c.anchorToggle)
-            h.model.toggleSelection(*c.anchorToggle);
-        else
-            h.model.clearSelection();
-        h.model.extendSelection(c.extendTo);
-        EXPECT_EQ(h.model.selectedWordIDs(), c.expected);
-        EXPECT_EQ(h.model.selectionAnchorID(), c.anchor);
-    }
-}
-
-TEST(LibraryMutations, SelectAllAndClearKeepSelectionMode)
-{
-    MutationFixture f;
-    LibraryHarness &h = f.h;
-    h.model.enterSelection(QStringLiteral("b"));
-    h.model.selectAll();
-    EXPECT_EQ(h.model.selectedWordIDs(), (QSet<QString> { "a", "b", "c", "d" }));
-    EXPECT_EQ(h.model.selectionAnchorID(), QStringLiteral("b"));
-    h.model.clearSelection();
-    EXPECT_TRUE(h.model.isSelecting());
-    EXPECT_TRUE(h.model.selectedWordIDs().isEmpty());
-    EXPECT_FALSE(h.model.selectionAnchorID());
-}
-
 } // namespace
 } // namespace lexo::test

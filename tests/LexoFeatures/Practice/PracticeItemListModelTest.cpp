@@ -125,5 +125,31 @@ TEST(PracticeItemListModelTest, MasteringAnItemMovesItsRowAndTheSectionComesAndG
     EXPECT_EQ(model.count(), 3);
 }
 
+TEST(PracticeItemListModelTest, TheKeyboardStepsFromItemRowToItemRowPastTheCaptionAndTheDivider)
+{
+    PracticeItemListModel model;
+    model.setItems(listItems({ "a", "b", "c" }), QStringLiteral("c"), listLookups({ QStringLiteral("b") }, {}));
+    ASSERT_EQ(rowShapes(model.rows()), (QStringList { "header", "b", "divider", "a", "c*" }));
+    struct Case {
+        int from;
+        int step;
+        int next;
+    };
+    const Case cases[] = {
+        { -1, 1, 1 }, // from nowhere down: the first item, past the caption
+        { 1, 1, 3 }, // past the divider
+        { 3, -1, 1 },
+        { 1, -1, -1 }, // the caption is no stop
+        { 4, 1, -1 },
+        { 5, -1, 4 },
+        { 1, 0, -1 },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(model.nextItemRow(c.from, c.step), c.next) << c.from << " " << c.step;
+
+    PracticeItemListModel empty;
+    EXPECT_EQ(empty.nextItemRow(-1, 1), -1);
+}
+
 } // namespace
 } // namespace lexo

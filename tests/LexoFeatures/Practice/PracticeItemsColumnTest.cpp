@@ -33,6 +33,13 @@ protected:
                                                                       : QStringLiteral("—"));
         return shapes;
     }
+    // The part of this item's row holds the keyboard focus.
+    [[nodiscard]] bool focused(const char *itemId, const char *name) const
+    {
+        const QQuickItem *found = part(QString::fromLatin1(itemId), name);
+        return found && found->hasActiveFocus();
+    }
+    void ctrlTab() { hit(Qt::Key_Tab, QStringLiteral("\t"), Qt::ControlModifier); }
     void record(const QString &itemId, qint64 wpm)
     {
         s.proficiency.record(itemId, wpm, QDateTime::currentDateTimeUtc());
@@ -176,6 +183,111 @@ TEST_F(PracticeItemsColumnTest, WhenEveryItemIsMasteredTheListStaysBesideTheMess
     EXPECT_EQ(s.typing.sessionState(), PracticeSessionState::empty);
     EXPECT_FALSE(shows("practiceItemsColumn"));
     EXPECT_EQ(item("practiceTypingEmpty")->width(), 1100);
+}
+
+TEST_F(PracticeItemsColumnTest, CtrlTabTakesTheKeysToTheRowsWhereArrowsStepAndReturnOrSpaceAct)
+{
+    serve(QStringLiteral("g"), QStringLiteral("职场"),
+        { QStringLiteral("go"), QStringLiteral("take off"), QStringLiteral("look up"), QStringLiteral("run") });
+    s.listening.archive.server.insert(QStringLiteral("w1"));
+    showTyping();
+    waitForColumn(true);
+    ASSERT_EQ(listed(), (QStringList { "已掌握", "w1", "—", "w2", "w3", "w4" }));
+    ASSERT_EQ(s.typing.currentItemID(), QStringLiteral("w2"));
+    QQuickItem *panel = item("typingPanel");
+
+    // Ctrl+Tab takes the keys to the row being typed, with its focus ring; the drill's keys do nothing.
+    ctrlTab();
+    EXPECT_FALSE(view()->property("detailPeek").toBool()) << "Ctrl+Tab is no peek";
+    EXPECT_TRUE(focused("w2", "practiceItemText"));
+    EXPECT_TRUE(part("w2", "practiceItemText")->findChild<QQuickItem *>(QStringLiteral("focusRing"))->isVisible());
+    capture(QStringLiteral("keyboardText"));
+    hit(Qt::Key_G, QStringLiteral("g"));
+    EXPECT_EQ(cursor(), 0);
+
+    // Down and Up step between item rows, past the divider; the caption is no stop.
+    hit(Qt::Key_Down);
+    EXPECT_TRUE(focused("w3", "practiceItemText"));
+    hit(Qt::Key_Up);
+    hit(Qt::Key_Up);
+    EXPECT_TRUE(focused("w1", "practiceItemText"));
+    hit(Qt::Key_Up);
+    EXPECT_TRUE(focused("w1", "practiceItemText"));
+    // Right takes the row's ring (a mastered row's restore arrow); stepping keeps to the rings.
+    hit(Qt::Key_Right);
+    EXPECT_TRUE(focused("w1", "practiceItemToggle"));
+    capture(QStringLiteral("keyboardRestore"));
+    hit(Qt::Key_Down);
+    EXPECT_TRUE(focused("w2", "practiceItemToggle"));
+    hit(Qt::Key_Left);
+    EXPECT_TRUE(focused("w2", "practiceItemText"));
+
+    // Escape gives the keys back to the panel without leaving the group or clicking.
+    hit(Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_EQ(s.typing.sessionState(), PracticeSessionState::typing);
+    EXPECT_TRUE(panel->hasActiveFocus());
+    EXPECT_TRUE(s.sounds.played.isEmpty());
+    hit(Qt::Key_G, QStringLiteral("g"));
+    EXPECT_EQ(cursor(), 1);
+
+    // Return on a mastered item's text restores it, and the keys go back to the panel.
+    ctrlTab();
+    hit(Qt::Key_Up);
+    ASSERT_TRUE(focused("w1", "practiceItemText"));
+    hit(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_TRUE(s.listening.archive.calls.contains(QStringLiteral("set:w1:0")));
+    EXPECT_EQ(listed(), (QStringList { "w1", "w2", "w3", "w4" }));
+    EXPECT_TRUE(panel->hasActiveFocus());
+
+    // Space on a ring masters its item.
+    ctrlTab();
+    hit(Qt::Key_Down);
+    hit(Qt::Key_Right);
+    ASSERT_TRUE(focused("w3", "practiceItemToggle"));
+    hit(Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_TRUE(s.listening.archive.calls.contains(QStringLiteral("set:w3:1")));
+    EXPECT_EQ(listed(), (QStringList { "已掌握", "w3", "—", "w1", "w2", "w4" }));
+    EXPECT_TRUE(panel->hasActiveFocus());
+    const qsizetype before = cursor();
+    hit(Qt::Key_O, QStringLiteral("o"));
+    EXPECT_EQ(cursor(), before + 1) << "keys reach the panel without a click into it";
+
+    // Ctrl+Shift+Tab goes back as well; with the list hidden Ctrl+Tab leaves the keys where they are.
+    ctrlTab();
+    EXPECT_TRUE(item("practiceItemsPanel")->hasActiveFocus());
+    hit(Qt::Key_Backtab, QString(), Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(panel->hasActiveFocus());
+    s.preferences.setShowItemsList(false);
+    waitForColumn(false);
+    ctrlTab();
+    EXPECT_TRUE(panel->hasActiveFocus());
+    EXPECT_FALSE(view()->property("detailPeek").toBool());
+}
+
+TEST_F(PracticeItemsColumnTest, WithEveryItemMasteredCtrlTabReachesTheRowsToRestoreOne)
+{
+    serve(QStringLiteral("g"), QStringLiteral("职场"), { QStringLiteral("go"), QStringLiteral("run") });
+    s.listening.archive.server.insert(QStringLiteral("w1"));
+    s.listening.archive.server.insert(QStringLiteral("w2"));
+    show();
+    ASSERT_TRUE(
+        loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::empty)));
+    waitForColumn(true);
+
+    ctrlTab();
+    EXPECT_TRUE(focused("w1", "practiceItemText"));
+    hit(Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_FALSE(item("practiceItemsPanel")->hasActiveFocus());
+    ctrlTab();
+    hit(Qt::Key_Down);
+    ASSERT_TRUE(focused("w2", "practiceItemText"));
+    hit(Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_TRUE(
+        loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::typing)));
+    settle();
+    EXPECT_EQ(s.typing.currentItemID(), QStringLiteral("w2"));
+    hit(Qt::Key_R, QStringLiteral("r"));
+    EXPECT_EQ(cursor(), 1);
 }
 
 } // namespace

@@ -21,6 +21,8 @@ TEST_F(PracticeViewTest, KeysTypeReplayMasterAndPassAsTheirRulesSay)
     ASSERT_TRUE(s.typing.stream());
     EXPECT_TRUE(shows("typingPanel"));
     EXPECT_EQ(s.speaker.spoken, QStringList { QStringLiteral("Apple pie") }) << "the first item is spoken";
+    EXPECT_EQ(item("typingHint")->property("text").toString(),
+        QStringLiteral("Tab 词条详情     Ctrl+R 重播发音     Ctrl+I 详情卡     Ctrl+D 标已掌握"));
     capture(QStringLiteral("typing"));
 
     hit(Qt::Key_A, QStringLiteral("A"), Qt::ShiftModifier);
@@ -64,6 +66,54 @@ TEST_F(PracticeViewTest, KeysTypeReplayMasterAndPassAsTheirRulesSay)
     EXPECT_TRUE(s.listening.archive.calls.contains(QStringLiteral("set:w1:1")));
     EXPECT_EQ(s.typing.currentItemID(), QStringLiteral("w2"));
     EXPECT_EQ(s.sounds.played.size(), 3) << "shortcuts are silent";
+}
+
+// The typing panel alone over a drill with no current item, in a window whose menus take Ctrl+R and
+// Ctrl+D.
+inline const QByteArray typingPanelScene = R"(
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Practice
+
+Rectangle {
+    id: scene
+    required property PracticeViewModel typing
+    required property PracticePreferences preferences
+    property int shellShortcuts: 0
+    color: LexoColor.background
+
+    Shortcut {
+        sequences: ["Ctrl+R", "Ctrl+D"]
+        onActivated: scene.shellShortcuts += 1
+    }
+    TypingPanel {
+        objectName: "typingPanel"
+        anchors.fill: parent
+        viewModel: scene.typing
+        preferences: scene.preferences
+    }
+}
+)";
+
+TEST_F(PracticeViewTest, CtrlRAndCtrlDWithoutACurrentItemAreTakenAndSilent)
+{
+    QQuickItem *scene = loader.loadItemText(typingPanelScene,
+        { { QStringLiteral("typing"), QVariant::fromValue(&s.typing) },
+            { QStringLiteral("preferences"), QVariant::fromValue(&s.preferences) } },
+        800, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+    loader.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(loader.window()));
+    settle();
+    ASSERT_FALSE(s.typing.currentItemID().has_value());
+    ASSERT_TRUE(item("typingPanel")->hasActiveFocus());
+
+    hit(Qt::Key_R, QStringLiteral("\x12"), Qt::ControlModifier);
+    hit(Qt::Key_D, QStringLiteral("\x04"), Qt::ControlModifier);
+    EXPECT_EQ(scene->property("shellShortcuts").toInt(), 0) << "neither reached the menus";
+    EXPECT_TRUE(s.speaker.spoken.isEmpty());
+    EXPECT_TRUE(s.listening.archive.calls.filter(QStringLiteral("set:")).isEmpty());
+    EXPECT_TRUE(s.sounds.played.isEmpty());
 }
 
 TEST_F(PracticeViewTest, TabPeeksWhileHeldAndEscapeUnpinsBeforeItLeaves)

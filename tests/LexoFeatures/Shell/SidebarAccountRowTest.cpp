@@ -1,6 +1,7 @@
 #include "LexoFeatures/Accounts/AccountPagesFixture.h"
 #include "LexoFeatures/Feedback/FeedbackViewModel.h"
 #include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoServices/account/FeedbackService.h"
 #include "LexoServices/config/LexoConfig.h"
@@ -70,9 +71,9 @@ Rectangle {
 
         SidebarAccountRow {
             shell: scene.shell
-            profile: scene.shell.accountProfile
-            accountViewModel: scene.shell.accountViewModel
-            cnAccountViewModel: scene.shell.cnAccountViewModel
+            profile: scene.shell.services.accountProfile
+            accountViewModel: scene.shell.services.accountViewModel
+            cnAccountViewModel: scene.shell.services.cnAccountViewModel
         }
     }
     DetailSwitch {
@@ -135,6 +136,7 @@ struct SidebarAccountRowServices : test::AccountPageServices {
     FeedbackService feedbackService { api,
         FeedbackService::Metadata::make(QStringLiteral("1.0.0"), QStringLiteral("zh_CN"), LexoRegion::intl) };
     FeedbackViewModel feedback { feedbackService };
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<ShellWindowController> shell;
 };
 
@@ -146,13 +148,14 @@ protected:
     {
         shell = std::make_unique<ShellWindowController>(
             router, defaults, locale, china ? LexoRegion::cn : LexoRegion::intl, false);
-        ShellWindowController::Services services;
-        services.updater = &updater;
-        services.accountViewModel = china ? nullptr : &intl;
-        services.cnAccountViewModel = china ? &cn : nullptr;
-        services.accountProfile = &profile;
-        services.feedbackViewModel = &feedback;
-        shell->setServices(services);
+        AppServices::Parts parts;
+        parts.updater = &updater;
+        parts.accountViewModel = china ? nullptr : &intl;
+        parts.cnAccountViewModel = china ? &cn : nullptr;
+        parts.accountProfile = &profile;
+        parts.feedbackViewModel = &feedback;
+        services = std::make_unique<AppServices>(parts);
+        shell->setServices({}, services.get());
         if (withDetail) {
             ASSERT_NE(
                 loader.loadItemText(kAccountWindowScene, { { "shell", QVariant::fromValue(shell.get()) } }, 980, 640),

@@ -177,9 +177,13 @@ protected:
             keys.append(item.key);
         return keys;
     }
+    // The list makes its rows when it is next polished, which the scene's next frame does; on a busy
+    // machine that frame may come after the events have settled, so the row is waited for.
     [[nodiscard]] QQuickItem *row(const QString &key) const
     {
-        return find(QByteArray(QByteArray("tagRow_") + key.toLatin1()).constData());
+        const QByteArray name = QByteArray("tagRow_") + key.toLatin1();
+        (void)waitFor([&] { return loader.find<QQuickItem>(QString::fromLatin1(name)) != nullptr; });
+        return find(name.constData());
     }
     [[nodiscard]] QQuickItem *inRow(const QString &key, const char *name) const
     {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Lexo/AppPlatform.h"
+#include "LexoDesignSystem/Ambient/FakeSystemSignals.h"
+#include "support/FakeAccessibilitySettings.h"
+#include "support/TempFolder.h"
+#include "support/fakes/FakeSystemSpeech.h"
+
+namespace lexo::test {
+
+// The application's platform over fakes: accessibility settings and system signals the test sets, a
+// settings file of its own and a system voice that records what it said. The root-owned singletons
+// are installed while it lives, as in the application.
+struct TestPlatform {
+    explicit TestPlatform(AppPlatform::RemoteSpeechFactory makeRemoteSpeech = {})
+        : platform({ accessibility, systemSignals, temp.settings(), speech, std::move(makeRemoteSpeech) })
+    {
+    }
+    TestPlatform(const TestPlatform &) = delete;
+    TestPlatform &operator=(const TestPlatform &) = delete;
+
+    FakeAccessibilitySettings accessibility;
+    FakeSystemSignals systemSignals;
+    TempSettings temp;
+    FakeSystemSpeech speech;
+    AppPlatform platform;
+};
+
+} // namespace lexo::test
