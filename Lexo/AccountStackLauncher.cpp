@@ -1,7 +1,7 @@
 #include "Lexo/AccountStackLauncher.h"
 
-#include "LexoFeatures/Shell/SessionBootstrapping.h"
 #include "LexoServices/identity/IdentitySessioning.h"
+#include "LexoServices/identity/SessionBootstrapping.h"
 
 namespace lexo {
 

@@ -2,14 +2,10 @@
 
 #include "Lexo/AccountStackLauncher.h"
 #include "Lexo/AppPlatform.h"
-#include "Lexo/CaptureViewModelLauncher.h"
-#include "Lexo/DetailCacheClearer.h"
-#include "Lexo/FirebaseSessionBootstrapper.h"
 #include "Lexo/FloatingPanelHost.h"
 #include "Lexo/LibraryViewModelLauncher.h"
 #include "Lexo/LibraryViewModelSharing.h"
 #include "Lexo/MainWindowHost.h"
-#include "Lexo/PracticeArchiveResetter.h"
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoDesignSystem/tokens/LexoTexts.h"
@@ -259,7 +255,7 @@ void LexoMacApp::start()
         QUrl(QStringLiteral("qrc:/Lexo/Features/Settings/")), &m_playback, m_tagSystems.get(), m_syncEngine.get(),
         &m_defaults });
     m_shell->setServices(
-        { m_libraryLauncher.get(), m_captureLauncher.get(), m_accountLauncher.get(), m_sentry.get(), identity },
+        { m_libraryLauncher.get(), m_captureViewModel.get(), m_accountLauncher.get(), m_sentry.get(), identity },
         m_appServices.get());
     const QStringList pending = std::exchange(m_pendingArguments, {});
     m_shell->handleLaunchArguments(pending);
@@ -421,10 +417,6 @@ void LexoMacApp::buildServices()
     m_practiceArchiveStore = std::make_unique<PracticeArchiveStore>(
         *m_listeningArchive, *m_syncEngine, m_defaults, m_practiceArchiveCache.get());
     // S26: the account model with the sign-out clean-up (China: its account service first).
-    m_captureLauncher = std::make_unique<CaptureViewModelLauncher>(*m_captureViewModel);
-    if (m_cachingPreview)
-        m_detailCacheClearer = std::make_unique<DetailCacheClearer>(*m_cachingPreview);
-    m_archiveResetter = std::make_unique<PracticeArchiveResetter>(*m_practiceArchiveStore);
     if (global) {
         m_accountViewModel = std::make_unique<AccountViewModel>(
             *m_auth, *m_otp, *m_accountService, m_clock, *m_locale, static_cast<SignedOutCleaning *>(this));
@@ -441,11 +433,9 @@ void LexoMacApp::buildServices()
             center.error(LexoTexts::string(QStringLiteral("accounts.signedOutByServer")), LexoIcon::alertTriangle);
         });
     }
-    if (global)
-        m_bootstrapper = std::make_unique<FirebaseSessionBootstrapper>(*m_auth);
     m_accountLauncher = std::make_unique<AccountStackLauncher>(*m_accountStack,
         global ? static_cast<IdentitySessioning &>(*m_auth) : static_cast<IdentitySessioning &>(*m_cnAuth),
-        m_bootstrapper.get());
+        global ? static_cast<SessionBootstrapping *>(m_auth.get()) : nullptr);
     m_accountProfile
         = std::make_unique<AccountProfile>(m_defaults, *m_audioSettingsSync, LexoLinks(m_config).supportEmail());
     buildSettings();
@@ -539,12 +529,12 @@ void LexoMacApp::buildSettings()
 
 void LexoMacApp::startLaunchTasks()
 {
-    m_launchTasks
-        = std::make_unique<AppLaunchTasks>(*m_audioSettingsSync, *m_libraryLauncher, *m_captureLauncher, *m_syncEngine);
+    m_launchTasks = std::make_unique<AppLaunchTasks>(
+        *m_audioSettingsSync, *m_libraryLauncher, *m_captureViewModel, *m_syncEngine);
     if (region() == LexoRegion::cn) {
         m_launchTasks->startChina(*m_cnAuth);
     } else {
-        m_launchTasks->startGlobal(*m_auth, *m_bootstrapper, *m_userSync);
+        m_launchTasks->startGlobal(*m_auth, *m_auth, *m_userSync);
     }
 }
 
@@ -553,8 +543,10 @@ QCoro::Task<> LexoMacApp::signedOutCleanup()
     // The next account neither sees this one's conversation nor posts to its thread; a load or send
     // still running drops its answer.
     m_feedbackViewModel->reset();
-    return AppLaunchTasks::signedOutCleanup(
-        *m_libraryLauncher, *m_captureLauncher, m_archiveResetter.get(), m_detailCacheClearer.get(), m_defaults);
+    QList<SignOutResetting *> parts { m_libraryLauncher.get(), m_captureViewModel.get(), m_practiceArchiveStore.get() };
+    if (m_cachingPreview)
+        parts.append(m_cachingPreview.get());
+    return AppLaunchTasks::signedOutCleanup(std::move(parts), m_defaults);
 }
 
 } // namespace lexo

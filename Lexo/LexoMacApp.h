@@ -44,7 +44,6 @@ class CaptureSyncService;
 class CaptureView;
 class ReviewPromptService;
 class CaptureViewModel;
-class CaptureViewModelLauncher;
 class ChatStreamService;
 class ChatTranscribeService;
 class ChatViewModel;
@@ -54,14 +53,12 @@ class CnAuthService;
 class CnOtpClient;
 class DesktopReach;
 class CnKeychainTokenStore;
-class DetailCacheClearer;
 class DetailCacheStore;
 class FeedbackCenter;
 class FeedbackService;
 class FeedbackViewModel;
 class SettingsRootState;
 class FirebaseAuthService;
-class FirebaseSessionBootstrapper;
 class FloatingPanelHost;
 class FloatingTranslatorController;
 class SelectionPopupController;
@@ -81,7 +78,6 @@ class LocaleState;
 class MobileCaptureService;
 class OTPService;
 class PracticeArchiveCacheStore;
-class PracticeArchiveResetter;
 class PracticeArchiveStore;
 class PracticeAudioQueueService;
 class PracticeDetailWarmService;
@@ -296,12 +292,8 @@ private:
     std::unique_ptr<ListeningViewModel> m_listeningViewModel;
 
     // The roles the launch tasks and the clean-up see.
-    std::unique_ptr<FirebaseSessionBootstrapper> m_bootstrapper;
     std::unique_ptr<LibraryViewModelLauncher> m_libraryLauncher;
     std::unique_ptr<LibraryViewModelSharing> m_librarySharing;
-    std::unique_ptr<CaptureViewModelLauncher> m_captureLauncher;
-    std::unique_ptr<DetailCacheClearer> m_detailCacheClearer;
-    std::unique_ptr<PracticeArchiveResetter> m_archiveResetter;
     // The account model after everything its sign-out clean-up touches, so that it goes first.
     std::unique_ptr<AccountViewModel> m_accountViewModel;
     std::unique_ptr<CnAccountViewModel> m_cnAccountViewModel;

@@ -39,7 +39,7 @@ void LibraryViewModelLauncher::startLiveSync()
     m_model.startLiveSync();
 }
 
-QCoro::Task<> LibraryViewModelLauncher::reset()
+QCoro::Task<> LibraryViewModelLauncher::resetForSignOut()
 {
     return m_model.reset();
 }

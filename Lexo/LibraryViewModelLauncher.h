@@ -18,7 +18,7 @@ public:
     [[nodiscard]] std::optional<QString> selectedGroupID() const override;
     QCoro::Task<> loadWords(QString groupID, bool force) override;
     void startLiveSync() override;
-    QCoro::Task<> reset() override;
+    QCoro::Task<> resetForSignOut() override;
     void setPendingShareSlug(QString slug) override;
 
 private:

@@ -17,6 +17,14 @@
 
 int main(int argc, char *argv[])
 {
+    // The scene graph packs small images (icons, avatars) into one texture sized after the window,
+    // 2048 x 1024 for the main window: 8 MiB of memory, in the process itself on a software
+    // rasteriser, for a few kilobytes of icons. 512 x 512 (1 MiB) holds them all; an image that does
+    // not fit gets a texture of its own, as a large one always did. The environment can still choose.
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH") && !qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) {
+        qputenv("QSG_ATLAS_WIDTH", "512");
+        qputenv("QSG_ATLAS_HEIGHT", "512");
+    }
     QApplication app(argc, argv);
     // Settings, caches and logs are filed under these names (~/.config/Lexo/Lexo.ini).
     QApplication::setOrganizationName(QStringLiteral("Lexo"));

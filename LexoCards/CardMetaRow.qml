@@ -143,7 +143,7 @@ RowLayout {
             color: saveToggle.failed ? LexoColor.error : LexoColor.primary
         }
 
-        BusyIndicator {
+        LexoSpinner {
             objectName: "saveSpinner"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter

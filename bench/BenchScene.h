@@ -11,6 +11,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -50,15 +51,15 @@ inline QQuickItem *benchFindVisible(QQuickItem *root, const QString &objectName)
     return nullptr;
 }
 
-// A scene of `qml` (a root item) shown in a 900 × 700 window of its own engine for as long as it
-// lives; the window is exposed and its first frame drawn before the constructor returns.
+// A scene of `qml` (a root item) shown in a window of its own engine (900 × 700 unless given) for as
+// long as it lives; the window is exposed and its first frame drawn before the constructor returns.
 struct BenchWindow {
     QQmlEngine engine;
     std::unique_ptr<QObject> object;
     QQuickItem *root = nullptr;
     QQuickWindow window;
 
-    BenchWindow(const QByteArray &qml, const QVariantMap &properties)
+    BenchWindow(const QByteArray &qml, const QVariantMap &properties, QSize size = QSize(900, 700))
     {
         engine.addImportPath(QStringLiteral("qrc:/"));
         LexoIcon::installProvider(engine);
@@ -68,7 +69,7 @@ struct BenchWindow {
         root = qobject_cast<QQuickItem *>(object.get());
         if (!root)
             qFatal("a bench scene did not load: %s", qPrintable(component.errorString()));
-        window.resize(900, 700);
+        window.resize(size);
         root->setParentItem(window.contentItem());
         window.show();
         // Until the window is exposed, grabWindow renders offscreen: a new graphics context and

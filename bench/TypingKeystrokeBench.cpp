@@ -1,10 +1,10 @@
-// One key of the typing drill against one key into a bare text field, each to its drawn frame.
+// One key typed into the practice screen against one key into a bare text field, each to its drawn
+// frame.
 
-#include "LexoDesignSystem/tokens/LexoFonts.h"
-#include "LexoDesignSystem/tokens/LexoMotion.h"
-#include "LexoFeatures/Practice/PracticeModelParts.h"
+#include "LexoDesignSystem/Ambient/RendererProbe.h"
+#include "LexoFeatures/Practice/PracticeScreenHarness.h"
+#include "LexoFeatures/Practice/TypingStream.h"
 #include "bench/BenchScene.h"
-#include "support/FakeAccessibilitySettings.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -17,23 +17,34 @@
 
 namespace {
 
-constexpr int typingBenchLines = 200;
+constexpr int typingBenchWords = 200;
 constexpr int typingBenchKeys = 200;
+const QSize typingBenchSize(1100, 760);
 
-const QByteArray typingBenchStreamScene = R"(
+// The practice screen as the application shows it, in a window of the screen tests' size.
+const QByteArray typingBenchScreenScene = R"(
 import QtQuick
 import Lexo.DesignSystem
 import Lexo.Features.Practice
 
 Rectangle {
-    required property PracticeViewModel practice
-    width: 900
-    height: 700
+    id: scene
+    required property PracticeViewModel typing
+    required property SpellingViewModel spelling
+    required property ListeningViewModel listening
+    required property PracticePreferences preferences
+    required property string mode
+    width: 1100
+    height: 760
     color: LexoColor.background
 
-    TypingStreamView {
+    PracticeView {
         anchors.fill: parent
-        practice: parent.practice
+        viewModel: scene.typing
+        spellingViewModel: scene.spelling
+        listeningVM: scene.listening
+        preferences: scene.preferences
+        mode: scene.mode
     }
 }
 )";
@@ -42,8 +53,8 @@ const QByteArray typingBenchFieldScene = R"(
 import QtQuick
 
 Rectangle {
-    width: 900
-    height: 700
+    width: 1100
+    height: 760
     color: "white"
 
     TextInput {
@@ -57,38 +68,81 @@ Rectangle {
 }
 )";
 
-// Milliseconds from handing the drill one right key to the frame that shows it, over a stream of
-// `typingBenchLines` lines (Return, untimed, where a line is done).
-std::vector<double> typingBenchDrill()
+// A key press and its release as the window system delivers them.
+void typingBenchHit(QQuickWindow &window, Qt::Key key, const QString &text)
 {
-    lexo::test::PracticeModelParts parts;
-    QStringList words;
-    for (int n = 0; n < typingBenchLines; ++n)
-        words.append(QStringLiteral("word%1 again").arg(n));
-    parts.groupOf(words);
-    parts.open();
-    lexo::BenchWindow scene(
-        typingBenchStreamScene, { { QStringLiteral("practice"), QVariant::fromValue(&parts.model) } });
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&window, &release);
+}
+
+// As the application does with its main window: the ambient background stands still where a CPU
+// rasteriser draws (Xvfb's llvmpipe). Returns once the renderer is known.
+void typingBenchObserveRenderer(lexo::AmbientPolicy &policy, QQuickWindow &window)
+{
+    policy.observeRenderer(window);
+    lexo::RendererProbe probe;
+    bool known = false;
+    QObject::connect(&probe, &lexo::RendererProbe::found, [&known] { known = true; });
+    probe.probe(window);
+    lexo::benchUntil([&known] { return known; });
+}
+
+Qt::Key typingBenchKeyOf(const QString &character)
+{
+    return character == QStringLiteral(" ") ? Qt::Key_Space : Qt::Key(character.at(0).toUpper().unicode());
+}
+
+// Milliseconds from a right key reaching the practice screen's window to the frame that shows it
+// (the line, the next key lit on the keyboard, the finger guide's hands), over a group of
+// `typingBenchWords` words (a line each); Return, untimed, where a line is done.
+std::vector<double> typingBenchScreen()
+{
+    lexo::test::PracticeScreenParts parts;
+    lexo::PlaybackUtterance::install(&parts.utterance);
+    lexo::AudioAccentSetting::install(&parts.accent);
+    lexo::AmbientPolicy::install(&parts.ambientPolicy);
+    QStringList ids;
+    for (int n = 0; n < typingBenchWords; ++n)
+        ids.append(QStringLiteral("w%1").arg(n));
+    parts.s.listening.serve(QStringLiteral("g"), ids);
+    if (!parts.s.preferences.showKeyboard() || !parts.s.preferences.showHands())
+        qFatal("the practice screen shows its keyboard and hands unless told otherwise");
     std::vector<double> samples;
-    QElapsedTimer timer;
-    for (int key = 0; key < typingBenchKeys; ++key) {
-        if (parts.model.isCurrentLineComplete()) {
-            (void)parts.model.confirmLine();
-            (void)scene.window.grabWindow();
-        }
-        const QString next = parts.model.stream()->expectedCharacter().value_or(QStringLiteral(" "));
-        timer.start();
-        parts.model.typeCharacter(next);
+    {
+        lexo::BenchWindow scene(typingBenchScreenScene, parts.s.inputs(QStringLiteral("typing")), typingBenchSize);
+        typingBenchObserveRenderer(parts.ambientPolicy, scene.window);
+        lexo::PracticeViewModel &model = parts.s.typing;
+        lexo::benchUntil([&] { return model.sessionState() == lexo::PracticeSessionState::typing; });
+        QQuickItem *panel = lexo::benchFindVisible(scene.root, QStringLiteral("typingPanel"));
+        panel->forceActiveFocus();
         (void)scene.window.grabWindow();
-        samples.push_back(lexo::benchMs(timer));
+        QElapsedTimer timer;
+        for (int key = 0; key < typingBenchKeys; ++key) {
+            if (model.isCurrentLineComplete()) {
+                typingBenchHit(scene.window, Qt::Key_Return, QStringLiteral("\r"));
+                (void)scene.window.grabWindow();
+            }
+            const QString next = model.stream()->expectedCharacter().value_or(QStringLiteral(" "));
+            timer.start();
+            typingBenchHit(scene.window, typingBenchKeyOf(next), next);
+            (void)scene.window.grabWindow();
+            samples.push_back(lexo::benchMs(timer));
+        }
+        if (model.stream()->currentLine == 0)
+            qFatal("the practice screen took no keys");
     }
+    lexo::AmbientPolicy::install(nullptr);
+    lexo::AudioAccentSetting::install(nullptr);
+    lexo::PlaybackUtterance::install(nullptr);
     return samples;
 }
 
 // The same for a key typed into a bare text field.
 std::vector<double> typingBenchField()
 {
-    lexo::BenchWindow scene(typingBenchFieldScene, {});
+    lexo::BenchWindow scene(typingBenchFieldScene, {}, typingBenchSize);
     QQuickItem *field = lexo::benchFindVisible(scene.window.contentItem(), QStringLiteral("field"));
     field->forceActiveFocus();
     std::vector<double> samples;
@@ -97,10 +151,7 @@ std::vector<double> typingBenchField()
         if (key % 30 == 0)
             field->setProperty("text", QString());
         timer.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QCoreApplication::sendEvent(&scene.window, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QCoreApplication::sendEvent(&scene.window, &release);
+        typingBenchHit(scene.window, Qt::Key_A, QStringLiteral("a"));
         (void)scene.window.grabWindow();
         samples.push_back(lexo::benchMs(timer));
     }
@@ -118,7 +169,7 @@ void BM_TypingKeystrokeFrame(benchmark::State &state)
     std::vector<double> drill;
     std::vector<double> field;
     for (auto _ : state) {
-        const std::vector<double> drillRun = typingBenchDrill();
+        const std::vector<double> drillRun = typingBenchScreen();
         const std::vector<double> fieldRun = typingBenchField();
         drill.insert(drill.end(), drillRun.begin(), drillRun.end());
         field.insert(field.end(), fieldRun.begin(), fieldRun.end());

@@ -5,7 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-pending='^LexoFeatures/(Practice|Settings|Feedback|FloatingTranslator)/'
+pending='^LexoFeatures/(Practice|FloatingTranslator)/'
 mapfile -t files < <(git ls-files 'LexoDesignSystem/*.qml' 'LexoCards/*.qml' 'LexoFeatures/*.qml' 'Lexo/*.qml' \
     | grep -Ev "$pending" || true)
 [[ ${#files[@]} -eq 0 ]] && exit 0

@@ -91,7 +91,7 @@ FocusScope {
             anchors.centerIn: parent
             spacing: LexoSpacing.xs
 
-            BusyIndicator {
+            LexoSpinner {
                 objectName: "buttonSpinner"
                 visible: root.isLoading
                 running: root.isLoading

@@ -83,7 +83,7 @@ Item {
                 Keys.onEnterPressed: event => root.returnPressed(event)
             }
 
-            BusyIndicator {
+            LexoSpinner {
                 objectName: "dockBusy"
                 visible: root.busy
                 running: root.busy

@@ -180,8 +180,9 @@ Item {
 
             // Soft top and bottom edges: the list's own pixels fade out over 12 points, so the
             // window's background shows through them unchanged. Without a shader (the software
-            // scene graph) the edges stay hard.
-            layer.enabled: root.edgeFadeRuns && list.height > 24
+            // scene graph) the edges stay hard. An empty list draws nothing to fade and keeps no
+            // window-sized layer.
+            layer.enabled: root.edgeFadeRuns && list.height > 24 && (!root.timelineEmpty || root.liveTurnHeight > 0)
             layer.effect: ShaderEffect {
                 objectName: "timelineEdgeFade"
                 readonly property real edge: 12 / Math.max(list.height, 1)

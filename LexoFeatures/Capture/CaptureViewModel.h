@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoFeatures/Capture/CaptureDetail.h"
+#include "LexoFeatures/Capture/CaptureLaunching.h"
 #include "LexoFeatures/Capture/CaptureState.h"
 #include "LexoFeatures/Capture/CaptureTimelineItem.h"
 #include "LexoFeatures/Capture/CaptureTimelineModel.h"
@@ -57,7 +58,7 @@ class VoiceTranslating;
 // local cache and live refresh, and the turn actions (delete with undo, change group, unsave).
 // Everything runs on the GUI thread; every coroutine it starts checks that the model still exists
 // (and that its own generation is current) after each await.
-class CaptureViewModel final : public QObject {
+class CaptureViewModel final : public QObject, public CaptureLaunching {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
@@ -137,11 +138,11 @@ public:
     QCoro::Task<> restoreTimeline(qint64 limit = restoreLimit);
     // The launch's restore: none when a restore of this account already landed (the screen's own,
     // which may end before the launch gets here); else as restoreTimeline.
-    QCoro::Task<> ensureTimelineRestored(qint64 limit = restoreLimit);
-    void startSyncObservers();
+    QCoro::Task<> ensureTimelineRestored(qint64 limit = restoreLimit) override;
+    void startSyncObservers() override;
     void stopSyncObservers();
     void scheduleTimelineReload();
-    QCoro::Task<> resetForSignOut();
+    QCoro::Task<> resetForSignOut() override;
     using CacheOperation = CacheWriteChain<CaptureCaching>::Operation;
     void enqueueCacheWrite(CacheOperation operation);
     // Completes once every cache write queued so far has run.

@@ -335,7 +335,7 @@ Item {
                         radius: 15
                         color: root.viewModel.isRecording ? LexoColor.primary : mic.hovered ? Qt.alpha(LexoColor.onSurface, 0.08) : "transparent"
 
-                        BusyIndicator {
+                        LexoSpinner {
                             objectName: "transcribingSpinner"
                             anchors.centerIn: parent
                             width: 18

@@ -66,7 +66,7 @@ Item {
         visible: root.kind === "working"
         spacing: 6
 
-        BusyIndicator {
+        LexoSpinner {
             width: 16
             height: 16
             running: working.visible

@@ -51,7 +51,7 @@ Item {
 
                 objectName: "feedbackBubbleSender"
                 visible: root.message.isFromDeveloper
-                text: "开发者"
+                text: LexoTexts.text("feedback.developer")
                 textStyle: LexoTextStyle.caption
                 color: LexoColor.mutedText
             }

@@ -5,7 +5,8 @@ import Lexo.Features.Feedback
 
 // The feedback conversation as a modal sheet, once there is a model (the application's one is
 // built after the first frame): opening it loads the thread unless one is loaded; the close button
-// and Escape close it and keep everything in the model.
+// and Escape close it and keep everything in the model. The view exists only while the sheet shows:
+// a closed sheet follows no change of the conversation.
 LexoSheet {
     id: root
 
@@ -21,7 +22,7 @@ LexoSheet {
     }
 
     Repeater {
-        model: root.viewModel ? [root.viewModel] : []
+        model: root.viewModel && root.visible ? [root.viewModel] : []
 
         delegate: FeedbackView {
             required property FeedbackViewModel modelData

@@ -96,7 +96,7 @@ LexoSheetContainer {
                     objectName: "feedbackTitle"
                     x: 20
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "联系开发者"
+                    text: LexoTexts.text("feedback.title")
                     textStyle: LexoTextStyle.titleEmphasis
                     color: LexoColor.onSurface
                 }
@@ -109,7 +109,7 @@ LexoSheetContainer {
                     implicitWidth: 28
                     implicitHeight: 28
                     focusRadius: LexoRadius.sm
-                    Accessible.name: "关闭"
+                    Accessible.name: LexoTexts.text("common.close")
                     onClicked: root.dismissed()
 
                     LexoSymbol {
@@ -140,7 +140,7 @@ LexoSheetContainer {
                     anchors.centerIn: parent
                     spacing: 12
 
-                    BusyIndicator {
+                    LexoSpinner {
                         objectName: "feedbackLoadingSpinner"
                         anchors.horizontalCenter: parent.horizontalCenter
                         running: parent.visible
@@ -151,7 +151,7 @@ LexoSheetContainer {
                     }
                     LexoText {
                         objectName: "feedbackLoadingText"
-                        text: "加载对话…"
+                        text: LexoTexts.text("feedback.loading")
                         textStyle: LexoTextStyle.caption
                         color: LexoColor.mutedText
                     }
@@ -161,7 +161,7 @@ LexoSheetContainer {
                     objectName: "feedbackError"
                     visible: root.areaState === "error"
                     message: root.viewModel.lastError.message
-                    suggestion: root.viewModel.lastError.hint.length > 0 ? root.viewModel.lastError.hint : "如多次失败 · 重启应用后再试"
+                    suggestion: root.viewModel.lastError.hint.length > 0 ? root.viewModel.lastError.hint : LexoTexts.text("feedback.retryHint")
                     canRetry: true
                     hasRetryAction: true
                     errorStyle: "panel"
@@ -173,8 +173,8 @@ LexoSheetContainer {
                     objectName: "feedbackEmpty"
                     visible: root.areaState === "empty"
                     symbol: "message"
-                    title: "还没有消息"
-                    supporting: "有问题或建议都可以告诉我 · 我会尽快回复"
+                    title: LexoTexts.text("feedback.emptyTitle")
+                    supporting: LexoTexts.text("feedback.emptyNote")
                     fill: true
                 }
 
@@ -294,7 +294,7 @@ LexoSheetContainer {
                                 bottomPadding: LexoSpacing.xs
                                 color: LexoColor.onSurface
                                 font.pixelSize: LexoTextStyle.body.size
-                                placeholderText: "说点什么…"
+                                placeholderText: LexoTexts.text("feedback.placeholder")
                                 placeholderTextColor: LexoColor.mutedText
                                 selectionColor: Qt.alpha(LexoColor.primary, 0.3)
                                 selectedTextColor: LexoColor.onSurface
@@ -317,7 +317,7 @@ LexoSheetContainer {
                         implicitHeight: 36
                         enabled: root.viewModel.canSend
                         focusRadius: 18
-                        Accessible.name: "发送"
+                        Accessible.name: LexoTexts.text("feedback.send")
                         onClicked: root.viewModel.send()
 
                         Rectangle {
@@ -328,7 +328,7 @@ LexoSheetContainer {
                             color: LexoColor.primary
                             opacity: sendButton.enabled ? 1 : 0.4
 
-                            BusyIndicator {
+                            LexoSpinner {
                                 objectName: "feedbackSendSpinner"
                                 anchors.centerIn: parent
                                 visible: root.viewModel.isSending

@@ -256,7 +256,7 @@ Item {
             spacing: LexoSpacing.xs
             visible: state.content === "loading" || (state.content === "words" && state.wordArea === "loading")
 
-            BusyIndicator {
+            LexoSpinner {
                 anchors.horizontalCenter: parent.horizontalCenter
                 running: parent.visible
             }

@@ -44,7 +44,7 @@ Item {
         }
     }
 
-    BusyIndicator {
+    LexoSpinner {
         objectName: "listeningSpinner"
         anchors.centerIn: parent
         width: 48

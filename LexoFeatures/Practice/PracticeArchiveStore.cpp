@@ -166,7 +166,7 @@ QCoro::Task<> PracticeArchiveStore::setArchived(QString id, bool archived)
     Q_EMIT archiveChangeRefused(errorState(failure));
 }
 
-QCoro::Task<> PracticeArchiveStore::reset()
+QCoro::Task<> PracticeArchiveStore::resetForSignOut()
 {
     // Work still running for the old account finds another epoch and drops its result.
     ++m_epoch;

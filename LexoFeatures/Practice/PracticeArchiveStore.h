@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoPlatform/ErrorState.h"
+#include "LexoServices/account/SignOutResetting.h"
 #include "LexoServices/cache/CacheWriteChain.h"
 #include "LexoServices/cache/PracticeArchiveCaching.h"
 #include "LexoServices/streams/AsyncStream.h"
@@ -28,7 +29,7 @@ class UserDefaults;
 // A sign-out reset starts a new account epoch: a load, a migration pass or a rollback still running
 // for the old account drops its result when it resumes, so the next account never inherits the last
 // one's mastered items.
-class PracticeArchiveStore final : public QObject {
+class PracticeArchiveStore final : public QObject, public SignOutResetting {
     Q_OBJECT
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(bool seeded READ seeded NOTIFY seededChanged)
@@ -55,7 +56,7 @@ public:
     QCoro::Task<> setArchived(QString id, bool archived);
     // Forgets everything for a sign-out and waits until the cache is cleared. The live events, the
     // connections and the legacy key stay.
-    QCoro::Task<> reset();
+    QCoro::Task<> resetForSignOut() override;
     // Waits until every cache write queued so far has run.
     [[nodiscard]] QCoro::Task<> flushCache() const { return m_cacheChain.done(); }
 

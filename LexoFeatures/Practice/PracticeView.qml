@@ -115,7 +115,7 @@ Item {
             event.accepted = leaving || chain && itemsColumn.focusList();
         }
 
-        BusyIndicator {
+        LexoSpinner {
             objectName: "practiceTypingSpinner"
             anchors.centerIn: parent
             width: 48

@@ -148,7 +148,7 @@ Item {
         }
     }
 
-    BusyIndicator {
+    LexoSpinner {
         objectName: "spellingLoading"
         anchors.centerIn: parent
         width: 48

@@ -46,13 +46,13 @@ AccountPageFrame {
     LexoSettingsSection {
         objectName: "aboutFilingSection"
         visible: root.state.isChina
-        label: "备案"
+        label: LexoTexts.text("about.filing")
 
         LexoSettingsRow {
             objectName: "aboutIcpRow"
             visible: root.state.icpBeian.length > 0
             symbol: "doc.text"
-            title: "ICP 备案号"
+            title: LexoTexts.text("about.icpNumber")
             subtitle: root.state.icpBeian
             accessory: "chevron"
             tappable: true

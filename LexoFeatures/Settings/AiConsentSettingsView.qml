@@ -15,18 +15,18 @@ AccountPageFrame {
     signal dismissed
 
     objectName: "aiConsentSettingsView"
-    title: "AI 数据使用"
+    title: LexoTexts.text("settings.aiData")
     ambientStyle: root.state.backdropStyle
     focus: true
     onBackRequested: root.dismissed()
 
     LexoSettingsSection {
-        label: "数据与隐私"
+        label: LexoTexts.text("settings.dataAndPrivacy")
 
         LexoSettingsRow {
             objectName: "aiConsentRow"
             symbol: "hand.raised"
-            title: "允许使用 AI 翻译"
+            title: LexoTexts.text("settings.allowAiTranslation")
             subtitle: root.state.aiDataDisclosure
             accessory: "toggle"
             checked: root.state.aiConsent
@@ -44,7 +44,7 @@ AccountPageFrame {
         x: 4
         width: parent.width - 8
         wrapMode: Text.Wrap
-        text: "你可随时撤回 · 撤回后翻译功能将停用"
+        text: LexoTexts.text("settings.aiConsentNote")
         textStyle: LexoTextStyle.caption
         color: LexoColor.onSurfaceVariant
     }
@@ -52,11 +52,11 @@ AccountPageFrame {
     AccountAlert {
         objectName: "revokeConsentAlert"
         shown: root.showingRevokeAlert
-        heading: "撤回 AI 数据同意？"
-        message: "撤回后翻译功能将停用 · 已保存的词条数据保留。再次启用可重新同意。"
+        heading: LexoTexts.text("settings.revokeAiConsentTitle")
+        message: LexoTexts.text("settings.revokeAiConsentMessage")
         actions: [
-            { text: "取消", role: "cancel" },
-            { text: "撤回", role: "destructive", action: () => root.state.revokeAiConsent() }
+            { text: LexoTexts.text("common.cancel"), role: "cancel" },
+            { text: LexoTexts.text("settings.revoke"), role: "destructive", action: () => root.state.revokeAiConsent() }
         ]
         onClosed: root.showingRevokeAlert = false
     }

@@ -8,15 +8,15 @@ LexoSettingsRow {
 
     required property string styleRaw
     readonly property var options: [
-        { value: "solid", label: "纯色" },
-        { value: "breath", label: "渐变" },
-        { value: "rain", label: "雨窗" }
+        { value: "solid", label: LexoTexts.text("settings.styleSolid") },
+        { value: "breath", label: LexoTexts.text("settings.styleBreath") },
+        { value: "rain", label: LexoTexts.text("settings.styleRain") }
     ]
 
     signal picked(string style)
 
     objectName: "ambientStyleRow"
-    title: "背景"
+    title: LexoTexts.text("settings.background")
     layout: "stacked"
     accessory: "custom"
 

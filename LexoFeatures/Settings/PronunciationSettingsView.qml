@@ -19,7 +19,7 @@ AccountPageFrame {
     signal dismissed
 
     objectName: "pronunciationSettingsView"
-    title: "发音设置"
+    title: LexoTexts.text("settings.pronunciation")
     ambientStyle: root.state.backdropStyle
     focus: true
     onBackRequested: root.dismissed()
@@ -31,7 +31,7 @@ AccountPageFrame {
 
         LexoText {
             leftPadding: 4
-            text: "口音"
+            text: LexoTexts.text("settings.accent")
             textStyle: LexoTextStyle.overline
             color: LexoColor.mutedText
         }
@@ -90,7 +90,7 @@ AccountPageFrame {
 
         LexoText {
             leftPadding: 4
-            text: "音色"
+            text: LexoTexts.text("settings.voice")
             textStyle: LexoTextStyle.overline
             color: LexoColor.mutedText
         }
@@ -168,7 +168,7 @@ AccountPageFrame {
                                 width: 20
                                 height: 20
 
-                                BusyIndicator {
+                                LexoSpinner {
                                     objectName: "voiceSpinner:" + voice.modelData.gender
                                     anchors.centerIn: parent
                                     visible: voice.phase === "loading"
@@ -197,7 +197,7 @@ AccountPageFrame {
 
     LexoText {
         leftPadding: 4
-        text: "设置跨设备同步"
+        text: LexoTexts.text("settings.syncAcrossDevices")
         textStyle: LexoTextStyle.caption
         color: LexoColor.onSurfaceVariant
     }

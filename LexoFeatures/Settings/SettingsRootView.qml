@@ -97,7 +97,7 @@ Item {
 
             LexoText {
                 objectName: "settingsTitle"
-                text: "设置"
+                text: LexoTexts.text("settings.title")
                 textStyle: LexoTextStyle.title2
                 color: LexoColor.onSurface
             }
@@ -106,12 +106,12 @@ Item {
             LexoSettingsSection {
                 objectName: "settingsAccountSection"
                 visible: root.signedIn
-                label: "账号"
+                label: LexoTexts.text("settings.account")
 
                 LexoSettingsRow {
                     objectName: "settingsAccountRow"
                     symbol: "person"
-                    title: "账号"
+                    title: LexoTexts.text("settings.account")
                     subtitle: root.state.isChina ? root.account.displayName : root.account.email
                     accessory: "chevron"
                     tappable: true
@@ -131,14 +131,14 @@ Item {
                     width: Math.min(320, parent.width)
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    text: "当前设备全功能可用 · 登录后多端同步"
+                    text: LexoTexts.text("settings.signInPrompt")
                     textStyle: LexoTextStyle.caption
                     color: LexoColor.onSurfaceVariant
                 }
                 LexoButton {
                     objectName: "settingsSignInButton"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    label: root.state.isChina ? "手机号登录" : root.account.isAnonymous ? "注册 / 登录" : "登录 / 注册"
+                    label: root.state.isChina ? LexoTexts.text("settings.phoneSignIn") : root.account.isAnonymous ? LexoTexts.text("settings.registerOrSignIn") : LexoTexts.text("settings.signInOrRegister")
                     variant: "primary"
                     size: "md"
                     onClicked: root.presentSignIn()
@@ -147,13 +147,13 @@ Item {
 
             // 2. What a finished translation does.
             LexoSettingsSection {
-                label: "翻译行为"
+                label: LexoTexts.text("settings.translationSection")
 
                 LexoSettingsRow {
                     objectName: "autoSaveRow"
                     symbol: "square.and.arrow.down"
-                    title: "自动保存"
-                    subtitle: "翻译后自动保存到目标词库"
+                    title: LexoTexts.text("settings.autoSave")
+                    subtitle: LexoTexts.text("settings.autoSaveNote")
                     accessory: "toggle"
                     checked: root.state.autoSave
                     onToggled: value => root.state.setAutoSave(value)
@@ -162,8 +162,8 @@ Item {
                 LexoSettingsRow {
                     objectName: "autoPlayRow"
                     symbol: "speaker.wave.2"
-                    title: "翻译后自动播放"
-                    subtitle: "翻译完成后自动朗读英文发音"
+                    title: LexoTexts.text("settings.autoPlay")
+                    subtitle: LexoTexts.text("settings.autoPlayNote")
                     accessory: "toggle"
                     checked: root.state.autoPlayAfterTranslation
                     onToggled: value => root.state.setAutoPlayAfterTranslation(value)
@@ -172,12 +172,12 @@ Item {
 
             // 3. The desktop-wide shortcuts and the selection popup.
             LexoSettingsSection {
-                label: "快捷键"
+                label: LexoTexts.text("settings.hotKeysSection")
 
                 LexoSettingsRow {
                     objectName: "floatingHotKeyRow"
-                    title: "迷你翻译窗"
-                    subtitle: "全局热键唤出悬浮翻译窗 · 不挡原文"
+                    title: LexoTexts.text("settings.miniTranslator")
+                    subtitle: LexoTexts.text("settings.miniTranslatorNote")
                     accessory: "custom"
 
                     HotKeyRecorder {
@@ -188,8 +188,8 @@ Item {
                 LexoSettingsDivider {}
                 LexoSettingsRow {
                     objectName: "selectionHotKeyRow"
-                    title: "翻译选中文字"
-                    subtitle: "任意 app 选中 → 按此键直接翻译"
+                    title: LexoTexts.text("settings.translateSelection")
+                    subtitle: LexoTexts.text("settings.translateSelectionNote")
                     accessory: "custom"
 
                     HotKeyRecorder {
@@ -200,7 +200,7 @@ Item {
                 LexoSettingsDivider {}
                 LexoSettingsRow {
                     objectName: "selectionPopupRow"
-                    title: "划词自动显示图标"
+                    title: LexoTexts.text("settings.selectionIcon")
                     subtitle: root.state.selectionPopupSubtitle
                     accessory: "toggle"
                     enabled: root.state.selectionPopupAvailable
@@ -211,11 +211,11 @@ Item {
 
             // 4. How this desktop hands a selection over.
             LexoSettingsSection {
-                label: "权限"
+                label: LexoTexts.text("settings.permissionsSection")
 
                 LexoSettingsRow {
                     objectName: "selectionStatusRow"
-                    title: "辅助功能"
+                    title: LexoTexts.text("settings.accessibility")
                     subtitle: root.state.selectionStatus
                 }
             }
@@ -223,12 +223,12 @@ Item {
             // 5. The voice.
             LexoSettingsSection {
                 objectName: "pronunciationSection"
-                label: "发音"
+                label: LexoTexts.text("settings.pronunciationSection")
 
                 LexoSettingsRow {
                     objectName: "pronunciationRow"
                     symbol: "speaker.wave.2"
-                    title: "发音设置"
+                    title: LexoTexts.text("settings.pronunciation")
                     subtitle: root.state.pronunciationSummary
                     accessory: "chevron"
                     tappable: true
@@ -246,7 +246,7 @@ Item {
             // 7. The background.
             LexoSettingsSection {
                 objectName: "appearanceSection"
-                label: "外观"
+                label: LexoTexts.text("settings.appearanceSection")
 
                 AmbientStyleRow {
                     styleRaw: root.state.ambientStyle
@@ -256,12 +256,12 @@ Item {
 
             // 8. AI data use.
             LexoSettingsSection {
-                label: "隐私"
+                label: LexoTexts.text("settings.privacySection")
 
                 LexoSettingsRow {
                     objectName: "aiConsentEntryRow"
                     symbol: "hand.raised"
-                    title: "AI 数据使用"
+                    title: LexoTexts.text("settings.aiData")
                     accessory: "chevron"
                     tappable: true
                     onTapped: root.openPage("aiConsent")
@@ -270,12 +270,12 @@ Item {
 
             // 9. About.
             LexoSettingsSection {
-                label: "关于"
+                label: LexoTexts.text("about.title")
 
                 LexoSettingsRow {
                     objectName: "shareRow"
                     symbol: "square.and.arrow.up"
-                    title: "推荐 Lexo 给朋友"
+                    title: LexoTexts.text("settings.recommend")
                     accessory: "chevron"
                     tappable: true
                     onTapped: root.state.shareRecommendation()
@@ -284,7 +284,7 @@ Item {
                 LexoSettingsRow {
                     objectName: "feedbackRow"
                     symbol: "message"
-                    title: "联系开发者"
+                    title: LexoTexts.text("settings.contactDeveloper")
                     accessory: "chevron"
                     tappable: true
                     onTapped: feedbackSheet.open()
@@ -293,7 +293,7 @@ Item {
                 LexoSettingsRow {
                     objectName: "aboutRow"
                     symbol: "info.circle"
-                    title: "关于"
+                    title: LexoTexts.text("about.title")
                     accessory: "chevron"
                     tappable: true
                     onTapped: root.openPage("about")

@@ -82,7 +82,7 @@ LexoSheetContainer {
                     }
                 }
 
-                BusyIndicator {
+                LexoSpinner {
                     objectName: "manageSpinner"
                     anchors.centerIn: parent
                     visible: sheetState.error.length === 0 && !sheetState.loaded

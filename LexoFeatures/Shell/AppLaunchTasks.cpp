@@ -1,13 +1,13 @@
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 
-#include "LexoFeatures/Shell/CaptureLaunching.h"
+#include "LexoFeatures/Capture/CaptureLaunching.h"
 #include "LexoFeatures/Shell/LibraryLaunching.h"
-#include "LexoFeatures/Shell/SessionBootstrapping.h"
-#include "LexoFeatures/Shell/SignOutResetting.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/account/AudioSettingsSyncing.h"
+#include "LexoServices/account/SignOutResetting.h"
 #include "LexoServices/identity/IdentitySessioning.h"
+#include "LexoServices/identity/SessionBootstrapping.h"
 #include "LexoServices/identity/UserSyncService.h"
 #include "LexoServices/sync/SyncEngining.h"
 #include "domain/errors/ErrorDescription.h"
@@ -125,7 +125,7 @@ QCoro::Task<> AppLaunchTasks::reloadForNewUser(bool pullSettings)
     co_await std::move(resetting);
     if (!self)
         co_return;
-    QCoro::Task<> restoring = m_capture.restoreTimeline(launchRestoreLimit);
+    QCoro::Task<> restoring = m_capture.ensureTimelineRestored(launchRestoreLimit);
     co_await std::move(restoring);
 }
 
@@ -203,20 +203,11 @@ QCoro::Task<> AppLaunchTasks::appEventLoop()
     }
 }
 
-QCoro::Task<> AppLaunchTasks::signedOutCleanup(LibraryLaunching &library, CaptureLaunching &capture,
-    SignOutResetting *archive, SignOutResetting *detailCache, UserDefaults &defaults)
+QCoro::Task<> AppLaunchTasks::signedOutCleanup(QList<SignOutResetting *> parts, UserDefaults &defaults)
 {
-    QCoro::Task<> resettingLibrary = library.reset();
-    co_await std::move(resettingLibrary);
-    QCoro::Task<> resettingCapture = capture.resetForSignOut();
-    co_await std::move(resettingCapture);
-    if (archive) {
-        QCoro::Task<> resettingArchive = archive->resetForSignOut();
-        co_await std::move(resettingArchive);
-    }
-    if (detailCache) {
-        QCoro::Task<> clearing = detailCache->resetForSignOut();
-        co_await std::move(clearing);
+    for (SignOutResetting *part : parts) {
+        QCoro::Task<> resetting = part->resetForSignOut();
+        co_await std::move(resetting);
     }
     defaults.removeValue(LexoSettingsKeys::nickname);
     defaults.removeValue(LexoSettingsKeys::avatarId);

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -47,12 +48,11 @@ public:
     QCoro::Task<> userSyncLoop(IdentitySessioning &auth, UserSyncing &userSync);
     QCoro::Task<> cnSessionLoop(IdentitySessioning &auth);
 
-    // After an account's session ended (sign-out or deletion), one after another: the library, the
-    // capture timeline, the practice archive and the word-detail cache (the last two when present),
-    // then the stored profile (nickname, avatar), so that nothing of that user is shown to the next
-    // one. Never throws.
-    static QCoro::Task<> signedOutCleanup(LibraryLaunching &library, CaptureLaunching &capture,
-        SignOutResetting *archive, SignOutResetting *detailCache, UserDefaults &defaults);
+    // After an account's session ended (sign-out or deletion), one after another: each part that
+    // holds the account's data, in the order given (the library, the capture timeline, the practice
+    // archive, the word-detail cache), then the stored profile (nickname, avatar), so that nothing of
+    // that user is shown to the next one. Never throws.
+    static QCoro::Task<> signedOutCleanup(QList<SignOutResetting *> parts, UserDefaults &defaults);
 
 Q_SIGNALS:
     // For tests and logs: the settings pulled on another device's change.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LexoServices/account/SignOutResetting.h"
+
 #include <QCoro/QCoroTask>
 
 #include <QString>
@@ -9,12 +11,10 @@
 namespace lexo {
 
 // What the shell needs of the app-wide library model: the loads of the launch, the live sync it
-// starts once a user is known, the sign-out reset and the share slug of an opened link. The library
-// view model answers through an adapter; tests use a fake.
-class LibraryLaunching {
+// starts once a user is known, the sign-out reset (forgetting the account's groups and words) and the
+// share slug of an opened link. The library view model answers through an adapter; tests use a fake.
+class LibraryLaunching : public SignOutResetting {
 public:
-    virtual ~LibraryLaunching() = default;
-
     // Cache first; with `force` false returns at once when groups are held. Never throws.
     virtual QCoro::Task<> loadGroups(bool force) = 0;
     // Replaces the groups with the server's list; never throws.
@@ -26,8 +26,6 @@ public:
     virtual QCoro::Task<> loadWords(QString groupID, bool force) = 0;
     // Follows the live sync from now on; a second call does nothing.
     virtual void startLiveSync() = 0;
-    // Forgets the account's groups and words (after a sign-out); never throws.
-    virtual QCoro::Task<> reset() = 0;
     // A share code or slug for the library screen to take up.
     virtual void setPendingShareSlug(QString slug) = 0;
 };

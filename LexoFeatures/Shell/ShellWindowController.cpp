@@ -1,9 +1,9 @@
 #include "LexoFeatures/Shell/ShellWindowController.h"
 
+#include "LexoFeatures/Capture/CaptureLaunching.h"
 #include "LexoFeatures/Shell/AccountLaunching.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/AppServices.h"
-#include "LexoFeatures/Shell/CaptureLaunching.h"
 #include "LexoFeatures/Shell/LibraryLaunching.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoPlatform/UserDefaultsObserver.h"
@@ -172,7 +172,7 @@ QCoro::Task<> ShellWindowController::launchTask()
     }
     // The groups and the last turns load side by side; the selection waits for both.
     QCoro::Task<> groups = services.library->loadGroups(false);
-    QCoro::Task<> timeline = services.capture->restoreTimeline(shellRestoreLimit);
+    QCoro::Task<> timeline = services.capture->ensureTimelineRestored(shellRestoreLimit);
     co_await std::move(groups);
     co_await std::move(timeline);
     if (!current())
@@ -219,7 +219,7 @@ QCoro::Task<> ShellWindowController::onboardingFollowUp()
         co_await std::move(refreshing);
     }
     if (services.capture) {
-        QCoro::Task<> restoring = services.capture->restoreTimeline(shellRestoreLimit);
+        QCoro::Task<> restoring = services.capture->ensureTimelineRestored(shellRestoreLimit);
         co_await std::move(restoring);
     }
 }

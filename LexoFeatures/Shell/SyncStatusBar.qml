@@ -67,7 +67,7 @@ Item {
             Item {
                 width: 15
                 height: label.height
-                BusyIndicator {
+                LexoSpinner {
                     objectName: "syncConnectingIndicator"
                     anchors.centerIn: parent
                     width: 16

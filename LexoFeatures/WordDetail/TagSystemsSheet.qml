@@ -105,7 +105,7 @@ LexoSheetContainer {
             width: root.contentWidth
             height: content.showsList ? root.sheetState.listHeight + LexoSpacing.md : 160
 
-            BusyIndicator {
+            LexoSpinner {
                 objectName: "tagSheetSpinner"
                 anchors.centerIn: parent
                 visible: root.sheetState.isLoading

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoServices/account/SignOutResetting.h"
 #include "LexoServices/cache/DetailCaching.h"
 #include "LexoServices/capture/PreviewStreaming.h"
 
@@ -24,7 +25,7 @@ class ApiClient;
 // details from the server are written behind in call order, and `prime` fetches whole word lists in
 // batches of 50 through POST "/api/vocabulary/words/details/batch". Preview streams pass straight
 // through.
-class CachingPreviewService final : public PreviewStreaming {
+class CachingPreviewService final : public PreviewStreaming, public SignOutResetting {
 public:
     struct BatchBody {
         QList<QString> unitIds;
@@ -72,6 +73,8 @@ public:
     // returns when that is done. Details of fetches and priming batches that started before it still
     // arrive afterwards but are not written: they belong to the account that signed out.
     QCoro::Task<> clearCache();
+    // After a sign-out: the cache cleared, after the writes already queued.
+    QCoro::Task<> resetForSignOut() override { return clearCache(); }
 
 private:
     struct State;

@@ -3,6 +3,7 @@
 #include "LexoServices/identity/AuthStateBroadcaster.h"
 #include "LexoServices/identity/IdentitySessioning.h"
 #include "LexoServices/identity/LexoAuthState.h"
+#include "LexoServices/identity/SessionBootstrapping.h"
 #include "LexoServices/identity/UserSyncInfo.h"
 
 #include "LexoPlatform/GoogleSignIn.h"
@@ -27,7 +28,7 @@ struct IdentityUser;
 // LexoAuthState and hands out the ID token for every backend request. Throws AuthError. A token
 // request that fails (offline) backs off: until the next try is due, requests fail at once with the
 // same error without asking the identity service, and each step of the back-off logs one line.
-class FirebaseAuthService final : public IdentitySessioning {
+class FirebaseAuthService final : public IdentitySessioning, public SessionBootstrapping {
 public:
     // Without a clock the back-off runs on the system's monotonic clock.
     FirebaseAuthService(IdentitySdk &sdk, GoogleSignIn &google, CrashReporter &reporter, Clock *clock = nullptr);
@@ -41,7 +42,7 @@ public:
 
     // Reuses the identity service's current user, or signs in anonymously. A call while one runs
     // awaits that one: one launch signs up one anonymous user.
-    QCoro::Task<> bootstrap();
+    QCoro::Task<> bootstrap() override;
     [[nodiscard]] std::optional<UserSyncInfo> currentUserInfo() const;
     QCoro::Task<QString> idToken(bool forceRefresh);
     // Signs out, then starts a new anonymous user.

@@ -6,8 +6,8 @@
 #include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoDesignSystem/tokens/LexoMotion.h"
 #include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
+#include "LexoFeatures/Capture/CaptureLaunching.h"
 #include "LexoFeatures/Shell/AppRouter.h"
-#include "LexoFeatures/Shell/CaptureLaunching.h"
 #include "LexoFeatures/Shell/LibraryLaunching.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
@@ -44,13 +44,13 @@ struct HostLibrary final : LibraryLaunching {
     [[nodiscard]] std::optional<QString> selectedGroupID() const override { return std::nullopt; }
     QCoro::Task<> loadWords(QString, bool) override { co_return; }
     void startLiveSync() override { }
-    QCoro::Task<> reset() override { co_return; }
+    QCoro::Task<> resetForSignOut() override { co_return; }
     void setPendingShareSlug(QString) override { }
 };
 
 struct HostCapture final : CaptureLaunching {
     int restores = 0;
-    QCoro::Task<> restoreTimeline(qint64) override
+    QCoro::Task<> ensureTimelineRestored(qint64) override
     {
         ++restores;
         co_return;

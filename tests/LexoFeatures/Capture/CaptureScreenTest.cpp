@@ -464,6 +464,20 @@ TEST_F(CaptureScreenTest, TheTimelineEdgesShowTheWindowBackgroundUnchanged)
     EXPECT_TRUE(content);
 }
 
+TEST_F(CaptureScreenTest, AnEmptyTimelineKeepsNoFadeLayerUntilItHoldsTurns)
+{
+    show(rig.vm());
+    render();
+    if (!screen->property("edgeFadeRuns").toBool())
+        GTEST_SKIP() << "the edge fade is a shader: run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    const auto layered = [&] { return list()->property("layer").value<QObject *>()->property("enabled").toBool(); };
+    // Nothing in the list to fade: no texture the size of the list is drawn into.
+    EXPECT_FALSE(layered());
+    restore(3);
+    render();
+    EXPECT_TRUE(layered());
+}
+
 TEST_F(CaptureScreenTest, AFailedTurnShowsItsBannerWithoutCancelAndRetriesOnlyWhenItMay)
 {
     struct Case {

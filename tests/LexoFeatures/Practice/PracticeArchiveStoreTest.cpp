@@ -231,7 +231,7 @@ TEST_F(PracticeArchiveStoreTest, AResetClearsTheCacheAfterTheWritesBeforeIt)
     archive.setGate.emplace();
     QCoro::Task<> marking = store.setArchived(QStringLiteral("b"), true);
     settle();
-    await(store.reset());
+    await(store.resetForSignOut());
     EXPECT_TRUE(store.archivedIds().isEmpty());
     EXPECT_FALSE(store.loaded());
     EXPECT_FALSE(store.seeded());
@@ -253,7 +253,7 @@ TEST_F(PracticeArchiveStoreTest, WorkOfTheLastAccountLandsNowhereAfterAReset)
     QCoro::Task<> marking = store.setArchived(QStringLiteral("old-3"), true);
     settle();
 
-    await(store.reset());
+    await(store.resetForSignOut());
     changes.clear();
     archive.fetchGate->release();
     archive.setGate->release();
@@ -276,7 +276,7 @@ TEST_F(PracticeArchiveStoreTest, AMigrationPassInFlightAtAResetLeavesTheKeyAlone
     archive.setGate.emplace();
     QCoro::Task<> loading = store.refresh();
     ASSERT_TRUE(QTest::qWaitFor([&] { return archive.calls.contains(QStringLiteral("set:x:1")); }));
-    await(store.reset());
+    await(store.resetForSignOut());
     archive.setGate->release();
     await(std::move(loading));
     settle();
@@ -299,7 +299,7 @@ TEST_F(PracticeArchiveStoreTest, WorksWithoutACache)
     EXPECT_EQ(bare.archivedIds(), archiveSet({ "a" }));
     EXPECT_TRUE(bare.seeded());
     await(bare.setArchived(QStringLiteral("b"), true));
-    await(bare.reset());
+    await(bare.resetForSignOut());
     EXPECT_TRUE(bare.archivedIds().isEmpty());
     EXPECT_EQ(cache.writes, 0);
 }

@@ -212,7 +212,10 @@ TEST_F(AppLaunchTasksTest, SignOutCleanupResetsInOrderSkipsAMissingCacheAndForge
         defaults.setValue(LexoSettingsKeys::nickname, QStringLiteral("书虫"));
         defaults.setValue(LexoSettingsKeys::avatarId, QStringLiteral("bottts-07"));
         defaults.setValue(LexoSettingsKeys::onboardingCompleted, true);
-        await(AppLaunchTasks::signedOutCleanup(library, capture, &archive, c.detailCache, defaults));
+        QList<SignOutResetting *> parts { &library, &capture, &archive };
+        if (c.detailCache)
+            parts.append(c.detailCache);
+        await(AppLaunchTasks::signedOutCleanup(parts, defaults));
         EXPECT_EQ(log.calls, c.calls);
         // The next user sees none of the last one's profile; device settings stay.
         EXPECT_FALSE(defaults.contains(LexoSettingsKeys::nickname));

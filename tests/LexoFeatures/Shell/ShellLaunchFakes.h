@@ -1,11 +1,11 @@
 #pragma once
 
+#include "LexoFeatures/Capture/CaptureLaunching.h"
 #include "LexoFeatures/Shell/AccountLaunching.h"
-#include "LexoFeatures/Shell/CaptureLaunching.h"
 #include "LexoFeatures/Shell/LibraryLaunching.h"
-#include "LexoFeatures/Shell/SessionBootstrapping.h"
-#include "LexoFeatures/Shell/SignOutResetting.h"
 #include "LexoServices/account/AudioSettingsSyncing.h"
+#include "LexoServices/account/SignOutResetting.h"
+#include "LexoServices/identity/SessionBootstrapping.h"
 #include "LexoServices/identity/UserSyncService.h"
 #include "domain/errors/AuthError.h"
 #include "domain/errors/NetworkError.h"
@@ -147,7 +147,7 @@ public:
         co_return;
     }
     void startLiveSync() override { m_log.calls.append(QStringLiteral("library.startLiveSync")); }
-    QCoro::Task<> reset() override
+    QCoro::Task<> resetForSignOut() override
     {
         m_log.calls.append(QStringLiteral("library.reset"));
         co_return;
@@ -169,7 +169,7 @@ public:
     }
     LaunchGate *gate = nullptr;
 
-    QCoro::Task<> restoreTimeline(qint64 limit) override
+    QCoro::Task<> ensureTimelineRestored(qint64 limit) override
     {
         m_log.calls.append(QString(u"capture.restoreTimeline(" + QString::number(limit) + u')'));
         if (gate)

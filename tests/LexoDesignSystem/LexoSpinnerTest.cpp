@@ -1,0 +1,80 @@
+#include "DesignSystemQmlFixture.h"
+
+#include "support/WaitFor.h"
+
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace lexo {
+namespace {
+
+using LexoSpinnerTest = test::DesignSystemQmlTest;
+
+// A spinner that stops in each of the ways the screens stop theirs: while it stays on screen, in the
+// same change that hides it, and inside a sheet that is closed (a second copy of a screen).
+const QByteArray kScene = R"(
+import QtQuick
+import QtQuick.Templates as T
+import Lexo.DesignSystem
+
+Item {
+    id: scene
+
+    property bool busy: true
+    property string way: ""
+
+    LexoSpinner {
+        objectName: "spinner"
+        width: 24
+        height: 24
+        visible: scene.way === "staysShown" ? true : scene.busy
+        running: scene.busy && scene.way !== "inClosedSheet"
+    }
+
+    T.Popup {
+        LexoSpinner {
+            width: 24
+            height: 24
+            running: scene.busy && scene.way === "inClosedSheet"
+        }
+    }
+}
+)";
+
+int framesWithin(QQuickWindow *window, int ms)
+{
+    int frames = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QTest::qWait(20);
+    QObject::disconnect(counting);
+    return frames;
+}
+
+// Once stopped, a spinner leaves the window idle however it was stopped: no frame is drawn for it.
+TEST_F(LexoSpinnerTest, AStoppedSpinnerLeavesTheWindowIdle)
+{
+    for (const char *way : { "staysShown", "hiddenWithTheStop", "inClosedSheet" }) {
+        SCOPED_TRACE(way);
+        QQuickItem *scene = loader.loadItemText(kScene, {}, 120, 120);
+        ASSERT_NE(scene, nullptr);
+        scene->setProperty("way", QString::fromLatin1(way));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+        if (QByteArray(way) != "inClosedSheet") {
+            // Frames do arrive while a shown spinner turns, so the count below can see a busy window.
+            EXPECT_GE(framesWithin(loader.window(), 300), 2);
+        }
+
+        scene->setProperty("busy", false);
+        // The fade of a shown spinner may take its 250 ms.
+        QTest::qWait(400);
+        EXPECT_LE(framesWithin(loader.window(), 600), 1);
+    }
+}
+
+} // namespace
+} // namespace lexo
