@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
 # Fails on a Chinese string literal in the screen modules' QML: every text a user reads comes from
 # the tables by key (`LexoTexts.text(key)`), so no wording lives twice. Comments may quote texts.
-# The folders still holding literals wait in `pending` until their texts move to their tables.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-pending='^LexoFeatures/(Practice|FloatingTranslator)/'
-mapfile -t files < <(git ls-files 'LexoDesignSystem/*.qml' 'LexoCards/*.qml' 'LexoFeatures/*.qml' 'Lexo/*.qml' \
-    | grep -Ev "$pending" || true)
+mapfile -t files < <(git ls-files 'LexoDesignSystem/*.qml' 'LexoCards/*.qml' 'LexoFeatures/*.qml' 'Lexo/*.qml')
 [[ ${#files[@]} -eq 0 ]] && exit 0
 # A line's comment is cut off first (a "//" outside a string), then any quoted run holding a Han
 # character is reported.

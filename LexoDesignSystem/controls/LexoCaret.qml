@@ -14,7 +14,11 @@ Rectangle {
     // Half of a blink period; the desktop's flash time is a whole period, 0 meaning no blink.
     readonly property var hints: Qt.styleHints
     readonly property int halfPeriodMs: root.hints.cursorFlashTime / 2
-    readonly property bool shown: root.field !== null && root.field.activeFocus && !root.field.readOnly
+    // The field's focus as last read. A focus taken back while the window's focus item is still
+    // changing (a sheet handing itself the keys as a field behind it takes them) leaves the field
+    // without focus but never tells it so; the window's own change is told, so both are listened to.
+    property bool focused: false
+    readonly property bool shown: root.focused && !root.field.readOnly
         && root.field.selectionStart === root.field.selectionEnd
     property bool lit: true
 
@@ -37,8 +41,27 @@ Rectangle {
     onShownChanged: root.wake()
     onHalfPeriodMsChanged: root.wake()
 
+    function readFocus() {
+        root.focused = root.field !== null && root.field.activeFocus;
+    }
+
+    Component.onCompleted: root.readFocus()
+    onFieldChanged: root.readFocus()
+
+    Connections {
+        target: root.Window.window
+
+        function onActiveFocusItemChanged() {
+            root.readFocus();
+        }
+    }
+
     Connections {
         target: root.field
+
+        function onActiveFocusChanged() {
+            root.readFocus();
+        }
 
         function onCursorPositionChanged() {
             root.wake();

@@ -180,7 +180,7 @@ Column {
     AccountErrorBox {
         objectName: "cnError"
         visible: root.viewModel.hasError
-        message: root.viewModel.errorMessage
-        hint: root.viewModel.errorSuggestion
+        message: root.viewModel.lastError.message
+        hint: root.viewModel.lastError.hint
     }
 }

@@ -5,6 +5,8 @@
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/china/CnAuthService.h"
 #include "LexoServices/china/CnOtpClient.h"
+#include "domain/errors/AuthError.h"
+#include "domain/errors/CaughtError.h"
 #include "domain/errors/LexoError.h"
 #include "domain/errors/NetworkError.h"
 
@@ -14,15 +16,18 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 
+#include <memory>
 #include <utility>
 
 namespace lexo {
 namespace {
 
-const QString kSendFailed = QStringLiteral("验证码发送失败");
-const QString kSendFailedSuggestion = QStringLiteral("请稍后重试");
-const QString kLoginFailed = QStringLiteral("登录失败");
-const QString kLoginFailedSuggestion = QStringLiteral("请检查验证码后重试");
+// A failure found before any request: its text by key, and a second line when there is one.
+ErrorState cnLoginCheckFailed(const QString &messageKey, const QString &suggestionKey = {})
+{
+    return ErrorState { {}, LexoTexts::string(messageKey),
+        suggestionKey.isEmpty() ? QString() : LexoTexts::string(suggestionKey), false };
+}
 
 // A key of the error envelope: absent or null is none; a string is itself; any other type makes the
 // whole body undecodable.
@@ -95,22 +100,22 @@ void CnLoginViewModel::changePhone()
 {
     setStep(Step::phone);
     setCode(QString());
-    setError(std::nullopt);
+    setLastError({});
 }
 
 QCoro::Task<> CnLoginViewModel::runSendCode()
 {
     if (!isValidPhone(m_phone)) {
-        setError(ErrorTexts { LexoTexts::string(QStringLiteral("accounts.phoneInvalid")),
-            LexoTexts::string(QStringLiteral("accounts.phoneInvalidSuggestion")) });
+        setLastError(cnLoginCheckFailed(
+            QStringLiteral("accounts.phoneInvalid"), QStringLiteral("accounts.phoneInvalidSuggestion")));
         co_return;
     }
     if (!m_agreedToTerms) {
-        setError(ErrorTexts { LexoTexts::string(QStringLiteral("accounts.consentRequired")), std::nullopt });
+        setLastError(cnLoginCheckFailed(QStringLiteral("accounts.consentRequired")));
         co_return;
     }
     setWorking(true);
-    setError(std::nullopt);
+    setLastError({});
     // Only locals from here on until `self` is checked: the model may be gone when the request ends.
     const QPointer<CnLoginViewModel> self(this);
     CnOtpClienting &otp = m_otp;
@@ -125,9 +130,7 @@ QCoro::Task<> CnLoginViewModel::runSendCode()
     if (!self)
         co_return;
     if (failure) {
-        setError(applyError(failure, LexoTexts::string(QStringLiteral("accounts.sendFailed")),
-            LexoTexts::string(QStringLiteral("accounts.sendFailedSuggestion"))));
-        setWorking(false);
+        fail(failure, true);
         co_return;
     }
     startCooldown();
@@ -139,11 +142,11 @@ QCoro::Task<> CnLoginViewModel::runSendCode()
 QCoro::Task<> CnLoginViewModel::runVerify()
 {
     if (!canVerify()) {
-        setError(ErrorTexts { LexoTexts::string(QStringLiteral("accounts.codeInvalid")), std::nullopt });
+        setLastError(cnLoginCheckFailed(QStringLiteral("accounts.codeInvalid")));
         co_return;
     }
     setWorking(true);
-    setError(std::nullopt);
+    setLastError({});
     // Only locals from here on until `self` is checked: a login that outlives the model still lands.
     const QPointer<CnLoginViewModel> self(this);
     CnAuthService &auth = m_auth;
@@ -158,9 +161,19 @@ QCoro::Task<> CnLoginViewModel::runVerify()
     }
     if (!self)
         co_return;
-    if (failure)
-        setError(applyError(failure, LexoTexts::string(QStringLiteral("accounts.loginFailed")),
-            LexoTexts::string(QStringLiteral("accounts.loginFailedSuggestion"))));
+    if (failure) {
+        fail(failure, false);
+        co_return;
+    }
+    setWorking(false);
+}
+
+void CnLoginViewModel::fail(const std::exception_ptr &failure, bool sending)
+{
+    const std::unique_ptr<LexoError> caught = caughtError(failure, [sending](const QString &detail) {
+        return sending ? AuthError::otpSendFailed(detail) : AuthError::otpVerifyFailed(detail);
+    });
+    setLastError(mapError(*caught, sending));
     setWorking(false);
 }
 
@@ -172,27 +185,29 @@ bool CnLoginViewModel::isValidPhone(const QString &phone)
     return trimmed.size() == phoneLength && pattern.match(trimmed).hasMatch();
 }
 
-CnLoginViewModel::ErrorTexts CnLoginViewModel::applyError(
-    const std::exception_ptr &error, const QString &fallbackMessage, const QString &fallbackSuggestion)
+ErrorState CnLoginViewModel::mapError(const LexoError &error, bool sending)
 {
-    const ErrorTexts fallback { fallbackMessage, fallbackSuggestion };
-    try {
-        std::rethrow_exception(error);
-    } catch (const LexoError &lexoError) {
-        const auto *network = dynamic_cast<const NetworkError *>(&lexoError);
-        if (network && network->kind() == NetworkError::Kind::httpStatus) {
-            if (network->status() == 429)
-                return { LexoTexts::string(QStringLiteral("accounts.tooManyAttempts")),
-                    LexoTexts::string(QStringLiteral("accounts.tryLater")) };
-            if (std::optional<QString> message = envelopeMessage(network->body()))
-                return { *message, std::nullopt };
-            return fallback;
-        }
-        const QString hint = lexoError.hint();
-        return { lexoError.userMessage(), hint.isEmpty() ? std::nullopt : std::optional<QString>(hint) };
-    } catch (...) {
-        return fallback;
+    // The step's own failure, keeping the error's code and whether a retry may help.
+    const auto stepFailed = [&error, sending] {
+        return ErrorState { error.code(),
+            LexoTexts::string(sending ? QStringLiteral("accounts.sendFailed") : QStringLiteral("accounts.loginFailed")),
+            LexoTexts::string(sending ? QStringLiteral("accounts.sendFailedSuggestion")
+                                      : QStringLiteral("accounts.loginFailedSuggestion")),
+            error.isRetryable() };
+    };
+    if (const auto *network = dynamic_cast<const NetworkError *>(&error);
+        network && network->kind() == NetworkError::Kind::httpStatus) {
+        if (network->status() == 429)
+            return ErrorState { error.code(), LexoTexts::string(QStringLiteral("accounts.tooManyAttempts")),
+                LexoTexts::string(QStringLiteral("accounts.tryLater")), error.isRetryable() };
+        if (std::optional<QString> message = envelopeMessage(network->body()))
+            return ErrorState { error.code(), *message, {}, error.isRetryable() };
+        return stepFailed();
     }
+    if (const auto *auth = dynamic_cast<const AuthError *>(&error);
+        auth && (auth->kind() == AuthError::Kind::otpSendFailed || auth->kind() == AuthError::Kind::otpVerifyFailed))
+        return stepFailed();
+    return ErrorState::of(error);
 }
 
 std::optional<QString> CnLoginViewModel::envelopeMessage(const std::optional<QString> &body)
@@ -229,14 +244,21 @@ void CnLoginViewModel::setStep(Step step)
     Q_EMIT stepChanged();
 }
 
-void CnLoginViewModel::setError(std::optional<ErrorTexts> texts)
+std::optional<QString> CnLoginViewModel::errorMessage() const
 {
-    std::optional<QString> message = texts ? std::optional<QString>(texts->message) : std::nullopt;
-    std::optional<QString> suggestion = texts ? texts->suggestion : std::nullopt;
-    if (message == m_errorMessage && suggestion == m_errorSuggestion)
+    return hasError() ? std::optional<QString>(m_lastError.message) : std::nullopt;
+}
+
+std::optional<QString> CnLoginViewModel::errorSuggestion() const
+{
+    return hasError() && !m_lastError.hint.isEmpty() ? std::optional<QString>(m_lastError.hint) : std::nullopt;
+}
+
+void CnLoginViewModel::setLastError(ErrorState error)
+{
+    if (error == m_lastError)
         return;
-    m_errorMessage = std::move(message);
-    m_errorSuggestion = std::move(suggestion);
+    m_lastError = std::move(error);
     Q_EMIT errorChanged();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoFeatures/Accounts/CodeLoginModel.h"
+#include "LexoPlatform/ErrorState.h"
 
 #include <QCoro/QCoroTask>
 
@@ -16,13 +17,14 @@ namespace lexo {
 
 class Clock;
 class CnAuthService;
+class LexoError;
 class CnOtpClienting;
 
 // The China edition's sign-in by SMS code: check the 11-digit number and the consent, have a code
 // texted, count 60 seconds down before another may be requested, log in with number and code. Every
-// failure becomes a message and an optional suggestion, the backend's own message where its error
-// body has one. Success is the identity service's signed-in state; the model reports none itself. A
-// request that is running when the model goes away still runs to its end against the services.
+// failure lands in `lastError` (its message, and its hint as the suggestion), the backend's own
+// message where its error body has one. Success is the identity service's signed-in state; the model reports none
+// itself. A request that is running when the model goes away still runs to its end against the services.
 class CnLoginViewModel final : public lexo::CodeLoginModel {
     Q_OBJECT
     QML_ELEMENT
@@ -31,6 +33,7 @@ class CnLoginViewModel final : public lexo::CodeLoginModel {
     Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY phoneChanged)
     Q_PROPERTY(bool agreedToTerms READ agreedToTerms WRITE setAgreedToTerms NOTIFY agreedToTermsChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
+    Q_PROPERTY(lexo::ErrorState lastError READ lastError NOTIFY errorChanged)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorChanged)
     Q_PROPERTY(QString errorSuggestion READ errorSuggestionText NOTIFY errorChanged)
     Q_PROPERTY(QString codeSentNotice READ codeSentNotice NOTIFY phoneChanged)
@@ -38,13 +41,6 @@ class CnLoginViewModel final : public lexo::CodeLoginModel {
 public:
     enum class Step { phone, code };
     Q_ENUM(Step)
-
-    // A failure as shown: the message, and a second line when there is one.
-    struct ErrorTexts {
-        QString message;
-        std::optional<QString> suggestion;
-        friend bool operator==(const ErrorTexts &, const ErrorTexts &) = default;
-    };
 
     static constexpr qsizetype phoneLength = 11;
 
@@ -58,11 +54,13 @@ public:
     void setPhone(const QString &phone);
     [[nodiscard]] bool agreedToTerms() const { return m_agreedToTerms; }
     void setAgreedToTerms(bool agreed);
-    [[nodiscard]] const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    [[nodiscard]] const std::optional<QString> &errorSuggestion() const { return m_errorSuggestion; }
-    [[nodiscard]] bool hasError() const { return m_errorMessage.has_value(); }
-    [[nodiscard]] QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
-    [[nodiscard]] QString errorSuggestionText() const { return m_errorSuggestion.value_or(QString()); }
+    [[nodiscard]] const ErrorState &lastError() const { return m_lastError; }
+    [[nodiscard]] bool hasError() const { return !m_lastError.message.isEmpty(); }
+    // The failure's message, and its second line (the hint); none without one.
+    [[nodiscard]] std::optional<QString> errorMessage() const;
+    [[nodiscard]] std::optional<QString> errorSuggestion() const;
+    [[nodiscard]] QString errorMessageText() const { return m_lastError.message; }
+    [[nodiscard]] QString errorSuggestionText() const { return m_lastError.hint; }
     // "验证码已发送到 " + the masked number + " · 10 分钟内有效".
     [[nodiscard]] QString codeSentNotice() const;
 
@@ -74,11 +72,11 @@ public:
 
     // Trimmed of white space: "1", one of 3–9, nine decimal digits, nothing else.
     [[nodiscard]] static bool isValidPhone(const QString &phone);
-    // What a failure shows: 429 is "尝试次数过多"; another HTTP status shows the body's own message, if
-    // any, else the fallback pair; any other LexoError its own message and hint; anything else the
-    // fallback pair.
-    [[nodiscard]] static ErrorTexts applyError(
-        const std::exception_ptr &error, const QString &fallbackMessage, const QString &fallbackSuggestion);
+    // What a failed request shows, the error as `caughtError` keeps it (a foreign failure as the
+    // step's AuthError, otpSendFailed or otpVerifyFailed): 429 is "尝试次数过多"; another HTTP status
+    // shows the body's own message, if any, else the step's failure ("验证码发送失败" or "登录失败"),
+    // as do the step's AuthError cases; any other LexoError its own message and hint.
+    [[nodiscard]] static ErrorState mapError(const LexoError &error, bool sending);
     // The backend's message in an error body: a non-empty top-level "error", else (only when that is
     // absent or null) a non-empty "meta" → "error" → "message". None when the body does not decode
     // (not a JSON object, or one of these keys holding another type).
@@ -92,15 +90,16 @@ Q_SIGNALS:
 
 private:
     void setStep(Step step);
-    void setError(std::optional<ErrorTexts> texts);
+    void setLastError(ErrorState error);
+    // Stores the failure of a request that ended while the model was alive.
+    void fail(const std::exception_ptr &failure, bool sending);
 
     CnOtpClienting &m_otp;
     CnAuthService &m_auth;
     Step m_step = Step::phone;
     QString m_phone;
     bool m_agreedToTerms = false;
-    std::optional<QString> m_errorMessage;
-    std::optional<QString> m_errorSuggestion;
+    ErrorState m_lastError;
 };
 
 } // namespace lexo

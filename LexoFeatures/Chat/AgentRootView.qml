@@ -131,7 +131,7 @@ Item {
         LexoText {
             objectName: "emptyTitle"
             Layout.alignment: Qt.AlignHCenter
-            text: ChatTexts.text("agent.emptyTitle")
+            text: LexoTexts.text("agent.emptyTitle")
             textStyle: LexoTextStyle.titleEmphasis
             color: LexoColor.onSurface
         }
@@ -140,7 +140,7 @@ Item {
             objectName: "emptyHint"
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: 420
-            text: ChatTexts.text("agent.emptyHint")
+            text: LexoTexts.text("agent.emptyHint")
             textStyle: LexoTextStyle.caption
             color: LexoColor.mutedText
             horizontalAlignment: Text.AlignHCenter
@@ -187,14 +187,14 @@ Item {
         anchors.rightMargin: 20
         enabled: !root.isEmpty
         opacity: newConversation.enabled ? 1 : 0.4
-        Accessible.name: ChatTexts.text("agent.newConversation")
+        Accessible.name: LexoTexts.text("agent.newConversation")
         onClicked: {
             root.viewModel.newConversation();
             field.forceActiveFocus();
         }
 
         LexoText {
-            text: ChatTexts.text("agent.newConversation")
+            text: LexoTexts.text("agent.newConversation")
             color: newConversation.hovered && newConversation.enabled ? LexoColor.primary : LexoColor.onSurface
         }
     }
@@ -255,7 +255,7 @@ Item {
                     focus: true
                     color: LexoColor.onSurface
                     font.pixelSize: LexoTextStyle.body.size
-                    placeholderText: ChatTexts.text("agent.inputPlaceholder")
+                    placeholderText: LexoTexts.text("agent.inputPlaceholder")
                     placeholderTextColor: LexoColor.mutedText
                     selectionColor: Qt.alpha(LexoColor.primary, 0.3)
                     selectedTextColor: LexoColor.onSurface
@@ -269,7 +269,7 @@ Item {
                     Layout.preferredWidth: 30
                     Layout.preferredHeight: 30
                     focusRadius: 15
-                    Accessible.name: ChatTexts.text("agent.stop")
+                    Accessible.name: LexoTexts.text("agent.stop")
                     onClicked: root.viewModel.cancelStream()
 
                     Rectangle {
@@ -293,7 +293,7 @@ Item {
                     Layout.preferredWidth: 30
                     Layout.preferredHeight: 30
                     focusRadius: 15
-                    Accessible.name: ChatTexts.text("agent.send")
+                    Accessible.name: LexoTexts.text("agent.send")
                     onClicked: root.submit()
 
                     Rectangle {
@@ -326,7 +326,7 @@ Item {
                     ToolTip.delay: 500
                     onClicked: root.viewModel.toggleRecording()
 
-                    readonly property string tip: ChatTexts.text(root.viewModel.isRecording ? "agent.stopSpeaking" : "agent.clickToSpeak")
+                    readonly property string tip: LexoTexts.text(root.viewModel.isRecording ? "agent.stopSpeaking" : "agent.clickToSpeak")
 
                     Rectangle {
                         objectName: "micCircle"

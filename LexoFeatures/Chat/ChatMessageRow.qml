@@ -105,11 +105,11 @@ Item {
             objectName: root.kind === "failure" ? "retryTurnButton" : ""
             visible: root.kind === "failure" && root.message.isRetryable
             anchors.verticalCenter: parent.verticalCenter
-            Accessible.name: ChatTexts.text("agent.retry")
+            Accessible.name: LexoTexts.text("agent.retry")
             onClicked: root.viewModel.retryLastTurn()
 
             LexoText {
-                text: ChatTexts.text("agent.retry")
+                text: LexoTexts.text("agent.retry")
                 textStyle: LexoTextStyle.caption
                 color: LexoColor.primary
             }

@@ -1,6 +1,6 @@
 #include "LexoFeatures/Chat/ChatViewModel.h"
 
-#include "LexoFeatures/Chat/ChatTexts.h"
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoServices/capture/VoiceCapturing.h"
 #include "LexoServices/chat/ChatStreaming.h"
 #include "LexoServices/chat/ChatTranscribing.h"
@@ -118,7 +118,7 @@ QCoro::Task<> ChatViewModel::runTurn(std::optional<QString> conversationId, QStr
         LexoLog::error(LexoLog::sync(), u"Chat stream failed · %{public}s", { errorDescription(failure) });
     // A reply that broke off, or ended without its done or error event, was cut: offer it again.
     if ((failure && !wasCancelled(failure)) || (!failure && !replyEnded))
-        appendFailure(ChatTexts::string(QStringLiteral("agent.streamFailed")), std::nullopt, true);
+        appendFailure(LexoTexts::string(QStringLiteral("agent.streamFailed")), std::nullopt, true);
     setIsSending(false);
 }
 
@@ -137,7 +137,7 @@ void ChatViewModel::handleStreamEvent(const ChatStreamEvent &event)
             removeWorkingMessage();
         } else if (!m_workingMessageID) {
             const ChatMessage working
-                = ChatMessage::make(ChatMessage::Kind::working(ChatTexts::string(QStringLiteral("agent.working"))));
+                = ChatMessage::make(ChatMessage::Kind::working(LexoTexts::string(QStringLiteral("agent.working"))));
             m_workingMessageID = working.id;
             QList<ChatMessage> messages = m_messages;
             messages.append(working);
@@ -289,7 +289,7 @@ QCoro::Task<> ChatViewModel::transcribeRecording(QUrl fileURL, ChatTranscribing 
     if (!self)
         co_return;
     if (failure)
-        appendFailure(ChatTexts::string(QStringLiteral("agent.transcribeFailed")), std::nullopt);
+        appendFailure(LexoTexts::string(QStringLiteral("agent.transcribeFailed")), std::nullopt);
     else if (!transcript->isEmpty())
         setPendingTranscript(*transcript);
     setIsTranscribing(false);

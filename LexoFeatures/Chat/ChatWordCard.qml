@@ -103,7 +103,7 @@ Item {
 
         LexoText {
             anchors.verticalCenter: parent.verticalCenter
-            text: ChatTexts.text("agent.lookupFailed")
+            text: LexoTexts.text("agent.lookupFailed")
             textStyle: LexoTextStyle.caption
             color: LexoColor.error
         }
@@ -119,7 +119,7 @@ Item {
             LexoText {
                 id: retryText
 
-                text: ChatTexts.text("agent.retry")
+                text: LexoTexts.text("agent.retry")
                 textStyle: LexoTextStyle.caption
                 color: LexoColor.primary
                 font.underline: retry.hovered
@@ -222,7 +222,7 @@ Item {
             focusRadius: 14
             anchors.verticalCenter: parent.verticalCenter
             opacity: root.isHovered || close.activeFocus ? 1 : 0
-            Accessible.name: ChatTexts.text("agent.closeCard")
+            Accessible.name: LexoTexts.text("agent.closeCard")
             onClicked: root.viewModel.closeCard()
 
             Behavior on opacity {
@@ -254,7 +254,7 @@ Item {
             alreadyInLibraryGroupName: root.face.alreadyInLibraryGroupName
             groupChangeable: root.viewModel.canSaveCards
             saving: root.card.saveState === "saving"
-            saveFailureTip: root.card.saveState === "failed" ? ChatTexts.text("agent.saveFailed") : ""
+            saveFailureTip: root.card.saveState === "failed" ? LexoTexts.text("agent.saveFailed") : ""
             onSave: root.viewModel.saveCard()
             onUnsave: root.viewModel.unsaveCard()
             onChangeGroup: root.showGroupPicker = true

@@ -228,7 +228,7 @@ Item {
         anchors.verticalCenter: faded.verticalCenter
         visible: root.viewModel.canGoBack
         mirrored: true
-        label: ChatTexts.text("agent.previousCard")
+        label: LexoTexts.text("agent.previousCard")
         onClicked: root.step(-1)
     }
 
@@ -237,7 +237,7 @@ Item {
         x: root.width - 16 - 28
         anchors.verticalCenter: faded.verticalCenter
         visible: root.viewModel.canGoForward
-        label: ChatTexts.text("agent.nextCard")
+        label: LexoTexts.text("agent.nextCard")
         onClicked: root.step(1)
     }
 

@@ -19,8 +19,8 @@ Row {
     ChromeIconButton {
         objectName: "floatingCollapseButton"
         symbol: "minus"
-        help: FloatingTranslatorTexts.text("panel.collapseHelp")
-        name: FloatingTranslatorTexts.text("panel.collapse")
+        help: LexoTexts.text("floatingTranslator.panel.collapseHelp")
+        name: LexoTexts.text("floatingTranslator.panel.collapse")
         onClicked: root.collapse()
     }
 
@@ -28,8 +28,8 @@ Row {
         objectName: "floatingPinButton"
         symbol: root.pinState.isPinned ? "pin.fill" : "pin"
         tint: root.pinState.isPinned ? LexoColor.primary : "transparent"
-        help: FloatingTranslatorTexts.text(root.pinState.isPinned ? "panel.pinnedHelp" : "panel.pinHelp")
-        name: FloatingTranslatorTexts.text(root.pinState.isPinned ? "panel.unpin" : "panel.pin")
+        help: LexoTexts.text(root.pinState.isPinned ? "floatingTranslator.panel.pinnedHelp" : "floatingTranslator.panel.pinHelp")
+        name: LexoTexts.text(root.pinState.isPinned ? "floatingTranslator.panel.unpin" : "floatingTranslator.panel.pin")
         onClicked: root.pinState.isPinned = !root.pinState.isPinned
     }
 }

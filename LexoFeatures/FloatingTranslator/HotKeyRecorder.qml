@@ -60,7 +60,7 @@ Column {
                 anchors.centerIn: parent
                 textStyle: LexoTextStyle.bodyStrong
                 color: recorder.recording ? LexoColor.primary : recorder.shortcutText === "" ? LexoColor.mutedText : LexoColor.onSurface
-                text: recorder.recording ? FloatingTranslatorTexts.text("hotKey.recording") : recorder.shortcutText !== "" ? recorder.shortcutText : FloatingTranslatorTexts.text("hotKey.none")
+                text: recorder.recording ? LexoTexts.text("hotKey.recording") : recorder.shortcutText !== "" ? recorder.shortcutText : LexoTexts.text("hotKey.none")
             }
         }
     }
@@ -94,7 +94,7 @@ Column {
         wrapMode: Text.Wrap
         textStyle: LexoTextStyle.caption
         color: recorder.hint !== "" ? LexoColor.danger : LexoColor.mutedText
-        text: recorder.hint !== "" ? recorder.hint : recorder.recording ? FloatingTranslatorTexts.text("hotKey.recordHelp") : ""
+        text: recorder.hint !== "" ? recorder.hint : recorder.recording ? LexoTexts.text("hotKey.recordHelp") : ""
     }
 
     Column {
@@ -105,13 +105,13 @@ Column {
         LexoText {
             textStyle: LexoTextStyle.caption
             color: LexoColor.mutedText
-            text: FloatingTranslatorTexts.text("hotKey.desktopManaged")
+            text: LexoTexts.text("hotKey.desktopManaged")
         }
 
         LexoButton {
             objectName: "hotKeyRecorderDesktopSettings"
             visible: recorder.canOpenShortcutSettings
-            label: FloatingTranslatorTexts.text("hotKey.openSettings")
+            label: LexoTexts.text("hotKey.openSettings")
             variant: "tonal"
             size: "sm"
             onClicked: recorder.openShortcutSettings()
@@ -129,7 +129,7 @@ Column {
             wrapMode: Text.Wrap
             textStyle: LexoTextStyle.caption
             color: LexoColor.mutedText
-            text: FloatingTranslatorTexts.text("hotKey.commandLineHint")
+            text: LexoTexts.text("hotKey.commandLineHint")
         }
 
         Rectangle {
@@ -168,7 +168,7 @@ Column {
                 property bool copied: false
 
                 objectName: "hotKeyRecorderCopy"
-                label: copyButton.copied ? FloatingTranslatorTexts.text("hotKey.copied") : FloatingTranslatorTexts.text("hotKey.copy")
+                label: copyButton.copied ? LexoTexts.text("hotKey.copied") : LexoTexts.text("hotKey.copy")
                 variant: "secondary"
                 size: "sm"
                 onClicked: {
@@ -180,7 +180,7 @@ Column {
             LexoButton {
                 objectName: "hotKeyRecorderOpenSettings"
                 visible: recorder.canOpenShortcutSettings
-                label: FloatingTranslatorTexts.text("hotKey.openSettings")
+                label: LexoTexts.text("hotKey.openSettings")
                 variant: "tonal"
                 size: "sm"
                 onClicked: recorder.openShortcutSettings()

@@ -1,6 +1,6 @@
 #include "LexoFeatures/FloatingTranslator/HotKeyRecorderState.h"
 
-#include "LexoFeatures/FloatingTranslator/FloatingTranslatorTexts.h"
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/FloatingTranslator/HotKeyRecording.h"
 #include "LexoPlatform/desktop/DesktopShortcutSettings.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
@@ -61,9 +61,9 @@ QString HotKeyRecorderState::shortcutText() const
 QString HotKeyRecorderState::hint() const
 {
     if (!m_refusalKey.isEmpty())
-        return FloatingTranslatorTexts::string(m_refusalKey);
+        return LexoTexts::string(m_refusalKey);
     if (m_registrar && m_registrar->status(m_name) == HotKeyRegistering::Status::refused && !m_recording)
-        return FloatingTranslatorTexts::string(QStringLiteral("hotKey.refused"));
+        return LexoTexts::string(QStringLiteral("hotKey.refused"));
     return {};
 }
 

@@ -20,7 +20,7 @@ Item {
         width: 30
         height: 30
         activeFocusOnTab: false
-        Accessible.name: "翻译所选文字"
+        Accessible.name: LexoTexts.text("floatingTranslator.selectionPopup.name")
         scale: button.hovered ? 1.1 : 1
         onClicked: root.clicked()
 

@@ -7,6 +7,7 @@
 #include "domain/errors/LexoError.h"
 
 #include <exception>
+#include <utility>
 
 namespace lexo {
 
@@ -15,24 +16,14 @@ LibraryScreenState::LibraryScreenState(QObject *parent)
     , m_movePicker(new GroupPickerSheetState({}, {}, this))
     , m_batchMovePicker(new GroupPickerSheetState({}, {}, this))
 {
-    // The pickers follow what the screen shows; a pick or a cancel closes their sheet.
-    connect(this, &LibraryScreenState::shownChanged, this, [this] {
-        const QList<LibraryGroupResponse> targets = moveTargets();
-        m_movePicker->setGroups(targets);
-        m_batchMovePicker->setGroups(targets);
-    });
+    // A pick or a cancel closes the picker's sheet.
     connect(m_movePicker, &GroupPickerSheetState::picked, this,
         [this](const LibraryGroupResponse &group) { pickMoveTarget(group.id); });
-    connect(m_movePicker, &GroupPickerSheetState::cancelled, this, [this] {
-        if (m_movingWordID.isEmpty())
-            return;
-        m_movingWordID.clear();
-        Q_EMIT movingWordIDChanged();
-    });
+    connect(m_movePicker, &GroupPickerSheetState::cancelled, this, [this] { closeOverlay(Overlay::moveWord); });
     connect(m_batchMovePicker, &GroupPickerSheetState::picked, this,
         [this](const LibraryGroupResponse &group) { pickBatchMoveTarget(group.id); });
-    connect(m_batchMovePicker, &GroupPickerSheetState::cancelled, this,
-        [this] { setFlag(m_showingBatchMoveSheet, false, &LibraryScreenState::showingBatchMoveSheetChanged); });
+    connect(m_batchMovePicker, &GroupPickerSheetState::cancelled, this, [this] { closeOverlay(Overlay::batchMove); });
+    m_shown = computeShown();
 }
 
 void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
@@ -44,7 +35,7 @@ void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
     QObject::disconnect(m_defaultsConnection);
     m_viewModel = viewModel;
     if (viewModel) {
-        const auto shown = [this] { Q_EMIT shownChanged(); };
+        const auto shown = [this] { announceShown(); };
         connect(viewModel, &LibraryGroupsProviding::groupsChanged, this, shown);
         connect(viewModel, &LibraryGroupsProviding::groupsChanged, this, [this] {
             // The number of groups changed: the selection may have to move.
@@ -69,7 +60,43 @@ void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
     Q_EMIT viewModelChanged();
     Q_EMIT lastGroupIDChanged();
     Q_EMIT cardTagPrefsJSONChanged();
-    Q_EMIT shownChanged();
+    announceShown();
+}
+
+LibraryScreenState::Shown LibraryScreenState::computeShown() const
+{
+    return Shown { content(), wordArea(), groupChip(), offersSelect(), emptyGroupTitle(), selectedCount(),
+        allSelected(), selectionTitle(), batchRemoveTitle(), shownError(), moveTargets() };
+}
+
+void LibraryScreenState::announceShown()
+{
+    const Shown before = std::exchange(m_shown, computeShown());
+    if (before.moveTargets != m_shown.moveTargets) {
+        // The pickers follow what the screen shows.
+        m_movePicker->setGroups(m_shown.moveTargets);
+        m_batchMovePicker->setGroups(m_shown.moveTargets);
+    }
+    if (before.content != m_shown.content)
+        Q_EMIT contentChanged();
+    if (before.wordArea != m_shown.wordArea)
+        Q_EMIT wordAreaChanged();
+    if (before.groupChip != m_shown.groupChip)
+        Q_EMIT groupChipChanged();
+    if (before.offersSelect != m_shown.offersSelect)
+        Q_EMIT offersSelectChanged();
+    if (before.emptyGroupTitle != m_shown.emptyGroupTitle)
+        Q_EMIT emptyGroupTitleChanged();
+    if (before.selectedCount != m_shown.selectedCount)
+        Q_EMIT selectedCountChanged();
+    if (before.allSelected != m_shown.allSelected)
+        Q_EMIT allSelectedChanged();
+    if (before.selectionTitle != m_shown.selectionTitle)
+        Q_EMIT selectionTitleChanged();
+    if (before.batchRemoveTitle != m_shown.batchRemoveTitle)
+        Q_EMIT batchRemoveTitleChanged();
+    if (!(before.error == m_shown.error))
+        Q_EMIT shownErrorChanged();
 }
 
 void LibraryScreenState::onDefaultsChanged(const QString &key)
@@ -201,10 +228,10 @@ QVariantMap LibraryScreenState::cardFace(const QVariant &word, const QString &ca
 void LibraryScreenState::showTagSheet(const QVariant &word)
 {
     const LibraryWordItem item = qvariant_cast<LibraryWordItem>(word);
-    m_tagSheetWordTags = item.tags().isValid() ? item.tags() : QVariant(QVariantList {});
-    m_tagSheetContentType = rawValue(LibraryCardFace::kindOf(item.contentType()));
-    m_showingTagSheet = true;
-    Q_EMIT showingTagSheetChanged();
+    OverlayState next { Overlay::tagSheet };
+    next.tagSheetWordTags = item.tags().isValid() ? item.tags() : QVariant(QVariantList {});
+    next.tagSheetContentType = rawValue(LibraryCardFace::kindOf(item.contentType()));
+    setOverlay(std::move(next));
 }
 
 int LibraryScreenState::selectedCount() const
@@ -242,9 +269,9 @@ ErrorState LibraryScreenState::shownError() const
                                                 : m_viewModel->currentWordsErrorState();
 }
 
-QString LibraryScreenState::deletingWordContent() const
+QString LibraryScreenState::overlayWordContent() const
 {
-    const std::optional<LibraryWordResponse> word = currentWord(m_deletingWordID);
+    const std::optional<LibraryWordResponse> word = currentWord(m_overlay.wordID);
     return word ? word->content : QString();
 }
 
@@ -255,17 +282,12 @@ QString LibraryScreenState::trimmedName(const QString &name)
 
 // MARK: setters
 
-void LibraryScreenState::setFlag(bool &field, bool value, void (LibraryScreenState::*changed)())
-{
-    if (field == value)
-        return;
-    field = value;
-    Q_EMIT(this->*changed)();
-}
-
 void LibraryScreenState::setCreatingGroup(bool creating)
 {
-    setFlag(m_creatingGroup, creating, &LibraryScreenState::creatingGroupChanged);
+    if (creating == m_creatingGroup)
+        return;
+    m_creatingGroup = creating;
+    Q_EMIT creatingGroupChanged();
 }
 
 void LibraryScreenState::setCreateError(const QString &error)
@@ -276,16 +298,19 @@ void LibraryScreenState::setCreateError(const QString &error)
     Q_EMIT createErrorChanged();
 }
 
-void LibraryScreenState::setMutationError(const QString &error)
+void LibraryScreenState::setOverlay(OverlayState next)
 {
-    m_mutationError = error;
-    Q_EMIT mutationErrorChanged();
+    if (next == m_overlay)
+        return;
+    m_overlay = std::move(next);
+    Q_EMIT overlayChanged();
 }
 
-void LibraryScreenState::setRenamingGroup(const QVariant &group)
+void LibraryScreenState::closeOverlay(Overlay overlay)
 {
-    m_renamingGroup = group;
-    Q_EMIT renamingGroupChanged();
+    if (overlay == Overlay::none || m_overlay.overlay != overlay)
+        return;
+    setOverlay({});
 }
 
 // MARK: operations
@@ -333,9 +358,17 @@ void LibraryScreenState::consumePendingShareSlug()
         return;
     const QString slug = *m_viewModel->pendingShareSlug();
     m_viewModel->setPendingShareSlug(std::nullopt);
-    m_importPrefill = slug;
-    Q_EMIT importPrefillChanged();
-    setFlag(m_showingImportSheet, true, &LibraryScreenState::showingImportSheetChanged);
+    // An import sheet already up keeps the code it opened with.
+    if (m_overlay.overlay == Overlay::import)
+        return;
+    OverlayState next { Overlay::import };
+    next.importPrefill = slug;
+    setOverlay(std::move(next));
+}
+
+void LibraryScreenState::openDropdown()
+{
+    setOverlay({ Overlay::dropdown });
 }
 
 void LibraryScreenState::openCreateSheet()
@@ -343,21 +376,54 @@ void LibraryScreenState::openCreateSheet()
     m_newGroupName.clear();
     Q_EMIT newGroupNameChanged();
     setCreateError(QString());
-    setFlag(m_showingCreateSheet, true, &LibraryScreenState::showingCreateSheetChanged);
+    setOverlay({ Overlay::createSheet });
 }
 
 void LibraryScreenState::openImportSheet()
 {
-    m_importPrefill.clear();
-    Q_EMIT importPrefillChanged();
-    setFlag(m_showingImportSheet, true, &LibraryScreenState::showingImportSheetChanged);
+    setOverlay({ Overlay::import });
+}
+
+void LibraryScreenState::openManageShares()
+{
+    setOverlay({ Overlay::manageShares });
+}
+
+void LibraryScreenState::openBatchMove()
+{
+    setOverlay({ Overlay::batchMove });
 }
 
 void LibraryScreenState::beginRename(const QVariant &group)
 {
     m_renameName = group.toMap().value(QStringLiteral("name")).toString();
     Q_EMIT renameNameChanged();
-    setRenamingGroup(group);
+    setOverlay({ Overlay::rename, group });
+}
+
+void LibraryScreenState::beginShare(const QVariant &group)
+{
+    setOverlay({ Overlay::share, group });
+}
+
+void LibraryScreenState::beginMoveWord(const QString &wordID)
+{
+    setOverlay({ Overlay::moveWord, {}, wordID });
+}
+
+void LibraryScreenState::askDeleteGroup(const QVariant &group)
+{
+    setOverlay({ Overlay::deleteGroup, group });
+}
+
+void LibraryScreenState::askDeleteWord(const QString &wordID)
+{
+    setOverlay({ Overlay::deleteWord, {}, wordID });
+}
+
+void LibraryScreenState::askRemoveSelected()
+{
+    setOverlay({ Overlay::batchDelete });
 }
 
 void LibraryScreenState::submitCreate()
@@ -387,7 +453,7 @@ QCoro::Task<> LibraryScreenState::runSubmitCreate()
     if (!self)
         co_return;
     if (created) {
-        setFlag(m_showingCreateSheet, false, &LibraryScreenState::showingCreateSheetChanged);
+        closeOverlay(Overlay::createSheet);
         if (model) {
             model->selectGroup(created->id);
             setLastGroupID(created->id);
@@ -407,7 +473,7 @@ QCoro::Task<> LibraryScreenState::runSubmitRename()
 {
     const QPointer<LibraryScreenState> self(this);
     const QString name = trimmedName(m_renameName);
-    const QVariantMap held = m_renamingGroup.toMap();
+    const QVariantMap held = m_overlay.overlay == Overlay::rename ? m_overlay.group.toMap() : QVariantMap();
     const std::optional<LibraryGroupResponse> group = groupByID(held.value(QStringLiteral("id")).toString());
     const QString heldName = held.value(QStringLiteral("name")).toString();
     if (!name.isEmpty() && name != heldName && group && m_viewModel) {
@@ -421,8 +487,9 @@ QCoro::Task<> LibraryScreenState::runSubmitRename()
         });
         (void)co_await std::move(running);
     }
+    // A failure's alert has taken the rename sheet's place already.
     if (self)
-        setRenamingGroup(QVariant());
+        closeOverlay(Overlay::rename);
 }
 
 QCoro::Task<bool> LibraryScreenState::runMutation(std::function<QCoro::Task<>()> operation)
@@ -438,15 +505,22 @@ QCoro::Task<bool> LibraryScreenState::runMutation(std::function<QCoro::Task<>()>
     } catch (...) {
         failure = LexoTexts::string(QStringLiteral("library.operationFailedRetry"));
     }
-    if (self)
-        setMutationError(failure);
+    if (self) {
+        OverlayState next { Overlay::mutationFailed };
+        next.mutationError = failure;
+        setOverlay(std::move(next));
+    }
     co_return false;
 }
 
 void LibraryScreenState::confirmDeleteGroup()
 {
+    if (m_overlay.overlay != Overlay::deleteGroup)
+        return;
     const std::optional<LibraryGroupResponse> group
-        = groupByID(m_deletingGroup.toMap().value(QStringLiteral("id")).toString());
+        = groupByID(m_overlay.group.toMap().value(QStringLiteral("id")).toString());
+    // Closed first: a failure's alert takes its place.
+    closeOverlay(Overlay::deleteGroup);
     if (group && m_viewModel) {
         const QPointer<LibraryViewModel> model = m_viewModel;
         const LibraryGroupResponse target = *group;
@@ -457,14 +531,15 @@ void LibraryScreenState::confirmDeleteGroup()
             co_await std::move(deleting);
         });
     }
-    m_deletingGroup = QVariant();
-    Q_EMIT deletingGroupChanged();
 }
 
 void LibraryScreenState::confirmDeleteWord()
 {
-    const std::optional<LibraryWordResponse> word = currentWord(m_deletingWordID);
+    if (m_overlay.overlay != Overlay::deleteWord)
+        return;
+    const std::optional<LibraryWordResponse> word = currentWord(m_overlay.wordID);
     const std::optional<QString> groupID = m_viewModel ? m_viewModel->selectedGroupID() : std::nullopt;
+    closeOverlay(Overlay::deleteWord);
     if (word && groupID) {
         const QPointer<LibraryViewModel> model = m_viewModel;
         const LibraryWordResponse target = *word;
@@ -476,13 +551,11 @@ void LibraryScreenState::confirmDeleteWord()
             co_await std::move(deleting);
         });
     }
-    m_deletingWordID.clear();
-    Q_EMIT deletingWordIDChanged();
 }
 
 void LibraryScreenState::confirmRemoveSelected()
 {
-    setFlag(m_showingBatchDeleteConfirm, false, &LibraryScreenState::showingBatchDeleteConfirmChanged);
+    closeOverlay(Overlay::batchDelete);
     const std::optional<QString> groupID = m_viewModel ? m_viewModel->selectedGroupID() : std::nullopt;
     if (!groupID)
         return;
@@ -499,9 +572,9 @@ void LibraryScreenState::confirmRemoveSelected()
 
 void LibraryScreenState::pickMoveTarget(const QString &groupID)
 {
-    const std::optional<LibraryWordResponse> word = currentWord(m_movingWordID);
-    m_movingWordID.clear();
-    Q_EMIT movingWordIDChanged();
+    const std::optional<LibraryWordResponse> word
+        = m_overlay.overlay == Overlay::moveWord ? currentWord(m_overlay.wordID) : std::nullopt;
+    closeOverlay(Overlay::moveWord);
     const std::optional<QString> source = m_viewModel ? m_viewModel->selectedGroupID() : std::nullopt;
     if (!word || !source)
         return;
@@ -519,7 +592,7 @@ void LibraryScreenState::pickMoveTarget(const QString &groupID)
 
 void LibraryScreenState::pickBatchMoveTarget(const QString &groupID)
 {
-    setFlag(m_showingBatchMoveSheet, false, &LibraryScreenState::showingBatchMoveSheetChanged);
+    closeOverlay(Overlay::batchMove);
     const std::optional<QString> source = m_viewModel ? m_viewModel->selectedGroupID() : std::nullopt;
     if (!source)
         return;

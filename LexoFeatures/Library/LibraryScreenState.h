@@ -18,59 +18,73 @@
 
 namespace lexo {
 
-// The library screen's own state, made fresh each time the screen shows: which sheet, popover or
-// confirmation is up, the texts of the name fields, the failure text of the last mutation, and the
-// two live preferences (the last opened group, the card tag preferences). What the screen shows in
-// which state is decided here, in plain rules; every list and mutation lives in the view model.
+// The library screen's own state, made fresh each time the screen shows: which one sheet, popover,
+// confirmation or alert is up (the overlay) with what it is about, the texts of the name fields, and
+// the two live preferences (the last opened group, the card tag preferences). What the screen shows
+// in which state is decided here, in plain rules, each announced on its own when it changes; every
+// list and mutation lives in the view model.
 class LibraryScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(lexo::LibraryViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
     Q_PROPERTY(QString lastGroupID READ lastGroupID NOTIFY lastGroupIDChanged)
     Q_PROPERTY(QString cardTagPrefsJSON READ cardTagPrefsJSON NOTIFY cardTagPrefsJSONChanged)
-    Q_PROPERTY(QString content READ content NOTIFY shownChanged)
-    Q_PROPERTY(QString wordArea READ wordArea NOTIFY shownChanged)
-    Q_PROPERTY(QString groupChip READ groupChip NOTIFY shownChanged)
-    Q_PROPERTY(bool offersSelect READ offersSelect NOTIFY shownChanged)
-    Q_PROPERTY(QString emptyGroupTitle READ emptyGroupTitle NOTIFY shownChanged)
+    Q_PROPERTY(QString content READ content NOTIFY contentChanged)
+    Q_PROPERTY(QString wordArea READ wordArea NOTIFY wordAreaChanged)
+    Q_PROPERTY(QString groupChip READ groupChip NOTIFY groupChipChanged)
+    Q_PROPERTY(bool offersSelect READ offersSelect NOTIFY offersSelectChanged)
+    Q_PROPERTY(QString emptyGroupTitle READ emptyGroupTitle NOTIFY emptyGroupTitleChanged)
     // The pickers of the two move sheets; both offer every group but the shown one, and no creation.
     Q_PROPERTY(lexo::GroupPickerSheetState *movePicker READ movePicker CONSTANT)
     Q_PROPERTY(lexo::GroupPickerSheetState *batchMovePicker READ batchMovePicker CONSTANT)
-    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY shownChanged)
-    Q_PROPERTY(bool allSelected READ allSelected NOTIFY shownChanged)
-    Q_PROPERTY(QString selectionTitle READ selectionTitle NOTIFY shownChanged)
-    Q_PROPERTY(QString batchRemoveTitle READ batchRemoveTitle NOTIFY shownChanged)
+    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectedCountChanged)
+    Q_PROPERTY(bool allSelected READ allSelected NOTIFY allSelectedChanged)
+    Q_PROPERTY(QString selectionTitle READ selectionTitle NOTIFY selectionTitleChanged)
+    Q_PROPERTY(QString batchRemoveTitle READ batchRemoveTitle NOTIFY batchRemoveTitleChanged)
     // The failure the content shows: of the group list, or of the shown group's words.
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY shownChanged)
-    Q_PROPERTY(QString errorHint READ errorHint NOTIFY shownChanged)
-    Q_PROPERTY(bool errorRetryable READ errorRetryable NOTIFY shownChanged)
-    Q_PROPERTY(bool showingCreateSheet MEMBER m_showingCreateSheet NOTIFY showingCreateSheetChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY shownErrorChanged)
+    Q_PROPERTY(QString errorHint READ errorHint NOTIFY shownErrorChanged)
+    Q_PROPERTY(bool errorRetryable READ errorRetryable NOTIFY shownErrorChanged)
+    Q_PROPERTY(Overlay overlay READ overlay NOTIFY overlayChanged)
+    // The group the rename sheet, the delete confirmation or the share sheet is about.
+    Q_PROPERTY(QVariant overlayGroup READ overlayGroup NOTIFY overlayChanged)
+    // The word the delete confirmation or the move picker is about, and its content.
+    Q_PROPERTY(QString overlayWordID READ overlayWordID NOTIFY overlayChanged)
+    Q_PROPERTY(QString overlayWordContent READ overlayWordContent NOTIFY overlayChanged)
+    // The failure of the last mutation, while its alert is up.
+    Q_PROPERTY(QString mutationError READ mutationError NOTIFY overlayChanged)
+    // The code the import sheet opens with.
+    Q_PROPERTY(QString importPrefill READ importPrefill NOTIFY overlayChanged)
+    // The tags of the word whose tag sheet is up, as the word row gives them, and its kind.
+    Q_PROPERTY(QVariant tagSheetWordTags READ tagSheetWordTags NOTIFY overlayChanged)
+    Q_PROPERTY(QString tagSheetContentType READ tagSheetContentType NOTIFY overlayChanged)
     Q_PROPERTY(QString newGroupName MEMBER m_newGroupName NOTIFY newGroupNameChanged)
     Q_PROPERTY(bool creatingGroup READ creatingGroup NOTIFY creatingGroupChanged)
     Q_PROPERTY(QString createError READ createError NOTIFY createErrorChanged)
-    Q_PROPERTY(QVariant renamingGroup READ renamingGroup WRITE setRenamingGroup NOTIFY renamingGroupChanged)
     Q_PROPERTY(QString renameName MEMBER m_renameName NOTIFY renameNameChanged)
-    Q_PROPERTY(QVariant deletingGroup MEMBER m_deletingGroup NOTIFY deletingGroupChanged)
-    Q_PROPERTY(QString deletingWordID MEMBER m_deletingWordID NOTIFY deletingWordIDChanged)
-    Q_PROPERTY(QString deletingWordContent READ deletingWordContent NOTIFY deletingWordIDChanged)
-    Q_PROPERTY(QString movingWordID MEMBER m_movingWordID NOTIFY movingWordIDChanged)
-    Q_PROPERTY(QString mutationError MEMBER m_mutationError NOTIFY mutationErrorChanged)
-    Q_PROPERTY(bool showingDropdown MEMBER m_showingDropdown NOTIFY showingDropdownChanged)
-    Q_PROPERTY(bool showingBatchMoveSheet MEMBER m_showingBatchMoveSheet NOTIFY showingBatchMoveSheetChanged)
-    Q_PROPERTY(
-        bool showingBatchDeleteConfirm MEMBER m_showingBatchDeleteConfirm NOTIFY showingBatchDeleteConfirmChanged)
-    Q_PROPERTY(QVariant sharingGroup MEMBER m_sharingGroup NOTIFY sharingGroupChanged)
-    Q_PROPERTY(bool showingImportSheet MEMBER m_showingImportSheet NOTIFY showingImportSheetChanged)
-    Q_PROPERTY(QString importPrefill MEMBER m_importPrefill NOTIFY importPrefillChanged)
-    Q_PROPERTY(bool showingManageShares MEMBER m_showingManageShares NOTIFY showingManageSharesChanged)
-    Q_PROPERTY(bool showingTagSheet MEMBER m_showingTagSheet NOTIFY showingTagSheetChanged)
-    // The tags of the word whose tag sheet is up, as the word row gives them, and its kind.
-    Q_PROPERTY(QVariant tagSheetWordTags READ tagSheetWordTags NOTIFY showingTagSheetChanged)
-    Q_PROPERTY(QString tagSheetContentType READ tagSheetContentType NOTIFY showingTagSheetChanged)
 
 public:
     static inline const QString lastGroupKey = QStringLiteral("lexo.library.lastGroupID");
     static inline const QString cardTagPrefsKey = QStringLiteral("lexo.settings.cardTagPrefs");
+
+    // What is up over the screen; at most one at a time.
+    enum class Overlay {
+        none,
+        dropdown,
+        createSheet,
+        rename,
+        deleteGroup,
+        deleteWord,
+        moveWord,
+        batchMove,
+        batchDelete,
+        share,
+        import,
+        manageShares,
+        tagSheet,
+        mutationFailed,
+    };
+    Q_ENUM(Overlay)
 
     explicit LibraryScreenState(QObject *parent = nullptr);
 
@@ -92,8 +106,6 @@ public:
     [[nodiscard]] QList<LibraryGroupResponse> moveTargets() const;
     [[nodiscard]] GroupPickerSheetState *movePicker() const { return m_movePicker; }
     [[nodiscard]] GroupPickerSheetState *batchMovePicker() const { return m_batchMovePicker; }
-    [[nodiscard]] QVariant tagSheetWordTags() const { return m_tagSheetWordTags; }
-    [[nodiscard]] QString tagSheetContentType() const { return m_tagSheetContentType; }
     // What the card of a word row shows (`LibraryCardFace::toVariantMap`) under the stored card-tag
     // preferences. The preference text is an argument so that a binding follows it; it is decoded
     // once per distinct text.
@@ -107,20 +119,39 @@ public:
     [[nodiscard]] bool errorRetryable() const { return shownError().retryable; }
     [[nodiscard]] bool creatingGroup() const { return m_creatingGroup; }
     [[nodiscard]] QString createError() const { return m_createError; }
-    [[nodiscard]] QVariant renamingGroup() const { return m_renamingGroup; }
-    void setRenamingGroup(const QVariant &group);
-    [[nodiscard]] QString deletingWordContent() const;
     // Names with white space trimmed at both ends.
     [[nodiscard]] static QString trimmedName(const QString &name);
+
+    // The overlay and what it is about; each part is empty when another overlay is up.
+    [[nodiscard]] Overlay overlay() const { return m_overlay.overlay; }
+    [[nodiscard]] QVariant overlayGroup() const { return m_overlay.group; }
+    [[nodiscard]] QString overlayWordID() const { return m_overlay.wordID; }
+    [[nodiscard]] QString overlayWordContent() const;
+    [[nodiscard]] QString mutationError() const { return m_overlay.mutationError; }
+    [[nodiscard]] QString importPrefill() const { return m_overlay.importPrefill; }
+    [[nodiscard]] QVariant tagSheetWordTags() const { return m_overlay.tagSheetWordTags; }
+    [[nodiscard]] QString tagSheetContentType() const { return m_overlay.tagSheetContentType; }
 
     // Operations.
     Q_INVOKABLE void appear();
     Q_INVOKABLE void openGroup(const QString &id);
     Q_INVOKABLE void restoreSelection();
     Q_INVOKABLE void consumePendingShareSlug();
+    Q_INVOKABLE void openDropdown();
     Q_INVOKABLE void openCreateSheet();
     Q_INVOKABLE void openImportSheet();
+    Q_INVOKABLE void openManageShares();
+    Q_INVOKABLE void openBatchMove();
     Q_INVOKABLE void beginRename(const QVariant &group);
+    Q_INVOKABLE void beginShare(const QVariant &group);
+    Q_INVOKABLE void beginMoveWord(const QString &wordID);
+    Q_INVOKABLE void askDeleteGroup(const QVariant &group);
+    Q_INVOKABLE void askDeleteWord(const QString &wordID);
+    Q_INVOKABLE void askRemoveSelected();
+    // A card's tag chips were tapped: the tag sheet for that word's tags and kind.
+    Q_INVOKABLE void showTagSheet(const QVariant &word);
+    // Closes `overlay` if it is the one up; another one stays.
+    Q_INVOKABLE void closeOverlay(lexo::LibraryScreenState::Overlay overlay);
     Q_INVOKABLE void submitCreate();
     Q_INVOKABLE void submitRename();
     Q_INVOKABLE void confirmDeleteGroup();
@@ -129,8 +160,6 @@ public:
     Q_INVOKABLE void pickMoveTarget(const QString &groupID);
     Q_INVOKABLE void pickBatchMoveTarget(const QString &groupID);
     Q_INVOKABLE void toggleSelectAll();
-    // A card's tag chips were tapped: the tag sheet for that word's tags and kind.
-    Q_INVOKABLE void showTagSheet(const QVariant &word);
     Q_INVOKABLE void retryGroups();
     Q_INVOKABLE void retryWords();
 
@@ -144,61 +173,72 @@ Q_SIGNALS:
     void viewModelChanged();
     void lastGroupIDChanged();
     void cardTagPrefsJSONChanged();
-    void shownChanged();
-    void showingCreateSheetChanged();
+    void contentChanged();
+    void wordAreaChanged();
+    void groupChipChanged();
+    void offersSelectChanged();
+    void emptyGroupTitleChanged();
+    void selectedCountChanged();
+    void allSelectedChanged();
+    void selectionTitleChanged();
+    void batchRemoveTitleChanged();
+    void shownErrorChanged();
+    void overlayChanged();
     void newGroupNameChanged();
     void creatingGroupChanged();
     void createErrorChanged();
-    void renamingGroupChanged();
     void renameNameChanged();
-    void deletingGroupChanged();
-    void deletingWordIDChanged();
-    void movingWordIDChanged();
-    void mutationErrorChanged();
-    void showingDropdownChanged();
-    void showingBatchMoveSheetChanged();
-    void showingBatchDeleteConfirmChanged();
-    void sharingGroupChanged();
-    void showingImportSheetChanged();
-    void importPrefillChanged();
-    void showingManageSharesChanged();
-    void showingTagSheetChanged();
 
 private:
+    // What the rules gave when last announced.
+    struct Shown {
+        QString content;
+        QString wordArea;
+        QString groupChip;
+        bool offersSelect = false;
+        QString emptyGroupTitle;
+        int selectedCount = 0;
+        bool allSelected = false;
+        QString selectionTitle;
+        QString batchRemoveTitle;
+        ErrorState error;
+        QList<LibraryGroupResponse> moveTargets;
+    };
+    // An overlay with its payload.
+    struct OverlayState {
+        Overlay overlay = Overlay::none;
+        QVariant group;
+        QString wordID;
+        QString mutationError;
+        QString importPrefill;
+        QVariant tagSheetWordTags;
+        QString tagSheetContentType;
+
+        friend bool operator==(const OverlayState &, const OverlayState &) = default;
+    };
+
+    [[nodiscard]] Shown computeShown() const;
+    // Recomputes the rules and announces each one that changed.
+    void announceShown();
+    void setOverlay(OverlayState next);
     [[nodiscard]] ErrorState shownError() const;
     [[nodiscard]] std::optional<LibraryGroupResponse> groupByID(const QString &id) const;
     [[nodiscard]] std::optional<LibraryWordResponse> currentWord(const QString &id) const;
     void setLastGroupID(const QString &id);
     void setCreatingGroup(bool creating);
     void setCreateError(const QString &error);
-    void setMutationError(const QString &error);
-    void setFlag(bool &field, bool value, void (LibraryScreenState::*changed)());
     void onDefaultsChanged(const QString &key);
 
     QPointer<LibraryViewModel> m_viewModel;
     QMetaObject::Connection m_defaultsConnection;
     int m_groupCount = 0;
+    Shown m_shown;
 
-    bool m_showingCreateSheet = false;
+    OverlayState m_overlay;
     QString m_newGroupName;
     bool m_creatingGroup = false;
     QString m_createError;
-    QVariant m_renamingGroup;
     QString m_renameName;
-    QVariant m_deletingGroup;
-    QString m_deletingWordID;
-    QString m_movingWordID;
-    QString m_mutationError;
-    bool m_showingDropdown = false;
-    bool m_showingBatchMoveSheet = false;
-    bool m_showingBatchDeleteConfirm = false;
-    QVariant m_sharingGroup;
-    bool m_showingImportSheet = false;
-    QString m_importPrefill;
-    bool m_showingManageShares = false;
-    bool m_showingTagSheet = false;
-    QVariant m_tagSheetWordTags;
-    QString m_tagSheetContentType;
     GroupPickerSheetState *m_movePicker;
     GroupPickerSheetState *m_batchMovePicker;
     mutable QString m_decodedPrefsJSON;

@@ -38,9 +38,7 @@ Item {
     }
 
     // No sheet or confirmation is up: the screen's own keys apply.
-    readonly property bool screenKeysActive: root.viewModel.isSelecting && !state.showingBatchDeleteConfirm
-        && !state.showingBatchMoveSheet && state.mutationError.length === 0 && state.deletingWordID.length === 0
-        && state.movingWordID.length === 0 && !state.showingCreateSheet
+    readonly property bool screenKeysActive: root.viewModel.isSelecting && state.overlay === LibraryScreenState.Overlay.none
 
     Shortcut {
         sequence: "Ctrl+A"
@@ -59,44 +57,44 @@ Item {
         id: state
 
         viewModel: root.viewModel
-        onShowingImportSheetChanged: {
-            if (!state.showingImportSheet)
+        onOverlayChanged: {
+            switch (state.overlay) {
+            case LibraryScreenState.Overlay.import:
+                if (root.importSheet === null) {
+                    state.closeOverlay(LibraryScreenState.Overlay.import);
+                    return;
+                }
+                root.openSlot(root.importSheet, {
+                    viewModel: root.viewModel,
+                    initialInput: state.importPrefill
+                }, () => state.closeOverlay(LibraryScreenState.Overlay.import));
                 return;
-            if (root.importSheet === null)
+            case LibraryScreenState.Overlay.share:
+                {
+                    const sheet = root.openSlot(root.shareSheet, {
+                        group: state.overlayGroup,
+                        viewModel: root.viewModel
+                    }, () => state.closeOverlay(LibraryScreenState.Overlay.share));
+                    if (sheet === null)
+                        state.closeOverlay(LibraryScreenState.Overlay.share);
+                    else if (sheet.manageRequested)
+                        sheet.manageRequested.connect(() => state.openManageShares());
+                    return;
+                }
+            case LibraryScreenState.Overlay.tagSheet:
+                if (root.openSlot(root.tagSystemsSheet, {
+                        wordTags: state.tagSheetWordTags,
+                        contentType: state.tagSheetContentType
+                    }, () => state.closeOverlay(LibraryScreenState.Overlay.tagSheet)) === null)
+                    state.closeOverlay(LibraryScreenState.Overlay.tagSheet);
                 return;
-            root.openSlot(root.importSheet, {
-                viewModel: root.viewModel,
-                initialInput: state.importPrefill
-            }, () => state.showingImportSheet = false);
-        }
-        onSharingGroupChanged: {
-            if (state.sharingGroup === undefined || state.sharingGroup === null)
+            case LibraryScreenState.Overlay.manageShares:
+                if (root.openSlot(root.manageSharesSheet, {
+                        viewModel: root.viewModel
+                    }, () => state.closeOverlay(LibraryScreenState.Overlay.manageShares)) === null)
+                    state.closeOverlay(LibraryScreenState.Overlay.manageShares);
                 return;
-            const sheet = root.openSlot(root.shareSheet, {
-                group: state.sharingGroup,
-                viewModel: root.viewModel
-            }, () => state.sharingGroup = undefined);
-            if (sheet === null)
-                state.sharingGroup = undefined;
-            else if (sheet.manageRequested)
-                sheet.manageRequested.connect(() => state.showingManageShares = true);
-        }
-        onShowingTagSheetChanged: {
-            if (!state.showingTagSheet)
-                return;
-            if (root.openSlot(root.tagSystemsSheet, {
-                    wordTags: state.tagSheetWordTags,
-                    contentType: state.tagSheetContentType
-                }, () => state.showingTagSheet = false) === null)
-                state.showingTagSheet = false;
-        }
-        onShowingManageSharesChanged: {
-            if (!state.showingManageShares)
-                return;
-            if (root.openSlot(root.manageSharesSheet, {
-                    viewModel: root.viewModel
-                }, () => state.showingManageShares = false) === null)
-                state.showingManageShares = false;
+            }
         }
     }
 
@@ -150,7 +148,7 @@ Item {
                             {
                                 title: LexoTexts.text("common.shareGroup"),
                                 systemImage: "square.and.arrow.up",
-                                action: () => state.sharingGroup = singleChip.group
+                                action: () => state.beginShare(singleChip.group)
                             }
                         ]
                     },
@@ -168,7 +166,7 @@ Item {
                                 title: LexoTexts.text("common.deleteGroupEllipsis"),
                                 systemImage: "trash",
                                 isDestructive: true,
-                                action: () => state.deletingGroup = singleChip.group
+                                action: () => state.askDeleteGroup(singleChip.group)
                             }
                         ]
                     }
@@ -185,13 +183,13 @@ Item {
             count: root.viewModel.selectedGroup?.wordCount ?? null
             trailingSymbol: "chevron.down"
             isActive: root.viewModel.selectedGroupID === (root.viewModel.selectedGroup?.id ?? "")
-            onClicked: state.showingDropdown = true
+            onClicked: state.openDropdown()
 
             LexoPopover {
                 objectName: "groupPopover"
                 anchorItem: dropdownChip
-                visible: state.showingDropdown
-                onClosed: state.showingDropdown = false
+                visible: state.overlay === LibraryScreenState.Overlay.dropdown
+                onClosed: state.closeOverlay(LibraryScreenState.Overlay.dropdown)
 
                 GroupChipDropdown {
                     objectName: "groupDropdown"
@@ -201,21 +199,12 @@ Item {
                     offersRename: true
                     offersDelete: true
                     onPicked: group => {
-                        state.showingDropdown = false;
+                        state.closeOverlay(LibraryScreenState.Overlay.dropdown);
                         state.openGroup(group.id);
                     }
-                    onRenameRequested: group => {
-                        state.showingDropdown = false;
-                        state.beginRename(group);
-                    }
-                    onDeleteRequested: group => {
-                        state.showingDropdown = false;
-                        state.deletingGroup = group;
-                    }
-                    onShareRequested: group => {
-                        state.showingDropdown = false;
-                        state.sharingGroup = group;
-                    }
+                    onRenameRequested: group => state.beginRename(group)
+                    onDeleteRequested: group => state.askDeleteGroup(group)
+                    onShareRequested: group => state.beginShare(group)
                 }
             }
         }
@@ -358,8 +347,8 @@ Item {
                     freqInfoBody: LexoTexts.text("capture.freqInfoBody")
                     onToggleExpand: root.viewModel.toggleExpand(row.wordId)
                     onSpeak: text => root.speak(text)
-                    onMoveRequested: state.movingWordID = row.wordId
-                    onDeleteRequested: state.deletingWordID = row.wordId
+                    onMoveRequested: state.beginMoveWord(row.wordId)
+                    onDeleteRequested: state.askDeleteWord(row.wordId)
                     onEnterSelection: root.viewModel.enterSelection(row.wordId)
                     onTagSheetRequested: state.showTagSheet(row.word)
                     onSelectTapped: shift => {
@@ -427,7 +416,7 @@ Item {
                 variant: "tonal"
                 size: "sm"
                 enabled: state.selectedCount > 0
-                onClicked: state.showingBatchMoveSheet = true
+                onClicked: state.openBatchMove()
             }
 
             LexoButton {
@@ -436,7 +425,7 @@ Item {
                 variant: "danger"
                 size: "sm"
                 enabled: state.selectedCount > 0
-                onClicked: state.showingBatchDeleteConfirm = true
+                onClicked: state.askRemoveSelected()
             }
 
             LexoButton {
@@ -460,7 +449,7 @@ Item {
 
     GroupNameSheet {
         objectName: "createSheet"
-        visible: state.showingCreateSheet
+        visible: state.overlay === LibraryScreenState.Overlay.createSheet
         title: LexoTexts.text("common.createGroup")
         placeholder: LexoTexts.text("common.groupNamePlaceholder")
         confirmLabel: LexoTexts.text("common.create")
@@ -468,19 +457,19 @@ Item {
         busy: state.creatingGroup
         errorText: state.createError
         onNameEdited: text => state.newGroupName = text
-        onCancelled: state.showingCreateSheet = false
+        onCancelled: state.closeOverlay(LibraryScreenState.Overlay.createSheet)
         onConfirmed: state.submitCreate()
     }
 
     GroupNameSheet {
         objectName: "renameSheet"
-        visible: state.renamingGroup !== undefined && state.renamingGroup !== null
-        title: visible ? LexoTexts.format("library.renameGroupTitle", [state.renamingGroup.name]) : ""
+        visible: state.overlay === LibraryScreenState.Overlay.rename
+        title: visible ? LexoTexts.format("library.renameGroupTitle", [state.overlayGroup.name]) : ""
         placeholder: LexoTexts.text("library.newNamePlaceholder")
         confirmLabel: LexoTexts.text("common.save")
         name: state.renameName
         onNameEdited: text => state.renameName = text
-        onCancelled: state.renamingGroup = undefined
+        onCancelled: state.closeOverlay(LibraryScreenState.Overlay.rename)
         onConfirmed: state.submitRename()
         returnConfirmsBlank: true
     }
@@ -489,14 +478,14 @@ Item {
         objectName: "moveWordSheet"
         picker: state.movePicker
         title: LexoTexts.text("library.moveToGroupTitle")
-        visible: state.movingWordID.length > 0
+        visible: state.overlay === LibraryScreenState.Overlay.moveWord
     }
 
     GroupPickerSheet {
         objectName: "batchMoveSheet"
         picker: state.batchMovePicker
         title: LexoTexts.text("library.moveToGroupTitle")
-        visible: state.showingBatchMoveSheet
+        visible: state.overlay === LibraryScreenState.Overlay.batchMove
     }
 
     // MARK: sharing popup
@@ -532,41 +521,41 @@ Item {
 
     LibraryAlert {
         objectName: "deleteGroupAlert"
-        visible: state.deletingGroup !== undefined && state.deletingGroup !== null
-        title: LexoTexts.format("library.deleteGroupConfirmTitle", [visible ? state.deletingGroup.name : ""])
+        visible: state.overlay === LibraryScreenState.Overlay.deleteGroup
+        title: LexoTexts.format("library.deleteGroupConfirmTitle", [visible ? state.overlayGroup.name : ""])
         message: LexoTexts.text("library.deleteGroupConfirmBody")
         destructiveLabel: LexoTexts.text("common.delete")
-        onCancelled: state.deletingGroup = undefined
+        onCancelled: state.closeOverlay(LibraryScreenState.Overlay.deleteGroup)
         onConfirmed: state.confirmDeleteGroup()
     }
 
     LibraryAlert {
         objectName: "deleteWordAlert"
-        visible: state.deletingWordID.length > 0
-        title: LexoTexts.format("library.deleteWordConfirmTitle", [state.deletingWordContent])
+        visible: state.overlay === LibraryScreenState.Overlay.deleteWord
+        title: LexoTexts.format("library.deleteWordConfirmTitle", [state.overlayWordContent])
         message: LexoTexts.text("library.deleteWordConfirmBody")
         destructiveLabel: LexoTexts.text("common.delete")
-        onCancelled: state.deletingWordID = ""
+        onCancelled: state.closeOverlay(LibraryScreenState.Overlay.deleteWord)
         onConfirmed: state.confirmDeleteWord()
     }
 
     LibraryAlert {
         objectName: "batchRemoveAlert"
-        visible: state.showingBatchDeleteConfirm
+        visible: state.overlay === LibraryScreenState.Overlay.batchDelete
         title: state.batchRemoveTitle
         message: LexoTexts.text("library.batchRemoveBody")
         destructiveLabel: LexoTexts.text("common.delete")
-        onCancelled: state.showingBatchDeleteConfirm = false
+        onCancelled: state.closeOverlay(LibraryScreenState.Overlay.batchDelete)
         onConfirmed: state.confirmRemoveSelected()
     }
 
     LibraryAlert {
         objectName: "operationFailedAlert"
-        visible: state.mutationError.length > 0
+        visible: state.overlay === LibraryScreenState.Overlay.mutationFailed
         title: LexoTexts.text("library.operationFailed")
         message: state.mutationError
         destructiveLabel: ""
         cancelLabel: LexoTexts.text("common.ok")
-        onCancelled: state.mutationError = ""
+        onCancelled: state.closeOverlay(LibraryScreenState.Overlay.mutationFailed)
     }
 }

@@ -146,7 +146,7 @@ Item {
                 FitText {
                     objectName: "keyCapsText"
                     width: parent.width
-                    text: "中/英"
+                    text: LexoTexts.text("practice.keyboard.imeLegend")
                     size: format.capsTextSize
                     color: root.secondaryColor
                 }

@@ -87,7 +87,7 @@ Column {
 
     LexoSettingsRow {
         objectName: "listeningSettingsChinese"
-        title: "中文音频"
+        title: LexoTexts.text("practice.listening.zhAudio")
         subtitle: format.zhAudioSubtitle
         accessory: "toggle"
         checked: format.includeZhAudio

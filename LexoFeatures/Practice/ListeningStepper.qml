@@ -38,7 +38,7 @@ Rectangle {
                 height: root.height
                 enabled: side.modelData < 0 ? root.canStepDown : root.canStepUp
                 focusRadius: root.radius
-                Accessible.name: root.title + (side.modelData < 0 ? " 减少" : " 增加")
+                Accessible.name: LexoTexts.format(side.modelData < 0 ? "practice.stepper.decrease" : "practice.stepper.increase", [root.title])
                 onClicked: root.stepped(side.modelData)
 
                 LexoText {

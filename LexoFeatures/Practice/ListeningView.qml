@@ -21,7 +21,7 @@ Item {
     readonly property string layout: root.phase === "ready" ? "playing"
         : root.phase === "empty" ? "empty"
         : root.phase === "error" ? "failure" : "spinner"
-    readonly property string groupName: root.viewModel.selectedGroupName ?? "这个词库"
+    readonly property string groupName: root.viewModel.selectedGroupName ?? LexoTexts.text("practice.drill.thisLibrary")
     readonly property bool listShown: root.showItems
         && (root.layout === "playing" || (root.layout === "empty" && root.viewModel.wordCount > 0))
 
@@ -61,19 +61,19 @@ Item {
 
         LexoText {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "音频加载失败"
+            text: LexoTexts.text("practice.listening.loadFailed")
             textStyle: LexoTextStyle.titleEmphasis
             color: LexoColor.onSurface
         }
         LexoText {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "检查网络后重试"
+            text: LexoTexts.text("practice.listening.loadFailedHint")
             color: LexoColor.onSurfaceVariant
         }
         LexoButton {
             objectName: "listeningRetry"
             anchors.horizontalCenter: parent.horizontalCenter
-            label: "重试"
+            label: LexoTexts.text("common.retry")
             onClicked: {
                 if (root.viewModel.selectedGroupID.length > 0)
                     root.viewModel.startGroup(root.viewModel.selectedGroupID);
@@ -97,12 +97,12 @@ Item {
             visible: root.layout === "empty"
             fill: true
             symbol: root.viewModel.hasNoGroups || root.viewModel.wordCount === 0 ? "tray" : "checkmark"
-            title: root.viewModel.hasNoGroups ? "还没有词库"
-                : root.viewModel.wordCount === 0 ? root.groupName + "还没有可听的词条"
-                : root.groupName + "的词条都已掌握"
-            supporting: root.viewModel.hasNoGroups ? "去翻译页录一句话 · 保存后自动出现在收集箱"
-                : root.viewModel.wordCount === 0 ? "去翻译页存几个词或句子 · 回来磨耳朵"
-                : "在右侧列表点词可恢复 · 恢复后自动回到队列"
+            title: root.viewModel.hasNoGroups ? LexoTexts.text("practice.drill.noLibraryTitle")
+                : root.viewModel.wordCount === 0 ? LexoTexts.format("practice.listening.noWordsTitle", [root.groupName])
+                : LexoTexts.format("practice.drill.allMasteredTitle", [root.groupName])
+            supporting: LexoTexts.text(root.viewModel.hasNoGroups ? "practice.drill.noLibrarySupporting"
+                : root.viewModel.wordCount === 0 ? "practice.listening.noWordsSupporting"
+                : "practice.listening.allMasteredSupporting")
         }
 
         // The now-playing column.
@@ -147,10 +147,10 @@ Item {
                         implicitWidth: archiveLabel.implicitWidth + 2 * LexoSpacing.sm
                         implicitHeight: archiveLabel.implicitHeight + 2 * LexoSpacing.xxs
                         focusRadius: height / 2
-                        Accessible.name: "归档：标记已掌握，不再播放"
+                        Accessible.name: LexoTexts.text("practice.listening.archiveName")
                         ToolTip.visible: archiveChip.hovered
                         ToolTip.delay: 500
-                        ToolTip.text: "标记已掌握 · 不再播放（可撤销）"
+                        ToolTip.text: LexoTexts.text("practice.listening.archiveHelp")
                         onClicked: {
                             const word = root.viewModel.currentWord;
                             if (word)
@@ -178,7 +178,7 @@ Item {
                                 color: LexoColor.primary
                             }
                             LexoText {
-                                text: "归档"
+                                text: LexoTexts.text("practice.listening.archive")
                                 textStyle: LexoTextStyle.caption
                                 color: LexoColor.primary
                             }

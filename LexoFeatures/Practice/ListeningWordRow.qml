@@ -29,7 +29,7 @@ Item {
         visible: root.kind === "header"
         x: LexoSpacing.sm
         y: LexoSpacing.xs
-        text: "已掌握"
+        text: LexoTexts.text("practice.list.mastered")
         textStyle: LexoTextStyle.caption
         color: LexoColor.onSurfaceVariant
     }
@@ -100,10 +100,10 @@ Item {
             width: 20
             height: 20
             focusRadius: 10
-            Accessible.name: root.mastered ? "恢复：重新加入磨耳朵" : "标记已掌握，不再播放"
+            Accessible.name: LexoTexts.text(root.mastered ? "practice.listening.restoreName" : "practice.listening.markName")
             ToolTip.visible: stateButton.hovered
             ToolTip.delay: 500
-            ToolTip.text: root.mastered ? "恢复（重新加入磨耳朵）" : "标记已掌握（移出磨耳朵）"
+            ToolTip.text: LexoTexts.text(root.mastered ? "practice.listening.restoreHelp" : "practice.listening.markHelp")
             onClicked: root.viewModel.toggleMastered(root.wordId)
 
             LexoSymbol {

@@ -62,6 +62,8 @@ FocusScope {
             const index = root.itemList.indexOfItem(id);
             if (index < 0)
                 return;
+            // A glide under way was aimed at where the rows stood before.
+            centring.stop();
             const from = list.contentY;
             list.positionViewAtIndex(index, ListView.Center);
             const to = list.contentY;
@@ -110,6 +112,9 @@ FocusScope {
             policy: list.contentHeight > list.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
         }
         onVisibleChanged: if (visible) followLater.restart()
+        // Rows that come and go above the view (the mastered section, a mark undone) leave the
+        // content where it was, past the rows at the top: the current item is placed again.
+        onCountChanged: followLater.restart()
         Component.onCompleted: followLater.restart()
 
         // After the rows are laid out, without animation.

@@ -130,8 +130,8 @@ Item {
             visible: root.typingState === PracticeViewModel.State.pickingGroup && root.viewModel.availableGroups.length === 0
             fill: true
             symbol: "tray"
-            title: LexoTexts.text("practice.typing.noLibraryTitle")
-            supporting: LexoTexts.text("practice.typing.noLibrarySupporting")
+            title: LexoTexts.text("practice.drill.noLibraryTitle")
+            supporting: LexoTexts.text("practice.drill.noLibrarySupporting")
         }
 
         Column {
@@ -175,7 +175,7 @@ Item {
 
         // Nothing left to practise in the group: every item mastered, or none at all.
         LexoEmptyState {
-            readonly property string groupName: root.viewModel.selectedGroupName ?? LexoTexts.text("practice.typing.thisLibrary")
+            readonly property string groupName: root.viewModel.selectedGroupName ?? LexoTexts.text("practice.drill.thisLibrary")
             readonly property bool allMastered: root.viewModel.itemCount > 0
 
             objectName: "practiceTypingEmpty"
@@ -184,9 +184,9 @@ Item {
             visible: root.typingState === PracticeViewModel.State.empty
             fill: true
             symbol: allMastered ? "checkmark" : "keyboard"
-            title: LexoTexts.format(allMastered ? "practice.typing.allMasteredTitle" : "practice.typing.noItemsTitle", [groupName])
-            supporting: LexoTexts.text(allMastered ? "practice.typing.allMasteredSupporting" : "practice.typing.noItemsSupporting")
-            cta: ({ label: LexoTexts.text("practice.typing.chooseOtherGroup"), variant: "ghost" })
+            title: LexoTexts.format(allMastered ? "practice.drill.allMasteredTitle" : "practice.drill.noItemsTitle", [groupName])
+            supporting: LexoTexts.text(allMastered ? "practice.drill.allMasteredSupporting" : "practice.drill.noItemsSupporting")
+            cta: ({ label: LexoTexts.text("practice.drill.chooseOtherGroup"), variant: "ghost" })
             onCtaTriggered: root.viewModel.backToGroupPicker()
         }
 

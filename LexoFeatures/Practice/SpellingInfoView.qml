@@ -143,7 +143,7 @@ Column {
 
             LexoText {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "详情暂不可用"
+                text: LexoTexts.text("practice.spelling.detailUnavailable")
                 textStyle: LexoTextStyle.caption
                 color: LexoColor.mutedText
             }
@@ -156,14 +156,14 @@ Column {
                 implicitWidth: retryLabel.implicitWidth + 2 * LexoSpacing.xxs
                 implicitHeight: retryLabel.implicitHeight + LexoSpacing.xxs
                 focusRadius: LexoRadius.xs
-                Accessible.name: "重试"
+                Accessible.name: LexoTexts.text("common.retry")
                 onClicked: if (root.detail) root.detail.retry()
 
                 LexoText {
                     id: retryLabel
 
                     anchors.centerIn: parent
-                    text: "重试"
+                    text: LexoTexts.text("common.retry")
                     textStyle: LexoTextStyle.caption
                     color: LexoColor.primary
                 }

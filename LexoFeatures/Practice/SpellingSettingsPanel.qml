@@ -30,7 +30,7 @@ LexoPopoverContainer {
 
     LexoSettingsRow {
         objectName: "spellingSettingsLayout"
-        title: "信息显示"
+        title: LexoTexts.text("practice.spelling.settings.infoTitle")
         subtitle: format.layoutSubtitle
         layout: "stacked"
         accessory: "custom"
@@ -53,8 +53,8 @@ LexoPopoverContainer {
 
     LexoSettingsRow {
         objectName: "spellingSettingsEnter"
-        title: "拼对之后"
-        subtitle: "回车键做什么"
+        title: LexoTexts.text("practice.spelling.settings.enterTitle")
+        subtitle: LexoTexts.text("practice.spelling.settings.enterSubtitle")
         layout: "stacked"
         accessory: "custom"
 
@@ -64,11 +64,11 @@ LexoPopoverContainer {
             options: [
                 {
                     value: "next",
-                    label: "下一词"
+                    label: LexoTexts.text("practice.spelling.settings.enterNext")
                 },
                 {
                     value: "repeat",
-                    label: "重复本词"
+                    label: LexoTexts.text("practice.spelling.settings.enterRepeat")
                 }
             ]
             selection: root.enterBehavior
@@ -80,8 +80,8 @@ LexoPopoverContainer {
 
     LexoSettingsRow {
         objectName: "spellingSettingsSpeak"
-        title: "新词朗读"
-        subtitle: "出现即念一遍（听写）"
+        title: LexoTexts.text("practice.spelling.settings.speakTitle")
+        subtitle: LexoTexts.text("practice.spelling.settings.speakSubtitle")
         accessory: "toggle"
         checked: root.speakOnAppear
         onToggled: value => root.speakOnAppearToggled(value)

@@ -168,7 +168,7 @@ Item {
         LexoText {
             objectName: "spellingGroupPickerTitle"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "选一个词库开始拼写练习"
+            text: LexoTexts.text("practice.spelling.pickGroup")
             textStyle: LexoTextStyle.titleEmphasis
             color: LexoColor.onSurfaceVariant
         }
@@ -204,8 +204,8 @@ Item {
         visible: root.phase === "noGroups"
         fill: true
         symbol: "tray"
-        title: "还没有词库"
-        supporting: "去翻译页录一句话 · 保存后自动出现在收集箱"
+        title: LexoTexts.text("practice.drill.noLibraryTitle")
+        supporting: LexoTexts.text("practice.drill.noLibrarySupporting")
     }
 
     LexoEmptyState {
@@ -213,10 +213,10 @@ Item {
         visible: root.phase === "empty"
         fill: true
         symbol: "tray"
-        title: (root.viewModel.selectedGroupName.length > 0 ? root.viewModel.selectedGroupName : "这个词库") + "还没有可练的词条"
-        supporting: "去翻译页存几个词或句子 · 回来练习"
+        title: LexoTexts.format("practice.drill.noItemsTitle", [root.viewModel.selectedGroupName.length > 0 ? root.viewModel.selectedGroupName : LexoTexts.text("practice.drill.thisLibrary")])
+        supporting: LexoTexts.text("practice.drill.noItemsSupporting")
         cta: ({
-                label: "选择其他词库",
+                label: LexoTexts.text("practice.drill.chooseOtherGroup"),
                 variant: "ghost"
             })
         onCtaTriggered: root.viewModel.reset()
@@ -294,8 +294,8 @@ Item {
                             visible: !root.hasItem && root.viewModel.totalCount > 0
                             width: infoContent.width
                             symbol: "checkmark"
-                            title: "这组全部已掌握"
-                            supporting: "在右侧列表点词或逆时针箭头可恢复练习"
+                            title: LexoTexts.text("practice.spelling.allMasteredTitle")
+                            supporting: LexoTexts.text("practice.drill.allMasteredSupporting")
                         }
 
                         // An item without a library word: its text and translation alone.
@@ -374,7 +374,7 @@ Item {
                     rightPadding: LexoSpacing.lg
                     horizontalAlignment: TextInput.AlignHCenter
                     inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                    Accessible.name: "在这里拼写…"
+                    Accessible.name: LexoTexts.text("practice.spelling.fieldPlaceholder")
                     color: LexoColor.onSurface
                     selectionColor: Qt.alpha(LexoColor.primary, 0.3)
                     selectedTextColor: LexoColor.onSurface
@@ -396,7 +396,7 @@ Item {
                         objectName: "spellingPlaceholder"
                         anchors.centerIn: parent
                         visible: field.length === 0 && field.preeditText.length === 0
-                        text: "在这里拼写…"
+                        text: LexoTexts.text("practice.spelling.fieldPlaceholder")
                         textStyle: LexoTextStyle.displayLight
                         color: LexoColor.mutedText
                     }
@@ -411,7 +411,7 @@ Item {
                 anchors.bottom: parent.bottom
                 textStyle: LexoTextStyle.caption
                 color: root.peeking ? LexoColor.primary : LexoColor.mutedText
-                text: root.peeking ? "查词中 · ↑↓ 翻动 · 松开 Tab 返回练习" : "↵ 提交   ⇧↵ 跳过   Ctrl+R 重播   Tab 查词   Ctrl+D 已掌握"
+                text: LexoTexts.text(root.peeking ? "practice.spelling.peekHint" : "practice.spelling.hint")
             }
         }
 

@@ -76,5 +76,71 @@ TEST_F(LexoCaretTest, BlinksWhileTypingAndRestsLitOnceTheFieldIsLeftAlone)
     EXPECT_FALSE(blinkTimer->property("running").toBool());
 }
 
+// A sheet that keeps the keys hands them back at once when a field behind it takes them (as the
+// first start's onboarding does): the field's focus comes and goes within one change of the
+// window's focus item, and its caret must not be left blinking behind the sheet, redrawing the
+// window twice a second.
+TEST_F(LexoCaretTest, AFieldWhoseFocusASheetTakesBackShowsNoCaretAndStopsBlinking)
+{
+    ASSERT_NE(loader.loadItemText(R"(
+import QtQuick
+import QtQuick.Controls
+import Lexo.DesignSystem
+
+Item {
+    id: scene
+
+    LexoTextField {
+        objectName: "field"
+        width: 240
+    }
+    LexoSheet {
+        id: sheet
+        objectName: "sheet"
+        width: 200
+        height: 80
+        Button {
+            objectName: "sheetButton"
+            focus: true
+        }
+    }
+    Connections {
+        target: scene.Window.window
+        function onActiveFocusItemChanged() {
+            if (sheet.opened && !sheet.activeFocus)
+                sheet.forceActiveFocus();
+        }
+    }
+}
+)",
+                  {}, 300, 200),
+        nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+    QQuickItem *field = find("field");
+    ASSERT_NE(field, nullptr);
+    QObject *sheet = find<QObject>("sheet");
+    ASSERT_NE(sheet, nullptr);
+    QMetaObject::invokeMethod(sheet, "open");
+    ASSERT_TRUE(test::waitFor([&] { return sheet->property("opened").toBool(); }, 2000));
+    field->forceActiveFocus();
+    test::settle();
+    QQuickItem *caret = nullptr;
+    for (QQuickItem *child : field->childItems()) {
+        if (child->property("restAfterMs").isValid())
+            caret = child;
+    }
+    ASSERT_NE(caret, nullptr);
+    QObject *blinkTimer = nullptr;
+    for (QObject *child : caret->children()) {
+        if (child->objectName() == u"caretBlink")
+            blinkTimer = child;
+    }
+    ASSERT_NE(blinkTimer, nullptr);
+
+    ASSERT_FALSE(field->hasActiveFocus());
+    EXPECT_TRUE(test::waitFor([&] { return !caret->isVisible(); }, 2000));
+    EXPECT_FALSE(blinkTimer->property("running").toBool());
+}
+
 } // namespace
 } // namespace lexo

@@ -116,7 +116,7 @@ TEST_F(CnLoginSheetTest, NumberConsentCodeAndClosingOnSignIn)
     test::settle();
     EXPECT_EQ(client.calls, QStringList { "send:15900001111" });
     EXPECT_EQ(text("cnHeaderTitle"), "输入验证码");
-    EXPECT_EQ(text("cnHeaderSubtitle"), "验证码已发送到 159****1111 · 10 分钟内有效");
+    EXPECT_EQ(loader.find("cnHeader")->property("subtitle").toString(), "验证码已发送到 159****1111 · 10 分钟内有效");
     EXPECT_EQ(text("resendCountdown"), "60 秒后可重发");
     clock.advance(1s);
     EXPECT_EQ(text("resendCountdown"), "59 秒后可重发");

@@ -24,7 +24,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using Step = CnLoginViewModel::Step;
-using Texts = CnLoginViewModel::ErrorTexts;
+// A failure as shown: the message and, when there is one, the suggestion under it.
+struct Texts {
+    QString message;
+    std::optional<QString> suggestion;
+};
 
 const QString kInvalidNumber = "请输入正确的 11 位手机号";
 const QString kNumberSuggestion = "1 开头 · 例：13812341234";

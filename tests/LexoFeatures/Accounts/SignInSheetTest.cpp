@@ -153,7 +153,7 @@ TEST_F(SignInSheetTest, ClosesWhenTheAccountTurnsSignedInButNotForOneAlreadySign
 TEST_F(SignInSheetTest, EmailSignupSendsAndVerifiesOnceAndClosesBothSheets)
 {
     openEmailSheet(false);
-    EXPECT_EQ(text("otpHeaderSubtitle"), "新用户首次绑定邮箱 · 词库数据无缝转入");
+    EXPECT_EQ(loader.find("otpHeader")->property("subtitle").toString(), "新用户首次绑定邮箱 · 词库数据无缝转入");
     capture("emailStep.signup");
 
     EXPECT_TRUE(item("emailField")->hasActiveFocus());
@@ -171,7 +171,8 @@ TEST_F(SignInSheetTest, EmailSignupSendsAndVerifiesOnceAndClosesBothSheets)
     ASSERT_TRUE(test::waitFor([&] { return otpModel()->step() == OTPLoginViewModel::Step::code; }));
     test::settle();
     EXPECT_EQ(otp.calls, QStringList { "send:me@x.io|signup" });
-    EXPECT_EQ(text("otpHeaderSubtitle"), "我们刚发了一封 6 位验证码到 me@x.io · 10 分钟内有效");
+    EXPECT_EQ(loader.find("otpHeader")->property("subtitle").toString(),
+        "我们刚发了一封 6 位验证码到 me@x.io · 10 分钟内有效");
     EXPECT_EQ(text("resendCountdown"), "60 秒后可重发");
     EXPECT_FALSE(shows("resendButton"));
     clock.advance(1s);
@@ -196,7 +197,7 @@ TEST_F(SignInSheetTest, EmailSignupSendsAndVerifiesOnceAndClosesBothSheets)
 TEST_F(SignInSheetTest, EmailLoginKeepsTheCountdownAcrossChangeEmailAndShowsFailures)
 {
     openEmailSheet(true);
-    EXPECT_EQ(text("otpHeaderSubtitle"), "已有账号 · 输入注册邮箱");
+    EXPECT_EQ(loader.find("otpHeader")->property("subtitle").toString(), "已有账号 · 输入注册邮箱");
     capture("emailStep.login");
     tap("emailField");
     loader.type("ME@X.IO");

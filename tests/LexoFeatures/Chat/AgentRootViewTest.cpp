@@ -1,9 +1,9 @@
 #include "LexoFeatures/Chat/ChatViewModel.h"
 
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureFakes.h"
 #include "LexoFeatures/Chat/ChatFakes.h"
-#include "LexoFeatures/Chat/ChatTexts.h"
 
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
@@ -123,7 +123,7 @@ TEST_F(AgentRootViewTest, AQuestionTypedAndSentGetsItsAnswerAsBlocks)
     EXPECT_TRUE(item("emptyState")->isVisible());
     EXPECT_FALSE(item("newConversationButton")->isEnabled());
     EXPECT_EQ(item<QObject>("emptyTitle")->property("text").toString(),
-        ChatTexts::string(QStringLiteral("agent.emptyTitle")));
+        LexoTexts::string(QStringLiteral("agent.emptyTitle")));
     capture(QStringLiteral("empty"));
 
     loader.click(item("chatInput"));
@@ -305,7 +305,7 @@ TEST_F(AgentRootViewTest, ACutAnswerShowsItsFailureRowWhoseRetryAsksAgain)
     ASSERT_TRUE(retry);
     EXPECT_TRUE(retry->isVisible());
     EXPECT_EQ(item<QObject>("failureText")->property("text").toString(),
-        ChatTexts::string(QStringLiteral("agent.streamFailed")));
+        LexoTexts::string(QStringLiteral("agent.streamFailed")));
     EXPECT_TRUE(item("userBubble")->isVisible());
     EXPECT_TRUE(item("assistantText")->isVisible());
     capture(QStringLiteral("rowKinds"));

@@ -1,8 +1,8 @@
 #include "LexoFeatures/Chat/ChatViewModel.h"
 
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Chat/ChatFakes.h"
 #include "LexoFeatures/Chat/ChatMessageItem.h"
-#include "LexoFeatures/Chat/ChatTexts.h"
 
 #include "support/Await.h"
 #include "support/LogCapture.h"
@@ -46,7 +46,7 @@ struct ChatRow {
 
 QString chatText(const char *key)
 {
-    return ChatTexts::string(QString::fromLatin1(key));
+    return LexoTexts::string(QString::fromLatin1(key));
 }
 
 class ChatViewModelTest : public ::testing::Test {

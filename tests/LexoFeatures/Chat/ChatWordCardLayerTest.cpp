@@ -1,10 +1,10 @@
 #include "LexoFeatures/Chat/ChatViewModel.h"
 
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureFakes.h"
 #include "LexoFeatures/Capture/CaptureSaveFakes.h"
 #include "LexoFeatures/Chat/ChatFakes.h"
-#include "LexoFeatures/Chat/ChatTexts.h"
 
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
@@ -290,7 +290,7 @@ TEST_F(ChatWordCardLayerTest, SavingShowsItsProgressItsFailureAndTheGroupPicker)
     drawn();
     EXPECT_EQ(h.model.currentCard()->saveState.kind(), ChatCardSaveState::Kind::failed);
     EXPECT_FALSE(inCard(QStringLiteral("saveSpinner"))->isVisible());
-    EXPECT_EQ(toggle->property("tooltip").toString(), ChatTexts::string(QStringLiteral("agent.saveFailed")));
+    EXPECT_EQ(toggle->property("tooltip").toString(), LexoTexts::string(QStringLiteral("agent.saveFailed")));
     QTest::mouseMove(loader.window(), toggle->mapToScene(QPointF(14, 14)).toPoint());
     QTest::qWait(700);
     capture(QStringLiteral("saveFailed"));

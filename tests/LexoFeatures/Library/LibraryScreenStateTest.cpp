@@ -1,6 +1,8 @@
 #include "LexoFeatures/Library/LibraryScreenState.h"
 #include "LexoFeatures/Library/LibraryFakes.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace lexo::test {
@@ -39,7 +41,8 @@ TEST(LibraryScreenState, RenameSendsOnlyAChangedTrimmedNameAndAlwaysCloses)
         f.h.api.calls.clear();
         await(f.state.runSubmitRename());
         EXPECT_EQ(f.h.api.calls, c.calls);
-        EXPECT_FALSE(f.state.renamingGroup().isValid());
+        EXPECT_EQ(f.state.overlay(), LibraryScreenState::Overlay::none);
+        EXPECT_FALSE(f.state.overlayGroup().isValid());
     }
     ScreenFixture f;
     f.state.beginRename(LibraryViewModel::groupValue(f.group));
@@ -70,7 +73,7 @@ TEST(LibraryScreenState, CreateFailuresStayInTheSheetWithTheirMessage)
         f.state.setProperty("newGroupName", QStringLiteral(" New "));
         await(f.state.runSubmitCreate());
         EXPECT_EQ(f.state.createError(), c.expected);
-        EXPECT_TRUE(f.state.property("showingCreateSheet").toBool());
+        EXPECT_EQ(f.state.overlay(), LibraryScreenState::Overlay::createSheet);
         EXPECT_FALSE(f.state.creatingGroup());
         EXPECT_EQ(f.h.api.calls.filter("createGroup"), QStringList { "createGroup:New" });
     }
@@ -123,13 +126,84 @@ TEST(LibraryScreenState, MovePickersOfferEveryGroupButTheShownOneAndCloseOnCance
     ASSERT_TRUE(settle());
     EXPECT_EQ(offered(f.state.movePicker()), (QStringList { "g1", "g2" }));
 
-    f.state.setProperty("movingWordID", QStringLiteral("w1"));
+    f.state.beginMoveWord(QStringLiteral("w1"));
     f.state.movePicker()->cancel();
-    EXPECT_EQ(f.state.property("movingWordID").toString(), QString());
-    f.state.setProperty("showingBatchMoveSheet", true);
+    EXPECT_EQ(f.state.overlayWordID(), QString());
+    EXPECT_EQ(f.state.overlay(), LibraryScreenState::Overlay::none);
+    f.state.openBatchMove();
     f.state.batchMovePicker()->cancel();
-    EXPECT_FALSE(f.state.property("showingBatchMoveSheet").toBool());
+    EXPECT_NE(f.state.overlay(), LibraryScreenState::Overlay::batchMove);
     EXPECT_TRUE(f.h.api.calls.filter("move").isEmpty());
+}
+
+// One overlay at a time: a failed mutation's alert takes the place of the sheet or confirmation that
+// started it, and that sheet's own closing afterwards leaves the alert up.
+TEST(LibraryScreenState, AFailedMutationsAlertReplacesItsSheetAndStaysUp)
+{
+    struct Case {
+        const char *name;
+        std::function<void(ScreenFixture &)> start;
+        LibraryScreenState::Overlay started;
+        std::function<void(ScreenFixture &)> finish;
+    };
+    const QList<Case> cases = {
+        { "rename",
+            [](ScreenFixture &f) {
+                f.state.beginRename(LibraryViewModel::groupValue(f.group));
+                f.state.setProperty("renameName", QStringLiteral("Road trip"));
+            },
+            LibraryScreenState::Overlay::rename, [](ScreenFixture &f) { await(f.state.runSubmitRename()); } },
+        { "delete group", [](ScreenFixture &f) { f.state.askDeleteGroup(LibraryViewModel::groupValue(f.group)); },
+            LibraryScreenState::Overlay::deleteGroup,
+            [](ScreenFixture &f) {
+                f.state.confirmDeleteGroup();
+                ASSERT_TRUE(settle());
+            } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenFixture f;
+        f.h.api.failures.insert("updateGroup", NetworkError::timeout().clone());
+        f.h.api.failures.insert("deleteGroup", NetworkError::timeout().clone());
+        c.start(f);
+        EXPECT_EQ(f.state.overlay(), c.started);
+        c.finish(f);
+        EXPECT_EQ(f.state.overlay(), LibraryScreenState::Overlay::mutationFailed);
+        EXPECT_EQ(f.state.mutationError(), NetworkError::timeout().userMessage());
+        EXPECT_FALSE(f.state.overlayGroup().isValid());
+        f.state.closeOverlay(c.started);
+        EXPECT_EQ(f.state.overlay(), LibraryScreenState::Overlay::mutationFailed);
+        f.state.closeOverlay(LibraryScreenState::Overlay::mutationFailed);
+        EXPECT_EQ(f.state.overlay(), LibraryScreenState::Overlay::none);
+        EXPECT_TRUE(f.state.mutationError().isEmpty());
+    }
+}
+
+// Each rule announces itself only when its own value changed.
+TEST(LibraryScreenState, EachShownRuleIsAnnouncedOnlyWhenItChanges)
+{
+    ScreenFixture f;
+    f.h.api.words.insert(f.group.id, { libWord(QStringLiteral("w1")), libWord(QStringLiteral("w2")) });
+    f.h.model.selectGroup(f.group.id);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(f.state.content(), QStringLiteral("words"));
+    ASSERT_EQ(f.state.wordArea(), QStringLiteral("list"));
+    QSignalSpy content(&f.state, &LibraryScreenState::contentChanged);
+    QSignalSpy wordArea(&f.state, &LibraryScreenState::wordAreaChanged);
+    QSignalSpy offersSelect(&f.state, &LibraryScreenState::offersSelectChanged);
+    QSignalSpy count(&f.state, &LibraryScreenState::selectedCountChanged);
+    QSignalSpy all(&f.state, &LibraryScreenState::allSelectedChanged);
+    QSignalSpy overlay(&f.state, &LibraryScreenState::overlayChanged);
+
+    f.h.model.enterSelection(QStringLiteral("w1"));
+    EXPECT_EQ(offersSelect.count(), 1);
+    EXPECT_EQ(count.count(), 1);
+    EXPECT_EQ(all.count(), 0);
+    f.h.model.toggleSelection(QStringLiteral("w2"));
+    EXPECT_EQ(count.count(), 2);
+    EXPECT_EQ(all.count(), 1);
+    EXPECT_TRUE(f.state.allSelected());
+    EXPECT_EQ(content.count() + wordArea.count() + overlay.count(), 0);
 }
 
 } // namespace

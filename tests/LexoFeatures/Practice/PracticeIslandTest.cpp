@@ -112,6 +112,16 @@ TEST_F(PracticeIslandTest, ARefusedMarkShowsItsToast)
     ASSERT_TRUE(QTest::qWaitFor([&] { return shows("toast"); }, 3000));
     QTest::qWait(400); // the toast's rise-in
     capture(QStringLiteral("refusedToast"));
+
+    // The row came back at the top of the list, in view.
+    auto *list = loader.find<QQuickItem>(QStringLiteral("practiceItemList"));
+    const QList<QQuickItem *> labels = visibleItemsWith(list, "", "objectName", QStringLiteral("practiceItemLabel"));
+    ASSERT_EQ(labels.size(), 2);
+    for (QQuickItem *label : labels) {
+        const QRectF inList = label->mapRectToItem(list, QRectF(0, 0, label->width(), label->height()));
+        EXPECT_GE(inList.top(), 0) << label->property("text").toString().toStdString();
+        EXPECT_LE(inList.bottom(), list->height());
+    }
 }
 
 // The island's parts alone: the spelling strip over counts, buttons inside a disabled container.
