@@ -43,6 +43,8 @@ Item {
         objectName: "ambientUnderlay"
         anchors.fill: parent
         readonly property bool active: ambientState.effectiveStyle === "rain"
+        // Under the rain's shader, which covers every pixel opaquely, nothing of it shows.
+        visible: !(layer.active && ambientState.effectiveStyle === "rain" && layer.opacity >= 1)
 
         Repeater {
             model: underlay.active ? 1 : 0

@@ -42,5 +42,9 @@ Item {
         property real intensity: timeline.intensity
         property real pulse: timeline.pulse
         property real still: timeline.still
+
+        // The still frame is drawn once and kept: the frames that follow (a keystroke, a hover)
+        // show it without running the shader over the whole window again.
+        layer.enabled: timeline.still > 0.5
     }
 }

@@ -91,36 +91,36 @@ AccountPageFrame {
         }
     }
 
-    AccountAlert {
+    LexoAlert {
         objectName: "deleteConfirmAlert"
         shown: page.showDeleteConfirm
-        heading: LexoTexts.text("accounts.deleteQuestion")
+        title: LexoTexts.text("accounts.deleteQuestion")
         message: LexoTexts.format("accounts.deleteMessage", [root.profile.supportEmail])
         actions: [
             { text: LexoTexts.text("common.cancel"), role: "cancel" },
             { text: LexoTexts.text("common.continue"), role: "destructive", action: () => page.showDeleteFinalConfirm = true }
         ]
-        onClosed: page.showDeleteConfirm = false
+        onDismissed: page.showDeleteConfirm = false
     }
-    AccountAlert {
+    LexoAlert {
         objectName: "deleteFinalAlert"
         shown: page.showDeleteFinalConfirm
-        heading: LexoTexts.text("accounts.deleteFinalQuestion")
+        title: LexoTexts.text("accounts.deleteFinalQuestion")
         message: LexoTexts.text("accounts.deleteFinalMessage")
         actions: [
             { text: LexoTexts.text("common.cancel"), role: "cancel" },
             { text: LexoTexts.text("accounts.deleteForever"), role: "destructive", action: () => page.deleteAccount() }
         ]
-        onClosed: page.showDeleteFinalConfirm = false
+        onDismissed: page.showDeleteFinalConfirm = false
     }
-    AccountAlert {
+    LexoAlert {
         objectName: "deletedAlert"
         shown: page.showDeletedAlert
-        heading: LexoTexts.text("accounts.deletedTitle")
+        title: LexoTexts.text("accounts.deletedTitle")
         message: LexoTexts.format("accounts.deletedMessage", [root.profile.supportEmail])
         actions: [
             { text: LexoTexts.text("accounts.understood"), role: "default", action: () => root.dismissed() }
         ]
-        onClosed: page.showDeletedAlert = false
+        onDismissed: page.showDeletedAlert = false
     }
 }

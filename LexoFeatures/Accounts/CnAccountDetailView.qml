@@ -97,36 +97,36 @@ AccountPageFrame {
         }
     }
 
-    AccountAlert {
+    LexoAlert {
         objectName: "deleteConfirmAlert"
         shown: page.showDeleteConfirm
-        heading: LexoTexts.text("accounts.cnDeleteQuestion")
+        title: LexoTexts.text("accounts.cnDeleteQuestion")
         message: LexoTexts.text("accounts.cnDeleteMessage")
         actions: [
             { text: LexoTexts.text("common.cancel"), role: "cancel" },
             { text: LexoTexts.text("common.continue"), role: "destructive", action: () => page.showDeleteFinalConfirm = true }
         ]
-        onClosed: page.showDeleteConfirm = false
+        onDismissed: page.showDeleteConfirm = false
     }
-    AccountAlert {
+    LexoAlert {
         objectName: "deleteFinalAlert"
         shown: page.showDeleteFinalConfirm
-        heading: LexoTexts.text("accounts.cnDeleteFinalQuestion")
+        title: LexoTexts.text("accounts.cnDeleteFinalQuestion")
         message: LexoTexts.text("accounts.deleteFinalMessage")
         actions: [
             { text: LexoTexts.text("common.cancel"), role: "cancel" },
             { text: LexoTexts.text("accounts.cnDeleteForever"), role: "destructive", action: () => page.deleteAccount() }
         ]
-        onClosed: page.showDeleteFinalConfirm = false
+        onDismissed: page.showDeleteFinalConfirm = false
     }
-    AccountAlert {
+    LexoAlert {
         objectName: "deletedAlert"
         shown: page.showDeletedAlert
-        heading: LexoTexts.text("accounts.cnDeletedTitle")
+        title: LexoTexts.text("accounts.cnDeletedTitle")
         message: LexoTexts.text("accounts.cnDeletedMessage")
         actions: [
             { text: LexoTexts.text("accounts.understood"), role: "default", action: () => root.dismissed() }
         ]
-        onClosed: page.showDeletedAlert = false
+        onDismissed: page.showDeletedAlert = false
     }
 }

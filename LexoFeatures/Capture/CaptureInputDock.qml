@@ -15,7 +15,8 @@ Item {
     required property CaptureView view
 
     readonly property CaptureViewModel viewModel: root.view.viewModel
-    readonly property var voice: root.view.voiceCapture
+    readonly property VoiceInputController voiceInput: root.view.voiceInput
+    readonly property var voice: root.voiceInput.capture
     readonly property bool busy: root.viewModel.state.isBusy
     readonly property bool hasText: root.viewModel.inputText.trim().length > 0
     readonly property bool recording: root.voice.isRecording
@@ -135,7 +136,7 @@ Item {
                 ToolTip.visible: mic.hovered
                 ToolTip.text: LexoTexts.text("capture.clickToSpeak")
                 ToolTip.delay: 500
-                onClicked: root.view.startVoiceCapture()
+                onClicked: root.voiceInput.start()
 
                 Rectangle {
                     objectName: "micHoverFill"
@@ -169,7 +170,7 @@ Item {
                 objectName: "cancelRecordingButton"
                 Layout.alignment: Qt.AlignVCenter
                 Accessible.name: LexoTexts.text("common.cancel")
-                onClicked: root.view.cancelVoice()
+                onClicked: root.voiceInput.cancel()
 
                 LexoText {
                     text: LexoTexts.text("common.cancel")
@@ -202,7 +203,7 @@ Item {
                             objectName: "meterBar"
                             anchors.verticalCenter: parent.verticalCenter
                             width: 3
-                            height: root.view.meterHeightsAt(root.voice.level)[bar.index]
+                            height: root.voiceInput.meterHeightsAt(root.voice.level)[bar.index]
                             radius: 1.5
                             color: LexoColor.primary
 
@@ -238,7 +239,7 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 focusRadius: 15
                 Accessible.name: LexoTexts.text("capture.send")
-                onClicked: root.view.stopAndSendVoice()
+                onClicked: root.voiceInput.stopAndSend()
 
                 Rectangle {
                     width: 30

@@ -400,28 +400,26 @@ Item {
         }
     }
 
-    CaptureAlert {
+    LexoAlert {
         objectName: "saveErrorAlert"
-        visible: root.view.hasSaveError
+        shown: root.view.hasSaveError
         title: LexoTexts.text("capture.saveFailed")
         message: root.view.saveError
-        buttons: [LexoTexts.text("common.ok")]
-        onButtonPressed: root.view.dismissSaveError()
+        actions: [{ text: LexoTexts.text("common.ok"), role: "cancel" }]
+        onDismissed: root.view.dismissSaveError()
     }
 
-    CaptureAlert {
+    LexoAlert {
         id: micAlert
 
         objectName: "micAlert"
-        readonly property bool denied: root.view.voiceError === "permissionDenied"
-        visible: root.view.voiceError.length > 0
+        readonly property bool denied: root.view.voiceInput.error === VoiceInputController.Error.permissionDenied
+        shown: root.view.voiceInput.error !== VoiceInputController.Error.none
         title: LexoTexts.text("capture.micTitle")
         message: LexoTexts.text(micAlert.denied ? "capture.micPermissionDenied" : "capture.recorderFailed")
-        buttons: micAlert.denied ? [LexoTexts.text("capture.openSystemSettings"), LexoTexts.text("common.cancel")] : [LexoTexts.text("common.ok")]
-        onButtonPressed: index => {
-            if (micAlert.denied && index === 0)
-                root.view.openMicrophoneSettings();
-            root.view.dismissVoiceError();
-        }
+        actions: micAlert.denied
+            ? [{ text: LexoTexts.text("capture.openSystemSettings"), role: "default", action: () => root.view.voiceInput.openMicrophoneSettings() }, { text: LexoTexts.text("common.cancel"), role: "cancel" }]
+            : [{ text: LexoTexts.text("common.ok"), role: "cancel" }]
+        onDismissed: root.view.voiceInput.dismissError()
     }
 }

@@ -75,7 +75,6 @@ CaptureView::CaptureView(CaptureViewModel &viewModel, MobileCapturing &mobileCap
     , m_viewModel(viewModel)
     , m_mobileCapture(mobileCapture)
     , m_library(libraryViewModel)
-    , m_voiceCapture(voiceCapture)
     , m_audioSettingsSync(audioSettingsSync)
     , m_floatingFocusCoordinator(floatingFocusCoordinator)
     , m_requestReview(requestReview)
@@ -83,6 +82,7 @@ CaptureView::CaptureView(CaptureViewModel &viewModel, MobileCapturing &mobileCap
     , m_audio(audio)
     , m_defaults(defaults)
     , m_crashReporter(crashReporter)
+    , m_voiceInput(new VoiceInputController(voiceCapture, viewModel, entryPoint(), this))
 {
     connect(&m_viewModel, &CaptureViewModel::turnFinalized, this, &CaptureView::onTurnFinished);
     connect(&m_library, &LibraryGroupsProviding::groupsChanged, this, [this] {
@@ -92,15 +92,6 @@ CaptureView::CaptureView(CaptureViewModel &viewModel, MobileCapturing &mobileCap
     });
     m_viewModel.followGroupNames(m_library.groups());
     connect(&m_viewModel, &CaptureViewModel::stateChanged, this, &CaptureView::liveTurnChanged);
-    // The time limit sends the recording, from a screen that is on show.
-    connect(&m_voiceCapture, &VoiceCapturing::reachedMaxChanged, this, [this] {
-        if (m_voiceCapture.reachedMax() && m_shown && m_voiceCapture.isRecording())
-            stopAndSendVoice();
-    });
-    connect(&m_voiceCapture, &VoiceCapturing::isRecordingChanged, this, [this] {
-        if (!m_voiceCapture.isRecording())
-            m_ownsRecording = false;
-    });
 }
 
 CaptureView::~CaptureView() = default;
@@ -184,14 +175,6 @@ QString CaptureView::relativeTime(qint64 createdAtMs, const QDateTime &now, cons
     if (date.date().year() == today.year())
         return date.toString(QStringLiteral("MM-dd HH:mm"));
     return QString::number(date.date().year()) + date.toString(QStringLiteral("-MM-dd"));
-}
-
-QList<double> CaptureView::meterHeights(double level)
-{
-    QList<double> heights;
-    for (const double weight : { 0.5, 0.8, 1.0, 0.7, 0.45 })
-        heights.append(4 + level * 20 * weight);
-    return heights;
 }
 
 void CaptureView::onTurnFinished(const QString &id)

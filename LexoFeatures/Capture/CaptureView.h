@@ -5,6 +5,7 @@
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Capture/FloatingFocusCoordinator.h"
 #include "LexoFeatures/Capture/GroupPickerSheetState.h"
+#include "LexoFeatures/Capture/VoiceInputController.h"
 #include "LexoServices/capture/VoiceCapturing.h"
 #include "domain/library/LibraryGroupResponse.h"
 
@@ -49,14 +50,13 @@ class CaptureView : public QObject {
     Q_PROPERTY(lexo::GroupPickerSheetState *groupPicker READ groupPicker NOTIFY showingGroupPickerChanged)
     Q_PROPERTY(QString saveError READ saveErrorText NOTIFY saveErrorChanged)
     Q_PROPERTY(bool hasSaveError READ hasSaveError NOTIFY saveErrorChanged)
-    Q_PROPERTY(lexo::VoiceCapturing *voiceCapture READ voiceCapture CONSTANT)
+    // The dock's voice input.
+    Q_PROPERTY(lexo::VoiceInputController *voiceInput READ voiceInput CONSTANT)
     // The model's toast centre; null without one (no toasts).
     Q_PROPERTY(lexo::FeedbackCenter *feedbackCenter READ feedbackCenter CONSTANT)
     Q_PROPERTY(lexo::FloatingFocusCoordinator *floatingFocusCoordinator READ floatingFocusCoordinator CONSTANT)
     // The clock of the cards' time labels, moved on by the screen every minute.
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
-    // "" (none), "permissionDenied" or "recorderFailed": the microphone alert.
-    Q_PROPERTY(QString voiceError READ voiceErrorName NOTIFY voiceErrorChanged)
     // The live turn as the screen draws it, from the model's state (see liveTurn()).
     Q_PROPERTY(QVariantMap liveTurn READ liveTurn NOTIFY liveTurnChanged)
     Q_PROPERTY(bool showingTagSheet READ showingTagSheet NOTIFY tagSheetChanged)
@@ -106,21 +106,13 @@ public:
     // year and "yyyy-MM-dd" before it.
     [[nodiscard]] static QString relativeTime(
         qint64 createdAtMs, const QDateTime &now, const QTimeZone &zone = QTimeZone::systemTimeZone());
-    // The five bars of the level meter at `level` (0…1).
-    [[nodiscard]] static QList<double> meterHeights(double level);
-
-    enum class VoiceError { permissionDenied, recorderFailed };
-
-    [[nodiscard]] VoiceCapturing *voiceCapture() const { return &m_voiceCapture; }
+    [[nodiscard]] VoiceInputController *voiceInput() const { return m_voiceInput; }
     [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_viewModel.feedbackCenter(); }
     // Floating in the floating panel (it has a focus coordinator), else main.
     [[nodiscard]] CaptureEntryPoint entryPoint() const;
     [[nodiscard]] const QDateTime &now() const { return m_now; }
     Q_INVOKABLE void refreshNow();
     [[nodiscard]] Q_INVOKABLE QString timeText(qint64 createdAtMs, const QDateTime &now) const;
-    [[nodiscard]] Q_INVOKABLE QVariantList meterHeightsAt(double level) const;
-    [[nodiscard]] const std::optional<VoiceError> &voiceError() const { return m_voiceError; }
-    [[nodiscard]] QString voiceErrorName() const;
     // The live turn: `phase` and `query`; while streaming `headword` (word, else content, else the
     // query), `utterance` (word, else the query), `pronunciation`, `hasTranslation`, `translation`,
     // `meanings`, `contentType`, `partOfSpeech`, `frequencyLabel` and `scenario`.
@@ -138,15 +130,8 @@ public:
     // The identity session the screen's own loads need: while it has no user (the China edition
     // before onboarding) appearing loads nothing; the session's arrival loads through the launch.
     void setIdentity(const IdentitySessioning *identity) { m_identity = identity; }
-    // The dock: submit the input with this view's entry point; voice start, stop and send, cancel.
+    // The dock: submit the input with this view's entry point.
     Q_INVOKABLE void submitInput();
-    Q_INVOKABLE void startVoiceCapture();
-    QCoro::Task<> runStartVoiceCapture();
-    Q_INVOKABLE void stopAndSendVoice();
-    QCoro::Task<> runStopAndSendVoice();
-    Q_INVOKABLE void cancelVoice();
-    Q_INVOKABLE void openMicrophoneSettings();
-    Q_INVOKABLE void dismissVoiceError();
     // The cards.
     Q_INVOKABLE void speak(const QString &text);
     Q_INVOKABLE void copyTranslationOf(const QString &id);
@@ -187,7 +172,6 @@ Q_SIGNALS:
     void showingGroupPickerChanged();
     void saveErrorChanged();
     void nowChanged();
-    void voiceErrorChanged();
     void liveTurnChanged();
     void tagSheetChanged();
     void shownChanged();
@@ -199,14 +183,12 @@ private:
     [[nodiscard]] bool hasSession() const;
     void setShowingGroupPicker(bool showing);
     void setSaveError(const std::optional<QString> &error);
-    void setVoiceError(const std::optional<VoiceError> &error);
     QCoro::Task<> runChangeGroup(CaptureTimelineItem turn, LibraryGroupResponse group);
     QCoro::Task<> runSaveFromPicker(CaptureTimelineItem turn, LibraryGroupResponse group);
 
     CaptureViewModel &m_viewModel;
     MobileCapturing &m_mobileCapture;
     LibraryGroupsProviding &m_library;
-    VoiceCapturing &m_voiceCapture;
     AudioSettingsSyncing *m_audioSettingsSync;
     FloatingFocusCoordinator *m_floatingFocusCoordinator;
     ReviewRequesting *m_requestReview;
@@ -222,15 +204,12 @@ private:
     std::optional<CaptureTimelineItem> m_pendingChangeItem;
     std::optional<QString> m_saveError;
     QDateTime m_now = QDateTime::currentDateTime();
-    std::optional<VoiceError> m_voiceError;
-    bool m_startingVoice = false;
-    // This view started the running recording.
-    bool m_ownsRecording = false;
     bool m_showingTagSheet = false;
     QList<LexiconTag> m_tagSheetWordTags;
     QString m_tagSheetContentType;
     int m_cardPrefsRevision = 0;
     bool m_shown = false;
+    VoiceInputController *m_voiceInput;
 };
 
 } // namespace lexo

@@ -1,4 +1,4 @@
-// The parts of the capture screen that its QML calls: the dock's submit and voice input, the
+// The parts of the capture screen that its QML calls: the dock's submit, the
 // cards' actions and chips, the live turn's values and the tag sheet's inputs.
 #include "LexoFeatures/Capture/CaptureView.h"
 
@@ -11,7 +11,6 @@
 #include "domain/word/Pronunciation.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QJsonObject>
 
@@ -52,35 +51,6 @@ void CaptureView::refreshNow()
 QString CaptureView::timeText(qint64 createdAtMs, const QDateTime &now) const
 {
     return relativeTime(createdAtMs, now);
-}
-
-QVariantList CaptureView::meterHeightsAt(double level) const
-{
-    QVariantList heights;
-    for (const double height : meterHeights(level))
-        heights.append(height);
-    return heights;
-}
-
-QString CaptureView::voiceErrorName() const
-{
-    if (!m_voiceError)
-        return {};
-    return *m_voiceError == VoiceError::permissionDenied ? QStringLiteral("permissionDenied")
-                                                         : QStringLiteral("recorderFailed");
-}
-
-void CaptureView::setVoiceError(const std::optional<VoiceError> &error)
-{
-    if (error == m_voiceError)
-        return;
-    m_voiceError = error;
-    Q_EMIT voiceErrorChanged();
-}
-
-void CaptureView::dismissVoiceError()
-{
-    setVoiceError(std::nullopt);
 }
 
 QVariantMap CaptureView::liveTurn() const
@@ -125,9 +95,7 @@ void CaptureView::setShown(bool shown)
     if (shown == m_shown)
         return;
     m_shown = shown;
-    // A recording this screen started does not outlive it: it is cancelled and its file deleted.
-    if (!shown && m_ownsRecording && m_voiceCapture.isRecording())
-        m_voiceCapture.cancel();
+    m_voiceInput->setShown(shown);
     Q_EMIT shownChanged();
 }
 
@@ -153,64 +121,6 @@ void CaptureView::submitInput()
 {
     m_viewModel.submit(entryPoint());
     Q_EMIT focusInputRequested();
-}
-
-void CaptureView::startVoiceCapture()
-{
-    (void)runStartVoiceCapture();
-}
-
-QCoro::Task<> CaptureView::runStartVoiceCapture()
-{
-    // A press while a translation runs, while recording or while a start is pending does nothing.
-    if (m_viewModel.state().isBusy() || m_voiceCapture.isRecording() || m_startingVoice)
-        co_return;
-    m_startingVoice = true;
-    const QPointer<CaptureView> self(this);
-    QCoro::Task<bool> starting = m_voiceCapture.start();
-    const bool started = co_await std::move(starting);
-    if (!self)
-        co_return;
-    m_startingVoice = false;
-    if (started) {
-        m_ownsRecording = true;
-        // Left while the start was pending: the recording does not outlive the screen.
-        if (!m_shown)
-            m_voiceCapture.cancel();
-        co_return;
-    }
-    setVoiceError(m_voiceCapture.isMicrophoneDenied() ? VoiceError::permissionDenied : VoiceError::recorderFailed);
-}
-
-void CaptureView::stopAndSendVoice()
-{
-    (void)runStopAndSendVoice();
-}
-
-QCoro::Task<> CaptureView::runStopAndSendVoice()
-{
-    const QPointer<CaptureView> self(this);
-    const QPointer<CaptureViewModel> viewModel(&m_viewModel);
-    const CaptureEntryPoint from = entryPoint();
-    QCoro::Task<std::optional<QUrl>> stopping = m_voiceCapture.stop();
-    const std::optional<QUrl> file = co_await std::move(stopping);
-    if (!file)
-        co_return;
-    if (viewModel) {
-        viewModel->submitVoice(*file, from);
-        co_return;
-    }
-    QFile::remove(file->toLocalFile());
-}
-
-void CaptureView::cancelVoice()
-{
-    m_voiceCapture.cancel();
-}
-
-void CaptureView::openMicrophoneSettings()
-{
-    m_voiceCapture.openMicrophoneSettings();
 }
 
 void CaptureView::speak(const QString &text)

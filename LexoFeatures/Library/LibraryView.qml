@@ -519,43 +519,41 @@ Item {
 
     // MARK: confirmations
 
-    LibraryAlert {
+    LexoAlert {
+        id: deleteGroupAlert
+
         objectName: "deleteGroupAlert"
-        visible: state.overlay === LibraryScreenState.Overlay.deleteGroup
-        title: LexoTexts.format("library.deleteGroupConfirmTitle", [visible ? state.overlayGroup.name : ""])
+        shown: state.overlay === LibraryScreenState.Overlay.deleteGroup
+        title: LexoTexts.format("library.deleteGroupConfirmTitle", [deleteGroupAlert.shown ? state.overlayGroup.name : ""])
         message: LexoTexts.text("library.deleteGroupConfirmBody")
-        destructiveLabel: LexoTexts.text("common.delete")
-        onCancelled: state.closeOverlay(LibraryScreenState.Overlay.deleteGroup)
-        onConfirmed: state.confirmDeleteGroup()
+        actions: [{ text: LexoTexts.text("common.cancel"), role: "cancel" }, { text: LexoTexts.text("common.delete"), role: "destructive", action: () => state.confirmDeleteGroup() }]
+        onDismissed: state.closeOverlay(LibraryScreenState.Overlay.deleteGroup)
     }
 
-    LibraryAlert {
+    LexoAlert {
         objectName: "deleteWordAlert"
-        visible: state.overlay === LibraryScreenState.Overlay.deleteWord
+        shown: state.overlay === LibraryScreenState.Overlay.deleteWord
         title: LexoTexts.format("library.deleteWordConfirmTitle", [state.overlayWordContent])
         message: LexoTexts.text("library.deleteWordConfirmBody")
-        destructiveLabel: LexoTexts.text("common.delete")
-        onCancelled: state.closeOverlay(LibraryScreenState.Overlay.deleteWord)
-        onConfirmed: state.confirmDeleteWord()
+        actions: [{ text: LexoTexts.text("common.cancel"), role: "cancel" }, { text: LexoTexts.text("common.delete"), role: "destructive", action: () => state.confirmDeleteWord() }]
+        onDismissed: state.closeOverlay(LibraryScreenState.Overlay.deleteWord)
     }
 
-    LibraryAlert {
+    LexoAlert {
         objectName: "batchRemoveAlert"
-        visible: state.overlay === LibraryScreenState.Overlay.batchDelete
+        shown: state.overlay === LibraryScreenState.Overlay.batchDelete
         title: state.batchRemoveTitle
         message: LexoTexts.text("library.batchRemoveBody")
-        destructiveLabel: LexoTexts.text("common.delete")
-        onCancelled: state.closeOverlay(LibraryScreenState.Overlay.batchDelete)
-        onConfirmed: state.confirmRemoveSelected()
+        actions: [{ text: LexoTexts.text("common.cancel"), role: "cancel" }, { text: LexoTexts.text("common.delete"), role: "destructive", action: () => state.confirmRemoveSelected() }]
+        onDismissed: state.closeOverlay(LibraryScreenState.Overlay.batchDelete)
     }
 
-    LibraryAlert {
+    LexoAlert {
         objectName: "operationFailedAlert"
-        visible: state.overlay === LibraryScreenState.Overlay.mutationFailed
+        shown: state.overlay === LibraryScreenState.Overlay.mutationFailed
         title: LexoTexts.text("library.operationFailed")
         message: state.mutationError
-        destructiveLabel: ""
-        cancelLabel: LexoTexts.text("common.ok")
-        onCancelled: state.closeOverlay(LibraryScreenState.Overlay.mutationFailed)
+        actions: [{ text: LexoTexts.text("common.ok"), role: "cancel" }]
+        onDismissed: state.closeOverlay(LibraryScreenState.Overlay.mutationFailed)
     }
 }

@@ -79,6 +79,27 @@ QImage silhouetteShadow(const QImage &shape, double alpha, double sigma)
     return shadow;
 }
 
+// The smallest rectangle holding every pixel of `image` that is not fully transparent.
+QRect silhouetteCoveredPixels(const QImage &image)
+{
+    int left = image.width();
+    int right = -1;
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 QPainterPath silhouetteFingerPath(const HandSilhouetteGeometry::FingerGeo &finger)
 {
     return HandSilhouetteGeometry::smoothClosedPath(
@@ -103,7 +124,7 @@ void HandSilhouetteView::setUnit(double unit)
     m_unit = unit;
     updateFrame();
     Q_EMIT unitChanged();
-    update();
+    repaint();
 }
 
 void HandSilhouetteView::setNextTarget(const QVariant &target)
@@ -114,7 +135,7 @@ void HandSilhouetteView::setNextTarget(const QVariant &target)
         return;
     m_nextTarget = parsed;
     Q_EMIT nextTargetChanged();
-    update();
+    repaint();
 }
 
 void HandSilhouetteView::setRestOpacity(double opacity)
@@ -123,7 +144,27 @@ void HandSilhouetteView::setRestOpacity(double opacity)
         return;
     m_restOpacity = opacity;
     Q_EMIT restOpacityChanged();
-    update();
+    repaint();
+}
+
+// Qt Quick paints an item asked to repaint even while it is hidden: a hidden guide (the keyboard
+// or the hands switched off) would redraw on every keystroke for nothing.
+void HandSilhouetteView::repaint()
+{
+    if (isVisible()) {
+        update();
+        return;
+    }
+    m_repaintPending = true;
+}
+
+void HandSilhouetteView::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    if (change == ItemVisibleHasChanged && value.boolValue && m_repaintPending) {
+        m_repaintPending = false;
+        update();
+    }
+    QQuickPaintedItem::itemChange(change, value);
 }
 
 void HandSilhouetteView::updateFrame()
@@ -132,17 +173,23 @@ void HandSilhouetteView::updateFrame()
     setImplicitHeight(double(KeyboardLayout::rows().size()) * m_unit);
 }
 
-QImage HandSilhouetteView::handImage(const HandSilhouetteGeometry &geometry, bool isRight, qreal devicePixelRatio)
+const HandSilhouetteView::HandImage &HandSilhouetteView::handImage(
+    const HandSilhouetteGeometry &geometry, bool isRight, qreal devicePixelRatio)
 {
     // The silhouette changes only with the key this hand reaches for.
     const std::optional<Finger> active = geometry.activeFinger(isRight);
     const QString activeKey = active                    ? geometry.fingerKeys().value(*active)
         : geometry.fingerKeys().contains(Finger::thumb) ? FingerInfo::homeKeyID(Finger::thumb)
                                                         : QString();
-    HandImage &cached = m_hands[isRight ? 1 : 0];
-    if (!cached.image.isNull() && cached.activeKey == activeKey && cached.unit == m_unit
-        && cached.devicePixelRatio == devicePixelRatio && cached.restOpacity == m_restOpacity)
-        return cached.image;
+    HandCache &cache = m_hands[isRight ? 1 : 0];
+    if (cache.unit != m_unit || cache.devicePixelRatio != devicePixelRatio || cache.restOpacity != m_restOpacity)
+        cache = HandCache { m_unit, devicePixelRatio, m_restOpacity, {} };
+    for (qsizetype i = 0; i < cache.images.size(); ++i) {
+        if (cache.images[i].activeKey == activeKey) {
+            cache.images.move(i, 0);
+            return cache.images.front();
+        }
+    }
 
     const double u = m_unit;
     const QSizeF frame(kSilhouetteWidthUnits * u, double(KeyboardLayout::rows().size()) * u);
@@ -180,8 +227,12 @@ QImage HandSilhouetteView::handImage(const HandSilhouetteGeometry &geometry, boo
             silhouetteShadow(shape, kSilhouetteShadowAlpha, kSilhouetteShadowRadius * u * devicePixelRatio));
         painter.drawImage(QPointF(), shape);
     }
-    cached = HandImage { activeKey, m_unit, devicePixelRatio, m_restOpacity, image };
-    return image;
+    const QRect covered = silhouetteCoveredPixels(image);
+    if (cache.images.size() >= handCacheSize)
+        cache.images.removeLast();
+    cache.images.prepend(
+        HandImage { activeKey, covered.isEmpty() ? QImage() : image.copy(covered), covered.topLeft() });
+    return cache.images.front();
 }
 
 void HandSilhouetteView::paint(QPainter *painter)
@@ -192,7 +243,9 @@ void HandSilhouetteView::paint(QPainter *painter)
     const HandSilhouetteGeometry geometry(m_unit, m_nextTarget);
     painter->setRenderHint(QPainter::Antialiasing);
     for (const bool isRight : { false, true }) {
-        painter->drawImage(QPointF(), handImage(geometry, isRight, devicePixelRatio));
+        const HandImage &hand = handImage(geometry, isRight, devicePixelRatio);
+        if (!hand.image.isNull())
+            painter->drawImage(QPointF(hand.offset) / devicePixelRatio, hand.image);
         const HandSilhouetteGeometry::Highlight lit = geometry.highlight(isRight);
         if (lit.outline.isEmpty())
             continue;

@@ -3,6 +3,8 @@
 #include "LexoFeatures/Practice/KeyTarget.h"
 
 #include <QImage>
+#include <QList>
+#include <QPoint>
 #include <QQuickPaintedItem>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -16,7 +18,7 @@ class HandSilhouetteGeometry;
 // The finger guide laid over the on-screen keyboard: two soft hands resting on the home row, the
 // finger of the next key stretched to it and lit in the accent colour (and the other hand's little
 // finger on the Shift key to hold). It covers the keyboard (14.5 by 5 key units), takes no mouse or
-// hover input, and repaints only when its inputs change.
+// hover input, and repaints only when its inputs change and it can be seen.
 class HandSilhouetteView : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -44,24 +46,39 @@ Q_SIGNALS:
     void nextTargetChanged();
     void restOpacityChanged();
 
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
 private:
-    // A hand's silhouette with its shadow, kept until what it depends on changes.
+    // A hand's silhouette with its shadow for the key it reaches for (empty: at rest), cut to the
+    // pixels it covers; `offset` in device pixels.
     struct HandImage {
         QString activeKey;
+        QImage image;
+        QPoint offset;
+    };
+    // A hand's images for what they depend on besides the key, the most recently drawn first.
+    struct HandCache {
         double unit = 0;
         qreal devicePixelRatio = 0;
         double restOpacity = -1;
-        QImage image;
+        QList<HandImage> images;
     };
+    // Enough for the keys of a hand that a text keeps coming back to.
+    static constexpr qsizetype handCacheSize = 12;
 
     void updateFrame();
-    [[nodiscard]] QImage handImage(const HandSilhouetteGeometry &geometry, bool isRight, qreal devicePixelRatio);
+    // Asks for a repaint now if the item can be seen, else once it can.
+    void repaint();
+    [[nodiscard]] const HandImage &handImage(
+        const HandSilhouetteGeometry &geometry, bool isRight, qreal devicePixelRatio);
 
     double m_unit = 0;
     QVariant m_nextTargetValue;
     std::optional<KeyTarget> m_nextTarget;
     double m_restOpacity = 1;
-    HandImage m_hands[2];
+    bool m_repaintPending = false;
+    HandCache m_hands[2];
 };
 
 } // namespace lexo

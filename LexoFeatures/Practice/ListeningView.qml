@@ -267,7 +267,7 @@ Item {
                     const id = root.viewModel.currentUnitId;
                     if (id.length === 0 || !list.visible)
                         return;
-                    const index = root.viewModel.words.indexOfWord(id);
+                    const index = root.viewModel.words.indexOfItem(id);
                     if (index < 0)
                         return;
                     const from = list.contentY;

@@ -5,7 +5,7 @@
 namespace lexo {
 
 ListeningWordListModel::ListeningWordListModel(QObject *parent)
-    : KeyedListModel(parent)
+    : MasteredSectionListModel({ QStringLiteral("word"), "wordId", "mastered" }, parent)
 {
 }
 
@@ -16,37 +16,16 @@ QList<ListeningWordListModel::Row> ListeningWordListModel::rowsFor(
     QList<Row> active;
     for (const LibraryWordResponse &word : words) {
         if (masteredIds.contains(word.id))
-            mastered.append(Row { Kind::word, word, true, false });
+            mastered.append(Row { Kind::item, word, true, false });
         else
-            active.append(Row { Kind::word, word, false, currentId && *currentId == word.id });
+            active.append(Row { Kind::item, word, false, currentId && *currentId == word.id });
     }
-    QList<Row> rows;
-    rows.reserve(mastered.size() + active.size() + 2);
-    if (!mastered.isEmpty()) {
-        rows.append(Row { Kind::header, {}, false, false });
-        rows.append(mastered);
-        rows.append(Row { Kind::divider, {}, false, false });
-    }
-    rows.append(active);
-    return rows;
+    return sectioned(mastered, active, Row { Kind::header, {}, false, false }, Row { Kind::divider, {}, false, false });
 }
 
 QString ListeningWordListModel::keyOf(const Row &row)
 {
-    if (row.kind == Kind::header)
-        return headerKey;
-    if (row.kind == Kind::divider)
-        return dividerKey;
-    return row.word.id;
-}
-
-int ListeningWordListModel::indexOfWord(const QString &id) const
-{
-    for (int row = 0; row < int(m_rows.size()); ++row) {
-        if (m_rows.at(row).kind == Kind::word && !m_rows.at(row).mastered && m_rows.at(row).word.id == id)
-            return row;
-    }
-    return -1;
+    return sectionKey(row.kind, row.word.id);
 }
 
 void ListeningWordListModel::setWords(
@@ -55,43 +34,25 @@ void ListeningWordListModel::setWords(
     applyKeyed(m_rows, rowsFor(words, masteredIds, currentId), &ListeningWordListModel::keyOf);
 }
 
-int ListeningWordListModel::rowCount(const QModelIndex &parent) const
+MasteredSectionListModel::Section ListeningWordListModel::sectionAt(int row) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    const Row &at = m_rows.at(row);
+    return { at.kind, at.word.id, at.mastered, at.current };
 }
 
-QVariant ListeningWordListModel::data(const QModelIndex &index, int role) const
+QVariant ListeningWordListModel::entryData(int row, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const Row &row = m_rows.at(index.row());
-    if (role == KindRole)
-        return row.kind == Kind::header ? QStringLiteral("header")
-            : row.kind == Kind::divider ? QStringLiteral("divider")
-                                        : QStringLiteral("word");
+    const Row &at = m_rows.at(row);
     if (role == WordRole)
-        return row.kind == Kind::word ? QVariant::fromValue(LibraryWordItem(row.word)) : QVariant();
-    if (role == WordIDRole || role == Qt::DisplayRole)
-        return keyOf(row);
+        return at.kind == Kind::item ? QVariant::fromValue(LibraryWordItem(at.word)) : QVariant();
     if (role == ContentRole)
-        return row.word.content;
-    if (role == MasteredRole)
-        return row.mastered;
-    if (role == CurrentRole)
-        return row.current;
+        return at.word.content;
     return {};
 }
 
-QHash<int, QByteArray> ListeningWordListModel::roleNames() const
+QHash<int, QByteArray> ListeningWordListModel::entryRoleNames() const
 {
-    return {
-        { KindRole, "kind" },
-        { WordRole, "word" },
-        { WordIDRole, "wordId" },
-        { ContentRole, "content" },
-        { MasteredRole, "mastered" },
-        { CurrentRole, "current" },
-    };
+    return { { WordRole, "word" }, { ContentRole, "content" } };
 }
 
 } // namespace lexo

@@ -1,48 +1,42 @@
 #pragma once
 
-#include "LexoDesignSystem/models/KeyedListModel.h"
+#include "LexoFeatures/Practice/MasteredSectionListModel.h"
 #include "domain/library/LibraryWordResponse.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 namespace lexo {
 
-// The listening drill's word list as QML shows it: when any word is mastered, a "header" row, the
-// mastered words and a "divider" row; then the active words; each part in the drill's playing order.
-// Word rows are keyed by word id, so a word mastered or restored moves between the parts with its
-// delegate. Only an active word can be current: a mastered word is never highlighted.
-class ListeningWordListModel : public lexo::KeyedListModel {
+// The listening drill's word list as QML shows it: the mastered words first under their caption
+// (`MasteredSectionListModel`), each part in the drill's playing order, the word rows keyed by word
+// id. Only an active word can be current: a mastered word is never highlighted.
+class ListeningWordListModel : public lexo::MasteredSectionListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the listening view model")
 
 public:
     enum Role {
-        KindRole = Qt::UserRole + 1,
-        WordRole,
-        WordIDRole,
+        WordIDRole = IDRole,
+        WordRole = FirstEntryRole,
         ContentRole,
-        MasteredRole,
-        CurrentRole,
     };
 
-    enum class Kind { header, word, divider };
-
     struct Row {
-        Kind kind = Kind::word;
+        Kind kind = Kind::item;
         LibraryWordResponse word;
         bool mastered = false;
         bool current = false;
         friend bool operator==(const Row &, const Row &) = default;
     };
-
-    static inline const QString headerKey = QStringLiteral("section:mastered");
-    static inline const QString dividerKey = QStringLiteral("section:divider");
 
     explicit ListeningWordListModel(QObject *parent = nullptr);
 
@@ -52,12 +46,12 @@ public:
     [[nodiscard]] static QList<Row> rowsFor(const QList<LibraryWordResponse> &words, const QSet<QString> &masteredIds,
         const std::optional<QString> &currentId);
     [[nodiscard]] static QString keyOf(const Row &row);
-    // The row of an active word with this id; −1 when there is none.
-    Q_INVOKABLE [[nodiscard]] int indexOfWord(const QString &id) const;
 
-    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+protected:
+    [[nodiscard]] int rowsHeld() const override { return int(m_rows.size()); }
+    [[nodiscard]] Section sectionAt(int row) const override;
+    [[nodiscard]] QVariant entryData(int row, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> entryRoleNames() const override;
 
 private:
     QList<Row> m_rows;

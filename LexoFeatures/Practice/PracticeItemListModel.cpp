@@ -3,7 +3,7 @@
 namespace lexo {
 
 PracticeItemListModel::PracticeItemListModel(QObject *parent)
-    : KeyedListModel(parent)
+    : MasteredSectionListModel({ QStringLiteral("item"), "itemId", "archived" }, parent)
 {
 }
 
@@ -18,44 +18,13 @@ QList<PracticeItemListModel::Row> PracticeItemListModel::rowsFor(
             lookups.score(item.id), lookups.isProficient(item.id) };
         (archived ? mastered : active).append(row);
     }
-    QList<Row> rows;
-    rows.reserve(mastered.size() + active.size() + 2);
-    if (!mastered.isEmpty()) {
-        rows.append(Row { Kind::header, {}, {}, false, false, std::nullopt, false });
-        rows.append(mastered);
-        rows.append(Row { Kind::divider, {}, {}, false, false, std::nullopt, false });
-    }
-    rows.append(active);
-    return rows;
+    return sectioned(mastered, active, Row { Kind::header, {}, {}, false, false, std::nullopt, false },
+        Row { Kind::divider, {}, {}, false, false, std::nullopt, false });
 }
 
 QString PracticeItemListModel::keyOf(const Row &row)
 {
-    if (row.kind == Kind::header)
-        return headerKey;
-    if (row.kind == Kind::divider)
-        return dividerKey;
-    return row.itemID;
-}
-
-int PracticeItemListModel::indexOfItem(const QString &id) const
-{
-    for (int row = 0; row < int(m_rows.size()); ++row) {
-        if (m_rows.at(row).kind == Kind::item && !m_rows.at(row).archived && m_rows.at(row).itemID == id)
-            return row;
-    }
-    return -1;
-}
-
-int PracticeItemListModel::nextItemRow(int from, int step) const
-{
-    if (step == 0)
-        return -1;
-    for (int row = from + step; row >= 0 && row < int(m_rows.size()); row += step) {
-        if (m_rows.at(row).kind == Kind::item)
-            return row;
-    }
-    return -1;
+    return sectionKey(row.kind, row.itemID);
 }
 
 QString PracticeItemListModel::speedHelp(bool archived, const QVariant &wpm, bool proficient)
@@ -77,46 +46,27 @@ void PracticeItemListModel::setItems(
     applyKeyed(m_rows, rowsFor(items, currentID, lookups), &PracticeItemListModel::keyOf);
 }
 
-int PracticeItemListModel::rowCount(const QModelIndex &parent) const
+MasteredSectionListModel::Section PracticeItemListModel::sectionAt(int row) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    const Row &at = m_rows.at(row);
+    return { at.kind, at.itemID, at.archived, at.current };
 }
 
-QVariant PracticeItemListModel::data(const QModelIndex &index, int role) const
+QVariant PracticeItemListModel::entryData(int row, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const Row &row = m_rows.at(index.row());
-    if (role == KindRole)
-        return row.kind == Kind::header ? QStringLiteral("header")
-            : row.kind == Kind::divider ? QStringLiteral("divider")
-                                        : QStringLiteral("item");
-    if (role == ItemIDRole || role == Qt::DisplayRole)
-        return keyOf(row);
+    const Row &at = m_rows.at(row);
     if (role == TargetRole)
-        return row.target;
-    if (role == ArchivedRole)
-        return row.archived;
-    if (role == CurrentRole)
-        return row.current;
+        return at.target;
     if (role == ScoreRole)
-        return row.score ? QVariant(*row.score) : QVariant();
+        return at.score ? QVariant(*at.score) : QVariant();
     if (role == ProficientRole)
-        return row.proficient;
+        return at.proficient;
     return {};
 }
 
-QHash<int, QByteArray> PracticeItemListModel::roleNames() const
+QHash<int, QByteArray> PracticeItemListModel::entryRoleNames() const
 {
-    return {
-        { KindRole, "kind" },
-        { ItemIDRole, "itemId" },
-        { TargetRole, "target" },
-        { ArchivedRole, "archived" },
-        { CurrentRole, "current" },
-        { ScoreRole, "score" },
-        { ProficientRole, "proficient" },
-    };
+    return { { TargetRole, "target" }, { ScoreRole, "score" }, { ProficientRole, "proficient" } };
 }
 
 } // namespace lexo

@@ -49,15 +49,15 @@ AccountPageFrame {
         color: LexoColor.onSurfaceVariant
     }
 
-    AccountAlert {
+    LexoAlert {
         objectName: "revokeConsentAlert"
         shown: root.showingRevokeAlert
-        heading: LexoTexts.text("settings.revokeAiConsentTitle")
+        title: LexoTexts.text("settings.revokeAiConsentTitle")
         message: LexoTexts.text("settings.revokeAiConsentMessage")
         actions: [
             { text: LexoTexts.text("common.cancel"), role: "cancel" },
             { text: LexoTexts.text("settings.revoke"), role: "destructive", action: () => root.state.revokeAiConsent() }
         ]
-        onClosed: root.showingRevokeAlert = false
+        onDismissed: root.showingRevokeAlert = false
     }
 }

@@ -384,13 +384,13 @@ TEST_F(AccountPagesTest, GlobalDeletionAsksTwiceThenDeletesAndTheLastAlertCloses
     openGlobalPage();
 
     // "取消" in either alert sends nothing.
-    for (const char *cancelIn : { "deleteConfirmAlertButton:取消", "deleteFinalAlertButton:取消" }) {
+    for (const char *cancelIn : { "deleteConfirmAlert:取消", "deleteFinalAlert:取消" }) {
         SCOPED_TRACE(cancelIn);
         tap("deleteLink");
         ASSERT_TRUE(test::waitFor([&] { return isOpen(loader.find("deleteConfirmAlert")); }));
         polish();
         if (QByteArray(cancelIn).startsWith("deleteFinal")) {
-            choose("deleteConfirmAlertButton:继续");
+            choose("deleteConfirmAlert:继续");
             ASSERT_TRUE(test::waitFor([&] { return isOpen(loader.find("deleteFinalAlert")); }));
         }
         choose(cancelIn);
@@ -411,18 +411,18 @@ TEST_F(AccountPagesTest, GlobalDeletionAsksTwiceThenDeletesAndTheLastAlertCloses
     tap("deleteLink");
     ASSERT_TRUE(test::waitFor([&] { return isOpen(loader.find("deleteConfirmAlert")); }));
     polish();
-    EXPECT_EQ(text("deleteConfirmAlertTitle"), "删除账号？");
-    EXPECT_EQ(text("deleteConfirmAlertMessage"),
+    EXPECT_EQ(text("deleteConfirmAlert:title"), "删除账号？");
+    EXPECT_EQ(text("deleteConfirmAlert:message"),
         "永久删除你的账号、词汇、AI 对话与上传的文件。\n\n· 30 天宽限期内可发邮件 help@lexo.example 撤销\n· "
         "过期后无法恢复");
     capture("first alert");
-    choose("deleteConfirmAlertButton:继续");
+    choose("deleteConfirmAlert:继续");
     ASSERT_TRUE(test::waitFor([&] { return isOpen(loader.find("deleteFinalAlert")); }));
     polish();
-    EXPECT_EQ(text("deleteFinalAlertTitle"), "确认永久删除？");
-    EXPECT_EQ(text("deleteFinalAlertMessage"), "本操作将启动 30 天倒计时，到期后所有数据将被擦除。");
+    EXPECT_EQ(text("deleteFinalAlert:title"), "确认永久删除？");
+    EXPECT_EQ(text("deleteFinalAlert:message"), "本操作将启动 30 天倒计时，到期后所有数据将被擦除。");
     capture("second alert");
-    choose("deleteFinalAlertButton:永久删除");
+    choose("deleteFinalAlert:永久删除");
     ASSERT_TRUE(test::waitFor([&] { return intl.hasError() && !intl.isWorking(); }));
     test::settle();
     polish();
@@ -438,19 +438,19 @@ TEST_F(AccountPagesTest, GlobalDeletionAsksTwiceThenDeletesAndTheLastAlertCloses
     sdk.anonymousResult = IdentityUser { "anon-2", {}, {}, {}, true };
     tap("deleteLink");
     ASSERT_TRUE(test::waitFor([&] { return isOpen(loader.find("deleteConfirmAlert")); }));
-    choose("deleteConfirmAlertButton:继续");
+    choose("deleteConfirmAlert:继续");
     ASSERT_TRUE(test::waitFor([&] { return isOpen(loader.find("deleteFinalAlert")); }));
-    choose("deleteFinalAlertButton:永久删除");
+    choose("deleteFinalAlert:永久删除");
     ASSERT_TRUE(test::waitFor([&] { return isOpen(loader.find("deletedAlert")); }));
     polish();
     EXPECT_EQ(requestsTo("/api/account/delete").size(), 2);
     EXPECT_EQ(requestsTo("/api/account/delete").last().method, "POST");
-    EXPECT_EQ(text("deletedAlertTitle"), "账号已标记删除");
-    EXPECT_EQ(text("deletedAlertMessage"), "30 天宽限期内可发邮件 help@lexo.example 撤销 · 过期后无法恢复。");
+    EXPECT_EQ(text("deletedAlert:title"), "账号已标记删除");
+    EXPECT_EQ(text("deletedAlert:message"), "30 天宽限期内可发邮件 help@lexo.example 撤销 · 过期后无法恢复。");
     EXPECT_EQ(cleanup.runs, 1);
     EXPECT_EQ(dismissals(), 0);
     capture("deleted");
-    choose("deletedAlertButton:了解了");
+    choose("deletedAlert:了解了");
     EXPECT_EQ(dismissals(), 1);
 }
 
@@ -464,21 +464,21 @@ TEST_F(AccountPagesTest, ChinaDeactivationUsesItsOwnTexts)
     tap("deleteLink");
     ASSERT_TRUE(test::waitFor([&] { return isOpen(loader.find("deleteConfirmAlert")); }));
     polish();
-    EXPECT_EQ(text("deleteConfirmAlertTitle"), "注销账号？");
-    EXPECT_EQ(text("deleteConfirmAlertMessage"),
+    EXPECT_EQ(text("deleteConfirmAlert:title"), "注销账号？");
+    EXPECT_EQ(text("deleteConfirmAlert:message"),
         "永久删除你的账号、词库与学习记录。\n\n· 30 天宽限期内可通过「联系开发者」撤销\n· 过期后无法恢复");
     capture("first alert");
-    choose("deleteConfirmAlertButton:继续");
+    choose("deleteConfirmAlert:继续");
     ASSERT_TRUE(test::waitFor([&] { return isOpen(loader.find("deleteFinalAlert")); }));
-    EXPECT_EQ(text("deleteFinalAlertTitle"), "确认永久注销？");
-    choose("deleteFinalAlertButton:永久注销");
+    EXPECT_EQ(text("deleteFinalAlert:title"), "确认永久注销？");
+    choose("deleteFinalAlert:永久注销");
     ASSERT_TRUE(test::waitFor([&] { return isOpen(loader.find("deletedAlert")); }));
     polish();
-    EXPECT_EQ(text("deletedAlertTitle"), "账号已标记注销");
-    EXPECT_EQ(text("deletedAlertMessage"), "30 天宽限期内可通过「设置 → 联系开发者」撤销 · 过期后无法恢复。");
+    EXPECT_EQ(text("deletedAlert:title"), "账号已标记注销");
+    EXPECT_EQ(text("deletedAlert:message"), "30 天宽限期内可通过「设置 → 联系开发者」撤销 · 过期后无法恢复。");
     EXPECT_EQ(requestsTo("/api/account/delete").size(), 1);
     capture("deleted");
-    choose("deletedAlertButton:了解了");
+    choose("deletedAlert:了解了");
     EXPECT_EQ(dismissals(), 1);
 }
 

@@ -1,6 +1,7 @@
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureFollowController.h"
 #include "LexoFeatures/Capture/CaptureView.h"
+#include "LexoFeatures/Capture/VoiceInputController.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +175,7 @@ TEST(CaptureFollowTest, MeterBarsGrowWithTheLevel)
     for (const Case &c :
         { Case { 0, { 4, 4, 4, 4, 4 } }, Case { 1, { 14, 20, 24, 18, 13 } }, Case { 0.5, { 9, 12, 14, 11, 8.5 } } }) {
         SCOPED_TRACE(c.level);
-        const QList<double> heights = CaptureView::meterHeights(c.level);
+        const QList<double> heights = VoiceInputController::meterHeights(c.level);
         ASSERT_EQ(heights.size(), 5);
         for (qsizetype index = 0; index < 5; ++index)
             EXPECT_NEAR(heights.at(index), c.heights.at(index), 1e-9);

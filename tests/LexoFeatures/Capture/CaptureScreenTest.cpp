@@ -666,23 +666,28 @@ TEST_F(CaptureScreenTest, TheMicrophoneRecordsSendsLongEnoughRecordingsAndAlerts
     loader.click(find(QStringLiteral("micButton")));
     QObject *alert = loader.find(QStringLiteral("micAlert"));
     ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
-    EXPECT_EQ(alert->property("buttons").toStringList(),
-        (QStringList { screenText("capture.openSystemSettings"), screenText("common.cancel") }));
+    // Its two buttons: the way to the settings at the trailing edge, "取消" before it.
+    const QString openSettings = QStringLiteral("micAlert:") + screenText("capture.openSystemSettings");
+    const QString cancel = QStringLiteral("micAlert:") + screenText("common.cancel");
+    ASSERT_TRUE(shown(openSettings) && shown(cancel));
     render();
+    EXPECT_LT(shown(cancel)->mapToScene({}).x(), shown(openSettings)->mapToScene({}).x());
     capture(QStringLiteral("alert"));
-    loader.click(shown(QStringLiteral("alertButton0")));
+    loader.click(shown(openSettings));
     EXPECT_EQ(device.settingsOpened, 1);
-    EXPECT_EQ(view->voiceError(), std::nullopt);
+    EXPECT_EQ(view->voiceInput()->error(), VoiceInputController::Error::none);
     ASSERT_TRUE(loader.waitForProperty(alert, "visible", false));
 
     device.status = MicrophoneAuthorization::granted;
     device.recordStarts = false;
     loader.click(find(QStringLiteral("micButton")));
     ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
-    EXPECT_EQ(alert->property("buttons").toStringList(), QStringList { screenText("common.ok") });
+    EXPECT_TRUE(shown(QStringLiteral("micAlert:") + screenText("common.ok")));
+    EXPECT_FALSE(shown(openSettings));
+    EXPECT_FALSE(shown(cancel));
     loader.key(Qt::Key_Escape);
     ASSERT_TRUE(loader.waitForProperty(alert, "visible", false));
-    EXPECT_EQ(view->voiceError(), std::nullopt);
+    EXPECT_EQ(view->voiceInput()->error(), VoiceInputController::Error::none);
 }
 
 TEST_F(CaptureScreenTest, HidingTheScreenCancelsItsRecordingAndDeletesTheFile)
@@ -755,8 +760,8 @@ TEST_F(CaptureScreenTest, AFirstStartReadsTheDefaultPreferences)
 
 TEST(CaptureViewTest, TheMeterBarsGrowWithTheLevelByTheirWeights)
 {
-    EXPECT_EQ(CaptureView::meterHeights(0), (QList<double> { 4, 4, 4, 4, 4 }));
-    const QList<double> loud = CaptureView::meterHeights(1);
+    EXPECT_EQ(VoiceInputController::meterHeights(0), (QList<double> { 4, 4, 4, 4, 4 }));
+    const QList<double> loud = VoiceInputController::meterHeights(1);
     const QList<double> expected { 14, 20, 24, 18, 13 };
     ASSERT_EQ(loud.size(), 5);
     for (int i = 0; i < 5; ++i)

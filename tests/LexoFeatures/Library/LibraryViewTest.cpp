@@ -371,7 +371,7 @@ TEST_F(LibraryViewTest, TheChipCountFollowsADeletedWord)
     loader.click(menu->findChild<QQuickItem *>(QStringLiteral("nativeMenuItem:从词库移除…")));
     ASSERT_TRUE(waitFor([&] { return shows("deleteWordAlert"); }));
     render();
-    loader.click(item("deleteWordAlert:confirm"));
+    loader.click(loader.find<QQuickItem>(QString::fromUtf8("deleteWordAlert:删除")));
     ASSERT_TRUE(waitFor([&] { return h.api.count("deleteWord:g-travel/w1") == 1; }));
     ASSERT_TRUE(waitFor([&] { return libIDs(h.model.currentWords()) == QStringList { "w2" }; }));
     EXPECT_EQ(item("dropdownGroupChip")->property("countText").toString(), QStringLiteral("1"));

@@ -1,9 +1,11 @@
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
 #include "LexoDesignSystem/tokens/LexoColor.h"
 #include "LexoDesignSystem/tokens/LexoIcon.h"
+#include "LexoFeatures/Practice/HandSilhouetteView.h"
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -369,6 +371,67 @@ TEST_F(OnScreenKeyboardViewTest, RestingHandsFadeWithTheirOpacityButTheHighlight
 
     loader.click(hands);
     EXPECT_EQ(root->property("presses").toInt(), 1);
+}
+
+// The finger guide, counting its paintings.
+class CountedHands final : public HandSilhouetteView {
+public:
+    int paints = 0;
+
+    void paint(QPainter *painter) override
+    {
+        ++paints;
+        HandSilhouetteView::paint(painter);
+    }
+};
+
+TEST_F(OnScreenKeyboardViewTest, HiddenHandsPaintNothingAndShowTheLatestTargetOnceShown)
+{
+    QQuickItem *root = loader.loadItemText(kHandsScene, {}, 580, 200);
+    // Frames of a window not yet shown are drawn afresh, every item painted again.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+    find("hands")->setVisible(false);
+    QQuickItem holder(root);
+    CountedHands hands;
+    hands.setParentItem(&holder);
+    hands.setSize(QSizeF(580, 200));
+    hands.setUnit(40);
+    hands.setRestOpacity(0);
+    hands.setNextTarget(keyboardTarget("key_f"));
+    const QPointF leftIndexTip(5.25 * 40, 2.5 * 40);
+    const QPointF rightIndexTip(8.25 * 40, 2.5 * 40);
+    EXPECT_TRUE(keyboardColorNear(pixel(leftIndexTip), LexoColor::primary()));
+    const int shownPaints = hands.paints;
+    ASSERT_GT(shownPaints, 0);
+
+    holder.setVisible(false);
+    for (const char *key : { "key_j", "key_d", "key_j" }) {
+        hands.setNextTarget(keyboardTarget(key));
+        (void)loader.window()->grabWindow();
+    }
+    EXPECT_EQ(hands.paints, shownPaints) << "a hidden guide follows its target without painting";
+
+    holder.setVisible(true);
+    EXPECT_EQ(pixel(leftIndexTip), QColor(Qt::white));
+    EXPECT_TRUE(keyboardColorNear(pixel(rightIndexTip), LexoColor::primary()));
+    EXPECT_EQ(hands.paints, shownPaints + 1);
+}
+
+TEST_F(OnScreenKeyboardViewTest, HandsReachingForAKeyAgainLookAsTheyDidTheFirstTime)
+{
+    (void)loader.loadItemText(kHandsScene, {}, 580, 200);
+    auto *hands = find("hands");
+    const auto drawn = [&](const char *key) {
+        hands->setProperty("nextTarget", keyboardTarget(key));
+        return loader.window()->grabWindow();
+    };
+    const QImage first = drawn("key_f");
+    const QImage other = drawn("key_j");
+    EXPECT_NE(other, first);
+    for (const char *key : { "key_q", "key_p", "key_a", "key_b" })
+        (void)drawn(key);
+    EXPECT_EQ(drawn("key_f"), first);
+    EXPECT_EQ(drawn("key_j"), other);
 }
 
 } // namespace

@@ -328,17 +328,17 @@ TEST_F(SettingsScreensTest, ConsentIsGrantedAtOnceAndWithdrawnOnlyAfterTheConfir
     toggle("aiConsentRow");
     QObject *alert = loader.find("revokeConsentAlert");
     ASSERT_TRUE(test::waitFor([&] { return isOpen(alert); }));
-    EXPECT_EQ(text("revokeConsentAlertTitle"), "撤回 AI 数据同意？");
+    EXPECT_EQ(text("revokeConsentAlert:title"), "撤回 AI 数据同意？");
     EXPECT_TRUE(switchOn("aiConsentRow"));
     EXPECT_TRUE(defaults.boolValue(LexoSettingsKeys::aiConsent));
     capture("confirm withdrawal");
-    choose("revokeConsentAlertButton:取消");
+    choose("revokeConsentAlert:取消");
     ASSERT_TRUE(test::waitFor([&] { return isClosed(alert); }));
     EXPECT_TRUE(defaults.boolValue(LexoSettingsKeys::aiConsent));
 
     toggle("aiConsentRow");
     ASSERT_TRUE(test::waitFor([&] { return isOpen(alert); }));
-    choose("revokeConsentAlertButton:撤回");
+    choose("revokeConsentAlert:撤回");
     ASSERT_TRUE(test::waitFor([&] { return isClosed(alert); }));
     EXPECT_FALSE(defaults.boolValue(LexoSettingsKeys::aiConsent));
     EXPECT_FALSE(switchOn("aiConsentRow"));

@@ -1,0 +1,78 @@
+#include "LexoFeatures/Practice/MasteredSectionListModel.h"
+
+#include <utility>
+
+namespace lexo {
+
+MasteredSectionListModel::MasteredSectionListModel(SectionNames names, QObject *parent)
+    : KeyedListModel(parent)
+    , m_names(std::move(names))
+{
+}
+
+QString MasteredSectionListModel::sectionKey(Kind kind, const QString &id)
+{
+    if (kind == Kind::header)
+        return headerKey;
+    if (kind == Kind::divider)
+        return dividerKey;
+    return id;
+}
+
+int MasteredSectionListModel::indexOfItem(const QString &id) const
+{
+    for (int row = 0; row < rowsHeld(); ++row) {
+        const Section section = sectionAt(row);
+        if (section.kind == Kind::item && !section.mastered && section.id == id)
+            return row;
+    }
+    return -1;
+}
+
+int MasteredSectionListModel::nextItemRow(int from, int step) const
+{
+    if (step == 0)
+        return -1;
+    for (int row = from + step; row >= 0 && row < rowsHeld(); row += step) {
+        if (sectionAt(row).kind == Kind::item)
+            return row;
+    }
+    return -1;
+}
+
+int MasteredSectionListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : rowsHeld();
+}
+
+QVariant MasteredSectionListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Section section = sectionAt(index.row());
+    if (role == KindRole)
+        return section.kind == Kind::header ? QStringLiteral("header")
+            : section.kind == Kind::divider ? QStringLiteral("divider")
+                                            : m_names.entryKind;
+    if (role == IDRole || role == Qt::DisplayRole)
+        return sectionKey(section.kind, section.id);
+    if (role == MasteredRole)
+        return section.mastered;
+    if (role == CurrentRole)
+        return section.current;
+    if (role >= FirstEntryRole)
+        return entryData(index.row(), role);
+    return {};
+}
+
+QHash<int, QByteArray> MasteredSectionListModel::roleNames() const
+{
+    QHash<int, QByteArray> names = entryRoleNames();
+    names.insert(KindRole, "kind");
+    names.insert(IDRole, m_names.id);
+    names.insert(MasteredRole, m_names.mastered);
+    names.insert(CurrentRole, "current");
+    return names;
+}
+
+} // namespace lexo
