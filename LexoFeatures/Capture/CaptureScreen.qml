@@ -389,12 +389,12 @@ Item {
     // MARK: sheets and alerts
 
     Repeater {
-        model: root.view.showingGroupPicker && root.view.groupPicker !== null ? 1 : 0
+        model: root.view.saveFlow.showingGroupPicker && root.view.saveFlow.groupPicker !== null ? 1 : 0
 
         delegate: Item {
             GroupPickerSheet {
                 objectName: "captureGroupPicker"
-                picker: root.view.groupPicker
+                picker: root.view.saveFlow.groupPicker
                 visible: true
             }
         }
@@ -402,11 +402,11 @@ Item {
 
     LexoAlert {
         objectName: "saveErrorAlert"
-        shown: root.view.hasSaveError
+        shown: root.view.saveFlow.hasSaveError
         title: LexoTexts.text("capture.saveFailed")
-        message: root.view.saveError
+        message: root.view.saveFlow.saveError
         actions: [{ text: LexoTexts.text("common.ok"), role: "cancel" }]
-        onDismissed: root.view.dismissSaveError()
+        onDismissed: root.view.saveFlow.dismissSaveError()
     }
 
     LexoAlert {

@@ -59,10 +59,10 @@ HoverReveal {
             groupChangeable: true
             onSave: {
                 if (!root.turn.isSaved)
-                    root.view.saveFromCardOf(root.turn.turnId);
+                    root.view.saveFlow.saveFromCardOf(root.turn.turnId);
             }
             onUnsave: root.view.unsaveFromCardOf(root.turn.turnId)
-            onChangeGroup: root.view.presentGroupPickerForChangeOf(root.turn.turnId)
+            onChangeGroup: root.view.saveFlow.presentGroupPickerForChangeOf(root.turn.turnId)
             onDeleteCard: root.view.deleteTurnOf(root.turn.turnId)
         }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoFeatures/Capture/CaptureSaveFlow.h"
 #include "LexoFeatures/Capture/CaptureTimelineItem.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Capture/FloatingFocusCoordinator.h"
@@ -38,18 +39,15 @@ class UserDefaults;
 // The translate screen, one per window that shows it (the main window and the floating panel may
 // share one view model): its preferences, read from the user defaults when used; the once-per-turn
 // effects of a finished translation (review count, automatic save, automatic pronunciation), claimed
-// so that only one screen runs them; saving turns into library groups, by hand, automatically or
-// through the group picker; and the save-failed alert.
+// so that only one screen runs them; the cards' actions and the tag sheet. Saving into library
+// groups and the voice input are its two parts.
 class CaptureView : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
     Q_PROPERTY(lexo::CaptureViewModel *viewModel READ viewModel CONSTANT)
-    Q_PROPERTY(bool showingGroupPicker READ showingGroupPicker NOTIFY showingGroupPickerChanged)
-    // The state of the picker on show; null while it is hidden.
-    Q_PROPERTY(lexo::GroupPickerSheetState *groupPicker READ groupPicker NOTIFY showingGroupPickerChanged)
-    Q_PROPERTY(QString saveError READ saveErrorText NOTIFY saveErrorChanged)
-    Q_PROPERTY(bool hasSaveError READ hasSaveError NOTIFY saveErrorChanged)
+    // Saving turns into library groups, the group picker and the save alert.
+    Q_PROPERTY(lexo::CaptureSaveFlow *saveFlow READ saveFlow CONSTANT)
     // The dock's voice input.
     Q_PROPERTY(lexo::VoiceInputController *voiceInput READ voiceInput CONSTANT)
     // The model's toast centre; null without one (no toasts).
@@ -69,9 +67,7 @@ class CaptureView : public QObject {
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
 public:
-    static inline const QString autoSaveKey = QStringLiteral("lexo.settings.autoSave");
     static inline const QString autoPlayAfterTranslationKey = QStringLiteral("lexo.settings.autoPlayAfterTranslation");
-    static inline const QString lastUsedGroupIDKey = QStringLiteral("lexo.capture.lastUsedGroupID");
     static inline const QString cardTagPrefsKey = QStringLiteral("lexo.settings.cardTagPrefs");
 
     // The screen's five dependencies, then what its window provides (the floating panel's focus
@@ -88,18 +84,10 @@ public:
     [[nodiscard]] FloatingFocusCoordinator *floatingFocusCoordinator() const { return m_floatingFocusCoordinator; }
 
     // Preferences, read at each call.
-    [[nodiscard]] bool autoSave() const;
     [[nodiscard]] bool autoPlayAfterTranslation() const;
-    [[nodiscard]] QString lastUsedGroupID() const;
     [[nodiscard]] QString cardTagPrefsJSON() const;
 
-    [[nodiscard]] bool showingGroupPicker() const { return m_showingGroupPicker; }
-    [[nodiscard]] GroupPickerSheetState *groupPicker() const { return m_groupPicker; }
-    [[nodiscard]] const std::optional<CaptureTimelineItem> &pendingSaveItem() const { return m_pendingSaveItem; }
-    [[nodiscard]] const std::optional<CaptureTimelineItem> &pendingChangeItem() const { return m_pendingChangeItem; }
-    [[nodiscard]] const std::optional<QString> &saveError() const { return m_saveError; }
-    [[nodiscard]] QString saveErrorText() const { return m_saveError.value_or(QString()); }
-    [[nodiscard]] bool hasSaveError() const { return m_saveError.has_value(); }
+    [[nodiscard]] CaptureSaveFlow *saveFlow() const { return m_saveFlow; }
 
     // A card's time label: just now under a minute (and for a time in the future), minutes under an
     // hour, then today's or yesterday's time by calendar date in `zone`, "MM-dd HH:mm" in the current
@@ -145,32 +133,8 @@ public:
     // A translation finished as the turn `id`: the first screen to claim it counts it for the review
     // prompt, saves it automatically and speaks it, as the preferences say.
     void onTurnFinished(const QString &id);
-    void autoSaveIfEnabled(const CaptureTimelineItem &turn);
-    QCoro::Task<> autoSaveWithDefaultGroup(CaptureTimelineItem turn);
-    // The card's bookmark: saves into the default group, or opens the picker when there is none.
-    QCoro::Task<> saveFromCard(CaptureTimelineItem turn);
-    Q_INVOKABLE void saveFromCardOf(const QString &id);
-    // The card's change-group action: opens the picker once the groups are loaded.
-    void presentGroupPickerForChange(const CaptureTimelineItem &turn);
-    Q_INVOKABLE void presentGroupPickerForChangeOf(const QString &id);
-    QCoro::Task<> runPresentGroupPickerForChange();
-    // The last used group, else the inbox, else the first group; none without groups. Never fails.
-    QCoro::Task<std::optional<LibraryGroupResponse>> resolveTargetGroup();
-    [[nodiscard]] bool isLastUsedGroup(const LibraryGroupResponse &group) const;
-    void handleGroupPicked(const LibraryGroupResponse &group);
-    Q_INVOKABLE void cancelGroupPicker();
-    QCoro::Task<LibraryGroupResponse> createGroupFromPicker(QString name);
-    void rememberLastUsedGroup(const QString &groupID);
-    QCoro::Task<> pushDefaultLibrary(QString groupID);
-    // Uploads the turn into the group: optimistic saved state, then the unit id, or the unsaved state
-    // again on any failure; `interactive` failures show in the alert, others as a toast.
-    QCoro::Task<> saveToLibrary(CaptureTimelineItem turn, LibraryGroupResponse group, bool interactive);
-    void showSaveFailure(const QString &message, bool interactive);
-    Q_INVOKABLE void dismissSaveError();
 
 Q_SIGNALS:
-    void showingGroupPickerChanged();
-    void saveErrorChanged();
     void nowChanged();
     void liveTurnChanged();
     void tagSheetChanged();
@@ -181,34 +145,23 @@ Q_SIGNALS:
 private:
     [[nodiscard]] std::optional<CaptureTimelineItem> turnWithID(const QString &id) const;
     [[nodiscard]] bool hasSession() const;
-    void setShowingGroupPicker(bool showing);
-    void setSaveError(const std::optional<QString> &error);
-    QCoro::Task<> runChangeGroup(CaptureTimelineItem turn, LibraryGroupResponse group);
-    QCoro::Task<> runSaveFromPicker(CaptureTimelineItem turn, LibraryGroupResponse group);
 
     CaptureViewModel &m_viewModel;
-    MobileCapturing &m_mobileCapture;
     LibraryGroupsProviding &m_library;
-    AudioSettingsSyncing *m_audioSettingsSync;
     FloatingFocusCoordinator *m_floatingFocusCoordinator;
     ReviewRequesting *m_requestReview;
     ReviewPromptTiming &m_reviewPrompt;
     AudioPlaybackServicing &m_audio;
     UserDefaults &m_defaults;
-    CrashReporter &m_crashReporter;
     const IdentitySessioning *m_identity = nullptr;
 
-    bool m_showingGroupPicker = false;
-    QPointer<GroupPickerSheetState> m_groupPicker;
-    std::optional<CaptureTimelineItem> m_pendingSaveItem;
-    std::optional<CaptureTimelineItem> m_pendingChangeItem;
-    std::optional<QString> m_saveError;
     QDateTime m_now = QDateTime::currentDateTime();
     bool m_showingTagSheet = false;
     QList<LexiconTag> m_tagSheetWordTags;
     QString m_tagSheetContentType;
     int m_cardPrefsRevision = 0;
     bool m_shown = false;
+    CaptureSaveFlow *m_saveFlow;
     VoiceInputController *m_voiceInput;
 };
 

@@ -86,7 +86,7 @@ protected:
 
 TEST_F(CaptureSaveTest, AFinishedTurnShownInTwoScreensIsCountedSavedAndSpokenOnce)
 {
-    defaults.setValue(CaptureView::autoSaveKey, true);
+    defaults.setValue(CaptureSaveFlow::autoSaveKey, true);
     defaults.setValue(CaptureView::autoPlayAfterTranslationKey, true);
     library.held = { libraryGroup(QStringLiteral("inbox"), QStringLiteral("收集箱"), true) };
     const std::unique_ptr<CaptureView> floating = makeView();
@@ -113,9 +113,9 @@ TEST_F(CaptureSaveTest, ATurnFinishedWithThePreferencesOffIsOnlyCounted)
     EXPECT_TRUE(speech.said.isEmpty());
     EXPECT_EQ(defaults.string(ReviewPromptService::translateCountKey), QStringLiteral("1"));
     // First start: the four preferences at their defaults.
-    EXPECT_FALSE(view->autoSave());
+    EXPECT_FALSE(view->saveFlow()->autoSave());
     EXPECT_FALSE(view->autoPlayAfterTranslation());
-    EXPECT_EQ(view->lastUsedGroupID(), QString());
+    EXPECT_EQ(view->saveFlow()->lastUsedGroupID(), QString());
     EXPECT_EQ(view->cardTagPrefsJSON(), QStringLiteral("[]"));
 }
 
@@ -145,8 +145,8 @@ TEST_F(CaptureSaveTest, ADeletedLastUsedGroupIsRefreshedOnceThenTheInboxOrTheFir
         AudioPlaybackService player { store, speech, [](ApiClient &) { return nullptr; } };
         CaptureView screen(
             local.vm(), uploads, groups, voice, &sync, nullptr, nullptr, timing, player, store, local.reporter);
-        store.setValue(CaptureView::autoSaveKey, true);
-        store.setValue(CaptureView::lastUsedGroupIDKey, QStringLiteral("deleted"));
+        store.setValue(CaptureSaveFlow::autoSaveKey, true);
+        store.setValue(CaptureSaveFlow::lastUsedGroupIDKey, QStringLiteral("deleted"));
         groups.held = { libraryGroup("deleted", QStringLiteral("旧")) };
         groups.held = c.server; // deleted elsewhere: the held list no longer has it
         groups.serverGroups = c.server;
@@ -160,7 +160,7 @@ TEST_F(CaptureSaveTest, ADeletedLastUsedGroupIsRefreshedOnceThenTheInboxOrTheFir
         EXPECT_EQ(groups.refreshes, 1);
         ASSERT_EQ(uploads.uploads.size(), 1);
         EXPECT_EQ(uploads.uploads.first().groupID, c.expected);
-        EXPECT_EQ(screen.lastUsedGroupID(), c.expected);
+        EXPECT_EQ(screen.saveFlow()->lastUsedGroupID(), c.expected);
         EXPECT_EQ(sync.defaultLibraries, QStringList { c.expected });
     }
 }
@@ -191,7 +191,7 @@ TEST_F(CaptureSaveTest, DedupeOutcomesShowOnlyOnManualSaves)
         restore({ id });
         clearFeedback();
         mobile.answer.savedItems = { { QStringLiteral("c"), QStringLiteral("u-") + id, c.dedupeCase, c.merged } };
-        await(view->saveToLibrary(turn(id), libraryGroup("g1", QStringLiteral("雅思")), c.interactive));
+        await(view->saveFlow()->saveToLibrary(turn(id), libraryGroup("g1", QStringLiteral("雅思")), c.interactive));
         EXPECT_EQ(inlineMessages(), c.expected);
         EXPECT_EQ(turn(id).savedUnitID, QStringLiteral("u-") + id);
     }
@@ -204,18 +204,18 @@ TEST_F(CaptureSaveTest, AnAnswerWithoutSavedItemsUnsavesTheTurnHereAndOnTheServe
     mobile.answer.failedItems
         = { { QStringLiteral("c"), QStringLiteral("quota") }, { QStringLiteral("d"), std::nullopt } };
     const LogCapture log;
-    await(view->saveToLibrary(turn(QStringLiteral("A")), libraryGroup("g1", QStringLiteral("雅思")), true));
+    await(view->saveFlow()->saveToLibrary(turn(QStringLiteral("A")), libraryGroup("g1", QStringLiteral("雅思")), true));
     settle();
     EXPECT_FALSE(turn(QStringLiteral("A")).isSaved());
     ASSERT_FALSE(rig.sync.patchesDone.isEmpty());
     EXPECT_EQ(rig.sync.patchesDone.last(),
         (FakeCaptureSync::Patch { QStringLiteral("A"), std::nullopt, std::nullopt, std::nullopt }));
-    EXPECT_EQ(view->saveError(), captureText("capture.serverSaveFailed"));
+    EXPECT_EQ(view->saveFlow()->saveError(), captureText("capture.serverSaveFailed"));
     EXPECT_TRUE(log.contains(
         QStringLiteral("Capture save · 200 but savedItems empty · failed=2"), QStringLiteral("lexo.network")));
     EXPECT_TRUE(rig.vm().savingItemIDs().isEmpty());
-    view->dismissSaveError();
-    EXPECT_FALSE(view->hasSaveError());
+    view->saveFlow()->dismissSaveError();
+    EXPECT_FALSE(view->saveFlow()->hasSaveError());
 }
 
 TEST_F(CaptureSaveTest, FailedUploadsReachTheUserAsAnAlertByHandAndAToastAutomatically)
@@ -239,16 +239,16 @@ TEST_F(CaptureSaveTest, FailedUploadsReachTheUserAsAnAlertByHandAndAToastAutomat
         const QString id = QStringLiteral("F%1").arg(index++);
         restore({ id });
         clearFeedback();
-        view->dismissSaveError();
+        view->saveFlow()->dismissSaveError();
         rig.reporter.captures.clear();
         mobile.error.reset();
         mobile.foreignError = !c.lexoError;
         if (c.lexoError)
             mobile.error = std::shared_ptr<const LexoError>(serverDown().clone());
-        await(view->saveToLibrary(turn(id), libraryGroup("g1", QStringLiteral("雅思")), c.interactive));
+        await(view->saveFlow()->saveToLibrary(turn(id), libraryGroup("g1", QStringLiteral("雅思")), c.interactive));
         settle();
         EXPECT_FALSE(turn(id).isSaved());
-        EXPECT_EQ(view->saveError(), c.interactive ? std::optional<QString>(c.message) : std::nullopt);
+        EXPECT_EQ(view->saveFlow()->saveError(), c.interactive ? std::optional<QString>(c.message) : std::nullopt);
         EXPECT_EQ(inlineMessages(),
             c.interactive
                 ? QStringList()
@@ -266,13 +266,13 @@ TEST_F(CaptureSaveTest, ASecondClickWhileUploadingStartsNoSecondUpload)
     library.held = { libraryGroup("g1", QStringLiteral("雅思")) };
     restore({ QStringLiteral("A") });
     mobile.holdUploads = true;
-    (void)view->saveFromCard(turn(QStringLiteral("A")));
+    (void)view->saveFlow()->saveFromCard(turn(QStringLiteral("A")));
     settle();
     EXPECT_EQ(turn(QStringLiteral("A")).savedGroupName, QStringLiteral("雅思"));
     EXPECT_EQ(turn(QStringLiteral("A")).savedUnitID, std::nullopt);
-    view->saveFromCardOf(QStringLiteral("A"));
-    defaults.setValue(CaptureView::autoSaveKey, true);
-    view->autoSaveIfEnabled(turn(QStringLiteral("A")));
+    view->saveFlow()->saveFromCardOf(QStringLiteral("A"));
+    defaults.setValue(CaptureSaveFlow::autoSaveKey, true);
+    view->saveFlow()->autoSaveIfEnabled(turn(QStringLiteral("A")));
     settle();
     ASSERT_EQ(mobile.uploads.size(), 1);
     mobile.heldUploads.first().succeed(true);
@@ -284,63 +284,63 @@ TEST_F(CaptureSaveTest, ASecondClickWhileUploadingStartsNoSecondUpload)
 TEST_F(CaptureSaveTest, WithoutGroupsAnAutoSaveDoesNothingAndAManualSavePicksAGroupCreatedInThePicker)
 {
     restore({ QStringLiteral("A") });
-    defaults.setValue(CaptureView::autoSaveKey, true);
-    await(view->autoSaveWithDefaultGroup(turn(QStringLiteral("A"))));
+    defaults.setValue(CaptureSaveFlow::autoSaveKey, true);
+    await(view->saveFlow()->autoSaveWithDefaultGroup(turn(QStringLiteral("A"))));
     EXPECT_TRUE(mobile.uploads.isEmpty());
-    EXPECT_FALSE(view->showingGroupPicker());
+    EXPECT_FALSE(view->saveFlow()->showingGroupPicker());
 
-    await(view->saveFromCard(turn(QStringLiteral("A"))));
-    ASSERT_TRUE(view->showingGroupPicker());
-    ASSERT_NE(view->groupPicker(), nullptr);
-    EXPECT_FALSE(view->groupPicker()->hasGroups());
-    EXPECT_TRUE(view->groupPicker()->createOffered());
-    EXPECT_EQ(view->pendingSaveItem()->id, QStringLiteral("A"));
+    await(view->saveFlow()->saveFromCard(turn(QStringLiteral("A"))));
+    ASSERT_TRUE(view->saveFlow()->showingGroupPicker());
+    ASSERT_NE(view->saveFlow()->groupPicker(), nullptr);
+    EXPECT_FALSE(view->saveFlow()->groupPicker()->hasGroups());
+    EXPECT_TRUE(view->saveFlow()->groupPicker()->createOffered());
+    EXPECT_EQ(view->saveFlow()->pendingSaveItem()->id, QStringLiteral("A"));
 
-    view->groupPicker()->openCreateForm();
-    view->groupPicker()->setNewName(QStringLiteral("  雅思  \n"));
-    await(view->groupPicker()->runSubmitCreate());
+    view->saveFlow()->groupPicker()->openCreateForm();
+    view->saveFlow()->groupPicker()->setNewName(QStringLiteral("  雅思  \n"));
+    await(view->saveFlow()->groupPicker()->runSubmitCreate());
     settle();
     EXPECT_EQ(library.created, QStringList { QStringLiteral("雅思") });
-    EXPECT_FALSE(view->showingGroupPicker());
-    EXPECT_EQ(view->groupPicker(), nullptr);
-    EXPECT_EQ(view->pendingSaveItem(), std::nullopt);
+    EXPECT_FALSE(view->saveFlow()->showingGroupPicker());
+    EXPECT_EQ(view->saveFlow()->groupPicker(), nullptr);
+    EXPECT_EQ(view->saveFlow()->pendingSaveItem(), std::nullopt);
     ASSERT_EQ(mobile.uploads.size(), 1);
     EXPECT_EQ(mobile.uploads.first().groupID, QStringLiteral("new-雅思"));
-    EXPECT_EQ(view->lastUsedGroupID(), QStringLiteral("new-雅思"));
+    EXPECT_EQ(view->saveFlow()->lastUsedGroupID(), QStringLiteral("new-雅思"));
 }
 
 TEST_F(CaptureSaveTest, PickingTheLastUsedGroupStoresAndPushesNothing)
 {
     library.held = { libraryGroup("g1", QStringLiteral("雅思")) };
-    defaults.setValue(CaptureView::lastUsedGroupIDKey, QStringLiteral("g1"));
+    defaults.setValue(CaptureSaveFlow::lastUsedGroupIDKey, QStringLiteral("g1"));
     restore({ QStringLiteral("A") });
-    view->presentGroupPickerForChange(turn(QStringLiteral("A")));
+    view->saveFlow()->presentGroupPickerForChange(turn(QStringLiteral("A")));
     settle();
-    ASSERT_TRUE(view->showingGroupPicker());
-    view->groupPicker()->pick(QStringLiteral("g1"));
+    ASSERT_TRUE(view->saveFlow()->showingGroupPicker());
+    view->saveFlow()->groupPicker()->pick(QStringLiteral("g1"));
     settle();
     EXPECT_TRUE(settingsSync.defaultLibraries.isEmpty());
-    EXPECT_FALSE(view->showingGroupPicker());
+    EXPECT_FALSE(view->saveFlow()->showingGroupPicker());
 }
 
 TEST_F(CaptureSaveTest, ACancelledChangeLeavesNothingPendingForTheNextPickerSave)
 {
     library.held = { libraryGroup("g1", QStringLiteral("雅思")) };
     restore({ QStringLiteral("A"), QStringLiteral("B") });
-    view->presentGroupPickerForChange(turn(QStringLiteral("A")));
+    view->saveFlow()->presentGroupPickerForChange(turn(QStringLiteral("A")));
     settle();
-    ASSERT_TRUE(view->showingGroupPicker());
-    view->groupPicker()->cancel();
-    EXPECT_FALSE(view->showingGroupPicker());
-    EXPECT_EQ(view->pendingChangeItem(), std::nullopt);
+    ASSERT_TRUE(view->saveFlow()->showingGroupPicker());
+    view->saveFlow()->groupPicker()->cancel();
+    EXPECT_FALSE(view->saveFlow()->showingGroupPicker());
+    EXPECT_EQ(view->saveFlow()->pendingChangeItem(), std::nullopt);
 
     // The picker opened for a save picks for that save.
     library.held.clear();
-    await(view->saveFromCard(turn(QStringLiteral("B"))));
+    await(view->saveFlow()->saveFromCard(turn(QStringLiteral("B"))));
     library.setHeld({ libraryGroup("g2", QStringLiteral("托福")) });
-    ASSERT_NE(view->groupPicker(), nullptr);
-    EXPECT_TRUE(view->groupPicker()->hasGroups());
-    view->groupPicker()->pick(QStringLiteral("g2"));
+    ASSERT_NE(view->saveFlow()->groupPicker(), nullptr);
+    EXPECT_TRUE(view->saveFlow()->groupPicker()->hasGroups());
+    view->saveFlow()->groupPicker()->pick(QStringLiteral("g2"));
     settle();
     ASSERT_EQ(mobile.uploads.size(), 1);
     EXPECT_EQ(mobile.uploads.first().item.originalText, QStringLiteral("word-B"));
@@ -357,17 +357,17 @@ TEST_F(CaptureSaveTest, AChangeWithoutLoadedGroupsLoadsThemFirstAndItsFailureSho
     await(rig.vm().restoreTimeline());
     library.loadResult = { libraryGroup("g1", QStringLiteral("雅思")), libraryGroup("g2", QStringLiteral("托福")) };
 
-    view->presentGroupPickerForChangeOf(QStringLiteral("A"));
+    view->saveFlow()->presentGroupPickerForChangeOf(QStringLiteral("A"));
     settle();
     EXPECT_EQ(library.loads, 1);
-    ASSERT_TRUE(view->showingGroupPicker());
-    EXPECT_EQ(view->groupPicker()->otherGroups().size(), 2);
+    ASSERT_TRUE(view->saveFlow()->showingGroupPicker());
+    EXPECT_EQ(view->saveFlow()->groupPicker()->otherGroups().size(), 2);
 
     rig.library.addError = std::shared_ptr<const LexoError>(serverDown().clone());
-    view->groupPicker()->pick(QStringLiteral("g2"));
+    view->saveFlow()->groupPicker()->pick(QStringLiteral("g2"));
     settle();
-    EXPECT_EQ(view->saveError(), serverDown().userMessage());
-    EXPECT_EQ(view->lastUsedGroupID(), QStringLiteral("g2"));
+    EXPECT_EQ(view->saveFlow()->saveError(), serverDown().userMessage());
+    EXPECT_EQ(view->saveFlow()->lastUsedGroupID(), QStringLiteral("g2"));
 }
 
 TEST_F(CaptureSaveTest, AReviewIsRequestedOnlyWhenThePromptIsDue)

@@ -750,9 +750,9 @@ TEST_F(CaptureScreenTest, AFirstStartReadsTheDefaultPreferences)
 {
     const CaptureView fresh(
         rig.vm(), mobile, library, voice, &settingsSync, nullptr, &requester, review, audio, defaults, rig.reporter);
-    EXPECT_FALSE(fresh.autoSave());
+    EXPECT_FALSE(fresh.saveFlow()->autoSave());
     EXPECT_FALSE(fresh.autoPlayAfterTranslation());
-    EXPECT_EQ(fresh.lastUsedGroupID(), QString());
+    EXPECT_EQ(fresh.saveFlow()->lastUsedGroupID(), QString());
     EXPECT_EQ(fresh.cardTagPrefsJSON(), QStringLiteral("[]"));
     EXPECT_EQ(CardTagPrefsByType::decode(fresh.cardTagPrefsJSON()), CardTagPrefsByType::decode(QStringLiteral("{}")));
     EXPECT_EQ(fresh.entryPoint(), CaptureEntryPoint::main);

@@ -1,0 +1,381 @@
+#include "LexoFeatures/Capture/CaptureSaveFlow.h"
+
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
+#include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoFeatures/Capture/LibraryGroupsProviding.h"
+#include "LexoPlatform/CrashReporter.h"
+#include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/UserDefaults.h"
+#include "LexoServices/account/AudioSettingsSyncing.h"
+#include "LexoServices/capture/MobileCapturing.h"
+#include "domain/errors/LexoError.h"
+#include "domain/settings/LexoSettingsKeys.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <exception>
+#include <memory>
+
+namespace lexo {
+
+namespace {
+
+std::optional<LibraryGroupResponse> saveGroupWithID(const QList<LibraryGroupResponse> &groups, const QString &id)
+{
+    for (const LibraryGroupResponse &group : groups) {
+        if (group.id == id)
+            return group;
+    }
+    return std::nullopt;
+}
+
+// The inline message of a save's dedupe outcome; none for a plain save.
+std::optional<QString> saveDedupeMessage(const MobileCaptureResponse::SavedItem &saved)
+{
+    if (saved.dedupeCase == u"CASE_1_DUPLICATE")
+        return LexoTexts::string(QStringLiteral("capture.alreadyInLibrary"));
+    if (saved.dedupeCase == u"CASE_2_MERGE_SENSES" && saved.mergedSenseCount && *saved.mergedSenseCount > 0)
+        return LexoTexts::formatted(
+            QStringLiteral("capture.mergedMeanings"), { QString::number(*saved.mergedSenseCount) });
+    return std::nullopt;
+}
+
+MobileCaptureItem saveUploadItem(const CaptureTimelineItem &turn)
+{
+    return MobileCaptureItem(turn.word, turn.translation, turn.pronunciation, turn.partOfSpeech, turn.scenario,
+        QDateTime::fromMSecsSinceEpoch(turn.createdAtMs, QTimeZone::utc()), turn.contentType, turn.meanings,
+        turn.frequency, turn.lemma, turn.stressTokens, turn.sentenceTokens);
+}
+
+// A failure of a save whose screen may be gone: the alert needs the screen, the toast only the model.
+void deliverSaveFailure(
+    const QPointer<CaptureSaveFlow> &flow, CaptureViewModel &viewModel, const QString &message, bool interactive)
+{
+    if (flow) {
+        flow->showSaveFailure(message, interactive);
+        return;
+    }
+    if (!interactive && viewModel.feedbackCenter())
+        viewModel.feedbackCenter()->error(
+            LexoTexts::formatted(QStringLiteral("capture.autoSaveFailed"), { message }), LexoIcon::alertTriangle);
+}
+
+} // namespace
+
+CaptureSaveFlow::CaptureSaveFlow(CaptureViewModel &viewModel, MobileCapturing &mobileCapture,
+    LibraryGroupsProviding &library, AudioSettingsSyncing *audioSettingsSync, UserDefaults &defaults,
+    CrashReporter &crashReporter, QObject *parent)
+    : QObject(parent)
+    , m_viewModel(viewModel)
+    , m_mobileCapture(mobileCapture)
+    , m_library(library)
+    , m_audioSettingsSync(audioSettingsSync)
+    , m_defaults(defaults)
+    , m_crashReporter(crashReporter)
+{
+    connect(&m_library, &LibraryGroupsProviding::groupsChanged, this, [this] {
+        if (m_groupPicker)
+            m_groupPicker->setGroups(m_library.groups());
+    });
+}
+
+bool CaptureSaveFlow::autoSave() const
+{
+    return m_defaults.boolValue(autoSaveKey);
+}
+
+QString CaptureSaveFlow::lastUsedGroupID() const
+{
+    return m_defaults.string(lastUsedGroupIDKey).value_or(QString());
+}
+
+std::optional<CaptureTimelineItem> CaptureSaveFlow::turnWithID(const QString &id) const
+{
+    for (const CaptureTimelineItem &turn : m_viewModel.timeline()) {
+        if (turn.id == id)
+            return turn;
+    }
+    return std::nullopt;
+}
+
+void CaptureSaveFlow::setShowingGroupPicker(bool showing)
+{
+    if (showing == m_showingGroupPicker)
+        return;
+    m_showingGroupPicker = showing;
+    QPointer<GroupPickerSheetState> old = m_groupPicker;
+    m_groupPicker = nullptr;
+    if (showing) {
+        // Fresh states each time: not creating, empty name, no error, not busy.
+        m_groupPicker = new GroupPickerSheetState(
+            m_library.groups(), [this](QString name) { return createGroupFromPicker(std::move(name)); }, this);
+        connect(m_groupPicker, &GroupPickerSheetState::picked, this, &CaptureSaveFlow::handleGroupPicked);
+        connect(m_groupPicker, &GroupPickerSheetState::cancelled, this, &CaptureSaveFlow::cancelGroupPicker);
+    }
+    Q_EMIT showingGroupPickerChanged();
+    if (old)
+        old->deleteLater();
+}
+
+void CaptureSaveFlow::setSaveError(const std::optional<QString> &error)
+{
+    if (error == m_saveError)
+        return;
+    m_saveError = error;
+    Q_EMIT saveErrorChanged();
+}
+
+void CaptureSaveFlow::dismissSaveError()
+{
+    setSaveError(std::nullopt);
+}
+
+void CaptureSaveFlow::autoSaveIfEnabled(const CaptureTimelineItem &turn)
+{
+    if (autoSave() && !turn.savedGroupName)
+        (void)autoSaveWithDefaultGroup(turn);
+}
+
+QCoro::Task<> CaptureSaveFlow::autoSaveWithDefaultGroup(CaptureTimelineItem turn)
+{
+    const QPointer<CaptureSaveFlow> self(this);
+    QCoro::Task<std::optional<LibraryGroupResponse>> resolving = resolveTargetGroup();
+    const std::optional<LibraryGroupResponse> group = co_await std::move(resolving);
+    if (!self || !group)
+        co_return;
+    QCoro::Task<> saving = saveToLibrary(turn, *group, false);
+    co_await std::move(saving);
+}
+
+void CaptureSaveFlow::saveFromCardOf(const QString &id)
+{
+    if (const std::optional<CaptureTimelineItem> turn = turnWithID(id))
+        (void)saveFromCard(*turn);
+}
+
+QCoro::Task<> CaptureSaveFlow::saveFromCard(CaptureTimelineItem turn)
+{
+    const QPointer<CaptureSaveFlow> self(this);
+    QCoro::Task<std::optional<LibraryGroupResponse>> resolving = resolveTargetGroup();
+    const std::optional<LibraryGroupResponse> group = co_await std::move(resolving);
+    if (!self)
+        co_return;
+    if (!group) {
+        m_pendingSaveItem = turn;
+        setShowingGroupPicker(true);
+        co_return;
+    }
+    QCoro::Task<> saving = saveToLibrary(turn, *group, true);
+    co_await std::move(saving);
+}
+
+void CaptureSaveFlow::presentGroupPickerForChangeOf(const QString &id)
+{
+    if (const std::optional<CaptureTimelineItem> turn = turnWithID(id))
+        presentGroupPickerForChange(*turn);
+}
+
+void CaptureSaveFlow::presentGroupPickerForChange(const CaptureTimelineItem &turn)
+{
+    m_pendingChangeItem = turn;
+    (void)runPresentGroupPickerForChange();
+}
+
+QCoro::Task<> CaptureSaveFlow::runPresentGroupPickerForChange()
+{
+    if (m_library.groups().isEmpty()) {
+        const QPointer<CaptureSaveFlow> self(this);
+        QCoro::Task<> loading = m_library.loadGroups(false);
+        co_await std::move(loading);
+        if (!self)
+            co_return;
+    }
+    setShowingGroupPicker(true);
+}
+
+QCoro::Task<std::optional<LibraryGroupResponse>> CaptureSaveFlow::resolveTargetGroup()
+{
+    const QPointer<CaptureSaveFlow> self(this);
+    if (m_library.groups().isEmpty()) {
+        QCoro::Task<> loading = m_library.loadGroups(false);
+        co_await std::move(loading);
+        if (!self)
+            co_return std::nullopt;
+    }
+    const QString lastUsed = lastUsedGroupID();
+    if (!lastUsed.isEmpty()) {
+        std::optional<LibraryGroupResponse> found = saveGroupWithID(m_library.groups(), lastUsed);
+        if (found)
+            co_return found;
+        QCoro::Task<> refreshing = m_library.refreshGroups();
+        co_await std::move(refreshing);
+        if (!self)
+            co_return std::nullopt;
+        found = saveGroupWithID(m_library.groups(), lastUsed);
+        if (found)
+            co_return found;
+    }
+    const QList<LibraryGroupResponse> groups = m_library.groups();
+    for (const LibraryGroupResponse &group : groups) {
+        if (isInboxGroupName(group.name)) {
+            std::optional<LibraryGroupResponse> inbox = group;
+            co_return inbox;
+        }
+    }
+    std::optional<LibraryGroupResponse> first;
+    if (!groups.isEmpty())
+        first = groups.first();
+    co_return first;
+}
+
+bool CaptureSaveFlow::isLastUsedGroup(const LibraryGroupResponse &group) const
+{
+    return group.id == lastUsedGroupID();
+}
+
+void CaptureSaveFlow::handleGroupPicked(const LibraryGroupResponse &picked)
+{
+    const LibraryGroupResponse group = picked; // the picker that sent it goes away below
+    setShowingGroupPicker(false);
+    rememberLastUsedGroup(group.id);
+    if (m_pendingChangeItem)
+        (void)runChangeGroup(*m_pendingChangeItem, group);
+    else if (m_pendingSaveItem)
+        (void)runSaveFromPicker(*m_pendingSaveItem, group);
+    m_pendingSaveItem.reset();
+    m_pendingChangeItem.reset();
+}
+
+QCoro::Task<> CaptureSaveFlow::runChangeGroup(CaptureTimelineItem turn, LibraryGroupResponse group)
+{
+    const QPointer<CaptureSaveFlow> self(this);
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<> changing = m_viewModel.changeGroup(turn, group);
+        co_await std::move(changing);
+    } catch (const LexoError &error) {
+        failure = error.userMessage();
+    } catch (const std::exception &) {
+        failure = LexoTexts::string(QStringLiteral("capture.changeGroupFailedRetry"));
+    }
+    if (self && failure)
+        setSaveError(failure);
+}
+
+QCoro::Task<> CaptureSaveFlow::runSaveFromPicker(CaptureTimelineItem turn, LibraryGroupResponse group)
+{
+    QCoro::Task<> saving = saveToLibrary(std::move(turn), std::move(group), true);
+    co_await std::move(saving);
+}
+
+void CaptureSaveFlow::cancelGroupPicker()
+{
+    setShowingGroupPicker(false);
+    m_pendingSaveItem.reset();
+    m_pendingChangeItem.reset();
+}
+
+QCoro::Task<LibraryGroupResponse> CaptureSaveFlow::createGroupFromPicker(QString name)
+{
+    QCoro::Task<LibraryGroupResponse> creating = m_library.createGroup(name);
+    LibraryGroupResponse created = co_await std::move(creating);
+    co_return created;
+}
+
+void CaptureSaveFlow::rememberLastUsedGroup(const QString &groupID)
+{
+    if (lastUsedGroupID() == groupID)
+        return;
+    m_defaults.setValue(lastUsedGroupIDKey, groupID);
+    (void)pushDefaultLibrary(groupID);
+}
+
+QCoro::Task<> CaptureSaveFlow::pushDefaultLibrary(QString groupID)
+{
+    if (!m_audioSettingsSync)
+        co_return;
+    try {
+        QCoro::Task<> pushing = m_audioSettingsSync->pushDefaultLibrary(groupID);
+        co_await std::move(pushing);
+    } catch (...) {
+        // The account keeps its old default; the local choice stands.
+    }
+}
+
+void CaptureSaveFlow::showSaveFailure(const QString &message, bool interactive)
+{
+    if (interactive) {
+        setSaveError(message);
+        return;
+    }
+    if (FeedbackCenter *feedback = m_viewModel.feedbackCenter())
+        feedback->error(
+            LexoTexts::formatted(QStringLiteral("capture.autoSaveFailed"), { message }), LexoIcon::alertTriangle);
+}
+
+QCoro::Task<> CaptureSaveFlow::saveToLibrary(CaptureTimelineItem turn, LibraryGroupResponse group, bool interactive)
+{
+    if (!m_viewModel.beginSaving(turn.id))
+        co_return;
+    rememberLastUsedGroup(group.id);
+    m_viewModel.updateSavedState(turn.id, group.id, group.name, std::nullopt);
+
+    // From here on the screen may close: the save goes on with the model and services alone.
+    const QPointer<CaptureSaveFlow> self(this);
+    const QPointer<CaptureViewModel> viewModel(&m_viewModel);
+    const QPointer<LibraryGroupsProviding> library(&m_library);
+    CrashReporter *crashReporter = &m_crashReporter;
+    std::optional<MobileCaptureResponse> response;
+    std::unique_ptr<LexoError> lexoError;
+    try {
+        QCoro::Task<MobileCaptureResponse> uploading = m_mobileCapture.upload(saveUploadItem(turn), group.id);
+        response = co_await std::move(uploading);
+    } catch (const LexoError &error) {
+        lexoError = error.clone();
+    } catch (const std::exception &) {
+        // Shown with the fixed retry text below.
+    }
+    if (!viewModel)
+        co_return;
+
+    if (response && !response->savedItems.isEmpty()) {
+        const MobileCaptureResponse::SavedItem saved = response->savedItems.first();
+        viewModel->updateSavedState(turn.id, group.id, group.name, saved.unitId);
+        viewModel->mirrorSavedState(turn.id, group.id, group.name, saved.unitId);
+        if (interactive) {
+            if (const std::optional<QString> message = saveDedupeMessage(saved))
+                viewModel->showInfo(*message);
+        }
+        LexoLog::notice(LexoLog::app(), u"Capture saved to library · group=%{private}s", { group.name });
+        if (library) {
+            try {
+                QCoro::Task<> refreshing = library->refreshAfterSave(group.id);
+                co_await std::move(refreshing);
+            } catch (...) {
+                // The library keeps its own error state.
+            }
+        }
+        if (viewModel)
+            viewModel->endSaving(turn.id);
+        co_return;
+    }
+
+    viewModel->updateSavedState(turn.id, std::nullopt, std::nullopt, std::nullopt);
+    viewModel->mirrorSavedState(turn.id, std::nullopt, std::nullopt, std::nullopt);
+    if (response) {
+        deliverSaveFailure(
+            self, *viewModel, LexoTexts::string(QStringLiteral("capture.serverSaveFailed")), interactive);
+        LexoLog::error(LexoLog::network(), u"Capture save · 200 but savedItems empty · failed=%ld",
+            { qint64(response->failedItems.size()) });
+    } else if (lexoError) {
+        deliverSaveFailure(self, *viewModel, lexoError->userMessage(), interactive);
+        crashReporter->capture(*lexoError, QStringLiteral("capture-bookmark-save"));
+    } else {
+        deliverSaveFailure(self, *viewModel, LexoTexts::string(QStringLiteral("capture.saveFailedRetry")), interactive);
+    }
+    viewModel->endSaving(turn.id);
+}
+
+} // namespace lexo
