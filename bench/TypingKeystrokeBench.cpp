@@ -1,8 +1,8 @@
 // One key typed into the practice screen against one key into a bare text field, each to its drawn
 // frame.
 
-#include "LexoDesignSystem/LexoSpacing.h"
-#include "LexoDesignSystem/RendererProbe.h"
+#include "LexoDesignSystem/Ambient/RendererProbe.h"
+#include "LexoDesignSystem/tokens/LexoSpacing.h"
 #include "LexoFeatures/Practice/PracticeScreenHarness.h"
 #include "LexoFeatures/Practice/TypingStream.h"
 #include "bench/BenchScene.h"
