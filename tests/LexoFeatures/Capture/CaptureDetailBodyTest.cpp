@@ -7,10 +7,10 @@
 #include "LexoPlatform/ErrorState.h"
 
 #include <QColor>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 namespace lexo {
@@ -100,13 +100,19 @@ TEST(DetailMarkdownTextTest, BoldRunsComeOnlyFromClosedPairs)
 // every "**" pair takes sixteen times as long). The best of three runs keeps a busy machine out.
 TEST(DetailMarkdownTextTest, ALongTextWithManyBoldPairsSplitsInLinearTime)
 {
-    const auto bestOfThree = [](const QString &text) {
+    // Processor time of this thread, not wall time: on a loaded machine the wall clock also counts
+    // the time other processes ran, and the two sizes would not be measured alike.
+    const auto threadNs = [] {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1'000'000'000 + qint64(now.tv_nsec);
+    };
+    const auto bestOfThree = [&threadNs](const QString &text) {
         qint64 best = std::numeric_limits<qint64>::max();
         for (int run = 0; run < 3; ++run) {
-            QElapsedTimer timer;
-            timer.start();
+            const qint64 start = threadNs();
             const QList<MarkdownRun> runs = DetailMarkdownText::inlineRuns(text);
-            best = std::min(best, timer.nsecsElapsed());
+            best = std::min(best, threadNs() - start);
             EXPECT_EQ(runs.size(), text.size() / 7 * 2);
         }
         return best;
