@@ -341,7 +341,9 @@ void LexoMacApp::buildServices()
     m_previewStream = std::make_unique<PreviewStreamService>(*m_mainApiClient);
     // S6
     const StoreLocation location = m_environment.storeLocation.value_or(CacheStoreSupport::defaultLocation());
-    m_detailCache = DetailCacheStore::makeIfAvailable(location);
+    // One thread for every store's work, not one each.
+    m_storeThread = std::make_unique<ModelWorkerThread>(QStringLiteral("lexo.cache"));
+    m_detailCache = DetailCacheStore::makeIfAvailable(location, m_storeThread.get());
     if (m_detailCache) {
         m_cachingPreview = std::make_unique<CachingPreviewService>(*m_previewStream, *m_detailCache, *m_mainApiClient);
         m_previewService = m_cachingPreview.get();
@@ -370,8 +372,8 @@ void LexoMacApp::buildServices()
     }
     // S12 to S14
     m_libraryFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
-    m_libraryCache = LibraryCacheStore::makeIfAvailable(location);
-    m_captureCache = CaptureCacheStore::makeIfAvailable(location);
+    m_libraryCache = LibraryCacheStore::makeIfAvailable(location, m_storeThread.get());
+    m_captureCache = CaptureCacheStore::makeIfAvailable(location, m_storeThread.get());
     m_libraryViewModel = std::make_unique<LibraryViewModel>(*m_libraryApi, *m_syncEngine, m_previewService,
         m_libraryFeedbackCenter.get(), m_libraryCache.get(), m_defaults, m_clock);
     m_libraryLauncher = std::make_unique<LibraryViewModelLauncher>(*m_libraryViewModel);
@@ -413,7 +415,7 @@ void LexoMacApp::buildServices()
         m_libraryApi.get(), m_voiceCapture.get(), m_chatTranscribe.get(), m_defaults, *m_sentry, m_clock);
     // S23, S24
     m_listeningArchive = std::make_unique<ListeningArchiveService>(*m_mainApiClient);
-    m_practiceArchiveCache = PracticeArchiveCacheStore::makeIfAvailable(location);
+    m_practiceArchiveCache = PracticeArchiveCacheStore::makeIfAvailable(location, m_storeThread.get());
     m_practiceArchiveStore = std::make_unique<PracticeArchiveStore>(
         *m_listeningArchive, *m_syncEngine, m_defaults, m_practiceArchiveCache.get());
     // S26: the account model with the sign-out clean-up (China: its account service first).

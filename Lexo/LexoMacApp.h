@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoPersistence/ModelWorkerThread.h"
 #include "LexoPersistence/PersistenceContainer.h"
 #include "LexoPlatform/IdentityConfig.h"
 #include "LexoServices/config/LexoConfig.h"
@@ -247,6 +248,8 @@ private:
     std::unique_ptr<LibraryApiClient> m_libraryApi;
     std::unique_ptr<SyncEngine> m_syncEngine;
     std::unique_ptr<PreviewStreamService> m_previewStream;
+    // The stores' one worker thread: it outlives them all.
+    std::unique_ptr<ModelWorkerThread> m_storeThread;
     std::unique_ptr<DetailCacheStore> m_detailCache;
     std::unique_ptr<CachingPreviewService> m_cachingPreview;
     PreviewStreaming *m_previewService = nullptr;

@@ -3,6 +3,7 @@
 #include "LexoPersistence/ModelContext.h"
 
 #include <QObject>
+#include <QSemaphore>
 #include <QThread>
 
 #include <optional>
@@ -30,33 +31,34 @@ struct SerialModelExecutor::Worker : QObject {
     std::optional<ModelContext> opened;
 };
 
-SerialModelExecutor::SerialModelExecutor(ModelContainer container, const QString &label)
+SerialModelExecutor::SerialModelExecutor(ModelContainer container, const QString &label, ModelWorkerThread *thread)
     : m_container(container)
-    , m_thread(std::make_unique<QThread>())
-    , m_worker(std::make_unique<Worker>(std::move(container), label))
+    , m_ownThread(thread ? nullptr : std::make_unique<ModelWorkerThread>(label))
+    , m_worker(new Worker(std::move(container), label))
 {
-    m_thread->setObjectName(label);
-    m_worker->moveToThread(m_thread.get());
-    m_thread->start();
+    m_worker->moveToThread(thread ? &thread->thread() : &m_ownThread->thread());
 }
 
 SerialModelExecutor::~SerialModelExecutor()
 {
-    // Queued behind every job already posted, so all of them run first.
-    Worker *worker = m_worker.get();
+    // Queued behind every job already posted, so all of them run first; the worker goes on its own
+    // thread, where nothing of it runs any more.
+    QSemaphore closed;
+    Worker *worker = m_worker;
     QMetaObject::invokeMethod(
         worker,
-        [worker] {
+        [worker, &closed] {
             worker->opened.reset();
-            QThread::currentThread()->quit();
+            worker->deleteLater();
+            closed.release();
         },
         Qt::QueuedConnection);
-    m_thread->wait();
+    closed.acquire();
 }
 
 void SerialModelExecutor::post(std::function<void(ModelContext &)> job)
 {
-    Worker *worker = m_worker.get();
+    Worker *worker = m_worker;
     QMetaObject::invokeMethod(
         worker, [worker, job = std::move(job)]() mutable { job(worker->context()); }, Qt::QueuedConnection);
 }

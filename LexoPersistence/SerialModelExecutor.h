@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoPersistence/ModelContainer.h"
+#include "LexoPersistence/ModelWorkerThread.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
@@ -14,20 +15,21 @@
 #include <optional>
 #include <type_traits>
 
-class QThread;
-
 namespace lexo {
 
 class ModelContext;
 
-// One worker thread with one connection to the store, opened on that thread. Jobs run one at a time in
-// the order they were submitted; a job never overlaps another. The awaiting coroutine resumes on its
+// One connection to the store, opened and used on one worker thread. Jobs run one at a time in the
+// order they were submitted; a job never overlaps another. The awaiting coroutine resumes on its
 // own thread (it needs a running event loop there).
 class SerialModelExecutor {
 public:
-    // `label` names the thread and the connection (for logs and debuggers).
-    SerialModelExecutor(ModelContainer container, const QString &label);
-    // Lets every submitted job finish, closes the connection on the worker thread and stops it.
+    // On `thread`, shared with other executors (their jobs take turns with these), which must outlive
+    // this executor; without one, on a worker thread of its own. `label` names the connection and an
+    // own thread (for logs and debuggers).
+    SerialModelExecutor(ModelContainer container, const QString &label, ModelWorkerThread *thread = nullptr);
+    // Lets every submitted job finish and closes the connection on the worker thread (and stops the
+    // thread when it is its own).
     ~SerialModelExecutor();
     SerialModelExecutor(const SerialModelExecutor &) = delete;
     SerialModelExecutor &operator=(const SerialModelExecutor &) = delete;
@@ -84,8 +86,9 @@ private:
 
     struct Worker;
     ModelContainer m_container;
-    std::unique_ptr<QThread> m_thread;
-    std::unique_ptr<Worker> m_worker;
+    std::unique_ptr<ModelWorkerThread> m_ownThread;
+    // Lives on the worker thread and is deleted there, by the destructor's last job.
+    Worker *m_worker;
 };
 
 } // namespace lexo

@@ -1,5 +1,6 @@
 #include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
 
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoPlatform/desktop/X11WindowHints.h"
@@ -55,7 +56,7 @@ FloatingPanel::FloatingPanel(UserDefaults &defaults, DesktopCapabilities capabil
     , m_window(std::make_unique<FloatingPanelQuickWindow>())
 {
     m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    m_window->setTitle(title);
+    m_window->setTitle(LexoTexts::string(QStringLiteral("floatingTranslator.panel.title")));
     m_window->resize(FloatingTranslatorController::defaultContentSize.toSize());
     m_window->setMinimumSize(FloatingTranslatorController::minimumContentSize.toSize());
     // Active while the panel or one of its own dialogs has the focus: only leaving both counts.

@@ -27,7 +27,6 @@ class FloatingPanel final : public FloatingPanelWindowing {
     Q_OBJECT
 
 public:
-    static inline const QString title = QStringLiteral("Lexo · 翻译");
     // How long the frame must stay still before it is saved: moves and resizes by the window
     // manager report no end.
     static constexpr int frameSettleMs = 400;

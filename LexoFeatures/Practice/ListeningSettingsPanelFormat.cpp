@@ -1,5 +1,6 @@
 #include "LexoFeatures/Practice/ListeningSettingsPanelFormat.h"
 
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Practice/ListeningViewModel.h"
 #include "domain/json/JsonDecodingError.h"
 #include "domain/listening/PracticeAudioConstants.h"
@@ -42,21 +43,23 @@ QString ListeningSettingsPanelFormat::numberText(double value)
 const QList<ListeningSettingsPanelFormat::RowSpec> &ListeningSettingsPanelFormat::rowSpecs()
 {
     static const QList<RowSpec> specs = {
-        { Row::repeats, QStringLiteral("每个词重复"), {},
-            { { 1, QStringLiteral("1 遍") }, { 3, QStringLiteral("3 遍") }, { 5, QStringLiteral("5 遍") },
+        { Row::repeats, LexoTexts::string(QStringLiteral("practice.listening.settings.repeats")), {},
+            { { 1, valueText(Row::repeats, 1) }, { 3, valueText(Row::repeats, 3) }, { 5, valueText(Row::repeats, 5) },
                 { double(ListeningViewModel::endlessRepeats), QStringLiteral("∞") } },
             1, double(ListeningViewModel::maxRepeats), 1 },
-        { Row::gap, QStringLiteral("重复间停顿"),
-            QStringLiteral("同一个词重复之间停留几秒 · 连续 = 不停连着放（通勤磨耳朵）"),
-            listeningChoicePresets(
-                PracticeAudioConstants::repeatGapChoices, QStringLiteral("连续"), QStringLiteral("秒")),
+        { Row::gap, LexoTexts::string(QStringLiteral("practice.listening.settings.gap")),
+            LexoTexts::string(QStringLiteral("practice.listening.settings.gapSubtitle")),
+            listeningChoicePresets(PracticeAudioConstants::repeatGapChoices,
+                LexoTexts::string(QStringLiteral("practice.listening.settings.gapNone")),
+                LexoTexts::string(QStringLiteral("practice.listening.settings.secondsSuffix"))),
             0, ListeningViewModel::maxGapSeconds, ListeningViewModel::gapStep },
-        { Row::speed, QStringLiteral("朗读速度"), {},
+        { Row::speed, LexoTexts::string(QStringLiteral("practice.listening.settings.speed")), {},
             listeningChoicePresets(PracticeAudioConstants::speedChoices, {}, QStringLiteral("×")),
             ListeningViewModel::minSpeed, ListeningViewModel::maxSpeed, ListeningViewModel::speedStep },
-        { Row::sleep, QStringLiteral("睡眠定时器"), QStringLiteral("选好从现在开始计时 · 时间到自动暂停"),
-            { { 0, QStringLiteral("关闭") }, { 15, QStringLiteral("15") }, { 30, QStringLiteral("30") },
-                { 60, QStringLiteral("60") } },
+        { Row::sleep, LexoTexts::string(QStringLiteral("practice.listening.settings.sleep")),
+            LexoTexts::string(QStringLiteral("practice.listening.settings.sleepSubtitle")),
+            { { 0, LexoTexts::string(QStringLiteral("practice.listening.settings.sleepOff")) },
+                { 15, QStringLiteral("15") }, { 30, QStringLiteral("30") }, { 60, QStringLiteral("60") } },
             1, 120, 1 },
     };
     return specs;
@@ -82,12 +85,14 @@ double ListeningSettingsPanelFormat::currentValue(
 QString ListeningSettingsPanelFormat::valueText(Row row, double value)
 {
     if (row == Row::repeats)
-        return QString::number(qint64(std::trunc(value))) + QStringLiteral(" 遍");
+        return LexoTexts::formatted(
+            QStringLiteral("practice.listening.settings.repeatsValue"), { QString::number(qint64(std::trunc(value))) });
     if (row == Row::gap)
-        return numberText(value) + QStringLiteral(" 秒");
+        return LexoTexts::formatted(QStringLiteral("practice.listening.settings.gapValue"), { numberText(value) });
     if (row == Row::speed)
         return numberText(value) + QStringLiteral("×");
-    return QString::number(qint64(std::trunc(value))) + QStringLiteral(" 分钟");
+    return LexoTexts::formatted(
+        QStringLiteral("practice.listening.settings.sleepValue"), { QString::number(qint64(std::trunc(value))) });
 }
 
 std::optional<ListeningSettingsPanelFormat::Preset> ListeningSettingsPanelFormat::matchingPreset(Row row, double value)
@@ -156,7 +161,7 @@ QVariantList ListeningSettingsPanelFormat::rows() const
             options.append(
                 QVariantMap { { QStringLiteral("value"), preset.value }, { QStringLiteral("label"), preset.label } });
         options.append(
-            QVariantMap { { QStringLiteral("value"), customValue }, { QStringLiteral("label"), customLabel } });
+            QVariantMap { { QStringLiteral("value"), customValue }, { QStringLiteral("label"), customLabel() } });
         const double value = current(rowSpec.row);
         const bool custom = isCustomMode(rowSpec.row);
         const std::optional<Preset> preset = matchingPreset(rowSpec.row, value);
@@ -176,8 +181,8 @@ QVariantList ListeningSettingsPanelFormat::rows() const
 
 QString ListeningSettingsPanelFormat::zhAudioSubtitle() const
 {
-    return m_config.includeZhAudio ? QStringLiteral("英文后跟一遍中文 · 中文始终显示")
-                                   : QStringLiteral("只放英文 · 中文始终显示");
+    return LexoTexts::string(m_config.includeZhAudio ? QStringLiteral("practice.listening.settings.zhAudioOn")
+                                                     : QStringLiteral("practice.listening.settings.zhAudioOff"));
 }
 
 void ListeningSettingsPanelFormat::choose(int row, const QVariant &value)
@@ -232,6 +237,11 @@ void ListeningSettingsPanelFormat::apply(Row row, double value)
     else
         config.speed = value;
     Q_EMIT change(config.toJson().toVariantMap());
+}
+
+QString ListeningSettingsPanelFormat::customLabel()
+{
+    return LexoTexts::string(QStringLiteral("practice.listening.settings.custom"));
 }
 
 } // namespace lexo

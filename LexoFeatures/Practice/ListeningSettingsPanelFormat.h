@@ -52,7 +52,7 @@ public:
         double step;
     };
 
-    static inline const QString customLabel = QStringLiteral("自定义");
+    [[nodiscard]] static QString customLabel();
     static inline const QString customValue = QStringLiteral("custom");
 
     explicit ListeningSettingsPanelFormat(QObject *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "LexoFeatures/Practice/PracticeGroupChoice.h"
 
+#include "LexoDesignSystem/LexoTexts.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Library/LibraryWordItem.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
@@ -102,7 +103,7 @@ ListeningViewModel::ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudi
     connect(&m_queue, &PracticeAudioQueueService::totalUnitsChanged, this, &ListeningViewModel::totalUnitsChanged);
     connect(&m_queue, &PracticeAudioQueueService::outputUnavailable, this, [this] {
         if (m_feedbackCenter)
-            m_feedbackCenter->error(noOutputToast, LexoIcon::volume);
+            m_feedbackCenter->error(noOutputToast(), LexoIcon::volume);
     });
     m_derived = Derived { selectedGroupName(), masteredCount(), displayPhaseText(), currentWord(), canShowItemsList() };
 }
@@ -434,7 +435,7 @@ void ListeningViewModel::toggleMastered(const QString &id)
         if (m_undoToast)
             m_feedbackCenter->dismiss(*m_undoToast);
         const Self self(this);
-        m_undoToast = m_feedbackCenter->presentUndo(masteredToast, [self, id] {
+        m_undoToast = m_feedbackCenter->presentUndo(masteredToast(), [self, id] {
             if (!self)
                 return;
             self->m_undoToast.reset();
@@ -651,6 +652,16 @@ void ListeningViewModel::setSleepTimerMinutes(const std::optional<qint64> &minut
         return;
     m_sleepTimerMinutes = minutes;
     Q_EMIT sleepTimerMinutesChanged();
+}
+
+QString ListeningViewModel::masteredToast()
+{
+    return LexoTexts::string(QStringLiteral("practice.listening.masteredToast"));
+}
+
+QString ListeningViewModel::noOutputToast()
+{
+    return LexoTexts::string(QStringLiteral("practice.listening.noOutputToast"));
 }
 
 } // namespace lexo

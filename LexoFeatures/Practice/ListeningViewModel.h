@@ -86,8 +86,8 @@ public:
     static inline const QString configKey = QStringLiteral("lexo.listening.config");
     static inline const QString lastUnitIdKey = QStringLiteral("lexo.listening.lastUnitId");
     static inline const QString showItemsListKey = QStringLiteral("lexo.practice.showItemsList");
-    static inline const QString masteredToast = QStringLiteral("已标记掌握 · 不再播放");
-    static inline const QString noOutputToast = QStringLiteral("没有可用的音频输出设备");
+    [[nodiscard]] static QString masteredToast();
+    [[nodiscard]] static QString noOutputToast();
     // The ranges the settings panel offers; stored values come back inside them.
     static constexpr qint64 endlessRepeats = -1;
     static constexpr qint64 maxRepeats = 20;

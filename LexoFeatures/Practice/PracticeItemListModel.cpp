@@ -1,5 +1,7 @@
 #include "LexoFeatures/Practice/PracticeItemListModel.h"
 
+#include "LexoDesignSystem/LexoTexts.h"
+
 namespace lexo {
 
 PracticeItemListModel::PracticeItemListModel(QObject *parent)
@@ -30,14 +32,24 @@ QString PracticeItemListModel::keyOf(const Row &row)
 QString PracticeItemListModel::speedHelp(bool archived, const QVariant &wpm, bool proficient)
 {
     if (archived)
-        return restoreHelp;
+        return restoreHelp();
     if (!wpm.isValid() || wpm.isNull())
-        return QStringLiteral("完整打完一遍会记录速度 · ") + markHelp;
-    const QString recent = QStringLiteral("最近 ") + QString::number(wpm.toLongLong()) + QStringLiteral(" WPM · ");
+        return LexoTexts::formatted(QStringLiteral("practice.list.speedNone"), { markHelp() });
+    const QString speed = QString::number(wpm.toLongLong());
     if (proficient)
-        return recent + QStringLiteral("已达熟练 · ") + markHelp;
-    return recent + QStringLiteral("达到 ") + QString::number(proficientWPM) + QStringLiteral(" WPM 视为熟练 · ")
-        + markHelp;
+        return LexoTexts::formatted(QStringLiteral("practice.list.speedProficient"), { speed, markHelp() });
+    return LexoTexts::formatted(
+        QStringLiteral("practice.list.speedBelow"), { speed, QString::number(proficientWPM), markHelp() });
+}
+
+QString PracticeItemListModel::restoreHelp()
+{
+    return LexoTexts::string(QStringLiteral("practice.list.restoreHelp"));
+}
+
+QString PracticeItemListModel::markHelp()
+{
+    return LexoTexts::string(QStringLiteral("practice.list.markHelp"));
 }
 
 void PracticeItemListModel::setItems(

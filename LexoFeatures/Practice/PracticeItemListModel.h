@@ -52,8 +52,8 @@ public:
     };
 
     // The ends of the drills' tooltips of a row's ring or restore button.
-    static inline const QString restoreHelp = QStringLiteral("恢复（重新加入练习）");
-    static inline const QString markHelp = QStringLiteral("点击标记已掌握（三种练习都不再出现）");
+    [[nodiscard]] static QString restoreHelp();
+    [[nodiscard]] static QString markHelp();
     // The typing speed (words per minute) at which an item counts as proficient.
     static constexpr qint64 proficientWPM = 50;
 

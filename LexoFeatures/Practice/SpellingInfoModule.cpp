@@ -1,5 +1,6 @@
 #include "LexoFeatures/Practice/SpellingInfoModule.h"
 
+#include "LexoDesignSystem/LexoTexts.h"
 #include "domain/word/DetailFieldSpec.h"
 #include "domain/word/DetailFields.h"
 
@@ -66,13 +67,13 @@ QString SpellingInfoModules::title(SpellingInfoModule module)
 {
     switch (module) {
     case SpellingInfoModule::target:
-        return QStringLiteral("英文原词");
+        return LexoTexts::string(QStringLiteral("practice.spelling.module.target"));
     case SpellingInfoModule::meaning:
-        return QStringLiteral("中文释义");
+        return LexoTexts::string(QStringLiteral("practice.spelling.module.meaning"));
     case SpellingInfoModule::phonetic:
-        return QStringLiteral("音标");
+        return LexoTexts::string(QStringLiteral("practice.spelling.module.phonetic"));
     case SpellingInfoModule::tags:
-        return QStringLiteral("标签");
+        return LexoTexts::string(QStringLiteral("practice.spelling.module.tags"));
     default:
         break;
     }

@@ -25,15 +25,16 @@ std::optional<qint64> createdAtMs(double clientCreatedAt)
 
 } // namespace
 
-std::unique_ptr<CaptureCacheStore> CaptureCacheStore::makeIfAvailable(const StoreLocation &location)
+std::unique_ptr<CaptureCacheStore> CaptureCacheStore::makeIfAvailable(
+    const StoreLocation &location, ModelWorkerThread *thread)
 {
     std::optional<ModelContainer> container
         = openContainer(location, u"capture cache unavailable · falling back to server-first");
-    return container ? std::make_unique<CaptureCacheStore>(std::move(*container)) : nullptr;
+    return container ? std::make_unique<CaptureCacheStore>(std::move(*container), thread) : nullptr;
 }
 
-CaptureCacheStore::CaptureCacheStore(ModelContainer modelContainer)
-    : m_executor(std::move(modelContainer), QStringLiteral("lexo.cache.capture"))
+CaptureCacheStore::CaptureCacheStore(ModelContainer modelContainer, ModelWorkerThread *thread)
+    : m_executor(std::move(modelContainer), QStringLiteral("lexo.cache.capture"), thread)
 {
 }
 

@@ -11,15 +11,16 @@ using namespace CacheStoreSupport;
 
 } // namespace
 
-std::unique_ptr<DetailCacheStore> DetailCacheStore::makeIfAvailable(const StoreLocation &location)
+std::unique_ptr<DetailCacheStore> DetailCacheStore::makeIfAvailable(
+    const StoreLocation &location, ModelWorkerThread *thread)
 {
     std::optional<ModelContainer> container
         = openContainer(location, u"detail cache unavailable · falling back to server-first");
-    return container ? std::make_unique<DetailCacheStore>(std::move(*container)) : nullptr;
+    return container ? std::make_unique<DetailCacheStore>(std::move(*container), thread) : nullptr;
 }
 
-DetailCacheStore::DetailCacheStore(ModelContainer modelContainer)
-    : m_executor(std::move(modelContainer), QStringLiteral("lexo.cache.detail"))
+DetailCacheStore::DetailCacheStore(ModelContainer modelContainer, ModelWorkerThread *thread)
+    : m_executor(std::move(modelContainer), QStringLiteral("lexo.cache.detail"), thread)
 {
 }
 

@@ -16,9 +16,10 @@ public:
     // None (after one log line) when the store file cannot be opened: details then always come from
     // the server.
     [[nodiscard]] static std::unique_ptr<DetailCacheStore> makeIfAvailable(
-        const StoreLocation &location = CacheStoreSupport::defaultLocation());
+        const StoreLocation &location = CacheStoreSupport::defaultLocation(), ModelWorkerThread *thread = nullptr);
 
-    explicit DetailCacheStore(ModelContainer modelContainer);
+    // Its work runs on `thread` when given (which must outlive it), else on a thread of its own.
+    explicit DetailCacheStore(ModelContainer modelContainer, ModelWorkerThread *thread = nullptr);
 
     QCoro::Task<std::optional<StoredDetailPayload>> cachedDetail(QString unitID) override;
     QCoro::Task<> replaceDetails(QList<DetailCacheEntry> entries) override;

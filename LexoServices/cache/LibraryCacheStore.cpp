@@ -12,15 +12,16 @@ using namespace CacheStoreSupport;
 
 } // namespace
 
-std::unique_ptr<LibraryCacheStore> LibraryCacheStore::makeIfAvailable(const StoreLocation &location)
+std::unique_ptr<LibraryCacheStore> LibraryCacheStore::makeIfAvailable(
+    const StoreLocation &location, ModelWorkerThread *thread)
 {
     std::optional<ModelContainer> container
         = openContainer(location, u"library cache unavailable · falling back to server-first");
-    return container ? std::make_unique<LibraryCacheStore>(std::move(*container)) : nullptr;
+    return container ? std::make_unique<LibraryCacheStore>(std::move(*container), thread) : nullptr;
 }
 
-LibraryCacheStore::LibraryCacheStore(ModelContainer modelContainer)
-    : m_executor(std::move(modelContainer), QStringLiteral("lexo.cache.library"))
+LibraryCacheStore::LibraryCacheStore(ModelContainer modelContainer, ModelWorkerThread *thread)
+    : m_executor(std::move(modelContainer), QStringLiteral("lexo.cache.library"), thread)
 {
 }
 

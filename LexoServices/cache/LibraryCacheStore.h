@@ -16,9 +16,10 @@ public:
     // None (after one log line) when the store file cannot be opened: the owner then works
     // server-first.
     [[nodiscard]] static std::unique_ptr<LibraryCacheStore> makeIfAvailable(
-        const StoreLocation &location = CacheStoreSupport::defaultLocation());
+        const StoreLocation &location = CacheStoreSupport::defaultLocation(), ModelWorkerThread *thread = nullptr);
 
-    explicit LibraryCacheStore(ModelContainer modelContainer);
+    // Its work runs on `thread` when given (which must outlive it), else on a thread of its own.
+    explicit LibraryCacheStore(ModelContainer modelContainer, ModelWorkerThread *thread = nullptr);
 
     QCoro::Task<QList<LibraryGroupResponse>> cachedGroups() override;
     QCoro::Task<> replaceGroups(QList<LibraryGroupResponse> groups) override;

@@ -11,15 +11,16 @@ using namespace CacheStoreSupport;
 
 } // namespace
 
-std::unique_ptr<PracticeArchiveCacheStore> PracticeArchiveCacheStore::makeIfAvailable(const StoreLocation &location)
+std::unique_ptr<PracticeArchiveCacheStore> PracticeArchiveCacheStore::makeIfAvailable(
+    const StoreLocation &location, ModelWorkerThread *thread)
 {
     std::optional<ModelContainer> container
         = openContainer(location, u"practice archive cache unavailable · falling back to server-first");
-    return container ? std::make_unique<PracticeArchiveCacheStore>(std::move(*container)) : nullptr;
+    return container ? std::make_unique<PracticeArchiveCacheStore>(std::move(*container), thread) : nullptr;
 }
 
-PracticeArchiveCacheStore::PracticeArchiveCacheStore(ModelContainer modelContainer)
-    : m_executor(std::move(modelContainer), QStringLiteral("lexo.cache.archive"))
+PracticeArchiveCacheStore::PracticeArchiveCacheStore(ModelContainer modelContainer, ModelWorkerThread *thread)
+    : m_executor(std::move(modelContainer), QStringLiteral("lexo.cache.archive"), thread)
 {
 }
 

@@ -16,9 +16,10 @@ public:
     // None (after one log line) when the store file cannot be opened: the owner then works
     // server-first.
     [[nodiscard]] static std::unique_ptr<PracticeArchiveCacheStore> makeIfAvailable(
-        const StoreLocation &location = CacheStoreSupport::defaultLocation());
+        const StoreLocation &location = CacheStoreSupport::defaultLocation(), ModelWorkerThread *thread = nullptr);
 
-    explicit PracticeArchiveCacheStore(ModelContainer modelContainer);
+    // Its work runs on `thread` when given (which must outlive it), else on a thread of its own.
+    explicit PracticeArchiveCacheStore(ModelContainer modelContainer, ModelWorkerThread *thread = nullptr);
 
     QCoro::Task<std::optional<QStringList>> cachedArchivedIds() override;
     QCoro::Task<> replaceArchivedIds(QStringList ids) override;

@@ -19,22 +19,30 @@
 #include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/MonotonicClock.h"
+#include "LexoPlatform/Mp3Decoder.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoPlatform/desktop/DesktopReach.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
 #include "LexoPlatform/desktop/HotKeyRegistering.h"
 #include "LexoServices/api/ApiClient.h"
+#include "LexoServices/audio/AudioClipPlayer.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
 #include "LexoServices/audio/PracticeAudioQueueService.h"
+#include "LexoServices/audio/RemoteTTSService.h"
 #include "LexoServices/audio/RemoteTTSServicing.h"
+#include "LexoServices/audio/TTSCacheStore.h"
 #include "LexoServices/cache/PracticeArchiveCacheStore.h"
 #include "LexoServices/capture/CachingPreviewService.h"
 #include "LexoServices/capture/MobileCaptureService.h"
 #include "LexoServices/china/CnOtpClient.h"
 #include "LexoServices/reporting/SentryService.h"
 #include "domain/settings/LexoSettingsKeys.h"
+#include "domain/word/CachedDetailFetch.h"
+#include "domain/word/LearnerTrap.h"
+#include "domain/word/SimilarPhrase.h"
 #include "emulator/BackendEmulator.h"
 #include "support/Await.h"
+#include "support/FakePcmOutput.h"
 #include "support/InMemorySecretStore.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
@@ -44,6 +52,7 @@
 #include "support/WaitFor.h"
 #include "support/fakes/FakeSystemSpeech.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -65,9 +74,20 @@ protected:
     BackendEmulator backend { server };
     TempFolder folder;
     int remoteSpeechConfigured = 0;
-    TestPlatform devices { [this](ApiClient &, const UserDefaults &) {
+    // Set before the root is made: the server speech for real (the backend's audio kept in a speech
+    // cache in the test's folder, played by a sound output without a device); else none.
+    bool serverSpeech = false;
+    FakePcmOutput *speechOutput = nullptr;
+    TestPlatform devices { [this](
+                               ApiClient &client, const UserDefaults &defaults) -> std::shared_ptr<RemoteTTSServicing> {
         ++remoteSpeechConfigured;
-        return std::shared_ptr<RemoteTTSServicing>();
+        if (!serverSpeech)
+            return {};
+        auto output = std::make_unique<FakePcmOutput>();
+        speechOutput = output.get();
+        return std::make_shared<RemoteTTSService>(client, defaults,
+            std::make_unique<TTSCacheStore>(folder.filePath(QStringLiteral("tts")), LexoRegion::intl),
+            std::make_unique<AudioClipPlayer>(defaults, std::move(output)));
     } };
     TempSettings &temp = devices.temp;
     UserDefaults &defaults = devices.platform.defaults();
@@ -104,6 +124,17 @@ protected:
         for (const auto &request : server.requests())
             count += request.path == path ? 1 : 0;
         return count;
+    }
+
+    // A word saved into the group as the phone's capture saves it; its unit id.
+    QString save(LexoMacApp &root, const QString &groupId, const QString &word, const QString &translation)
+    {
+        const MobileCaptureResponse saved
+            = await(root.mobileCapture()->upload(MobileCaptureItem(word, translation, std::nullopt, std::nullopt,
+                                                     std::nullopt, QDateTime::currentDateTimeUtc()),
+                groupId));
+        EXPECT_EQ(saved.savedItems.size(), 1) << word.toStdString();
+        return saved.savedItems.value(0).unitId;
     }
 
     // A global launch is over once both sync-user calls were answered and live sync is connected;
@@ -483,6 +514,92 @@ TEST_F(LexoMacAppTest, TheListeningQueueStoresItsWordWhereARelaunchFindsIt)
     EXPECT_EQ(queue->currentUnitId(), QStringLiteral("w7"));
     // Written through at once: a second reader of the file, as after a crash, sees it.
     EXPECT_EQ(temp.reopen()->value(QStringLiteral("lexo.listening.lastUnitId")).toString(), QStringLiteral("w7"));
+}
+
+// The stored details of saved words reach the detail cache by both routes the client takes: one
+// word's on demand, and a list primed in one batch, which leaves out the ids the account does not hold.
+TEST_F(LexoMacAppTest, SavedWordsGetTheirDetailsOnDemandAndPrimedInABatch)
+{
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    const LibraryGroupResponse group = await(root->libraryViewModel()->createGroup(QStringLiteral("水果")));
+    const QString apple = save(*root, group.id, QStringLiteral("apple"), QStringLiteral("苹果"));
+    const QString serendipity = save(*root, group.id, QStringLiteral("serendipity"), QStringLiteral("机缘巧合"));
+    const QString quokka = save(*root, group.id, QStringLiteral("quokka"), QStringLiteral("短尾矮袋鼠"));
+    CachingPreviewService *preview = root->cachingPreview();
+
+    const std::optional<CachedDetailFetch> fetched = await(preview->fetchDetail(apple));
+    ASSERT_TRUE(fetched && fetched->detail);
+    const CachedDetailBag &bag = *fetched->detail;
+    EXPECT_EQ(bag.exampleSentence, QStringLiteral("She cut the apple into four pieces."));
+    EXPECT_EQ(bag.exampleSentenceTranslation, QStringLiteral("她把苹果切成了四块。"));
+    ASSERT_TRUE(bag.learnerTraps && bag.similarPhrases && bag.collocations);
+    const QList<LearnerTrap> traps = LearnerTrap::list(*bag.learnerTraps);
+    ASSERT_EQ(traps.size(), 1);
+    EXPECT_EQ(traps.first().trap, QStringLiteral("a apple"));
+    EXPECT_EQ(traps.first().correct, QStringLiteral("an apple"));
+    EXPECT_EQ(SimilarPhrase::list(*bag.similarPhrases).size(), 2);
+    EXPECT_EQ(requestsTo("/api/vocabulary/words/" + apple.toUtf8() + "/detail"), 1);
+    // Kept: the second look needs no request.
+    ASSERT_TRUE(await(preview->fetchDetail(apple)));
+    EXPECT_EQ(requestsTo("/api/vocabulary/words/" + apple.toUtf8() + "/detail"), 1);
+
+    preview->prime({ serendipity, quokka, QStringLiteral("u-elsewhere") });
+    ASSERT_TRUE(server.waitFor([&] { return requestsTo("/api/vocabulary/words/details/batch") == 1; }));
+    std::optional<CachedDetailFetch> primed;
+    ASSERT_TRUE(waitFor([&] {
+        primed = await(preview->cachedDetail(quokka));
+        return primed.has_value();
+    }));
+    ASSERT_TRUE(primed->detail);
+    EXPECT_EQ(primed->detail->exampleSentence, QStringLiteral("Say \"quokka\" once more."));
+    primed = await(preview->cachedDetail(serendipity));
+    ASSERT_TRUE(primed && primed->detail && primed->detail->etymology);
+    EXPECT_TRUE(primed->detail->etymology->contains(QStringLiteral("Serendip")));
+    EXPECT_FALSE(await(preview->cachedDetail(QStringLiteral("u-elsewhere"))));
+    EXPECT_EQ(requestsTo("/api/vocabulary/words/" + serendipity.toUtf8() + "/detail"), 0);
+}
+
+// The backend's speech passes the client's checks, lands in the speech cache and decodes to sound:
+// the listening drill prepares its word from it and a pronunciation plays it, not the system voice.
+TEST_F(LexoMacAppTest, TheListeningDrillAndPronunciationsPlayTheBackendsSpeech)
+{
+    serverSpeech = true;
+    defaults.setValue(LexoSettingsKeys::aiConsent, true);
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    PracticeAudioQueueService *queue = root->listeningQueue();
+    ASSERT_TRUE(queue && speechOutput);
+
+    await(queue->load({ { QStringLiteral("w1"), QStringLiteral("apple"), QStringLiteral("苹果") } },
+        PracticeConfig::default_(), std::nullopt, false));
+    EXPECT_EQ(queue->phase(), PlayerPhase::ready());
+    QList<LoopbackServer::Request> speechRequests;
+    for (const auto &request : server.requests()) {
+        if (request.path == "/api/tts/stream")
+            speechRequests.append(request);
+    }
+    ASSERT_FALSE(speechRequests.isEmpty());
+    EXPECT_EQ(speechRequests.first().query().queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded), u"apple");
+    EXPECT_FALSE(backend.accountOf(speechRequests.first()).isEmpty());
+
+    // The cached clip is about as long as the word takes to say and is a tone, not silence.
+    QDirIterator files(
+        folder.filePath(QStringLiteral("tts")), { QStringLiteral("*.mp3") }, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(files.hasNext());
+    const PcmBuffer clip = Mp3Decoder::decodeFile(files.next());
+    ASSERT_EQ(clip.sampleRate, 44100);
+    EXPECT_GE(double(clip.frameCount()) / clip.sampleRate, 0.6);
+    EXPECT_LE(double(clip.frameCount()) / clip.sampleRate, 3.1);
+    EXPECT_GT(*std::max_element(clip.samples.begin(), clip.samples.end()), 0.2F);
+
+    root->shell().services()->speak(QStringLiteral("serendipity"));
+    ASSERT_TRUE(waitFor([&] { return speechOutput->playing; }));
+    EXPECT_EQ(speechOutput->loaded.sampleRate, 44100);
+    EXPECT_GT(speechOutput->loaded.frameCount(), 0);
+    EXPECT_TRUE(speech.said.isEmpty()) << "the system voice stood in";
 }
 
 } // namespace

@@ -91,6 +91,42 @@ TEST_F(SerialModelExecutorTest, DestroyingTheExecutorFinishesEveryQueuedJob)
     EXPECT_EQ(done.load(), 200);
 }
 
+// Executors placed on one worker thread run there, each its own jobs in order; one that goes away
+// finishes its queued jobs first and leaves the thread working for the others.
+TEST_F(SerialModelExecutorTest, ExecutorsOnASharedThreadKeepTheirOrderAndOutliveEachOther)
+{
+    ModelWorkerThread shared(QStringLiteral("test.shared"));
+    SerialModelExecutor kept(container(), QStringLiteral("test.kept"), &shared);
+    QList<int> keptOrder;
+    QSet<QThread *> threads;
+    std::atomic<int> goneDone { 0 };
+    {
+        SerialModelExecutor gone(container(), QStringLiteral("test.gone"), &shared);
+        for (int i = 0; i < 100; ++i) {
+            (void)kept.submit([&keptOrder, &threads, i](ModelContext &) {
+                keptOrder.append(i);
+                threads.insert(QThread::currentThread());
+            });
+            (void)gone.submit([&goneDone, &threads](ModelContext &) {
+                ++goneDone;
+                threads.insert(QThread::currentThread());
+            });
+        }
+    }
+    EXPECT_EQ(goneDone.load(), 100);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    test::await(kept.submit([now](ModelContext &context) {
+        context.insert(CachedLibraryWord { QStringLiteral("u1"), QStringLiteral("g1"), 0, QStringLiteral("w"), now });
+    }));
+    EXPECT_EQ(test::await(words(kept, QStringLiteral("g1"))), QStringList { QStringLiteral("u1=w") });
+
+    QList<int> expected(100);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(keptOrder, expected);
+    ASSERT_EQ(threads.size(), 1);
+    EXPECT_EQ(*threads.begin(), &shared.thread());
+}
+
 TEST_F(SerialModelExecutorTest, SavingAKnownUniqueValueUpdatesItsRow)
 {
     SerialModelExecutor executor(container(), QStringLiteral("test.executor"));

@@ -1,5 +1,7 @@
 #include "emulator/BackendEmulator.h"
 
+#include "emulator/EmulatorWord.h"
+#include "emulator/ToneMp3.h"
 #include "support/FakeJwt.h"
 
 #include <QDateTime>
@@ -232,6 +234,32 @@ struct BackendEmulator::State {
         }
     }
 
+    // A new saved word with its senses, sounds and frequency band from the lexicon.
+    QJsonObject savedWord(const QString &content, const QString &translation, const QString &contentType)
+    {
+        const QString now = nowText();
+        const EmulatorWord entry = EmulatorWord::lookup(content, translation);
+        QJsonObject word { { "id", nextId(QStringLiteral("u-")) }, { "content", content },
+            { "contentType", contentType }, { "primaryTranslation", translation }, { "meanings", entry.meanings(true) },
+            { "detailReady", true }, { "createdAt", now }, { "updatedAt", now } };
+        if (!entry.american.isEmpty())
+            word.insert("pronunciation", entry.pronunciationMap());
+        if (!entry.frequency.isEmpty())
+            word.insert("frequency", entry.frequency);
+        return word;
+    }
+
+    // A new library of the account at the end of its list.
+    QJsonObject newGroup(Account &a, const QString &name, const QString &color)
+    {
+        const QString now = nowText();
+        QJsonObject group { { "id", nextId(QStringLiteral("g-")) }, { "name", name }, { "color", color },
+            { "isFolder", false }, { "isSystem", false }, { "sortOrder", double(a.groups.size() + 1) },
+            { "createdAt", now }, { "updatedAt", now } };
+        a.groups.append(group);
+        return group;
+    }
+
     Response ndjson(const QList<QJsonObject> &lines) const
     {
         QList<QByteArray> pieces;
@@ -249,6 +277,8 @@ struct BackendEmulator::State {
     std::optional<Response> signIn(const Request &request);
     std::optional<Response> api(const Request &request, const QString &uid);
     std::optional<Response> library(const Request &request, const QString &uid);
+    std::optional<Response> details(const Request &request, const QString &uid);
+    std::optional<Response> speech(const Request &request);
     std::optional<Response> sharing(const Request &request, const QString &uid);
     std::optional<Response> streams(const Request &request, const QString &uid);
 };
@@ -490,6 +520,10 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::api(const Reques
     }
     if (auto response = library(request, uid))
         return response;
+    if (auto response = details(request, uid))
+        return response;
+    if (auto response = speech(request))
+        return response;
     if (auto response = sharing(request, uid))
         return response;
     return streams(request, uid);
@@ -506,14 +540,6 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::library(const Re
             "_count", QJsonObject { { "favoriteWords", qint64(a.words.value(group.value("id").toString()).size()) } });
         return group;
     };
-    const auto newGroup = [&](const QString &name, const QString &color) {
-        const QString now = nowText();
-        QJsonObject group { { "id", nextId(QStringLiteral("g-")) }, { "name", name }, { "color", color },
-            { "isFolder", false }, { "isSystem", false }, { "sortOrder", double(a.groups.size() + 1) },
-            { "createdAt", now }, { "updatedAt", now } };
-        a.groups.append(group);
-        return group;
-    };
     if (path == groupsPath && method == "GET") {
         QJsonArray groups;
         for (const QJsonObject &group : std::as_const(a.groups))
@@ -523,7 +549,7 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::library(const Re
     if (path == groupsPath && method == "POST") {
         const QJsonObject body = bodyObject(request);
         const QJsonObject group
-            = newGroup(body.value("name").toString(), body.value("color").toString(QStringLiteral("#5B8DEF")));
+            = newGroup(a, body.value("name").toString(), body.value("color").toString(QStringLiteral("#5B8DEF")));
         announce(uid, request, QStringLiteral("library.changed"), { { "libraryId", group.value("id") } });
         return envelope(counted(group));
     }
@@ -532,18 +558,16 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::library(const Re
         QString groupId = body.value("targetGroupId").toString();
         if (groupId.isEmpty()) {
             groupId = a.groups.isEmpty()
-                ? newGroup(QStringLiteral("收件箱"), QStringLiteral("#5B8DEF")).value("id").toString()
+                ? newGroup(a, QStringLiteral("收件箱"), QStringLiteral("#5B8DEF")).value("id").toString()
                 : a.groups.first().value("id").toString();
         }
         QJsonArray saved;
         for (const QJsonValue &value : body.value("items").toArray()) {
             const QJsonObject item = value.toObject();
-            const QString unitId = nextId(QStringLiteral("u-"));
-            const QString now = nowText();
-            a.words[groupId].append(QJsonObject { { "id", unitId }, { "content", item.value("originalText") },
-                { "contentType", item.value("contentType").toString(QStringLiteral("word")) },
-                { "primaryTranslation", item.value("translation") }, { "detailReady", true }, { "createdAt", now },
-                { "updatedAt", now } });
+            const QJsonObject word = savedWord(item.value("originalText").toString(),
+                item.value("translation").toString(), item.value("contentType").toString(QStringLiteral("word")));
+            const QString unitId = word.value("id").toString();
+            a.words[groupId].append(word);
             saved.append(QJsonObject { { "clientId", item.value("id") }, { "unitId", unitId } });
             announce(uid, request, QStringLiteral("word.created"), { { "libraryId", groupId }, { "wordId", unitId } });
         }
@@ -582,6 +606,61 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::library(const Re
         return envelope(QJsonObject { { "success", true } });
     }
     return std::nullopt;
+}
+
+// Stored word details, one by id or many at once, and the practice warm-up that asks for them ahead.
+std::optional<LoopbackServer::Response> BackendEmulator::State::details(const Request &request, const QString &uid)
+{
+    static const QByteArray wordsPath = "/api/vocabulary/words/";
+    const QByteArray &path = request.path;
+    const Account &a = accounts[uid];
+    const auto saved = [&a](const QString &unitId) -> std::optional<QJsonObject> {
+        for (const QList<QJsonObject> &words : a.words) {
+            for (const QJsonObject &word : words) {
+                if (word.value("id").toString() == unitId)
+                    return word;
+            }
+        }
+        return std::nullopt;
+    };
+    const auto detailOf = [](const QJsonObject &word) {
+        return EmulatorWord::lookup(word.value("content").toString(), word.value("primaryTranslation").toString())
+            .detailBag();
+    };
+    if (path == "/api/vocabulary/words/details/batch" && request.method == "POST") {
+        // Ids the account does not hold are left out of the answer.
+        QJsonArray items;
+        for (const QJsonValue &id : bodyObject(request).value("unitIds").toArray()) {
+            if (const std::optional<QJsonObject> word = saved(id.toString()))
+                items.append(QJsonObject {
+                    { "unitId", id.toString() }, { "detail", detailOf(*word) }, { "extensions", QJsonArray {} } });
+        }
+        return envelope(QJsonObject { { "items", items } });
+    }
+    if (path == "/api/vocabulary/practice/session-warm" && request.method == "POST")
+        return envelope(QJsonObject { { "queued", bodyObject(request).value("unitIds").toArray().size() } });
+    if (path.startsWith(wordsPath) && path.endsWith("/detail") && request.method == "GET") {
+        const QString unitId
+            = QUrl::fromPercentEncoding(path.mid(wordsPath.size(), path.size() - wordsPath.size() - 7));
+        const std::optional<QJsonObject> word = saved(unitId);
+        if (!word)
+            return failure(404, "NOT_FOUND", QStringLiteral("no such word"));
+        return envelope(
+            QJsonObject { { "detailReady", true }, { "detail", detailOf(*word) }, { "extensions", QJsonArray {} } });
+    }
+    return std::nullopt;
+}
+
+// Spoken audio of any text in any voice: a tone as long as the text would take to say.
+std::optional<LoopbackServer::Response> BackendEmulator::State::speech(const Request &request)
+{
+    if (request.path != "/api/tts/stream" || request.method != "GET")
+        return std::nullopt;
+    const QString text = request.query().queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded).trimmed();
+    if (text.isEmpty() || request.query().queryItemValue(QStringLiteral("voice")).isEmpty())
+        return failure(400, "INVALID_ARGUMENT", QStringLiteral("text and voice are required"));
+    const int milliseconds = int(std::min<qsizetype>(300 + 60 * text.size(), 3000));
+    return Response::text(200, toneMp3(milliseconds), "audio/mpeg");
 }
 
 std::optional<LoopbackServer::Response> BackendEmulator::State::sharing(const Request &request, const QString &uid)
@@ -663,19 +742,14 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::streams(const Re
         for (qsizetype end = 1; end < translation.size(); end += 2)
             lines.append(
                 { { "type", "partial" }, { "partial", QJsonObject { { "translation", translation.left(end) } } } });
-        lines.append({ { "type", "done" },
-            { "result",
-                QJsonObject { { "word", query }, { "content", query }, { "translation", translation },
-                    { "partOfSpeech", "" }, { "pronunciation", "" }, { "source", "ai" } } } });
+        lines.append({ { "type", "done" }, { "result", EmulatorWord::lookup(query, translation).translateResult() } });
         return ndjson(lines);
     }
     if (path == "/api/vocabulary/preview/stream") {
         const QString content = bodyObject(request).value("content").toString();
-        return ndjson({ { { "type", "field" }, { "field", "example_sentence" },
-                            { "value", QString(u"Say \"" + content + u"\" once more.") } },
-            { { "type", "field" }, { "field", "example_sentence_translation" },
-                { "value", QString(u"再说一次「" + content + u"」。") } },
-            { { "type", "field" }, { "field", "synonyms" }, { "value", QJsonArray {} } }, { { "type", "done" } } });
+        QList<QJsonObject> lines = EmulatorWord::lookup(content).previewFields();
+        lines.append({ { "type", "done" } });
+        return ndjson(lines);
     }
     return std::nullopt;
 }
@@ -747,6 +821,17 @@ void BackendEmulator::addTurn(const QString &uid, const QString &word, const QSt
         QJsonObject { { "id", QString(u"s-" + clientId) }, { "clientId", clientId }, { "clientCreatedAt", created },
             { "serverCreatedAt", double(created) / 1000.0 }, { "updatedAt", double(created) }, { "source", "text" },
             { "synced", true }, { "word", word }, { "translation", translation } });
+}
+
+QString BackendEmulator::addLibrary(
+    const QString &uid, const QString &name, const QList<QPair<QString, QString>> &words)
+{
+    QMutexLocker lock(&m_state->mutex);
+    State::Account &a = m_state->account(uid);
+    const QString groupId = m_state->newGroup(a, name, QStringLiteral("#5B8DEF")).value("id").toString();
+    for (const auto &[word, translation] : words)
+        a.words[groupId].append(m_state->savedWord(word, translation, QStringLiteral("word")));
+    return groupId;
 }
 
 void BackendEmulator::failNext(const QByteArray &path, int status, int count)

@@ -15,9 +15,10 @@ namespace lexo::test {
 // A stateful stand-in for the backend and both identity services on a loopback server, speaking
 // their wire formats: anonymous sign-up and token refresh, e-mail codes and custom-token sign-in,
 // the China SMS login, anonymous pair and refresh, sync-user, settings and profile, groups and words,
-// the capture timeline, translation and preview streams, mobile capture, sharing and the live event
-// stream, which echoes every change to every stream of its account with the writer's session id
-// and keeps itself alive with a comment line every 20 s.
+// the capture timeline, translation and preview streams, stored word details, spoken audio (a tone
+// in MP3), mobile capture, sharing and the live event stream, which echoes every change to every
+// stream of its account with the writer's session id and keeps itself alive with a comment line
+// every 20 s. Words get their details from a small built-in lexicon (EmulatorWord).
 //
 // Each account keeps its own data; a token names its account and expires by switch. Switches make
 // the next requests to a path fail with a status, expire every token issued so far, revoke every
@@ -38,6 +39,8 @@ public:
     QString addPhoneAccount(const QString &phone, const QString &nickname = {}, const QString &avatarId = {});
     // A finished turn in the account's capture timeline, newer than the ones before.
     void addTurn(const QString &uid, const QString &word, const QString &translation);
+    // A library of the account holding the words (word, translation) in order; returns its id.
+    QString addLibrary(const QString &uid, const QString &name, const QList<QPair<QString, QString>> &words);
 
     // Switches.
     void failNext(const QByteArray &path, int status, int count = 1);

@@ -7,7 +7,8 @@
 #include <csignal>
 
 // The backend emulator as a program: `lexo_emulator PORT` serves on 127.0.0.1:PORT until interrupted,
-// with one e-mail and one phone account that already have turns, a nickname and an avatar.
+// with one e-mail and one phone account that already have turns, a library of four words, a nickname
+// and an avatar.
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -28,6 +29,10 @@ int main(int argc, char *argv[])
     for (const QString &uid : { user, cnUser }) {
         emulator.addTurn(uid, QStringLiteral("serendipity"), QStringLiteral("意外发现珍奇事物的本领"));
         emulator.addTurn(uid, QStringLiteral("run"), QStringLiteral("跑"));
+        emulator.addLibrary(uid, QStringLiteral("常用词"),
+            { { QStringLiteral("apple"), QStringLiteral("苹果") }, { QStringLiteral("run"), QStringLiteral("跑") },
+                { QStringLiteral("serendipity"), QStringLiteral("意外发现珍奇事物的本领") },
+                { QStringLiteral("hello"), QStringLiteral("你好") } });
     }
 
     const QString base = server.baseUrl().toString();
