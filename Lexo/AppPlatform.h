@@ -2,9 +2,9 @@
 
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
-#include "LexoDesignSystem/AmbientPolicy.h"
-#include "LexoDesignSystem/LexoMotion.h"
-#include "LexoDesignSystem/RootOwnedSingleton.h"
+#include "LexoDesignSystem/Ambient/AmbientPolicy.h"
+#include "LexoDesignSystem/tokens/LexoMotion.h"
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/audio/AudioPlaybackService.h"

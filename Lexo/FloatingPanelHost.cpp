@@ -1,6 +1,6 @@
 #include "Lexo/FloatingPanelHost.h"
 
-#include "LexoDesignSystem/LexoIcon.h"
+#include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoFeatures/Accounts/AccountModel.h"
 #include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPanel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoDesignSystem/RootOwnedSingleton.h"
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LexoDesignSystem/LexoGlossContentType.h"
-#include "LexoDesignSystem/LexoTagSpec.h"
+#include "LexoCards/LexoGlossContentType.h"
+#include "LexoDesignSystem/controls/LexoTagSpec.h"
 #include "domain/word/CardTagPref.h"
 #include "domain/word/CardTagPrefsByType.h"
 #include "domain/word/LexiconTag.h"

@@ -1,7 +1,7 @@
 #include "LexoCards/PronunciationLabelFormat.h"
 
-#include "LexoDesignSystem/CardValues.h"
-#include "LexoDesignSystem/IPAStressText.h"
+#include "LexoCards/CardValues.h"
+#include "LexoCards/IPAStressText.h"
 #include "domain/word/PronunciationText.h"
 
 namespace lexo {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoDesignSystem/IPAWordToken.h"
+#include "LexoCards/IPAWordToken.h"
 #include "domain/word/Accent.h"
 #include "domain/word/Pronunciation.h"
 #include "domain/word/SentenceToken.h"

@@ -1,4 +1,4 @@
-#include "LexoDesignSystem/RainBackdropBake.h"
+#include "LexoDesignSystem/Ambient/RainBackdropBake.h"
 
 #include <QImage>
 #include <QPainter>

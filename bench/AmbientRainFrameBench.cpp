@@ -1,6 +1,6 @@
-#include "LexoDesignSystem/AmbientPolicy.h"
-#include "LexoDesignSystem/LexoMotion.h"
-#include "LexoDesignSystem/RainBackdropImage.h"
+#include "LexoDesignSystem/Ambient/AmbientPolicy.h"
+#include "LexoDesignSystem/Ambient/RainBackdropImage.h"
+#include "LexoDesignSystem/tokens/LexoMotion.h"
 #include "LexoPlatform/AccessibilitySettings.h"
 #include "LexoPlatform/SystemSignals.h"
 

@@ -2,8 +2,8 @@
 
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
-#include "LexoDesignSystem/LexoFonts.h"
-#include "LexoDesignSystem/LexoMotion.h"
+#include "LexoDesignSystem/tokens/LexoFonts.h"
+#include "LexoDesignSystem/tokens/LexoMotion.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/TempFolder.h"

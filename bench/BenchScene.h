@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoDesignSystem/LexoIcon.h"
+#include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "bench/BenchPercentile.h"
 
 #include <QByteArray>

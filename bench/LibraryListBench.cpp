@@ -4,9 +4,9 @@
 // bare ListView of 10,000 strings.
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
-#include "LexoDesignSystem/LexoFonts.h"
-#include "LexoDesignSystem/LexoIcon.h"
-#include "LexoDesignSystem/LexoMotion.h"
+#include "LexoDesignSystem/tokens/LexoFonts.h"
+#include "LexoDesignSystem/tokens/LexoIcon.h"
+#include "LexoDesignSystem/tokens/LexoMotion.h"
 #include "LexoFeatures/Library/LibraryFakes.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Library/LibraryWordListModel.h"

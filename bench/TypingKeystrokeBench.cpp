@@ -1,7 +1,8 @@
 // One key typed into the practice screen against one key into a bare text field, each to its drawn
 // frame.
 
-#include "LexoDesignSystem/RendererProbe.h"
+#include "LexoDesignSystem/Ambient/RendererProbe.h"
+#include "LexoDesignSystem/tokens/LexoSpacing.h"
 #include "LexoFeatures/Practice/PracticeScreenHarness.h"
 #include "LexoFeatures/Practice/TypingStream.h"
 #include "bench/BenchScene.h"
@@ -116,6 +117,12 @@ std::vector<double> typingBenchScreen()
         lexo::PracticeViewModel &model = parts.s.typing;
         lexo::benchUntil([&] { return model.sessionState() == lexo::PracticeSessionState::typing; });
         QQuickItem *panel = lexo::benchFindVisible(scene.root, QStringLiteral("typingPanel"));
+        // The item list slides in as the drill starts: typing begins once it is in.
+        QQuickItem *column = lexo::benchFindVisible(scene.root, QStringLiteral("practiceItemsColumn"));
+        lexo::benchUntil([column] {
+            return !column->property("shown").toBool()
+                || column->width() >= column->property("panelWidth").toDouble() + lexo::LexoSpacing::sm();
+        });
         panel->forceActiveFocus();
         (void)scene.window.grabWindow();
         QElapsedTimer timer;

@@ -64,15 +64,27 @@ function(lexo_add_library name)
   target_precompile_headers(${name} PRIVATE ${LEXO_PCH_CORE} ${ARG_PCH})
 endfunction()
 
-# lexo_add_qml_module(<Target> URI <uri> [DEPS <targets...>] [PCH <headers...>])
-# One static QML module from the .cpp, .h and .qml files directly in the current folder (subfolders are
-# not read: a folder is one module). Files land in the resources at qrc:/<uri as path>/ and the module
-# is found through the one import path "qrc:/". C++ types join with QML_ELEMENT/QML_SINGLETON. An
-# executable that uses the module imports its plugin with lexo_import_qml_modules().
+# lexo_add_qml_module(<Target> URI <uri> [SUBDIRS <folders...>] [DEPS <targets...>] [PCH <headers...>])
+# One static QML module from the .cpp, .h and .qml files directly in the current folder and in the
+# SUBDIRS named (other subfolders are not read: a folder with its own CMakeLists is its own module).
+# Files land in the resources at qrc:/<uri as path>/[<subfolder>/] and the module is found through the
+# one import path "qrc:/"; a QML file in a subfolder sees the module's other types by importing the
+# module. C++ types join with QML_ELEMENT/QML_SINGLETON. An executable that uses the module imports its
+# plugin with lexo_import_qml_modules().
 function(lexo_add_qml_module name)
-  cmake_parse_arguments(ARG "" "URI" "DEPS;PCH" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
-  file(GLOB qml_files CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*.qml")
+  cmake_parse_arguments(ARG "" "URI" "SUBDIRS;DEPS;PCH" ${ARGN})
+  set(sources)
+  set(qml_files)
+  set(dirs "${CMAKE_CURRENT_SOURCE_DIR}")
+  foreach(dir IN LISTS ARG_SUBDIRS)
+    list(APPEND dirs "${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
+  endforeach()
+  foreach(dir IN LISTS dirs)
+    file(GLOB dir_sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
+    file(GLOB dir_qml_files CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${dir}/*.qml")
+    list(APPEND sources ${dir_sources})
+    list(APPEND qml_files ${dir_qml_files})
+  endforeach()
   if(NOT sources AND NOT qml_files)
     return()  # a folder gets its module with its first file
   endif()
@@ -84,7 +96,12 @@ function(lexo_add_qml_module name)
     list(APPEND deps ${dep})
   endforeach()
   qt_add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/..")
+  # Includes name the file from the repository's root: "LexoDesignSystem/tokens/LexoColor.h".
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  # The generated type registration includes each QML_ELEMENT header by its bare name.
+  foreach(dir IN LISTS ARG_SUBDIRS)
+    target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
+  endforeach()
   target_link_libraries(${name} PUBLIC ${deps} Qt6::Qml Qt6::Quick)
   lexo_apply_flags(${name})
   target_compile_definitions(${name} PRIVATE QT_NO_CAST_FROM_ASCII)

@@ -1,6 +1,6 @@
 #include "LexoFeatures/Accounts/AccountIdentity.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 
 namespace lexo {

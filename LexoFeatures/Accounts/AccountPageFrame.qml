@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Lexo.DesignSystem
+import Lexo.DesignSystem.Ambient
 
 // The frame of a page pushed from the settings section: the ambient backdrop (the stored style,
 // never engaged), a top bar with the way back and the page's title, and one scrolling column padded

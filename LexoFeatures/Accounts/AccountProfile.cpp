@@ -1,6 +1,6 @@
 #include "LexoFeatures/Accounts/AccountProfile.h"
 
-#include "LexoDesignSystem/LexoAvatarCatalog.h"
+#include "LexoDesignSystem/graphics/LexoAvatarCatalog.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/account/AudioSettingsSyncing.h"
 

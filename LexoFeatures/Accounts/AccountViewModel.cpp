@@ -1,6 +1,6 @@
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Accounts/SignedOutCleaning.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/identity/AccountService.h"

@@ -1,6 +1,6 @@
 #include "LexoFeatures/Accounts/CnLoginViewModel.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Accounts/DigitField.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/china/CnAuthService.h"

@@ -1,6 +1,6 @@
 #include "LexoFeatures/Accounts/LoginModelKeeper.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 
 #include "domain/text/LocaleState.h"
 

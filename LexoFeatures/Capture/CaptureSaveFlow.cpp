@@ -1,7 +1,7 @@
 #include "LexoFeatures/Capture/CaptureSaveFlow.h"
 
-#include "LexoDesignSystem/FeedbackCenter.h"
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Capture/LibraryGroupsProviding.h"
 #include "LexoPlatform/CrashReporter.h"

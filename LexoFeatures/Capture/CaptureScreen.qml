@@ -33,7 +33,6 @@ Item {
     readonly property bool edgeFadeRuns: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
     // A scroll waiting for the next turn of the event loop ("", "jump" or "animated").
     property string pendingScroll: ""
-    property var openTagSheet: null
 
     function appearNow() {
         root.view.shown = true;
@@ -128,27 +127,13 @@ Item {
         }
     }
 
-    Connections {
-        target: root.view
-
-        function onTagSheetChanged() {
-            if (!root.view.showingTagSheet || root.openTagSheet !== null)
-                return;
-            if (root.tagSystemsSheet === null) {
-                root.view.closeTagSheet();
-                return;
-            }
-            const sheet = root.tagSystemsSheet.createObject(root, {
-                wordTags: root.view.tagSheetWordTags,
-                contentType: root.view.tagSheetContentType
-            });
-            root.openTagSheet = sheet;
-            sheet.dismissed.connect(() => {
-                root.openTagSheet = null;
-                root.view.closeTagSheet();
-                sheet.destroy();
-            });
-        }
+    // The tag sheet, shown while the view asks for it; closing it clears the request.
+    LexoSheetSlot {
+        owner: root
+        sheet: root.tagSystemsSheet
+        shown: root.view.showingTagSheet
+        properties: ({ wordTags: root.view.tagSheetWordTags, contentType: root.view.tagSheetContentType })
+        onDismissed: root.view.closeTagSheet()
     }
 
     Timer {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "LexoDesignSystem/LexoGlossContentType.h"
-#include "LexoDesignSystem/LexoGlossMeaning.h"
-#include "LexoDesignSystem/LexoStressSpec.h"
-#include "LexoDesignSystem/LexoTagSpec.h"
+#include "LexoCards/LexoGlossContentType.h"
+#include "LexoCards/LexoGlossMeaning.h"
+#include "LexoCards/LexoStressSpec.h"
+#include "LexoDesignSystem/controls/LexoTagSpec.h"
 #include "domain/word/CardTagPref.h"
 #include "domain/word/LexiconTag.h"
 #include "domain/word/LongmanFrequency.h"

@@ -1,6 +1,6 @@
 #include "LexoFeatures/Capture/CaptureView.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Capture/LibraryGroupsProviding.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/account/ReviewPromptTiming.h"

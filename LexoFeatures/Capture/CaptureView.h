@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Capture/CaptureSaveFlow.h"
 #include "LexoFeatures/Capture/CaptureTimelineItem.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"

@@ -1,8 +1,8 @@
 // The live turn and the translation queue.
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 
-#include "LexoDesignSystem/FeedbackCenter.h"
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureMappings.h"
 #include "LexoPlatform/Clock.h"
 #include "LexoPlatform/CrashReporter.h"

@@ -1,7 +1,7 @@
 // Turn actions: deletion with undo, group change and unsave.
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 
-#include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoPlatform/Clock.h"
 #include "LexoPlatform/CrashReporter.h"
 #include "LexoPlatform/LexoLog.h"

@@ -1,6 +1,6 @@
 #include "LexoFeatures/Capture/GroupPickerSheetState.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "domain/errors/LexoError.h"
 
 #include <QPointer>

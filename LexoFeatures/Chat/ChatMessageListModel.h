@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoDesignSystem/KeyedListModel.h"
+#include "LexoDesignSystem/models/KeyedListModel.h"
 #include "LexoFeatures/Chat/ChatMessage.h"
 
 #include <QList>

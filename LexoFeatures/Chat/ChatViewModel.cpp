@@ -1,6 +1,6 @@
 #include "LexoFeatures/Chat/ChatViewModel.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoServices/capture/VoiceCapturing.h"
 #include "LexoServices/chat/ChatStreaming.h"
 #include "LexoServices/chat/ChatTranscribing.h"

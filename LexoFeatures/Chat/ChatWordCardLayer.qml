@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Lexo.DesignSystem
+import Lexo.Cards
 import Lexo.Features.Chat
 
 // The strip of opened word cards above the chat's input bar: one card per page with its neighbours

@@ -1,6 +1,6 @@
 #include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoPlatform/desktop/X11WindowHints.h"

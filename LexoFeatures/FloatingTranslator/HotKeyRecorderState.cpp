@@ -1,6 +1,6 @@
 #include "LexoFeatures/FloatingTranslator/HotKeyRecorderState.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/FloatingTranslator/HotKeyRecording.h"
 #include "LexoPlatform/desktop/DesktopShortcutSettings.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"

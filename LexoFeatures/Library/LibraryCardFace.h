@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LexoDesignSystem/LexoGlossContentType.h"
-#include "LexoDesignSystem/LexoStressSpec.h"
-#include "LexoDesignSystem/LexoTagSpec.h"
+#include "LexoCards/LexoGlossContentType.h"
+#include "LexoCards/LexoStressSpec.h"
+#include "LexoDesignSystem/controls/LexoTagSpec.h"
 #include "domain/library/LibraryWordResponse.h"
 #include "domain/word/CardTagPref.h"
 #include "domain/word/CardTagPrefsByType.h"

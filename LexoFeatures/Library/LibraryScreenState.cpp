@@ -1,6 +1,6 @@
 #include "LexoFeatures/Library/LibraryScreenState.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Library/LibraryCardFace.h"
 #include "LexoFeatures/Library/LibraryWordItem.h"
 #include "LexoPlatform/UserDefaults.h"

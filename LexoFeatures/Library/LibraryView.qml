@@ -26,17 +26,6 @@ Item {
 
     signal speak(string text)
 
-    function openSlot(component: Component, properties: var, closed: var): var {
-        if (component === null)
-            return null;
-        const sheet = component.createObject(root, properties);
-        sheet.dismissed.connect(() => {
-            closed();
-            sheet.destroy();
-        });
-        return sheet;
-    }
-
     // No sheet or confirmation is up: the screen's own keys apply.
     readonly property bool screenKeysActive: root.viewModel.isSelecting && state.overlay === LibraryScreenState.Overlay.none
 
@@ -57,47 +46,38 @@ Item {
         id: state
 
         viewModel: root.viewModel
-        onOverlayChanged: {
-            switch (state.overlay) {
-            case LibraryScreenState.Overlay.import:
-                if (root.importSheet === null) {
-                    state.closeOverlay(LibraryScreenState.Overlay.import);
-                    return;
-                }
-                root.openSlot(root.importSheet, {
-                    viewModel: root.viewModel,
-                    initialInput: state.importPrefill
-                }, () => state.closeOverlay(LibraryScreenState.Overlay.import));
-                return;
-            case LibraryScreenState.Overlay.share:
-                {
-                    const sheet = root.openSlot(root.shareSheet, {
-                        group: state.overlayGroup,
-                        viewModel: root.viewModel
-                    }, () => state.closeOverlay(LibraryScreenState.Overlay.share));
-                    if (sheet === null)
-                        state.closeOverlay(LibraryScreenState.Overlay.share);
-                    else if (sheet.manageRequested)
-                        sheet.manageRequested.connect(() => state.openManageShares());
-                    return;
-                }
-            case LibraryScreenState.Overlay.tagSheet:
-                if (root.openSlot(root.tagSystemsSheet, {
-                        wordTags: state.tagSheetWordTags,
-                        contentType: state.tagSheetContentType
-                    }, () => state.closeOverlay(LibraryScreenState.Overlay.tagSheet)) === null)
-                    state.closeOverlay(LibraryScreenState.Overlay.tagSheet);
-                return;
-            case LibraryScreenState.Overlay.manageShares:
-                if (root.openSlot(root.manageSharesSheet, {
-                        viewModel: root.viewModel
-                    }, () => state.closeOverlay(LibraryScreenState.Overlay.manageShares)) === null)
-                    state.closeOverlay(LibraryScreenState.Overlay.manageShares);
-                return;
-            }
-        }
     }
 
+    // The sheets, each shown while the state's overlay names it; closing one closes the overlay.
+    LexoSheetSlot {
+        owner: root
+        sheet: root.importSheet
+        shown: state.overlay === LibraryScreenState.Overlay.import
+        properties: ({ viewModel: root.viewModel, initialInput: state.importPrefill })
+        onDismissed: state.closeOverlay(LibraryScreenState.Overlay.import)
+    }
+    LexoSheetSlot {
+        owner: root
+        sheet: root.shareSheet
+        shown: state.overlay === LibraryScreenState.Overlay.share
+        properties: ({ group: state.overlayGroup, viewModel: root.viewModel })
+        handlers: ({ manageRequested: () => state.openManageShares() })
+        onDismissed: state.closeOverlay(LibraryScreenState.Overlay.share)
+    }
+    LexoSheetSlot {
+        owner: root
+        sheet: root.tagSystemsSheet
+        shown: state.overlay === LibraryScreenState.Overlay.tagSheet
+        properties: ({ wordTags: state.tagSheetWordTags, contentType: state.tagSheetContentType })
+        onDismissed: state.closeOverlay(LibraryScreenState.Overlay.tagSheet)
+    }
+    LexoSheetSlot {
+        owner: root
+        sheet: root.manageSharesSheet
+        shown: state.overlay === LibraryScreenState.Overlay.manageShares
+        properties: ({ viewModel: root.viewModel })
+        onDismissed: state.closeOverlay(LibraryScreenState.Overlay.manageShares)
+    }
 
     Component.onCompleted: state.appear()
 

@@ -2,7 +2,7 @@
 // sign-out and the content observers.
 #include "LexoFeatures/Library/LibraryViewModel.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoPlatform/Clock.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/cache/LibraryCaching.h"

@@ -92,7 +92,7 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding {
         QString pendingShareSlug READ pendingShareSlugText WRITE setPendingShareSlugText NOTIFY pendingShareSlugChanged)
     Q_PROPERTY(QVariantMap lastOpenedMap READ lastOpenedValues NOTIFY lastOpenedMapChanged)
     Q_PROPERTY(lexo::FeedbackCenter *feedbackCenter READ feedbackCenter CONSTANT)
-    Q_MOC_INCLUDE("LexoDesignSystem/FeedbackCenter.h")
+    Q_MOC_INCLUDE("LexoDesignSystem/feedback/FeedbackCenter.h")
 
 public:
     using ContentObserver = std::function<void()>;

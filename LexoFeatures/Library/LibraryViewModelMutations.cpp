@@ -3,8 +3,8 @@
 // call fails, batch operations restoring the selection as well.
 #include "LexoFeatures/Library/LibraryViewModel.h"
 
-#include "LexoDesignSystem/FeedbackCenter.h"
-#include "LexoDesignSystem/LexoIcon.h"
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoServices/library/LibraryApiClienting.h"
 
 #include <QPointer>

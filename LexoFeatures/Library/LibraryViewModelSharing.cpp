@@ -1,8 +1,8 @@
 // Share operations: creating a share reports its own failure; the others throw to their sheets.
 #include "LexoFeatures/Library/LibraryViewModel.h"
 
-#include "LexoDesignSystem/FeedbackCenter.h"
-#include "LexoDesignSystem/LexoIcon.h"
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoServices/library/LibraryApiClienting.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "LexoFeatures/Practice/HandSilhouetteView.h"
 
-#include "LexoDesignSystem/LexoColor.h"
+#include "LexoDesignSystem/tokens/LexoColor.h"
 #include "LexoFeatures/Practice/HandSilhouetteGeometry.h"
 #include "LexoFeatures/Practice/KeyTargetValue.h"
 #include "LexoFeatures/Practice/KeyboardLayout.h"

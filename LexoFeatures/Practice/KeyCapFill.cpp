@@ -1,6 +1,6 @@
 #include "LexoFeatures/Practice/KeyCapFill.h"
 
-#include "LexoDesignSystem/LexoColor.h"
+#include "LexoDesignSystem/tokens/LexoColor.h"
 
 namespace lexo {
 

@@ -1,6 +1,6 @@
 #include "LexoFeatures/Practice/ListeningSettingsPanelFormat.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Practice/ListeningViewModel.h"
 #include "domain/json/JsonDecodingError.h"
 #include "domain/listening/PracticeAudioConstants.h"

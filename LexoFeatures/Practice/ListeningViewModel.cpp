@@ -2,7 +2,7 @@
 
 #include "LexoFeatures/Practice/PracticeGroupChoice.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Library/LibraryWordItem.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"

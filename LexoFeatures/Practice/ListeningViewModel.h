@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Practice/ListeningWordListModel.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
 #include "LexoServices/streams/IntentSlot.h"

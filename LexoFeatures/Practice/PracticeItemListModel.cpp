@@ -1,6 +1,6 @@
 #include "LexoFeatures/Practice/PracticeItemListModel.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 
 namespace lexo {
 

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
+import Lexo.DesignSystem.Ambient
 import Lexo.Features.Library
 import Lexo.Features.Practice
 

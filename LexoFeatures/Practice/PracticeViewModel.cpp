@@ -4,8 +4,8 @@
 
 #include "LexoFeatures/Practice/PracticeGroupChoice.h"
 
-#include "LexoDesignSystem/AmbientEventKind.h"
-#include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoDesignSystem/Ambient/AmbientEventKind.h"
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/KeyboardLayout.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"

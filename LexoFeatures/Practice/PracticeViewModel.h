@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoDesignSystem/AmbientResponder.h"
+#include "LexoDesignSystem/Ambient/AmbientResponder.h"
 #include "LexoFeatures/Practice/KeyTarget.h"
 #include "LexoFeatures/Practice/PracticeItem.h"
 #include "LexoFeatures/Practice/PracticeItemListModel.h"
@@ -72,7 +72,7 @@ class PracticeViewModel final : public QObject {
     Q_PROPERTY(lexo::WordDetailViewModel *currentDetail READ currentDetail NOTIFY currentDetailChanged)
     // The practice screen's toasts (a refused mastered-item change); null without one.
     Q_PROPERTY(lexo::FeedbackCenter *feedbackCenter READ feedbackCenter CONSTANT)
-    Q_MOC_INCLUDE("LexoDesignSystem/FeedbackCenter.h")
+    Q_MOC_INCLUDE("LexoDesignSystem/feedback/FeedbackCenter.h")
     // The practice screen's background pulses with drill milestones.
     Q_PROPERTY(lexo::AmbientResponder *ambientResponder READ ambientResponder CONSTANT)
 

@@ -1,6 +1,6 @@
 #include "LexoFeatures/Practice/ProficiencyRingArc.h"
 
-#include "LexoDesignSystem/LexoColor.h"
+#include "LexoDesignSystem/tokens/LexoColor.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoDesignSystem/LexoTagSpec.h"
+#include "LexoDesignSystem/controls/LexoTagSpec.h"
 #include "LexoFeatures/Capture/CaptureDetail.h"
 #include "LexoFeatures/Practice/SpellingInfoModule.h"
 #include "domain/library/LibraryWordResponse.h"

@@ -1,6 +1,6 @@
 #include "LexoFeatures/Practice/SpellingInfoModule.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "domain/word/DetailFieldSpec.h"
 #include "domain/word/DetailFields.h"
 

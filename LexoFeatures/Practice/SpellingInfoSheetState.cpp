@@ -1,6 +1,6 @@
 #include "LexoFeatures/Practice/SpellingInfoSheetState.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Library/LibraryWordItem.h"
 #include "LexoFeatures/Practice/SpellingPreviewSamples.h"
 #include "LexoFeatures/Practice/SpellingSettingsPanelFormat.h"

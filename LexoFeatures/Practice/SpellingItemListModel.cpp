@@ -1,6 +1,6 @@
 #include "LexoFeatures/Practice/SpellingItemListModel.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 
 namespace lexo {
 

@@ -1,6 +1,6 @@
 #include "LexoFeatures/Practice/SpellingSettingsPanelFormat.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Practice/SpellingInfoConfigSet.h"
 
 #include <QVariantMap>

@@ -10,6 +10,8 @@ import Lexo.Features.Practice
 // verdict, the key hint and, on the trailing side, the items panel. Every key of the drill is
 // handled on the answer field: Return submits, Shift+Return skips, Ctrl+R replays, Ctrl+D marks the
 // item mastered, and holding Tab peeks at every module of the panel (↑ ↓ PageUp PageDown scroll it).
+// Tab being the peek, Ctrl+Tab (with Shift too) takes the keys to the items panel's rows and back;
+// Escape in the panel gives them back to the field.
 Item {
     id: root
 
@@ -35,6 +37,12 @@ Item {
         : root.viewModel.feedback === SpellingViewModel.Feedback.wrong ? Qt.alpha(LexoColor.danger, 0.2)
         : root.viewModel.feedback === SpellingViewModel.Feedback.partial ? Qt.alpha(LexoColor.primary, 0.18)
         : "transparent"
+
+    // Gives the keyboard to the items panel's rows (the current item's, else the first); false while
+    // the panel is hidden or holds no item.
+    function focusItems(): bool {
+        return root.showItems && itemsPanel.focusRows();
+    }
 
     function focusField() {
         if (field.enabled || root.phase === "spelling")
@@ -68,7 +76,7 @@ Item {
     // Whether the field takes this key itself (so no menu shortcut of the window does).
     function handles(event: KeyEvent): bool {
         const command = (event.modifiers & Qt.ControlModifier) !== 0;
-        if (event.key === Qt.Key_Tab)
+        if (event.key === Qt.Key_Tab || command && event.key === Qt.Key_Backtab)
             return true;
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
             return !field.inputMethodComposing;
@@ -80,7 +88,11 @@ Item {
     function keyPressed(event: KeyEvent) {
         const command = (event.modifiers & Qt.ControlModifier) !== 0;
         const shift = (event.modifiers & Qt.ShiftModifier) !== 0;
-        if (event.key === Qt.Key_Tab) {
+        if (command && (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)) {
+            event.accepted = true;
+            if (!event.isAutoRepeat)
+                root.focusItems();
+        } else if (event.key === Qt.Key_Tab) {
             event.accepted = true;
             if (!event.isAutoRepeat && !root.peeking)
                 root.startPeek();
@@ -442,6 +454,8 @@ Item {
             }
 
             SpellingItemsPanel {
+                id: itemsPanel
+
                 objectName: "spellingItemsPanel"
                 anchors.right: parent.right
                 width: 296
@@ -449,6 +463,15 @@ Item {
                 opacity: root.showItems ? 1 : 0
                 viewModel: root.viewModel
                 onInteract: root.focusField()
+                // Keys the rows leave: Escape and Ctrl+Tab (Ctrl+Shift+Tab) go back to the field.
+                Keys.onPressed: event => {
+                    const chain = (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)
+                        && (event.modifiers & Qt.ControlModifier);
+                    if (chain || event.key === Qt.Key_Escape) {
+                        event.accepted = true;
+                        root.focusField();
+                    }
+                }
 
                 Behavior on opacity {
                     enabled: root.hasAppeared && LexoMotion.standard !== null

@@ -1,6 +1,6 @@
 #include "LexoFeatures/Practice/TypingLineLayout.h"
 
-#include "LexoDesignSystem/LexoColor.h"
+#include "LexoDesignSystem/tokens/LexoColor.h"
 #include "LexoFeatures/Practice/TypingMetrics.h"
 #include "LexoFeatures/Practice/TypingStream.h"
 

@@ -1,6 +1,6 @@
 #include "LexoFeatures/Practice/TypingLineView.h"
 
-#include "LexoDesignSystem/LexoColor.h"
+#include "LexoDesignSystem/tokens/LexoColor.h"
 #include "LexoFeatures/Practice/TypingLineLayout.h"
 #include "LexoFeatures/Practice/TypingMetrics.h"
 

@@ -1,6 +1,6 @@
 #include "LexoFeatures/Settings/PronunciationSettingsState.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoPlatform/UserDefaultsObserver.h"
 #include "LexoServices/account/AudioSettingsSyncing.h"

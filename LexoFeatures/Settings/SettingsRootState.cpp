@@ -1,6 +1,6 @@
 #include "LexoFeatures/Settings/SettingsRootState.h"
 
-#include "LexoDesignSystem/LexoIcon.h"
+#include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoPlatform/UserDefaultsObserver.h"

@@ -1,8 +1,8 @@
 #include "LexoFeatures/Sharing/ImportLibrarySheetState.h"
 
-#include "LexoDesignSystem/FeedbackCenter.h"
-#include "LexoDesignSystem/LexoIcon.h"
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoDesignSystem/tokens/LexoIcon.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Sharing/LibrarySharing.h"
 #include "LexoServices/library/ShareCodeParser.h"
 

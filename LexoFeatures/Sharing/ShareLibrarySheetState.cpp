@@ -1,8 +1,8 @@
 #include "LexoFeatures/Sharing/ShareLibrarySheetState.h"
 
-#include "LexoDesignSystem/FeedbackCenter.h"
-#include "LexoDesignSystem/LexoIcon.h"
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoDesignSystem/tokens/LexoIcon.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Sharing/LibrarySharing.h"
 #include "domain/core/RawEnum.h"
 

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
+import Lexo.DesignSystem.Ambient
 import Lexo.Features.Shell
 
 // The main window: the sidebar and the detail column side by side over the ambient background, the

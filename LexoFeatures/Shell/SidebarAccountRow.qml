@@ -28,8 +28,8 @@ Item {
     readonly property bool signedIn: identity.isSignedIn
     readonly property string updateVersion: root.services && root.services.updater ? root.services.updater.availableUpdateVersion : ""
     readonly property string title: root.signedIn ? identity.rowTitle : LexoTexts.text("common.signIn")
-    // The sheet presented from the row, or null.
-    property var signInSheet: null
+    // The edition's sign-in sheet is up.
+    property bool showingSignIn: false
     property bool isIdentityHovered: false
     // A sign-out from the popover runs; its failure is shown above the row until the next click.
     property bool isSigningOut: false
@@ -42,14 +42,7 @@ Item {
 
     // Opens the edition's sign-in sheet; it closes itself once the account is signed in.
     function presentSignIn() {
-        if (root.signInSheet)
-            return;
-        if (root.accountViewModel)
-            root.signInSheet = signInComponent.createObject(root, { viewModel: root.accountViewModel });
-        else if (root.cnAccountViewModel)
-            root.signInSheet = cnLoginComponent.createObject(root, { viewModel: root.cnAccountViewModel });
-        if (root.signInSheet)
-            root.signInSheet.open();
+        root.showingSignIn = root.accountViewModel !== null || root.cnAccountViewModel !== null;
     }
     // Starts the edition's sign-out and returns at once; the account model reports how it ends.
     function signOut() {
@@ -64,12 +57,6 @@ Item {
     function openFeedback() {
         if (root.services && root.services.feedbackViewModel)
             feedbackSheet.open();
-    }
-    function signInDismissed() {
-        const sheet = root.signInSheet;
-        root.signInSheet = null;
-        if (sheet)
-            sheet.destroy();
     }
 
     Connections {
@@ -260,9 +247,7 @@ Item {
     Component {
         id: signInComponent
 
-        SignInSheet {
-            onDismissed: root.signInDismissed()
-        }
+        SignInSheet {}
     }
     Component {
         id: cnLoginComponent
@@ -270,8 +255,22 @@ Item {
         CnLoginSheetContainer {
             termsURL: root.shell.termsURL
             privacyURL: root.shell.privacyURL
-            onDismissed: root.signInDismissed()
         }
+    }
+    // The edition's sign-in sheet while `showingSignIn`.
+    LexoSheetSlot {
+        owner: root
+        sheet: signInComponent
+        shown: root.showingSignIn && root.accountViewModel !== null
+        properties: ({ viewModel: root.accountViewModel })
+        onDismissed: root.showingSignIn = false
+    }
+    LexoSheetSlot {
+        owner: root
+        sheet: cnLoginComponent
+        shown: root.showingSignIn && root.accountViewModel === null && root.cnAccountViewModel !== null
+        properties: ({ viewModel: root.cnAccountViewModel })
+        onDismissed: root.showingSignIn = false
     }
 
     LexoSheet {

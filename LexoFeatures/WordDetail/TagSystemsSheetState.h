@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoDesignSystem/LexoGlossContentType.h"
+#include "LexoCards/LexoGlossContentType.h"
 #include "LexoFeatures/WordDetail/TagSystemsItemModel.h"
 #include "LexoFeatures/WordDetail/TagSystemsSheetItem.h"
 #include "LexoServices/library/TagSystemResponse.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LexoDesignSystem/LexoGlossMeaning.h"
-#include "LexoDesignSystem/LexoStressSpec.h"
+#include "LexoCards/LexoGlossMeaning.h"
+#include "LexoCards/LexoStressSpec.h"
 #include "domain/json/JSONValue.h"
 #include "domain/library/LibraryWordResponse.h"
 #include "domain/word/CachedDetailBag.h"

@@ -2,8 +2,8 @@
 
 #include "Lexo/LexoMacApp.h"
 #include "Lexo/TestPlatform.h"
-#include "LexoDesignSystem/LexoFonts.h"
-#include "LexoDesignSystem/LexoIcon.h"
+#include "LexoDesignSystem/tokens/LexoFonts.h"
+#include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "emulator/BackendEmulator.h"
 #include "support/InMemorySecretStore.h"
 #include "support/LoopbackServer.h"

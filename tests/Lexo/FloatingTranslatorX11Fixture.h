@@ -5,8 +5,9 @@
 #include "Lexo/FloatingPanelHost.h"
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
-#include "LexoDesignSystem/LexoFonts.h"
-#include "LexoDesignSystem/LexoMotion.h"
+#include "LexoDesignSystem/tokens/LexoFonts.h"
+#include "LexoDesignSystem/tokens/LexoMotion.h"
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoFeatures/Capture/CaptureFakes.h"
 #include "LexoFeatures/Capture/CaptureViewServices.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
@@ -116,19 +117,7 @@ private:
 
 class FloatingTranslatorX11Test : public ::testing::Test, protected test::CaptureViewServices {
 protected:
-    FloatingTranslatorX11Test()
-    {
-        LexoMotion::install(&motion);
-        PlaybackUtterance::install(&utterance);
-        AudioAccentSetting::install(&accent);
-    }
-    ~FloatingTranslatorX11Test() override
-    {
-        controller.reset();
-        LexoMotion::install(nullptr);
-        PlaybackUtterance::install(nullptr);
-        AudioAccentSetting::install(nullptr);
-    }
+    ~FloatingTranslatorX11Test() override { controller.reset(); }
     void SetUp() override
     {
         if (QGuiApplication::platformName() != u"xcb")
@@ -158,6 +147,10 @@ protected:
     LexoMotion motion { accessibility };
     PlaybackUtterance utterance { audio };
     AudioAccentSetting accent { defaults };
+    // Installed until the panels (and their QML) are gone.
+    SingletonInstallation<LexoMotion> motionInstalled { motion };
+    SingletonInstallation<PlaybackUtterance> utteranceInstalled { utterance };
+    SingletonInstallation<AudioAccentSetting> accentInstalled { accent };
     test::FakeVoiceCapture voice;
     test::CaptureRig rig;
     MonotonicClock clock;

@@ -1,7 +1,7 @@
 #include "Lexo/LexoMacApp.h"
 #include "Lexo/SingleInstanceGuard.h"
 #include "Lexo/TestPlatform.h"
-#include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"

@@ -3,7 +3,7 @@
 // icon window shows; clicking it opens the floating panel. The popup's clock is moved by hand, so
 // that the icon stays until the test dismisses it.
 #include "Lexo/FloatingTranslatorX11Fixture.h"
-#include "LexoDesignSystem/LexoColor.h"
+#include "LexoDesignSystem/tokens/LexoColor.h"
 #include "LexoFeatures/FloatingTranslator/SelectionPopupController.h"
 #include "LexoFeatures/FloatingTranslator/SelectionPopupIconWindow.h"
 #include "LexoPlatform/desktop/GlobalPointerMonitoring.h"

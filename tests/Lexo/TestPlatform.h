@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Lexo/AppPlatform.h"
-#include "LexoDesignSystem/FakeSystemSignals.h"
+#include "LexoDesignSystem/Ambient/FakeSystemSignals.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/TempFolder.h"
 #include "support/fakes/FakeSystemSpeech.h"

@@ -1,6 +1,6 @@
 #include "LexoCards/AudioAccentSetting.h"
 
-#include "LexoDesignSystem/RootOwnedSingleton.h"
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "support/TempFolder.h"

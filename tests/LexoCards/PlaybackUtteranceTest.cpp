@@ -1,6 +1,6 @@
 #include "LexoCards/PlaybackUtterance.h"
 
-#include "LexoDesignSystem/RootOwnedSingleton.h"
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "support/fakes/FakeAudioPlayback.h"
 
 #include <QQmlEngine>

@@ -1,5 +1,5 @@
 #include "LexoCards/PronunciationLabelFormat.h"
-#include "LexoDesignSystem/IPAStressText.h"
+#include "LexoCards/IPAStressText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
-#include "LexoDesignSystem/RootOwnedSingleton.h"
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "support/TempFolder.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "LexoDesignSystem/LexoFonts.h"
-#include "LexoDesignSystem/LexoIcon.h"
-#include "LexoDesignSystem/LexoMotion.h"
-#include "LexoDesignSystem/RootOwnedSingleton.h"
+#include "LexoDesignSystem/tokens/LexoFonts.h"
+#include "LexoDesignSystem/tokens/LexoIcon.h"
+#include "LexoDesignSystem/tokens/LexoMotion.h"
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/QmlLoader.h"
 
@@ -11,6 +11,8 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QUrl>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -20,14 +22,19 @@ namespace lexo::test {
 // accessibility settings before the first load.
 class DesignSystemQmlTest : public ::testing::Test {
 protected:
-    DesignSystemQmlTest() { LexoIcon::installProvider(loader.engine()); }
+    // `testFolder`: the folder under tests/ whose qml/ holds the test's host files.
+    explicit DesignSystemQmlTest(QString testFolder = QStringLiteral("LexoDesignSystem"))
+        : m_testFolder(std::move(testFolder))
+    {
+        LexoIcon::installProvider(loader.engine());
+    }
 
     void SetUp() override { LexoFonts::install(); }
 
-    static QUrl testQml(const QString &name)
+    [[nodiscard]] QUrl testQml(const QString &name) const
     {
-        return QUrl::fromLocalFile(
-            qEnvironmentVariable("LEXO_SOURCE_DIR") + QStringLiteral("/tests/LexoDesignSystem/qml/") + name);
+        return QUrl::fromLocalFile(qEnvironmentVariable("LEXO_SOURCE_DIR") + QStringLiteral("/tests/") + m_testFolder
+            + QStringLiteral("/qml/") + name);
     }
 
     template <typename T = QQuickItem> T *find(const char *objectName) const
@@ -43,6 +50,9 @@ protected:
     LexoMotion motion { accessibility };
     SingletonInstallation<LexoMotion> motionInstalled { motion };
     QmlLoader loader;
+
+private:
+    QString m_testFolder;
 };
 
 } // namespace lexo::test

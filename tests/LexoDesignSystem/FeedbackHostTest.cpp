@@ -1,6 +1,6 @@
 #include "DesignSystemQmlFixture.h"
 
-#include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "support/ManualClock.h"
 #include "support/WaitFor.h"
 

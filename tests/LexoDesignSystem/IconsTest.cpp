@@ -1,7 +1,7 @@
 #include "DesignSystemQmlFixture.h"
 
-#include "LexoDesignSystem/LexoIcon.h"
-#include "LexoDesignSystem/LexoIconProvider.h"
+#include "LexoDesignSystem/tokens/LexoIcon.h"
+#include "LexoDesignSystem/tokens/LexoIconProvider.h"
 #include "support/LogCapture.h"
 
 namespace lexo {

@@ -1,4 +1,4 @@
-#include "LexoDesignSystem/KeyedListModel.h"
+#include "LexoDesignSystem/models/KeyedListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>

@@ -1,4 +1,4 @@
-#include "LexoDesignSystem/LexoAvatarCatalog.h"
+#include "LexoDesignSystem/graphics/LexoAvatarCatalog.h"
 
 #include <gtest/gtest.h>
 

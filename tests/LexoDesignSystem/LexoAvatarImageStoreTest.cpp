@@ -1,5 +1,5 @@
-#include "LexoDesignSystem/LexoAvatarImageStore.h"
-#include "LexoDesignSystem/LexoAvatarCatalog.h"
+#include "LexoDesignSystem/graphics/LexoAvatarImageStore.h"
+#include "LexoDesignSystem/graphics/LexoAvatarCatalog.h"
 
 #include "support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "LexoDesignSystem/LexoAvatarPlaceholder.h"
+#include "LexoDesignSystem/graphics/LexoAvatarPlaceholder.h"
 
 #include <gtest/gtest.h>
 

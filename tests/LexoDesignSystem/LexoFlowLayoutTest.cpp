@@ -1,4 +1,4 @@
-#include "LexoDesignSystem/LexoFlowLayout.h"
+#include "LexoDesignSystem/controls/LexoFlowLayout.h"
 
 #include <QQuickWindow>
 

@@ -1,4 +1,4 @@
-#include "LexoDesignSystem/LexoFlowMetrics.h"
+#include "LexoDesignSystem/controls/LexoFlowMetrics.h"
 
 #include <gtest/gtest.h>
 

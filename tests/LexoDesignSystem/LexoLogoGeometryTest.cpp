@@ -1,4 +1,4 @@
-#include "LexoDesignSystem/LexoLogoGeometry.h"
+#include "LexoDesignSystem/graphics/LexoLogoGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "LexoDesignSystem/LexoMenuNavigation.h"
+#include "LexoDesignSystem/containers/LexoMenuNavigation.h"
 
 #include <QVariantMap>
 

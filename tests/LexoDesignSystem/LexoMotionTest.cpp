@@ -1,4 +1,4 @@
-#include "LexoDesignSystem/LexoMotion.h"
+#include "LexoDesignSystem/tokens/LexoMotion.h"
 
 #include "support/FakeAccessibilitySettings.h"
 

@@ -1,4 +1,4 @@
-#include "LexoDesignSystem/LexoQRCodeRenderer.h"
+#include "LexoDesignSystem/graphics/LexoQRCodeRenderer.h"
 #include "QRCodeDecoding.h"
 
 #include "support/TempFolder.h"

@@ -1,6 +1,6 @@
 #include "DesignSystemQmlFixture.h"
 
-#include "LexoDesignSystem/LexoIconProvider.h"
+#include "LexoDesignSystem/tokens/LexoIconProvider.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "DesignSystemQmlFixture.h"
 
-#include "LexoDesignSystem/LexoTextStyle.h"
+#include "LexoDesignSystem/tokens/LexoTextStyle.h"
 
 #include <QFontInfo>
 #include <QGlyphRun>

@@ -1,10 +1,10 @@
-#include "LexoDesignSystem/LexoColor.h"
-#include "LexoDesignSystem/LexoDesignSystem.h"
-#include "LexoDesignSystem/LexoGlassRole.h"
-#include "LexoDesignSystem/LexoIcon.h"
-#include "LexoDesignSystem/LexoShadow.h"
-#include "LexoDesignSystem/LexoSpacing.h"
-#include "LexoDesignSystem/LexoTextStyle.h"
+#include "LexoDesignSystem/tokens/LexoColor.h"
+#include "LexoDesignSystem/tokens/LexoDesignSystem.h"
+#include "LexoDesignSystem/tokens/LexoGlassRole.h"
+#include "LexoDesignSystem/tokens/LexoIcon.h"
+#include "LexoDesignSystem/tokens/LexoShadow.h"
+#include "LexoDesignSystem/tokens/LexoSpacing.h"
+#include "LexoDesignSystem/tokens/LexoTextStyle.h"
 
 #include <QMetaEnum>
 #include <QMetaProperty>

@@ -10,8 +10,8 @@
 #include "LexoServices/identity/AccountService.h"
 #include "LexoServices/identity/FirebaseAuthService.h"
 
-#include "LexoDesignSystem/AmbientPolicy.h"
-#include "LexoDesignSystem/FakeSystemSignals.h"
+#include "LexoDesignSystem/Ambient/AmbientPolicy.h"
+#include "LexoDesignSystem/Ambient/FakeSystemSignals.h"
 #include "LexoFeatures/Accounts/AccountsFakes.h"
 #include "LexoFeatures/Accounts/AccountsQmlFixture.h"
 #include "LexoServices/api/ApiClientFixture.h"

@@ -1,6 +1,6 @@
 #include "LexoFeatures/Accounts/AccountPagesFixture.h"
 
-#include "LexoDesignSystem/RootOwnedSingleton.h"
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "support/WaitFor.h"
 
 #include <QQuickItem>

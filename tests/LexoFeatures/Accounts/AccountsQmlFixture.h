@@ -1,9 +1,9 @@
 #pragma once
 
-#include "LexoDesignSystem/LexoFonts.h"
-#include "LexoDesignSystem/LexoIcon.h"
-#include "LexoDesignSystem/LexoMotion.h"
-#include "LexoDesignSystem/RootOwnedSingleton.h"
+#include "LexoDesignSystem/tokens/LexoFonts.h"
+#include "LexoDesignSystem/tokens/LexoIcon.h"
+#include "LexoDesignSystem/tokens/LexoMotion.h"
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/QmlLoader.h"
 #include "support/WaitFor.h"

@@ -1,4 +1,4 @@
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Accounts/DigitField.h"
 #include "domain/text/L10n.h"
 

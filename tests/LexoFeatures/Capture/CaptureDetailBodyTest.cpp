@@ -1,4 +1,4 @@
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureDetail.h"
 #include "LexoFeatures/Capture/CaptureDetailBodyFormat.h"
 #include "LexoFeatures/Capture/CaptureQmlFixture.h"

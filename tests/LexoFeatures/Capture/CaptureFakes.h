@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoServices/cache/CaptureCaching.h"
 #include "LexoServices/capture/CaptureSyncing.h"

@@ -2,8 +2,8 @@
 // mouse and key events.
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
-#include "LexoDesignSystem/LexoTexts.h"
-#include "LexoDesignSystem/RootOwnedSingleton.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoFeatures/Capture/CaptureFollowDriver.h"
 #include "LexoFeatures/Capture/CaptureQmlFixture.h"
 #include "LexoFeatures/Capture/CaptureSaveFakes.h"

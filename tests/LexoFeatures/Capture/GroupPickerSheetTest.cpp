@@ -1,4 +1,4 @@
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureFakes.h"
 #include "LexoFeatures/Capture/CaptureQmlFixture.h"
 #include "LexoFeatures/Capture/GroupPickerSheetState.h"

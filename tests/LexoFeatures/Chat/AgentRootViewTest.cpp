@@ -1,7 +1,7 @@
 #include "LexoFeatures/Chat/ChatViewModel.h"
 
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureFakes.h"
 #include "LexoFeatures/Chat/ChatFakes.h"
 

@@ -1,6 +1,6 @@
 #include "LexoFeatures/Chat/ChatViewModel.h"
 
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Chat/ChatFakes.h"
 #include "LexoFeatures/Chat/ChatMessageItem.h"
 

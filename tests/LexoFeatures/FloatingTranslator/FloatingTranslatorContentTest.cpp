@@ -2,6 +2,7 @@
 // under the scrim and the header, the China edition's notice while there is no session.
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoFeatures/Capture/CaptureFakes.h"
 #include "LexoFeatures/Capture/CaptureQmlFixture.h"
 #include "LexoFeatures/Capture/CaptureView.h"
@@ -30,6 +31,8 @@ using test::settle;
 struct FloatingContentHarness : test::CaptureViewServices {
     PlaybackUtterance utterance { audio };
     AudioAccentSetting accent { defaults };
+    SingletonInstallation<PlaybackUtterance> utteranceInstalled { utterance };
+    SingletonInstallation<AudioAccentSetting> accentInstalled { accent };
     test::FakeVoiceCapture voice;
     test::CaptureRig rig;
     test::ManualClock accountClock { true };
@@ -42,17 +45,6 @@ struct FloatingContentHarness : test::CaptureViewServices {
 
 class FloatingTranslatorContentTest : public FloatingContentHarness, public test::CaptureQmlTest {
 protected:
-    FloatingTranslatorContentTest()
-    {
-        PlaybackUtterance::install(&utterance);
-        AudioAccentSetting::install(&accent);
-    }
-    ~FloatingTranslatorContentTest() override
-    {
-        PlaybackUtterance::install(nullptr);
-        AudioAccentSetting::install(nullptr);
-    }
-
     void load(AccountModel *cnAccount = nullptr)
     {
         root = loader.loadItem(

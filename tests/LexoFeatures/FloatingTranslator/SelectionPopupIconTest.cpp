@@ -1,5 +1,5 @@
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
-#include "LexoDesignSystem/LexoColor.h"
+#include "LexoDesignSystem/tokens/LexoColor.h"
 #include "support/Settle.h"
 
 #include <QQuickItem>

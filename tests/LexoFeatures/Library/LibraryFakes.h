@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/cache/LibraryCaching.h"

@@ -5,7 +5,7 @@
 #include "LexoFeatures/Library/LibraryScreenState.h"
 #include "LexoFeatures/Sharing/SharingFakes.h"
 
-#include "LexoDesignSystem/RootOwnedSingleton.h"
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeAudioPlayback.h"
 

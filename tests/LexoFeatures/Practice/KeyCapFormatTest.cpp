@@ -1,6 +1,6 @@
 #include "LexoFeatures/Practice/KeyCapFormat.h"
 
-#include "LexoDesignSystem/LexoColor.h"
+#include "LexoDesignSystem/tokens/LexoColor.h"
 #include "LexoFeatures/Practice/KeyboardLayout.h"
 
 #include <gtest/gtest.h>

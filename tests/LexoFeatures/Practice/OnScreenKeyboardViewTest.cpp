@@ -1,6 +1,6 @@
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
-#include "LexoDesignSystem/LexoColor.h"
-#include "LexoDesignSystem/LexoIcon.h"
+#include "LexoDesignSystem/tokens/LexoColor.h"
+#include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoFeatures/Practice/HandSilhouetteView.h"
 
 #include <gtest/gtest.h>

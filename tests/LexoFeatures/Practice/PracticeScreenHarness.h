@@ -9,9 +9,9 @@
 
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
-#include "LexoDesignSystem/AmbientPolicy.h"
+#include "LexoDesignSystem/Ambient/AmbientPolicy.h"
+#include "LexoDesignSystem/Ambient/FakeSystemSignals.h"
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
-#include "LexoDesignSystem/FakeSystemSignals.h"
 #include "support/TempFolder.h"
 #include "support/fakes/FakeAudioPlayback.h"
 #include "support/fakes/FakeKeystrokeSounds.h"

@@ -219,6 +219,30 @@ TEST_F(PracticeViewTest, TheStateScreensNameTheLibraryAndLeadBackToThePicker)
     EXPECT_EQ(s.typing.selectedGroupID(), QStringLiteral("g"));
 }
 
+TEST_F(PracticeViewTest, WhileTheGroupsLoadOnlyTheSpinnerShows)
+{
+    serve(QStringLiteral("g"), QStringLiteral("职场"), { QStringLiteral("go") });
+    s.listening.library.api.gates.insert(QStringLiteral("fetchGroups"), LibraryGate {});
+    show();
+    EXPECT_EQ(s.typing.sessionState(), TypingState::loadingGroups);
+    EXPECT_TRUE(shows("practiceTypingSpinner"));
+    EXPECT_FALSE(shows("practiceGroupPicker"));
+    EXPECT_FALSE(shows("practiceNoLibrary"));
+    EXPECT_FALSE(shows("practiceTypingEmpty"));
+    EXPECT_FALSE(shows("typingPanel"));
+    // The island keeps clear of the list's column while the list is switched on, loading too.
+    QQuickItem *island = item("practiceIsland");
+    EXPECT_LE(island->mapToScene(QPointF(island->width(), 0)).x(), 1100 - 308 - 20);
+    capture(QStringLiteral("loading"));
+
+    s.listening.library.api.gates[QStringLiteral("fetchGroups")].release();
+    ASSERT_TRUE(
+        loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::typing)));
+    settle();
+    EXPECT_FALSE(shows("practiceTypingSpinner"));
+    EXPECT_TRUE(shows("typingPanel"));
+}
+
 TEST_F(PracticeViewTest, TheIslandShowsTheFocusTimerAndItsButtonsWriteThePreferences)
 {
     serve(QStringLiteral("g"), QStringLiteral("职场"), { QStringLiteral("go") });

@@ -495,6 +495,62 @@ TEST_F(SpellingViewTest, TheItemsPanelShowsRingsMastersRestoresAndJumps)
     EXPECT_TRUE(item("spellingField")->hasActiveFocus());
 }
 
+// Tab being the peek, Ctrl+Tab takes the keys from the answer field to the items panel's rows: the
+// arrows step, Space or Return act as a click and give the keys back; Escape and Ctrl+Tab give them
+// back without acting; with the panel hidden Ctrl+Tab leaves the keys in the field.
+TEST_F(SpellingViewTest, CtrlTabReachesTheItemRowsAndTheKeysComeBackToTheField)
+{
+    showDrill();
+    QQuickItem *answer = item("spellingField");
+    ASSERT_TRUE(answer->hasActiveFocus());
+    const auto focused = [this](const char *target, const char *part) {
+        const QQuickItem *found = rowPart(QString::fromUtf8(target), part);
+        return found && found->hasActiveFocus();
+    };
+
+    tap(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_FALSE(item("spellingView")->property("peeking").toBool()) << "Ctrl+Tab is no peek";
+    EXPECT_TRUE(focused("apple", "spellingItemText")) << "the current item's row";
+    tap(Qt::Key_A);
+    EXPECT_EQ(field(), QString()) << "letters do not reach the field while the list has the keys";
+    tap(Qt::Key_Down);
+    EXPECT_TRUE(focused("New York City", "spellingItemText"));
+    tap(Qt::Key_Escape);
+    EXPECT_TRUE(answer->hasActiveFocus());
+    EXPECT_EQ(h.currentID(), QStringLiteral("w1")) << "Escape acts on no row";
+
+    // Space on a ring masters its item and the keys go back to the field.
+    tap(Qt::Key_Tab, Qt::ControlModifier);
+    tap(Qt::Key_Down);
+    tap(Qt::Key_Right);
+    ASSERT_TRUE(focused("New York City", "spellingItemToggle"));
+    tap(Qt::Key_Space);
+    EXPECT_TRUE(h.model.isArchived(QStringLiteral("w2")));
+    EXPECT_TRUE(answer->hasActiveFocus());
+
+    // Return on a text jumps to its item.
+    tap(Qt::Key_Tab, Qt::ControlModifier);
+    tap(Qt::Key_Down);
+    ASSERT_TRUE(focused("pear", "spellingItemText"));
+    tap(Qt::Key_Return);
+    EXPECT_EQ(h.currentID(), QStringLiteral("w3"));
+    EXPECT_TRUE(answer->hasActiveFocus());
+
+    // Ctrl+Shift+Tab goes back as well.
+    tap(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_FALSE(answer->hasActiveFocus());
+    tap(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(answer->hasActiveFocus());
+}
+
+TEST_F(SpellingViewTest, WithTheItemsPanelHiddenCtrlTabLeavesTheKeysInTheField)
+{
+    showDrill(false);
+    tap(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(item("spellingField")->hasActiveFocus());
+    EXPECT_FALSE(item("spellingView")->property("peeking").toBool());
+}
+
 TEST_F(SpellingViewTest, TheItemsPanelFollowsTheSwitchAndKeepsTheCurrentItemInTheMiddle)
 {
     QList<LibraryWordResponse> words;

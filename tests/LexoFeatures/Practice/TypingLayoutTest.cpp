@@ -1,4 +1,4 @@
-#include "LexoDesignSystem/LexoColor.h"
+#include "LexoDesignSystem/tokens/LexoColor.h"
 #include "LexoFeatures/Practice/TypingLineLayout.h"
 #include "LexoFeatures/Practice/TypingMetrics.h"
 #include "LexoFeatures/Practice/TypingStreamLayout.h"

@@ -1,5 +1,5 @@
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
-#include "LexoDesignSystem/LexoColor.h"
+#include "LexoDesignSystem/tokens/LexoColor.h"
 #include "LexoFeatures/Practice/PracticeModelParts.h"
 #include "LexoFeatures/Practice/TypingMetrics.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Accounts/AccountPagesFixture.h"
 #include "LexoFeatures/Feedback/FeedbackViewModel.h"
 #include "LexoFeatures/Settings/SettingsRootState.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
-#include "LexoDesignSystem/FeedbackCenter.h"
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Sharing/LibrarySharing.h"
 #include "LexoServices/library/LibraryApiClienting.h"
 #include "domain/errors/NetworkError.h"

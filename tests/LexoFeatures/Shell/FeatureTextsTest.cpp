@@ -1,4 +1,4 @@
-#include "LexoDesignSystem/LexoTexts.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "LexoServices/config/LexoConfig.h"
 #include "LexoServices/updates/LexoUpdater.h"
 
-#include "LexoDesignSystem/RootOwnedSingleton.h"
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "support/WaitFor.h"
 
 #include <QQuickItem>

@@ -1,0 +1,86 @@
+#include "LexoCards/CardHeroFormat.h"
+
+#include "LexoCards/CardHero.h"
+#include "LexoCards/CardValues.h"
+#include "LexoDesignSystem/tokens/LexoTextStyle.h"
+
+namespace lexo {
+
+CardHeroFormat::CardHeroFormat(QObject *parent)
+    : QObject(parent)
+{
+    connect(this, &CardHeroFormat::inputChanged, this, &CardHeroFormat::outputChanged);
+}
+
+void CardHeroFormat::setText(const QString &text)
+{
+    if (m_text == text)
+        return;
+    m_text = text;
+    Q_EMIT inputChanged();
+}
+
+void CardHeroFormat::setStress(const QVariant &stress)
+{
+    m_stress = stress;
+    Q_EMIT inputChanged();
+}
+
+void CardHeroFormat::setStrongColor(const QColor &color)
+{
+    if (m_strongColor == color)
+        return;
+    m_strongColor = color;
+    Q_EMIT inputChanged();
+}
+
+void CardHeroFormat::setSoftColor(const QColor &color)
+{
+    if (m_softColor == color)
+        return;
+    m_softColor = color;
+    Q_EMIT inputChanged();
+}
+
+QString CardHeroFormat::styleName() const
+{
+    return CardHero::style(m_text).name;
+}
+
+int CardHeroFormat::fontSize() const
+{
+    return CardHero::style(m_text).size;
+}
+
+int CardHeroFormat::lineHeight() const
+{
+    return CardHero::style(m_text).lineHeight;
+}
+
+int CardHeroFormat::overhang() const
+{
+    const auto &style = CardHero::style(m_text);
+    return int(
+        LexoTextStyle { double(style.size), double(style.lineHeight), QFont::DemiBold, style.tracking }.overhang());
+}
+
+qreal CardHeroFormat::tracking() const
+{
+    return CardHero::style(m_text).tracking;
+}
+
+bool CardHeroFormat::stressed() const
+{
+    const auto stress = CardValues::stressList(m_stress);
+    return stress && !stress->isEmpty();
+}
+
+QString CardHeroFormat::html() const
+{
+    const auto stress = CardValues::stressList(m_stress);
+    if (!stress || stress->isEmpty())
+        return CardHero::plainHtml(m_text);
+    return CardHero::stressedHtml(*stress, m_strongColor.name(), m_softColor.name());
+}
+
+} // namespace lexo

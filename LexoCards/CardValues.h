@@ -1,0 +1,31 @@
+#pragma once
+
+#include "LexoCards/IPAWordToken.h"
+#include "LexoCards/LexoGlossMeaning.h"
+#include "LexoCards/LexoStressSpec.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace lexo {
+
+// Reads the card values that QML hands over as plain objects ({word, stressed}, {translation,
+// partOfSpeech}, {ipa, stressed, linkAfter}). undefined and null are "absent"; a missing or
+// mistyped field reads as empty or false.
+class CardValues {
+public:
+    CardValues() = delete;
+
+    [[nodiscard]] static bool isAbsent(const QVariant &value);
+    [[nodiscard]] static std::optional<QString> optionalString(const QVariant &value);
+    [[nodiscard]] static std::optional<QList<LexoStressSpec>> stressList(const QVariant &value);
+    [[nodiscard]] static QList<LexoGlossMeaning> meanings(const QVariant &value);
+    [[nodiscard]] static std::optional<QList<IPAWordToken>> wordTokens(const QVariant &value);
+    // The entries of a QML array (a JS array or a list of maps) as maps.
+    [[nodiscard]] static QList<QVariantMap> maps(const QVariant &value);
+};
+
+} // namespace lexo

@@ -1,0 +1,71 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Cards
+
+// The pill in which a transcription is shown. A click runs `clicked` (the caller plays the
+// pronunciation); while `playing` a tinted fill fades in behind the content; hovering brightens it.
+LexoPressable {
+    id: root
+
+    property bool playing: false
+    default property alias content: holder.data
+
+    implicitWidth: face.width
+    implicitHeight: face.height
+    focusRadius: LexoRadius.lg
+    Accessible.name: LexoTexts.text("common.playPronunciation")
+
+    LexoShadowView {
+        anchors.fill: face
+        shadow: LexoShadow.small
+        cornerRadius: LexoRadius.lg
+    }
+
+    LexoGlass {
+        anchors.fill: face
+        role: "control"
+        radius: LexoRadius.lg
+    }
+
+    PlaybackFillOverlay {
+        objectName: "playbackFill"
+        anchors.fill: face
+        playing: root.playing
+    }
+
+    Item {
+        id: face
+
+        width: holder.childrenRect.width + 2 * LexoSpacing.sm
+        height: holder.childrenRect.height + 12
+
+        Item {
+            id: holder
+
+            x: LexoSpacing.sm
+            y: 6
+            width: childrenRect.width
+            height: childrenRect.height
+        }
+    }
+
+    // Brightness +0.04 while hovered.
+    Rectangle {
+        objectName: "hoverBrightening"
+        anchors.fill: face
+        radius: LexoRadius.lg
+        color: "white"
+        opacity: root.hovered ? 0.04 : 0
+
+        Behavior on opacity {
+            enabled: LexoMotion.instant !== null
+
+            NumberAnimation {
+                duration: LexoMotion.instant ? LexoMotion.instant.durationMs : 0
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: LexoMotion.instant ? LexoMotion.instant.bezierCurve : [0.2, 0, 0, 1, 1, 1]
+            }
+        }
+    }
+}

@@ -1,0 +1,116 @@
+#include "LexoDesignSystem/Ambient/RainBackdropImage.h"
+
+#include "LexoDesignSystem/Ambient/RainBackdropBake.h"
+#include "LexoDesignSystem/Ambient/RainBackdropLayer.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lexo {
+
+RainBackdropImage::RainBackdropImage(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setOpaquePainting(false);
+    setAntialiasing(false);
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(settleDelay);
+    connect(&m_settle, &QTimer::timeout, this, &RainBackdropImage::startBake);
+}
+
+void RainBackdropImage::setLive(bool live)
+{
+    if (live == m_live)
+        return;
+    m_live = live;
+    update();
+    Q_EMIT liveChanged();
+}
+
+void RainBackdropImage::paint(QPainter *painter)
+{
+    const QSizeF size = boundingRect().size();
+    if (!m_image.isNull()) {
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(QRectF(QPointF(0, 0), size), m_image);
+    } else if (m_live) {
+        RainBackdropLayer::draw(*painter, size);
+    }
+}
+
+void RainBackdropImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        fitTextureToBake();
+        restartSettle();
+    }
+}
+
+void RainBackdropImage::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange) {
+        fitTextureToBake();
+        restartSettle();
+    }
+}
+
+void RainBackdropImage::fitTextureToBake()
+{
+    const QSizeF points = size();
+    const double scale = rainBackdropScale(points, devicePixelRatio());
+    setTextureSize(QSize(
+        std::max(1, int(std::ceil(points.width() * scale))), std::max(1, int(std::ceil(points.height() * scale)))));
+}
+
+void RainBackdropImage::restartSettle()
+{
+    // Whatever is under way is for another size now.
+    ++m_generation;
+    m_settle.start();
+}
+
+void RainBackdropImage::startBake()
+{
+    const QSizeF points = size();
+    const double ratio = devicePixelRatio();
+    const quint64 generation = ++m_generation;
+    QPointer<RainBackdropImage> self(this);
+    QThreadPool::globalInstance()->start([self, points, ratio, generation] {
+        const std::optional<QImage> image = bakeRainBackdrop(points, ratio);
+        if (!image)
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, image = *image] {
+                if (self)
+                    self->acceptBake(generation, image);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RainBackdropImage::acceptBake(quint64 generation, const QImage &image)
+{
+    if (generation != m_generation)
+        return;
+    const bool was = baked();
+    m_image = image;
+    update();
+    if (!was)
+        Q_EMIT bakedChanged();
+}
+
+double RainBackdropImage::devicePixelRatio() const
+{
+    return window() ? window()->effectiveDevicePixelRatio() : 1.0;
+}
+
+} // namespace lexo

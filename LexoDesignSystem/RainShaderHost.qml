@@ -1,8 +1,0 @@
-pragma ComponentBehavior: Bound
-import QtQuick
-import Lexo.DesignSystem
-
-// What the rain shader runs over: the baked backdrop, drawn live until the bake is ready.
-RainBackdropImage {
-    live: true
-}

@@ -1,0 +1,67 @@
+#include "LexoDesignSystem/graphics/LexoQRCodeImage.h"
+
+#include "LexoDesignSystem/graphics/LexoQRCodeRenderer.h"
+
+#include <QQuickWindow>
+#include <QSGImageNode>
+
+namespace lexo {
+
+LexoQRCodeImage::LexoQRCodeImage(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+    setSmooth(false);
+}
+
+void LexoQRCodeImage::setContent(const QString &content)
+{
+    if (m_content == content)
+        return;
+    m_content = content;
+    Q_EMIT contentChanged();
+    render();
+}
+
+void LexoQRCodeImage::setPixelWidth(int pixelWidth)
+{
+    if (m_pixelWidth == pixelWidth)
+        return;
+    m_pixelWidth = pixelWidth;
+    Q_EMIT pixelWidthChanged();
+    render();
+}
+
+void LexoQRCodeImage::render()
+{
+    const bool had = hasImage();
+    m_image = LexoQRCodeRenderer::makeImage(m_content, m_pixelWidth).value_or(QImage());
+    m_textureDirty = true;
+    if (had != hasImage())
+        Q_EMIT hasImageChanged();
+    update();
+}
+
+QSGNode *LexoQRCodeImage::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
+{
+    if (m_image.isNull() || width() <= 0 || height() <= 0 || !window()) {
+        delete oldNode;
+        return nullptr;
+    }
+    auto *node = static_cast<QSGImageNode *>(oldNode);
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Nearest);
+        node->setMipmapFiltering(QSGTexture::None);
+        m_textureDirty = true;
+    }
+    if (m_textureDirty) {
+        node->setTexture(window()->createTextureFromImage(m_image));
+        m_textureDirty = false;
+    }
+    node->setRect(boundingRect());
+    return node;
+}
+
+} // namespace lexo

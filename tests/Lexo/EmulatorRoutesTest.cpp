@@ -1,0 +1,126 @@
+#include "LexoServices/audio/RemoteTTSService.h"
+#include "emulator/BackendEmulator.h"
+#include "support/LoopbackServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+using namespace test;
+using Request = LoopbackServer::Request;
+
+// The emulator's detail and speech routes as a client without the application sees them: refused
+// without a session, refused without what they need, and one account never reads another's words.
+class EmulatorRoutesTest : public ::testing::Test {
+protected:
+    LoopbackServer server;
+    BackendEmulator backend { server };
+
+    [[nodiscard]] static Request request(
+        const QByteArray &method, const QByteArray &target, const QByteArray &token = {}, const QJsonObject &body = {})
+    {
+        Request r;
+        r.method = method;
+        r.target = target;
+        const qsizetype question = target.indexOf('?');
+        r.path = question < 0 ? target : target.left(question);
+        r.rawQuery = question < 0 ? QByteArray() : target.mid(question + 1);
+        if (!token.isEmpty())
+            r.headers.append({ "Authorization", "Bearer " + token });
+        if (!body.isEmpty())
+            r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return r;
+    }
+
+    // A new anonymous account's access token.
+    [[nodiscard]] QByteArray signUp()
+    {
+        const auto response = backend.answer(request("POST", "/identitytoolkit/v1/accounts:signUp"));
+        return QJsonDocument::fromJson(body(response)).object().value("idToken").toString().toUtf8();
+    }
+
+    // Saves `word` for the account behind `token`; its unit id.
+    [[nodiscard]] QString saveWord(const QByteArray &token, const QString &word)
+    {
+        const QJsonObject item { { "id", "c1" }, { "originalText", word }, { "translation", "译" } };
+        const auto response = backend.answer(
+            request("POST", "/api/vocabulary/mobile-capture", token, QJsonObject { { "items", QJsonArray { item } } }));
+        return QJsonDocument::fromJson(body(response))
+            .object()
+            .value("savedItems")
+            .toArray()
+            .first()
+            .toObject()
+            .value("unitId")
+            .toString();
+    }
+
+    [[nodiscard]] static QByteArray body(const LoopbackServer::Response &response)
+    {
+        QByteArray out;
+        for (const auto &chunk : response.chunks)
+            out += chunk.bytes;
+        return out;
+    }
+};
+
+TEST_F(EmulatorRoutesTest, SpeechNeedsASessionATextAndAVoice)
+{
+    const QByteArray token = signUp();
+    ASSERT_FALSE(token.isEmpty());
+    const struct {
+        QByteArray target;
+        QByteArray token;
+        int status;
+    } cases[] = {
+        { "/api/tts/stream?text=apple&voice=en-US-Neural2-C", {}, 401 },
+        { "/api/tts/stream?text=apple&voice=en-US-Neural2-C", "forged", 401 },
+        { "/api/tts/stream?voice=en-US-Neural2-C", token, 400 },
+        { "/api/tts/stream?text=%20&voice=en-US-Neural2-C", token, 400 },
+        { "/api/tts/stream?text=apple", token, 400 },
+        { "/api/tts/stream?text=apple&voice=en-US-Neural2-C", token, 200 },
+        { "/api/tts/stream?text=%E8%8B%B9%E6%9E%9C&voice=cmn-CN-Standard-A", token, 200 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        const auto response = backend.answer(request("GET", c.target, c.token));
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_EQ(RemoteTTSService::isPlayableAudio(body(response)), c.status == 200);
+    }
+}
+
+TEST_F(EmulatorRoutesTest, DetailsAreOnlyEverTheAskingAccountsOwn)
+{
+    const QByteArray reader = signUp();
+    const QByteArray other = signUp();
+    const QString apple = saveWord(reader, QStringLiteral("apple"));
+    ASSERT_FALSE(apple.isEmpty());
+
+    const QByteArray detailPath = "/api/vocabulary/words/" + apple.toUtf8() + "/detail";
+    const auto own = backend.answer(request("GET", detailPath, reader));
+    ASSERT_EQ(own.status, 200);
+    const QJsonObject data = QJsonDocument::fromJson(body(own)).object().value("data").toObject();
+    EXPECT_TRUE(data.value("detailReady").toBool());
+    EXPECT_EQ(data.value("detail").toObject().value("exampleSentence").toString(),
+        QStringLiteral("She cut the apple into four pieces."));
+    EXPECT_EQ(backend.answer(request("GET", detailPath, other)).status, 404);
+    EXPECT_EQ(backend.answer(request("GET", detailPath)).status, 401);
+
+    const QJsonObject batch { { "unitIds", QJsonArray { apple } } };
+    const auto items = [&](const QByteArray &token) {
+        const auto response = backend.answer(request("POST", "/api/vocabulary/words/details/batch", token, batch));
+        EXPECT_EQ(response.status, 200);
+        return QJsonDocument::fromJson(body(response)).object().value("data").toObject().value("items").toArray();
+    };
+    ASSERT_EQ(items(reader).size(), 1);
+    EXPECT_EQ(items(reader).first().toObject().value("unitId").toString(), apple);
+    EXPECT_TRUE(items(other).isEmpty());
+}
+
+} // namespace
+} // namespace lexo
