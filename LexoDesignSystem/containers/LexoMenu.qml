@@ -17,6 +17,11 @@ Item {
     default property alias label: trigger.contentData
     property var highlighted: null
     readonly property bool isPresented: popover.opened
+    // The panel's and its rows' insets: finer than the spacing grid.
+    readonly property real panelInset: 6
+    readonly property real rowSideInset: 10
+    readonly property real rowVerticalInset: 6
+    readonly property real headerBottomInset: 2
 
     function open() {
         popover.open();
@@ -82,8 +87,8 @@ Item {
             id: panel
 
             objectName: "menuPanel"
-            implicitWidth: Math.max(root.minWidth, column.implicitWidth + 12)
-            implicitHeight: column.implicitHeight + 12
+            implicitWidth: Math.max(root.minWidth, column.implicitWidth + 2 * root.panelInset)
+            implicitHeight: column.implicitHeight + 2 * root.panelInset
             focus: true
             Accessible.role: Accessible.PopupMenu
 
@@ -105,9 +110,9 @@ Item {
             ColumnLayout {
                 id: column
 
-                x: 6
-                y: 6
-                width: panel.width - 12
+                x: root.panelInset
+                y: root.panelInset
+                width: panel.width - 2 * root.panelInset
                 spacing: 0
 
                 Repeater {
@@ -140,10 +145,10 @@ Item {
                         LexoText {
                             objectName: "menuSectionTitle"
                             visible: sectionView.hasTitle
-                            leftPadding: 10
-                            rightPadding: 10
-                            topPadding: 6 - textStyle.overhang
-                            bottomPadding: 2
+                            leftPadding: root.rowSideInset
+                            rightPadding: root.rowSideInset
+                            topPadding: root.rowVerticalInset - textStyle.overhang
+                            bottomPadding: root.headerBottomInset
                             text: sectionView.hasTitle ? sectionView.modelData.title : ""
                             textStyle: LexoTextStyle.overline
                             color: LexoColor.mutedText
@@ -163,8 +168,8 @@ Item {
 
                                 objectName: "menuItem:" + row.title
                                 Layout.fillWidth: true
-                                implicitWidth: rowContent.implicitWidth + 20
-                                implicitHeight: rowContent.implicitHeight + 12
+                                implicitWidth: rowContent.implicitWidth + 2 * root.rowSideInset
+                                implicitHeight: rowContent.implicitHeight + 2 * root.rowVerticalInset
                                 // The panel's keys move through the rows; Tab passes on.
                                 activeFocusOnTab: false
                                 Accessible.role: Accessible.MenuItem
@@ -194,8 +199,8 @@ Item {
                                 Row {
                                     id: rowContent
 
-                                    x: 10
-                                    y: 6
+                                    x: root.rowSideInset
+                                    y: root.rowVerticalInset
                                     spacing: LexoSpacing.xs
 
                                     Item {

@@ -12,8 +12,13 @@ Menu {
     id: root
 
     required property var sections
+    // The panel's and its rows' insets, LexoMenu's: finer than the spacing grid.
+    readonly property real panelInset: 6
+    readonly property real rowSideInset: 10
+    readonly property real rowVerticalInset: 6
+    readonly property real headerBottomInset: 2
 
-    padding: 6
+    padding: root.panelInset
 
     background: LexoSurfacePanel {
         implicitWidth: 180
@@ -48,10 +53,10 @@ Menu {
 
             objectName: "nativeMenuHeader"
             enabled: false
-            leftPadding: 10
-            rightPadding: 10
-            topPadding: 6
-            bottomPadding: 2
+            leftPadding: root.rowSideInset
+            rightPadding: root.rowSideInset
+            topPadding: root.rowVerticalInset
+            bottomPadding: root.headerBottomInset
             background: null
             contentItem: LexoText {
                 text: headerItem.text
@@ -66,10 +71,10 @@ Menu {
 
         MenuSeparator {
             objectName: "nativeMenuSeparator"
-            leftPadding: 8
-            rightPadding: 8
-            topPadding: 4
-            bottomPadding: 4
+            leftPadding: LexoSpacing.xs
+            rightPadding: LexoSpacing.xs
+            topPadding: LexoSpacing.xxs
+            bottomPadding: LexoSpacing.xxs
             contentItem: Rectangle {
                 implicitHeight: 1
                 color: LexoColor.subtleFill
@@ -91,10 +96,10 @@ Menu {
             text: menuItem.entry.title
             enabled: menuItem.entry.disabled !== true
             palette.windowText: menuItem.destructive ? LexoColor.danger : LexoColor.onSurface
-            leftPadding: 10
-            rightPadding: 10
-            topPadding: 6
-            bottomPadding: 6
+            leftPadding: root.rowSideInset
+            rightPadding: root.rowSideInset
+            topPadding: root.rowVerticalInset
+            bottomPadding: root.rowVerticalInset
             spacing: LexoSpacing.xs
 
             background: Rectangle {

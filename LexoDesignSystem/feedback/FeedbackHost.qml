@@ -20,7 +20,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: root.bottomPadding
-        spacing: 8
+        spacing: LexoSpacing.xs
 
         add: Transition {
             enabled: LexoMotion.standard !== null

@@ -23,7 +23,6 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
     FeedbackCenter *feedbackCenter, LibraryCaching *cache, UserDefaults &defaults, Clock &clock, QObject *parent)
     : LibraryGroupsProviding(parent)
     , m_api(api)
-    , m_syncEngine(syncEngine)
     , m_preview(preview)
     , m_feedbackCenter(feedbackCenter)
     , m_cache(cache)
@@ -32,6 +31,7 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
     , m_lastOpenedStore(defaults)
     , m_cacheChain(QStringLiteral("Library"))
     , m_currentWordsModel(this)
+    , m_liveSync(*this, syncEngine)
 {
     m_lastOpenedMap = m_lastOpenedStore.loadGroupLastOpened();
     m_announcedOrder = orderedGroups();
@@ -663,6 +663,31 @@ void LibraryViewModel::notifyContentObservers()
     const QMap<QUuid, ContentObserver> observers = m_contentObservers;
     for (const ContentObserver &observer : observers)
         observer();
+}
+
+void LibraryViewModel::dropUnselectedWordLists()
+{
+    QMap<QString, QList<LibraryWordResponse>> kept;
+    if (m_selectedGroupID) {
+        const auto found = m_wordsByGroup.constFind(*m_selectedGroupID);
+        if (found != m_wordsByGroup.cend())
+            kept.insert(found.key(), *found);
+    }
+    setWordsByGroup(std::move(kept));
+}
+
+// MARK: live sync
+
+QCoro::Task<> LibraryViewModel::handleVocabularyEvent(VocabularyEvent event)
+{
+    QCoro::Task<> handling = m_liveSync.handleEvents({ std::move(event) });
+    co_await std::move(handling);
+}
+
+QCoro::Task<> LibraryViewModel::forceRefresh()
+{
+    QCoro::Task<> refreshing = m_liveSync.forceRefresh();
+    co_await std::move(refreshing);
 }
 
 // MARK: QML readers

@@ -3,6 +3,7 @@
 #include "LexoFeatures/Capture/CaptureDetail.h"
 #include "LexoFeatures/Capture/LibraryGroupsProviding.h"
 #include "LexoFeatures/Library/GroupLastOpenedStore.h"
+#include "LexoFeatures/Library/LibraryLiveSync.h"
 #include "LexoFeatures/Library/LibrarySelection.h"
 #include "LexoFeatures/Library/LibraryWordListModel.h"
 #include "LexoPlatform/ErrorState.h"
@@ -143,7 +144,7 @@ public:
     [[nodiscard]] const std::optional<QString> &selectionAnchorID() const { return m_selection.anchor(); }
     [[nodiscard]] const std::optional<QString> &pendingShareSlug() const { return m_pendingShareSlug; }
     void setPendingShareSlug(const std::optional<QString> &slug);
-    [[nodiscard]] bool isLiveSyncStarted() const { return m_syncStarted; }
+    [[nodiscard]] bool isLiveSyncStarted() const { return m_liveSync.isStarted(); }
     [[nodiscard]] bool hasGroupsRefreshTask() const { return m_groupsRefresh.has_value(); }
     [[nodiscard]] QStringList wordsRefreshTaskGroupIDs() const { return m_wordsRefreshes.keys(); }
     [[nodiscard]] quint64 accountEpoch() const { return m_epoch; }
@@ -179,6 +180,8 @@ public:
     QUuid addContentObserver(ContentObserver observer);
     void removeContentObserver(const QUuid &token);
     void notifyContentObservers();
+    // Forgets the word lists of every group but the shown one (they load again when opened).
+    void dropUnselectedWordLists();
 
     // Mutations (throw the service's error after settling the local state).
     QCoro::Task<LibraryGroupResponse> createGroup(QString name, QString color = {}) override;
@@ -198,7 +201,7 @@ public:
     Q_INVOKABLE void clearSelection();
 
     // Live sync.
-    void startLiveSync();
+    void startLiveSync() { m_liveSync.start(); }
     QCoro::Task<> handleVocabularyEvent(VocabularyEvent event);
     QCoro::Task<> forceRefresh();
 
@@ -312,14 +315,6 @@ private:
     [[nodiscard]] bool hasGroup(const QString &id) const;
     [[nodiscard]] QString groupNameOr(const QString &id, const QString &fallback) const;
 
-    // Live sync.
-    QCoro::Task<> runEventReader(quint64 generation);
-    QCoro::Task<> runEventPasses(quint64 generation);
-    QCoro::Task<> handleVocabularyEvents(QList<VocabularyEvent> events);
-    QCoro::Task<> runConnectionWatch(quint64 generation);
-    // The groups, then the words of the selected group; false when the model went away meanwhile.
-    QCoro::Task<bool> refreshGroupsAndSelection();
-
     // Inline detail.
     QCoro::Task<> runDetailStream(
         LibraryWordResponse word, PreviewStreaming *preview, quint64 generation, IntentSlot::Ticket ticket);
@@ -329,7 +324,6 @@ private:
     [[nodiscard]] QString format(const QString &key, const QStringList &arguments) const;
 
     LibraryApiClienting &m_api;
-    SyncEngining &m_syncEngine;
     PreviewStreaming *m_preview;
     FeedbackCenter *m_feedbackCenter;
     LibraryCaching *m_cache;
@@ -373,13 +367,7 @@ private:
     // Bumped by reset(): work of another account's epoch drops its result.
     quint64 m_epoch = 0;
 
-    // Live sync: the streams are read for the life of the model; queued events run as one pass.
-    bool m_syncStarted = false;
-    quint64 m_syncGeneration = 0;
-    std::optional<AsyncStream<VocabularyEvent>> m_syncEvents;
-    std::optional<AsyncStream<SSEConnectionState>> m_connectionStates;
-    QList<VocabularyEvent> m_pendingEvents;
-    bool m_eventPassRunning = false;
+    LibraryLiveSync m_liveSync;
 };
 
 } // namespace lexo

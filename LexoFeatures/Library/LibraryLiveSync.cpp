@@ -1,5 +1,5 @@
-// Live sync: vocabulary events refresh the groups and the affected word lists, and a reconnect after
-// an interruption refreshes as if everything may have changed.
+#include "LexoFeatures/Library/LibraryLiveSync.h"
+
 #include "LexoFeatures/Library/LibraryViewModel.h"
 
 #include "LexoPlatform/LexoLog.h"
@@ -10,55 +10,55 @@
 
 namespace lexo {
 
-void LibraryViewModel::startLiveSync()
+LibraryLiveSync::LibraryLiveSync(LibraryViewModel &library, SyncEngining &syncEngine)
+    : m_library(library)
+    , m_syncEngine(syncEngine)
 {
-    if (m_syncStarted)
+}
+
+void LibraryLiveSync::start()
+{
+    if (m_started)
         return;
-    m_syncStarted = true;
-    const quint64 generation = ++m_syncGeneration;
-    m_syncEvents.emplace(m_syncEngine.events());
+    m_started = true;
+    const quint64 generation = ++m_generation;
+    m_events.emplace(m_syncEngine.events());
     m_connectionStates.emplace(m_syncEngine.connectionStates());
     (void)runEventReader(generation);
     (void)runConnectionWatch(generation);
     m_syncEngine.start();
 }
 
-QCoro::Task<> LibraryViewModel::runEventReader(quint64 generation)
+QCoro::Task<> LibraryLiveSync::runEventReader(quint64 generation)
 {
-    const QPointer<LibraryViewModel> self(this);
+    const QPointer<LibraryViewModel> self(&m_library);
     for (;;) {
-        QCoro::Task<std::optional<VocabularyEvent>> reading = m_syncEvents->next();
+        QCoro::Task<std::optional<VocabularyEvent>> reading = m_events->next();
         std::optional<VocabularyEvent> event = co_await std::move(reading);
-        if (!event || !self || m_syncGeneration != generation)
+        if (!event || !self || m_generation != generation)
             co_return;
         // Events that arrive while a pass runs wait for the next pass, which takes them together.
         m_pendingEvents.append(std::move(*event));
-        if (!m_eventPassRunning)
+        if (!m_passRunning)
             (void)runEventPasses(generation);
     }
 }
 
-QCoro::Task<> LibraryViewModel::runEventPasses(quint64 generation)
+QCoro::Task<> LibraryLiveSync::runEventPasses(quint64 generation)
 {
-    const QPointer<LibraryViewModel> self(this);
-    m_eventPassRunning = true;
+    const QPointer<LibraryViewModel> self(&m_library);
+    m_passRunning = true;
     while (!m_pendingEvents.isEmpty()) {
         QList<VocabularyEvent> batch = std::exchange(m_pendingEvents, {});
-        QCoro::Task<> handling = handleVocabularyEvents(std::move(batch));
+        QCoro::Task<> handling = handleEvents(std::move(batch));
         co_await std::move(handling);
-        if (!self || m_syncGeneration != generation)
+        if (!self || m_generation != generation)
             co_return;
     }
-    m_eventPassRunning = false;
+    m_passRunning = false;
 }
 
-QCoro::Task<> LibraryViewModel::handleVocabularyEvent(VocabularyEvent event)
-{
-    QCoro::Task<> handling = handleVocabularyEvents({ std::move(event) });
-    co_await std::move(handling);
-}
-
-QCoro::Task<> LibraryViewModel::handleVocabularyEvents(QList<VocabularyEvent> events)
+QCoro::Task<> LibraryLiveSync::handleEvents(QList<VocabularyEvent> events)
 {
     // Settings changes belong to the shell's own loop.
     events.removeIf(
@@ -72,31 +72,31 @@ QCoro::Task<> LibraryViewModel::handleVocabularyEvents(QList<VocabularyEvent> ev
         if (event.libraryId && !libraryIDs.contains(*event.libraryId))
             libraryIDs.append(*event.libraryId);
     }
-    const QPointer<LibraryViewModel> self(this);
+    const QPointer<LibraryViewModel> self(&m_library);
     QCoro::Task<bool> refreshing = refreshGroupsAndSelection();
     const bool stayed = co_await std::move(refreshing);
     if (!stayed)
         co_return;
     for (const QString &libraryID : std::as_const(libraryIDs)) {
-        if (m_selectedGroupID == libraryID || !m_wordsByGroup.contains(libraryID))
+        if (m_library.selectedGroupID() == libraryID || !m_library.wordsByGroup().contains(libraryID))
             continue;
-        QCoro::Task<> otherRefresh = refreshWords(libraryID);
+        QCoro::Task<> otherRefresh = m_library.refreshWords(libraryID);
         co_await std::move(otherRefresh);
         if (!self)
             co_return;
     }
-    notifyContentObservers();
+    m_library.notifyContentObservers();
 }
 
-QCoro::Task<> LibraryViewModel::runConnectionWatch(quint64 generation)
+QCoro::Task<> LibraryLiveSync::runConnectionWatch(quint64 generation)
 {
-    const QPointer<LibraryViewModel> self(this);
+    const QPointer<LibraryViewModel> self(&m_library);
     bool hasConnected = false;
     bool interrupted = false;
     for (;;) {
         QCoro::Task<std::optional<SSEConnectionState>> reading = m_connectionStates->next();
         const std::optional<SSEConnectionState> state = co_await std::move(reading);
-        if (!state || !self || m_syncGeneration != generation)
+        if (!state || !self || m_generation != generation)
             co_return;
         if (*state != SSEConnectionState::connected) {
             interrupted = interrupted || hasConnected;
@@ -106,7 +106,7 @@ QCoro::Task<> LibraryViewModel::runConnectionWatch(quint64 generation)
             LexoLog::notice(LexoLog::sync(), u"LibraryViewModel · SSE reconnected after interruption · force refresh");
             QCoro::Task<> refreshing = forceRefresh();
             co_await std::move(refreshing);
-            if (!self || m_syncGeneration != generation)
+            if (!self || m_generation != generation)
                 co_return;
             interrupted = false;
         }
@@ -114,15 +114,15 @@ QCoro::Task<> LibraryViewModel::runConnectionWatch(quint64 generation)
     }
 }
 
-QCoro::Task<bool> LibraryViewModel::refreshGroupsAndSelection()
+QCoro::Task<bool> LibraryLiveSync::refreshGroupsAndSelection()
 {
-    const QPointer<LibraryViewModel> self(this);
-    QCoro::Task<> groupsRefresh = refreshGroups();
+    const QPointer<LibraryViewModel> self(&m_library);
+    QCoro::Task<> groupsRefresh = m_library.refreshGroups();
     co_await std::move(groupsRefresh);
     if (!self)
         co_return false;
-    if (const std::optional<QString> selected = m_selectedGroupID) {
-        QCoro::Task<> selectedRefresh = refreshWords(*selected);
+    if (const std::optional<QString> selected = m_library.selectedGroupID()) {
+        QCoro::Task<> selectedRefresh = m_library.refreshWords(*selected);
         co_await std::move(selectedRefresh);
         if (!self)
             co_return false;
@@ -130,20 +130,14 @@ QCoro::Task<bool> LibraryViewModel::refreshGroupsAndSelection()
     co_return true;
 }
 
-QCoro::Task<> LibraryViewModel::forceRefresh()
+QCoro::Task<> LibraryLiveSync::forceRefresh()
 {
     QCoro::Task<bool> refreshing = refreshGroupsAndSelection();
     const bool stayed = co_await std::move(refreshing);
     if (!stayed)
         co_return;
-    QMap<QString, QList<LibraryWordResponse>> kept;
-    if (m_selectedGroupID) {
-        const auto found = m_wordsByGroup.constFind(*m_selectedGroupID);
-        if (found != m_wordsByGroup.cend())
-            kept.insert(found.key(), *found);
-    }
-    setWordsByGroup(std::move(kept));
-    notifyContentObservers();
+    m_library.dropUnselectedWordLists();
+    m_library.notifyContentObservers();
 }
 
 } // namespace lexo
