@@ -515,6 +515,7 @@ TEST_F(SpellingViewTest, CtrlTabReachesTheItemRowsAndTheKeysComeBackToTheField)
     EXPECT_EQ(field(), QString()) << "letters do not reach the field while the list has the keys";
     tap(Qt::Key_Down);
     EXPECT_TRUE(focused("New York City", "spellingItemText"));
+    capture(QStringLiteral("keyboardRow"));
     tap(Qt::Key_Escape);
     EXPECT_TRUE(answer->hasActiveFocus());
     EXPECT_EQ(h.currentID(), QStringLiteral("w1")) << "Escape acts on no row";
