@@ -23,7 +23,7 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
     FeedbackCenter *feedbackCenter, LibraryCaching *cache, UserDefaults &defaults, Clock &clock, QObject *parent)
     : LibraryGroupsProviding(parent)
     , m_api(api)
-    , m_preview(preview)
+    , m_detailStream(preview, this)
     , m_feedbackCenter(feedbackCenter)
     , m_cache(cache)
     , m_defaults(defaults)
@@ -35,6 +35,10 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
 {
     m_lastOpenedMap = m_lastOpenedStore.loadGroupLastOpened();
     m_announcedOrder = orderedGroups();
+    connect(&m_detailStream, &WordDetailStream::openIDChanged, this, [this] {
+        Q_EMIT expandedWordIDChanged();
+        syncCurrentWords();
+    });
 }
 
 LibraryViewModel::~LibraryViewModel() = default;
@@ -149,37 +153,6 @@ void LibraryViewModel::setLastOpenedMap(GroupLastOpenedStore::Map map)
     syncCurrentWords();
 }
 
-void LibraryViewModel::setExpandedWordID(const std::optional<QString> &wordID)
-{
-    if (wordID == m_expandedWordID)
-        return;
-    m_expandedWordID = wordID;
-    Q_EMIT expandedWordIDChanged();
-    syncCurrentWords();
-}
-
-void LibraryViewModel::setDetail(CaptureDetail detail)
-{
-    if (detail == m_detail)
-        return;
-    m_detail = std::move(detail);
-    Q_EMIT detailChanged();
-}
-
-void LibraryViewModel::setIsDetailStreaming(bool streaming)
-{
-    if (streaming == m_isDetailStreaming)
-        return;
-    m_isDetailStreaming = streaming;
-    Q_EMIT isDetailStreamingChanged();
-}
-
-void LibraryViewModel::setDetailError(std::shared_ptr<const LexoError> error)
-{
-    m_detailError = std::move(error);
-    Q_EMIT detailErrorChanged();
-}
-
 void LibraryViewModel::setIsSelecting(bool selecting)
 {
     setSelection(m_selection.withSelecting(selecting));
@@ -215,7 +188,7 @@ void LibraryViewModel::setPendingShareSlugText(const QString &slug)
 void LibraryViewModel::syncCurrentWords()
 {
     // The word list shows marks only while selecting; a selection kept for a rollback stays hidden.
-    m_currentWordsModel.setWords(currentWords(), m_selection.shownIDs(), m_expandedWordID);
+    m_currentWordsModel.setWords(currentWords(), m_selection.shownIDs(), expandedWordID());
 
     QList<LibraryGroupResponse> order = orderedGroups();
     if (order != m_announcedOrder) {
@@ -616,10 +589,7 @@ QCoro::Task<> LibraryViewModel::reset()
         clearWordsErrors();
     m_cacheSeededGroups.clear();
     setSelectedGroupID(std::nullopt);
-    if (!m_detailCache.isEmpty()) {
-        m_detailCache.clear();
-        Q_EMIT detailCacheChanged();
-    }
+    m_detailStream.forgetFinished();
     enqueueCacheWrite([](LibraryCaching &cache) { return cache.clear(); });
     QCoro::Task<> flushing = flush();
     co_await std::move(flushing);
@@ -629,13 +599,7 @@ QCoro::Task<> LibraryViewModel::reset()
 
 void LibraryViewModel::collapseDetail()
 {
-    m_detailIntent.cancel();
-    m_hasDetailTask = false;
-    setExpandedWordID(std::nullopt);
-    setIsDetailStreaming(false);
-    setDetail(CaptureDetail::empty());
-    if (m_detailError)
-        setDetailError(nullptr);
+    m_detailStream.close();
 }
 
 void LibraryViewModel::exitSelection()
@@ -742,11 +706,6 @@ ErrorState LibraryViewModel::currentWordsErrorState() const
 {
     const LexoError *error = m_selectedGroupID ? wordsError(*m_selectedGroupID) : nullptr;
     return error ? ErrorState::of(*error) : ErrorState {};
-}
-
-QVariant LibraryViewModel::detailErrorValue() const
-{
-    return m_detailError ? QVariant::fromValue(ErrorState::of(*m_detailError)) : QVariant::fromValue(nullptr);
 }
 
 QStringList LibraryViewModel::selectedWordIDList() const

@@ -158,7 +158,7 @@ QCoro::Task<> LibraryViewModel::deleteWord(LibraryWordResponse word, QString gro
 {
     const QPointer<LibraryViewModel> self(this);
     const quint64 epoch = m_epoch;
-    if (m_expandedWordID == word.id)
+    if (expandedWordID() == word.id)
         collapseDetail();
     const std::optional<RemovedWord> removed = removeWordLocally(word.id, groupID);
     if (removed)
@@ -242,7 +242,7 @@ QCoro::Task<> LibraryViewModel::moveSelectedWords(QSet<QString> ids, QString fro
         co_return;
     const QPointer<LibraryViewModel> self(this);
     const quint64 epoch = m_epoch;
-    if (m_expandedWordID && ids.contains(*m_expandedWordID))
+    if (expandedWordID() && ids.contains(*expandedWordID()))
         collapseDetail();
 
     QList<LibraryWordResponse> moving = m_wordsByGroup.value(from);
@@ -311,7 +311,7 @@ QCoro::Task<> LibraryViewModel::removeSelectedWords(QSet<QString> ids, QString g
         co_return;
     const QPointer<LibraryViewModel> self(this);
     const quint64 epoch = m_epoch;
-    if (m_expandedWordID && ids.contains(*m_expandedWordID))
+    if (expandedWordID() && ids.contains(*expandedWordID()))
         collapseDetail();
     const QList<QString> idList = mutationSortedIDs(ids);
     QList<RemovedWord> removed;
