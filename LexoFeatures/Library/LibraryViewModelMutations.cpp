@@ -36,8 +36,8 @@ bool mutationListHolds(const QList<LibraryWordResponse> &words, const QString &i
 std::optional<LibraryViewModel::RemovedWord> LibraryViewModel::removeWordLocally(
     const QString &wordID, const QString &groupID)
 {
-    const auto found = m_wordsByGroup.constFind(groupID);
-    if (found == m_wordsByGroup.cend() || found->isEmpty())
+    const auto found = m_store.wordsByGroup().constFind(groupID);
+    if (found == m_store.wordsByGroup().cend() || found->isEmpty())
         return std::nullopt;
     QList<LibraryWordResponse> words = *found;
     for (qsizetype index = 0; index < words.size(); ++index) {
@@ -45,8 +45,7 @@ std::optional<LibraryViewModel::RemovedWord> LibraryViewModel::removeWordLocally
             continue;
         RemovedWord removed { words.takeAt(index), qint64(index) };
         const QString group = groupID;
-        setWordsEntry(group, words);
-        replaceWordsInCache(group, words);
+        m_store.setWords(words, group);
         return removed;
     }
     return std::nullopt;
@@ -54,8 +53,8 @@ std::optional<LibraryViewModel::RemovedWord> LibraryViewModel::removeWordLocally
 
 void LibraryViewModel::insertWordsLocally(const QList<RemovedWord> &records, const QString &groupID)
 {
-    const auto found = m_wordsByGroup.constFind(groupID);
-    if (records.isEmpty() || found == m_wordsByGroup.cend())
+    const auto found = m_store.wordsByGroup().constFind(groupID);
+    if (records.isEmpty() || found == m_store.wordsByGroup().cend())
         return;
     QList<LibraryWordResponse> words = *found;
     // Last removed first: words taken one after another from one list go back to their places.
@@ -65,17 +64,17 @@ void LibraryViewModel::insertWordsLocally(const QList<RemovedWord> &records, con
         const qsizetype at = std::min<qsizetype>(qsizetype(record->index), words.size());
         words.insert(at, record->word);
     }
-    setWords(words, groupID);
+    m_store.setWords(words, groupID);
 }
 
 void LibraryViewModel::shiftWordCount(const QString &groupID, qint64 delta)
 {
-    QList<LibraryGroupResponse> groups = m_groups;
+    QList<LibraryGroupResponse> groups = m_store.groups();
     for (LibraryGroupResponse &group : groups) {
         if (group.id != groupID || !group.count || !group.count->favoriteWords)
             continue;
         group.count->favoriteWords = std::max<qint64>(0, *group.count->favoriteWords + delta);
-        setGroups(std::move(groups));
+        m_store.setGroups(std::move(groups));
         return;
     }
 }
@@ -92,15 +91,15 @@ LibrarySelection LibraryViewModel::takeSelectionSnapshot()
 QCoro::Task<LibraryGroupResponse> LibraryViewModel::createGroup(QString name, QString color)
 {
     const QPointer<LibraryViewModel> self(this);
-    const quint64 epoch = m_epoch;
+    const quint64 epoch = m_store.epoch();
     LibraryApiClienting *const api = &m_api;
     const std::optional<QString> colorValue = color.isEmpty() ? std::nullopt : std::optional<QString>(color);
     QCoro::Task<LibraryGroupResponse> creating = api->createGroup(name, std::nullopt, colorValue, std::nullopt, false);
     LibraryGroupResponse created = co_await std::move(creating);
-    if (self && m_epoch == epoch && !hasGroup(created.id)) {
-        QList<LibraryGroupResponse> groups = m_groups;
+    if (self && m_store.epoch() == epoch && !m_store.group(created.id)) {
+        QList<LibraryGroupResponse> groups = m_store.groups();
         groups.prepend(created);
-        setGroups(std::move(groups));
+        m_store.setGroups(std::move(groups));
     }
     co_return created;
 }
@@ -108,18 +107,18 @@ QCoro::Task<LibraryGroupResponse> LibraryViewModel::createGroup(QString name, QS
 QCoro::Task<> LibraryViewModel::renameGroup(LibraryGroupResponse group, QString name)
 {
     const QPointer<LibraryViewModel> self(this);
-    const quint64 epoch = m_epoch;
+    const quint64 epoch = m_store.epoch();
     LibraryApiClienting *const api = &m_api;
     QCoro::Task<LibraryGroupResponse> updating
         = api->updateGroup(group.id, name, std::nullopt, std::nullopt, std::nullopt);
     const LibraryGroupResponse updated = co_await std::move(updating);
-    if (!self || m_epoch != epoch)
+    if (!self || m_store.epoch() != epoch)
         co_return;
-    QList<LibraryGroupResponse> groups = m_groups;
+    QList<LibraryGroupResponse> groups = m_store.groups();
     for (LibraryGroupResponse &held : groups) {
         if (held.id == group.id) {
             held = updated;
-            setGroups(std::move(groups));
+            m_store.setGroups(std::move(groups));
             break;
         }
     }
@@ -128,17 +127,17 @@ QCoro::Task<> LibraryViewModel::renameGroup(LibraryGroupResponse group, QString 
 QCoro::Task<> LibraryViewModel::deleteGroup(LibraryGroupResponse group)
 {
     const QPointer<LibraryViewModel> self(this);
-    const quint64 epoch = m_epoch;
+    const quint64 epoch = m_store.epoch();
     const bool wasSelected = m_selectedGroupID == group.id;
     LibraryApiClienting *const api = &m_api;
     QCoro::Task<void> deleting = api->deleteGroup(group.id);
     co_await std::move(deleting);
-    if (!self || m_epoch != epoch)
+    if (!self || m_store.epoch() != epoch)
         co_return;
-    QList<LibraryGroupResponse> groups = m_groups;
+    QList<LibraryGroupResponse> groups = m_store.groups();
     groups.removeIf([&group](const LibraryGroupResponse &held) { return held.id == group.id; });
-    setGroups(std::move(groups));
-    removeWordsEntry(group.id);
+    m_store.setGroups(std::move(groups));
+    m_store.removeWords(group.id);
     GroupLastOpenedStore::Map lastOpened = m_lastOpenedMap;
     lastOpened.remove(group.id);
     setLastOpenedMap(std::move(lastOpened));
@@ -148,8 +147,8 @@ QCoro::Task<> LibraryViewModel::deleteGroup(LibraryGroupResponse group)
     setSelectedGroupID(std::nullopt);
     if (const std::optional<LibraryGroupResponse> system = systemGroup())
         selectGroup(system->id);
-    else if (!m_groups.isEmpty())
-        selectGroup(m_groups.first().id);
+    else if (!m_store.groups().isEmpty())
+        selectGroup(m_store.groups().first().id);
 }
 
 // MARK: words
@@ -157,7 +156,7 @@ QCoro::Task<> LibraryViewModel::deleteGroup(LibraryGroupResponse group)
 QCoro::Task<> LibraryViewModel::deleteWord(LibraryWordResponse word, QString groupID)
 {
     const QPointer<LibraryViewModel> self(this);
-    const quint64 epoch = m_epoch;
+    const quint64 epoch = m_store.epoch();
     if (expandedWordID() == word.id)
         collapseDetail();
     const std::optional<RemovedWord> removed = removeWordLocally(word.id, groupID);
@@ -173,13 +172,13 @@ QCoro::Task<> LibraryViewModel::deleteWord(LibraryWordResponse word, QString gro
     }
     if (!failure) {
         // The chips' counts follow the server's.
-        if (!self || m_epoch != epoch)
+        if (!self || m_store.epoch() != epoch)
             co_return;
-        QCoro::Task<> groupsRefresh = refreshGroups();
+        QCoro::Task<> groupsRefresh = m_store.refreshGroups();
         co_await std::move(groupsRefresh);
         co_return;
     }
-    if (self && m_epoch == epoch && removed) {
+    if (self && m_store.epoch() == epoch && removed) {
         insertWordsLocally({ *removed }, groupID);
         shiftWordCount(groupID, 1);
     }
@@ -189,17 +188,17 @@ QCoro::Task<> LibraryViewModel::deleteWord(LibraryWordResponse word, QString gro
 QCoro::Task<> LibraryViewModel::moveWord(LibraryWordResponse word, QString from, QString to)
 {
     const QPointer<LibraryViewModel> self(this);
-    const quint64 epoch = m_epoch;
+    const quint64 epoch = m_store.epoch();
     const std::optional<RemovedWord> removed = removeWordLocally(word.id, from);
     bool inserted = false;
-    const auto target = m_wordsByGroup.constFind(to);
-    if (target != m_wordsByGroup.cend() && !mutationListHolds(*target, word.id)) {
+    const auto target = m_store.wordsByGroup().constFind(to);
+    if (target != m_store.wordsByGroup().cend() && !mutationListHolds(*target, word.id)) {
         QList<LibraryWordResponse> words = *target;
         words.prepend(word);
-        setWords(words, to);
+        m_store.setWords(words, to);
         inserted = true;
     }
-    const bool alreadyThere = target != m_wordsByGroup.cend() && !inserted;
+    const bool alreadyThere = target != m_store.wordsByGroup().cend() && !inserted;
     if (removed)
         shiftWordCount(from, -1);
     if (!alreadyThere)
@@ -213,22 +212,22 @@ QCoro::Task<> LibraryViewModel::moveWord(LibraryWordResponse word, QString from,
         failure = std::current_exception();
     }
     if (!failure) {
-        if (!self || m_epoch != epoch)
+        if (!self || m_store.epoch() != epoch)
             co_return;
-        QCoro::Task<> groupsRefresh = refreshGroups();
+        QCoro::Task<> groupsRefresh = m_store.refreshGroups();
         co_await std::move(groupsRefresh);
         co_return;
     }
-    if (self && m_epoch == epoch) {
+    if (self && m_store.epoch() == epoch) {
         if (removed)
             shiftWordCount(from, 1);
         if (!alreadyThere)
             shiftWordCount(to, -1);
-        const auto targetNow = m_wordsByGroup.constFind(to);
-        if (inserted && targetNow != m_wordsByGroup.cend()) {
+        const auto targetNow = m_store.wordsByGroup().constFind(to);
+        if (inserted && targetNow != m_store.wordsByGroup().cend()) {
             QList<LibraryWordResponse> words = *targetNow;
             words.removeIf([&word](const LibraryWordResponse &held) { return held.id == word.id; });
-            setWords(words, to);
+            m_store.setWords(words, to);
         }
         if (removed)
             insertWordsLocally({ *removed }, from);
@@ -241,11 +240,11 @@ QCoro::Task<> LibraryViewModel::moveSelectedWords(QSet<QString> ids, QString fro
     if (ids.isEmpty() || from == to)
         co_return;
     const QPointer<LibraryViewModel> self(this);
-    const quint64 epoch = m_epoch;
+    const quint64 epoch = m_store.epoch();
     if (expandedWordID() && ids.contains(*expandedWordID()))
         collapseDetail();
 
-    QList<LibraryWordResponse> moving = m_wordsByGroup.value(from);
+    QList<LibraryWordResponse> moving = m_store.wordsByGroup().value(from);
     moving.removeIf([&ids](const LibraryWordResponse &word) { return !ids.contains(word.id); });
     const QList<QString> idList = mutationSortedIDs(ids);
     QList<RemovedWord> removed;
@@ -254,14 +253,14 @@ QCoro::Task<> LibraryViewModel::moveSelectedWords(QSet<QString> ids, QString fro
             removed.append(std::move(*record));
     }
     QSet<QString> inserted;
-    const auto target = m_wordsByGroup.constFind(to);
-    if (target != m_wordsByGroup.cend()) {
+    const auto target = m_store.wordsByGroup().constFind(to);
+    if (target != m_store.wordsByGroup().cend()) {
         QList<LibraryWordResponse> words = *target;
         moving.removeIf([&words](const LibraryWordResponse &word) { return mutationListHolds(words, word.id); });
         for (const LibraryWordResponse &word : std::as_const(moving))
             inserted.insert(word.id);
         words = moving + words;
-        setWords(words, to);
+        m_store.setWords(words, to);
     }
     const LibrarySelection snapshot = takeSelectionSnapshot();
 
@@ -274,34 +273,34 @@ QCoro::Task<> LibraryViewModel::moveSelectedWords(QSet<QString> ids, QString fro
         failure = std::current_exception();
     }
     if (failure) {
-        if (self && m_epoch == epoch) {
-            const auto targetNow = m_wordsByGroup.constFind(to);
-            if (!inserted.isEmpty() && targetNow != m_wordsByGroup.cend()) {
+        if (self && m_store.epoch() == epoch) {
+            const auto targetNow = m_store.wordsByGroup().constFind(to);
+            if (!inserted.isEmpty() && targetNow != m_store.wordsByGroup().cend()) {
                 QList<LibraryWordResponse> words = *targetNow;
                 words.removeIf([&inserted](const LibraryWordResponse &word) { return inserted.contains(word.id); });
-                setWords(words, to);
+                m_store.setWords(words, to);
             }
             insertWordsLocally(removed, from);
             setSelection(snapshot);
         }
         std::rethrow_exception(failure);
     }
-    if (!self || m_epoch != epoch)
+    if (!self || m_store.epoch() != epoch)
         co_return;
     if (m_feedbackCenter) {
         const QString name = groupNameOr(to, text(QStringLiteral("library.groupFallbackName")));
         m_feedbackCenter->success(
             format(QStringLiteral("library.batchMovedDone"), { QString::number(ids.size()), name }), LexoIcon::check);
     }
-    QCoro::Task<> groupsRefresh = refreshGroups();
+    QCoro::Task<> groupsRefresh = m_store.refreshGroups();
     co_await std::move(groupsRefresh);
-    if (!self || m_epoch != epoch)
+    if (!self || m_store.epoch() != epoch)
         co_return;
-    QCoro::Task<> sourceRefresh = refreshWords(from);
+    QCoro::Task<> sourceRefresh = m_store.refreshWords(from);
     co_await std::move(sourceRefresh);
-    if (!self || m_epoch != epoch || !m_wordsByGroup.contains(to))
+    if (!self || m_store.epoch() != epoch || !m_store.wordsByGroup().contains(to))
         co_return;
-    QCoro::Task<> targetRefresh = refreshWords(to);
+    QCoro::Task<> targetRefresh = m_store.refreshWords(to);
     co_await std::move(targetRefresh);
 }
 
@@ -310,7 +309,7 @@ QCoro::Task<> LibraryViewModel::removeSelectedWords(QSet<QString> ids, QString g
     if (ids.isEmpty())
         co_return;
     const QPointer<LibraryViewModel> self(this);
-    const quint64 epoch = m_epoch;
+    const quint64 epoch = m_store.epoch();
     if (expandedWordID() && ids.contains(*expandedWordID()))
         collapseDetail();
     const QList<QString> idList = mutationSortedIDs(ids);
@@ -330,23 +329,23 @@ QCoro::Task<> LibraryViewModel::removeSelectedWords(QSet<QString> ids, QString g
         failure = std::current_exception();
     }
     if (failure) {
-        if (self && m_epoch == epoch) {
+        if (self && m_store.epoch() == epoch) {
             insertWordsLocally(removed, groupID);
             setSelection(snapshot);
         }
         std::rethrow_exception(failure);
     }
-    if (!self || m_epoch != epoch)
+    if (!self || m_store.epoch() != epoch)
         co_return;
     if (m_feedbackCenter) {
         m_feedbackCenter->success(
             format(QStringLiteral("library.batchRemovedDone"), { QString::number(ids.size()) }), LexoIcon::check);
     }
-    QCoro::Task<> groupsRefresh = refreshGroups();
+    QCoro::Task<> groupsRefresh = m_store.refreshGroups();
     co_await std::move(groupsRefresh);
-    if (!self || m_epoch != epoch)
+    if (!self || m_store.epoch() != epoch)
         co_return;
-    QCoro::Task<> wordsRefresh = refreshWords(groupID);
+    QCoro::Task<> wordsRefresh = m_store.refreshWords(groupID);
     co_await std::move(wordsRefresh);
 }
 
