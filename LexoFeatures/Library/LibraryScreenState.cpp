@@ -486,7 +486,7 @@ QCoro::Task<> LibraryScreenState::runSubmitRename()
         QCoro::Task<bool> running = runMutation([model, target, name]() -> QCoro::Task<> {
             if (!model)
                 co_return;
-            QCoro::Task<> renaming = model->renameGroup(target, name);
+            QCoro::Task<> renaming = model->mutations()->renameGroup(target, name);
             co_await std::move(renaming);
         });
         (void)co_await std::move(running);
@@ -589,7 +589,7 @@ void LibraryScreenState::pickMoveTarget(const QString &groupID)
     (void)runMutation([model, target, from, to]() -> QCoro::Task<> {
         if (!model)
             co_return;
-        QCoro::Task<> moving = model->moveWord(target, from, to);
+        QCoro::Task<> moving = model->mutations()->moveWord(target, from, to);
         co_await std::move(moving);
     });
 }

@@ -4,6 +4,7 @@
 #include "LexoFeatures/Capture/LibraryGroupsProviding.h"
 #include "LexoFeatures/Library/GroupLastOpenedStore.h"
 #include "LexoFeatures/Library/LibraryLiveSync.h"
+#include "LexoFeatures/Library/LibraryMutations.h"
 #include "LexoFeatures/Library/LibrarySelection.h"
 #include "LexoFeatures/Library/LibraryStore.h"
 #include "LexoFeatures/Library/LibraryWordListModel.h"
@@ -68,6 +69,7 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding {
     Q_PROPERTY(QVariant selectedGroup READ selectedGroupValue NOTIFY selectedGroupChanged)
     Q_PROPERTY(QString selectedGroupID READ selectedGroupIDText NOTIFY selectedGroupIDChanged)
     Q_PROPERTY(lexo::LibraryStore *store READ store CONSTANT)
+    Q_PROPERTY(lexo::LibraryMutations *mutations READ mutations CONSTANT)
     Q_PROPERTY(lexo::LibraryWordListModel *currentWords READ currentWordsModel CONSTANT)
     Q_PROPERTY(bool isCurrentGroupLoaded READ isCurrentGroupLoaded NOTIFY currentWordsChanged)
     Q_PROPERTY(bool isLoadingCurrentWords READ isLoadingCurrentWords NOTIFY currentWordsChanged)
@@ -90,12 +92,6 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding {
     Q_MOC_INCLUDE("LexoDesignSystem/feedback/FeedbackCenter.h")
 
 public:
-    // A word taken out of a group's list, with the index it had.
-    struct RemovedWord {
-        LibraryWordResponse word;
-        qint64 index = 0;
-    };
-
     static inline const QString inboxGroupName = QStringLiteral("收集箱");
 
     // Every collaborator must outlive the model. Nothing is loaded, read or started here.
@@ -112,6 +108,8 @@ public:
 
     // The groups and words as held and loaded.
     [[nodiscard]] LibraryStore *store() { return &m_store; }
+    // The changes on the server, mirrored in the store.
+    [[nodiscard]] LibraryMutations *mutations() { return &m_mutations; }
 
     // State.
     [[nodiscard]] QList<LibraryGroupResponse> groups() const override { return m_store.groups(); }
@@ -154,12 +152,11 @@ public:
     Q_INVOKABLE void collapseDetail();
     Q_INVOKABLE void exitSelection();
 
-    // Mutations (throw the service's error after settling the local state).
+    // Mutations with their effect on the screen (throw the service's error after settling the local
+    // state): the mutations' own, plus the shown group, the expanded word and the selection.
     QCoro::Task<LibraryGroupResponse> createGroup(QString name, QString color = {}) override;
-    QCoro::Task<> renameGroup(LibraryGroupResponse group, QString name);
     QCoro::Task<> deleteGroup(LibraryGroupResponse group);
     QCoro::Task<> deleteWord(LibraryWordResponse word, QString groupID);
-    QCoro::Task<> moveWord(LibraryWordResponse word, QString from, QString to);
     QCoro::Task<> moveSelectedWords(QSet<QString> ids, QString from, QString to);
     QCoro::Task<> removeSelectedWords(QSet<QString> ids, QString groupID);
 
@@ -235,18 +232,10 @@ private:
     // The current group's word ids in list order.
     [[nodiscard]] QStringList currentWordIDs() const;
 
-    // Local edits, used by the mutations.
-    std::optional<RemovedWord> removeWordLocally(const QString &wordID, const QString &groupID);
-    void insertWordsLocally(const QList<RemovedWord> &records, const QString &groupID);
-    // Moves a group's word count by `delta` at once (never below zero), while the server's own count
-    // is fetched; a group without a count is left alone.
-    void shiftWordCount(const QString &groupID, qint64 delta);
-    // The selection before a batch operation, which ends selection mode until the operation settles.
-    LibrarySelection takeSelectionSnapshot();
+    // Awaits a started batch; when it fails under the same account, `selection` comes back.
+    QCoro::Task<> settleBatch(QCoro::Task<> batch, LibrarySelection selection);
     // Brings the word list model and the derived notifications up to date.
     void syncCurrentWords();
-
-    [[nodiscard]] QString groupNameOr(const QString &id, const QString &fallback) const;
 
     // Inline detail.
     QCoro::Task<> runDetailStream(
@@ -254,7 +243,6 @@ private:
     void failDetailStream(const QString &wordID, const std::exception_ptr &error, const IntentSlot::Ticket &ticket);
 
     [[nodiscard]] QString text(const QString &key) const;
-    [[nodiscard]] QString format(const QString &key, const QStringList &arguments) const;
 
     LibraryApiClienting &m_api;
     PreviewStreaming *m_preview;
@@ -263,6 +251,7 @@ private:
     Clock &m_clock;
     GroupLastOpenedStore m_lastOpenedStore;
     LibraryStore m_store;
+    LibraryMutations m_mutations;
 
     std::optional<QString> m_selectedGroupID;
     GroupLastOpenedStore::Map m_lastOpenedMap;
