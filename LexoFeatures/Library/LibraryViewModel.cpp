@@ -17,10 +17,11 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
     , m_api(api)
     , m_detailStream(preview, this)
     , m_feedbackCenter(feedbackCenter)
-    , m_defaults(defaults)
     , m_clock(clock)
     , m_lastOpenedStore(defaults)
     , m_store(api, cache)
+    , m_mutations(m_store, api, feedbackCenter)
+    , m_preferences(defaults)
     , m_currentWordsModel(this)
     , m_liveSync(*this, syncEngine)
 {
@@ -179,12 +180,6 @@ bool LibraryViewModel::isLoadingCurrentWords() const
 bool LibraryViewModel::hasCurrentWordsError() const
 {
     return m_selectedGroupID && m_store.wordsError(*m_selectedGroupID);
-}
-
-QString LibraryViewModel::groupNameOr(const QString &id, const QString &fallback) const
-{
-    const std::optional<LibraryGroupResponse> group = m_store.group(id);
-    return group ? group->name : fallback;
 }
 
 // MARK: loading
@@ -362,11 +357,6 @@ QVariantMap LibraryViewModel::lastOpenedValues() const
 QString LibraryViewModel::text(const QString &key) const
 {
     return LexoTexts::string(key);
-}
-
-QString LibraryViewModel::format(const QString &key, const QStringList &arguments) const
-{
-    return LexoTexts::formatted(key, arguments);
 }
 
 } // namespace lexo

@@ -3,6 +3,8 @@
 #include "LexoFeatures/Capture/LibraryGroupsProviding.h"
 #include "LexoFeatures/Library/GroupLastOpenedStore.h"
 #include "LexoFeatures/Library/LibraryLiveSync.h"
+#include "LexoFeatures/Library/LibraryMutations.h"
+#include "LexoFeatures/Library/LibraryPreferences.h"
 #include "LexoFeatures/Library/LibrarySelection.h"
 #include "LexoFeatures/Library/LibraryStore.h"
 #include "LexoFeatures/Library/LibraryWordListModel.h"
@@ -50,10 +52,10 @@ class PreviewStreaming;
 class SyncEngining;
 class UserDefaults;
 
-// The library screen's model for the whole application: the groups and words held by its store
-// (`store`), the shown group and the order by last opening, group and word mutations (words
-// optimistic with rollback), multi-select, live sync, the inline detail of one word and the share
-// operations.
+// The library screen's model for the whole application, in parts: the groups and words held by its
+// store (`store`), the changes on the server (`mutations`), the screen's kept choices
+// (`preferences`); and itself the shown group and the order by last opening, what the mutations do
+// to the screen, multi-select, live sync, the inline detail of one word and the share operations.
 //
 // Everything runs on the GUI thread. Work that resumes after an await checks that the model still
 // exists and that no sign-out reset happened meanwhile (the store's account epoch); work of an older
@@ -68,6 +70,8 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding {
     Q_PROPERTY(QVariant selectedGroup READ selectedGroupValue NOTIFY selectedGroupChanged)
     Q_PROPERTY(QString selectedGroupID READ selectedGroupIDText NOTIFY selectedGroupIDChanged)
     Q_PROPERTY(lexo::LibraryStore *store READ store CONSTANT)
+    Q_PROPERTY(lexo::LibraryMutations *mutations READ mutations CONSTANT)
+    Q_PROPERTY(lexo::LibraryPreferences *preferences READ preferences CONSTANT)
     Q_PROPERTY(lexo::LibraryWordListModel *currentWords READ currentWordsModel CONSTANT)
     Q_PROPERTY(bool isCurrentGroupLoaded READ isCurrentGroupLoaded NOTIFY currentWordsChanged)
     Q_PROPERTY(bool isLoadingCurrentWords READ isLoadingCurrentWords NOTIFY currentWordsChanged)
@@ -86,12 +90,6 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding {
     Q_MOC_INCLUDE("LexoDesignSystem/feedback/FeedbackCenter.h")
 
 public:
-    // A word taken out of a group's list, with the index it had.
-    struct RemovedWord {
-        LibraryWordResponse word;
-        qint64 index = 0;
-    };
-
     static inline const QString inboxGroupName = QStringLiteral("收集箱");
 
     // Every collaborator must outlive the model. Nothing is loaded, read or started here.
@@ -102,12 +100,14 @@ public:
 
     // Collaborators.
     [[nodiscard]] LibraryApiClienting &api() const { return m_api; }
+    // Where the library screen's toasts show; null without.
     [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedbackCenter; }
-    // The preferences store the library and its screen keep their choices in.
-    [[nodiscard]] UserDefaults &defaults() const { return m_defaults; }
 
     // The groups and words as held and loaded.
     [[nodiscard]] LibraryStore *store() { return &m_store; }
+    // The changes on the server, mirrored in the store.
+    [[nodiscard]] LibraryMutations *mutations() { return &m_mutations; }
+    [[nodiscard]] LibraryPreferences *preferences() { return &m_preferences; }
 
     // State.
     [[nodiscard]] QList<LibraryGroupResponse> groups() const override { return m_store.groups(); }
@@ -144,12 +144,11 @@ public:
     Q_INVOKABLE void collapseDetail();
     Q_INVOKABLE void exitSelection();
 
-    // Mutations (throw the service's error after settling the local state).
+    // Mutations with their effect on the screen (throw the service's error after settling the local
+    // state): the mutations' own, plus the shown group, the expanded word and the selection.
     QCoro::Task<LibraryGroupResponse> createGroup(QString name, QString color = {}) override;
-    QCoro::Task<> renameGroup(LibraryGroupResponse group, QString name);
     QCoro::Task<> deleteGroup(LibraryGroupResponse group);
     QCoro::Task<> deleteWord(LibraryWordResponse word, QString groupID);
-    QCoro::Task<> moveWord(LibraryWordResponse word, QString from, QString to);
     QCoro::Task<> moveSelectedWords(QSet<QString> ids, QString from, QString to);
     QCoro::Task<> removeSelectedWords(QSet<QString> ids, QString groupID);
 
@@ -214,29 +213,21 @@ private:
     // The current group's word ids in list order.
     [[nodiscard]] QStringList currentWordIDs() const;
 
-    // Local edits, used by the mutations.
-    std::optional<RemovedWord> removeWordLocally(const QString &wordID, const QString &groupID);
-    void insertWordsLocally(const QList<RemovedWord> &records, const QString &groupID);
-    // Moves a group's word count by `delta` at once (never below zero), while the server's own count
-    // is fetched; a group without a count is left alone.
-    void shiftWordCount(const QString &groupID, qint64 delta);
-    // The selection before a batch operation, which ends selection mode until the operation settles.
-    LibrarySelection takeSelectionSnapshot();
+    // Awaits a started batch; when it fails under the same account, `selection` comes back.
+    QCoro::Task<> settleBatch(QCoro::Task<> batch, LibrarySelection selection);
     // Brings the word list model and the derived notifications up to date.
     void syncCurrentWords();
 
-    [[nodiscard]] QString groupNameOr(const QString &id, const QString &fallback) const;
-
     [[nodiscard]] QString text(const QString &key) const;
-    [[nodiscard]] QString format(const QString &key, const QStringList &arguments) const;
 
     LibraryApiClienting &m_api;
     WordDetailStream m_detailStream;
     FeedbackCenter *m_feedbackCenter;
-    UserDefaults &m_defaults;
     Clock &m_clock;
     GroupLastOpenedStore m_lastOpenedStore;
     LibraryStore m_store;
+    LibraryMutations m_mutations;
+    LibraryPreferences m_preferences;
 
     std::optional<QString> m_selectedGroupID;
     GroupLastOpenedStore::Map m_lastOpenedMap;

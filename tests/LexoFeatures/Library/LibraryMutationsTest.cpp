@@ -118,7 +118,7 @@ TEST(LibraryMutations, FailedGroupOperationsChangeNothing)
         { QStringLiteral("createGroup"), QStringLiteral("updateGroup"), QStringLiteral("deleteGroup") })
         h.api.failures.insert(op, NetworkError::httpStatus(409).clone());
     EXPECT_THROW(await(h.model.createGroup(QStringLiteral("New"))), NetworkError);
-    EXPECT_THROW(await(h.model.renameGroup(mutSource, QStringLiteral("Renamed"))), NetworkError);
+    EXPECT_THROW(await(h.model.mutations()->renameGroup(mutSource, QStringLiteral("Renamed"))), NetworkError);
     EXPECT_THROW(await(h.model.deleteGroup(mutSource)), NetworkError);
     EXPECT_EQ(h.model.groups(), before);
     EXPECT_EQ(h.model.store()->wordsByGroup(), wordsBefore);
@@ -149,9 +149,10 @@ TEST(LibraryMutations, CreateAddsAtTheFrontOnceAndRenameReplacesInPlace)
     (void)await(h.model.createGroup(QStringLiteral("New"))); // already held
     EXPECT_EQ(h.model.groups().count(created), 1);
 
-    await(h.model.renameGroup(mutTarget, QStringLiteral("Renamed")));
+    await(h.model.mutations()->renameGroup(mutTarget, QStringLiteral("Renamed")));
     EXPECT_EQ(h.model.groups().at(3).name, QStringLiteral("Renamed"));
-    await(h.model.renameGroup(libGroup(QStringLiteral("g-gone"), QStringLiteral("?")), QStringLiteral("Z")));
+    await(
+        h.model.mutations()->renameGroup(libGroup(QStringLiteral("g-gone"), QStringLiteral("?")), QStringLiteral("Z")));
     EXPECT_EQ(h.model.groups().size(), 4);
 }
 
@@ -171,7 +172,8 @@ TEST(LibraryMutations, AFailedSingleMoveTakesTheWordOutOfTheTargetAndBack)
     MutationFixture f;
     LibraryHarness &h = f.h;
     h.api.failures.insert(QStringLiteral("addWord"), NetworkError::timeout().clone());
-    EXPECT_THROW(await(h.model.moveWord(libWord(QStringLiteral("b")), mutSource.id, mutTarget.id)), NetworkError);
+    EXPECT_THROW(
+        await(h.model.mutations()->moveWord(libWord(QStringLiteral("b")), mutSource.id, mutTarget.id)), NetworkError);
     EXPECT_EQ(libIDs(h.model.store()->wordsByGroup().value(mutSource.id)), (QStringList { "a", "b", "c", "d" }));
     EXPECT_EQ(libIDs(h.model.store()->wordsByGroup().value(mutTarget.id)), (QStringList { "x" }));
 }
