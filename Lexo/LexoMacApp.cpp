@@ -1,14 +1,12 @@
 #include "Lexo/LexoMacApp.h"
 
-#include "Lexo/AccountStackLauncher.h"
 #include "Lexo/AppPlatform.h"
 #include "Lexo/FloatingPanelHost.h"
-#include "Lexo/LibraryViewModelLauncher.h"
-#include "Lexo/LibraryViewModelSharing.h"
 #include "Lexo/MainWindowHost.h"
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoDesignSystem/tokens/LexoTexts.h"
+#include "LexoFeatures/Accounts/AccountLauncher.h"
 #include "LexoFeatures/Accounts/AccountProfile.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
@@ -19,6 +17,7 @@
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoFeatures/FloatingTranslator/SelectionPopupController.h"
 #include "LexoFeatures/FloatingTranslator/SelectionPopupIconWindow.h"
+#include "LexoFeatures/Library/LibraryShares.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/ListeningViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
@@ -255,7 +254,7 @@ void LexoMacApp::start()
         QUrl(QStringLiteral("qrc:/Lexo/Features/Settings/")), &m_playback, m_tagSystems.get(), m_syncEngine.get(),
         &m_defaults });
     m_shell->setServices(
-        { m_libraryLauncher.get(), m_captureViewModel.get(), m_accountLauncher.get(), m_sentry.get(), identity },
+        { m_libraryViewModel.get(), m_captureViewModel.get(), m_accountLauncher.get(), m_sentry.get(), identity },
         m_appServices.get());
     const QStringList pending = std::exchange(m_pendingArguments, {});
     m_shell->handleLaunchArguments(pending);
@@ -376,8 +375,8 @@ void LexoMacApp::buildServices()
     m_captureCache = CaptureCacheStore::makeIfAvailable(location, m_storeThread.get());
     m_libraryViewModel = std::make_unique<LibraryViewModel>(*m_libraryApi, *m_syncEngine, m_previewService,
         m_libraryFeedbackCenter.get(), m_libraryCache.get(), m_defaults, m_clock);
-    m_libraryLauncher = std::make_unique<LibraryViewModelLauncher>(*m_libraryViewModel);
-    m_librarySharing = std::make_unique<LibraryViewModelSharing>(*m_libraryViewModel);
+    m_librarySharing
+        = std::make_unique<LibraryShares>(*m_libraryViewModel, *m_libraryApi, m_libraryFeedbackCenter.get());
     // S15 to S17
     m_recorderDevice = std::make_unique<QtVoiceRecorderDevice>();
     m_voiceCapture = std::make_unique<VoiceCaptureService>(*m_recorderDevice);
@@ -435,7 +434,7 @@ void LexoMacApp::buildServices()
             center.error(LexoTexts::string(QStringLiteral("accounts.signedOutByServer")), LexoIcon::alertTriangle);
         });
     }
-    m_accountLauncher = std::make_unique<AccountStackLauncher>(*m_accountStack,
+    m_accountLauncher = std::make_unique<AccountLauncher>(*m_accountStack,
         global ? static_cast<IdentitySessioning &>(*m_auth) : static_cast<IdentitySessioning &>(*m_cnAuth),
         global ? static_cast<SessionBootstrapping *>(m_auth.get()) : nullptr);
     m_accountProfile
@@ -532,7 +531,7 @@ void LexoMacApp::buildSettings()
 void LexoMacApp::startLaunchTasks()
 {
     m_launchTasks = std::make_unique<AppLaunchTasks>(
-        *m_audioSettingsSync, *m_libraryLauncher, *m_captureViewModel, *m_syncEngine);
+        *m_audioSettingsSync, *m_libraryViewModel, *m_captureViewModel, *m_syncEngine);
     if (region() == LexoRegion::cn) {
         m_launchTasks->startChina(*m_cnAuth);
     } else {
@@ -545,7 +544,7 @@ QCoro::Task<> LexoMacApp::signedOutCleanup()
     // The next account neither sees this one's conversation nor posts to its thread; a load or send
     // still running drops its answer.
     m_feedbackViewModel->reset();
-    QList<SignOutResetting *> parts { m_libraryLauncher.get(), m_captureViewModel.get(), m_practiceArchiveStore.get() };
+    QList<SignOutResetting *> parts { m_libraryViewModel.get(), m_captureViewModel.get(), m_practiceArchiveStore.get() };
     if (m_cachingPreview)
         parts.append(m_cachingPreview.get());
     return AppLaunchTasks::signedOutCleanup(std::move(parts), m_defaults);

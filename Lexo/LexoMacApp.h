@@ -25,7 +25,7 @@ class QQuickWindow;
 namespace lexo {
 
 class AccountService;
-class AccountStackLauncher;
+class AccountLauncher;
 class AccountViewModel;
 class ApiClient;
 class AppLaunchTasks;
@@ -70,8 +70,7 @@ class LexoUpdater;
 class LibraryApiClient;
 class LibraryCacheStore;
 class LibraryViewModel;
-class LibraryViewModelLauncher;
-class LibraryViewModelSharing;
+class LibraryShares;
 class BootTimeClock;
 class ListeningArchiveService;
 class ListeningViewModel;
@@ -183,7 +182,7 @@ public:
     [[nodiscard]] FeedbackViewModel *feedbackViewModel() const { return m_feedbackViewModel.get(); }
     [[nodiscard]] SettingsRootState *settingsState() const { return m_settingsState.get(); }
     [[nodiscard]] LibraryViewModel *libraryViewModel() const { return m_libraryViewModel.get(); }
-    [[nodiscard]] LibraryViewModelSharing *librarySharing() const { return m_librarySharing.get(); }
+    [[nodiscard]] LibraryShares *librarySharing() const { return m_librarySharing.get(); }
     [[nodiscard]] FeedbackCenter *libraryFeedbackCenter() const { return m_libraryFeedbackCenter.get(); }
     [[nodiscard]] FeedbackCenter *captureFeedbackCenter() const { return m_captureFeedbackCenter.get(); }
     [[nodiscard]] FeedbackCenter *listeningFeedbackCenter() const { return m_listeningFeedbackCenter.get(); }
@@ -294,14 +293,13 @@ private:
     std::unique_ptr<BootTimeClock> m_bootClock;
     std::unique_ptr<ListeningViewModel> m_listeningViewModel;
 
-    // The roles the launch tasks and the clean-up see.
-    std::unique_ptr<LibraryViewModelLauncher> m_libraryLauncher;
-    std::unique_ptr<LibraryViewModelSharing> m_librarySharing;
+    // The library in the sharing sheets' role.
+    std::unique_ptr<LibraryShares> m_librarySharing;
     // The account model after everything its sign-out clean-up touches, so that it goes first.
     std::unique_ptr<AccountViewModel> m_accountViewModel;
     std::unique_ptr<CnAccountViewModel> m_cnAccountViewModel;
     std::optional<AccountStack> m_accountStack;
-    std::unique_ptr<AccountStackLauncher> m_accountLauncher;
+    std::unique_ptr<AccountLauncher> m_accountLauncher;
     std::unique_ptr<AccountProfile> m_accountProfile;
     // The settings section's state and its toasts.
     std::unique_ptr<FeedbackCenter> m_settingsFeedbackCenter;

@@ -596,7 +596,7 @@ QCoro::Task<> LibraryViewModel::refreshAfterSave(QString groupID)
     notifyContentObservers();
 }
 
-QCoro::Task<> LibraryViewModel::reset()
+QCoro::Task<> LibraryViewModel::resetForSignOut()
 {
     const QPointer<LibraryViewModel> self(this);
     collapseDetail();

@@ -3,6 +3,7 @@
 #include "LexoFeatures/Capture/CaptureDetail.h"
 #include "LexoFeatures/Capture/LibraryGroupsProviding.h"
 #include "LexoFeatures/Library/GroupLastOpenedStore.h"
+#include "LexoFeatures/Library/LibraryLaunching.h"
 #include "LexoFeatures/Library/LibraryLiveSync.h"
 #include "LexoFeatures/Library/LibrarySelection.h"
 #include "LexoFeatures/Library/LibraryWordListModel.h"
@@ -59,7 +60,7 @@ class UserDefaults;
 // Everything runs on the GUI thread. Work that resumes after an await checks that the model still
 // exists and that no sign-out reset happened meanwhile (the account epoch); work of an older epoch
 // changes nothing and writes no cache.
-class LibraryViewModel final : public lexo::LibraryGroupsProviding {
+class LibraryViewModel final : public lexo::LibraryGroupsProviding, public LibraryLaunching {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
@@ -128,7 +129,7 @@ public:
     [[nodiscard]] const std::optional<QString> &loadingWordsForGroup() const { return m_loadingWordsForGroup; }
     [[nodiscard]] const LexoError *wordsError(const QString &groupID) const;
     [[nodiscard]] QStringList wordsErrorGroupIDs() const { return m_wordsErrors.keys(); }
-    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_selectedGroupID; }
+    [[nodiscard]] const std::optional<QString> &selectedGroupID() const override { return m_selectedGroupID; }
     [[nodiscard]] const GroupLastOpenedStore::Map &lastOpenedMap() const { return m_lastOpenedMap; }
     [[nodiscard]] const std::optional<QString> &expandedWordID() const { return m_expandedWordID; }
     [[nodiscard]] const CaptureDetail &detail() const { return m_detail; }
@@ -143,7 +144,7 @@ public:
     [[nodiscard]] const QSet<QString> &selectedWordIDs() const { return m_selection.ids(); }
     [[nodiscard]] const std::optional<QString> &selectionAnchorID() const { return m_selection.anchor(); }
     [[nodiscard]] const std::optional<QString> &pendingShareSlug() const { return m_pendingShareSlug; }
-    void setPendingShareSlug(const std::optional<QString> &slug);
+    void setPendingShareSlug(const std::optional<QString> &slug) override;
     [[nodiscard]] bool isLiveSyncStarted() const { return m_liveSync.isStarted(); }
     [[nodiscard]] bool hasGroupsRefreshTask() const { return m_groupsRefresh.has_value(); }
     [[nodiscard]] QStringList wordsRefreshTaskGroupIDs() const { return m_wordsRefreshes.keys(); }
@@ -163,14 +164,14 @@ public:
     QCoro::Task<> loadGroups(bool force) override;
     QCoro::Task<> refreshGroups() override;
     void scheduleGroupsRefresh();
-    QCoro::Task<> loadWords(QString groupID, bool force);
+    QCoro::Task<> loadWords(QString groupID, bool force) override;
     QCoro::Task<> refreshWords(QString groupID);
     void scheduleWordsRefresh(const QString &groupID);
     Q_INVOKABLE void ensureSelection(const QString &preferredID = {});
-    void ensureSelection(const std::optional<QString> &preferredID);
+    void ensureSelection(const std::optional<QString> &preferredID) override;
     Q_INVOKABLE void selectGroup(const QString &id);
     QCoro::Task<> refreshAfterSave(QString groupID) override;
-    QCoro::Task<> reset();
+    QCoro::Task<> resetForSignOut() override;
     Q_INVOKABLE void collapseDetail();
     Q_INVOKABLE void exitSelection();
     void setWords(const QList<LibraryWordResponse> &words, const QString &groupID);
@@ -201,7 +202,7 @@ public:
     Q_INVOKABLE void clearSelection();
 
     // Live sync.
-    void startLiveSync() { m_liveSync.start(); }
+    void startLiveSync() override { m_liveSync.start(); }
     QCoro::Task<> handleVocabularyEvent(VocabularyEvent event);
     QCoro::Task<> forceRefresh();
 
@@ -213,10 +214,7 @@ public:
 
     // Sharing.
     QCoro::Task<std::optional<ShareLibraryResult>> createShare(QString groupID, bool singleUse);
-    QCoro::Task<SharePreviewResult> previewShare(QString code);
     QCoro::Task<ShareImportResult> importShare(QString code);
-    QCoro::Task<ShareMineResult> listMyShares();
-    QCoro::Task<> revokeShare(QString shareID);
 
     // QML readers.
     [[nodiscard]] QVariantList groupValues() const;
@@ -364,7 +362,7 @@ private:
     bool m_announcedCurrentLoading = false;
     std::shared_ptr<const LexoError> m_announcedCurrentError;
 
-    // Bumped by reset(): work of another account's epoch drops its result.
+    // Bumped by resetForSignOut(): work of another account's epoch drops its result.
     quint64 m_epoch = 0;
 
     LibraryLiveSync m_liveSync;
