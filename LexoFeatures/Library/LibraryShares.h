@@ -14,8 +14,8 @@ class LibraryShares final : public LibrarySharing {
     Q_OBJECT
 
 public:
-    LibraryShares(LibraryViewModel &model, LibraryApiClienting &api, FeedbackCenter *feedbackCenter,
-        QObject *parent = nullptr);
+    LibraryShares(
+        LibraryViewModel &model, LibraryApiClienting &api, FeedbackCenter *feedbackCenter, QObject *parent = nullptr);
 
     [[nodiscard]] LibraryApiClienting &api() const override { return m_api; }
     [[nodiscard]] FeedbackCenter *feedbackCenter() const override { return m_feedbackCenter; }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LexoFeatures/Capture/CaptureLaunching.h"
 #include "LexoFeatures/Accounts/AccountLaunching.h"
+#include "LexoFeatures/Capture/CaptureLaunching.h"
 #include "LexoFeatures/Library/LibraryLaunching.h"
 #include "LexoServices/account/AudioSettingsSyncing.h"
 #include "LexoServices/account/SignOutResetting.h"
