@@ -17,11 +17,11 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
     , m_api(api)
     , m_preview(preview)
     , m_feedbackCenter(feedbackCenter)
-    , m_defaults(defaults)
     , m_clock(clock)
     , m_lastOpenedStore(defaults)
     , m_store(api, cache)
     , m_mutations(m_store, api, feedbackCenter)
+    , m_preferences(defaults)
     , m_currentWordsModel(this)
     , m_liveSync(*this, syncEngine)
 {

@@ -6,6 +6,7 @@
 #include "LexoFeatures/Library/LibraryLaunching.h"
 #include "LexoFeatures/Library/LibraryLiveSync.h"
 #include "LexoFeatures/Library/LibraryMutations.h"
+#include "LexoFeatures/Library/LibraryPreferences.h"
 #include "LexoFeatures/Library/LibrarySelection.h"
 #include "LexoFeatures/Library/LibraryStore.h"
 #include "LexoFeatures/Library/LibraryWordListModel.h"
@@ -52,10 +53,10 @@ class PreviewStreaming;
 class SyncEngining;
 class UserDefaults;
 
-// The library screen's model for the whole application: the groups and words held by its store
-// (`store`), the shown group and the order by last opening, group and word mutations (words
-// optimistic with rollback), multi-select, live sync, the inline detail of one word and the share
-// operations.
+// The library screen's model for the whole application, in parts: the groups and words held by its
+// store (`store`), the changes on the server (`mutations`), the screen's kept choices
+// (`preferences`); and itself the shown group and the order by last opening, what the mutations do
+// to the screen, multi-select, live sync, the inline detail of one word and the share operations.
 //
 // Everything runs on the GUI thread. Work that resumes after an await checks that the model still
 // exists and that no sign-out reset happened meanwhile (the store's account epoch); work of an older
@@ -71,6 +72,7 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding, public Libra
     Q_PROPERTY(QString selectedGroupID READ selectedGroupIDText NOTIFY selectedGroupIDChanged)
     Q_PROPERTY(lexo::LibraryStore *store READ store CONSTANT)
     Q_PROPERTY(lexo::LibraryMutations *mutations READ mutations CONSTANT)
+    Q_PROPERTY(lexo::LibraryPreferences *preferences READ preferences CONSTANT)
     Q_PROPERTY(lexo::LibraryWordListModel *currentWords READ currentWordsModel CONSTANT)
     Q_PROPERTY(bool isCurrentGroupLoaded READ isCurrentGroupLoaded NOTIFY currentWordsChanged)
     Q_PROPERTY(bool isLoadingCurrentWords READ isLoadingCurrentWords NOTIFY currentWordsChanged)
@@ -103,14 +105,14 @@ public:
 
     // Collaborators.
     [[nodiscard]] LibraryApiClienting &api() const { return m_api; }
+    // Where the library screen's toasts show; null without.
     [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedbackCenter; }
-    // The preferences store the library and its screen keep their choices in.
-    [[nodiscard]] UserDefaults &defaults() const { return m_defaults; }
 
     // The groups and words as held and loaded.
     [[nodiscard]] LibraryStore *store() { return &m_store; }
     // The changes on the server, mirrored in the store.
     [[nodiscard]] LibraryMutations *mutations() { return &m_mutations; }
+    [[nodiscard]] LibraryPreferences *preferences() { return &m_preferences; }
 
     // State.
     [[nodiscard]] QList<LibraryGroupResponse> groups() const override { return m_store.groups(); }
@@ -246,11 +248,11 @@ private:
     LibraryApiClienting &m_api;
     PreviewStreaming *m_preview;
     FeedbackCenter *m_feedbackCenter;
-    UserDefaults &m_defaults;
     Clock &m_clock;
     GroupLastOpenedStore m_lastOpenedStore;
     LibraryStore m_store;
     LibraryMutations m_mutations;
+    LibraryPreferences m_preferences;
 
     std::optional<QString> m_selectedGroupID;
     GroupLastOpenedStore::Map m_lastOpenedMap;
