@@ -221,6 +221,11 @@ QCoro::Task<> LibraryViewModel::refreshGroups()
     return m_store.refreshGroups();
 }
 
+QCoro::Task<> LibraryViewModel::loadWords(QString groupID, bool force)
+{
+    return m_store.loadWords(std::move(groupID), force);
+}
+
 // MARK: selection of a group
 
 void LibraryViewModel::ensureSelection(const QString &preferredID)
@@ -280,7 +285,7 @@ QCoro::Task<> LibraryViewModel::refreshAfterSave(QString groupID)
     m_store.notifyContentObservers();
 }
 
-QCoro::Task<> LibraryViewModel::reset()
+QCoro::Task<> LibraryViewModel::resetForSignOut()
 {
     const QPointer<LibraryViewModel> self(this);
     collapseDetail();

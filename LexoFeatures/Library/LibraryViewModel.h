@@ -3,6 +3,7 @@
 #include "LexoFeatures/Capture/CaptureDetail.h"
 #include "LexoFeatures/Capture/LibraryGroupsProviding.h"
 #include "LexoFeatures/Library/GroupLastOpenedStore.h"
+#include "LexoFeatures/Library/LibraryLaunching.h"
 #include "LexoFeatures/Library/LibraryLiveSync.h"
 #include "LexoFeatures/Library/LibraryMutations.h"
 #include "LexoFeatures/Library/LibraryPreferences.h"
@@ -60,7 +61,7 @@ class UserDefaults;
 // Everything runs on the GUI thread. Work that resumes after an await checks that the model still
 // exists and that no sign-out reset happened meanwhile (the store's account epoch); work of an older
 // epoch changes nothing.
-class LibraryViewModel final : public lexo::LibraryGroupsProviding {
+class LibraryViewModel final : public lexo::LibraryGroupsProviding, public LibraryLaunching {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
@@ -115,7 +116,7 @@ public:
 
     // State.
     [[nodiscard]] QList<LibraryGroupResponse> groups() const override { return m_store.groups(); }
-    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_selectedGroupID; }
+    [[nodiscard]] const std::optional<QString> &selectedGroupID() const override { return m_selectedGroupID; }
     [[nodiscard]] const GroupLastOpenedStore::Map &lastOpenedMap() const { return m_lastOpenedMap; }
     [[nodiscard]] const std::optional<QString> &expandedWordID() const { return m_expandedWordID; }
     [[nodiscard]] const CaptureDetail &detail() const { return m_detail; }
@@ -130,7 +131,7 @@ public:
     [[nodiscard]] const QSet<QString> &selectedWordIDs() const { return m_selection.ids(); }
     [[nodiscard]] const std::optional<QString> &selectionAnchorID() const { return m_selection.anchor(); }
     [[nodiscard]] const std::optional<QString> &pendingShareSlug() const { return m_pendingShareSlug; }
-    void setPendingShareSlug(const std::optional<QString> &slug);
+    void setPendingShareSlug(const std::optional<QString> &slug) override;
     [[nodiscard]] bool isLiveSyncStarted() const { return m_liveSync.isStarted(); }
 
     // Computed.
@@ -146,11 +147,12 @@ public:
     // Loading (never throw): the store's.
     QCoro::Task<> loadGroups(bool force) override;
     QCoro::Task<> refreshGroups() override;
+    QCoro::Task<> loadWords(QString groupID, bool force) override;
     Q_INVOKABLE void ensureSelection(const QString &preferredID = {});
-    void ensureSelection(const std::optional<QString> &preferredID);
+    void ensureSelection(const std::optional<QString> &preferredID) override;
     Q_INVOKABLE void selectGroup(const QString &id);
     QCoro::Task<> refreshAfterSave(QString groupID) override;
-    QCoro::Task<> reset();
+    QCoro::Task<> resetForSignOut() override;
     Q_INVOKABLE void collapseDetail();
     Q_INVOKABLE void exitSelection();
 
@@ -171,7 +173,7 @@ public:
     Q_INVOKABLE void clearSelection();
 
     // Live sync.
-    void startLiveSync() { m_liveSync.start(); }
+    void startLiveSync() override { m_liveSync.start(); }
     QCoro::Task<> handleVocabularyEvent(VocabularyEvent event);
     QCoro::Task<> forceRefresh();
 
@@ -183,10 +185,7 @@ public:
 
     // Sharing.
     QCoro::Task<std::optional<ShareLibraryResult>> createShare(QString groupID, bool singleUse);
-    QCoro::Task<SharePreviewResult> previewShare(QString code);
     QCoro::Task<ShareImportResult> importShare(QString code);
-    QCoro::Task<ShareMineResult> listMyShares();
-    QCoro::Task<> revokeShare(QString shareID);
 
     // QML readers.
     [[nodiscard]] QVariantList groupValues() const;
