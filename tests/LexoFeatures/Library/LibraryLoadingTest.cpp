@@ -300,7 +300,7 @@ TEST(LibraryLoading, ALongCachedListShowsItsFirstScreenfulWhileTheWholeListIsRea
                 EXPECT_FALSE(h.cache.operations.contains(QStringLiteral("replaceWords:g-verbs")));
             },
             true },
-        { "signed out meanwhile", 120, [](LibraryHarness &h) { await(h.model.reset()); }, false },
+        { "signed out meanwhile", 120, [](LibraryHarness &h) { await(h.model.resetForSignOut()); }, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
