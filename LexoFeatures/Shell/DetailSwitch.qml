@@ -66,16 +66,19 @@ Item {
     Loader {
         id: registeredPage
 
+        // From one registered screen straight to another, the page changes too.
+        readonly property AppScreen screen: root.registeredScreen
+
         objectName: "page.registered"
         width: root.width
         height: root.height
-        active: root.registeredScreen !== null
-        onActiveChanged: registeredPage.open()
+        active: registeredPage.screen !== null
+        onScreenChanged: registeredPage.open()
         Component.onCompleted: registeredPage.open()
 
         function open() {
-            if (root.registeredScreen)
-                registeredPage.setSource(root.registeredScreen.page, { viewModel: root.registeredScreen.viewModel });
+            if (registeredPage.screen)
+                registeredPage.setSource(registeredPage.screen.page, { viewModel: registeredPage.screen.viewModel });
         }
     }
     Connections {

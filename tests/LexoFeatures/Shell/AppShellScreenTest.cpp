@@ -77,6 +77,7 @@ protected:
     TempFolder pages;
     FakeAudioPlayback playback;
     std::unique_ptr<AppScreen> screen;
+    std::unique_ptr<AppScreen> otherScreen;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShellWindowController> shell;
     QmlLoader loader;
@@ -242,37 +243,63 @@ Rectangle {
 }
 )";
 
+// A page without a voice, for the translate section.
+constexpr char otherRegisteredPage[] = R"(
+import QtQuick
+
+Item {
+    required property QtObject viewModel
+    objectName: "otherRegisteredPage"
+}
+)";
+
+// Writes a page into the test's folder and returns its URL.
+QString writePage(const TempFolder &folder, const QString &name, const char *text)
+{
+    QFile file(folder.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return QUrl::fromLocalFile(file.fileName()).toString();
+}
+
 TEST_F(AppShellScreenTest, ARegisteredScreenBuildsItsModelWhenItsPageFirstShowsAndTheDrillsWaitForTheirs)
 {
-    QFile file(pages.filePath(QStringLiteral("TutorPage.qml")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(registeredPage);
-    file.close();
     int builds = 0;
-    screen = std::make_unique<AppScreen>(
-        AppSidebar::agent, QUrl::fromLocalFile(file.fileName()).toString(), [&builds]() -> std::unique_ptr<QObject> {
+    screen = std::make_unique<AppScreen>(AppSidebar::agent,
+        writePage(pages, QStringLiteral("TutorPage.qml"), registeredPage), [&builds]() -> std::unique_ptr<QObject> {
             auto model = std::make_unique<QObject>();
             model->setObjectName(QString(u"model-" + QString::number(++builds)));
             return model;
         });
+    int otherBuilds = 0;
+    otherScreen = std::make_unique<AppScreen>(AppSidebar::capture,
+        writePage(pages, QStringLiteral("OtherPage.qml"), otherRegisteredPage),
+        [&otherBuilds]() -> std::unique_ptr<QObject> {
+            ++otherBuilds;
+            return std::make_unique<QObject>();
+        });
     int drillReads = 0;
     AppServices::Parts parts;
     parts.playback = &playback;
-    parts.screens = { screen.get() };
+    parts.screens = { screen.get(), otherScreen.get() };
     parts.practiceViewModel = [&drillReads]() -> PracticeViewModel * {
         ++drillReads;
         return nullptr;
     };
     services = std::make_unique<AppServices>(parts);
     ASSERT_TRUE(openWindow(true));
+    EXPECT_TRUE(find(QStringLiteral("otherRegisteredPage"))) << "the translate section shows first";
+    EXPECT_EQ(otherBuilds, 1);
     EXPECT_EQ(find(QStringLiteral("registeredTestPage")), nullptr);
-    EXPECT_EQ(builds, 0) << "the translate screen shows first";
+    EXPECT_EQ(builds, 0);
     EXPECT_EQ(drillReads, 0);
 
+    // Straight from one registered screen to another.
     loader.click(find(QStringLiteral("sidebarRow.agent")));
     settle();
     QQuickItem *page = find(QStringLiteral("registeredTestPage"));
     ASSERT_TRUE(page);
+    EXPECT_EQ(find(QStringLiteral("otherRegisteredPage")), nullptr);
     EXPECT_EQ(builds, 1);
     EXPECT_EQ(page->property("viewModel").value<QObject *>(), screen->builtViewModel());
     EXPECT_EQ(page->size(), find(QStringLiteral("page.registered"))->size());
@@ -282,6 +309,8 @@ TEST_F(AppShellScreenTest, ARegisteredScreenBuildsItsModelWhenItsPageFirstShowsA
     loader.click(find(QStringLiteral("sidebarRow.capture")));
     settle();
     EXPECT_EQ(find(QStringLiteral("registeredTestPage")), nullptr);
+    EXPECT_TRUE(find(QStringLiteral("otherRegisteredPage")));
+    EXPECT_EQ(otherBuilds, 1);
     loader.click(find(QStringLiteral("sidebarRow.agent")));
     settle();
     page = find(QStringLiteral("registeredTestPage"));
