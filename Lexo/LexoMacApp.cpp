@@ -545,7 +545,10 @@ QCoro::Task<> LexoMacApp::signedOutCleanup()
     // The next account neither sees this one's conversation nor posts to its thread; a load or send
     // still running drops its answer.
     m_feedbackViewModel->reset();
-    QList<SignOutResetting *> parts { m_libraryLauncher.get(), m_captureViewModel.get(), m_practiceArchiveStore.get() };
+    // The drills let go of the old account's groups and words before the archive empties, so its
+    // change finds no session of theirs to rebuild.
+    QList<SignOutResetting *> parts { m_libraryLauncher.get(), m_captureViewModel.get(), m_spellingViewModel.get(),
+        m_practiceViewModel.get(), m_listeningViewModel.get(), m_practiceArchiveStore.get() };
     if (m_cachingPreview)
         parts.append(m_cachingPreview.get());
     return AppLaunchTasks::signedOutCleanup(std::move(parts), m_defaults);
