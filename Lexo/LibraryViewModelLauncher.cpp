@@ -31,7 +31,7 @@ std::optional<QString> LibraryViewModelLauncher::selectedGroupID() const
 
 QCoro::Task<> LibraryViewModelLauncher::loadWords(QString groupID, bool force)
 {
-    return m_model.loadWords(std::move(groupID), force);
+    return m_model.store()->loadWords(std::move(groupID), force);
 }
 
 void LibraryViewModelLauncher::startLiveSync()

@@ -30,8 +30,10 @@ void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
 {
     if (viewModel == m_viewModel)
         return;
-    if (m_viewModel)
+    if (m_viewModel) {
         m_viewModel->disconnect(this);
+        m_viewModel->store()->disconnect(this);
+    }
     QObject::disconnect(m_defaultsConnection);
     m_viewModel = viewModel;
     if (viewModel) {
@@ -45,12 +47,14 @@ void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
             m_groupCount = count;
             restoreSelection();
         });
-        for (const auto signal : { &LibraryViewModel::isLoadingGroupsChanged, &LibraryViewModel::groupsErrorChanged,
-                 &LibraryViewModel::selectedGroupIDChanged, &LibraryViewModel::currentWordsChanged,
-                 &LibraryViewModel::wordsByGroupChanged, &LibraryViewModel::orderedGroupsChanged,
-                 &LibraryViewModel::isSelectingChanged, &LibraryViewModel::selectedWordIDsChanged,
-                 &LibraryViewModel::loadingWordsForGroupChanged, &LibraryViewModel::wordsErrorsChanged })
+        for (const auto signal : { &LibraryViewModel::selectedGroupIDChanged, &LibraryViewModel::currentWordsChanged,
+                 &LibraryViewModel::orderedGroupsChanged, &LibraryViewModel::isSelectingChanged,
+                 &LibraryViewModel::selectedWordIDsChanged })
             connect(viewModel, signal, this, shown);
+        for (const auto signal : { &LibraryStore::isLoadingGroupsChanged, &LibraryStore::groupsErrorChanged,
+                 &LibraryStore::wordsByGroupChanged, &LibraryStore::loadingWordsForGroupChanged,
+                 &LibraryStore::wordsErrorsChanged })
+            connect(viewModel->store(), signal, this, shown);
         connect(
             viewModel, &LibraryViewModel::pendingShareSlugChanged, this, &LibraryScreenState::consumePendingShareSlug);
         m_defaultsConnection = connect(&viewModel->defaults().observer(), &UserDefaultsObserver::valueChanged, this,
@@ -133,12 +137,12 @@ QString LibraryScreenState::content() const
     const bool empty = m_viewModel->groups().isEmpty();
     if (!empty)
         return QStringLiteral("words");
-    if (m_viewModel->isLoadingGroups())
+    if (m_viewModel->store()->isLoadingGroups())
         return QStringLiteral("loading");
-    if (m_viewModel->hasGroupsError())
+    if (m_viewModel->store()->hasGroupsError())
         return QStringLiteral("error");
     // An empty library only once a list landed: a slow or failed cache read is still loading.
-    return m_viewModel->groupsLoaded() ? QStringLiteral("empty") : QStringLiteral("loading");
+    return m_viewModel->store()->groupsLoaded() ? QStringLiteral("empty") : QStringLiteral("loading");
 }
 
 QString LibraryScreenState::wordArea() const
@@ -265,7 +269,7 @@ ErrorState LibraryScreenState::shownError() const
 {
     if (!m_viewModel)
         return {};
-    return content() == QStringLiteral("error") ? m_viewModel->groupsErrorState()
+    return content() == QStringLiteral("error") ? m_viewModel->store()->groupsErrorState()
                                                 : m_viewModel->currentWordsErrorState();
 }
 
@@ -332,7 +336,7 @@ QCoro::Task<> LibraryScreenState::runAppear()
         co_return;
     restoreSelection();
     if (const std::optional<QString> selected = m_viewModel->selectedGroupID()) {
-        QCoro::Task<> refreshing = m_viewModel->refreshWords(*selected);
+        QCoro::Task<> refreshing = m_viewModel->store()->refreshWords(*selected);
         co_await std::move(refreshing);
     }
 }
@@ -482,7 +486,7 @@ QCoro::Task<> LibraryScreenState::runSubmitRename()
         QCoro::Task<bool> running = runMutation([model, target, name]() -> QCoro::Task<> {
             if (!model)
                 co_return;
-            QCoro::Task<> renaming = model->renameGroup(target, name);
+            QCoro::Task<> renaming = model->mutations()->renameGroup(target, name);
             co_await std::move(renaming);
         });
         (void)co_await std::move(running);
@@ -585,7 +589,7 @@ void LibraryScreenState::pickMoveTarget(const QString &groupID)
     (void)runMutation([model, target, from, to]() -> QCoro::Task<> {
         if (!model)
             co_return;
-        QCoro::Task<> moving = model->moveWord(target, from, to);
+        QCoro::Task<> moving = model->mutations()->moveWord(target, from, to);
         co_await std::move(moving);
     });
 }
@@ -627,7 +631,7 @@ void LibraryScreenState::retryGroups()
 void LibraryScreenState::retryWords()
 {
     if (m_viewModel && m_viewModel->selectedGroupID())
-        (void)m_viewModel->refreshWords(*m_viewModel->selectedGroupID());
+        (void)m_viewModel->store()->refreshWords(*m_viewModel->selectedGroupID());
 }
 
 } // namespace lexo

@@ -38,20 +38,20 @@ QCoro::Task<SharePreviewResult> LibraryViewModel::previewShare(QString code)
 QCoro::Task<ShareImportResult> LibraryViewModel::importShare(QString code)
 {
     const QPointer<LibraryViewModel> self(this);
-    const quint64 epoch = m_epoch;
+    const quint64 epoch = m_store.epoch();
     LibraryApiClienting *const api = &m_api;
     QCoro::Task<ShareImportResult> importing = api->importShare(code);
     ShareImportResult result = co_await std::move(importing);
     // Imported into the old account: its group must not show in the new one.
-    if (!self || m_epoch != epoch)
+    if (!self || m_store.epoch() != epoch)
         co_return result;
-    QCoro::Task<> groupsRefresh = refreshGroups();
+    QCoro::Task<> groupsRefresh = m_store.refreshGroups();
     co_await std::move(groupsRefresh);
-    if (!self || m_epoch != epoch)
+    if (!self || m_store.epoch() != epoch)
         co_return result;
     const QString target = result.targetGroupId;
     selectGroup(target);
-    QCoro::Task<> wordsRefresh = refreshWords(target);
+    QCoro::Task<> wordsRefresh = m_store.refreshWords(target);
     co_await std::move(wordsRefresh);
     co_return result;
 }

@@ -9,6 +9,7 @@
 #include "LexoFeatures/Feedback/FeedbackViewModel.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
+#include "LexoFeatures/Library/LibraryStore.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/PracticeProficiencyStore.h"
@@ -342,7 +343,10 @@ TEST_F(LexoMacAppTest, ASignOutThroughTheAccountModelLeavesNothingOfTheUserOnThe
     root->accountStack()->start(); // as the window's launch does
     settle();
     ASSERT_TRUE(account->hasSession());
-    const quint64 libraryEpoch = root->libraryViewModel()->accountEpoch();
+    // A reset tells the library's observers once its cache is clear.
+    LibraryStore &library = *root->libraryViewModel()->store();
+    int libraryNotices = 0;
+    const QUuid libraryObserver = library.addContentObserver([&libraryNotices] { ++libraryNotices; });
     await(account->runSignOut());
     settle();
 
@@ -352,7 +356,8 @@ TEST_F(LexoMacAppTest, ASignOutThroughTheAccountModelLeavesNothingOfTheUserOnThe
     EXPECT_FALSE(await(root->practiceArchiveCache()->cachedArchivedIds()).has_value());
     EXPECT_TRUE(mastered->archivedIds().isEmpty());
     EXPECT_FALSE(mastered->loaded());
-    EXPECT_EQ(root->libraryViewModel()->accountEpoch(), libraryEpoch + 1); // reset once
+    EXPECT_EQ(libraryNotices, 1); // reset once
+    library.removeContentObserver(libraryObserver);
     // The hosted sign-out restarted an anonymous session.
     EXPECT_EQ(requestsTo("/identitytoolkit/v1/accounts:signUp"), 2);
     EXPECT_TRUE(account->hasSession());
@@ -491,7 +496,7 @@ TEST_F(LexoMacAppTest, TheLibraryModelTakesTheLaunchAndTheWindowSpeaksThroughThe
     ASSERT_TRUE(library);
     ASSERT_TRUE(root->shell().services());
     EXPECT_EQ(root->shell().services()->libraryViewModel(), library);
-    EXPECT_TRUE(library->groupsLoaded());
+    EXPECT_TRUE(library->store()->groupsLoaded());
     EXPECT_TRUE(library->isLiveSyncStarted());
 
     root->shell().services()->speak(QStringLiteral("abandon"));

@@ -173,7 +173,7 @@ TEST_F(ListeningViewModelTest, OfTwoOverlappingGroupStartsOnlyTheNewerLands)
     serve(QStringLiteral("old"), { "o1", "o2" });
     serve(QStringLiteral("new"), { "n1" });
     await(library.model.loadGroups(true));
-    await(library.model.loadWords(QStringLiteral("new"), false));
+    await(library.model.store()->loadWords(QStringLiteral("new"), false));
     library.api.gates.insert(QStringLiteral("fetchWords"), LibraryGate {});
 
     bool olderDone = false;
