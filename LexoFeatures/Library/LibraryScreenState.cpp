@@ -2,8 +2,8 @@
 
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Library/LibraryCardFace.h"
+#include "LexoFeatures/Library/LibraryPreferences.h"
 #include "LexoFeatures/Library/LibraryWordItem.h"
-#include "LexoPlatform/UserDefaults.h"
 #include "domain/errors/LexoError.h"
 
 #include <exception>
@@ -33,8 +33,8 @@ void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
     if (m_viewModel) {
         m_viewModel->disconnect(this);
         m_viewModel->store()->disconnect(this);
+        m_viewModel->preferences()->disconnect(this);
     }
-    QObject::disconnect(m_defaultsConnection);
     m_viewModel = viewModel;
     if (viewModel) {
         const auto shown = [this] { announceShown(); };
@@ -57,8 +57,10 @@ void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
             connect(viewModel->store(), signal, this, shown);
         connect(
             viewModel, &LibraryViewModel::pendingShareSlugChanged, this, &LibraryScreenState::consumePendingShareSlug);
-        m_defaultsConnection = connect(&viewModel->defaults().observer(), &UserDefaultsObserver::valueChanged, this,
-            &LibraryScreenState::onDefaultsChanged);
+        connect(viewModel->preferences(), &LibraryPreferences::lastGroupIDChanged, this,
+            &LibraryScreenState::lastGroupIDChanged);
+        connect(viewModel->preferences(), &LibraryPreferences::cardTagPrefsJSONChanged, this,
+            &LibraryScreenState::cardTagPrefsJSONChanged);
         m_groupCount = int(viewModel->groups().size());
     }
     Q_EMIT viewModelChanged();
@@ -103,29 +105,20 @@ void LibraryScreenState::announceShown()
         Q_EMIT shownErrorChanged();
 }
 
-void LibraryScreenState::onDefaultsChanged(const QString &key)
-{
-    if (key == lastGroupKey)
-        Q_EMIT lastGroupIDChanged();
-    else if (key == cardTagPrefsKey)
-        Q_EMIT cardTagPrefsJSONChanged();
-}
-
 QString LibraryScreenState::lastGroupID() const
 {
-    return m_viewModel ? m_viewModel->defaults().string(lastGroupKey).value_or(QString()) : QString();
+    return m_viewModel ? m_viewModel->preferences()->lastGroupID() : QString();
 }
 
 QString LibraryScreenState::cardTagPrefsJSON() const
 {
-    return m_viewModel ? m_viewModel->defaults().string(cardTagPrefsKey).value_or(QStringLiteral("[]"))
-                       : QStringLiteral("[]");
+    return m_viewModel ? m_viewModel->preferences()->cardTagPrefsJSON() : QStringLiteral("[]");
 }
 
 void LibraryScreenState::setLastGroupID(const QString &id)
 {
     if (m_viewModel)
-        m_viewModel->defaults().setValue(lastGroupKey, id);
+        m_viewModel->preferences()->setLastGroupID(id);
 }
 
 // MARK: rules

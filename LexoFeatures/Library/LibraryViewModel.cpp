@@ -17,11 +17,11 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
     , m_api(api)
     , m_preview(preview)
     , m_feedbackCenter(feedbackCenter)
-    , m_defaults(defaults)
     , m_clock(clock)
     , m_lastOpenedStore(defaults)
     , m_store(api, cache)
     , m_mutations(m_store, api, feedbackCenter)
+    , m_preferences(defaults)
     , m_currentWordsModel(this)
     , m_liveSync(*this, syncEngine)
 {
@@ -221,6 +221,11 @@ QCoro::Task<> LibraryViewModel::refreshGroups()
     return m_store.refreshGroups();
 }
 
+QCoro::Task<> LibraryViewModel::loadWords(QString groupID, bool force)
+{
+    return m_store.loadWords(std::move(groupID), force);
+}
+
 // MARK: selection of a group
 
 void LibraryViewModel::ensureSelection(const QString &preferredID)
@@ -280,7 +285,7 @@ QCoro::Task<> LibraryViewModel::refreshAfterSave(QString groupID)
     m_store.notifyContentObservers();
 }
 
-QCoro::Task<> LibraryViewModel::reset()
+QCoro::Task<> LibraryViewModel::resetForSignOut()
 {
     const QPointer<LibraryViewModel> self(this);
     collapseDetail();

@@ -3,8 +3,10 @@
 #include "LexoFeatures/Capture/CaptureDetail.h"
 #include "LexoFeatures/Capture/LibraryGroupsProviding.h"
 #include "LexoFeatures/Library/GroupLastOpenedStore.h"
+#include "LexoFeatures/Library/LibraryLaunching.h"
 #include "LexoFeatures/Library/LibraryLiveSync.h"
 #include "LexoFeatures/Library/LibraryMutations.h"
+#include "LexoFeatures/Library/LibraryPreferences.h"
 #include "LexoFeatures/Library/LibrarySelection.h"
 #include "LexoFeatures/Library/LibraryStore.h"
 #include "LexoFeatures/Library/LibraryWordListModel.h"
@@ -51,15 +53,15 @@ class PreviewStreaming;
 class SyncEngining;
 class UserDefaults;
 
-// The library screen's model for the whole application: the groups and words held by its store
-// (`store`), the shown group and the order by last opening, group and word mutations (words
-// optimistic with rollback), multi-select, live sync, the inline detail of one word and the share
-// operations.
+// The library screen's model for the whole application, in parts: the groups and words held by its
+// store (`store`), the changes on the server (`mutations`), the screen's kept choices
+// (`preferences`); and itself the shown group and the order by last opening, what the mutations do
+// to the screen, multi-select, live sync, the inline detail of one word and the share operations.
 //
 // Everything runs on the GUI thread. Work that resumes after an await checks that the model still
 // exists and that no sign-out reset happened meanwhile (the store's account epoch); work of an older
 // epoch changes nothing.
-class LibraryViewModel final : public lexo::LibraryGroupsProviding {
+class LibraryViewModel final : public lexo::LibraryGroupsProviding, public LibraryLaunching {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
@@ -70,6 +72,7 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding {
     Q_PROPERTY(QString selectedGroupID READ selectedGroupIDText NOTIFY selectedGroupIDChanged)
     Q_PROPERTY(lexo::LibraryStore *store READ store CONSTANT)
     Q_PROPERTY(lexo::LibraryMutations *mutations READ mutations CONSTANT)
+    Q_PROPERTY(lexo::LibraryPreferences *preferences READ preferences CONSTANT)
     Q_PROPERTY(lexo::LibraryWordListModel *currentWords READ currentWordsModel CONSTANT)
     Q_PROPERTY(bool isCurrentGroupLoaded READ isCurrentGroupLoaded NOTIFY currentWordsChanged)
     Q_PROPERTY(bool isLoadingCurrentWords READ isLoadingCurrentWords NOTIFY currentWordsChanged)
@@ -102,18 +105,18 @@ public:
 
     // Collaborators.
     [[nodiscard]] LibraryApiClienting &api() const { return m_api; }
+    // Where the library screen's toasts show; null without.
     [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedbackCenter; }
-    // The preferences store the library and its screen keep their choices in.
-    [[nodiscard]] UserDefaults &defaults() const { return m_defaults; }
 
     // The groups and words as held and loaded.
     [[nodiscard]] LibraryStore *store() { return &m_store; }
     // The changes on the server, mirrored in the store.
     [[nodiscard]] LibraryMutations *mutations() { return &m_mutations; }
+    [[nodiscard]] LibraryPreferences *preferences() { return &m_preferences; }
 
     // State.
     [[nodiscard]] QList<LibraryGroupResponse> groups() const override { return m_store.groups(); }
-    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_selectedGroupID; }
+    [[nodiscard]] const std::optional<QString> &selectedGroupID() const override { return m_selectedGroupID; }
     [[nodiscard]] const GroupLastOpenedStore::Map &lastOpenedMap() const { return m_lastOpenedMap; }
     [[nodiscard]] const std::optional<QString> &expandedWordID() const { return m_expandedWordID; }
     [[nodiscard]] const CaptureDetail &detail() const { return m_detail; }
@@ -128,7 +131,7 @@ public:
     [[nodiscard]] const QSet<QString> &selectedWordIDs() const { return m_selection.ids(); }
     [[nodiscard]] const std::optional<QString> &selectionAnchorID() const { return m_selection.anchor(); }
     [[nodiscard]] const std::optional<QString> &pendingShareSlug() const { return m_pendingShareSlug; }
-    void setPendingShareSlug(const std::optional<QString> &slug);
+    void setPendingShareSlug(const std::optional<QString> &slug) override;
     [[nodiscard]] bool isLiveSyncStarted() const { return m_liveSync.isStarted(); }
 
     // Computed.
@@ -144,11 +147,12 @@ public:
     // Loading (never throw): the store's.
     QCoro::Task<> loadGroups(bool force) override;
     QCoro::Task<> refreshGroups() override;
+    QCoro::Task<> loadWords(QString groupID, bool force) override;
     Q_INVOKABLE void ensureSelection(const QString &preferredID = {});
-    void ensureSelection(const std::optional<QString> &preferredID);
+    void ensureSelection(const std::optional<QString> &preferredID) override;
     Q_INVOKABLE void selectGroup(const QString &id);
     QCoro::Task<> refreshAfterSave(QString groupID) override;
-    QCoro::Task<> reset();
+    QCoro::Task<> resetForSignOut() override;
     Q_INVOKABLE void collapseDetail();
     Q_INVOKABLE void exitSelection();
 
@@ -169,7 +173,7 @@ public:
     Q_INVOKABLE void clearSelection();
 
     // Live sync.
-    void startLiveSync() { m_liveSync.start(); }
+    void startLiveSync() override { m_liveSync.start(); }
     QCoro::Task<> handleVocabularyEvent(VocabularyEvent event);
     QCoro::Task<> forceRefresh();
 
@@ -181,10 +185,7 @@ public:
 
     // Sharing.
     QCoro::Task<std::optional<ShareLibraryResult>> createShare(QString groupID, bool singleUse);
-    QCoro::Task<SharePreviewResult> previewShare(QString code);
     QCoro::Task<ShareImportResult> importShare(QString code);
-    QCoro::Task<ShareMineResult> listMyShares();
-    QCoro::Task<> revokeShare(QString shareID);
 
     // QML readers.
     [[nodiscard]] QVariantList groupValues() const;
@@ -247,11 +248,11 @@ private:
     LibraryApiClienting &m_api;
     PreviewStreaming *m_preview;
     FeedbackCenter *m_feedbackCenter;
-    UserDefaults &m_defaults;
     Clock &m_clock;
     GroupLastOpenedStore m_lastOpenedStore;
     LibraryStore m_store;
     LibraryMutations m_mutations;
+    LibraryPreferences m_preferences;
 
     std::optional<QString> m_selectedGroupID;
     GroupLastOpenedStore::Map m_lastOpenedMap;

@@ -1,4 +1,4 @@
-// Share operations: creating a share reports its own failure; the others throw to their sheets.
+// Share operations: creating a share reports its own failure; an import throws to its sheet.
 #include "LexoFeatures/Library/LibraryViewModel.h"
 
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
@@ -27,14 +27,6 @@ QCoro::Task<std::optional<ShareLibraryResult>> LibraryViewModel::createShare(QSt
     co_return result;
 }
 
-QCoro::Task<SharePreviewResult> LibraryViewModel::previewShare(QString code)
-{
-    LibraryApiClienting *const api = &m_api;
-    QCoro::Task<SharePreviewResult> previewing = api->previewShare(code);
-    SharePreviewResult result = co_await std::move(previewing);
-    co_return result;
-}
-
 QCoro::Task<ShareImportResult> LibraryViewModel::importShare(QString code)
 {
     const QPointer<LibraryViewModel> self(this);
@@ -54,21 +46,6 @@ QCoro::Task<ShareImportResult> LibraryViewModel::importShare(QString code)
     QCoro::Task<> wordsRefresh = m_store.refreshWords(target);
     co_await std::move(wordsRefresh);
     co_return result;
-}
-
-QCoro::Task<ShareMineResult> LibraryViewModel::listMyShares()
-{
-    LibraryApiClienting *const api = &m_api;
-    QCoro::Task<ShareMineResult> listing = api->fetchMyShares();
-    ShareMineResult result = co_await std::move(listing);
-    co_return result;
-}
-
-QCoro::Task<> LibraryViewModel::revokeShare(QString shareID)
-{
-    LibraryApiClienting *const api = &m_api;
-    QCoro::Task<void> revoking = api->revokeShare(shareID);
-    co_await std::move(revoking);
 }
 
 } // namespace lexo

@@ -141,7 +141,7 @@ TEST(LibraryLoading, ResetEmptiesModelAndCacheKeepsOrderAndNotifiesOnceAfterTheC
     QStringList seenAtNotify;
     h.model.store()->addContentObserver([&] { seenAtNotify.append(h.cache.operations.last()); });
 
-    await(h.model.reset());
+    await(h.model.resetForSignOut());
     EXPECT_TRUE(h.model.groups().isEmpty());
     EXPECT_TRUE(h.model.store()->wordsByGroup().isEmpty());
     EXPECT_FALSE(h.model.selectedGroupID());
@@ -164,7 +164,7 @@ TEST(LibraryLoading, ARefreshPausedAcrossResetLandsNothing)
     QCoro::Task<> words = h.model.store()->refreshWords(loadVerbs.id);
     ASSERT_TRUE(settle());
 
-    await(h.model.reset());
+    await(h.model.resetForSignOut());
     h.cache.operations.clear();
     h.api.failures.insert(QStringLiteral("fetchGroups"), NetworkError::timeout().clone());
     h.api.gates[QStringLiteral("fetchGroups")].release();
