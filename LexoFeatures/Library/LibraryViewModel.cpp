@@ -29,8 +29,8 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
         Q_EMIT groupsChanged();
         syncCurrentWords();
     });
-    for (const auto signal : { &LibraryStore::wordsByGroupChanged, &LibraryStore::wordsErrorsChanged,
-             &LibraryStore::loadingWordsForGroupChanged })
+    for (const auto signal : { &LibraryStore::wordsByGroupChanged, &LibraryStore::firstWordsChanged,
+             &LibraryStore::wordsErrorsChanged, &LibraryStore::loadingWordsForGroupChanged })
         connect(&m_store, signal, this, &LibraryViewModel::syncCurrentWords);
     m_lastOpenedMap = m_lastOpenedStore.loadGroupLastOpened();
     m_announcedOrder = orderedGroups();
@@ -183,7 +183,7 @@ QList<LibraryWordResponse> LibraryViewModel::currentWords() const
 {
     if (!m_selectedGroupID)
         return {};
-    return m_store.wordsByGroup().value(*m_selectedGroupID);
+    return m_store.shownWords(*m_selectedGroupID);
 }
 
 QStringList LibraryViewModel::currentWordIDs() const
