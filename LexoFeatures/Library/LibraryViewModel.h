@@ -3,6 +3,7 @@
 #include "LexoFeatures/Capture/CaptureDetail.h"
 #include "LexoFeatures/Capture/LibraryGroupsProviding.h"
 #include "LexoFeatures/Library/GroupLastOpenedStore.h"
+#include "LexoFeatures/Library/LibraryLaunching.h"
 #include "LexoFeatures/Library/LibraryLiveSync.h"
 #include "LexoFeatures/Library/LibraryMutations.h"
 #include "LexoFeatures/Library/LibraryPreferences.h"
@@ -17,10 +18,6 @@
 #include "domain/core/SharedTask.h"
 #include "domain/library/LibraryGroupResponse.h"
 #include "domain/library/LibraryWordResponse.h"
-#include "domain/library/ShareImportResult.h"
-#include "domain/library/ShareLibraryResult.h"
-#include "domain/library/ShareMineResult.h"
-#include "domain/library/SharePreviewResult.h"
 #include "domain/word/PreviewFieldName.h"
 
 #include <QCoro/QCoroTask>
@@ -55,12 +52,12 @@ class UserDefaults;
 // The library screen's model for the whole application, in parts: the groups and words held by its
 // store (`store`), the changes on the server (`mutations`), the screen's kept choices
 // (`preferences`); and itself the shown group and the order by last opening, what the mutations do
-// to the screen, multi-select, live sync, the inline detail of one word and the share operations.
+// to the screen, multi-select, live sync and the inline detail of one word.
 //
 // Everything runs on the GUI thread. Work that resumes after an await checks that the model still
 // exists and that no sign-out reset happened meanwhile (the store's account epoch); work of an older
 // epoch changes nothing.
-class LibraryViewModel final : public lexo::LibraryGroupsProviding {
+class LibraryViewModel final : public lexo::LibraryGroupsProviding, public LibraryLaunching {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
@@ -102,8 +99,6 @@ public:
         QObject *parent = nullptr);
     ~LibraryViewModel() override;
 
-    // Collaborators.
-    [[nodiscard]] LibraryApiClienting &api() const { return m_api; }
     // Where the library screen's toasts show; null without.
     [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedbackCenter; }
 
@@ -115,7 +110,7 @@ public:
 
     // State.
     [[nodiscard]] QList<LibraryGroupResponse> groups() const override { return m_store.groups(); }
-    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_selectedGroupID; }
+    [[nodiscard]] const std::optional<QString> &selectedGroupID() const override { return m_selectedGroupID; }
     [[nodiscard]] const GroupLastOpenedStore::Map &lastOpenedMap() const { return m_lastOpenedMap; }
     [[nodiscard]] const std::optional<QString> &expandedWordID() const { return m_expandedWordID; }
     [[nodiscard]] const CaptureDetail &detail() const { return m_detail; }
@@ -130,7 +125,7 @@ public:
     [[nodiscard]] const QSet<QString> &selectedWordIDs() const { return m_selection.ids(); }
     [[nodiscard]] const std::optional<QString> &selectionAnchorID() const { return m_selection.anchor(); }
     [[nodiscard]] const std::optional<QString> &pendingShareSlug() const { return m_pendingShareSlug; }
-    void setPendingShareSlug(const std::optional<QString> &slug);
+    void setPendingShareSlug(const std::optional<QString> &slug) override;
     [[nodiscard]] bool isLiveSyncStarted() const { return m_liveSync.isStarted(); }
 
     // Computed.
@@ -146,11 +141,12 @@ public:
     // Loading (never throw): the store's.
     QCoro::Task<> loadGroups(bool force) override;
     QCoro::Task<> refreshGroups() override;
+    QCoro::Task<> loadWords(QString groupID, bool force) override;
     Q_INVOKABLE void ensureSelection(const QString &preferredID = {});
-    void ensureSelection(const std::optional<QString> &preferredID);
+    void ensureSelection(const std::optional<QString> &preferredID) override;
     Q_INVOKABLE void selectGroup(const QString &id);
     QCoro::Task<> refreshAfterSave(QString groupID) override;
-    QCoro::Task<> reset();
+    QCoro::Task<> resetForSignOut() override;
     Q_INVOKABLE void collapseDetail();
     Q_INVOKABLE void exitSelection();
 
@@ -171,7 +167,7 @@ public:
     Q_INVOKABLE void clearSelection();
 
     // Live sync.
-    void startLiveSync() { m_liveSync.start(); }
+    void startLiveSync() override { m_liveSync.start(); }
     QCoro::Task<> handleVocabularyEvent(VocabularyEvent event);
     QCoro::Task<> forceRefresh();
 
@@ -180,13 +176,6 @@ public:
     Q_INVOKABLE void toggleExpand(const QString &wordID);
     void applyDetailField(const PreviewFieldName &name, const QJsonValue &value);
     void finishDetailStream(quint64 generation);
-
-    // Sharing.
-    QCoro::Task<std::optional<ShareLibraryResult>> createShare(QString groupID, bool singleUse);
-    QCoro::Task<SharePreviewResult> previewShare(QString code);
-    QCoro::Task<ShareImportResult> importShare(QString code);
-    QCoro::Task<ShareMineResult> listMyShares();
-    QCoro::Task<> revokeShare(QString shareID);
 
     // QML readers.
     [[nodiscard]] QVariantList groupValues() const;
@@ -244,9 +233,6 @@ private:
         LibraryWordResponse word, PreviewStreaming *preview, quint64 generation, IntentSlot::Ticket ticket);
     void failDetailStream(const QString &wordID, const std::exception_ptr &error, const IntentSlot::Ticket &ticket);
 
-    [[nodiscard]] QString text(const QString &key) const;
-
-    LibraryApiClienting &m_api;
     PreviewStreaming *m_preview;
     FeedbackCenter *m_feedbackCenter;
     Clock &m_clock;

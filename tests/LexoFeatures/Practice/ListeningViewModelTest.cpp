@@ -259,7 +259,7 @@ TEST_F(ListeningViewModelTest, ASignOutLeavesNoGroupOrWordOfTheAccount)
     model->togglePlay();
     settle();
     ASSERT_EQ(model->selectedGroupNameValue().toString(), QStringLiteral("GRE"));
-    await(library.model.reset());
+    await(library.model.resetForSignOut());
     settle();
     EXPECT_FALSE(model->selectedGroupNameValue().isValid());
     EXPECT_TRUE(model->words().isEmpty());
