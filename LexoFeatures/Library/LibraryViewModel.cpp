@@ -1,7 +1,6 @@
 // The model's state, selection of a group and the reset at sign-out.
 #include "LexoFeatures/Library/LibraryViewModel.h"
 
-#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoPlatform/Clock.h"
 #include "domain/errors/LexoError.h"
 
@@ -14,7 +13,6 @@ namespace lexo {
 LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncEngine, PreviewStreaming *preview,
     FeedbackCenter *feedbackCenter, LibraryCaching *cache, UserDefaults &defaults, Clock &clock, QObject *parent)
     : LibraryGroupsProviding(parent)
-    , m_api(api)
     , m_preview(preview)
     , m_feedbackCenter(feedbackCenter)
     , m_clock(clock)
@@ -29,8 +27,8 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
         Q_EMIT groupsChanged();
         syncCurrentWords();
     });
-    for (const auto signal : { &LibraryStore::wordsByGroupChanged, &LibraryStore::wordsErrorsChanged,
-             &LibraryStore::loadingWordsForGroupChanged })
+    for (const auto signal : { &LibraryStore::wordsByGroupChanged, &LibraryStore::firstWordsChanged,
+             &LibraryStore::wordsErrorsChanged, &LibraryStore::loadingWordsForGroupChanged })
         connect(&m_store, signal, this, &LibraryViewModel::syncCurrentWords);
     m_lastOpenedMap = m_lastOpenedStore.loadGroupLastOpened();
     m_announcedOrder = orderedGroups();
@@ -183,7 +181,7 @@ QList<LibraryWordResponse> LibraryViewModel::currentWords() const
 {
     if (!m_selectedGroupID)
         return {};
-    return m_store.wordsByGroup().value(*m_selectedGroupID);
+    return m_store.shownWords(*m_selectedGroupID);
 }
 
 QStringList LibraryViewModel::currentWordIDs() const
@@ -398,11 +396,6 @@ QVariantMap LibraryViewModel::lastOpenedValues() const
     for (auto it = m_lastOpenedMap.cbegin(); it != m_lastOpenedMap.cend(); ++it)
         values.insert(it.key(), it.value());
     return values;
-}
-
-QString LibraryViewModel::text(const QString &key) const
-{
-    return LexoTexts::string(key);
 }
 
 } // namespace lexo

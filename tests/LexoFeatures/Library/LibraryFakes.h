@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoFeatures/Library/LibraryShares.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/cache/LibraryCaching.h"
@@ -74,6 +75,14 @@ public:
         QList<LibraryWordResponse> rows = failReads ? QList<LibraryWordResponse>() : wordRows.value(groupID);
         co_return rows;
     }
+    // Never held, so a test can hold the whole read behind it.
+    QCoro::Task<QList<LibraryWordResponse>> firstCachedWords(QString groupID, qsizetype count) override
+    {
+        operations.append(QStringLiteral("readFirstWords:") + groupID);
+        QList<LibraryWordResponse> rows
+            = failReads ? QList<LibraryWordResponse>() : wordRows.value(groupID).mid(0, count);
+        co_return rows;
+    }
     QCoro::Task<> replaceWords(QList<LibraryWordResponse> words, QString groupID) override
     {
         operations.append(QStringLiteral("replaceWords:") + groupID);
@@ -124,7 +133,8 @@ public:
     void prime(QList<QString>) override { }
 };
 
-// The model over the fakes, with real user defaults in a temporary settings file.
+// The model over the fakes, with real user defaults in a temporary settings file, and its sharing
+// role.
 struct LibraryHarness {
     explicit LibraryHarness(bool withCache = true, bool withPreview = true, bool withFeedback = true)
         : model(api, sync, withPreview ? &preview : nullptr, withFeedback ? &feedback : nullptr,
@@ -141,6 +151,7 @@ struct LibraryHarness {
     TempSettings settings;
     SettingsUserDefaults defaults { settings.settings() };
     LibraryViewModel model;
+    LibraryShares shares { model, api, model.feedbackCenter() };
 };
 
 inline QStringList libFeedbackMessages(const FeedbackCenter &center)

@@ -272,6 +272,84 @@ TEST(LibraryLoading, CachedWordsAreReadOnceAndABackgroundRefreshNotifiesOnlyOnCh
     EXPECT_EQ(h.cache.operations.count(QStringLiteral("readWords:g-verbs")), 1);
 }
 
+QList<LibraryWordResponse> loadLongList(int count)
+{
+    QList<LibraryWordResponse> words;
+    for (int index = 0; index < count; ++index)
+        words.append(libWord(QStringLiteral("w%1").arg(index)));
+    return words;
+}
+
+TEST(LibraryLoading, ALongCachedListShowsItsFirstScreenfulWhileTheWholeListIsRead)
+{
+    struct Case {
+        const char *name;
+        int cachedCount;
+        // What happens while the whole read is held.
+        std::function<void(LibraryHarness &)> meanwhile;
+        bool wholeListLands;
+    };
+    const QList<Case> cases = {
+        { "long list", 120, [](LibraryHarness &) {}, true },
+        // A word deleted from the first screenful leaves the cached list whole: only a held list
+        // is written back.
+        { "a shown word deleted meanwhile", 120,
+            [](LibraryHarness &h) {
+                await(h.model.deleteWord(libWord(QStringLiteral("w3")), loadVerbs.id));
+                EXPECT_EQ(h.cache.wordRows.value(loadVerbs.id).size(), 120);
+                EXPECT_FALSE(h.cache.operations.contains(QStringLiteral("replaceWords:g-verbs")));
+            },
+            true },
+        { "signed out meanwhile", 120, [](LibraryHarness &h) { await(h.model.resetForSignOut()); }, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryHarness h;
+        const QList<LibraryWordResponse> cached = loadLongList(c.cachedCount);
+        h.cache.wordRows.insert(loadVerbs.id, cached);
+        h.api.groups = { loadInbox, loadVerbs };
+        h.api.words.insert(loadVerbs.id, cached);
+        await(h.model.refreshGroups());
+        h.cache.readGate = LibraryGate {};
+
+        h.model.selectGroup(loadVerbs.id);
+        ASSERT_TRUE(settle());
+        const QList<LibraryWordResponse> first = cached.first(LibraryStore::firstScreenful);
+        EXPECT_EQ(libIDs(h.model.currentWords()), libIDs(first));
+        EXPECT_EQ(h.model.currentWordsModel()->rowCount(), LibraryStore::firstScreenful);
+        EXPECT_FALSE(h.model.isCurrentGroupLoaded());
+        EXPECT_FALSE(h.model.store()->wordsByGroup().contains(loadVerbs.id));
+        c.meanwhile(h);
+
+        h.cache.readGate->release();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(h.model.isCurrentGroupLoaded(), c.wholeListLands);
+        EXPECT_EQ(h.model.currentWords().size(), c.wholeListLands ? c.cachedCount : 0);
+        EXPECT_EQ(h.model.currentWordsModel()->rowCount(), c.wholeListLands ? c.cachedCount : 0);
+    }
+}
+
+TEST(LibraryLoading, AShortCachedListShowsWholeAtOnce)
+{
+    LibraryHarness h;
+    const QList<LibraryWordResponse> cached = loadLongList(int(LibraryStore::firstScreenful) - 1);
+    h.cache.wordRows.insert(loadVerbs.id, cached);
+    h.api.groups = { loadVerbs };
+    h.api.words.insert(loadVerbs.id, cached);
+    await(h.model.refreshGroups());
+    h.cache.readGate = LibraryGate {};
+    int firstScreenfuls = 0;
+    QObject::connect(h.model.store(), &LibraryStore::firstWordsChanged, [&] { ++firstScreenfuls; });
+
+    h.model.selectGroup(loadVerbs.id);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(h.model.currentWords().isEmpty());
+    h.cache.readGate->release();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(libIDs(h.model.currentWords()), libIDs(cached));
+    EXPECT_EQ(firstScreenfuls, 0);
+}
+
 TEST(LibraryLoading, AnEmptyServerListCountsAsLoaded)
 {
     LibraryHarness h;

@@ -410,5 +410,40 @@ TEST_F(AppShellScreenTest, TheViewMenuListsTheDrillsWithTheirShortcuts)
     EXPECT_EQ(find<QObject>(QStringLiteral("quitAction"))->property("text").toString(), QStringLiteral("退出"));
 }
 
+TEST_F(AppShellScreenTest, TheUpdateCheckAnswersInAnAlertWithTheDownloadOnlyForANewerVersion)
+{
+    openWindow();
+    QObject *alert = find<QObject>(QStringLiteral("updateAlert"));
+    ASSERT_TRUE(alert);
+    const auto message = [this] { return find<QObject>(QStringLiteral("updateAlert:message"))->property("text"); };
+    const auto button = [this](const QString &text) { return find<QQuickItem>(QStringLiteral("updateAlert:") + text); };
+
+    // Without an updater the menu command answers with the failure at once.
+    QMetaObject::invokeMethod(find<QObject>(QStringLiteral("checkUpdatesAction")), "trigger");
+    ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
+    settle();
+    EXPECT_EQ(message(), QStringLiteral("暂时无法检查更新，请稍后再试。"));
+    EXPECT_EQ(button(QStringLiteral("前往下载")), nullptr);
+    loader.capture(QStringLiteral("update-failed"));
+    loader.click(button(QStringLiteral("好")));
+    ASSERT_TRUE(loader.waitForProperty(alert, "visible", false));
+
+    Q_EMIT shell->updateCheckFinished(LexoUpdater::CheckResult::newer);
+    ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
+    settle();
+    ASSERT_TRUE(button(QStringLiteral("前往下载")));
+    EXPECT_TRUE(button(QStringLiteral("前往下载"))->isVisible());
+    loader.capture(QStringLiteral("update-newer"));
+    loader.key(Qt::Key_Escape);
+    ASSERT_TRUE(loader.waitForProperty(alert, "visible", false));
+
+    Q_EMIT shell->updateCheckFinished(LexoUpdater::CheckResult::upToDate);
+    ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
+    settle();
+    EXPECT_EQ(message(), QStringLiteral("Lexo 已是最新版本。"));
+    EXPECT_EQ(button(QStringLiteral("前往下载")), nullptr);
+    loader.capture(QStringLiteral("update-up-to-date"));
+}
+
 } // namespace
 } // namespace lexo
