@@ -11,10 +11,7 @@
 #include "LexoFeatures/Library/LibraryWordListModel.h"
 #include "LexoFeatures/WordDetail/WordDetailStream.h"
 #include "LexoPlatform/ErrorState.h"
-#include "LexoServices/streams/AsyncStream.h"
 #include "LexoServices/streams/IntentSlot.h"
-#include "LexoServices/sync/SSEConnectionState.h"
-#include "LexoServices/sync/VocabularyEvent.h"
 #include "domain/core/SharedTask.h"
 #include "domain/library/LibraryGroupResponse.h"
 #include "domain/library/LibraryWordResponse.h"
@@ -79,10 +76,8 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding, public Libra
     Q_PROPERTY(lexo::WordDetailStream *detailStream READ detailStream CONSTANT)
     Q_PROPERTY(bool isSelecting READ isSelecting WRITE setIsSelecting NOTIFY isSelectingChanged)
     Q_PROPERTY(QStringList selectedWordIDs READ selectedWordIDList NOTIFY selectedWordIDsChanged)
-    Q_PROPERTY(QString selectionAnchorID READ selectionAnchorIDText NOTIFY selectionAnchorIDChanged)
     Q_PROPERTY(
         QString pendingShareSlug READ pendingShareSlugText WRITE setPendingShareSlugText NOTIFY pendingShareSlugChanged)
-    Q_PROPERTY(QVariantMap lastOpenedMap READ lastOpenedValues NOTIFY lastOpenedMapChanged)
     Q_PROPERTY(lexo::FeedbackCenter *feedbackCenter READ feedbackCenter CONSTANT)
     Q_MOC_INCLUDE("LexoDesignSystem/feedback/FeedbackCenter.h")
 
@@ -107,13 +102,11 @@ public:
     // State.
     [[nodiscard]] QList<LibraryGroupResponse> groups() const override { return m_store.groups(); }
     [[nodiscard]] const std::optional<QString> &selectedGroupID() const override { return m_selectedGroupID; }
-    [[nodiscard]] const GroupLastOpenedStore::Map &lastOpenedMap() const { return m_lastOpenedMap; }
     [[nodiscard]] const std::optional<QString> &expandedWordID() const { return m_detailStream.openID(); }
     [[nodiscard]] WordDetailStream *detailStream() { return &m_detailStream; }
     [[nodiscard]] bool isSelecting() const { return m_selection.isSelecting(); }
     void setIsSelecting(bool selecting);
     [[nodiscard]] const QSet<QString> &selectedWordIDs() const { return m_selection.ids(); }
-    [[nodiscard]] const std::optional<QString> &selectionAnchorID() const { return m_selection.anchor(); }
     [[nodiscard]] const std::optional<QString> &pendingShareSlug() const { return m_pendingShareSlug; }
     void setPendingShareSlug(const std::optional<QString> &slug) override;
     [[nodiscard]] bool isLiveSyncStarted() const { return m_liveSync.isStarted(); }
@@ -158,8 +151,6 @@ public:
 
     // Live sync.
     void startLiveSync() override { m_liveSync.start(); }
-    QCoro::Task<> handleVocabularyEvent(VocabularyEvent event);
-    QCoro::Task<> forceRefresh();
 
     // Inline detail.
     void toggleExpand(const LibraryWordResponse &word);
@@ -174,10 +165,8 @@ public:
     [[nodiscard]] QString selectedGroupIDText() const { return m_selectedGroupID.value_or(QString()); }
     [[nodiscard]] QString expandedWordIDText() const { return m_detailStream.openIDText(); }
     [[nodiscard]] QStringList selectedWordIDList() const;
-    [[nodiscard]] QString selectionAnchorIDText() const { return m_selection.anchor().value_or(QString()); }
     [[nodiscard]] QString pendingShareSlugText() const { return m_pendingShareSlug.value_or(QString()); }
     void setPendingShareSlugText(const QString &slug);
-    [[nodiscard]] QVariantMap lastOpenedValues() const;
     // A group as QML reads it: id, name, isSystem, color and the word count (absent: undefined).
     [[nodiscard]] static QVariantMap groupValue(const LibraryGroupResponse &group);
 
@@ -185,12 +174,10 @@ Q_SIGNALS:
     void orderedGroupsChanged();
     void selectedGroupChanged();
     void selectedGroupIDChanged();
-    void lastOpenedMapChanged();
     void currentWordsChanged();
     void expandedWordIDChanged();
     void isSelectingChanged();
     void selectedWordIDsChanged();
-    void selectionAnchorIDChanged();
     void pendingShareSlugChanged();
 
 private:
