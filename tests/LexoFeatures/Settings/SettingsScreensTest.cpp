@@ -313,6 +313,15 @@ TEST_F(SettingsScreensTest, PronunciationStoresPushesAndPlaysTheSample)
     EXPECT_TRUE(shows("voiceSpinner:female"));
     EXPECT_FALSE(shows("voiceSpinner:male"));
     capture("loading sample");
+    // Once audible, the chosen row's speaker lights up; the other stays muted.
+    playback.play();
+    polish();
+    EXPECT_FALSE(shows("voiceSpinner:female"));
+    EXPECT_TRUE(shows("voiceSpeaker:female"));
+    EXPECT_NE(item("voiceSpeaker:female")->property("color"), item("voiceSpeaker:male")->property("color"));
+    playback.finish();
+    polish();
+    EXPECT_EQ(item("voiceSpeaker:female")->property("color"), item("voiceSpeaker:male")->property("color"));
 
     tap("voiceRow:male");
     EXPECT_EQ(defaults.string(LexoSettingsKeys::audioGender), QStringLiteral("male"));
