@@ -52,7 +52,6 @@ void LibraryViewModel::setLastOpenedMap(GroupLastOpenedStore::Map map)
     if (map == m_lastOpenedMap)
         return;
     m_lastOpenedMap = std::move(map);
-    Q_EMIT lastOpenedMapChanged();
     syncCurrentWords();
 }
 
@@ -99,8 +98,6 @@ void LibraryViewModel::setSelection(LibrarySelection selection)
     const LibrarySelection before = std::exchange(m_selection, std::move(selection));
     if (before.ids() != m_selection.ids())
         Q_EMIT selectedWordIDsChanged();
-    if (before.anchor() != m_selection.anchor())
-        Q_EMIT selectionAnchorIDChanged();
     if (before.isSelecting() != m_selection.isSelecting())
         Q_EMIT isSelectingChanged();
     syncCurrentWords();
@@ -316,20 +313,6 @@ void LibraryViewModel::exitSelection()
     setSelection(LibrarySelection {});
 }
 
-// MARK: live sync
-
-QCoro::Task<> LibraryViewModel::handleVocabularyEvent(VocabularyEvent event)
-{
-    QCoro::Task<> handling = m_liveSync.handleEvents({ std::move(event) });
-    co_await std::move(handling);
-}
-
-QCoro::Task<> LibraryViewModel::forceRefresh()
-{
-    QCoro::Task<> refreshing = m_liveSync.forceRefresh();
-    co_await std::move(refreshing);
-}
-
 // MARK: QML readers
 
 QVariantMap LibraryViewModel::groupValue(const LibraryGroupResponse &group)
@@ -388,14 +371,6 @@ QVariant LibraryViewModel::detailErrorValue() const
 QStringList LibraryViewModel::selectedWordIDList() const
 {
     return m_selection.sortedIDs();
-}
-
-QVariantMap LibraryViewModel::lastOpenedValues() const
-{
-    QVariantMap values;
-    for (auto it = m_lastOpenedMap.cbegin(); it != m_lastOpenedMap.cend(); ++it)
-        values.insert(it.key(), it.value());
-    return values;
 }
 
 } // namespace lexo

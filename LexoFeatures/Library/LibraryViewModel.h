@@ -11,10 +11,7 @@
 #include "LexoFeatures/Library/LibraryStore.h"
 #include "LexoFeatures/Library/LibraryWordListModel.h"
 #include "LexoPlatform/ErrorState.h"
-#include "LexoServices/streams/AsyncStream.h"
 #include "LexoServices/streams/IntentSlot.h"
-#include "LexoServices/sync/SSEConnectionState.h"
-#include "LexoServices/sync/VocabularyEvent.h"
 #include "domain/core/SharedTask.h"
 #include "domain/library/LibraryGroupResponse.h"
 #include "domain/library/LibraryWordResponse.h"
@@ -83,10 +80,8 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding, public Libra
     Q_PROPERTY(QVariant detailError READ detailErrorValue NOTIFY detailErrorChanged)
     Q_PROPERTY(bool isSelecting READ isSelecting WRITE setIsSelecting NOTIFY isSelectingChanged)
     Q_PROPERTY(QStringList selectedWordIDs READ selectedWordIDList NOTIFY selectedWordIDsChanged)
-    Q_PROPERTY(QString selectionAnchorID READ selectionAnchorIDText NOTIFY selectionAnchorIDChanged)
     Q_PROPERTY(
         QString pendingShareSlug READ pendingShareSlugText WRITE setPendingShareSlugText NOTIFY pendingShareSlugChanged)
-    Q_PROPERTY(QVariantMap lastOpenedMap READ lastOpenedValues NOTIFY lastOpenedMapChanged)
     Q_PROPERTY(lexo::FeedbackCenter *feedbackCenter READ feedbackCenter CONSTANT)
     Q_MOC_INCLUDE("LexoDesignSystem/feedback/FeedbackCenter.h")
 
@@ -111,7 +106,6 @@ public:
     // State.
     [[nodiscard]] QList<LibraryGroupResponse> groups() const override { return m_store.groups(); }
     [[nodiscard]] const std::optional<QString> &selectedGroupID() const override { return m_selectedGroupID; }
-    [[nodiscard]] const GroupLastOpenedStore::Map &lastOpenedMap() const { return m_lastOpenedMap; }
     [[nodiscard]] const std::optional<QString> &expandedWordID() const { return m_expandedWordID; }
     [[nodiscard]] const CaptureDetail &detail() const { return m_detail; }
     [[nodiscard]] QVariant detailValue() const { return QVariant::fromValue(m_detail); }
@@ -123,7 +117,6 @@ public:
     [[nodiscard]] bool isSelecting() const { return m_selection.isSelecting(); }
     void setIsSelecting(bool selecting);
     [[nodiscard]] const QSet<QString> &selectedWordIDs() const { return m_selection.ids(); }
-    [[nodiscard]] const std::optional<QString> &selectionAnchorID() const { return m_selection.anchor(); }
     [[nodiscard]] const std::optional<QString> &pendingShareSlug() const { return m_pendingShareSlug; }
     void setPendingShareSlug(const std::optional<QString> &slug) override;
     [[nodiscard]] bool isLiveSyncStarted() const { return m_liveSync.isStarted(); }
@@ -168,8 +161,6 @@ public:
 
     // Live sync.
     void startLiveSync() override { m_liveSync.start(); }
-    QCoro::Task<> handleVocabularyEvent(VocabularyEvent event);
-    QCoro::Task<> forceRefresh();
 
     // Inline detail.
     void toggleExpand(const LibraryWordResponse &word);
@@ -187,10 +178,8 @@ public:
     [[nodiscard]] QString selectedGroupIDText() const { return m_selectedGroupID.value_or(QString()); }
     [[nodiscard]] QString expandedWordIDText() const { return m_expandedWordID.value_or(QString()); }
     [[nodiscard]] QStringList selectedWordIDList() const;
-    [[nodiscard]] QString selectionAnchorIDText() const { return m_selection.anchor().value_or(QString()); }
     [[nodiscard]] QString pendingShareSlugText() const { return m_pendingShareSlug.value_or(QString()); }
     void setPendingShareSlugText(const QString &slug);
-    [[nodiscard]] QVariantMap lastOpenedValues() const;
     // A group as QML reads it: id, name, isSystem, color and the word count (absent: undefined).
     [[nodiscard]] static QVariantMap groupValue(const LibraryGroupResponse &group);
 
@@ -198,7 +187,6 @@ Q_SIGNALS:
     void orderedGroupsChanged();
     void selectedGroupChanged();
     void selectedGroupIDChanged();
-    void lastOpenedMapChanged();
     void currentWordsChanged();
     void expandedWordIDChanged();
     void detailChanged();
@@ -207,7 +195,6 @@ Q_SIGNALS:
     void detailCacheChanged();
     void isSelectingChanged();
     void selectedWordIDsChanged();
-    void selectionAnchorIDChanged();
     void pendingShareSlugChanged();
 
 private:
