@@ -1,5 +1,5 @@
-// One key typed into the practice screen against one key into a bare text field, each to its drawn
-// frame.
+// One key typed into the practice screen against one key into a bare text field, each to the first
+// frame synchronised after it and shown, and each to a grabbed picture of the window.
 
 #include "LexoDesignSystem/Ambient/RendererProbe.h"
 #include "LexoDesignSystem/tokens/LexoSpacing.h"
@@ -8,12 +8,18 @@
 #include "bench/BenchScene.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <string>
 #include <vector>
 
 namespace {
@@ -69,6 +75,90 @@ Rectangle {
 }
 )";
 
+// How a key's time ends: at the window's next frame that took the scene after the key and was shown
+// (swapped or flushed), or at a picture of the window read back (a full render of its own).
+enum class TypingBenchEnd { frame, grab };
+
+// Watches a window's frames: armed before a key, done once a frame synchronised after it was shown.
+// Both signals may come from the render thread; the wait sleeps in the event loop until then.
+class TypingBenchFrames {
+public:
+    explicit TypingBenchFrames(QQuickWindow &window)
+        : m_window(window)
+    {
+        QObject::connect(
+            &window, &QQuickWindow::afterSynchronizing, &window, [this] { m_synced = true; }, Qt::DirectConnection);
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &window,
+            [this] {
+                if (m_synced && !m_shown.exchange(true)) {
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(),
+                        [this] {
+                            if (m_loop)
+                                m_loop->quit();
+                        },
+                        Qt::QueuedConnection);
+                }
+            },
+            Qt::DirectConnection);
+    }
+
+    void arm()
+    {
+        m_synced = false;
+        m_shown = false;
+    }
+
+    // Runs the event loop until the frame after `arm` is shown; false after `timeoutMs` without one.
+    bool waitShown(int timeoutMs)
+    {
+        if (m_shown)
+            return true;
+        QEventLoop loop;
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timeout.start(timeoutMs);
+        m_loop = &loop;
+        if (!m_shown)
+            loop.exec();
+        m_loop = nullptr;
+        return m_shown;
+    }
+
+    // Lets what a key set moving (the stream's scroll, a row's fade) run its course, as between the
+    // keys of a typist: until no frame came for 60 ms, or half a second at most.
+    void settle()
+    {
+        QElapsedTimer total;
+        total.start();
+        while (total.elapsed() < 500) {
+            arm();
+            m_synced = true;
+            if (!waitShown(60))
+                return;
+        }
+    }
+
+    // Ends one key's time as `end` says.
+    void finish(TypingBenchEnd end)
+    {
+        if (end == TypingBenchEnd::grab) {
+            (void)m_window.grabWindow();
+            return;
+        }
+        if (!waitShown(1000))
+            qFatal("a key brought no frame within a second");
+    }
+
+private:
+    QQuickWindow &m_window;
+    QEventLoop *m_loop = nullptr;
+    std::atomic<bool> m_synced = false;
+    std::atomic<bool> m_shown = false;
+};
+
 // A key press and its release as the window system delivers them.
 void typingBenchHit(QQuickWindow &window, Qt::Key key, const QString &text)
 {
@@ -95,10 +185,15 @@ Qt::Key typingBenchKeyOf(const QString &character)
     return character == QStringLiteral(" ") ? Qt::Key_Space : Qt::Key(character.at(0).toUpper().unicode());
 }
 
+// Whether the last practice screen drew with the software scene graph.
+bool typingBenchSoftware = false;
+
 // Milliseconds from a right key reaching the practice screen's window to the frame that shows it
 // (the line, the next key lit on the keyboard, the finger guide's hands), over a group of
-// `typingBenchWords` words (a line each); Return, untimed, where a line is done.
-std::vector<double> typingBenchScreen()
+// `typingBenchWords` words (a line each); Return, untimed, where a line is done. Between keys what
+// a key set moving comes to rest, untimed.
+
+std::vector<double> typingBenchScreen(TypingBenchEnd end)
 {
     lexo::test::PracticeScreenParts parts;
     lexo::PlaybackUtterance::install(&parts.utterance);
@@ -114,6 +209,7 @@ std::vector<double> typingBenchScreen()
     {
         lexo::BenchWindow scene(typingBenchScreenScene, parts.s.inputs(QStringLiteral("typing")), typingBenchSize);
         typingBenchObserveRenderer(parts.ambientPolicy, scene.window);
+        typingBenchSoftware = scene.window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
         lexo::PracticeViewModel &model = parts.s.typing;
         lexo::benchUntil([&] { return model.sessionState() == lexo::PracticeSessionState::typing; });
         QQuickItem *panel = lexo::benchFindVisible(scene.root, QStringLiteral("typingPanel"));
@@ -125,17 +221,22 @@ std::vector<double> typingBenchScreen()
         });
         panel->forceActiveFocus();
         (void)scene.window.grabWindow();
+        TypingBenchFrames frames(scene.window);
         QElapsedTimer timer;
         for (int key = 0; key < typingBenchKeys; ++key) {
             if (model.isCurrentLineComplete()) {
+                frames.arm();
                 typingBenchHit(scene.window, Qt::Key_Return, QStringLiteral("\r"));
-                (void)scene.window.grabWindow();
+                frames.finish(end);
+                frames.settle();
             }
             const QString next = model.stream()->expectedCharacter().value_or(QStringLiteral(" "));
+            frames.arm();
             timer.start();
             typingBenchHit(scene.window, typingBenchKeyOf(next), next);
-            (void)scene.window.grabWindow();
+            frames.finish(end);
             samples.push_back(lexo::benchMs(timer));
+            frames.settle();
         }
         if (model.stream()->currentLine == 0)
             qFatal("the practice screen took no keys");
@@ -147,47 +248,81 @@ std::vector<double> typingBenchScreen()
 }
 
 // The same for a key typed into a bare text field.
-std::vector<double> typingBenchField()
+std::vector<double> typingBenchField(TypingBenchEnd end)
 {
     lexo::BenchWindow scene(typingBenchFieldScene, {}, typingBenchSize);
     QQuickItem *field = lexo::benchFindVisible(scene.window.contentItem(), QStringLiteral("field"));
     field->forceActiveFocus();
+    TypingBenchFrames frames(scene.window);
+    frames.settle();
     std::vector<double> samples;
     QElapsedTimer timer;
     for (int key = 0; key < typingBenchKeys; ++key) {
-        if (key % 30 == 0)
+        if (key % 30 == 0) {
             field->setProperty("text", QString());
+            frames.settle();
+        }
+        frames.arm();
         timer.start();
         typingBenchHit(scene.window, Qt::Key_A, QStringLiteral("a"));
-        (void)scene.window.grabWindow();
+        frames.finish(end);
         samples.push_back(lexo::benchMs(timer));
+        frames.settle();
     }
     return samples;
 }
 
-// Both in one run, so that the ratio compares like with like. Frames need OpenGL: under xvfb-run
-// with QT_QPA_PLATFORM=xcb (scripts/bench.sh runs the "Frame" benchmarks so).
+// One scene's samples, kept whole and as each run's median.
+struct TypingBenchSeries {
+    std::vector<double> samples;
+    std::vector<double> runMedians;
+
+    void add(const std::vector<double> &run)
+    {
+        samples.insert(samples.end(), run.begin(), run.end());
+        runMedians.push_back(lexo::benchPercentile(run, 0.5));
+    }
+
+    // `name`_p50_ms, _p95_ms and the lowest and highest run median.
+    void report(benchmark::State &state, const std::string &name) const
+    {
+        state.counters[name + "_p50_ms"] = lexo::benchPercentile(samples, 0.5);
+        state.counters[name + "_p95_ms"] = lexo::benchPercentile(samples, 0.95);
+        state.counters[name + "_run_min_ms"] = lexo::benchPercentile(runMedians, 0);
+        state.counters[name + "_run_max_ms"] = lexo::benchPercentile(runMedians, 1);
+    }
+};
+
+// Both scenes in one run, each ended both ways, so that the ratios compare like with like. Frames
+// need a window system: under xvfb-run with QT_QPA_PLATFORM=xcb (scripts/bench.sh runs the "Frame"
+// benchmarks so). The scene graph is Qt's choice unless QT_QUICK_BACKEND says otherwise ("software"
+// counter: 1 for the software scene graph).
 void BM_TypingKeystrokeFrame(benchmark::State &state)
 {
     lexo::LexoFonts::install();
     lexo::test::FakeAccessibilitySettings accessibility;
     lexo::LexoMotion motion(accessibility);
     lexo::LexoMotion::install(&motion);
-    std::vector<double> drill;
-    std::vector<double> field;
+    TypingBenchSeries drillFrame;
+    TypingBenchSeries fieldFrame;
+    TypingBenchSeries drillGrab;
+    TypingBenchSeries fieldGrab;
     for (auto _ : state) {
-        const std::vector<double> drillRun = typingBenchScreen();
-        const std::vector<double> fieldRun = typingBenchField();
-        drill.insert(drill.end(), drillRun.begin(), drillRun.end());
-        field.insert(field.end(), fieldRun.begin(), fieldRun.end());
+        drillFrame.add(typingBenchScreen(TypingBenchEnd::frame));
+        fieldFrame.add(typingBenchField(TypingBenchEnd::frame));
+        drillGrab.add(typingBenchScreen(TypingBenchEnd::grab));
+        fieldGrab.add(typingBenchField(TypingBenchEnd::grab));
     }
-    const double drillMedian = lexo::benchPercentile(drill, 0.5);
-    const double fieldMedian = lexo::benchPercentile(field, 0.5);
-    state.counters["drill_p50_ms"] = drillMedian;
-    state.counters["drill_p95_ms"] = lexo::benchPercentile(drill, 0.95);
-    state.counters["field_p50_ms"] = fieldMedian;
-    state.counters["field_p95_ms"] = lexo::benchPercentile(field, 0.95);
-    state.counters["ratio"] = drillMedian / std::max(fieldMedian, 1e-6);
+    drillFrame.report(state, "drill");
+    fieldFrame.report(state, "field");
+    drillGrab.report(state, "drill_grab");
+    fieldGrab.report(state, "field_grab");
+    const auto ratio = [](const TypingBenchSeries &drill, const TypingBenchSeries &field) {
+        return lexo::benchPercentile(drill.samples, 0.5) / std::max(lexo::benchPercentile(field.samples, 0.5), 1e-6);
+    };
+    state.counters["ratio"] = ratio(drillFrame, fieldFrame);
+    state.counters["grab_ratio"] = ratio(drillGrab, fieldGrab);
+    state.counters["software"] = typingBenchSoftware ? 1 : 0;
     lexo::LexoMotion::install(nullptr);
 }
 

@@ -14,8 +14,6 @@ LexoSheet {
     required property AccountViewModel viewModel
     // Whether the account was signed in at the last look; a change to true closes the sheet.
     property bool lastSignedIn: false
-    // The e-mail code sheet above this one while presented.
-    property var otpSheet: null
 
     signal dismissed
 
@@ -37,19 +35,13 @@ LexoSheet {
             if (turnedSignedIn && root.opened)
                 root.close();
         }
-        // The e-mail sheet goes before its model is handed back, so it never sees the model go.
+        // A new model for each presentation of the e-mail sheet, made before the sheet is; handed
+        // back once the sheet has gone (at once when none was made).
         function onShowingOTPSheetChanged() {
-            if (root.otpSheet) {
-                root.otpSheet.destroy();
-                root.otpSheet = null;
-            }
-            if (!root.viewModel.showingOTPSheet) {
+            if (root.viewModel.showingOTPSheet)
+                otpPresenter.present();
+            else if (otpSlot.item === null)
                 otpPresenter.release();
-                return;
-            }
-            otpPresenter.present();
-            root.otpSheet = otpSheetComponent.createObject(root.parent);
-            root.otpSheet.open();
         }
     }
 
@@ -187,8 +179,19 @@ LexoSheet {
             objectName: "otpLoginSheet"
             viewModel: otpPresenter.model
             countdownText: otpPresenter.resendCountdownText
-            // The sheet goes with its presentation (destroy() waits for this signal to end).
-            onDismissed: root.viewModel.showingOTPSheet = false
+        }
+    }
+    // The e-mail code sheet above this one while the account model asks for it. The sheet goes
+    // before its model is handed back, so it never sees the model go.
+    LexoSheetSlot {
+        id: otpSlot
+
+        owner: root.parent
+        sheet: otpSheetComponent
+        shown: root.viewModel.showingOTPSheet
+        onDismissed: {
+            root.viewModel.showingOTPSheet = false;
+            otpPresenter.release();
         }
     }
 }

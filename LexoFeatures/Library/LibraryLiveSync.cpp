@@ -78,14 +78,14 @@ QCoro::Task<> LibraryLiveSync::handleEvents(QList<VocabularyEvent> events)
     if (!stayed)
         co_return;
     for (const QString &libraryID : std::as_const(libraryIDs)) {
-        if (m_library.selectedGroupID() == libraryID || !m_library.wordsByGroup().contains(libraryID))
+        if (m_library.selectedGroupID() == libraryID || !m_library.store()->wordsByGroup().contains(libraryID))
             continue;
-        QCoro::Task<> otherRefresh = m_library.refreshWords(libraryID);
+        QCoro::Task<> otherRefresh = m_library.store()->refreshWords(libraryID);
         co_await std::move(otherRefresh);
         if (!self)
             co_return;
     }
-    m_library.notifyContentObservers();
+    m_library.store()->notifyContentObservers();
 }
 
 QCoro::Task<> LibraryLiveSync::runConnectionWatch(quint64 generation)
@@ -117,12 +117,12 @@ QCoro::Task<> LibraryLiveSync::runConnectionWatch(quint64 generation)
 QCoro::Task<bool> LibraryLiveSync::refreshGroupsAndSelection()
 {
     const QPointer<LibraryViewModel> self(&m_library);
-    QCoro::Task<> groupsRefresh = m_library.refreshGroups();
+    QCoro::Task<> groupsRefresh = m_library.store()->refreshGroups();
     co_await std::move(groupsRefresh);
     if (!self)
         co_return false;
     if (const std::optional<QString> selected = m_library.selectedGroupID()) {
-        QCoro::Task<> selectedRefresh = m_library.refreshWords(*selected);
+        QCoro::Task<> selectedRefresh = m_library.store()->refreshWords(*selected);
         co_await std::move(selectedRefresh);
         if (!self)
             co_return false;
@@ -136,8 +136,8 @@ QCoro::Task<> LibraryLiveSync::forceRefresh()
     const bool stayed = co_await std::move(refreshing);
     if (!stayed)
         co_return;
-    m_library.dropUnselectedWordLists();
-    m_library.notifyContentObservers();
+    m_library.store()->keepOnlyWords(m_library.selectedGroupID());
+    m_library.store()->notifyContentObservers();
 }
 
 } // namespace lexo

@@ -2,8 +2,8 @@
 
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Library/LibraryCardFace.h"
+#include "LexoFeatures/Library/LibraryPreferences.h"
 #include "LexoFeatures/Library/LibraryWordItem.h"
-#include "LexoPlatform/UserDefaults.h"
 #include "domain/errors/LexoError.h"
 
 #include <exception>
@@ -30,9 +30,11 @@ void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
 {
     if (viewModel == m_viewModel)
         return;
-    if (m_viewModel)
+    if (m_viewModel) {
         m_viewModel->disconnect(this);
-    QObject::disconnect(m_defaultsConnection);
+        m_viewModel->store()->disconnect(this);
+        m_viewModel->preferences()->disconnect(this);
+    }
     m_viewModel = viewModel;
     if (viewModel) {
         const auto shown = [this] { announceShown(); };
@@ -45,16 +47,20 @@ void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
             m_groupCount = count;
             restoreSelection();
         });
-        for (const auto signal : { &LibraryViewModel::isLoadingGroupsChanged, &LibraryViewModel::groupsErrorChanged,
-                 &LibraryViewModel::selectedGroupIDChanged, &LibraryViewModel::currentWordsChanged,
-                 &LibraryViewModel::wordsByGroupChanged, &LibraryViewModel::orderedGroupsChanged,
-                 &LibraryViewModel::isSelectingChanged, &LibraryViewModel::selectedWordIDsChanged,
-                 &LibraryViewModel::loadingWordsForGroupChanged, &LibraryViewModel::wordsErrorsChanged })
+        for (const auto signal : { &LibraryViewModel::selectedGroupIDChanged, &LibraryViewModel::currentWordsChanged,
+                 &LibraryViewModel::orderedGroupsChanged, &LibraryViewModel::isSelectingChanged,
+                 &LibraryViewModel::selectedWordIDsChanged })
             connect(viewModel, signal, this, shown);
+        for (const auto signal : { &LibraryStore::isLoadingGroupsChanged, &LibraryStore::groupsErrorChanged,
+                 &LibraryStore::wordsByGroupChanged, &LibraryStore::firstWordsChanged,
+                 &LibraryStore::loadingWordsForGroupChanged, &LibraryStore::wordsErrorsChanged })
+            connect(viewModel->store(), signal, this, shown);
         connect(
             viewModel, &LibraryViewModel::pendingShareSlugChanged, this, &LibraryScreenState::consumePendingShareSlug);
-        m_defaultsConnection = connect(&viewModel->defaults().observer(), &UserDefaultsObserver::valueChanged, this,
-            &LibraryScreenState::onDefaultsChanged);
+        connect(viewModel->preferences(), &LibraryPreferences::lastGroupIDChanged, this,
+            &LibraryScreenState::lastGroupIDChanged);
+        connect(viewModel->preferences(), &LibraryPreferences::cardTagPrefsJSONChanged, this,
+            &LibraryScreenState::cardTagPrefsJSONChanged);
         m_groupCount = int(viewModel->groups().size());
     }
     Q_EMIT viewModelChanged();
@@ -99,29 +105,20 @@ void LibraryScreenState::announceShown()
         Q_EMIT shownErrorChanged();
 }
 
-void LibraryScreenState::onDefaultsChanged(const QString &key)
-{
-    if (key == lastGroupKey)
-        Q_EMIT lastGroupIDChanged();
-    else if (key == cardTagPrefsKey)
-        Q_EMIT cardTagPrefsJSONChanged();
-}
-
 QString LibraryScreenState::lastGroupID() const
 {
-    return m_viewModel ? m_viewModel->defaults().string(lastGroupKey).value_or(QString()) : QString();
+    return m_viewModel ? m_viewModel->preferences()->lastGroupID() : QString();
 }
 
 QString LibraryScreenState::cardTagPrefsJSON() const
 {
-    return m_viewModel ? m_viewModel->defaults().string(cardTagPrefsKey).value_or(QStringLiteral("[]"))
-                       : QStringLiteral("[]");
+    return m_viewModel ? m_viewModel->preferences()->cardTagPrefsJSON() : QStringLiteral("[]");
 }
 
 void LibraryScreenState::setLastGroupID(const QString &id)
 {
     if (m_viewModel)
-        m_viewModel->defaults().setValue(lastGroupKey, id);
+        m_viewModel->preferences()->setLastGroupID(id);
 }
 
 // MARK: rules
@@ -133,12 +130,12 @@ QString LibraryScreenState::content() const
     const bool empty = m_viewModel->groups().isEmpty();
     if (!empty)
         return QStringLiteral("words");
-    if (m_viewModel->isLoadingGroups())
+    if (m_viewModel->store()->isLoadingGroups())
         return QStringLiteral("loading");
-    if (m_viewModel->hasGroupsError())
+    if (m_viewModel->store()->hasGroupsError())
         return QStringLiteral("error");
     // An empty library only once a list landed: a slow or failed cache read is still loading.
-    return m_viewModel->groupsLoaded() ? QStringLiteral("empty") : QStringLiteral("loading");
+    return m_viewModel->store()->groupsLoaded() ? QStringLiteral("empty") : QStringLiteral("loading");
 }
 
 QString LibraryScreenState::wordArea() const
@@ -265,7 +262,7 @@ ErrorState LibraryScreenState::shownError() const
 {
     if (!m_viewModel)
         return {};
-    return content() == QStringLiteral("error") ? m_viewModel->groupsErrorState()
+    return content() == QStringLiteral("error") ? m_viewModel->store()->groupsErrorState()
                                                 : m_viewModel->currentWordsErrorState();
 }
 
@@ -332,7 +329,7 @@ QCoro::Task<> LibraryScreenState::runAppear()
         co_return;
     restoreSelection();
     if (const std::optional<QString> selected = m_viewModel->selectedGroupID()) {
-        QCoro::Task<> refreshing = m_viewModel->refreshWords(*selected);
+        QCoro::Task<> refreshing = m_viewModel->store()->refreshWords(*selected);
         co_await std::move(refreshing);
     }
 }
@@ -482,7 +479,7 @@ QCoro::Task<> LibraryScreenState::runSubmitRename()
         QCoro::Task<bool> running = runMutation([model, target, name]() -> QCoro::Task<> {
             if (!model)
                 co_return;
-            QCoro::Task<> renaming = model->renameGroup(target, name);
+            QCoro::Task<> renaming = model->mutations()->renameGroup(target, name);
             co_await std::move(renaming);
         });
         (void)co_await std::move(running);
@@ -585,7 +582,7 @@ void LibraryScreenState::pickMoveTarget(const QString &groupID)
     (void)runMutation([model, target, from, to]() -> QCoro::Task<> {
         if (!model)
             co_return;
-        QCoro::Task<> moving = model->moveWord(target, from, to);
+        QCoro::Task<> moving = model->mutations()->moveWord(target, from, to);
         co_await std::move(moving);
     });
 }
@@ -627,7 +624,7 @@ void LibraryScreenState::retryGroups()
 void LibraryScreenState::retryWords()
 {
     if (m_viewModel && m_viewModel->selectedGroupID())
-        (void)m_viewModel->refreshWords(*m_viewModel->selectedGroupID());
+        (void)m_viewModel->store()->refreshWords(*m_viewModel->selectedGroupID());
 }
 
 } // namespace lexo

@@ -64,9 +64,6 @@ class LibraryScreenState : public QObject {
     Q_PROPERTY(QString renameName MEMBER m_renameName NOTIFY renameNameChanged)
 
 public:
-    static inline const QString lastGroupKey = QStringLiteral("lexo.library.lastGroupID");
-    static inline const QString cardTagPrefsKey = QStringLiteral("lexo.settings.cardTagPrefs");
-
     // What is up over the screen; at most one at a time.
     enum class Overlay {
         none,
@@ -227,10 +224,8 @@ private:
     void setLastGroupID(const QString &id);
     void setCreatingGroup(bool creating);
     void setCreateError(const QString &error);
-    void onDefaultsChanged(const QString &key);
 
     QPointer<LibraryViewModel> m_viewModel;
-    QMetaObject::Connection m_defaultsConnection;
     int m_groupCount = 0;
     Shown m_shown;
 

@@ -1,144 +1,30 @@
-// Group and word mutations and the multi-select model. Group operations change the lists once the
-// server accepted them; word operations change them at once and undo by word id when the server
-// call fails, batch operations restoring the selection as well.
+// The screen's side of the mutations (the store's side is LibraryMutations): the detail of a word
+// that goes away collapses, a deleted shown group gives way to another, and a batch ends selection
+// mode until it settles, the selection coming back when the server refused it.
 #include "LexoFeatures/Library/LibraryViewModel.h"
-
-#include "LexoDesignSystem/feedback/FeedbackCenter.h"
-#include "LexoDesignSystem/tokens/LexoIcon.h"
-#include "LexoServices/library/LibraryApiClienting.h"
 
 #include <QPointer>
 
-#include <algorithm>
 #include <exception>
 
 namespace lexo {
 
-namespace {
-
-// The ids in a fixed order (the order sent to the server is free).
-QList<QString> mutationSortedIDs(const QSet<QString> &ids)
-{
-    QList<QString> list(ids.cbegin(), ids.cend());
-    std::sort(list.begin(), list.end());
-    return list;
-}
-
-bool mutationListHolds(const QList<LibraryWordResponse> &words, const QString &id)
-{
-    return std::any_of(words.cbegin(), words.cend(), [&id](const LibraryWordResponse &word) { return word.id == id; });
-}
-
-} // namespace
-
-// MARK: local edits
-
-std::optional<LibraryViewModel::RemovedWord> LibraryViewModel::removeWordLocally(
-    const QString &wordID, const QString &groupID)
-{
-    const auto found = m_wordsByGroup.constFind(groupID);
-    if (found == m_wordsByGroup.cend() || found->isEmpty())
-        return std::nullopt;
-    QList<LibraryWordResponse> words = *found;
-    for (qsizetype index = 0; index < words.size(); ++index) {
-        if (words.at(index).id != wordID)
-            continue;
-        RemovedWord removed { words.takeAt(index), qint64(index) };
-        const QString group = groupID;
-        setWordsEntry(group, words);
-        replaceWordsInCache(group, words);
-        return removed;
-    }
-    return std::nullopt;
-}
-
-void LibraryViewModel::insertWordsLocally(const QList<RemovedWord> &records, const QString &groupID)
-{
-    const auto found = m_wordsByGroup.constFind(groupID);
-    if (records.isEmpty() || found == m_wordsByGroup.cend())
-        return;
-    QList<LibraryWordResponse> words = *found;
-    // Last removed first: words taken one after another from one list go back to their places.
-    for (auto record = records.crbegin(); record != records.crend(); ++record) {
-        if (mutationListHolds(words, record->word.id))
-            continue;
-        const qsizetype at = std::min<qsizetype>(qsizetype(record->index), words.size());
-        words.insert(at, record->word);
-    }
-    setWords(words, groupID);
-}
-
-void LibraryViewModel::shiftWordCount(const QString &groupID, qint64 delta)
-{
-    QList<LibraryGroupResponse> groups = m_groups;
-    for (LibraryGroupResponse &group : groups) {
-        if (group.id != groupID || !group.count || !group.count->favoriteWords)
-            continue;
-        group.count->favoriteWords = std::max<qint64>(0, *group.count->favoriteWords + delta);
-        setGroups(std::move(groups));
-        return;
-    }
-}
-
-LibrarySelection LibraryViewModel::takeSelectionSnapshot()
-{
-    LibrarySelection snapshot = m_selection;
-    exitSelection();
-    return snapshot;
-}
-
-// MARK: groups
+// MARK: mutations
 
 QCoro::Task<LibraryGroupResponse> LibraryViewModel::createGroup(QString name, QString color)
 {
-    const QPointer<LibraryViewModel> self(this);
-    const quint64 epoch = m_epoch;
-    LibraryApiClienting *const api = &m_api;
-    const std::optional<QString> colorValue = color.isEmpty() ? std::nullopt : std::optional<QString>(color);
-    QCoro::Task<LibraryGroupResponse> creating = api->createGroup(name, std::nullopt, colorValue, std::nullopt, false);
-    LibraryGroupResponse created = co_await std::move(creating);
-    if (self && m_epoch == epoch && !hasGroup(created.id)) {
-        QList<LibraryGroupResponse> groups = m_groups;
-        groups.prepend(created);
-        setGroups(std::move(groups));
-    }
-    co_return created;
-}
-
-QCoro::Task<> LibraryViewModel::renameGroup(LibraryGroupResponse group, QString name)
-{
-    const QPointer<LibraryViewModel> self(this);
-    const quint64 epoch = m_epoch;
-    LibraryApiClienting *const api = &m_api;
-    QCoro::Task<LibraryGroupResponse> updating
-        = api->updateGroup(group.id, name, std::nullopt, std::nullopt, std::nullopt);
-    const LibraryGroupResponse updated = co_await std::move(updating);
-    if (!self || m_epoch != epoch)
-        co_return;
-    QList<LibraryGroupResponse> groups = m_groups;
-    for (LibraryGroupResponse &held : groups) {
-        if (held.id == group.id) {
-            held = updated;
-            setGroups(std::move(groups));
-            break;
-        }
-    }
+    return m_mutations.createGroup(std::move(name), std::move(color));
 }
 
 QCoro::Task<> LibraryViewModel::deleteGroup(LibraryGroupResponse group)
 {
     const QPointer<LibraryViewModel> self(this);
-    const quint64 epoch = m_epoch;
+    const quint64 epoch = m_store.epoch();
     const bool wasSelected = m_selectedGroupID == group.id;
-    LibraryApiClienting *const api = &m_api;
-    QCoro::Task<void> deleting = api->deleteGroup(group.id);
+    QCoro::Task<> deleting = m_mutations.deleteGroup(group);
     co_await std::move(deleting);
-    if (!self || m_epoch != epoch)
+    if (!self || m_store.epoch() != epoch)
         co_return;
-    QList<LibraryGroupResponse> groups = m_groups;
-    groups.removeIf([&group](const LibraryGroupResponse &held) { return held.id == group.id; });
-    setGroups(std::move(groups));
-    removeWordsEntry(group.id);
     GroupLastOpenedStore::Map lastOpened = m_lastOpenedMap;
     lastOpened.remove(group.id);
     setLastOpenedMap(std::move(lastOpened));
@@ -148,206 +34,60 @@ QCoro::Task<> LibraryViewModel::deleteGroup(LibraryGroupResponse group)
     setSelectedGroupID(std::nullopt);
     if (const std::optional<LibraryGroupResponse> system = systemGroup())
         selectGroup(system->id);
-    else if (!m_groups.isEmpty())
-        selectGroup(m_groups.first().id);
+    else if (!m_store.groups().isEmpty())
+        selectGroup(m_store.groups().first().id);
 }
-
-// MARK: words
 
 QCoro::Task<> LibraryViewModel::deleteWord(LibraryWordResponse word, QString groupID)
 {
-    const QPointer<LibraryViewModel> self(this);
-    const quint64 epoch = m_epoch;
     if (m_expandedWordID == word.id)
         collapseDetail();
-    const std::optional<RemovedWord> removed = removeWordLocally(word.id, groupID);
-    if (removed)
-        shiftWordCount(groupID, -1);
-    LibraryApiClienting *const api = &m_api;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<DeleteWordResponse> deleting = api->deleteWord(groupID, word.id);
-        (void)co_await std::move(deleting);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
-        // The chips' counts follow the server's.
-        if (!self || m_epoch != epoch)
-            co_return;
-        QCoro::Task<> groupsRefresh = refreshGroups();
-        co_await std::move(groupsRefresh);
-        co_return;
-    }
-    if (self && m_epoch == epoch && removed) {
-        insertWordsLocally({ *removed }, groupID);
-        shiftWordCount(groupID, 1);
-    }
-    std::rethrow_exception(failure);
-}
-
-QCoro::Task<> LibraryViewModel::moveWord(LibraryWordResponse word, QString from, QString to)
-{
-    const QPointer<LibraryViewModel> self(this);
-    const quint64 epoch = m_epoch;
-    const std::optional<RemovedWord> removed = removeWordLocally(word.id, from);
-    bool inserted = false;
-    const auto target = m_wordsByGroup.constFind(to);
-    if (target != m_wordsByGroup.cend() && !mutationListHolds(*target, word.id)) {
-        QList<LibraryWordResponse> words = *target;
-        words.prepend(word);
-        setWords(words, to);
-        inserted = true;
-    }
-    const bool alreadyThere = target != m_wordsByGroup.cend() && !inserted;
-    if (removed)
-        shiftWordCount(from, -1);
-    if (!alreadyThere)
-        shiftWordCount(to, 1);
-    LibraryApiClienting *const api = &m_api;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<AddWordResponse> adding = api->addWord(to, word.id);
-        (void)co_await std::move(adding);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
-        if (!self || m_epoch != epoch)
-            co_return;
-        QCoro::Task<> groupsRefresh = refreshGroups();
-        co_await std::move(groupsRefresh);
-        co_return;
-    }
-    if (self && m_epoch == epoch) {
-        if (removed)
-            shiftWordCount(from, 1);
-        if (!alreadyThere)
-            shiftWordCount(to, -1);
-        const auto targetNow = m_wordsByGroup.constFind(to);
-        if (inserted && targetNow != m_wordsByGroup.cend()) {
-            QList<LibraryWordResponse> words = *targetNow;
-            words.removeIf([&word](const LibraryWordResponse &held) { return held.id == word.id; });
-            setWords(words, to);
-        }
-        if (removed)
-            insertWordsLocally({ *removed }, from);
-    }
-    std::rethrow_exception(failure);
+    QCoro::Task<> deleting = m_mutations.deleteWord(std::move(word), std::move(groupID));
+    co_await std::move(deleting);
 }
 
 QCoro::Task<> LibraryViewModel::moveSelectedWords(QSet<QString> ids, QString from, QString to)
 {
     if (ids.isEmpty() || from == to)
         co_return;
-    const QPointer<LibraryViewModel> self(this);
-    const quint64 epoch = m_epoch;
     if (m_expandedWordID && ids.contains(*m_expandedWordID))
         collapseDetail();
-
-    QList<LibraryWordResponse> moving = m_wordsByGroup.value(from);
-    moving.removeIf([&ids](const LibraryWordResponse &word) { return !ids.contains(word.id); });
-    const QList<QString> idList = mutationSortedIDs(ids);
-    QList<RemovedWord> removed;
-    for (const QString &id : idList) {
-        if (std::optional<RemovedWord> record = removeWordLocally(id, from))
-            removed.append(std::move(*record));
-    }
-    QSet<QString> inserted;
-    const auto target = m_wordsByGroup.constFind(to);
-    if (target != m_wordsByGroup.cend()) {
-        QList<LibraryWordResponse> words = *target;
-        moving.removeIf([&words](const LibraryWordResponse &word) { return mutationListHolds(words, word.id); });
-        for (const LibraryWordResponse &word : std::as_const(moving))
-            inserted.insert(word.id);
-        words = moving + words;
-        setWords(words, to);
-    }
-    const LibrarySelection snapshot = takeSelectionSnapshot();
-
-    LibraryApiClienting *const api = &m_api;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<BatchMoveResponse> moveCall = api->moveWords(idList, to);
-        (void)co_await std::move(moveCall);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        if (self && m_epoch == epoch) {
-            const auto targetNow = m_wordsByGroup.constFind(to);
-            if (!inserted.isEmpty() && targetNow != m_wordsByGroup.cend()) {
-                QList<LibraryWordResponse> words = *targetNow;
-                words.removeIf([&inserted](const LibraryWordResponse &word) { return inserted.contains(word.id); });
-                setWords(words, to);
-            }
-            insertWordsLocally(removed, from);
-            setSelection(snapshot);
-        }
-        std::rethrow_exception(failure);
-    }
-    if (!self || m_epoch != epoch)
-        co_return;
-    if (m_feedbackCenter) {
-        const QString name = groupNameOr(to, text(QStringLiteral("library.groupFallbackName")));
-        m_feedbackCenter->success(
-            format(QStringLiteral("library.batchMovedDone"), { QString::number(ids.size()), name }), LexoIcon::check);
-    }
-    QCoro::Task<> groupsRefresh = refreshGroups();
-    co_await std::move(groupsRefresh);
-    if (!self || m_epoch != epoch)
-        co_return;
-    QCoro::Task<> sourceRefresh = refreshWords(from);
-    co_await std::move(sourceRefresh);
-    if (!self || m_epoch != epoch || !m_wordsByGroup.contains(to))
-        co_return;
-    QCoro::Task<> targetRefresh = refreshWords(to);
-    co_await std::move(targetRefresh);
+    // Selection mode ends until the batch settles.
+    LibrarySelection snapshot = m_selection;
+    exitSelection();
+    QCoro::Task<> moving = m_mutations.moveWords(std::move(ids), std::move(from), std::move(to));
+    QCoro::Task<> settling = settleBatch(std::move(moving), std::move(snapshot));
+    co_await std::move(settling);
 }
 
 QCoro::Task<> LibraryViewModel::removeSelectedWords(QSet<QString> ids, QString groupID)
 {
     if (ids.isEmpty())
         co_return;
-    const QPointer<LibraryViewModel> self(this);
-    const quint64 epoch = m_epoch;
     if (m_expandedWordID && ids.contains(*m_expandedWordID))
         collapseDetail();
-    const QList<QString> idList = mutationSortedIDs(ids);
-    QList<RemovedWord> removed;
-    for (const QString &id : idList) {
-        if (std::optional<RemovedWord> record = removeWordLocally(id, groupID))
-            removed.append(std::move(*record));
-    }
-    const LibrarySelection snapshot = takeSelectionSnapshot();
+    LibrarySelection snapshot = m_selection;
+    exitSelection();
+    QCoro::Task<> removing = m_mutations.removeWords(std::move(ids), std::move(groupID));
+    QCoro::Task<> settling = settleBatch(std::move(removing), std::move(snapshot));
+    co_await std::move(settling);
+}
 
-    LibraryApiClienting *const api = &m_api;
+QCoro::Task<> LibraryViewModel::settleBatch(QCoro::Task<> batch, LibrarySelection selection)
+{
+    const QPointer<LibraryViewModel> self(this);
+    const quint64 epoch = m_store.epoch();
     std::exception_ptr failure;
     try {
-        QCoro::Task<BatchRemoveResponse> removeCall = api->removeWords(groupID, idList);
-        (void)co_await std::move(removeCall);
+        co_await std::move(batch);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
-        if (self && m_epoch == epoch) {
-            insertWordsLocally(removed, groupID);
-            setSelection(snapshot);
-        }
-        std::rethrow_exception(failure);
-    }
-    if (!self || m_epoch != epoch)
+    if (!failure)
         co_return;
-    if (m_feedbackCenter) {
-        m_feedbackCenter->success(
-            format(QStringLiteral("library.batchRemovedDone"), { QString::number(ids.size()) }), LexoIcon::check);
-    }
-    QCoro::Task<> groupsRefresh = refreshGroups();
-    co_await std::move(groupsRefresh);
-    if (!self || m_epoch != epoch)
-        co_return;
-    QCoro::Task<> wordsRefresh = refreshWords(groupID);
-    co_await std::move(wordsRefresh);
+    if (self && m_store.epoch() == epoch)
+        setSelection(std::move(selection));
+    std::rethrow_exception(failure);
 }
 
 // MARK: selection

@@ -1,4 +1,4 @@
-// Share operations: creating a share reports its own failure; the others throw to their sheets.
+// Share operations: creating a share reports its own failure; an import throws to its sheet.
 #include "LexoFeatures/Library/LibraryViewModel.h"
 
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
@@ -27,48 +27,25 @@ QCoro::Task<std::optional<ShareLibraryResult>> LibraryViewModel::createShare(QSt
     co_return result;
 }
 
-QCoro::Task<SharePreviewResult> LibraryViewModel::previewShare(QString code)
-{
-    LibraryApiClienting *const api = &m_api;
-    QCoro::Task<SharePreviewResult> previewing = api->previewShare(code);
-    SharePreviewResult result = co_await std::move(previewing);
-    co_return result;
-}
-
 QCoro::Task<ShareImportResult> LibraryViewModel::importShare(QString code)
 {
     const QPointer<LibraryViewModel> self(this);
-    const quint64 epoch = m_epoch;
+    const quint64 epoch = m_store.epoch();
     LibraryApiClienting *const api = &m_api;
     QCoro::Task<ShareImportResult> importing = api->importShare(code);
     ShareImportResult result = co_await std::move(importing);
     // Imported into the old account: its group must not show in the new one.
-    if (!self || m_epoch != epoch)
+    if (!self || m_store.epoch() != epoch)
         co_return result;
-    QCoro::Task<> groupsRefresh = refreshGroups();
+    QCoro::Task<> groupsRefresh = m_store.refreshGroups();
     co_await std::move(groupsRefresh);
-    if (!self || m_epoch != epoch)
+    if (!self || m_store.epoch() != epoch)
         co_return result;
     const QString target = result.targetGroupId;
     selectGroup(target);
-    QCoro::Task<> wordsRefresh = refreshWords(target);
+    QCoro::Task<> wordsRefresh = m_store.refreshWords(target);
     co_await std::move(wordsRefresh);
     co_return result;
-}
-
-QCoro::Task<ShareMineResult> LibraryViewModel::listMyShares()
-{
-    LibraryApiClienting *const api = &m_api;
-    QCoro::Task<ShareMineResult> listing = api->fetchMyShares();
-    ShareMineResult result = co_await std::move(listing);
-    co_return result;
-}
-
-QCoro::Task<> LibraryViewModel::revokeShare(QString shareID)
-{
-    LibraryApiClienting *const api = &m_api;
-    QCoro::Task<void> revoking = api->revokeShare(shareID);
-    co_await std::move(revoking);
 }
 
 } // namespace lexo

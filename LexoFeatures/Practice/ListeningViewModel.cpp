@@ -82,7 +82,7 @@ ListeningViewModel::ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudi
     , m_config(loadConfig(defaults))
 {
     const Self self(this);
-    m_libraryObserver = m_libraryVM.addContentObserver([self] {
+    m_libraryObserver = m_libraryVM.store()->addContentObserver([self] {
         if (self)
             self->libraryDidChange();
     });
@@ -111,7 +111,7 @@ ListeningViewModel::ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudi
 ListeningViewModel::~ListeningViewModel()
 {
     cancelSleepTask();
-    m_libraryVM.removeContentObserver(m_libraryObserver);
+    m_libraryVM.store()->removeContentObserver(m_libraryObserver);
 }
 
 // Settings
@@ -238,7 +238,7 @@ QCoro::Task<> ListeningViewModel::runLoadGroups()
 {
     const IntentSlot::Ticket ticket = m_groupIntent.begin();
     setIsPreparing(true);
-    QCoro::Task<> loading = m_libraryVM.loadGroups(false);
+    QCoro::Task<> loading = m_libraryVM.store()->loadGroups(false);
     co_await std::move(loading);
     if (!ticket.isCurrent())
         co_return;
@@ -273,7 +273,7 @@ QCoro::Task<> ListeningViewModel::startGroup(
 {
     setIsPreparing(true);
     setSelectedGroupID(groupID);
-    QCoro::Task<> loading = m_libraryVM.loadWords(groupID, false);
+    QCoro::Task<> loading = m_libraryVM.store()->loadWords(groupID, false);
     co_await std::move(loading);
     if (!ticket.isCurrent())
         co_return;
@@ -307,7 +307,7 @@ std::optional<LibraryGroupResponse> ListeningViewModel::initialGroup() const
 
 QList<LibraryWordResponse> ListeningViewModel::libraryWords(const QString &groupID) const
 {
-    return m_libraryVM.wordsByGroup().value(groupID);
+    return m_libraryVM.store()->wordsByGroup().value(groupID);
 }
 
 QList<PracticeAudioUnit> ListeningViewModel::buildUnits() const
@@ -368,7 +368,7 @@ void ListeningViewModel::libraryDidChange()
         (void)replaceUnits(Self(this), {});
         return;
     }
-    if (!m_libraryVM.wordsByGroup().contains(groupID)) {
+    if (!m_libraryVM.store()->wordsByGroup().contains(groupID)) {
         (void)reloadWords(Self(this), groupID);
         return;
     }
@@ -387,7 +387,7 @@ void ListeningViewModel::archiveDidChange()
 
 QCoro::Task<> ListeningViewModel::reloadWords(Self self, QString groupID)
 {
-    QCoro::Task<> loading = self->m_libraryVM.loadWords(groupID, false);
+    QCoro::Task<> loading = self->m_libraryVM.store()->loadWords(groupID, false);
     co_await std::move(loading);
     if (!self || self->m_selectedGroupID != groupID)
         co_return;

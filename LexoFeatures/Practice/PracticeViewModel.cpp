@@ -95,7 +95,7 @@ PracticeViewModel::PracticeViewModel(LibraryViewModel &library, PracticeArchiveS
         connect(&m_archive, &PracticeArchiveStore::archiveChangeRefused, this,
             [this](const ErrorState &error) { m_feedback->error(error.message, LexoIcon::alertTriangle); });
     }
-    m_library.addContentObserver([self = QPointer<PracticeViewModel>(this)] {
+    m_library.store()->addContentObserver([self = QPointer<PracticeViewModel>(this)] {
         if (self)
             self->onLibraryChanged();
     });
@@ -154,7 +154,7 @@ QCoro::Task<> PracticeViewModel::runStart()
     const IntentSlot::Ticket ticket = m_sessionIntent.begin();
     setSessionState(PracticeSessionState::loadingGroups);
     LibraryViewModel &library = m_library;
-    QCoro::Task<> loading = library.loadGroups(false);
+    QCoro::Task<> loading = library.store()->loadGroups(false);
     co_await std::move(loading);
     if (!ticket.isCurrent())
         co_return;
@@ -189,7 +189,7 @@ QCoro::Task<> PracticeViewModel::runSelectGroup(QString groupID)
     co_await std::move(refreshing);
     if (!ticket.isCurrent())
         co_return;
-    QCoro::Task<> loading = library.loadWords(groupID, false);
+    QCoro::Task<> loading = library.store()->loadWords(groupID, false);
     co_await std::move(loading);
     // A newer selection (or leaving for the picker) took over: this one lands nowhere.
     if (!ticket.isCurrent())
@@ -211,7 +211,7 @@ QCoro::Task<> PracticeViewModel::runSelectGroup(QString groupID)
 QList<PracticeItem> PracticeViewModel::buildItems(const QString &groupID) const
 {
     QList<PracticeItem> items;
-    for (const LibraryWordResponse &word : m_library.wordsByGroup().value(groupID)) {
+    for (const LibraryWordResponse &word : m_library.store()->wordsByGroup().value(groupID)) {
         if (std::optional<PracticeItem> item = PracticeItem::fromWord(word))
             items.append(std::move(*item));
     }

@@ -53,7 +53,7 @@ SpellingViewModel::SpellingViewModel(LibraryViewModel &library, PracticeArchiveS
         }
     });
     // The library keeps its observers for its whole life; this one goes quiet with the model.
-    m_library.addContentObserver([self = QPointer<SpellingViewModel>(this)] {
+    m_library.store()->addContentObserver([self = QPointer<SpellingViewModel>(this)] {
         if (self)
             self->libraryChanged();
     });
@@ -192,7 +192,7 @@ QCoro::Task<> SpellingViewModel::runStart()
         co_return;
     const IntentSlot::Ticket ticket = m_selection.begin();
     setState(State::loadingGroups);
-    QCoro::Task<> loading = m_library.loadGroups(false);
+    QCoro::Task<> loading = m_library.store()->loadGroups(false);
     co_await std::move(loading);
     if (!ticket.isCurrent())
         co_return;
@@ -222,7 +222,7 @@ QCoro::Task<> SpellingViewModel::runSelectGroup(QString groupID)
     co_await std::move(refreshing);
     if (!ticket.isCurrent())
         co_return;
-    QCoro::Task<> loading = m_library.loadWords(groupID, false);
+    QCoro::Task<> loading = m_library.store()->loadWords(groupID, false);
     co_await std::move(loading);
     if (!ticket.isCurrent())
         co_return;
@@ -278,7 +278,7 @@ void SpellingViewModel::reset()
 QList<PracticeItem> SpellingViewModel::buildItems(const QString &groupID) const
 {
     QList<PracticeItem> items;
-    for (const LibraryWordResponse &word : m_library.wordsByGroup().value(groupID)) {
+    for (const LibraryWordResponse &word : m_library.store()->wordsByGroup().value(groupID)) {
         if (std::optional<PracticeItem> item = PracticeItem::fromWord(word))
             items.append(std::move(*item));
     }

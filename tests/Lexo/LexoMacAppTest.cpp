@@ -5,10 +5,12 @@
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoFeatures/Chat/ChatViewModel.h"
 #include "LexoFeatures/Feedback/FeedbackMessageListModel.h"
 #include "LexoFeatures/Feedback/FeedbackViewModel.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
+#include "LexoFeatures/Library/LibraryStore.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/PracticeProficiencyStore.h"
@@ -16,6 +18,7 @@
 #include "LexoFeatures/Practice/SpellingProficiencyStore.h"
 #include "LexoFeatures/Practice/SpellingViewModel.h"
 #include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoFeatures/Shell/AppScreen.h"
 #include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/MonotonicClock.h"
@@ -165,6 +168,22 @@ TEST_F(LexoMacAppTest, GatesOnlyTheMainClientAndGivesEveryClientItsOwnSession)
     EXPECT_EQ(sessions.size(), 4);
     EXPECT_EQ(root->cnOtpClient(), nullptr);
     EXPECT_EQ(remoteSpeechConfigured, 1); // pronunciation moved onto the main client
+}
+
+TEST_F(LexoMacAppTest, TheTutorsModelIsBuiltWhenItsScreenFirstAsksForIt)
+{
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    AppScreen *tutor = root->shell().services()->screen(QStringLiteral("agent"));
+    ASSERT_TRUE(tutor);
+    EXPECT_EQ(tutor->page(), QUrl(QStringLiteral("qrc:/Lexo/Features/Chat/AgentRootView.qml")));
+    EXPECT_EQ(tutor->builtViewModel(), nullptr);
+    auto *model = qobject_cast<ChatViewModel *>(tutor->viewModel());
+    ASSERT_TRUE(model);
+    EXPECT_EQ(tutor->builtViewModel(), model);
+    EXPECT_EQ(tutor->viewModel(), model);
+    EXPECT_EQ(root->shell().services()->screen(QStringLiteral("library")), nullptr);
 }
 
 TEST_F(LexoMacAppTest, AHotKeyOptionOfALaunchIsOnePressAndBringsNoWindowBack)
@@ -342,7 +361,10 @@ TEST_F(LexoMacAppTest, ASignOutThroughTheAccountModelLeavesNothingOfTheUserOnThe
     root->accountStack()->start(); // as the window's launch does
     settle();
     ASSERT_TRUE(account->hasSession());
-    const quint64 libraryEpoch = root->libraryViewModel()->accountEpoch();
+    // A reset tells the library's observers once its cache is clear.
+    LibraryStore &library = *root->libraryViewModel()->store();
+    int libraryNotices = 0;
+    const QUuid libraryObserver = library.addContentObserver([&libraryNotices] { ++libraryNotices; });
     await(account->runSignOut());
     settle();
 
@@ -352,7 +374,8 @@ TEST_F(LexoMacAppTest, ASignOutThroughTheAccountModelLeavesNothingOfTheUserOnThe
     EXPECT_FALSE(await(root->practiceArchiveCache()->cachedArchivedIds()).has_value());
     EXPECT_TRUE(mastered->archivedIds().isEmpty());
     EXPECT_FALSE(mastered->loaded());
-    EXPECT_EQ(root->libraryViewModel()->accountEpoch(), libraryEpoch + 1); // reset once
+    EXPECT_EQ(libraryNotices, 1); // reset once
+    library.removeContentObserver(libraryObserver);
     // The hosted sign-out restarted an anonymous session.
     EXPECT_EQ(requestsTo("/identitytoolkit/v1/accounts:signUp"), 2);
     EXPECT_TRUE(account->hasSession());
@@ -491,7 +514,7 @@ TEST_F(LexoMacAppTest, TheLibraryModelTakesTheLaunchAndTheWindowSpeaksThroughThe
     ASSERT_TRUE(library);
     ASSERT_TRUE(root->shell().services());
     EXPECT_EQ(root->shell().services()->libraryViewModel(), library);
-    EXPECT_TRUE(library->groupsLoaded());
+    EXPECT_TRUE(library->store()->groupsLoaded());
     EXPECT_TRUE(library->isLiveSyncStarted());
 
     root->shell().services()->speak(QStringLiteral("abandon"));

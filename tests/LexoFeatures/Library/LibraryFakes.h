@@ -74,6 +74,14 @@ public:
         QList<LibraryWordResponse> rows = failReads ? QList<LibraryWordResponse>() : wordRows.value(groupID);
         co_return rows;
     }
+    // Never held, so a test can hold the whole read behind it.
+    QCoro::Task<QList<LibraryWordResponse>> firstCachedWords(QString groupID, qsizetype count) override
+    {
+        operations.append(QStringLiteral("readFirstWords:") + groupID);
+        QList<LibraryWordResponse> rows
+            = failReads ? QList<LibraryWordResponse>() : wordRows.value(groupID).mid(0, count);
+        co_return rows;
+    }
     QCoro::Task<> replaceWords(QList<LibraryWordResponse> words, QString groupID) override
     {
         operations.append(QStringLiteral("replaceWords:") + groupID);

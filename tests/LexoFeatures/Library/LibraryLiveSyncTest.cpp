@@ -26,10 +26,10 @@ struct LiveFixture {
     {
         h.api.groups = { liveShown, liveLoaded, liveOther };
         await(h.model.refreshGroups());
-        await(h.model.refreshWords(liveLoaded.id));
+        await(h.model.store()->refreshWords(liveLoaded.id));
         h.model.selectGroup(liveShown.id);
         EXPECT_TRUE(settle());
-        h.model.addContentObserver([this] { ++notified; });
+        h.model.store()->addContentObserver([this] { ++notified; });
         h.model.startLiveSync();
         EXPECT_TRUE(settle());
         h.api.calls.clear();
@@ -128,7 +128,7 @@ TEST(LibraryLiveSync, OneForcedRefreshAfterAnInterruptionKeepingOnlyTheShownWord
     EXPECT_EQ(log.count(QStringLiteral("LibraryViewModel · SSE reconnected after interruption · force refresh"),
                   QStringLiteral("lexo.sync")),
         1);
-    EXPECT_EQ(h.model.wordsByGroup().keys(), QStringList { liveShown.id });
+    EXPECT_EQ(h.model.store()->wordsByGroup().keys(), QStringList { liveShown.id });
     EXPECT_EQ(f.notified, 1);
 }
 

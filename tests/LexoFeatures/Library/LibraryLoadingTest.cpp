@@ -28,22 +28,22 @@ TEST(LibraryLoading, CachedGroupsShowBeforeTheServerAnswersWithOneBackgroundRefr
     SettingsUserDefaults defaults(settings.settings());
     LibraryViewModel model(api, sync, nullptr, nullptr, store.get(), defaults, clock);
     int loadingChanges = 0;
-    QObject::connect(&model, &LibraryViewModel::isLoadingGroupsChanged, [&] { ++loadingChanges; });
+    QObject::connect(model.store(), &LibraryStore::isLoadingGroupsChanged, [&] { ++loadingChanges; });
 
     await(model.loadGroups(false));
     EXPECT_EQ(libGroupIDs(model.groups()), QStringList { loadVerbs.id });
-    EXPECT_TRUE(model.groupsLoaded());
-    EXPECT_FALSE(model.isLoadingGroups());
-    EXPECT_TRUE(model.hasGroupsRefreshTask());
+    EXPECT_TRUE(model.store()->groupsLoaded());
+    EXPECT_FALSE(model.store()->isLoadingGroups());
+    EXPECT_EQ(api.count(QStringLiteral("fetchGroups")), 1); // the background refresh, held at the server
     await(model.loadGroups(false)); // groups held: returns at once, starts nothing more
     EXPECT_EQ(api.count(QStringLiteral("fetchGroups")), 1);
 
     api.gates[QStringLiteral("fetchGroups")].release();
     ASSERT_TRUE(settle());
     EXPECT_EQ(libGroupIDs(model.groups()), (QStringList { loadInbox.id, loadVerbs.id, loadNouns.id }));
-    EXPECT_FALSE(model.hasGroupsRefreshTask());
+    EXPECT_EQ(api.count(QStringLiteral("fetchGroups")), 1);
     EXPECT_EQ(loadingChanges, 0);
-    await(model.flush());
+    await(model.store()->flush());
     EXPECT_EQ(libGroupIDs(await(store->cachedGroups())), (QStringList { loadInbox.id, loadVerbs.id, loadNouns.id }));
 }
 
@@ -52,14 +52,14 @@ TEST(LibraryLoading, EmptyCacheAndFailingServerShowLoadingThenTheError)
     LibraryHarness h;
     h.api.failures.insert(QStringLiteral("fetchGroups"), NetworkError::httpStatus(503).clone());
     QList<bool> loading;
-    QObject::connect(
-        &h.model, &LibraryViewModel::isLoadingGroupsChanged, [&] { loading.append(h.model.isLoadingGroups()); });
+    QObject::connect(h.model.store(), &LibraryStore::isLoadingGroupsChanged,
+        [&] { loading.append(h.model.store()->isLoadingGroups()); });
 
     await(h.model.loadGroups(false));
     EXPECT_EQ(loading, (QList<bool> { true, false }));
-    ASSERT_TRUE(h.model.hasGroupsError());
-    EXPECT_EQ(h.model.groupsError()->code(), NetworkError::httpStatus(503).code());
-    EXPECT_FALSE(h.model.groupsLoaded());
+    ASSERT_TRUE(h.model.store()->hasGroupsError());
+    EXPECT_EQ(h.model.store()->groupsError()->code(), NetworkError::httpStatus(503).code());
+    EXPECT_FALSE(h.model.store()->groupsLoaded());
 }
 
 TEST(LibraryLoading, AFailedCacheReadIsNotALoadedLibraryUntilTheServerAnswers)
@@ -72,12 +72,12 @@ TEST(LibraryLoading, AFailedCacheReadIsNotALoadedLibraryUntilTheServerAnswers)
 
     QCoro::Task<> loading = h.model.loadGroups(false);
     ASSERT_TRUE(settle());
-    EXPECT_TRUE(h.model.isLoadingGroups());
-    EXPECT_FALSE(h.model.groupsLoaded());
+    EXPECT_TRUE(h.model.store()->isLoadingGroups());
+    EXPECT_FALSE(h.model.store()->groupsLoaded());
     h.api.gates[QStringLiteral("fetchGroups")].release();
     await(std::move(loading));
     // An empty list from the server is a loaded, empty library.
-    EXPECT_TRUE(h.model.groupsLoaded());
+    EXPECT_TRUE(h.model.store()->groupsLoaded());
     EXPECT_TRUE(h.model.groups().isEmpty());
 }
 
@@ -121,9 +121,9 @@ TEST(LibraryLoading, RefreshFailuresShowOnlyOnAnEmptyListAndNeverForCancellation
         c.fail(h.api);
         await(h.model.refreshGroups());
         EXPECT_EQ(h.model.groups().isEmpty(), !c.groupsOnScreen);
-        EXPECT_EQ(h.model.hasGroupsError(), c.expectedCode.has_value());
-        if (c.expectedCode && h.model.groupsError()) {
-            EXPECT_EQ(h.model.groupsError()->code(), *c.expectedCode);
+        EXPECT_EQ(h.model.store()->hasGroupsError(), c.expectedCode.has_value());
+        if (c.expectedCode && h.model.store()->groupsError()) {
+            EXPECT_EQ(h.model.store()->groupsError()->code(), *c.expectedCode);
         }
     }
 }
@@ -139,13 +139,13 @@ TEST(LibraryLoading, ResetEmptiesModelAndCacheKeepsOrderAndNotifiesOnceAfterTheC
     ASSERT_EQ(libIDs(h.model.currentWords()), QStringList { QStringLiteral("w1") });
     const GroupLastOpenedStore::Map order = h.model.lastOpenedMap();
     QStringList seenAtNotify;
-    h.model.addContentObserver([&] { seenAtNotify.append(h.cache.operations.last()); });
+    h.model.store()->addContentObserver([&] { seenAtNotify.append(h.cache.operations.last()); });
 
-    await(h.model.reset());
+    await(h.model.resetForSignOut());
     EXPECT_TRUE(h.model.groups().isEmpty());
-    EXPECT_TRUE(h.model.wordsByGroup().isEmpty());
+    EXPECT_TRUE(h.model.store()->wordsByGroup().isEmpty());
     EXPECT_FALSE(h.model.selectedGroupID());
-    EXPECT_FALSE(h.model.groupsLoaded());
+    EXPECT_FALSE(h.model.store()->groupsLoaded());
     EXPECT_TRUE(h.cache.groupRows.isEmpty());
     EXPECT_TRUE(h.cache.wordRows.isEmpty());
     EXPECT_EQ(h.model.lastOpenedMap(), order);
@@ -161,20 +161,20 @@ TEST(LibraryLoading, ARefreshPausedAcrossResetLandsNothing)
     h.api.gates.insert(QStringLiteral("fetchGroups"), LibraryGate {});
     h.api.gates.insert(QStringLiteral("fetchWords"), LibraryGate {});
     QCoro::Task<> groups = h.model.refreshGroups();
-    QCoro::Task<> words = h.model.refreshWords(loadVerbs.id);
+    QCoro::Task<> words = h.model.store()->refreshWords(loadVerbs.id);
     ASSERT_TRUE(settle());
 
-    await(h.model.reset());
+    await(h.model.resetForSignOut());
     h.cache.operations.clear();
     h.api.failures.insert(QStringLiteral("fetchGroups"), NetworkError::timeout().clone());
     h.api.gates[QStringLiteral("fetchGroups")].release();
     h.api.gates[QStringLiteral("fetchWords")].release();
     await(std::move(groups));
     await(std::move(words));
-    await(h.model.flush());
+    await(h.model.store()->flush());
     EXPECT_TRUE(h.model.groups().isEmpty());
-    EXPECT_FALSE(h.model.hasGroupsError());
-    EXPECT_TRUE(h.model.wordsByGroup().isEmpty());
+    EXPECT_FALSE(h.model.store()->hasGroupsError());
+    EXPECT_TRUE(h.model.store()->wordsByGroup().isEmpty());
     EXPECT_TRUE(h.cache.operations.isEmpty());
 }
 
@@ -241,55 +241,137 @@ TEST(LibraryLoading, CachedWordsAreReadOnceAndABackgroundRefreshNotifiesOnlyOnCh
     h.cache.wordRows.insert(loadVerbs.id, cached);
     h.api.words.insert(loadVerbs.id, cached);
     int notified = 0;
-    h.model.addContentObserver([&] { ++notified; });
+    h.model.store()->addContentObserver([&] { ++notified; });
 
-    await(h.model.loadWords(loadVerbs.id, false));
+    await(h.model.store()->loadWords(loadVerbs.id, false));
     ASSERT_TRUE(settle());
-    EXPECT_EQ(
-        libIDs(h.model.wordsByGroup().value(loadVerbs.id)), (QStringList { QStringLiteral("a"), QStringLiteral("b") }));
+    EXPECT_EQ(libIDs(h.model.store()->wordsByGroup().value(loadVerbs.id)),
+        (QStringList { QStringLiteral("a"), QStringLiteral("b") }));
     EXPECT_EQ(notified, 0); // the same list came back
 
     h.api.words.insert(loadVerbs.id, { libWord(QStringLiteral("c")) });
     h.api.gates.insert(QStringLiteral("fetchWords"), LibraryGate {});
-    h.model.scheduleWordsRefresh(loadVerbs.id);
-    h.model.scheduleWordsRefresh(loadVerbs.id); // one per group while it runs
+    h.model.store()->scheduleWordsRefresh(loadVerbs.id);
+    h.model.store()->scheduleWordsRefresh(loadVerbs.id); // one per group while it runs
     ASSERT_TRUE(settle());
-    EXPECT_EQ(h.model.wordsRefreshTaskGroupIDs(), QStringList { loadVerbs.id });
+    EXPECT_EQ(h.api.count(QStringLiteral("fetchWords:g-verbs")), 2);
     h.api.gates[QStringLiteral("fetchWords")].release();
     ASSERT_TRUE(settle());
     h.api.gates.remove(QStringLiteral("fetchWords"));
-    EXPECT_TRUE(h.model.wordsRefreshTaskGroupIDs().isEmpty());
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(h.api.count(QStringLiteral("fetchWords:g-verbs")), 2);
+    // The finished refresh left its place: the next one runs, and the same list notifies nobody.
+    h.model.store()->scheduleWordsRefresh(loadVerbs.id);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(h.api.count(QStringLiteral("fetchWords:g-verbs")), 3);
+    EXPECT_EQ(notified, 1);
 
     // Dropped from memory: the next load goes to the server, not the cache.
     await(h.model.forceRefresh());
-    await(h.model.loadWords(loadVerbs.id, false));
+    await(h.model.store()->loadWords(loadVerbs.id, false));
     EXPECT_EQ(h.cache.operations.count(QStringLiteral("readWords:g-verbs")), 1);
+}
+
+QList<LibraryWordResponse> loadLongList(int count)
+{
+    QList<LibraryWordResponse> words;
+    for (int index = 0; index < count; ++index)
+        words.append(libWord(QStringLiteral("w%1").arg(index)));
+    return words;
+}
+
+TEST(LibraryLoading, ALongCachedListShowsItsFirstScreenfulWhileTheWholeListIsRead)
+{
+    struct Case {
+        const char *name;
+        int cachedCount;
+        // What happens while the whole read is held.
+        std::function<void(LibraryHarness &)> meanwhile;
+        bool wholeListLands;
+    };
+    const QList<Case> cases = {
+        { "long list", 120, [](LibraryHarness &) {}, true },
+        // A word deleted from the first screenful leaves the cached list whole: only a held list
+        // is written back.
+        { "a shown word deleted meanwhile", 120,
+            [](LibraryHarness &h) {
+                await(h.model.deleteWord(libWord(QStringLiteral("w3")), loadVerbs.id));
+                EXPECT_EQ(h.cache.wordRows.value(loadVerbs.id).size(), 120);
+                EXPECT_FALSE(h.cache.operations.contains(QStringLiteral("replaceWords:g-verbs")));
+            },
+            true },
+        { "signed out meanwhile", 120, [](LibraryHarness &h) { await(h.model.resetForSignOut()); }, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryHarness h;
+        const QList<LibraryWordResponse> cached = loadLongList(c.cachedCount);
+        h.cache.wordRows.insert(loadVerbs.id, cached);
+        h.api.groups = { loadInbox, loadVerbs };
+        h.api.words.insert(loadVerbs.id, cached);
+        await(h.model.refreshGroups());
+        h.cache.readGate = LibraryGate {};
+
+        h.model.selectGroup(loadVerbs.id);
+        ASSERT_TRUE(settle());
+        const QList<LibraryWordResponse> first = cached.first(LibraryStore::firstScreenful);
+        EXPECT_EQ(libIDs(h.model.currentWords()), libIDs(first));
+        EXPECT_EQ(h.model.currentWordsModel()->rowCount(), LibraryStore::firstScreenful);
+        EXPECT_FALSE(h.model.isCurrentGroupLoaded());
+        EXPECT_FALSE(h.model.store()->wordsByGroup().contains(loadVerbs.id));
+        c.meanwhile(h);
+
+        h.cache.readGate->release();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(h.model.isCurrentGroupLoaded(), c.wholeListLands);
+        EXPECT_EQ(h.model.currentWords().size(), c.wholeListLands ? c.cachedCount : 0);
+        EXPECT_EQ(h.model.currentWordsModel()->rowCount(), c.wholeListLands ? c.cachedCount : 0);
+    }
+}
+
+TEST(LibraryLoading, AShortCachedListShowsWholeAtOnce)
+{
+    LibraryHarness h;
+    const QList<LibraryWordResponse> cached = loadLongList(int(LibraryStore::firstScreenful) - 1);
+    h.cache.wordRows.insert(loadVerbs.id, cached);
+    h.api.groups = { loadVerbs };
+    h.api.words.insert(loadVerbs.id, cached);
+    await(h.model.refreshGroups());
+    h.cache.readGate = LibraryGate {};
+    int firstScreenfuls = 0;
+    QObject::connect(h.model.store(), &LibraryStore::firstWordsChanged, [&] { ++firstScreenfuls; });
+
+    h.model.selectGroup(loadVerbs.id);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(h.model.currentWords().isEmpty());
+    h.cache.readGate->release();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(libIDs(h.model.currentWords()), libIDs(cached));
+    EXPECT_EQ(firstScreenfuls, 0);
 }
 
 TEST(LibraryLoading, AnEmptyServerListCountsAsLoaded)
 {
     LibraryHarness h;
-    await(h.model.loadWords(loadVerbs.id, false));
-    EXPECT_TRUE(h.model.wordsByGroup().contains(loadVerbs.id));
-    await(h.model.loadWords(loadVerbs.id, false));
+    await(h.model.store()->loadWords(loadVerbs.id, false));
+    EXPECT_TRUE(h.model.store()->wordsByGroup().contains(loadVerbs.id));
+    await(h.model.store()->loadWords(loadVerbs.id, false));
     EXPECT_EQ(h.api.count(QStringLiteral("fetchWords:g-verbs")), 1);
-    EXPECT_FALSE(h.model.loadingWordsForGroup());
+    EXPECT_FALSE(h.model.store()->loadingWordsForGroup());
 }
 
 TEST(LibraryLoading, CacheWritesRunOneAfterAnotherInOrder)
 {
     LibraryHarness h;
-    h.model.setWords({ libWord(QStringLiteral("1")) }, loadVerbs.id);
-    h.model.enqueueCacheWrite([](LibraryCaching &cache) -> QCoro::Task<> {
+    h.model.store()->setWords({ libWord(QStringLiteral("1")) }, loadVerbs.id);
+    h.model.store()->enqueueCacheWrite([](LibraryCaching &cache) -> QCoro::Task<> {
         // Runs only after the write before it finished.
         QCoro::Task<QList<LibraryWordResponse>> reading = cache.cachedWords(QStringLiteral("g-verbs"));
         const QList<LibraryWordResponse> rows = co_await std::move(reading);
         EXPECT_EQ(rows.size(), 1);
     });
-    h.model.enqueueCacheWrite([](LibraryCaching &cache) { return cache.clear(); });
-    await(h.model.flush());
+    h.model.store()->enqueueCacheWrite([](LibraryCaching &cache) { return cache.clear(); });
+    await(h.model.store()->flush());
     EXPECT_EQ(h.cache.operations,
         (QStringList {
             QStringLiteral("replaceWords:g-verbs"), QStringLiteral("readWords:g-verbs"), QStringLiteral("clear") }));

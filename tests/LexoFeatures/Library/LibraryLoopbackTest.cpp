@@ -90,7 +90,7 @@ TEST(LibraryLoopback, CacheFirstLoadARolledBackBatchMoveAndAnImport)
     EXPECT_EQ(result.targetGroupId, imported.id);
     EXPECT_EQ(model.selectedGroupID(), imported.id);
     EXPECT_EQ(libIDs(model.currentWords()), QStringList { QStringLiteral("w9") });
-    await(model.flush());
+    await(model.store()->flush());
     EXPECT_EQ(libGroupIDs(await(cache->cachedGroups())), (QStringList { "g1", "g2", "g3" }));
     EXPECT_EQ(libIDs(await(cache->cachedWords(first.id))), (QStringList { "w1", "w2" }));
 }

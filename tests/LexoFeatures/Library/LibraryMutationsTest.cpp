@@ -25,7 +25,7 @@ struct MutationFixture {
         h.api.words.insert(mutSource.id, mutWords({ "a", "b", "c", "d" }));
         h.api.words.insert(mutTarget.id, mutWords({ "x" }));
         await(h.model.refreshGroups());
-        await(h.model.refreshWords(mutTarget.id));
+        await(h.model.store()->refreshWords(mutTarget.id));
         h.model.selectGroup(mutSource.id);
         EXPECT_TRUE(settle());
     }
@@ -48,26 +48,26 @@ TEST(LibraryMutations, AFailedBatchMoveLeavesListsAndSelectionAsBefore)
             = h.model.moveSelectedWords({ QStringLiteral("b"), QStringLiteral("d") }, mutSource.id, mutTarget.id);
         ASSERT_TRUE(settle());
         // At once: gone from the source, on top of the target, selection mode over.
-        EXPECT_EQ(libIDs(h.model.wordsByGroup().value(mutSource.id)), (QStringList { "a", "c" }));
-        EXPECT_EQ(libIDs(h.model.wordsByGroup().value(mutTarget.id)), (QStringList { "b", "d", "x" }));
+        EXPECT_EQ(libIDs(h.model.store()->wordsByGroup().value(mutSource.id)), (QStringList { "a", "c" }));
+        EXPECT_EQ(libIDs(h.model.store()->wordsByGroup().value(mutTarget.id)), (QStringList { "b", "d", "x" }));
         EXPECT_FALSE(h.model.isSelecting());
         if (liveRefresh) {
             h.api.words.insert(mutSource.id, mutWords({ "a", "b", "c" }));
-            await(h.model.refreshWords(mutSource.id));
+            await(h.model.store()->refreshWords(mutSource.id));
         }
 
         h.api.gates[QStringLiteral("moveWords")].release();
         EXPECT_THROW(await(std::move(moving)), NetworkError);
-        QStringList sourceIDs = libIDs(h.model.wordsByGroup().value(mutSource.id));
+        QStringList sourceIDs = libIDs(h.model.store()->wordsByGroup().value(mutSource.id));
         if (liveRefresh)
             sourceIDs.sort();
         EXPECT_EQ(sourceIDs, (QStringList { "a", "b", "c", "d" }));
-        EXPECT_EQ(libIDs(h.model.wordsByGroup().value(mutTarget.id)), (QStringList { "x" }));
+        EXPECT_EQ(libIDs(h.model.store()->wordsByGroup().value(mutTarget.id)), (QStringList { "x" }));
         EXPECT_TRUE(h.model.isSelecting());
         EXPECT_EQ(h.model.selectedWordIDs(), (QSet<QString> { "b", "d" }));
         EXPECT_EQ(h.model.selectionAnchorID(), QStringLiteral("d"));
         EXPECT_TRUE(h.feedback.active().isEmpty());
-        await(h.model.flush());
+        await(h.model.store()->flush());
         EXPECT_EQ(h.cache.wordRows.value(mutSource.id).size(), 4);
     }
 }
@@ -90,7 +90,7 @@ TEST(LibraryMutations, ABatchMoveConfirmsWithTheTargetNameKeptLiterally)
         h.api.words.insert(mutSource.id, mutWords({ "a", "c" }));
         await(h.model.moveSelectedWords({ QStringLiteral("b"), QStringLiteral("d") }, mutSource.id, c.to));
         EXPECT_EQ(libFeedbackMessages(h.feedback), QStringList { c.expected });
-        EXPECT_EQ(libIDs(h.model.wordsByGroup().value(mutSource.id)), (QStringList { "a", "c" }));
+        EXPECT_EQ(libIDs(h.model.store()->wordsByGroup().value(mutSource.id)), (QStringList { "a", "c" }));
     }
 }
 
@@ -112,16 +112,16 @@ TEST(LibraryMutations, FailedGroupOperationsChangeNothing)
     MutationFixture f;
     LibraryHarness &h = f.h;
     const QList<LibraryGroupResponse> before = h.model.groups();
-    const auto wordsBefore = h.model.wordsByGroup();
+    const auto wordsBefore = h.model.store()->wordsByGroup();
     const auto orderBefore = h.model.lastOpenedMap();
     for (const QString &op :
         { QStringLiteral("createGroup"), QStringLiteral("updateGroup"), QStringLiteral("deleteGroup") })
         h.api.failures.insert(op, NetworkError::httpStatus(409).clone());
     EXPECT_THROW(await(h.model.createGroup(QStringLiteral("New"))), NetworkError);
-    EXPECT_THROW(await(h.model.renameGroup(mutSource, QStringLiteral("Renamed"))), NetworkError);
+    EXPECT_THROW(await(h.model.mutations()->renameGroup(mutSource, QStringLiteral("Renamed"))), NetworkError);
     EXPECT_THROW(await(h.model.deleteGroup(mutSource)), NetworkError);
     EXPECT_EQ(h.model.groups(), before);
-    EXPECT_EQ(h.model.wordsByGroup(), wordsBefore);
+    EXPECT_EQ(h.model.store()->wordsByGroup(), wordsBefore);
     EXPECT_EQ(h.model.lastOpenedMap(), orderBefore);
     EXPECT_EQ(h.model.selectedGroupID(), mutSource.id);
 }
@@ -132,7 +132,7 @@ TEST(LibraryMutations, DeletingTheSelectedGroupSelectsTheSystemGroupAndForgetsIt
     LibraryHarness &h = f.h;
     await(h.model.deleteGroup(mutSource));
     EXPECT_EQ(libGroupIDs(h.model.groups()), (QStringList { mutInbox.id, mutTarget.id }));
-    EXPECT_FALSE(h.model.wordsByGroup().contains(mutSource.id));
+    EXPECT_FALSE(h.model.store()->wordsByGroup().contains(mutSource.id));
     EXPECT_FALSE(h.model.lastOpenedMap().contains(mutSource.id));
     EXPECT_FALSE(GroupLastOpenedStore(h.defaults).loadGroupLastOpened().contains(mutSource.id));
     EXPECT_EQ(h.model.selectedGroupID(), mutInbox.id);
@@ -149,9 +149,10 @@ TEST(LibraryMutations, CreateAddsAtTheFrontOnceAndRenameReplacesInPlace)
     (void)await(h.model.createGroup(QStringLiteral("New"))); // already held
     EXPECT_EQ(h.model.groups().count(created), 1);
 
-    await(h.model.renameGroup(mutTarget, QStringLiteral("Renamed")));
+    await(h.model.mutations()->renameGroup(mutTarget, QStringLiteral("Renamed")));
     EXPECT_EQ(h.model.groups().at(3).name, QStringLiteral("Renamed"));
-    await(h.model.renameGroup(libGroup(QStringLiteral("g-gone"), QStringLiteral("?")), QStringLiteral("Z")));
+    await(
+        h.model.mutations()->renameGroup(libGroup(QStringLiteral("g-gone"), QStringLiteral("?")), QStringLiteral("Z")));
     EXPECT_EQ(h.model.groups().size(), 4);
 }
 
@@ -171,9 +172,10 @@ TEST(LibraryMutations, AFailedSingleMoveTakesTheWordOutOfTheTargetAndBack)
     MutationFixture f;
     LibraryHarness &h = f.h;
     h.api.failures.insert(QStringLiteral("addWord"), NetworkError::timeout().clone());
-    EXPECT_THROW(await(h.model.moveWord(libWord(QStringLiteral("b")), mutSource.id, mutTarget.id)), NetworkError);
-    EXPECT_EQ(libIDs(h.model.wordsByGroup().value(mutSource.id)), (QStringList { "a", "b", "c", "d" }));
-    EXPECT_EQ(libIDs(h.model.wordsByGroup().value(mutTarget.id)), (QStringList { "x" }));
+    EXPECT_THROW(
+        await(h.model.mutations()->moveWord(libWord(QStringLiteral("b")), mutSource.id, mutTarget.id)), NetworkError);
+    EXPECT_EQ(libIDs(h.model.store()->wordsByGroup().value(mutSource.id)), (QStringList { "a", "b", "c", "d" }));
+    EXPECT_EQ(libIDs(h.model.store()->wordsByGroup().value(mutTarget.id)), (QStringList { "x" }));
 }
 
 } // namespace

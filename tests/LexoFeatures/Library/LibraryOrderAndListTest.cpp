@@ -108,7 +108,7 @@ TEST(LibraryWordList, RowsFollowTheShownGroupByIdAndEqualStatesEmitNothing)
     QSignalSpy inserts(list, &QAbstractItemModel::rowsInserted);
     QSignalSpy removes(list, &QAbstractItemModel::rowsRemoved);
     QSignalSpy changes(list, &QAbstractItemModel::dataChanged);
-    h.model.setWords({ libWord("c"), libWord("a"), libWord("d") }, "g");
+    h.model.store()->setWords({ libWord("c"), libWord("a"), libWord("d") }, "g");
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(removes.count(), 1);
     EXPECT_EQ(inserts.count(), 1);
@@ -118,7 +118,7 @@ TEST(LibraryWordList, RowsFollowTheShownGroupByIdAndEqualStatesEmitNothing)
     EXPECT_EQ(ids, (QStringList { "c", "a", "d" }));
 
     changes.clear();
-    h.model.setWords({ libWord("c"), libWord("a"), libWord("d") }, "g");
+    h.model.store()->setWords({ libWord("c"), libWord("a"), libWord("d") }, "g");
     h.model.enterSelection(std::nullopt);
     EXPECT_EQ(changes.count(), 0); // nothing selected yet: no row differs
     h.model.toggleSelection("a");

@@ -58,7 +58,7 @@ TEST(LibrarySharing, AnImportThatResumesAfterSignOutShowsNothing)
     h.api.gates.insert(QStringLiteral("importShare"), LibraryGate {});
     QCoro::Task<ShareImportResult> importing = h.model.importShare(QStringLiteral("CODE"));
     ASSERT_TRUE(settle());
-    await(h.model.reset());
+    await(h.model.resetForSignOut());
     h.api.gates[QStringLiteral("importShare")].release();
     (void)await(std::move(importing));
     EXPECT_TRUE(h.model.groups().isEmpty());

@@ -273,14 +273,14 @@ TEST_F(LibraryViewTest, ChipsFollowTheGroupsAndAPickIsRemembered)
     // The inbox is chosen at launch: the dropdown chip names the first ordered group.
     EXPECT_EQ(h.model.selectedGroupID(), viewInbox.id);
     EXPECT_EQ(item("dropdownGroupChip")->property("label").toString(), viewDaily.name);
-    EXPECT_FALSE(h.defaults.contains(LibraryScreenState::lastGroupKey));
+    EXPECT_FALSE(h.defaults.contains(LibraryPreferences::lastGroupKey));
 
     loader.click(item("dropdownGroupChip"));
     ASSERT_TRUE(waitFor([&] { return shows("groupDropdown"); }));
     capture("dropdown");
     loader.click(item("groupDropdownRow:g-travel"), QPointF(30, 12));
     ASSERT_TRUE(waitFor([&] { return h.model.selectedGroupID() == viewTravel.id; }));
-    EXPECT_EQ(h.defaults.string(LibraryScreenState::lastGroupKey), viewTravel.id);
+    EXPECT_EQ(h.defaults.string(LibraryPreferences::lastGroupKey), viewTravel.id);
     EXPECT_EQ(item("dropdownGroupChip")->property("label").toString(), viewTravel.name);
     ASSERT_TRUE(waitFor([&] { return shows("emptyGroupState"); }));
     EXPECT_EQ(item("emptyGroupState")->property("title").toString(), QStringLiteral("「旅行 50%2」还没有词"));
@@ -294,7 +294,7 @@ TEST_F(LibraryViewTest, FloatingSurfacesAreOpaqueOverABlackBand)
 {
     h.api.groups = { viewInbox, viewDaily, viewTravel };
     h.api.words.insert(viewDaily.id, viewWords());
-    h.defaults.setValue(LibraryScreenState::lastGroupKey, viewDaily.id);
+    h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
     QQuickItem *root = show();
     ASSERT_NE(root, nullptr);
     root->setProperty("blackBand", true);
@@ -354,7 +354,7 @@ TEST_F(LibraryViewTest, TheChipCountFollowsADeletedWord)
     travel.count = LibraryGroupResponse::WordCount { 2 };
     h.api.groups = { viewInbox, viewDaily, travel };
     h.api.words.insert(travel.id, { libWord("w1", "passport"), libWord("w2", "luggage") });
-    h.defaults.setValue(LibraryScreenState::lastGroupKey, travel.id);
+    h.defaults.setValue(LibraryPreferences::lastGroupKey, travel.id);
     ASSERT_NE(show(), nullptr);
     ASSERT_TRUE(waitFor([&] { return item("wordCard:w2") != nullptr && shows("dropdownGroupChip"); }));
     render();
@@ -405,14 +405,14 @@ TEST_F(LibraryViewTest, CreateSheetKeepsBlankNamesOutAndSendsTrimmedNames)
     ASSERT_TRUE(waitFor([&] { return !h.api.calls.filter("createGroup").isEmpty(); }));
     EXPECT_EQ(h.api.calls.filter("createGroup"), QStringList { "createGroup:新词库" });
     ASSERT_TRUE(waitFor([&] { return h.model.selectedGroupID() == QStringLiteral("new-新词库"); }));
-    EXPECT_EQ(h.defaults.string(LibraryScreenState::lastGroupKey), QStringLiteral("new-新词库"));
+    EXPECT_EQ(h.defaults.string(LibraryPreferences::lastGroupKey), QStringLiteral("new-新词库"));
 }
 
 TEST_F(LibraryViewTest, ListSelectionAndTheToolbar)
 {
     h.api.groups = { viewDaily, viewTravel };
     h.api.words.insert(viewDaily.id, viewWords());
-    h.defaults.setValue(LibraryScreenState::lastGroupKey, viewDaily.id);
+    h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
     ASSERT_NE(show(), nullptr);
     ASSERT_TRUE(waitFor([&] { return shows("wordList") && item("wordCard:w3") != nullptr; }));
     ASSERT_TRUE(settle());
@@ -462,7 +462,7 @@ TEST_F(LibraryViewTest, TheCardShowsItsKindsLabelsAndTheStreamedDetail)
 {
     h.api.groups = { viewDaily, viewTravel };
     h.api.words.insert(viewDaily.id, viewWords());
-    h.defaults.setValue(LibraryScreenState::lastGroupKey, viewDaily.id);
+    h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
     ASSERT_NE(show(), nullptr);
     ASSERT_TRUE(waitFor([&] { return item("wordCard:w3") != nullptr; }));
     ASSERT_TRUE(settle());
@@ -510,7 +510,7 @@ TEST_F(LibraryViewTest, SelectingTurnsEveryClickIntoASelectionAndEmptiesTheMenu)
 {
     h.api.groups = { viewDaily, viewTravel };
     h.api.words.insert(viewDaily.id, viewWords());
-    h.defaults.setValue(LibraryScreenState::lastGroupKey, viewDaily.id);
+    h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
     QQuickItem *root = show();
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(waitFor([&] { return item("wordCard:w3") != nullptr; }));
@@ -588,7 +588,7 @@ TEST_F(LibraryViewTest, TagChipsOpenTheTagSheetWithTheWordsTagsAndKind)
     tagged.frequency = QStringLiteral("LONGMAN_S3");
     h.api.groups = { viewDaily };
     h.api.words.insert(viewDaily.id, { tagged });
-    h.defaults.setValue(LibraryScreenState::lastGroupKey, viewDaily.id);
+    h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
     QQuickItem *root = show();
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w1", "tagChip0") != nullptr; }));
@@ -596,7 +596,7 @@ TEST_F(LibraryViewTest, TagChipsOpenTheTagSheetWithTheWordsTagsAndKind)
     EXPECT_EQ(inCard("wordCard:w1", "frequencyBadge"), nullptr);
     EXPECT_NE(inCard("wordCard:w1", "tagChip1"), nullptr);
     // The preference for words turns the scenario system off: one chip is left.
-    h.defaults.setValue(LibraryScreenState::cardTagPrefsKey,
+    h.defaults.setValue(LibraryPreferences::cardTagPrefsKey,
         QStringLiteral(R"({"word":[{"key":"scenario","enabled":false}],"phrase":[],"sentence":[]})"));
     ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w1", "tagChip1") == nullptr; }));
     loader.click(inCard("wordCard:w1", "tagChip0"));
@@ -633,7 +633,7 @@ TEST_F(LibraryViewTest, AFailedMutationShowsItsMessage)
 {
     h.api.groups = { viewDaily, viewTravel };
     h.api.words.insert(viewDaily.id, { libWord("w1", "apple") });
-    h.defaults.setValue(LibraryScreenState::lastGroupKey, viewDaily.id);
+    h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
     h.api.failures.insert("moveWords", NetworkError::httpStatus(500).clone());
     ASSERT_NE(show(), nullptr);
     ASSERT_TRUE(waitFor([&] { return item("wordCard:w1") != nullptr; }));

@@ -173,7 +173,7 @@ TEST_F(ListeningViewModelTest, OfTwoOverlappingGroupStartsOnlyTheNewerLands)
     serve(QStringLiteral("old"), { "o1", "o2" });
     serve(QStringLiteral("new"), { "n1" });
     await(library.model.loadGroups(true));
-    await(library.model.loadWords(QStringLiteral("new"), false));
+    await(library.model.store()->loadWords(QStringLiteral("new"), false));
     library.api.gates.insert(QStringLiteral("fetchWords"), LibraryGate {});
 
     bool olderDone = false;
@@ -259,7 +259,7 @@ TEST_F(ListeningViewModelTest, ASignOutLeavesNoGroupOrWordOfTheAccount)
     model->togglePlay();
     settle();
     ASSERT_EQ(model->selectedGroupNameValue().toString(), QStringLiteral("GRE"));
-    await(library.model.reset());
+    await(library.model.resetForSignOut());
     settle();
     EXPECT_FALSE(model->selectedGroupNameValue().isValid());
     EXPECT_TRUE(model->words().isEmpty());

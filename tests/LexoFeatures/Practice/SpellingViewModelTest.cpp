@@ -73,7 +73,7 @@ TEST(SpellingViewModelTest, ALibraryChangeWhileAGroupIsSelectedDoesNotEnterItsIt
     h.archiveBackend.fetchGate.emplace();
     QCoro::Task<> selecting = h.model.runSelectGroup(QStringLiteral("g1"));
     settle();
-    h.library.notifyContentObservers(); // a live event while the archive loads
+    h.library.store()->notifyContentObservers(); // a live event while the archive loads
     settle();
     EXPECT_EQ(h.model.state(), SpellingState::pickingGroup);
     h.archiveBackend.fetchGate->release();
@@ -288,7 +288,7 @@ TEST(SpellingViewModelTest, ReloadingKeepsTheCurrentItemWithoutEnteringIt)
     EXPECT_TRUE(h.player.spoken.isEmpty());
 
     h.api.words[QStringLiteral("g1")].removeLast();
-    await(h.library.loadWords(QStringLiteral("g1"), true));
+    await(h.library.store()->loadWords(QStringLiteral("g1"), true));
     h.model.reloadItems();
     EXPECT_EQ(h.model.totalCount(), 2);
     EXPECT_TRUE(h.player.spoken.isEmpty());
@@ -306,7 +306,7 @@ TEST(SpellingViewModelTest, AGroupWithoutTypeableItemsIsEmptyUntilTheLibraryBrin
 
     // A background refresh brings a typeable word.
     h.api.words[QStringLiteral("g2")].append(spellingWord(QStringLiteral("c2"), QStringLiteral("fig")));
-    h.library.scheduleWordsRefresh(QStringLiteral("g2"));
+    h.library.store()->scheduleWordsRefresh(QStringLiteral("g2"));
     ASSERT_TRUE(waitFor([&] { return h.model.state() == SpellingState::spelling; }));
     EXPECT_EQ(h.model.state(), SpellingState::spelling);
     EXPECT_EQ(h.currentID(), QStringLiteral("c2"));

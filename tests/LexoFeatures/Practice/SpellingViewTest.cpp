@@ -1,6 +1,7 @@
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoFeatures/Practice/PeekScrollTracker.h"
 #include "LexoFeatures/Practice/SpellingFakes.h"
 
@@ -104,21 +105,12 @@ struct SpellingViewParts {
     SpellingHarness h;
     PlaybackUtterance utterance { h.player };
     AudioAccentSetting accent { h.defaults };
+    SingletonInstallation<PlaybackUtterance> utteranceInstalled { utterance };
+    SingletonInstallation<AudioAccentSetting> accentInstalled { accent };
 };
 
 class SpellingViewTest : public SpellingViewParts, public DesignSystemQmlTest {
 protected:
-    SpellingViewTest()
-    {
-        PlaybackUtterance::install(&utterance);
-        AudioAccentSetting::install(&accent);
-    }
-    ~SpellingViewTest() override
-    {
-        PlaybackUtterance::install(nullptr);
-        AudioAccentSetting::install(nullptr);
-    }
-
     QQuickItem *show(bool showItems = true)
     {
         QQuickItem *root = loader.loadItemText(

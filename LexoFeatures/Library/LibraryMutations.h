@@ -1,0 +1,68 @@
+#pragma once
+
+#include "domain/library/LibraryGroupResponse.h"
+#include "domain/library/LibraryWordResponse.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace lexo {
+
+class FeedbackCenter;
+class LibraryApiClienting;
+class LibraryStore;
+
+// The library's changes on the server, mirrored in its store. Group operations change the lists
+// once the server accepted them; word operations change them at once, with the groups' word counts,
+// and undo by word id when the server call fails. Every operation throws the service's error after
+// settling the store; work that resumes under another account epoch changes nothing.
+class LibraryMutations final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("part of the library view model")
+
+public:
+    // Both outlive this; without a feedback centre the batch operations report nothing.
+    LibraryMutations(
+        LibraryStore &store, LibraryApiClienting &api, FeedbackCenter *feedbackCenter, QObject *parent = nullptr);
+
+    // Puts the new group first when not held yet and returns it.
+    QCoro::Task<LibraryGroupResponse> createGroup(QString name, QString color = {});
+    QCoro::Task<> renameGroup(LibraryGroupResponse group, QString name);
+    // Drops the group and its word list once the server deleted it.
+    QCoro::Task<> deleteGroup(LibraryGroupResponse group);
+    QCoro::Task<> deleteWord(LibraryWordResponse word, QString groupID);
+    // Prepends the word to the target list when it is loaded and lacks it.
+    QCoro::Task<> moveWord(LibraryWordResponse word, QString from, QString to);
+    // A batch: the server's counts and lists are fetched again after it succeeded, with a toast.
+    QCoro::Task<> moveWords(QSet<QString> ids, QString from, QString to);
+    QCoro::Task<> removeWords(QSet<QString> ids, QString groupID);
+
+private:
+    // A word taken out of a group's list, with the index it had.
+    struct RemovedWord {
+        LibraryWordResponse word;
+        qint64 index = 0;
+    };
+
+    std::optional<RemovedWord> removeWord(const QString &wordID, const QString &groupID);
+    void insertWords(const QList<RemovedWord> &records, const QString &groupID);
+    // Drops the words with these ids from a held list.
+    void dropWords(const QSet<QString> &ids, const QString &groupID);
+    // Moves a group's word count by `delta` at once (never below zero), while the server's own count
+    // is fetched; a group without a count is left alone.
+    void shiftWordCount(const QString &groupID, qint64 delta);
+
+    LibraryStore &m_store;
+    LibraryApiClienting &m_api;
+    FeedbackCenter *m_feedbackCenter;
+};
+
+} // namespace lexo

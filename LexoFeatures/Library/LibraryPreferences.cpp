@@ -1,0 +1,35 @@
+#include "LexoFeatures/Library/LibraryPreferences.h"
+
+#include "LexoPlatform/UserDefaults.h"
+#include "LexoPlatform/UserDefaultsObserver.h"
+
+namespace lexo {
+
+LibraryPreferences::LibraryPreferences(UserDefaults &defaults, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+{
+    connect(&defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
+        if (key == lastGroupKey)
+            Q_EMIT lastGroupIDChanged();
+        else if (key == cardTagPrefsKey)
+            Q_EMIT cardTagPrefsJSONChanged();
+    });
+}
+
+QString LibraryPreferences::lastGroupID() const
+{
+    return m_defaults.string(lastGroupKey).value_or(QString());
+}
+
+void LibraryPreferences::setLastGroupID(const QString &id)
+{
+    m_defaults.setValue(lastGroupKey, id);
+}
+
+QString LibraryPreferences::cardTagPrefsJSON() const
+{
+    return m_defaults.string(cardTagPrefsKey).value_or(QStringLiteral("[]"));
+}
+
+} // namespace lexo

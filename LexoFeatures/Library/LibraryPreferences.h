@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace lexo {
+
+class UserDefaults;
+
+// The choices the library screen keeps between runs: the group it showed last, and the card tag
+// preferences the settings write. Each property announces its own changes, wherever they came from.
+class LibraryPreferences final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("part of the library view model")
+    Q_PROPERTY(QString lastGroupID READ lastGroupID WRITE setLastGroupID NOTIFY lastGroupIDChanged)
+    Q_PROPERTY(QString cardTagPrefsJSON READ cardTagPrefsJSON NOTIFY cardTagPrefsJSONChanged)
+
+public:
+    static inline const QString lastGroupKey = QStringLiteral("lexo.library.lastGroupID");
+    static inline const QString cardTagPrefsKey = QStringLiteral("lexo.settings.cardTagPrefs");
+
+    // `defaults` outlives this.
+    explicit LibraryPreferences(UserDefaults &defaults, QObject *parent = nullptr);
+
+    // Empty when none was kept.
+    [[nodiscard]] QString lastGroupID() const;
+    void setLastGroupID(const QString &id);
+    // An empty list ("[]") when none was kept.
+    [[nodiscard]] QString cardTagPrefsJSON() const;
+
+Q_SIGNALS:
+    void lastGroupIDChanged();
+    void cardTagPrefsJSONChanged();
+
+private:
+    UserDefaults &m_defaults;
+};
+
+} // namespace lexo

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "LexoFeatures/Sharing/LibrarySharing.h"
+
+namespace lexo {
+
+class LibraryViewModel;
+
+// The app-wide library in the sharing sheets' role: the library's client and toast centre, creating
+// a share (the model reports a failure) and importing one (the model brings the receiving group on
+// screen, kept apart from a sign-out in between). Listing, previewing and revoking go straight to the
+// client.
+class LibraryShares final : public LibrarySharing {
+    Q_OBJECT
+
+public:
+    LibraryShares(
+        LibraryViewModel &model, LibraryApiClienting &api, FeedbackCenter *feedbackCenter, QObject *parent = nullptr);
+
+    [[nodiscard]] LibraryApiClienting &api() const override { return m_api; }
+    [[nodiscard]] FeedbackCenter *feedbackCenter() const override { return m_feedbackCenter; }
+    QCoro::Task<std::optional<ShareLibraryResult>> createShare(QString groupID, bool singleUse) override;
+    QCoro::Task<ShareImportResult> importShare(QString code) override;
+
+private:
+    LibraryViewModel &m_model;
+    LibraryApiClienting &m_api;
+    FeedbackCenter *m_feedbackCenter;
+};
+
+} // namespace lexo
