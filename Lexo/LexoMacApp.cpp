@@ -654,8 +654,14 @@ QCoro::Task<> LexoMacApp::signedOutCleanup()
     // The next account neither sees this one's conversation nor posts to its thread; a load or send
     // still running drops its answer.
     m_feedbackViewModel->reset();
-    QList<SignOutResetting *> parts { m_libraryViewModel.get(), m_captureViewModel.get(),
-        m_practiceArchiveStore.get() };
+    QList<SignOutResetting *> parts { m_libraryViewModel.get(), m_captureViewModel.get() };
+    // Drills never opened hold nothing. The others let go of the old account's groups and words
+    // before the archive empties, so its change finds no session of theirs to rebuild.
+    if (const Drills *drills = m_drills.ifBuilt()) {
+        parts.append(
+            { drills->spellingViewModel.get(), drills->practiceViewModel.get(), drills->listeningViewModel.get() });
+    }
+    parts.append(m_practiceArchiveStore.get());
     if (m_cachingPreview)
         parts.append(m_cachingPreview.get());
     return AppLaunchTasks::signedOutCleanup(std::move(parts), m_defaults);

@@ -14,6 +14,12 @@ LexoSheet {
     required property AccountViewModel viewModel
     // Whether the account was signed in at the last look; a change to true closes the sheet.
     property bool lastSignedIn: false
+    // The chooser's height (taller only where a long failure would push the last line out) and the
+    // inset of its content.
+    readonly property real chooserHeight: 430
+    readonly property real contentInset: 28
+    // The widest the hint at the foot wraps at.
+    readonly property real hintWidth: 300
 
     signal dismissed
 
@@ -53,22 +59,23 @@ LexoSheet {
     }
 
     LexoSheetContainer {
-        // 430 high; taller only where a long failure would push the last line out.
+        id: container
+
         sheetWidth: "compact"
-        sheetHeight: Math.max(430, column.implicitHeight + 2 * 28)
+        sheetHeight: Math.max(root.chooserHeight, column.implicitHeight + 2 * root.contentInset)
         color: "transparent"
 
         Item {
             id: content
 
-            width: 400
-            height: Math.max(430, column.implicitHeight + 2 * 28)
+            width: container.contentWidth
+            height: container.sheetHeight
 
             ColumnLayout {
                 id: column
 
                 anchors.fill: parent
-                anchors.margins: 28
+                anchors.margins: root.contentInset
                 spacing: LexoSpacing.xl
 
                 SheetHeader {
@@ -155,8 +162,8 @@ LexoSheet {
                 LexoText {
                     objectName: "appleEmailHint"
                     Layout.alignment: Qt.AlignHCenter
-                    Layout.maximumWidth: 300
-                    Layout.preferredWidth: Math.min(implicitWidth, 300)
+                    Layout.maximumWidth: root.hintWidth
+                    Layout.preferredWidth: Math.min(implicitWidth, root.hintWidth)
                     text: root.viewModel.appleEmailHint
                     textStyle: LexoTextStyle.caption
                     color: LexoColor.mutedText

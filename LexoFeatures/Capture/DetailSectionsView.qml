@@ -99,7 +99,7 @@ Column {
             Column {
                 visible: section.render === "bullets"
                 width: section.width
-                spacing: 4
+                spacing: LexoSpacing.xxs
 
                 Repeater {
                     model: section.render === "bullets" ? section.modelData.items : []
@@ -156,7 +156,7 @@ Column {
 
                             x: root.chipHorizontalPadding
                             anchors.verticalCenter: parent.verticalCenter
-                            spacing: 4
+                            spacing: LexoSpacing.xxs
 
                             LexoText {
                                 objectName: "detailChipPhrase"
@@ -202,7 +202,7 @@ Column {
                     Row {
                         visible: trapEntry.hasCorrect
                         width: trapEntry.width
-                        spacing: 4
+                        spacing: LexoSpacing.xxs
 
                         LexoSymbol {
                             y: 4
@@ -223,7 +223,7 @@ Column {
                     Row {
                         visible: trapEntry.hasCorrect
                         width: trapEntry.width
-                        spacing: 4
+                        spacing: LexoSpacing.xxs
 
                         LexoSymbol {
                             y: 4

@@ -1,7 +1,6 @@
 // The model's state, selection of a group and the reset at sign-out.
 #include "LexoFeatures/Library/LibraryViewModel.h"
 
-#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoPlatform/Clock.h"
 #include "domain/errors/LexoError.h"
 
@@ -14,7 +13,6 @@ namespace lexo {
 LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncEngine, PreviewStreaming *preview,
     FeedbackCenter *feedbackCenter, LibraryCaching *cache, UserDefaults &defaults, Clock &clock, QObject *parent)
     : LibraryGroupsProviding(parent)
-    , m_api(api)
     , m_preview(preview)
     , m_feedbackCenter(feedbackCenter)
     , m_clock(clock)
@@ -398,11 +396,6 @@ QVariantMap LibraryViewModel::lastOpenedValues() const
     for (auto it = m_lastOpenedMap.cbegin(); it != m_lastOpenedMap.cend(); ++it)
         values.insert(it.key(), it.value());
     return values;
-}
-
-QString LibraryViewModel::text(const QString &key) const
-{
-    return LexoTexts::string(key);
 }
 
 } // namespace lexo

@@ -18,10 +18,6 @@
 #include "domain/core/SharedTask.h"
 #include "domain/library/LibraryGroupResponse.h"
 #include "domain/library/LibraryWordResponse.h"
-#include "domain/library/ShareImportResult.h"
-#include "domain/library/ShareLibraryResult.h"
-#include "domain/library/ShareMineResult.h"
-#include "domain/library/SharePreviewResult.h"
 #include "domain/word/PreviewFieldName.h"
 
 #include <QCoro/QCoroTask>
@@ -56,7 +52,7 @@ class UserDefaults;
 // The library screen's model for the whole application, in parts: the groups and words held by its
 // store (`store`), the changes on the server (`mutations`), the screen's kept choices
 // (`preferences`); and itself the shown group and the order by last opening, what the mutations do
-// to the screen, multi-select, live sync, the inline detail of one word and the share operations.
+// to the screen, multi-select, live sync and the inline detail of one word.
 //
 // Everything runs on the GUI thread. Work that resumes after an await checks that the model still
 // exists and that no sign-out reset happened meanwhile (the store's account epoch); work of an older
@@ -103,8 +99,6 @@ public:
         QObject *parent = nullptr);
     ~LibraryViewModel() override;
 
-    // Collaborators.
-    [[nodiscard]] LibraryApiClienting &api() const { return m_api; }
     // Where the library screen's toasts show; null without.
     [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedbackCenter; }
 
@@ -183,10 +177,6 @@ public:
     void applyDetailField(const PreviewFieldName &name, const QJsonValue &value);
     void finishDetailStream(quint64 generation);
 
-    // Sharing.
-    QCoro::Task<std::optional<ShareLibraryResult>> createShare(QString groupID, bool singleUse);
-    QCoro::Task<ShareImportResult> importShare(QString code);
-
     // QML readers.
     [[nodiscard]] QVariantList groupValues() const;
     [[nodiscard]] QVariantList orderedGroupValues() const;
@@ -243,9 +233,6 @@ private:
         LibraryWordResponse word, PreviewStreaming *preview, quint64 generation, IntentSlot::Ticket ticket);
     void failDetailStream(const QString &wordID, const std::exception_ptr &error, const IntentSlot::Ticket &ticket);
 
-    [[nodiscard]] QString text(const QString &key) const;
-
-    LibraryApiClienting &m_api;
     PreviewStreaming *m_preview;
     FeedbackCenter *m_feedbackCenter;
     Clock &m_clock;

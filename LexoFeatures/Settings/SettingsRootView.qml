@@ -111,8 +111,8 @@ Item {
                 objectName: "settingsSignInPrompt"
                 visible: !root.signedIn
                 width: parent.width
-                topPadding: 8
-                bottomPadding: 8
+                topPadding: LexoSpacing.xs
+                bottomPadding: LexoSpacing.xs
                 spacing: 10
 
                 LexoText {

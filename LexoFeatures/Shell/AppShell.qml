@@ -190,8 +190,8 @@ ApplicationWindow {
                 objectName: "syncBarSlot"
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                anchors.rightMargin: 16
-                anchors.bottomMargin: 16 + window.contentBottomInset
+                anchors.rightMargin: LexoSpacing.md
+                anchors.bottomMargin: LexoSpacing.md + window.contentBottomInset
                 width: childrenRect.width
                 height: childrenRect.height
 

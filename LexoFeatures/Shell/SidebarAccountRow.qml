@@ -258,8 +258,7 @@ Item {
         id: onboardingReplay
 
         objectName: "onboardingReplaySheet"
-        width: 620
-        height: 540
+        // As large as the onboarding it shows.
         padding: 0
 
         OnboardingView {

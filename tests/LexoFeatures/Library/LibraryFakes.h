@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoFeatures/Library/LibraryShares.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/cache/LibraryCaching.h"
@@ -132,7 +133,8 @@ public:
     void prime(QList<QString>) override { }
 };
 
-// The model over the fakes, with real user defaults in a temporary settings file.
+// The model over the fakes, with real user defaults in a temporary settings file, and its sharing
+// role.
 struct LibraryHarness {
     explicit LibraryHarness(bool withCache = true, bool withPreview = true, bool withFeedback = true)
         : model(api, sync, withPreview ? &preview : nullptr, withFeedback ? &feedback : nullptr,
@@ -149,6 +151,7 @@ struct LibraryHarness {
     TempSettings settings;
     SettingsUserDefaults defaults { settings.settings() };
     LibraryViewModel model;
+    LibraryShares shares { model, api, model.feedbackCenter() };
 };
 
 inline QStringList libFeedbackMessages(const FeedbackCenter &center)
