@@ -13,7 +13,7 @@ namespace lexo {
 LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncEngine, PreviewStreaming *preview,
     FeedbackCenter *feedbackCenter, LibraryCaching *cache, UserDefaults &defaults, Clock &clock, QObject *parent)
     : LibraryGroupsProviding(parent)
-    , m_preview(preview)
+    , m_detailStream(preview, this)
     , m_feedbackCenter(feedbackCenter)
     , m_clock(clock)
     , m_lastOpenedStore(defaults)
@@ -32,6 +32,10 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
         connect(&m_store, signal, this, &LibraryViewModel::syncCurrentWords);
     m_lastOpenedMap = m_lastOpenedStore.loadGroupLastOpened();
     m_announcedOrder = orderedGroups();
+    connect(&m_detailStream, &WordDetailStream::openIDChanged, this, [this] {
+        Q_EMIT expandedWordIDChanged();
+        syncCurrentWords();
+    });
 }
 
 LibraryViewModel::~LibraryViewModel() = default;
@@ -52,39 +56,7 @@ void LibraryViewModel::setLastOpenedMap(GroupLastOpenedStore::Map map)
     if (map == m_lastOpenedMap)
         return;
     m_lastOpenedMap = std::move(map);
-    Q_EMIT lastOpenedMapChanged();
     syncCurrentWords();
-}
-
-void LibraryViewModel::setExpandedWordID(const std::optional<QString> &wordID)
-{
-    if (wordID == m_expandedWordID)
-        return;
-    m_expandedWordID = wordID;
-    Q_EMIT expandedWordIDChanged();
-    syncCurrentWords();
-}
-
-void LibraryViewModel::setDetail(CaptureDetail detail)
-{
-    if (detail == m_detail)
-        return;
-    m_detail = std::move(detail);
-    Q_EMIT detailChanged();
-}
-
-void LibraryViewModel::setIsDetailStreaming(bool streaming)
-{
-    if (streaming == m_isDetailStreaming)
-        return;
-    m_isDetailStreaming = streaming;
-    Q_EMIT isDetailStreamingChanged();
-}
-
-void LibraryViewModel::setDetailError(std::shared_ptr<const LexoError> error)
-{
-    m_detailError = std::move(error);
-    Q_EMIT detailErrorChanged();
 }
 
 void LibraryViewModel::setIsSelecting(bool selecting)
@@ -99,8 +71,6 @@ void LibraryViewModel::setSelection(LibrarySelection selection)
     const LibrarySelection before = std::exchange(m_selection, std::move(selection));
     if (before.ids() != m_selection.ids())
         Q_EMIT selectedWordIDsChanged();
-    if (before.anchor() != m_selection.anchor())
-        Q_EMIT selectionAnchorIDChanged();
     if (before.isSelecting() != m_selection.isSelecting())
         Q_EMIT isSelectingChanged();
     syncCurrentWords();
@@ -122,7 +92,7 @@ void LibraryViewModel::setPendingShareSlugText(const QString &slug)
 void LibraryViewModel::syncCurrentWords()
 {
     // The word list shows marks only while selecting; a selection kept for a rollback stays hidden.
-    m_currentWordsModel.setWords(currentWords(), m_selection.shownIDs(), m_expandedWordID);
+    m_currentWordsModel.setWords(currentWords(), m_selection.shownIDs(), expandedWordID());
 
     QList<LibraryGroupResponse> order = orderedGroups();
     if (order != m_announcedOrder) {
@@ -290,10 +260,7 @@ QCoro::Task<> LibraryViewModel::resetForSignOut()
     exitSelection();
     m_store.clear();
     setSelectedGroupID(std::nullopt);
-    if (!m_detailCache.isEmpty()) {
-        m_detailCache.clear();
-        Q_EMIT detailCacheChanged();
-    }
+    m_detailStream.forgetFinished();
     QCoro::Task<> flushing = m_store.flush();
     co_await std::move(flushing);
     if (self)
@@ -302,32 +269,12 @@ QCoro::Task<> LibraryViewModel::resetForSignOut()
 
 void LibraryViewModel::collapseDetail()
 {
-    m_detailIntent.cancel();
-    m_hasDetailTask = false;
-    setExpandedWordID(std::nullopt);
-    setIsDetailStreaming(false);
-    setDetail(CaptureDetail::empty());
-    if (m_detailError)
-        setDetailError(nullptr);
+    m_detailStream.close();
 }
 
 void LibraryViewModel::exitSelection()
 {
     setSelection(LibrarySelection {});
-}
-
-// MARK: live sync
-
-QCoro::Task<> LibraryViewModel::handleVocabularyEvent(VocabularyEvent event)
-{
-    QCoro::Task<> handling = m_liveSync.handleEvents({ std::move(event) });
-    co_await std::move(handling);
-}
-
-QCoro::Task<> LibraryViewModel::forceRefresh()
-{
-    QCoro::Task<> refreshing = m_liveSync.forceRefresh();
-    co_await std::move(refreshing);
 }
 
 // MARK: QML readers
@@ -380,22 +327,9 @@ ErrorState LibraryViewModel::currentWordsErrorState() const
     return error ? ErrorState::of(*error) : ErrorState {};
 }
 
-QVariant LibraryViewModel::detailErrorValue() const
-{
-    return m_detailError ? QVariant::fromValue(ErrorState::of(*m_detailError)) : QVariant::fromValue(nullptr);
-}
-
 QStringList LibraryViewModel::selectedWordIDList() const
 {
     return m_selection.sortedIDs();
-}
-
-QVariantMap LibraryViewModel::lastOpenedValues() const
-{
-    QVariantMap values;
-    for (auto it = m_lastOpenedMap.cbegin(); it != m_lastOpenedMap.cend(); ++it)
-        values.insert(it.key(), it.value());
-    return values;
 }
 
 } // namespace lexo

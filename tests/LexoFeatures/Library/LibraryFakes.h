@@ -6,6 +6,7 @@
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/cache/LibraryCaching.h"
 #include "LexoServices/capture/PreviewStreaming.h"
+#include "LexoServices/sync/SSEConnectionState.h"
 #include "support/Await.h"
 #include "support/FakeEventStream.h"
 #include "support/ManualClock.h"
@@ -153,6 +154,20 @@ struct LibraryHarness {
     LibraryViewModel model;
     LibraryShares shares { model, api, model.feedbackCenter() };
 };
+
+// The connection of the live sync comes back after an interruption, which refreshes the library as
+// if everything may have changed. False when the work it started did not settle.
+[[nodiscard]] inline bool libReconnect(LibraryHarness &h)
+{
+    h.model.startLiveSync();
+    bool settled = true;
+    for (const SSEConnectionState state :
+        { SSEConnectionState::connected, SSEConnectionState::disconnected, SSEConnectionState::connected }) {
+        h.sync.setConnectionState(state);
+        settled = settle() && settled;
+    }
+    return settled;
+}
 
 inline QStringList libFeedbackMessages(const FeedbackCenter &center)
 {

@@ -131,13 +131,15 @@ TEST(LibraryLoading, RefreshFailuresShowOnlyOnAnEmptyListAndNeverForCancellation
 TEST(LibraryLoading, ResetEmptiesModelAndCacheKeepsOrderAndNotifiesOnceAfterTheClear)
 {
     LibraryHarness h;
-    h.api.groups = { loadInbox, loadVerbs };
+    h.api.groups = { loadInbox, loadNouns, loadVerbs };
     h.api.words.insert(loadVerbs.id, { libWord(QStringLiteral("w1")) });
     await(h.model.loadGroups(false));
+    h.clock.setWallNow(QDateTime::fromSecsSinceEpoch(1000, Qt::UTC));
     h.model.selectGroup(loadVerbs.id);
     ASSERT_TRUE(settle());
     ASSERT_EQ(libIDs(h.model.currentWords()), QStringList { QStringLiteral("w1") });
-    const GroupLastOpenedStore::Map order = h.model.lastOpenedMap();
+    ASSERT_EQ(libGroupIDs(h.model.orderedGroups()), (QStringList { loadVerbs.id, loadNouns.id }));
+    const GroupLastOpenedStore::Map order = GroupLastOpenedStore(h.defaults).loadGroupLastOpened();
     QStringList seenAtNotify;
     h.model.store()->addContentObserver([&] { seenAtNotify.append(h.cache.operations.last()); });
 
@@ -148,9 +150,11 @@ TEST(LibraryLoading, ResetEmptiesModelAndCacheKeepsOrderAndNotifiesOnceAfterTheC
     EXPECT_FALSE(h.model.store()->groupsLoaded());
     EXPECT_TRUE(h.cache.groupRows.isEmpty());
     EXPECT_TRUE(h.cache.wordRows.isEmpty());
-    EXPECT_EQ(h.model.lastOpenedMap(), order);
     EXPECT_EQ(GroupLastOpenedStore(h.defaults).loadGroupLastOpened(), order);
     EXPECT_EQ(seenAtNotify, QStringList { QStringLiteral("clear") });
+    // The order by last opening outlives the account's lists.
+    await(h.model.refreshGroups());
+    EXPECT_EQ(libGroupIDs(h.model.orderedGroups()), (QStringList { loadVerbs.id, loadNouns.id }));
 }
 
 TEST(LibraryLoading, ARefreshPausedAcrossResetLandsNothing)
@@ -225,7 +229,6 @@ TEST(LibraryLoading, SelectingRecordsTheOpeningOnceAndOrdersMostRecentFirst)
     h.clock.setWallNow(QDateTime::fromSecsSinceEpoch(3000, Qt::UTC));
     h.model.selectGroup(loadNouns.id); // already selected: not even the time changes
     EXPECT_EQ(libGroupIDs(h.model.orderedGroups()), (QStringList { loadNouns.id, third.id, loadVerbs.id }));
-    EXPECT_EQ(h.model.lastOpenedMap().value(loadNouns.id), 2000.0);
     EXPECT_EQ(GroupLastOpenedStore(h.defaults).loadGroupLastOpened().value(loadNouns.id), 2000.0);
 
     // The system group selected: the shown group is the first ordered one.
@@ -267,7 +270,7 @@ TEST(LibraryLoading, CachedWordsAreReadOnceAndABackgroundRefreshNotifiesOnlyOnCh
     EXPECT_EQ(notified, 1);
 
     // Dropped from memory: the next load goes to the server, not the cache.
-    await(h.model.forceRefresh());
+    ASSERT_TRUE(libReconnect(h));
     await(h.model.store()->loadWords(loadVerbs.id, false));
     EXPECT_EQ(h.cache.operations.count(QStringLiteral("readWords:g-verbs")), 1);
 }

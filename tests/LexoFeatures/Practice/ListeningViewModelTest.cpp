@@ -246,7 +246,8 @@ TEST_F(ListeningViewModelTest, LibraryChangesKeepTheShuffledOrderAndAppendNewWor
     VocabularyEvent event;
     event.type = VocabularyEvent::EventType::wordCreated;
     event.libraryId = QStringLiteral("g1");
-    await(library.model.handleVocabularyEvent(event));
+    library.model.startLiveSync();
+    library.sync.deliver(event);
     settle();
     QStringList expected = order;
     expected.removeAll(QStringLiteral("c"));
@@ -268,8 +269,7 @@ TEST_F(ListeningViewModelTest, ALibraryThatForgotTheGroupsWordsDoesNotStopThePla
     loadGroups();
     model->togglePlay();
     settle();
-    await(library.model.forceRefresh());
-    settle();
+    ASSERT_TRUE(libReconnect(library));
     EXPECT_EQ(wordIds(), (QStringList { "a", "b" }));
     EXPECT_EQ(current(), QStringLiteral("a"));
     EXPECT_TRUE(model->isPlaying());
@@ -277,8 +277,7 @@ TEST_F(ListeningViewModelTest, ALibraryThatForgotTheGroupsWordsDoesNotStopThePla
     // A group deleted elsewhere: no longer listed, so it has no words and the player stops.
     library.api.groups.clear();
     library.api.words.clear();
-    await(library.model.forceRefresh());
-    settle();
+    ASSERT_TRUE(libReconnect(library));
     EXPECT_TRUE(model->words().isEmpty());
     EXPECT_EQ(phase(), PlayerPhase::Kind::empty);
     EXPECT_FALSE(model->isPlaying());
