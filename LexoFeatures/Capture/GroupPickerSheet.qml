@@ -214,10 +214,17 @@ LexoSheet {
         onOpened: nameField.forceActiveFocus()
 
         LexoSheetContainer {
+            id: createContainer
+
             sheetWidth: "regular"
 
             Column {
-                width: 440
+                id: createColumn
+
+                // The width inside the padding.
+                readonly property real innerWidth: createColumn.width - createColumn.leftPadding - createColumn.rightPadding
+
+                width: createContainer.contentWidth
                 padding: LexoSpacing.xl
                 spacing: LexoSpacing.md
 
@@ -231,7 +238,7 @@ LexoSheet {
                     id: nameField
 
                     objectName: "groupPickerNameField"
-                    width: 392
+                    width: createColumn.innerWidth
                     placeholderText: LexoTexts.text("common.groupNamePlaceholder")
                     text: root.picker.newName
                     onTextEdited: root.picker.newName = nameField.text
@@ -241,7 +248,7 @@ LexoSheet {
                 LexoText {
                     objectName: "groupPickerCreateError"
                     visible: root.picker.hasCreateError
-                    width: 392
+                    width: createColumn.innerWidth
                     wrapMode: Text.Wrap
                     textStyle: LexoTextStyle.caption
                     color: LexoColor.danger
@@ -249,7 +256,7 @@ LexoSheet {
                 }
 
                 Item {
-                    width: 392
+                    width: createColumn.innerWidth
                     height: createButtons.height
 
                     Row {
