@@ -483,7 +483,7 @@ TEST_F(LibraryViewTest, TheCardShowsItsKindsLabelsAndTheStreamedDetail)
     ASSERT_NE(bottom, nullptr);
     loader.click(bottom, QPointF(bottom->width() - 8, bottom->height() - 10));
     ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w1", "wordCardDetail") != nullptr; }));
-    ASSERT_TRUE(h.model.isDetailStreaming());
+    ASSERT_TRUE(h.model.detailStream()->isStreaming());
     EXPECT_EQ(visibleBelow(item("wordCard:w1"), QStringLiteral("detailSkeletonRow")).size(), 3);
     ASSERT_EQ(h.preview.streams.size(), 1);
     h.preview.streams[0].push(PreviewStreamEvent::field(PreviewFieldName(PreviewFieldName::Kind::exampleSentence),
