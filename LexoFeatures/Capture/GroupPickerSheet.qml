@@ -214,17 +214,10 @@ LexoSheet {
         onOpened: nameField.forceActiveFocus()
 
         LexoSheetContainer {
-            id: createContainer
-
             sheetWidth: "regular"
 
             Column {
-                id: createColumn
-
-                // The width inside the padding.
-                readonly property real innerWidth: createColumn.width - createColumn.leftPadding - createColumn.rightPadding
-
-                width: createContainer.contentWidth
+                width: 440
                 padding: LexoSpacing.xl
                 spacing: LexoSpacing.md
 
@@ -238,7 +231,7 @@ LexoSheet {
                     id: nameField
 
                     objectName: "groupPickerNameField"
-                    width: createColumn.innerWidth
+                    width: 392
                     placeholderText: LexoTexts.text("common.groupNamePlaceholder")
                     text: root.picker.newName
                     onTextEdited: root.picker.newName = nameField.text
@@ -248,7 +241,7 @@ LexoSheet {
                 LexoText {
                     objectName: "groupPickerCreateError"
                     visible: root.picker.hasCreateError
-                    width: createColumn.innerWidth
+                    width: 392
                     wrapMode: Text.Wrap
                     textStyle: LexoTextStyle.caption
                     color: LexoColor.danger
@@ -256,7 +249,7 @@ LexoSheet {
                 }
 
                 Item {
-                    width: createColumn.innerWidth
+                    width: 392
                     height: createButtons.height
 
                     Row {
