@@ -493,6 +493,9 @@ TEST_F(LibraryViewTest, TheCardShowsItsKindsLabelsAndTheStreamedDetail)
             QStringLiteral("一天一苹果，医生远离我。")));
     ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w1", "detailSection_example_sentence") != nullptr; }));
     EXPECT_TRUE(visibleBelow(item("wordCard:w1"), QStringLiteral("detailSkeletonRow")).isEmpty());
+    // The pictures show the detail once it has faded in.
+    QQuickItem *detailBody = inCard("wordCard:w1", "wordCardDetail");
+    ASSERT_TRUE(waitFor([&] { return detailBody->opacity() == 1.0; }));
     ASSERT_TRUE(settle());
     capture("streaming");
     h.preview.streams[0].push(PreviewStreamEvent::error(QStringLiteral("model busy"), QStringLiteral("overloaded")));

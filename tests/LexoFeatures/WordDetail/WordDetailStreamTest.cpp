@@ -4,15 +4,21 @@
 #include "LexoServices/api/ApiClientFixture.h"
 #include "LexoServices/capture/PreviewStreamService.h"
 #include "domain/errors/LexoError.h"
+#include "domain/errors/NetworkError.h"
 #include "domain/errors/StreamErrorMapper.h"
+#include "domain/errors/SyncError.h"
+#include "support/FakeEventStream.h"
+#include "support/Settle.h"
 #include "support/WaitFor.h"
 
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace lexo {
 namespace {
@@ -172,6 +178,75 @@ TEST_F(WordDetailStreamTest, WithoutAServiceADetailOpensEmptyAndNothingStreams)
     stream.retry(QStringLiteral("w"), streamRequest(QStringLiteral("run")));
     EXPECT_EQ(stream.generation(), 0u);
     EXPECT_EQ(server.requestCount(), 0);
+}
+
+// A preview service that fails opening with what it is given, or hands out streams the test drives.
+class ScriptedPreviews final : public PreviewStreaming {
+public:
+    std::exception_ptr openFailure;
+    QList<test::FakeEventStream<PreviewStreamEvent>> streams;
+
+    QCoro::Task<PreviewEventStream> previewStream(
+        QString, QString, std::optional<QList<LibraryMeaning>>, std::optional<QString>) override
+    {
+        if (openFailure)
+            std::rethrow_exception(openFailure);
+        streams.append(test::FakeEventStream<PreviewStreamEvent>());
+        co_return streams.last().stream();
+    }
+    QCoro::Task<std::optional<CachedDetailFetch>> fetchDetail(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<CachedDetailFetch>> cachedDetail(QString) override { co_return std::nullopt; }
+    void prime(QList<QString>) override { }
+};
+
+// The one failure rule, for what the transport cannot be made to throw.
+TEST(WordDetailStreamFailureTest, ALexoErrorShowsUnchangedACancellationNothingAndAForeignFailureAsAnAbortedStream)
+{
+    struct Case {
+        const char *name;
+        std::exception_ptr openFailure;
+        std::function<void(ScriptedPreviews &, WordDetailStream &)> readFailure;
+        std::optional<QString> code;
+        QString reasonPart;
+    };
+    const QList<Case> cases = {
+        { "a LexoError on opening", std::make_exception_ptr(NetworkError::noConnection()), nullptr,
+            NetworkError::noConnection().code(), {} },
+        { "a foreign failure on opening", std::make_exception_ptr(std::runtime_error("socket gone")), nullptr,
+            SyncError::streamAborted(QString()).code(), QStringLiteral("socket gone") },
+        { "a cancelled request while reading", nullptr,
+            [](ScriptedPreviews &previews, WordDetailStream &) { previews.streams[0].fail(NetworkError::cancelled()); },
+            std::nullopt, {} },
+        { "a failure after the detail closed", nullptr,
+            [](ScriptedPreviews &previews, WordDetailStream &stream) {
+                stream.close();
+                previews.streams[0].fail(NetworkError::noConnection());
+            },
+            std::nullopt, {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPreviews previews;
+        previews.openFailure = c.openFailure;
+        WordDetailStream stream(&previews);
+        stream.toggle(QStringLiteral("w"), streamRequest(QStringLiteral("run")));
+        test::settle();
+        if (c.readFailure) {
+            ASSERT_EQ(previews.streams.size(), 1);
+            c.readFailure(previews, stream);
+            test::settle();
+        }
+        EXPECT_FALSE(stream.isStreaming());
+        ASSERT_EQ(stream.hasError(), c.code.has_value());
+        if (!c.code)
+            continue;
+        EXPECT_EQ(stream.error()->code(), *c.code);
+        if (!c.reasonPart.isEmpty()) {
+            const auto *aborted = dynamic_cast<const SyncError *>(stream.error());
+            ASSERT_NE(aborted, nullptr);
+            EXPECT_TRUE(aborted->reason().contains(c.reasonPart)) << aborted->reason().toStdString();
+        }
+    }
 }
 
 } // namespace
