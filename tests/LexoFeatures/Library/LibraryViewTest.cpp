@@ -518,14 +518,20 @@ TEST_F(LibraryViewTest, SelectingTurnsEveryClickIntoASelectionAndEmptiesTheMenu)
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(waitFor([&] { return item("wordCard:w3") != nullptr; }));
     ASSERT_TRUE(settle());
+    // A card makes its menu on the first right click.
+    EXPECT_EQ(loader.find("wordCard:w1")->findChild<QObject *>(QStringLiteral("wordCardContextMenu")), nullptr);
+    loader.click(item("wordCard:w1"), QPointF(40, 20), Qt::RightButton);
     QObject *menu = loader.find("wordCard:w1")->findChild<QObject *>(QStringLiteral("wordCardContextMenu"));
     ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(loader.waitForProperty(menu, "opened", true));
     QStringList titles;
     for (QObject *entry : menu->findChildren<QObject *>()) {
         if (entry->objectName().startsWith(u"nativeMenuItem:"))
             titles.append(entry->objectName().mid(15));
     }
     EXPECT_EQ(titles, (QStringList { "选择", "播放发音", "移动到…", "从词库移除…" }));
+    QMetaObject::invokeMethod(menu, "close");
+    ASSERT_TRUE(loader.waitForProperty(menu, "visible", false));
 
     // Right-click, "选择": selection mode with this word.
     loader.click(item("wordCard:w2"), QPointF(40, 20), Qt::RightButton);
@@ -557,8 +563,8 @@ TEST_F(LibraryViewTest, SelectingTurnsEveryClickIntoASelectionAndEmptiesTheMenu)
     loader.key(Qt::Key_Escape);
     ASSERT_FALSE(h.model.isSelecting());
     render();
-    QObject *thirdMenu = loader.find("wordCard:w3")->findChild<QObject *>(QStringLiteral("wordCardContextMenu"));
     loader.click(item("wordCard:w3"), QPointF(40, 20), Qt::RightButton);
+    QObject *thirdMenu = loader.find("wordCard:w3")->findChild<QObject *>(QStringLiteral("wordCardContextMenu"));
     ASSERT_TRUE(loader.waitForProperty(thirdMenu, "opened", true));
     ASSERT_TRUE(loader.waitForProperty(thirdMenu, "opacity", 1.0));
     render();
