@@ -1,14 +1,12 @@
 #include "Lexo/LexoMacApp.h"
 
-#include "Lexo/AccountStackLauncher.h"
 #include "Lexo/AppPlatform.h"
 #include "Lexo/FloatingPanelHost.h"
-#include "Lexo/LibraryViewModelLauncher.h"
-#include "Lexo/LibraryViewModelSharing.h"
 #include "Lexo/MainWindowHost.h"
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoDesignSystem/tokens/LexoTexts.h"
+#include "LexoFeatures/Accounts/AccountLauncher.h"
 #include "LexoFeatures/Accounts/AccountProfile.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
@@ -19,6 +17,7 @@
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoFeatures/FloatingTranslator/SelectionPopupController.h"
 #include "LexoFeatures/FloatingTranslator/SelectionPopupIconWindow.h"
+#include "LexoFeatures/Library/LibraryShares.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/ListeningViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
@@ -30,6 +29,7 @@
 #include "LexoFeatures/Settings/SettingsRootState.h"
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 #include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoFeatures/Shell/AppScreen.h"
 #include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/AudioError.h"
@@ -135,6 +135,35 @@ LocaleState::Defaults rootLocaleDefaults(UserDefaults &defaults)
 
 } // namespace
 
+struct LexoMacApp::Chat {
+    std::unique_ptr<ApiClient> streamClient;
+    std::unique_ptr<ApiClient> transcribeClient;
+    std::unique_ptr<ChatStreamService> stream;
+    std::unique_ptr<ChatTranscribeService> transcribe;
+};
+
+// In the order of building: each after what it uses, so that it goes first.
+struct LexoMacApp::Drills {
+    // The typing speeds, saved a second after the last change and at quit.
+    std::unique_ptr<PracticeProficiencyStore> practiceProficiency;
+    std::unique_ptr<KeystrokeSoundService> keystrokeSounds;
+    std::unique_ptr<FeedbackCenter> practiceFeedbackCenter;
+    std::unique_ptr<PracticePreferences> practicePreferences;
+    std::unique_ptr<PracticeViewModel> practiceViewModel;
+    std::unique_ptr<ApiClient> warmUpClient;
+    std::unique_ptr<PracticeDetailWarmService> warmUp;
+    // The dictation drill's clean days, saved a second after the last change and at quit.
+    std::unique_ptr<SpellingProficiencyStore> spellingProficiency;
+    std::unique_ptr<SpellingViewModel> spellingViewModel;
+    std::unique_ptr<FeedbackCenter> listeningFeedbackCenter;
+    // The listening drill's own player (pitch kept at every speed) and its playlist.
+    std::unique_ptr<AVQueueAudioPlayer> listeningPlayer;
+    std::unique_ptr<PracticeAudioQueueService> listeningQueue;
+    // The sleep timer counts minutes spent in a suspend.
+    std::unique_ptr<BootTimeClock> bootClock;
+    std::unique_ptr<ListeningViewModel> listeningViewModel;
+};
+
 LexoMacApp::LexoMacApp(Environment environment, AppPlatform &platform, QObject *parent)
     : QObject(parent)
     , m_environment(std::move(environment))
@@ -142,6 +171,8 @@ LexoMacApp::LexoMacApp(Environment environment, AppPlatform &platform, QObject *
     , m_playback(platform.playback())
     , m_clock(platform.clock())
     , m_config(m_environment.sources)
+    , m_chat([this] { return buildChat(); })
+    , m_drills([this] { return buildDrills(); })
 {
     if (!m_environment.makeSecretStore) {
         m_environment.makeSecretStore = [](const QString &service) -> std::unique_ptr<SecretStoring> {
@@ -170,8 +201,10 @@ LexoMacApp::~LexoMacApp()
     m_launchTasks.reset();
     // Requests still in flight end now, as cancelled, while every service and model awaiting them
     // still exists: answered after this, they would resume into objects already destroyed.
-    for (ApiClient *client :
-        { m_mainApiClient.get(), m_chatStreamClient.get(), m_chatTranscribeClient.get(), m_warmUpClient.get() }) {
+    const Chat *chat = m_chat.ifBuilt();
+    const Drills *drills = m_drills.ifBuilt();
+    for (ApiClient *client : { m_mainApiClient.get(), chat ? chat->streamClient.get() : nullptr,
+             chat ? chat->transcribeClient.get() : nullptr, drills ? drills->warmUpClient.get() : nullptr }) {
         if (client)
             client->cancelInFlight();
     }
@@ -248,14 +281,18 @@ void LexoMacApp::start()
     startLaunchTasks();
     IdentitySessioning *identity = m_auth ? static_cast<IdentitySessioning *>(m_auth.get()) : m_cnAuth.get();
     buildFloatingTranslator(identity);
+    registerScreens();
+    QList<AppScreen *> screens;
+    for (const std::unique_ptr<AppScreen> &screen : m_screens)
+        screens.append(screen.get());
     m_appServices = std::make_unique<AppServices>(AppServices::Parts { m_libraryViewModel.get(), m_librarySharing.get(),
-        m_captureView.get(), m_chatViewModel.get(), m_practiceViewModel.get(), m_spellingViewModel.get(),
-        m_listeningViewModel.get(), m_practicePreferences.get(), m_feedbackViewModel.get(), m_accountViewModel.get(),
-        m_cnAccountViewModel.get(), m_accountProfile.get(), m_updater.get(), m_settingsState.get(),
-        QUrl(QStringLiteral("qrc:/Lexo/Features/Settings/")), &m_playback, m_tagSystems.get(), m_syncEngine.get(),
-        &m_defaults });
+        m_captureView.get(), [this] { return practiceViewModel(); }, [this] { return spellingViewModel(); },
+        [this] { return listeningViewModel(); }, [this] { return drillPart(&Drills::practicePreferences); },
+        m_feedbackViewModel.get(), m_accountViewModel.get(), m_cnAccountViewModel.get(), m_accountProfile.get(),
+        m_updater.get(), m_settingsState.get(), QUrl(QStringLiteral("qrc:/Lexo/Features/Settings/")), &m_playback,
+        m_tagSystems.get(), m_syncEngine.get(), &m_defaults, std::move(screens) });
     m_shell->setServices(
-        { m_libraryLauncher.get(), m_captureViewModel.get(), m_accountLauncher.get(), m_sentry.get(), identity },
+        { m_libraryViewModel.get(), m_captureViewModel.get(), m_accountLauncher.get(), m_sentry.get(), identity },
         m_appServices.get());
     const QStringList pending = std::exchange(m_pendingArguments, {});
     m_shell->handleLaunchArguments(pending);
@@ -376,8 +413,8 @@ void LexoMacApp::buildServices()
     m_captureCache = CaptureCacheStore::makeIfAvailable(location, m_storeThread.get());
     m_libraryViewModel = std::make_unique<LibraryViewModel>(*m_libraryApi, *m_syncEngine, m_previewService,
         m_libraryFeedbackCenter.get(), m_libraryCache.get(), m_defaults, m_clock);
-    m_libraryLauncher = std::make_unique<LibraryViewModelLauncher>(*m_libraryViewModel);
-    m_librarySharing = std::make_unique<LibraryViewModelSharing>(*m_libraryViewModel);
+    m_librarySharing
+        = std::make_unique<LibraryShares>(*m_libraryViewModel, *m_libraryApi, m_libraryFeedbackCenter.get());
     // S15 to S17
     m_recorderDevice = std::make_unique<QtVoiceRecorderDevice>();
     m_voiceCapture = std::make_unique<VoiceCaptureService>(*m_recorderDevice);
@@ -405,14 +442,6 @@ void LexoMacApp::buildServices()
     // S19 to S21
     m_updater = std::make_unique<LexoUpdater>(m_config);
     m_updater->startScheduledChecks();
-    m_chatStreamClient
-        = std::make_unique<ApiClient>(baseURL, *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));
-    m_chatTranscribeClient
-        = std::make_unique<ApiClient>(baseURL, *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));
-    m_chatStream = std::make_unique<ChatStreamService>(*m_chatStreamClient);
-    m_chatTranscribe = std::make_unique<ChatTranscribeService>(*m_chatTranscribeClient);
-    m_chatViewModel = std::make_unique<ChatViewModel>(*m_chatStream, m_translation.get(), m_mobileCapture.get(),
-        m_libraryApi.get(), m_voiceCapture.get(), m_chatTranscribe.get(), m_defaults, *m_sentry, m_clock);
     // S23, S24
     m_listeningArchive = std::make_unique<ListeningArchiveService>(*m_mainApiClient);
     m_practiceArchiveCache = PracticeArchiveCacheStore::makeIfAvailable(location, m_storeThread.get());
@@ -435,43 +464,148 @@ void LexoMacApp::buildServices()
             center.error(LexoTexts::string(QStringLiteral("accounts.signedOutByServer")), LexoIcon::alertTriangle);
         });
     }
-    m_accountLauncher = std::make_unique<AccountStackLauncher>(*m_accountStack,
+    m_accountLauncher = std::make_unique<AccountLauncher>(*m_accountStack,
         global ? static_cast<IdentitySessioning &>(*m_auth) : static_cast<IdentitySessioning &>(*m_cnAuth),
         global ? static_cast<SessionBootstrapping *>(m_auth.get()) : nullptr);
     m_accountProfile
         = std::make_unique<AccountProfile>(m_defaults, *m_audioSettingsSync, LexoLinks(m_config).supportEmail());
     buildSettings();
-    // S28: the typing speeds, saved a second after the last change and at quit.
-    m_practiceProficiency = std::make_unique<PracticeProficiencyStore>(
+}
+
+std::unique_ptr<LexoMacApp::Chat> LexoMacApp::buildChat()
+{
+    auto chat = std::make_unique<Chat>();
+    const QUrl baseURL = m_config.apiBaseURL();
+    chat->streamClient
+        = std::make_unique<ApiClient>(baseURL, *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));
+    chat->transcribeClient
+        = std::make_unique<ApiClient>(baseURL, *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));
+    chat->stream = std::make_unique<ChatStreamService>(*chat->streamClient);
+    chat->transcribe = std::make_unique<ChatTranscribeService>(*chat->transcribeClient);
+    return chat;
+}
+
+std::unique_ptr<LexoMacApp::Drills> LexoMacApp::buildDrills()
+{
+    auto drills = std::make_unique<Drills>();
+    const StoreLocation location = m_environment.storeLocation.value_or(CacheStoreSupport::defaultLocation());
+    // S28
+    drills->practiceProficiency = std::make_unique<PracticeProficiencyStore>(
         PracticeProficiencyStore::defaultFilePath(location.dataFolder), 1000, m_clock);
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_practiceProficiency.get(),
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, drills->practiceProficiency.get(),
         &PracticeProficiencyStore::flush);
     // The typing drill; its lines re-wrap 250 ms after the last width change. The key sounds' players
     // open the audio output only when a sound first plays.
-    m_keystrokeSounds = std::make_unique<KeystrokeSoundService>([] { return std::make_unique<PcmPlayer>(); });
-    m_practiceFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
-    m_practicePreferences = std::make_unique<PracticePreferences>(m_defaults);
-    m_practiceViewModel
-        = std::make_unique<PracticeViewModel>(*m_libraryViewModel, *m_practiceArchiveStore, m_practiceProficiency.get(),
-            m_defaults, *m_keystrokeSounds, m_playback, m_previewService, m_clock, 250, m_practiceFeedbackCenter.get());
+    drills->keystrokeSounds = std::make_unique<KeystrokeSoundService>([] { return std::make_unique<PcmPlayer>(); });
+    drills->practiceFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
+    drills->practicePreferences = std::make_unique<PracticePreferences>(m_defaults);
+    drills->practiceViewModel = std::make_unique<PracticeViewModel>(*m_libraryViewModel, *m_practiceArchiveStore,
+        drills->practiceProficiency.get(), m_defaults, *drills->keystrokeSounds, m_playback, m_previewService, m_clock,
+        250, drills->practiceFeedbackCenter.get());
     // S30
-    m_warmUpClient
-        = std::make_unique<ApiClient>(baseURL, *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));
-    m_warmUp = std::make_unique<PracticeDetailWarmService>(*m_warmUpClient);
-    // The dictation drill: its clean days saved a second after the last change and at quit.
-    m_spellingProficiency = std::make_unique<SpellingProficiencyStore>(
+    drills->warmUpClient = std::make_unique<ApiClient>(
+        m_config.apiBaseURL(), *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));
+    drills->warmUp = std::make_unique<PracticeDetailWarmService>(*drills->warmUpClient);
+    // The dictation drill.
+    drills->spellingProficiency = std::make_unique<SpellingProficiencyStore>(
         SpellingProficiencyStore::defaultFilePath(location.dataFolder), 1000, m_clock);
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_spellingProficiency.get(),
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, drills->spellingProficiency.get(),
         &SpellingProficiencyStore::flush);
-    m_spellingViewModel = std::make_unique<SpellingViewModel>(*m_libraryViewModel, *m_practiceArchiveStore,
-        *m_spellingProficiency, m_defaults, m_previewService, m_warmUp.get(), m_playback, m_clock);
-    // S33
-    m_listeningFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
-    buildListeningQueue();
-    m_bootClock = std::make_unique<BootTimeClock>();
-    m_listeningViewModel
-        = std::make_unique<ListeningViewModel>(*m_libraryViewModel, *m_listeningQueue, *m_practiceArchiveStore,
-            m_defaults, m_playback, m_previewService, m_listeningFeedbackCenter.get(), *m_bootClock);
+    drills->spellingViewModel = std::make_unique<SpellingViewModel>(*m_libraryViewModel, *m_practiceArchiveStore,
+        *drills->spellingProficiency, m_defaults, m_previewService, drills->warmUp.get(), m_playback, m_clock);
+    // S33: the listening drill over its own player and playlist.
+    drills->listeningFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
+    AudioPlaybackService &playback = m_playback;
+    UserDefaults &defaults = m_defaults;
+    drills->listeningPlayer
+        = std::make_unique<AVQueueAudioPlayer>(std::make_unique<StretchingMediaPlayer>(std::make_unique<PcmPlayer>()));
+    drills->listeningQueue = std::make_unique<PracticeAudioQueueService>(
+        *drills->listeningPlayer,
+        [&playback](QString text, QString voice) { return playback.ensureCached(std::move(text), std::move(voice)); },
+        [&playback](const QString &text, const QString &voice) { playback.evictCache(text, voice); },
+        [&defaults] { return ListeningVoices::englishVoiceId(defaults); },
+        [&defaults] { return ListeningVoices::chineseVoiceId(defaults); }, m_clock,
+        [&defaults](const QString &unitId) { defaults.setValue(PracticeAudioQueueService::lastUnitIdKey, unitId); });
+    drills->bootClock = std::make_unique<BootTimeClock>();
+    drills->listeningViewModel
+        = std::make_unique<ListeningViewModel>(*m_libraryViewModel, *drills->listeningQueue, *m_practiceArchiveStore,
+            m_defaults, m_playback, m_previewService, drills->listeningFeedbackCenter.get(), *drills->bootClock);
+    return drills;
+}
+
+void LexoMacApp::registerScreens()
+{
+    // The chat tutor over its two long-session clients.
+    addScreen(AppSidebar::agent, QStringLiteral("Chat/AgentRootView.qml"), [this] {
+        const Chat &chat = m_chat.get();
+        return std::make_unique<ChatViewModel>(*chat.stream, m_translation.get(), m_mobileCapture.get(),
+            m_libraryApi.get(), m_voiceCapture.get(), chat.transcribe.get(), m_defaults, *m_sentry, m_clock);
+    });
+}
+
+void LexoMacApp::addScreen(AppSidebar section, const QString &page, Lazy<QObject>::Make makeViewModel)
+{
+    m_screens.push_back(std::make_unique<AppScreen>(section, page, std::move(makeViewModel)));
+}
+
+template <typename T> T *LexoMacApp::chatPart(std::unique_ptr<T> Chat::*part) const
+{
+    return m_started ? (m_chat.get().*part).get() : nullptr;
+}
+
+template <typename T> T *LexoMacApp::drillPart(std::unique_ptr<T> Drills::*part) const
+{
+    return m_started ? (m_drills.get().*part).get() : nullptr;
+}
+
+ApiClient *LexoMacApp::chatStreamClient() const
+{
+    return chatPart(&Chat::streamClient);
+}
+
+ApiClient *LexoMacApp::chatTranscribeClient() const
+{
+    return chatPart(&Chat::transcribeClient);
+}
+
+ApiClient *LexoMacApp::warmUpClient() const
+{
+    return drillPart(&Drills::warmUpClient);
+}
+
+FeedbackCenter *LexoMacApp::listeningFeedbackCenter() const
+{
+    return drillPart(&Drills::listeningFeedbackCenter);
+}
+
+PracticeAudioQueueService *LexoMacApp::listeningQueue() const
+{
+    return drillPart(&Drills::listeningQueue);
+}
+
+ListeningViewModel *LexoMacApp::listeningViewModel() const
+{
+    return drillPart(&Drills::listeningViewModel);
+}
+
+PracticeProficiencyStore *LexoMacApp::practiceProficiencyStore() const
+{
+    return drillPart(&Drills::practiceProficiency);
+}
+
+SpellingProficiencyStore *LexoMacApp::spellingProficiencyStore() const
+{
+    return drillPart(&Drills::spellingProficiency);
+}
+
+SpellingViewModel *LexoMacApp::spellingViewModel() const
+{
+    return drillPart(&Drills::spellingViewModel);
+}
+
+PracticeViewModel *LexoMacApp::practiceViewModel() const
+{
+    return drillPart(&Drills::practiceViewModel);
 }
 
 void LexoMacApp::buildFloatingTranslator(const IdentitySessioning *identity)
@@ -490,21 +624,6 @@ void LexoMacApp::buildFloatingTranslator(const IdentitySessioning *identity)
             &SelectionPopupController::guiScreens,
             [this] { return std::make_unique<SelectionPopupIconWindow>(m_floatingPanels->engine()); });
     }
-}
-
-void LexoMacApp::buildListeningQueue()
-{
-    AudioPlaybackService &playback = m_playback;
-    UserDefaults &defaults = m_defaults;
-    m_listeningPlayer
-        = std::make_unique<AVQueueAudioPlayer>(std::make_unique<StretchingMediaPlayer>(std::make_unique<PcmPlayer>()));
-    m_listeningQueue = std::make_unique<PracticeAudioQueueService>(
-        *m_listeningPlayer,
-        [&playback](QString text, QString voice) { return playback.ensureCached(std::move(text), std::move(voice)); },
-        [&playback](const QString &text, const QString &voice) { playback.evictCache(text, voice); },
-        [&defaults] { return ListeningVoices::englishVoiceId(defaults); },
-        [&defaults] { return ListeningVoices::chineseVoiceId(defaults); }, m_clock,
-        [&defaults](const QString &unitId) { defaults.setValue(PracticeAudioQueueService::lastUnitIdKey, unitId); });
 }
 
 void LexoMacApp::buildSettings()
@@ -532,7 +651,7 @@ void LexoMacApp::buildSettings()
 void LexoMacApp::startLaunchTasks()
 {
     m_launchTasks = std::make_unique<AppLaunchTasks>(
-        *m_audioSettingsSync, *m_libraryLauncher, *m_captureViewModel, *m_syncEngine);
+        *m_audioSettingsSync, *m_libraryViewModel, *m_captureViewModel, *m_syncEngine);
     if (region() == LexoRegion::cn) {
         m_launchTasks->startChina(*m_cnAuth);
     } else {
@@ -545,7 +664,14 @@ QCoro::Task<> LexoMacApp::signedOutCleanup()
     // The next account neither sees this one's conversation nor posts to its thread; a load or send
     // still running drops its answer.
     m_feedbackViewModel->reset();
-    QList<SignOutResetting *> parts { m_libraryLauncher.get(), m_captureViewModel.get(), m_practiceArchiveStore.get() };
+    QList<SignOutResetting *> parts { m_libraryViewModel.get(), m_captureViewModel.get() };
+    // Drills never opened hold nothing. The others let go of the old account's groups and words
+    // before the archive empties, so its change finds no session of theirs to rebuild.
+    if (const Drills *drills = m_drills.ifBuilt()) {
+        parts.append(
+            { drills->spellingViewModel.get(), drills->practiceViewModel.get(), drills->listeningViewModel.get() });
+    }
+    parts.append(m_practiceArchiveStore.get());
     if (m_cachingPreview)
         parts.append(m_cachingPreview.get());
     return AppLaunchTasks::signedOutCleanup(std::move(parts), m_defaults);

@@ -8,6 +8,8 @@
 #include "Lexo/AppReopenDelegate.h"
 #include "LexoFeatures/Accounts/AccountStack.h"
 #include "LexoFeatures/Accounts/SignedOutCleaning.h"
+#include "LexoFeatures/Shell/AppSidebar.h"
+#include "domain/core/Lazy.h"
 
 #include <QCoro/QCoroTask>
 
@@ -18,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QQmlEngine;
 class QQuickWindow;
@@ -25,12 +28,13 @@ class QQuickWindow;
 namespace lexo {
 
 class AccountService;
-class AccountStackLauncher;
+class AccountLauncher;
 class AccountViewModel;
 class ApiClient;
 class AppLaunchTasks;
 class AppPlatform;
 class AppRouter;
+class AppScreen;
 class AppServices;
 class MainWindowHost;
 class ShellWindowController;
@@ -70,8 +74,7 @@ class LexoUpdater;
 class LibraryApiClient;
 class LibraryCacheStore;
 class LibraryViewModel;
-class LibraryViewModelLauncher;
-class LibraryViewModelSharing;
+class LibraryShares;
 class BootTimeClock;
 class ListeningArchiveService;
 class ListeningViewModel;
@@ -164,9 +167,11 @@ public:
     // Desktop-wide shortcuts and other applications' selections.
     [[nodiscard]] DesktopReach &desktopReach() const { return *m_desktopReach; }
     [[nodiscard]] ApiClient *mainApiClient() const { return m_mainApiClient.get(); }
-    [[nodiscard]] ApiClient *chatStreamClient() const { return m_chatStreamClient.get(); }
-    [[nodiscard]] ApiClient *chatTranscribeClient() const { return m_chatTranscribeClient.get(); }
-    [[nodiscard]] ApiClient *warmUpClient() const { return m_warmUpClient.get(); }
+    // The parts a screen builds on its first showing are built by their getters too (none before
+    // start()).
+    [[nodiscard]] ApiClient *chatStreamClient() const;
+    [[nodiscard]] ApiClient *chatTranscribeClient() const;
+    [[nodiscard]] ApiClient *warmUpClient() const;
     [[nodiscard]] CnOtpClient *cnOtpClient() const { return m_cnOtpClient.get(); }
     [[nodiscard]] FirebaseAuthService *auth() const { return m_auth.get(); }
     [[nodiscard]] CnAuthService *cnAuth() const { return m_cnAuth.get(); }
@@ -179,23 +184,22 @@ public:
     [[nodiscard]] LexoUpdater *updater() const { return m_updater.get(); }
     [[nodiscard]] CaptureViewModel *captureViewModel() const { return m_captureViewModel.get(); }
     [[nodiscard]] CaptureView *captureView() const { return m_captureView.get(); }
-    [[nodiscard]] ChatViewModel *chatViewModel() const { return m_chatViewModel.get(); }
     [[nodiscard]] FeedbackViewModel *feedbackViewModel() const { return m_feedbackViewModel.get(); }
     [[nodiscard]] SettingsRootState *settingsState() const { return m_settingsState.get(); }
     [[nodiscard]] LibraryViewModel *libraryViewModel() const { return m_libraryViewModel.get(); }
-    [[nodiscard]] LibraryViewModelSharing *librarySharing() const { return m_librarySharing.get(); }
+    [[nodiscard]] LibraryShares *librarySharing() const { return m_librarySharing.get(); }
     [[nodiscard]] FeedbackCenter *libraryFeedbackCenter() const { return m_libraryFeedbackCenter.get(); }
     [[nodiscard]] FeedbackCenter *captureFeedbackCenter() const { return m_captureFeedbackCenter.get(); }
-    [[nodiscard]] FeedbackCenter *listeningFeedbackCenter() const { return m_listeningFeedbackCenter.get(); }
-    [[nodiscard]] PracticeAudioQueueService *listeningQueue() const { return m_listeningQueue.get(); }
-    [[nodiscard]] ListeningViewModel *listeningViewModel() const { return m_listeningViewModel.get(); }
+    [[nodiscard]] FeedbackCenter *listeningFeedbackCenter() const;
+    [[nodiscard]] PracticeAudioQueueService *listeningQueue() const;
+    [[nodiscard]] ListeningViewModel *listeningViewModel() const;
     [[nodiscard]] AppLaunchTasks *launchTasks() const { return m_launchTasks.get(); }
     [[nodiscard]] PracticeArchiveCacheStore *practiceArchiveCache() const { return m_practiceArchiveCache.get(); }
     [[nodiscard]] PracticeArchiveStore *practiceArchiveStore() const { return m_practiceArchiveStore.get(); }
-    [[nodiscard]] PracticeProficiencyStore *practiceProficiencyStore() const { return m_practiceProficiency.get(); }
-    [[nodiscard]] SpellingProficiencyStore *spellingProficiencyStore() const { return m_spellingProficiency.get(); }
-    [[nodiscard]] SpellingViewModel *spellingViewModel() const { return m_spellingViewModel.get(); }
-    [[nodiscard]] PracticeViewModel *practiceViewModel() const { return m_practiceViewModel.get(); }
+    [[nodiscard]] PracticeProficiencyStore *practiceProficiencyStore() const;
+    [[nodiscard]] SpellingProficiencyStore *spellingProficiencyStore() const;
+    [[nodiscard]] SpellingViewModel *spellingViewModel() const;
+    [[nodiscard]] PracticeViewModel *practiceViewModel() const;
     [[nodiscard]] FloatingTranslatorController *floatingTranslator() const { return m_floatingTranslator.get(); }
     [[nodiscard]] SelectionPopupController *selectionPopup() const { return m_selectionPopup.get(); }
     // The edition's account model (none before start()).
@@ -205,11 +209,21 @@ public:
     QCoro::Task<> signedOutCleanup() override;
 
 private:
+    struct Chat;
+    struct Drills;
+
     void configureIdentitySDK();
     void buildChinaIdentity();
     void buildServices();
-    void buildListeningQueue();
+    [[nodiscard]] std::unique_ptr<Chat> buildChat();
+    [[nodiscard]] std::unique_ptr<Drills> buildDrills();
     void buildSettings();
+    // A part of the tutor's or the drills' services, built with them; none before start().
+    template <typename T> T *chatPart(std::unique_ptr<T> Chat::*part) const;
+    template <typename T> T *drillPart(std::unique_ptr<T> Drills::*part) const;
+    // The screens shown through their page and view model (AppScreen).
+    void registerScreens();
+    void addScreen(AppSidebar section, const QString &page, Lazy<QObject>::Make makeViewModel);
     void buildFloatingTranslator(const IdentitySessioning *identity);
     void startLaunchTasks();
 
@@ -276,44 +290,26 @@ private:
     // The main window's translate screen over the capture model.
     std::unique_ptr<CaptureView> m_captureView;
     std::unique_ptr<LexoUpdater> m_updater;
-    std::unique_ptr<ApiClient> m_chatStreamClient;
-    std::unique_ptr<ApiClient> m_chatTranscribeClient;
-    std::unique_ptr<ChatStreamService> m_chatStream;
-    std::unique_ptr<ChatTranscribeService> m_chatTranscribe;
-    std::unique_ptr<ChatViewModel> m_chatViewModel;
+    // The tutor's two long-session clients and their services, built when its screen first shows.
+    Lazy<Chat> m_chat;
     std::unique_ptr<ListeningArchiveService> m_listeningArchive;
     std::unique_ptr<PracticeArchiveCacheStore> m_practiceArchiveCache;
     std::unique_ptr<PracticeArchiveStore> m_practiceArchiveStore;
-    std::unique_ptr<ApiClient> m_warmUpClient;
-    std::unique_ptr<PracticeDetailWarmService> m_warmUp;
-    std::unique_ptr<FeedbackCenter> m_listeningFeedbackCenter;
-    // The listening drill's own player (pitch kept at every speed) and its playlist.
-    std::unique_ptr<AVQueueAudioPlayer> m_listeningPlayer;
-    std::unique_ptr<PracticeAudioQueueService> m_listeningQueue;
-    // The sleep timer counts minutes spent in a suspend.
-    std::unique_ptr<BootTimeClock> m_bootClock;
-    std::unique_ptr<ListeningViewModel> m_listeningViewModel;
 
-    // The roles the launch tasks and the clean-up see.
-    std::unique_ptr<LibraryViewModelLauncher> m_libraryLauncher;
-    std::unique_ptr<LibraryViewModelSharing> m_librarySharing;
+    // The library in the sharing sheets' role.
+    std::unique_ptr<LibraryShares> m_librarySharing;
     // The account model after everything its sign-out clean-up touches, so that it goes first.
     std::unique_ptr<AccountViewModel> m_accountViewModel;
     std::unique_ptr<CnAccountViewModel> m_cnAccountViewModel;
     std::optional<AccountStack> m_accountStack;
-    std::unique_ptr<AccountStackLauncher> m_accountLauncher;
+    std::unique_ptr<AccountLauncher> m_accountLauncher;
     std::unique_ptr<AccountProfile> m_accountProfile;
     // The settings section's state and its toasts.
     std::unique_ptr<FeedbackCenter> m_settingsFeedbackCenter;
     std::unique_ptr<SettingsRootState> m_settingsState;
-    std::unique_ptr<PracticeProficiencyStore> m_practiceProficiency;
-    // The dictation drill after everything it observes.
-    std::unique_ptr<SpellingProficiencyStore> m_spellingProficiency;
-    std::unique_ptr<SpellingViewModel> m_spellingViewModel;
-    std::unique_ptr<KeystrokeSoundService> m_keystrokeSounds;
-    std::unique_ptr<FeedbackCenter> m_practiceFeedbackCenter;
-    std::unique_ptr<PracticePreferences> m_practicePreferences;
-    std::unique_ptr<PracticeViewModel> m_practiceViewModel;
+    // The three drills and what only they use, after everything they observe; built when the
+    // practice screen first shows.
+    Lazy<Drills> m_drills;
     // The floating translator after everything its panel shows; its panel is made in the main
     // window's engine once there is one.
     QQmlEngine *m_qmlEngine = nullptr;
@@ -321,7 +317,9 @@ private:
     std::unique_ptr<FloatingTranslatorController> m_floatingTranslator;
     // X11 only: the icon next to other applications' selections.
     std::unique_ptr<SelectionPopupController> m_selectionPopup;
-    // What the window's screens take, published to the shell.
+    // The registered screens (each owns its view model, so they go before what the models use) and
+    // what the window's screens take, published to the shell.
+    std::vector<std::unique_ptr<AppScreen>> m_screens;
     std::unique_ptr<AppServices> m_appServices;
     // Last, so that they go first: the window and the launch tasks are fenced before anything they
     // use is destroyed.

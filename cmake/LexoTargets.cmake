@@ -70,7 +70,8 @@ endfunction()
 # Files land in the resources at qrc:/<uri as path>/[<subfolder>/] and the module is found through the
 # one import path "qrc:/"; a QML file in a subfolder sees the module's other types by importing the
 # module. C++ types join with QML_ELEMENT/QML_SINGLETON. An executable that uses the module imports its
-# plugin with lexo_import_qml_modules().
+# plugin with lexo_import_qml_modules(). A feature module (LexoFeatures…) joins the global property
+# LEXO_FEATURE_MODULES.
 function(lexo_add_qml_module name)
   cmake_parse_arguments(ARG "" "URI" "SUBDIRS;DEPS;PCH" ${ARGN})
   set(sources)
@@ -96,6 +97,11 @@ function(lexo_add_qml_module name)
     list(APPEND deps ${dep})
   endforeach()
   qt_add_library(${name} STATIC ${sources})
+  # Every feature module in the order of definition (each after those it depends on), for the root
+  # and the test executables that take them all.
+  if(name MATCHES "^LexoFeatures")
+    set_property(GLOBAL APPEND PROPERTY LEXO_FEATURE_MODULES ${name})
+  endif()
   # Includes name the file from the repository's root: "LexoDesignSystem/tokens/LexoColor.h".
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   # The generated type registration includes each QML_ELEMENT header by its bare name.

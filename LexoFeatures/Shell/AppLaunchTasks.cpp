@@ -1,7 +1,7 @@
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 
 #include "LexoFeatures/Capture/CaptureLaunching.h"
-#include "LexoFeatures/Shell/LibraryLaunching.h"
+#include "LexoFeatures/Library/LibraryLaunching.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/account/AudioSettingsSyncing.h"

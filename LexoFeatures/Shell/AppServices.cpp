@@ -1,11 +1,13 @@
 #include "LexoFeatures/Shell/AppServices.h"
 
+#include "LexoFeatures/Shell/AppScreen.h"
 #include "LexoFeatures/Shell/SyncStatusBarViewModel.h"
 #include "LexoFeatures/WordDetail/TagSystemsSheetState.h"
 #include "LexoServices/audio/AudioPlaybackServicing.h"
 #include "domain/json/JsonDecodingError.h"
 #include "domain/word/LexiconTag.h"
 
+#include <QJSEngine>
 #include <QJsonValue>
 
 namespace lexo {
@@ -14,6 +16,9 @@ AppServices::AppServices(Parts parts, QObject *parent)
     : QObject(parent)
     , m_parts(std::move(parts))
 {
+    // Handed to QML by `screen()`: the root keeps them.
+    for (AppScreen *screen : std::as_const(m_parts.screens))
+        QJSEngine::setObjectOwnership(screen, QJSEngine::CppOwnership);
 }
 
 AppServices::~AppServices() = default;
@@ -47,6 +52,15 @@ void AppServices::speak(const QString &text) const
 {
     if (m_parts.playback)
         m_parts.playback->speak(text);
+}
+
+AppScreen *AppServices::screen(const QString &section) const
+{
+    for (AppScreen *screen : m_parts.screens) {
+        if (screen->sectionName() == section)
+            return screen;
+    }
+    return nullptr;
 }
 
 } // namespace lexo

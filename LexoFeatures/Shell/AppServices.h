@@ -5,15 +5,17 @@
 #include <QUrl>
 #include <QVariantList>
 
+#include <functional>
+
 #include <QtQml/qqmlregistration.h>
 
 namespace lexo {
 
 class AccountProfile;
 class AccountViewModel;
+class AppScreen;
 class AudioPlaybackServicing;
 class CaptureView;
-class ChatViewModel;
 class CnAccountViewModel;
 class FeedbackViewModel;
 class LexoUpdater;
@@ -31,7 +33,9 @@ class UserDefaults;
 
 // Everything the main window's screens take from the composition root, published once the services
 // are built. Each screen takes the parts it needs as required properties; nothing here changes after
-// it is made. The root fills every part; a test fills the parts its screen reads.
+// it is made. The root fills every part; a test fills the parts its screen reads. A part no first
+// screen needs (the drills) is built the first time it is read; a screen registered as an
+// `AppScreen` brings its own view model, built when its page first shows.
 class AppServices final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -40,7 +44,6 @@ class AppServices final : public QObject {
     // The library model as the sharing sheets use it.
     Q_PROPERTY(lexo::LibrarySharing *librarySharing READ librarySharing CONSTANT)
     Q_PROPERTY(lexo::CaptureView *captureView READ captureView CONSTANT)
-    Q_PROPERTY(lexo::ChatViewModel *chatViewModel READ chatViewModel CONSTANT)
     Q_PROPERTY(lexo::PracticeViewModel *practiceViewModel READ practiceViewModel CONSTANT)
     Q_PROPERTY(lexo::SpellingViewModel *spellingViewModel READ spellingViewModel CONSTANT)
     Q_PROPERTY(lexo::ListeningViewModel *listeningViewModel READ listeningViewModel CONSTANT)
@@ -59,7 +62,6 @@ class AppServices final : public QObject {
     Q_MOC_INCLUDE("LexoFeatures/Accounts/AccountViewModel.h")
     Q_MOC_INCLUDE("LexoFeatures/Accounts/CnAccountViewModel.h")
     Q_MOC_INCLUDE("LexoFeatures/Capture/CaptureView.h")
-    Q_MOC_INCLUDE("LexoFeatures/Chat/ChatViewModel.h")
     Q_MOC_INCLUDE("LexoFeatures/Feedback/FeedbackViewModel.h")
     Q_MOC_INCLUDE("LexoFeatures/Library/LibraryViewModel.h")
     Q_MOC_INCLUDE("LexoFeatures/Practice/ListeningViewModel.h")
@@ -67,20 +69,23 @@ class AppServices final : public QObject {
     Q_MOC_INCLUDE("LexoFeatures/Practice/PracticeViewModel.h")
     Q_MOC_INCLUDE("LexoFeatures/Practice/SpellingViewModel.h")
     Q_MOC_INCLUDE("LexoFeatures/Sharing/LibrarySharing.h")
+    Q_MOC_INCLUDE("LexoFeatures/Shell/AppScreen.h")
     Q_MOC_INCLUDE("LexoFeatures/Shell/SyncStatusBarViewModel.h")
     Q_MOC_INCLUDE("LexoFeatures/WordDetail/TagSystemsSheetState.h")
     Q_MOC_INCLUDE("LexoServices/updates/LexoUpdater.h")
 
 public:
+    // A part built the first time it is read (the same object on every later read).
+    template <typename T> using Built = std::function<T *()>;
+
     struct Parts {
         LibraryViewModel *libraryViewModel = nullptr;
         LibrarySharing *librarySharing = nullptr;
         CaptureView *captureView = nullptr;
-        ChatViewModel *chatViewModel = nullptr;
-        PracticeViewModel *practiceViewModel = nullptr;
-        SpellingViewModel *spellingViewModel = nullptr;
-        ListeningViewModel *listeningViewModel = nullptr;
-        PracticePreferences *practicePreferences = nullptr;
+        Built<PracticeViewModel> practiceViewModel;
+        Built<SpellingViewModel> spellingViewModel;
+        Built<ListeningViewModel> listeningViewModel;
+        Built<PracticePreferences> practicePreferences;
         FeedbackViewModel *feedbackViewModel = nullptr;
         AccountViewModel *accountViewModel = nullptr;
         CnAccountViewModel *cnAccountViewModel = nullptr;
@@ -93,6 +98,8 @@ public:
         TagSystemsServicing *tagSystems = nullptr;
         SyncEngining *syncEngine = nullptr;
         UserDefaults *defaults = nullptr;
+        // The screens the root registered, at most one per section.
+        QList<AppScreen *> screens;
     };
 
     explicit AppServices(Parts parts, QObject *parent = nullptr);
@@ -101,11 +108,10 @@ public:
     [[nodiscard]] LibraryViewModel *libraryViewModel() const { return m_parts.libraryViewModel; }
     [[nodiscard]] LibrarySharing *librarySharing() const { return m_parts.librarySharing; }
     [[nodiscard]] CaptureView *captureView() const { return m_parts.captureView; }
-    [[nodiscard]] ChatViewModel *chatViewModel() const { return m_parts.chatViewModel; }
-    [[nodiscard]] PracticeViewModel *practiceViewModel() const { return m_parts.practiceViewModel; }
-    [[nodiscard]] SpellingViewModel *spellingViewModel() const { return m_parts.spellingViewModel; }
-    [[nodiscard]] ListeningViewModel *listeningViewModel() const { return m_parts.listeningViewModel; }
-    [[nodiscard]] PracticePreferences *practicePreferences() const { return m_parts.practicePreferences; }
+    [[nodiscard]] PracticeViewModel *practiceViewModel() const { return read(m_parts.practiceViewModel); }
+    [[nodiscard]] SpellingViewModel *spellingViewModel() const { return read(m_parts.spellingViewModel); }
+    [[nodiscard]] ListeningViewModel *listeningViewModel() const { return read(m_parts.listeningViewModel); }
+    [[nodiscard]] PracticePreferences *practicePreferences() const { return read(m_parts.practicePreferences); }
     [[nodiscard]] FeedbackViewModel *feedbackViewModel() const { return m_parts.feedbackViewModel; }
     [[nodiscard]] AccountViewModel *accountViewModel() const { return m_parts.accountViewModel; }
     [[nodiscard]] CnAccountViewModel *cnAccountViewModel() const { return m_parts.cnAccountViewModel; }
@@ -123,8 +129,12 @@ public:
     Q_INVOKABLE lexo::SyncStatusBarViewModel *makeSyncStatusBarViewModel(QObject *owner) const;
     // Speaks a text with the user's voice settings, stopping what plays.
     Q_INVOKABLE void speak(const QString &text) const;
+    // The screen registered for a sidebar section ("agent"), else null.
+    Q_INVOKABLE lexo::AppScreen *screen(const QString &section) const;
 
 private:
+    template <typename T> static T *read(const Built<T> &part) { return part ? part() : nullptr; }
+
     Parts m_parts;
 };
 

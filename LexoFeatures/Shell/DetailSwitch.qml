@@ -3,7 +3,6 @@ import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
 import Lexo.Features.Capture
-import Lexo.Features.Chat
 import Lexo.Features.Library
 import Lexo.Features.Practice
 import Lexo.Features.Sharing
@@ -60,26 +59,34 @@ Item {
             }
         }
     }
-    // The chat tutor over the app-wide chat model; until the services exist, an empty page.
-    Repeater {
-        model: root.section === "agent" ? 1 : 0
-        delegate: Item {
-            id: agentPage
+    // A screen the root registered for the section (the chat tutor): its page from its feature's
+    // module over its view model, which is built when the page first shows; until the services
+    // exist, nothing. A page that asks to speak is heard.
+    readonly property AppScreen registeredScreen: root.services ? root.services.screen(root.section) : null
+    Loader {
+        id: registeredPage
 
-            objectName: "page.agent"
-            width: root.width
-            height: root.height
+        // From one registered screen straight to another, the page changes too.
+        readonly property AppScreen screen: root.registeredScreen
 
-            Repeater {
-                model: root.services && root.services.chatViewModel ? 1 : 0
-                delegate: AgentRootView {
-                    objectName: "agentRootView"
-                    width: agentPage.width
-                    height: agentPage.height
-                    viewModel: root.services.chatViewModel
-                    onSpeak: text => root.services.speak(text)
-                }
-            }
+        objectName: "page.registered"
+        width: root.width
+        height: root.height
+        active: registeredPage.screen !== null
+        onScreenChanged: registeredPage.open()
+        Component.onCompleted: registeredPage.open()
+
+        function open() {
+            if (registeredPage.screen)
+                registeredPage.setSource(registeredPage.screen.page, { viewModel: registeredPage.screen.viewModel });
+        }
+    }
+    Connections {
+        target: registeredPage.item
+        ignoreUnknownSignals: true
+
+        function onSpeak(text: string) {
+            root.services.speak(text);
         }
     }
     // The library screen over the app-wide model, its sharing and tag sheets in modal sheets over
@@ -176,8 +183,10 @@ Item {
     }
 
     // The practice screen over the three drills, in the mode the router keeps; until the services
-    // exist, a page that names the drill.
-    readonly property bool practiceReady: root.services !== null && root.services.practiceViewModel !== null
+    // exist, a page that names the drill. The drills are built when this is first read with the
+    // practice section on show.
+    readonly property bool practiceReady: root.section === "practice" && root.services !== null
+        && root.services.practiceViewModel !== null
         && root.services.spellingViewModel !== null && root.services.listeningViewModel !== null
         && root.services.practicePreferences !== null
     Repeater {
@@ -199,7 +208,7 @@ Item {
         target: root.router
         function onPracticeModeChanged() {
             if (root.lastPracticeMode === "listening" && root.router.practiceMode !== "listening"
-                    && root.practiceReady)
+                    && root.services && root.services.listeningViewModel)
                 root.services.listeningViewModel.stop();
             root.lastPracticeMode = root.router.practiceMode;
         }

@@ -1,10 +1,10 @@
 #include "LexoFeatures/Shell/ShellWindowController.h"
 
+#include "LexoFeatures/Accounts/AccountLaunching.h"
 #include "LexoFeatures/Capture/CaptureLaunching.h"
-#include "LexoFeatures/Shell/AccountLaunching.h"
+#include "LexoFeatures/Library/LibraryLaunching.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/AppServices.h"
-#include "LexoFeatures/Shell/LibraryLaunching.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoPlatform/UserDefaultsObserver.h"
 #include "LexoServices/identity/IdentitySessioning.h"

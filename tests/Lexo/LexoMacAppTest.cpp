@@ -5,6 +5,7 @@
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoFeatures/Chat/ChatViewModel.h"
 #include "LexoFeatures/Feedback/FeedbackMessageListModel.h"
 #include "LexoFeatures/Feedback/FeedbackViewModel.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
@@ -17,6 +18,7 @@
 #include "LexoFeatures/Practice/SpellingProficiencyStore.h"
 #include "LexoFeatures/Practice/SpellingViewModel.h"
 #include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoFeatures/Shell/AppScreen.h"
 #include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/MonotonicClock.h"
@@ -166,6 +168,22 @@ TEST_F(LexoMacAppTest, GatesOnlyTheMainClientAndGivesEveryClientItsOwnSession)
     EXPECT_EQ(sessions.size(), 4);
     EXPECT_EQ(root->cnOtpClient(), nullptr);
     EXPECT_EQ(remoteSpeechConfigured, 1); // pronunciation moved onto the main client
+}
+
+TEST_F(LexoMacAppTest, TheTutorsModelIsBuiltWhenItsScreenFirstAsksForIt)
+{
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    AppScreen *tutor = root->shell().services()->screen(QStringLiteral("agent"));
+    ASSERT_TRUE(tutor);
+    EXPECT_EQ(tutor->page(), QUrl(QStringLiteral("qrc:/Lexo/Features/Chat/AgentRootView.qml")));
+    EXPECT_EQ(tutor->builtViewModel(), nullptr);
+    auto *model = qobject_cast<ChatViewModel *>(tutor->viewModel());
+    ASSERT_TRUE(model);
+    EXPECT_EQ(tutor->builtViewModel(), model);
+    EXPECT_EQ(tutor->viewModel(), model);
+    EXPECT_EQ(root->shell().services()->screen(QStringLiteral("library")), nullptr);
 }
 
 TEST_F(LexoMacAppTest, AHotKeyOptionOfALaunchIsOnePressAndBringsNoWindowBack)

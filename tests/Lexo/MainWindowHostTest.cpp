@@ -7,8 +7,8 @@
 #include "LexoDesignSystem/tokens/LexoMotion.h"
 #include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoFeatures/Capture/CaptureLaunching.h"
+#include "LexoFeatures/Library/LibraryLaunching.h"
 #include "LexoFeatures/Shell/AppRouter.h"
-#include "LexoFeatures/Shell/LibraryLaunching.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "domain/settings/LexoSettingsKeys.h"
@@ -40,12 +40,14 @@ using namespace test;
 struct HostLibrary final : LibraryLaunching {
     QCoro::Task<> loadGroups(bool) override { co_return; }
     QCoro::Task<> refreshGroups() override { co_return; }
-    void ensureSelection(std::optional<QString>) override { }
-    [[nodiscard]] std::optional<QString> selectedGroupID() const override { return std::nullopt; }
+    void ensureSelection(const std::optional<QString> &) override { }
+    [[nodiscard]] const std::optional<QString> &selectedGroupID() const override { return selected; }
     QCoro::Task<> loadWords(QString, bool) override { co_return; }
     void startLiveSync() override { }
     QCoro::Task<> resetForSignOut() override { co_return; }
-    void setPendingShareSlug(QString) override { }
+    void setPendingShareSlug(const std::optional<QString> &) override { }
+
+    std::optional<QString> selected;
 };
 
 struct HostCapture final : CaptureLaunching {

@@ -12,6 +12,7 @@
 #include "LexoDesignSystem/Ambient/AmbientPolicy.h"
 #include "LexoDesignSystem/Ambient/FakeSystemSignals.h"
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "support/TempFolder.h"
 #include "support/fakes/FakeAudioPlayback.h"
 #include "support/fakes/FakeKeystrokeSounds.h"
@@ -91,25 +92,16 @@ struct PracticeScreenParts {
     FakeSystemSignals systemSignals;
     FakeAccessibilitySettings ambientAccessibility;
     AmbientPolicy ambientPolicy { systemSignals, ambientAccessibility };
+    // Installed until the loader (and the QML that reads them) is gone.
+    SingletonInstallation<PlaybackUtterance> utteranceInstalled { utterance };
+    SingletonInstallation<AudioAccentSetting> accentInstalled { accent };
+    SingletonInstallation<AmbientPolicy> ambientPolicyInstalled { ambientPolicy };
 };
 
 // A screen test of the practice screen: the parts before the loader, the singletons installed while
 // it lives.
 class PracticeScreenQmlTest : public PracticeScreenParts, public DesignSystemQmlTest {
 protected:
-    PracticeScreenQmlTest()
-    {
-        PlaybackUtterance::install(&utterance);
-        AudioAccentSetting::install(&accent);
-        AmbientPolicy::install(&ambientPolicy);
-    }
-    ~PracticeScreenQmlTest() override
-    {
-        PlaybackUtterance::install(nullptr);
-        AudioAccentSetting::install(nullptr);
-        AmbientPolicy::install(nullptr);
-    }
-
     // The screen in `mode` in a window of that size, active, so that keys reach it.
     QQuickItem *showScreen(const QString &mode, int width, int height)
     {

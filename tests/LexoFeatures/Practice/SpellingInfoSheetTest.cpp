@@ -1,6 +1,7 @@
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoFeatures/Practice/ItemBelow.h"
 #include "LexoFeatures/Practice/SpellingFakes.h"
 
@@ -50,21 +51,12 @@ struct SpellingInfoSheetParts {
     SpellingHarness h;
     PlaybackUtterance utterance { h.player };
     AudioAccentSetting accent { h.defaults };
+    SingletonInstallation<PlaybackUtterance> utteranceInstalled { utterance };
+    SingletonInstallation<AudioAccentSetting> accentInstalled { accent };
 };
 
 class SpellingInfoSheetTest : public SpellingInfoSheetParts, public DesignSystemQmlTest {
 protected:
-    SpellingInfoSheetTest()
-    {
-        PlaybackUtterance::install(&utterance);
-        AudioAccentSetting::install(&accent);
-    }
-    ~SpellingInfoSheetTest() override
-    {
-        PlaybackUtterance::install(nullptr);
-        AudioAccentSetting::install(nullptr);
-    }
-
     QQuickItem *show()
     {
         QQuickItem *root = loader.loadItemText(sheetScene, { { "model", QVariant::fromValue(&h.model) } }, 800, 720);

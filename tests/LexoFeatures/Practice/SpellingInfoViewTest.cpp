@@ -1,6 +1,7 @@
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoFeatures/Library/LibraryWordItem.h"
 #include "LexoFeatures/Practice/PracticeFakes.h"
 #include "LexoFeatures/Practice/SpellingInfoFormat.h"
@@ -223,23 +224,14 @@ struct SpellingInfoViewParts {
     FakeAudioPlayback player;
     PlaybackUtterance utterance { player };
     AudioAccentSetting accent { defaults };
+    SingletonInstallation<PlaybackUtterance> utteranceInstalled { utterance };
+    SingletonInstallation<AudioAccentSetting> accentInstalled { accent };
     SpellingInfoDrivenPreview preview;
     std::unique_ptr<WordDetailViewModel> detail;
 };
 
 class SpellingInfoViewTest : public SpellingInfoViewParts, public DesignSystemQmlTest {
 protected:
-    SpellingInfoViewTest()
-    {
-        PlaybackUtterance::install(&utterance);
-        AudioAccentSetting::install(&accent);
-    }
-    ~SpellingInfoViewTest() override
-    {
-        PlaybackUtterance::install(nullptr);
-        AudioAccentSetting::install(nullptr);
-    }
-
     QQuickItem *show(const LibraryWordResponse &word, const QStringList &modules = {})
     {
         detail = std::make_unique<WordDetailViewModel>(word, preview);

@@ -5,6 +5,8 @@
 #include "LexoDesignSystem/tokens/LexoMotion.h"
 #include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoFeatures/Shell/AppScreen.h"
+#include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellLaunchFakes.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
@@ -16,7 +18,9 @@
 #include "support/TempFolder.h"
 #include "support/VisibleItems.h"
 #include "support/WaitFor.h"
+#include "support/fakes/FakeAudioPlayback.h"
 
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -37,7 +41,7 @@ protected:
     {
         defaults.setValue(LexoSettingsKeys::onboardingCompleted, onboarded);
         shell = std::make_unique<ShellWindowController>(router, defaults, locale, LexoRegion::intl, agentEnabled);
-        shell->setServices({ &library, &capture, nullptr, nullptr, nullptr });
+        shell->setServices({ &library, &capture, nullptr, nullptr, nullptr }, services.get());
         QObject *object = loader.load(QUrl(QStringLiteral("qrc:/Lexo/Features/Shell/AppShell.qml")),
             { { QStringLiteral("shell"), QVariant::fromValue(shell.get()) } });
         auto *window = qobject_cast<QQuickWindow *>(object);
@@ -69,6 +73,12 @@ protected:
     ShellCallLog log;
     FakeLibraryLaunch library { log };
     FakeCaptureLaunch capture { log };
+    // The screens' services when a test gives some; they outlive the window.
+    TempFolder pages;
+    FakeAudioPlayback playback;
+    std::unique_ptr<AppScreen> screen;
+    std::unique_ptr<AppScreen> otherScreen;
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<ShellWindowController> shell;
     QmlLoader loader;
 };
@@ -219,6 +229,104 @@ TEST_F(AppShellScreenTest, TheAgentFlagAddsTheChatRowAfterTranslate)
     loader.capture(QStringLiteral("agent"));
 }
 
+// A page that shows its view model's name and asks to speak it.
+constexpr char registeredPage[] = R"(
+import QtQuick
+
+Rectangle {
+    id: page
+    required property QtObject viewModel
+    signal speak(string text)
+    objectName: "registeredTestPage"
+    color: "white"
+    function say() { page.speak(page.viewModel.objectName) }
+}
+)";
+
+// A page without a voice, for the translate section.
+constexpr char otherRegisteredPage[] = R"(
+import QtQuick
+
+Item {
+    required property QtObject viewModel
+    objectName: "otherRegisteredPage"
+}
+)";
+
+// Writes a page into the test's folder and returns its URL.
+QString writePage(const TempFolder &folder, const QString &name, const char *text)
+{
+    QFile file(folder.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return QUrl::fromLocalFile(file.fileName()).toString();
+}
+
+TEST_F(AppShellScreenTest, ARegisteredScreenBuildsItsModelWhenItsPageFirstShowsAndTheDrillsWaitForTheirs)
+{
+    int builds = 0;
+    screen = std::make_unique<AppScreen>(AppSidebar::agent,
+        writePage(pages, QStringLiteral("TutorPage.qml"), registeredPage), [&builds]() -> std::unique_ptr<QObject> {
+            auto model = std::make_unique<QObject>();
+            model->setObjectName(QString(u"model-" + QString::number(++builds)));
+            return model;
+        });
+    int otherBuilds = 0;
+    otherScreen = std::make_unique<AppScreen>(AppSidebar::capture,
+        writePage(pages, QStringLiteral("OtherPage.qml"), otherRegisteredPage),
+        [&otherBuilds]() -> std::unique_ptr<QObject> {
+            ++otherBuilds;
+            return std::make_unique<QObject>();
+        });
+    int drillReads = 0;
+    AppServices::Parts parts;
+    parts.playback = &playback;
+    parts.screens = { screen.get(), otherScreen.get() };
+    parts.practiceViewModel = [&drillReads]() -> PracticeViewModel * {
+        ++drillReads;
+        return nullptr;
+    };
+    services = std::make_unique<AppServices>(parts);
+    ASSERT_TRUE(openWindow(true));
+    EXPECT_TRUE(find(QStringLiteral("otherRegisteredPage"))) << "the translate section shows first";
+    EXPECT_EQ(otherBuilds, 1);
+    EXPECT_EQ(find(QStringLiteral("registeredTestPage")), nullptr);
+    EXPECT_EQ(builds, 0);
+    EXPECT_EQ(drillReads, 0);
+
+    // Straight from one registered screen to another.
+    loader.click(find(QStringLiteral("sidebarRow.agent")));
+    settle();
+    QQuickItem *page = find(QStringLiteral("registeredTestPage"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(find(QStringLiteral("otherRegisteredPage")), nullptr);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(page->property("viewModel").value<QObject *>(), screen->builtViewModel());
+    EXPECT_EQ(page->size(), find(QStringLiteral("page.registered"))->size());
+    ASSERT_TRUE(QMetaObject::invokeMethod(page, "say"));
+    EXPECT_EQ(playback.spoken, QStringList { QStringLiteral("model-1") });
+
+    loader.click(find(QStringLiteral("sidebarRow.capture")));
+    settle();
+    EXPECT_EQ(find(QStringLiteral("registeredTestPage")), nullptr);
+    EXPECT_TRUE(find(QStringLiteral("otherRegisteredPage")));
+    EXPECT_EQ(otherBuilds, 1);
+    loader.click(find(QStringLiteral("sidebarRow.agent")));
+    settle();
+    page = find(QStringLiteral("registeredTestPage"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->property("viewModel").value<QObject *>()->objectName(), QStringLiteral("model-1"));
+    EXPECT_EQ(builds, 1) << "one model for as long as the screen is registered";
+    EXPECT_EQ(drillReads, 0);
+
+    // The drills are asked for once their section shows; none here, so the page names the drill.
+    loader.click(find(QStringLiteral("sidebarRow.practice.typing")));
+    settle();
+    EXPECT_GT(drillReads, 0);
+    EXPECT_TRUE(find(QStringLiteral("page.practice")));
+    EXPECT_EQ(find(QStringLiteral("registeredTestPage")), nullptr);
+}
+
 TEST_F(AppShellScreenTest, SidebarListsItsRowsAndHighlightsOnlyTheChosenDrill)
 {
     ASSERT_TRUE(openWindow());
@@ -300,6 +408,41 @@ TEST_F(AppShellScreenTest, TheViewMenuListsTheDrillsWithTheirShortcuts)
     settle();
     loader.capture(QStringLiteral("file-menu"));
     EXPECT_EQ(find<QObject>(QStringLiteral("quitAction"))->property("text").toString(), QStringLiteral("退出"));
+}
+
+TEST_F(AppShellScreenTest, TheUpdateCheckAnswersInAnAlertWithTheDownloadOnlyForANewerVersion)
+{
+    openWindow();
+    QObject *alert = find<QObject>(QStringLiteral("updateAlert"));
+    ASSERT_TRUE(alert);
+    const auto message = [this] { return find<QObject>(QStringLiteral("updateAlert:message"))->property("text"); };
+    const auto button = [this](const QString &text) { return find<QQuickItem>(QStringLiteral("updateAlert:") + text); };
+
+    // Without an updater the menu command answers with the failure at once.
+    QMetaObject::invokeMethod(find<QObject>(QStringLiteral("checkUpdatesAction")), "trigger");
+    ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
+    settle();
+    EXPECT_EQ(message(), QStringLiteral("暂时无法检查更新，请稍后再试。"));
+    EXPECT_EQ(button(QStringLiteral("前往下载")), nullptr);
+    loader.capture(QStringLiteral("update-failed"));
+    loader.click(button(QStringLiteral("好")));
+    ASSERT_TRUE(loader.waitForProperty(alert, "visible", false));
+
+    Q_EMIT shell->updateCheckFinished(LexoUpdater::CheckResult::newer);
+    ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
+    settle();
+    ASSERT_TRUE(button(QStringLiteral("前往下载")));
+    EXPECT_TRUE(button(QStringLiteral("前往下载"))->isVisible());
+    loader.capture(QStringLiteral("update-newer"));
+    loader.key(Qt::Key_Escape);
+    ASSERT_TRUE(loader.waitForProperty(alert, "visible", false));
+
+    Q_EMIT shell->updateCheckFinished(LexoUpdater::CheckResult::upToDate);
+    ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
+    settle();
+    EXPECT_EQ(message(), QStringLiteral("Lexo 已是最新版本。"));
+    EXPECT_EQ(button(QStringLiteral("前往下载")), nullptr);
+    loader.capture(QStringLiteral("update-up-to-date"));
 }
 
 } // namespace

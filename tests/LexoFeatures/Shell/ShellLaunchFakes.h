@@ -1,8 +1,8 @@
 #pragma once
 
+#include "LexoFeatures/Accounts/AccountLaunching.h"
 #include "LexoFeatures/Capture/CaptureLaunching.h"
-#include "LexoFeatures/Shell/AccountLaunching.h"
-#include "LexoFeatures/Shell/LibraryLaunching.h"
+#include "LexoFeatures/Library/LibraryLaunching.h"
 #include "LexoServices/account/AudioSettingsSyncing.h"
 #include "LexoServices/account/SignOutResetting.h"
 #include "LexoServices/identity/SessionBootstrapping.h"
@@ -130,7 +130,7 @@ public:
         m_log.calls.append(QStringLiteral("library.refreshGroups"));
         co_return;
     }
-    void ensureSelection(std::optional<QString> preferredID) override
+    void ensureSelection(const std::optional<QString> &preferredID) override
     {
         m_log.calls.append(QString(u"library.ensureSelection(" + preferredID.value_or(QStringLiteral("none")) + u')'));
         if (selected && groupIDs.contains(*selected))
@@ -140,7 +140,7 @@ public:
         else
             selected = groupIDs.isEmpty() ? std::nullopt : std::optional<QString>(groupIDs.first());
     }
-    [[nodiscard]] std::optional<QString> selectedGroupID() const override { return selected; }
+    [[nodiscard]] const std::optional<QString> &selectedGroupID() const override { return selected; }
     QCoro::Task<> loadWords(QString groupID, bool) override
     {
         m_log.calls.append(QString(u"library.loadWords(" + groupID + u')'));
@@ -152,9 +152,9 @@ public:
         m_log.calls.append(QStringLiteral("library.reset"));
         co_return;
     }
-    void setPendingShareSlug(QString slug) override
+    void setPendingShareSlug(const std::optional<QString> &slug) override
     {
-        m_log.calls.append(QString(u"library.pendingShareSlug(" + slug + u')'));
+        m_log.calls.append(QString(u"library.pendingShareSlug(" + slug.value_or(QString()) + u')'));
     }
 
 private:

@@ -1,11 +1,11 @@
-#include "Lexo/AccountStackLauncher.h"
+#include "LexoFeatures/Accounts/AccountLauncher.h"
 
 #include "LexoServices/identity/IdentitySessioning.h"
 #include "LexoServices/identity/SessionBootstrapping.h"
 
 namespace lexo {
 
-AccountStackLauncher::AccountStackLauncher(
+AccountLauncher::AccountLauncher(
     AccountStack stack, IdentitySessioning &identity, SessionBootstrapping *sessionBootstrap)
     : m_stack(stack)
     , m_identity(identity)
@@ -13,17 +13,17 @@ AccountStackLauncher::AccountStackLauncher(
 {
 }
 
-void AccountStackLauncher::start()
+void AccountLauncher::start()
 {
     m_stack.start();
 }
 
-QCoro::Task<> AccountStackLauncher::bootstrap()
+QCoro::Task<> AccountLauncher::bootstrap()
 {
     return m_stack.bootstrap();
 }
 
-QCoro::Task<bool> AccountStackLauncher::awaitSession()
+QCoro::Task<bool> AccountLauncher::awaitSession()
 {
     if (m_sessionBootstrap) {
         try {

@@ -5,8 +5,8 @@
 namespace lexo {
 
 // What the main window's launch needs of the account model of the running edition: start following
-// the identity state, and (China) ensure a session once onboarding is complete. The account stack
-// answers through an adapter.
+// the identity state, and (China) ensure a session once onboarding is complete. `AccountLauncher`
+// answers over the account stack; tests use a fake.
 class AccountLaunching {
 public:
     virtual ~AccountLaunching() = default;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "LexoFeatures/Accounts/AccountLaunching.h"
 #include "LexoFeatures/Accounts/AccountStack.h"
-#include "LexoFeatures/Shell/AccountLaunching.h"
 
 namespace lexo {
 
@@ -11,9 +11,9 @@ class SessionBootstrapping;
 // The window launch's account step over the edition's account model: start following the identity
 // state, (China) ensure a session once onboarding is complete, and wait for the launch's session
 // (global: the launch bootstrap, shared with the launch task that started it).
-class AccountStackLauncher final : public AccountLaunching {
+class AccountLauncher final : public AccountLaunching {
 public:
-    AccountStackLauncher(AccountStack stack, IdentitySessioning &identity, SessionBootstrapping *sessionBootstrap);
+    AccountLauncher(AccountStack stack, IdentitySessioning &identity, SessionBootstrapping *sessionBootstrap);
     void start() override;
     QCoro::Task<> bootstrap() override;
     QCoro::Task<bool> awaitSession() override;
