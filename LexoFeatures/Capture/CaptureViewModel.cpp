@@ -163,13 +163,8 @@ void CaptureViewModel::drainQueue()
 
 QCoro::Task<> CaptureViewModel::runJob(TranslationJob job, IntentSlot::Ticket ticket)
 {
-    if (job.kind == TranslationJob::Kind::text) {
-        QCoro::Task<> running = runTextJob(job.text, job.entryPoint, ticket);
-        co_await std::move(running);
-    } else {
-        QCoro::Task<> running = runVoiceJob(job.fileURL, job.entryPoint, ticket);
-        co_await std::move(running);
-    }
+    QCoro::Task<> running = runStream(std::move(job), ticket);
+    co_await std::move(running);
     // Only while this job is still the current one may it hand over to the next.
     if (!ticket.isCurrent())
         co_return;
@@ -205,12 +200,20 @@ void CaptureViewModel::failJob(const QString &query, const std::exception_ptr &e
     setState(CaptureState::failed(query, *caughtError(error, &SyncError::streamAborted)));
 }
 
-QCoro::Task<> CaptureViewModel::runTextJob(QString text, CaptureEntryPoint entryPoint, IntentSlot::Ticket ticket)
+QCoro::Task<> CaptureViewModel::runStream(TranslationJob job, IntentSlot::Ticket ticket)
 {
-    const TranslationJob job = TranslationJob::textJob(text, entryPoint);
+    const bool voice = job.kind == TranslationJob::Kind::voice;
+    const QString query = voice ? QString() : job.text;
+    if (voice && !m_voice) {
+        deleteRecording(job.fileURL);
+        setState(CaptureState::failed(query, SyncError::streamAborted(QStringLiteral("voice service unavailable"))));
+        co_return;
+    }
     std::exception_ptr failure;
     try {
-        QCoro::Task<QuickTranslateEventStream> opening = m_service.quickTranslate(text);
+        // For a recording, the voice service owns the file from here and deletes it.
+        QCoro::Task<QuickTranslateEventStream> opening
+            = voice ? m_voice->voiceTranslate(job.fileURL) : m_service.quickTranslate(job.text);
         QuickTranslateEventStream stream = co_await std::move(opening);
         if (!ticket.isCurrent())
             co_return; // the stream closes here
@@ -225,52 +228,17 @@ QCoro::Task<> CaptureViewModel::runTextJob(QString text, CaptureEntryPoint entry
     if (!ticket.isCurrent())
         co_return;
     if (failure) {
-        failJob(text, failure);
+        failJob(query, failure);
         co_return;
     }
     if (m_state.kind() == CaptureState::Kind::streaming)
-        setState(
-            CaptureState::failed(text, SyncError::streamAborted(QStringLiteral("stream ended without done event"))));
+        setState(CaptureState::failed(query,
+            SyncError::streamAborted(voice ? QStringLiteral("voice stream ended without done")
+                                           : QStringLiteral("stream ended without done event"))));
     else if (m_state.kind() == CaptureState::Kind::submitting)
-        setState(CaptureState::failed(text, SyncError::streamAborted(QStringLiteral("no event received"))));
-}
-
-QCoro::Task<> CaptureViewModel::runVoiceJob(QUrl fileURL, CaptureEntryPoint entryPoint, IntentSlot::Ticket ticket)
-{
-    if (!m_voice) {
-        deleteRecording(fileURL);
-        setState(
-            CaptureState::failed(QString(), SyncError::streamAborted(QStringLiteral("voice service unavailable"))));
-        co_return;
-    }
-    const TranslationJob job = TranslationJob::voiceJob(fileURL, entryPoint);
-    std::exception_ptr failure;
-    try {
-        // From here the voice service owns the recording and deletes it.
-        QCoro::Task<QuickTranslateEventStream> opening = m_voice->voiceTranslate(fileURL);
-        QuickTranslateEventStream stream = co_await std::move(opening);
-        if (!ticket.isCurrent())
-            co_return;
-        QCoro::Task<bool> pumping = pump(std::move(stream), ticket.context(),
-            [this, &job](QuickTranslateStreamEvent &&event) { applyEvent(event, job); });
-        const bool ranToEnd = co_await std::move(pumping);
-        if (!ranToEnd || !ticket.isCurrent())
-            co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!ticket.isCurrent())
-        co_return;
-    if (failure) {
-        failJob(QString(), failure);
-        co_return;
-    }
-    if (m_state.kind() == CaptureState::Kind::streaming)
-        setState(CaptureState::failed(
-            QString(), SyncError::streamAborted(QStringLiteral("voice stream ended without done"))));
-    else if (m_state.kind() == CaptureState::Kind::submitting)
-        setState(CaptureState::failed(
-            QString(), SyncError::streamAborted(text(QStringLiteral("capture.noSpeechDetected")))));
+        setState(CaptureState::failed(query,
+            SyncError::streamAborted(
+                voice ? text(QStringLiteral("capture.noSpeechDetected")) : QStringLiteral("no event received"))));
 }
 
 void CaptureViewModel::deleteRecording(const QUrl &fileURL)

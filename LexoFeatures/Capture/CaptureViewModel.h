@@ -211,8 +211,7 @@ private:
     void setLastEntryPoint(CaptureEntryPoint entryPoint);
     void drainQueue();
     QCoro::Task<> runJob(TranslationJob job, IntentSlot::Ticket ticket);
-    QCoro::Task<> runTextJob(QString text, CaptureEntryPoint entryPoint, IntentSlot::Ticket ticket);
-    QCoro::Task<> runVoiceJob(QUrl fileURL, CaptureEntryPoint entryPoint, IntentSlot::Ticket ticket);
+    QCoro::Task<> runStream(TranslationJob job, IntentSlot::Ticket ticket);
     void applyEvent(const QuickTranslateStreamEvent &event, const TranslationJob &job);
     void failJob(const QString &query, const std::exception_ptr &error);
     void cancelStream();
