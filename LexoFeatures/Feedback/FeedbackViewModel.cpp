@@ -93,25 +93,22 @@ void FeedbackViewModel::appear()
         load();
 }
 
-QCoro::Task<> FeedbackViewModel::runLoad()
+template <typename Result, typename Apply>
+QCoro::Task<> FeedbackViewModel::runRequest(
+    std::function<QCoro::Task<Result>()> start, void (FeedbackViewModel::*setBusy)(bool), Apply apply)
 {
-    setIsLoading(true);
+    (this->*setBusy)(true);
     setLastError(nullptr);
     const quint64 epoch = m_epoch;
     QPointer<FeedbackViewModel> self(this);
-    Feedbacking &service = m_service;
     std::exception_ptr failure;
     try {
-        QCoro::Task<FeedbackThreadResponse> opening = service.openMyThread();
-        FeedbackThreadResponse response = co_await std::move(opening);
+        QCoro::Task<Result> request = start();
+        Result result = co_await std::move(request);
         if (!self || self->m_epoch != epoch)
             co_return;
-        const QString threadId = response.thread.id;
-        self->setThread(std::move(response.thread));
-        self->setMessages(response.messages);
-        QCoro::Task<> marking = markFeedbackThreadRead(service, threadId);
-        Q_UNUSED(marking) // not awaited: the load ends without it
-        self->setIsLoading(false);
+        apply(*self, std::move(result));
+        (self->*setBusy)(false);
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -119,7 +116,22 @@ QCoro::Task<> FeedbackViewModel::runLoad()
     if (!self || self->m_epoch != epoch)
         co_return;
     self->setLastError(feedbackError(failure));
-    self->setIsLoading(false);
+    (self->*setBusy)(false);
+}
+
+QCoro::Task<> FeedbackViewModel::runLoad()
+{
+    Feedbacking *service = &m_service;
+    QCoro::Task<> loading = runRequest<FeedbackThreadResponse>([service] { return service->openMyThread(); },
+        &FeedbackViewModel::setIsLoading,
+        [service](FeedbackViewModel &model, FeedbackThreadResponse response) {
+            const QString threadId = response.thread.id;
+            model.setThread(std::move(response.thread));
+            model.setMessages(response.messages);
+            QCoro::Task<> marking = markFeedbackThreadRead(*service, threadId);
+            Q_UNUSED(marking) // not awaited: the load ends without it
+        });
+    co_await std::move(loading);
 }
 
 QCoro::Task<> FeedbackViewModel::runSend()
@@ -127,31 +139,17 @@ QCoro::Task<> FeedbackViewModel::runSend()
     const QString text = m_draft.trimmed();
     if (text.isEmpty() || !m_thread || m_isSending)
         co_return;
-    setIsSending(true);
-    setLastError(nullptr);
-    const quint64 epoch = m_epoch;
+    Feedbacking *service = &m_service;
     const QString threadId = m_thread->id;
-    QPointer<FeedbackViewModel> self(this);
-    Feedbacking &service = m_service;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<FeedbackMessage> sending = service.sendMessage(threadId, text);
-        const FeedbackMessage stored = co_await std::move(sending);
-        if (!self || self->m_epoch != epoch)
-            co_return;
-        QList<FeedbackMessage> messages = self->messages();
-        messages.append(stored);
-        self->setMessages(messages);
-        self->setDraft(QString());
-        self->setIsSending(false);
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || self->m_epoch != epoch)
-        co_return;
-    self->setLastError(feedbackError(failure));
-    self->setIsSending(false);
+    QCoro::Task<> sending = runRequest<FeedbackMessage>(
+        [service, threadId, text] { return service->sendMessage(threadId, text); }, &FeedbackViewModel::setIsSending,
+        [](FeedbackViewModel &model, FeedbackMessage stored) {
+            QList<FeedbackMessage> messages = model.messages();
+            messages.append(std::move(stored));
+            model.setMessages(messages);
+            model.setDraft(QString());
+        });
+    co_await std::move(sending);
 }
 
 void FeedbackViewModel::reset()

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -85,6 +86,11 @@ Q_SIGNALS:
     void areaChanged();
 
 private:
+    // Runs one request of the current sign-in: its result goes to `apply`, a failure to the error; either
+    // way the busy flag drops. A reset in between drops the outcome.
+    template <typename Result, typename Apply>
+    QCoro::Task<> runRequest(
+        std::function<QCoro::Task<Result>()> start, void (FeedbackViewModel::*setBusy)(bool), Apply apply);
     void setThread(std::optional<FeedbackThread> thread);
     void setMessages(const QList<FeedbackMessage> &messages);
     void setIsLoading(bool loading);
