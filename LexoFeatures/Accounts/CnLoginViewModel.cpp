@@ -116,24 +116,11 @@ QCoro::Task<> CnLoginViewModel::runSendCode()
     }
     setWorking(true);
     setLastError({});
-    // Only locals from here on until `self` is checked: the model may be gone when the request ends.
-    const QPointer<CnLoginViewModel> self(this);
-    CnOtpClienting &otp = m_otp;
+    CnOtpClienting *otp = &m_otp;
     const QString phone = m_phone;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<> sending = otp.sendSMS(phone);
-        co_await std::move(sending);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    QCoro::Task<bool> sending = awaitCodeSent<void>([otp, phone] { return otp->sendSMS(phone); });
+    if (!co_await std::move(sending))
         co_return;
-    if (failure) {
-        fail(failure, true);
-        co_return;
-    }
-    startCooldown();
     setStep(Step::code);
     LexoLog::notice(LexoLog::auth(), u"CN OTP sent");
     setWorking(false);

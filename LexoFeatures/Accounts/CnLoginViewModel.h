@@ -92,7 +92,7 @@ private:
     void setStep(Step step);
     void setLastError(ErrorState error);
     // Stores the failure of a request that ended while the model was alive.
-    void fail(const std::exception_ptr &failure, bool sending);
+    void fail(const std::exception_ptr &failure, bool sending) override;
 
     CnOtpClienting &m_otp;
     CnAuthService &m_auth;

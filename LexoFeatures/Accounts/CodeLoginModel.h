@@ -3,8 +3,13 @@
 #include <QCoro/QCoroTask>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include <exception>
+#include <functional>
+#include <utility>
 
 namespace lexo {
 
@@ -61,6 +66,31 @@ protected:
     void startCooldown();
     // Emits the computed properties' signals when their values moved.
     void refreshAbilities();
+    // Stores the failure of a request that ended while the model was alive.
+    virtual void fail(const std::exception_ptr &failure, bool sending) = 0;
+
+    // Awaits the code request that `start` begins; `start` holds only values, as the model may be gone
+    // when the request ends. True when the code went out and the model is still here, with the countdown
+    // started; a failure went to `fail`.
+    template <typename Reply> QCoro::Task<bool> awaitCodeSent(std::function<QCoro::Task<Reply>()> start)
+    {
+        const QPointer<CodeLoginModel> self(this);
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<Reply> sending = start();
+            co_await std::move(sending);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return false;
+        if (failure) {
+            fail(failure, true);
+            co_return false;
+        }
+        startCooldown();
+        co_return true;
+    }
 
 private:
     ResendCountdown *m_countdown;

@@ -73,25 +73,13 @@ QCoro::Task<> OTPLoginViewModel::runSendCode()
     }
     setWorking(true);
     setLastError(nullptr);
-    // Only locals from here on until `self` is checked: the model may be gone when the request ends.
-    const QPointer<OTPLoginViewModel> self(this);
-    OTPing &otp = m_otp;
+    OTPing *otp = &m_otp;
     const QString email = m_email;
     const OTPPurpose purpose = purposeOf(m_mode);
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<SendOTPResponse> sending = otp.sendOTP(email, purpose);
-        co_await std::move(sending);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    QCoro::Task<bool> sending
+        = awaitCodeSent<SendOTPResponse>([otp, email, purpose] { return otp->sendOTP(email, purpose); });
+    if (!co_await std::move(sending))
         co_return;
-    if (failure) {
-        fail(failure, true);
-        co_return;
-    }
-    startCooldown();
     setStep(Step::code);
     LexoLog::notice(LexoLog::auth(), u"OTP sent · mode=%{public}s", { rawValue(purpose) });
     setWorking(false);

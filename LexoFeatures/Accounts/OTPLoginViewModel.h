@@ -86,7 +86,7 @@ private:
     void setStep(Step step);
     void setLastError(std::unique_ptr<LexoError> error);
     // Stores the failure of a request that ended while the model was alive.
-    void fail(const std::exception_ptr &error, bool sending);
+    void fail(const std::exception_ptr &error, bool sending) override;
 
     OTPing &m_otp;
     FirebaseAuthService &m_auth;
