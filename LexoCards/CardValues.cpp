@@ -62,6 +62,16 @@ std::optional<QList<LexoStressSpec>> CardValues::stressList(const QVariant &valu
     return specs;
 }
 
+QVariantList CardValues::stressObjects(const QList<LexoStressSpec> &specs)
+{
+    QVariantList objects;
+    objects.reserve(specs.size());
+    for (const LexoStressSpec &spec : specs)
+        objects.append(
+            QVariantMap { { QStringLiteral("word"), spec.word }, { QStringLiteral("stressed"), spec.stressed } });
+    return objects;
+}
+
 QList<LexoGlossMeaning> CardValues::meanings(const QVariant &value)
 {
     QList<LexoGlossMeaning> result;

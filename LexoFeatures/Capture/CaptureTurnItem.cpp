@@ -1,5 +1,6 @@
 #include "LexoFeatures/Capture/CaptureTurnItem.h"
 
+#include "LexoCards/CardValues.h"
 #include "domain/core/RawEnum.h"
 
 #include <QVariantList>
@@ -85,11 +86,7 @@ QVariant CaptureTurnItem::stressSpecs() const
     const std::optional<QList<LexoStressSpec>> specs = m_item.stressSpecs();
     if (!specs)
         return {};
-    QVariantList words;
-    for (const LexoStressSpec &spec : *specs)
-        words.append(
-            QVariantMap { { QStringLiteral("word"), spec.word }, { QStringLiteral("stressed"), spec.stressed } });
-    return words;
+    return CardValues::stressObjects(*specs);
 }
 
 QVariant CaptureTurnItem::sentenceTokens() const

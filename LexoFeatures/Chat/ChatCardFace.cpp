@@ -1,5 +1,6 @@
 #include "LexoFeatures/Chat/ChatCardFace.h"
 
+#include "LexoCards/CardValues.h"
 #include "LexoCards/LexoCards.h"
 #include "domain/core/RawEnum.h"
 
@@ -68,13 +69,8 @@ QVariantMap ChatCardFace::toVariantMap() const
         { QStringLiteral("tagChips"), chips },
         { QStringLiteral("canExpand"), canExpand },
     };
-    if (stress) {
-        QVariantList marks;
-        for (const LexoStressSpec &mark : *stress)
-            marks.append(
-                QVariantMap { { QStringLiteral("word"), mark.word }, { QStringLiteral("stressed"), mark.stressed } });
-        map.insert(QStringLiteral("stress"), marks);
-    }
+    if (stress)
+        map.insert(QStringLiteral("stress"), CardValues::stressObjects(*stress));
     if (pronunciation)
         map.insert(QStringLiteral("pronunciation"), pronunciation->toJson().toVariant());
     if (sentenceTokens) {

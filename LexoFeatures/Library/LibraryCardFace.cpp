@@ -1,5 +1,6 @@
 #include "LexoFeatures/Library/LibraryCardFace.h"
 
+#include "LexoCards/CardValues.h"
 #include "LexoCards/LexoCards.h"
 #include "domain/core/RawEnum.h"
 
@@ -62,13 +63,8 @@ QVariantMap LibraryCardFace::toVariantMap() const
     };
     if (frequencyLabel)
         map.insert(QStringLiteral("frequencyLabel"), *frequencyLabel);
-    if (stress) {
-        QVariantList marks;
-        for (const LexoStressSpec &mark : *stress)
-            marks.append(
-                QVariantMap { { QStringLiteral("word"), mark.word }, { QStringLiteral("stressed"), mark.stressed } });
-        map.insert(QStringLiteral("stress"), marks);
-    }
+    if (stress)
+        map.insert(QStringLiteral("stress"), CardValues::stressObjects(*stress));
     if (fallbackPartOfSpeech)
         map.insert(QStringLiteral("fallbackPartOfSpeech"), *fallbackPartOfSpeech);
     return map;
