@@ -2,6 +2,7 @@
 
 #include "LexoDesignSystem/graphics/LexoAvatarImageStore.h"
 #include "LexoDesignSystem/graphics/LexoAvatarPlaceholder.h"
+#include "LexoDesignSystem/graphics/LexoImageNode.h"
 
 #include <QQuickWindow>
 #include <QSGImageNode>
@@ -69,13 +70,7 @@ QSGNode *LexoAvatarImage::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData 
         delete oldNode;
         return nullptr;
     }
-    auto *node = static_cast<QSGImageNode *>(oldNode);
-    if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Linear);
-        m_roundDirty = true;
-    }
+    QSGImageNode *node = LexoImageNode::reuse(oldNode, *window(), QSGTexture::Linear, m_roundDirty);
     if (m_roundDirty) {
         const int pixels = static_cast<int>(std::ceil(side * window()->effectiveDevicePixelRatio()));
         m_round = LexoAvatarImageStore::roundCut(m_image, pixels);

@@ -1,5 +1,6 @@
 #include "LexoDesignSystem/graphics/LexoQRCodeImage.h"
 
+#include "LexoDesignSystem/graphics/LexoImageNode.h"
 #include "LexoDesignSystem/graphics/LexoQRCodeRenderer.h"
 
 #include <QQuickWindow>
@@ -48,14 +49,7 @@ QSGNode *LexoQRCodeImage::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData 
         delete oldNode;
         return nullptr;
     }
-    auto *node = static_cast<QSGImageNode *>(oldNode);
-    if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Nearest);
-        node->setMipmapFiltering(QSGTexture::None);
-        m_textureDirty = true;
-    }
+    QSGImageNode *node = LexoImageNode::reuse(oldNode, *window(), QSGTexture::Nearest, m_textureDirty);
     if (m_textureDirty) {
         node->setTexture(window()->createTextureFromImage(m_image));
         m_textureDirty = false;
