@@ -5,6 +5,7 @@
 #include "LexoFeatures/Practice/TypingText.h"
 #include "domain/text/TextNormalizer.h"
 
+#include <QRandomGenerator>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -79,6 +80,18 @@ std::optional<PracticeItem> PracticeItem::fromWord(const LibraryWordResponse &wo
     if (word.meanings && !word.meanings->isEmpty())
         translation = word.meanings->first().translation;
     return PracticeItem { word.id, std::move(target), std::move(translation), word.contentType, word };
+}
+
+QList<PracticeItem> PracticeItem::fromWords(const QList<LibraryWordResponse> &words, bool shuffled)
+{
+    QList<PracticeItem> items;
+    for (const LibraryWordResponse &word : words) {
+        if (std::optional<PracticeItem> item = fromWord(word))
+            items.append(std::move(*item));
+    }
+    if (shuffled)
+        std::shuffle(items.begin(), items.end(), *QRandomGenerator::global());
+    return items;
 }
 
 DetailContentType PracticeItem::kind() const

@@ -3,6 +3,7 @@
 #include "domain/library/LibraryWordResponse.h"
 #include "domain/word/DetailContentType.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -25,6 +26,8 @@ struct PracticeItem {
     // The item of a library word; none when its normalised content is empty or holds a character
     // that no key types (an accented letter, a Chinese character, a CR-LF pair).
     [[nodiscard]] static std::optional<PracticeItem> fromWord(const LibraryWordResponse &word);
+    // The items of the words that have one, in the words' order or, when `shuffled`, at random.
+    [[nodiscard]] static QList<PracticeItem> fromWords(const QList<LibraryWordResponse> &words, bool shuffled);
 
     // The drills' text rule: typographic quotes, dashes and the no-break space become ASCII (whole
     // characters only: one with a combining mark stays), the ellipsis three full stops; words split at

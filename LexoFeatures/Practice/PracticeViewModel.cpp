@@ -20,7 +20,6 @@
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -210,14 +209,8 @@ QCoro::Task<> PracticeViewModel::runSelectGroup(QString groupID)
 
 QList<PracticeItem> PracticeViewModel::buildItems(const QString &groupID) const
 {
-    QList<PracticeItem> items;
-    for (const LibraryWordResponse &word : m_library.store()->wordsByGroup().value(groupID)) {
-        if (std::optional<PracticeItem> item = PracticeItem::fromWord(word))
-            items.append(std::move(*item));
-    }
-    if (m_defaults.string(LexoSettingsKeys::practiceWordOrder) == rawValue(PracticeWordOrder::random))
-        std::shuffle(items.begin(), items.end(), *QRandomGenerator::global());
-    return items;
+    return PracticeItem::fromWords(m_library.store()->wordsByGroup().value(groupID),
+        m_defaults.string(LexoSettingsKeys::practiceWordOrder) == rawValue(PracticeWordOrder::random));
 }
 
 qint64 PracticeViewModel::repeatCount() const

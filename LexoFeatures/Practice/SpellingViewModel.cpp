@@ -13,7 +13,6 @@
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QPointer>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <random>
@@ -287,14 +286,7 @@ QCoro::Task<> SpellingViewModel::resetForSignOut()
 
 QList<PracticeItem> SpellingViewModel::buildItems(const QString &groupID) const
 {
-    QList<PracticeItem> items;
-    for (const LibraryWordResponse &word : m_library.store()->wordsByGroup().value(groupID)) {
-        if (std::optional<PracticeItem> item = PracticeItem::fromWord(word))
-            items.append(std::move(*item));
-    }
-    if (isRandomOrder())
-        std::shuffle(items.begin(), items.end(), *QRandomGenerator::global());
-    return items;
+    return PracticeItem::fromWords(m_library.store()->wordsByGroup().value(groupID), isRandomOrder());
 }
 
 std::optional<LibraryGroupResponse> SpellingViewModel::pickInitialGroup() const
