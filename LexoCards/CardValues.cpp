@@ -62,13 +62,13 @@ std::optional<QList<LexoStressSpec>> CardValues::stressList(const QVariant &valu
     return specs;
 }
 
-QVariantList CardValues::stressObjects(const QList<LexoStressSpec> &specs)
+QVariantList CardValues::stressObjects(const QList<LexoStressSpec> &marks)
 {
     QVariantList objects;
-    objects.reserve(specs.size());
-    for (const LexoStressSpec &spec : specs)
+    objects.reserve(marks.size());
+    for (const LexoStressSpec &mark : marks)
         objects.append(
-            QVariantMap { { QStringLiteral("word"), spec.word }, { QStringLiteral("stressed"), spec.stressed } });
+            QVariantMap { { QStringLiteral("word"), mark.word }, { QStringLiteral("stressed"), mark.stressed } });
     return objects;
 }
 

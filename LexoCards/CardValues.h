@@ -22,8 +22,8 @@ public:
     [[nodiscard]] static bool isAbsent(const QVariant &value);
     [[nodiscard]] static std::optional<QString> optionalString(const QVariant &value);
     [[nodiscard]] static std::optional<QList<LexoStressSpec>> stressList(const QVariant &value);
-    // The other way: the specs as the {word, stressed} objects that stressList reads.
-    [[nodiscard]] static QVariantList stressObjects(const QList<LexoStressSpec> &specs);
+    // The other way: the stress marks as the {word, stressed} objects that stressList reads.
+    [[nodiscard]] static QVariantList stressObjects(const QList<LexoStressSpec> &marks);
     [[nodiscard]] static QList<LexoGlossMeaning> meanings(const QVariant &value);
     [[nodiscard]] static std::optional<QList<IPAWordToken>> wordTokens(const QVariant &value);
     // The entries of a QML array (a JS array or a list of maps) as maps.
