@@ -15,11 +15,8 @@
 #include "domain/capture/CaptureTurnUpsertPayload.h"
 #include "domain/capture/CaptureTurnWire.h"
 #include "domain/capture/CaptureTurnWireSource.h"
-#include "domain/capture/PreviewStreamEvent.h"
 #include "domain/core/SharedTask.h"
-#include "domain/json/JSONValue.h"
 #include "domain/library/LibraryGroupResponse.h"
-#include "domain/word/PreviewFieldName.h"
 
 #include <QCoro/QCoroTask>
 

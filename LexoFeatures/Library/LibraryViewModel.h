@@ -11,11 +11,9 @@
 #include "LexoFeatures/Library/LibraryWordListModel.h"
 #include "LexoFeatures/WordDetail/WordDetailStream.h"
 #include "LexoPlatform/ErrorState.h"
-#include "LexoServices/streams/IntentSlot.h"
 #include "domain/core/SharedTask.h"
 #include "domain/library/LibraryGroupResponse.h"
 #include "domain/library/LibraryWordResponse.h"
-#include "domain/word/PreviewFieldName.h"
 
 #include <QCoro/QCoroTask>
 
