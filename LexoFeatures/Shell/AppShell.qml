@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
-import Lexo.DesignSystem.Ambient
 import Lexo.Features.Shell
 
 // The main window: the sidebar and the detail column side by side over the ambient background, the
@@ -130,11 +129,10 @@ ApplicationWindow {
             // The account row, once the account model and the profile exist.
             Repeater {
                 model: window.services && window.services.accountProfile && (window.services.accountViewModel || window.services.cnAccountViewModel) ? 1 : 0
-                delegate: SidebarAccountRow {
-                    shell: window.shell
-                    profile: window.services.accountProfile
-                    accountViewModel: window.services.accountViewModel
-                    cnAccountViewModel: window.services.cnAccountViewModel
+                delegate: LexoFileSlot {
+                    width: parent ? parent.width : 0
+                    file: "qrc:/Lexo/Features/Shell/SidebarAccountRow.qml"
+                    initialProperties: ({ shell: window.shell, profile: window.services.accountProfile, accountViewModel: window.services.accountViewModel, cnAccountViewModel: window.services.cnAccountViewModel })
                 }
             }
         }
@@ -150,11 +148,19 @@ ApplicationWindow {
             // The practice screen draws its own background.
             Repeater {
                 model: firstFrame.shown && window.router.selectedSidebar !== "practice" ? 1 : 0
-                delegate: AmbientBackgroundView {
-                    objectName: "detailAmbient"
+                delegate: LexoFileSlot {
+                    id: ambientSlot
                     width: detail.width
                     height: detail.height
-                    style: window.shell.ambientStyle
+                    file: "qrc:/Lexo/DesignSystem/Ambient/AmbientBackgroundView.qml"
+                    initialProperties: ({ objectName: "detailAmbient", style: window.shell.ambientStyle })
+
+                    Binding {
+                        target: ambientSlot.item
+                        when: ambientSlot.item !== null
+                        property: "style"
+                        value: window.shell.ambientStyle
+                    }
                 }
             }
 
@@ -225,15 +231,37 @@ ApplicationWindow {
 
         Repeater {
             model: onboardingSheet.built ? 1 : 0
-            delegate: OnboardingView {
-                objectName: "onboardingView"
+            delegate: LexoFileSlot {
+                id: onboardingSlot
                 width: onboardingSheet.availableWidth
                 height: onboardingSheet.availableHeight
-                isChina: window.shell.isChina
-                disclosure: window.shell.aiDataDisclosure
-                termsURL: window.shell.termsURL
-                privacyURL: window.shell.privacyURL
-                onCompleted: window.shell.completeOnboarding()
+                file: "qrc:/Lexo/Features/Shell/OnboardingView.qml"
+                initialProperties: ({ objectName: "onboardingView", isChina: window.shell.isChina, disclosure: window.shell.aiDataDisclosure, termsURL: window.shell.termsURL, privacyURL: window.shell.privacyURL })
+
+                Binding {
+                    target: onboardingSlot.item
+                    when: onboardingSlot.item !== null
+                    property: "disclosure"
+                    value: window.shell.aiDataDisclosure
+                }
+                Binding {
+                    target: onboardingSlot.item
+                    when: onboardingSlot.item !== null
+                    property: "termsURL"
+                    value: window.shell.termsURL
+                }
+                Binding {
+                    target: onboardingSlot.item
+                    when: onboardingSlot.item !== null
+                    property: "privacyURL"
+                    value: window.shell.privacyURL
+                }
+                Connections {
+                    target: onboardingSlot.item
+                    function onCompleted() {
+                        window.shell.completeOnboarding();
+                    }
+                }
             }
         }
     }
@@ -277,39 +305,50 @@ ApplicationWindow {
             border.color: LexoColor.outlineVariant
         }
 
-        Column {
-            width: parent.width
-            spacing: LexoSpacing.lg
+        // Built with the first opening (and kept): its text and buttons cost the window's first
+        // frame nothing, the buttons' heavier face included.
+        property bool built: false
+        onAboutToShow: updateDialog.built = true
 
-            LexoText {
-                objectName: "updateDialogText"
-                width: parent.width
-                wrapMode: Text.WordWrap
-                textStyle: LexoTextStyle.body
-                text: window.updateResult === LexoUpdater.CheckResult.newer
-                    ? LexoTexts.format("shell.updateAvailable", [window.services && window.services.updater ? window.services.updater.availableUpdateVersion : ""])
-                    : window.updateResult === LexoUpdater.CheckResult.upToDate ? LexoTexts.text("shell.upToDate")
-                    : LexoTexts.text("shell.updateCheckFailed")
-            }
-            Row {
-                anchors.right: parent.right
-                spacing: LexoSpacing.sm
-                LexoButton {
-                    objectName: "updateDownloadButton"
-                    visible: window.updateResult === LexoUpdater.CheckResult.newer
-                    label: LexoTexts.text("shell.goToDownload")
-                    variant: "primary"
-                    onClicked: {
-                        if (window.services && window.services.updater)
-                            window.services.updater.openDownloadPage();
-                        updateDialog.close();
-                    }
+        contentHeight: updateContent.count > 0 ? updateContent.itemAt(0).implicitHeight : 0
+
+        Repeater {
+            id: updateContent
+            model: updateDialog.built ? 1 : 0
+            delegate: Column {
+                width: updateDialog.availableWidth
+                spacing: LexoSpacing.lg
+
+                LexoText {
+                    objectName: "updateDialogText"
+                    width: parent.width
+                    wrapMode: Text.WordWrap
+                    textStyle: LexoTextStyle.body
+                    text: window.updateResult === LexoUpdater.CheckResult.newer
+                        ? LexoTexts.format("shell.updateAvailable", [window.services && window.services.updater ? window.services.updater.availableUpdateVersion : ""])
+                        : window.updateResult === LexoUpdater.CheckResult.upToDate ? LexoTexts.text("shell.upToDate")
+                        : LexoTexts.text("shell.updateCheckFailed")
                 }
-                LexoButton {
-                    objectName: "updateCloseButton"
-                    label: LexoTexts.text("common.ok")
-                    variant: window.updateResult === LexoUpdater.CheckResult.newer ? "ghost" : "primary"
-                    onClicked: updateDialog.close()
+                Row {
+                    anchors.right: parent.right
+                    spacing: LexoSpacing.sm
+                    LexoButton {
+                        objectName: "updateDownloadButton"
+                        visible: window.updateResult === LexoUpdater.CheckResult.newer
+                        label: LexoTexts.text("shell.goToDownload")
+                        variant: "primary"
+                        onClicked: {
+                            if (window.services && window.services.updater)
+                                window.services.updater.openDownloadPage();
+                            updateDialog.close();
+                        }
+                    }
+                    LexoButton {
+                        objectName: "updateCloseButton"
+                        label: LexoTexts.text("common.ok")
+                        variant: window.updateResult === LexoUpdater.CheckResult.newer ? "ghost" : "primary"
+                        onClicked: updateDialog.close()
+                    }
                 }
             }
         }

@@ -410,5 +410,36 @@ TEST_F(AppShellScreenTest, TheViewMenuListsTheDrillsWithTheirShortcuts)
     EXPECT_EQ(find<QObject>(QStringLiteral("quitAction"))->property("text").toString(), QStringLiteral("退出"));
 }
 
+// The update dialog's text and buttons are built with its first opening: the dialog then holds them
+// whole (its height takes the text and the button row), and its button closes it.
+TEST_F(AppShellScreenTest, AnUpdateCheckWithoutTheUpdaterShowsTheFailureDialogWhole)
+{
+    QQuickWindow *window = openWindow();
+    ASSERT_TRUE(window);
+    QObject *dialog = find<QObject>(QStringLiteral("updateDialog"));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(find(QStringLiteral("updateDialogText")), nullptr);
+    QMetaObject::invokeMethod(window, "checkForUpdates");
+    ASSERT_TRUE(loader.waitForProperty(dialog, "opened", true));
+    QQuickItem *text = find(QStringLiteral("updateDialogText"));
+    QQuickItem *close = find(QStringLiteral("updateCloseButton"));
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(close);
+    EXPECT_EQ(text->property("text").toString(), QStringLiteral("暂时无法检查更新，请稍后再试。"));
+    EXPECT_TRUE(close->isVisible());
+    EXPECT_FALSE(find(QStringLiteral("updateDownloadButton"))->isVisible());
+    const QRectF dialogArea = qobject_cast<QQuickItem *>(dialog->property("contentItem").value<QObject *>())
+                                  ->mapRectToScene(QRectF(0, 0, dialog->property("availableWidth").toReal(),
+                                      dialog->property("availableHeight").toReal()));
+    const QRectF closeArea = close->mapRectToScene(QRectF(0, 0, close->width(), close->height()));
+    EXPECT_GT(text->height(), 0);
+    EXPECT_GE(dialog->property("availableHeight").toReal(), text->height() + close->height());
+    EXPECT_TRUE(dialogArea.adjusted(-0.5, -0.5, 0.5, 0.5).contains(closeArea))
+        << closeArea.y() << " " << dialogArea.bottom();
+    loader.capture(QStringLiteral("update-dialog"));
+    loader.click(close);
+    ASSERT_TRUE(loader.waitForProperty(dialog, "visible", false));
+}
+
 } // namespace
 } // namespace lexo
