@@ -287,7 +287,7 @@ void LexoMacApp::start()
         screens.append(screen.get());
     m_appServices = std::make_unique<AppServices>(AppServices::Parts { m_libraryViewModel.get(), m_librarySharing.get(),
         m_captureView.get(), [this] { return practiceViewModel(); }, [this] { return spellingViewModel(); },
-        [this] { return listeningViewModel(); }, [this] { return m_drills.get().practicePreferences.get(); },
+        [this] { return listeningViewModel(); }, [this] { return drillPart(&Drills::practicePreferences); },
         m_feedbackViewModel.get(), m_accountViewModel.get(), m_cnAccountViewModel.get(), m_accountProfile.get(),
         m_updater.get(), m_settingsState.get(), QUrl(QStringLiteral("qrc:/Lexo/Features/Settings/")), &m_playback,
         m_tagSystems.get(), m_syncEngine.get(), &m_defaults, std::move(screens) });
@@ -548,54 +548,64 @@ void LexoMacApp::addScreen(AppSidebar section, const QString &page, Lazy<QObject
     m_screens.push_back(std::make_unique<AppScreen>(section, page, std::move(makeViewModel)));
 }
 
+template <typename T> T *LexoMacApp::chatPart(std::unique_ptr<T> Chat::*part) const
+{
+    return m_started ? (m_chat.get().*part).get() : nullptr;
+}
+
+template <typename T> T *LexoMacApp::drillPart(std::unique_ptr<T> Drills::*part) const
+{
+    return m_started ? (m_drills.get().*part).get() : nullptr;
+}
+
 ApiClient *LexoMacApp::chatStreamClient() const
 {
-    return m_started ? m_chat.get().streamClient.get() : nullptr;
+    return chatPart(&Chat::streamClient);
 }
 
 ApiClient *LexoMacApp::chatTranscribeClient() const
 {
-    return m_started ? m_chat.get().transcribeClient.get() : nullptr;
+    return chatPart(&Chat::transcribeClient);
 }
 
 ApiClient *LexoMacApp::warmUpClient() const
 {
-    return m_started ? m_drills.get().warmUpClient.get() : nullptr;
+    return drillPart(&Drills::warmUpClient);
 }
 
 FeedbackCenter *LexoMacApp::listeningFeedbackCenter() const
 {
-    return m_started ? m_drills.get().listeningFeedbackCenter.get() : nullptr;
+    return drillPart(&Drills::listeningFeedbackCenter);
 }
 
 PracticeAudioQueueService *LexoMacApp::listeningQueue() const
 {
-    return m_started ? m_drills.get().listeningQueue.get() : nullptr;
+    return drillPart(&Drills::listeningQueue);
 }
 
 ListeningViewModel *LexoMacApp::listeningViewModel() const
 {
-    return m_started ? m_drills.get().listeningViewModel.get() : nullptr;
+    return drillPart(&Drills::listeningViewModel);
 }
 
 PracticeProficiencyStore *LexoMacApp::practiceProficiencyStore() const
 {
-    return m_started ? m_drills.get().practiceProficiency.get() : nullptr;
+    return drillPart(&Drills::practiceProficiency);
 }
 
 SpellingProficiencyStore *LexoMacApp::spellingProficiencyStore() const
 {
-    return m_started ? m_drills.get().spellingProficiency.get() : nullptr;
+    return drillPart(&Drills::spellingProficiency);
 }
 
 SpellingViewModel *LexoMacApp::spellingViewModel() const
 {
-    return m_started ? m_drills.get().spellingViewModel.get() : nullptr;
+    return drillPart(&Drills::spellingViewModel);
 }
 
 PracticeViewModel *LexoMacApp::practiceViewModel() const
 {
-    return m_started ? m_drills.get().practiceViewModel.get() : nullptr;
+    return drillPart(&Drills::practiceViewModel);
 }
 
 void LexoMacApp::buildFloatingTranslator(const IdentitySessioning *identity)
@@ -654,8 +664,14 @@ QCoro::Task<> LexoMacApp::signedOutCleanup()
     // The next account neither sees this one's conversation nor posts to its thread; a load or send
     // still running drops its answer.
     m_feedbackViewModel->reset();
-    QList<SignOutResetting *> parts { m_libraryViewModel.get(), m_captureViewModel.get(),
-        m_practiceArchiveStore.get() };
+    QList<SignOutResetting *> parts { m_libraryViewModel.get(), m_captureViewModel.get() };
+    // Drills never opened hold nothing. The others let go of the old account's groups and words
+    // before the archive empties, so its change finds no session of theirs to rebuild.
+    if (const Drills *drills = m_drills.ifBuilt()) {
+        parts.append(
+            { drills->spellingViewModel.get(), drills->practiceViewModel.get(), drills->listeningViewModel.get() });
+    }
+    parts.append(m_practiceArchiveStore.get());
     if (m_cachingPreview)
         parts.append(m_cachingPreview.get());
     return AppLaunchTasks::signedOutCleanup(std::move(parts), m_defaults);

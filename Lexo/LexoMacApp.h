@@ -218,6 +218,9 @@ private:
     [[nodiscard]] std::unique_ptr<Chat> buildChat();
     [[nodiscard]] std::unique_ptr<Drills> buildDrills();
     void buildSettings();
+    // A part of the tutor's or the drills' services, built with them; none before start().
+    template <typename T> T *chatPart(std::unique_ptr<T> Chat::*part) const;
+    template <typename T> T *drillPart(std::unique_ptr<T> Drills::*part) const;
     // The screens shown through their page and view model (AppScreen).
     void registerScreens();
     void addScreen(AppSidebar section, const QString &page, Lazy<QObject>::Make makeViewModel);

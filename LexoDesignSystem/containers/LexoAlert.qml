@@ -3,7 +3,8 @@ import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
 
-// The one modal alert: a title, a message and its buttons, shown while `shown` is true. `actions`
+// The one modal alert: a title, a message and its buttons, shown while `shown` is true; an empty
+// title or message takes no room. `actions`
 // are { text, role: "cancel" | "destructive" | "default", action? }, at most one cancel; the cancel
 // button stands first, the others follow in the order given, at the trailing edge. Any button closes
 // the alert, then runs its action; Escape closes it as the cancel button does. `dismissed` follows
@@ -59,6 +60,7 @@ LexoSheet {
         LexoText {
             objectName: root.objectName + ":title"
             width: parent.width
+            visible: root.title.length > 0
             text: root.title
             textStyle: LexoTextStyle.titleEmphasis
             color: LexoColor.onSurface

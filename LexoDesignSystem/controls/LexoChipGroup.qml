@@ -24,8 +24,6 @@ LexoFlowLayout {
     width: root.parent ? root.parent.width : root.implicitWidth
 
     Repeater {
-        // Only the chips are laid out, not the repeater itself.
-        visible: false
         model: root.options
 
         delegate: LexoPressable {

@@ -16,6 +16,14 @@ LexoFlowLayout::LexoFlowLayout(QQuickItem *parent)
 {
 }
 
+LexoFlowLayout::~LexoFlowLayout()
+{
+    // Children tear down after this part of the object: their last signals must not reach it.
+    const QList<QQuickItem *> children = childItems();
+    for (QQuickItem *child : children)
+        disconnect(child, nullptr, this, nullptr);
+}
+
 void LexoFlowLayout::setSpacing(qreal spacing)
 {
     if (qFuzzyCompare(m_spacing, spacing))
@@ -77,7 +85,7 @@ QList<QQuickItem *> LexoFlowLayout::laidOutChildren() const
 {
     QList<QQuickItem *> children;
     for (QQuickItem *child : childItems()) {
-        if (child->isVisible())
+        if (child->isVisible() && !child->inherits("QQuickRepeater"))
             children.append(child);
     }
     return children;

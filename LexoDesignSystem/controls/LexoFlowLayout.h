@@ -8,9 +8,10 @@
 namespace lexo {
 
 // Lays its children out left to right and wraps them onto new rows when its width runs out. Every
-// child keeps its ideal size (its implicit size, or its size when it has none). With a width set from
-// outside the rows wrap there; without one they wrap at the last width the layout had, and before any
-// it lays everything on one row. Its implicit size is the size of the rows.
+// visible child keeps its ideal size (its implicit size, or its size when it has none); a Repeater
+// among the children is no child to place, only its items are. With a width set from outside the rows
+// wrap there; without one they wrap at the last width the layout had, and before any it lays
+// everything on one row. Its implicit size is the size of the rows.
 class LexoFlowLayout : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -19,6 +20,7 @@ class LexoFlowLayout : public QQuickItem {
 
 public:
     explicit LexoFlowLayout(QQuickItem *parent = nullptr);
+    ~LexoFlowLayout() override;
 
     [[nodiscard]] qreal spacing() const { return m_spacing; }
     void setSpacing(qreal spacing);

@@ -58,7 +58,7 @@ Item {
                 y: 72 - 24
                 width: 24
                 height: 24
-                radius: 12
+                radius: LexoRadius.md
                 color: LexoColor.surfaceContainerHighest
                 border.width: 1
                 border.color: LexoColor.divider

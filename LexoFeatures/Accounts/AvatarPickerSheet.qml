@@ -17,17 +17,21 @@ LexoSheet {
 
     // 480 high where the window has room, else the window's height less a margin: the grid scrolls
     // inside the sheet and never runs past its edge.
-    readonly property real sheetHeight: Math.min(480, root.parent ? root.parent.height - 2 * LexoSpacing.lg : 480)
+    // At most this high, and never past the window's edge.
+    readonly property real tallestHeight: 480
+    readonly property real sheetHeight: Math.min(root.tallestHeight, root.parent ? root.parent.height - 2 * LexoSpacing.lg : root.tallestHeight)
 
     objectName: "avatarPickerSheet"
     padding: 0
 
     LexoSheetContainer {
+        id: container
+
         sheetWidth: "regular"
         sheetHeight: root.sheetHeight
 
         Item {
-            width: 440
+            width: container.contentWidth
             height: root.sheetHeight
 
             Item {

@@ -12,6 +12,8 @@ LexoSheet {
     required property CnAccountViewModel viewModel
     required property url termsURL
     required property url privacyURL
+    // The inset of the form.
+    readonly property real contentInset: 28
 
     signal dismissed
 
@@ -40,20 +42,22 @@ LexoSheet {
     }
 
     LexoSheetContainer {
+        id: container
+
         sheetWidth: "compact"
         color: "transparent"
 
         Item {
-            width: 400
-            height: form.height + 2 * 28
+            width: container.contentWidth
+            height: form.height + 2 * root.contentInset
 
             // The form exists while the sheet holds a login model.
             Column {
                 id: form
 
-                x: 28
-                y: 28
-                width: 400 - 2 * 28
+                x: root.contentInset
+                y: root.contentInset
+                width: container.contentWidth - 2 * root.contentInset
 
                 Repeater {
                     model: presenter.isPresented ? 1 : 0

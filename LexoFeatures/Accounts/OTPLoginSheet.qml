@@ -16,6 +16,10 @@ LexoSheet {
 
     readonly property bool codeStep: root.viewModel.step === OTPLoginViewModel.Step.code
     readonly property bool signup: root.viewModel.mode === OTPLoginViewModel.Mode.signup
+    // The sheet's height (taller only where a long failure would push the footer out) and the inset
+    // of its content.
+    readonly property real formHeight: 500
+    readonly property real contentInset: 28
 
     signal dismissed
 
@@ -46,14 +50,15 @@ LexoSheet {
     }
 
     LexoSheetContainer {
-        // 500 high; taller only where a long failure would push the footer out.
+        id: container
+
         sheetWidth: "regular"
-        sheetHeight: Math.max(500, column.implicitHeight + 2 * 28)
+        sheetHeight: Math.max(root.formHeight, column.implicitHeight + 2 * root.contentInset)
         color: "transparent"
 
         Item {
-            width: 440
-            height: Math.max(500, column.implicitHeight + 2 * 28)
+            width: container.contentWidth
+            height: container.sheetHeight
             focus: true
             Keys.onReturnPressed: event => {
                 if (event.modifiers === Qt.NoModifier)
@@ -65,7 +70,7 @@ LexoSheet {
                 id: column
 
                 anchors.fill: parent
-                anchors.margins: 28
+                anchors.margins: root.contentInset
                 spacing: LexoSpacing.xl
 
                 SheetHeader {

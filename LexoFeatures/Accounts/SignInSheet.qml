@@ -14,8 +14,12 @@ LexoSheet {
     required property AccountViewModel viewModel
     // Whether the account was signed in at the last look; a change to true closes the sheet.
     property bool lastSignedIn: false
-    // The e-mail code sheet above this one while presented.
-    property var otpSheet: null
+    // The chooser's height (taller only where a long failure would push the last line out) and the
+    // inset of its content.
+    readonly property real chooserHeight: 430
+    readonly property real contentInset: 28
+    // The widest the hint at the foot wraps at.
+    readonly property real hintWidth: 300
 
     signal dismissed
 
@@ -37,19 +41,13 @@ LexoSheet {
             if (turnedSignedIn && root.opened)
                 root.close();
         }
-        // The e-mail sheet goes before its model is handed back, so it never sees the model go.
+        // A new model for each presentation of the e-mail sheet, made before the sheet is; handed
+        // back once the sheet has gone (at once when none was made).
         function onShowingOTPSheetChanged() {
-            if (root.otpSheet) {
-                root.otpSheet.destroy();
-                root.otpSheet = null;
-            }
-            if (!root.viewModel.showingOTPSheet) {
+            if (root.viewModel.showingOTPSheet)
+                otpPresenter.present();
+            else if (otpSlot.item === null)
                 otpPresenter.release();
-                return;
-            }
-            otpPresenter.present();
-            root.otpSheet = otpSheetComponent.createObject(root.parent);
-            root.otpSheet.open();
         }
     }
 
@@ -61,22 +59,23 @@ LexoSheet {
     }
 
     LexoSheetContainer {
-        // 430 high; taller only where a long failure would push the last line out.
+        id: container
+
         sheetWidth: "compact"
-        sheetHeight: Math.max(430, column.implicitHeight + 2 * 28)
+        sheetHeight: Math.max(root.chooserHeight, column.implicitHeight + 2 * root.contentInset)
         color: "transparent"
 
         Item {
             id: content
 
-            width: 400
-            height: Math.max(430, column.implicitHeight + 2 * 28)
+            width: container.contentWidth
+            height: container.sheetHeight
 
             ColumnLayout {
                 id: column
 
                 anchors.fill: parent
-                anchors.margins: 28
+                anchors.margins: root.contentInset
                 spacing: LexoSpacing.xl
 
                 SheetHeader {
@@ -163,8 +162,8 @@ LexoSheet {
                 LexoText {
                     objectName: "appleEmailHint"
                     Layout.alignment: Qt.AlignHCenter
-                    Layout.maximumWidth: 300
-                    Layout.preferredWidth: Math.min(implicitWidth, 300)
+                    Layout.maximumWidth: root.hintWidth
+                    Layout.preferredWidth: Math.min(implicitWidth, root.hintWidth)
                     text: root.viewModel.appleEmailHint
                     textStyle: LexoTextStyle.caption
                     color: LexoColor.mutedText
@@ -187,8 +186,19 @@ LexoSheet {
             objectName: "otpLoginSheet"
             viewModel: otpPresenter.model
             countdownText: otpPresenter.resendCountdownText
-            // The sheet goes with its presentation (destroy() waits for this signal to end).
-            onDismissed: root.viewModel.showingOTPSheet = false
+        }
+    }
+    // The e-mail code sheet above this one while the account model asks for it. The sheet goes
+    // before its model is handed back, so it never sees the model go.
+    LexoSheetSlot {
+        id: otpSlot
+
+        owner: root.parent
+        sheet: otpSheetComponent
+        shown: root.viewModel.showingOTPSheet
+        onDismissed: {
+            root.viewModel.showingOTPSheet = false;
+            otpPresenter.release();
         }
     }
 }

@@ -26,7 +26,7 @@ Column {
     signal retry
 
     width: root.parent ? root.parent.width : 320
-    topPadding: 8
+    topPadding: LexoSpacing.xs
     spacing: 10
 
     CaptureDetailBodyFormat {
@@ -68,7 +68,7 @@ Column {
                 spacing: 2
 
                 Row {
-                    spacing: 4
+                    spacing: LexoSpacing.xxs
 
                     LexoText {
                         objectName: "detailExtensionLabel"
@@ -150,7 +150,7 @@ Column {
             delegate: Column {
                 objectName: "detailSkeletonRow"
                 width: root.width
-                spacing: 4
+                spacing: LexoSpacing.xxs
 
                 SkeletonBar {
                     width: 48

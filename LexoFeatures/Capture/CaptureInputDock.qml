@@ -54,11 +54,11 @@ Item {
         RowLayout {
             objectName: "inputRow"
             anchors.fill: parent
-            anchors.leftMargin: 20
-            anchors.rightMargin: 8
-            anchors.topMargin: 8
-            anchors.bottomMargin: 8
-            spacing: 12
+            anchors.leftMargin: LexoSpacing.lg
+            anchors.rightMargin: LexoSpacing.xs
+            anchors.topMargin: LexoSpacing.xs
+            anchors.bottomMargin: LexoSpacing.xs
+            spacing: LexoSpacing.sm
             visible: !root.recording
 
             TextField {
@@ -159,11 +159,11 @@ Item {
         RowLayout {
             objectName: "recordingRow"
             anchors.fill: parent
-            anchors.leftMargin: 20
-            anchors.rightMargin: 8
-            anchors.topMargin: 8
-            anchors.bottomMargin: 8
-            spacing: 12
+            anchors.leftMargin: LexoSpacing.lg
+            anchors.rightMargin: LexoSpacing.xs
+            anchors.topMargin: LexoSpacing.xs
+            anchors.bottomMargin: LexoSpacing.xs
+            spacing: LexoSpacing.sm
             visible: root.recording
 
             LexoPressable {

@@ -31,7 +31,7 @@ Item {
         x: 16
         y: 8
         width: root.width - 32
-        spacing: 4
+        spacing: LexoSpacing.xxs
         visible: root.busy
 
         // Submitting: the query and three skeleton lines. Parts that do not show are not built:
@@ -42,7 +42,7 @@ Item {
             delegate: Column {
                 objectName: "liveSubmitting"
                 width: live.width
-                spacing: 4
+                spacing: LexoSpacing.xxs
 
                 CardHero {
                     width: parent.width
@@ -77,12 +77,12 @@ Item {
         Column {
             objectName: "liveStreaming"
             width: parent.width
-            spacing: 4
+            spacing: LexoSpacing.xxs
             visible: root.phase === "streaming"
 
             Row {
                 width: parent.width
-                spacing: 8
+                spacing: LexoSpacing.xs
 
                 CardHero {
                     id: streamingHero
@@ -133,7 +133,7 @@ Item {
                 delegate: Column {
                     objectName: "liveSkeleton"
                     width: live.width
-                    spacing: 4
+                    spacing: LexoSpacing.xxs
 
                     Item {
                         width: parent.width
@@ -189,7 +189,7 @@ Item {
         y: 8
         width: 24
         height: 24
-        focusRadius: 12
+        focusRadius: LexoRadius.md
         Accessible.name: LexoTexts.text("capture.cancelTranslation")
         ToolTip.visible: cancel.hovered
         ToolTip.text: LexoTexts.text("capture.cancelTranslation")
@@ -199,7 +199,7 @@ Item {
         Rectangle {
             width: 24
             height: 24
-            radius: 12
+            radius: LexoRadius.md
             color: LexoColor.surfaceContainerHigh
 
             LexoSymbol {

@@ -299,9 +299,9 @@ Item {
 
             readonly property bool shown: !follow.isNearBottom
             anchors.right: parent.right
-            anchors.rightMargin: 16
+            anchors.rightMargin: LexoSpacing.md
             anchors.bottom: parent.bottom
-            anchors.bottomMargin: 12
+            anchors.bottomMargin: LexoSpacing.sm
             width: 36
             height: 36
             visible: jumpHolder.opacity > 0
@@ -367,7 +367,7 @@ Item {
             width: root.width
             height: root.height
             center: root.view.feedbackCenter
-            bottomPadding: dock.height + 12
+            bottomPadding: dock.height + LexoSpacing.sm
         }
     }
 

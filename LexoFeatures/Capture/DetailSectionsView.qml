@@ -13,10 +13,19 @@ Column {
 
     required property var rows
 
+    // The fixed measures of the detail card: the gap between chips and between their rows, a chip's
+    // padding, the wrong/right marks of a trap and the indent of its note.
+    readonly property real sectionGap: 10
+    readonly property real chipGap: 6
+    readonly property real chipHorizontalPadding: 10
+    readonly property real chipVerticalPadding: 5
+    readonly property real trapMarkSize: 10
+    readonly property real trapNoteIndent: 10
+
     signal speak(string text)
 
     visible: root.rows.length > 0
-    spacing: 10
+    spacing: root.sectionGap
 
     Repeater {
         model: root.rows
@@ -90,7 +99,7 @@ Column {
             Column {
                 visible: section.render === "bullets"
                 width: section.width
-                spacing: 4
+                spacing: LexoSpacing.xxs
 
                 Repeater {
                     model: section.render === "bullets" ? section.modelData.items : []
@@ -119,11 +128,12 @@ Column {
                 }
             }
 
-            DetailFlowLayout {
+            LexoFlowLayout {
                 objectName: "detailChips_" + section.modelData.key
                 visible: section.render === "chips" || section.render === "phraseChips"
                 width: section.width
-                spacing: 6
+                spacing: root.chipGap
+                lineSpacing: root.chipGap
 
                 Repeater {
                     model: section.render === "chips" || section.render === "phraseChips" ? section.modelData.chips : []
@@ -134,8 +144,8 @@ Column {
                         required property var modelData
 
                         objectName: "detailChip"
-                        implicitWidth: chipRow.implicitWidth + 20
-                        implicitHeight: chipRow.implicitHeight + 10
+                        implicitWidth: chipRow.implicitWidth + 2 * root.chipHorizontalPadding
+                        implicitHeight: chipRow.implicitHeight + 2 * root.chipVerticalPadding
                         radius: chip.implicitHeight / 2
                         color: LexoColor.surfaceContainerLowest
                         border.width: 1
@@ -144,9 +154,9 @@ Column {
                         Row {
                             id: chipRow
 
-                            x: 10
+                            x: root.chipHorizontalPadding
                             anchors.verticalCenter: parent.verticalCenter
-                            spacing: 4
+                            spacing: LexoSpacing.xxs
 
                             LexoText {
                                 objectName: "detailChipPhrase"
@@ -192,18 +202,18 @@ Column {
                     Row {
                         visible: trapEntry.hasCorrect
                         width: trapEntry.width
-                        spacing: 4
+                        spacing: LexoSpacing.xxs
 
                         LexoSymbol {
                             y: 4
                             symbol: "xmark"
-                            size: 10
+                            size: root.trapMarkSize
                             color: LexoColor.error
                         }
 
                         DetailText {
                             objectName: "detailTrapWrong"
-                            width: trapEntry.width - 14
+                            width: trapEntry.width - root.trapMarkSize - LexoSpacing.xxs
                             color: LexoColor.error
                             font.strikeout: true
                             text: trapEntry.modelData.trap
@@ -213,18 +223,18 @@ Column {
                     Row {
                         visible: trapEntry.hasCorrect
                         width: trapEntry.width
-                        spacing: 4
+                        spacing: LexoSpacing.xxs
 
                         LexoSymbol {
                             y: 4
                             symbol: "checkmark"
-                            size: 10
+                            size: root.trapMarkSize
                             color: LexoColor.success
                         }
 
                         DetailText {
                             objectName: "detailTrapCorrect"
-                            width: trapEntry.width - 14
+                            width: trapEntry.width - root.trapMarkSize - LexoSpacing.xxs
                             color: LexoColor.success
                             text: trapEntry.modelData.correct
                         }
@@ -233,8 +243,8 @@ Column {
                     DetailText {
                         objectName: "detailTrapNote"
                         visible: trapEntry.modelData.note.length > 0
-                        x: 10
-                        width: trapEntry.width - 10
+                        x: root.trapNoteIndent
+                        width: trapEntry.width - root.trapNoteIndent
                         textStyle: LexoTextStyle.caption
                         color: LexoColor.onSurfaceVariant
                         text: trapEntry.modelData.note

@@ -26,7 +26,7 @@ LexoPressable {
             x: 10
             width: parent.width - 20
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            spacing: LexoSpacing.xs
 
             LexoSymbol {
                 visible: root.group.isSystem

@@ -46,7 +46,7 @@ LexoSheet {
             LexoPressable {
                 objectName: "groupPickerCancel"
                 anchors.right: parent.right
-                anchors.rightMargin: 20
+                anchors.rightMargin: LexoSpacing.lg
                 anchors.verticalCenter: title.verticalCenter
                 onClicked: root.picker.cancel()
 
@@ -74,7 +74,7 @@ LexoSheet {
                 x: 8
                 width: body.width - 16
                 spacing: 2
-                bottomPadding: 16
+                bottomPadding: LexoSpacing.md
 
                 GroupPickerRow {
                     objectName: "groupPickerSystemRow"
@@ -147,7 +147,7 @@ LexoSheet {
                         Row {
                             x: 10
                             anchors.verticalCenter: parent.verticalCenter
-                            spacing: 8
+                            spacing: LexoSpacing.xs
 
                             Item {
                                 width: 22
@@ -178,7 +178,7 @@ LexoSheet {
             width: body.width
             height: body.height - header.height
             topPadding: Math.max(0, (height - emptyState.height - (emptyCreate.visible ? emptyCreate.height + spacing : 0)) / 2)
-            spacing: 16
+            spacing: LexoSpacing.md
 
             LexoEmptyState {
                 id: emptyState
@@ -218,8 +218,8 @@ LexoSheet {
 
             Column {
                 width: 440
-                padding: 24
-                spacing: 16
+                padding: LexoSpacing.xl
+                spacing: LexoSpacing.md
 
                 LexoText {
                     textStyle: LexoTextStyle.titleEmphasis
@@ -256,7 +256,7 @@ LexoSheet {
                         id: createButtons
 
                         anchors.right: parent.right
-                        spacing: 8
+                        spacing: LexoSpacing.xs
 
                         LexoButton {
                             objectName: "groupPickerCreateCancel"

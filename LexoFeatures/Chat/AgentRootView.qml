@@ -119,7 +119,7 @@ Item {
         visible: root.isEmpty
         anchors.centerIn: parent
         anchors.verticalCenterOffset: -bottomBar.height / 2
-        spacing: 8
+        spacing: LexoSpacing.xs
 
         LexoSymbol {
             Layout.alignment: Qt.AlignHCenter
@@ -156,9 +156,9 @@ Item {
         anchors.fill: parent
         anchors.topMargin: 44
         visible: !root.isEmpty
-        topMargin: 8
-        bottomMargin: 16 + bottomBar.height
-        spacing: 16
+        topMargin: LexoSpacing.xs
+        bottomMargin: LexoSpacing.md + bottomBar.height
+        spacing: LexoSpacing.md
         clip: true
         model: root.viewModel.messages
         boundsBehavior: Flickable.StopAtBounds
@@ -184,7 +184,7 @@ Item {
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.topMargin: 14
-        anchors.rightMargin: 20
+        anchors.rightMargin: LexoSpacing.lg
         enabled: !root.isEmpty
         opacity: newConversation.enabled ? 1 : 0.4
         Accessible.name: LexoTexts.text("agent.newConversation")
@@ -238,11 +238,11 @@ Item {
 
             RowLayout {
                 anchors.fill: parent
-                anchors.leftMargin: 20
-                anchors.rightMargin: 8
-                anchors.topMargin: 8
-                anchors.bottomMargin: 8
-                spacing: 12
+                anchors.leftMargin: LexoSpacing.lg
+                anchors.rightMargin: LexoSpacing.xs
+                anchors.topMargin: LexoSpacing.xs
+                anchors.bottomMargin: LexoSpacing.xs
+                spacing: LexoSpacing.sm
 
                 TextField {
                     id: field

@@ -12,7 +12,7 @@ Column {
     required property string text
     required property ChatViewModel viewModel
 
-    spacing: 8
+    spacing: LexoSpacing.xs
 
     readonly property AssistantTextFormat format: AssistantTextFormat {
         text: root.text

@@ -25,7 +25,7 @@ Item {
         anchors.right: parent.right
         width: Math.min(question.implicitWidth + 24, root.width - 40)
         height: question.height + 16
-        radius: 12
+        radius: LexoRadius.md
         color: LexoColor.secondaryContainer
 
         TextEdit {
@@ -87,7 +87,7 @@ Item {
         objectName: root.kind === "failure" ? "failureRow" : ""
         visible: root.kind === "failure"
         width: root.width
-        spacing: 8
+        spacing: LexoSpacing.xs
 
         LexoText {
             objectName: root.kind === "failure" ? "failureText" : ""

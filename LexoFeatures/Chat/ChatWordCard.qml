@@ -99,7 +99,7 @@ Item {
         objectName: "cardFailure"
         visible: root.card.state === "failed"
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 8
+        spacing: LexoSpacing.xs
 
         LexoText {
             anchors.verticalCenter: parent.verticalCenter
@@ -277,8 +277,8 @@ Item {
                 y: -picker.implicitHeight - picker.gap
                 x: saveControl.width - picker.implicitWidth
                 padding: 0
-                topPadding: 4
-                bottomPadding: 4
+                topPadding: LexoSpacing.xxs
+                bottomPadding: LexoSpacing.xxs
                 visible: root.showGroupPicker
                 onClosed: root.showGroupPicker = false
 

@@ -148,7 +148,7 @@ Item {
                 anchors.fill: parent
                 orientation: ListView.Horizontal
                 model: root.viewModel.wordCards
-                spacing: 12
+                spacing: LexoSpacing.sm
                 clip: true
                 snapMode: ListView.SnapOneItem
                 highlightRangeMode: ListView.StrictlyEnforceRange

@@ -15,7 +15,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 16
+        radius: LexoRadius.lg
         color: root.fill
         border.width: root.outlineWidth
         border.color: root.outline
@@ -34,7 +34,7 @@ Item {
             y: -8
             width: 24
             height: 24
-            radius: 8
+            radius: LexoRadius.sm
             color: root.fill.a > 0 ? root.fill : LexoColor.surface
             border.width: root.outlineWidth
             border.color: root.outline

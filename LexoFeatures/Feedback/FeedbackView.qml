@@ -138,7 +138,7 @@ LexoSheetContainer {
                     objectName: "feedbackLoading"
                     visible: root.areaState === "loading"
                     anchors.centerIn: parent
-                    spacing: 12
+                    spacing: LexoSpacing.sm
 
                     LexoSpinner {
                         objectName: "feedbackLoadingSpinner"
@@ -187,9 +187,9 @@ LexoSheetContainer {
                     objectName: "feedbackMessageList"
                     anchors.fill: parent
                     visible: root.areaState === "list"
-                    topMargin: 16
-                    bottomMargin: 16
-                    spacing: 12
+                    topMargin: LexoSpacing.md
+                    bottomMargin: LexoSpacing.md
+                    spacing: LexoSpacing.sm
                     clip: true
                     model: root.viewModel.messages
                     boundsBehavior: Flickable.StopAtBounds
@@ -228,11 +228,11 @@ LexoSheetContainer {
 
                 objectName: "feedbackComposer"
                 width: parent.width
-                leftPadding: 20
-                rightPadding: 20
-                topPadding: 12
-                bottomPadding: 16
-                spacing: 8
+                leftPadding: LexoSpacing.lg
+                rightPadding: LexoSpacing.lg
+                topPadding: LexoSpacing.sm
+                bottomPadding: LexoSpacing.md
+                spacing: LexoSpacing.xs
 
                 Row {
                     objectName: "feedbackInlineError"

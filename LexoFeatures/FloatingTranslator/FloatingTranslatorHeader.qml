@@ -14,7 +14,7 @@ Row {
 
     signal collapse
 
-    spacing: 4
+    spacing: LexoSpacing.xxs
 
     ChromeIconButton {
         objectName: "floatingCollapseButton"

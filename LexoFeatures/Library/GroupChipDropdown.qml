@@ -100,7 +100,7 @@ Item {
                         Rectangle {
                             objectName: "groupDropdownRowTint"
                             anchors.fill: parent
-                            radius: 8
+                            radius: LexoRadius.sm
                             visible: entry.modelData.isSelected
                             color: Qt.alpha(LexoColor.primary, 0.1)
                         }
@@ -110,7 +110,7 @@ Item {
 
                             objectName: "groupDropdownRow:" + entry.group.id
                             anchors.fill: parent
-                            focusRadius: 8
+                            focusRadius: LexoRadius.sm
                             Accessible.name: entry.group.name
                             onClicked: root.picked(entry.group)
 

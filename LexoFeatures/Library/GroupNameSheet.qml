@@ -44,8 +44,8 @@ LexoSheet {
             id: body
 
             width: 440
-            padding: 24
-            spacing: 16
+            padding: LexoSpacing.xl
+            spacing: LexoSpacing.md
 
             LexoText {
                 objectName: root.objectName + ":title"
@@ -87,7 +87,7 @@ LexoSheet {
                     id: nameButtons
 
                     anchors.right: parent.right
-                    spacing: 8
+                    spacing: LexoSpacing.xs
 
                     LexoButton {
                         objectName: root.objectName + ":cancel"

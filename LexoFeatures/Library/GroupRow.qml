@@ -15,7 +15,7 @@ RowLayout {
     default property alias trailing: trailingSlot.data
     readonly property string countText: rules.countText(root.group, root.countSuffix)
 
-    spacing: 8
+    spacing: LexoSpacing.xs
 
     GroupDropdownRules {
         id: rules

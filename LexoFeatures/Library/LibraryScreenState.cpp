@@ -52,8 +52,8 @@ void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
                  &LibraryViewModel::selectedWordIDsChanged })
             connect(viewModel, signal, this, shown);
         for (const auto signal : { &LibraryStore::isLoadingGroupsChanged, &LibraryStore::groupsErrorChanged,
-                 &LibraryStore::wordsByGroupChanged, &LibraryStore::loadingWordsForGroupChanged,
-                 &LibraryStore::wordsErrorsChanged })
+                 &LibraryStore::wordsByGroupChanged, &LibraryStore::firstWordsChanged,
+                 &LibraryStore::loadingWordsForGroupChanged, &LibraryStore::wordsErrorsChanged })
             connect(viewModel->store(), signal, this, shown);
         connect(
             viewModel, &LibraryViewModel::pendingShareSlugChanged, this, &LibraryScreenState::consumePendingShareSlug);

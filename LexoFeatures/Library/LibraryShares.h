@@ -2,18 +2,20 @@
 
 #include "LexoFeatures/Sharing/LibrarySharing.h"
 
+#include <QPointer>
+
 namespace lexo {
 
 class LibraryViewModel;
 
 // The app-wide library in the sharing sheets' role: the library's client and toast centre, creating
-// a share (the model reports a failure) and importing one (the model brings the receiving group on
-// screen, kept apart from a sign-out in between). Listing, previewing and revoking go straight to the
-// client.
+// a share (a failure shows a toast) and importing one (the receiving group comes on screen, unless a
+// sign-out came in between). Listing, previewing and revoking go straight to the client.
 class LibraryShares final : public LibrarySharing {
     Q_OBJECT
 
 public:
+    // The client and the toast centre (null: no toast) outlive this.
     LibraryShares(
         LibraryViewModel &model, LibraryApiClienting &api, FeedbackCenter *feedbackCenter, QObject *parent = nullptr);
 
@@ -23,7 +25,7 @@ public:
     QCoro::Task<ShareImportResult> importShare(QString code) override;
 
 private:
-    LibraryViewModel &m_model;
+    QPointer<LibraryViewModel> m_model;
     LibraryApiClienting &m_api;
     FeedbackCenter *m_feedbackCenter;
 };

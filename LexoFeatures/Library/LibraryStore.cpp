@@ -103,6 +103,21 @@ void LibraryStore::keepOnlyWords(const std::optional<QString> &groupID)
     setWordsByGroup(std::move(kept));
 }
 
+QList<LibraryWordResponse> LibraryStore::shownWords(const QString &groupID) const
+{
+    const auto held = m_wordsByGroup.constFind(groupID);
+    return held != m_wordsByGroup.cend() ? *held : m_firstWords.value(groupID);
+}
+
+void LibraryStore::setFirstWords(const QString &groupID, QList<LibraryWordResponse> words)
+{
+    if (words.isEmpty() ? m_firstWords.remove(groupID) == 0 : m_firstWords.value(groupID) == words)
+        return;
+    if (!words.isEmpty())
+        m_firstWords.insert(groupID, std::move(words));
+    Q_EMIT firstWordsChanged();
+}
+
 std::shared_ptr<const LexoError> LibraryStore::wordsError(const QString &groupID) const
 {
     return m_wordsErrors.value(groupID);
@@ -253,12 +268,14 @@ QCoro::Task<> LibraryStore::loadWords(QString groupID, bool force)
     const quint64 epoch = m_epoch;
     if (!m_cacheSeededGroups.contains(groupID) && m_cache) {
         m_cacheSeededGroups.insert(groupID);
-        QCoro::Task<QList<LibraryWordResponse>> reading = m_cache->cachedWords(groupID);
+        QCoro::Task<QList<LibraryWordResponse>> reading = readCachedWords(groupID);
         QList<LibraryWordResponse> cached = co_await std::move(reading);
         if (!self || m_epoch != epoch)
             co_return;
         if (!cached.isEmpty() && !m_wordsByGroup.contains(groupID))
             setWordsEntry(groupID, std::move(cached));
+        // The whole list took the first screenful's place (or the server's list did meanwhile).
+        setFirstWords(groupID, {});
     }
     if (!m_wordsByGroup.value(groupID).isEmpty()) {
         scheduleWordsRefresh(groupID);
@@ -270,6 +287,24 @@ QCoro::Task<> LibraryStore::loadWords(QString groupID, bool force)
     co_await std::move(refreshing);
     if (self && m_loadingWordsForGroup == groupID)
         setLoadingWordsForGroup(std::nullopt);
+}
+
+QCoro::Task<QList<LibraryWordResponse>> LibraryStore::readCachedWords(QString groupID)
+{
+    const QPointer<LibraryStore> self(this);
+    const quint64 epoch = m_epoch;
+    LibraryCaching *const cache = m_cache;
+    // Reading and modelling a list of thousands takes a noticeable while: its first screenful is
+    // read on its own and shown meanwhile. A shorter list is read whole at once.
+    QCoro::Task<QList<LibraryWordResponse>> readingFirst = cache->firstCachedWords(groupID, firstScreenful);
+    QList<LibraryWordResponse> first = co_await std::move(readingFirst);
+    if (!self || m_epoch != epoch)
+        co_return {};
+    if (first.size() == firstScreenful && !m_wordsByGroup.contains(groupID))
+        setFirstWords(groupID, std::move(first));
+    QCoro::Task<QList<LibraryWordResponse>> reading = cache->cachedWords(groupID);
+    QList<LibraryWordResponse> cached = co_await std::move(reading);
+    co_return cached;
 }
 
 QCoro::Task<> LibraryStore::refreshWords(QString groupID)
@@ -364,6 +399,10 @@ void LibraryStore::clear()
     setGroups({});
     setGroupsLoaded(false);
     setWordsByGroup({});
+    if (!m_firstWords.isEmpty()) {
+        m_firstWords.clear();
+        Q_EMIT firstWordsChanged();
+    }
     if (!m_wordsErrors.isEmpty()) {
         m_wordsErrors.clear();
         Q_EMIT wordsErrorsChanged();

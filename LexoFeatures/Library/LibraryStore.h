@@ -59,11 +59,18 @@ public:
     [[nodiscard]] bool hasGroupsError() const { return m_groupsError != nullptr; }
     [[nodiscard]] const QMap<QString, QList<LibraryWordResponse>> &wordsByGroup() const { return m_wordsByGroup; }
     [[nodiscard]] const std::optional<QString> &loadingWordsForGroup() const { return m_loadingWordsForGroup; }
+    // The words a screen shows for a group: its held list, else the first screenful read from the
+    // cache while the whole list is read; empty when neither. Only a held list is ever edited or
+    // written back, so nothing acts on a partial list.
+    [[nodiscard]] QList<LibraryWordResponse> shownWords(const QString &groupID) const;
     // The failure of that group's last word load, shared so a change of failure can be told apart.
     [[nodiscard]] std::shared_ptr<const LexoError> wordsError(const QString &groupID) const;
     [[nodiscard]] std::optional<LibraryGroupResponse> group(const QString &id) const;
     // Bumped by clear(): work that began under another epoch lands nothing.
     [[nodiscard]] quint64 epoch() const { return m_epoch; }
+
+    // How many words of a long cached list show before the whole list is read.
+    static constexpr qsizetype firstScreenful = 50;
 
     // Loading (never throws). Cache first; with `force` false returns at once when the list is held.
     QCoro::Task<> loadGroups(bool force);
@@ -104,6 +111,8 @@ Q_SIGNALS:
     void groupsLoadedChanged();
     void groupsErrorChanged();
     void wordsByGroupChanged();
+    // A first screenful came or went.
+    void firstWordsChanged();
     void loadingWordsForGroupChanged();
     void wordsErrorsChanged();
 
@@ -122,6 +131,9 @@ private:
     void setWordsByGroup(QMap<QString, QList<LibraryWordResponse>> map);
     void setWordsError(const QString &groupID, std::shared_ptr<const LexoError> error);
     void setLoadingWordsForGroup(const std::optional<QString> &groupID);
+    void setFirstWords(const QString &groupID, QList<LibraryWordResponse> words);
+    // Reads the group's cached words, showing the first screenful of a long list on the way.
+    QCoro::Task<QList<LibraryWordResponse>> readCachedWords(QString groupID);
 
     void scheduleGroupsRefresh();
     QCoro::Task<> refreshGroupsWith(CancellationToken token);
@@ -144,6 +156,7 @@ private:
     bool m_groupsLoaded = false;
     std::shared_ptr<const LexoError> m_groupsError;
     QMap<QString, QList<LibraryWordResponse>> m_wordsByGroup;
+    QMap<QString, QList<LibraryWordResponse>> m_firstWords;
     std::optional<QString> m_loadingWordsForGroup;
     QMap<QString, std::shared_ptr<const LexoError>> m_wordsErrors;
     QMap<QUuid, ContentObserver> m_contentObservers;

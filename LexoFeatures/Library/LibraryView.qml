@@ -28,6 +28,8 @@ Item {
 
     // No sheet or confirmation is up: the screen's own keys apply.
     readonly property bool screenKeysActive: root.viewModel.isSelecting && state.overlay === LibraryScreenState.Overlay.none
+    // The room the word list keeps free at its foot for the selection toolbar.
+    readonly property real selectionBarRoom: 80
 
     Shortcut {
         sequence: "Ctrl+A"
@@ -87,9 +89,9 @@ Item {
         id: header
 
         objectName: "libraryHeader"
-        x: 20
-        y: 16
-        spacing: 8
+        x: LexoSpacing.lg
+        y: LexoSpacing.md
+        spacing: LexoSpacing.xs
         visible: root.viewModel.groups.length > 0
 
         LexoGroupChip {
@@ -204,8 +206,8 @@ Item {
     LexoActionChip {
         objectName: "selectChip"
         anchors.right: parent.right
-        anchors.rightMargin: 20
-        y: 16
+        anchors.rightMargin: LexoSpacing.lg
+        y: LexoSpacing.md
         visible: state.offersSelect
         label: LexoTexts.text("common.select")
         onClicked: root.viewModel.isSelecting = true
@@ -217,7 +219,7 @@ Item {
         id: contentArea
 
         anchors.fill: parent
-        anchors.topMargin: header.y + header.height + 12
+        anchors.topMargin: header.y + header.height + LexoSpacing.sm
 
         Column {
             objectName: "libraryLoading"
@@ -289,7 +291,7 @@ Item {
             visible: state.content === "words" && state.wordArea === "list"
             clip: true
             reuseItems: true
-            bottomMargin: 12 + (root.viewModel.isSelecting ? 80 : 0)
+            bottomMargin: LexoSpacing.sm + (root.viewModel.isSelecting ? root.selectionBarRoom : 0)
             model: root.viewModel.currentWords
             ScrollBar.vertical: ScrollBar {}
 
@@ -312,8 +314,8 @@ Item {
 
                 LibraryWordCard {
                     objectName: "wordCard:" + row.wordId
-                    x: 16
-                    width: row.width - 32
+                    x: LexoSpacing.md
+                    width: row.width - 2 * LexoSpacing.md
                     word: row.word
                     face: state.cardFace(row.word, state.cardTagPrefsJSON)
                     isExpanded: row.expanded
@@ -351,9 +353,9 @@ Item {
         visible: root.viewModel.isSelecting
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 12
-        width: Math.min(parent.width - 32, barRow.implicitWidth + 32)
-        height: barRow.implicitHeight + 16
+        anchors.bottomMargin: LexoSpacing.sm
+        width: Math.min(parent.width - 2 * LexoSpacing.md, barRow.implicitWidth + 2 * LexoSpacing.md)
+        height: barRow.implicitHeight + 2 * LexoSpacing.xs
 
         // Opaque: the cards it floats over must not show through its labels.
         LexoSurfacePanel {
@@ -365,9 +367,9 @@ Item {
         Row {
             id: barRow
 
-            x: 16
+            x: LexoSpacing.md
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            spacing: LexoSpacing.xs
 
             LexoText {
                 objectName: "selectionTitle"
@@ -378,7 +380,7 @@ Item {
             }
 
             Item {
-                width: 12
+                width: LexoSpacing.sm
                 height: 1
             }
 
@@ -422,7 +424,7 @@ Item {
         anchors.fill: parent
         visible: root.viewModel.feedbackCenter !== null
         center: root.viewModel.feedbackCenter
-        bottomPadding: 12
+        bottomPadding: LexoSpacing.sm
     }
 
     // MARK: sheets

@@ -1,7 +1,6 @@
 // The model's state, selection of a group and the reset at sign-out.
 #include "LexoFeatures/Library/LibraryViewModel.h"
 
-#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoPlatform/Clock.h"
 #include "domain/errors/LexoError.h"
 
@@ -14,7 +13,6 @@ namespace lexo {
 LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncEngine, PreviewStreaming *preview,
     FeedbackCenter *feedbackCenter, LibraryCaching *cache, UserDefaults &defaults, Clock &clock, QObject *parent)
     : LibraryGroupsProviding(parent)
-    , m_api(api)
     , m_preview(preview)
     , m_feedbackCenter(feedbackCenter)
     , m_clock(clock)
@@ -29,8 +27,8 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
         Q_EMIT groupsChanged();
         syncCurrentWords();
     });
-    for (const auto signal : { &LibraryStore::wordsByGroupChanged, &LibraryStore::wordsErrorsChanged,
-             &LibraryStore::loadingWordsForGroupChanged })
+    for (const auto signal : { &LibraryStore::wordsByGroupChanged, &LibraryStore::firstWordsChanged,
+             &LibraryStore::wordsErrorsChanged, &LibraryStore::loadingWordsForGroupChanged })
         connect(&m_store, signal, this, &LibraryViewModel::syncCurrentWords);
     m_lastOpenedMap = m_lastOpenedStore.loadGroupLastOpened();
     m_announcedOrder = orderedGroups();
@@ -54,7 +52,6 @@ void LibraryViewModel::setLastOpenedMap(GroupLastOpenedStore::Map map)
     if (map == m_lastOpenedMap)
         return;
     m_lastOpenedMap = std::move(map);
-    Q_EMIT lastOpenedMapChanged();
     syncCurrentWords();
 }
 
@@ -101,8 +98,6 @@ void LibraryViewModel::setSelection(LibrarySelection selection)
     const LibrarySelection before = std::exchange(m_selection, std::move(selection));
     if (before.ids() != m_selection.ids())
         Q_EMIT selectedWordIDsChanged();
-    if (before.anchor() != m_selection.anchor())
-        Q_EMIT selectionAnchorIDChanged();
     if (before.isSelecting() != m_selection.isSelecting())
         Q_EMIT isSelectingChanged();
     syncCurrentWords();
@@ -183,7 +178,7 @@ QList<LibraryWordResponse> LibraryViewModel::currentWords() const
 {
     if (!m_selectedGroupID)
         return {};
-    return m_store.wordsByGroup().value(*m_selectedGroupID);
+    return m_store.shownWords(*m_selectedGroupID);
 }
 
 QStringList LibraryViewModel::currentWordIDs() const
@@ -318,20 +313,6 @@ void LibraryViewModel::exitSelection()
     setSelection(LibrarySelection {});
 }
 
-// MARK: live sync
-
-QCoro::Task<> LibraryViewModel::handleVocabularyEvent(VocabularyEvent event)
-{
-    QCoro::Task<> handling = m_liveSync.handleEvents({ std::move(event) });
-    co_await std::move(handling);
-}
-
-QCoro::Task<> LibraryViewModel::forceRefresh()
-{
-    QCoro::Task<> refreshing = m_liveSync.forceRefresh();
-    co_await std::move(refreshing);
-}
-
 // MARK: QML readers
 
 QVariantMap LibraryViewModel::groupValue(const LibraryGroupResponse &group)
@@ -390,19 +371,6 @@ QVariant LibraryViewModel::detailErrorValue() const
 QStringList LibraryViewModel::selectedWordIDList() const
 {
     return m_selection.sortedIDs();
-}
-
-QVariantMap LibraryViewModel::lastOpenedValues() const
-{
-    QVariantMap values;
-    for (auto it = m_lastOpenedMap.cbegin(); it != m_lastOpenedMap.cend(); ++it)
-        values.insert(it.key(), it.value());
-    return values;
-}
-
-QString LibraryViewModel::text(const QString &key) const
-{
-    return LexoTexts::string(key);
 }
 
 } // namespace lexo

@@ -11,17 +11,10 @@
 #include "LexoFeatures/Library/LibraryStore.h"
 #include "LexoFeatures/Library/LibraryWordListModel.h"
 #include "LexoPlatform/ErrorState.h"
-#include "LexoServices/streams/AsyncStream.h"
 #include "LexoServices/streams/IntentSlot.h"
-#include "LexoServices/sync/SSEConnectionState.h"
-#include "LexoServices/sync/VocabularyEvent.h"
 #include "domain/core/SharedTask.h"
 #include "domain/library/LibraryGroupResponse.h"
 #include "domain/library/LibraryWordResponse.h"
-#include "domain/library/ShareImportResult.h"
-#include "domain/library/ShareLibraryResult.h"
-#include "domain/library/ShareMineResult.h"
-#include "domain/library/SharePreviewResult.h"
 #include "domain/word/PreviewFieldName.h"
 
 #include <QCoro/QCoroTask>
@@ -56,7 +49,7 @@ class UserDefaults;
 // The library screen's model for the whole application, in parts: the groups and words held by its
 // store (`store`), the changes on the server (`mutations`), the screen's kept choices
 // (`preferences`); and itself the shown group and the order by last opening, what the mutations do
-// to the screen, multi-select, live sync, the inline detail of one word and the share operations.
+// to the screen, multi-select, live sync and the inline detail of one word.
 //
 // Everything runs on the GUI thread. Work that resumes after an await checks that the model still
 // exists and that no sign-out reset happened meanwhile (the store's account epoch); work of an older
@@ -87,10 +80,8 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding, public Libra
     Q_PROPERTY(QVariant detailError READ detailErrorValue NOTIFY detailErrorChanged)
     Q_PROPERTY(bool isSelecting READ isSelecting WRITE setIsSelecting NOTIFY isSelectingChanged)
     Q_PROPERTY(QStringList selectedWordIDs READ selectedWordIDList NOTIFY selectedWordIDsChanged)
-    Q_PROPERTY(QString selectionAnchorID READ selectionAnchorIDText NOTIFY selectionAnchorIDChanged)
     Q_PROPERTY(
         QString pendingShareSlug READ pendingShareSlugText WRITE setPendingShareSlugText NOTIFY pendingShareSlugChanged)
-    Q_PROPERTY(QVariantMap lastOpenedMap READ lastOpenedValues NOTIFY lastOpenedMapChanged)
     Q_PROPERTY(lexo::FeedbackCenter *feedbackCenter READ feedbackCenter CONSTANT)
     Q_MOC_INCLUDE("LexoDesignSystem/feedback/FeedbackCenter.h")
 
@@ -103,8 +94,6 @@ public:
         QObject *parent = nullptr);
     ~LibraryViewModel() override;
 
-    // Collaborators.
-    [[nodiscard]] LibraryApiClienting &api() const { return m_api; }
     // Where the library screen's toasts show; null without.
     [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedbackCenter; }
 
@@ -117,7 +106,6 @@ public:
     // State.
     [[nodiscard]] QList<LibraryGroupResponse> groups() const override { return m_store.groups(); }
     [[nodiscard]] const std::optional<QString> &selectedGroupID() const override { return m_selectedGroupID; }
-    [[nodiscard]] const GroupLastOpenedStore::Map &lastOpenedMap() const { return m_lastOpenedMap; }
     [[nodiscard]] const std::optional<QString> &expandedWordID() const { return m_expandedWordID; }
     [[nodiscard]] const CaptureDetail &detail() const { return m_detail; }
     [[nodiscard]] QVariant detailValue() const { return QVariant::fromValue(m_detail); }
@@ -129,7 +117,6 @@ public:
     [[nodiscard]] bool isSelecting() const { return m_selection.isSelecting(); }
     void setIsSelecting(bool selecting);
     [[nodiscard]] const QSet<QString> &selectedWordIDs() const { return m_selection.ids(); }
-    [[nodiscard]] const std::optional<QString> &selectionAnchorID() const { return m_selection.anchor(); }
     [[nodiscard]] const std::optional<QString> &pendingShareSlug() const { return m_pendingShareSlug; }
     void setPendingShareSlug(const std::optional<QString> &slug) override;
     [[nodiscard]] bool isLiveSyncStarted() const { return m_liveSync.isStarted(); }
@@ -174,18 +161,12 @@ public:
 
     // Live sync.
     void startLiveSync() override { m_liveSync.start(); }
-    QCoro::Task<> handleVocabularyEvent(VocabularyEvent event);
-    QCoro::Task<> forceRefresh();
 
     // Inline detail.
     void toggleExpand(const LibraryWordResponse &word);
     Q_INVOKABLE void toggleExpand(const QString &wordID);
     void applyDetailField(const PreviewFieldName &name, const QJsonValue &value);
     void finishDetailStream(quint64 generation);
-
-    // Sharing.
-    QCoro::Task<std::optional<ShareLibraryResult>> createShare(QString groupID, bool singleUse);
-    QCoro::Task<ShareImportResult> importShare(QString code);
 
     // QML readers.
     [[nodiscard]] QVariantList groupValues() const;
@@ -197,10 +178,8 @@ public:
     [[nodiscard]] QString selectedGroupIDText() const { return m_selectedGroupID.value_or(QString()); }
     [[nodiscard]] QString expandedWordIDText() const { return m_expandedWordID.value_or(QString()); }
     [[nodiscard]] QStringList selectedWordIDList() const;
-    [[nodiscard]] QString selectionAnchorIDText() const { return m_selection.anchor().value_or(QString()); }
     [[nodiscard]] QString pendingShareSlugText() const { return m_pendingShareSlug.value_or(QString()); }
     void setPendingShareSlugText(const QString &slug);
-    [[nodiscard]] QVariantMap lastOpenedValues() const;
     // A group as QML reads it: id, name, isSystem, color and the word count (absent: undefined).
     [[nodiscard]] static QVariantMap groupValue(const LibraryGroupResponse &group);
 
@@ -208,7 +187,6 @@ Q_SIGNALS:
     void orderedGroupsChanged();
     void selectedGroupChanged();
     void selectedGroupIDChanged();
-    void lastOpenedMapChanged();
     void currentWordsChanged();
     void expandedWordIDChanged();
     void detailChanged();
@@ -217,7 +195,6 @@ Q_SIGNALS:
     void detailCacheChanged();
     void isSelectingChanged();
     void selectedWordIDsChanged();
-    void selectionAnchorIDChanged();
     void pendingShareSlugChanged();
 
 private:
@@ -243,9 +220,6 @@ private:
         LibraryWordResponse word, PreviewStreaming *preview, quint64 generation, IntentSlot::Ticket ticket);
     void failDetailStream(const QString &wordID, const std::exception_ptr &error, const IntentSlot::Ticket &ticket);
 
-    [[nodiscard]] QString text(const QString &key) const;
-
-    LibraryApiClienting &m_api;
     PreviewStreaming *m_preview;
     FeedbackCenter *m_feedbackCenter;
     Clock &m_clock;

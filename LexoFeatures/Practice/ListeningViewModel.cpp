@@ -232,6 +232,29 @@ void ListeningViewModel::speak(const QString &text)
     m_speaker.speak(text);
 }
 
+QCoro::Task<> ListeningViewModel::resetForSignOut()
+{
+    m_groupIntent.cancel();
+    if (m_undoToast && m_feedbackCenter)
+        m_feedbackCenter->dismiss(*m_undoToast);
+    m_undoToast.reset();
+    stop();
+    setIsPreparing(false);
+    setSelectedGroupID(std::nullopt);
+    setWords({});
+    setAvailableGroups({});
+    if (m_currentDetail) {
+        m_currentDetail = nullptr;
+        Q_EMIT currentDetailChanged();
+    }
+    for (WordDetailViewModel *detail : std::as_const(m_detailCache))
+        detail->deleteLater();
+    m_detailCache.clear();
+    // The player forgets the old words too, not only where it stood.
+    QCoro::Task<> emptying = m_queue.load({}, m_config, std::nullopt, false);
+    co_await std::move(emptying);
+}
+
 // Groups
 
 QCoro::Task<> ListeningViewModel::runLoadGroups()

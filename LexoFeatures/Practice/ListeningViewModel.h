@@ -3,6 +3,7 @@
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Practice/ListeningWordListModel.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
+#include "LexoServices/account/SignOutResetting.h"
 #include "LexoServices/streams/IntentSlot.h"
 #include "domain/core/RawEnum.h"
 #include "domain/library/LibraryGroupResponse.h"
@@ -46,7 +47,7 @@ class UserDefaults;
 // Group starts share one intent: a start superseded by a newer one (or by loadGroups()) stops at its
 // next await, so an older group never lands after a newer one. Derived properties notify only when
 // their value changes, whichever source (player, mastered set, library) moved them.
-class ListeningViewModel final : public QObject {
+class ListeningViewModel final : public QObject, public SignOutResetting {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
@@ -184,6 +185,10 @@ public:
     Q_INVOKABLE void stop();
     // Speaks a text of the information panel through the pronunciation player; the playlist goes on.
     Q_INVOKABLE void speak(const QString &text);
+    // The account ended: the player stops and empties, the groups, the words, the word details and
+    // the undo toast go, and a load or group start still running lands nowhere. The screen shows no
+    // library until the drill loads again. The settings stay.
+    QCoro::Task<> resetForSignOut() override;
 
 Q_SIGNALS:
     void availableGroupsChanged();

@@ -14,7 +14,7 @@ LexoPressable {
 
     implicitWidth: 32
     implicitHeight: 32
-    focusRadius: 16
+    focusRadius: LexoRadius.lg
     Accessible.name: root.help
     Accessible.checkable: root.lit
     ToolTip.visible: root.hovered

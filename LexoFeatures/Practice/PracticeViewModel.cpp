@@ -299,6 +299,14 @@ void PracticeViewModel::backToGroupPicker()
     Q_EMIT streamChanged();
 }
 
+QCoro::Task<> PracticeViewModel::resetForSignOut()
+{
+    backToGroupPicker();
+    setRecentlyTyping(false);
+    setAvailableGroups({});
+    co_return;
+}
+
 void PracticeViewModel::syncCurrentItemID()
 {
     setCurrentItemID(m_stream ? m_stream->itemIDForLine(m_stream->currentLine) : std::nullopt);

@@ -7,6 +7,7 @@
 #include "LexoFeatures/Practice/PracticeSessionState.h"
 #include "LexoFeatures/Practice/TypingStream.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
+#include "LexoServices/account/SignOutResetting.h"
 #include "LexoServices/streams/IntentSlot.h"
 #include "domain/library/LibraryGroupResponse.h"
 
@@ -39,7 +40,7 @@ class UserDefaults;
 // stream of lines, takes the learner's keys, times every word (words per minute, five characters a
 // word), records each item's speed, runs the 25-minute focus timer and speaks each item as its chunk
 // comes up. One instance lives as long as the application.
-class PracticeViewModel final : public QObject {
+class PracticeViewModel final : public QObject, public SignOutResetting {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("built once by the application")
@@ -164,6 +165,9 @@ public:
     Q_INVOKABLE void reloadItems();
     Q_INVOKABLE void restartStream();
     Q_INVOKABLE void backToGroupPicker();
+    // The account ended: backToGroupPicker() and the groups offered dropped too, so the screen shows
+    // no library until the drill starts again; a start or selection still loading lands nowhere.
+    QCoro::Task<> resetForSignOut() override;
     // Characters that fit on a line; only the last of a burst is applied, after the debounce.
     Q_INVOKABLE void lineWidthChanged(int charactersPerLine);
 

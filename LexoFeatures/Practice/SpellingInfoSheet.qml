@@ -146,8 +146,8 @@ LexoSheetContainer {
                     id: chipRow
 
                     // Room for the chips' shadows and focus rings.
-                    leftPadding: 4
-                    rightPadding: 4
+                    leftPadding: LexoSpacing.xxs
+                    rightPadding: LexoSpacing.xxs
                     height: chipScroll.height
                     spacing: LexoSpacing.xs
 
@@ -399,8 +399,8 @@ LexoSheetContainer {
                                 visible: sheetState.visibleModules.length === 0
                                 x: LexoSpacing.sm
                                 width: moduleColumn.width - 2 * LexoSpacing.sm
-                                topPadding: 4 - LexoTextStyle.caption.overhang
-                                bottomPadding: 4
+                                topPadding: LexoSpacing.xxs - LexoTextStyle.caption.overhang
+                                bottomPadding: LexoSpacing.xxs
                                 text: LexoTexts.text("spellingInfo.emptyVisible")
                                 textStyle: LexoTextStyle.caption
                                 color: LexoColor.onSurfaceVariant
@@ -582,7 +582,7 @@ LexoSheetContainer {
                         LexoText {
                             objectName: "spellingInfoSheet:noSample"
                             visible: sheetState.sampleWord === null || sheetState.sampleWord === undefined
-                            topPadding: 32 - LexoTextStyle.caption.overhang
+                            topPadding: LexoSpacing.xxl - LexoTextStyle.caption.overhang
                             text: LexoTexts.text("spellingInfo.noSampleTitle")
                             textStyle: LexoTextStyle.caption
                             color: LexoColor.onSurfaceVariant

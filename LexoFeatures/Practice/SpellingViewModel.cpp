@@ -275,6 +275,16 @@ void SpellingViewModel::reset()
     clearDetailCache();
 }
 
+QCoro::Task<> SpellingViewModel::resetForSignOut()
+{
+    reset();
+    m_typingIdle.cancel();
+    setRecentlyTyping(false);
+    setAvailableGroups({});
+    setRoundsCompleted(0);
+    co_return;
+}
+
 QList<PracticeItem> SpellingViewModel::buildItems(const QString &groupID) const
 {
     QList<PracticeItem> items;

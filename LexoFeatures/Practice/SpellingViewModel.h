@@ -5,6 +5,7 @@
 #include "LexoFeatures/Practice/SpellingInfoConfigSet.h"
 #include "LexoFeatures/Practice/SpellingItemListModel.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
+#include "LexoServices/account/SignOutResetting.h"
 #include "LexoServices/streams/IntentSlot.h"
 #include "domain/library/LibraryGroupResponse.h"
 #include "domain/word/DetailContentType.h"
@@ -44,7 +45,7 @@ class UserDefaults;
 // Mastered (archived) items are left out as the archive changes. Settings are read at each use; the
 // layout text is decoded afresh each time. The feedback decay (0.45 s), the typing flag (5 s) and the
 // delayed detail load (0.8 s) each run in one slot on the clock; starting one again replaces it.
-class SpellingViewModel final : public QObject {
+class SpellingViewModel final : public QObject, public SignOutResetting {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
@@ -159,6 +160,9 @@ public:
     QCoro::Task<> runSelectGroup(QString groupID);
     Q_INVOKABLE void reloadItems();
     Q_INVOKABLE void reset();
+    // The account ended: reset() and also the groups offered and the rounds counted, so the screen
+    // shows no library until the drill starts again; a start or selection still loading lands nowhere.
+    QCoro::Task<> resetForSignOut() override;
 
     // Answering.
     Q_INVOKABLE void updateInput(const QString &text);

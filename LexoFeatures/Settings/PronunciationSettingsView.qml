@@ -27,16 +27,16 @@ AccountPageFrame {
 
     Column {
         width: parent.width
-        spacing: 12
+        spacing: LexoSpacing.sm
 
         LexoText {
-            leftPadding: 4
+            leftPadding: LexoSpacing.xxs
             text: LexoTexts.text("settings.accent")
             textStyle: LexoTextStyle.overline
             color: LexoColor.mutedText
         }
         Row {
-            spacing: 8
+            spacing: LexoSpacing.xs
 
             Repeater {
                 model: root.pronunciation.accentChoices
@@ -86,10 +86,10 @@ AccountPageFrame {
 
     Column {
         width: parent.width
-        spacing: 12
+        spacing: LexoSpacing.sm
 
         LexoText {
-            leftPadding: 4
+            leftPadding: LexoSpacing.xxs
             text: LexoTexts.text("settings.voice")
             textStyle: LexoTextStyle.overline
             color: LexoColor.mutedText
@@ -136,7 +136,7 @@ AccountPageFrame {
                             x: 12
                             y: 10
                             width: voiceRow.width - 24
-                            spacing: 12
+                            spacing: LexoSpacing.sm
 
                             LexoSymbol {
                                 anchors.verticalCenter: parent.verticalCenter
@@ -196,7 +196,7 @@ AccountPageFrame {
     }
 
     LexoText {
-        leftPadding: 4
+        leftPadding: LexoSpacing.xxs
         text: LexoTexts.text("settings.syncAcrossDevices")
         textStyle: LexoTextStyle.caption
         color: LexoColor.onSurfaceVariant

@@ -21,7 +21,8 @@ Item {
 
     readonly property AccountModel account: root.state.accountViewModel ? root.state.accountViewModel : root.state.cnAccountViewModel
     readonly property bool signedIn: root.account.isSignedIn
-    property var signInSheet: null
+    // Whether the edition's sign-in sheet is up.
+    property bool showingSignIn: false
 
     objectName: "settingsRootView"
     Component.onCompleted: root.state.start()
@@ -31,19 +32,7 @@ Item {
     }
     // The edition's sign-in sheet, as the sidebar opens it; it closes itself once signed in.
     function presentSignIn() {
-        if (root.signInSheet)
-            return;
-        root.signInSheet = root.state.accountViewModel
-            ? signInComponent.createObject(root, { viewModel: root.state.accountViewModel })
-            : cnLoginComponent.createObject(root, { viewModel: root.state.cnAccountViewModel });
-        if (root.signInSheet)
-            root.signInSheet.open();
-    }
-    function signInDismissed() {
-        const sheet = root.signInSheet;
-        root.signInSheet = null;
-        if (sheet)
-            sheet.destroy();
+        root.showingSignIn = true;
     }
 
     // A row reached with Tab below or above the visible part scrolls into view, a gap around it.
@@ -122,8 +111,8 @@ Item {
                 objectName: "settingsSignInPrompt"
                 visible: !root.signedIn
                 width: parent.width
-                topPadding: 8
-                bottomPadding: 8
+                topPadding: LexoSpacing.xs
+                bottomPadding: LexoSpacing.xs
                 spacing: 10
 
                 LexoText {
@@ -314,20 +303,12 @@ Item {
         viewModel: root.state.feedbackViewModel
     }
 
-    Component {
-        id: signInComponent
-
-        SignInSheet {
-            onDismissed: root.signInDismissed()
-        }
-    }
-    Component {
-        id: cnLoginComponent
-
-        CnLoginSheetContainer {
-            termsURL: root.state.termsURL
-            privacyURL: root.state.privacyURL
-            onDismissed: root.signInDismissed()
-        }
+    SignInSheetSlot {
+        shown: root.showingSignIn
+        accountViewModel: root.state.accountViewModel
+        cnAccountViewModel: root.state.cnAccountViewModel
+        termsURL: root.state.termsURL
+        privacyURL: root.state.privacyURL
+        onDismissed: root.showingSignIn = false
     }
 }

@@ -32,7 +32,7 @@ LexoSheetContainer {
 
     Item {
         width: root.contentWidth
-        height: 460
+        height: root.sheetHeight
 
         Column {
             id: body
@@ -40,7 +40,7 @@ LexoSheetContainer {
             x: LexoSpacing.xl
             y: LexoSpacing.xl
             width: root.contentWidth - 2 * LexoSpacing.xl
-            height: 460 - 2 * LexoSpacing.xl
+            height: root.sheetHeight - 2 * LexoSpacing.xl
             spacing: LexoSpacing.md
 
             LexoSheetHeader {
@@ -218,7 +218,7 @@ LexoSheetContainer {
         onClosed: sheetState.cancelRevoke()
 
         Column {
-            width: 360 - 2 * LexoSpacing.xl
+            width: confirmation.availableWidth
             spacing: LexoSpacing.sm
 
             LexoText {

@@ -20,8 +20,9 @@ ApplicationWindow {
     property bool sidebarShown: true
     // What the shown screen keeps free at its foot (the translate screen's input dock).
     property real contentBottomInset: 0
-    // The manual update check's answer for the result dialog.
+    // The manual update check's answer, and whether its alert is up.
     property int updateResult: LexoUpdater.CheckResult.failed
+    property bool showingUpdateResult: false
 
     objectName: "mainWindow"
     title: "Lexo"
@@ -38,9 +39,13 @@ ApplicationWindow {
         else
             window.showUpdateResult(LexoUpdater.CheckResult.failed);
     }
+    function openDownloadPage() {
+        if (window.services && window.services.updater)
+            window.services.updater.openDownloadPage();
+    }
     function showUpdateResult(result: int) {
         window.updateResult = result;
-        updateDialog.open();
+        window.showingUpdateResult = true;
     }
 
     FirstFrameWatch {
@@ -191,8 +196,8 @@ ApplicationWindow {
                 objectName: "syncBarSlot"
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                anchors.rightMargin: 16
-                anchors.bottomMargin: 16 + window.contentBottomInset
+                anchors.rightMargin: LexoSpacing.md
+                anchors.bottomMargin: LexoSpacing.md + window.contentBottomInset
                 width: childrenRect.width
                 height: childrenRect.height
 
@@ -291,66 +296,21 @@ ApplicationWindow {
     }
     Component.onCompleted: window.syncOnboardingSheet()
 
-    Dialog {
-        id: updateDialog
-        objectName: "updateDialog"
-        anchors.centerIn: Overlay.overlay
-        modal: true
-        width: 360
-        padding: LexoSpacing.xl
-        background: Rectangle {
-            color: LexoColor.surface
-            radius: LexoRadius.lg
-            border.width: 1
-            border.color: LexoColor.outlineVariant
-        }
+    // The manual update check's answer.
+    LexoAlert {
+        id: updateAlert
 
-        // Built with the first opening (and kept): its text and buttons cost the window's first
-        // frame nothing, the buttons' heavier face included.
-        property bool built: false
-        onAboutToShow: updateDialog.built = true
+        readonly property bool newer: window.updateResult === LexoUpdater.CheckResult.newer
+        readonly property LexoUpdater updater: window.services ? window.services.updater : null
 
-        contentHeight: updateContent.count > 0 ? updateContent.itemAt(0).implicitHeight : 0
-
-        Repeater {
-            id: updateContent
-            model: updateDialog.built ? 1 : 0
-            delegate: Column {
-                width: updateDialog.availableWidth
-                spacing: LexoSpacing.lg
-
-                LexoText {
-                    objectName: "updateDialogText"
-                    width: parent.width
-                    wrapMode: Text.WordWrap
-                    textStyle: LexoTextStyle.body
-                    text: window.updateResult === LexoUpdater.CheckResult.newer
-                        ? LexoTexts.format("shell.updateAvailable", [window.services && window.services.updater ? window.services.updater.availableUpdateVersion : ""])
-                        : window.updateResult === LexoUpdater.CheckResult.upToDate ? LexoTexts.text("shell.upToDate")
-                        : LexoTexts.text("shell.updateCheckFailed")
-                }
-                Row {
-                    anchors.right: parent.right
-                    spacing: LexoSpacing.sm
-                    LexoButton {
-                        objectName: "updateDownloadButton"
-                        visible: window.updateResult === LexoUpdater.CheckResult.newer
-                        label: LexoTexts.text("shell.goToDownload")
-                        variant: "primary"
-                        onClicked: {
-                            if (window.services && window.services.updater)
-                                window.services.updater.openDownloadPage();
-                            updateDialog.close();
-                        }
-                    }
-                    LexoButton {
-                        objectName: "updateCloseButton"
-                        label: LexoTexts.text("common.ok")
-                        variant: window.updateResult === LexoUpdater.CheckResult.newer ? "ghost" : "primary"
-                        onClicked: updateDialog.close()
-                    }
-                }
-            }
-        }
+        objectName: "updateAlert"
+        shown: window.showingUpdateResult
+        message: updateAlert.newer ? LexoTexts.format("shell.updateAvailable", [updateAlert.updater ? updateAlert.updater.availableUpdateVersion : ""])
+            : window.updateResult === LexoUpdater.CheckResult.upToDate ? LexoTexts.text("shell.upToDate")
+            : LexoTexts.text("shell.updateCheckFailed")
+        actions: updateAlert.newer
+            ? [{ text: LexoTexts.text("common.ok"), role: "cancel" }, { text: LexoTexts.text("shell.goToDownload"), role: "default", action: () => window.openDownloadPage() }]
+            : [{ text: LexoTexts.text("common.ok"), role: "default" }]
+        onDismissed: window.showingUpdateResult = false
     }
 }

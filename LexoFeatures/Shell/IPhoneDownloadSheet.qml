@@ -28,8 +28,8 @@ LexoSheet {
 
         Column {
             width: 440
-            padding: 24
-            spacing: 16
+            padding: LexoSpacing.xl
+            spacing: LexoSpacing.md
 
             Column {
                 width: parent.width - 48
@@ -67,8 +67,8 @@ LexoSheet {
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
-                topPadding: 4
-                spacing: 8
+                topPadding: LexoSpacing.xxs
+                spacing: LexoSpacing.xs
                 LexoButton {
                     objectName: "phoneCopyButton"
                     size: "md"

@@ -71,7 +71,7 @@ Item {
             anchors.centerIn: parent
             anchors.verticalCenterOffset: 16
             width: parent.width - 2 * 48
-            spacing: 24
+            spacing: LexoSpacing.xl
 
             LexoSymbol {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -81,7 +81,7 @@ Item {
             }
             Column {
                 width: parent.width
-                spacing: 8
+                spacing: LexoSpacing.xs
                 LexoText {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
@@ -101,7 +101,7 @@ Item {
             }
             Column {
                 anchors.horizontalCenter: parent.horizontalCenter
-                topPadding: 8
+                topPadding: LexoSpacing.xs
                 spacing: 18
                 Repeater {
                     model: root.features
@@ -172,7 +172,7 @@ Item {
             Column {
                 x: 36
                 width: parent.width - 2 * 36
-                topPadding: 4
+                topPadding: LexoSpacing.xxs
                 spacing: 10
                 Repeater {
                     model: root.disclosures
@@ -214,7 +214,7 @@ Item {
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 16
+                spacing: LexoSpacing.md
                 LexoPressable {
                     objectName: "onboardingTerms"
                     Accessible.name: LexoTexts.text("shell.termsOfService")
@@ -263,13 +263,13 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        topPadding: 20
-        bottomPadding: 20
+        topPadding: LexoSpacing.lg
+        bottomPadding: LexoSpacing.lg
         spacing: 14
 
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 8
+            spacing: LexoSpacing.xs
             Repeater {
                 model: 2
                 delegate: Rectangle {
@@ -277,7 +277,7 @@ Item {
                     objectName: "onboardingDot." + index
                     width: 8
                     height: 8
-                    radius: 4
+                    radius: height / 2
                     color: index === root.pageIndex ? LexoColor.primary : Qt.rgba(0.5, 0.5, 0.5, 0.3)
                 }
             }

@@ -42,8 +42,8 @@ MenuItem {
     }
 
     objectName: root.action ? root.action.objectName + ".item" : ""
-    leftPadding: 12
-    rightPadding: 12
+    leftPadding: LexoSpacing.sm
+    rightPadding: LexoSpacing.sm
     implicitWidth: Math.max(220, leftPadding + contentItem.implicitWidth + rightPadding)
 
     contentItem: TitleAndKeys {

@@ -244,32 +244,13 @@ Item {
             popover.close();
     }
 
-    Component {
-        id: signInComponent
-
-        SignInSheet {}
-    }
-    Component {
-        id: cnLoginComponent
-
-        CnLoginSheetContainer {
-            termsURL: root.shell.termsURL
-            privacyURL: root.shell.privacyURL
-        }
-    }
     // The edition's sign-in sheet while `showingSignIn`.
-    LexoSheetSlot {
-        owner: root
-        sheet: signInComponent
-        shown: root.showingSignIn && root.accountViewModel !== null
-        properties: ({ viewModel: root.accountViewModel })
-        onDismissed: root.showingSignIn = false
-    }
-    LexoSheetSlot {
-        owner: root
-        sheet: cnLoginComponent
-        shown: root.showingSignIn && root.accountViewModel === null && root.cnAccountViewModel !== null
-        properties: ({ viewModel: root.cnAccountViewModel })
+    SignInSheetSlot {
+        shown: root.showingSignIn
+        accountViewModel: root.accountViewModel
+        cnAccountViewModel: root.cnAccountViewModel
+        termsURL: root.shell.termsURL
+        privacyURL: root.shell.privacyURL
         onDismissed: root.showingSignIn = false
     }
 
@@ -277,8 +258,7 @@ Item {
         id: onboardingReplay
 
         objectName: "onboardingReplaySheet"
-        width: 620
-        height: 540
+        // As large as the onboarding it shows.
         padding: 0
 
         OnboardingView {

@@ -36,7 +36,7 @@ LexoPressable {
         id: label
         x: 8
         y: 6
-        spacing: 8
+        spacing: LexoSpacing.xs
         Item {
             width: 20
             height: rowText.height

@@ -62,7 +62,7 @@ Item {
             id: row
             x: 16
             y: 10
-            spacing: 8
+            spacing: LexoSpacing.xs
 
             Item {
                 width: 15

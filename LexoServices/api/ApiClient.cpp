@@ -12,6 +12,8 @@
 #include <QCoro/QCoroTimer>
 
 #include <cmath>
+#include <coroutine>
+#include <utility>
 
 namespace lexo {
 
@@ -79,6 +81,41 @@ struct ApiClient::Fetch {
     std::optional<HttpResult> result;
 };
 
+// One retry's wait: over when its sleep is due or when cancelInFlight ends it, whichever comes
+// first; the retry resumes once.
+struct ApiClient::RetryWait {
+    std::coroutine_handle<> waiter;
+    bool over = false;
+
+    void end()
+    {
+        if (over)
+            return;
+        over = true;
+        if (waiter)
+            std::exchange(waiter, {}).resume();
+    }
+};
+
+// Owns nothing (g++ 12 may destroy a temporary awaiter twice): the retry holds its wait.
+struct ApiClient::RetryWaitAwaiter {
+    RetryWait *wait;
+
+    bool await_ready() const noexcept { return wait->over; }
+    void await_suspend(std::coroutine_handle<> waiter) const noexcept { wait->waiter = waiter; }
+    void await_resume() const noexcept { }
+};
+
+QCoro::Task<> ApiClient::endWhenDue(QCoro::Task<void> sleeping, std::shared_ptr<RetryWait> wait)
+{
+    try {
+        co_await std::move(sleeping);
+    } catch (...) {
+        // A failed wait does not stop the attempt.
+    }
+    wait->end();
+}
+
 ApiClient::ApiClient(QUrl baseURL, AuthHeaderInjecting &headerInjector, std::shared_ptr<HttpSession> session,
     Gate aiRequestGate, Sleep sleep)
     : m_baseURL(std::move(baseURL))
@@ -91,7 +128,16 @@ ApiClient::ApiClient(QUrl baseURL, AuthHeaderInjecting &headerInjector, std::sha
         m_sleep = [](std::chrono::milliseconds delay) -> QCoro::Task<void> { co_await QCoro::sleepFor(delay); };
 }
 
-ApiClient::~ApiClient() = default;
+ApiClient::~ApiClient()
+{
+    m_alive.reset();
+}
+
+void ApiClient::ensureAlive(const std::weak_ptr<bool> &alive)
+{
+    if (alive.expired())
+        throw NetworkError::cancelled();
+}
 
 void ApiClient::cancelInFlight()
 {
@@ -103,6 +149,12 @@ void ApiClient::cancelInFlight()
     for (const std::weak_ptr<HttpSession> &stream : streams) {
         if (const std::shared_ptr<HttpSession> live = stream.lock())
             live->cancelAll();
+    }
+    // Retries waiting for their next attempt end now, not when their back-off is due.
+    const std::vector<std::weak_ptr<RetryWait>> waits = std::exchange(m_retryWaits, {});
+    for (const std::weak_ptr<RetryWait> &wait : waits) {
+        if (const std::shared_ptr<RetryWait> live = wait.lock())
+            live->end();
     }
 }
 
@@ -183,8 +235,10 @@ HttpRequest ApiClient::makeRequest(HTTPMethod method, const QString &path, const
 
 QCoro::Task<ApiClient::Fetch> ApiClient::fetch(const HttpRequest &request, bool forceRefresh)
 {
+    const std::weak_ptr<bool> alive = m_alive;
     HttpRequest attempt = request;
     co_await m_headerInjector.inject(attempt, forceRefresh);
+    ensureAlive(alive);
     Fetch outcome;
     try {
         HttpSession::Fetched fetched = co_await m_session->data(std::move(attempt));
@@ -211,7 +265,9 @@ QCoro::Task<HttpResult> ApiClient::send(HttpRequest request, bool allowSelfHeal)
 
 QCoro::Task<HttpResult> ApiClient::sendWithRecovery(const HttpRequest &request, bool allowSelfHeal)
 {
+    const std::weak_ptr<bool> alive = m_alive;
     Fetch fetched = co_await fetch(request, false);
+    ensureAlive(alive);
 
     if (fetched.result && fetched.result->response.statusCode == 401) {
         bool healed = false;
@@ -223,7 +279,9 @@ QCoro::Task<HttpResult> ApiClient::sendWithRecovery(const HttpRequest &request, 
                 } catch (...) {
                     // The handler swallows its own failures; the retry runs whatever it did.
                 }
+                ensureAlive(alive);
                 fetched = co_await fetch(request, false);
+                ensureAlive(alive);
                 healed = true;
             }
         }
@@ -231,6 +289,7 @@ QCoro::Task<HttpResult> ApiClient::sendWithRecovery(const HttpRequest &request, 
         if (!healed || (healRetryUsable && !fetched.result->response.isSuccess())) {
             LexoLog::notice(LexoLog::auth(), u"401 received · force refreshing token + retry");
             fetched = co_await fetch(request, true);
+            ensureAlive(alive);
             if (fetched.result && fetched.result->response.statusCode == 401)
                 throw AuthError::tokenExpired();
         }
@@ -252,18 +311,23 @@ QCoro::Task<HttpResult> ApiClient::sendWithRecovery(const HttpRequest &request, 
 
 QCoro::Task<HttpResult> ApiClient::retryTransient(const HttpRequest &request, NetworkError error)
 {
+    const std::weak_ptr<bool> alive = m_alive;
     ReconnectPolicy policy { 0, 1.0, 4.0, 2.0, 0.3 };
     NetworkError last = std::move(error);
     for (qint64 attempt = 1;; ++attempt) {
         // A cancelled client ends at once: no wait that could outlast its owner, no further attempt.
         if (m_cancelled)
             throw last;
-        try {
-            co_await m_sleep(policy.nextDelay());
-        } catch (...) {
-            // A failed wait does not stop the attempt.
-        }
+        const auto wait = std::make_shared<RetryWait>();
+        std::erase_if(m_retryWaits, [](const std::weak_ptr<RetryWait> &other) { return other.expired(); });
+        m_retryWaits.push_back(wait);
+        (void)endWhenDue(m_sleep(policy.nextDelay()), wait);
+        co_await RetryWaitAwaiter { wait.get() };
+        ensureAlive(alive);
+        if (m_cancelled)
+            throw NetworkError::cancelled();
         Fetch fetched = co_await fetch(request, false);
+        ensureAlive(alive);
         if (fetched.transportError) {
             last = mapURLError(*fetched.transportError);
         } else if (!fetched.result) {

@@ -146,6 +146,9 @@ public:
 
 private:
     struct Fetch;
+    struct RetryWait;
+    struct RetryWaitAwaiter;
+    static QCoro::Task<> endWhenDue(QCoro::Task<void> sleeping, std::shared_ptr<RetryWait> wait);
     QCoro::Task<Fetch> fetch(const HttpRequest &request, bool forceRefresh);
     QCoro::Task<HttpResult> sendWithRecovery(const HttpRequest &request, bool allowSelfHeal);
     QCoro::Task<HttpResult> retryTransient(const HttpRequest &request, NetworkError error);
@@ -166,6 +169,9 @@ private:
         HttpRequest request, std::shared_ptr<HttpSession> session, QString path, bool logInterruption);
     [[nodiscard]] static NetworkError decodeFailure(
         const QString &path, const QString &typeName, const JsonDecodingError &error);
+    // Throws NetworkError::cancelled when the client whose `alive` this is was destroyed: its
+    // coroutines check it after every await before they touch the client again.
+    static void ensureAlive(const std::weak_ptr<bool> &alive);
 
     QUrl m_baseURL;
     std::shared_ptr<HttpSession> m_session;
@@ -175,6 +181,11 @@ private:
     RecoveryHandler m_recoveryHandler;
     std::vector<std::weak_ptr<HttpSession>> m_streamSessions;
     bool m_cancelled = false;
+    // The retry waits under way, which cancelInFlight ends before they are due.
+    std::vector<std::weak_ptr<RetryWait>> m_retryWaits;
+    // Expires as the destructor begins: work of the client resumed later (a retry wait outlasting
+    // its owner) ends as cancelled instead of resuming inside a destroyed object.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 template <typename T>

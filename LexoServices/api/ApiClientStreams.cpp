@@ -62,7 +62,9 @@ QCoro::Task<LineStream> ApiClient::streamLines(HTTPMethod method, QString path, 
         m_aiRequestGate();
     HttpRequest request = makeRequest(method, path, query, body);
     request.setHeader("Accept", ndjsonAccept);
+    const std::weak_ptr<bool> alive = m_alive;
     co_await m_headerInjector.inject(request, false);
+    ensureAlive(alive);
     QCoro::Task<LineStream> opening = openLineStream(std::move(request), std::move(session), std::move(path), true);
     co_return co_await mapTransportFailure(std::move(opening));
 }
@@ -72,12 +74,14 @@ QCoro::Task<LineStream> ApiClient::openLineStream(
 {
     if (!session)
         session = streamSession();
+    const std::weak_ptr<bool> alive = m_alive;
     std::unique_ptr<HttpTransfer> transfer = co_await session->open(std::move(request));
     const std::optional<HttpResponse> response = transfer->response();
     if (!response)
         throw NetworkError::invalidResponse();
     if (!response->isSuccess()) {
         const std::unique_ptr<LexoError> error = co_await streamError(response->statusCode, *transfer);
+        ensureAlive(alive);
         // With a fresh token the user's next try can succeed: a failure to retry, not a sign-in.
         if (response->statusCode == 401 && co_await forceTokenRefresh())
             throw refreshedAfterRejection();
@@ -120,18 +124,23 @@ QCoro::Task<LineStream> ApiClient::uploadMultipart(QString path, QByteArray file
         m_aiRequestGate();
     HttpRequest request
         = makeMultipartRequest(path, fileData, fileName, mimeType, fileFieldName, textFields, ndjsonAccept);
+    const std::weak_ptr<bool> alive = m_alive;
     co_await m_headerInjector.inject(request, false);
+    ensureAlive(alive);
     QCoro::Task<LineStream> opening = openLineStream(std::move(request), std::move(session), std::move(path), false);
     co_return co_await mapTransportFailure(std::move(opening));
 }
 
 QCoro::Task<HttpSession::Fetched> ApiClient::fetchUpload(HttpRequest request, std::shared_ptr<HttpSession> session)
 {
+    const std::weak_ptr<bool> alive = m_alive;
     co_await m_headerInjector.inject(request, false);
+    ensureAlive(alive);
     if (!session)
         session = streamSession();
     QCoro::Task<HttpSession::Fetched> sending = session->data(std::move(request));
     HttpSession::Fetched fetched = co_await mapTransportFailure(std::move(sending));
+    ensureAlive(alive);
     if (!fetched.response)
         throw NetworkError::invalidResponse();
     if (!fetched.response->isSuccess()) {

@@ -64,6 +64,17 @@ QCoro::Task<QList<LibraryWordResponse>> LibraryCacheStore::cachedWords(QString g
     });
 }
 
+QCoro::Task<QList<LibraryWordResponse>> LibraryCacheStore::firstCachedWords(QString groupID, qsizetype count)
+{
+    return m_executor.submit([groupID = std::move(groupID), count](ModelContext &context) {
+        return decodeRows<LibraryWordResponse>(fetchPayloads(context,
+            QStringLiteral("SELECT payloadJSON FROM CachedLibraryWord "
+                           "WHERE groupServerID = :groupServerID ORDER BY orderIndex ASC LIMIT :count"),
+            { { QStringLiteral(":groupServerID"), groupID }, { QStringLiteral(":count"), qint64(count) } },
+            u"firstCachedWords failed: %{public}s"));
+    });
+}
+
 QCoro::Task<> LibraryCacheStore::replaceWords(QList<LibraryWordResponse> words, QString groupID)
 {
     return m_executor.submit([words = std::move(words), groupID = std::move(groupID)](ModelContext &context) {

@@ -24,6 +24,7 @@ public:
     QCoro::Task<QList<LibraryGroupResponse>> cachedGroups() override;
     QCoro::Task<> replaceGroups(QList<LibraryGroupResponse> groups) override;
     QCoro::Task<QList<LibraryWordResponse>> cachedWords(QString groupID) override;
+    QCoro::Task<QList<LibraryWordResponse>> firstCachedWords(QString groupID, qsizetype count) override;
     QCoro::Task<> replaceWords(QList<LibraryWordResponse> words, QString groupID) override;
     QCoro::Task<> clear() override;
 

@@ -20,6 +20,9 @@ public:
     virtual QCoro::Task<> replaceGroups(QList<LibraryGroupResponse> groups) = 0;
     // The cached words of one group that still decode, in the order they were written.
     virtual QCoro::Task<QList<LibraryWordResponse>> cachedWords(QString groupID) = 0;
+    // The first `count` cached words of one group, in the same order (fewer when rows do not decode):
+    // what a long list shows while the whole of it is read.
+    virtual QCoro::Task<QList<LibraryWordResponse>> firstCachedWords(QString groupID, qsizetype count) = 0;
     // Replaces the words of `groupID`; other groups' words stay.
     virtual QCoro::Task<> replaceWords(QList<LibraryWordResponse> words, QString groupID) = 0;
     // Drops every cached group and word.

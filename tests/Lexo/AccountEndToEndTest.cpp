@@ -6,6 +6,9 @@
 #include "LexoFeatures/Accounts/AccountPageState.h"
 #include "LexoFeatures/Accounts/AccountProfile.h"
 #include "LexoFeatures/Accounts/AccountsQmlFixture.h"
+#include "LexoFeatures/Practice/ListeningViewModel.h"
+#include "LexoFeatures/Practice/PracticeViewModel.h"
+#include "LexoFeatures/Practice/SpellingViewModel.h"
 #include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPersistence/PersistenceContainer.h"
@@ -14,6 +17,7 @@
 #include "LexoPlatform/RestIdentitySdk.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
+#include "LexoServices/audio/PracticeAudioQueueService.h"
 #include "LexoServices/audio/RemoteTTSServicing.h"
 #include "LexoServices/cache/CaptureCacheStore.h"
 #include "LexoServices/cache/DetailCacheStore.h"
@@ -310,6 +314,40 @@ protected:
         return found;
     }
 
+    // What each drill still holds of the old account: its group, its word, its session.
+    [[nodiscard]] QStringList oldInDrills() const
+    {
+        QStringList found;
+        const auto names = [](const QList<LibraryGroupResponse> &groups) {
+            QStringList ids;
+            for (const LibraryGroupResponse &group : groups)
+                ids.append(group.id);
+            return ids.join(u',');
+        };
+        const SpellingViewModel &spelling = *root->spellingViewModel();
+        const PracticeViewModel &typing = *root->practiceViewModel();
+        const ListeningViewModel &listening = *root->listeningViewModel();
+        const QStringList held {
+            u"spelling groups: " + names(spelling.availableGroups()),
+            u"spelling group: " + spelling.selectedGroupIDText(),
+            u"spelling item: " + spelling.currentItemIDText(),
+            u"spelling items: " + QString::number(spelling.items().size()),
+            u"typing groups: " + names(typing.availableGroups()),
+            u"typing group: " + typing.selectedGroupID().value_or(QString()),
+            u"typing item: " + typing.currentItemID().value_or(QString()),
+            u"typing items: " + QString::number(typing.items().size()),
+            u"listening groups: " + names(listening.availableGroups()),
+            u"listening group: " + listening.selectedGroupIDText(),
+            u"listening words: " + QString::number(listening.words().size()),
+            u"listening queue: " + QString::number(listening.queue().units().size()),
+        };
+        for (const QString &line : held) {
+            if (line.contains(u"old-7") || !(line.endsWith(u": ") || line.endsWith(u": 0")))
+                found.append(line);
+        }
+        return found;
+    }
+
     [[nodiscard]] QString keychainItem() const
     {
         KeychainSecretStore keychain(keychainService());
@@ -340,6 +378,15 @@ TEST_P(AccountEndToEndTest, NothingOfTheAccountOutlivesItsEnd)
     EXPECT_EQ(text("accountRowTitle"), "night owl");
     capture(QStringLiteral("signed in"));
     ASSERT_TRUE(keychainItem().contains(china() ? e2e::cnOldRefresh : e2e::oldRefresh));
+    // Each drill practises the account's one group.
+    test::await(root->spellingViewModel()->runStart());
+    test::await(root->practiceViewModel()->runStart());
+    test::await(root->listeningViewModel()->runLoadGroups());
+    test::settle();
+    EXPECT_EQ(root->spellingViewModel()->currentItemIDText(), QStringLiteral("w-old-7"));
+    EXPECT_EQ(root->practiceViewModel()->currentItemID(), QStringLiteral("w-old-7"));
+    EXPECT_EQ(root->listeningViewModel()->selectedGroupIDText(), QStringLiteral("g-old-7"));
+    EXPECT_EQ(oldInDrills().size(), 12) << oldInDrills().join(u'\n').toStdString();
 
     // As the account page does it: "退出登录", or "永久删除" ("永久注销") after both confirmations.
     AccountPageState page;
@@ -366,6 +413,10 @@ TEST_P(AccountEndToEndTest, NothingOfTheAccountOutlivesItsEnd)
     for (const QString &old : { e2e::oldRefresh, e2e::oldUid, e2e::cnOldRefresh, e2e::cnOldAccess, e2e::cnOldPhone })
         EXPECT_FALSE(item.contains(old)) << item.toStdString();
     EXPECT_TRUE(oldRows().isEmpty()) << oldRows().join(u'\n').toStdString();
+    EXPECT_TRUE(oldInDrills().isEmpty()) << oldInDrills().join(u'\n').toStdString();
+    EXPECT_EQ(root->spellingViewModel()->state(), SpellingViewModel::State::pickingGroup);
+    EXPECT_EQ(root->practiceViewModel()->sessionState(), PracticeSessionState::pickingGroup);
+    EXPECT_TRUE(root->listeningViewModel()->hasNoGroups());
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::nickname));
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::avatarId));
     EXPECT_EQ(text("accountRowTitle"), "登录");

@@ -1,4 +1,5 @@
 #include "LexoDesignSystem/controls/LexoFlowLayout.h"
+#include "DesignSystemQmlFixture.h"
 
 #include <QQuickWindow>
 
@@ -127,6 +128,49 @@ TEST_F(FlowLayoutInWindow, FollowsChildrenThatChangeOrHide)
     delete third;
     settle();
     EXPECT_EQ(layout->implicitWidth(), 60);
+}
+
+// Items made by a Repeater flow as if written out. The Repeater, an item of no size after them among
+// the children, takes no place: in a row filled exactly it would open a row of its own.
+using LexoFlowLayoutQmlTest = test::DesignSystemQmlTest;
+
+TEST_F(LexoFlowLayoutQmlTest, ARepeatersItemsFlowAndTheRepeaterTakesNoPlace)
+{
+    ASSERT_NE(loader.loadItemText(R"(
+import QtQuick
+import Lexo.DesignSystem
+
+Item {
+    LexoFlowLayout {
+        objectName: "flow"
+        width: 162
+        spacing: 6
+        lineSpacing: 6
+        Repeater {
+            model: 3
+            Item {
+                required property int index
+                objectName: "flowItem" + index
+                implicitWidth: 50
+                implicitHeight: 20
+            }
+        }
+    }
+}
+)",
+                  {}, 200, 100),
+        nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+    (void)loader.window()->grabWindow();
+    auto *flow = loader.find<QQuickItem>(QStringLiteral("flow"));
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(QSizeF(flow->implicitWidth(), flow->implicitHeight()), QSizeF(162, 20));
+    const QList<QPointF> expected { { 0, 0 }, { 56, 0 }, { 112, 0 } };
+    for (int index = 0; index < 3; ++index) {
+        QQuickItem *item = loader.find<QQuickItem>(QStringLiteral("flowItem%1").arg(index));
+        ASSERT_NE(item, nullptr) << index;
+        EXPECT_EQ(item->position(), expected.at(index)) << index;
+    }
 }
 
 } // namespace

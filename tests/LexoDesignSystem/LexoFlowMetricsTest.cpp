@@ -70,5 +70,33 @@ TEST(LexoFlowMetrics, PlacementWrapsInsideTheBounds)
     EXPECT_EQ(LexoFlowMetrics::placeSubviews(QRectF(0, 0, 300, 20), fourChips(), gap, gap, cache), oneRow);
 }
 
+// Chips of the detail card (mixed heights, as a phrase with its frequency beside a bare phrase): the
+// size measured for a width and the places given in that width show the same rows.
+TEST(LexoFlowMetrics, MeasureAndPlaceAgreeOnRows)
+{
+    const QList<QSizeF> chips { { 40, 20 }, { 50, 24 }, { 30, 20 } };
+    const struct {
+        const char *name;
+        std::optional<double> width;
+        QSizeF size;
+        QList<QPointF> origins;
+    } cases[] = {
+        { "no width: one row", std::nullopt, { 132, 24 }, { { 0, 0 }, { 46, 0 }, { 102, 0 } } },
+        { "wraps before the third", 100, { 96, 50 }, { { 0, 0 }, { 46, 0 }, { 0, 30 } } },
+        { "exactly fits", 132, { 132, 24 }, { { 0, 0 }, { 46, 0 }, { 102, 0 } } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LexoFlowMetrics::Cache cache;
+        const QSizeF size = LexoFlowMetrics::sizeThatFits(c.width, chips, gap, gap, cache);
+        EXPECT_EQ(size, c.size);
+        const QRectF bounds(0, 0, c.width.value_or(size.width()), size.height());
+        EXPECT_EQ(LexoFlowMetrics::placeSubviews(bounds, chips, gap, gap, cache), c.origins);
+    }
+    LexoFlowMetrics::Cache cache;
+    EXPECT_EQ(LexoFlowMetrics::sizeThatFits(std::nullopt, {}, gap, gap, cache), QSizeF(0, 0));
+    EXPECT_EQ(LexoFlowMetrics::sizeThatFits(300, {}, gap, gap, cache), QSizeF(0, 0));
+}
+
 } // namespace
 } // namespace lexo

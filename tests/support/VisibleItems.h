@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QQuickItem>
+#include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace lexo::test {
@@ -20,6 +22,22 @@ inline QList<QQuickItem *> visibleItemsWith(QQuickItem *root, const char *type, 
     const QList<QQuickItem *> children = root->childItems();
     for (QQuickItem *child : children)
         found.append(visibleItemsWith(child, type, name, value));
+    return found;
+}
+
+// The texts of the visible items below `root` (itself included) whose "text" property contains
+// `needle`: to tell that nothing on a screen still shows a word or a name.
+inline QStringList visibleTextsContaining(QQuickItem *root, const QString &needle)
+{
+    QStringList found;
+    if (!root || !root->isVisible())
+        return found;
+    const QString text = root->property("text").toString();
+    if (text.contains(needle))
+        found.append(text);
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children)
+        found.append(visibleTextsContaining(child, needle));
     return found;
 }
 

@@ -39,6 +39,15 @@ namespace lexo::test {
 struct AccountPageServices {
     using Response = LoopbackServer::Response;
 
+    // A request still running when a test ends (a page's settings pull) ends as cancelled while its
+    // callers exist; left to the server's shutdown it would fail as a lost connection and sleep on to
+    // a retry inside the destroyed client, in whatever test runs next.
+    ~AccountPageServices()
+    {
+        api.cancelInFlight();
+        settle();
+    }
+
     LoopbackServer server;
     FakeHeaderInjector injector;
     ApiClient api { server.baseUrl(), injector, ApiClient::makeShortSession() };

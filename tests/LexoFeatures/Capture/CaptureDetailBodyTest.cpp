@@ -2,7 +2,6 @@
 #include "LexoFeatures/Capture/CaptureDetail.h"
 #include "LexoFeatures/Capture/CaptureDetailBodyFormat.h"
 #include "LexoFeatures/Capture/CaptureQmlFixture.h"
-#include "LexoFeatures/Capture/DetailFlowLayout.h"
 #include "LexoFeatures/Capture/DetailMarkdownText.h"
 #include "LexoPlatform/ErrorState.h"
 
@@ -122,34 +121,6 @@ TEST(DetailMarkdownTextTest, ALongTextWithManyBoldPairsSplitsInLinearTime)
     const qint64 large = bestOfThree(pairs.repeated(160'000));
     EXPECT_LT(double(large) / double(std::max<qint64>(small, 1)), 8.0) << small << " ns, then " << large << " ns";
     EXPECT_EQ(DetailMarkdownText::inlineRuns(pairs.repeated(3)).last(), (MarkdownRun { QStringLiteral(" b"), false }));
-}
-
-TEST(DetailFlowLayoutTest, MeasureAndPlaceAgreeOnRows)
-{
-    const QList<QSizeF> chips { { 40, 20 }, { 50, 24 }, { 30, 20 } };
-    const double none = std::numeric_limits<double>::quiet_NaN();
-    struct Case {
-        const char *name;
-        double width; // NaN: no proposal
-        QSizeF size;
-        QList<QPointF> origins;
-    };
-    const Case cases[] = {
-        { "no width: one row", none, { 132, 24 }, { { 0, 0 }, { 46, 0 }, { 102, 0 } } },
-        { "width 0: one chip per row", 0, { 50, 76 }, { { 0, 0 }, { 0, 26 }, { 0, 56 } } },
-        { "wraps before the third", 100, { 96, 50 }, { { 0, 0 }, { 46, 0 }, { 0, 30 } } },
-        { "exactly fits", 132, { 132, 24 }, { { 0, 0 }, { 46, 0 }, { 102, 0 } } },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::optional<double> proposal = std::isnan(c.width) ? std::nullopt : std::optional<double>(c.width);
-        const QSizeF size = DetailFlowLayout::sizeThatFits(proposal, chips, 6);
-        EXPECT_EQ(size, c.size);
-        const QRectF bounds(0, 0, proposal ? *proposal : size.width(), size.height());
-        EXPECT_EQ(DetailFlowLayout::placeSubviews(bounds, chips, 6), c.origins);
-    }
-    EXPECT_EQ(DetailFlowLayout::sizeThatFits(std::nullopt, {}, 6), QSizeF(0, 0));
-    EXPECT_EQ(DetailFlowLayout::sizeThatFits(300, {}, 6), QSizeF(0, 0));
 }
 
 TEST(CaptureDetailBodyFormatTest, ExtensionLabelsAndSectionSourcesFollowTheFieldTable)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoFeatures/Library/LibraryShares.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/cache/LibraryCaching.h"
 #include "LexoServices/capture/PreviewStreaming.h"
+#include "LexoServices/sync/SSEConnectionState.h"
 #include "support/Await.h"
 #include "support/FakeEventStream.h"
 #include "support/ManualClock.h"
@@ -74,6 +76,14 @@ public:
         QList<LibraryWordResponse> rows = failReads ? QList<LibraryWordResponse>() : wordRows.value(groupID);
         co_return rows;
     }
+    // Never held, so a test can hold the whole read behind it.
+    QCoro::Task<QList<LibraryWordResponse>> firstCachedWords(QString groupID, qsizetype count) override
+    {
+        operations.append(QStringLiteral("readFirstWords:") + groupID);
+        QList<LibraryWordResponse> rows
+            = failReads ? QList<LibraryWordResponse>() : wordRows.value(groupID).mid(0, count);
+        co_return rows;
+    }
     QCoro::Task<> replaceWords(QList<LibraryWordResponse> words, QString groupID) override
     {
         operations.append(QStringLiteral("replaceWords:") + groupID);
@@ -124,7 +134,8 @@ public:
     void prime(QList<QString>) override { }
 };
 
-// The model over the fakes, with real user defaults in a temporary settings file.
+// The model over the fakes, with real user defaults in a temporary settings file, and its sharing
+// role.
 struct LibraryHarness {
     explicit LibraryHarness(bool withCache = true, bool withPreview = true, bool withFeedback = true)
         : model(api, sync, withPreview ? &preview : nullptr, withFeedback ? &feedback : nullptr,
@@ -141,7 +152,22 @@ struct LibraryHarness {
     TempSettings settings;
     SettingsUserDefaults defaults { settings.settings() };
     LibraryViewModel model;
+    LibraryShares shares { model, api, model.feedbackCenter() };
 };
+
+// The connection of the live sync comes back after an interruption, which refreshes the library as
+// if everything may have changed. False when the work it started did not settle.
+[[nodiscard]] inline bool libReconnect(LibraryHarness &h)
+{
+    h.model.startLiveSync();
+    bool settled = true;
+    for (const SSEConnectionState state :
+        { SSEConnectionState::connected, SSEConnectionState::disconnected, SSEConnectionState::connected }) {
+        h.sync.setConnectionState(state);
+        settled = settle() && settled;
+    }
+    return settled;
+}
 
 inline QStringList libFeedbackMessages(const FeedbackCenter &center)
 {

@@ -73,6 +73,7 @@ TEST(LibraryLoopback, CacheFirstLoadARolledBackBatchMoveAndAnImport)
     TempSettings settings;
     SettingsUserDefaults defaults(settings.settings());
     LibraryViewModel model(api, sync, nullptr, &feedback, cache.get(), defaults, clock);
+    LibraryShares shares(model, api, &feedback);
 
     await(model.loadGroups(false));
     EXPECT_EQ(libGroupIDs(model.groups()), QStringList { first.id }); // from the cache, before the server
@@ -86,7 +87,7 @@ TEST(LibraryLoopback, CacheFirstLoadARolledBackBatchMoveAndAnImport)
     EXPECT_TRUE(model.isSelecting());
     EXPECT_EQ(model.selectedWordIDs(), QSet<QString> { QStringLiteral("w1") });
 
-    const ShareImportResult result = await(model.importShare(QStringLiteral("CODE42")));
+    const ShareImportResult result = await(shares.importShare(QStringLiteral("CODE42")));
     EXPECT_EQ(result.targetGroupId, imported.id);
     EXPECT_EQ(model.selectedGroupID(), imported.id);
     EXPECT_EQ(libIDs(model.currentWords()), QStringList { QStringLiteral("w9") });

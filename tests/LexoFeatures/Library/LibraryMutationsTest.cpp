@@ -65,8 +65,12 @@ TEST(LibraryMutations, AFailedBatchMoveLeavesListsAndSelectionAsBefore)
         EXPECT_EQ(libIDs(h.model.store()->wordsByGroup().value(mutTarget.id)), (QStringList { "x" }));
         EXPECT_TRUE(h.model.isSelecting());
         EXPECT_EQ(h.model.selectedWordIDs(), (QSet<QString> { "b", "d" }));
-        EXPECT_EQ(h.model.selectionAnchorID(), QStringLiteral("d"));
         EXPECT_TRUE(h.feedback.active().isEmpty());
+        if (!liveRefresh) {
+            // The anchor came back too: a Shift-click on "a" extends from "d".
+            h.model.extendSelection(QStringLiteral("a"));
+            EXPECT_EQ(h.model.selectedWordIDs(), (QSet<QString> { "a", "b", "c", "d" }));
+        }
         await(h.model.store()->flush());
         EXPECT_EQ(h.cache.wordRows.value(mutSource.id).size(), 4);
     }
@@ -113,7 +117,8 @@ TEST(LibraryMutations, FailedGroupOperationsChangeNothing)
     LibraryHarness &h = f.h;
     const QList<LibraryGroupResponse> before = h.model.groups();
     const auto wordsBefore = h.model.store()->wordsByGroup();
-    const auto orderBefore = h.model.lastOpenedMap();
+    const QList<LibraryGroupResponse> orderBefore = h.model.orderedGroups();
+    const GroupLastOpenedStore::Map keptBefore = GroupLastOpenedStore(h.defaults).loadGroupLastOpened();
     for (const QString &op :
         { QStringLiteral("createGroup"), QStringLiteral("updateGroup"), QStringLiteral("deleteGroup") })
         h.api.failures.insert(op, NetworkError::httpStatus(409).clone());
@@ -122,7 +127,8 @@ TEST(LibraryMutations, FailedGroupOperationsChangeNothing)
     EXPECT_THROW(await(h.model.deleteGroup(mutSource)), NetworkError);
     EXPECT_EQ(h.model.groups(), before);
     EXPECT_EQ(h.model.store()->wordsByGroup(), wordsBefore);
-    EXPECT_EQ(h.model.lastOpenedMap(), orderBefore);
+    EXPECT_EQ(h.model.orderedGroups(), orderBefore);
+    EXPECT_EQ(GroupLastOpenedStore(h.defaults).loadGroupLastOpened(), keptBefore);
     EXPECT_EQ(h.model.selectedGroupID(), mutSource.id);
 }
 
@@ -133,7 +139,6 @@ TEST(LibraryMutations, DeletingTheSelectedGroupSelectsTheSystemGroupAndForgetsIt
     await(h.model.deleteGroup(mutSource));
     EXPECT_EQ(libGroupIDs(h.model.groups()), (QStringList { mutInbox.id, mutTarget.id }));
     EXPECT_FALSE(h.model.store()->wordsByGroup().contains(mutSource.id));
-    EXPECT_FALSE(h.model.lastOpenedMap().contains(mutSource.id));
     EXPECT_FALSE(GroupLastOpenedStore(h.defaults).loadGroupLastOpened().contains(mutSource.id));
     EXPECT_EQ(h.model.selectedGroupID(), mutInbox.id);
 }

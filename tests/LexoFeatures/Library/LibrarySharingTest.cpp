@@ -9,7 +9,7 @@ TEST(LibrarySharing, ASingleUseShareAllowsOneImportAndALongLivedOneNoLimit)
 {
     for (const bool singleUse : { true, false }) {
         LibraryHarness h;
-        EXPECT_TRUE(await(h.model.createShare(QStringLiteral("g1"), singleUse)));
+        EXPECT_TRUE(await(h.shares.createShare(QStringLiteral("g1"), singleUse)));
         ASSERT_TRUE(h.api.lastMaxImports);
         EXPECT_EQ(*h.api.lastMaxImports, singleUse ? std::optional<qint64>(1) : std::nullopt);
     }
@@ -20,7 +20,7 @@ TEST(LibrarySharing, AFailedShareShowsOneToastOnlyWithAFeedbackCenter)
     for (const bool withFeedback : { true, false }) {
         LibraryHarness h(true, true, withFeedback);
         h.api.failures.insert(QStringLiteral("createShare"), NetworkError::cancelled().clone());
-        EXPECT_FALSE(await(h.model.createShare(QStringLiteral("g1"), false)));
+        EXPECT_FALSE(await(h.shares.createShare(QStringLiteral("g1"), false)));
         EXPECT_EQ(libFeedbackMessages(h.feedback),
             withFeedback ? QStringList { QStringLiteral("分享链接生成失败，请稍后重试") } : QStringList {});
     }
@@ -36,7 +36,7 @@ TEST(LibrarySharing, AnImportSelectsAndLoadsTheTargetGroupAndAFailedOneChangesNo
     ASSERT_TRUE(settle());
 
     h.api.failures.insert(QStringLiteral("importShare"), NetworkError::httpStatus(404).clone());
-    EXPECT_THROW(await(h.model.importShare(QStringLiteral("BAD"))), NetworkError);
+    EXPECT_THROW(await(h.shares.importShare(QStringLiteral("BAD"))), NetworkError);
     EXPECT_EQ(libGroupIDs(h.model.groups()), QStringList { shown.id });
     EXPECT_EQ(h.model.selectedGroupID(), shown.id);
 
@@ -45,7 +45,7 @@ TEST(LibrarySharing, AnImportSelectsAndLoadsTheTargetGroupAndAFailedOneChangesNo
     h.api.words.insert(QStringLiteral("g2"), { libWord(QStringLiteral("w")) });
     h.api.importResult.targetGroupId = QStringLiteral("g2");
     h.api.importResult.alreadyImported = true;
-    await(h.model.importShare(QStringLiteral("CODE")));
+    await(h.shares.importShare(QStringLiteral("CODE")));
     EXPECT_EQ(h.model.selectedGroupID(), QStringLiteral("g2"));
     EXPECT_EQ(libIDs(h.model.currentWords()), QStringList { QStringLiteral("w") });
 }
@@ -56,7 +56,7 @@ TEST(LibrarySharing, AnImportThatResumesAfterSignOutShowsNothing)
     h.api.groups = { libGroup(QStringLiteral("g2"), QStringLiteral("Shared")) };
     h.api.importResult.targetGroupId = QStringLiteral("g2");
     h.api.gates.insert(QStringLiteral("importShare"), LibraryGate {});
-    QCoro::Task<ShareImportResult> importing = h.model.importShare(QStringLiteral("CODE"));
+    QCoro::Task<ShareImportResult> importing = h.shares.importShare(QStringLiteral("CODE"));
     ASSERT_TRUE(settle());
     await(h.model.resetForSignOut());
     h.api.gates[QStringLiteral("importShare")].release();

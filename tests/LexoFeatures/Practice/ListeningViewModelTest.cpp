@@ -196,6 +196,42 @@ TEST_F(ListeningViewModelTest, OfTwoOverlappingGroupStartsOnlyTheNewerLands)
     EXPECT_EQ(library.defaults.string(LexoSettingsKeys::practiceLastGroupID), QStringLiteral("new"));
 }
 
+TEST_F(ListeningViewModelTest, ASignOutEmptiesThePlayerAndDropsTheGroupStillStarting)
+{
+    serve(QStringLiteral("old"), { "o1", "o2" });
+    serve(QStringLiteral("next"), { "n1" });
+    startGroup(QStringLiteral("old"));
+    ASSERT_EQ(unitIds(), (QStringList { "o1", "o2" }));
+    model->refreshCurrentDetail();
+    ASSERT_NE(model->currentDetail(), nullptr);
+    model->toggleMastered(QStringLiteral("o1"));
+    settle();
+    ASSERT_EQ(feedback.count(), 1);
+    model->setSleepTimer(30);
+    library.api.gates.insert(QStringLiteral("fetchWords"), LibraryGate {});
+    QCoro::Task<> starting = model->runStartGroup(QStringLiteral("next"), std::nullopt);
+    settle();
+    ASSERT_TRUE(model->isPreparing());
+
+    await(model->resetForSignOut());
+    library.api.gates[QStringLiteral("fetchWords")].release();
+    await(std::move(starting));
+    settle();
+
+    EXPECT_TRUE(model->hasNoGroups());
+    EXPECT_EQ(model->selectedGroupID(), std::nullopt);
+    EXPECT_TRUE(wordIds().isEmpty());
+    EXPECT_EQ(model->wordList()->rowCount(), 0);
+    EXPECT_TRUE(unitIds().isEmpty()) << "the player keeps no word of the old account";
+    EXPECT_EQ(phase(), PlayerPhase::Kind::empty);
+    EXPECT_FALSE(model->isPreparing());
+    EXPECT_EQ(model->currentDetail(), nullptr);
+    EXPECT_TRUE(model->detailCache().isEmpty());
+    EXPECT_FALSE(model->currentWordValue().isValid());
+    EXPECT_EQ(model->sleepTimerMinutes(), std::nullopt);
+    EXPECT_EQ(feedback.count(), 0) << "no undo reaches into the next account";
+}
+
 TEST_F(ListeningViewModelTest, LibraryChangesKeepTheShuffledOrderAndAppendNewWords)
 {
     serve(QStringLiteral("g1"), { "a", "b", "c", "d", "e", "f" });
@@ -210,7 +246,8 @@ TEST_F(ListeningViewModelTest, LibraryChangesKeepTheShuffledOrderAndAppendNewWor
     VocabularyEvent event;
     event.type = VocabularyEvent::EventType::wordCreated;
     event.libraryId = QStringLiteral("g1");
-    await(library.model.handleVocabularyEvent(event));
+    library.model.startLiveSync();
+    library.sync.deliver(event);
     settle();
     QStringList expected = order;
     expected.removeAll(QStringLiteral("c"));
@@ -232,8 +269,7 @@ TEST_F(ListeningViewModelTest, ALibraryThatForgotTheGroupsWordsDoesNotStopThePla
     loadGroups();
     model->togglePlay();
     settle();
-    await(library.model.forceRefresh());
-    settle();
+    ASSERT_TRUE(libReconnect(library));
     EXPECT_EQ(wordIds(), (QStringList { "a", "b" }));
     EXPECT_EQ(current(), QStringLiteral("a"));
     EXPECT_TRUE(model->isPlaying());
@@ -241,8 +277,7 @@ TEST_F(ListeningViewModelTest, ALibraryThatForgotTheGroupsWordsDoesNotStopThePla
     // A group deleted elsewhere: no longer listed, so it has no words and the player stops.
     library.api.groups.clear();
     library.api.words.clear();
-    await(library.model.forceRefresh());
-    settle();
+    ASSERT_TRUE(libReconnect(library));
     EXPECT_TRUE(model->words().isEmpty());
     EXPECT_EQ(phase(), PlayerPhase::Kind::empty);
     EXPECT_FALSE(model->isPlaying());

@@ -2,6 +2,7 @@
 
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/word/Pronunciation.h"
+#include "support/VisibleItems.h"
 #include "support/fakes/FakeAudioPlayback.h"
 
 #include <QJsonValue>
@@ -95,6 +96,25 @@ TEST_F(ListeningViewTest, TheEmptyStatesNameTheLibraryOrTheGroup)
     // A selected group that is not among the listed ones: "这个词库".
     h.startGroup(QStringLiteral("g-unlisted"));
     EXPECT_EQ(emptyTitle(), QStringLiteral("这个词库还没有可听的词条"));
+}
+
+TEST_F(ListeningViewTest, ASignOutWhileListeningShowsTheNoLibraryStateAndNoneOfTheWords)
+{
+    h.serve(QStringLiteral("g1"), { "a", "b" }, QStringLiteral("日常"));
+    show();
+    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("ready")));
+    settle();
+    ASSERT_EQ(rowTexts(), (QStringList { "word a*", "word b" }));
+
+    await(h.model->resetForSignOut());
+    ASSERT_TRUE(loader.waitForProperty(item("listeningListPanel"), "visible", false));
+    settle();
+    EXPECT_TRUE(shows("listeningEmpty"));
+    EXPECT_EQ(emptyTitle(), QStringLiteral("还没有词库"));
+    EXPECT_TRUE(visible("listeningInfoPanel").isEmpty());
+    for (const QString &old : { QStringLiteral("日常"), QStringLiteral("word a"), QStringLiteral("word b") })
+        EXPECT_TRUE(visibleTextsContaining(loader.window()->contentItem(), old).isEmpty()) << old.toStdString();
+    capture(QStringLiteral("signedOut"));
 }
 
 TEST_F(ListeningViewTest, AllWordsMasteredShowTheListWithTheMasteredSectionAndARestoreBringsPlaybackBack)

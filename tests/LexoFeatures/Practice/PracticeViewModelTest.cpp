@@ -365,6 +365,38 @@ TEST_F(PracticeViewModelTest, AFinishedFocusTimerWaitsForAResetAndLeavingTheGrou
     EXPECT_EQ(model.sessionState(), TypingState::typing);
 }
 
+TEST_F(PracticeViewModelTest, ASignOutDropsTheAccountsGroupsStreamAndTheSelectionStillLoading)
+{
+    groupOf({ "first" }, QStringLiteral("a"));
+    groupOf({ "second" }, QStringLiteral("b"));
+    defaults.setValue(LexoSettingsKeys::practiceLastGroupID, QStringLiteral("a"));
+    await(model.runStart());
+    ASSERT_EQ(model.sessionState(), TypingState::typing);
+    typeAt(std::chrono::milliseconds(100), QStringLiteral("fi"));
+    ASSERT_TRUE(model.recentlyTyping());
+    LibraryGate gate;
+    api.gates.insert(QStringLiteral("fetchWords"), gate);
+    QCoro::Task<> selecting = model.runSelectGroup(QStringLiteral("b"));
+    settle();
+    ASSERT_TRUE(api.calls.contains(QStringLiteral("fetchWords:b")));
+
+    await(model.resetForSignOut());
+    gate.release();
+    await(std::move(selecting));
+    settle();
+
+    EXPECT_EQ(model.sessionState(), TypingState::pickingGroup);
+    EXPECT_TRUE(model.availableGroups().isEmpty());
+    EXPECT_EQ(model.selectedGroupID(), std::nullopt);
+    EXPECT_TRUE(model.items().isEmpty());
+    EXPECT_EQ(model.itemList()->rowCount(), 0);
+    EXPECT_FALSE(model.stream().has_value());
+    EXPECT_EQ(model.currentItemID(), std::nullopt);
+    EXPECT_EQ(model.liveWPM(), std::nullopt);
+    EXPECT_FALSE(model.recentlyTyping());
+    EXPECT_EQ(model.currentDetail(), nullptr);
+}
+
 TEST_F(PracticeViewModelTest, OnlyTheNewestOfOverlappingSelectionsLands)
 {
     groupOf({ "first" }, QStringLiteral("a"));

@@ -219,6 +219,25 @@ TEST_F(PracticeViewTest, TheStateScreensNameTheLibraryAndLeadBackToThePicker)
     EXPECT_EQ(s.typing.selectedGroupID(), QStringLiteral("g"));
 }
 
+TEST_F(PracticeViewTest, ASignOutWhileTypingShowsTheNoLibraryStateAndNoneOfTheGroup)
+{
+    serve(QStringLiteral("g"), QStringLiteral("职场"), { QStringLiteral("Apple pie"), QStringLiteral("kiwi") });
+    showTyping();
+    ASSERT_TRUE(shows("typingPanel"));
+    ASSERT_FALSE(visibleTextsContaining(loader.window()->contentItem(), QStringLiteral("职场")).isEmpty());
+
+    await(s.typing.resetForSignOut());
+    settle();
+    EXPECT_EQ(s.typing.sessionState(), TypingState::pickingGroup);
+    EXPECT_TRUE(shows("practiceNoLibrary"));
+    EXPECT_FALSE(shows("typingPanel"));
+    EXPECT_FALSE(shows("practiceGroupPicker"));
+    EXPECT_EQ(item("practiceNoLibrary")->property("title").toString(), QStringLiteral("还没有词库"));
+    for (const QString &old : { QStringLiteral("职场"), QStringLiteral("Apple"), QStringLiteral("kiwi") })
+        EXPECT_TRUE(visibleTextsContaining(loader.window()->contentItem(), old).isEmpty()) << old.toStdString();
+    capture(QStringLiteral("signedOut"));
+}
+
 TEST_F(PracticeViewTest, WhileTheGroupsLoadOnlyTheSpinnerShows)
 {
     serve(QStringLiteral("g"), QStringLiteral("职场"), { QStringLiteral("go") });

@@ -167,6 +167,39 @@ TEST(SpellingViewModelTest, TheLastMissingItemCompletesTheRoundAndTheDrillWraps)
     EXPECT_EQ(h.model.roundsCompleted(), 1);
 }
 
+TEST(SpellingViewModelTest, ASignOutDropsTheAccountsGroupsItemsRoundsAndTheSelectionStillLoading)
+{
+    SpellingHarness h;
+    await(h.model.runStart());
+    h.model.jumpTo(QStringLiteral("i1"));
+    h.answer(QStringLiteral("inbox"));
+    ASSERT_EQ(h.model.roundsCompleted(), 1);
+    // Another group is on its way when the account ends.
+    h.api.gates.insert(QStringLiteral("fetchWords"), LibraryGate {});
+    QCoro::Task<> selecting = h.model.runSelectGroup(QStringLiteral("g1"));
+    settle();
+    ASSERT_TRUE(h.api.calls.contains(QStringLiteral("fetchWords:g1")));
+    h.model.updateInput(QStringLiteral("half"));
+
+    await(h.model.resetForSignOut());
+    h.api.gates[QStringLiteral("fetchWords")].release();
+    await(std::move(selecting));
+    settle();
+
+    EXPECT_EQ(h.model.state(), SpellingState::pickingGroup);
+    EXPECT_TRUE(h.model.availableGroups().isEmpty());
+    EXPECT_TRUE(h.model.availableGroupValues().isEmpty());
+    EXPECT_EQ(h.model.selectedGroupID(), std::nullopt);
+    EXPECT_TRUE(h.model.items().isEmpty());
+    EXPECT_EQ(h.model.itemList()->rowCount(), 0);
+    EXPECT_FALSE(h.model.currentItemValue().isValid());
+    EXPECT_EQ(h.model.currentDetail(), nullptr);
+    EXPECT_TRUE(h.model.detailCache().isEmpty());
+    EXPECT_TRUE(h.model.inputText().isEmpty());
+    EXPECT_FALSE(h.model.recentlyTyping());
+    EXPECT_EQ(h.model.roundsCompleted(), 0);
+}
+
 TEST(SpellingViewModelTest, ArchivingFollowsTheMasteredSet)
 {
     SpellingHarness h;

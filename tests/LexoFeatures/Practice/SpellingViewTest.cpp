@@ -6,6 +6,7 @@
 #include "LexoFeatures/Practice/SpellingFakes.h"
 
 #include "domain/settings/LexoSettingsKeys.h"
+#include "support/VisibleItems.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -232,6 +233,24 @@ TEST_F(SpellingViewTest, WithoutGroupsItAsksForALibrary)
     EXPECT_EQ(item("spellingNoGroups")->property("supporting").toString(),
         QStringLiteral("去翻译页录一句话 · 保存后自动出现在收集箱"));
     capture(QStringLiteral("noGroups"));
+}
+
+TEST_F(SpellingViewTest, ASignOutWhileSpellingShowsTheNoLibraryStateAndNoneOfTheWords)
+{
+    showDrill();
+    ASSERT_EQ(h.currentID(), QStringLiteral("w1"));
+    loader.type(QStringLiteral("app"));
+    ASSERT_FALSE(visibleTextsContaining(loader.window()->contentItem(), QStringLiteral("apple")).isEmpty());
+
+    await(h.model.resetForSignOut());
+    settle();
+    EXPECT_TRUE(shows("spellingNoGroups"));
+    EXPECT_FALSE(shows("spellingDrill"));
+    EXPECT_FALSE(shows("spellingGroupPicker"));
+    EXPECT_EQ(item("spellingNoGroups")->property("title").toString(), QStringLiteral("还没有词库"));
+    for (const QString &old : { QStringLiteral("apple"), QStringLiteral("Travel"), QStringLiteral("app") })
+        EXPECT_TRUE(visibleTextsContaining(loader.window()->contentItem(), old).isEmpty()) << old.toStdString();
+    capture(QStringLiteral("signedOut"));
 }
 
 TEST_F(SpellingViewTest, AGroupWithoutItemsIsNamedAndOffersAnotherGroup)

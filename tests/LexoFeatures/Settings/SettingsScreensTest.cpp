@@ -135,6 +135,36 @@ TEST_F(SettingsScreensTest, TheChinaEditionOffersThePhoneLoginUntilSignedIn)
     capture("china");
 }
 
+// The prompt's button opens the edition's sign-in sheet over the page; Escape closes it and lets it
+// go, and the button opens it again.
+class SettingsSignInSheetTest : public SettingsScreensTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(SettingsSignInSheetTest, ThePromptOpensTheEditionsSheetAgainAfterItClosed)
+{
+    const bool china = GetParam();
+    if (china)
+        startChina(LexoAuthState::anonymous(QStringLiteral("cn-anon")));
+    else
+        startGlobal(kSettingsAnonymousUser);
+    makeState(china);
+    show("SettingsRootView", 800);
+    const QString sheetName = china ? QStringLiteral("cnLoginSheet") : QStringLiteral("signInSheet");
+    EXPECT_EQ(loader.find(sheetName), nullptr);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        tap("settingsSignInButton");
+        ASSERT_TRUE(test::waitFor([&] { return isOpen(loader.find(sheetName)); }));
+        if (round == 1)
+            capture("open");
+        loader.key(Qt::Key_Escape);
+        ASSERT_TRUE(test::waitFor([&] { return loader.find(sheetName) == nullptr; }));
+        EXPECT_TRUE(shows("settingsSignInPrompt"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, SettingsSignInSheetTest, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool> &edition) { return edition.param ? "China" : "Global"; });
+
 TEST_F(SettingsScreensTest, ASignedInUserSeesTheAccountRowWhichOpensTheAccountPage)
 {
     startGlobal(kSettingsMailUser);

@@ -410,35 +410,39 @@ TEST_F(AppShellScreenTest, TheViewMenuListsTheDrillsWithTheirShortcuts)
     EXPECT_EQ(find<QObject>(QStringLiteral("quitAction"))->property("text").toString(), QStringLiteral("退出"));
 }
 
-// The update dialog's text and buttons are built with its first opening: the dialog then holds them
-// whole (its height takes the text and the button row), and its button closes it.
-TEST_F(AppShellScreenTest, AnUpdateCheckWithoutTheUpdaterShowsTheFailureDialogWhole)
+TEST_F(AppShellScreenTest, TheUpdateCheckAnswersInAnAlertWithTheDownloadOnlyForANewerVersion)
 {
-    QQuickWindow *window = openWindow();
-    ASSERT_TRUE(window);
-    QObject *dialog = find<QObject>(QStringLiteral("updateDialog"));
-    ASSERT_TRUE(dialog);
-    EXPECT_EQ(find(QStringLiteral("updateDialogText")), nullptr);
-    QMetaObject::invokeMethod(window, "checkForUpdates");
-    ASSERT_TRUE(loader.waitForProperty(dialog, "opened", true));
-    QQuickItem *text = find(QStringLiteral("updateDialogText"));
-    QQuickItem *close = find(QStringLiteral("updateCloseButton"));
-    ASSERT_TRUE(text);
-    ASSERT_TRUE(close);
-    EXPECT_EQ(text->property("text").toString(), QStringLiteral("暂时无法检查更新，请稍后再试。"));
-    EXPECT_TRUE(close->isVisible());
-    EXPECT_FALSE(find(QStringLiteral("updateDownloadButton"))->isVisible());
-    const QRectF dialogArea = qobject_cast<QQuickItem *>(dialog->property("contentItem").value<QObject *>())
-                                  ->mapRectToScene(QRectF(0, 0, dialog->property("availableWidth").toReal(),
-                                      dialog->property("availableHeight").toReal()));
-    const QRectF closeArea = close->mapRectToScene(QRectF(0, 0, close->width(), close->height()));
-    EXPECT_GT(text->height(), 0);
-    EXPECT_GE(dialog->property("availableHeight").toReal(), text->height() + close->height());
-    EXPECT_TRUE(dialogArea.adjusted(-0.5, -0.5, 0.5, 0.5).contains(closeArea))
-        << closeArea.y() << " " << dialogArea.bottom();
-    loader.capture(QStringLiteral("update-dialog"));
-    loader.click(close);
-    ASSERT_TRUE(loader.waitForProperty(dialog, "visible", false));
+    openWindow();
+    QObject *alert = find<QObject>(QStringLiteral("updateAlert"));
+    ASSERT_TRUE(alert);
+    const auto message = [this] { return find<QObject>(QStringLiteral("updateAlert:message"))->property("text"); };
+    const auto button = [this](const QString &text) { return find<QQuickItem>(QStringLiteral("updateAlert:") + text); };
+
+    // Without an updater the menu command answers with the failure at once.
+    QMetaObject::invokeMethod(find<QObject>(QStringLiteral("checkUpdatesAction")), "trigger");
+    ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
+    settle();
+    EXPECT_EQ(message(), QStringLiteral("暂时无法检查更新，请稍后再试。"));
+    EXPECT_EQ(button(QStringLiteral("前往下载")), nullptr);
+    loader.capture(QStringLiteral("update-failed"));
+    loader.click(button(QStringLiteral("好")));
+    ASSERT_TRUE(loader.waitForProperty(alert, "visible", false));
+
+    Q_EMIT shell->updateCheckFinished(LexoUpdater::CheckResult::newer);
+    ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
+    settle();
+    ASSERT_TRUE(button(QStringLiteral("前往下载")));
+    EXPECT_TRUE(button(QStringLiteral("前往下载"))->isVisible());
+    loader.capture(QStringLiteral("update-newer"));
+    loader.key(Qt::Key_Escape);
+    ASSERT_TRUE(loader.waitForProperty(alert, "visible", false));
+
+    Q_EMIT shell->updateCheckFinished(LexoUpdater::CheckResult::upToDate);
+    ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
+    settle();
+    EXPECT_EQ(message(), QStringLiteral("Lexo 已是最新版本。"));
+    EXPECT_EQ(button(QStringLiteral("前往下载")), nullptr);
+    loader.capture(QStringLiteral("update-up-to-date"));
 }
 
 } // namespace

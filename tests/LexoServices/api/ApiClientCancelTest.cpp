@@ -1,6 +1,11 @@
 #include "LexoServices/api/ApiClientFixture.h"
 
 #include "domain/errors/NetworkError.h"
+#include "support/WaitFor.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <memory>
 
 namespace lexo {
 namespace {
@@ -42,6 +47,56 @@ TEST_F(ApiClientTest, CancellingInFlightEndsEveryWaitingCallerAtOnceAndEveryLate
     ASSERT_TRUE(laterStream);
     EXPECT_EQ(laterStream->kind(), NetworkError::Kind::cancelled);
     EXPECT_TRUE(waits.isEmpty()) << waits.size();
+}
+
+// A retry waiting out its back-off is in flight too: cancelling ends it at once, before its owner
+// goes, rather than when the wait is due.
+TEST_F(ApiClientTest, CancellingInFlightEndsARetryWaitingForItsNextAttemptAtOnce)
+{
+    server.setFallback(Response::json(503, R"({"success":false})"));
+    int waitsBegun = 0;
+    ApiClient patient(server.baseUrl(), injector, ApiClient::makeShortSession(), ApiClient::Gate {},
+        [&waitsBegun](std::chrono::milliseconds) -> QCoro::Task<void> {
+            ++waitsBegun;
+            co_await QCoro::sleepFor(std::chrono::minutes(10));
+        });
+    QCoro::Task<QByteArray> waiting = patient.requestData(HTTPMethod::get, QStringLiteral("/flaky"));
+    ASSERT_TRUE(test::waitFor([&] { return waitsBegun == 1; }));
+    ASSERT_FALSE(waiting.isReady());
+
+    patient.cancelInFlight();
+    EXPECT_TRUE(waiting.isReady());
+    const auto cancelled = errorOf<NetworkError>([&] { (void)await(std::move(waiting)); });
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(cancelled->kind(), NetworkError::Kind::cancelled);
+    EXPECT_EQ(server.requests().size(), 1) << "no attempt after the cancel";
+}
+
+// A client destroyed while a retry waits (its owner went away without cancelling): the wait ends on
+// its own later, and the request must then end as cancelled without touching the client again (no
+// second header injection, no second request through its freed session).
+TEST_F(ApiClientTest, AClientDestroyedDuringARetryWaitEndsTheRequestAsCancelledWhenTheWaitIsDue)
+{
+    server.setFallback(Response::json(503, R"({"success":false})"));
+    test::FakeHeaderInjector ownInjector;
+    int waitsBegun = 0;
+    auto doomed = std::make_unique<ApiClient>(server.baseUrl(), ownInjector, ApiClient::makeShortSession(),
+        ApiClient::Gate {}, [&waitsBegun](std::chrono::milliseconds) -> QCoro::Task<void> {
+            ++waitsBegun;
+            co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+        });
+    QCoro::Task<QByteArray> waiting = doomed->requestData(HTTPMethod::get, QStringLiteral("/flaky"));
+    ASSERT_TRUE(test::waitFor([&] { return waitsBegun == 1; }));
+    ASSERT_EQ(server.requests().size(), 1);
+
+    doomed.reset();
+    ASSERT_TRUE(test::waitFor([&] { return waiting.isReady(); }, 2000));
+    const auto cancelled = errorOf<NetworkError>([&] { (void)await(std::move(waiting)); });
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(cancelled->kind(), NetworkError::Kind::cancelled);
+    EXPECT_EQ(ownInjector.forceRefreshFlags.size(), 1);
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(waitsBegun, 1);
 }
 
 } // namespace

@@ -45,6 +45,20 @@ TEST_F(LibraryCacheStoreTest, GroupsAndWordsComeBackWholeInListOrder)
     EXPECT_TRUE(await(m_store->cachedWords(QStringLiteral("g2"))).isEmpty());
 }
 
+TEST_F(LibraryCacheStoreTest, TheFirstWordsAreTheHeadOfTheListInItsOrder)
+{
+    ASSERT_TRUE(m_store);
+    const QList<LibraryWordResponse> words = { sampleWord(QStringLiteral("w3"), QStringLiteral("zeal")),
+        sampleWord(QStringLiteral("w1"), QStringLiteral("apple")),
+        sampleWord(QStringLiteral("w2"), QStringLiteral("mango")) };
+    await(m_store->replaceWords(words, QStringLiteral("g1")));
+    await(m_store->replaceWords({ sampleWord(QStringLiteral("w9")) }, QStringLiteral("g2")));
+
+    EXPECT_EQ(await(m_store->firstCachedWords(QStringLiteral("g1"), 2)), words.first(2));
+    EXPECT_EQ(await(m_store->firstCachedWords(QStringLiteral("g1"), 50)), words);
+    EXPECT_TRUE(await(m_store->firstCachedWords(QStringLiteral("g3"), 2)).isEmpty());
+}
+
 TEST_F(LibraryCacheStoreTest, ReplacingWordsTouchesOnlyThatGroupAndGroupsTouchNoWords)
 {
     ASSERT_TRUE(m_store);
