@@ -1,6 +1,7 @@
 #include "Lexo/AppTray.h"
 #include "Lexo/DesktopPlatform.h"
 #include "Lexo/LexoMacApp.h"
+#include "Lexo/SceneGraphChoice.h"
 #include "Lexo/SingleInstanceGuard.h"
 #include "LexoDesignSystem/tokens/LexoFonts.h"
 #include "LexoDesignSystem/tokens/LexoIcon.h"
@@ -40,6 +41,8 @@ int main(int argc, char *argv[])
         lexo::LexoLog::notice(lexo::LexoLog::app(), u"Handed over to the running copy");
         return 0;
     }
+    // Where OpenGL draws on the processor the software scene graph does, chosen before any window.
+    lexo::SceneGraphChoice::apply();
     lexo::LexoFeatures::ensureResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/lexo/app/lexo.svg")));
 

@@ -111,6 +111,8 @@ Item {
         LexoPressable {
             id: badge
 
+            property LexoPopover popover: null
+
             objectName: "frequencyBadge"
             Layout.alignment: Qt.AlignVCenter
             visible: !root.hasChips && typeof root.frequencyLabel === "string"
@@ -119,10 +121,14 @@ Item {
             implicitHeight: badgeTag.height
             focusRadius: badgeTag.radius
             Accessible.name: badgeTag.label
-            ToolTip.visible: root.hasFreqInfo && badge.hovered && !popover.opened
+            ToolTip.visible: root.hasFreqInfo && badge.hovered && (badge.popover === null || !badge.popover.opened)
             ToolTip.text: root.hasFreqInfo ? root.freqInfoTitle : ""
             ToolTip.delay: 500
-            onClicked: popover.open()
+            onClicked: {
+                if (badge.popover === null)
+                    badge.popover = popoverComponent.createObject(badge) as LexoPopover;
+                badge.popover.open();
+            }
 
             LexoTag {
                 id: badgeTag
@@ -131,33 +137,36 @@ Item {
                 tone: "neutral"
             }
 
-            LexoPopover {
-                id: popover
+            // The explanation, made when the badge is first pressed.
+            Component {
+                id: popoverComponent
 
-                objectName: "frequencyPopover"
-                anchorItem: badge
-                width: 300
-                padding: LexoSpacing.md
+                LexoPopover {
+                    objectName: "frequencyPopover"
+                    anchorItem: badge
+                    width: 300
+                    padding: LexoSpacing.md
 
-                contentItem: Column {
-                    spacing: LexoSpacing.xs
+                    contentItem: Column {
+                        spacing: LexoSpacing.xs
 
-                    LexoText {
-                        objectName: "frequencyTitle"
-                        width: parent.width
-                        text: root.hasFreqInfo ? root.freqInfoTitle : ""
-                        textStyle: LexoTextStyle.bodyStrong
-                        color: LexoColor.onSurface
-                        wrapMode: Text.Wrap
-                    }
+                        LexoText {
+                            objectName: "frequencyTitle"
+                            width: parent.width
+                            text: root.hasFreqInfo ? root.freqInfoTitle : ""
+                            textStyle: LexoTextStyle.bodyStrong
+                            color: LexoColor.onSurface
+                            wrapMode: Text.Wrap
+                        }
 
-                    LexoText {
-                        objectName: "frequencyBody"
-                        width: parent.width
-                        text: root.hasFreqInfo ? root.freqInfoBody : ""
-                        textStyle: LexoTextStyle.caption
-                        color: LexoColor.onSurfaceVariant
-                        wrapMode: Text.Wrap
+                        LexoText {
+                            objectName: "frequencyBody"
+                            width: parent.width
+                            text: root.hasFreqInfo ? root.freqInfoBody : ""
+                            textStyle: LexoTextStyle.caption
+                            color: LexoColor.onSurfaceVariant
+                            wrapMode: Text.Wrap
+                        }
                     }
                 }
             }

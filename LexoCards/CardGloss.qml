@@ -34,19 +34,23 @@ Column {
         expanded: root.expanded
     }
 
-    TextEdit {
-        objectName: "glossPlain"
-        visible: format.plain
-        width: root.width
-        readOnly: true
-        selectByMouse: true
-        textFormat: TextEdit.PlainText
-        text: format.plainText
-        wrapMode: TextEdit.Wrap
-        color: LexoColor.onSurface
-        topPadding: -LexoTextStyle.body.overhang
-        font.pixelSize: LexoTextStyle.body.size
-        font.weight: LexoTextStyle.body.weight
+    // Made only for a gloss drawn as one line.
+    Repeater {
+        model: format.plain ? 1 : 0
+
+        delegate: TextEdit {
+            objectName: "glossPlain"
+            width: root.width
+            readOnly: true
+            selectByMouse: true
+            textFormat: TextEdit.PlainText
+            text: format.plainText
+            wrapMode: TextEdit.Wrap
+            color: LexoColor.onSurface
+            topPadding: -LexoTextStyle.body.overhang
+            font.pixelSize: LexoTextStyle.body.size
+            font.weight: LexoTextStyle.body.weight
+        }
     }
 
     Repeater {
@@ -108,7 +112,7 @@ Column {
                 wrapMode: TextEdit.Wrap
                 color: LexoColor.onSurface
                 topPadding: -LexoTextStyle.body.overhang
-        font.pixelSize: LexoTextStyle.body.size
+                font.pixelSize: LexoTextStyle.body.size
                 font.weight: LexoTextStyle.body.weight
             }
         }

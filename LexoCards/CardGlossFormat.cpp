@@ -3,6 +3,8 @@
 #include "LexoCards/CardGloss.h"
 #include "LexoCards/CardValues.h"
 
+#include <utility>
+
 namespace lexo {
 
 CardGlossFormat::CardGlossFormat(QObject *parent)
@@ -17,7 +19,7 @@ void CardGlossFormat::setMeanings(const QVariant &meanings)
     if (m_meanings == meanings)
         return;
     m_meanings = meanings;
-    Q_EMIT inputChanged();
+    noteInputChange();
 }
 
 void CardGlossFormat::setContentType(const QString &contentType)
@@ -25,7 +27,7 @@ void CardGlossFormat::setContentType(const QString &contentType)
     if (m_contentType == contentType)
         return;
     m_contentType = contentType;
-    Q_EMIT inputChanged();
+    noteInputChange();
 }
 
 void CardGlossFormat::setFallbackTranslation(const QString &text)
@@ -33,7 +35,7 @@ void CardGlossFormat::setFallbackTranslation(const QString &text)
     if (m_fallbackTranslation == text)
         return;
     m_fallbackTranslation = text;
-    Q_EMIT inputChanged();
+    noteInputChange();
 }
 
 void CardGlossFormat::setFallbackPartOfSpeech(const QVariant &partOfSpeech)
@@ -41,7 +43,7 @@ void CardGlossFormat::setFallbackPartOfSpeech(const QVariant &partOfSpeech)
     if (m_fallbackPartOfSpeech == partOfSpeech)
         return;
     m_fallbackPartOfSpeech = partOfSpeech;
-    Q_EMIT inputChanged();
+    noteInputChange();
 }
 
 void CardGlossFormat::setExpanded(bool expanded)
@@ -49,7 +51,7 @@ void CardGlossFormat::setExpanded(bool expanded)
     if (m_expanded == expanded)
         return;
     m_expanded = expanded;
-    Q_EMIT inputChanged();
+    noteInputChange();
 }
 
 bool CardGlossFormat::plain() const
@@ -98,6 +100,27 @@ void CardGlossFormat::recompute()
     m_hiddenCount = int(content.hiddenCount);
     m_rows = rows;
     Q_EMIT outputChanged();
+}
+
+void CardGlossFormat::classBegin()
+{
+    m_building = true;
+}
+
+void CardGlossFormat::componentComplete()
+{
+    m_building = false;
+    if (std::exchange(m_changedWhileBuilding, false))
+        Q_EMIT inputChanged();
+}
+
+void CardGlossFormat::noteInputChange()
+{
+    if (m_building) {
+        m_changedWhileBuilding = true;
+        return;
+    }
+    Q_EMIT inputChanged();
 }
 
 } // namespace lexo

@@ -3,14 +3,16 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlparserstatus.h>
 #include <QtQml/qqmlregistration.h>
 
 namespace lexo {
 
 // What a gloss view draws for its senses: one plain line, or sense lines (each {mark, partOfSpeech,
 // translation}) and the count of senses still hidden.
-class CardGlossFormat : public QObject {
+class CardGlossFormat : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // A list of {translation, partOfSpeech}.
     Q_PROPERTY(QVariant meanings READ meanings WRITE setMeanings NOTIFY inputChanged)
@@ -29,6 +31,10 @@ class CardGlossFormat : public QObject {
 
 public:
     explicit CardGlossFormat(QObject *parent = nullptr);
+
+    // Created by QML, the inputs set while the object is built are taken in once, when it is complete.
+    void classBegin() override;
+    void componentComplete() override;
 
     [[nodiscard]] const QVariant &meanings() const { return m_meanings; }
     void setMeanings(const QVariant &meanings);
@@ -52,6 +58,9 @@ Q_SIGNALS:
     void outputChanged();
 
 private:
+    // Emits inputChanged, or only notes the change while QML builds the object.
+    void noteInputChange();
+
     void recompute();
 
     QVariant m_meanings;
@@ -64,6 +73,8 @@ private:
     QString m_plainText;
     QVariantList m_rows;
     int m_hiddenCount = 0;
+    bool m_building = false;
+    bool m_changedWhileBuilding = false;
 };
 
 } // namespace lexo

@@ -4,6 +4,8 @@
 #include "LexoCards/CardValues.h"
 #include "LexoDesignSystem/tokens/LexoTextStyle.h"
 
+#include <utility>
+
 namespace lexo {
 
 CardHeroFormat::CardHeroFormat(QObject *parent)
@@ -17,13 +19,13 @@ void CardHeroFormat::setText(const QString &text)
     if (m_text == text)
         return;
     m_text = text;
-    Q_EMIT inputChanged();
+    noteInputChange();
 }
 
 void CardHeroFormat::setStress(const QVariant &stress)
 {
     m_stress = stress;
-    Q_EMIT inputChanged();
+    noteInputChange();
 }
 
 void CardHeroFormat::setStrongColor(const QColor &color)
@@ -31,7 +33,7 @@ void CardHeroFormat::setStrongColor(const QColor &color)
     if (m_strongColor == color)
         return;
     m_strongColor = color;
-    Q_EMIT inputChanged();
+    noteInputChange();
 }
 
 void CardHeroFormat::setSoftColor(const QColor &color)
@@ -39,7 +41,7 @@ void CardHeroFormat::setSoftColor(const QColor &color)
     if (m_softColor == color)
         return;
     m_softColor = color;
-    Q_EMIT inputChanged();
+    noteInputChange();
 }
 
 QString CardHeroFormat::styleName() const
@@ -81,6 +83,27 @@ QString CardHeroFormat::html() const
     if (!stress || stress->isEmpty())
         return CardHero::plainHtml(m_text);
     return CardHero::stressedHtml(*stress, m_strongColor.name(), m_softColor.name());
+}
+
+void CardHeroFormat::classBegin()
+{
+    m_building = true;
+}
+
+void CardHeroFormat::componentComplete()
+{
+    m_building = false;
+    if (std::exchange(m_changedWhileBuilding, false))
+        Q_EMIT inputChanged();
+}
+
+void CardHeroFormat::noteInputChange()
+{
+    if (m_building) {
+        m_changedWhileBuilding = true;
+        return;
+    }
+    Q_EMIT inputChanged();
 }
 
 } // namespace lexo

@@ -4,14 +4,16 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlparserstatus.h>
 #include <QtQml/qqmlregistration.h>
 
 namespace lexo {
 
 // What a headword view draws: the style picked by the text's length and the headword as escaped rich
 // text, its words coloured by stress when a stress list is given.
-class CardHeroFormat : public QObject {
+class CardHeroFormat : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY inputChanged)
     // A list of {word, stressed}; undefined, null or empty: the text is drawn as it is.
@@ -29,6 +31,10 @@ class CardHeroFormat : public QObject {
 
 public:
     explicit CardHeroFormat(QObject *parent = nullptr);
+
+    // Created by QML, the inputs set while the object is built are taken in once, when it is complete.
+    void classBegin() override;
+    void componentComplete() override;
 
     [[nodiscard]] const QString &text() const { return m_text; }
     void setText(const QString &text);
@@ -52,10 +58,15 @@ Q_SIGNALS:
     void outputChanged();
 
 private:
+    // Emits inputChanged, or only notes the change while QML builds the object.
+    void noteInputChange();
+
     QString m_text;
     QVariant m_stress;
     QColor m_strongColor { QStringLiteral("#3D3428") };
     QColor m_softColor { QStringLiteral("#635A4A") };
+    bool m_building = false;
+    bool m_changedWhileBuilding = false;
 };
 
 } // namespace lexo

@@ -64,26 +64,37 @@ RowLayout {
             }
         }
 
-        LexoPressable {
-            id: trash
+        // The button is made when the pointer first enters the card and kept from then on.
+        Repeater {
+            id: trashMaker
 
-            objectName: "deleteButton"
-            anchors.fill: parent
-            implicitWidth: 28
-            implicitHeight: 28
-            enabled: root.isHovered
-            activeFocusOnTab: root.isHovered
-            Accessible.name: LexoTexts.text("common.delete")
-            ToolTip.visible: trash.hovered
-            ToolTip.text: LexoTexts.text("common.delete")
-            ToolTip.delay: 500
-            onClicked: root.deleteCard()
+            property bool made: false
 
-            LexoSymbol {
-                anchors.centerIn: parent
-                symbol: "trash"
-                size: 16
-                color: trash.hovered ? LexoColor.danger : LexoColor.onSurfaceVariant
+            model: root.deletable && (root.isHovered || trashMaker.made) ? 1 : 0
+            onItemAdded: trashMaker.made = true
+
+            delegate: LexoPressable {
+                id: trash
+
+                objectName: "deleteButton"
+                width: 28
+                height: 28
+                implicitWidth: 28
+                implicitHeight: 28
+                enabled: root.isHovered
+                activeFocusOnTab: root.isHovered
+                Accessible.name: LexoTexts.text("common.delete")
+                ToolTip.visible: trash.hovered
+                ToolTip.text: LexoTexts.text("common.delete")
+                ToolTip.delay: 500
+                onClicked: root.deleteCard()
+
+                LexoSymbol {
+                    anchors.centerIn: parent
+                    symbol: "trash"
+                    size: 16
+                    color: trash.hovered ? LexoColor.danger : LexoColor.onSurfaceVariant
+                }
             }
         }
     }
@@ -143,15 +154,25 @@ RowLayout {
             color: saveToggle.failed ? LexoColor.error : LexoColor.primary
         }
 
-        LexoSpinner {
-            objectName: "saveSpinner"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            width: 18
-            height: 18
-            padding: 0
-            visible: root.saving
-            running: root.saving
+        // Made by the first save and kept, so that it can fade out.
+        Repeater {
+            id: spinnerMaker
+
+            property bool made: false
+
+            model: root.saving || spinnerMaker.made ? 1 : 0
+            onItemAdded: spinnerMaker.made = true
+
+            delegate: LexoSpinner {
+                objectName: "saveSpinner"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: 18
+                height: 18
+                padding: 0
+                visible: root.saving
+                running: root.saving
+            }
         }
     }
 }

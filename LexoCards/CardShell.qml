@@ -15,19 +15,27 @@ Item {
     implicitWidth: body.implicitWidth + 2 * LexoSpacing.md
     implicitHeight: body.implicitHeight + 2 * LexoSpacing.md
 
-    LexoShadowView {
-        anchors.fill: parent
-        visible: root.variant === "elevated"
-        shadow: LexoShadow.small
-        cornerRadius: LexoRadius.lg
-    }
+    // A flat card makes no surface at all.
+    Repeater {
+        model: root.variant === "elevated" ? 1 : 0
 
-    Rectangle {
-        objectName: "cardSurface"
-        anchors.fill: parent
-        visible: root.variant === "elevated"
-        radius: LexoRadius.lg
-        color: LexoColor.surfaceContainerLowest
+        delegate: Item {
+            width: root.width
+            height: root.height
+
+            LexoShadowView {
+                anchors.fill: parent
+                shadow: LexoShadow.small
+                cornerRadius: LexoRadius.lg
+            }
+
+            Rectangle {
+                objectName: "cardSurface"
+                anchors.fill: parent
+                radius: LexoRadius.lg
+                color: LexoColor.surfaceContainerLowest
+            }
+        }
     }
 
     Column {

@@ -4,6 +4,8 @@
 #include "LexoCards/IPAStressText.h"
 #include "domain/word/PronunciationText.h"
 
+#include <utility>
+
 namespace lexo {
 namespace {
 
@@ -77,13 +79,13 @@ void PronunciationLabelFormat::setAccentRaw(const QString &accentRaw)
     if (m_accentRaw == accentRaw)
         return;
     m_accentRaw = accentRaw;
-    Q_EMIT inputChanged();
+    noteInputChange();
 }
 
 void PronunciationLabelFormat::setValue(const QVariant &value)
 {
     m_value = value;
-    Q_EMIT inputChanged();
+    noteInputChange();
 }
 
 void PronunciationLabelFormat::setUtterance(const QString &utterance)
@@ -91,25 +93,25 @@ void PronunciationLabelFormat::setUtterance(const QString &utterance)
     if (m_utterance == utterance)
         return;
     m_utterance = utterance;
-    Q_EMIT inputChanged();
+    noteInputChange();
 }
 
 void PronunciationLabelFormat::setStress(const QVariant &stress)
 {
     m_stress = stress;
-    Q_EMIT inputChanged();
+    noteInputChange();
 }
 
 void PronunciationLabelFormat::setSentenceTokens(const QVariant &tokens)
 {
     m_sentenceTokens = tokens;
-    Q_EMIT inputChanged();
+    noteInputChange();
 }
 
 void PronunciationLabelFormat::setCurrentUtterance(const QVariant &utterance)
 {
     m_currentUtterance = utterance;
-    Q_EMIT inputChanged();
+    noteInputChange();
 }
 
 void PronunciationLabelFormat::setLiaisonColor(const QColor &color)
@@ -117,7 +119,7 @@ void PronunciationLabelFormat::setLiaisonColor(const QColor &color)
     if (m_liaisonColor == color)
         return;
     m_liaisonColor = color;
-    Q_EMIT inputChanged();
+    noteInputChange();
 }
 
 QString PronunciationLabelFormat::status() const
@@ -172,6 +174,27 @@ void PronunciationLabelFormat::recompute()
     // A signal of its own, emitted once the outputs are current: QML bindings hear a signal before
     // any C++ slot, so outputs notified by inputChanged would be read before this ran.
     Q_EMIT outputChanged();
+}
+
+void PronunciationLabelFormat::classBegin()
+{
+    m_building = true;
+}
+
+void PronunciationLabelFormat::componentComplete()
+{
+    m_building = false;
+    if (std::exchange(m_changedWhileBuilding, false))
+        Q_EMIT inputChanged();
+}
+
+void PronunciationLabelFormat::noteInputChange()
+{
+    if (m_building) {
+        m_changedWhileBuilding = true;
+        return;
+    }
+    Q_EMIT inputChanged();
 }
 
 } // namespace lexo

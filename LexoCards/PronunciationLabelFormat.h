@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlparserstatus.h>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -18,8 +19,9 @@ namespace lexo {
 // What a pronunciation label shows for the accent chosen for speech: the accent badge with the
 // transcription (or with the "no standard transcription" hint), or nothing; and whether the shared
 // player is speaking the label's text right now.
-class PronunciationLabelFormat : public QObject {
+class PronunciationLabelFormat : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString accentRaw READ accentRaw WRITE setAccentRaw NOTIFY inputChanged)
     // The backend's form: a string, an object of strings by accent code, or undefined/null.
@@ -41,6 +43,10 @@ class PronunciationLabelFormat : public QObject {
 
 public:
     explicit PronunciationLabelFormat(QObject *parent = nullptr);
+
+    // Created by QML, the inputs set while the object is built are taken in once, when it is complete.
+    void classBegin() override;
+    void componentComplete() override;
 
     // A stored string that is not one of the four accents counts as American English.
     [[nodiscard]] static Accent accent(const QString &accentRaw);
@@ -76,6 +82,9 @@ Q_SIGNALS:
     void outputChanged();
 
 private:
+    // Emits inputChanged, or only notes the change while QML builds the object.
+    void noteInputChange();
+
     void recompute();
 
     QString m_accentRaw = QStringLiteral("en-US");
@@ -90,6 +99,8 @@ private:
     QString m_badge;
     QString m_html;
     bool m_playing = false;
+    bool m_building = false;
+    bool m_changedWhileBuilding = false;
 };
 
 } // namespace lexo

@@ -1,6 +1,7 @@
 #include "LexoDesignSystem/Ambient/RendererProbe.h"
 
 #include <QCoreApplication>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPointer>
@@ -23,6 +24,22 @@ bool RendererProbe::isSoftwareRendererName(QByteArrayView name)
             return true;
     }
     return false;
+}
+
+QByteArray RendererProbe::openGLRendererName()
+{
+    QOpenGLContext context;
+    if (!context.create())
+        return {};
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface))
+        return {};
+    const auto *name = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
+    QByteArray result(name ? name : "");
+    context.doneCurrent();
+    return result;
 }
 
 void RendererProbe::probe(QQuickWindow &window)

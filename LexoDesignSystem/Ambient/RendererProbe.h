@@ -19,6 +19,11 @@ public:
     // Starts the probe on `window`, which must outlive the frame it asks for.
     void probe(QQuickWindow &window);
 
+    // The OpenGL renderer (GL_RENDERER) a context made now gets, asked of a throwaway context on an
+    // offscreen surface, so that it can be known before any window exists; empty where no OpenGL
+    // context can be made. Needs the application object.
+    [[nodiscard]] static QByteArray openGLRendererName();
+
     // Whether an OpenGL renderer name (GL_RENDERER) names a CPU rasteriser.
     [[nodiscard]] static bool isSoftwareRendererName(QByteArrayView name);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoFeatures/Capture/CaptureDetail.h"
+#include "LexoFeatures/WordDetail/CaptureDetail.h"
 
 #include <QObject>
 #include <QString>

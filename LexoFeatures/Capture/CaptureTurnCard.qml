@@ -114,10 +114,10 @@ HoverReveal {
 
                 objectName: "turnDetail"
                 width: shell.width - 2 * LexoSpacing.md
-                detail: root.viewModel.detail
+                detail: root.viewModel.detailStream.detail
                 contentType: root.turn.contentType.toUpperCase()
-                isStreaming: root.viewModel.isDetailStreaming
-                error: root.viewModel.hasDetailError ? root.viewModel.detailError : null
+                isStreaming: root.viewModel.detailStream.isStreaming
+                error: root.viewModel.detailStream.hasError ? root.viewModel.detailStream.error : null
                 retryOffered: true
                 opacity: 0
                 onSpeak: text => root.view.speak(text)

@@ -30,7 +30,7 @@ CaptureViewModel::CaptureViewModel(TranslationStreaming &service, CaptureSyncing
     : QObject(parent)
     , m_service(service)
     , m_captureSync(captureSync)
-    , m_preview(preview)
+    , m_detailStream(preview, this)
     , m_library(library)
     , m_voice(voice)
     , m_syncEngine(syncEngine)
@@ -42,6 +42,7 @@ CaptureViewModel::CaptureViewModel(TranslationStreaming &service, CaptureSyncing
     , m_cacheChain(QStringLiteral("Capture"))
     , m_patchChains(std::make_shared<PatchChains>())
 {
+    connect(&m_detailStream, &WordDetailStream::openIDChanged, this, &CaptureViewModel::expandedItemIDChanged);
 }
 
 CaptureViewModel::~CaptureViewModel()

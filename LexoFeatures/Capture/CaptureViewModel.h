@@ -1,11 +1,11 @@
 #pragma once
 
-#include "LexoFeatures/Capture/CaptureDetail.h"
 #include "LexoFeatures/Capture/CaptureLaunching.h"
 #include "LexoFeatures/Capture/CaptureState.h"
 #include "LexoFeatures/Capture/CaptureTimelineItem.h"
 #include "LexoFeatures/Capture/CaptureTimelineModel.h"
 #include "LexoFeatures/Capture/CaptureTranslationJob.h"
+#include "LexoFeatures/WordDetail/WordDetailStream.h"
 #include "LexoPlatform/ErrorState.h"
 #include "LexoServices/cache/CacheWriteChain.h"
 #include "LexoServices/capture/TranslationStreaming.h"
@@ -15,11 +15,8 @@
 #include "domain/capture/CaptureTurnUpsertPayload.h"
 #include "domain/capture/CaptureTurnWire.h"
 #include "domain/capture/CaptureTurnWireSource.h"
-#include "domain/capture/PreviewStreamEvent.h"
 #include "domain/core/SharedTask.h"
-#include "domain/json/JSONValue.h"
 #include "domain/library/LibraryGroupResponse.h"
-#include "domain/word/PreviewFieldName.h"
 
 #include <QCoro/QCoroTask>
 
@@ -71,12 +68,9 @@ class CaptureViewModel final : public QObject, public CaptureLaunching {
     Q_PROPERTY(bool hasTimelineError READ hasTimelineError NOTIFY timelineErrorChanged)
     Q_PROPERTY(lexo::ErrorState timelineError READ timelineErrorState NOTIFY timelineErrorChanged)
     Q_PROPERTY(bool hasPendingUndo READ hasPendingUndo NOTIFY pendingUndoChanged)
-    // The open turn's id ("" when none), its detail (a CaptureDetail) and the detail stream's state.
+    // The open turn's id ("" when none) and its detail.
     Q_PROPERTY(QString expandedItemID READ expandedItemIDText NOTIFY expandedItemIDChanged)
-    Q_PROPERTY(QVariant detail READ detailValue NOTIFY detailChanged)
-    Q_PROPERTY(bool isDetailStreaming READ isDetailStreaming NOTIFY isDetailStreamingChanged)
-    Q_PROPERTY(bool hasDetailError READ hasDetailError NOTIFY detailErrorChanged)
-    Q_PROPERTY(lexo::ErrorState detailError READ detailErrorState NOTIFY detailErrorChanged)
+    Q_PROPERTY(lexo::WordDetailStream *detailStream READ detailStream CONSTANT)
 
 public:
     using TranslationJob = CaptureTranslationJob;
@@ -166,17 +160,9 @@ public:
     QCoro::Task<> unsave(CaptureTimelineItem item);
 
     // The turn detail: one turn open at a time, its detail from the cache or streamed field by field.
-    [[nodiscard]] const std::optional<QString> &expandedItemID() const { return m_expandedItemID; }
-    [[nodiscard]] QString expandedItemIDText() const { return m_expandedItemID.value_or(QString()); }
-    [[nodiscard]] const CaptureDetail &detail() const { return m_detail; }
-    [[nodiscard]] QVariant detailValue() const { return QVariant::fromValue(m_detail); }
-    [[nodiscard]] bool isDetailStreaming() const { return m_isDetailStreaming; }
-    [[nodiscard]] const LexoError *detailError() const { return m_detailError.get(); }
-    [[nodiscard]] bool hasDetailError() const { return m_detailError != nullptr; }
-    [[nodiscard]] ErrorState detailErrorState() const;
-    [[nodiscard]] const QMap<QString, CaptureDetail> &detailCache() const { return m_detailCache; }
-    [[nodiscard]] quint64 detailStreamGeneration() const { return m_detailStreamGeneration; }
-    [[nodiscard]] bool hasDetailTask() const { return m_detailTaskRunning; }
+    [[nodiscard]] const std::optional<QString> &expandedItemID() const { return m_detailStream.openID(); }
+    [[nodiscard]] QString expandedItemIDText() const { return m_detailStream.openIDText(); }
+    [[nodiscard]] WordDetailStream *detailStream() { return &m_detailStream; }
     void toggleDetail(const CaptureTimelineItem &turn);
     void retryDetail(const CaptureTimelineItem &turn);
     Q_INVOKABLE void collapseDetail();
@@ -197,9 +183,6 @@ Q_SIGNALS:
     void savingItemIDsChanged();
     void lastEntryPointChanged();
     void expandedItemIDChanged();
-    void detailChanged();
-    void isDetailStreamingChanged();
-    void detailErrorChanged();
     // A finished translation became the turn `id` (emitted after it was appended).
     void turnFinalized(const QString &id);
 
@@ -257,17 +240,6 @@ private:
     QCoro::Task<bool> runRestore(qint64 limit);
     static QCoro::Task<> drainPatches(std::shared_ptr<PatchChains> chains, CaptureSyncing *captureSync, QString id);
 
-    // Turn detail.
-    void setExpandedItemID(const std::optional<QString> &id);
-    void setDetail(const CaptureDetail &detail);
-    void setIsDetailStreaming(bool streaming);
-    void setDetailError(std::unique_ptr<LexoError> error);
-    void startDetailStream(const CaptureTimelineItem &turn);
-    QCoro::Task<> streamDetail(
-        CaptureTimelineItem turn, PreviewStreaming *preview, quint64 generation, IntentSlot::Ticket ticket);
-    void applyDetailEvent(const PreviewStreamEvent &event, const QString &turnID);
-    void applyDetailField(const PreviewFieldName &name, const JSONValue &value);
-
     // Turn actions.
     QCoro::Task<> runUndoTimer(quint64 generation);
     void commitLater(const PendingUndo &pending);
@@ -279,7 +251,7 @@ private:
 
     TranslationStreaming &m_service;
     CaptureSyncing *m_captureSync;
-    PreviewStreaming *m_preview;
+    WordDetailStream m_detailStream;
     LibraryApiClienting *m_library;
     VoiceTranslating *m_voice;
     SyncEngining *m_syncEngine;
@@ -325,17 +297,6 @@ private:
     std::optional<AsyncStream<VocabularyEvent>> m_syncEvents;
     std::optional<AsyncStream<SSEConnectionState>> m_connectionStates;
     quint64 m_reloadGeneration = 0;
-
-    std::optional<QString> m_expandedItemID;
-    CaptureDetail m_detail;
-    bool m_isDetailStreaming = false;
-    std::shared_ptr<const LexoError> m_detailError;
-    QMap<QString, CaptureDetail> m_detailCache;
-    // The running detail stream: its intent stops the stream when another one starts or the detail
-    // closes; the generation lets only the newest stream clear the streaming flag.
-    IntentSlot m_detailIntent { this };
-    bool m_detailTaskRunning = false;
-    quint64 m_detailStreamGeneration = 0;
 
     quint64 m_undoGeneration = 0;
     std::optional<QUuid> m_undoToastID;

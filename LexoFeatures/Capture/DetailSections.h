@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoFeatures/Capture/CaptureDetail.h"
+#include "LexoFeatures/WordDetail/CaptureDetail.h"
 #include "domain/word/DetailFieldSpec.h"
 
 #include <QList>

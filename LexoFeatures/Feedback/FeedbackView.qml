@@ -15,8 +15,6 @@ LexoSheetContainer {
     required property FeedbackViewModel viewModel
 
     readonly property int messageCount: root.viewModel.messages.count
-    // "loading", "error", "empty" or "list".
-    readonly property string areaState: root.viewModel.isLoading && root.messageCount === 0 ? "loading" : root.viewModel.hasError && root.messageCount === 0 ? "error" : root.messageCount === 0 ? "empty" : "list"
 
     signal dismissed
 
@@ -26,7 +24,7 @@ LexoSheetContainer {
 
     // Puts the newest message at the bottom: at once the first time the list shows, animated after.
     function scrollToNewest() {
-        if (root.areaState !== "list")
+        if (root.viewModel.area !== FeedbackViewModel.Area.list)
             return;
         scroll.stop();
         const from = messageList.contentY;
@@ -75,7 +73,13 @@ LexoSheetContainer {
             scrollSoon.restart();
         }
     }
-    onAreaStateChanged: scrollSoon.restart()
+    Connections {
+        target: root.viewModel
+
+        function onAreaChanged() {
+            scrollSoon.restart();
+        }
+    }
 
     Item {
         width: root.contentWidth
@@ -136,7 +140,7 @@ LexoSheetContainer {
 
                 Column {
                     objectName: "feedbackLoading"
-                    visible: root.areaState === "loading"
+                    visible: root.viewModel.area === FeedbackViewModel.Area.loading
                     anchors.centerIn: parent
                     spacing: LexoSpacing.sm
 
@@ -159,7 +163,7 @@ LexoSheetContainer {
 
                 LexoErrorView {
                     objectName: "feedbackError"
-                    visible: root.areaState === "error"
+                    visible: root.viewModel.area === FeedbackViewModel.Area.error
                     message: root.viewModel.lastError.message
                     suggestion: root.viewModel.lastError.hint.length > 0 ? root.viewModel.lastError.hint : LexoTexts.text("feedback.retryHint")
                     canRetry: true
@@ -171,7 +175,7 @@ LexoSheetContainer {
 
                 LexoEmptyState {
                     objectName: "feedbackEmpty"
-                    visible: root.areaState === "empty"
+                    visible: root.viewModel.area === FeedbackViewModel.Area.empty
                     symbol: "message"
                     title: LexoTexts.text("feedback.emptyTitle")
                     supporting: LexoTexts.text("feedback.emptyNote")
@@ -186,7 +190,7 @@ LexoSheetContainer {
 
                     objectName: "feedbackMessageList"
                     anchors.fill: parent
-                    visible: root.areaState === "list"
+                    visible: root.viewModel.area === FeedbackViewModel.Area.list
                     topMargin: LexoSpacing.md
                     bottomMargin: LexoSpacing.md
                     spacing: LexoSpacing.sm

@@ -36,6 +36,9 @@ FeedbackViewModel::FeedbackViewModel(Feedbacking &service, QObject *parent)
     , m_service(service)
     , m_messageList(new FeedbackMessageListModel(this))
 {
+    connect(this, &FeedbackViewModel::isLoadingChanged, this, &FeedbackViewModel::updateArea);
+    connect(this, &FeedbackViewModel::lastErrorChanged, this, &FeedbackViewModel::updateArea);
+    connect(m_messageList, &KeyedListModel::countChanged, this, &FeedbackViewModel::updateArea);
 }
 
 FeedbackViewModel::~FeedbackViewModel() = default;
@@ -53,6 +56,18 @@ void FeedbackViewModel::setDraft(const QString &draft)
 bool FeedbackViewModel::canSend() const
 {
     return !m_isSending && !m_draft.trimmed().isEmpty();
+}
+
+void FeedbackViewModel::updateArea()
+{
+    const Area area = m_messageList->count() > 0 ? Area::list
+        : m_isLoading                            ? Area::loading
+        : m_lastError                            ? Area::error
+                                                 : Area::empty;
+    if (area == m_area)
+        return;
+    m_area = area;
+    Q_EMIT areaChanged();
 }
 
 ErrorState FeedbackViewModel::lastErrorState() const
@@ -142,12 +157,13 @@ QCoro::Task<> FeedbackViewModel::runSend()
 void FeedbackViewModel::reset()
 {
     ++m_epoch;
-    setThread(std::nullopt);
-    setMessages({});
-    setDraft(QString());
+    // The work and its failure go before the messages, so the area turns empty in one step.
     setIsLoading(false);
     setIsSending(false);
     setLastError(nullptr);
+    setThread(std::nullopt);
+    setMessages({});
+    setDraft(QString());
 }
 
 void FeedbackViewModel::setThread(std::optional<FeedbackThread> thread)

@@ -40,8 +40,14 @@ class FeedbackViewModel final : public QObject {
     Q_PROPERTY(bool canSend READ canSend NOTIFY canSendChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY lastErrorChanged)
     Q_PROPERTY(lexo::ErrorState lastError READ lastErrorState NOTIFY lastErrorChanged)
+    Q_PROPERTY(lexo::FeedbackViewModel::Area area READ area NOTIFY areaChanged)
 
 public:
+    // What the message area shows: the messages once there are any; before, the running load, else
+    // the last failure, else the empty state.
+    enum class Area { loading, error, empty, list };
+    Q_ENUM(Area)
+
     // The service outlives the model.
     explicit FeedbackViewModel(Feedbacking &service, QObject *parent = nullptr);
     ~FeedbackViewModel() override;
@@ -58,6 +64,7 @@ public:
     [[nodiscard]] const LexoError *lastError() const { return m_lastError.get(); }
     [[nodiscard]] bool hasError() const { return m_lastError != nullptr; }
     [[nodiscard]] ErrorState lastErrorState() const;
+    [[nodiscard]] Area area() const { return m_area; }
 
     Q_INVOKABLE void load();
     Q_INVOKABLE void send();
@@ -75,6 +82,7 @@ Q_SIGNALS:
     void isSendingChanged();
     void canSendChanged();
     void lastErrorChanged();
+    void areaChanged();
 
 private:
     void setThread(std::optional<FeedbackThread> thread);
@@ -83,6 +91,7 @@ private:
     void setIsSending(bool sending);
     void setLastError(std::unique_ptr<LexoError> error);
     void updateCanSend(bool before);
+    void updateArea();
 
     Feedbacking &m_service;
     FeedbackMessageListModel *m_messageList;
@@ -91,6 +100,7 @@ private:
     bool m_isLoading = false;
     bool m_isSending = false;
     std::unique_ptr<LexoError> m_lastError;
+    Area m_area = Area::empty;
     // Bumped by reset: work started before it drops its result.
     quint64 m_epoch = 0;
 };

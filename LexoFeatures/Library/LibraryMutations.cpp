@@ -150,6 +150,26 @@ QCoro::Task<> LibraryMutations::deleteGroup(LibraryGroupResponse group)
 
 // MARK: words
 
+template <class Answer> QCoro::Task<LibraryMutations::Verdict> LibraryMutations::verdict(QCoro::Task<Answer> call)
+{
+    try {
+        (void)co_await std::move(call);
+    } catch (...) {
+        co_return Verdict { std::current_exception() };
+    }
+    co_return Verdict {};
+}
+
+QList<LibraryMutations::RemovedWord> LibraryMutations::takeWords(const QList<QString> &ids, const QString &groupID)
+{
+    QList<RemovedWord> removed;
+    for (const QString &id : ids) {
+        if (std::optional<RemovedWord> record = removeWord(id, groupID))
+            removed.append(std::move(*record));
+    }
+    return removed;
+}
+
 QCoro::Task<> LibraryMutations::deleteWord(LibraryWordResponse word, QString groupID)
 {
     const QPointer<LibraryMutations> self(this);
@@ -157,27 +177,21 @@ QCoro::Task<> LibraryMutations::deleteWord(LibraryWordResponse word, QString gro
     const std::optional<RemovedWord> removed = removeWord(word.id, groupID);
     if (removed)
         shiftWordCount(groupID, -1);
-    LibraryApiClienting *const api = &m_api;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<DeleteWordResponse> deleting = api->deleteWord(groupID, word.id);
-        (void)co_await std::move(deleting);
-    } catch (...) {
-        failure = std::current_exception();
+    QCoro::Task<Verdict> deleting = verdict(m_api.deleteWord(groupID, word.id));
+    const std::exception_ptr failure = (co_await std::move(deleting)).refusal;
+    const bool current = self && m_store.epoch() == epoch;
+    if (failure) {
+        if (current && removed) {
+            insertWords({ *removed }, groupID);
+            shiftWordCount(groupID, 1);
+        }
+        std::rethrow_exception(failure);
     }
-    if (!failure) {
-        // The chips' counts follow the server's.
-        if (!self || m_store.epoch() != epoch)
-            co_return;
+    // The chips' counts follow the server's.
+    if (current) {
         QCoro::Task<> groupsRefresh = m_store.refreshGroups();
         co_await std::move(groupsRefresh);
-        co_return;
     }
-    if (self && m_store.epoch() == epoch && removed) {
-        insertWords({ *removed }, groupID);
-        shiftWordCount(groupID, 1);
-    }
-    std::rethrow_exception(failure);
 }
 
 QCoro::Task<> LibraryMutations::moveWord(LibraryWordResponse word, QString from, QString to)
@@ -196,32 +210,26 @@ QCoro::Task<> LibraryMutations::moveWord(LibraryWordResponse word, QString from,
         shiftWordCount(from, -1);
     if (!alreadyThere)
         shiftWordCount(to, 1);
-    LibraryApiClienting *const api = &m_api;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<AddWordResponse> adding = api->addWord(to, word.id);
-        (void)co_await std::move(adding);
-    } catch (...) {
-        failure = std::current_exception();
+    QCoro::Task<Verdict> adding = verdict(m_api.addWord(to, word.id));
+    const std::exception_ptr failure = (co_await std::move(adding)).refusal;
+    const bool current = self && m_store.epoch() == epoch;
+    if (failure) {
+        if (current) {
+            if (removed)
+                shiftWordCount(from, 1);
+            if (!alreadyThere)
+                shiftWordCount(to, -1);
+            if (inserted)
+                dropWords({ word.id }, to);
+            if (removed)
+                insertWords({ *removed }, from);
+        }
+        std::rethrow_exception(failure);
     }
-    if (!failure) {
-        if (!self || m_store.epoch() != epoch)
-            co_return;
+    if (current) {
         QCoro::Task<> groupsRefresh = m_store.refreshGroups();
         co_await std::move(groupsRefresh);
-        co_return;
     }
-    if (self && m_store.epoch() == epoch) {
-        if (removed)
-            shiftWordCount(from, 1);
-        if (!alreadyThere)
-            shiftWordCount(to, -1);
-        if (inserted)
-            dropWords({ word.id }, to);
-        if (removed)
-            insertWords({ *removed }, from);
-    }
-    std::rethrow_exception(failure);
 }
 
 QCoro::Task<> LibraryMutations::moveWords(QSet<QString> ids, QString from, QString to)
@@ -233,11 +241,7 @@ QCoro::Task<> LibraryMutations::moveWords(QSet<QString> ids, QString from, QStri
     QList<LibraryWordResponse> moving = m_store.wordsByGroup().value(from);
     moving.removeIf([&ids](const LibraryWordResponse &word) { return !ids.contains(word.id); });
     const QList<QString> idList = mutationSortedIDs(ids);
-    QList<RemovedWord> removed;
-    for (const QString &id : idList) {
-        if (std::optional<RemovedWord> record = removeWord(id, from))
-            removed.append(std::move(*record));
-    }
+    const QList<RemovedWord> removed = takeWords(idList, from);
     QSet<QString> inserted;
     if (m_store.wordsByGroup().contains(to)) {
         const QList<LibraryWordResponse> words = m_store.wordsByGroup().value(to);
@@ -247,14 +251,8 @@ QCoro::Task<> LibraryMutations::moveWords(QSet<QString> ids, QString from, QStri
         m_store.setWords(moving + words, to);
     }
 
-    LibraryApiClienting *const api = &m_api;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<BatchMoveResponse> moveCall = api->moveWords(idList, to);
-        (void)co_await std::move(moveCall);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<Verdict> moveCall = verdict(m_api.moveWords(idList, to));
+    const std::exception_ptr failure = (co_await std::move(moveCall)).refusal;
     if (failure) {
         if (self && m_store.epoch() == epoch) {
             dropWords(inserted, to);
@@ -290,20 +288,10 @@ QCoro::Task<> LibraryMutations::removeWords(QSet<QString> ids, QString groupID)
     const QPointer<LibraryMutations> self(this);
     const quint64 epoch = m_store.epoch();
     const QList<QString> idList = mutationSortedIDs(ids);
-    QList<RemovedWord> removed;
-    for (const QString &id : idList) {
-        if (std::optional<RemovedWord> record = removeWord(id, groupID))
-            removed.append(std::move(*record));
-    }
+    const QList<RemovedWord> removed = takeWords(idList, groupID);
 
-    LibraryApiClienting *const api = &m_api;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<BatchRemoveResponse> removeCall = api->removeWords(groupID, idList);
-        (void)co_await std::move(removeCall);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<Verdict> removeCall = verdict(m_api.removeWords(groupID, idList));
+    const std::exception_ptr failure = (co_await std::move(removeCall)).refusal;
     if (failure) {
         if (self && m_store.epoch() == epoch)
             insertWords(removed, groupID);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <exception>
 #include <optional>
 
 namespace lexo {
@@ -52,7 +53,14 @@ private:
         qint64 index = 0;
     };
 
+    // How the server took a call: its refusal, or none once it accepted it.
+    struct Verdict {
+        std::exception_ptr refusal;
+    };
+    template <class Answer> static QCoro::Task<Verdict> verdict(QCoro::Task<Answer> call);
     std::optional<RemovedWord> removeWord(const QString &wordID, const QString &groupID);
+    // Takes the words with these ids out of a held list, in this order.
+    QList<RemovedWord> takeWords(const QList<QString> &ids, const QString &groupID);
     void insertWords(const QList<RemovedWord> &records, const QString &groupID);
     // Drops the words with these ids from a held list.
     void dropWords(const QSet<QString> &ids, const QString &groupID);

@@ -321,9 +321,9 @@ Item {
                     isExpanded: row.expanded
                     isSelecting: root.viewModel.isSelecting
                     isSelected: row.selected
-                    detail: row.expanded ? root.viewModel.detail : undefined
-                    isDetailStreaming: row.expanded && root.viewModel.isDetailStreaming
-                    detailError: row.expanded ? root.viewModel.detailError : null
+                    detail: row.expanded ? root.viewModel.detailStream.detail : undefined
+                    isDetailStreaming: row.expanded && root.viewModel.detailStream.isStreaming
+                    detailError: row.expanded && root.viewModel.detailStream.hasError ? root.viewModel.detailStream.error : null
                     tagChipsTappable: root.tagSystemsSheet !== null
                     freqInfoTitle: LexoTexts.text("capture.freqInfoTitle")
                     freqInfoBody: LexoTexts.text("capture.freqInfoBody")

@@ -13,7 +13,7 @@ namespace lexo {
 LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncEngine, PreviewStreaming *preview,
     FeedbackCenter *feedbackCenter, LibraryCaching *cache, UserDefaults &defaults, Clock &clock, QObject *parent)
     : LibraryGroupsProviding(parent)
-    , m_preview(preview)
+    , m_detailStream(preview, this)
     , m_feedbackCenter(feedbackCenter)
     , m_clock(clock)
     , m_lastOpenedStore(defaults)
@@ -32,6 +32,10 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
         connect(&m_store, signal, this, &LibraryViewModel::syncCurrentWords);
     m_lastOpenedMap = m_lastOpenedStore.loadGroupLastOpened();
     m_announcedOrder = orderedGroups();
+    connect(&m_detailStream, &WordDetailStream::openIDChanged, this, [this] {
+        Q_EMIT expandedWordIDChanged();
+        syncCurrentWords();
+    });
 }
 
 LibraryViewModel::~LibraryViewModel() = default;
@@ -53,37 +57,6 @@ void LibraryViewModel::setLastOpenedMap(GroupLastOpenedStore::Map map)
         return;
     m_lastOpenedMap = std::move(map);
     syncCurrentWords();
-}
-
-void LibraryViewModel::setExpandedWordID(const std::optional<QString> &wordID)
-{
-    if (wordID == m_expandedWordID)
-        return;
-    m_expandedWordID = wordID;
-    Q_EMIT expandedWordIDChanged();
-    syncCurrentWords();
-}
-
-void LibraryViewModel::setDetail(CaptureDetail detail)
-{
-    if (detail == m_detail)
-        return;
-    m_detail = std::move(detail);
-    Q_EMIT detailChanged();
-}
-
-void LibraryViewModel::setIsDetailStreaming(bool streaming)
-{
-    if (streaming == m_isDetailStreaming)
-        return;
-    m_isDetailStreaming = streaming;
-    Q_EMIT isDetailStreamingChanged();
-}
-
-void LibraryViewModel::setDetailError(std::shared_ptr<const LexoError> error)
-{
-    m_detailError = std::move(error);
-    Q_EMIT detailErrorChanged();
 }
 
 void LibraryViewModel::setIsSelecting(bool selecting)
@@ -119,7 +92,7 @@ void LibraryViewModel::setPendingShareSlugText(const QString &slug)
 void LibraryViewModel::syncCurrentWords()
 {
     // The word list shows marks only while selecting; a selection kept for a rollback stays hidden.
-    m_currentWordsModel.setWords(currentWords(), m_selection.shownIDs(), m_expandedWordID);
+    m_currentWordsModel.setWords(currentWords(), m_selection.shownIDs(), expandedWordID());
 
     QList<LibraryGroupResponse> order = orderedGroups();
     if (order != m_announcedOrder) {
@@ -287,10 +260,7 @@ QCoro::Task<> LibraryViewModel::resetForSignOut()
     exitSelection();
     m_store.clear();
     setSelectedGroupID(std::nullopt);
-    if (!m_detailCache.isEmpty()) {
-        m_detailCache.clear();
-        Q_EMIT detailCacheChanged();
-    }
+    m_detailStream.forgetFinished();
     QCoro::Task<> flushing = m_store.flush();
     co_await std::move(flushing);
     if (self)
@@ -299,13 +269,7 @@ QCoro::Task<> LibraryViewModel::resetForSignOut()
 
 void LibraryViewModel::collapseDetail()
 {
-    m_detailIntent.cancel();
-    m_hasDetailTask = false;
-    setExpandedWordID(std::nullopt);
-    setIsDetailStreaming(false);
-    setDetail(CaptureDetail::empty());
-    if (m_detailError)
-        setDetailError(nullptr);
+    m_detailStream.close();
 }
 
 void LibraryViewModel::exitSelection()
@@ -361,11 +325,6 @@ ErrorState LibraryViewModel::currentWordsErrorState() const
     const std::shared_ptr<const LexoError> error
         = m_selectedGroupID ? m_store.wordsError(*m_selectedGroupID) : std::shared_ptr<const LexoError>();
     return error ? ErrorState::of(*error) : ErrorState {};
-}
-
-QVariant LibraryViewModel::detailErrorValue() const
-{
-    return m_detailError ? QVariant::fromValue(ErrorState::of(*m_detailError)) : QVariant::fromValue(nullptr);
 }
 
 QStringList LibraryViewModel::selectedWordIDList() const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "LexoFeatures/Capture/CaptureDetail.h"
 #include "LexoFeatures/Capture/LibraryGroupsProviding.h"
 #include "LexoFeatures/Library/GroupLastOpenedStore.h"
 #include "LexoFeatures/Library/LibraryLaunching.h"
@@ -10,12 +9,11 @@
 #include "LexoFeatures/Library/LibrarySelection.h"
 #include "LexoFeatures/Library/LibraryStore.h"
 #include "LexoFeatures/Library/LibraryWordListModel.h"
+#include "LexoFeatures/WordDetail/WordDetailStream.h"
 #include "LexoPlatform/ErrorState.h"
-#include "LexoServices/streams/IntentSlot.h"
 #include "domain/core/SharedTask.h"
 #include "domain/library/LibraryGroupResponse.h"
 #include "domain/library/LibraryWordResponse.h"
-#include "domain/word/PreviewFieldName.h"
 
 #include <QCoro/QCoroTask>
 
@@ -72,12 +70,8 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding, public Libra
     Q_PROPERTY(bool hasCurrentWordsError READ hasCurrentWordsError NOTIFY currentWordsChanged)
     Q_PROPERTY(lexo::ErrorState currentWordsError READ currentWordsErrorState NOTIFY currentWordsChanged)
     Q_PROPERTY(QString expandedWordID READ expandedWordIDText NOTIFY expandedWordIDChanged)
-    Q_PROPERTY(bool isDetailStreaming READ isDetailStreaming NOTIFY isDetailStreamingChanged)
-    // The expanded word's CaptureDetail, for the word detail body.
-    Q_PROPERTY(QVariant detail READ detailValue NOTIFY detailChanged)
-    Q_PROPERTY(bool hasDetailError READ hasDetailError NOTIFY detailErrorChanged)
-    // An ErrorState, or null without an error (as the word detail body takes it).
-    Q_PROPERTY(QVariant detailError READ detailErrorValue NOTIFY detailErrorChanged)
+    // The expanded word's detail.
+    Q_PROPERTY(lexo::WordDetailStream *detailStream READ detailStream CONSTANT)
     Q_PROPERTY(bool isSelecting READ isSelecting WRITE setIsSelecting NOTIFY isSelectingChanged)
     Q_PROPERTY(QStringList selectedWordIDs READ selectedWordIDList NOTIFY selectedWordIDsChanged)
     Q_PROPERTY(
@@ -106,14 +100,8 @@ public:
     // State.
     [[nodiscard]] QList<LibraryGroupResponse> groups() const override { return m_store.groups(); }
     [[nodiscard]] const std::optional<QString> &selectedGroupID() const override { return m_selectedGroupID; }
-    [[nodiscard]] const std::optional<QString> &expandedWordID() const { return m_expandedWordID; }
-    [[nodiscard]] const CaptureDetail &detail() const { return m_detail; }
-    [[nodiscard]] QVariant detailValue() const { return QVariant::fromValue(m_detail); }
-    [[nodiscard]] bool isDetailStreaming() const { return m_isDetailStreaming; }
-    [[nodiscard]] const LexoError *detailError() const { return m_detailError.get(); }
-    [[nodiscard]] bool hasDetailError() const { return m_detailError != nullptr; }
-    [[nodiscard]] const QMap<QString, CaptureDetail> &detailCache() const { return m_detailCache; }
-    [[nodiscard]] quint64 detailStreamGeneration() const { return m_detailStreamGeneration; }
+    [[nodiscard]] const std::optional<QString> &expandedWordID() const { return m_detailStream.openID(); }
+    [[nodiscard]] WordDetailStream *detailStream() { return &m_detailStream; }
     [[nodiscard]] bool isSelecting() const { return m_selection.isSelecting(); }
     void setIsSelecting(bool selecting);
     [[nodiscard]] const QSet<QString> &selectedWordIDs() const { return m_selection.ids(); }
@@ -165,8 +153,6 @@ public:
     // Inline detail.
     void toggleExpand(const LibraryWordResponse &word);
     Q_INVOKABLE void toggleExpand(const QString &wordID);
-    void applyDetailField(const PreviewFieldName &name, const QJsonValue &value);
-    void finishDetailStream(quint64 generation);
 
     // QML readers.
     [[nodiscard]] QVariantList groupValues() const;
@@ -174,9 +160,8 @@ public:
     [[nodiscard]] QVariant systemGroupValue() const;
     [[nodiscard]] QVariant selectedGroupValue() const;
     [[nodiscard]] ErrorState currentWordsErrorState() const;
-    [[nodiscard]] QVariant detailErrorValue() const;
     [[nodiscard]] QString selectedGroupIDText() const { return m_selectedGroupID.value_or(QString()); }
-    [[nodiscard]] QString expandedWordIDText() const { return m_expandedWordID.value_or(QString()); }
+    [[nodiscard]] QString expandedWordIDText() const { return m_detailStream.openIDText(); }
     [[nodiscard]] QStringList selectedWordIDList() const;
     [[nodiscard]] QString pendingShareSlugText() const { return m_pendingShareSlug.value_or(QString()); }
     void setPendingShareSlugText(const QString &slug);
@@ -189,10 +174,6 @@ Q_SIGNALS:
     void selectedGroupIDChanged();
     void currentWordsChanged();
     void expandedWordIDChanged();
-    void detailChanged();
-    void isDetailStreamingChanged();
-    void detailErrorChanged();
-    void detailCacheChanged();
     void isSelectingChanged();
     void selectedWordIDsChanged();
     void pendingShareSlugChanged();
@@ -201,10 +182,6 @@ private:
     // Setters that notify only on change (errors notify on every assignment).
     void setSelectedGroupID(const std::optional<QString> &groupID);
     void setLastOpenedMap(GroupLastOpenedStore::Map map);
-    void setExpandedWordID(const std::optional<QString> &wordID);
-    void setDetail(CaptureDetail detail);
-    void setIsDetailStreaming(bool streaming);
-    void setDetailError(std::shared_ptr<const LexoError> error);
     // Stores the next selection and announces each part that changed.
     void setSelection(LibrarySelection selection);
     // The current group's word ids in list order.
@@ -215,12 +192,7 @@ private:
     // Brings the word list model and the derived notifications up to date.
     void syncCurrentWords();
 
-    // Inline detail.
-    QCoro::Task<> runDetailStream(
-        LibraryWordResponse word, PreviewStreaming *preview, quint64 generation, IntentSlot::Ticket ticket);
-    void failDetailStream(const QString &wordID, const std::exception_ptr &error, const IntentSlot::Ticket &ticket);
-
-    PreviewStreaming *m_preview;
+    WordDetailStream m_detailStream;
     FeedbackCenter *m_feedbackCenter;
     Clock &m_clock;
     GroupLastOpenedStore m_lastOpenedStore;
@@ -230,14 +202,6 @@ private:
 
     std::optional<QString> m_selectedGroupID;
     GroupLastOpenedStore::Map m_lastOpenedMap;
-    std::optional<QString> m_expandedWordID;
-    CaptureDetail m_detail;
-    bool m_isDetailStreaming = false;
-    std::shared_ptr<const LexoError> m_detailError;
-    QMap<QString, CaptureDetail> m_detailCache;
-    IntentSlot m_detailIntent { this };
-    bool m_hasDetailTask = false;
-    quint64 m_detailStreamGeneration = 0;
     LibrarySelection m_selection;
     std::optional<QString> m_pendingShareSlug;
     LibraryWordListModel m_currentWordsModel;

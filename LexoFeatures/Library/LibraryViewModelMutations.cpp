@@ -40,7 +40,7 @@ QCoro::Task<> LibraryViewModel::deleteGroup(LibraryGroupResponse group)
 
 QCoro::Task<> LibraryViewModel::deleteWord(LibraryWordResponse word, QString groupID)
 {
-    if (m_expandedWordID == word.id)
+    if (expandedWordID() == word.id)
         collapseDetail();
     QCoro::Task<> deleting = m_mutations.deleteWord(std::move(word), std::move(groupID));
     co_await std::move(deleting);
@@ -50,7 +50,7 @@ QCoro::Task<> LibraryViewModel::moveSelectedWords(QSet<QString> ids, QString fro
 {
     if (ids.isEmpty() || from == to)
         co_return;
-    if (m_expandedWordID && ids.contains(*m_expandedWordID))
+    if (expandedWordID() && ids.contains(*expandedWordID()))
         collapseDetail();
     // Selection mode ends until the batch settles.
     LibrarySelection snapshot = m_selection;
@@ -64,7 +64,7 @@ QCoro::Task<> LibraryViewModel::removeSelectedWords(QSet<QString> ids, QString g
 {
     if (ids.isEmpty())
         co_return;
-    if (m_expandedWordID && ids.contains(*m_expandedWordID))
+    if (expandedWordID() && ids.contains(*expandedWordID()))
         collapseDetail();
     LibrarySelection snapshot = m_selection;
     exitSelection();

@@ -39,45 +39,10 @@ Item {
     signal tagSheetRequested
 
     readonly property real circleArea: root.isSelecting ? 16 + 22 + 4 : 0
-    readonly property var menuSections: root.isSelecting ? [] : [
-        {
-            items: [
-                {
-                    title: LexoTexts.text("common.select"),
-                    systemImage: "checkmark.circle",
-                    // Later: selecting empties this menu, which must first close on the chosen item.
-                    action: () => Qt.callLater(root.enterSelection)
-                }
-            ]
-        },
-        {
-            items: [
-                {
-                    title: LexoTexts.text("common.playPronunciation"),
-                    systemImage: "speaker.wave.2",
-                    action: () => root.speak(root.word.content)
-                }
-            ]
-        },
-        {
-            items: [
-                {
-                    title: LexoTexts.text("common.moveTo"),
-                    systemImage: "arrow.right.square",
-                    action: () => root.moveRequested()
-                },
-                {
-                    title: LexoTexts.text("library.removeFromGroupEllipsis"),
-                    systemImage: "trash",
-                    isDestructive: true,
-                    action: () => root.deleteRequested()
-                }
-            ]
-        }
-    ]
+    // The context menu, made on the first right click: most cards never show one.
+    property LexoNativeMenuContent contextMenu: null
 
     implicitHeight: shell.implicitHeight
-
 
     Rectangle {
         objectName: "wordCardSelectedTint"
@@ -87,48 +52,52 @@ Item {
         color: Qt.alpha(LexoColor.accentContainer, 0.6)
     }
 
-    Item {
-        objectName: "wordCardCircle"
-        visible: root.isSelecting
-        x: 16
-        y: (root.height - 22) / 2
-        width: 22
-        height: 22
+    // The selection circle exists only while selecting.
+    Repeater {
+        model: root.isSelecting ? 1 : 0
 
-        // The outline fades out as the fill fades in, and back.
-        Rectangle {
-            anchors.fill: parent
-            radius: 11
-            color: "transparent"
-            border.width: 1.5
-            border.color: LexoColor.divider
-            opacity: 1 - circleFill.opacity
-        }
+        delegate: Item {
+            objectName: "wordCardCircle"
+            x: 16
+            y: (root.height - 22) / 2
+            width: 22
+            height: 22
 
-        Rectangle {
-            id: circleFill
-
-            objectName: "wordCardCircleFill"
-            anchors.fill: parent
-            radius: 11
-            color: LexoColor.primary
-            opacity: root.isSelected ? 1 : 0
-
-            Behavior on opacity {
-                enabled: LexoMotion.standard !== null
-
-                NumberAnimation {
-                    duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
-                    easing.type: Easing.BezierSpline
-                    easing.bezierCurve: LexoMotion.standard ? LexoMotion.standard.bezierCurve : [0, 0, 1, 1, 1, 1]
-                }
+            // The outline fades out as the fill fades in, and back.
+            Rectangle {
+                anchors.fill: parent
+                radius: 11
+                color: "transparent"
+                border.width: 1.5
+                border.color: LexoColor.divider
+                opacity: 1 - circleFill.opacity
             }
 
-            LexoSymbol {
-                anchors.centerIn: parent
-                symbol: "checkmark"
-                size: 12
-                color: LexoColor.onPrimary
+            Rectangle {
+                id: circleFill
+
+                objectName: "wordCardCircleFill"
+                anchors.fill: parent
+                radius: 11
+                color: LexoColor.primary
+                opacity: root.isSelected ? 1 : 0
+
+                Behavior on opacity {
+                    enabled: LexoMotion.standard !== null
+
+                    NumberAnimation {
+                        duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
+                        easing.type: Easing.BezierSpline
+                        easing.bezierCurve: LexoMotion.standard ? LexoMotion.standard.bezierCurve : [0, 0, 1, 1, 1, 1]
+                    }
+                }
+
+                LexoSymbol {
+                    anchors.centerIn: parent
+                    symbol: "checkmark"
+                    size: 12
+                    color: LexoColor.onPrimary
+                }
             }
         }
     }
@@ -232,13 +201,54 @@ Item {
     TapHandler {
         acceptedButtons: Qt.RightButton
         enabled: !root.isSelecting
-        onTapped: contextMenu.popup()
+        onTapped: {
+            if (root.contextMenu === null)
+                root.contextMenu = contextMenuComponent.createObject(root) as LexoNativeMenuContent;
+            root.contextMenu.popup();
+        }
     }
 
-    LexoNativeMenuContent {
-        id: contextMenu
+    Component {
+        id: contextMenuComponent
 
-        objectName: "wordCardContextMenu"
-        sections: root.menuSections
+        LexoNativeMenuContent {
+            objectName: "wordCardContextMenu"
+            sections: root.isSelecting ? [] : [
+                {
+                    items: [
+                        {
+                            title: LexoTexts.text("common.select"),
+                            systemImage: "checkmark.circle",
+                            // Later: selecting empties this menu, which must first close on the chosen item.
+                            action: () => Qt.callLater(root.enterSelection)
+                        }
+                    ]
+                },
+                {
+                    items: [
+                        {
+                            title: LexoTexts.text("common.playPronunciation"),
+                            systemImage: "speaker.wave.2",
+                            action: () => root.speak(root.word.content)
+                        }
+                    ]
+                },
+                {
+                    items: [
+                        {
+                            title: LexoTexts.text("common.moveTo"),
+                            systemImage: "arrow.right.square",
+                            action: () => root.moveRequested()
+                        },
+                        {
+                            title: LexoTexts.text("library.removeFromGroupEllipsis"),
+                            systemImage: "trash",
+                            isDestructive: true,
+                            action: () => root.deleteRequested()
+                        }
+                    ]
+                }
+            ]
+        }
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "LexoDesignSystem/controls/LexoTagSpec.h"
-#include "LexoFeatures/Capture/CaptureDetail.h"
 #include "LexoFeatures/Practice/SpellingInfoModule.h"
+#include "LexoFeatures/WordDetail/CaptureDetail.h"
 #include "domain/library/LibraryWordResponse.h"
 #include "domain/word/CardTagPrefsByType.h"
 #include "domain/word/DetailFieldSpec.h"

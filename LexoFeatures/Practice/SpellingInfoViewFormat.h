@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoFeatures/Capture/CaptureDetail.h"
+#include "LexoFeatures/WordDetail/CaptureDetail.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoFeatures/Capture/CaptureDetail.h"
+#include "LexoFeatures/WordDetail/CaptureDetail.h"
 #include "domain/library/LibraryWordResponse.h"
 #include "domain/word/DetailContentType.h"
 

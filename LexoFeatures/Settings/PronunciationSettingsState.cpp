@@ -13,6 +13,8 @@
 #include <QCoro/QCoroTask>
 #include <QVariantMap>
 
+#include <optional>
+
 namespace lexo {
 
 namespace {
@@ -68,7 +70,7 @@ PronunciationSettingsState::PronunciationSettingsState(
             Q_EMIT storedChanged();
     });
     connect(&playback, &AudioPlaybackServicing::playbackPhaseChanged, this,
-        &PronunciationSettingsState::playbackPhaseChanged);
+        &PronunciationSettingsState::samplePhaseChanged);
 }
 
 QString PronunciationSettingsState::accent() const
@@ -112,9 +114,12 @@ QVariantList PronunciationSettingsState::voices() const
     return rows;
 }
 
-QString PronunciationSettingsState::playbackPhase() const
+PronunciationSettingsState::SamplePhase PronunciationSettingsState::samplePhase() const
 {
-    return m_playback.playbackPhaseText();
+    const std::optional<AudioPlaybackServicing::PlaybackPhase> phase = m_playback.playbackPhase();
+    if (!phase)
+        return SamplePhase::idle;
+    return *phase == AudioPlaybackServicing::PlaybackPhase::loading ? SamplePhase::loading : SamplePhase::playing;
 }
 
 QString PronunciationSettingsState::sampleText() const

@@ -29,10 +29,13 @@ class PronunciationSettingsState final : public QObject {
     Q_PROPERTY(QString note READ note NOTIFY storedChanged)
     // { gender, name, detail } for the male, then the female voice.
     Q_PROPERTY(QVariantList voices READ voices NOTIFY storedChanged)
-    // "loading", "playing" or "" while the player is idle.
-    Q_PROPERTY(QString playbackPhase READ playbackPhase NOTIFY playbackPhaseChanged)
+    // What the player does with a sample.
+    Q_PROPERTY(lexo::PronunciationSettingsState::SamplePhase samplePhase READ samplePhase NOTIFY samplePhaseChanged)
 
 public:
+    enum class SamplePhase { idle, loading, playing };
+    Q_ENUM(SamplePhase)
+
     PronunciationSettingsState(UserDefaults &defaults, AudioSettingsSyncing &sync, AudioPlaybackServicing &playback,
         bool limited, QObject *parent = nullptr);
 
@@ -41,7 +44,7 @@ public:
     [[nodiscard]] QVariantList accentChoices() const;
     [[nodiscard]] QString note() const;
     [[nodiscard]] QVariantList voices() const;
-    [[nodiscard]] QString playbackPhase() const;
+    [[nodiscard]] SamplePhase samplePhase() const;
     // The sample sentence of the stored accent.
     [[nodiscard]] QString sampleText() const;
     // "美式 · 女声": the settings root's summary of the stored choice.
@@ -53,7 +56,7 @@ public:
 
 Q_SIGNALS:
     void storedChanged();
-    void playbackPhaseChanged();
+    void samplePhaseChanged();
 
 private:
     void pushVoice();

@@ -106,7 +106,7 @@ AccountPageFrame {
                     required property var modelData
                     required property int index
                     readonly property bool isSelected: voice.modelData.gender === root.pronunciation.gender
-                    readonly property string phase: voice.isSelected ? root.pronunciation.playbackPhase : ""
+                    readonly property int phase: voice.isSelected ? root.pronunciation.samplePhase : PronunciationSettingsState.SamplePhase.idle
 
                     width: parent.width
 
@@ -171,8 +171,8 @@ AccountPageFrame {
                                 LexoSpinner {
                                     objectName: "voiceSpinner:" + voice.modelData.gender
                                     anchors.centerIn: parent
-                                    visible: voice.phase === "loading"
-                                    running: voice.phase === "loading"
+                                    visible: voice.phase === PronunciationSettingsState.SamplePhase.loading
+                                    running: voice.phase === PronunciationSettingsState.SamplePhase.loading
                                     width: 20
                                     height: 20
                                     padding: 0
@@ -182,10 +182,10 @@ AccountPageFrame {
                                 LexoSymbol {
                                     objectName: "voiceSpeaker:" + voice.modelData.gender
                                     anchors.centerIn: parent
-                                    visible: voice.phase !== "loading"
+                                    visible: voice.phase !== PronunciationSettingsState.SamplePhase.loading
                                     symbol: "speaker.wave.2"
                                     size: 15
-                                    color: voice.phase === "playing" ? LexoColor.primary : LexoColor.mutedText
+                                    color: voice.phase === PronunciationSettingsState.SamplePhase.playing ? LexoColor.primary : LexoColor.mutedText
                                 }
                             }
                         }

@@ -22,12 +22,6 @@ LexoSheetContainer {
         id: sheetState
 
         sharing: root.viewModel
-        onConfirmingChanged: {
-            if (sheetState.confirming)
-                confirmation.open();
-            else
-                confirmation.close();
-        }
     }
 
     Item {
@@ -210,53 +204,13 @@ LexoSheetContainer {
 
     }
 
-    LexoSheet {
-        id: confirmation
-
+    // Asks before a share is revoked.
+    LexoAlert {
         objectName: "revokeConfirmation"
-        width: 360
-        onClosed: sheetState.cancelRevoke()
-
-        Column {
-            width: confirmation.availableWidth
-            spacing: LexoSpacing.sm
-
-            LexoText {
-                objectName: "revokeTitle"
-                width: parent.width
-                text: sheetState.confirmTitle
-                textStyle: LexoTextStyle.headline
-                color: LexoColor.onSurface
-                wrapMode: Text.Wrap
-            }
-            LexoText {
-                width: parent.width
-                text: LexoTexts.text("sharing.revokeMessage")
-                textStyle: LexoTextStyle.body
-                color: LexoColor.onSurfaceVariant
-                wrapMode: Text.Wrap
-            }
-            Row {
-                anchors.right: parent.right
-                spacing: LexoSpacing.xs
-
-                LexoButton {
-                    id: cancelButton
-
-                    objectName: "revokeCancel"
-                    label: LexoTexts.text("common.cancel")
-                    variant: "secondary"
-                    size: "sm"
-                    onClicked: sheetState.cancelRevoke()
-                }
-                LexoButton {
-                    objectName: "revokeConfirm"
-                    label: LexoTexts.text("sharing.revokeShare")
-                    variant: "danger"
-                    size: "sm"
-                    onClicked: sheetState.confirmRevoke()
-                }
-            }
-        }
+        shown: sheetState.confirming
+        title: sheetState.confirmTitle
+        message: LexoTexts.text("sharing.revokeMessage")
+        actions: [{ text: LexoTexts.text("common.cancel"), role: "cancel" }, { text: LexoTexts.text("sharing.revokeShare"), role: "destructive", action: () => sheetState.confirmRevoke() }]
+        onDismissed: sheetState.cancelRevoke()
     }
 }

@@ -1,19 +1,10 @@
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
 
+#include "LexoFeatures/WordDetail/WordDetailFields.h"
 #include "LexoPlatform/ErrorState.h"
-#include "LexoPlatform/LexoLog.h"
 #include "LexoServices/capture/PreviewStreaming.h"
-#include "LexoServices/streams/Pump.h"
-#include "domain/capture/PreviewStreamEvent.h"
-#include "domain/errors/CaughtError.h"
-#include "domain/errors/LexoError.h"
-#include "domain/errors/StreamErrorMapper.h"
-#include "domain/errors/SyncError.h"
 #include "domain/word/CachedDetailFetch.h"
-#include "domain/word/PreviewFieldName.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QVariantMap>
 
 #include <utility>
@@ -27,10 +18,16 @@ QVariant wordDetailOptionalText(const std::optional<QString> &text)
     return text ? QVariant(*text) : QVariant();
 }
 
-// The string of a field event or a bag's text field: a JSON string as it stands, else none.
-std::optional<QString> wordDetailTextOf(const JSONValue &value)
+CaptureDetail wordDetailSeed(const LibraryWordResponse &word)
 {
-    return lexo::stringValue(value);
+    CaptureDetail detail;
+    detail.exampleSentence = word.exampleSentence;
+    detail.exampleSentenceTranslation = word.exampleSentenceTranslation;
+    detail.collocations = word.collocations.value_or(QStringList());
+    detail.synonyms = word.synonyms.value_or(QStringList());
+    detail.etymology = word.etymology;
+    detail.usageNotes = word.usageNotes;
+    return detail;
 }
 
 } // namespace
@@ -38,14 +35,18 @@ std::optional<QString> wordDetailTextOf(const JSONValue &value)
 WordDetailViewModel::WordDetailViewModel(LibraryWordResponse word, PreviewStreaming &previewService, QObject *parent)
     : QObject(parent)
     , m_word(std::move(word))
-    , m_exampleSentence(m_word.exampleSentence)
-    , m_exampleSentenceTranslation(m_word.exampleSentenceTranslation)
-    , m_collocations(m_word.collocations.value_or(QStringList()))
-    , m_synonyms(m_word.synonyms.value_or(QStringList()))
-    , m_etymology(m_word.etymology)
-    , m_usageNotes(m_word.usageNotes)
+    , m_stream(&previewService, this)
+    , m_announced(wordDetailSeed(m_word))
     , m_previewService(previewService)
 {
+    m_stream.setDetail(m_announced);
+    connect(&m_stream, &WordDetailStream::detailChanged, this, &WordDetailViewModel::announceDetail);
+    connect(&m_stream, &WordDetailStream::errorChanged, this, &WordDetailViewModel::streamErrorChanged);
+    connect(&m_stream, &WordDetailStream::delivered, this, [this] { setStreamFinished(true); });
+    connect(&m_stream, &WordDetailStream::isStreamingChanged, this, [this] {
+        if (!m_stream.isStreaming())
+            setIsStreaming(false);
+    });
 }
 
 WordDetailViewModel::~WordDetailViewModel() = default;
@@ -63,9 +64,9 @@ void WordDetailViewModel::fetchDetail()
     if (m_cacheLoaded || m_fetchTask)
         return;
     setIsStreaming(true);
-    setStreamError(nullptr);
+    m_stream.clearError();
     const quint64 id = ++m_taskCount;
-    m_fetchTask = TaskHandle { id, nullptr };
+    m_fetchTask = id;
     (void)runFetch(id);
 }
 
@@ -84,7 +85,7 @@ QCoro::Task<> WordDetailViewModel::runFetch(quint64 id)
     if (!self)
         co_return;
     if (failure) {
-        recordFailure(failure);
+        m_stream.recordFailure(failure);
         if (releaseHandle(m_fetchTask, id))
             setIsStreaming(false);
         co_return;
@@ -102,7 +103,7 @@ QCoro::Task<> WordDetailViewModel::runFetch(quint64 id)
 
 void WordDetailViewModel::startStream()
 {
-    if (m_isStreaming || m_streamTask || m_streamFinished)
+    if (m_isStreaming || m_stream.isRunning() || m_streamFinished)
         return;
     if (m_diskProbed) {
         openStream();
@@ -111,7 +112,7 @@ void WordDetailViewModel::startStream()
     if (m_probeTask)
         return;
     const quint64 id = ++m_taskCount;
-    m_probeTask = TaskHandle { id, nullptr };
+    m_probeTask = id;
     (void)runProbe(id);
 }
 
@@ -141,52 +142,17 @@ QCoro::Task<> WordDetailViewModel::runProbe(quint64 id)
 
 void WordDetailViewModel::openStream()
 {
-    if (m_word.detailReady || m_isStreaming || m_streamTask || m_streamFinished)
+    if (m_word.detailReady || m_isStreaming || m_stream.isRunning() || m_streamFinished)
         return;
     setIsStreaming(true);
-    setStreamError(nullptr);
+    m_stream.clearError();
     setStreamFinished(false);
-    const quint64 id = ++m_taskCount;
-    auto *context = new QObject(this);
-    m_streamTask = TaskHandle { id, context };
-    (void)runStream(id, context);
+    m_stream.start({ m_word.content, m_word.contentType, m_word.meanings, m_word.id });
 }
 
-QCoro::Task<> WordDetailViewModel::runStream(quint64 id, QObject *context)
+bool WordDetailViewModel::releaseHandle(std::optional<quint64> &handle, quint64 id)
 {
-    const QPointer<WordDetailViewModel> self(this);
-    const QPointer<QObject> alive(context);
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<PreviewEventStream> opening = m_previewService.previewStream(
-            m_word.content, m_word.contentType, m_word.meanings, std::optional<QString>(m_word.id));
-        PreviewEventStream stream = co_await std::move(opening);
-        if (self && alive) {
-            QCoro::Task<bool> reading = pump(std::move(stream), context, [this](PreviewStreamEvent event) {
-                if (event.kind() == PreviewStreamEvent::Kind::field)
-                    applyPreviewField(event.name(), event.value());
-                else if (event.kind() == PreviewStreamEvent::Kind::error)
-                    setStreamError(StreamErrorMapper::map(event.message(), event.code()).clone());
-                else
-                    setStreamFinished(true);
-            });
-            (void)co_await std::move(reading);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        recordFailure(failure);
-    if (releaseHandle(m_streamTask, id))
-        setIsStreaming(false);
-    delete alive.data();
-}
-
-bool WordDetailViewModel::releaseHandle(std::optional<TaskHandle> &handle, quint64 id)
-{
-    if (handle && handle->id != id)
+    if (handle && *handle != id)
         return false;
     handle.reset();
     return true;
@@ -194,14 +160,13 @@ bool WordDetailViewModel::releaseHandle(std::optional<TaskHandle> &handle, quint
 
 void WordDetailViewModel::retry()
 {
-    for (std::optional<TaskHandle> *handle : { &m_streamTask, &m_fetchTask, &m_probeTask }) {
-        if (*handle)
-            delete (*handle)->context.data(); // stops a stream; fetches and probes run to their end
-        handle->reset();
-    }
+    // Stops a stream; fetches and probes run to their end.
+    m_stream.cancel();
+    m_fetchTask.reset();
+    m_probeTask.reset();
     m_diskProbed = false;
     m_cacheLoaded = false;
-    setStreamError(nullptr);
+    m_stream.clearError();
     setStreamFinished(false);
     if (m_word.detailReady)
         fetchDetail();
@@ -209,116 +174,41 @@ void WordDetailViewModel::retry()
         startStream();
 }
 
-void WordDetailViewModel::recordFailure(const std::exception_ptr &failure)
-{
-    setStreamError(caughtError(failure, &SyncError::streamAborted));
-}
-
-void WordDetailViewModel::applyPreviewField(const PreviewFieldName &name, const JSONValue &value)
-{
-    using K = PreviewFieldName::Kind;
-    switch (name.kind()) {
-    case K::exampleSentence:
-        setString(m_exampleSentence, wordDetailTextOf(value), &WordDetailViewModel::exampleSentenceChanged);
-        break;
-    case K::exampleSentenceTranslation:
-        setString(m_exampleSentenceTranslation, wordDetailTextOf(value),
-            &WordDetailViewModel::exampleSentenceTranslationChanged);
-        break;
-    case K::collocations:
-        if (QStringList list = stringList(value); list != m_collocations) {
-            m_collocations = std::move(list);
-            Q_EMIT collocationsChanged();
-        }
-        break;
-    case K::synonyms:
-        if (QStringList list = stringList(value); list != m_synonyms) {
-            m_synonyms = std::move(list);
-            Q_EMIT synonymsChanged();
-        }
-        break;
-    case K::etymology:
-        setString(m_etymology, wordDetailTextOf(value), &WordDetailViewModel::etymologyChanged);
-        break;
-    case K::usageNotes:
-        setString(m_usageNotes, wordDetailTextOf(value), &WordDetailViewModel::usageNotesChanged);
-        break;
-    case K::learnerTraps:
-        if (QList<LearnerTrap> traps = LearnerTrap::list(value); traps != m_learnerTraps) {
-            m_learnerTraps = std::move(traps);
-            Q_EMIT learnerTrapsChanged();
-        }
-        break;
-    case K::grammarPattern:
-        setString(m_grammarPattern, wordDetailTextOf(value), &WordDetailViewModel::grammarPatternChanged);
-        break;
-    case K::similarPhrases:
-        if (QList<SimilarPhrase> phrases = SimilarPhrase::list(value); phrases != m_similarPhrases) {
-            m_similarPhrases = std::move(phrases);
-            Q_EMIT similarPhrasesChanged();
-        }
-        break;
-    case K::pronunciationTips:
-        setString(m_pronunciationTips, wordDetailTextOf(value), &WordDetailViewModel::pronunciationTipsChanged);
-        break;
-    case K::variations:
-        setString(m_variations, wordDetailTextOf(value), &WordDetailViewModel::variationsChanged);
-        break;
-    case K::unknown:
-        LexoLog::debug(LexoLog::sync(), u"Unknown preview field · %{public}s", { name.rawValue() });
-        break;
-    }
-}
-
 void WordDetailViewModel::applyCachedDetail(const CachedDetailBag &bag)
 {
-    // Text fields only when present and not empty; list fields whenever present.
-    const auto text = [this](std::optional<QString> &field, const std::optional<QString> &value,
-                          void (WordDetailViewModel::*changed)()) {
-        if (value && !value->isEmpty())
-            setString(field, value, changed);
-    };
-    text(m_exampleSentence, bag.exampleSentence, &WordDetailViewModel::exampleSentenceChanged);
-    text(m_exampleSentenceTranslation, bag.exampleSentenceTranslation,
-        &WordDetailViewModel::exampleSentenceTranslationChanged);
-    if (bag.collocations)
-        applyPreviewField(PreviewFieldName::Kind::collocations, *bag.collocations);
-    if (bag.synonyms)
-        applyPreviewField(PreviewFieldName::Kind::synonyms, *bag.synonyms);
-    text(m_etymology, bag.etymology, &WordDetailViewModel::etymologyChanged);
-    text(m_usageNotes, bag.usageNotes, &WordDetailViewModel::usageNotesChanged);
-    if (bag.learnerTraps)
-        applyPreviewField(PreviewFieldName::Kind::learnerTraps, *bag.learnerTraps);
-    text(m_grammarPattern, bag.grammarPattern, &WordDetailViewModel::grammarPatternChanged);
-    if (bag.similarPhrases)
-        applyPreviewField(PreviewFieldName::Kind::similarPhrases, *bag.similarPhrases);
-    text(m_pronunciationTips, bag.pronunciationTips, &WordDetailViewModel::pronunciationTipsChanged);
-    text(m_variations, bag.variations, &WordDetailViewModel::variationsChanged);
+    CaptureDetail detail = m_stream.detail();
+    WordDetailFields::applyBag(detail, bag);
+    m_stream.setDetail(std::move(detail));
 }
 
-std::optional<QString> WordDetailViewModel::stringValue(const JSONValue &value)
+void WordDetailViewModel::announceDetail()
 {
-    if (value.isString())
-        return value.toString();
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject object = value.toObject();
-    for (const QStringView member : { u"text", u"word", u"phrase" }) {
-        if (const QJsonValue found = object.value(member); found.isString())
-            return found.toString();
-    }
-    return std::nullopt;
-}
-
-QStringList WordDetailViewModel::stringList(const JSONValue &value)
-{
-    QStringList list;
-    const QJsonArray elements = value.toArray();
-    for (const QJsonValue &element : elements) {
-        if (std::optional<QString> text = stringValue(element))
-            list.append(std::move(*text));
-    }
-    return list;
+    const CaptureDetail &now = m_stream.detail();
+    const CaptureDetail before = std::exchange(m_announced, now);
+    if (before.exampleSentence != now.exampleSentence)
+        Q_EMIT exampleSentenceChanged();
+    if (before.exampleSentenceTranslation != now.exampleSentenceTranslation)
+        Q_EMIT exampleSentenceTranslationChanged();
+    if (before.collocations != now.collocations)
+        Q_EMIT collocationsChanged();
+    if (before.synonyms != now.synonyms)
+        Q_EMIT synonymsChanged();
+    if (before.etymology != now.etymology)
+        Q_EMIT etymologyChanged();
+    if (before.usageNotes != now.usageNotes)
+        Q_EMIT usageNotesChanged();
+    if (before.learnerTraps != now.learnerTraps)
+        Q_EMIT learnerTrapsChanged();
+    if (before.grammarPattern != now.grammarPattern)
+        Q_EMIT grammarPatternChanged();
+    if (before.similarPhrases != now.similarPhrases)
+        Q_EMIT similarPhrasesChanged();
+    if (before.pronunciationTips != now.pronunciationTips)
+        Q_EMIT pronunciationTipsChanged();
+    if (before.variations != now.variations)
+        Q_EMIT variationsChanged();
+    if (before.extensions != now.extensions)
+        Q_EMIT extensionsChanged();
 }
 
 std::optional<QList<LexoStressSpec>> WordDetailViewModel::sentenceStressTokens(const LibraryWordResponse &word)
@@ -336,21 +226,11 @@ QList<LexoGlossMeaning> WordDetailViewModel::meaningRows(const LibraryWordRespon
     return rows;
 }
 
-void WordDetailViewModel::setString(
-    std::optional<QString> &field, std::optional<QString> value, void (WordDetailViewModel::*changed)())
-{
-    if (field == value)
-        return;
-    field = std::move(value);
-    Q_EMIT(this->*changed)();
-}
-
 void WordDetailViewModel::setExtensions(QList<V3Extension> extensions)
 {
-    if (extensions == m_extensions)
-        return;
-    m_extensions = std::move(extensions);
-    Q_EMIT extensionsChanged();
+    CaptureDetail detail = m_stream.detail();
+    detail.extensions = std::move(extensions);
+    m_stream.setDetail(std::move(detail));
 }
 
 void WordDetailViewModel::setIsStreaming(bool streaming)
@@ -359,12 +239,6 @@ void WordDetailViewModel::setIsStreaming(bool streaming)
         return;
     m_isStreaming = streaming;
     Q_EMIT isStreamingChanged();
-}
-
-void WordDetailViewModel::setStreamError(std::unique_ptr<LexoError> error)
-{
-    m_streamError = std::move(error);
-    Q_EMIT streamErrorChanged();
 }
 
 void WordDetailViewModel::setStreamFinished(bool finished)
@@ -377,43 +251,43 @@ void WordDetailViewModel::setStreamFinished(bool finished)
 
 QVariant WordDetailViewModel::exampleSentenceValue() const
 {
-    return wordDetailOptionalText(m_exampleSentence);
+    return wordDetailOptionalText(detail().exampleSentence);
 }
 
 QVariant WordDetailViewModel::exampleSentenceTranslationValue() const
 {
-    return wordDetailOptionalText(m_exampleSentenceTranslation);
+    return wordDetailOptionalText(detail().exampleSentenceTranslation);
 }
 
 QVariant WordDetailViewModel::etymologyValue() const
 {
-    return wordDetailOptionalText(m_etymology);
+    return wordDetailOptionalText(detail().etymology);
 }
 
 QVariant WordDetailViewModel::usageNotesValue() const
 {
-    return wordDetailOptionalText(m_usageNotes);
+    return wordDetailOptionalText(detail().usageNotes);
 }
 
 QVariant WordDetailViewModel::grammarPatternValue() const
 {
-    return wordDetailOptionalText(m_grammarPattern);
+    return wordDetailOptionalText(detail().grammarPattern);
 }
 
 QVariant WordDetailViewModel::pronunciationTipsValue() const
 {
-    return wordDetailOptionalText(m_pronunciationTips);
+    return wordDetailOptionalText(detail().pronunciationTips);
 }
 
 QVariant WordDetailViewModel::variationsValue() const
 {
-    return wordDetailOptionalText(m_variations);
+    return wordDetailOptionalText(detail().variations);
 }
 
 QVariantList WordDetailViewModel::learnerTrapsValue() const
 {
     QVariantList list;
-    for (const LearnerTrap &trap : m_learnerTraps) {
+    for (const LearnerTrap &trap : detail().learnerTraps) {
         list.append(QVariantMap { { QStringLiteral("trap"), trap.trap }, { QStringLiteral("correct"), trap.correct },
             { QStringLiteral("note"), wordDetailOptionalText(trap.note) } });
     }
@@ -423,7 +297,7 @@ QVariantList WordDetailViewModel::learnerTrapsValue() const
 QVariantList WordDetailViewModel::similarPhrasesValue() const
 {
     QVariantList list;
-    for (const SimilarPhrase &phrase : m_similarPhrases) {
+    for (const SimilarPhrase &phrase : detail().similarPhrases) {
         list.append(QVariantMap {
             { QStringLiteral("phrase"), phrase.phrase }, { QStringLiteral("frequency"), phrase.frequency } });
     }
@@ -433,7 +307,7 @@ QVariantList WordDetailViewModel::similarPhrasesValue() const
 QVariantList WordDetailViewModel::extensionsValue() const
 {
     QVariantList list;
-    for (const V3Extension &extension : m_extensions) {
+    for (const V3Extension &extension : detail().extensions) {
         list.append(QVariantMap { { QStringLiteral("key"), extension.key },
             { QStringLiteral("label"), extension.label }, { QStringLiteral("value"), extension.value } });
     }
@@ -442,7 +316,7 @@ QVariantList WordDetailViewModel::extensionsValue() const
 
 QVariant WordDetailViewModel::streamErrorValue() const
 {
-    return m_streamError ? QVariant::fromValue(ErrorState::of(*m_streamError)) : QVariant();
+    return m_stream.hasError() ? QVariant::fromValue(m_stream.errorState()) : QVariant();
 }
 
 } // namespace lexo

@@ -2,7 +2,7 @@
 
 #include "LexoCards/LexoGlossMeaning.h"
 #include "LexoCards/LexoStressSpec.h"
-#include "domain/json/JSONValue.h"
+#include "LexoFeatures/WordDetail/WordDetailStream.h"
 #include "domain/library/LibraryWordResponse.h"
 #include "domain/word/CachedDetailBag.h"
 #include "domain/word/LearnerTrap.h"
@@ -26,14 +26,14 @@
 namespace lexo {
 
 class LexoError;
-class PreviewFieldName;
 class PreviewStreaming;
 
 // The AI word detail of one saved library word for the practice panels. Seeded from the word's own
 // detail fields, then completed from the stored detail (a word whose detail is ready), else from the
 // local detail cache, else from the live preview stream. Every operation returns at once; the work
-// runs in a task of one of three kinds (fetch, probe, stream), each with one handle. A write of an
-// equal value notifies nothing, except `streamError`, which notifies on every write.
+// runs in a task of one of three kinds (fetch, probe, stream). The fields and the error live in one
+// WordDetailStream, which also records the fetch's failures. A write of an equal value notifies
+// nothing, except `streamError`, which notifies on every write.
 class WordDetailViewModel final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -61,24 +61,24 @@ public:
     ~WordDetailViewModel() override;
 
     [[nodiscard]] const LibraryWordResponse &word() const { return m_word; }
-    [[nodiscard]] const std::optional<QString> &exampleSentence() const { return m_exampleSentence; }
+    [[nodiscard]] const std::optional<QString> &exampleSentence() const { return detail().exampleSentence; }
     [[nodiscard]] const std::optional<QString> &exampleSentenceTranslation() const
     {
-        return m_exampleSentenceTranslation;
+        return detail().exampleSentenceTranslation;
     }
-    [[nodiscard]] const QStringList &collocations() const { return m_collocations; }
-    [[nodiscard]] const QStringList &synonyms() const { return m_synonyms; }
-    [[nodiscard]] const std::optional<QString> &etymology() const { return m_etymology; }
-    [[nodiscard]] const std::optional<QString> &usageNotes() const { return m_usageNotes; }
-    [[nodiscard]] const QList<LearnerTrap> &learnerTraps() const { return m_learnerTraps; }
-    [[nodiscard]] const std::optional<QString> &grammarPattern() const { return m_grammarPattern; }
-    [[nodiscard]] const QList<SimilarPhrase> &similarPhrases() const { return m_similarPhrases; }
-    [[nodiscard]] const std::optional<QString> &pronunciationTips() const { return m_pronunciationTips; }
-    [[nodiscard]] const std::optional<QString> &variations() const { return m_variations; }
-    [[nodiscard]] const QList<V3Extension> &extensions() const { return m_extensions; }
+    [[nodiscard]] const QStringList &collocations() const { return detail().collocations; }
+    [[nodiscard]] const QStringList &synonyms() const { return detail().synonyms; }
+    [[nodiscard]] const std::optional<QString> &etymology() const { return detail().etymology; }
+    [[nodiscard]] const std::optional<QString> &usageNotes() const { return detail().usageNotes; }
+    [[nodiscard]] const QList<LearnerTrap> &learnerTraps() const { return detail().learnerTraps; }
+    [[nodiscard]] const std::optional<QString> &grammarPattern() const { return detail().grammarPattern; }
+    [[nodiscard]] const QList<SimilarPhrase> &similarPhrases() const { return detail().similarPhrases; }
+    [[nodiscard]] const std::optional<QString> &pronunciationTips() const { return detail().pronunciationTips; }
+    [[nodiscard]] const std::optional<QString> &variations() const { return detail().variations; }
+    [[nodiscard]] const QList<V3Extension> &extensions() const { return detail().extensions; }
     [[nodiscard]] bool isStreaming() const { return m_isStreaming; }
     // The last failure of a fetch or stream; null when none.
-    [[nodiscard]] const LexoError *streamError() const { return m_streamError.get(); }
+    [[nodiscard]] const LexoError *streamError() const { return m_stream.error(); }
     [[nodiscard]] bool streamFinished() const { return m_streamFinished; }
 
     // The stored detail when the word says it is ready, else the cache probe and then the stream.
@@ -93,11 +93,6 @@ public:
     [[nodiscard]] static std::optional<QList<LexoStressSpec>> sentenceStressTokens(const LibraryWordResponse &word);
     // The word's senses in order as (translation, part of speech).
     [[nodiscard]] static QList<LexoGlossMeaning> meaningRows(const LibraryWordResponse &word);
-
-    // A JSON string itself; an object's "text", else "word", else "phrase" member when a string.
-    [[nodiscard]] static std::optional<QString> stringValue(const JSONValue &value);
-    // An array's string values in order, elements without one dropped; anything else gives none.
-    [[nodiscard]] static QStringList stringList(const JSONValue &value);
 
 Q_SIGNALS:
     void exampleSentenceChanged();
@@ -117,27 +112,19 @@ Q_SIGNALS:
     void streamFinishedChanged();
 
 private:
-    // One running task: its number, and for a stream the object whose destruction stops it.
-    struct TaskHandle {
-        quint64 id = 0;
-        QPointer<QObject> context;
-    };
-
+    [[nodiscard]] const CaptureDetail &detail() const { return m_stream.detail(); }
     void openStream();
-    void applyPreviewField(const PreviewFieldName &name, const JSONValue &value);
     void applyCachedDetail(const CachedDetailBag &bag);
     QCoro::Task<> runFetch(quint64 id);
     QCoro::Task<> runProbe(quint64 id);
-    QCoro::Task<> runStream(quint64 id, QObject *context);
     // True when no newer task of that kind took the handle since task `id` started; the handle is then
     // cleared, so only a task's own end marks the model idle.
-    bool releaseHandle(std::optional<TaskHandle> &handle, quint64 id);
-    void recordFailure(const std::exception_ptr &failure);
+    static bool releaseHandle(std::optional<quint64> &handle, quint64 id);
+    // Announces each field that differs from what was announced last.
+    void announceDetail();
 
-    void setString(std::optional<QString> &field, std::optional<QString> value, void (WordDetailViewModel::*changed)());
     void setExtensions(QList<V3Extension> extensions);
     void setIsStreaming(bool streaming);
-    void setStreamError(std::unique_ptr<LexoError> error);
     void setStreamFinished(bool finished);
 
     [[nodiscard]] QVariant exampleSentenceValue() const;
@@ -153,26 +140,14 @@ private:
     [[nodiscard]] QVariant streamErrorValue() const;
 
     const LibraryWordResponse m_word;
-    std::optional<QString> m_exampleSentence;
-    std::optional<QString> m_exampleSentenceTranslation;
-    QStringList m_collocations;
-    QStringList m_synonyms;
-    std::optional<QString> m_etymology;
-    std::optional<QString> m_usageNotes;
-    QList<LearnerTrap> m_learnerTraps;
-    std::optional<QString> m_grammarPattern;
-    QList<SimilarPhrase> m_similarPhrases;
-    std::optional<QString> m_pronunciationTips;
-    std::optional<QString> m_variations;
-    QList<V3Extension> m_extensions;
+    WordDetailStream m_stream;
+    CaptureDetail m_announced;
     bool m_isStreaming = false;
-    std::unique_ptr<LexoError> m_streamError;
     bool m_streamFinished = false;
     PreviewStreaming &m_previewService;
-    std::optional<TaskHandle> m_streamTask;
-    std::optional<TaskHandle> m_probeTask;
+    std::optional<quint64> m_probeTask;
     bool m_diskProbed = false;
-    std::optional<TaskHandle> m_fetchTask;
+    std::optional<quint64> m_fetchTask;
     bool m_cacheLoaded = false;
     quint64 m_taskCount = 0;
 };

@@ -133,7 +133,11 @@ bool hostQuitsWhile(const std::function<void()> &act)
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(7); });
     deadline.start(5000);
-    return QCoreApplication::exec() == 0;
+    const bool quit = QCoreApplication::exec() == 0;
+    // Closing the windows on the way out posts one more quit; delivered to a later test's loop, it
+    // would end the application outside exec(), and every event loop after it would return at once.
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
+    return quit;
 }
 
 TEST_F(MainWindowHostTest, TheFileMenusQuitEndsTheApplication)

@@ -1,11 +1,16 @@
 #include "LexoCards/CardGlossFormat.h"
 #include "LexoCards/CardHeroFormat.h"
 #include "LexoCards/IPAStressFormat.h"
+#include "LexoCards/PronunciationLabelFormat.h"
 
 #include <QJSEngine>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -97,6 +102,67 @@ TEST_F(CardFormats, HeroAndIpaReadStressFromScript)
     EXPECT_EQ(ipa.html(), u"<span style=\"white-space:pre\">//</span>"_s);
     set(ipa, "words", u"null"_s);
     EXPECT_TRUE(ipa.html().contains(u"ˈkæt/"_s));
+}
+
+// A card sets its formats' inputs one binding at a time while it is built; each format takes them
+// in once, when the card is complete, so that the text items reading its outputs lay out once.
+TEST_F(CardFormats, FormatsBuiltByQmlAnnounceTheirOutputsOnce)
+{
+    QQmlEngine qml;
+    qml.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&qml);
+    component.setData(R"(
+import QtQml
+import Lexo.Cards
+
+QtObject {
+    id: root
+
+    property string word: "look up"
+    property var senses: [{ translation: "一" }, { translation: "二" }, { translation: "三" }, { translation: "四" }]
+    property bool open: true
+    property int glossOutputs: 0
+    property int heroOutputs: 0
+    property int labelOutputs: 0
+
+    property CardGlossFormat gloss: CardGlossFormat {
+        meanings: root.senses
+        contentType: root.word.length > 0 ? "word" : "phrase"
+        fallbackTranslation: root.word
+        expanded: root.open
+        onOutputChanged: root.glossOutputs += 1
+    }
+    property CardHeroFormat hero: CardHeroFormat {
+        text: root.word
+        stress: [{ word: "look", stressed: true }, { word: "up", stressed: false }]
+        strongColor: root.open ? "#000000" : "#111111"
+        softColor: root.open ? "#222222" : "#333333"
+        onOutputChanged: root.heroOutputs += 1
+    }
+    property PronunciationLabelFormat label: PronunciationLabelFormat {
+        value: "/lʊk ʌp/"
+        utterance: root.word
+        stress: [{ word: "look", stressed: true }, { word: "up", stressed: false }]
+        liaisonColor: root.open ? "#F59E0B" : "#000000"
+        onOutputChanged: root.labelOutputs += 1
+    }
+}
+)",
+        QUrl(u"qrc:/tests/FormatsBuiltByQml.qml"_s));
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    EXPECT_EQ(root->property("glossOutputs").toInt(), 1);
+    EXPECT_EQ(root->property("heroOutputs").toInt(), 1);
+    EXPECT_EQ(root->property("labelOutputs").toInt(), 1);
+    auto *gloss = root->property("gloss").value<CardGlossFormat *>();
+    ASSERT_NE(gloss, nullptr);
+    EXPECT_EQ(gloss->rows().size(), 4); // expanded: every sense
+
+    // Built, a format answers each change at once.
+    root->setProperty("open", false);
+    EXPECT_EQ(gloss->rows().size(), 3);
+    EXPECT_EQ(root->property("glossOutputs").toInt(), 2);
+    EXPECT_EQ(root->property("heroOutputs").toInt(), 3); // both colours
 }
 
 } // namespace

@@ -134,7 +134,9 @@ TEST_F(CardRowsTest, HiddenDeleteControlKeepsItsPlaceAndTakesNothing)
     EXPECT_EQ(control->opacity(), 0);
     click(control);
     EXPECT_EQ(count("deletes"), 0);
-    EXPECT_FALSE(find("deleteButton")->activeFocusOnTab());
+    // Made only once the pointer enters the card.
+    const auto *hiddenTrash = loader.find<QQuickItem>(u"deleteButton"_s);
+    EXPECT_TRUE(hiddenTrash == nullptr || !hiddenTrash->activeFocusOnTab());
     QTest::keyClick(loader.window(), Qt::Key_Tab);
     QTest::keyClick(loader.window(), Qt::Key_Space);
     EXPECT_EQ(count("deletes"), 0);

@@ -1,8 +1,8 @@
 #include "LexoDesignSystem/tokens/LexoTexts.h"
-#include "LexoFeatures/Capture/CaptureDetail.h"
 #include "LexoFeatures/Capture/CaptureDetailBodyFormat.h"
 #include "LexoFeatures/Capture/CaptureQmlFixture.h"
 #include "LexoFeatures/Capture/DetailMarkdownText.h"
+#include "LexoFeatures/WordDetail/CaptureDetail.h"
 #include "LexoPlatform/ErrorState.h"
 
 #include <QColor>

@@ -52,30 +52,30 @@ TEST_F(CaptureDetailStreamTest, FieldsStreamIntoTheDetailAndDoneCachesItSoAReope
     const CaptureTimelineItem turn = detailTurn(QStringLiteral("A"));
     open(turn);
     EXPECT_EQ(vm().expandedItemID(), QStringLiteral("A"));
-    EXPECT_TRUE(vm().isDetailStreaming());
+    EXPECT_TRUE(vm().detailStream()->isStreaming());
     ASSERT_EQ(rig.preview.streams.size(), 1);
 
     stream(0).push(previewFieldEvent(DetailStreamField::exampleSentence, R"("An apple a day.")"));
     stream(0).push(previewFieldEvent(DetailStreamField::collocations,
         R"(["a", {"text":"b"}, {"word":"c"}, {"phrase":"d"}, 5, {"x":"y"}, "", {"text":3,"word":"w"}])"));
     settle();
-    EXPECT_EQ(vm().detail().exampleSentence, QStringLiteral("An apple a day."));
-    EXPECT_EQ(vm().detail().collocations, (QList<QString> { "a", "b", "c", "d", "", "w" }));
-    EXPECT_TRUE(vm().isDetailStreaming());
+    EXPECT_EQ(vm().detailStream()->detail().exampleSentence, QStringLiteral("An apple a day."));
+    EXPECT_EQ(vm().detailStream()->detail().collocations, (QList<QString> { "a", "b", "c", "d", "", "w" }));
+    EXPECT_TRUE(vm().detailStream()->isStreaming());
 
     stream(0).push(PreviewStreamEvent::done());
     settle();
-    EXPECT_FALSE(vm().isDetailStreaming());
-    EXPECT_FALSE(vm().hasDetailTask());
-    const CaptureDetail delivered = vm().detail();
-    EXPECT_EQ(vm().detailCache().value(QStringLiteral("A")), delivered);
+    EXPECT_FALSE(vm().detailStream()->isStreaming());
+    EXPECT_FALSE(vm().detailStream()->isRunning());
+    const CaptureDetail delivered = vm().detailStream()->detail();
+    EXPECT_EQ(vm().detailStream()->finished().value(QStringLiteral("A")), delivered);
 
     open(turn); // closes
     EXPECT_EQ(vm().expandedItemID(), std::nullopt);
-    EXPECT_EQ(vm().detail(), CaptureDetail::empty());
+    EXPECT_EQ(vm().detailStream()->detail(), CaptureDetail::empty());
     open(turn);
-    EXPECT_EQ(vm().detail(), delivered);
-    EXPECT_FALSE(vm().isDetailStreaming());
+    EXPECT_EQ(vm().detailStream()->detail(), delivered);
+    EXPECT_FALSE(vm().detailStream()->isStreaming());
     EXPECT_EQ(rig.preview.requests.size(), 1);
 }
 
@@ -148,7 +148,7 @@ TEST_F(CaptureDetailStreamTest, FieldValuesAreConvertedAndReplaceWholeFields)
         SCOPED_TRACE(step.what);
         stream(0).push(step.event);
         settle();
-        EXPECT_TRUE(step.holds(vm().detail()));
+        EXPECT_TRUE(step.holds(vm().detailStream()->detail()));
     }
 }
 
@@ -158,29 +158,29 @@ TEST_F(CaptureDetailStreamTest, AnErrorEventKeepsTheFieldsAndCachesNothing)
     stream(0).push(previewFieldEvent(DetailStreamField::etymology, R"("e")"));
     stream(0).push(PreviewStreamEvent::error(QStringLiteral("model busy"), QStringLiteral("BUSY")));
     settle();
-    ASSERT_TRUE(vm().hasDetailError());
-    const auto *mapped = dynamic_cast<const SyncError *>(vm().detailError());
+    ASSERT_TRUE(vm().detailStream()->hasError());
+    const auto *mapped = dynamic_cast<const SyncError *>(vm().detailStream()->error());
     ASSERT_NE(mapped, nullptr);
     EXPECT_EQ(mapped->reason(), StreamErrorMapper::map(QStringLiteral("model busy"), QStringLiteral("BUSY")).reason());
-    EXPECT_EQ(vm().detail().etymology, QStringLiteral("e"));
-    EXPECT_FALSE(vm().isDetailStreaming());
-    EXPECT_TRUE(vm().detailCache().isEmpty());
+    EXPECT_EQ(vm().detailStream()->detail().etymology, QStringLiteral("e"));
+    EXPECT_FALSE(vm().detailStream()->isStreaming());
+    EXPECT_TRUE(vm().detailStream()->finished().isEmpty());
 }
 
 TEST_F(CaptureDetailStreamTest, AThrownFailureBecomesTheDetailErrorOnlyWhileTheTurnIsOpen)
 {
     rig.preview.openError = std::shared_ptr<const LexoError>(serverDown().clone());
     open(detailTurn(QStringLiteral("A")));
-    ASSERT_TRUE(vm().hasDetailError());
-    EXPECT_EQ(vm().detailError()->code(), serverDown().code());
-    EXPECT_FALSE(vm().isDetailStreaming());
+    ASSERT_TRUE(vm().detailStream()->hasError());
+    EXPECT_EQ(vm().detailStream()->error()->code(), serverDown().code());
+    EXPECT_FALSE(vm().detailStream()->isStreaming());
 
     rig.preview.openError.reset();
     rig.preview.throwForeign = true;
     vm().retryDetail(detailTurn(QStringLiteral("A")));
     settle();
-    ASSERT_TRUE(vm().hasDetailError());
-    const auto *aborted = dynamic_cast<const SyncError *>(vm().detailError());
+    ASSERT_TRUE(vm().detailStream()->hasError());
+    const auto *aborted = dynamic_cast<const SyncError *>(vm().detailStream()->error());
     ASSERT_NE(aborted, nullptr);
     EXPECT_EQ(aborted->kind(), SyncError::Kind::streamAborted);
 
@@ -191,7 +191,7 @@ TEST_F(CaptureDetailStreamTest, AThrownFailureBecomesTheDetailErrorOnlyWhileTheT
     vm().collapseDetail();
     stream(0).fail(serverDown());
     settle();
-    EXPECT_FALSE(vm().hasDetailError());
+    EXPECT_FALSE(vm().detailStream()->hasError());
 }
 
 TEST_F(CaptureDetailStreamTest, OpeningAnotherTurnDropsTheOldStreamAndALateEndLeavesTheNewOneStreaming)
@@ -206,10 +206,10 @@ TEST_F(CaptureDetailStreamTest, OpeningAnotherTurnDropsTheOldStreamAndALateEndLe
     stream(0).push(PreviewStreamEvent::done());
     stream(0).end();
     settle();
-    EXPECT_EQ(vm().detail(), CaptureDetail::empty());
-    EXPECT_TRUE(vm().isDetailStreaming());
-    EXPECT_TRUE(vm().hasDetailTask());
-    EXPECT_FALSE(vm().detailCache().contains(QStringLiteral("A")));
+    EXPECT_EQ(vm().detailStream()->detail(), CaptureDetail::empty());
+    EXPECT_TRUE(vm().detailStream()->isStreaming());
+    EXPECT_TRUE(vm().detailStream()->isRunning());
+    EXPECT_FALSE(vm().detailStream()->finished().contains(QStringLiteral("A")));
 }
 
 TEST_F(CaptureDetailStreamTest, RetryStreamsTheOpenTurnAgainFromEmptyAndReplacesTheCache)
@@ -225,14 +225,14 @@ TEST_F(CaptureDetailStreamTest, RetryStreamsTheOpenTurnAgainFromEmptyAndReplaces
     EXPECT_EQ(rig.preview.streams.size(), 1);
 
     vm().retryDetail(turn);
-    EXPECT_EQ(vm().detail(), CaptureDetail::empty());
-    EXPECT_TRUE(vm().isDetailStreaming());
+    EXPECT_EQ(vm().detailStream()->detail(), CaptureDetail::empty());
+    EXPECT_TRUE(vm().detailStream()->isStreaming());
     settle();
     ASSERT_EQ(rig.preview.streams.size(), 2);
     stream(1).push(previewFieldEvent(DetailStreamField::etymology, R"("second")"));
     stream(1).push(PreviewStreamEvent::done());
     settle();
-    EXPECT_EQ(vm().detailCache().value(QStringLiteral("A")).etymology, QStringLiteral("second"));
+    EXPECT_EQ(vm().detailStream()->finished().value(QStringLiteral("A")).etymology, QStringLiteral("second"));
 }
 
 TEST_F(CaptureDetailStreamTest, WithoutADetailServiceATurnOpensEmptyAndRetryDoesNothing)
@@ -241,26 +241,26 @@ TEST_F(CaptureDetailStreamTest, WithoutADetailServiceATurnOpensEmptyAndRetryDoes
     const CaptureTimelineItem turn = detailTurn(QStringLiteral("A"));
     bare.vm().toggleDetail(turn);
     EXPECT_EQ(bare.vm().expandedItemID(), QStringLiteral("A"));
-    EXPECT_FALSE(bare.vm().isDetailStreaming());
-    EXPECT_FALSE(bare.vm().hasDetailError());
+    EXPECT_FALSE(bare.vm().detailStream()->isStreaming());
+    EXPECT_FALSE(bare.vm().detailStream()->hasError());
     bare.vm().retryDetail(turn);
-    EXPECT_FALSE(bare.vm().isDetailStreaming());
-    EXPECT_EQ(bare.vm().detailStreamGeneration(), 0u);
+    EXPECT_FALSE(bare.vm().detailStream()->isStreaming());
+    EXPECT_EQ(bare.vm().detailStream()->generation(), 0u);
 }
 
 TEST_F(CaptureDetailStreamTest, CollapseResetsEverythingButTheGenerationAndTheSignOutResetCollapses)
 {
     vm().collapseDetail();
-    EXPECT_EQ(vm().detailStreamGeneration(), 0u);
+    EXPECT_EQ(vm().detailStream()->generation(), 0u);
     open(detailTurn(QStringLiteral("A")));
     stream(0).push(previewFieldEvent(DetailStreamField::etymology, R"("e")"));
     settle();
     await(vm().resetForSignOut());
     EXPECT_EQ(vm().expandedItemID(), std::nullopt);
-    EXPECT_EQ(vm().detail(), CaptureDetail::empty());
-    EXPECT_FALSE(vm().isDetailStreaming());
+    EXPECT_EQ(vm().detailStream()->detail(), CaptureDetail::empty());
+    EXPECT_FALSE(vm().detailStream()->isStreaming());
     EXPECT_TRUE(stream(0).isDropped());
-    EXPECT_EQ(vm().detailStreamGeneration(), 1u);
+    EXPECT_EQ(vm().detailStream()->generation(), 1u);
 }
 
 TEST_F(CaptureDetailStreamTest, QmlReadsTheDetailAndItsStateByTurnID)
@@ -268,14 +268,14 @@ TEST_F(CaptureDetailStreamTest, QmlReadsTheDetailAndItsStateByTurnID)
     CaptureTurnWire turn = wire(QStringLiteral("A"), 1, QStringLiteral("apple"));
     rig.sync.timeline = { turn };
     await(vm().restoreTimeline());
-    QSignalSpy changes(&vm(), &CaptureViewModel::detailChanged);
+    QSignalSpy changes(vm().detailStream(), &WordDetailStream::detailChanged);
     vm().toggleDetailOf(QStringLiteral("A"));
     settle();
     EXPECT_EQ(vm().property("expandedItemID").toString(), QStringLiteral("A"));
-    EXPECT_TRUE(vm().property("isDetailStreaming").toBool());
+    EXPECT_TRUE(vm().detailStream()->property("isStreaming").toBool());
     stream(0).push(previewFieldEvent(DetailStreamField::etymology, R"("e")"));
     settle();
-    EXPECT_EQ(vm().property("detail").value<CaptureDetail>().etymology, QStringLiteral("e"));
+    EXPECT_EQ(vm().detailStream()->property("detail").value<CaptureDetail>().etymology, QStringLiteral("e"));
     EXPECT_EQ(changes.count(), 1); // the empty detail on open equalled the closed one
     vm().toggleDetailOf(QStringLiteral("nope"));
     EXPECT_EQ(vm().property("expandedItemID").toString(), QStringLiteral("A"));

@@ -1,7 +1,7 @@
-#include "LexoFeatures/Capture/CaptureDetail.h"
 #include "LexoFeatures/Capture/CaptureMappings.h"
 #include "LexoFeatures/Capture/CaptureState.h"
 #include "LexoFeatures/Capture/CaptureTimelineItem.h"
+#include "LexoFeatures/WordDetail/CaptureDetail.h"
 #include "support/LogCapture.h"
 
 #include "domain/errors/SyncError.h"

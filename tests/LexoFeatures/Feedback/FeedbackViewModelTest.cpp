@@ -129,6 +129,36 @@ TEST_F(FeedbackViewModelTest, FailuresKeepTheDraftAndTheListAndALaterLoadReplace
     EXPECT_EQ(contents(), QStringList { "收到" });
 }
 
+// The message area: the load and its failure only while there is no message, the list from the
+// first message on, whatever fails later; a reset empties it.
+TEST_F(FeedbackViewModelTest, TheAreaShowsTheLoadOrItsFailureOnlyUntilThereAreMessages)
+{
+    using Area = FeedbackViewModel::Area;
+    QSignalSpy areaChanges(&model, &FeedbackViewModel::areaChanged);
+    EXPECT_EQ(model.area(), Area::empty);
+    backend.setOpen({ 400, 0 });
+    QCoro::Task<> failing = model.runLoad();
+    EXPECT_EQ(model.area(), Area::loading);
+    test::await(std::move(failing));
+    EXPECT_EQ(model.area(), Area::error);
+
+    backend.setOpen({ 200, 0 });
+    backend.setMessages({ FeedbackBackend::message("m1", "dev", "你好") });
+    QCoro::Task<> loading = model.runLoad();
+    EXPECT_EQ(model.area(), Area::loading);
+    test::await(std::move(loading));
+    EXPECT_EQ(model.area(), Area::list);
+
+    backend.setOpen({ 400, 0 });
+    test::await(model.runLoad());
+    EXPECT_TRUE(model.hasError());
+    EXPECT_EQ(model.area(), Area::list);
+    model.reset();
+    EXPECT_EQ(model.area(), Area::empty);
+    // Each change told once: loading, error, loading, list, empty.
+    EXPECT_EQ(areaChanges.count(), 5);
+}
+
 // A client that fails with something that is not one of the application's errors.
 class ForeignFailureFeedback final : public Feedbacking {
 public:

@@ -1,4 +1,3 @@
-#include "LexoFeatures/Library/LibraryDetailFields.h"
 #include "LexoFeatures/Library/LibraryFakes.h"
 
 #include "domain/errors/SyncError.h"
@@ -45,9 +44,9 @@ TEST(LibraryDetail, AStaleStreamChangesNothingOnTheNewCard)
     h.preview.streams[0].push(PreviewStreamEvent::done());
     ASSERT_TRUE(settle());
     EXPECT_EQ(h.model.expandedWordID(), QStringLiteral("b"));
-    EXPECT_FALSE(h.model.detail().etymology);
-    EXPECT_TRUE(h.model.isDetailStreaming());
-    EXPECT_FALSE(h.model.detailCache().contains(QStringLiteral("a")));
+    EXPECT_FALSE(h.model.detailStream()->detail().etymology);
+    EXPECT_TRUE(h.model.detailStream()->isStreaming());
+    EXPECT_FALSE(h.model.detailStream()->finished().contains(QStringLiteral("a")));
 }
 
 TEST(LibraryDetail, AfterAnErrorEventFieldsStillLandAndDoneCaches)
@@ -61,18 +60,18 @@ TEST(LibraryDetail, AfterAnErrorEventFieldsStillLandAndDoneCaches)
     };
     h.model.toggleExpand(f.a);
     ASSERT_TRUE(settle());
-    EXPECT_TRUE(h.model.hasDetailError());
-    EXPECT_EQ(h.model.detail().synonyms, QList<QString> { QStringLiteral("fruit") });
-    EXPECT_FALSE(h.model.isDetailStreaming());
-    ASSERT_TRUE(h.model.detailCache().contains(QStringLiteral("a")));
+    EXPECT_TRUE(h.model.detailStream()->hasError());
+    EXPECT_EQ(h.model.detailStream()->detail().synonyms, QList<QString> { QStringLiteral("fruit") });
+    EXPECT_FALSE(h.model.detailStream()->isStreaming());
+    ASSERT_TRUE(h.model.detailStream()->finished().contains(QStringLiteral("a")));
 
     // Collapsed and opened again: from the cache, no stream, no error.
     h.model.toggleExpand(f.a);
     EXPECT_FALSE(h.model.expandedWordID());
-    EXPECT_TRUE(h.model.detail().isEmpty());
+    EXPECT_TRUE(h.model.detailStream()->detail().isEmpty());
     h.model.toggleExpand(f.a);
-    EXPECT_EQ(h.model.detail().synonyms, QList<QString> { QStringLiteral("fruit") });
-    EXPECT_FALSE(h.model.hasDetailError());
+    EXPECT_EQ(h.model.detailStream()->detail().synonyms, QList<QString> { QStringLiteral("fruit") });
+    EXPECT_FALSE(h.model.detailStream()->hasError());
     EXPECT_EQ(h.preview.contents.size(), 1);
 }
 
@@ -98,11 +97,11 @@ TEST(LibraryDetail, OpeningFailuresShowOnlyOnTheStillExpandedCardAndNeverForCanc
         if (c.collapseFirst)
             f.h.model.collapseDetail();
         ASSERT_TRUE(settle());
-        EXPECT_EQ(f.h.model.hasDetailError(), c.expectedCode.has_value());
-        if (c.expectedCode && f.h.model.detailError()) {
-            EXPECT_EQ(f.h.model.detailError()->code(), *c.expectedCode);
+        EXPECT_EQ(f.h.model.detailStream()->hasError(), c.expectedCode.has_value());
+        if (c.expectedCode && f.h.model.detailStream()->error()) {
+            EXPECT_EQ(f.h.model.detailStream()->error()->code(), *c.expectedCode);
         }
-        EXPECT_FALSE(f.h.model.isDetailStreaming());
+        EXPECT_FALSE(f.h.model.detailStream()->isStreaming());
     }
 
     // A stream failing with a cancelled load shows nothing either.
@@ -111,8 +110,8 @@ TEST(LibraryDetail, OpeningFailuresShowOnlyOnTheStillExpandedCardAndNeverForCanc
     ASSERT_TRUE(settle());
     f.h.preview.streams[0].fail(NetworkError::cancelled());
     ASSERT_TRUE(settle());
-    EXPECT_FALSE(f.h.model.hasDetailError());
-    EXPECT_FALSE(f.h.model.isDetailStreaming());
+    EXPECT_FALSE(f.h.model.detailStream()->hasError());
+    EXPECT_FALSE(f.h.model.detailStream()->isStreaming());
 }
 
 TEST(LibraryDetail, WithoutAPreviewServiceTheCardOpensEmpty)
@@ -120,35 +119,9 @@ TEST(LibraryDetail, WithoutAPreviewServiceTheCardOpensEmpty)
     LibraryHarness h(true, false);
     h.model.toggleExpand(libWord(QStringLiteral("a")));
     EXPECT_EQ(h.model.expandedWordID(), QStringLiteral("a"));
-    EXPECT_TRUE(h.model.detail().isEmpty());
-    EXPECT_FALSE(h.model.isDetailStreaming());
-    EXPECT_FALSE(h.model.hasDetailError());
-}
-
-TEST(LibraryDetail, FieldValuesConvertLeniently)
-{
-    const QJsonArray collocations { QStringLiteral("a"), QJsonObject { { "text", "b" } },
-        QJsonObject { { "word", "c" } }, QJsonObject { { "phrase", "d" } }, 1,
-        QJsonObject { { "text", 5 }, { "word", "e" } } };
-    EXPECT_EQ(LibraryDetailFields::stringList(collocations), (QList<QString> { "a", "b", "c", "d", "e" }));
-    EXPECT_TRUE(LibraryDetailFields::stringList(QStringLiteral("a")).isEmpty());
-    EXPECT_EQ(LibraryDetailFields::listItemText(QJsonObject { { "text", "t" }, { "word", "w" } }), QStringLiteral("t"));
-
-    CaptureDetail detail;
-    LibraryDetailFields::apply(detail, PreviewFieldName(DetailKind::etymology), QStringLiteral("old"));
-    LibraryDetailFields::apply(detail, PreviewFieldName(DetailKind::etymology), 42);
-    EXPECT_FALSE(detail.etymology);
-    LibraryDetailFields::apply(detail, PreviewFieldName(DetailKind::learnerTraps),
-        QJsonArray { QJsonObject { { "trap", "x" }, { "correct", "y" } }, QJsonObject { { "trap", "z" } } });
-    ASSERT_EQ(detail.learnerTraps.size(), 1);
-    EXPECT_EQ(detail.learnerTraps.first().correct, QStringLiteral("y"));
-    LibraryDetailFields::apply(detail, PreviewFieldName(DetailKind::similarPhrases),
-        QJsonArray { QJsonObject { { "text", "p" }, { "frequency", "high" } } });
-    ASSERT_EQ(detail.similarPhrases.size(), 1);
-    EXPECT_EQ(detail.similarPhrases.first().phrase, QStringLiteral("p"));
-    const CaptureDetail before = detail;
-    LibraryDetailFields::apply(detail, PreviewFieldName::unknown(QStringLiteral("mystery")), QStringLiteral("?"));
-    EXPECT_EQ(detail, before);
+    EXPECT_TRUE(h.model.detailStream()->detail().isEmpty());
+    EXPECT_FALSE(h.model.detailStream()->isStreaming());
+    EXPECT_FALSE(h.model.detailStream()->hasError());
 }
 
 } // namespace

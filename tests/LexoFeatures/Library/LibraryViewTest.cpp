@@ -483,7 +483,7 @@ TEST_F(LibraryViewTest, TheCardShowsItsKindsLabelsAndTheStreamedDetail)
     ASSERT_NE(bottom, nullptr);
     loader.click(bottom, QPointF(bottom->width() - 8, bottom->height() - 10));
     ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w1", "wordCardDetail") != nullptr; }));
-    ASSERT_TRUE(h.model.isDetailStreaming());
+    ASSERT_TRUE(h.model.detailStream()->isStreaming());
     EXPECT_EQ(visibleBelow(item("wordCard:w1"), QStringLiteral("detailSkeletonRow")).size(), 3);
     ASSERT_EQ(h.preview.streams.size(), 1);
     h.preview.streams[0].push(PreviewStreamEvent::field(PreviewFieldName(PreviewFieldName::Kind::exampleSentence),
@@ -493,6 +493,9 @@ TEST_F(LibraryViewTest, TheCardShowsItsKindsLabelsAndTheStreamedDetail)
             QStringLiteral("一天一苹果，医生远离我。")));
     ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w1", "detailSection_example_sentence") != nullptr; }));
     EXPECT_TRUE(visibleBelow(item("wordCard:w1"), QStringLiteral("detailSkeletonRow")).isEmpty());
+    // The pictures show the detail once it has faded in.
+    QQuickItem *detailBody = inCard("wordCard:w1", "wordCardDetail");
+    ASSERT_TRUE(waitFor([&] { return detailBody->opacity() == 1.0; }));
     ASSERT_TRUE(settle());
     capture("streaming");
     h.preview.streams[0].push(PreviewStreamEvent::error(QStringLiteral("model busy"), QStringLiteral("overloaded")));
@@ -515,14 +518,20 @@ TEST_F(LibraryViewTest, SelectingTurnsEveryClickIntoASelectionAndEmptiesTheMenu)
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(waitFor([&] { return item("wordCard:w3") != nullptr; }));
     ASSERT_TRUE(settle());
+    // A card makes its menu on the first right click.
+    EXPECT_EQ(loader.find("wordCard:w1")->findChild<QObject *>(QStringLiteral("wordCardContextMenu")), nullptr);
+    loader.click(item("wordCard:w1"), QPointF(40, 20), Qt::RightButton);
     QObject *menu = loader.find("wordCard:w1")->findChild<QObject *>(QStringLiteral("wordCardContextMenu"));
     ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(loader.waitForProperty(menu, "opened", true));
     QStringList titles;
     for (QObject *entry : menu->findChildren<QObject *>()) {
         if (entry->objectName().startsWith(u"nativeMenuItem:"))
             titles.append(entry->objectName().mid(15));
     }
     EXPECT_EQ(titles, (QStringList { "选择", "播放发音", "移动到…", "从词库移除…" }));
+    QMetaObject::invokeMethod(menu, "close");
+    ASSERT_TRUE(loader.waitForProperty(menu, "visible", false));
 
     // Right-click, "选择": selection mode with this word.
     loader.click(item("wordCard:w2"), QPointF(40, 20), Qt::RightButton);
@@ -554,8 +563,8 @@ TEST_F(LibraryViewTest, SelectingTurnsEveryClickIntoASelectionAndEmptiesTheMenu)
     loader.key(Qt::Key_Escape);
     ASSERT_FALSE(h.model.isSelecting());
     render();
-    QObject *thirdMenu = loader.find("wordCard:w3")->findChild<QObject *>(QStringLiteral("wordCardContextMenu"));
     loader.click(item("wordCard:w3"), QPointF(40, 20), Qt::RightButton);
+    QObject *thirdMenu = loader.find("wordCard:w3")->findChild<QObject *>(QStringLiteral("wordCardContextMenu"));
     ASSERT_TRUE(loader.waitForProperty(thirdMenu, "opened", true));
     ASSERT_TRUE(loader.waitForProperty(thirdMenu, "opacity", 1.0));
     render();

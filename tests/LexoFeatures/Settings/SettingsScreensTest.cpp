@@ -1,5 +1,6 @@
 #include "LexoFeatures/Settings/SettingsFixture.h"
 
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoServices/account/AiConsentGate.h"
 
 #include "domain/errors/AuthError.h"
@@ -40,12 +41,8 @@ Rectangle {
 
 class SettingsScreensTest : public test::SettingsParts, public test::AccountsQmlTest {
 protected:
-    SettingsScreensTest() { AmbientPolicy::install(&ambientPolicy); }
-    ~SettingsScreensTest() override
-    {
-        test::settle();
-        AmbientPolicy::install(nullptr);
-    }
+    // The pages settle before the policy's installation ends.
+    ~SettingsScreensTest() override { test::settle(); }
 
     void show(const QByteArray &type, int height = 1500)
     {
@@ -93,6 +90,8 @@ protected:
                 found.append(body);
         return found;
     }
+
+    SingletonInstallation<AmbientPolicy> ambientPolicyInstalled { ambientPolicy };
 };
 
 TEST_F(SettingsScreensTest, AGlobalAnonymousUserIsAskedToSignUpOrIn)
@@ -313,6 +312,15 @@ TEST_F(SettingsScreensTest, PronunciationStoresPushesAndPlaysTheSample)
     EXPECT_TRUE(shows("voiceSpinner:female"));
     EXPECT_FALSE(shows("voiceSpinner:male"));
     capture("loading sample");
+    // Once audible, the chosen row's speaker lights up; the other stays muted.
+    playback.play();
+    polish();
+    EXPECT_FALSE(shows("voiceSpinner:female"));
+    EXPECT_TRUE(shows("voiceSpeaker:female"));
+    EXPECT_NE(item("voiceSpeaker:female")->property("color"), item("voiceSpeaker:male")->property("color"));
+    playback.finish();
+    polish();
+    EXPECT_EQ(item("voiceSpeaker:female")->property("color"), item("voiceSpeaker:male")->property("color"));
 
     tap("voiceRow:male");
     EXPECT_EQ(defaults.string(LexoSettingsKeys::audioGender), QStringLiteral("male"));

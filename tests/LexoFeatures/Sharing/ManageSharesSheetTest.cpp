@@ -101,9 +101,9 @@ TEST_F(ManageSharesSheetTest, TheListShowsEachShareAndOnlyActiveOnesCanBeRevoked
     // "取消" sends nothing.
     loader.click(rowPart("a", "shareRowRevoke"));
     ASSERT_TRUE(waitFor([&] { return confirmationOpen(); }));
-    EXPECT_EQ(text("revokeTitle"), QStringLiteral("撤销「职场口语 a」的分享？"));
+    EXPECT_EQ(text("revokeConfirmation:title"), QStringLiteral("撤销「职场口语 a」的分享？"));
     shot(QStringLiteral("confirm"));
-    loader.click(find("revokeCancel"));
+    loader.click(loader.find<QQuickItem>(QStringLiteral("revokeConfirmation:取消")));
     ASSERT_TRUE(waitFor([&] { return !confirmationOpen(); }));
     settle();
     EXPECT_TRUE(sharing.client.revoked.isEmpty());
@@ -112,7 +112,7 @@ TEST_F(ManageSharesSheetTest, TheListShowsEachShareAndOnlyActiveOnesCanBeRevoked
     sharing.client.holdNext = true;
     loader.click(rowPart("c", "shareRowRevoke"));
     ASSERT_TRUE(waitFor([&] { return confirmationOpen(); }));
-    loader.click(find("revokeConfirm"));
+    loader.click(loader.find<QQuickItem>(QStringLiteral("revokeConfirmation:撤销分享")));
     ASSERT_TRUE(waitFor([&] { return sharing.client.held.size() == 2; }));
     EXPECT_EQ(sharing.client.revoked, QStringList { "BBBB2222" });
     settle();
@@ -153,7 +153,7 @@ TEST_F(ManageSharesSheetTest, AFailedRevokeShowsTheErrorUntilARetryLoads)
     settle();
     loader.click(rowPart("a", "shareRowRevoke"));
     ASSERT_TRUE(waitFor([&] { return confirmationOpen(); }));
-    loader.click(find("revokeConfirm"));
+    loader.click(loader.find<QQuickItem>(QStringLiteral("revokeConfirmation:撤销分享")));
     ASSERT_TRUE(waitFor([&] { return find("manageError")->isVisible(); }));
     EXPECT_EQ(sharing.client.revoked, QStringList { "tok-a" });
     EXPECT_EQ(text("manageErrorText"), QStringLiteral("撤销失败，请稍后重试"));

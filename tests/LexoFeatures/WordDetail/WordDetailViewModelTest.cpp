@@ -347,28 +347,6 @@ TEST(WordDetailViewModelTest, ReleasingTheModelStopsItsStream)
     EXPECT_TRUE(settle());
 }
 
-TEST(WordDetailViewModelTest, JsonTextHelpers)
-{
-    struct Case {
-        QJsonValue value;
-        std::optional<QString> text;
-    };
-    const QList<Case> cases = {
-        { QStringLiteral("plain"), QStringLiteral("plain") },
-        { QString(), QString() },
-        { QJsonObject { { "text", "t" }, { "word", "w" } }, QStringLiteral("t") },
-        { QJsonObject { { "text", 3 }, { "word", "w" } }, QStringLiteral("w") },
-        { QJsonObject { { "phrase", "p" } }, QStringLiteral("p") },
-        { QJsonObject { { "other", "x" } }, std::nullopt },
-        { 4, std::nullopt },
-        { QJsonValue(), std::nullopt },
-        { QJsonArray { "a" }, std::nullopt },
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(WordDetailViewModel::stringValue(c.value), c.text) << c.value.toVariant().toString().toStdString();
-    EXPECT_EQ(WordDetailViewModel::stringList(QStringLiteral("a")), QStringList());
-}
-
 TEST(WordDetailViewModelTest, SentenceStressTokensAndMeaningRows)
 {
     LibraryWordResponse word = detailWord(false);

@@ -1,4 +1,4 @@
-#include "LexoFeatures/Capture/CaptureDetail.h"
+#include "LexoFeatures/WordDetail/CaptureDetail.h"
 
 namespace lexo {
 
