@@ -10,21 +10,62 @@ Item {
     property var shadow: LexoShadow.small
     property real cornerRadius: 0
 
-    Repeater {
-        model: 4
+    // Every ring is drawn in the same colour.
+    readonly property color ringColor: Qt.rgba(root.shadow.color.r, root.shadow.color.g, root.shadow.color.b, root.shadow.color.a / 2.5)
 
-        delegate: Rectangle {
-            id: ring
+    // Four rings, innermost first, each an eighth of the shadow's radius wider than the one before.
+    // Written out: a shadow sits under every card and capsule, and a repeater with its delegate
+    // model costs more to make than the rings themselves.
 
-            required property int index
-            readonly property real spread: root.shadow.radius * (ring.index + 1) / 8
+    Rectangle {
+        id: ring1
 
-            x: root.shadow.x - ring.spread
-            y: root.shadow.y - ring.spread
-            width: root.width + 2 * ring.spread
-            height: root.height + 2 * ring.spread
-            radius: root.cornerRadius + ring.spread
-            color: Qt.rgba(root.shadow.color.r, root.shadow.color.g, root.shadow.color.b, root.shadow.color.a / 2.5)
-        }
+        readonly property real spread: root.shadow.radius * 1 / 8
+
+        x: root.shadow.x - ring1.spread
+        y: root.shadow.y - ring1.spread
+        width: root.width + 2 * ring1.spread
+        height: root.height + 2 * ring1.spread
+        radius: root.cornerRadius + ring1.spread
+        color: root.ringColor
+    }
+
+    Rectangle {
+        id: ring2
+
+        readonly property real spread: root.shadow.radius * 2 / 8
+
+        x: root.shadow.x - ring2.spread
+        y: root.shadow.y - ring2.spread
+        width: root.width + 2 * ring2.spread
+        height: root.height + 2 * ring2.spread
+        radius: root.cornerRadius + ring2.spread
+        color: root.ringColor
+    }
+
+    Rectangle {
+        id: ring3
+
+        readonly property real spread: root.shadow.radius * 3 / 8
+
+        x: root.shadow.x - ring3.spread
+        y: root.shadow.y - ring3.spread
+        width: root.width + 2 * ring3.spread
+        height: root.height + 2 * ring3.spread
+        radius: root.cornerRadius + ring3.spread
+        color: root.ringColor
+    }
+
+    Rectangle {
+        id: ring4
+
+        readonly property real spread: root.shadow.radius * 4 / 8
+
+        x: root.shadow.x - ring4.spread
+        y: root.shadow.y - ring4.spread
+        width: root.width + 2 * ring4.spread
+        height: root.height + 2 * ring4.spread
+        radius: root.cornerRadius + ring4.spread
+        color: root.ringColor
     }
 }

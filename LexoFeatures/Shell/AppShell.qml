@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
-import Lexo.DesignSystem.Ambient
 import Lexo.Features.Shell
 
 // The main window: the sidebar and the detail column side by side over the ambient background, the
@@ -135,11 +134,10 @@ ApplicationWindow {
             // The account row, once the account model and the profile exist.
             Repeater {
                 model: window.services && window.services.accountProfile && (window.services.accountViewModel || window.services.cnAccountViewModel) ? 1 : 0
-                delegate: SidebarAccountRow {
-                    shell: window.shell
-                    profile: window.services.accountProfile
-                    accountViewModel: window.services.accountViewModel
-                    cnAccountViewModel: window.services.cnAccountViewModel
+                delegate: LexoFileSlot {
+                    width: parent ? parent.width : 0
+                    file: "qrc:/Lexo/Features/Shell/SidebarAccountRow.qml"
+                    initialProperties: ({ shell: window.shell, profile: window.services.accountProfile, accountViewModel: window.services.accountViewModel, cnAccountViewModel: window.services.cnAccountViewModel })
                 }
             }
         }
@@ -155,11 +153,19 @@ ApplicationWindow {
             // The practice screen draws its own background.
             Repeater {
                 model: firstFrame.shown && window.router.selectedSidebar !== "practice" ? 1 : 0
-                delegate: AmbientBackgroundView {
-                    objectName: "detailAmbient"
+                delegate: LexoFileSlot {
+                    id: ambientSlot
                     width: detail.width
                     height: detail.height
-                    style: window.shell.ambientStyle
+                    file: "qrc:/Lexo/DesignSystem/Ambient/AmbientBackgroundView.qml"
+                    initialProperties: ({ objectName: "detailAmbient", style: window.shell.ambientStyle })
+
+                    Binding {
+                        target: ambientSlot.item
+                        when: ambientSlot.item !== null
+                        property: "style"
+                        value: window.shell.ambientStyle
+                    }
                 }
             }
 
@@ -230,15 +236,37 @@ ApplicationWindow {
 
         Repeater {
             model: onboardingSheet.built ? 1 : 0
-            delegate: OnboardingView {
-                objectName: "onboardingView"
+            delegate: LexoFileSlot {
+                id: onboardingSlot
                 width: onboardingSheet.availableWidth
                 height: onboardingSheet.availableHeight
-                isChina: window.shell.isChina
-                disclosure: window.shell.aiDataDisclosure
-                termsURL: window.shell.termsURL
-                privacyURL: window.shell.privacyURL
-                onCompleted: window.shell.completeOnboarding()
+                file: "qrc:/Lexo/Features/Shell/OnboardingView.qml"
+                initialProperties: ({ objectName: "onboardingView", isChina: window.shell.isChina, disclosure: window.shell.aiDataDisclosure, termsURL: window.shell.termsURL, privacyURL: window.shell.privacyURL })
+
+                Binding {
+                    target: onboardingSlot.item
+                    when: onboardingSlot.item !== null
+                    property: "disclosure"
+                    value: window.shell.aiDataDisclosure
+                }
+                Binding {
+                    target: onboardingSlot.item
+                    when: onboardingSlot.item !== null
+                    property: "termsURL"
+                    value: window.shell.termsURL
+                }
+                Binding {
+                    target: onboardingSlot.item
+                    when: onboardingSlot.item !== null
+                    property: "privacyURL"
+                    value: window.shell.privacyURL
+                }
+                Connections {
+                    target: onboardingSlot.item
+                    function onCompleted() {
+                        window.shell.completeOnboarding();
+                    }
+                }
             }
         }
     }

@@ -1,13 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lexo.DesignSystem
-import Lexo.Features.Capture
-import Lexo.Features.Library
-import Lexo.Features.Practice
-import Lexo.Features.Sharing
 import Lexo.Features.Shell
-import Lexo.Features.WordDetail
 
 // The detail column's screen for the selected section. Screens that are not built yet are
 // placeholders that say so; the practice one names the drill, the settings one takes up a page asked
@@ -27,6 +21,11 @@ Item {
     // screen's input dock); the window's corner parts stay above it.
     readonly property real bottomInset: root.section === "capture" && root.services && root.services.captureView ? root.captureInset : 0
     property real captureInset: 0
+    // A screen or sheet of a feature's module, by its path there ("Capture/CaptureScreen.qml"): built
+    // through a slot, so that only the screen on show is loaded with the window.
+    function featureFile(path: string): url {
+        return "qrc:/Lexo/Features/" + path;
+    }
     readonly property var drillTitles: ({ typing: LexoTexts.text("shell.typingDrill"), spelling: LexoTexts.text("shell.spellingDrill"), listening: LexoTexts.text("shell.listeningDrill") })
 
     // The translate screen over the main window's capture view; until the services exist, an empty
@@ -42,18 +41,18 @@ Item {
 
             Repeater {
                 model: root.services && root.services.captureView ? 1 : 0
-                delegate: CaptureScreen {
-                    id: captureScreen
-                    objectName: "captureScreen"
+                delegate: LexoFileSlot {
+                    id: captureSlot
                     width: capturePage.width
                     height: capturePage.height
-                    view: root.services.captureView
-                    tagSystemsSheet: tagSlot
+                    file: root.featureFile("Capture/CaptureScreen.qml")
+                    initialProperties: ({ objectName: "captureScreen", view: root.services.captureView, tagSystemsSheet: tagSlot })
 
                     Binding {
                         target: root
+                        when: captureSlot.item !== null
                         property: "captureInset"
-                        value: captureScreen.bottomInset
+                        value: captureSlot.itemProperty("bottomInset") ?? 0
                     }
                 }
             }
@@ -102,17 +101,19 @@ Item {
 
             Repeater {
                 model: root.services && root.services.libraryViewModel ? 1 : 0
-                delegate: LibraryView {
-                    objectName: "libraryView"
+                delegate: LexoFileSlot {
+                    id: librarySlot
                     width: libraryPage.width
                     height: libraryPage.height
-                    viewModel: root.services.libraryViewModel
-                    shareSheet: shareSlot
-                    importSheet: importSlot
-                    manageSharesSheet: manageSlot
-                    tagSystemsSheet: tagSlot
-                    sharing: root.services.librarySharing
-                    onSpeak: text => root.services.speak(text)
+                    file: root.featureFile("Library/LibraryView.qml")
+                    initialProperties: ({ objectName: "libraryView", viewModel: root.services.libraryViewModel, shareSheet: shareSlot, importSheet: importSlot, manageSharesSheet: manageSlot, tagSystemsSheet: tagSlot, sharing: root.services.librarySharing })
+
+                    Connections {
+                        target: librarySlot.item
+                        function onSpeak(text: string) {
+                            root.services.speak(text);
+                        }
+                    }
                 }
             }
 
@@ -131,15 +132,21 @@ Item {
 
                     objectName: "shareSheetHost"
 
-                    ShareLibrarySheet {
-                        objectName: "shareLibrarySheet"
-                        viewModel: root.services.librarySharing
-                        groupId: shareHost.group.id
-                        groupName: shareHost.group.name
-                        wordCount: shareHost.group.wordCount ?? 0
-                        region: root.shell.isChina ? "cn" : "intl"
-                        onDismissed: shareHost.close()
-                        onManageRequested: shareHost.manageRequested()
+                    LexoFileSlot {
+                        id: shareSheet
+                        focus: true
+                        file: root.featureFile("Sharing/ShareLibrarySheet.qml")
+                        initialProperties: ({ objectName: "shareLibrarySheet", viewModel: root.services.librarySharing, groupId: shareHost.group.id, groupName: shareHost.group.name, wordCount: shareHost.group.wordCount ?? 0, region: root.shell.isChina ? "cn" : "intl" })
+
+                        Connections {
+                            target: shareSheet.item
+                            function onDismissed() {
+                                shareHost.close();
+                            }
+                            function onManageRequested() {
+                                shareHost.manageRequested();
+                            }
+                        }
                     }
                 }
             }
@@ -154,11 +161,18 @@ Item {
 
                     objectName: "importSheetHost"
 
-                    ImportLibrarySheet {
-                        objectName: "importLibrarySheet"
-                        viewModel: root.services.librarySharing
-                        initialInput: importHost.initialInput
-                        onDismissed: importHost.close()
+                    LexoFileSlot {
+                        id: importSheet
+                        focus: true
+                        file: root.featureFile("Sharing/ImportLibrarySheet.qml")
+                        initialProperties: ({ objectName: "importLibrarySheet", viewModel: root.services.librarySharing, initialInput: importHost.initialInput })
+
+                        Connections {
+                            target: importSheet.item
+                            function onDismissed() {
+                                importHost.close();
+                            }
+                        }
                     }
                 }
             }
@@ -172,10 +186,18 @@ Item {
 
                     objectName: "manageSheetHost"
 
-                    ManageSharesSheet {
-                        objectName: "manageSharesSheet"
-                        viewModel: root.services.librarySharing
-                        onDismissed: manageHost.close()
+                    LexoFileSlot {
+                        id: manageSheet
+                        focus: true
+                        file: root.featureFile("Sharing/ManageSharesSheet.qml")
+                        initialProperties: ({ objectName: "manageSharesSheet", viewModel: root.services.librarySharing })
+
+                        Connections {
+                            target: manageSheet.item
+                            function onDismissed() {
+                                manageHost.close();
+                            }
+                        }
                     }
                 }
             }
@@ -191,15 +213,20 @@ Item {
         && root.services.practicePreferences !== null
     Repeater {
         model: root.section === "practice" && root.practiceReady ? 1 : 0
-        delegate: PracticeView {
-            objectName: "page.practice.drills"
+        delegate: LexoFileSlot {
+            id: practiceSlot
             width: root.width
             height: root.height
-            viewModel: root.services.practiceViewModel
-            spellingViewModel: root.services.spellingViewModel
-            listeningVM: root.services.listeningViewModel
-            preferences: root.services.practicePreferences
-            mode: root.router.practiceMode
+            focus: true
+            file: root.featureFile("Practice/PracticeView.qml")
+            initialProperties: ({ objectName: "page.practice.drills", viewModel: root.services.practiceViewModel, spellingViewModel: root.services.spellingViewModel, listeningVM: root.services.listeningViewModel, preferences: root.services.practicePreferences, mode: root.router.practiceMode })
+
+            Binding {
+                target: practiceSlot.item
+                when: practiceSlot.item !== null
+                property: "mode"
+                value: root.router.practiceMode
+            }
         }
     }
     // Leaving the listening drill for another drill stops its playback and sleep timer.
@@ -225,11 +252,11 @@ Item {
     }
     Repeater {
         model: root.section === "settings" ? 1 : 0
-        delegate: SettingsStack {
+        delegate: LexoFileSlot {
             width: root.width
             height: root.height
-            router: root.router
-            shell: root.shell
+            file: root.featureFile("Shell/SettingsStack.qml")
+            initialProperties: ({ router: root.router, shell: root.shell })
         }
     }
     Connections {
@@ -252,10 +279,18 @@ Item {
 
             objectName: "tagSheetHost"
 
-            TagSystemsSheet {
-                objectName: "tagSystemsSheet"
-                sheetState: root.services.makeTagSystemsSheetState(tagHost.wordTags, tagHost.contentType, tagHost)
-                onDismissed: tagHost.close()
+            LexoFileSlot {
+                id: tagSheet
+                focus: true
+                file: root.featureFile("WordDetail/TagSystemsSheet.qml")
+                initialProperties: ({ objectName: "tagSystemsSheet", sheetState: root.services.makeTagSystemsSheetState(tagHost.wordTags, tagHost.contentType, tagHost) })
+
+                Connections {
+                    target: tagSheet.item
+                    function onDismissed() {
+                        tagHost.close();
+                    }
+                }
             }
         }
     }
