@@ -16,9 +16,9 @@ Item {
 
     readonly property CaptureViewModel viewModel: root.view.viewModel
     readonly property var turn: root.view.liveTurn
-    readonly property string phase: root.turn.phase
-    readonly property bool busy: root.phase === "submitting" || root.phase === "streaming"
-    readonly property bool failed: root.phase === "failed"
+    readonly property int phase: root.turn.phase
+    readonly property bool busy: root.phase === CaptureView.Phase.submitting || root.phase === CaptureView.Phase.streaming
+    readonly property bool failed: root.phase === CaptureView.Phase.failed
 
     // The top inset (8) is part of the measured height.
     implicitHeight: root.busy ? 8 + Math.max(live.implicitHeight, 24) : root.failed ? 8 + banner.implicitHeight : 0
@@ -37,7 +37,7 @@ Item {
         // Submitting: the query and three skeleton lines. Parts that do not show are not built:
         // a hidden skeleton's shapes are left nothing to draw.
         Repeater {
-            model: root.phase === "submitting" ? 1 : 0
+            model: root.phase === CaptureView.Phase.submitting ? 1 : 0
 
             delegate: Column {
                 objectName: "liveSubmitting"
@@ -78,7 +78,7 @@ Item {
             objectName: "liveStreaming"
             width: parent.width
             spacing: LexoSpacing.xxs
-            visible: root.phase === "streaming"
+            visible: root.phase === CaptureView.Phase.streaming
 
             Row {
                 width: parent.width
@@ -96,7 +96,7 @@ Item {
 
                 StreamingDotView {
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: root.phase === "streaming"
+                    visible: root.phase === CaptureView.Phase.streaming
                 }
             }
 

@@ -67,6 +67,10 @@ class CaptureView : public QObject {
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
 public:
+    // The live turn's case, as the model's state names it; QML reads it by name (`CaptureView.Phase.streaming`).
+    enum class Phase { idle, submitting, streaming, finalized, failed };
+    Q_ENUM(Phase)
+
     static inline const QString autoPlayAfterTranslationKey = QStringLiteral("lexo.settings.autoPlayAfterTranslation");
     static inline const QString cardTagPrefsKey = QStringLiteral("lexo.settings.cardTagPrefs");
 
@@ -101,7 +105,7 @@ public:
     [[nodiscard]] const QDateTime &now() const { return m_now; }
     Q_INVOKABLE void refreshNow();
     [[nodiscard]] Q_INVOKABLE QString timeText(qint64 createdAtMs, const QDateTime &now) const;
-    // The live turn: `phase` and `query`; while streaming `headword` (word, else content, else the
+    // The live turn: `phase` (a `Phase`) and `query`; while streaming `headword` (word, else content, else the
     // query), `utterance` (word, else the query), `pronunciation`, `hasTranslation`, `translation`,
     // `meanings`, `contentType`, `partOfSpeech`, `frequencyLabel` and `scenario`.
     [[nodiscard]] QVariantMap liveTurn() const;
@@ -164,5 +168,12 @@ private:
     CaptureSaveFlow *m_saveFlow;
     VoiceInputController *m_voiceInput;
 };
+
+// The phase is the state's kind, case for case.
+static_assert(static_cast<int>(CaptureView::Phase::idle) == static_cast<int>(CaptureState::Kind::idle)
+    && static_cast<int>(CaptureView::Phase::submitting) == static_cast<int>(CaptureState::Kind::submitting)
+    && static_cast<int>(CaptureView::Phase::streaming) == static_cast<int>(CaptureState::Kind::streaming)
+    && static_cast<int>(CaptureView::Phase::finalized) == static_cast<int>(CaptureState::Kind::finalized)
+    && static_cast<int>(CaptureView::Phase::failed) == static_cast<int>(CaptureState::Kind::failed));
 
 } // namespace lexo

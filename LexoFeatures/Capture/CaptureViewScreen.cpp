@@ -56,7 +56,8 @@ QString CaptureView::timeText(qint64 createdAtMs, const QDateTime &now) const
 QVariantMap CaptureView::liveTurn() const
 {
     const CaptureState &state = m_viewModel.state();
-    QVariantMap turn { { QStringLiteral("phase"), state.phaseName() }, { QStringLiteral("query"), state.queryText() } };
+    QVariantMap turn { { QStringLiteral("phase"), static_cast<int>(state.kind()) },
+        { QStringLiteral("query"), state.queryText() } };
     if (state.kind() != CaptureState::Kind::streaming)
         return turn;
     const TranslatePartial &partial = state.latestPartial();
