@@ -123,35 +123,35 @@ void LibraryScreenState::setLastGroupID(const QString &id)
 
 // MARK: rules
 
-QString LibraryScreenState::content() const
+LibraryScreenState::Content LibraryScreenState::content() const
 {
     if (!m_viewModel)
-        return QStringLiteral("loading");
+        return Content::loading;
     const bool empty = m_viewModel->groups().isEmpty();
     if (!empty)
-        return QStringLiteral("words");
+        return Content::words;
     if (m_viewModel->store()->isLoadingGroups())
-        return QStringLiteral("loading");
+        return Content::loading;
     if (m_viewModel->store()->hasGroupsError())
-        return QStringLiteral("error");
+        return Content::error;
     // An empty library only once a list landed: a slow or failed cache read is still loading.
-    return m_viewModel->store()->groupsLoaded() ? QStringLiteral("empty") : QStringLiteral("loading");
+    return m_viewModel->store()->groupsLoaded() ? Content::empty : Content::loading;
 }
 
-QString LibraryScreenState::wordArea() const
+LibraryScreenState::WordArea LibraryScreenState::wordArea() const
 {
     if (!m_viewModel)
-        return QStringLiteral("loading");
+        return WordArea::loading;
     const std::optional<QString> &selected = m_viewModel->selectedGroupID();
     const bool empty = m_viewModel->currentWords().isEmpty();
     if (!empty)
-        return QStringLiteral("list");
+        return WordArea::list;
     if (selected && m_viewModel->isLoadingCurrentWords())
-        return QStringLiteral("loading");
+        return WordArea::loading;
     if (selected && m_viewModel->hasCurrentWordsError())
-        return QStringLiteral("error");
+        return WordArea::error;
     // Empty only for a list that landed.
-    return m_viewModel->isCurrentGroupLoaded() ? QStringLiteral("empty") : QStringLiteral("loading");
+    return m_viewModel->isCurrentGroupLoaded() ? WordArea::empty : WordArea::loading;
 }
 
 QString LibraryScreenState::groupChip() const
@@ -262,8 +262,8 @@ ErrorState LibraryScreenState::shownError() const
 {
     if (!m_viewModel)
         return {};
-    return content() == QStringLiteral("error") ? m_viewModel->store()->groupsErrorState()
-                                                : m_viewModel->currentWordsErrorState();
+    return content() == Content::error ? m_viewModel->store()->groupsErrorState()
+                                       : m_viewModel->currentWordsErrorState();
 }
 
 QString LibraryScreenState::overlayWordContent() const

@@ -29,8 +29,8 @@ class LibraryScreenState : public QObject {
     Q_PROPERTY(lexo::LibraryViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
     Q_PROPERTY(QString lastGroupID READ lastGroupID NOTIFY lastGroupIDChanged)
     Q_PROPERTY(QString cardTagPrefsJSON READ cardTagPrefsJSON NOTIFY cardTagPrefsJSONChanged)
-    Q_PROPERTY(QString content READ content NOTIFY contentChanged)
-    Q_PROPERTY(QString wordArea READ wordArea NOTIFY wordAreaChanged)
+    Q_PROPERTY(Content content READ content NOTIFY contentChanged)
+    Q_PROPERTY(WordArea wordArea READ wordArea NOTIFY wordAreaChanged)
     Q_PROPERTY(QString groupChip READ groupChip NOTIFY groupChipChanged)
     Q_PROPERTY(bool offersSelect READ offersSelect NOTIFY offersSelectChanged)
     Q_PROPERTY(QString emptyGroupTitle READ emptyGroupTitle NOTIFY emptyGroupTitleChanged)
@@ -82,6 +82,13 @@ public:
         mutationFailed,
     };
     Q_ENUM(Overlay)
+    // What the screen's content shows: the groups loading, their failure, the words of a group, or an
+    // empty library.
+    enum class Content { loading, error, words, empty };
+    Q_ENUM(Content)
+    // What the word area of the shown group shows.
+    enum class WordArea { loading, error, list, empty };
+    Q_ENUM(WordArea)
 
     explicit LibraryScreenState(QObject *parent = nullptr);
 
@@ -91,10 +98,8 @@ public:
     [[nodiscard]] QString cardTagPrefsJSON() const;
 
     // Rules.
-    // "loading", "error", "words" or "empty".
-    [[nodiscard]] QString content() const;
-    // "loading", "error", "list" or "empty".
-    [[nodiscard]] QString wordArea() const;
+    [[nodiscard]] Content content() const;
+    [[nodiscard]] WordArea wordArea() const;
     // The chip of the non-system groups: "none", "single" or "dropdown".
     [[nodiscard]] QString groupChip() const;
     [[nodiscard]] bool offersSelect() const;
@@ -189,8 +194,8 @@ Q_SIGNALS:
 private:
     // What the rules gave when last announced.
     struct Shown {
-        QString content;
-        QString wordArea;
+        Content content = Content::loading;
+        WordArea wordArea = WordArea::loading;
         QString groupChip;
         bool offersSelect = false;
         QString emptyGroupTitle;

@@ -225,7 +225,7 @@ Item {
             objectName: "libraryLoading"
             anchors.centerIn: parent
             spacing: LexoSpacing.xs
-            visible: state.content === "loading" || (state.content === "words" && state.wordArea === "loading")
+            visible: state.content === LibraryScreenState.Content.loading || (state.content === LibraryScreenState.Content.words && state.wordArea === LibraryScreenState.WordArea.loading)
 
             LexoSpinner {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -234,7 +234,7 @@ Item {
 
             LexoText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: LexoTexts.text(state.content === "loading" ? "library.loadingGroups" : "library.loadingWords")
+                text: LexoTexts.text(state.content === LibraryScreenState.Content.loading ? "library.loadingGroups" : "library.loadingWords")
                 color: LexoColor.mutedText
             }
         }
@@ -242,7 +242,7 @@ Item {
         LexoErrorView {
             objectName: "groupsErrorPanel"
             anchors.fill: parent
-            visible: state.content === "error"
+            visible: state.content === LibraryScreenState.Content.error
             errorStyle: "panel"
             message: state.errorMessage
             suggestion: state.errorHint
@@ -254,7 +254,7 @@ Item {
         LexoErrorView {
             objectName: "wordsErrorPanel"
             anchors.fill: parent
-            visible: state.content === "words" && state.wordArea === "error"
+            visible: state.content === LibraryScreenState.Content.words && state.wordArea === LibraryScreenState.WordArea.error
             errorStyle: "panel"
             message: state.errorMessage
             suggestion: state.errorHint
@@ -266,7 +266,7 @@ Item {
         LexoEmptyState {
             objectName: "noGroupsState"
             anchors.fill: parent
-            visible: state.content === "empty"
+            visible: state.content === LibraryScreenState.Content.empty
             fill: true
             symbol: "tray"
             title: LexoTexts.text("common.noGroupTitle")
@@ -276,7 +276,7 @@ Item {
         LexoEmptyState {
             objectName: "emptyGroupState"
             anchors.fill: parent
-            visible: state.content === "words" && state.wordArea === "empty"
+            visible: state.content === LibraryScreenState.Content.words && state.wordArea === LibraryScreenState.WordArea.empty
             fill: true
             symbol: "bookmark"
             title: state.emptyGroupTitle
@@ -288,7 +288,7 @@ Item {
 
             objectName: "wordList"
             anchors.fill: parent
-            visible: state.content === "words" && state.wordArea === "list"
+            visible: state.content === LibraryScreenState.Content.words && state.wordArea === LibraryScreenState.WordArea.list
             clip: true
             reuseItems: true
             bottomMargin: LexoSpacing.sm + (root.viewModel.isSelecting ? root.selectionBarRoom : 0)

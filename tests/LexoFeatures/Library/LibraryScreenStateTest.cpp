@@ -186,8 +186,8 @@ TEST(LibraryScreenState, EachShownRuleIsAnnouncedOnlyWhenItChanges)
     f.h.api.words.insert(f.group.id, { libWord(QStringLiteral("w1")), libWord(QStringLiteral("w2")) });
     f.h.model.selectGroup(f.group.id);
     ASSERT_TRUE(settle());
-    ASSERT_EQ(f.state.content(), QStringLiteral("words"));
-    ASSERT_EQ(f.state.wordArea(), QStringLiteral("list"));
+    ASSERT_EQ(f.state.content(), LibraryScreenState::Content::words);
+    ASSERT_EQ(f.state.wordArea(), LibraryScreenState::WordArea::list);
     QSignalSpy content(&f.state, &LibraryScreenState::contentChanged);
     QSignalSpy wordArea(&f.state, &LibraryScreenState::wordAreaChanged);
     QSignalSpy offersSelect(&f.state, &LibraryScreenState::offersSelectChanged);
