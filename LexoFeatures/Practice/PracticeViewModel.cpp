@@ -9,6 +9,7 @@
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/KeyboardLayout.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
+#include "LexoFeatures/Practice/PracticeGroupLoad.h"
 #include "LexoFeatures/Practice/PracticeProficiencyStore.h"
 #include "LexoFeatures/Practice/PracticeWordOrder.h"
 #include "LexoFeatures/Practice/TypingText.h"
@@ -182,16 +183,9 @@ QCoro::Task<> PracticeViewModel::runSelectGroup(QString groupID)
 {
     const IntentSlot::Ticket ticket = m_sessionIntent.begin();
     setSelectedGroupID(groupID);
-    PracticeArchiveStore &archive = m_archive;
-    LibraryViewModel &library = m_library;
-    QCoro::Task<> refreshing = archive.refresh();
-    co_await std::move(refreshing);
-    if (!ticket.isCurrent())
-        co_return;
-    QCoro::Task<> loading = library.store()->loadWords(groupID, false);
-    co_await std::move(loading);
+    QCoro::Task<bool> loading = PracticeGroupLoad::words(m_archive, m_library, groupID, ticket);
     // A newer selection (or leaving for the picker) took over: this one lands nowhere.
-    if (!ticket.isCurrent())
+    if (!co_await std::move(loading))
         co_return;
     setItems(buildItems(groupID));
     clearDetail();

@@ -4,6 +4,7 @@
 
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
+#include "LexoFeatures/Practice/PracticeGroupLoad.h"
 #include "LexoFeatures/Practice/SpellingProficiencyStore.h"
 #include "LexoPlatform/Clock.h"
 #include "LexoPlatform/UserDefaults.h"
@@ -217,13 +218,8 @@ QCoro::Task<> SpellingViewModel::runSelectGroup(QString groupID)
     const IntentSlot::Ticket ticket = m_selection.begin();
     m_selecting = true;
     setSelectedGroupID(groupID);
-    QCoro::Task<> refreshing = m_archive.refresh();
-    co_await std::move(refreshing);
-    if (!ticket.isCurrent())
-        co_return;
-    QCoro::Task<> loading = m_library.store()->loadWords(groupID, false);
-    co_await std::move(loading);
-    if (!ticket.isCurrent())
+    QCoro::Task<bool> loading = PracticeGroupLoad::words(m_archive, m_library, groupID, ticket);
+    if (!co_await std::move(loading))
         co_return;
     m_selecting = false;
 
