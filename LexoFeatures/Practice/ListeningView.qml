@@ -17,13 +17,16 @@ Item {
     property bool hasAppeared: false
     property real infoViewportHeight: 0
 
-    readonly property string phase: root.viewModel.displayPhase
-    readonly property string layout: root.phase === "ready" ? "playing"
-        : root.phase === "empty" ? "empty"
-        : root.phase === "error" ? "failure" : "spinner"
+    readonly property int phase: root.viewModel.displayPhase
+    // What the view lays out for the phase: the spinner while anything loads.
+    enum Layout { Spinner, Failure, Empty, Playing }
+
+    readonly property int layout: root.phase === ListeningViewModel.Phase.ready ? ListeningView.Layout.Playing
+        : root.phase === ListeningViewModel.Phase.empty ? ListeningView.Layout.Empty
+        : root.phase === ListeningViewModel.Phase.error ? ListeningView.Layout.Failure : ListeningView.Layout.Spinner
     readonly property string groupName: root.viewModel.selectedGroupName ?? LexoTexts.text("practice.drill.thisLibrary")
     readonly property bool listShown: root.showItems
-        && (root.layout === "playing" || (root.layout === "empty" && root.viewModel.wordCount > 0))
+        && (root.layout === ListeningView.Layout.Playing || (root.layout === ListeningView.Layout.Empty && root.viewModel.wordCount > 0))
 
     // Each time the screen comes into view: load unless ready or already loading, then follow the
     // playing word's detail.
@@ -49,7 +52,7 @@ Item {
         anchors.centerIn: parent
         width: 48
         height: 48
-        visible: root.layout === "spinner"
+        visible: root.layout === ListeningView.Layout.Spinner
         running: visible
     }
 
@@ -57,7 +60,7 @@ Item {
         objectName: "listeningFailure"
         anchors.centerIn: parent
         spacing: LexoSpacing.md
-        visible: root.layout === "failure"
+        visible: root.layout === ListeningView.Layout.Failure
 
         LexoText {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -89,12 +92,12 @@ Item {
 
         anchors.fill: parent
         anchors.rightMargin: panel.width > 0 ? panel.width + LexoSpacing.sm : 0
-        visible: root.layout === "playing" || root.layout === "empty"
+        visible: root.layout === ListeningView.Layout.Playing || root.layout === ListeningView.Layout.Empty
 
         LexoEmptyState {
             objectName: "listeningEmpty"
             anchors.fill: parent
-            visible: root.layout === "empty"
+            visible: root.layout === ListeningView.Layout.Empty
             fill: true
             symbol: root.viewModel.hasNoGroups || root.viewModel.wordCount === 0 ? "tray" : "checkmark"
             title: root.viewModel.hasNoGroups ? LexoTexts.text("practice.drill.noLibraryTitle")
@@ -110,7 +113,7 @@ Item {
             id: info
 
             objectName: "listeningInfo"
-            visible: root.layout === "playing" && root.viewModel.currentWord !== null
+            visible: root.layout === ListeningView.Layout.Playing && root.viewModel.currentWord !== null
             x: Math.max(LexoSpacing.lg, (main.width - width) / 2)
             y: LexoSpacing.lg + 58 + LexoSpacing.lg
             width: Math.min(520, main.width - 2 * LexoSpacing.lg)

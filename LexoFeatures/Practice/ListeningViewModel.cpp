@@ -48,23 +48,6 @@ double listeningSnapped(double value, double lower, double upper, double step, d
     return std::round((lower + steps * step) * 1e9) / 1e9;
 }
 
-QString listeningPhaseName(const PlayerPhase &phase)
-{
-    switch (phase.kind()) {
-    case PlayerPhase::Kind::loadingData:
-        return QStringLiteral("loadingData");
-    case PlayerPhase::Kind::preparingAudio:
-        return QStringLiteral("preparingAudio");
-    case PlayerPhase::Kind::ready:
-        return QStringLiteral("ready");
-    case PlayerPhase::Kind::empty:
-        return QStringLiteral("empty");
-    case PlayerPhase::Kind::error:
-        return QStringLiteral("error");
-    }
-    return QStringLiteral("empty");
-}
-
 } // namespace
 
 ListeningViewModel::ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudioQueueService &queue,
@@ -105,7 +88,7 @@ ListeningViewModel::ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudi
         if (m_feedbackCenter)
             m_feedbackCenter->error(noOutputToast(), LexoIcon::volume);
     });
-    m_derived = Derived { selectedGroupName(), masteredCount(), displayPhaseText(), currentWord(), canShowItemsList() };
+    m_derived = Derived { selectedGroupName(), masteredCount(), displayPhaseCase(), currentWord(), canShowItemsList() };
 }
 
 ListeningViewModel::~ListeningViewModel()
@@ -558,9 +541,9 @@ PlayerPhase ListeningViewModel::displayPhase() const
     return m_isPreparing ? PlayerPhase::loadingData() : m_queue.phase();
 }
 
-QString ListeningViewModel::displayPhaseText() const
+ListeningViewModel::Phase ListeningViewModel::displayPhaseCase() const
 {
-    return listeningPhaseName(displayPhase());
+    return static_cast<Phase>(displayPhase().kind());
 }
 
 std::optional<LibraryWordResponse> ListeningViewModel::currentWord() const
@@ -591,7 +574,7 @@ bool ListeningViewModel::canShowItemsList() const
 
 void ListeningViewModel::refreshDerived()
 {
-    const Derived now { selectedGroupName(), masteredCount(), displayPhaseText(), currentWord(), canShowItemsList() };
+    const Derived now { selectedGroupName(), masteredCount(), displayPhaseCase(), currentWord(), canShowItemsList() };
     const Derived before = std::exchange(m_derived, now);
     if (now.selectedGroupName != before.selectedGroupName)
         Q_EMIT selectedGroupNameChanged();

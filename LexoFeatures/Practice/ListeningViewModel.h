@@ -75,8 +75,8 @@ class ListeningViewModel final : public QObject, public SignOutResetting {
     Q_PROPERTY(bool isBuffering READ isBuffering NOTIFY isBufferingChanged)
     Q_PROPERTY(qint64 currentIndex READ currentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(qint64 totalUnits READ totalUnits NOTIFY totalUnitsChanged)
-    // "loadingData" while preparing, else the player's phase: "preparingAudio", "ready", "empty", "error".
-    Q_PROPERTY(QString displayPhase READ displayPhaseText NOTIFY displayPhaseChanged)
+    // loadingData while preparing, else the player's phase: preparingAudio, ready, empty or error.
+    Q_PROPERTY(Phase displayPhase READ displayPhaseCase NOTIFY displayPhaseChanged)
     // The playing word (a libraryWord value); null when it names no word of the group.
     Q_PROPERTY(QVariant currentWord READ currentWordValue NOTIFY currentWordChanged)
     Q_PROPERTY(bool canShowItemsList READ canShowItemsList NOTIFY canShowItemsListChanged)
@@ -84,6 +84,10 @@ class ListeningViewModel final : public QObject, public SignOutResetting {
     Q_PROPERTY(bool showItemsList READ showItemsList WRITE setShowItemsList NOTIFY showItemsListChanged)
 
 public:
+    // The player's phase as QML reads it by name (`ListeningViewModel.Phase.ready`).
+    enum class Phase { loadingData, preparingAudio, ready, empty, error };
+    Q_ENUM(Phase)
+
     static inline const QString configKey = QStringLiteral("lexo.listening.config");
     static inline const QString lastUnitIdKey = QStringLiteral("lexo.listening.lastUnitId");
     static inline const QString showItemsListKey = QStringLiteral("lexo.practice.showItemsList");
@@ -144,7 +148,7 @@ public:
     [[nodiscard]] qint64 currentIndex() const;
     [[nodiscard]] qint64 totalUnits() const;
     [[nodiscard]] PlayerPhase displayPhase() const;
-    [[nodiscard]] QString displayPhaseText() const;
+    [[nodiscard]] Phase displayPhaseCase() const;
     [[nodiscard]] std::optional<LibraryWordResponse> currentWord() const;
     [[nodiscard]] QVariant currentWordValue() const;
     [[nodiscard]] bool canShowItemsList() const;
@@ -264,12 +268,21 @@ private:
     struct Derived {
         std::optional<QString> selectedGroupName;
         int masteredCount = 0;
-        QString displayPhase;
+        Phase displayPhase = Phase::loadingData;
         std::optional<LibraryWordResponse> currentWord;
         bool canShowItemsList = false;
         bool operator==(const Derived &) const = default;
     };
     Derived m_derived;
 };
+
+// The phase is the player's, case for case.
+static_assert(
+    static_cast<int>(ListeningViewModel::Phase::loadingData) == static_cast<int>(PlayerPhase::Kind::loadingData)
+    && static_cast<int>(ListeningViewModel::Phase::preparingAudio)
+        == static_cast<int>(PlayerPhase::Kind::preparingAudio)
+    && static_cast<int>(ListeningViewModel::Phase::ready) == static_cast<int>(PlayerPhase::Kind::ready)
+    && static_cast<int>(ListeningViewModel::Phase::empty) == static_cast<int>(PlayerPhase::Kind::empty)
+    && static_cast<int>(ListeningViewModel::Phase::error) == static_cast<int>(PlayerPhase::Kind::error));
 
 } // namespace lexo

@@ -122,7 +122,7 @@ Column {
 
         Column {
             objectName: "spellingInfoLoading"
-            visible: format.cardStatus === "loading"
+            visible: format.cardStatus === SpellingInfoViewFormat.CardStatus.loading
             width: root.width - 2 * LexoSpacing.md
             spacing: LexoSpacing.xxs
 
@@ -138,7 +138,7 @@ Column {
 
         Row {
             objectName: "spellingInfoError"
-            visible: format.cardStatus === "error"
+            visible: format.cardStatus === SpellingInfoViewFormat.CardStatus.error
             spacing: LexoSpacing.xxs
 
             LexoText {

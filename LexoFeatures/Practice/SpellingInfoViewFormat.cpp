@@ -127,9 +127,9 @@ void SpellingInfoViewFormat::refresh()
     shown.sections = DetailSections::rows(detail, specs);
     const SpellingInfoFormat::Card card = SpellingInfoFormat::card(!specs.isEmpty(), !shown.sections.isEmpty(), live);
     shown.cardShown = card.shown;
-    shown.cardStatus = card.status == SpellingInfoFormat::Status::loading ? QStringLiteral("loading")
-        : card.status == SpellingInfoFormat::Status::error                ? QStringLiteral("error")
-                                                                          : QStringLiteral("none");
+    shown.cardStatus = card.status == SpellingInfoFormat::Status::loading ? CardStatus::loading
+        : card.status == SpellingInfoFormat::Status::error                ? CardStatus::error
+                                                                          : CardStatus::none;
     if (shown == m_shown)
         return;
     m_shown = shown;

@@ -39,10 +39,13 @@ class SpellingInfoViewFormat : public QObject {
     // The detail card's sections (the rows DetailSectionsView draws).
     Q_PROPERTY(QVariantList sections READ sections NOTIFY shownChanged)
     Q_PROPERTY(bool cardShown READ cardShown NOTIFY shownChanged)
-    // "none", "loading" or "error".
-    Q_PROPERTY(QString cardStatus READ cardStatus NOTIFY shownChanged)
+    Q_PROPERTY(CardStatus cardStatus READ cardStatus NOTIFY shownChanged)
 
 public:
+    // The detail card's status: nothing to wait for, loading, or failed (`SpellingInfoViewFormat.CardStatus.error`).
+    enum class CardStatus { none, loading, error };
+    Q_ENUM(CardStatus)
+
     explicit SpellingInfoViewFormat(QObject *parent = nullptr);
 
     [[nodiscard]] QVariant word() const { return m_word; }
@@ -62,7 +65,7 @@ public:
     [[nodiscard]] QVariant stress() const { return m_shown.stress; }
     [[nodiscard]] QVariantList sections() const { return m_shown.sections; }
     [[nodiscard]] bool cardShown() const { return m_shown.cardShown; }
-    [[nodiscard]] QString cardStatus() const { return m_shown.cardStatus; }
+    [[nodiscard]] CardStatus cardStatus() const { return m_shown.cardStatus; }
 
     // The live model's detail fields.
     [[nodiscard]] static CaptureDetail fieldsOf(const WordDetailViewModel &detail);
@@ -82,7 +85,7 @@ private:
         QVariant stress;
         QVariantList sections;
         bool cardShown = false;
-        QString cardStatus = QStringLiteral("none");
+        CardStatus cardStatus = CardStatus::none;
         friend bool operator==(const Shown &, const Shown &) = default;
     };
 

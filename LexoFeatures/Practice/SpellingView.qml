@@ -23,10 +23,13 @@ Item {
     property bool peeking: false
     readonly property bool inputFocused: field.activeFocus
 
-    readonly property string phase: root.viewModel.state === SpellingViewModel.State.loadingGroups ? "loading"
+    // What the view shows: the model's state, with picking split by whether there are groups to pick.
+    enum Phase { Loading, Picking, NoGroups, Empty, Spelling }
+
+    readonly property int phase: root.viewModel.state === SpellingViewModel.State.loadingGroups ? SpellingView.Phase.Loading
         : root.viewModel.state === SpellingViewModel.State.pickingGroup
-            ? (root.viewModel.availableGroups.length > 0 ? "picking" : "noGroups")
-        : root.viewModel.state === SpellingViewModel.State.empty ? "empty" : "spelling"
+            ? (root.viewModel.availableGroups.length > 0 ? SpellingView.Phase.Picking : SpellingView.Phase.NoGroups)
+        : root.viewModel.state === SpellingViewModel.State.empty ? SpellingView.Phase.Empty : SpellingView.Phase.Spelling
     readonly property var currentItem: root.viewModel.currentItem
     readonly property bool hasItem: root.currentItem !== null && root.currentItem !== undefined
     readonly property var allModules: ["target", "meaning", "phonetic", "tags", "example", "collocations", "synonyms",
@@ -45,7 +48,7 @@ Item {
     }
 
     function focusField() {
-        if (field.enabled || root.phase === "spelling")
+        if (field.enabled || root.phase === SpellingView.Phase.Spelling)
             field.forceActiveFocus();
     }
 
@@ -165,14 +168,14 @@ Item {
         anchors.centerIn: parent
         width: 48
         height: 48
-        visible: root.phase === "loading"
+        visible: root.phase === SpellingView.Phase.Loading
         running: visible
     }
 
     // The group picker.
     Column {
         objectName: "spellingGroupPicker"
-        visible: root.phase === "picking"
+        visible: root.phase === SpellingView.Phase.Picking
         anchors.centerIn: parent
         width: Math.min(360, root.width - 2 * LexoSpacing.md)
         spacing: LexoSpacing.lg
@@ -213,7 +216,7 @@ Item {
 
     LexoEmptyState {
         objectName: "spellingNoGroups"
-        visible: root.phase === "noGroups"
+        visible: root.phase === SpellingView.Phase.NoGroups
         fill: true
         symbol: "tray"
         title: LexoTexts.text("practice.drill.noLibraryTitle")
@@ -222,7 +225,7 @@ Item {
 
     LexoEmptyState {
         objectName: "spellingEmptyGroup"
-        visible: root.phase === "empty"
+        visible: root.phase === SpellingView.Phase.Empty
         fill: true
         symbol: "tray"
         title: LexoTexts.format("practice.drill.noItemsTitle", [root.viewModel.selectedGroupName.length > 0 ? root.viewModel.selectedGroupName : LexoTexts.text("practice.drill.thisLibrary")])
@@ -240,7 +243,7 @@ Item {
 
         objectName: "spellingDrill"
         anchors.fill: parent
-        visible: root.phase === "spelling"
+        visible: root.phase === SpellingView.Phase.Spelling
 
         Item {
             id: main

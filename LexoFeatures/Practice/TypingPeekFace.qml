@@ -17,7 +17,7 @@ Item {
     readonly property var source: root.item ? root.item.source : undefined
     readonly property real maximumWidth: 460
     // There is an item to show.
-    readonly property bool hasItem: format.face.length > 0
+    readonly property bool hasItem: format.face !== TypingPeekFormat.Face.none
 
     objectName: "typingPeekFace"
     implicitWidth: Math.min(root.maximumWidth, row.implicitWidth)
@@ -60,7 +60,7 @@ Item {
             Row {
                 objectName: "typingPeekChip"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: format.face === "long" && format.chipWord.length > 0
+                visible: format.face === TypingPeekFormat.Face.longItem && format.chipWord.length > 0
                 spacing: LexoSpacing.xxs
 
                 LexoText {
@@ -86,7 +86,7 @@ Item {
             PronunciationLabel {
                 objectName: "typingPeekPronunciation"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: format.face === "label" && shown
+                visible: format.face === TypingPeekFormat.Face.label && shown
                 value: root.source ? root.source.pronunciation : undefined
                 utterance: root.source ? root.source.content : ""
                 onSpeak: root.viewModel.speak(root.source.content)
@@ -97,7 +97,7 @@ Item {
 
                 objectName: "typingPeekSpeak"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: format.face === "long" || format.face === "speak"
+                visible: format.face === TypingPeekFormat.Face.longItem || format.face === TypingPeekFormat.Face.speak
                 implicitWidth: 24
                 implicitHeight: 24
                 focusRadius: LexoRadius.xs

@@ -26,13 +26,13 @@ std::optional<TypingPeekFormat::Chip> TypingPeekFormat::chipFor(
     return Chip { token.word, accentRaw == u"en-GB" ? token.ipaGB : token.ipaUS };
 }
 
-QString TypingPeekFormat::faceFor(const std::optional<PracticeItem> &item)
+TypingPeekFormat::Face TypingPeekFormat::faceFor(const std::optional<PracticeItem> &item)
 {
     if (!item)
-        return {};
+        return Face::none;
     if (isLong(*item))
-        return QStringLiteral("long");
-    return item->source ? QStringLiteral("label") : QStringLiteral("speak");
+        return Face::longItem;
+    return item->source ? Face::label : Face::speak;
 }
 
 void TypingPeekFormat::setPractice(PracticeViewModel *practice)
@@ -63,10 +63,10 @@ void TypingPeekFormat::setAccentRaw(const QString &accentRaw)
 void TypingPeekFormat::recompute()
 {
     const std::optional<PracticeItem> item = m_practice ? m_practice->currentItem() : std::nullopt;
-    const QString face = faceFor(item);
+    const Face face = faceFor(item);
     const QString translation = item ? item->translation.value_or(QString()) : QString();
     std::optional<Chip> chip;
-    if (item && face == u"long") {
+    if (item && face == Face::longItem) {
         const std::optional<TypingStream> &stream = m_practice->stream();
         chip = chipFor(*item, stream ? std::optional(stream->wordIndexInChunk()) : std::nullopt, m_accentRaw);
     }

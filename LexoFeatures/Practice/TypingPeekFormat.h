@@ -15,7 +15,7 @@ namespace lexo {
 // What the typing drill's peek shows of the item being typed: its Chinese translation, then for a
 // long item (a sentence, or more than three words) the word under the cursor with its IPA in the
 // chosen accent; for a shorter item with its library word the pronunciation label; else the speak
-// button alone (`face`: "long", "label" or "speak"; empty without a current item).
+// button alone (`face`: longItem, label or speak; none without a current item).
 class TypingPeekFormat : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -23,7 +23,7 @@ class TypingPeekFormat : public QObject {
     // The accent stored for speech ("en-US", "en-GB" …).
     Q_PROPERTY(QString accentRaw READ accentRaw WRITE setAccentRaw NOTIFY inputsChanged)
 
-    Q_PROPERTY(QString face READ face NOTIFY shownChanged)
+    Q_PROPERTY(Face face READ face NOTIFY shownChanged)
     Q_PROPERTY(QString translation READ translation NOTIFY shownChanged)
     // The word under the cursor; empty when there is no chip.
     Q_PROPERTY(QString chipWord READ chipWord NOTIFY shownChanged)
@@ -31,6 +31,10 @@ class TypingPeekFormat : public QObject {
     Q_PROPERTY(QString chipIPA READ chipIPA NOTIFY shownChanged)
 
 public:
+    // What the peek shows besides the translation; QML reads it by name (`TypingPeekFormat.Face.label`).
+    enum class Face { none, longItem, label, speak };
+    Q_ENUM(Face)
+
     struct Chip {
         QString word;
         QString ipa;
@@ -45,14 +49,14 @@ public:
     // the source, its tokens, or a token at that index.
     [[nodiscard]] static std::optional<Chip> chipFor(
         const PracticeItem &item, std::optional<qsizetype> wordIndex, const QString &accentRaw);
-    [[nodiscard]] static QString faceFor(const std::optional<PracticeItem> &item);
+    [[nodiscard]] static Face faceFor(const std::optional<PracticeItem> &item);
 
     [[nodiscard]] PracticeViewModel *practice() const { return m_practice; }
     void setPractice(PracticeViewModel *practice);
     [[nodiscard]] const QString &accentRaw() const { return m_accentRaw; }
     void setAccentRaw(const QString &accentRaw);
 
-    [[nodiscard]] const QString &face() const { return m_face; }
+    [[nodiscard]] Face face() const { return m_face; }
     [[nodiscard]] const QString &translation() const { return m_translation; }
     [[nodiscard]] const QString &chipWord() const { return m_chip.word; }
     [[nodiscard]] const QString &chipIPA() const { return m_chip.ipa; }
@@ -68,7 +72,7 @@ private:
     QMetaObject::Connection m_itemConnection;
     QMetaObject::Connection m_streamConnection;
     QString m_accentRaw = QStringLiteral("en-US");
-    QString m_face;
+    Face m_face = Face::none;
     QString m_translation;
     Chip m_chip;
 };

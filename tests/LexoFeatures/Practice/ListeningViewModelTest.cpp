@@ -81,7 +81,7 @@ TEST_F(ListeningViewModelTest, AnEmptyGroupListStartsNothingAndKeepsWhatWasLoade
     EXPECT_FALSE(model->isPreparing());
     EXPECT_FALSE(model->selectedGroupID());
     EXPECT_EQ(phase(), PlayerPhase::Kind::empty);
-    EXPECT_EQ(model->displayPhaseText(), QStringLiteral("empty"));
+    EXPECT_EQ(model->displayPhaseCase(), ListeningViewModel::Phase::empty);
 }
 
 TEST_F(ListeningViewModelTest, AGroupWithNoWordsEmptiesTheQueueAndKeepsTheLastGroupKey)

@@ -102,7 +102,8 @@ TEST_F(ListeningViewTest, ASignOutWhileListeningShowsTheNoLibraryStateAndNoneOfT
 {
     h.serve(QStringLiteral("g1"), { "a", "b" }, QStringLiteral("日常"));
     show();
-    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("ready")));
+    ASSERT_TRUE(
+        loader.waitForProperty(h.model.get(), "displayPhase", QVariant::fromValue(ListeningViewModel::Phase::ready)));
     settle();
     ASSERT_EQ(rowTexts(), (QStringList { "word a*", "word b" }));
 
@@ -122,7 +123,8 @@ TEST_F(ListeningViewTest, AllWordsMasteredShowTheListWithTheMasteredSectionAndAR
     h.serve(QStringLiteral("g1"), { "a", "b" }, QStringLiteral("日常"));
     h.master({ "a", "b" });
     show();
-    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("empty")));
+    ASSERT_TRUE(
+        loader.waitForProperty(h.model.get(), "displayPhase", QVariant::fromValue(ListeningViewModel::Phase::empty)));
     settle();
     EXPECT_EQ(emptyTitle(), QStringLiteral("日常的词条都已掌握"));
     EXPECT_EQ(emptySupporting(), QStringLiteral("在右侧列表点词可恢复 · 恢复后自动回到队列"));
@@ -134,7 +136,8 @@ TEST_F(ListeningViewTest, AllWordsMasteredShowTheListWithTheMasteredSectionAndAR
 
     loader.click(rowPart(QStringLiteral("word b"), "listeningRowWord"));
     settle();
-    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("ready")));
+    ASSERT_TRUE(
+        loader.waitForProperty(h.model.get(), "displayPhase", QVariant::fromValue(ListeningViewModel::Phase::ready)));
     EXPECT_EQ(h.current(), QStringLiteral("b"));
     EXPECT_FALSE(h.model->isPlaying());
     EXPECT_EQ(rowTexts(), (QStringList { "~word a", "word b*" }));
@@ -145,7 +148,8 @@ TEST_F(ListeningViewTest, PlayingShowsTheWordAndTheListAndTheRowsJumpMasterAndRe
 {
     h.serve(QStringLiteral("g1"), { "a", "b", "c" }, QStringLiteral("日常"));
     show();
-    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("ready")));
+    ASSERT_TRUE(
+        loader.waitForProperty(h.model.get(), "displayPhase", QVariant::fromValue(ListeningViewModel::Phase::ready)));
     settle();
     EXPECT_TRUE(shows("listeningInfoPanel"));
     EXPECT_TRUE(shows("spellingInfoTarget"));
@@ -193,7 +197,8 @@ TEST_F(ListeningViewTest, ThePanelsPronunciationSpeaksTheWordWhileThePlaylistGoe
     h.library.api.groups.append(libGroup(QStringLiteral("g1"), QStringLiteral("日常")));
     h.library.api.words.insert(QStringLiteral("g1"), { word, listeningWord(QStringLiteral("b")) });
     show();
-    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("ready")));
+    ASSERT_TRUE(
+        loader.waitForProperty(h.model.get(), "displayPhase", QVariant::fromValue(ListeningViewModel::Phase::ready)));
     loader.click(item("transportPlay"));
     settle();
     ASSERT_TRUE(h.model->isPlaying());
@@ -213,7 +218,8 @@ TEST_F(ListeningViewTest, TheListKeepsThePlayingWordInTheMiddle)
     h.serve(QStringLiteral("g1"), ids, QStringLiteral("日常"));
     h.library.defaults.setValue(ListeningViewModel::lastUnitIdKey, QStringLiteral("w30"));
     show();
-    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("ready")));
+    ASSERT_TRUE(
+        loader.waitForProperty(h.model.get(), "displayPhase", QVariant::fromValue(ListeningViewModel::Phase::ready)));
     QQuickItem *list = item("listeningWordList");
     const double middle = list->mapToScene(QPointF(0, list->height() / 2)).y();
     const auto rowMiddle = [&] {
@@ -234,7 +240,8 @@ TEST_F(ListeningViewTest, TheListToggleHidesTheListAndIsStoredForTheDrills)
 {
     h.serve(QStringLiteral("g1"), { "a", "b" }, QStringLiteral("日常"));
     show();
-    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("ready")));
+    ASSERT_TRUE(
+        loader.waitForProperty(h.model.get(), "displayPhase", QVariant::fromValue(ListeningViewModel::Phase::ready)));
     settle();
     ASSERT_TRUE(shows("listeningListPanel"));
     loader.click(item("practiceListToggle"));
@@ -273,7 +280,8 @@ TEST_F(ListeningViewTest, TheSpinnerShowsWhileTheGroupLoadsAndTheFailureViewRetr
     h.rig.speech.failing = { QStringLiteral("word a"), QStringLiteral("word b") };
     h.library.api.gates[QStringLiteral("fetchWords")].release();
     h.library.api.gates.clear();
-    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("error")));
+    ASSERT_TRUE(
+        loader.waitForProperty(h.model.get(), "displayPhase", QVariant::fromValue(ListeningViewModel::Phase::error)));
     settle();
     EXPECT_TRUE(shows("listeningFailure"));
     EXPECT_FALSE(shows("listeningSpinner"));
@@ -282,7 +290,8 @@ TEST_F(ListeningViewTest, TheSpinnerShowsWhileTheGroupLoadsAndTheFailureViewRetr
 
     h.rig.speech.failing.clear();
     loader.click(item("listeningRetry"));
-    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("ready")));
+    ASSERT_TRUE(
+        loader.waitForProperty(h.model.get(), "displayPhase", QVariant::fromValue(ListeningViewModel::Phase::ready)));
     EXPECT_EQ(h.current(), QStringLiteral("a"));
     EXPECT_FALSE(shows("listeningFailure"));
 }
@@ -291,7 +300,8 @@ TEST_F(ListeningViewTest, ComingBackWhilePlayingReloadsNothing)
 {
     h.serve(QStringLiteral("g1"), { "a", "b" }, QStringLiteral("日常"));
     QQuickItem *root = show();
-    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("ready")));
+    ASSERT_TRUE(
+        loader.waitForProperty(h.model.get(), "displayPhase", QVariant::fromValue(ListeningViewModel::Phase::ready)));
     loader.click(item("transportPlay"));
     settle();
     ASSERT_TRUE(h.model->isPlaying());
@@ -312,7 +322,8 @@ TEST_F(ListeningViewTest, TheSettingsPanelEditsEverySettingFromItsChipsAndSteppe
 {
     h.serve(QStringLiteral("g1"), { "a" }, QStringLiteral("日常"));
     show();
-    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "displayPhase", QStringLiteral("ready")));
+    ASSERT_TRUE(
+        loader.waitForProperty(h.model.get(), "displayPhase", QVariant::fromValue(ListeningViewModel::Phase::ready)));
     loader.click(item("practiceSettingsButton"));
     ASSERT_TRUE(loader.waitForProperty(loader.find("practiceSettingsPopover"), "opened", true));
     settle();

@@ -44,10 +44,11 @@ TEST(TypingPeekFormatTest, LongItemsAreSentencesOrMoreThanThreeWords)
 
 TEST(TypingPeekFormatTest, TheFaceFollowsLengthAndSource)
 {
-    EXPECT_EQ(TypingPeekFormat::faceFor(std::nullopt), QString());
-    EXPECT_EQ(TypingPeekFormat::faceFor(peekItem("SENTENCE", "SENTENCE", true)), QStringLiteral("long"));
-    EXPECT_EQ(TypingPeekFormat::faceFor(peekItem("a b c", "PHRASE", true)), QStringLiteral("label"));
-    EXPECT_EQ(TypingPeekFormat::faceFor(peekItem("a b c", "PHRASE")), QStringLiteral("speak"));
+    using Face = TypingPeekFormat::Face;
+    EXPECT_EQ(TypingPeekFormat::faceFor(std::nullopt), Face::none);
+    EXPECT_EQ(TypingPeekFormat::faceFor(peekItem("SENTENCE", "SENTENCE", true)), Face::longItem);
+    EXPECT_EQ(TypingPeekFormat::faceFor(peekItem("a b c", "PHRASE", true)), Face::label);
+    EXPECT_EQ(TypingPeekFormat::faceFor(peekItem("a b c", "PHRASE")), Face::speak);
 }
 
 TEST(TypingPeekFormatTest, TheChipTakesTheTokenUnderTheCursorInTheChosenAccent)
