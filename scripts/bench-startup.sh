@@ -31,6 +31,9 @@ measure() {
   log="$home/run.log"
   mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime"
   chmod 700 "$home/runtime"
+  # Emptied here, not by the redirect below: the backgrounded child opens the log only after the
+  # loop has started reading it, and a kept home still holds the previous start's line.
+  : >"$log"
   env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
     XDG_RUNTIME_DIR="$home/runtime" LEXO_API_BASE_URL="http://127.0.0.1:9" \
     LEXO_IDENTITY_TOOLKIT_URL="http://127.0.0.1:9/identitytoolkit/v1/" \
