@@ -104,23 +104,19 @@ void CardGlossFormat::recompute()
 
 void CardGlossFormat::classBegin()
 {
-    m_building = true;
+    m_gate.begin();
 }
 
 void CardGlossFormat::componentComplete()
 {
-    m_building = false;
-    if (std::exchange(m_changedWhileBuilding, false))
+    if (m_gate.complete())
         Q_EMIT inputChanged();
 }
 
 void CardGlossFormat::noteInputChange()
 {
-    if (m_building) {
-        m_changedWhileBuilding = true;
-        return;
-    }
-    Q_EMIT inputChanged();
+    if (m_gate.note())
+        Q_EMIT inputChanged();
 }
 
 } // namespace lexo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LexoCards/QmlBuildGate.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -73,8 +75,7 @@ private:
     QString m_plainText;
     QVariantList m_rows;
     int m_hiddenCount = 0;
-    bool m_building = false;
-    bool m_changedWhileBuilding = false;
+    QmlBuildGate m_gate;
 };
 
 } // namespace lexo

@@ -87,23 +87,19 @@ QString CardHeroFormat::html() const
 
 void CardHeroFormat::classBegin()
 {
-    m_building = true;
+    m_gate.begin();
 }
 
 void CardHeroFormat::componentComplete()
 {
-    m_building = false;
-    if (std::exchange(m_changedWhileBuilding, false))
+    if (m_gate.complete())
         Q_EMIT inputChanged();
 }
 
 void CardHeroFormat::noteInputChange()
 {
-    if (m_building) {
-        m_changedWhileBuilding = true;
-        return;
-    }
-    Q_EMIT inputChanged();
+    if (m_gate.note())
+        Q_EMIT inputChanged();
 }
 
 } // namespace lexo

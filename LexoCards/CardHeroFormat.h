@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LexoCards/QmlBuildGate.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -65,8 +67,7 @@ private:
     QVariant m_stress;
     QColor m_strongColor { QStringLiteral("#3D3428") };
     QColor m_softColor { QStringLiteral("#635A4A") };
-    bool m_building = false;
-    bool m_changedWhileBuilding = false;
+    QmlBuildGate m_gate;
 };
 
 } // namespace lexo

@@ -178,23 +178,19 @@ void PronunciationLabelFormat::recompute()
 
 void PronunciationLabelFormat::classBegin()
 {
-    m_building = true;
+    m_gate.begin();
 }
 
 void PronunciationLabelFormat::componentComplete()
 {
-    m_building = false;
-    if (std::exchange(m_changedWhileBuilding, false))
+    if (m_gate.complete())
         Q_EMIT inputChanged();
 }
 
 void PronunciationLabelFormat::noteInputChange()
 {
-    if (m_building) {
-        m_changedWhileBuilding = true;
-        return;
-    }
-    Q_EMIT inputChanged();
+    if (m_gate.note())
+        Q_EMIT inputChanged();
 }
 
 } // namespace lexo

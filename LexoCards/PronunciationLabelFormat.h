@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoCards/IPAWordToken.h"
+#include "LexoCards/QmlBuildGate.h"
 #include "domain/word/Accent.h"
 #include "domain/word/Pronunciation.h"
 #include "domain/word/SentenceToken.h"
@@ -99,8 +100,7 @@ private:
     QString m_badge;
     QString m_html;
     bool m_playing = false;
-    bool m_building = false;
-    bool m_changedWhileBuilding = false;
+    QmlBuildGate m_gate;
 };
 
 } // namespace lexo
