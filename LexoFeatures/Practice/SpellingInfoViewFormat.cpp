@@ -1,6 +1,6 @@
 #include "LexoFeatures/Practice/SpellingInfoViewFormat.h"
 
-#include "LexoFeatures/Capture/DetailSections.h"
+#include "LexoFeatures/WordDetail/DetailSections.h"
 #include "LexoFeatures/Library/LibraryWordItem.h"
 #include "LexoFeatures/Practice/SpellingInfoFormat.h"
 #include "LexoFeatures/Practice/SpellingInfoModule.h"
