@@ -61,9 +61,9 @@ Column {
                     visible: section.modelData.playable
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    Accessible.name: LexoTexts.format("wordDetail.playSpec", [section.modelData.label])
+                    Accessible.name: LexoTexts.format("wordDetail.playField", [section.modelData.label])
                     ToolTip.visible: play.hovered
-                    ToolTip.text: LexoTexts.format("wordDetail.playSpec", [section.modelData.label])
+                    ToolTip.text: LexoTexts.format("wordDetail.playField", [section.modelData.label])
                     ToolTip.delay: 500
                     onClicked: root.speak(section.modelData.text)
 

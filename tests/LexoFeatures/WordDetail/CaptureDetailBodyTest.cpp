@@ -1,8 +1,8 @@
 #include "LexoDesignSystem/tokens/LexoTexts.h"
-#include "LexoFeatures/WordDetail/CaptureDetailBodyFormat.h"
 #include "LexoFeatures/Capture/CaptureQmlFixture.h"
-#include "LexoFeatures/WordDetail/DetailMarkdownText.h"
 #include "LexoFeatures/WordDetail/CaptureDetail.h"
+#include "LexoFeatures/WordDetail/CaptureDetailBodyFormat.h"
+#include "LexoFeatures/WordDetail/DetailMarkdownText.h"
 #include "LexoPlatform/ErrorState.h"
 
 #include <QColor>
