@@ -614,21 +614,6 @@ ApiClient *LexoMacApp::warmUpClient() const
     return drillPart(&Drills::warmUpClient);
 }
 
-FeedbackCenter *LexoMacApp::listeningFeedbackCenter() const
-{
-    return drillPart(&Drills::listeningFeedbackCenter);
-}
-
-PracticeAudioQueueService *LexoMacApp::listeningQueue() const
-{
-    return drillPart(&Drills::listeningQueue);
-}
-
-ListeningViewModel *LexoMacApp::listeningViewModel() const
-{
-    return drillPart(&Drills::listeningViewModel);
-}
-
 PracticeProficiencyStore *LexoMacApp::practiceProficiencyStore() const
 {
     return drillPart(&Drills::practiceProficiency);
@@ -637,16 +622,6 @@ PracticeProficiencyStore *LexoMacApp::practiceProficiencyStore() const
 SpellingProficiencyStore *LexoMacApp::spellingProficiencyStore() const
 {
     return drillPart(&Drills::spellingProficiency);
-}
-
-SpellingViewModel *LexoMacApp::spellingViewModel() const
-{
-    return drillPart(&Drills::spellingViewModel);
-}
-
-PracticeViewModel *LexoMacApp::practiceViewModel() const
-{
-    return drillPart(&Drills::practiceViewModel);
 }
 
 void LexoMacApp::buildFloatingTranslator(const IdentitySessioning *identity)
