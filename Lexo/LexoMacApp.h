@@ -172,7 +172,6 @@ public:
     [[nodiscard]] PracticeArchiveStore *practiceArchiveStore() const { return m_practiceArchiveStore.get(); }
     [[nodiscard]] PracticeProficiencyStore *practiceProficiencyStore() const;
     [[nodiscard]] SpellingProficiencyStore *spellingProficiencyStore() const;
-    [[nodiscard]] FloatingTranslatorController *floatingTranslator() const { return m_floatingTranslator.get(); }
 
     // The sign-out clean-up the account model awaits once an account's session ended.
     QCoro::Task<> signedOutCleanup() override;

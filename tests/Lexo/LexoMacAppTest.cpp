@@ -9,8 +9,6 @@
 #include "LexoFeatures/Chat/ChatViewModel.h"
 #include "LexoFeatures/Feedback/FeedbackMessageListModel.h"
 #include "LexoFeatures/Feedback/FeedbackViewModel.h"
-#include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
-#include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoFeatures/Library/LibraryStore.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
@@ -235,15 +233,17 @@ TEST_F(LexoMacAppTest, AHotKeyOptionOfALaunchIsOnePressAndBringsNoWindowBack)
     EXPECT_EQ(pressed.at(0), (QVariantList { HotKeyNames::toggleFloatingTranslator, QStringLiteral("token-1") }));
     // The floating translator heard it: its panel shows the China edition's notice until a session
     // comes, and no main window was built for it.
-    auto *panel = dynamic_cast<FloatingPanel *>(root->floatingTranslator()->panel());
-    ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(
-        visibleItemsWith(panel->window().contentItem(), "", "objectName", QStringLiteral("floatingSessionPlaceholder"))
-            .size(),
-        1);
-    for (const QWindow *window : QGuiApplication::topLevelWindows())
+    int placeholders = 0;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
         EXPECT_NE(window->objectName(), QStringLiteral("mainWindow"));
+        auto *shown = qobject_cast<QQuickWindow *>(window);
+        if (shown && shown->isVisible()) {
+            placeholders += int(
+                visibleItemsWith(shown->contentItem(), "", "objectName", QStringLiteral("floatingSessionPlaceholder"))
+                    .size());
+        }
+    }
+    EXPECT_EQ(placeholders, 1) << "one floating panel on screen, with the notice";
 
     // A later launch hands its option over the single-instance socket.
     const QString socketPath = folder.path() + QStringLiteral("/instance");
