@@ -8,6 +8,7 @@
 #include "Lexo/AppReopenDelegate.h"
 #include "LexoFeatures/Accounts/AccountStack.h"
 #include "LexoFeatures/Accounts/SignedOutCleaning.h"
+#include "LexoFeatures/Shell/AppScreen.h"
 #include "LexoFeatures/Shell/AppSidebar.h"
 #include "domain/core/Lazy.h"
 
@@ -34,7 +35,6 @@ class ApiClient;
 class AppLaunchTasks;
 class AppPlatform;
 class AppRouter;
-class AppScreen;
 class AppServices;
 class MainWindowHost;
 class ShellWindowController;
@@ -99,6 +99,7 @@ class SpellingViewModel;
 class SyncEngine;
 class SystemConnectivity;
 class TagSystemsService;
+class TagSystemsSheets;
 class TranslationStreamService;
 class UserDefaults;
 class UserSyncService;
@@ -221,9 +222,11 @@ private:
     // A part of the tutor's or the drills' services, built with them; none before start().
     template <typename T> T *chatPart(std::unique_ptr<T> Chat::*part) const;
     template <typename T> T *drillPart(std::unique_ptr<T> Drills::*part) const;
-    // The screens shown through their page and view model (AppScreen).
+    // The screens of the sidebar's sections, each through its page and what the page is given
+    // (AppScreen): its own view model, or the root's objects by name.
     void registerScreens();
     void addScreen(AppSidebar section, const QString &page, Lazy<QObject>::Make makeViewModel);
+    void addScreen(AppSidebar section, const QString &page, AppScreen::MakeInputs makeInputs);
     void buildFloatingTranslator(const IdentitySessioning *identity);
     void startLaunchTasks();
 
@@ -271,6 +274,7 @@ private:
     std::unique_ptr<VoiceTranslateService> m_voiceTranslate;
     std::unique_ptr<AudioSettingsSyncService> m_audioSettingsSync;
     std::unique_ptr<TagSystemsService> m_tagSystems;
+    std::unique_ptr<TagSystemsSheets> m_tagSheets;
     std::unique_ptr<OTPService> m_otp;
     std::unique_ptr<AccountService> m_accountService;
     std::unique_ptr<FeedbackService> m_feedback;

@@ -183,7 +183,42 @@ TEST_F(LexoMacAppTest, TheTutorsModelIsBuiltWhenItsScreenFirstAsksForIt)
     ASSERT_TRUE(model);
     EXPECT_EQ(tutor->builtViewModel(), model);
     EXPECT_EQ(tutor->viewModel(), model);
-    EXPECT_EQ(root->shell().services()->screen(QStringLiteral("library")), nullptr);
+}
+
+// Every section of the sidebar is a screen the root registered: its feature's page, given what the
+// page requires by name, built when the page first shows (the drills only then).
+TEST_F(LexoMacAppTest, EverySectionIsARegisteredScreenWhosePageGetsItsInputsWhenFirstShown)
+{
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    const struct {
+        const char *section;
+        const char *page;
+        QStringList inputs;
+    } cases[] = {
+        { "capture", "Capture/CapturePage.qml", { "tagSheets", "view" } },
+        { "agent", "Chat/AgentRootView.qml", { "viewModel" } },
+        { "library", "Library/LibraryPage.qml", { "region", "sharing", "tagSheets", "viewModel" } },
+        { "practice", "Practice/PracticePage.qml",
+            { "listeningVM", "preferences", "router", "spellingViewModel", "viewModel" } },
+        { "settings", "Settings/SettingsStack.qml", { "router", "shell", "state" } },
+    };
+    AppServices *services = root->shell().services();
+    ASSERT_TRUE(services);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.section);
+        AppScreen *screen = services->screen(QString::fromLatin1(c.section));
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->page(), QUrl(QStringLiteral("qrc:/Lexo/Features/") + QString::fromLatin1(c.page)));
+        const QVariantMap inputs = screen->inputs();
+        EXPECT_EQ(inputs.keys(), c.inputs);
+        for (const QVariant &input : inputs)
+            EXPECT_TRUE(input.value<QObject *>() || !input.toString().isEmpty());
+    }
+    EXPECT_EQ(services->screen(QStringLiteral("library"))->inputs().value(QStringLiteral("region")).toString(),
+        QStringLiteral("intl"));
+    EXPECT_EQ(services->screen(QStringLiteral("practice"))->input(QStringLiteral("router")), root->shell().router());
 }
 
 TEST_F(LexoMacAppTest, AHotKeyOptionOfALaunchIsOnePressAndBringsNoWindowBack)
@@ -513,7 +548,7 @@ TEST_F(LexoMacAppTest, TheLibraryModelTakesTheLaunchAndTheWindowSpeaksThroughThe
     LibraryViewModel *library = root->libraryViewModel();
     ASSERT_TRUE(library);
     ASSERT_TRUE(root->shell().services());
-    EXPECT_EQ(root->shell().services()->libraryViewModel(), library);
+    EXPECT_EQ(root->shell().services()->screen(QStringLiteral("library"))->input(QStringLiteral("viewModel")), library);
     EXPECT_TRUE(library->store()->groupsLoaded());
     EXPECT_TRUE(library->isLiveSyncStarted());
 
