@@ -37,7 +37,9 @@
 #include "LexoServices/cache/PracticeArchiveCacheStore.h"
 #include "LexoServices/capture/CachingPreviewService.h"
 #include "LexoServices/capture/MobileCaptureService.h"
+#include "LexoServices/china/CnAuthService.h"
 #include "LexoServices/china/CnOtpClient.h"
+#include "LexoServices/identity/FirebaseAuthService.h"
 #include "LexoServices/reporting/SentryService.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/word/CachedDetailFetch.h"
@@ -64,6 +66,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace lexo {
@@ -81,6 +84,9 @@ protected:
     // cache in the test's folder, played by a sound output without a device); else none.
     bool serverSpeech = false;
     FakePcmOutput *speechOutput = nullptr;
+    // Set before the root is made: its keychains wait to answer until released; each one it made.
+    bool keychainsHolding = false;
+    QList<InMemorySecretStore *> keychains;
     TestPlatform devices { [this](
                                ApiClient &client, const UserDefaults &defaults) -> std::shared_ptr<RemoteTTSServicing> {
         ++remoteSpeechConfigured;
@@ -114,8 +120,12 @@ protected:
             { QStringLiteral("LEXO_SENTRY_DSN"), dsn.toString() },
         };
         LexoMacApp::Environment env { ConfigSources(environment, ConfigSources::compiledBundle()),
-            [this](
-                const QString &) -> std::unique_ptr<SecretStoring> { return std::make_unique<InMemorySecretStore>(); },
+            [this](const QString &) -> std::unique_ptr<SecretStoring> {
+                auto keychain = std::make_unique<InMemorySecretStore>();
+                keychain->holding = keychainsHolding;
+                keychains.append(keychain.get());
+                return keychain;
+            },
             StoreLocation { folder.path(), QStringLiteral("com.fernwick.lexo.test") },
             { QStringLiteral("127.0.0.1") } };
         return std::make_unique<LexoMacApp>(std::move(env), devices.platform);
@@ -168,6 +178,43 @@ TEST_F(LexoMacAppTest, GatesOnlyTheMainClientAndGivesEveryClientItsOwnSession)
     EXPECT_EQ(sessions.size(), 4);
     EXPECT_EQ(root->cnOtpClient(), nullptr);
     EXPECT_EQ(remoteSpeechConfigured, 1); // pronunciation moved onto the main client
+}
+
+TEST_F(LexoMacAppTest, AKeychainThatHasNotAnsweredHoldsNeitherTheStartNorTheScreensAndTheSessionFollowsItsAnswer)
+{
+    struct Case {
+        LexoRegion region;
+        std::function<LexoAuthState(const LexoMacApp &)> state;
+    };
+    const QList<Case> cases {
+        { LexoRegion::intl, [](const LexoMacApp &root) { return root.auth()->state(); } },
+        { LexoRegion::cn, [](const LexoMacApp &root) { return root.cnAuth()->state(); } },
+    };
+    keychainsHolding = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(rawValue(c.region).toStdString());
+        keychains.clear();
+        const int signUps = requestsTo("/identitytoolkit/v1/accounts:signUp");
+        const auto root = makeRoot(c.region);
+        root->start();
+        ASSERT_TRUE(root->shell().services()) << "the screens get their services while the keychain is silent";
+        settle();
+        ASSERT_EQ(keychains.size(), 1);
+        EXPECT_EQ(keychains.front()->waiting(), 1);
+        EXPECT_EQ(c.state(*root), LexoAuthState::unknown());
+        EXPECT_EQ(requestsTo("/identitytoolkit/v1/accounts:signUp"), signUps) << "nobody signs up before it answers";
+
+        keychains.front()->release();
+        ASSERT_TRUE(waitFor([&] { return c.state(*root) != LexoAuthState::unknown(); }));
+        if (c.region == LexoRegion::intl) {
+            waitForGlobalLaunch();
+            EXPECT_EQ(requestsTo("/identitytoolkit/v1/accounts:signUp"), signUps + 1);
+            EXPECT_EQ(c.state(*root).kind(), LexoAuthState::Kind::anonymous);
+        } else {
+            EXPECT_EQ(c.state(*root), LexoAuthState::signedOut());
+        }
+        settle();
+    }
 }
 
 TEST_F(LexoMacAppTest, TheTutorsModelIsBuiltWhenItsScreenFirstAsksForIt)
