@@ -36,9 +36,7 @@
 #include "LexoServices/cache/PracticeArchiveCacheStore.h"
 #include "LexoServices/capture/CachingPreviewService.h"
 #include "LexoServices/capture/MobileCaptureService.h"
-#include "LexoServices/china/CnAuthService.h"
 #include "LexoServices/china/CnOtpClient.h"
-#include "LexoServices/identity/FirebaseAuthService.h"
 #include "LexoServices/reporting/SentryService.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/word/CachedDetailFetch.h"
@@ -184,11 +182,12 @@ TEST_F(LexoMacAppTest, AKeychainThatHasNotAnsweredHoldsNeitherTheStartNorTheScre
 {
     struct Case {
         LexoRegion region;
-        std::function<LexoAuthState(const LexoMacApp &)> state;
+        // The edition's account model, which the sidebar's account row shows.
+        std::function<AccountModel *(const AppServices &)> account;
     };
     const QList<Case> cases {
-        { LexoRegion::intl, [](const LexoMacApp &root) { return root.auth()->state(); } },
-        { LexoRegion::cn, [](const LexoMacApp &root) { return root.cnAuth()->state(); } },
+        { LexoRegion::intl, [](const AppServices &services) { return services.accountViewModel(); } },
+        { LexoRegion::cn, [](const AppServices &services) { return services.cnAccountViewModel(); } },
     };
     keychainsHolding = true;
     for (const Case &c : cases) {
@@ -197,21 +196,25 @@ TEST_F(LexoMacAppTest, AKeychainThatHasNotAnsweredHoldsNeitherTheStartNorTheScre
         const int signUps = requestsTo("/identitytoolkit/v1/accounts:signUp");
         const auto root = makeRoot(c.region);
         root->start();
-        ASSERT_TRUE(root->shell().services()) << "the screens get their services while the keychain is silent";
+        const AppServices *services = root->shell().services();
+        ASSERT_TRUE(services) << "the screens get their services while the keychain is silent";
+        AccountModel *account = c.account(*services);
+        ASSERT_TRUE(account);
+        account->start(); // as the window's account row does
         settle();
         ASSERT_EQ(keychains.size(), 1);
         EXPECT_EQ(keychains.front()->waiting(), 1);
-        EXPECT_EQ(c.state(*root), LexoAuthState::unknown());
+        EXPECT_FALSE(account->isKnown());
         EXPECT_EQ(requestsTo("/identitytoolkit/v1/accounts:signUp"), signUps) << "nobody signs up before it answers";
 
         keychains.front()->release();
-        ASSERT_TRUE(waitFor([&] { return c.state(*root) != LexoAuthState::unknown(); }));
+        ASSERT_TRUE(waitFor([&] { return account->isKnown(); }));
         if (c.region == LexoRegion::intl) {
             waitForGlobalLaunch();
             EXPECT_EQ(requestsTo("/identitytoolkit/v1/accounts:signUp"), signUps + 1);
-            EXPECT_EQ(c.state(*root).kind(), LexoAuthState::Kind::anonymous);
+            EXPECT_TRUE(account->isAnonymous());
         } else {
-            EXPECT_EQ(c.state(*root), LexoAuthState::signedOut());
+            EXPECT_EQ(account->state(), LexoAuthState::signedOut());
         }
         settle();
     }
