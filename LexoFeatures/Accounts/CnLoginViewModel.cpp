@@ -134,24 +134,13 @@ QCoro::Task<> CnLoginViewModel::runVerify()
     }
     setWorking(true);
     setLastError({});
-    // Only locals from here on until `self` is checked: a login that outlives the model still lands.
-    const QPointer<CnLoginViewModel> self(this);
-    CnAuthService &auth = m_auth;
+    // The login holds only values: one that outlives the model still lands.
+    CnAuthService *auth = &m_auth;
     const QString phone = m_phone;
     const QString code = this->code();
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<> loggingIn = auth.login(phone, code);
-        co_await std::move(loggingIn);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    QCoro::Task<bool> loggingIn = awaitRequest<void>([auth, phone, code] { return auth->login(phone, code); }, false);
+    if (!co_await std::move(loggingIn))
         co_return;
-    if (failure) {
-        fail(failure, false);
-        co_return;
-    }
     setWorking(false);
 }
 

@@ -69,25 +69,34 @@ protected:
     // Stores the failure of a request that ended while the model was alive.
     virtual void fail(const std::exception_ptr &failure, bool sending) = 0;
 
-    // Awaits the code request that `start` begins; `start` holds only values, as the model may be gone
-    // when the request ends. True when the code went out and the model is still here, with the countdown
-    // started; a failure went to `fail`.
-    template <typename Reply> QCoro::Task<bool> awaitCodeSent(std::function<QCoro::Task<Reply>()> start)
+    // Awaits the request that `start` begins; `start` holds only values, as the model may be gone when
+    // the request ends. True when it succeeded and the model is still here; a failure went to `fail`
+    // (`sending` says which request it was).
+    template <typename Reply> QCoro::Task<bool> awaitRequest(std::function<QCoro::Task<Reply>()> start, bool sending)
     {
         const QPointer<CodeLoginModel> self(this);
         std::exception_ptr failure;
         try {
-            QCoro::Task<Reply> sending = start();
-            co_await std::move(sending);
+            QCoro::Task<Reply> running = start();
+            co_await std::move(running);
         } catch (...) {
             failure = std::current_exception();
         }
         if (!self)
             co_return false;
         if (failure) {
-            fail(failure, true);
+            fail(failure, sending);
             co_return false;
         }
+        co_return true;
+    }
+
+    // awaitRequest for the code request, with the countdown started once the code went out.
+    template <typename Reply> QCoro::Task<bool> awaitCodeSent(std::function<QCoro::Task<Reply>()> start)
+    {
+        QCoro::Task<bool> sending = awaitRequest<Reply>(std::move(start), true);
+        if (!co_await std::move(sending))
+            co_return false;
         startCooldown();
         co_return true;
     }

@@ -20,6 +20,19 @@ OTPPurpose purposeOf(OTPLoginViewModel::Mode mode)
     return mode == OTPLoginViewModel::Mode::signup ? OTPPurpose::signup : OTPPurpose::login;
 }
 
+// Verifies the code for the purpose, then signs the identity session in with the custom token the
+// backend returns. Takes only values and services that outlive the model.
+QCoro::Task<> verifyAndSignIn(OTPing &otp, FirebaseAuthService &auth, QString email, QString code, OTPPurpose purpose,
+    std::optional<QString> anonymousUid)
+{
+    QCoro::Task<VerifyOTPResponse> verifying
+        = purpose == OTPPurpose::signup ? otp.verifySignup(email, code, anonymousUid) : otp.verifyLogin(email, code);
+    const VerifyOTPResponse response = co_await std::move(verifying);
+    const QString customToken = response.customToken;
+    QCoro::Task<> signingIn = auth.signInWithCustomToken(customToken);
+    co_await std::move(signingIn);
+}
+
 } // namespace
 
 OTPLoginViewModel::OTPLoginViewModel(OTPing &otp, FirebaseAuthService &auth, Clock &clock, QObject *parent)
@@ -93,34 +106,22 @@ QCoro::Task<> OTPLoginViewModel::runVerify()
     }
     setWorking(true);
     setLastError(nullptr);
-    // Only locals from here on until `self` is checked: a verify that outlives the model still signs in.
-    const QPointer<OTPLoginViewModel> self(this);
-    OTPing &otp = m_otp;
-    FirebaseAuthService &auth = m_auth;
+    // The verify holds only values: one that outlives the model still signs in.
+    OTPing *otp = &m_otp;
+    FirebaseAuthService *auth = &m_auth;
     const QString email = m_email;
     const QString code = this->code();
     const OTPPurpose purpose = purposeOf(m_mode);
-    const LexoAuthState state = auth.state();
+    const LexoAuthState state = auth->state();
     const std::optional<QString> anonymousUid
         = state.kind() == LexoAuthState::Kind::anonymous ? state.uid() : std::nullopt;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<VerifyOTPResponse> verifying = purpose == OTPPurpose::signup
-            ? otp.verifySignup(email, code, anonymousUid)
-            : otp.verifyLogin(email, code);
-        const VerifyOTPResponse response = co_await std::move(verifying);
-        const QString customToken = response.customToken;
-        QCoro::Task<> signingIn = auth.signInWithCustomToken(customToken);
-        co_await std::move(signingIn);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    QCoro::Task<bool> verifying = awaitRequest<void>(
+        [otp, auth, email, code, purpose, anonymousUid] {
+            return verifyAndSignIn(*otp, *auth, email, code, purpose, anonymousUid);
+        },
+        false);
+    if (!co_await std::move(verifying))
         co_return;
-    if (failure) {
-        fail(failure, false);
-        co_return;
-    }
     if (!m_didSucceed) {
         m_didSucceed = true;
         Q_EMIT didSucceedChanged();

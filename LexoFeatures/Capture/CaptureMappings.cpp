@@ -19,6 +19,36 @@ std::optional<QString> nonEmpty(const QString &text)
     return text;
 }
 
+// Copies what the word's content is, the same fields under the same names in every form a capture
+// takes (the translation, the timeline item, the wire turn and its upload).
+template <class From, class To> void copyContent(const From &from, To &to)
+{
+    to.word = from.word;
+    to.translation = from.translation;
+    to.primaryTranslation = from.primaryTranslation;
+    to.scenario = from.scenario;
+    to.meanings = from.meanings;
+    to.frequency = from.frequency;
+    to.tags = from.tags;
+    to.contentType = from.contentType;
+    to.lemma = from.lemma;
+    to.stressTokens = from.stressTokens;
+    to.sentenceTokens = from.sentenceTokens;
+}
+
+// Copies what a wire turn and its upload hold alike beyond their ids, times and origin: the content,
+// its pronunciation and where the word was saved.
+template <class From, class To> void copyTurn(const From &from, To &to)
+{
+    copyContent(from, to);
+    to.pronunciation = from.pronunciation;
+    to.pronunciationMap = from.pronunciationMap;
+    to.partOfSpeech = from.partOfSpeech;
+    to.savedGroupId = from.savedGroupId;
+    to.savedGroupName = from.savedGroupName;
+    to.savedUnitId = from.savedUnitId;
+}
+
 } // namespace
 
 QString CaptureMappings::newTurnID()
@@ -39,22 +69,12 @@ CaptureTimelineItem CaptureMappings::newItem(const TranslateResult &result, QStr
 {
     CaptureTimelineItem item;
     item.id = std::move(id);
-    item.word = result.word;
-    item.translation = result.translation;
-    item.primaryTranslation = result.primaryTranslation;
     item.pronunciation = nonEmpty(result.pronunciation);
     item.pronunciationValue = Pronunciation::fromMapOrText(result.pronunciationMap, result.pronunciation);
     item.partOfSpeech = nonEmpty(result.partOfSpeech);
-    item.scenario = result.scenario;
     item.createdAtMs = createdAtMs;
-    item.meanings = result.meanings;
-    item.frequency = result.frequency;
-    item.tags = result.tags;
-    item.contentType = result.contentType;
-    item.lemma = result.lemma;
-    item.stressTokens = result.stressTokens;
-    item.sentenceTokens = result.sentenceTokens;
     item.alreadyInLibraryGroupName = result.alreadyInLibraryGroupName;
+    copyContent(result, item);
     return item;
 }
 
@@ -65,24 +85,14 @@ std::optional<CaptureTimelineItem> CaptureMappings::item(const CaptureTurnWire &
         return std::nullopt;
     CaptureTimelineItem item;
     item.id = turn.clientId;
-    item.word = turn.word;
-    item.translation = turn.translation;
-    item.primaryTranslation = turn.primaryTranslation;
     item.pronunciation = turn.pronunciation;
     item.pronunciationValue = Pronunciation::fromMapOrText(turn.pronunciationMap, turn.pronunciation);
     item.partOfSpeech = turn.partOfSpeech;
-    item.scenario = turn.scenario;
     item.savedGroupName = turn.savedGroupName;
     item.savedGroupID = turn.savedGroupId;
     item.savedUnitID = turn.savedUnitId;
     item.createdAtMs = *createdAtMs;
-    item.meanings = turn.meanings;
-    item.frequency = turn.frequency;
-    item.tags = turn.tags;
-    item.contentType = turn.contentType;
-    item.lemma = turn.lemma;
-    item.stressTokens = turn.stressTokens;
-    item.sentenceTokens = turn.sentenceTokens;
+    copyContent(turn, item);
     return item;
 }
 
@@ -143,23 +153,7 @@ CaptureTurnWire CaptureMappings::unsyncedWire(const CaptureTurnUpsertPayload &pa
     turn.entryPoint = rawValue(payload.entryPoint);
     turn.platform = rawValue(payload.platform);
     turn.synced = false;
-    turn.savedGroupId = payload.savedGroupId;
-    turn.savedGroupName = payload.savedGroupName;
-    turn.savedUnitId = payload.savedUnitId;
-    turn.word = payload.word;
-    turn.translation = payload.translation;
-    turn.primaryTranslation = payload.primaryTranslation;
-    turn.pronunciation = payload.pronunciation;
-    turn.pronunciationMap = payload.pronunciationMap;
-    turn.partOfSpeech = payload.partOfSpeech;
-    turn.scenario = payload.scenario;
-    turn.meanings = payload.meanings;
-    turn.frequency = payload.frequency;
-    turn.tags = payload.tags;
-    turn.contentType = payload.contentType;
-    turn.lemma = payload.lemma;
-    turn.stressTokens = payload.stressTokens;
-    turn.sentenceTokens = payload.sentenceTokens;
+    copyTurn(payload, turn);
     return turn;
 }
 
@@ -176,23 +170,7 @@ CaptureTurnUpsertPayload CaptureMappings::repostPayload(const CaptureTurnWire &t
     }
     payload.platform = CapturePlatform::mac;
     payload.synced = true;
-    payload.savedGroupId = turn.savedGroupId;
-    payload.savedGroupName = turn.savedGroupName;
-    payload.savedUnitId = turn.savedUnitId;
-    payload.word = turn.word;
-    payload.translation = turn.translation;
-    payload.primaryTranslation = turn.primaryTranslation;
-    payload.pronunciation = turn.pronunciation;
-    payload.pronunciationMap = turn.pronunciationMap;
-    payload.partOfSpeech = turn.partOfSpeech;
-    payload.scenario = turn.scenario;
-    payload.meanings = turn.meanings;
-    payload.frequency = turn.frequency;
-    payload.tags = turn.tags;
-    payload.contentType = turn.contentType;
-    payload.lemma = turn.lemma;
-    payload.stressTokens = turn.stressTokens;
-    payload.sentenceTokens = turn.sentenceTokens;
+    copyTurn(turn, payload);
     return payload;
 }
 

@@ -41,23 +41,6 @@ std::optional<QString> CaptureState::query() const
     return m_query;
 }
 
-QString CaptureState::phaseName() const
-{
-    switch (m_kind) {
-    case Kind::idle:
-        return QStringLiteral("idle");
-    case Kind::submitting:
-        return QStringLiteral("submitting");
-    case Kind::streaming:
-        return QStringLiteral("streaming");
-    case Kind::finalized:
-        return QStringLiteral("finalized");
-    case Kind::failed:
-        return QStringLiteral("failed");
-    }
-    return {};
-}
-
 ErrorState CaptureState::errorState() const
 {
     return m_error ? ErrorState::of(*m_error) : ErrorState {};

@@ -19,7 +19,6 @@ namespace lexo {
 class CaptureState {
     Q_GADGET
     QML_VALUE_TYPE(captureState)
-    Q_PROPERTY(QString phase READ phaseName CONSTANT)
     Q_PROPERTY(QString query READ queryText CONSTANT)
     Q_PROPERTY(bool hasQuery READ hasQuery CONSTANT)
     Q_PROPERTY(bool isBusy READ isBusy CONSTANT)
@@ -46,7 +45,6 @@ public:
     // The failure of the failed case, none otherwise.
     [[nodiscard]] const LexoError *error() const { return m_error.get(); }
 
-    [[nodiscard]] QString phaseName() const;
     [[nodiscard]] QString queryText() const { return m_query; }
     [[nodiscard]] bool hasQuery() const { return m_kind != Kind::idle; }
     [[nodiscard]] ErrorState errorState() const;

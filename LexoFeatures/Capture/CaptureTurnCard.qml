@@ -4,6 +4,7 @@ import QtQuick.Controls.Basic
 import Lexo.DesignSystem
 import Lexo.Cards
 import Lexo.Features.Capture
+import Lexo.Features.WordDetail
 
 // One finished turn of the timeline: the time and save controls, the headword with its
 // pronunciation and senses, the tag chips or the frequency and scenario, and, while the turn is

@@ -154,14 +154,14 @@ LibraryScreenState::WordArea LibraryScreenState::wordArea() const
     return m_viewModel->isCurrentGroupLoaded() ? WordArea::empty : WordArea::loading;
 }
 
-QString LibraryScreenState::groupChip() const
+LibraryScreenState::GroupChip LibraryScreenState::groupChip() const
 {
     if (!m_viewModel)
-        return QStringLiteral("none");
+        return GroupChip::none;
     const qsizetype count = m_viewModel->orderedGroups().size();
     if (count == 1)
-        return QStringLiteral("single");
-    return count >= 2 && m_viewModel->selectedGroup() ? QStringLiteral("dropdown") : QStringLiteral("none");
+        return GroupChip::single;
+    return count >= 2 && m_viewModel->selectedGroup() ? GroupChip::dropdown : GroupChip::none;
 }
 
 bool LibraryScreenState::offersSelect() const

@@ -31,7 +31,7 @@ class LibraryScreenState : public QObject {
     Q_PROPERTY(QString cardTagPrefsJSON READ cardTagPrefsJSON NOTIFY cardTagPrefsJSONChanged)
     Q_PROPERTY(Content content READ content NOTIFY contentChanged)
     Q_PROPERTY(WordArea wordArea READ wordArea NOTIFY wordAreaChanged)
-    Q_PROPERTY(QString groupChip READ groupChip NOTIFY groupChipChanged)
+    Q_PROPERTY(GroupChip groupChip READ groupChip NOTIFY groupChipChanged)
     Q_PROPERTY(bool offersSelect READ offersSelect NOTIFY offersSelectChanged)
     Q_PROPERTY(QString emptyGroupTitle READ emptyGroupTitle NOTIFY emptyGroupTitleChanged)
     // The pickers of the two move sheets; both offer every group but the shown one, and no creation.
@@ -89,6 +89,9 @@ public:
     // What the word area of the shown group shows.
     enum class WordArea { loading, error, list, empty };
     Q_ENUM(WordArea)
+    // The chip of the non-system groups: none, the one group's name, or a dropdown over them all.
+    enum class GroupChip { none, single, dropdown };
+    Q_ENUM(GroupChip)
 
     explicit LibraryScreenState(QObject *parent = nullptr);
 
@@ -100,8 +103,7 @@ public:
     // Rules.
     [[nodiscard]] Content content() const;
     [[nodiscard]] WordArea wordArea() const;
-    // The chip of the non-system groups: "none", "single" or "dropdown".
-    [[nodiscard]] QString groupChip() const;
+    [[nodiscard]] GroupChip groupChip() const;
     [[nodiscard]] bool offersSelect() const;
     [[nodiscard]] QString emptyGroupTitle() const;
     // Every group but the shown one, in list order.
@@ -196,7 +198,7 @@ private:
     struct Shown {
         Content content = Content::loading;
         WordArea wordArea = WordArea::loading;
-        QString groupChip;
+        GroupChip groupChip = GroupChip::none;
         bool offersSelect = false;
         QString emptyGroupTitle;
         int selectedCount = 0;

@@ -109,7 +109,7 @@ Item {
 
             objectName: "singleGroupChip"
             readonly property var group: root.viewModel.orderedGroups[0]
-            visible: state.groupChip === "single"
+            visible: state.groupChip === LibraryScreenState.GroupChip.single
             label: singleChip.group?.name ?? ""
             count: singleChip.group?.wordCount ?? null
             isActive: root.viewModel.selectedGroupID === (singleChip.group?.id ?? "")
@@ -160,7 +160,7 @@ Item {
             id: dropdownChip
 
             objectName: "dropdownGroupChip"
-            visible: state.groupChip === "dropdown"
+            visible: state.groupChip === LibraryScreenState.GroupChip.dropdown
             label: root.viewModel.selectedGroup?.name ?? ""
             count: root.viewModel.selectedGroup?.wordCount ?? null
             trailingSymbol: "chevron.down"

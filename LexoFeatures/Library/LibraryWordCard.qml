@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Lexo.DesignSystem
 import Lexo.Cards
-import Lexo.Features.Capture
+import Lexo.Features.WordDetail
 import Lexo.Features.Library
 
 // The card of one saved word, phrase or sentence: its headword, pronunciation and gloss, a bottom row

@@ -1,6 +1,7 @@
 #include "LexoFeatures/Practice/ListeningViewModel.h"
 
 #include "LexoFeatures/Practice/PracticeGroupChoice.h"
+#include "LexoFeatures/Practice/PracticeGroupLoad.h"
 
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
@@ -244,19 +245,17 @@ QCoro::Task<> ListeningViewModel::runLoadGroups()
 {
     const IntentSlot::Ticket ticket = m_groupIntent.begin();
     setIsPreparing(true);
-    QCoro::Task<> loading = m_libraryVM.store()->loadGroups(false);
-    co_await std::move(loading);
-    if (!ticket.isCurrent())
-        co_return;
-    setAvailableGroups(m_libraryVM.groups());
-    const std::optional<LibraryGroupResponse> group = initialGroup();
-    if (!group) {
-        setIsPreparing(false);
-        co_return;
-    }
-    const std::optional<QString> resume = m_defaults.string(lastUnitIdKey);
-    QCoro::Task<> starting = startGroup(group->id, resume, ticket);
-    co_await std::move(starting);
+    PracticeGroupLoad::Opening opening {
+        .listGroups = [this](const QList<LibraryGroupResponse> &groups) { setAvailableGroups(groups); },
+        .noGroup = [this] { setIsPreparing(false); },
+        .openGroup =
+            [this, ticket](QString groupID) {
+                const std::optional<QString> resume = m_defaults.string(lastUnitIdKey);
+                return startGroup(std::move(groupID), resume, ticket);
+            },
+    };
+    QCoro::Task<> opened = PracticeGroupLoad::open(m_libraryVM, m_defaults, ticket, std::move(opening));
+    co_await std::move(opened);
 }
 
 QCoro::Task<> ListeningViewModel::runLoadIfNeeded()
@@ -303,12 +302,6 @@ QCoro::Task<> ListeningViewModel::startGroup(
         m_defaults.setValue(LexoSettingsKeys::practiceLastGroupID, groupID);
     QCoro::Task<> queueLoad = m_queue.load(units, m_config, units.isEmpty() ? std::nullopt : resumeUnitID, false);
     co_await std::move(queueLoad);
-}
-
-std::optional<LibraryGroupResponse> ListeningViewModel::initialGroup() const
-{
-    return PracticeGroupChoice::initialGroup(
-        m_availableGroups, m_defaults.string(LexoSettingsKeys::practiceLastGroupID));
 }
 
 QList<LibraryWordResponse> ListeningViewModel::libraryWords(const QString &groupID) const

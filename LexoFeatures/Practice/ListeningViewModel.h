@@ -217,7 +217,6 @@ Q_SIGNALS:
 private:
     using Self = QPointer<ListeningViewModel>;
 
-    [[nodiscard]] std::optional<LibraryGroupResponse> initialGroup() const;
     [[nodiscard]] QList<PracticeAudioUnit> buildUnits() const;
     [[nodiscard]] QList<LibraryWordResponse> reconcileWords(const QList<LibraryWordResponse> &fresh) const;
     [[nodiscard]] QList<LibraryWordResponse> libraryWords(const QString &groupID) const;

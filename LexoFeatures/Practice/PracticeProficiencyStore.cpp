@@ -4,22 +4,23 @@
 #include "domain/json/JsonDecodingError.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lexo {
 
-PracticeProficiencyStore::ItemRecord PracticeProficiencyStore::ItemRecord::fromJson(const QJsonValue &value)
+PracticeProficiencyRecord PracticeProficiencyRecord::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value);
-    return ItemRecord { r.required<QList<qint64>>("recent"), ProficiencyFile::updatedAtIn(r) };
+    return PracticeProficiencyRecord { r.required<QList<qint64>>("recent"), ProficiencyFile::updatedAtIn(r) };
 }
 
-void PracticeProficiencyStore::ItemRecord::writeJson(JsonWriter &w) const
+void PracticeProficiencyRecord::writeJson(JsonWriter &w) const
 {
     w.write("recent", recent);
     w.write("updatedAt", ProficiencyFile::referenceSeconds(updatedAt));
 }
 
-QJsonObject PracticeProficiencyStore::ItemRecord::toJson() const
+QJsonObject PracticeProficiencyRecord::toJson() const
 {
     return JsonWriter::objectOf(*this);
 }
@@ -31,10 +32,8 @@ QString PracticeProficiencyStore::defaultFilePath(const QString &dataFolder)
 
 PracticeProficiencyStore::PracticeProficiencyStore(
     QString filePath, qint64 saveDebounceMs, Clock &clock, QObject *parent)
-    : QObject(parent)
-    , m_file(std::move(filePath), saveDebounceMs, clock, [this] { return contents(); })
+    : ProficiencyStore(std::move(filePath), saveDebounceMs, clock, parent)
 {
-    m_records = m_file.readRecords<ItemRecord>();
 }
 
 PracticeProficiencyStore::~PracticeProficiencyStore() = default;
@@ -43,19 +42,18 @@ void PracticeProficiencyStore::record(const QString &itemID, qint64 wpm, const Q
 {
     if (wpm < 1)
         return;
-    ItemRecord &entry = m_records[itemID];
+    ItemRecord entry = records().value(itemID);
     entry.recent.append(wpm);
     if (entry.recent.size() > recentLimit)
         entry.recent.remove(0, entry.recent.size() - recentLimit);
     entry.updatedAt = at.toUTC();
-    Q_EMIT recordsChanged();
-    m_file.scheduleSave();
+    store(itemID, std::move(entry));
 }
 
 std::optional<qint64> PracticeProficiencyStore::bestRecentWPM(const QString &itemID) const
 {
-    const auto found = m_records.constFind(itemID);
-    if (found == m_records.constEnd() || found->recent.isEmpty())
+    const auto found = records().constFind(itemID);
+    if (found == records().constEnd() || found->recent.isEmpty())
         return std::nullopt;
     const QList<qint64> &recent = found->recent;
     return *std::max_element(recent.cend() - std::min(recent.size(), proficientWindow), recent.cend());
@@ -65,13 +63,6 @@ bool PracticeProficiencyStore::isProficient(const QString &itemID) const
 {
     const std::optional<qint64> best = bestRecentWPM(itemID);
     return best && *best >= proficientWPM;
-}
-
-QByteArray PracticeProficiencyStore::contents()
-{
-    if (ProficiencyFile::keepNewest(m_records, recordLimit))
-        Q_EMIT recordsChanged();
-    return ProficiencyFile::encoded(m_records);
 }
 
 } // namespace lexo

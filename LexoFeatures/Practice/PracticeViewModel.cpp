@@ -153,25 +153,13 @@ QCoro::Task<> PracticeViewModel::runStart()
         co_return;
     const IntentSlot::Ticket ticket = m_sessionIntent.begin();
     setSessionState(PracticeSessionState::loadingGroups);
-    LibraryViewModel &library = m_library;
-    QCoro::Task<> loading = library.store()->loadGroups(false);
-    co_await std::move(loading);
-    if (!ticket.isCurrent())
-        co_return;
-    setAvailableGroups(m_library.groups());
-    const std::optional<LibraryGroupResponse> group = pickInitialGroup();
-    if (!group) {
-        setSessionState(PracticeSessionState::pickingGroup);
-        co_return;
-    }
-    QCoro::Task<> selecting = runSelectGroup(group->id);
-    co_await std::move(selecting);
-}
-
-std::optional<LibraryGroupResponse> PracticeViewModel::pickInitialGroup() const
-{
-    return PracticeGroupChoice::initialGroup(
-        m_availableGroups, m_defaults.string(LexoSettingsKeys::practiceLastGroupID));
+    PracticeGroupLoad::Opening opening {
+        .listGroups = [this](QList<LibraryGroupResponse> groups) { setAvailableGroups(std::move(groups)); },
+        .noGroup = [this] { setSessionState(PracticeSessionState::pickingGroup); },
+        .openGroup = [this](QString groupID) { return runSelectGroup(std::move(groupID)); },
+    };
+    QCoro::Task<> opened = PracticeGroupLoad::open(m_library, m_defaults, ticket, std::move(opening));
+    co_await std::move(opened);
 }
 
 void PracticeViewModel::selectGroup(const QString &groupID)

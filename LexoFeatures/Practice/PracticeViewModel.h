@@ -232,7 +232,6 @@ private:
     [[nodiscard]] qint64 repeatCount() const;
     [[nodiscard]] bool speaksOnType() const;
     [[nodiscard]] QList<PracticeItem> buildItems(const QString &groupID) const;
-    [[nodiscard]] std::optional<LibraryGroupResponse> pickInitialGroup() const;
     void rebuildStream(const std::optional<QString> &groupID);
     void resetSpeed();
     void applyWidth(qsizetype width);

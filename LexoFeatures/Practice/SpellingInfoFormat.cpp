@@ -1,7 +1,7 @@
 #include "LexoFeatures/Practice/SpellingInfoFormat.h"
 
 #include "LexoCards/LexoCards.h"
-#include "LexoFeatures/Capture/DetailSections.h"
+#include "LexoFeatures/WordDetail/DetailSections.h"
 #include "domain/word/DetailFields.h"
 
 namespace lexo {

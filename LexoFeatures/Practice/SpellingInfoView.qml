@@ -3,7 +3,6 @@ import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
 import Lexo.Cards
-import Lexo.Features.Capture
 import Lexo.Features.Practice
 import Lexo.Features.WordDetail
 

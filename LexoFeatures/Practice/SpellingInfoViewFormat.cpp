@@ -1,9 +1,9 @@
 #include "LexoFeatures/Practice/SpellingInfoViewFormat.h"
 
-#include "LexoFeatures/Capture/DetailSections.h"
 #include "LexoFeatures/Library/LibraryWordItem.h"
 #include "LexoFeatures/Practice/SpellingInfoFormat.h"
 #include "LexoFeatures/Practice/SpellingInfoModule.h"
+#include "LexoFeatures/WordDetail/DetailSections.h"
 
 #include <QMetaMethod>
 #include <QMetaProperty>

@@ -192,18 +192,13 @@ QCoro::Task<> SpellingViewModel::runStart()
         co_return;
     const IntentSlot::Ticket ticket = m_selection.begin();
     setState(State::loadingGroups);
-    QCoro::Task<> loading = m_library.store()->loadGroups(false);
-    co_await std::move(loading);
-    if (!ticket.isCurrent())
-        co_return;
-    setAvailableGroups(m_library.groups());
-    const std::optional<LibraryGroupResponse> group = pickInitialGroup();
-    if (!group) {
-        setState(State::pickingGroup);
-        co_return;
-    }
-    QCoro::Task<> selecting = runSelectGroup(group->id);
-    co_await std::move(selecting);
+    PracticeGroupLoad::Opening opening {
+        .listGroups = [this](QList<LibraryGroupResponse> groups) { setAvailableGroups(std::move(groups)); },
+        .noGroup = [this] { setState(State::pickingGroup); },
+        .openGroup = [this](QString groupID) { return runSelectGroup(std::move(groupID)); },
+    };
+    QCoro::Task<> opened = PracticeGroupLoad::open(m_library, m_defaults, ticket, std::move(opening));
+    co_await std::move(opened);
 }
 
 void SpellingViewModel::selectGroup(const QString &groupID)
@@ -283,12 +278,6 @@ QCoro::Task<> SpellingViewModel::resetForSignOut()
 QList<PracticeItem> SpellingViewModel::buildItems(const QString &groupID) const
 {
     return PracticeItem::fromWords(m_library.store()->wordsByGroup().value(groupID), isRandomOrder());
-}
-
-std::optional<LibraryGroupResponse> SpellingViewModel::pickInitialGroup() const
-{
-    return PracticeGroupChoice::initialGroup(
-        m_availableGroups, m_defaults.string(LexoSettingsKeys::practiceLastGroupID));
 }
 
 // MARK: Answering

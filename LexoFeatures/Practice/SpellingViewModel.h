@@ -222,7 +222,6 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] QList<PracticeItem> buildItems(const QString &groupID) const;
-    [[nodiscard]] std::optional<LibraryGroupResponse> pickInitialGroup() const;
     void enterItem();
     void advance();
     [[nodiscard]] std::optional<qint64> nextIndex(qint64 from) const;

@@ -122,5 +122,40 @@ TEST_F(EmulatorRoutesTest, DetailsAreOnlyEverTheAskingAccountsOwn)
     EXPECT_TRUE(items(other).isEmpty());
 }
 
+TEST_F(EmulatorRoutesTest, SavingATextTheGroupHoldsNamesTheExistingUnit)
+{
+    const QByteArray reader = signUp();
+    const QString apple = saveWord(reader, QStringLiteral("apple"));
+    ASSERT_FALSE(apple.isEmpty());
+
+    const QJsonObject again { { "id", "c2" }, { "originalText", " Apple " }, { "translation", "苹果" } };
+    const auto response = backend.answer(
+        request("POST", "/api/vocabulary/mobile-capture", reader, QJsonObject { { "items", QJsonArray { again } } }));
+    ASSERT_EQ(response.status, 200);
+    const QJsonObject item
+        = QJsonDocument::fromJson(body(response)).object().value("savedItems").toArray().first().toObject();
+    EXPECT_EQ(item.value("clientId").toString(), QStringLiteral("c2"));
+    EXPECT_EQ(item.value("unitId").toString(), apple);
+    EXPECT_EQ(item.value("dedupeCase").toString(), QStringLiteral("CASE_1_DUPLICATE"));
+
+    // The group still lists the word once, and a new text is stored as its own unit.
+    EXPECT_NE(saveWord(reader, QStringLiteral("pear")), apple);
+    const auto groups = backend.answer(request("GET", "/api/vocabulary/favorites/groups", reader));
+    const QString groupId = QJsonDocument::fromJson(body(groups))
+                                .object()
+                                .value("data")
+                                .toArray()
+                                .first()
+                                .toObject()
+                                .value("id")
+                                .toString();
+    const auto words
+        = backend.answer(request("GET", "/api/vocabulary/favorites/groups/" + groupId.toUtf8() + "/words", reader));
+    QStringList contents;
+    for (const QJsonValue &w : QJsonDocument::fromJson(body(words)).object().value("data").toArray())
+        contents.append(w.toObject().value("content").toString());
+    EXPECT_EQ(contents, (QStringList { QStringLiteral("apple"), QStringLiteral("pear") }));
+}
+
 } // namespace
 } // namespace lexo

@@ -564,6 +564,18 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::library(const Re
         QJsonArray saved;
         for (const QJsonValue &value : body.value("items").toArray()) {
             const QJsonObject item = value.toObject();
+            // A text the group already holds is recognised, not stored twice: the answer names the
+            // existing unit and says so.
+            const QString text = item.value("originalText").toString().trimmed();
+            const QList<QJsonObject> &held = a.words[groupId];
+            const auto existing = std::find_if(held.begin(), held.end(), [&](const QJsonObject &w) {
+                return w.value("content").toString().trimmed().compare(text, Qt::CaseInsensitive) == 0;
+            });
+            if (existing != held.end()) {
+                saved.append(QJsonObject { { "clientId", item.value("id") }, { "unitId", existing->value("id") },
+                    { "dedupeCase", QStringLiteral("CASE_1_DUPLICATE") } });
+                continue;
+            }
             const QJsonObject word = savedWord(item.value("originalText").toString(),
                 item.value("translation").toString(), item.value("contentType").toString(QStringLiteral("word")));
             const QString unitId = word.value("id").toString();

@@ -228,24 +228,27 @@ TEST(CaptureTimelineItemTest, EqualityComparesEveryFieldAndTheHashOnlyTheId)
 TEST(CaptureStateTest, QueryAndBusyByCase)
 {
     const SyncError error = SyncError::streamAborted(QStringLiteral("x"));
+    using Kind = CaptureState::Kind;
     struct Case {
+        const char *name;
         CaptureState state;
         std::optional<QString> query;
         bool busy;
-        QString phase;
+        Kind kind;
     };
     const QList<Case> cases {
-        { CaptureState::idle(), std::nullopt, false, QStringLiteral("idle") },
-        { CaptureState::submitting(QStringLiteral("a")), QStringLiteral("a"), true, QStringLiteral("submitting") },
-        { CaptureState::streaming(QStringLiteral("b"), {}), QStringLiteral("b"), true, QStringLiteral("streaming") },
-        { CaptureState::finalized(QStringLiteral("c"), {}), QStringLiteral("c"), false, QStringLiteral("finalized") },
-        { CaptureState::failed(QString(), error), QString(), false, QStringLiteral("failed") },
+        { "idle", CaptureState::idle(), std::nullopt, false, Kind::idle },
+        { "submitting", CaptureState::submitting(QStringLiteral("a")), QStringLiteral("a"), true, Kind::submitting },
+        { "streaming", CaptureState::streaming(QStringLiteral("b"), {}), QStringLiteral("b"), true, Kind::streaming },
+        { "finalized", CaptureState::finalized(QStringLiteral("c"), {}), QStringLiteral("c"), false, Kind::finalized },
+        { "failed", CaptureState::failed(QString(), error), QString(), false, Kind::failed },
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.phase.toStdString());
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(c.state.query(), c.query);
         EXPECT_EQ(c.state.isBusy(), c.busy);
-        EXPECT_EQ(c.state.phaseName(), c.phase);
+        EXPECT_EQ(c.state.kind(), c.kind);
+        EXPECT_EQ(c.state.hasQuery(), c.kind != Kind::idle);
     }
     const CaptureState failed = CaptureState::failed(QStringLiteral("q"), error);
     ASSERT_NE(failed.error(), nullptr);

@@ -179,6 +179,37 @@ TEST(LibraryScreenState, AFailedMutationsAlertReplacesItsSheetAndStaysUp)
     }
 }
 
+// The chip over the list: the one group's name, a dropdown once there are two or more, nothing
+// before there are groups.
+TEST(LibraryScreenState, TheGroupChipFollowsTheNumberOfGroups)
+{
+    using Chip = LibraryScreenState::GroupChip;
+    struct Case {
+        const char *name;
+        QList<LibraryGroupResponse> groups;
+        Chip chip;
+    };
+    const QList<Case> cases = {
+        { "no groups", {}, Chip::none },
+        { "one group", { libGroup("g1", "Travel") }, Chip::single },
+        { "two groups", { libGroup("g1", "Travel"), libGroup("g2", "Work") }, Chip::dropdown },
+        { "with the inbox", { libGroup("g-in", "收集箱", true), libGroup("g1", "Travel"), libGroup("g2", "Work") },
+            Chip::dropdown },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenFixture f;
+        QSignalSpy changed(&f.state, &LibraryScreenState::groupChipChanged);
+        f.h.api.groups = c.groups;
+        await(f.h.model.refreshGroups());
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(f.state.groupChip(), c.chip);
+        EXPECT_EQ(f.state.property("groupChip").value<Chip>(), c.chip);
+        EXPECT_EQ(changed.isEmpty(), c.chip == Chip::single);
+    }
+    EXPECT_EQ(LibraryScreenState().groupChip(), Chip::none);
+}
+
 // Each rule announces itself only when its own value changed.
 TEST(LibraryScreenState, EachShownRuleIsAnnouncedOnlyWhenItChanges)
 {

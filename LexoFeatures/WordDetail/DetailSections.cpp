@@ -1,4 +1,4 @@
-#include "LexoFeatures/Capture/DetailSections.h"
+#include "LexoFeatures/WordDetail/DetailSections.h"
 
 #include <QVariantMap>
 

@@ -1,4 +1,4 @@
-#include "LexoFeatures/Capture/DetailMarkdownText.h"
+#include "LexoFeatures/WordDetail/DetailMarkdownText.h"
 
 namespace lexo {
 

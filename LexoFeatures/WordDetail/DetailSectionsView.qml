@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
-import Lexo.Features.Capture
+import Lexo.Features.WordDetail
 
 // The sections of a word detail, one per row of `rows` (DetailSections::rows), each under its label
 // and drawn by its renderer: text or an example with its play button, bullets, chips, phrase chips
@@ -61,9 +61,9 @@ Column {
                     visible: section.modelData.playable
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    Accessible.name: LexoTexts.format("capture.playSpec", [section.modelData.label])
+                    Accessible.name: LexoTexts.format("wordDetail.playField", [section.modelData.label])
                     ToolTip.visible: play.hovered
-                    ToolTip.text: LexoTexts.format("capture.playSpec", [section.modelData.label])
+                    ToolTip.text: LexoTexts.format("wordDetail.playField", [section.modelData.label])
                     ToolTip.delay: 500
                     onClicked: root.speak(section.modelData.text)
 

@@ -1,8 +1,8 @@
 #include "LexoDesignSystem/tokens/LexoTexts.h"
-#include "LexoFeatures/Capture/CaptureDetailBodyFormat.h"
 #include "LexoFeatures/Capture/CaptureQmlFixture.h"
-#include "LexoFeatures/Capture/DetailMarkdownText.h"
 #include "LexoFeatures/WordDetail/CaptureDetail.h"
+#include "LexoFeatures/WordDetail/CaptureDetailBodyFormat.h"
+#include "LexoFeatures/WordDetail/DetailMarkdownText.h"
 #include "LexoPlatform/ErrorState.h"
 
 #include <QColor>
@@ -154,7 +154,7 @@ protected:
         host = loader.loadItemText(R"(
 import QtQuick
 import Lexo.DesignSystem
-import Lexo.Features.Capture
+import Lexo.Features.WordDetail
 
 Rectangle {
     id: host
@@ -256,7 +256,7 @@ TEST_F(CaptureDetailBodyTest, TextIsShownVerbatimAndOnlyExtensionsReadMarkdown)
     const QList<QQuickItem *> badgeTexts = badges.first()->findChildren<QQuickItem *>();
     ASSERT_FALSE(badgeTexts.isEmpty());
     EXPECT_EQ(badgeTexts.first()->property("text").toString(),
-        LexoTexts::string(QStringLiteral("capture.detailRequirement")));
+        LexoTexts::string(QStringLiteral("wordDetail.detailRequirement")));
     // Traps: a trap without its correct form is plain text; the other has both rows and no note.
     EXPECT_EQ(visibleNamed(body, QStringLiteral("detailTrapPlain")).size(), 1);
     EXPECT_EQ(visibleNamed(body, QStringLiteral("detailTrapWrong")).size(), 1);

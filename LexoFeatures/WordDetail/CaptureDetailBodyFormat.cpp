@@ -1,7 +1,7 @@
-#include "LexoFeatures/Capture/CaptureDetailBodyFormat.h"
+#include "LexoFeatures/WordDetail/CaptureDetailBodyFormat.h"
 
-#include "LexoFeatures/Capture/DetailMarkdownText.h"
-#include "LexoFeatures/Capture/DetailSections.h"
+#include "LexoFeatures/WordDetail/DetailMarkdownText.h"
+#include "LexoFeatures/WordDetail/DetailSections.h"
 #include "domain/core/RawEnum.h"
 #include "domain/word/DetailContentType.h"
 #include "domain/word/DetailFields.h"

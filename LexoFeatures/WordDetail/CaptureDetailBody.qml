@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
-import Lexo.Features.Capture
+import Lexo.Features.WordDetail
 
 // One turn's word detail under an expanded card: the sections of the content type that have
 // something to show, the extension fields, three skeleton rows while the first fields stream in, and
@@ -97,7 +97,7 @@ Column {
                             anchors.centerIn: parent
                             textStyle: LexoTextStyle.caption
                             color: LexoColor.primary
-                            text: LexoTexts.text("capture.detailRequirement")
+                            text: LexoTexts.text("wordDetail.detailRequirement")
                         }
                     }
                 }
