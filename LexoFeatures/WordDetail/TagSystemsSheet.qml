@@ -295,14 +295,10 @@ LexoSheetContainer {
                                         root.sheetState.toggle(row.key);
                                     }
 
-                                    Rectangle {
-                                        anchors.fill: parent
-                                        anchors.margins: -3
+                                    LexoFocusRing {
                                         visible: toggle.visualFocus
-                                        color: "transparent"
-                                        radius: height / 2
+                                        cornerRadius: toggle.height / 2
                                         border.width: 2
-                                        border.color: LexoColor.primary
                                     }
                                 }
                             }
