@@ -32,6 +32,7 @@
 #include "LexoFeatures/Shell/AppScreen.h"
 #include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
+#include "LexoFeatures/WordDetail/TagSystemsSheets.h"
 #include "LexoPlatform/AudioError.h"
 #include "LexoPlatform/BootTimeClock.h"
 #include "LexoPlatform/GoogleOAuthSignIn.h"
@@ -124,6 +125,15 @@ std::optional<QUrl> rootEndpointFromEnvironment(const ConfigSources &sources, co
     if (isBase && !url.path().endsWith(u'/'))
         url.setPath(QString(url.path() + u'/'));
     return url;
+}
+
+// A page's inputs that the root keeps: objects by the names of the page's required properties.
+AppScreen::Inputs rootPageInputs(std::initializer_list<std::pair<QString, QObject *>> objects)
+{
+    AppScreen::Inputs inputs;
+    for (const auto &[name, object] : objects)
+        inputs.properties.insert(name, QVariant::fromValue(object));
+    return inputs;
 }
 
 LocaleState::Defaults rootLocaleDefaults(UserDefaults &defaults)
@@ -285,12 +295,9 @@ void LexoMacApp::start()
     QList<AppScreen *> screens;
     for (const std::unique_ptr<AppScreen> &screen : m_screens)
         screens.append(screen.get());
-    m_appServices = std::make_unique<AppServices>(AppServices::Parts { m_libraryViewModel.get(), m_librarySharing.get(),
-        m_captureView.get(), [this] { return practiceViewModel(); }, [this] { return spellingViewModel(); },
-        [this] { return listeningViewModel(); }, [this] { return drillPart(&Drills::practicePreferences); },
-        m_feedbackViewModel.get(), m_accountViewModel.get(), m_cnAccountViewModel.get(), m_accountProfile.get(),
-        m_updater.get(), m_settingsState.get(), QUrl(QStringLiteral("qrc:/Lexo/Features/Settings/")), &m_playback,
-        m_tagSystems.get(), m_syncEngine.get(), &m_defaults, std::move(screens) });
+    m_appServices = std::make_unique<AppServices>(
+        AppServices::Parts { m_feedbackViewModel.get(), m_accountViewModel.get(), m_cnAccountViewModel.get(),
+            m_accountProfile.get(), m_updater.get(), &m_playback, m_syncEngine.get(), std::move(screens) });
     m_shell->setServices(
         { m_libraryViewModel.get(), m_captureViewModel.get(), m_accountLauncher.get(), m_sentry.get(), identity },
         m_appServices.get());
@@ -469,6 +476,8 @@ void LexoMacApp::buildServices()
         global ? static_cast<SessionBootstrapping *>(m_auth.get()) : nullptr);
     m_accountProfile
         = std::make_unique<AccountProfile>(m_defaults, *m_audioSettingsSync, LexoLinks(m_config).supportEmail());
+    // The tag sheets the translate and library screens open.
+    m_tagSheets = std::make_unique<TagSystemsSheets>(*m_tagSystems, m_defaults);
     buildSettings();
 }
 
@@ -535,17 +544,49 @@ std::unique_ptr<LexoMacApp::Drills> LexoMacApp::buildDrills()
 
 void LexoMacApp::registerScreens()
 {
+    // The translate screen over the main window's capture view.
+    addScreen(AppSidebar::capture, QStringLiteral("Capture/CapturePage.qml"), [this] {
+        return rootPageInputs(
+            { { QStringLiteral("view"), m_captureView.get() }, { QStringLiteral("tagSheets"), m_tagSheets.get() } });
+    });
     // The chat tutor over its two long-session clients.
     addScreen(AppSidebar::agent, QStringLiteral("Chat/AgentRootView.qml"), [this] {
         const Chat &chat = m_chat.get();
         return std::make_unique<ChatViewModel>(*chat.stream, m_translation.get(), m_mobileCapture.get(),
             m_libraryApi.get(), m_voiceCapture.get(), chat.transcribe.get(), m_defaults, *m_sentry, m_clock);
     });
+    // The library over the app-wide model, with its sharing sheets.
+    addScreen(AppSidebar::library, QStringLiteral("Library/LibraryPage.qml"), [this] {
+        AppScreen::Inputs inputs = rootPageInputs({ { QStringLiteral("viewModel"), m_libraryViewModel.get() },
+            { QStringLiteral("sharing"), m_librarySharing.get() },
+            { QStringLiteral("tagSheets"), m_tagSheets.get() } });
+        inputs.properties.insert(QStringLiteral("region"), QString(rawValue(region())));
+        return inputs;
+    });
+    // The three drills, built when the section first shows.
+    addScreen(AppSidebar::practice, QStringLiteral("Practice/PracticePage.qml"), [this] {
+        const Drills &drills = m_drills.get();
+        return rootPageInputs({ { QStringLiteral("viewModel"), drills.practiceViewModel.get() },
+            { QStringLiteral("spellingViewModel"), drills.spellingViewModel.get() },
+            { QStringLiteral("listeningVM"), drills.listeningViewModel.get() },
+            { QStringLiteral("preferences"), drills.practicePreferences.get() },
+            { QStringLiteral("router"), m_router.get() } });
+    });
+    // The settings pages over their state.
+    addScreen(AppSidebar::settings, QStringLiteral("Settings/SettingsStack.qml"), [this] {
+        return rootPageInputs({ { QStringLiteral("state"), m_settingsState.get() },
+            { QStringLiteral("router"), m_router.get() }, { QStringLiteral("shell"), m_shell.get() } });
+    });
 }
 
 void LexoMacApp::addScreen(AppSidebar section, const QString &page, Lazy<QObject>::Make makeViewModel)
 {
     m_screens.push_back(std::make_unique<AppScreen>(section, page, std::move(makeViewModel)));
+}
+
+void LexoMacApp::addScreen(AppSidebar section, const QString &page, AppScreen::MakeInputs makeInputs)
+{
+    m_screens.push_back(std::make_unique<AppScreen>(section, page, std::move(makeInputs)));
 }
 
 template <typename T> T *LexoMacApp::chatPart(std::unique_ptr<T> Chat::*part) const
@@ -573,21 +614,6 @@ ApiClient *LexoMacApp::warmUpClient() const
     return drillPart(&Drills::warmUpClient);
 }
 
-FeedbackCenter *LexoMacApp::listeningFeedbackCenter() const
-{
-    return drillPart(&Drills::listeningFeedbackCenter);
-}
-
-PracticeAudioQueueService *LexoMacApp::listeningQueue() const
-{
-    return drillPart(&Drills::listeningQueue);
-}
-
-ListeningViewModel *LexoMacApp::listeningViewModel() const
-{
-    return drillPart(&Drills::listeningViewModel);
-}
-
 PracticeProficiencyStore *LexoMacApp::practiceProficiencyStore() const
 {
     return drillPart(&Drills::practiceProficiency);
@@ -596,16 +622,6 @@ PracticeProficiencyStore *LexoMacApp::practiceProficiencyStore() const
 SpellingProficiencyStore *LexoMacApp::spellingProficiencyStore() const
 {
     return drillPart(&Drills::spellingProficiency);
-}
-
-SpellingViewModel *LexoMacApp::spellingViewModel() const
-{
-    return drillPart(&Drills::spellingViewModel);
-}
-
-PracticeViewModel *LexoMacApp::practiceViewModel() const
-{
-    return drillPart(&Drills::practiceViewModel);
 }
 
 void LexoMacApp::buildFloatingTranslator(const IdentitySessioning *identity)

@@ -8,6 +8,7 @@
 #include "Lexo/AppReopenDelegate.h"
 #include "LexoFeatures/Accounts/AccountStack.h"
 #include "LexoFeatures/Accounts/SignedOutCleaning.h"
+#include "LexoFeatures/Shell/AppScreen.h"
 #include "LexoFeatures/Shell/AppSidebar.h"
 #include "domain/core/Lazy.h"
 
@@ -34,7 +35,6 @@ class ApiClient;
 class AppLaunchTasks;
 class AppPlatform;
 class AppRouter;
-class AppScreen;
 class AppServices;
 class MainWindowHost;
 class ShellWindowController;
@@ -99,6 +99,7 @@ class SpellingViewModel;
 class SyncEngine;
 class SystemConnectivity;
 class TagSystemsService;
+class TagSystemsSheets;
 class TranslationStreamService;
 class UserDefaults;
 class UserSyncService;
@@ -155,55 +156,22 @@ public:
     // stays as it is), anything else brings the window back first.
     void handleActivation(const QStringList &arguments, const QString &startupId);
 
-    // Read access for the window and for tests.
-    [[nodiscard]] AppRouter &router() const { return *m_router; }
+    // The main window's controller: what the window shows and the services it publishes to it.
     [[nodiscard]] ShellWindowController &shell() const { return *m_shell; }
-    [[nodiscard]] AppReopenDelegate &reopenDelegate() { return m_reopenDelegate; }
-    [[nodiscard]] MainWindowHost *windowHost() const { return m_windowHost.get(); }
-    [[nodiscard]] const LexoConfig &config() const { return m_config; }
-    [[nodiscard]] LexoRegion region() const { return m_config.region(); }
-    [[nodiscard]] SentryService &sentry() const { return *m_sentry; }
-    [[nodiscard]] LocaleState &localeState() const { return *m_locale; }
-    // Desktop-wide shortcuts and other applications' selections.
+    // The parts below have no way out through the window yet; tests read them (none before start()).
     [[nodiscard]] DesktopReach &desktopReach() const { return *m_desktopReach; }
     [[nodiscard]] ApiClient *mainApiClient() const { return m_mainApiClient.get(); }
-    // The parts a screen builds on its first showing are built by their getters too (none before
-    // start()).
     [[nodiscard]] ApiClient *chatStreamClient() const;
     [[nodiscard]] ApiClient *chatTranscribeClient() const;
     [[nodiscard]] ApiClient *warmUpClient() const;
     [[nodiscard]] CnOtpClient *cnOtpClient() const { return m_cnOtpClient.get(); }
-    [[nodiscard]] FirebaseAuthService *auth() const { return m_auth.get(); }
-    [[nodiscard]] CnAuthService *cnAuth() const { return m_cnAuth.get(); }
     [[nodiscard]] PreviewStreaming *previewService() const { return m_previewService; }
     [[nodiscard]] CachingPreviewService *cachingPreview() const { return m_cachingPreview.get(); }
-    [[nodiscard]] SyncEngine *syncEngine() const { return m_syncEngine.get(); }
-    [[nodiscard]] AudioSettingsSyncService *audioSettingsSync() const { return m_audioSettingsSync.get(); }
     [[nodiscard]] MobileCaptureService *mobileCapture() const { return m_mobileCapture.get(); }
-    [[nodiscard]] VoiceCaptureService *voiceCapture() const { return m_voiceCapture.get(); }
-    [[nodiscard]] LexoUpdater *updater() const { return m_updater.get(); }
-    [[nodiscard]] CaptureViewModel *captureViewModel() const { return m_captureViewModel.get(); }
-    [[nodiscard]] CaptureView *captureView() const { return m_captureView.get(); }
-    [[nodiscard]] FeedbackViewModel *feedbackViewModel() const { return m_feedbackViewModel.get(); }
-    [[nodiscard]] SettingsRootState *settingsState() const { return m_settingsState.get(); }
-    [[nodiscard]] LibraryViewModel *libraryViewModel() const { return m_libraryViewModel.get(); }
-    [[nodiscard]] LibraryShares *librarySharing() const { return m_librarySharing.get(); }
-    [[nodiscard]] FeedbackCenter *libraryFeedbackCenter() const { return m_libraryFeedbackCenter.get(); }
-    [[nodiscard]] FeedbackCenter *captureFeedbackCenter() const { return m_captureFeedbackCenter.get(); }
-    [[nodiscard]] FeedbackCenter *listeningFeedbackCenter() const;
-    [[nodiscard]] PracticeAudioQueueService *listeningQueue() const;
-    [[nodiscard]] ListeningViewModel *listeningViewModel() const;
-    [[nodiscard]] AppLaunchTasks *launchTasks() const { return m_launchTasks.get(); }
     [[nodiscard]] PracticeArchiveCacheStore *practiceArchiveCache() const { return m_practiceArchiveCache.get(); }
     [[nodiscard]] PracticeArchiveStore *practiceArchiveStore() const { return m_practiceArchiveStore.get(); }
     [[nodiscard]] PracticeProficiencyStore *practiceProficiencyStore() const;
     [[nodiscard]] SpellingProficiencyStore *spellingProficiencyStore() const;
-    [[nodiscard]] SpellingViewModel *spellingViewModel() const;
-    [[nodiscard]] PracticeViewModel *practiceViewModel() const;
-    [[nodiscard]] FloatingTranslatorController *floatingTranslator() const { return m_floatingTranslator.get(); }
-    [[nodiscard]] SelectionPopupController *selectionPopup() const { return m_selectionPopup.get(); }
-    // The edition's account model (none before start()).
-    [[nodiscard]] const std::optional<AccountStack> &accountStack() const { return m_accountStack; }
 
     // The sign-out clean-up the account model awaits once an account's session ended.
     QCoro::Task<> signedOutCleanup() override;
@@ -212,6 +180,7 @@ private:
     struct Chat;
     struct Drills;
 
+    [[nodiscard]] LexoRegion region() const { return m_config.region(); }
     void configureIdentitySDK();
     void buildChinaIdentity();
     void buildServices();
@@ -221,9 +190,11 @@ private:
     // A part of the tutor's or the drills' services, built with them; none before start().
     template <typename T> T *chatPart(std::unique_ptr<T> Chat::*part) const;
     template <typename T> T *drillPart(std::unique_ptr<T> Drills::*part) const;
-    // The screens shown through their page and view model (AppScreen).
+    // The screens of the sidebar's sections, each through its page and what the page is given
+    // (AppScreen): its own view model, or the root's objects by name.
     void registerScreens();
     void addScreen(AppSidebar section, const QString &page, Lazy<QObject>::Make makeViewModel);
+    void addScreen(AppSidebar section, const QString &page, AppScreen::MakeInputs makeInputs);
     void buildFloatingTranslator(const IdentitySessioning *identity);
     void startLaunchTasks();
 
@@ -271,6 +242,7 @@ private:
     std::unique_ptr<VoiceTranslateService> m_voiceTranslate;
     std::unique_ptr<AudioSettingsSyncService> m_audioSettingsSync;
     std::unique_ptr<TagSystemsService> m_tagSystems;
+    std::unique_ptr<TagSystemsSheets> m_tagSheets;
     std::unique_ptr<OTPService> m_otp;
     std::unique_ptr<AccountService> m_accountService;
     std::unique_ptr<FeedbackService> m_feedback;

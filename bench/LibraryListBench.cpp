@@ -1,13 +1,15 @@
 // The library screen with a 10,000-word group read from a real cache store while the server stays
-// silent: the time from picking the group to the first frame with cards (split into the cache read,
-// the list model and the delegates) and the frame times of scrolling through it all, each against a
-// bare ListView of 10,000 strings.
+// silent, against a bare ListView given the same 10,000 words as strings: the time from picking the
+// group to the first frame that shows its rows, the time until every row is modelled and drawn, and
+// the frame times of scrolling through it all. The cache read and the list model are also timed on
+// their own.
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
 #include "LexoDesignSystem/tokens/LexoFonts.h"
 #include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoDesignSystem/tokens/LexoMotion.h"
 #include "LexoFeatures/Library/LibraryFakes.h"
+#include "LexoFeatures/Library/LibraryStore.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Library/LibraryWordListModel.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
@@ -32,6 +34,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
@@ -82,15 +85,53 @@ void libraryBenchUntil(const std::function<bool()> &done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Runs the event loop until the window has drawn no frame for 150 ms (at most 3 s): the frames its
+// showing asked for are done before the click.
+void libraryBenchSettle(QQuickWindow &window)
+{
+    QElapsedTimer sinceFrame;
+    sinceFrame.start();
+    QElapsedTimer total;
+    total.start();
+    const QMetaObject::Connection counting
+        = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&sinceFrame] { sinceFrame.restart(); });
+    while (sinceFrame.elapsed() < 150 && total.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QObject::disconnect(counting);
+}
+
 struct LibraryBenchFrames {
+    // From the click to the first rows in the list's model.
+    double rows = 0;
+    // From the click to the first frame with rows drawn.
     double first = 0;
+    // From the click to the first frame with every row in the list's model.
+    double whole = 0;
     std::vector<double> scroll;
 };
 
-// Loads `scene`, runs `start`, waits for `ready` on the loaded item and draws the first frame; then
-// scrolls the list named "wordList" four rows per frame to the end, each step laid out and drawn.
+// The list named "wordList" in `root`, or `root` itself.
+QQuickItem *libraryBenchList(QQuickItem *root)
+{
+    return root->objectName() == u"wordList" ? root : root->findChild<QQuickItem *>(QStringLiteral("wordList"));
+}
+
+// How many rows of the shown list have a visible delegate.
+int libraryBenchDrawnRows(QQuickItem *root)
+{
+    QQuickItem *list = libraryBenchList(root);
+    auto *content = list && list->isVisible() ? list->property("contentItem").value<QQuickItem *>() : nullptr;
+    if (!content)
+        return 0;
+    const QList<QQuickItem *> rows = content->childItems();
+    return int(std::count_if(rows.cbegin(), rows.cend(), [](const QQuickItem *row) { return row->isVisible(); }));
+}
+
+// Loads `scene`, runs `start` (the click), waits until the list shows rows and draws that frame,
+// waits until it holds all the words and draws again; then scrolls the list four rows per frame to
+// the end, each step laid out and drawn.
 LibraryBenchFrames libraryBenchRun(QQmlEngine &engine, const QByteArray &scene, const QVariantMap &properties,
-    const std::function<void()> &start, const std::function<bool(QQuickItem *)> &ready)
+    const std::function<void(QQuickItem *)> &start)
 {
     QQmlComponent component(&engine);
     component.setData(scene, QUrl(QStringLiteral("qrc:/bench/LibraryListScene.qml")));
@@ -103,18 +144,28 @@ LibraryBenchFrames libraryBenchRun(QQmlEngine &engine, const QByteArray &scene, 
     root->setParentItem(window.contentItem());
     window.show();
     (void)window.grabWindow();
+    libraryBenchSettle(window);
 
+    QQuickItem *list = libraryBenchList(root);
+    if (!list)
+        qFatal("the library bench scene has no word list");
+    const auto rowCount = [list] { return list->isVisible() ? list->property("count").toInt() : 0; };
     LibraryBenchFrames frames;
-    QElapsedTimer timer;
-    timer.start();
-    start();
-    libraryBenchUntil([&] { return ready(root); });
+    QElapsedTimer click;
+    click.start();
+    start(root);
+    libraryBenchUntil([&] { return rowCount() > 0; });
+    frames.rows = libraryBenchMs(click);
     (void)window.grabWindow();
-    frames.first = libraryBenchMs(timer);
+    frames.first = libraryBenchMs(click);
+    if (libraryBenchDrawnRows(root) == 0)
+        qFatal("the library bench's first frame drew no rows");
+    libraryBenchUntil([&] { return rowCount() == libraryBenchWordCount; });
+    (void)window.grabWindow();
+    frames.whole = libraryBenchMs(click);
 
-    QQuickItem *list
-        = root->objectName() == u"wordList" ? root : root->findChild<QQuickItem *>(QStringLiteral("wordList"));
-    for (int index = 0; list && index < libraryBenchWordCount; index += 4) {
+    QElapsedTimer timer;
+    for (int index = 0; index < libraryBenchWordCount; index += 4) {
         timer.restart();
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1)); // Beginning
         (void)window.grabWindow();
@@ -178,14 +229,22 @@ void BM_LibraryListFrame(benchmark::State &state)
     const lexo::LibraryGroupResponse big
         = lexo::test::libGroup(QStringLiteral("big"), QStringLiteral("一万个词"), false);
     const QList<lexo::LibraryWordResponse> words = libraryBenchWords();
+    QList<lexo::LibraryWordResponse> inboxWords = words.first(3);
+    for (lexo::LibraryWordResponse &word : inboxWords)
+        word.id.prepend(QStringLiteral("inbox-"));
     QStringList plain;
     for (const lexo::LibraryWordResponse &word : words)
         plain.append(word.content + QStringLiteral(" 单词；话语 S1"));
 
+    double firstReadMs = 0;
     double readMs = 0;
     double modelMs = 0;
     double cardsFirstMs = 0;
     double bareFirstMs = 0;
+    double cardsRowsMs = 0;
+    double bareRowsMs = 0;
+    double cardsWholeMs = 0;
+    double bareWholeMs = 0;
     std::vector<double> cardsFrames;
     std::vector<double> bareFrames;
     for (auto _ : state) {
@@ -196,10 +255,15 @@ void BM_LibraryListFrame(benchmark::State &state)
             qFatal("no cache store");
         lexo::test::await(cache->replaceGroups({ inbox, big }));
         lexo::test::await(cache->replaceWords(words, big.id));
+        // The inbox shows a few words of its own, so the screen is at rest before the click.
+        lexo::test::await(cache->replaceWords(inboxWords, inbox.id));
 
         // The parts, one by one.
         QElapsedTimer timer;
         timer.start();
+        (void)lexo::test::await(cache->firstCachedWords(big.id, lexo::LibraryStore::firstScreenful));
+        firstReadMs += libraryBenchMs(timer);
+        timer.restart();
         const QList<lexo::LibraryWordResponse> read = lexo::test::await(cache->cachedWords(big.id));
         readMs += libraryBenchMs(timer);
         lexo::LibraryWordListModel listModel;
@@ -215,31 +279,35 @@ void BM_LibraryListFrame(benchmark::State &state)
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         lexo::LexoIcon::installProvider(engine);
-        const LibraryBenchFrames cards = libraryBenchRun(
-            engine, libraryBenchScreen, { { QStringLiteral("model"), QVariant::fromValue(&model) } },
-            [&model, &big] { model.selectGroup(big.id); },
-            [](QQuickItem *root) {
-                auto *list = root->findChild<QQuickItem *>(QStringLiteral("wordList"));
-                return list && list->isVisible() && list->property("count").toInt() == libraryBenchWordCount;
-            });
+        const LibraryBenchFrames cards
+            = libraryBenchRun(engine, libraryBenchScreen, { { QStringLiteral("model"), QVariant::fromValue(&model) } },
+                [&model, &big](QQuickItem *) { model.selectGroup(big.id); });
+        // The bare list's click hands it the strings already in memory.
         const LibraryBenchFrames bare = libraryBenchRun(
-            engine, libraryBenchBare, {}, [] {},
-            [&plain](QQuickItem *root) {
-                if (root->property("count").toInt() == 0)
-                    root->setProperty("words", plain);
-                return root->property("count").toInt() == libraryBenchWordCount;
-            });
+            engine, libraryBenchBare, {}, [&plain](QQuickItem *root) { root->setProperty("words", plain); });
         cardsFirstMs += cards.first;
         bareFirstMs += bare.first;
+        cardsRowsMs += cards.rows;
+        bareRowsMs += bare.rows;
+        cardsWholeMs += cards.whole;
+        bareWholeMs += bare.whole;
         cardsFrames.insert(cardsFrames.end(), cards.scroll.begin(), cards.scroll.end());
         bareFrames.insert(bareFrames.end(), bare.scroll.begin(), bare.scroll.end());
     }
+    // Which scene graph drew: the software one (QT_QUICK_BACKEND=software) or the graphics API's.
+    state.SetLabel(QQuickWindow::graphicsApi() == QSGRendererInterface::Software ? "software" : "rhi");
     const double runs = double(state.iterations());
+    state.counters["first_read_ms"] = firstReadMs / runs;
     state.counters["read_ms"] = readMs / runs;
     state.counters["model_ms"] = modelMs / runs;
+    state.counters["first_rows_ms"] = cardsRowsMs / runs;
+    state.counters["bare_first_rows_ms"] = bareRowsMs / runs;
     state.counters["first_frame_ms"] = cardsFirstMs / runs;
     state.counters["bare_first_frame_ms"] = bareFirstMs / runs;
     state.counters["first_frame_ratio"] = cardsFirstMs / std::max(bareFirstMs, 1e-3);
+    state.counters["all_rows_ms"] = cardsWholeMs / runs;
+    state.counters["bare_all_rows_ms"] = bareWholeMs / runs;
+    state.counters["all_rows_ratio"] = cardsWholeMs / std::max(bareWholeMs, 1e-3);
     const double cardsP95 = lexo::benchPercentile(cardsFrames, 0.95);
     const double bareP95 = lexo::benchPercentile(bareFrames, 0.95);
     state.counters["frame_p50_ms"] = lexo::benchPercentile(cardsFrames, 0.5);

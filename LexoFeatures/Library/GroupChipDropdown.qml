@@ -81,8 +81,10 @@ Item {
             width: flick.width - 12
             spacing: root.rowGap
 
+            // Rows only while shown: a closed popover's list would otherwise be built again on every
+            // change of the groups or of the selected one.
             Repeater {
-                model: rules.rows(root.groups, root.selectedID)
+                model: root.visible ? rules.rows(root.groups, root.selectedID) : []
 
                 delegate: Column {
                     id: entry

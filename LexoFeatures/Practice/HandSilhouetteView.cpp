@@ -8,9 +8,13 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGNode>
+#include <QSGTexture>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace lexo {
@@ -106,12 +110,37 @@ QPainterPath silhouetteFingerPath(const HandSilhouetteGeometry::FingerGeo &finge
         HandSilhouetteGeometry::fingerOutline(finger.base, finger.tip, finger.baseW, finger.tipW));
 }
 
+// Whether the pixels of `rect` are the same in both pictures (of one size and format).
+bool silhouetteSamePixels(const QImage &a, const QImage &b, const QRect &rect)
+{
+    const size_t bytes = size_t(rect.width()) * sizeof(QRgb);
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const auto *left = reinterpret_cast<const QRgb *>(a.constScanLine(y)) + rect.left();
+        const auto *right = reinterpret_cast<const QRgb *>(b.constScanLine(y)) + rect.left();
+        if (std::memcmp(left, right, bytes) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool silhouetteTransparent(const QImage &image, const QRect &rect)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y)) + rect.left();
+        for (int x = 0; x < rect.width(); ++x) {
+            if (qAlpha(line[x]) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 HandSilhouetteView::HandSilhouetteView(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
     setAcceptTouchEvents(false);
@@ -151,6 +180,7 @@ void HandSilhouetteView::setRestOpacity(double opacity)
 // or the hands switched off) would redraw on every keystroke for nothing.
 void HandSilhouetteView::repaint()
 {
+    m_pictureDirty = true;
     if (isVisible()) {
         update();
         return;
@@ -164,7 +194,90 @@ void HandSilhouetteView::itemChange(ItemChange change, const ItemChangeData &val
         m_repaintPending = false;
         update();
     }
-    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged)
+        repaint();
+    QQuickItem::itemChange(change, value);
+}
+
+void HandSilhouetteView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        repaint();
+}
+
+QSGNode *HandSilhouetteView::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
+{
+    QSGNode *root = oldNode;
+    if (!root) {
+        // A new scene graph (first frame, or the old one released): nothing of ours is shown. The
+        // tiles hang below a transform node: the software scene graph places a node added later
+        // by the state it knows of its parent, which it keeps for transform nodes only.
+        root = new QSGTransformNode;
+        m_tiles.clear();
+        m_shown = QImage();
+        m_pictureDirty = true;
+    }
+    if (!m_pictureDirty)
+        return root;
+    m_pictureDirty = false;
+    const qreal devicePixelRatio = window() ? window()->effectiveDevicePixelRatio() : 1;
+    const QSize pixels(int(std::ceil(width() * devicePixelRatio)), int(std::ceil(height() * devicePixelRatio)));
+    QImage picture;
+    if (!pixels.isEmpty()) {
+        picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(devicePixelRatio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        paint(&painter);
+    }
+    updateTiles(root, picture);
+    return root;
+}
+
+void HandSilhouetteView::updateTiles(QSGNode *root, const QImage &picture)
+{
+    const bool sameFrame = !m_shown.isNull() && m_shown.size() == picture.size()
+        && m_shown.devicePixelRatio() == picture.devicePixelRatio();
+    if (!sameFrame) {
+        for (QSGImageNode *tile : m_tiles) {
+            if (tile) {
+                root->removeChildNode(tile);
+                delete tile;
+            }
+        }
+        m_tiles.clear();
+        m_tileColumns = (picture.width() + tileSize - 1) / tileSize;
+        const int rows = (picture.height() + tileSize - 1) / tileSize;
+        m_tiles.assign(size_t(m_tileColumns) * size_t(rows), nullptr);
+    }
+    const qreal ratio = picture.isNull() ? 1 : picture.devicePixelRatio();
+    for (size_t index = 0; index < m_tiles.size(); ++index) {
+        const int column = int(index) % m_tileColumns;
+        const int row = int(index) / m_tileColumns;
+        const QRect pixels = QRect(column * tileSize, row * tileSize, tileSize, tileSize).intersected(picture.rect());
+        if (sameFrame && silhouetteSamePixels(m_shown, picture, pixels))
+            continue;
+        // A changed tile is made anew: the node owns its texture and takes it along when deleted.
+        QSGImageNode *&tile = m_tiles[index];
+        if (tile) {
+            root->removeChildNode(tile);
+            delete tile;
+            tile = nullptr;
+        }
+        if (silhouetteTransparent(picture, pixels))
+            continue;
+        QImage part = picture.copy(pixels);
+        part.setDevicePixelRatio(1);
+        tile = window()->createImageNode();
+        tile->setOwnsTexture(true);
+        tile->setTexture(window()->createTextureFromImage(part));
+        tile->setFiltering(QSGTexture::Linear);
+        tile->setRect(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio));
+        tile->setSourceRect(QRectF(QPointF(), QSizeF(pixels.size())));
+        root->appendChildNode(tile);
+    }
+    m_shown = picture;
 }
 
 void HandSilhouetteView::updateFrame()

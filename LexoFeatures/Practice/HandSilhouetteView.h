@@ -5,11 +5,15 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+#include <vector>
+
+class QPainter;
+class QSGImageNode;
 
 namespace lexo {
 
@@ -19,7 +23,10 @@ class HandSilhouetteGeometry;
 // finger of the next key stretched to it and lit in the accent colour (and the other hand's little
 // finger on the Shift key to hold). It covers the keyboard (14.5 by 5 key units), takes no mouse or
 // hover input, and repaints only when its inputs change and it can be seen.
-class HandSilhouetteView : public QQuickPaintedItem {
+// The picture reaches the scene as square tiles, each its own texture, and a change replaces only
+// the tiles whose pixels differ: where the scene graph redraws only what changed (the software
+// one), a key lit elsewhere redraws the keys under the hands that moved, not the whole keyboard.
+class HandSilhouetteView : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     // Points per key unit.
@@ -39,7 +46,11 @@ public:
     [[nodiscard]] double restOpacity() const { return m_restOpacity; }
     void setRestOpacity(double opacity);
 
-    void paint(QPainter *painter) override;
+    // Draws the guide as it stands, in item coordinates; called once for each picture shown.
+    virtual void paint(QPainter *painter);
+
+    // Edge of a tile in device pixels.
+    static constexpr int tileSize = 32;
 
 Q_SIGNALS:
     void unitChanged();
@@ -48,6 +59,8 @@ Q_SIGNALS:
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
 
 private:
     // A hand's silhouette with its shadow for the key it reaches for (empty: at rest), cut to the
@@ -72,13 +85,22 @@ private:
     void repaint();
     [[nodiscard]] const HandImage &handImage(
         const HandSilhouetteGeometry &geometry, bool isRight, qreal devicePixelRatio);
+    // Replaces the tiles of `m_shown` whose pixels differ in `picture` below `root`.
+    void updateTiles(QSGNode *root, const QImage &picture);
 
     double m_unit = 0;
     QVariant m_nextTargetValue;
     std::optional<KeyTarget> m_nextTarget;
     double m_restOpacity = 1;
     bool m_repaintPending = false;
+    // The picture changed since the scene last took it.
+    bool m_pictureDirty = true;
     HandCache m_hands[2];
+    // The picture the tiles show, and the tiles row by row (none where a tile is transparent);
+    // the nodes belong to the scene graph, which deletes them with the item's node.
+    QImage m_shown;
+    int m_tileColumns = 0;
+    std::vector<QSGImageNode *> m_tiles;
 };
 
 } // namespace lexo

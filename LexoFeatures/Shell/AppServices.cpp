@@ -2,13 +2,9 @@
 
 #include "LexoFeatures/Shell/AppScreen.h"
 #include "LexoFeatures/Shell/SyncStatusBarViewModel.h"
-#include "LexoFeatures/WordDetail/TagSystemsSheetState.h"
 #include "LexoServices/audio/AudioPlaybackServicing.h"
-#include "domain/json/JsonDecodingError.h"
-#include "domain/word/LexiconTag.h"
 
 #include <QJSEngine>
-#include <QJsonValue>
 
 namespace lexo {
 
@@ -22,24 +18,6 @@ AppServices::AppServices(Parts parts, QObject *parent)
 }
 
 AppServices::~AppServices() = default;
-
-TagSystemsSheetState *AppServices::makeTagSystemsSheetState(
-    const QVariantList &tags, const QString &contentType, QObject *owner) const
-{
-    if (!m_parts.tagSystems || !m_parts.defaults)
-        return nullptr;
-    QList<LexiconTag> wordTags;
-    for (const QVariant &tag : tags) {
-        // A call from QML must not throw through the engine: a malformed tag is left out.
-        try {
-            wordTags.append(LexiconTag::fromJson(QJsonValue::fromVariant(tag)));
-        } catch (const JsonDecodingError &) {
-            continue;
-        }
-    }
-    return new TagSystemsSheetState(std::move(wordTags), fromRawValue<LexoGlossContentType>(contentType),
-        *m_parts.tagSystems, *m_parts.defaults, owner);
-}
 
 SyncStatusBarViewModel *AppServices::makeSyncStatusBarViewModel(QObject *owner) const
 {

@@ -1,3 +1,4 @@
+#include "Lexo/AppSurface.h"
 #include "Lexo/LexoMacApp.h"
 #include "Lexo/TestPlatform.h"
 #include "LexoDesignSystem/Ambient/AmbientPolicy.h"
@@ -324,9 +325,9 @@ protected:
                 ids.append(group.id);
             return ids.join(u',');
         };
-        const SpellingViewModel &spelling = *root->spellingViewModel();
-        const PracticeViewModel &typing = *root->practiceViewModel();
-        const ListeningViewModel &listening = *root->listeningViewModel();
+        const SpellingViewModel &spelling = *test::AppSurface(*root).spelling();
+        const PracticeViewModel &typing = *test::AppSurface(*root).typing();
+        const ListeningViewModel &listening = *test::AppSurface(*root).listening();
         const QStringList held {
             u"spelling groups: " + names(spelling.availableGroups()),
             u"spelling group: " + spelling.selectedGroupIDText(),
@@ -363,7 +364,7 @@ TEST_P(AccountEndToEndTest, NothingOfTheAccountOutlivesItsEnd)
     server.setHandler(&e2e::answer);
     seedSignedInAccount();
     launch();
-    AccountModel &account = root->accountStack()->model();
+    AccountModel &account = *test::AppSurface(*root).account();
     ASSERT_TRUE(account.isSignedIn());
     ASSERT_NE(loader.loadItemText(e2e::accountRowScene, { { "shell", QVariant::fromValue(&root->shell()) } }, 320, 120),
         nullptr);
@@ -379,13 +380,13 @@ TEST_P(AccountEndToEndTest, NothingOfTheAccountOutlivesItsEnd)
     capture(QStringLiteral("signed in"));
     ASSERT_TRUE(keychainItem().contains(china() ? e2e::cnOldRefresh : e2e::oldRefresh));
     // Each drill practises the account's one group.
-    test::await(root->spellingViewModel()->runStart());
-    test::await(root->practiceViewModel()->runStart());
-    test::await(root->listeningViewModel()->runLoadGroups());
+    test::await(test::AppSurface(*root).spelling()->runStart());
+    test::await(test::AppSurface(*root).typing()->runStart());
+    test::await(test::AppSurface(*root).listening()->runLoadGroups());
     test::settle();
-    EXPECT_EQ(root->spellingViewModel()->currentItemIDText(), QStringLiteral("w-old-7"));
-    EXPECT_EQ(root->practiceViewModel()->currentItemID(), QStringLiteral("w-old-7"));
-    EXPECT_EQ(root->listeningViewModel()->selectedGroupIDText(), QStringLiteral("g-old-7"));
+    EXPECT_EQ(test::AppSurface(*root).spelling()->currentItemIDText(), QStringLiteral("w-old-7"));
+    EXPECT_EQ(test::AppSurface(*root).typing()->currentItemID(), QStringLiteral("w-old-7"));
+    EXPECT_EQ(test::AppSurface(*root).listening()->selectedGroupIDText(), QStringLiteral("g-old-7"));
     EXPECT_EQ(oldInDrills().size(), 12) << oldInDrills().join(u'\n').toStdString();
 
     // As the account page does it: "退出登录", or "永久删除" ("永久注销") after both confirmations.
@@ -414,9 +415,9 @@ TEST_P(AccountEndToEndTest, NothingOfTheAccountOutlivesItsEnd)
         EXPECT_FALSE(item.contains(old)) << item.toStdString();
     EXPECT_TRUE(oldRows().isEmpty()) << oldRows().join(u'\n').toStdString();
     EXPECT_TRUE(oldInDrills().isEmpty()) << oldInDrills().join(u'\n').toStdString();
-    EXPECT_EQ(root->spellingViewModel()->state(), SpellingViewModel::State::pickingGroup);
-    EXPECT_EQ(root->practiceViewModel()->sessionState(), PracticeSessionState::pickingGroup);
-    EXPECT_TRUE(root->listeningViewModel()->hasNoGroups());
+    EXPECT_EQ(test::AppSurface(*root).spelling()->state(), SpellingViewModel::State::pickingGroup);
+    EXPECT_EQ(test::AppSurface(*root).typing()->sessionState(), PracticeSessionState::pickingGroup);
+    EXPECT_TRUE(test::AppSurface(*root).listening()->hasNoGroups());
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::nickname));
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::avatarId));
     EXPECT_EQ(text("accountRowTitle"), "登录");

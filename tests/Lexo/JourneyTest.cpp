@@ -1,3 +1,4 @@
+#include "Lexo/AppSurface.h"
 #include "Lexo/AppWindowHarness.h"
 #include "Lexo/LexoMacApp.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
@@ -91,11 +92,11 @@ protected:
     // Once the launch is through: a session, live sync and the timeline asked for with its token.
     void waitForSession()
     {
-        ASSERT_TRUE(
-            waitFor([this] { return root->accountStack() && root->accountStack()->model().hasSession(); }, 10000));
+        ASSERT_TRUE(waitFor(
+            [this] { return AppSurface(*root).account() && AppSurface(*root).account()->hasSession(); }, 10000));
         ASSERT_TRUE(server.waitForHeldStreams(1, 10000));
-        ASSERT_TRUE(waitFor([this] { return timelineLoadsOf(root->accountStack()->model().uid()) >= 1; }, 10000));
-        ASSERT_TRUE(waitFor([this] { return !root->captureViewModel()->isLoadingTimeline(); }, 10000));
+        ASSERT_TRUE(waitFor([this] { return timelineLoadsOf(AppSurface(*root).account()->uid()) >= 1; }, 10000));
+        ASSERT_TRUE(waitFor([this] { return !AppSurface(*root).capture()->isLoadingTimeline(); }, 10000));
         settle();
     }
 
@@ -146,7 +147,7 @@ protected:
     // Sign in with the edition's code login, as the sign-in sheet does it.
     void signIn()
     {
-        AccountModel &account = root->accountStack()->model();
+        AccountModel &account = *AppSurface(*root).account();
         if (china()) {
             auto *model = qobject_cast<CnAccountViewModel *>(&account);
             ASSERT_TRUE(model);
@@ -171,7 +172,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return account.isSignedIn(); }, 10000));
     }
 
-    [[nodiscard]] int turnCards() const { return int(root->captureViewModel()->timeline().size()); }
+    [[nodiscard]] int turnCards() const { return int(AppSurface(*root).capture()->timeline().size()); }
 
     QQuickWindow *window = nullptr;
 };
@@ -188,8 +189,8 @@ TEST_P(JourneyTest, AFirstStartShowsTheEmptyTranslateScreenOnceOnboardingIsDone)
     loader.type(QStringLiteral("hello"));
     loader.key(Qt::Key_Return);
     settle();
-    EXPECT_EQ(root->captureViewModel()->inputText(), QString());
-    EXPECT_FALSE(root->captureViewModel()->state().hasQuery());
+    EXPECT_EQ(AppSurface(*root).capture()->inputText(), QString());
+    EXPECT_FALSE(AppSurface(*root).capture()->state().hasQuery());
     EXPECT_EQ(item(QStringLiteral("captureInput"))->property("text").toString(), QString());
     capture(QStringLiteral("onboarding"));
 
@@ -237,7 +238,7 @@ TEST_P(JourneyTest, SigningInBringsTheAccountsTurnsNicknameAndAvatarAndSigningOu
     loader.type(QStringLiteral("apple"));
     loader.key(Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return turnCards() == 3 && backend.turns(uid).size() == 3; }, 10000));
-    AccountModel &account = root->accountStack()->model();
+    AccountModel &account = *AppSurface(*root).account();
     await(account.runSignOut());
     ASSERT_TRUE(waitFor([&] { return account.isAnonymous(); }, 10000));
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("captureEmptyState")); }, 10000));
@@ -264,7 +265,7 @@ TEST_P(JourneyTest, AStreamRejectedAfterARefreshOffersRetryWhichStreamsToTheEnd)
     loader.click(item(QStringLiteral("captureInput")));
     loader.type(QStringLiteral("hello"));
     loader.key(Qt::Key_Return);
-    CaptureViewModel &capture = *root->captureViewModel();
+    CaptureViewModel &capture = *AppSurface(*root).capture();
     ASSERT_TRUE(waitFor([&] { return capture.state().kind() == CaptureState::Kind::failed; }, 10000));
     ASSERT_TRUE(capture.state().error());
     EXPECT_TRUE(capture.state().error()->isRetryable());
@@ -302,7 +303,7 @@ TEST_P(ChinaJourneyTest, ARevokedRefreshTokenSignsOutWithOneToast)
     loader.click(item(QStringLiteral("captureInput")));
     loader.type(QStringLiteral("hello"));
     loader.key(Qt::Key_Return);
-    AccountModel &account = root->accountStack()->model();
+    AccountModel &account = *AppSurface(*root).account();
     ASSERT_TRUE(waitFor([&] { return !account.isSignedIn(); }, 10000));
     ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("登录已失效，请重新登录")); }, 10000));
     ASSERT_TRUE(waitFor([&] { return account.isAnonymous(); }, 10000));

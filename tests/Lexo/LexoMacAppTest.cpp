@@ -1,4 +1,5 @@
 #include "Lexo/LexoMacApp.h"
+#include "Lexo/AppSurface.h"
 #include "Lexo/SingleInstanceGuard.h"
 #include "Lexo/TestPlatform.h"
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
@@ -8,8 +9,6 @@
 #include "LexoFeatures/Chat/ChatViewModel.h"
 #include "LexoFeatures/Feedback/FeedbackMessageListModel.h"
 #include "LexoFeatures/Feedback/FeedbackViewModel.h"
-#include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
-#include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoFeatures/Library/LibraryStore.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
@@ -57,6 +56,7 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -183,7 +183,42 @@ TEST_F(LexoMacAppTest, TheTutorsModelIsBuiltWhenItsScreenFirstAsksForIt)
     ASSERT_TRUE(model);
     EXPECT_EQ(tutor->builtViewModel(), model);
     EXPECT_EQ(tutor->viewModel(), model);
-    EXPECT_EQ(root->shell().services()->screen(QStringLiteral("library")), nullptr);
+}
+
+// Every section of the sidebar is a screen the root registered: its feature's page, given what the
+// page requires by name, built when the page first shows (the drills only then).
+TEST_F(LexoMacAppTest, EverySectionIsARegisteredScreenWhosePageGetsItsInputsWhenFirstShown)
+{
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    const struct {
+        const char *section;
+        const char *page;
+        QStringList inputs;
+    } cases[] = {
+        { "capture", "Capture/CapturePage.qml", { "tagSheets", "view" } },
+        { "agent", "Chat/AgentRootView.qml", { "viewModel" } },
+        { "library", "Library/LibraryPage.qml", { "region", "sharing", "tagSheets", "viewModel" } },
+        { "practice", "Practice/PracticePage.qml",
+            { "listeningVM", "preferences", "router", "spellingViewModel", "viewModel" } },
+        { "settings", "Settings/SettingsStack.qml", { "router", "shell", "state" } },
+    };
+    AppServices *services = root->shell().services();
+    ASSERT_TRUE(services);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.section);
+        AppScreen *screen = services->screen(QString::fromLatin1(c.section));
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->page(), QUrl(QStringLiteral("qrc:/Lexo/Features/") + QString::fromLatin1(c.page)));
+        const QVariantMap inputs = screen->inputs();
+        EXPECT_EQ(inputs.keys(), c.inputs);
+        for (const QVariant &input : inputs)
+            EXPECT_TRUE(input.value<QObject *>() || !input.toString().isEmpty());
+    }
+    EXPECT_EQ(services->screen(QStringLiteral("library"))->inputs().value(QStringLiteral("region")).toString(),
+        QStringLiteral("intl"));
+    EXPECT_EQ(services->screen(QStringLiteral("practice"))->input(QStringLiteral("router")), root->shell().router());
 }
 
 TEST_F(LexoMacAppTest, AHotKeyOptionOfALaunchIsOnePressAndBringsNoWindowBack)
@@ -198,14 +233,17 @@ TEST_F(LexoMacAppTest, AHotKeyOptionOfALaunchIsOnePressAndBringsNoWindowBack)
     EXPECT_EQ(pressed.at(0), (QVariantList { HotKeyNames::toggleFloatingTranslator, QStringLiteral("token-1") }));
     // The floating translator heard it: its panel shows the China edition's notice until a session
     // comes, and no main window was built for it.
-    auto *panel = dynamic_cast<FloatingPanel *>(root->floatingTranslator()->panel());
-    ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(
-        visibleItemsWith(panel->window().contentItem(), "", "objectName", QStringLiteral("floatingSessionPlaceholder"))
-            .size(),
-        1);
-    EXPECT_EQ(root->windowHost(), nullptr);
+    int placeholders = 0;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        EXPECT_NE(window->objectName(), QStringLiteral("mainWindow"));
+        auto *shown = qobject_cast<QQuickWindow *>(window);
+        if (shown && shown->isVisible()) {
+            placeholders += int(
+                visibleItemsWith(shown->contentItem(), "", "objectName", QStringLiteral("floatingSessionPlaceholder"))
+                    .size());
+        }
+    }
+    EXPECT_EQ(placeholders, 1) << "one floating panel on screen, with the notice";
 
     // A later launch hands its option over the single-instance socket.
     const QString socketPath = folder.path() + QStringLiteral("/instance");
@@ -231,7 +269,8 @@ TEST_F(LexoMacAppTest, ChinaGivesItsOtpClientAFifthSession)
     const auto root = makeRoot(LexoRegion::cn);
     root->start();
     ASSERT_TRUE(root->cnOtpClient());
-    EXPECT_EQ(root->auth(), nullptr);
+    ASSERT_TRUE(root->shell().services());
+    EXPECT_EQ(root->shell().services()->accountViewModel(), nullptr) << "no global identity in China";
     const QSet<HttpSession *> sessions { root->mainApiClient()->session().get(),
         root->chatStreamClient()->session().get(), root->chatTranscribeClient()->session().get(),
         root->warmUpClient()->session().get(), root->cnOtpClient()->session().get() };
@@ -245,8 +284,9 @@ TEST_F(LexoMacAppTest, BuildsOneCachingPreviewAndThreeDistinctToastCentres)
     waitForGlobalLaunch();
     ASSERT_TRUE(root->cachingPreview());
     EXPECT_EQ(root->previewService(), static_cast<PreviewStreaming *>(root->cachingPreview()));
-    const QSet<FeedbackCenter *> centres { root->libraryFeedbackCenter(), root->captureFeedbackCenter(),
-        root->listeningFeedbackCenter() };
+    const AppSurface surface(*root);
+    const QSet<FeedbackCenter *> centres { surface.library()->feedbackCenter(), surface.captureView()->feedbackCenter(),
+        surface.listening()->feedbackCenter() };
     EXPECT_EQ(centres.size(), 3);
     EXPECT_FALSE(centres.contains(nullptr));
 }
@@ -257,15 +297,17 @@ TEST_F(LexoMacAppTest, AMissingSoundOutputIsToldOnTheScreenOnShow)
     const auto root = makeRoot(LexoRegion::intl);
     root->start();
     waitForGlobalLaunch();
-    root->router().setSelectedSidebar(AppSidebar::capture);
+    AppSurface(*root).router().setSelectedSidebar(AppSidebar::capture);
     Q_EMIT playback.outputDeviceMissing();
-    ASSERT_EQ(root->captureFeedbackCenter()->active().size(), 1);
-    EXPECT_EQ(root->captureFeedbackCenter()->active().first().message, QStringLiteral("没有可用的音频输出设备"));
-    EXPECT_EQ(root->captureFeedbackCenter()->active().first().tone, FeedbackTone::error);
-    root->router().setSelectedSidebar(AppSidebar::library);
+    const FeedbackCenter &capture = *AppSurface(*root).captureView()->feedbackCenter();
+    ASSERT_EQ(capture.active().size(), 1);
+    EXPECT_EQ(capture.active().first().message, QStringLiteral("没有可用的音频输出设备"));
+    EXPECT_EQ(capture.active().first().tone, FeedbackTone::error);
+    AppSurface(*root).router().setSelectedSidebar(AppSidebar::library);
     Q_EMIT playback.outputDeviceMissing();
-    ASSERT_EQ(root->libraryFeedbackCenter()->active().size(), 1);
-    EXPECT_EQ(root->libraryFeedbackCenter()->active().first().message, QStringLiteral("没有可用的音频输出设备"));
+    const FeedbackCenter &library = *AppSurface(*root).library()->feedbackCenter();
+    ASSERT_EQ(library.active().size(), 1);
+    EXPECT_EQ(library.active().first().message, QStringLiteral("没有可用的音频输出设备"));
 }
 
 TEST_F(LexoMacAppTest, StartsCrashReportingByEditionAndOnboarding)
@@ -281,10 +323,11 @@ TEST_F(LexoMacAppTest, StartsCrashReportingByEditionAndOnboarding)
     };
     for (const auto &c : cases) {
         defaults.setValue(LexoSettingsKeys::onboardingCompleted, c.onboarded);
+        LogCapture log;
         const auto root = makeRoot(c.region);
-        EXPECT_FALSE(root->sentry().isStarted());
+        EXPECT_FALSE(log.contains(QStringLiteral("Sentry started")));
         root->start();
-        EXPECT_EQ(root->sentry().isStarted(), c.started) << int(c.region) << c.onboarded;
+        EXPECT_EQ(log.contains(QStringLiteral("Sentry started")), c.started) << int(c.region) << c.onboarded;
         if (c.region == LexoRegion::intl)
             waitForGlobalLaunch();
     }
@@ -328,13 +371,14 @@ TEST_F(LexoMacAppTest, HandsTheWindowTheAccountModelOfItsEditionOnly)
     for (const LexoRegion region : { LexoRegion::intl, LexoRegion::cn }) {
         const auto root = makeRoot(region);
         root->start();
-        ASSERT_TRUE(root->accountStack().has_value());
-        const AccountStack &stack = *root->accountStack();
-        EXPECT_EQ(stack.edition() == AccountStack::Edition::cn, region == LexoRegion::cn);
-        ASSERT_TRUE(root->shell().services());
-        EXPECT_EQ(root->shell().services()->accountViewModel(), stack.intl());
-        EXPECT_EQ(root->shell().services()->cnAccountViewModel(), stack.cn());
-        EXPECT_TRUE(stack.intl() || stack.cn());
+        const AppServices *services = root->shell().services();
+        ASSERT_TRUE(services);
+        EXPECT_EQ(services->accountViewModel() != nullptr, region == LexoRegion::intl);
+        EXPECT_EQ(services->cnAccountViewModel() != nullptr, region == LexoRegion::cn);
+        // The settings page's account route reads the same model.
+        EXPECT_EQ(AppSurface(*root).account(),
+            region == LexoRegion::cn ? static_cast<AccountModel *>(services->cnAccountViewModel())
+                                     : static_cast<AccountModel *>(services->accountViewModel()));
         if (region == LexoRegion::intl)
             waitForGlobalLaunch();
     }
@@ -356,13 +400,13 @@ TEST_F(LexoMacAppTest, ASignOutThroughTheAccountModelLeavesNothingOfTheUserOnThe
     await(mastered->refresh());
     ASSERT_TRUE(mastered->isArchived(QStringLiteral("item-1")));
 
-    AccountViewModel *account = root->accountStack()->intl();
+    AccountViewModel *account = root->shell().services()->accountViewModel();
     ASSERT_TRUE(account);
-    root->accountStack()->start(); // as the window's launch does
+    AccountStack(*account).start(); // as the window's launch does
     settle();
     ASSERT_TRUE(account->hasSession());
     // A reset tells the library's observers once its cache is clear.
-    LibraryStore &library = *root->libraryViewModel()->store();
+    LibraryStore &library = *AppSurface(*root).library()->store();
     int libraryNotices = 0;
     const QUuid libraryObserver = library.addContentObserver([&libraryNotices] { ++libraryNotices; });
     await(account->runSignOut());
@@ -399,8 +443,8 @@ TEST_F(LexoMacAppTest, TheSpellingDrillKeepsItsDaysWhereARelaunchFindsThemAndWri
 {
     const auto root = makeRoot(LexoRegion::intl);
     root->start();
-    ASSERT_TRUE(root->spellingViewModel());
-    EXPECT_EQ(root->spellingViewModel()->state(), SpellingViewModel::State::loadingGroups);
+    ASSERT_TRUE(AppSurface(*root).spelling());
+    EXPECT_EQ(AppSurface(*root).spelling()->state(), SpellingViewModel::State::loadingGroups);
     SpellingProficiencyStore *days = root->spellingProficiencyStore();
     ASSERT_TRUE(days);
     EXPECT_EQ(days->filePath(), folder.path() + QStringLiteral("/Lexo/spelling-proficiency.json"));
@@ -417,9 +461,9 @@ TEST_F(LexoMacAppTest, TheTypingDrillOpensTheInboxSpeaksItsWordAndRecordsItsSpee
     const auto root = makeRoot(LexoRegion::intl);
     root->start();
     waitForGlobalLaunch();
-    PracticeViewModel *drill = root->practiceViewModel();
+    PracticeViewModel *drill = AppSurface(*root).typing();
     ASSERT_TRUE(drill);
-    LibraryViewModel *library = root->libraryViewModel();
+    LibraryViewModel *library = AppSurface(*root).library();
     (void)await(library->createGroup(QStringLiteral("later")));
     const LibraryGroupResponse inbox = await(library->createGroup(QStringLiteral("收集箱")));
     (void)await(
@@ -480,7 +524,7 @@ TEST_F(LexoMacAppTest, TheDeveloperFeedbackThreadOpensTakesAMessageAndKeepsIt)
     const auto root = makeRoot(LexoRegion::intl);
     root->start();
     waitForGlobalLaunch();
-    FeedbackViewModel *feedback = root->feedbackViewModel();
+    FeedbackViewModel *feedback = root->shell().services()->feedbackViewModel();
     ASSERT_TRUE(feedback);
     await(feedback->runLoad());
     EXPECT_TRUE(feedback->hasThread());
@@ -510,10 +554,10 @@ TEST_F(LexoMacAppTest, TheLibraryModelTakesTheLaunchAndTheWindowSpeaksThroughThe
     const auto root = makeRoot(LexoRegion::intl);
     root->start();
     waitForGlobalLaunch();
-    LibraryViewModel *library = root->libraryViewModel();
+    LibraryViewModel *library = AppSurface(*root).library();
     ASSERT_TRUE(library);
     ASSERT_TRUE(root->shell().services());
-    EXPECT_EQ(root->shell().services()->libraryViewModel(), library);
+    EXPECT_EQ(root->shell().services()->screen(QStringLiteral("library"))->input(QStringLiteral("viewModel")), library);
     EXPECT_TRUE(library->store()->groupsLoaded());
     EXPECT_TRUE(library->isLiveSyncStarted());
 
@@ -527,8 +571,7 @@ TEST_F(LexoMacAppTest, TheListeningQueueStoresItsWordWhereARelaunchFindsIt)
     const auto root = makeRoot(LexoRegion::intl);
     root->start();
     waitForGlobalLaunch();
-    PracticeAudioQueueService *queue = root->listeningQueue();
-    ASSERT_TRUE(queue);
+    PracticeAudioQueueService *queue = &AppSurface(*root).listening()->queue();
     const QList<PracticeAudioUnit> units { { QStringLiteral("w7"), QStringLiteral("abandon"),
         QStringLiteral("放弃") } };
     await(queue->load(units, PracticeConfig::default_(), std::nullopt, false));
@@ -546,7 +589,7 @@ TEST_F(LexoMacAppTest, SavedWordsGetTheirDetailsOnDemandAndPrimedInABatch)
     const auto root = makeRoot(LexoRegion::intl);
     root->start();
     waitForGlobalLaunch();
-    const LibraryGroupResponse group = await(root->libraryViewModel()->createGroup(QStringLiteral("水果")));
+    const LibraryGroupResponse group = await(AppSurface(*root).library()->createGroup(QStringLiteral("水果")));
     const QString apple = save(*root, group.id, QStringLiteral("apple"), QStringLiteral("苹果"));
     const QString serendipity = save(*root, group.id, QStringLiteral("serendipity"), QStringLiteral("机缘巧合"));
     const QString quokka = save(*root, group.id, QStringLiteral("quokka"), QStringLiteral("短尾矮袋鼠"));
@@ -593,8 +636,8 @@ TEST_F(LexoMacAppTest, TheListeningDrillAndPronunciationsPlayTheBackendsSpeech)
     const auto root = makeRoot(LexoRegion::intl);
     root->start();
     waitForGlobalLaunch();
-    PracticeAudioQueueService *queue = root->listeningQueue();
-    ASSERT_TRUE(queue && speechOutput);
+    PracticeAudioQueueService *queue = &AppSurface(*root).listening()->queue();
+    ASSERT_TRUE(speechOutput);
 
     await(queue->load({ { QStringLiteral("w1"), QStringLiteral("apple"), QStringLiteral("苹果") } },
         PracticeConfig::default_(), std::nullopt, false));

@@ -1,3 +1,4 @@
+#include "Lexo/AppSurface.h"
 #include "Lexo/AppWindowHarness.h"
 #include "Lexo/LexoMacApp.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
@@ -72,7 +73,7 @@ protected:
     {
         makeRoot(LexoRegion::intl);
         root->start();
-        root->router().setSelectedSidebar(AppSidebar::library);
+        AppSurface(*root).router().setSelectedSidebar(AppSidebar::library);
         auto *window
             = qobject_cast<QQuickWindow *>(loader.load(QUrl(QStringLiteral("qrc:/Lexo/Features/Shell/AppShell.qml")),
                 { { QStringLiteral("shell"), QVariant::fromValue(&root->shell()) } }));
@@ -80,7 +81,7 @@ protected:
         window->requestActivate();
         ASSERT_TRUE(waitFor([window] { return window->isExposed(); }));
         ASSERT_TRUE(server.waitForHeldStreams(1, 10000)); // the launch reached live sync
-        ASSERT_TRUE(waitFor([this] { return root->libraryViewModel()->currentWords().size() == 1; }, 10000));
+        ASSERT_TRUE(waitFor([this] { return AppSurface(*root).library()->currentWords().size() == 1; }, 10000));
         settle();
     }
 
@@ -197,7 +198,7 @@ TEST_F(LibrarySectionScreenTest, TheSyncCapsuleNeverCoversTheInputDock)
     const double libraryBottom = sceneRect(item(QStringLiteral("syncBarSlot"))).bottom();
     EXPECT_NEAR(libraryBottom, window->contentItem()->height() - 16, 1);
 
-    root->router().setSelectedSidebar(AppSidebar::capture);
+    AppSurface(*root).router().setSelectedSidebar(AppSidebar::capture);
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("inputDock")); }));
     for (const int width : { 980, 1180, 1600, 2400 }) {
         SCOPED_TRACE(width);

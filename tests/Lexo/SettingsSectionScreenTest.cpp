@@ -1,3 +1,4 @@
+#include "Lexo/AppSurface.h"
 #include "Lexo/AppWindowHarness.h"
 
 #include "LexoFeatures/Shell/AppRouter.h"
@@ -47,7 +48,7 @@ TEST_P(SettingsSectionScreenTest, TheSettingsSectionShowsItsRootPageAndOpensAndC
 {
     makeRoot(GetParam().region);
     root->start();
-    root->router().setSelectedSidebar(AppSidebar::settings);
+    AppSurface(*root).router().setSelectedSidebar(AppSidebar::settings);
     auto *window
         = qobject_cast<QQuickWindow *>(loader.load(QUrl(QStringLiteral("qrc:/Lexo/Features/Shell/AppShell.qml")),
             { { QStringLiteral("shell"), QVariant::fromValue(&root->shell()) } }));
@@ -74,14 +75,14 @@ TEST_P(SettingsSectionScreenTest, TheSettingsSectionShowsItsRootPageAndOpensAndC
     for (const char *route : { "pronunciation", "aiConsent", "about" }) {
         SCOPED_TRACE(route);
         const QString page = QString::fromLatin1(route) + QStringLiteral("SettingsView");
-        root->router().openSettingsPage(QString::fromLatin1(route));
+        AppSurface(*root).router().openSettingsPage(QString::fromLatin1(route));
         ASSERT_TRUE(waitFor([&] { return shows(page); }));
         EXPECT_FALSE(shows(QStringLiteral("settingsRootView")));
         settle();
         loader.capture(QString::fromLatin1(route));
         loader.click(item(QStringLiteral("pageBackButton")));
         ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("settingsRootView")); }));
-        EXPECT_TRUE(root->router().settingsPathNames().isEmpty());
+        EXPECT_TRUE(AppSurface(*root).router().settingsPathNames().isEmpty());
     }
 }
 

@@ -21,6 +21,8 @@ Rectangle {
     property bool offersDelete: false
     property var picks: []
     property var deletes: []
+    property bool listShown: true
+    property string selectedID: "g-b"
     width: 320
     height: 420
     color: LexoColor.surface
@@ -31,8 +33,9 @@ Rectangle {
         y: 20
         width: 260
         height: implicitHeight
+        visible: root.listShown
         groups: root.groups
-        selectedID: "g-b"
+        selectedID: root.selectedID
         offersShare: root.offersShare
         offersRename: root.offersRename
         offersDelete: root.offersDelete
@@ -96,6 +99,43 @@ TEST_F(GroupChipDropdownTest, OnlyDeleteOffersOneDestructiveEntry)
     loader.click(loader.find<QQuickItem>(QStringLiteral("menuItem:删除词库…")));
     EXPECT_EQ(root->property("deletes").toStringList(), QStringList { "g-in" });
     EXPECT_TRUE(root->property("picks").toStringList().isEmpty());
+}
+
+TEST_F(GroupChipDropdownTest, RowsAreBuiltOnlyWhileTheListShowsAndThenMarkTheCurrentGroup)
+{
+    QQuickItem *root = load(true, true, true);
+    ASSERT_NE(root, nullptr);
+    const auto rowTints = [this] {
+        QStringList marked;
+        for (const QString &id : { QStringLiteral("g-in"), QStringLiteral("g-a"), QStringLiteral("g-b") }) {
+            auto *row = loader.find<QQuickItem>(QStringLiteral("groupDropdownRow:") + id);
+            if (!row)
+                continue;
+            auto *tint = row->parentItem()->findChild<QQuickItem *>(QStringLiteral("groupDropdownRowTint"));
+            marked.append(id + (tint && tint->isVisible() ? QStringLiteral("*") : QString()));
+        }
+        return marked;
+    };
+    EXPECT_EQ(rowTints(), (QStringList { "g-in", "g-a", "g-b*" }));
+
+    // Hidden, as in a closed popover: no rows, and a change of groups or selection builds none.
+    struct Step {
+        const char *name;
+        bool shown;
+        const char *selectedID;
+        QStringList rows;
+    };
+    const QList<Step> steps = {
+        { "hidden", false, "g-b", {} },
+        { "another group picked while hidden", false, "g-a", {} },
+        { "shown again", true, "g-a", { "g-in", "g-a*", "g-b" } },
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        root->setProperty("selectedID", QString::fromLatin1(step.selectedID));
+        root->setProperty("listShown", step.shown);
+        EXPECT_EQ(rowTints(), step.rows);
+    }
 }
 
 TEST_F(GroupChipDropdownTest, WithoutActionsRowsHaveNoMenu)

@@ -434,5 +434,49 @@ TEST_F(OnScreenKeyboardViewTest, HandsReachingForAKeyAgainLookAsTheyDidTheFirstT
     EXPECT_EQ(drawn("key_j"), other);
 }
 
+const QByteArray kPlacedHandsScene = R"(
+import QtQuick
+import Lexo.Features.Practice
+
+Rectangle {
+    color: "white"
+
+    HandSilhouetteView {
+        objectName: "hands"
+        x: 13
+        y: 7
+        width: 14.5 * 40
+        height: 5 * 40
+        unit: 40
+    }
+}
+)";
+
+// The window with the hands drawn afresh for one target, in a window of their own.
+QImage handsDrawnAfresh(const QVariant &target)
+{
+    test::QmlLoader fresh;
+    fresh.loadItemText(kPlacedHandsScene, {}, 600, 220);
+    fresh.find<QQuickItem>("hands")->setProperty("nextTarget", target);
+    return fresh.window()->grabWindow();
+}
+
+TEST_F(OnScreenKeyboardViewTest, HandsFollowingKeyAfterKeyLookAsIfDrawnAfreshForEach)
+{
+    (void)loader.loadItemText(kPlacedHandsScene, {}, 600, 220);
+    auto *hands = find("hands");
+    // Same hand, other hand, a reach, the thumb, a shifted key, home again, nothing.
+    const QList<QVariant> targets { keyboardTarget("key_f"), keyboardTarget("key_d"), keyboardTarget("key_j"),
+        keyboardTarget("key_q"), keyboardTarget("space"), keyboardTarget("key_p", "shiftL"), keyboardTarget("key_f"),
+        QVariant() };
+    (void)loader.window()->grabWindow();
+    for (const QVariant &target : targets) {
+        SCOPED_TRACE(target.toMap().value("keyID").toString().toStdString());
+        hands->setProperty("nextTarget", target);
+        const QImage shown = loader.window()->grabWindow();
+        EXPECT_EQ(shown, handsDrawnAfresh(target));
+    }
+}
+
 } // namespace
 } // namespace lexo

@@ -78,6 +78,7 @@ protected:
     FakeAudioPlayback playback;
     std::unique_ptr<AppScreen> screen;
     std::unique_ptr<AppScreen> otherScreen;
+    std::unique_ptr<AppScreen> drillScreen;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShellWindowController> shell;
     QmlLoader loader;
@@ -253,6 +254,17 @@ Item {
 }
 )";
 
+// A page given two inputs by name, neither of them `viewModel`.
+constexpr char drillsPage[] = R"(
+import QtQuick
+
+Item {
+    required property QtObject drills
+    required property string mode
+    objectName: "drillsTestPage"
+}
+)";
+
 // Writes a page into the test's folder and returns its URL.
 QString writePage(const TempFolder &folder, const QString &name, const char *text)
 {
@@ -278,14 +290,21 @@ TEST_F(AppShellScreenTest, ARegisteredScreenBuildsItsModelWhenItsPageFirstShowsA
             ++otherBuilds;
             return std::make_unique<QObject>();
         });
+    // The drills' page is given the root's objects by name, read once its section first shows.
     int drillReads = 0;
+    QObject drills;
+    drills.setObjectName(QStringLiteral("drills"));
+    drillScreen = std::make_unique<AppScreen>(
+        AppSidebar::practice, writePage(pages, QStringLiteral("DrillsPage.qml"), drillsPage), [&drillReads, &drills] {
+            ++drillReads;
+            AppScreen::Inputs inputs;
+            inputs.properties.insert(QStringLiteral("drills"), QVariant::fromValue(&drills));
+            inputs.properties.insert(QStringLiteral("mode"), QStringLiteral("typing"));
+            return inputs;
+        });
     AppServices::Parts parts;
     parts.playback = &playback;
-    parts.screens = { screen.get(), otherScreen.get() };
-    parts.practiceViewModel = [&drillReads]() -> PracticeViewModel * {
-        ++drillReads;
-        return nullptr;
-    };
+    parts.screens = { screen.get(), otherScreen.get(), drillScreen.get() };
     services = std::make_unique<AppServices>(parts);
     ASSERT_TRUE(openWindow(true));
     EXPECT_TRUE(find(QStringLiteral("otherRegisteredPage"))) << "the translate section shows first";
@@ -319,12 +338,17 @@ TEST_F(AppShellScreenTest, ARegisteredScreenBuildsItsModelWhenItsPageFirstShowsA
     EXPECT_EQ(builds, 1) << "one model for as long as the screen is registered";
     EXPECT_EQ(drillReads, 0);
 
-    // The drills are asked for once their section shows; none here, so the page names the drill.
+    // The drills are asked for once their section shows, and their page takes every input by name.
     loader.click(find(QStringLiteral("sidebarRow.practice.typing")));
     settle();
-    EXPECT_GT(drillReads, 0);
-    EXPECT_TRUE(find(QStringLiteral("page.practice")));
+    EXPECT_EQ(drillReads, 1);
+    QQuickItem *drillsShown = find(QStringLiteral("drillsTestPage"));
+    ASSERT_TRUE(drillsShown);
+    EXPECT_EQ(drillsShown->property("drills").value<QObject *>(), &drills);
+    EXPECT_EQ(drillsShown->property("mode").toString(), QStringLiteral("typing"));
+    EXPECT_EQ(find(QStringLiteral("page.practice")), nullptr) << "no placeholder over a registered page";
     EXPECT_EQ(find(QStringLiteral("registeredTestPage")), nullptr);
+    EXPECT_EQ(services->screen(QStringLiteral("settings")), nullptr);
 }
 
 TEST_F(AppShellScreenTest, SidebarListsItsRowsAndHighlightsOnlyTheChosenDrill)

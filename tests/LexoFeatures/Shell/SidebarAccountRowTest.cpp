@@ -1,6 +1,7 @@
 #include "LexoFeatures/Accounts/AccountPagesFixture.h"
 #include "LexoFeatures/Feedback/FeedbackViewModel.h"
 #include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoFeatures/Shell/AppScreen.h"
 #include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoServices/account/FeedbackService.h"
@@ -136,6 +137,7 @@ struct SidebarAccountRowServices : test::AccountPageServices {
     FeedbackService feedbackService { api,
         FeedbackService::Metadata::make(QStringLiteral("1.0.0"), QStringLiteral("zh_CN"), LexoRegion::intl) };
     FeedbackViewModel feedback { feedbackService };
+    std::unique_ptr<AppScreen> settingsScreen;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShellWindowController> shell;
 };
@@ -154,6 +156,15 @@ protected:
         parts.cnAccountViewModel = china ? &cn : nullptr;
         parts.accountProfile = &profile;
         parts.feedbackViewModel = &feedback;
+        // The settings section's page without the settings state: only its account page shows.
+        settingsScreen
+            = std::make_unique<AppScreen>(AppSidebar::settings, QStringLiteral("Settings/SettingsStack.qml"), [this] {
+                  AppScreen::Inputs inputs;
+                  inputs.properties.insert(QStringLiteral("router"), QVariant::fromValue(&router));
+                  inputs.properties.insert(QStringLiteral("shell"), QVariant::fromValue(shell.get()));
+                  return inputs;
+              });
+        parts.screens = { settingsScreen.get() };
         services = std::make_unique<AppServices>(parts);
         shell->setServices({}, services.get());
         if (withDetail) {

@@ -3,33 +3,31 @@ import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
 import Lexo.Features.Accounts
+import Lexo.Features.Settings
 import Lexo.Features.Shell
 
-// The settings section: its root page and, above it, the page of the router's settings path. The
-// account route shows the edition's account page; the other routes and the root page are the
-// settings feature's screens, from the folder the shell is given (a placeholder stands in until
-// then). Closing a page takes it off the path. A page asked for elsewhere (pendingSettingsRoute) is
-// taken up when the section opens and whenever it is asked.
+// The settings section's page: its root page and, above it, the page of the router's settings path.
+// The account route shows the edition's account page (once there is an account model); the other
+// routes and the root page are this module's screens over the settings state (a placeholder stands
+// in without one). Closing a page takes it off the path; the shell makes a page asked for elsewhere
+// the path.
 Item {
     id: root
 
+    // None: only the account page can show (a window without the settings feature).
+    property SettingsRootState state: null
     required property AppRouter router
-    property ShellWindowController shell: null
-    readonly property AppServices services: root.shell ? root.shell.services : null
+    required property ShellWindowController shell
+    readonly property AppServices services: root.shell.services
 
     readonly property bool canShowAccount: root.services !== null && root.services.accountProfile !== null
         && (root.services.accountViewModel !== null || root.services.cnAccountViewModel !== null)
-    readonly property bool hasSettings: root.services !== null && root.services.settings !== null
-        && root.services.settingsPages.length > 0
+    readonly property bool hasSettings: root.state !== null
     readonly property var featurePages: ({ pronunciation: "PronunciationSettingsView.qml", aiConsent: "AiConsentSettingsView.qml", about: "AboutSettingsView.qml" })
     // The route whose page the stack shows; "" for the root page.
     property string shownRoute: ""
 
     objectName: "settingsStack"
-
-    function pageURL(name: string): string {
-        return root.services.settingsPages + name;
-    }
 
     Item {
         id: rootPage
@@ -49,15 +47,11 @@ Item {
 
             objectName: "settingsRootLoader"
             anchors.fill: parent
+            Component.onCompleted: {
+                if (root.hasSettings)
+                    rootLoader.setSource(Qt.resolvedUrl("SettingsRootView.qml"), { state: root.state, router: root.router });
+            }
         }
-    }
-    function loadRootPage() {
-        if (root.hasSettings && rootLoader.status === Loader.Null)
-            rootLoader.setSource(root.pageURL("SettingsRootView.qml"), { state: root.services.settings, router: root.router });
-    }
-    onHasSettingsChanged: {
-        root.loadRootPage();
-        root.followPath();
     }
 
     // The pages above the root; they replace each other at once.
@@ -72,7 +66,7 @@ Item {
     }
 
     // Shows the page of the path's route, when it can be shown: the account page once there is an
-    // account model, the others once the settings feature is there.
+    // account model, the others when there is the settings state.
     function followPath() {
         const path = Array.from(root.router.settingsPath);
         const route = path.length > 0 ? path[path.length - 1] : "";
@@ -84,7 +78,7 @@ Item {
         if (wanted === "account") {
             stack.push(root.services.accountViewModel ? accountPage : cnAccountPage);
         } else if (wanted !== "") {
-            const page = stack.push(root.pageURL(root.featurePages[wanted]), { state: root.services.settings });
+            const page = stack.push(Qt.resolvedUrl(root.featurePages[wanted]), { state: root.state });
             if (page)
                 page.dismissed.connect(root.router.popSettingsPage);
         }
@@ -92,11 +86,7 @@ Item {
             stack.currentItem.forceActiveFocus();
     }
 
-    Component.onCompleted: {
-        root.loadRootPage();
-        root.router.consumePendingSettingsRoute();
-        root.followPath();
-    }
+    Component.onCompleted: root.followPath()
     Connections {
         target: root.router
         function onSettingsPathChanged() {

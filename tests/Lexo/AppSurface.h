@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Lexo/LexoMacApp.h"
+#include "LexoFeatures/Accounts/AccountModel.h"
+#include "LexoFeatures/Accounts/AccountViewModel.h"
+#include "LexoFeatures/Accounts/CnAccountViewModel.h"
+#include "LexoFeatures/Capture/CaptureView.h"
+#include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Practice/ListeningViewModel.h"
+#include "LexoFeatures/Practice/PracticeViewModel.h"
+#include "LexoFeatures/Practice/SpellingViewModel.h"
+#include "LexoFeatures/Shell/AppScreen.h"
+#include "LexoFeatures/Shell/AppServices.h"
+#include "LexoFeatures/Shell/ShellWindowController.h"
+
+#include <QString>
+
+namespace lexo::test {
+
+// What a started root gives its window, reached as the window reaches it: the services it publishes
+// to the shell and each registered screen's inputs by name. Reading a screen's inputs builds them as
+// its page's first showing does. Before start() there is nothing: every part is null.
+class AppSurface {
+public:
+    explicit AppSurface(const LexoMacApp &root)
+        : m_root(root)
+    {
+    }
+
+    [[nodiscard]] AppServices *services() const { return m_root.shell().services(); }
+    [[nodiscard]] AppRouter &router() const { return *m_root.shell().router(); }
+    // An input of the page of `section` by its name, as the page takes it.
+    template <typename T> [[nodiscard]] T *input(const char *section, const char *name) const
+    {
+        AppScreen *screen = services() ? services()->screen(QString::fromLatin1(section)) : nullptr;
+        return screen ? qobject_cast<T *>(screen->input(QString::fromLatin1(name))) : nullptr;
+    }
+
+    [[nodiscard]] CaptureView *captureView() const { return input<CaptureView>("capture", "view"); }
+    [[nodiscard]] CaptureViewModel *capture() const { return captureView() ? captureView()->viewModel() : nullptr; }
+    [[nodiscard]] LibraryViewModel *library() const { return input<LibraryViewModel>("library", "viewModel"); }
+    [[nodiscard]] PracticeViewModel *typing() const { return input<PracticeViewModel>("practice", "viewModel"); }
+    [[nodiscard]] SpellingViewModel *spelling() const
+    {
+        return input<SpellingViewModel>("practice", "spellingViewModel");
+    }
+    [[nodiscard]] ListeningViewModel *listening() const { return input<ListeningViewModel>("practice", "listeningVM"); }
+    // The edition's account model; null before start().
+    [[nodiscard]] AccountModel *account() const
+    {
+        if (!services())
+            return nullptr;
+        if (AccountViewModel *intl = services()->accountViewModel())
+            return intl;
+        return services()->cnAccountViewModel();
+    }
+
+private:
+    const LexoMacApp &m_root;
+};
+
+} // namespace lexo::test
