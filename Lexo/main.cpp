@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -83,10 +84,14 @@ int main(int argc, char *argv[])
         return 1;
     // Drawn by the processor (llvmpipe, the software scene graph), the backgrounds stand still.
     desktop.platform().ambientPolicy().observeRenderer(*window);
-    // The start-up bench measures to this line.
+    // The start-up bench measures to this line, and reads which scene graph drew from it.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &root,
-        [] { lexo::LexoLog::notice(lexo::LexoLog::app(), u"First frame shown"); },
+        [window] {
+            const bool software = window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+            lexo::LexoLog::notice(lexo::LexoLog::app(), u"First frame shown · Scene graph %{public}s",
+                { software ? QStringLiteral("software") : QStringLiteral("rhi") });
+        },
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     // The services come after the first frame: a keyring that takes its time must not keep the
     // window from appearing. Without a frame (a window never exposed) they come a moment later.

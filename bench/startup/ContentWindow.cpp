@@ -2,10 +2,12 @@
 // the application does (text in Latin and Chinese, controls, a scroll bar), so it loads fonts and
 // compiles the scene graph's shaders like any real window: a list of 10,000 item delegates
 // "翻译 <n>" with a vertical scroll bar. It logs "First frame shown" once its first frame is on
-// screen, as the application does.
+// screen, as the application does, with the scene graph that drew it ("Scene graph software" or
+// "Scene graph rhi"): QT_QUICK_BACKEND pins it, as it does for the application.
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 
 int main(int argc, char *argv[])
 {
@@ -36,7 +38,11 @@ ApplicationWindow {
     if (!window)
         return 1;
     QObject::connect(
-        window, &QQuickWindow::frameSwapped, &app, [] { qInfo("First frame shown"); },
+        window, &QQuickWindow::frameSwapped, &app,
+        [window] {
+            const bool software = window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+            qInfo("First frame shown · Scene graph %s", software ? "software" : "rhi");
+        },
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     return QGuiApplication::exec();
 }
