@@ -27,9 +27,7 @@ namespace {
 // The processor time used by all of this process's threads, in milliseconds.
 double processCpuMs()
 {
-    timespec time {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+    return double(std::clock()) * 1e3 / CLOCKS_PER_SEC;
 }
 
 // What one pass through a list took: wall-clock and processor milliseconds. On a busy machine the

@@ -67,9 +67,8 @@ TEST_F(LexoShadowViewTest, AHollowShadowUnderAnOpaqueShapeLooksLikeTheWholeOne)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.elevation << " radius " << c.cornerRadius << " at y " << c.shapeY);
-        QQuickItem *root = load(
-            { { u"elevation"_s, QString::fromLatin1(c.elevation) }, { u"cornerRadius"_s, c.cornerRadius },
-                { u"shapeY"_s, c.shapeY } });
+        QQuickItem *root = load({ { u"elevation"_s, QString::fromLatin1(c.elevation) },
+            { u"cornerRadius"_s, c.cornerRadius }, { u"shapeY"_s, c.shapeY } });
         ASSERT_NE(root, nullptr);
         const QImage whole = picture(root, false);
         const QImage hollow = picture(root, true);
