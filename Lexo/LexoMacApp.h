@@ -132,7 +132,8 @@ public:
     ~LexoMacApp() override;
 
     // Steps 2 to the launch tasks: read the region, crash reporting, identity, clients, services, view
-    // models, launch tasks. Called once, after the first frame (the keychain may be slow).
+    // models, launch tasks. Called once, after the first frame. Returns without waiting for the keychain:
+    // the identity services read their stored session in the background and publish it when it comes.
     void start();
     [[nodiscard]] bool isStarted() const { return m_started; }
 

@@ -19,7 +19,11 @@ public:
 
     virtual ~IdentitySdk() = default;
 
+    // None until restored() has completed.
     [[nodiscard]] virtual std::optional<IdentityUser> currentUser() const = 0;
+    // Completes once the user kept from the last run has been read back (or found unreadable). The
+    // operations below wait for it themselves.
+    virtual QCoro::Task<> restored() = 0;
     virtual QCoro::Task<IdentityUser> signInAnonymously() = 0;
     virtual QCoro::Task<IdentityUser> signInWithCustomToken(QString customToken) = 0;
     virtual QCoro::Task<IdentityUser> signInWithCredential(IdpCredential credential) = 0;

@@ -2,28 +2,20 @@
 
 #include <qt6keychain/keychain.h>
 
-#include <QDeadlineTimer>
 #include <QMetaObject>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QObject>
 #include <QThread>
-#include <QWaitCondition>
+#include <QTimer>
 
+#include <coroutine>
 #include <memory>
+#include <utility>
 
 namespace lexo {
 
 namespace {
 
-struct Outcome {
-    QMutex mutex;
-    QWaitCondition finished;
-    bool done = false;
-    SecretStoring::Result result;
-};
-
-SecretStoring::Result resultOf(const QKeychain::Job &job, QByteArray data)
+SecretStoring::Result keychainResultOf(const QKeychain::Job &job, QByteArray data)
 {
     SecretStoring::Result result;
     switch (job.error()) {
@@ -43,9 +35,19 @@ SecretStoring::Result resultOf(const QKeychain::Job &job, QByteArray data)
     return result;
 }
 
+SecretStoring::Result keychainTimedOut()
+{
+    SecretStoring::Result timedOut;
+    timedOut.status = SecretStoring::Status::unavailable;
+    timedOut.errorCode = -1;
+    timedOut.errorText = QStringLiteral("keychain did not answer in time");
+    return timedOut;
+}
+
 // QtKeychain queues every job of the process on one executor that lives in the thread of the first
-// job, so all jobs run on one thread made for them. It lives as long as the process: a job may
-// outlast the store that started it.
+// job, so all jobs run on one thread made for them: a job that blocks (a D-Bus call QtKeychain makes
+// synchronously) blocks that thread only. It lives as long as the process: a job may outlast the
+// store that started it.
 QObject *keychainWorker()
 {
     static QObject *const worker = [] {
@@ -59,6 +61,41 @@ QObject *keychainWorker()
     return worker;
 }
 
+// Where answers come back: an object of the callers' thread that lives as long as the process, so
+// the keychain thread never posts to an object being destroyed.
+QObject *keychainReplies()
+{
+    static QObject *const replies = new QObject;
+    return replies;
+}
+
+// One call on its way. Touched on the callers' thread only; the keychain thread merely holds it.
+struct KeychainCall {
+    std::weak_ptr<bool> store;
+    bool done = false;
+    SecretStoring::Result result;
+    std::coroutine_handle<> waiter;
+
+    // The first of the job's answer and the deadline wins.
+    void finish(SecretStoring::Result answer)
+    {
+        if (done)
+            return;
+        done = true;
+        result = std::move(answer);
+        if (waiter && !store.expired())
+            std::exchange(waiter, {}).resume();
+    }
+};
+
+// Holds a plain pointer: g++ 12 may destroy a temporary awaiter twice, so it must own nothing.
+struct KeychainAnswer {
+    KeychainCall *call;
+    bool await_ready() const noexcept { return call->done; }
+    void await_suspend(std::coroutine_handle<> waiter) noexcept { call->waiter = waiter; }
+    void await_resume() const noexcept { }
+};
+
 } // namespace
 
 KeychainSecretStore::KeychainSecretStore(QString service, int timeoutMs)
@@ -67,28 +104,37 @@ KeychainSecretStore::KeychainSecretStore(QString service, int timeoutMs)
 {
 }
 
-KeychainSecretStore::~KeychainSecretStore() = default;
-
-SecretStoring::Result KeychainSecretStore::read(const QString &key)
+KeychainSecretStore::~KeychainSecretStore()
 {
-    return run(Operation::read, key, {});
+    m_alive.reset();
 }
 
-SecretStoring::Result KeychainSecretStore::write(const QString &key, const QByteArray &data)
+QCoro::Task<SecretStoring::Result> KeychainSecretStore::read(QString key)
 {
-    return run(Operation::write, key, data);
+    return run(Operation::read, std::move(key), {});
 }
 
-SecretStoring::Result KeychainSecretStore::remove(const QString &key)
+QCoro::Task<SecretStoring::Result> KeychainSecretStore::write(QString key, QByteArray data)
 {
-    return run(Operation::remove, key, {});
+    return run(Operation::write, std::move(key), std::move(data));
 }
 
-SecretStoring::Result KeychainSecretStore::run(Operation operation, const QString &key, const QByteArray &data)
+QCoro::Task<SecretStoring::Result> KeychainSecretStore::remove(QString key)
 {
-    // The job lives on the keychain thread; the outcome is shared so that a job finishing after the
-    // caller gave up writes into memory that still exists.
-    auto outcome = std::make_shared<Outcome>();
+    return run(Operation::remove, std::move(key), {});
+}
+
+QCoro::Task<SecretStoring::Result> KeychainSecretStore::run(Operation operation, QString key, QByteArray data)
+{
+    QObject *replies = keychainReplies();
+    Q_ASSERT(QThread::currentThread() == replies->thread());
+    auto call = std::make_shared<KeychainCall>();
+    call->store = m_alive;
+    QTimer::singleShot(m_timeoutMs, replies, [pending = std::weak_ptr<KeychainCall>(call)] {
+        if (const auto held = pending.lock())
+            held->finish(keychainTimedOut());
+    });
+
     QObject *worker = keychainWorker();
     const QString service = m_service;
     QMetaObject::invokeMethod(worker, [=] {
@@ -98,9 +144,9 @@ SecretStoring::Result KeychainSecretStore::run(Operation operation, const QStrin
             job = new QKeychain::ReadPasswordJob(service, worker);
             break;
         case Operation::write: {
-            auto *write = new QKeychain::WritePasswordJob(service, worker);
-            write->setBinaryData(data);
-            job = write;
+            auto *writing = new QKeychain::WritePasswordJob(service, worker);
+            writing->setBinaryData(data);
+            job = writing;
             break;
         }
         case Operation::remove:
@@ -110,31 +156,19 @@ SecretStoring::Result KeychainSecretStore::run(Operation operation, const QStrin
         job->setInsecureFallback(false);
         job->setAutoDelete(true);
         job->setKey(key);
-        QObject::connect(job, &QKeychain::Job::finished, worker, [outcome](QKeychain::Job *finished) {
+        QObject::connect(job, &QKeychain::Job::finished, worker, [call, replies](QKeychain::Job *finished) {
             QByteArray secret;
             if (auto *reader = qobject_cast<QKeychain::ReadPasswordJob *>(finished))
                 secret = reader->binaryData();
-            {
-                QMutexLocker lock(&outcome->mutex);
-                outcome->result = resultOf(*finished, secret);
-                outcome->done = true;
-            }
-            outcome->finished.wakeAll();
+            SecretStoring::Result answer = keychainResultOf(*finished, std::move(secret));
+            QMetaObject::invokeMethod(
+                replies, [call, answer = std::move(answer)] { call->finish(answer); }, Qt::QueuedConnection);
         });
         job->start();
     });
 
-    const QDeadlineTimer deadline(m_timeoutMs);
-    QMutexLocker lock(&outcome->mutex);
-    while (!outcome->done && outcome->finished.wait(&outcome->mutex, deadline)) { }
-    if (!outcome->done) {
-        SecretStoring::Result timedOut;
-        timedOut.status = Status::unavailable;
-        timedOut.errorCode = -1;
-        timedOut.errorText = QStringLiteral("keychain did not answer in time");
-        return timedOut;
-    }
-    return outcome->result;
+    co_await KeychainAnswer { call.get() };
+    co_return SecretStoring::Result(call->result);
 }
 
 } // namespace lexo

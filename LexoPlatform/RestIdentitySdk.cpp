@@ -81,7 +81,13 @@ RestIdentitySdk::RestIdentitySdk(IdentityConfig config, SecretStoring &store, Cl
     , m_store(store)
     , m_clock(std::move(clock))
 {
-    restore();
+    m_restoring.emplace(restore());
+    m_lastWrite = m_restoring;
+}
+
+RestIdentitySdk::~RestIdentitySdk()
+{
+    m_alive.reset();
 }
 
 std::optional<IdentityUser> RestIdentitySdk::currentUser() const
@@ -89,6 +95,20 @@ std::optional<IdentityUser> RestIdentitySdk::currentUser() const
     if (!m_session)
         return std::nullopt;
     return m_session->user;
+}
+
+QCoro::Task<> RestIdentitySdk::restored()
+{
+    const SharedTask<bool> restoring = *m_restoring;
+    QCoro::Task<bool> waiting = restoring.result();
+    (void)co_await std::move(waiting);
+}
+
+QCoro::Task<> RestIdentitySdk::stored() const
+{
+    const SharedTask<bool> last = *m_lastWrite;
+    QCoro::Task<bool> waiting = last.result();
+    (void)co_await std::move(waiting);
 }
 
 QCoro::Task<IdentityUser> RestIdentitySdk::signInAnonymously()
@@ -120,6 +140,7 @@ QCoro::Task<IdentityUser> RestIdentitySdk::linkWithCredential(IdpCredential cred
 
 QCoro::Task<IdentityUser> RestIdentitySdk::linkWithToken(IdpCredential credential)
 {
+    co_await restored();
     if (!m_session)
         throw IdentitySdkError(IdentitySdkError::Code::notSignedIn, QStringLiteral("no current user to link"));
     const quint64 generation = m_generation;
@@ -131,6 +152,7 @@ QCoro::Task<IdentityUser> RestIdentitySdk::linkWithToken(IdpCredential credentia
 
 QCoro::Task<IdentityUser> RestIdentitySdk::signIn(QString endpoint, QJsonObject body, bool anonymous)
 {
+    co_await restored();
     const QJsonObject answer = co_await m_http.postJson(toolkitEndpoint(endpoint), body, apiKeyHeader());
     co_return adopt(answer, anonymous);
 }
@@ -178,6 +200,7 @@ QCoro::Task<QString> RestIdentitySdk::idToken(bool forceRefresh)
 
 QCoro::Task<QString> RestIdentitySdk::currentIdToken(bool forceRefresh)
 {
+    co_await restored();
     if (!m_session)
         throw IdentitySdkError(IdentitySdkError::Code::notSignedIn, QString::fromLatin1("no current user"));
     if (!forceRefresh && !m_session->idToken.isEmpty()
@@ -221,8 +244,7 @@ QCoro::Task<QString> RestIdentitySdk::refreshIdToken(quint64 generation)
 
 void RestIdentitySdk::signOut()
 {
-    if (!m_storeUnreadable)
-        m_store.remove(QString::fromLatin1(keychainKey));
+    store(std::nullopt);
     setSession(std::nullopt);
 }
 
@@ -248,23 +270,34 @@ void RestIdentitySdk::setSession(std::optional<Session> session)
         listener(after);
 }
 
-void RestIdentitySdk::restore()
+QCoro::Task<bool> RestIdentitySdk::restore()
 {
+    const std::weak_ptr<bool> alive = m_alive;
+    SecretStoring &secrets = m_store;
+    const quint64 generation = m_generation;
     const QString key = QString::fromLatin1(keychainKey);
-    const SecretStoring::Result stored = m_store.read(key);
+    QCoro::Task<SecretStoring::Result> reading = secrets.read(key);
+    const SecretStoring::Result stored = co_await std::move(reading);
+    if (alive.expired())
+        co_return false;
     if (stored.status == SecretStoring::Status::unavailable) {
         m_storeUnreadable = true;
-        return;
+        co_return true;
     }
     if (stored.status != SecretStoring::Status::ok)
-        return;
+        co_return true;
     const QJsonObject object = QJsonDocument::fromJson(stored.data).object();
     const auto uid = optionalText(object.value(QLatin1String("uid")));
     const auto refreshToken = optionalText(object.value(QLatin1String("refreshToken")));
     if (!uid || !refreshToken) {
-        m_store.remove(key); // unreadable content would fail every launch
-        return;
+        // Unreadable content would fail every launch.
+        QCoro::Task<SecretStoring::Result> removing = secrets.remove(key);
+        (void)co_await std::move(removing);
+        co_return true;
     }
+    // Signed out before the item came back: its removal is queued behind this read.
+    if (generation != m_generation)
+        co_return true;
     Session session;
     session.user.uid = *uid;
     session.user.email = optionalText(object.value(QLatin1String("email")));
@@ -273,12 +306,13 @@ void RestIdentitySdk::restore()
         session.user.photoUrl = QUrl(*photo);
     session.user.isAnonymous = object.value(QLatin1String("isAnonymous")).toBool();
     session.refreshToken = *refreshToken;
-    m_session = std::move(session);
+    setSession(std::move(session));
+    co_return true;
 }
 
 void RestIdentitySdk::persist()
 {
-    if (m_storeUnreadable || !m_session)
+    if (!m_session)
         return;
     const IdentityUser &user = m_session->user;
     QJsonObject object { { QStringLiteral("uid"), user.uid }, { QStringLiteral("isAnonymous"), user.isAnonymous },
@@ -289,8 +323,27 @@ void RestIdentitySdk::persist()
         object.insert(QStringLiteral("displayName"), *user.displayName);
     if (user.photoUrl)
         object.insert(QStringLiteral("photoUrl"), user.photoUrl->toString(QUrl::FullyEncoded));
+    store(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+void RestIdentitySdk::store(std::optional<QByteArray> item)
+{
+    m_lastWrite = SharedTask<bool>(storeLink(*m_lastWrite, m_alive, this, std::move(item)));
+}
+
+QCoro::Task<bool> RestIdentitySdk::storeLink(
+    SharedTask<bool> previous, std::weak_ptr<bool> alive, RestIdentitySdk *self, std::optional<QByteArray> item)
+{
+    QCoro::Task<bool> waiting = previous.result();
+    (void)co_await std::move(waiting);
+    // An item the restore could not read stays as it is for the life of this process.
+    if (alive.expired() || self->m_storeUnreadable)
+        co_return false;
+    const QString key = QString::fromLatin1(keychainKey);
+    QCoro::Task<SecretStoring::Result> storing = item ? self->m_store.write(key, *item) : self->m_store.remove(key);
     // A failed write leaves the user signed in for this run only; nothing else can be done here.
-    m_store.write(QString::fromLatin1(keychainKey), QJsonDocument(object).toJson(QJsonDocument::Compact));
+    (void)co_await std::move(storing);
+    co_return true;
 }
 
 QUrl RestIdentitySdk::toolkitEndpoint(const QString &name) const

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace lexo {
@@ -19,7 +20,9 @@ class SecretStoring;
 
 // The identity SDK as a client of the hosted identity service's public REST API. The current user
 // and its refresh token are kept in the keychain between launches; the ID token lives in memory only
-// and is minted again from the refresh token when it is about to expire.
+// and is minted again from the refresh token when it is about to expire. The stored user is read when
+// the SDK is built, without waiting for it; writes to the keychain run one after another behind that
+// read, so the caller's thread never waits for the keychain.
 class RestIdentitySdk final : public IdentitySdk {
 public:
     using Clock = std::function<QDateTime()>;
@@ -28,9 +31,16 @@ public:
     static constexpr const char *keychainService = "com.fernwick.lexo.mac.identity";
     static constexpr const char *keychainKey = "current-user";
 
+    // `store` outlives the SDK.
     RestIdentitySdk(IdentityConfig config, SecretStoring &store, Clock clock = &QDateTime::currentDateTimeUtc);
+    ~RestIdentitySdk() override;
+    RestIdentitySdk(const RestIdentitySdk &) = delete;
+    RestIdentitySdk &operator=(const RestIdentitySdk &) = delete;
 
     [[nodiscard]] std::optional<IdentityUser> currentUser() const override;
+    QCoro::Task<> restored() override;
+    // Completes once every keychain write asked for so far has been answered.
+    QCoro::Task<> stored() const;
     QCoro::Task<IdentityUser> signInAnonymously() override;
     QCoro::Task<IdentityUser> signInWithCustomToken(QString customToken) override;
     QCoro::Task<IdentityUser> signInWithCredential(IdpCredential credential) override;
@@ -53,8 +63,12 @@ private:
     QCoro::Task<QString> refreshIdToken(quint64 generation);
     IdentityUser adopt(const QJsonObject &answer, bool anonymous);
     void setSession(std::optional<Session> session);
-    void restore();
+    QCoro::Task<bool> restore();
     void persist();
+    // Queues a write (an item) or a removal (none) of the stored user behind the writes before it.
+    void store(std::optional<QByteArray> item);
+    static QCoro::Task<bool> storeLink(
+        SharedTask<bool> previous, std::weak_ptr<bool> alive, RestIdentitySdk *self, std::optional<QByteArray> item);
     [[nodiscard]] QUrl toolkitEndpoint(const QString &name) const;
     [[nodiscard]] IdentityHttp::Headers apiKeyHeader() const;
 
@@ -71,6 +85,10 @@ private:
     bool m_storeUnreadable = false;
     std::map<int, AuthStateListener> m_listeners;
     int m_nextListener = 1;
+    // Reset first when the SDK goes: its restore and queued writes then stop.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::optional<SharedTask<bool>> m_restoring;
+    std::optional<SharedTask<bool>> m_lastWrite;
 };
 
 } // namespace lexo

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QString>
 
 namespace lexo {
 
-// A small store of secrets (the system keychain). Calls are synchronous and never throw: each result
-// tells "no item" apart from "store unavailable", because a locked collection is normal at login and
-// an item that could not be read must never be taken for an absent one.
+// A small store of secrets (the system keychain). Every call answers through its task and never
+// throws: each result tells "no item" apart from "store unavailable", because a locked collection is
+// normal at login and an item that could not be read must never be taken for an absent one. A caller
+// never waits on its own thread: the desktop's store may take seconds to answer, or never answer.
 class SecretStoring {
 public:
     enum class Status { ok, notFound, unavailable };
@@ -21,10 +23,10 @@ public:
 
     virtual ~SecretStoring() = default;
 
-    virtual Result read(const QString &key) = 0;
+    virtual QCoro::Task<Result> read(QString key) = 0;
     // Replaces any earlier value of the key.
-    virtual Result write(const QString &key, const QByteArray &data) = 0;
-    virtual Result remove(const QString &key) = 0;
+    virtual QCoro::Task<Result> write(QString key, QByteArray data) = 0;
+    virtual QCoro::Task<Result> remove(QString key) = 0;
 };
 
 } // namespace lexo

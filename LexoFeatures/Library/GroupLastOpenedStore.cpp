@@ -53,8 +53,14 @@ GroupLastOpenedStore::Map GroupLastOpenedStore::loadGroupLastOpened() const
 
 void GroupLastOpenedStore::recordGroupOpened(const QString &groupID, double seconds)
 {
+    recordGroupsOpened({ { groupID, seconds } });
+}
+
+void GroupLastOpenedStore::recordGroupsOpened(const Map &opened)
+{
     Map map = loadGroupLastOpened();
-    map.insert(groupID, seconds);
+    for (auto it = opened.cbegin(); it != opened.cend(); ++it)
+        map.insert(it.key(), it.value());
     write(map);
 }
 

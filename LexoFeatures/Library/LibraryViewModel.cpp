@@ -31,6 +31,9 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
              &LibraryStore::wordsErrorsChanged, &LibraryStore::loadingWordsForGroupChanged })
         connect(&m_store, signal, this, &LibraryViewModel::syncCurrentWords);
     m_lastOpenedMap = m_lastOpenedStore.loadGroupLastOpened();
+    m_lastOpenedWrite.setSingleShot(true);
+    m_lastOpenedWrite.setInterval(lastOpenedWriteDelayMs);
+    connect(&m_lastOpenedWrite, &QTimer::timeout, this, &LibraryViewModel::writeLastOpened);
     m_announcedOrder = orderedGroups();
     connect(&m_detailStream, &WordDetailStream::openIDChanged, this, [this] {
         Q_EMIT expandedWordIDChanged();
@@ -38,7 +41,10 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
     });
 }
 
-LibraryViewModel::~LibraryViewModel() = default;
+LibraryViewModel::~LibraryViewModel()
+{
+    writeLastOpened();
+}
 
 // MARK: setters
 
@@ -57,6 +63,14 @@ void LibraryViewModel::setLastOpenedMap(GroupLastOpenedStore::Map map)
         return;
     m_lastOpenedMap = std::move(map);
     syncCurrentWords();
+}
+
+void LibraryViewModel::writeLastOpened()
+{
+    m_lastOpenedWrite.stop();
+    if (m_unwrittenOpened.isEmpty())
+        return;
+    m_lastOpenedStore.recordGroupsOpened(std::exchange(m_unwrittenOpened, {}));
 }
 
 void LibraryViewModel::setIsSelecting(bool selecting)
@@ -232,7 +246,8 @@ void LibraryViewModel::selectGroup(const QString &id)
     GroupLastOpenedStore::Map map = m_lastOpenedMap;
     map.insert(groupID, seconds);
     setLastOpenedMap(std::move(map));
-    m_lastOpenedStore.recordGroupOpened(groupID, seconds);
+    m_unwrittenOpened.insert(groupID, seconds);
+    m_lastOpenedWrite.start();
     if (!m_store.wordsByGroup().contains(groupID))
         (void)m_store.loadWords(groupID, false);
 }

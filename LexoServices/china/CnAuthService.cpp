@@ -50,14 +50,14 @@ CnAuthService::CnAuthService(CnOtpClienting &client, CnTokenStoring &store, QUrl
     , m_store(store)
     , m_apiBaseURL(std::move(apiBaseURL))
     , m_clock(clock ? std::move(clock) : Clock(&systemUnixTime))
-    , m_broadcaster(LexoAuthState::signedOut())
+    , m_broadcaster(LexoAuthState::unknown())
 {
-    if (const auto set = m_store.load()) {
-        const LexoAuthState restored = deriveState(*set);
-        if (restored == LexoAuthState::signedOut())
-            m_store.clear();
-        m_broadcaster.setState(restored);
-    }
+    m_restoring.emplace(restore());
+}
+
+CnAuthService::~CnAuthService()
+{
+    m_alive.reset();
 }
 
 AsyncStream<LexoAuthState> CnAuthService::stateStream()
@@ -70,9 +70,37 @@ void CnAuthService::setState(const LexoAuthState &state)
     m_broadcaster.setState(state);
 }
 
+QCoro::Task<bool> CnAuthService::restore()
+{
+    const std::weak_ptr<bool> alive = m_alive;
+    QCoro::Task<AsyncTurns::Turn> taking = m_turns.take();
+    const AsyncTurns::Turn turn = co_await std::move(taking);
+    QCoro::Task<std::optional<CnTokenSet>> loading = m_store.load();
+    const std::optional<CnTokenSet> set = co_await std::move(loading);
+    if (alive.expired())
+        co_return false;
+    const LexoAuthState restored = set ? deriveState(*set) : LexoAuthState::signedOut();
+    if (set && restored == LexoAuthState::signedOut()) {
+        QCoro::Task<> clearing = m_store.clear();
+        co_await std::move(clearing);
+        if (alive.expired())
+            co_return false;
+    }
+    m_broadcaster.setState(restored);
+    co_return true;
+}
+
+QCoro::Task<> CnAuthService::restored()
+{
+    const SharedTask<bool> restoring = *m_restoring;
+    QCoro::Task<bool> waiting = restoring.result();
+    (void)co_await std::move(waiting);
+}
+
 QCoro::Task<> CnAuthService::ensureSession()
 {
-    if (m_store.load())
+    co_await restored();
+    if (co_await m_store.load())
         co_return;
     if (m_anonymousTask && !m_anonymousTask->isDone()) {
         const SharedTask<bool> running = *m_anonymousTask;
@@ -90,16 +118,19 @@ QCoro::Task<> CnAuthService::ensureSession()
 
 QCoro::Task<> CnAuthService::signInAnonymously()
 {
-    if (m_store.load())
+    co_await restored();
+    if (co_await m_store.load())
         co_return;
     try {
         const CnTokenPairResponse answer = co_await m_client.signInAnonymously();
         const CnTokenSet set = tokenSetOf(answer, now(), std::nullopt);
-        if (m_store.load()) {
+        QCoro::Task<AsyncTurns::Turn> taking = m_turns.take();
+        const AsyncTurns::Turn turn = co_await std::move(taking);
+        if (co_await m_store.load()) {
             LexoLog::notice(LexoLog::auth(), u"CN anonymous result discarded · session appeared mid-flight");
             co_return;
         }
-        m_store.save(set);
+        co_await m_store.save(set);
         setState(deriveState(set));
         LexoLog::notice(LexoLog::auth(), u"CN anonymous session issued · uid=%{private}s", { uidText(state()) });
     } catch (const NetworkError &error) {
@@ -119,12 +150,15 @@ QCoro::Task<> CnAuthService::signInAnonymously()
 
 QCoro::Task<> CnAuthService::login(QString phone, QString code)
 {
+    co_await restored();
     std::optional<QString> bearer;
     if (state().kind() == LexoAuthState::Kind::anonymous)
         bearer = co_await validAccessToken(false);
     const CnTokenPairResponse answer = co_await m_client.verifySMS(phone, code, bearer);
     const CnTokenSet set = tokenSetOf(answer, now(), phone);
-    m_store.save(set);
+    QCoro::Task<AsyncTurns::Turn> taking = m_turns.take();
+    const AsyncTurns::Turn turn = co_await std::move(taking);
+    co_await m_store.save(set);
     m_refreshTask.reset(); // a refresh still out will find the new set and drop its answer
     setState(deriveState(set));
     LexoLog::notice(LexoLog::auth(), u"CN login succeeded · uid=%{private}s", { uidText(state()) });
@@ -132,7 +166,8 @@ QCoro::Task<> CnAuthService::login(QString phone, QString code)
 
 QCoro::Task<std::optional<QString>> CnAuthService::validAccessToken(bool forceRefresh)
 {
-    const std::optional<CnTokenSet> set = m_store.load();
+    co_await restored();
+    const std::optional<CnTokenSet> set = co_await m_store.load();
     if (!set)
         co_return std::nullopt;
     if (!forceRefresh && set->isAccessValid(now(), CnTokenSet::expiryLeeway))
@@ -152,25 +187,28 @@ QCoro::Task<std::optional<QString>> CnAuthService::validAccessToken(bool forceRe
 
 QCoro::Task<> CnAuthService::signOut()
 {
-    m_store.clear();
+    co_await restored();
+    QCoro::Task<AsyncTurns::Turn> taking = m_turns.take();
+    const AsyncTurns::Turn turn = co_await std::move(taking);
+    co_await m_store.clear();
     m_refreshTask.reset();
     setState(LexoAuthState::signedOut());
     LexoLog::notice(LexoLog::auth(), u"CN signed out");
-    co_return;
 }
 
-bool CnAuthService::sessionChanged(const QString &usedRefreshToken)
+QCoro::Task<bool> CnAuthService::sessionChanged(QString usedRefreshToken)
 {
-    const std::optional<CnTokenSet> stored = m_store.load();
+    const std::optional<CnTokenSet> stored = co_await m_store.load();
     if (stored && stored->refreshToken == usedRefreshToken)
-        return false;
+        co_return false;
     LexoLog::notice(LexoLog::auth(), u"CN refresh result discarded · session changed mid-flight");
-    return true;
+    co_return true;
 }
 
 QCoro::Task<std::optional<QString>> CnAuthService::refresh(CnTokenSet set)
 {
     CnTokenPairResponse answer;
+    bool rejected = false;
     try {
         answer = co_await m_client.refreshToken(set.refreshToken);
     } catch (const NetworkError &error) {
@@ -179,23 +217,26 @@ QCoro::Task<std::optional<QString>> CnAuthService::refresh(CnTokenSet set)
                 LexoLog::auth(), u"CN refresh transient failure · keep tokens · %{public}s", { error.code() });
             co_return std::nullopt;
         }
-        // A rejection of a token that is no longer the stored one says nothing about the session a
-        // login saved meanwhile: it must not sign that session out.
-        if (sessionChanged(set.refreshToken))
-            co_return std::nullopt;
-        LexoLog::error(LexoLog::auth(), u"CN refresh rejected · status=%{public}ld · signing out", { 401 });
-        m_store.clear();
-        setState(LexoAuthState::signedOut());
-        co_return std::nullopt;
+        rejected = true;
     } catch (const std::exception &error) {
         LexoLog::notice(
             LexoLog::auth(), u"CN refresh transient failure · keep tokens · %{public}s", { errorDescription(error) });
         co_return std::nullopt;
     }
-    if (sessionChanged(set.refreshToken))
+    QCoro::Task<AsyncTurns::Turn> taking = m_turns.take();
+    const AsyncTurns::Turn turn = co_await std::move(taking);
+    // A rejection of a token that is no longer the stored one says nothing about the session a login
+    // saved meanwhile: it must not sign that session out, nor may a renewal replace it.
+    if (co_await sessionChanged(set.refreshToken))
         co_return std::nullopt;
+    if (rejected) {
+        LexoLog::error(LexoLog::auth(), u"CN refresh rejected · status=%{public}ld · signing out", { 401 });
+        co_await m_store.clear();
+        setState(LexoAuthState::signedOut());
+        co_return std::nullopt;
+    }
     const CnTokenSet renewed = tokenSetOf(answer, now(), set.phoneNumber);
-    m_store.save(renewed);
+    co_await m_store.save(renewed);
     const auto kind = state().kind();
     if (kind == LexoAuthState::Kind::unknown || kind == LexoAuthState::Kind::signedOut)
         setState(deriveState(renewed));

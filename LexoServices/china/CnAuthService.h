@@ -6,12 +6,14 @@
 #include "LexoServices/identity/IdentitySessioning.h"
 #include "LexoServices/identity/LexoAuthState.h"
 
+#include "domain/core/AsyncTurns.h"
 #include "domain/core/SharedTask.h"
 
 #include <QCoro/QCoroTask>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace lexo {
@@ -21,7 +23,10 @@ class CnTokenStoring;
 
 // The China edition's identity session: the token set in the keychain, an anonymous pair when there
 // is none, SMS login, a valid access token for every request (one shared refresh, 60 s before
-// expiry) and sign-out. Publishes LexoAuthState. Never throws errors of its own.
+// expiry) and sign-out. Publishes LexoAuthState: unknown until the stored set has been read, which
+// starts with the service; every operation waits for that read. A look at the stored set and the
+// write that depends on it are one turn (`AsyncTurns`), so a login saved while a refresh awaits the
+// store is never overwritten or cleared by it. Never throws errors of its own.
 class CnAuthService final : public CnAccessTokenProviding, public IdentitySessioning {
 public:
     // Unix time in seconds.
@@ -29,10 +34,15 @@ public:
 
     // `apiBaseURL` only names the backend in the log line of a failed anonymous sign-in.
     CnAuthService(CnOtpClienting &client, CnTokenStoring &store, QUrl apiBaseURL, Clock clock = {});
+    ~CnAuthService() override;
+    CnAuthService(const CnAuthService &) = delete;
+    CnAuthService &operator=(const CnAuthService &) = delete;
 
     [[nodiscard]] const LexoAuthState &state() const override { return m_broadcaster.state(); }
     [[nodiscard]] AsyncStream<LexoAuthState> stateStream() override;
 
+    // Completes once the set stored by the last run has been read (and the state published).
+    QCoro::Task<> restored();
     // Returns once a set is stored or one anonymous attempt has ended; concurrent callers share it.
     QCoro::Task<> ensureSession();
     QCoro::Task<> signInAnonymously();
@@ -51,7 +61,8 @@ public:
 private:
     [[nodiscard]] double now() const { return m_clock(); }
     // The stored set no longer holds the refresh token a request was made with.
-    [[nodiscard]] bool sessionChanged(const QString &usedRefreshToken);
+    QCoro::Task<bool> sessionChanged(QString usedRefreshToken);
+    QCoro::Task<bool> restore();
 
     CnOtpClienting &m_client;
     CnTokenStoring &m_store;
@@ -61,6 +72,10 @@ private:
     std::optional<SharedTask<std::optional<QString>>> m_refreshTask;
     qint64 m_refreshGeneration = 0;
     std::optional<SharedTask<bool>> m_anonymousTask;
+    AsyncTurns m_turns;
+    // Reset first when the service goes: its restore, started by the constructor, then stops.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::optional<SharedTask<bool>> m_restoring;
 };
 
 } // namespace lexo

@@ -24,57 +24,67 @@ CnKeychainTokenStore::CnKeychainTokenStore(SecretStoring &keychain)
 {
 }
 
-std::optional<CnTokenSet> CnKeychainTokenStore::load()
+QCoro::Task<std::optional<CnTokenSet>> CnKeychainTokenStore::load()
 {
-    const SecretStoring::Result read = m_keychain.read(accountKey());
+    QCoro::Task<SecretStoring::Result> reading = m_keychain.read(accountKey());
+    const SecretStoring::Result read = co_await std::move(reading);
     if (read.status == SecretStoring::Status::unavailable) {
         m_unreadable = true;
         LexoLog::error(LexoLog::auth(), u"CN keychain load failed · OSStatus=%{public}d", { read.errorCode });
-        return std::nullopt;
+        co_return std::nullopt;
     }
     m_unreadable = false;
     if (read.status == SecretStoring::Status::notFound)
-        return std::nullopt;
+        co_return std::nullopt;
+    std::optional<CnTokenSet> set;
     try {
-        return fromJsonData<CnTokenSet>(read.data);
+        set = fromJsonData<CnTokenSet>(read.data);
     } catch (const JsonDecodingError &error) {
         LexoLog::error(
             LexoLog::auth(), u"CN keychain payload corrupt · clearing · %{public}s", { error.description() });
-        clear();
-        return std::nullopt;
     }
+    if (!set) {
+        QCoro::Task<> clearing = clear();
+        co_await std::move(clearing);
+    }
+    co_return set;
 }
 
-void CnKeychainTokenStore::save(const CnTokenSet &set)
+QCoro::Task<> CnKeychainTokenStore::save(CnTokenSet set)
 {
-    if (!readableNow(u"CN keychain save failed · OSStatus=%{public}d"))
-        return;
-    const SecretStoring::Result written
-        = m_keychain.write(accountKey(), QJsonDocument(set.toJson()).toJson(QJsonDocument::Compact));
+    QCoro::Task<bool> checking = readableNow(QStringLiteral("CN keychain save failed · OSStatus=%{public}d"));
+    if (!co_await std::move(checking))
+        co_return;
+    const QByteArray item = QJsonDocument(set.toJson()).toJson(QJsonDocument::Compact);
+    QCoro::Task<SecretStoring::Result> writing = m_keychain.write(accountKey(), item);
+    const SecretStoring::Result written = co_await std::move(writing);
     if (written.status != SecretStoring::Status::ok)
         LexoLog::error(LexoLog::auth(), u"CN keychain save failed · OSStatus=%{public}d", { written.errorCode });
 }
 
-void CnKeychainTokenStore::clear()
+QCoro::Task<> CnKeychainTokenStore::clear()
 {
-    if (!readableNow(u"CN keychain clear failed · OSStatus=%{public}d"))
-        return;
-    const SecretStoring::Result removed = m_keychain.remove(accountKey());
+    QCoro::Task<bool> checking = readableNow(QStringLiteral("CN keychain clear failed · OSStatus=%{public}d"));
+    if (!co_await std::move(checking))
+        co_return;
+    QCoro::Task<SecretStoring::Result> removing = m_keychain.remove(accountKey());
+    const SecretStoring::Result removed = co_await std::move(removing);
     if (removed.status == SecretStoring::Status::unavailable)
         LexoLog::error(LexoLog::auth(), u"CN keychain clear failed · OSStatus=%{public}d", { removed.errorCode });
 }
 
-bool CnKeychainTokenStore::readableNow(QStringView failure)
+QCoro::Task<bool> CnKeychainTokenStore::readableNow(QString failure)
 {
     if (!m_unreadable)
-        return true;
-    const SecretStoring::Result read = m_keychain.read(accountKey());
+        co_return true;
+    QCoro::Task<SecretStoring::Result> reading = m_keychain.read(accountKey());
+    const SecretStoring::Result read = co_await std::move(reading);
     if (read.status == SecretStoring::Status::unavailable) {
         LexoLog::error(LexoLog::auth(), failure, { read.errorCode });
-        return false;
+        co_return false;
     }
     m_unreadable = false;
-    return true;
+    co_return true;
 }
 
 } // namespace lexo

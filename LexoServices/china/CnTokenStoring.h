@@ -2,17 +2,20 @@
 
 #include "LexoServices/china/CnTokenSet.h"
 
+#include <QCoro/QCoroTask>
+
 #include <optional>
 
 namespace lexo {
 
-// Where the token set lives. Never reports a failure: a load that cannot read gives none.
+// Where the token set lives. Never reports a failure: a load that cannot read gives none. Each task
+// completes once the store has answered (the system keychain may take seconds).
 class CnTokenStoring {
 public:
     virtual ~CnTokenStoring() = default;
-    [[nodiscard]] virtual std::optional<CnTokenSet> load() = 0;
-    virtual void save(const CnTokenSet &set) = 0;
-    virtual void clear() = 0;
+    [[nodiscard]] virtual QCoro::Task<std::optional<CnTokenSet>> load() = 0;
+    virtual QCoro::Task<> save(CnTokenSet set) = 0;
+    virtual QCoro::Task<> clear() = 0;
 };
 
 } // namespace lexo

@@ -69,6 +69,8 @@ QCoro::Task<> FirebaseAuthService::sessionSettled()
 
 QCoro::Task<bool> FirebaseAuthService::runBootstrap()
 {
+    QCoro::Task<> restoring = m_sdk.restored();
+    co_await std::move(restoring);
     ensureAuthStateListener();
     if (const auto user = m_sdk.currentUser()) {
         apply(*user);
@@ -112,8 +114,11 @@ QCoro::Task<QString> FirebaseAuthService::idToken(bool forceRefresh)
 {
     // A request made while the session is being set up (the launch's loads, the anonymous user after
     // a sign-out) goes out with that session's token rather than none.
-    if (!m_sdk.currentUser())
+    if (!m_sdk.currentUser()) {
+        QCoro::Task<> restoring = m_sdk.restored();
+        co_await std::move(restoring);
         co_await sessionSettled();
+    }
     if (!m_sdk.currentUser())
         throw AuthError::notSignedIn();
     // Within the back-off the last failure stands: no request, no log line.
@@ -189,6 +194,8 @@ QCoro::Task<> FirebaseAuthService::signInWithGoogle()
     }
     const IdpCredential credential { QString::fromUtf8("google.com"), *google.idToken, google.accessToken };
 
+    QCoro::Task<> restoring = m_sdk.restored();
+    co_await std::move(restoring);
     const auto current = m_sdk.currentUser();
     if (current && current->isAnonymous) {
         try {

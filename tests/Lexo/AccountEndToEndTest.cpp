@@ -247,7 +247,7 @@ protected:
                     { QStringLiteral("email"), QStringLiteral("reader@example.com") } })
                        .toJson(QJsonDocument::Compact);
         }
-        ASSERT_EQ(keychain.write(keychainKey(), item).status, SecretStoring::Status::ok);
+        ASSERT_EQ(test::await(keychain.write(keychainKey(), item)).status, SecretStoring::Status::ok);
 
         const auto library = LibraryCacheStore::makeIfAvailable(location());
         const auto capture = CaptureCacheStore::makeIfAvailable(location());
@@ -352,7 +352,7 @@ protected:
     [[nodiscard]] QString keychainItem() const
     {
         KeychainSecretStore keychain(keychainService());
-        const SecretStoring::Result read = keychain.read(keychainKey());
+        const SecretStoring::Result read = test::await(keychain.read(keychainKey()));
         EXPECT_NE(read.status, SecretStoring::Status::unavailable) << read.errorText.toStdString();
         return QString::fromUtf8(read.data);
     }

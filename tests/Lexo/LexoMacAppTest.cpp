@@ -64,6 +64,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace lexo {
@@ -81,6 +82,9 @@ protected:
     // cache in the test's folder, played by a sound output without a device); else none.
     bool serverSpeech = false;
     FakePcmOutput *speechOutput = nullptr;
+    // Set before the root is made: its keychains wait to answer until released; each one it made.
+    bool keychainsHolding = false;
+    QList<InMemorySecretStore *> keychains;
     TestPlatform devices { [this](
                                ApiClient &client, const UserDefaults &defaults) -> std::shared_ptr<RemoteTTSServicing> {
         ++remoteSpeechConfigured;
@@ -114,8 +118,12 @@ protected:
             { QStringLiteral("LEXO_SENTRY_DSN"), dsn.toString() },
         };
         LexoMacApp::Environment env { ConfigSources(environment, ConfigSources::compiledBundle()),
-            [this](
-                const QString &) -> std::unique_ptr<SecretStoring> { return std::make_unique<InMemorySecretStore>(); },
+            [this](const QString &) -> std::unique_ptr<SecretStoring> {
+                auto keychain = std::make_unique<InMemorySecretStore>();
+                keychain->holding = keychainsHolding;
+                keychains.append(keychain.get());
+                return keychain;
+            },
             StoreLocation { folder.path(), QStringLiteral("com.fernwick.lexo.test") },
             { QStringLiteral("127.0.0.1") } };
         return std::make_unique<LexoMacApp>(std::move(env), devices.platform);
@@ -168,6 +176,48 @@ TEST_F(LexoMacAppTest, GatesOnlyTheMainClientAndGivesEveryClientItsOwnSession)
     EXPECT_EQ(sessions.size(), 4);
     EXPECT_EQ(root->cnOtpClient(), nullptr);
     EXPECT_EQ(remoteSpeechConfigured, 1); // pronunciation moved onto the main client
+}
+
+TEST_F(LexoMacAppTest, AKeychainThatHasNotAnsweredHoldsNeitherTheStartNorTheScreensAndTheSessionFollowsItsAnswer)
+{
+    struct Case {
+        LexoRegion region;
+        // The edition's account model, which the sidebar's account row shows.
+        std::function<AccountModel *(const AppServices &)> account;
+    };
+    const QList<Case> cases {
+        { LexoRegion::intl, [](const AppServices &services) { return services.accountViewModel(); } },
+        { LexoRegion::cn, [](const AppServices &services) { return services.cnAccountViewModel(); } },
+    };
+    keychainsHolding = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(rawValue(c.region).toStdString());
+        keychains.clear();
+        const int signUps = requestsTo("/identitytoolkit/v1/accounts:signUp");
+        const auto root = makeRoot(c.region);
+        root->start();
+        const AppServices *services = root->shell().services();
+        ASSERT_TRUE(services) << "the screens get their services while the keychain is silent";
+        AccountModel *account = c.account(*services);
+        ASSERT_TRUE(account);
+        account->start(); // as the window's account row does
+        settle();
+        ASSERT_EQ(keychains.size(), 1);
+        EXPECT_EQ(keychains.front()->waiting(), 1);
+        EXPECT_FALSE(account->isKnown());
+        EXPECT_EQ(requestsTo("/identitytoolkit/v1/accounts:signUp"), signUps) << "nobody signs up before it answers";
+
+        keychains.front()->release();
+        ASSERT_TRUE(waitFor([&] { return account->isKnown(); }));
+        if (c.region == LexoRegion::intl) {
+            waitForGlobalLaunch();
+            EXPECT_EQ(requestsTo("/identitytoolkit/v1/accounts:signUp"), signUps + 1);
+            EXPECT_TRUE(account->isAnonymous());
+        } else {
+            EXPECT_EQ(account->state(), LexoAuthState::signedOut());
+        }
+        settle();
+    }
 }
 
 TEST_F(LexoMacAppTest, TheTutorsModelIsBuiltWhenItsScreenFirstAsksForIt)

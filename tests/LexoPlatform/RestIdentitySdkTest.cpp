@@ -5,6 +5,7 @@
 #include "support/FakeJwt.h"
 #include "support/InMemorySecretStore.h"
 #include "support/LoopbackServer.h"
+#include "support/Settle.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -319,6 +320,58 @@ TEST_F(RestIdentitySdkTest, ACorruptStoredUserIsDropped)
     store.items.insert(kKey, "not json");
     EXPECT_FALSE(makeSdk()->currentUser());
     EXPECT_FALSE(store.items.contains(kKey));
+}
+
+TEST_F(RestIdentitySdkTest, AStoredUserComesBackWhenTheKeychainAnswersAndOperationsWaitForIt)
+{
+    store.items.insert(kKey, R"({"uid":"google-1","isAnonymous":false,"refreshToken":"refresh-1"})");
+    store.holding = true;
+    auto sdk = makeSdk();
+    server.enqueue(refreshAnswer("google-1", idTokenFor("google-1", "google.com"), "refresh-1"));
+    QCoro::Task<> restoring = sdk->restored();
+    QCoro::Task<QString> token = sdk->idToken(false);
+    test::settle();
+    EXPECT_FALSE(sdk->currentUser());
+    EXPECT_FALSE(restoring.isReady());
+    EXPECT_FALSE(token.isReady()) << "no user yet must not fail the token: it waits for the stored one";
+    EXPECT_EQ(server.requestCount(), 0);
+
+    store.release();
+    test::await(std::move(restoring));
+    ASSERT_TRUE(sdk->currentUser());
+    EXPECT_EQ(sdk->currentUser()->uid, "google-1");
+    ASSERT_EQ(reported.size(), 1u) << "the user arriving is a change the listeners hear of";
+    EXPECT_EQ(reported.front(), sdk->currentUser());
+    EXPECT_EQ(test::await(std::move(token)), idTokenFor("google-1", "google.com"));
+    EXPECT_EQ(paths(), (QList<QByteArray> { "/securetoken/v1/token" }));
+}
+
+TEST_F(RestIdentitySdkTest, KeychainWritesLandInTheOrderTheyWereMade)
+{
+    struct Case {
+        const char *name;
+        bool signOutBeforeTheStoredUserArrives;
+    };
+    for (const Case c : { Case { "sign-in, then sign-out", false }, Case { "sign-out before the restore", true } }) {
+        SCOPED_TRACE(c.name);
+        store.items = { { kKey, R"({"uid":"old-1","isAnonymous":true,"refreshToken":"refresh-0"})" } };
+        store.writes = store.removals = 0;
+        store.holding = c.signOutBeforeTheStoredUserArrives;
+        auto sdk = makeSdk();
+        if (!c.signOutBeforeTheStoredUserArrives) {
+            ASSERT_TRUE(sdk->currentUser());
+            store.holding = true;
+            server.enqueue(signUpAnswer("anon-2", "refresh-2"));
+            QCoro::Task<IdentityUser> signingIn = sdk->signInAnonymously();
+            EXPECT_EQ(test::await(std::move(signingIn)).uid, "anon-2");
+        }
+        sdk->signOut();
+        store.release();
+        test::await(sdk->stored());
+        EXPECT_FALSE(sdk->currentUser());
+        EXPECT_FALSE(store.items.contains(kKey)) << "the removal came last, so it must be the last word";
+        EXPECT_EQ(store.removals, 1);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "KeyringSession.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -30,6 +31,25 @@ done
 exec "$1" --gtest_filter="$2" --gtest_color=no
 )";
 
+constexpr const char *kBareScript = R"(unset LEXO_KEYRING_PASSWORD
+exec "$1" --gtest_filter="$2" --gtest_color=no
+)";
+
+// A session bus like the desktop's, minus the folders of services it would start on demand.
+constexpr const char *kBareBusConfig
+    = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
 QString currentTestFilter()
 {
     const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -43,10 +63,11 @@ bool KeyringSession::isInside()
     return qEnvironmentVariable(kInsideVariable) == QLatin1String("1");
 }
 
-KeyringSession::Outcome KeyringSession::rerunCurrentTest(int timeoutMs)
+KeyringSession::Outcome KeyringSession::rerunCurrentTest(Bus bus, int timeoutMs)
 {
+    const bool keyring = bus == Bus::unlockedKeyring;
     Outcome outcome;
-    for (const char *tool : { "dbus-run-session", "dbus-send", "gnome-keyring-daemon" }) {
+    for (const char *tool : { "dbus-run-session", "dbus-send", keyring ? "gnome-keyring-daemon" : "dbus-daemon" }) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             outcome.toolsMissing = true;
             outcome.output = QString::fromLatin1(tool) + QStringLiteral(" is not installed");
@@ -65,12 +86,24 @@ KeyringSession::Outcome KeyringSession::rerunCurrentTest(int timeoutMs)
     const QTemporaryDir keyringData(QDir::tempPath() + QStringLiteral("/lexo-keyring-XXXXXX"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), keyringData.path());
 
+    QStringList arguments;
+    if (!keyring) {
+        const QString configPath = keyringData.filePath(QStringLiteral("session.conf"));
+        QFile config(configPath);
+        if (!config.open(QIODevice::WriteOnly) || config.write(kBareBusConfig) < 0) {
+            outcome.output = QStringLiteral("cannot write ") + configPath;
+            return outcome;
+        }
+        config.close();
+        arguments << QStringLiteral("--config-file=") + configPath;
+    }
+    arguments << QStringLiteral("--") << QStringLiteral("/bin/sh") << QStringLiteral("-c")
+              << QString::fromLatin1(keyring ? kScript : kBareScript) << QStringLiteral("sh")
+              << QCoreApplication::applicationFilePath() << currentTestFilter();
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("dbus-run-session"),
-        { QStringLiteral("--"), QStringLiteral("/bin/sh"), QStringLiteral("-c"), QString::fromLatin1(kScript),
-            QStringLiteral("sh"), QCoreApplication::applicationFilePath(), currentTestFilter() });
+    child.start(QStringLiteral("dbus-run-session"), arguments);
     if (!child.waitForFinished(timeoutMs)) {
         child.kill();
         child.waitForFinished(5000);

@@ -142,9 +142,17 @@ public:
 class MemoryTokenStore final : public CnTokenStoring {
 public:
     std::optional<CnTokenSet> set;
-    std::optional<CnTokenSet> load() override { return set; }
-    void save(const CnTokenSet &next) override { set = next; }
-    void clear() override { set.reset(); }
+    QCoro::Task<std::optional<CnTokenSet>> load() override { co_return std::optional<CnTokenSet>(set); }
+    QCoro::Task<> save(CnTokenSet next) override
+    {
+        set = next;
+        co_return;
+    }
+    QCoro::Task<> clear() override
+    {
+        set.reset();
+        co_return;
+    }
 };
 
 // Google sign-in that waits in the "browser" until the test opens its gate; cancel() ends it as a

@@ -3,6 +3,8 @@
 #include "LexoServices/cache/LibraryCacheStore.h"
 #include "domain/errors/SyncError.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace lexo::test {
@@ -229,6 +231,9 @@ TEST(LibraryLoading, SelectingRecordsTheOpeningOnceAndOrdersMostRecentFirst)
     h.clock.setWallNow(QDateTime::fromSecsSinceEpoch(3000, Qt::UTC));
     h.model.selectGroup(loadNouns.id); // already selected: not even the time changes
     EXPECT_EQ(libGroupIDs(h.model.orderedGroups()), (QStringList { loadNouns.id, third.id, loadVerbs.id }));
+    // The openings reach the user defaults after a pause.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !GroupLastOpenedStore(h.defaults).loadGroupLastOpened().isEmpty(); },
+        LibraryViewModel::lastOpenedWriteDelayMs + 3000));
     EXPECT_EQ(GroupLastOpenedStore(h.defaults).loadGroupLastOpened().value(loadNouns.id), 2000.0);
 
     // The system group selected: the shown group is the first ordered one.

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,57 @@ TEST(LibraryGroupOrder, TheStoreKeepsNumbersOnlyAndWritesOnlyWhatChanged)
 
     defaults.setValue(GroupLastOpenedStore::key, QStringLiteral("not a map"));
     EXPECT_TRUE(store.loadGroupLastOpened().isEmpty());
+}
+
+TEST(LibraryGroupOrder, OpeningsAreWrittenTogetherAfterAPauseOrWhenTheModelGoes)
+{
+    using namespace std::chrono_literals;
+    LibraryHarness h;
+    h.api.groups = { libGroup("a", "A"), libGroup("b", "B"), libGroup("c", "C") };
+    await(h.model.refreshGroups());
+    int writes = 0;
+    QObject::connect(&h.defaults.observer(), &UserDefaultsObserver::valueChanged, [&](const QString &key) {
+        if (key == GroupLastOpenedStore::key)
+            ++writes;
+    });
+    const auto stored = [&h] { return GroupLastOpenedStore(h.defaults).loadGroupLastOpened(); };
+    const auto seconds = [&h] { return double(h.clock.wallNow().toMSecsSinceEpoch()) / 1000.0; };
+    const auto written = [&writes](int count) {
+        return QTest::qWaitFor([&] { return writes >= count; }, LibraryViewModel::lastOpenedWriteDelayMs + 3000);
+    };
+
+    // The order follows each opening at once; the file gets both openings later, in one write.
+    h.model.selectGroup("a");
+    const double openedA = seconds();
+    h.clock.advanceTo(5000ms);
+    h.model.selectGroup("b");
+    const double openedB = seconds();
+    EXPECT_EQ(libGroupIDs(h.model.orderedGroups()), (QStringList { "b", "a", "c" }));
+    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(stored().isEmpty());
+    ASSERT_TRUE(written(1));
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(stored(), (GroupLastOpenedStore::Map { { "a", openedA }, { "b", openedB } }));
+
+    // A group deleted before its opening was written stays out of the file.
+    h.clock.advanceTo(10000ms);
+    h.model.selectGroup("c");
+    await(h.model.deleteGroup(libGroup("c", "C")));
+    ASSERT_TRUE(written(2));
+    EXPECT_FALSE(stored().contains("c"));
+    EXPECT_EQ(h.model.selectedGroupID(), QStringLiteral("a"));
+
+    // A model that goes before the pause writes its openings on the way out.
+    h.clock.advanceTo(15000ms);
+    const int writesBefore = writes;
+    {
+        LibraryViewModel other(h.api, h.sync, nullptr, nullptr, &h.cache, h.defaults, h.clock);
+        await(other.loadGroups(false));
+        other.selectGroup("b");
+        EXPECT_EQ(writes, writesBefore);
+    }
+    EXPECT_EQ(writes, writesBefore + 1);
+    EXPECT_EQ(stored().value("b"), seconds());
 }
 
 TEST(LibraryGroupOrder, OpenedGroupsComeFirstNewestFirstTheRestInServerOrder)

@@ -1,6 +1,7 @@
 #include "LexoServices/china/CnAuthService.h"
 #include "LexoServices/api/HttpRequest.h"
 #include "LexoServices/china/CnAuthHeaderInjector.h"
+#include "LexoServices/china/CnKeychainTokenStore.h"
 #include "LexoServices/china/CnOtpClient.h"
 #include "LexoServices/china/CnTokenStoring.h"
 
@@ -14,10 +15,13 @@
 
 #include "support/Await.h"
 #include "support/FakeJwt.h"
+#include "support/InMemorySecretStore.h"
 #include "support/LogCapture.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
+
+#include <QJsonDocument>
 
 #include <coroutine>
 #include <memory>
@@ -34,16 +38,18 @@ public:
     std::optional<CnTokenSet> set;
     int saves = 0;
     int clears = 0;
-    std::optional<CnTokenSet> load() override { return set; }
-    void save(const CnTokenSet &next) override
+    QCoro::Task<std::optional<CnTokenSet>> load() override { co_return std::optional<CnTokenSet>(set); }
+    QCoro::Task<> save(CnTokenSet next) override
     {
         ++saves;
         set = next;
+        co_return;
     }
-    void clear() override
+    QCoro::Task<> clear() override
     {
         ++clears;
         set.reset();
+        co_return;
     }
 };
 
@@ -292,6 +298,70 @@ TEST_F(CnAuthServiceTest, AStale401DoesNotSignOutTheLoginThatReplacedItsSet)
     EXPECT_EQ(test::await(std::move(overtaken)), std::nullopt);
     EXPECT_EQ(store.set, std::nullopt);
     EXPECT_EQ(service->state(), S::signedOut());
+}
+
+// The application's store over a keyring that answers one call at a time, in order, when the test
+// lets it.
+class CnAuthOverKeychainTest : public CnAuthServiceTest {
+protected:
+    test::InMemorySecretStore keychain;
+    CnKeychainTokenStore tokens { keychain };
+    const QString key = QString::fromLatin1(CnKeychainTokenStore::account);
+
+    std::unique_ptr<CnAuthService> makeKeychainService()
+    {
+        return std::make_unique<CnAuthService>(
+            client, tokens, QUrl("https://api.example.test"), [this] { return now; });
+    }
+    std::optional<CnTokenSet> stored() const
+    {
+        if (!keychain.items.contains(key))
+            return std::nullopt;
+        return CnTokenSet::fromJson(QJsonDocument::fromJson(keychain.items.value(key)).object());
+    }
+};
+
+TEST_F(CnAuthOverKeychainTest, TheStateIsUnknownUntilTheKeychainAnswersAndRequestsWaitForIt)
+{
+    const CnTokenSet set { phoneToken("user-1"), "r-1", now + 3600, QString("13812345678") };
+    keychain.items.insert(key, QJsonDocument(set.toJson()).toJson(QJsonDocument::Compact));
+    keychain.holding = true;
+    auto service = makeKeychainService();
+    auto token = service->validAccessToken(false);
+    auto ensuring = service->ensureSession();
+    test::settle();
+    EXPECT_EQ(service->state(), S::unknown());
+    EXPECT_FALSE(token.isReady());
+    EXPECT_FALSE(ensuring.isReady());
+
+    keychain.release();
+    EXPECT_EQ(test::await(std::move(token)), std::optional<QString>(set.accessToken));
+    test::await(std::move(ensuring));
+    EXPECT_EQ(service->state(), S::signedIn("user-1", std::nullopt, QString("138****5678")));
+    EXPECT_TRUE(client.calls.isEmpty()) << "a stored set needs no anonymous session";
+}
+
+TEST_F(CnAuthOverKeychainTest, ALoginSavedWhileARejectedRefreshAwaitsTheKeychainIsNeitherClearedNorSignedOut)
+{
+    const CnTokenSet old { phoneToken("user-1"), "r-old", now + 10, QString("13812345678") };
+    keychain.items.insert(key, QJsonDocument(old.toJson()).toJson(QJsonDocument::Compact));
+    auto service = makeKeychainService();
+    test::await(service->restored());
+    auto refresh = service->validAccessToken(false); // expiring: a refresh goes out
+    auto login = service->login("13900000000", "123456");
+    ASSERT_EQ(client.calls.size(), 2);
+
+    // The refresh is refused and looks at the stored set; the login's answer arrives meanwhile.
+    keychain.holding = true;
+    client.fail(0, NetworkError::httpStatus(401));
+    client.answerWith(1, phoneToken("user-2"), "r-login");
+    keychain.release();
+    EXPECT_EQ(test::await(std::move(refresh)), std::nullopt);
+    test::await(std::move(login));
+
+    ASSERT_TRUE(stored());
+    EXPECT_EQ(stored()->refreshToken, "r-login");
+    EXPECT_EQ(service->state(), S::signedIn("user-2", std::nullopt, QString("139****0000")));
 }
 
 TEST_F(CnAuthServiceTest, SignOutClearsAndPublishesOnce)

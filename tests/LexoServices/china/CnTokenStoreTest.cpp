@@ -4,6 +4,7 @@
 
 #include "LexoPlatform/KeychainSecretStore.h"
 
+#include "support/Await.h"
 #include "support/FakeJwt.h"
 #include "support/InMemorySecretStore.h"
 #include "support/KeyringSession.h"
@@ -29,25 +30,25 @@ protected:
 
 TEST_F(CnKeychainTokenStoreTest, SavesOneSetAndReadsItBack)
 {
-    EXPECT_EQ(store.load(), std::nullopt);
-    store.clear();
+    EXPECT_EQ(test::await(store.load()), std::nullopt);
+    test::await(store.clear());
     EXPECT_TRUE(log.entries("lexo.auth").isEmpty());
     keychain.removals = 0;
 
     const CnTokenSet anonymous { "access-1", "refresh-1", 1740000000.5, std::nullopt };
-    store.save(anonymous);
+    test::await(store.save(anonymous));
     EXPECT_EQ(QJsonDocument::fromJson(keychain.items.value(kKey)).object().keys(),
         (QStringList { "accessExpiresAt", "accessToken", "refreshToken" }));
-    EXPECT_EQ(store.load(), anonymous);
+    EXPECT_EQ(test::await(store.load()), anonymous);
 
     const CnTokenSet signedIn { "access-2", "refresh-2", 1740003600, QString("13812345678") };
-    store.save(signedIn);
+    test::await(store.save(signedIn));
     EXPECT_EQ(keychain.items.size(), 1);
     EXPECT_EQ(keychain.removals, 0) << "a save replaces; it never deletes first";
-    EXPECT_EQ(store.load(), signedIn);
+    EXPECT_EQ(test::await(store.load()), signedIn);
 
     keychain.items.insert(kKey, R"({"accessToken":"a","refreshToken":"r","accessExpiresAt":5,"extra":true})");
-    EXPECT_EQ(store.load(), (CnTokenSet { "a", "r", 5, std::nullopt }));
+    EXPECT_EQ(test::await(store.load()), (CnTokenSet { "a", "r", 5, std::nullopt }));
 }
 
 TEST_F(CnKeychainTokenStoreTest, ACorruptItemIsDeletedOnLoad)
@@ -57,10 +58,10 @@ TEST_F(CnKeychainTokenStoreTest, ACorruptItemIsDeletedOnLoad)
         SCOPED_TRACE(corrupt.toStdString());
         keychain.items.insert(kKey, corrupt);
         log.clear();
-        EXPECT_EQ(store.load(), std::nullopt);
+        EXPECT_EQ(test::await(store.load()), std::nullopt);
         EXPECT_FALSE(keychain.items.contains(kKey));
         EXPECT_EQ(log.count("CN keychain payload corrupt · clearing · ", "lexo.auth"), 1);
-        EXPECT_EQ(store.load(), std::nullopt);
+        EXPECT_EQ(test::await(store.load()), std::nullopt);
         EXPECT_EQ(log.entries("lexo.auth").size(), 1);
     }
 }
@@ -70,11 +71,11 @@ TEST_F(CnKeychainTokenStoreTest, AnItemThatCouldNotBeReadIsNeitherReplacedNorDel
     const QByteArray unseen = R"({"accessToken":"a","refreshToken":"r","accessExpiresAt":5,"phoneNumber":"138"})";
     keychain.items.insert(kKey, unseen);
     keychain.unavailable = true;
-    EXPECT_EQ(store.load(), std::nullopt);
+    EXPECT_EQ(test::await(store.load()), std::nullopt);
     EXPECT_TRUE(log.contains("CN keychain load failed · OSStatus=7", "lexo.auth"));
 
-    store.save(CnTokenSet { "new", "new", 9, std::nullopt });
-    store.clear();
+    test::await(store.save(CnTokenSet { "new", "new", 9, std::nullopt }));
+    test::await(store.clear());
     EXPECT_TRUE(log.contains("CN keychain save failed · OSStatus=7", "lexo.auth"));
     EXPECT_TRUE(log.contains("CN keychain clear failed · OSStatus=7", "lexo.auth"));
     keychain.unavailable = false;
@@ -82,7 +83,7 @@ TEST_F(CnKeychainTokenStoreTest, AnItemThatCouldNotBeReadIsNeitherReplacedNorDel
     EXPECT_EQ(keychain.writes + keychain.removals, 0);
 
     // Readable again: the store works as usual.
-    store.clear();
+    test::await(store.clear());
     EXPECT_FALSE(keychain.items.contains(kKey));
 }
 
@@ -146,13 +147,13 @@ TEST(CnKeychainTokenStoreIntegration, StoresReloadsAndClearsInARealSecretService
     const CnTokenSet set { "access-1", "refresh-1", 1740000000, QString("13812345678") };
     {
         CnKeychainTokenStore store(keychain);
-        EXPECT_EQ(store.load(), std::nullopt);
-        store.save(set);
+        EXPECT_EQ(test::await(store.load()), std::nullopt);
+        test::await(store.save(set));
     }
     CnKeychainTokenStore relaunched(keychain);
-    EXPECT_EQ(relaunched.load(), set);
-    relaunched.clear();
-    EXPECT_EQ(relaunched.load(), std::nullopt);
+    EXPECT_EQ(test::await(relaunched.load()), set);
+    test::await(relaunched.clear());
+    EXPECT_EQ(test::await(relaunched.load()), std::nullopt);
 }
 
 } // namespace

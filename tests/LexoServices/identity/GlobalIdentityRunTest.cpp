@@ -16,6 +16,7 @@
 #include "support/InMemorySecretStore.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
+#include "support/Settle.h"
 #include "support/TempFolder.h"
 
 #include <QJsonDocument>
@@ -216,6 +217,33 @@ TEST_F(GlobalIdentityRunTest, FreshInstallRelaunchTokenExpiryAndGoogleSignIn)
     for (const QString &secret : secrets)
         EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
     EXPECT_TRUE(text.contains("Reusing existing Firebase user · uid=<private>"));
+}
+
+TEST_F(GlobalIdentityRunTest, ALaunchWhoseKeychainAnswersLateWaitsForItsStoredUserInsteadOfSigningUpAnother)
+{
+    auto app = launch();
+    test::await(app->auth.bootstrap());
+    app.reset();
+
+    // Relaunch on a keyring slow to answer: nothing waits on the thread, and nothing acts before it.
+    keychain.holding = true;
+    app = launch();
+    QCoro::Task<> bootstrapping = app->auth.bootstrap();
+    HttpRequest request;
+    QCoro::Task<> injecting = app->injector.inject(request, false);
+    test::settle();
+    EXPECT_FALSE(bootstrapping.isReady());
+    EXPECT_FALSE(injecting.isReady());
+    EXPECT_EQ(app->auth.state(), LexoAuthState::unknown());
+    EXPECT_EQ(keychain.waiting(), 1);
+    EXPECT_EQ(requestsTo("accounts:signUp"), 1);
+
+    keychain.release();
+    test::await(std::move(bootstrapping));
+    test::await(std::move(injecting));
+    EXPECT_EQ(app->auth.state(), LexoAuthState::anonymous("anon-1"));
+    EXPECT_EQ(requestsTo("accounts:signUp"), 1);
+    EXPECT_EQ(request.header("Authorization"), "Bearer " + idTokenFor("anon-1", "anonymous", 2).toUtf8());
 }
 
 } // namespace

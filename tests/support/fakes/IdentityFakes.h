@@ -52,6 +52,7 @@ public:
     }
 
     [[nodiscard]] std::optional<IdentityUser> currentUser() const override { return m_user; }
+    QCoro::Task<> restored() override { co_return; }
 
     QCoro::Task<IdentityUser> signInAnonymously() override
     {
