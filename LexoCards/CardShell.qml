@@ -27,6 +27,7 @@ Item {
                 anchors.fill: parent
                 shadow: LexoShadow.small
                 cornerRadius: LexoRadius.lg
+                hollow: true
             }
 
             Rectangle {

@@ -20,6 +20,8 @@ LexoPressable {
         anchors.fill: face
         shadow: LexoShadow.small
         cornerRadius: LexoRadius.lg
+        // The glass above lets a tenth of what is under it through: too little of the shadow to see.
+        hollow: true
     }
 
     LexoGlass {

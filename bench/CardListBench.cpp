@@ -19,14 +19,27 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-
+#include <ctime>
 #include <memory>
 
 namespace {
 
+// The processor time used by all of this process's threads, in milliseconds.
+double processCpuMs()
+{
+    return double(std::clock()) * 1e3 / CLOCKS_PER_SEC;
+}
+
+// What one pass through a list took: wall-clock and processor milliseconds. On a busy machine the
+// wall clock counts time spent waiting for a core; the processor time does not.
+struct ScrollCost {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
 // Scrolls a list of 1,000 delegates (full word cards or plain texts with the same strings) from
-// top to bottom four rows at a time, each step laid out and drawn; returns the milliseconds taken.
-double scrollThrough(bool full)
+// top to bottom four rows at a time, each step laid out and drawn.
+ScrollCost scrollThrough(bool full)
 {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -50,14 +63,15 @@ double scrollThrough(bool full)
 
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = processCpuMs();
     const int count = list->property("count").toInt();
     for (int index = 0; index < count; index += 4) {
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1)); // Beginning
         (void)window.grabWindow();
     }
-    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    const ScrollCost cost { double(timer.nsecsElapsed()) / 1e6, processCpuMs() - cpuStart };
     list->setParentItem(nullptr);
-    return elapsed;
+    return cost;
 }
 
 // Both lists in one run, so that the ratio compares like with like on the same machine state.
@@ -65,16 +79,22 @@ void BM_CardListFullAgainstPlain(benchmark::State &state)
 {
     lexo::BenchCardEnvironment environment;
 
-    double plainMs = 0;
-    double fullMs = 0;
+    ScrollCost plain;
+    ScrollCost full;
     for (auto _ : state) {
-        plainMs += scrollThrough(false);
-        fullMs += scrollThrough(true);
+        const ScrollCost plainRun = scrollThrough(false);
+        const ScrollCost fullRun = scrollThrough(true);
+        plain.wallMs += plainRun.wallMs;
+        plain.cpuMs += plainRun.cpuMs;
+        full.wallMs += fullRun.wallMs;
+        full.cpuMs += fullRun.cpuMs;
     }
     const double runs = double(state.iterations());
-    state.counters["plain_ms"] = plainMs / runs;
-    state.counters["full_ms"] = fullMs / runs;
-    state.counters["ratio"] = fullMs / std::max(plainMs, 1e-3);
+    state.counters["plain_ms"] = plain.wallMs / runs;
+    state.counters["full_ms"] = full.wallMs / runs;
+    state.counters["ratio"] = full.wallMs / std::max(plain.wallMs, 1e-3);
+    // The same comparison in processor time: steadier when other programs share the machine.
+    state.counters["cpu_ratio"] = full.cpuMs / std::max(plain.cpuMs, 1e-3);
 }
 
 } // namespace

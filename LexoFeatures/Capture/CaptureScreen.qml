@@ -336,7 +336,7 @@ Item {
                 LexoGlass {
                     width: 36
                     height: 36
-                    radius: 18
+                    radius: width / 2
 
                     LexoSymbol {
                         anchors.centerIn: parent

@@ -11,6 +11,8 @@ import Lexo.Features.Capture
 LexoSheet {
     id: root
 
+    readonly property real rowGap: 2
+
     required property GroupPickerSheetState picker
     property string title: LexoTexts.text("capture.saveToLibrary")
 
@@ -73,7 +75,7 @@ LexoSheet {
 
                 x: 8
                 width: body.width - 16
-                spacing: 2
+                spacing: root.rowGap
                 bottomPadding: LexoSpacing.md
 
                 GroupPickerRow {

@@ -47,7 +47,7 @@ Item {
     Rectangle {
         objectName: "wordCardSelectedTint"
         anchors.fill: parent
-        radius: 12
+        radius: LexoRadius.md
         visible: root.isSelected
         color: Qt.alpha(LexoColor.accentContainer, 0.6)
     }
@@ -66,7 +66,7 @@ Item {
             // The outline fades out as the fill fades in, and back.
             Rectangle {
                 anchors.fill: parent
-                radius: 11
+                radius: width / 2
                 color: "transparent"
                 border.width: 1.5
                 border.color: LexoColor.divider
@@ -78,7 +78,7 @@ Item {
 
                 objectName: "wordCardCircleFill"
                 anchors.fill: parent
-                radius: 11
+                radius: width / 2
                 color: LexoColor.primary
                 opacity: root.isSelected ? 1 : 0
 

@@ -13,6 +13,9 @@ import Lexo.Features.Practice
 LexoSheetContainer {
     id: root
 
+    readonly property real segmentInset: 2
+    readonly property real moduleListInset: 1
+
     required property string configsJSON
     property string cardTagPrefsJSON: "{}"
     readonly property alias sheetState: sheetState
@@ -299,7 +302,7 @@ LexoSheetContainer {
 
                     Row {
                         anchors.fill: parent
-                        anchors.margins: 2
+                        anchors.margins: root.segmentInset
 
                         Repeater {
                             model: [
@@ -364,7 +367,7 @@ LexoSheetContainer {
 
                         objectName: "spellingInfoSheet:modules"
                         anchors.fill: parent
-                        anchors.margins: 1
+                        anchors.margins: root.moduleListInset
                         contentWidth: width
                         contentHeight: moduleColumn.height
                         boundsBehavior: Flickable.StopAtBounds

@@ -10,6 +10,8 @@ import Lexo.Features.Sharing
 LexoSheetContainer {
     id: root
 
+    readonly property real segmentInset: 2
+
     required property LibrarySharing viewModel
     required property string groupId
     required property string groupName
@@ -87,7 +89,7 @@ LexoSheetContainer {
 
             Row {
                 anchors.fill: parent
-                anchors.margins: 2
+                anchors.margins: root.segmentInset
 
                 Repeater {
                     model: [{ single: false, label: LexoTexts.text("sharing.lifetimeLasting") }, { single: true, label: LexoTexts.text("sharing.lifetimeSingle") }]

@@ -8,6 +8,8 @@ import Lexo.Features.Shell
 LexoSheet {
     id: root
 
+    readonly property real titleGap: 6
+
     required property ShellWindowController shell
     property bool didCopy: false
 
@@ -33,7 +35,7 @@ LexoSheet {
 
             Column {
                 width: parent.width - 48
-                spacing: 6
+                spacing: root.titleGap
                 LexoText {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter

@@ -9,6 +9,15 @@ import Lexo.DesignSystem
 Item {
     id: root
 
+    readonly property real featureGap: 18
+    readonly property real featureIconGap: 14
+    readonly property real lineGap: 2
+    readonly property real consentGap: 14
+    readonly property real disclosureGap: 10
+    readonly property real disclosureIconGap: 10
+    readonly property real footerGap: 14
+    readonly property real buttonGap: 14
+
     required property bool isChina
     required property string disclosure
     required property url termsURL
@@ -102,13 +111,13 @@ Item {
             Column {
                 anchors.horizontalCenter: parent.horizontalCenter
                 topPadding: LexoSpacing.xs
-                spacing: 18
+                spacing: root.featureGap
                 Repeater {
                     model: root.features
                     delegate: Row {
                         id: feature
                         required property var modelData
-                        spacing: 14
+                        spacing: root.featureIconGap
                         Item {
                             width: 28
                             height: 28
@@ -120,7 +129,7 @@ Item {
                             }
                         }
                         Column {
-                            spacing: 2
+                            spacing: root.lineGap
                             LexoText {
                                 text: feature.modelData.title
                                 textStyle: LexoTextStyle.bodyStrong
@@ -144,7 +153,7 @@ Item {
             anchors.centerIn: parent
             anchors.verticalCenterOffset: 12
             width: parent.width - 2 * 24
-            spacing: 14
+            spacing: root.consentGap
 
             LexoSymbol {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -173,7 +182,7 @@ Item {
                 x: 36
                 width: parent.width - 2 * 36
                 topPadding: LexoSpacing.xxs
-                spacing: 10
+                spacing: root.disclosureGap
                 Repeater {
                     model: root.disclosures
                     delegate: Row {
@@ -181,7 +190,7 @@ Item {
                         required property var modelData
                         required property int index
                         width: parent.width
-                        spacing: 10
+                        spacing: root.disclosureIconGap
                         Item {
                             width: 20
                             height: 18
@@ -265,7 +274,7 @@ Item {
         anchors.bottom: parent.bottom
         topPadding: LexoSpacing.lg
         bottomPadding: LexoSpacing.lg
-        spacing: 14
+        spacing: root.footerGap
 
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -302,7 +311,7 @@ Item {
                 visible: root.pageIndex === 1
                 x: 48
                 width: parent.width - 2 * 48
-                spacing: 14
+                spacing: root.buttonGap
                 LexoButton {
                     objectName: "onboardingBack"
                     width: 80 + 2 * LexoSpacing.lg

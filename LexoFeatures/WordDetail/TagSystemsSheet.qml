@@ -10,6 +10,9 @@ import Lexo.Features.WordDetail
 LexoSheetContainer {
     id: root
 
+    readonly property real segmentInset: 2
+    readonly property real lineGap: 2
+
     required property TagSystemsSheetState sheetState
 
     signal dismissed
@@ -50,7 +53,7 @@ LexoSheetContainer {
 
                 Row {
                     anchors.fill: parent
-                    anchors.margins: 2
+                    anchors.margins: root.segmentInset
 
                     Repeater {
                         model: [{ key: "word", label: LexoTexts.text("wordDetail.tabWord") }, { key: "phrase", label: LexoTexts.text("wordDetail.tabPhrase") }, { key: "sentence", label: LexoTexts.text("wordDetail.tabSentence") }]
@@ -220,7 +223,7 @@ LexoSheetContainer {
                             Column {
                                 width: parent.width - trailing.width - LexoSpacing.xs
                                 anchors.verticalCenter: parent.verticalCenter
-                                spacing: 2
+                                spacing: root.lineGap
 
                                 LexoText {
                                     objectName: "tagRowLabel"
@@ -295,14 +298,10 @@ LexoSheetContainer {
                                         root.sheetState.toggle(row.key);
                                     }
 
-                                    Rectangle {
-                                        anchors.fill: parent
-                                        anchors.margins: -3
+                                    LexoFocusRing {
                                         visible: toggle.visualFocus
-                                        color: "transparent"
-                                        radius: height / 2
+                                        cornerRadius: toggle.height / 2
                                         border.width: 2
-                                        border.color: LexoColor.primary
                                     }
                                 }
                             }
