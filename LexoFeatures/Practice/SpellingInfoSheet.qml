@@ -13,7 +13,6 @@ import Lexo.Features.Practice
 LexoSheetContainer {
     id: root
 
-    readonly property real segmentInset: 2
     readonly property real moduleListInset: 1
 
     required property string configsJSON
@@ -291,66 +290,28 @@ LexoSheetContainer {
                 padding: LexoSpacing.xl
                 spacing: LexoSpacing.sm
 
-                Rectangle {
-                    id: picker
-
+                LexoSegmentedPicker {
                     objectName: "spellingInfoSheet:types"
                     width: editor.width - 2 * LexoSpacing.xl
-                    height: 32
-                    radius: LexoRadius.sm
-                    color: LexoColor.surfaceContainer
-
-                    Row {
-                        anchors.fill: parent
-                        anchors.margins: root.segmentInset
-
-                        Repeater {
-                            model: [
-                                {
-                                    key: "WORD",
-                                    label: LexoTexts.text("contentType.word")
-                                },
-                                {
-                                    key: "PHRASE",
-                                    label: LexoTexts.text("contentType.phrase")
-                                },
-                                {
-                                    key: "SENTENCE",
-                                    label: LexoTexts.text("contentType.sentence")
-                                }
-                            ]
-
-                            delegate: LexoPressable {
-                                id: segment
-
-                                required property var modelData
-                                readonly property bool isActive: sheetState.editingType === segment.modelData.key
-
-                                objectName: "spellingInfoSheet:type_" + segment.modelData.key
-                                width: (picker.width - 2 * root.segmentInset) / 3
-                                height: picker.height - 2 * root.segmentInset
-                                focusRadius: LexoRadius.xs
-                                Accessible.name: segment.modelData.label
-                                Accessible.checkable: true
-                                Accessible.checked: segment.isActive
-                                onClicked: sheetState.editingType = segment.modelData.key
-
-                                Rectangle {
-                                    anchors.fill: parent
-                                    radius: LexoRadius.xs
-                                    color: segment.isActive ? LexoColor.surface : "transparent"
-                                    border.width: segment.isActive ? LexoState.borderWidth : 0
-                                    border.color: LexoColor.outlineVariant
-                                }
-                                LexoText {
-                                    anchors.centerIn: parent
-                                    text: segment.modelData.label
-                                    textStyle: segment.isActive ? LexoTextStyle.label : LexoTextStyle.caption
-                                    color: segment.isActive ? LexoColor.onSurface : LexoColor.onSurfaceVariant
-                                }
-                            }
+                    options: [
+                        {
+                            value: "WORD",
+                            label: LexoTexts.text("contentType.word"),
+                            name: "spellingInfoSheet:type_WORD"
+                        },
+                        {
+                            value: "PHRASE",
+                            label: LexoTexts.text("contentType.phrase"),
+                            name: "spellingInfoSheet:type_PHRASE"
+                        },
+                        {
+                            value: "SENTENCE",
+                            label: LexoTexts.text("contentType.sentence"),
+                            name: "spellingInfoSheet:type_SENTENCE"
                         }
-                    }
+                    ]
+                    selection: sheetState.editingType
+                    onSelected: value => sheetState.editingType = value
                 }
 
                 // The module list: the shown modules (drag to reorder), then the hidden ones.

@@ -10,8 +10,6 @@ import Lexo.Features.Sharing
 LexoSheetContainer {
     id: root
 
-    readonly property real segmentInset: 2
-
     required property LibrarySharing viewModel
     required property string groupId
     required property string groupName
@@ -78,51 +76,12 @@ LexoSheetContainer {
             }
         }
 
-        Rectangle {
-            id: lifetime
-
+        LexoSegmentedPicker {
             objectName: "shareLifetime"
             width: body.inner
-            height: 32
-            radius: LexoRadius.sm
-            color: LexoColor.surfaceContainer
-
-            Row {
-                anchors.fill: parent
-                anchors.margins: root.segmentInset
-
-                Repeater {
-                    model: [{ single: false, label: LexoTexts.text("sharing.lifetimeLasting") }, { single: true, label: LexoTexts.text("sharing.lifetimeSingle") }]
-
-                    delegate: LexoPressable {
-                        id: segment
-
-                        required property var modelData
-                        readonly property bool isActive: sheetState.singleUse === segment.modelData.single
-
-                        objectName: segment.modelData.single ? "shareSingleUse" : "shareLongLived"
-                        width: (lifetime.width - 2 * root.segmentInset) / 2
-                        height: lifetime.height - 2 * root.segmentInset
-                        focusRadius: LexoRadius.xs
-                        Accessible.name: segment.modelData.label
-                        onClicked: sheetState.singleUse = segment.modelData.single
-
-                        Rectangle {
-                            anchors.fill: parent
-                            radius: LexoRadius.xs
-                            color: segment.isActive ? LexoColor.surface : "transparent"
-                            border.width: segment.isActive ? LexoState.borderWidth : 0
-                            border.color: LexoColor.outlineVariant
-                        }
-                        LexoText {
-                            anchors.centerIn: parent
-                            text: segment.modelData.label
-                            textStyle: segment.isActive ? LexoTextStyle.label : LexoTextStyle.caption
-                            color: segment.isActive ? LexoColor.onSurface : LexoColor.onSurfaceVariant
-                        }
-                    }
-                }
-            }
+            options: [{ value: false, label: LexoTexts.text("sharing.lifetimeLasting"), name: "shareLongLived" }, { value: true, label: LexoTexts.text("sharing.lifetimeSingle"), name: "shareSingleUse" }]
+            selection: sheetState.singleUse
+            onSelected: value => sheetState.singleUse = value
         }
 
         LexoText {

@@ -10,7 +10,6 @@ import Lexo.Features.WordDetail
 LexoSheetContainer {
     id: root
 
-    readonly property real segmentInset: 2
     readonly property real lineGap: 2
 
     required property TagSystemsSheetState sheetState
@@ -42,52 +41,12 @@ LexoSheetContainer {
                 color: LexoColor.onSurface
             }
 
-            Rectangle {
-                id: picker
-
+            LexoSegmentedPicker {
                 objectName: "tagSheetTabs"
                 width: Math.min(260, header.width)
-                height: 32
-                radius: LexoRadius.sm
-                color: LexoColor.surfaceContainer
-
-                Row {
-                    anchors.fill: parent
-                    anchors.margins: root.segmentInset
-
-                    Repeater {
-                        model: [{ key: "word", label: LexoTexts.text("wordDetail.tabWord") }, { key: "phrase", label: LexoTexts.text("wordDetail.tabPhrase") }, { key: "sentence", label: LexoTexts.text("wordDetail.tabSentence") }]
-
-                        delegate: LexoPressable {
-                            id: segment
-
-                            required property var modelData
-                            readonly property bool isActive: root.sheetState.activeTab === segment.modelData.key
-
-                            objectName: "tab_" + segment.modelData.key
-                            width: (picker.width - 2 * root.segmentInset) / 3
-                            height: picker.height - 2 * root.segmentInset
-                            focusRadius: LexoRadius.xs
-                            Accessible.name: segment.modelData.label
-                            onClicked: root.sheetState.activeTab = segment.modelData.key
-
-                            Rectangle {
-                                anchors.fill: parent
-                                radius: LexoRadius.xs
-                                color: segment.isActive ? LexoColor.surface : "transparent"
-                                border.width: segment.isActive ? LexoState.borderWidth : 0
-                                border.color: LexoColor.outlineVariant
-                            }
-
-                            LexoText {
-                                anchors.centerIn: parent
-                                text: segment.modelData.label
-                                textStyle: segment.isActive ? LexoTextStyle.label : LexoTextStyle.caption
-                                color: segment.isActive ? LexoColor.onSurface : LexoColor.onSurfaceVariant
-                            }
-                        }
-                    }
-                }
+                options: [{ value: "word", label: LexoTexts.text("wordDetail.tabWord"), name: "tab_word" }, { value: "phrase", label: LexoTexts.text("wordDetail.tabPhrase"), name: "tab_phrase" }, { value: "sentence", label: LexoTexts.text("wordDetail.tabSentence"), name: "tab_sentence" }]
+                selection: root.sheetState.activeTab
+                onSelected: value => root.sheetState.activeTab = value
             }
 
             LexoText {
