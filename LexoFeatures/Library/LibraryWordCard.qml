@@ -44,12 +44,17 @@ Item {
 
     implicitHeight: shell.implicitHeight
 
-    Rectangle {
-        objectName: "wordCardSelectedTint"
-        anchors.fill: parent
-        radius: LexoRadius.md
-        visible: root.isSelected
-        color: Qt.alpha(LexoColor.accentContainer, 0.6)
+    // The tint exists only while the card is selected.
+    Repeater {
+        model: root.isSelected ? 1 : 0
+
+        delegate: Rectangle {
+            objectName: "wordCardSelectedTint"
+            width: root.width
+            height: root.height
+            radius: LexoRadius.md
+            color: Qt.alpha(LexoColor.accentContainer, 0.6)
+        }
     }
 
     // The selection circle exists only while selecting.
@@ -190,12 +195,16 @@ Item {
     }
 
     // While selecting, the whole card is one tap area, the gaps included; Shift is read from the
-    // click itself.
-    MouseArea {
-        objectName: "wordCardSelectArea"
-        anchors.fill: parent
-        visible: root.isSelecting
-        onClicked: mouse => root.selectTapped((mouse.modifiers & Qt.ShiftModifier) !== 0)
+    // click itself. It exists only then.
+    Repeater {
+        model: root.isSelecting ? 1 : 0
+
+        delegate: MouseArea {
+            objectName: "wordCardSelectArea"
+            width: root.width
+            height: root.height
+            onClicked: mouse => root.selectTapped((mouse.modifiers & Qt.ShiftModifier) !== 0)
+        }
     }
 
     TapHandler {
