@@ -46,9 +46,9 @@ Item {
         id: capsule
 
         objectName: "inputDock"
-        x: 16
+        x: LexoSpacing.md
         y: 8
-        width: root.width - 32
+        width: root.width - 2 * LexoSpacing.md
         height: 46
         radius: height / 2
         role: "dock"

@@ -31,9 +31,9 @@ Item {
         id: live
 
         objectName: "liveTurn"
-        x: 16
+        x: LexoSpacing.md
         y: 8
-        width: root.width - 32
+        width: root.width - 2 * LexoSpacing.md
         spacing: LexoSpacing.xxs
         visible: root.busy
 
@@ -217,9 +217,9 @@ Item {
     Item {
         id: banner
 
-        x: 16
+        x: LexoSpacing.md
         y: 8
-        width: root.width - 32
+        width: root.width - 2 * LexoSpacing.md
         implicitHeight: errorView.implicitHeight
         height: implicitHeight
         visible: root.failed

@@ -73,8 +73,8 @@ LexoSheet {
             Column {
                 id: list
 
-                x: 8
-                width: body.width - 16
+                x: LexoSpacing.xs
+                width: body.width - 2 * LexoSpacing.xs
                 spacing: root.rowGap
                 bottomPadding: LexoSpacing.md
 

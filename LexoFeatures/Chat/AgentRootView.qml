@@ -232,9 +232,9 @@ Item {
             id: capsule
 
             objectName: "inputBar"
-            x: 16
+            x: LexoSpacing.md
             y: cardLayer.implicitHeight + 8
-            width: bottomBar.width - 32
+            width: bottomBar.width - 2 * LexoSpacing.md
             height: 46
             radius: height / 2
             role: "dock"

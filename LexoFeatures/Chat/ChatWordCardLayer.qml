@@ -114,9 +114,9 @@ Item {
         readonly property real pad: 24
 
         objectName: "cardStripFade"
-        x: 16
+        x: LexoSpacing.md
         y: -faded.pad
-        width: root.width - 32
+        width: root.width - 2 * LexoSpacing.md
         height: 196 + 2 * faded.pad
         layer.enabled: root.edgeFadeRuns && root.shown
         layer.effect: ShaderEffect {

@@ -327,8 +327,8 @@ LexoSheetContainer {
                                 readonly property bool isActive: sheetState.editingType === segment.modelData.key
 
                                 objectName: "spellingInfoSheet:type_" + segment.modelData.key
-                                width: (picker.width - 4) / 3
-                                height: picker.height - 4
+                                width: (picker.width - 2 * root.segmentInset) / 3
+                                height: picker.height - 2 * root.segmentInset
                                 focusRadius: LexoRadius.xs
                                 Accessible.name: segment.modelData.label
                                 Accessible.checkable: true

@@ -135,9 +135,9 @@ AccountPageFrame {
                         Row {
                             id: voiceContent
 
-                            x: 12
+                            x: LexoSpacing.sm
                             y: 10
-                            width: voiceRow.width - 24
+                            width: voiceRow.width - 2 * LexoSpacing.sm
                             spacing: LexoSpacing.sm
 
                             LexoSymbol {

@@ -101,8 +101,8 @@ LexoSheetContainer {
                         readonly property bool isActive: sheetState.singleUse === segment.modelData.single
 
                         objectName: segment.modelData.single ? "shareSingleUse" : "shareLongLived"
-                        width: (lifetime.width - 4) / 2
-                        height: lifetime.height - 4
+                        width: (lifetime.width - 2 * root.segmentInset) / 2
+                        height: lifetime.height - 2 * root.segmentInset
                         focusRadius: LexoRadius.xs
                         Accessible.name: segment.modelData.label
                         onClicked: sheetState.singleUse = segment.modelData.single

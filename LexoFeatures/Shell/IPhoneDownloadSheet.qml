@@ -29,12 +29,17 @@ LexoSheet {
         sheetWidth: "regular"
 
         Column {
+            id: body
+
+            // The width inside the padding.
+            readonly property real inner: body.width - body.leftPadding - body.rightPadding
+
             width: 440
             padding: LexoSpacing.xl
             spacing: LexoSpacing.md
 
             Column {
-                width: parent.width - 48
+                width: body.inner
                 spacing: root.titleGap
                 LexoText {
                     width: parent.width
@@ -60,7 +65,7 @@ LexoSheet {
             }
             LexoText {
                 objectName: "phoneNote"
-                width: parent.width - 48
+                width: body.inner
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: LexoTexts.text("shell.phoneSyncHint")

@@ -9,6 +9,10 @@ import Lexo.DesignSystem
 Item {
     id: root
 
+    // The pages' side insets and the indent of the consent page's disclosures.
+    readonly property real pageInset: LexoSpacing.xxxl
+    readonly property real consentInset: LexoSpacing.xl
+    readonly property real disclosureIndent: 36
     readonly property real featureGap: 18
     readonly property real featureIconGap: 14
     readonly property real lineGap: 2
@@ -79,7 +83,7 @@ Item {
             visible: root.pageIndex === 0
             anchors.centerIn: parent
             anchors.verticalCenterOffset: 16
-            width: parent.width - 2 * 48
+            width: parent.width - 2 * root.pageInset
             spacing: LexoSpacing.xl
 
             LexoSymbol {
@@ -152,7 +156,7 @@ Item {
             visible: root.pageIndex === 1
             anchors.centerIn: parent
             anchors.verticalCenterOffset: 12
-            width: parent.width - 2 * 24
+            width: parent.width - 2 * root.consentInset
             spacing: root.consentGap
 
             LexoSymbol {
@@ -179,8 +183,8 @@ Item {
                 color: LexoColor.onSurfaceVariant
             }
             Column {
-                x: 36
-                width: parent.width - 2 * 36
+                x: root.disclosureIndent
+                width: parent.width - 2 * root.disclosureIndent
                 topPadding: LexoSpacing.xxs
                 spacing: root.disclosureGap
                 Repeater {
@@ -300,8 +304,8 @@ Item {
 
                 objectName: "onboardingNext"
                 visible: root.pageIndex === 0
-                x: 48
-                width: parent.width - 2 * 48
+                x: root.pageInset
+                width: parent.width - 2 * root.pageInset
                 fullWidth: true
                 size: "lg"
                 label: LexoTexts.text("shell.next")
@@ -309,8 +313,8 @@ Item {
             }
             Row {
                 visible: root.pageIndex === 1
-                x: 48
-                width: parent.width - 2 * 48
+                x: root.pageInset
+                width: parent.width - 2 * root.pageInset
                 spacing: root.buttonGap
                 LexoButton {
                     objectName: "onboardingBack"

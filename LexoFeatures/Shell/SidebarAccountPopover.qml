@@ -185,9 +185,9 @@ LexoPopover {
             height: 9
 
             LexoSettingsDivider {
-                x: 8
+                x: LexoSpacing.xs
                 y: 4
-                width: parent.width - 16
+                width: parent.width - 2 * LexoSpacing.xs
             }
         }
 

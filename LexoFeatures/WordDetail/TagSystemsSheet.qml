@@ -65,8 +65,8 @@ LexoSheetContainer {
                             readonly property bool isActive: root.sheetState.activeTab === segment.modelData.key
 
                             objectName: "tab_" + segment.modelData.key
-                            width: (picker.width - 4) / 3
-                            height: picker.height - 4
+                            width: (picker.width - 2 * root.segmentInset) / 3
+                            height: picker.height - 2 * root.segmentInset
                             focusRadius: LexoRadius.xs
                             Accessible.name: segment.modelData.label
                             onClicked: root.sheetState.activeTab = segment.modelData.key
