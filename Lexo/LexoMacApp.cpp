@@ -12,7 +12,7 @@
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
-#include "LexoFeatures/Chat/ChatViewModel.h"
+#include "LexoFeatures/Chat/ChatTutor.h"
 #include "LexoFeatures/Feedback/FeedbackViewModel.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoFeatures/FloatingTranslator/SelectionPopupController.h"
@@ -74,8 +74,6 @@
 #include "LexoServices/capture/TranslationStreamService.h"
 #include "LexoServices/capture/VoiceCaptureService.h"
 #include "LexoServices/capture/VoiceTranslateService.h"
-#include "LexoServices/chat/ChatStreamService.h"
-#include "LexoServices/chat/ChatTranscribeService.h"
 #include "LexoServices/china/CnAuthHeaderInjector.h"
 #include "LexoServices/china/CnAuthService.h"
 #include "LexoServices/china/CnKeychainTokenStore.h"
@@ -145,13 +143,6 @@ LocaleState::Defaults rootLocaleDefaults(UserDefaults &defaults)
 
 } // namespace
 
-struct LexoMacApp::Chat {
-    std::unique_ptr<ApiClient> streamClient;
-    std::unique_ptr<ApiClient> transcribeClient;
-    std::unique_ptr<ChatStreamService> stream;
-    std::unique_ptr<ChatTranscribeService> transcribe;
-};
-
 // In the order of building: each after what it uses, so that it goes first.
 struct LexoMacApp::Drills {
     // The typing speeds, saved a second after the last change and at quit.
@@ -181,7 +172,6 @@ LexoMacApp::LexoMacApp(Environment environment, AppPlatform &platform, QObject *
     , m_playback(platform.playback())
     , m_clock(platform.clock())
     , m_config(m_environment.sources)
-    , m_chat([this] { return buildChat(); })
     , m_drills([this] { return buildDrills(); })
 {
     if (!m_environment.makeSecretStore) {
@@ -211,10 +201,9 @@ LexoMacApp::~LexoMacApp()
     m_launchTasks.reset();
     // Requests still in flight end now, as cancelled, while every service and model awaiting them
     // still exists: answered after this, they would resume into objects already destroyed.
-    const Chat *chat = m_chat.ifBuilt();
+    // The tutor's clients end with its screen, which goes before anything it uses.
     const Drills *drills = m_drills.ifBuilt();
-    for (ApiClient *client : { m_mainApiClient.get(), chat ? chat->streamClient.get() : nullptr,
-             chat ? chat->transcribeClient.get() : nullptr, drills ? drills->warmUpClient.get() : nullptr }) {
+    for (ApiClient *client : { m_mainApiClient.get(), drills ? drills->warmUpClient.get() : nullptr }) {
         if (client)
             client->cancelInFlight();
     }
@@ -481,19 +470,6 @@ void LexoMacApp::buildServices()
     buildSettings();
 }
 
-std::unique_ptr<LexoMacApp::Chat> LexoMacApp::buildChat()
-{
-    auto chat = std::make_unique<Chat>();
-    const QUrl baseURL = m_config.apiBaseURL();
-    chat->streamClient
-        = std::make_unique<ApiClient>(baseURL, *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));
-    chat->transcribeClient
-        = std::make_unique<ApiClient>(baseURL, *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));
-    chat->stream = std::make_unique<ChatStreamService>(*chat->streamClient);
-    chat->transcribe = std::make_unique<ChatTranscribeService>(*chat->transcribeClient);
-    return chat;
-}
-
 std::unique_ptr<LexoMacApp::Drills> LexoMacApp::buildDrills()
 {
     auto drills = std::make_unique<Drills>();
@@ -549,11 +525,11 @@ void LexoMacApp::registerScreens()
         return rootPageInputs(
             { { QStringLiteral("view"), m_captureView.get() }, { QStringLiteral("tagSheets"), m_tagSheets.get() } });
     });
-    // The chat tutor over its two long-session clients.
-    addScreen(AppSidebar::agent, QStringLiteral("Chat/AgentRootView.qml"), [this] {
-        const Chat &chat = m_chat.get();
-        return std::make_unique<ChatViewModel>(*chat.stream, m_translation.get(), m_mobileCapture.get(),
-            m_libraryApi.get(), m_voiceCapture.get(), chat.transcribe.get(), m_defaults, *m_sentry, m_clock);
+    // The chat tutor over its own long-session clients.
+    addScreen(AppSidebar::agent, QString::fromLatin1(ChatTutor::page), [this] {
+        return AppScreen::keeping(std::make_unique<ChatTutor>(
+            ChatTutor::Parts { m_config.apiBaseURL(), *m_headerInjector, m_connectivity.get(), m_translation.get(),
+                m_mobileCapture.get(), m_libraryApi.get(), m_voiceCapture.get(), m_defaults, *m_sentry, m_clock }));
     });
     // The library over the app-wide model, with its sharing sheets.
     addScreen(AppSidebar::library, QStringLiteral("Library/LibraryPage.qml"), [this] {
@@ -589,24 +565,9 @@ void LexoMacApp::addScreen(AppSidebar section, const QString &page, AppScreen::M
     m_screens.push_back(std::make_unique<AppScreen>(section, page, std::move(makeInputs)));
 }
 
-template <typename T> T *LexoMacApp::chatPart(std::unique_ptr<T> Chat::*part) const
-{
-    return m_started ? (m_chat.get().*part).get() : nullptr;
-}
-
 template <typename T> T *LexoMacApp::drillPart(std::unique_ptr<T> Drills::*part) const
 {
     return m_started ? (m_drills.get().*part).get() : nullptr;
-}
-
-ApiClient *LexoMacApp::chatStreamClient() const
-{
-    return chatPart(&Chat::streamClient);
-}
-
-ApiClient *LexoMacApp::chatTranscribeClient() const
-{
-    return chatPart(&Chat::transcribeClient);
 }
 
 ApiClient *LexoMacApp::warmUpClient() const

@@ -49,9 +49,6 @@ class CaptureSyncService;
 class CaptureView;
 class ReviewPromptService;
 class CaptureViewModel;
-class ChatStreamService;
-class ChatTranscribeService;
-class ChatViewModel;
 class Clock;
 class CnAccountViewModel;
 class CnAuthService;
@@ -107,10 +104,10 @@ class VoiceCaptureService;
 class VoiceTranslateService;
 
 // The one composition root: reads the region once, starts crash reporting, builds the identity
-// objects of the edition, the main and the three long-session API clients, every service, cache store,
-// toast centre and view model exactly once, hands each its collaborators by constructor and starts the
-// launch tasks. Everything it builds lives as long as it does; destroying it stops the launch tasks
-// first.
+// objects of the edition, the main and the warm-up API clients, every service, cache store, toast
+// centre and view model exactly once, hands each its collaborators by constructor, registers the
+// sidebar's screens (the tutor brings its own long-session clients) and starts the launch tasks. Everything it builds
+// lives as long as it does; destroying it stops the launch tasks first.
 class LexoMacApp final : public QObject, public SignedOutCleaning {
     Q_OBJECT
 
@@ -162,8 +159,6 @@ public:
     // The parts below have no way out through the window yet; tests read them (none before start()).
     [[nodiscard]] DesktopReach &desktopReach() const { return *m_desktopReach; }
     [[nodiscard]] ApiClient *mainApiClient() const { return m_mainApiClient.get(); }
-    [[nodiscard]] ApiClient *chatStreamClient() const;
-    [[nodiscard]] ApiClient *chatTranscribeClient() const;
     [[nodiscard]] ApiClient *warmUpClient() const;
     [[nodiscard]] CnOtpClient *cnOtpClient() const { return m_cnOtpClient.get(); }
     [[nodiscard]] PreviewStreaming *previewService() const { return m_previewService; }
@@ -178,18 +173,15 @@ public:
     QCoro::Task<> signedOutCleanup() override;
 
 private:
-    struct Chat;
     struct Drills;
 
     [[nodiscard]] LexoRegion region() const { return m_config.region(); }
     void configureIdentitySDK();
     void buildChinaIdentity();
     void buildServices();
-    [[nodiscard]] std::unique_ptr<Chat> buildChat();
     [[nodiscard]] std::unique_ptr<Drills> buildDrills();
     void buildSettings();
-    // A part of the tutor's or the drills' services, built with them; none before start().
-    template <typename T> T *chatPart(std::unique_ptr<T> Chat::*part) const;
+    // A part of the drills' services, built with them; none before start().
     template <typename T> T *drillPart(std::unique_ptr<T> Drills::*part) const;
     // The screens of the sidebar's sections, each through its page and what the page is given
     // (AppScreen): its own view model, or the root's objects by name.
@@ -263,8 +255,6 @@ private:
     // The main window's translate screen over the capture model.
     std::unique_ptr<CaptureView> m_captureView;
     std::unique_ptr<LexoUpdater> m_updater;
-    // The tutor's two long-session clients and their services, built when its screen first shows.
-    Lazy<Chat> m_chat;
     std::unique_ptr<ListeningArchiveService> m_listeningArchive;
     std::unique_ptr<PracticeArchiveCacheStore> m_practiceArchiveCache;
     std::unique_ptr<PracticeArchiveStore> m_practiceArchiveStore;

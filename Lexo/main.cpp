@@ -84,7 +84,9 @@ int main(int argc, char *argv[])
         return 1;
     // Drawn by the processor (llvmpipe, the software scene graph), the backgrounds stand still.
     desktop.platform().ambientPolicy().observeRenderer(*window);
-    // The start-up bench measures to this line, and reads which scene graph drew from it.
+    // The start-up bench measures to this line, and reads which scene graph drew from it. Written
+    // where the frame is swapped (the render thread, where there is one), not queued behind the
+    // work that waits for the first frame on this thread.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &root,
         [window] {
@@ -92,7 +94,7 @@ int main(int argc, char *argv[])
             lexo::LexoLog::notice(lexo::LexoLog::app(), u"First frame shown · Scene graph %{public}s",
                 { software ? QStringLiteral("software") : QStringLiteral("rhi") });
         },
-        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
     // The services come after the first frame: a keyring that takes its time must not keep the
     // window from appearing. Without a frame (a window never exposed) they come a moment later.
     const auto startServices = [&root] {

@@ -6,6 +6,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/check-format.sh"
 "$root/scripts/check-plain-text.sh"
 "$root/scripts/check-qml-texts.sh"
+"$root/scripts/check-qml-spacing.sh"
 build_dir="${LEXO_BUILD_DIR:-$root/build}"
 LEXO_BUILD_DIR="$build_dir" "$root/scripts/build.sh"
 # Every QML module through qmllint; a warning fails the run.

@@ -5,8 +5,8 @@ import Lexo.DesignSystem.Ambient
 
 // The window's ambient background: the surface colour, under the rain its backdrop, and the chosen
 // layer, each obeying the shared policy, reduce motion and the drill's engagement. It takes no
-// input and is hidden from assistive technology. Where no shader runs, the rain shows its backdrop
-// and the breath the plain surface.
+// input and is hidden from assistive technology. Where no shader runs, the rain shows its still
+// frame drawn on the processor and the breath the plain surface.
 Item {
     id: root
 
@@ -51,6 +51,8 @@ Item {
             delegate: RainSamplingUnderlay {
                 width: underlay.width
                 height: underlay.height
+                // No shader draws the rain here: the underlay shows its still frame instead.
+                drops: !root.shadersRun
             }
         }
     }

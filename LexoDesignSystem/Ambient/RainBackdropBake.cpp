@@ -85,8 +85,12 @@ QImage renderRainBackdrop(QSizeF points, double scale)
         return {};
     image.fill(Qt::black);
     {
+        // The canvas spans every pixel of the image, the last column and row too, which the
+        // rounding up covers only in part at `scale`: left black, they would be blurred into a
+        // dark band along the right and bottom edges. The image is drawn over the item's whole
+        // rectangle, so the canvas stretched by that fraction of a pixel lands where it belongs.
         QPainter painter(&image);
-        painter.scale(scale, scale);
+        painter.scale(pixels.width() / points.width(), pixels.height() / points.height());
         RainBackdropLayer::draw(painter, points);
     }
     boxBlur(image, std::max(1, int(std::lround(7.0 * scale))));

@@ -2,6 +2,7 @@
 
 #include "LexoDesignSystem/Ambient/RainBackdropBake.h"
 #include "LexoDesignSystem/Ambient/RainBackdropLayer.h"
+#include "LexoDesignSystem/Ambient/RainStillFrame.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -33,12 +34,29 @@ void RainBackdropImage::setLive(bool live)
     Q_EMIT liveChanged();
 }
 
+void RainBackdropImage::setDrops(bool drops)
+{
+    if (drops == m_drops)
+        return;
+    m_drops = drops;
+    // The image on show is the other kind now: bake again.
+    fitTextureToBake();
+    if (size().width() > 0 && size().height() > 0)
+        restartSettle();
+    Q_EMIT dropsChanged();
+}
+
 void RainBackdropImage::paint(QPainter *painter)
 {
     const QSizeF size = boundingRect().size();
     if (!m_image.isNull()) {
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->drawImage(QRectF(QPointF(0, 0), size), m_image);
+        if (m_drops)
+            QMetaObject::invokeMethod(this, &RainBackdropImage::releaseStillFrame, Qt::QueuedConnection);
+    } else if (m_baked && m_drops) {
+        // The texture is being built again without the image it was painted from: draw it anew.
+        QMetaObject::invokeMethod(this, &RainBackdropImage::restartSettle, Qt::QueuedConnection);
     } else if (m_live) {
         RainBackdropLayer::draw(*painter, size);
     }
@@ -65,7 +83,7 @@ void RainBackdropImage::itemChange(ItemChange change, const ItemChangeData &valu
 void RainBackdropImage::fitTextureToBake()
 {
     const QSizeF points = size();
-    const double scale = rainBackdropScale(points, devicePixelRatio());
+    const double scale = m_drops ? devicePixelRatio() : rainBackdropScale(points, devicePixelRatio());
     setTextureSize(QSize(
         std::max(1, int(std::ceil(points.width() * scale))), std::max(1, int(std::ceil(points.height() * scale)))));
 }
@@ -82,10 +100,13 @@ void RainBackdropImage::startBake()
     const QSizeF points = size();
     const double ratio = devicePixelRatio();
     const quint64 generation = ++m_generation;
+    const bool drops = m_drops;
     QPointer<RainBackdropImage> self(this);
-    QThreadPool::globalInstance()->start([self, points, ratio, generation] {
-        const std::optional<QImage> image = bakeRainBackdrop(points, ratio);
-        if (!image)
+    QThreadPool::globalInstance()->start([self, points, ratio, generation, drops] {
+        std::optional<QImage> image = bakeRainBackdrop(points, ratio);
+        if (image && drops)
+            image = renderRainStillFrame(*image, points, ratio);
+        if (!image || image->isNull())
             return;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -101,11 +122,18 @@ void RainBackdropImage::acceptBake(quint64 generation, const QImage &image)
 {
     if (generation != m_generation)
         return;
-    const bool was = baked();
+    const bool was = m_baked;
     m_image = image;
+    m_baked = true;
     update();
     if (!was)
         Q_EMIT bakedChanged();
+}
+
+void RainBackdropImage::releaseStillFrame()
+{
+    if (m_drops)
+        m_image = QImage();
 }
 
 double RainBackdropImage::devicePixelRatio() const

@@ -11,11 +11,15 @@ namespace lexo {
 // then the live drawing (or nothing, when `live` is off). The bake starts once the size has stayed
 // put for 60 ms and runs on a worker thread; a result for a size that is no longer current is dropped.
 // The item's texture has the bake's pixel size (a fraction of the item's), which the scene graph
-// scales up with smooth filtering.
+// scales up with smooth filtering. With `drops`, for a renderer that runs no shader, the item shows
+// the rain's still frame instead, drawn on the same worker over the bake at the item's device pixels;
+// once painted into the item's texture the image is let go (the texture keeps the one copy), and a
+// texture built again later (the scene graph released it) starts a new drawing.
 class RainBackdropImage : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
+    Q_PROPERTY(bool drops READ drops WRITE setDrops NOTIFY dropsChanged)
     Q_PROPERTY(bool baked READ baked NOTIFY bakedChanged)
 
 public:
@@ -25,12 +29,15 @@ public:
 
     [[nodiscard]] bool live() const { return m_live; }
     void setLive(bool live);
-    [[nodiscard]] bool baked() const { return !m_image.isNull(); }
+    [[nodiscard]] bool drops() const { return m_drops; }
+    void setDrops(bool drops);
+    [[nodiscard]] bool baked() const { return m_baked; }
 
     void paint(QPainter *painter) override;
 
 Q_SIGNALS:
     void liveChanged();
+    void dropsChanged();
     void bakedChanged();
 
 protected:
@@ -42,12 +49,15 @@ private:
     void fitTextureToBake();
     void startBake();
     void acceptBake(quint64 generation, const QImage &image);
+    void releaseStillFrame();
     [[nodiscard]] double devicePixelRatio() const;
 
     QTimer m_settle;
     QImage m_image;
     quint64 m_generation = 0;
     bool m_live = true;
+    bool m_drops = false;
+    bool m_baked = false;
 };
 
 } // namespace lexo

@@ -4,9 +4,12 @@ import QtQuick.Shapes
 import Lexo.DesignSystem.Ambient
 
 // The rain's backdrop built from plain items (gradient, radial blobs, veil), which every renderer
-// draws, with the baked, blurred backdrop laid over it once that exists.
+// draws, with the baked, blurred backdrop laid over it once that exists. With `drops` (a renderer
+// that runs no shader) the bake carries the rain's still frame.
 Item {
     id: root
+
+    property bool drops: false
 
     Rectangle {
         anchors.fill: parent
@@ -59,5 +62,6 @@ Item {
         objectName: "underlayBake"
         anchors.fill: parent
         live: false
+        drops: root.drops
     }
 }

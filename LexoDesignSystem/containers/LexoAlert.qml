@@ -11,6 +11,8 @@ import Lexo.DesignSystem
 // every close, after the action, so the presenter clears the state that showed it there. The
 // keyboard starts on the cancel button, so that Return never confirms a deletion by accident. Inner
 // items are named after the alert: "<name>:title", "<name>:message" and each button "<name>:<text>".
+// They exist only while the alert is visible: a closed alert (every screen keeps one) lays out no
+// text and builds no button, so it costs the window's first frame nothing.
 LexoSheet {
     id: root
 
@@ -23,6 +25,8 @@ LexoSheet {
     // The cancel action first, then the others as given.
     readonly property var orderedActions: root.actions.filter(a => a.role === "cancel").concat(root.actions.filter(a => a.role !== "cancel"))
     property var chosen: null
+    // The texts and buttons while the alert is visible.
+    property Item shownContent: null
 
     signal dismissed
 
@@ -36,7 +40,7 @@ LexoSheet {
     }
     onOpened: {
         root.chosen = null;
-        const focused = buttons.itemAt(0);
+        const focused = root.shownContent ? root.shownContent.firstButton() : null;
         if (focused)
             focused.forceActiveFocus();
     }
@@ -55,45 +59,61 @@ LexoSheet {
 
     Column {
         width: root.availableWidth
-        spacing: LexoSpacing.md
 
-        LexoText {
-            objectName: root.objectName + ":title"
-            width: parent.width
-            visible: root.title.length > 0
-            text: root.title
-            textStyle: LexoTextStyle.titleEmphasis
-            color: LexoColor.onSurface
-            wrapMode: Text.Wrap
-        }
-        LexoText {
-            objectName: root.objectName + ":message"
-            width: parent.width
-            visible: root.message.length > 0
-            text: root.message
-            textStyle: LexoTextStyle.body
-            color: LexoColor.onSurfaceVariant
-            wrapMode: Text.Wrap
-            lineHeightMode: Text.ProportionalHeight
-            lineHeight: 1.3
-        }
-        Row {
-            anchors.right: parent.right
-            spacing: LexoSpacing.xs
+        Repeater {
+            model: root.visible ? 1 : 0
 
-            Repeater {
-                id: buttons
+            delegate: Column {
+                id: content
 
-                model: root.orderedActions
+                width: root.availableWidth
+                spacing: LexoSpacing.md
 
-                delegate: LexoButton {
-                    required property var modelData
+                function firstButton(): Item {
+                    return buttons.itemAt(0);
+                }
 
-                    objectName: root.objectName + ":" + modelData.text
-                    label: modelData.text
-                    size: "sm"
-                    variant: modelData.role === "destructive" ? "danger" : modelData.role === "cancel" ? "secondary" : "primary"
-                    onClicked: root.choose(modelData)
+                Component.onCompleted: root.shownContent = content
+
+                LexoText {
+                    objectName: root.objectName + ":title"
+                    width: parent.width
+                    visible: root.title.length > 0
+                    text: root.title
+                    textStyle: LexoTextStyle.titleEmphasis
+                    color: LexoColor.onSurface
+                    wrapMode: Text.Wrap
+                }
+                LexoText {
+                    objectName: root.objectName + ":message"
+                    width: parent.width
+                    visible: root.message.length > 0
+                    text: root.message
+                    textStyle: LexoTextStyle.body
+                    color: LexoColor.onSurfaceVariant
+                    wrapMode: Text.Wrap
+                    lineHeightMode: Text.ProportionalHeight
+                    lineHeight: 1.3
+                }
+                Row {
+                    anchors.right: parent.right
+                    spacing: LexoSpacing.xs
+
+                    Repeater {
+                        id: buttons
+
+                        model: root.orderedActions
+
+                        delegate: LexoButton {
+                            required property var modelData
+
+                            objectName: root.objectName + ":" + modelData.text
+                            label: modelData.text
+                            size: "sm"
+                            variant: modelData.role === "destructive" ? "danger" : modelData.role === "cancel" ? "secondary" : "primary"
+                            onClicked: root.choose(modelData)
+                        }
+                    }
                 }
             }
         }

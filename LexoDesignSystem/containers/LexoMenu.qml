@@ -136,9 +136,9 @@ Item {
                             implicitHeight: 9
 
                             LexoSettingsDivider {
-                                x: 8
+                                x: LexoSpacing.xs
                                 y: 4
-                                width: parent.width - 16
+                                width: parent.width - 2 * LexoSpacing.xs
                             }
                         }
 

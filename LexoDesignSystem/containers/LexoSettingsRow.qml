@@ -12,6 +12,8 @@ import Lexo.DesignSystem
 Item {
     id: root
 
+    readonly property real lineGap: 2
+
     required property string title
     property int icon: -1
     // The icon by symbol name ("speaker.wave.2"); `icon` takes a LexoIcon case where the enum reads.
@@ -82,7 +84,7 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
-                spacing: 2
+                spacing: root.lineGap
 
                 LexoText {
                     objectName: "settingsRowTitle"
@@ -170,14 +172,9 @@ Item {
             }
 
             // The pressables' keyboard focus ring, around the switch.
-            Rectangle {
-                anchors.fill: parent
-                anchors.margins: -3
+            LexoFocusRing {
                 visible: toggle.visualFocus
-                color: "transparent"
-                radius: toggle.height / 2 + 3
-                border.width: LexoState.focusBorderWidth
-                border.color: LexoColor.primary
+                cornerRadius: toggle.height / 2
             }
         }
 

@@ -8,6 +8,8 @@ import Lexo.DesignSystem
 LexoPressable {
     id: root
 
+    readonly property real iconGap: 6
+
     required property string label
     default property alias leading: leadingSlot.data
     readonly property color contentColor: root.hovered ? LexoColor.primary : LexoColor.onSurfaceVariant
@@ -34,7 +36,7 @@ LexoPressable {
 
         x: LexoSpacing.sm
         y: 6
-        spacing: 6
+        spacing: root.iconGap
 
         Item {
             id: leadingSlot

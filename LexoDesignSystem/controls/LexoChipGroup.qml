@@ -12,6 +12,8 @@ import Lexo.DesignSystem
 LexoFlowLayout {
     id: root
 
+    readonly property real chipGap: 6
+
     required property var options
     property var selection
     property var trailing: null
@@ -19,7 +21,7 @@ LexoFlowLayout {
     signal selected(var value)
     signal trailingTriggered
 
-    spacing: 6
+    spacing: root.chipGap
     lineSpacing: 6
     width: root.parent ? root.parent.width : root.implicitWidth
 

@@ -10,6 +10,8 @@ import Lexo.DesignSystem
 LexoPressable {
     id: root
 
+    readonly property real iconGap: 6
+
     required property string label
     property var count: null
     // Icons by symbol name ("tray"); `icon`/`trailingIcon` take a LexoIcon case where the enum reads.
@@ -75,7 +77,7 @@ LexoPressable {
 
         x: LexoSpacing.sm
         y: 6
-        spacing: 6
+        spacing: root.iconGap
 
         LexoSymbol {
             objectName: "groupChipIcon"

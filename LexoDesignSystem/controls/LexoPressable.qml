@@ -85,15 +85,10 @@ Item {
         anchors.fill: parent
     }
 
-    Rectangle {
+    LexoFocusRing {
         objectName: "focusRing"
-        anchors.fill: parent
-        anchors.margins: -3
         visible: root.activeFocus
-        color: "transparent"
-        radius: root.focusRadius + 3
-        border.width: LexoState.focusBorderWidth
-        border.color: LexoColor.primary
+        cornerRadius: root.focusRadius
     }
 
     MouseArea {

@@ -17,7 +17,7 @@ Item {
         anchors.centerIn: parent
         width: 11
         height: 1.6
-        radius: 0.8
+        radius: height / 2
         color: root.color
     }
 
@@ -26,7 +26,7 @@ Item {
         anchors.centerIn: parent
         width: 1.6
         height: 11
-        radius: 0.8
+        radius: width / 2
         color: root.color
     }
 }

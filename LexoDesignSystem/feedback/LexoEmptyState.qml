@@ -9,6 +9,8 @@ import Lexo.DesignSystem
 Item {
     id: root
 
+    readonly property real textGap: 6
+
     property string variant: "feature"
     property int icon: -1
     // The icon by symbol name ("tray"); `icon` takes a LexoIcon case where the enum reads.
@@ -59,7 +61,7 @@ Item {
         Column {
             objectName: "emptyStateTexts"
             visible: root.title.length > 0 || root.supporting.length > 0
-            spacing: 6
+            spacing: root.textGap
             width: parent.width
             Accessible.role: Accessible.StaticText
             Accessible.name: root.title.length > 0 && root.supporting.length > 0 ? root.title + "\n" + root.supporting : root.title + root.supporting

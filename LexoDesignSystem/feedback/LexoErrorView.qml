@@ -9,6 +9,8 @@ import Lexo.DesignSystem
 Item {
     id: root
 
+    readonly property real panelGap: 14
+
     required property string message
     property string suggestion
     property bool canRetry: false
@@ -101,7 +103,7 @@ Item {
         visible: root.isPanel
         anchors.centerIn: parent
         width: Math.max(0, root.width - 80)
-        spacing: 14
+        spacing: root.panelGap
 
         LexoSymbol {
             anchors.horizontalCenter: parent.horizontalCenter

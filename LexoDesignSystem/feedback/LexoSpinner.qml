@@ -10,13 +10,15 @@ import QtQuick.Templates as T
 T.BusyIndicator {
     id: control
 
+    readonly property real dotsInset: 6
+
     readonly property int dotCount: 8
     // The dot drawn darkest; the others fade behind it.
     property int lead
 
     implicitWidth: Math.max(control.implicitBackgroundWidth + control.leftInset + control.rightInset, control.implicitContentWidth + control.leftPadding + control.rightPadding)
     implicitHeight: Math.max(control.implicitBackgroundHeight + control.topInset + control.bottomInset, control.implicitContentHeight + control.topPadding + control.bottomPadding)
-    padding: 6
+    padding: control.dotsInset
 
     NumberAnimation on lead {
         from: 0

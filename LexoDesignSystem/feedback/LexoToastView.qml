@@ -7,6 +7,8 @@ import Lexo.DesignSystem
 Item {
     id: root
 
+    readonly property real iconGap: 10
+
     property int icon: -1
     property string symbol: root.icon >= 0 ? LexoIcon.symbolName(root.icon) : ""
     property color iconColor: LexoColor.primary
@@ -33,7 +35,7 @@ Item {
 
         anchors.verticalCenter: parent.verticalCenter
         x: LexoSpacing.md
-        spacing: 10
+        spacing: root.iconGap
 
         LexoSymbol {
             anchors.verticalCenter: parent.verticalCenter

@@ -59,8 +59,10 @@ void KeyedListModel::applyKeyed(QList<Row> &rows, const QList<Row> &target, KeyO
         return;
     const qsizetype countBefore = rows.size();
 
+    using Key = std::decay_t<decltype(keyOf(std::declval<const Row &>()))>;
+
     // 1. Rows whose key the target does not hold go, in contiguous runs from the end.
-    QHash<std::decay_t<decltype(keyOf(std::declval<const Row &>()))>, int> wanted;
+    QHash<Key, int> wanted;
     wanted.reserve(target.size());
     for (const Row &row : target)
         ++wanted[keyOf(row)];
@@ -77,30 +79,48 @@ void KeyedListModel::applyKeyed(QList<Row> &rows, const QList<Row> &target, KeyO
     }
 
     // 2. Position by position: keep, move up from below, or insert; changed rows report their data.
-    for (int at = 0; at < int(target.size()); ++at) {
+    // `below` counts the keys of the rows not yet placed; a run of wanted rows whose keys none of
+    // them holds is inserted at once.
+    QHash<Key, int> below;
+    below.reserve(rows.size());
+    for (const Row &row : rows)
+        ++below[keyOf(row)];
+    const auto place = [&below](const Key &key) {
+        if (--below[key] == 0)
+            below.remove(key);
+    };
+    for (int at = 0; at < int(target.size());) {
         const Row &wantedRow = target.at(at);
-        const auto key = keyOf(wantedRow);
+        const Key key = keyOf(wantedRow);
         if (at < int(rows.size()) && keyOf(rows.at(at)) == key) {
+            place(key);
             replaceIfChanged(rows, at, wantedRow);
+            ++at;
             continue;
         }
-        int source = -1;
-        for (int below = at + 1; below < int(rows.size()); ++below) {
-            if (keyOf(rows.at(below)) == key) {
-                source = below;
-                break;
-            }
-        }
-        if (source >= 0) {
+        if (below.contains(key)) {
+            int source = at + 1;
+            while (keyOf(rows.at(source)) != key)
+                ++source;
             beginMoveRows({}, source, source, {}, at);
             rows.move(source, at);
             endMoveRows();
+            place(key);
             replaceIfChanged(rows, at, wantedRow);
-        } else {
-            beginInsertRows({}, at, at);
-            rows.insert(at, wantedRow);
-            endInsertRows();
+            ++at;
+            continue;
         }
+        int end = at + 1;
+        while (end < int(target.size()) && !below.contains(keyOf(target.at(end))))
+            ++end;
+        beginInsertRows({}, at, end - 1);
+        const QList<Row> run = target.mid(at, end - at);
+        if (at == int(rows.size()))
+            rows.append(run);
+        else
+            rows = rows.first(at) + run + rows.sliced(at);
+        endInsertRows();
+        at = end;
     }
 
     // 3. What is left below (surplus copies of a key) goes.

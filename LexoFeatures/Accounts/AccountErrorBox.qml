@@ -7,6 +7,8 @@ import Lexo.DesignSystem
 Rectangle {
     id: root
 
+    readonly property real lineGap: 2
+
     required property string message
     property string hint
 
@@ -32,7 +34,7 @@ Rectangle {
         x: triangle.x + triangle.width + LexoSpacing.xs
         y: LexoSpacing.sm
         width: root.width - x - LexoSpacing.sm
-        spacing: 2
+        spacing: root.lineGap
 
         LexoText {
             objectName: root.objectName + "Message"

@@ -9,6 +9,8 @@ import Lexo.Features.Accounts
 Item {
     id: root
 
+    readonly property real lineGap: 10
+
     required property AccountIdentity identity
     property string emailLine
     readonly property bool avatarHovered: avatarHover.hovered
@@ -24,7 +26,7 @@ Item {
 
         y: LexoSpacing.md
         width: root.width
-        spacing: 10
+        spacing: root.lineGap
 
         LexoPressable {
             id: avatarButton

@@ -131,7 +131,7 @@ LexoSheet {
                             y: 3
                             width: 48
                             height: 48
-                            radius: 24
+                            radius: width / 2
                             color: "transparent"
                             border.width: 2.5
                             border.color: LexoColor.primary

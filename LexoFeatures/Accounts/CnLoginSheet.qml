@@ -10,6 +10,8 @@ import Lexo.Features.Accounts
 Column {
     id: root
 
+    readonly property real consentGap: 6
+
     required property CnLoginViewModel viewModel
     // The resend row's countdown, "42 秒后可重发".
     required property string countdownText
@@ -73,7 +75,7 @@ Column {
         Row {
             objectName: "consentRow"
             width: parent.width
-            spacing: 6
+            spacing: root.consentGap
 
             CheckBox {
                 id: consent

@@ -9,6 +9,9 @@ import Lexo.Features.Accounts
 Item {
     id: root
 
+    readonly property real rowGap: 6
+    readonly property real noteIconGap: 6
+
     required property AccountPageState pageState
 
     width: parent ? parent.width : implicitWidth
@@ -20,7 +23,7 @@ Item {
 
         y: LexoSpacing.xs
         width: root.width
-        spacing: 6
+        spacing: root.rowGap
 
         RowLayout {
             width: rows.width
@@ -53,7 +56,7 @@ Item {
         Row {
             objectName: "syncNote"
             visible: root.pageState.syncFailed
-            spacing: 6
+            spacing: root.noteIconGap
 
             LexoSymbol {
                 anchors.verticalCenter: parent.verticalCenter

@@ -12,6 +12,8 @@ import Lexo.Features.Capture
 Item {
     id: root
 
+    readonly property real meterBarGap: 3
+
     required property CaptureView view
 
     readonly property CaptureViewModel viewModel: root.view.viewModel
@@ -44,9 +46,9 @@ Item {
         id: capsule
 
         objectName: "inputDock"
-        x: 16
+        x: LexoSpacing.md
         y: 8
-        width: root.width - 32
+        width: root.width - 2 * LexoSpacing.md
         height: 46
         radius: height / 2
         role: "dock"
@@ -109,7 +111,7 @@ Item {
                 Rectangle {
                     width: 30
                     height: 30
-                    radius: 15
+                    radius: width / 2
                     color: LexoColor.primary
                     opacity: send.enabled ? 1 : 0.5
 
@@ -142,7 +144,7 @@ Item {
                     objectName: "micHoverFill"
                     width: 30
                     height: 30
-                    radius: 15
+                    radius: width / 2
                     color: mic.hovered ? Qt.alpha(LexoColor.onSurface, 0.08) : "transparent"
 
                     LexoSymbol {
@@ -186,7 +188,7 @@ Item {
                 objectName: "levelMeter"
                 Layout.alignment: Qt.AlignVCenter
                 Layout.preferredHeight: 26
-                spacing: 3
+                spacing: root.meterBarGap
 
                 Repeater {
                     model: 5
@@ -204,7 +206,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 3
                             height: root.voiceInput.meterHeightsAt(root.voice.level)[bar.index]
-                            radius: 1.5
+                            radius: width / 2
                             color: LexoColor.primary
 
                             Behavior on height {
@@ -244,7 +246,7 @@ Item {
                 Rectangle {
                     width: 30
                     height: 30
-                    radius: 15
+                    radius: width / 2
                     color: LexoColor.primary
 
                     LexoSymbol {

@@ -12,6 +12,9 @@ import Lexo.Features.Capture
 Item {
     id: root
 
+    readonly property real tagRowLead: 2
+    readonly property real tagGap: 6
+
     required property CaptureView view
 
     readonly property CaptureViewModel viewModel: root.view.viewModel
@@ -28,9 +31,9 @@ Item {
         id: live
 
         objectName: "liveTurn"
-        x: 16
+        x: LexoSpacing.md
         y: 8
-        width: root.width - 32
+        width: root.width - 2 * LexoSpacing.md
         spacing: LexoSpacing.xxs
         visible: root.busy
 
@@ -160,8 +163,8 @@ Item {
                 readonly property bool hasFrequency: typeof root.turn.frequencyLabel === "string"
                 readonly property bool hasScenario: typeof root.turn.scenario === "string" && root.turn.scenario.length > 0
                 visible: tagRow.hasFrequency || tagRow.hasScenario
-                topPadding: 2
-                spacing: 6
+                topPadding: root.tagRowLead
+                spacing: root.tagGap
 
                 LexoTag {
                     objectName: "liveFrequencyTag"
@@ -214,9 +217,9 @@ Item {
     Item {
         id: banner
 
-        x: 16
+        x: LexoSpacing.md
         y: 8
-        width: root.width - 32
+        width: root.width - 2 * LexoSpacing.md
         implicitHeight: errorView.implicitHeight
         height: implicitHeight
         visible: root.failed

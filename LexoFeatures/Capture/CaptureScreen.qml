@@ -229,9 +229,9 @@ Item {
                     id: card
 
                     objectName: "turnCard"
-                    x: 16
+                    x: LexoSpacing.md
                     y: row.topInset
-                    width: row.width - 32
+                    width: row.width - 2 * LexoSpacing.md
                     height: implicitHeight
                     view: root.view
                     turn: row.turn
@@ -336,7 +336,7 @@ Item {
                 LexoGlass {
                     width: 36
                     height: 36
-                    radius: 18
+                    radius: width / 2
 
                     LexoSymbol {
                         anchors.centerIn: parent

@@ -11,6 +11,8 @@ import Lexo.Features.Capture
 LexoSheet {
     id: root
 
+    readonly property real rowGap: 2
+
     required property GroupPickerSheetState picker
     property string title: LexoTexts.text("capture.saveToLibrary")
 
@@ -71,9 +73,9 @@ LexoSheet {
             Column {
                 id: list
 
-                x: 8
-                width: body.width - 16
-                spacing: 2
+                x: LexoSpacing.xs
+                width: body.width - 2 * LexoSpacing.xs
+                spacing: root.rowGap
                 bottomPadding: LexoSpacing.md
 
                 GroupPickerRow {

@@ -12,6 +12,9 @@ import Lexo.Features.Chat
 Item {
     id: root
 
+    readonly property real newConversationBand: 44
+    readonly property real newConversationTop: 14
+
     required property ChatViewModel viewModel
 
     // A word card's speak action: the shell's pronunciation player says the text.
@@ -154,7 +157,7 @@ Item {
         objectName: "messageList"
         // The band of the new-conversation button stays clear: rows scroll away under its lower edge.
         anchors.fill: parent
-        anchors.topMargin: 44
+        anchors.topMargin: root.newConversationBand
         visible: !root.isEmpty
         topMargin: LexoSpacing.xs
         bottomMargin: LexoSpacing.md + bottomBar.height
@@ -183,7 +186,7 @@ Item {
         objectName: "newConversationButton"
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.topMargin: 14
+        anchors.topMargin: root.newConversationTop
         anchors.rightMargin: LexoSpacing.lg
         enabled: !root.isEmpty
         opacity: newConversation.enabled ? 1 : 0.4
@@ -229,9 +232,9 @@ Item {
             id: capsule
 
             objectName: "inputBar"
-            x: 16
+            x: LexoSpacing.md
             y: cardLayer.implicitHeight + 8
-            width: bottomBar.width - 32
+            width: bottomBar.width - 2 * LexoSpacing.md
             height: 46
             radius: height / 2
             role: "dock"
@@ -275,7 +278,7 @@ Item {
                     Rectangle {
                         width: 30
                         height: 30
-                        radius: 15
+                        radius: width / 2
                         color: Qt.alpha(LexoColor.onSurface, 0.08)
 
                         LexoSymbol {
@@ -299,7 +302,7 @@ Item {
                     Rectangle {
                         width: 30
                         height: 30
-                        radius: 15
+                        radius: width / 2
                         color: LexoColor.primary
 
                         LexoSymbol {
@@ -332,7 +335,7 @@ Item {
                         objectName: "micCircle"
                         width: 30
                         height: 30
-                        radius: 15
+                        radius: width / 2
                         color: root.viewModel.isRecording ? LexoColor.primary : mic.hovered ? Qt.alpha(LexoColor.onSurface, 0.08) : "transparent"
 
                         LexoSpinner {

@@ -73,7 +73,7 @@ Column {
                 y: 7
                 width: 4
                 height: 4
-                radius: 2
+                radius: width / 2
                 color: LexoColor.mutedText
             }
 

@@ -10,6 +10,8 @@ import Lexo.Features.Chat
 Item {
     id: root
 
+    readonly property real workingGap: 6
+
     required property chatMessage message
     required property ChatViewModel viewModel
 
@@ -64,7 +66,7 @@ Item {
 
         objectName: root.kind === "working" ? "workingRow" : ""
         visible: root.kind === "working"
-        spacing: 6
+        spacing: root.workingGap
 
         LexoSpinner {
             width: 16

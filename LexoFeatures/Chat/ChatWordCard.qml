@@ -327,9 +327,9 @@ Item {
                             LexoText {
                                 id: rowText
 
-                                x: 12
+                                x: LexoSpacing.sm
                                 y: 8
-                                width: groupRow.width - 24
+                                width: groupRow.width - 2 * LexoSpacing.sm
                                 text: groupRow.modelData.name
                                 textStyle: LexoTextStyle.body
                                 color: LexoColor.onSurface

@@ -114,9 +114,9 @@ Item {
         readonly property real pad: 24
 
         objectName: "cardStripFade"
-        x: 16
+        x: LexoSpacing.md
         y: -faded.pad
-        width: root.width - 32
+        width: root.width - 2 * LexoSpacing.md
         height: 196 + 2 * faded.pad
         layer.enabled: root.edgeFadeRuns && root.shown
         layer.effect: ShaderEffect {
@@ -244,12 +244,13 @@ Item {
     component StripButton: LexoPressable {
         id: button
 
+        readonly property real faceRadius: 13
         property bool mirrored: false
         property string label
 
         width: 28
         height: 46
-        focusRadius: 13
+        focusRadius: button.faceRadius
         opacity: root.isHovered || button.activeFocus ? 1 : 0
         Accessible.name: button.label
 
@@ -267,13 +268,13 @@ Item {
             width: 28
             height: 46
             shadow: LexoShadow.small
-            cornerRadius: 13
+            cornerRadius: button.faceRadius
         }
 
         LexoGlass {
             width: 28
             height: 46
-            radius: 13
+            radius: button.faceRadius
             role: "control"
 
             LexoSymbol {

@@ -10,11 +10,13 @@ import Lexo.Features.Feedback
 Item {
     id: root
 
+    readonly property real lineGap: 2
     required property feedbackMessage message
     // The row's width; the bubble takes what its text needs of it.
     property real rowWidth: 0
 
     readonly property real horizontalPadding: 14
+
     readonly property real maxTextWidth: Math.max(0, root.rowWidth - 80 - 2 * root.horizontalPadding)
     readonly property real textWidth: Math.min(Math.max(content.implicitWidth, senderLabel.visible ? senderLabel.implicitWidth : 0), root.maxTextWidth)
     readonly property color textColor: root.message.isFromUser ? LexoColor.onPrimary : root.message.isSystem ? LexoColor.onSurfaceVariant : LexoColor.onSurface
@@ -44,7 +46,7 @@ Item {
             x: root.horizontalPadding
             y: 8
             width: root.textWidth
-            spacing: 2
+            spacing: root.lineGap
 
             LexoText {
                 id: senderLabel

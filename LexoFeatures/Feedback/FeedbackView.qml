@@ -12,6 +12,9 @@ import Lexo.Features.Feedback
 LexoSheetContainer {
     id: root
 
+    readonly property real closeButtonInset: 15
+    readonly property real errorIconGap: 6
+
     required property FeedbackViewModel viewModel
 
     readonly property int messageCount: root.viewModel.messages.count
@@ -108,7 +111,7 @@ LexoSheetContainer {
                 LexoPressable {
                     objectName: "feedbackCloseButton"
                     anchors.right: parent.right
-                    anchors.rightMargin: 15
+                    anchors.rightMargin: root.closeButtonInset
                     anchors.verticalCenter: parent.verticalCenter
                     implicitWidth: 28
                     implicitHeight: 28
@@ -242,7 +245,7 @@ LexoSheetContainer {
                     objectName: "feedbackInlineError"
                     visible: root.viewModel.hasError && root.messageCount > 0
                     width: parent.width - 40
-                    spacing: 6
+                    spacing: root.errorIconGap
 
                     LexoSymbol {
                         anchors.verticalCenter: parent.verticalCenter
@@ -328,7 +331,7 @@ LexoSheetContainer {
                             objectName: "feedbackSendFace"
                             width: 36
                             height: 36
-                            radius: 18
+                            radius: width / 2
                             color: LexoColor.primary
                             opacity: sendButton.enabled ? 1 : 0.4
 

@@ -40,14 +40,14 @@ Item {
             y: 1
             width: 30
             height: 30
-            radius: 15
+            radius: width / 2
             color: Qt.rgba(0, 0, 0, 0.18)
         }
         Rectangle {
             objectName: "selectionPopupCircle"
             width: 30
             height: 30
-            radius: 15
+            radius: width / 2
             color: LexoColor.primary
 
             LexoSymbol {

@@ -6,9 +6,11 @@ import Lexo.DesignSystem
 Row {
     id: root
 
+    readonly property real dotGap: 2.5
+
     property color color: LexoColor.onSurfaceVariant
 
-    spacing: 2.5
+    spacing: root.dotGap
 
     Repeater {
         model: 3
@@ -16,7 +18,7 @@ Row {
         delegate: Rectangle {
             width: 3
             height: 3
-            radius: 1.5
+            radius: width / 2
             color: root.color
         }
     }

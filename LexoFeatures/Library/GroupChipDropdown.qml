@@ -11,6 +11,8 @@ import Lexo.Features.Library
 Item {
     id: root
 
+    readonly property real rowGap: 2
+
     required property var groups
     property string selectedID: ""
     property bool offersShare: false
@@ -77,7 +79,7 @@ Item {
             x: 6
             y: 6
             width: flick.width - 12
-            spacing: 2
+            spacing: root.rowGap
 
             // Rows only while shown: a closed popover's list would otherwise be built again on every
             // change of the groups or of the selected one.

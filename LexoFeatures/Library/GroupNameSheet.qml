@@ -43,13 +43,16 @@ LexoSheet {
         Column {
             id: body
 
+            // The width inside the padding.
+            readonly property real inner: body.width - body.leftPadding - body.rightPadding
+
             width: 440
             padding: LexoSpacing.xl
             spacing: LexoSpacing.md
 
             LexoText {
                 objectName: root.objectName + ":title"
-                width: body.width - 48
+                width: body.inner
                 text: root.title
                 textStyle: LexoTextStyle.titleEmphasis
                 wrapMode: Text.Wrap
@@ -59,7 +62,7 @@ LexoSheet {
                 id: field
 
                 objectName: root.objectName + ":field"
-                width: body.width - 48
+                width: body.inner
                 placeholderText: root.placeholder
                 text: root.name
                 onTextEdited: root.nameEdited(field.text)
@@ -72,7 +75,7 @@ LexoSheet {
             LexoText {
                 objectName: root.objectName + ":error"
                 visible: root.errorText.length > 0
-                width: body.width - 48
+                width: body.inner
                 wrapMode: Text.Wrap
                 text: root.errorText
                 textStyle: LexoTextStyle.caption
@@ -80,7 +83,7 @@ LexoSheet {
             }
 
             Item {
-                width: body.width - 48
+                width: body.inner
                 height: nameButtons.height
 
                 Row {

@@ -239,7 +239,8 @@ int LibraryScreenState::selectedCount() const
 bool LibraryScreenState::allSelected() const
 {
     const int count = selectedCount();
-    return m_viewModel && count != 0 && count == int(m_viewModel->currentWords().size());
+    return m_viewModel && count != 0 && m_viewModel->isCurrentGroupLoaded()
+        && count == int(m_viewModel->currentWords().size());
 }
 
 QString LibraryScreenState::selectionTitle() const

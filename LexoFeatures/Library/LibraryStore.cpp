@@ -272,9 +272,13 @@ QCoro::Task<> LibraryStore::loadWords(QString groupID, bool force)
         QList<LibraryWordResponse> cached = co_await std::move(reading);
         if (!self || m_epoch != epoch)
             co_return;
-        if (!cached.isEmpty() && !m_wordsByGroup.contains(groupID))
+        if (!cached.isEmpty() && !m_wordsByGroup.contains(groupID)) {
+            // The whole list takes the first screenful's place in one change: the held list is what
+            // shows from now on, so the first screenful goes without a change of its own.
+            m_firstWords.remove(groupID);
             setWordsEntry(groupID, std::move(cached));
-        // The whole list took the first screenful's place (or the server's list did meanwhile).
+        }
+        // Gone too when the server's list came meanwhile, or when the cache held nothing after all.
         setFirstWords(groupID, {});
     }
     if (!m_wordsByGroup.value(groupID).isEmpty()) {

@@ -389,6 +389,8 @@ Item {
                 label: LexoTexts.text(state.allSelected ? "library.deselectAll" : "library.selectAll")
                 variant: "ghost"
                 size: "sm"
+                // Only the whole group can be selected: not while its first screenful alone shows.
+                enabled: root.viewModel.isCurrentGroupLoaded
                 onClicked: state.toggleSelectAll()
             }
 

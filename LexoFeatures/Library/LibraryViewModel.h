@@ -149,6 +149,7 @@ public:
     Q_INVOKABLE void enterSelection(const QString &wordID = {});
     Q_INVOKABLE void toggleSelection(const QString &wordID);
     Q_INVOKABLE void extendSelection(const QString &wordID);
+    // Every word of the shown group; nothing while only its first screenful shows.
     Q_INVOKABLE void selectAll();
     Q_INVOKABLE void clearSelection();
 

@@ -115,6 +115,9 @@ void LibraryViewModel::extendSelection(const QString &wordID)
 
 void LibraryViewModel::selectAll()
 {
+    // While only a group's first screenful shows, "all" would be a part of it.
+    if (!isCurrentGroupLoaded())
+        return;
     setSelection(m_selection.withAll(currentWordIDs()));
 }
 

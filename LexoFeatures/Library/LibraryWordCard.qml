@@ -44,12 +44,17 @@ Item {
 
     implicitHeight: shell.implicitHeight
 
-    Rectangle {
-        objectName: "wordCardSelectedTint"
-        anchors.fill: parent
-        radius: 12
-        visible: root.isSelected
-        color: Qt.alpha(LexoColor.accentContainer, 0.6)
+    // The tint exists only while the card is selected.
+    Repeater {
+        model: root.isSelected ? 1 : 0
+
+        delegate: Rectangle {
+            objectName: "wordCardSelectedTint"
+            width: root.width
+            height: root.height
+            radius: LexoRadius.md
+            color: Qt.alpha(LexoColor.accentContainer, 0.6)
+        }
     }
 
     // The selection circle exists only while selecting.
@@ -66,7 +71,7 @@ Item {
             // The outline fades out as the fill fades in, and back.
             Rectangle {
                 anchors.fill: parent
-                radius: 11
+                radius: width / 2
                 color: "transparent"
                 border.width: 1.5
                 border.color: LexoColor.divider
@@ -78,7 +83,7 @@ Item {
 
                 objectName: "wordCardCircleFill"
                 anchors.fill: parent
-                radius: 11
+                radius: width / 2
                 color: LexoColor.primary
                 opacity: root.isSelected ? 1 : 0
 
@@ -190,12 +195,16 @@ Item {
     }
 
     // While selecting, the whole card is one tap area, the gaps included; Shift is read from the
-    // click itself.
-    MouseArea {
-        objectName: "wordCardSelectArea"
-        anchors.fill: parent
-        visible: root.isSelecting
-        onClicked: mouse => root.selectTapped((mouse.modifiers & Qt.ShiftModifier) !== 0)
+    // click itself. It exists only then.
+    Repeater {
+        model: root.isSelecting ? 1 : 0
+
+        delegate: MouseArea {
+            objectName: "wordCardSelectArea"
+            width: root.width
+            height: root.height
+            onClicked: mouse => root.selectTapped((mouse.modifiers & Qt.ShiftModifier) !== 0)
+        }
     }
 
     TapHandler {

@@ -11,6 +11,8 @@ import Lexo.Features.Practice
 Item {
     id: root
 
+    readonly property real toastLift: 96
+
     required property ListeningViewModel viewModel
     required property bool showItems
     // Becomes true once the first appearance has run: the list's first toggle is not animated.
@@ -337,7 +339,7 @@ Item {
             width: root.width
             height: root.height
             center: toasts.modelData
-            bottomPadding: 96
+            bottomPadding: root.toastLift
         }
     }
 }

@@ -5,7 +5,9 @@
 namespace lexo {
 
 ListeningWordListModel::ListeningWordListModel(QObject *parent)
-    : MasteredSectionListModel({ QStringLiteral("word"), "wordId", "mastered" }, parent)
+    : MasteredSectionListModel(
+        { QStringLiteral("word"), "wordId", "mastered", { { WordRole, "word" }, { ContentRole, "content" } } }, m_rows,
+        parent)
 {
 }
 
@@ -23,36 +25,20 @@ QList<ListeningWordListModel::Row> ListeningWordListModel::rowsFor(
     return sectioned(mastered, active, Row { Kind::header, {}, false, false }, Row { Kind::divider, {}, false, false });
 }
 
-QString ListeningWordListModel::keyOf(const Row &row)
-{
-    return sectionKey(row.kind, row.word.id);
-}
-
 void ListeningWordListModel::setWords(
     const QList<LibraryWordResponse> &words, const QSet<QString> &masteredIds, const std::optional<QString> &currentId)
 {
-    applyKeyed(m_rows, rowsFor(words, masteredIds, currentId), &ListeningWordListModel::keyOf);
-}
-
-MasteredSectionListModel::Section ListeningWordListModel::sectionAt(int row) const
-{
-    const Row &at = m_rows.at(row);
-    return { at.kind, at.word.id, at.mastered, at.current };
+    applyKeyed(m_rows.list, rowsFor(words, masteredIds, currentId), &MasteredSectionRows<Row>::keyOf);
 }
 
 QVariant ListeningWordListModel::entryData(int row, int role) const
 {
-    const Row &at = m_rows.at(row);
+    const Row &at = m_rows.list.at(row);
     if (role == WordRole)
         return at.kind == Kind::item ? QVariant::fromValue(LibraryWordItem(at.word)) : QVariant();
     if (role == ContentRole)
         return at.word.content;
     return {};
-}
-
-QHash<int, QByteArray> ListeningWordListModel::entryRoleNames() const
-{
-    return { { WordRole, "word" }, { ContentRole, "content" } };
 }
 
 } // namespace lexo

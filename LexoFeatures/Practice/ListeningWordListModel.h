@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoFeatures/Practice/MasteredSectionListModel.h"
+#include "LexoFeatures/Practice/MasteredSectionRows.h"
 #include "domain/library/LibraryWordResponse.h"
 
 #include <QByteArray>
@@ -35,26 +36,24 @@ public:
         LibraryWordResponse word;
         bool mastered = false;
         bool current = false;
+
+        [[nodiscard]] Section section() const { return { kind, word.id, mastered, current }; }
         friend bool operator==(const Row &, const Row &) = default;
     };
 
     explicit ListeningWordListModel(QObject *parent = nullptr);
 
-    [[nodiscard]] const QList<Row> &rows() const { return m_rows; }
+    [[nodiscard]] const QList<Row> &rows() const { return m_rows.list; }
     void setWords(const QList<LibraryWordResponse> &words, const QSet<QString> &masteredIds,
         const std::optional<QString> &currentId);
     [[nodiscard]] static QList<Row> rowsFor(const QList<LibraryWordResponse> &words, const QSet<QString> &masteredIds,
         const std::optional<QString> &currentId);
-    [[nodiscard]] static QString keyOf(const Row &row);
 
 protected:
-    [[nodiscard]] int rowsHeld() const override { return int(m_rows.size()); }
-    [[nodiscard]] Section sectionAt(int row) const override;
     [[nodiscard]] QVariant entryData(int row, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> entryRoleNames() const override;
 
 private:
-    QList<Row> m_rows;
+    MasteredSectionRows<Row> m_rows;
 };
 
 } // namespace lexo

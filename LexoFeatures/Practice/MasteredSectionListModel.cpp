@@ -4,9 +4,10 @@
 
 namespace lexo {
 
-MasteredSectionListModel::MasteredSectionListModel(SectionNames names, QObject *parent)
+MasteredSectionListModel::MasteredSectionListModel(SectionNames names, const SectionRows &rows, QObject *parent)
     : KeyedListModel(parent)
     , m_names(std::move(names))
+    , m_rows(rows)
 {
 }
 
@@ -21,8 +22,8 @@ QString MasteredSectionListModel::sectionKey(Kind kind, const QString &id)
 
 int MasteredSectionListModel::indexOfItem(const QString &id) const
 {
-    for (int row = 0; row < rowsHeld(); ++row) {
-        const Section section = sectionAt(row);
+    for (int row = 0; row < m_rows.count(); ++row) {
+        const Section section = m_rows.sectionAt(row);
         if (section.kind == Kind::item && !section.mastered && section.id == id)
             return row;
     }
@@ -33,8 +34,8 @@ int MasteredSectionListModel::nextItemRow(int from, int step) const
 {
     if (step == 0)
         return -1;
-    for (int row = from + step; row >= 0 && row < rowsHeld(); row += step) {
-        if (sectionAt(row).kind == Kind::item)
+    for (int row = from + step; row >= 0 && row < m_rows.count(); row += step) {
+        if (m_rows.sectionAt(row).kind == Kind::item)
             return row;
     }
     return -1;
@@ -42,14 +43,14 @@ int MasteredSectionListModel::nextItemRow(int from, int step) const
 
 int MasteredSectionListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : rowsHeld();
+    return parent.isValid() ? 0 : m_rows.count();
 }
 
 QVariant MasteredSectionListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Section section = sectionAt(index.row());
+    const Section section = m_rows.sectionAt(index.row());
     if (role == KindRole)
         return section.kind == Kind::header ? QStringLiteral("header")
             : section.kind == Kind::divider ? QStringLiteral("divider")
@@ -67,7 +68,7 @@ QVariant MasteredSectionListModel::data(const QModelIndex &index, int role) cons
 
 QHash<int, QByteArray> MasteredSectionListModel::roleNames() const
 {
-    QHash<int, QByteArray> names = entryRoleNames();
+    QHash<int, QByteArray> names = m_names.entryRoles;
     names.insert(KindRole, "kind");
     names.insert(IDRole, m_names.id);
     names.insert(MasteredRole, m_names.mastered);

@@ -46,7 +46,6 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const final;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const final;
 
-protected:
     // What the base reads of a row.
     struct Section {
         Kind kind = Kind::item;
@@ -55,32 +54,43 @@ protected:
         bool current = false;
     };
 
+    // The rows a drill's list holds, as the base reads them (MasteredSectionRows).
+    class SectionRows {
+    public:
+        [[nodiscard]] virtual int count() const = 0;
+        [[nodiscard]] virtual Section sectionAt(int row) const = 0;
+
+    protected:
+        ~SectionRows() = default;
+    };
+
+    // A row's key for `applyKeyed`.
+    [[nodiscard]] static QString sectionKey(Kind kind, const QString &id);
+
+protected:
     // The names the delegates read the shared roles by: an entry row's kind ("item", "word"), the
-    // id's and the mastered flag's.
+    // id's and the mastered flag's; and the drill's own roles.
     struct SectionNames {
         QString entryKind;
         QByteArray id;
         QByteArray mastered;
+        QHash<int, QByteArray> entryRoles;
     };
 
-    MasteredSectionListModel(SectionNames names, QObject *parent);
+    // `rows` belongs to the drill's list, which outlives the base's every read of it.
+    MasteredSectionListModel(SectionNames names, const SectionRows &rows, QObject *parent);
 
     // The rows in their parts: `mastered` between `header` and `divider` when there is any, then
     // `active`.
     template <class Row>
     [[nodiscard]] static QList<Row> sectioned(
         const QList<Row> &mastered, const QList<Row> &active, const Row &header, const Row &divider);
-    // A row's key for `applyKeyed`.
-    [[nodiscard]] static QString sectionKey(Kind kind, const QString &id);
-
-    [[nodiscard]] virtual int rowsHeld() const = 0;
-    [[nodiscard]] virtual Section sectionAt(int row) const = 0;
     // A drill's own role of a row (a section row's too, as its delegate reads it).
     [[nodiscard]] virtual QVariant entryData(int row, int role) const = 0;
-    [[nodiscard]] virtual QHash<int, QByteArray> entryRoleNames() const = 0;
 
 private:
     SectionNames m_names;
+    const SectionRows &m_rows;
 };
 
 template <class Row>

@@ -12,6 +12,7 @@ import Lexo.Features.Practice
 Item {
     id: root
 
+    readonly property real transportGap: 2
     required property string mode
     required property PracticeViewModel viewModel
     required property SpellingViewModel spellingViewModel
@@ -27,6 +28,7 @@ Item {
     property bool listeningCanShowList: true
 
     readonly property real listColumn: 308
+
     readonly property var activeModel: root.mode === "typing" ? root.viewModel
         : root.mode === "spelling" ? root.spellingViewModel : root.listeningVM
     readonly property var groupName: root.mode === "typing" ? root.viewModel.selectedGroupName
@@ -86,7 +88,7 @@ Item {
             model: root.mode === "listening" ? 1 : 0
             delegate: Row {
                 objectName: "listeningTransport"
-                spacing: 2
+                spacing: root.transportGap
 
                 PracticeIslandButton {
                     objectName: "transportShuffle"

@@ -5,7 +5,10 @@
 namespace lexo {
 
 PracticeItemListModel::PracticeItemListModel(QObject *parent)
-    : MasteredSectionListModel({ QStringLiteral("item"), "itemId", "archived" }, parent)
+    : MasteredSectionListModel(
+        { QStringLiteral("item"), "itemId", "archived",
+            { { TargetRole, "target" }, { ScoreRole, "score" }, { ProficientRole, "proficient" } } },
+        m_rows, parent)
 {
 }
 
@@ -22,11 +25,6 @@ QList<PracticeItemListModel::Row> PracticeItemListModel::rowsFor(
     }
     return sectioned(mastered, active, Row { Kind::header, {}, {}, false, false, std::nullopt, false },
         Row { Kind::divider, {}, {}, false, false, std::nullopt, false });
-}
-
-QString PracticeItemListModel::keyOf(const Row &row)
-{
-    return sectionKey(row.kind, row.itemID);
 }
 
 QString PracticeItemListModel::speedHelp(bool archived, const QVariant &wpm, bool proficient)
@@ -55,18 +53,12 @@ QString PracticeItemListModel::markHelp()
 void PracticeItemListModel::setItems(
     const QList<PracticeItem> &items, const std::optional<QString> &currentID, const Lookups &lookups)
 {
-    applyKeyed(m_rows, rowsFor(items, currentID, lookups), &PracticeItemListModel::keyOf);
-}
-
-MasteredSectionListModel::Section PracticeItemListModel::sectionAt(int row) const
-{
-    const Row &at = m_rows.at(row);
-    return { at.kind, at.itemID, at.archived, at.current };
+    applyKeyed(m_rows.list, rowsFor(items, currentID, lookups), &MasteredSectionRows<Row>::keyOf);
 }
 
 QVariant PracticeItemListModel::entryData(int row, int role) const
 {
-    const Row &at = m_rows.at(row);
+    const Row &at = m_rows.list.at(row);
     if (role == TargetRole)
         return at.target;
     if (role == ScoreRole)
@@ -74,11 +66,6 @@ QVariant PracticeItemListModel::entryData(int row, int role) const
     if (role == ProficientRole)
         return at.proficient;
     return {};
-}
-
-QHash<int, QByteArray> PracticeItemListModel::entryRoleNames() const
-{
-    return { { TargetRole, "target" }, { ScoreRole, "score" }, { ProficientRole, "proficient" } };
 }
 
 } // namespace lexo

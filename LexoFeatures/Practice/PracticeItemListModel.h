@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoFeatures/Practice/MasteredSectionListModel.h"
+#include "LexoFeatures/Practice/MasteredSectionRows.h"
 #include "LexoFeatures/Practice/PracticeItem.h"
 
 #include <QByteArray>
@@ -41,6 +42,8 @@ public:
         bool current = false;
         std::optional<qint64> score;
         bool proficient = false;
+
+        [[nodiscard]] Section section() const { return { kind, itemID, archived, current }; }
         friend bool operator==(const Row &, const Row &) = default;
     };
 
@@ -59,24 +62,20 @@ public:
 
     explicit PracticeItemListModel(QObject *parent = nullptr);
 
-    [[nodiscard]] const QList<Row> &rows() const { return m_rows; }
+    [[nodiscard]] const QList<Row> &rows() const { return m_rows.list; }
     void setItems(const QList<PracticeItem> &items, const std::optional<QString> &currentID, const Lookups &lookups);
     [[nodiscard]] static QList<Row> rowsFor(
         const QList<PracticeItem> &items, const std::optional<QString> &currentID, const Lookups &lookups);
-    [[nodiscard]] static QString keyOf(const Row &row);
 
     // The typing drill's tooltip of a row's ring or restore button, by the item's best recent speed
     // (a number, or undefined before any).
     Q_INVOKABLE [[nodiscard]] static QString speedHelp(bool archived, const QVariant &wpm, bool proficient);
 
 protected:
-    [[nodiscard]] int rowsHeld() const override { return int(m_rows.size()); }
-    [[nodiscard]] Section sectionAt(int row) const override;
     [[nodiscard]] QVariant entryData(int row, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> entryRoleNames() const override;
 
 private:
-    QList<Row> m_rows;
+    MasteredSectionRows<Row> m_rows;
 };
 
 } // namespace lexo

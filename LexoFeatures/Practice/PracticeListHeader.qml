@@ -59,7 +59,7 @@ Item {
             objectName: "practiceListHeaderBar"
             width: parent.width
             height: 3
-            radius: 1.5
+            radius: height / 2
             color: LexoColor.subtleFill
 
             Rectangle {

@@ -12,7 +12,7 @@ Item {
     property alias center: centerSlot.data
     property alias trailing: trailingSlot.data
 
-    readonly property real sidePadding: 20
+    readonly property real sidePadding: LexoSpacing.lg
 
     implicitWidth: row.implicitWidth + 2 * root.sidePadding
     implicitHeight: 46
@@ -24,7 +24,7 @@ Item {
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         width: 1
         height: 16
-        radius: 0.5
+        radius: width / 2
         color: Qt.alpha(LexoColor.onSurfaceVariant, 0.25)
     }
 

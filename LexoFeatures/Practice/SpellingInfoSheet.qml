@@ -13,6 +13,9 @@ import Lexo.Features.Practice
 LexoSheetContainer {
     id: root
 
+    readonly property real segmentInset: 2
+    readonly property real moduleListInset: 1
+
     required property string configsJSON
     property string cardTagPrefsJSON: "{}"
     readonly property alias sheetState: sheetState
@@ -299,7 +302,7 @@ LexoSheetContainer {
 
                     Row {
                         anchors.fill: parent
-                        anchors.margins: 2
+                        anchors.margins: root.segmentInset
 
                         Repeater {
                             model: [
@@ -324,8 +327,8 @@ LexoSheetContainer {
                                 readonly property bool isActive: sheetState.editingType === segment.modelData.key
 
                                 objectName: "spellingInfoSheet:type_" + segment.modelData.key
-                                width: (picker.width - 4) / 3
-                                height: picker.height - 4
+                                width: (picker.width - 2 * root.segmentInset) / 3
+                                height: picker.height - 2 * root.segmentInset
                                 focusRadius: LexoRadius.xs
                                 Accessible.name: segment.modelData.label
                                 Accessible.checkable: true
@@ -364,7 +367,7 @@ LexoSheetContainer {
 
                         objectName: "spellingInfoSheet:modules"
                         anchors.fill: parent
-                        anchors.margins: 1
+                        anchors.margins: root.moduleListInset
                         contentWidth: width
                         contentHeight: moduleColumn.height
                         boundsBehavior: Flickable.StopAtBounds

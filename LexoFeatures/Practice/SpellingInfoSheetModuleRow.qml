@@ -132,14 +132,9 @@ Item {
                 root.toggled();
             }
 
-            Rectangle {
-                anchors.fill: parent
-                anchors.margins: -3
+            LexoFocusRing {
                 visible: toggle.visualFocus
-                color: "transparent"
-                radius: height / 2
-                border.width: LexoState.focusBorderWidth
-                border.color: LexoColor.primary
+                cornerRadius: toggle.height / 2
             }
         }
     }

@@ -13,6 +13,8 @@ import Lexo.Features.WordDetail
 Column {
     id: root
 
+    readonly property real cardSectionGap: 10
+
     // A libraryWord value.
     required property var word
     property var modules: ["target", "meaning", "phonetic", "tags", "example", "collocations", "synonyms",
@@ -111,7 +113,7 @@ Column {
         visible: format.cardShown
         width: root.width
         padding: LexoSpacing.md
-        spacing: 10
+        spacing: root.cardSectionGap
 
         DetailSectionsView {
             width: root.width - 2 * LexoSpacing.md

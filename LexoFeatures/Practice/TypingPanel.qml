@@ -17,7 +17,7 @@ FocusScope {
     property bool hasAppeared: false
     // The band above the lines that the toolbar island floats over.
     readonly property real islandBand: 58
-    readonly property real edgePadding: 20
+    readonly property real edgePadding: LexoSpacing.lg
 
     signal peekRequested(bool value)
     signal pinRequested(bool value)

@@ -41,8 +41,8 @@ AccountPageFrame {
 
     LexoText {
         objectName: "aiConsentNote"
-        x: 4
-        width: parent.width - 8
+        x: LexoSpacing.xxs
+        width: parent.width - 2 * LexoSpacing.xxs
         wrapMode: Text.Wrap
         text: LexoTexts.text("settings.aiConsentNote")
         textStyle: LexoTextStyle.caption

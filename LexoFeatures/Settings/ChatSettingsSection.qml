@@ -7,6 +7,9 @@ import Lexo.DesignSystem
 LexoSettingsSection {
     id: root
 
+    readonly property real segmentInset: 2
+    readonly property real segmentGap: 2
+
     // "off", "light", "balanced" or "immersive".
     required property string level
     readonly property var choices: [
@@ -38,9 +41,9 @@ LexoSettingsSection {
             Row {
                 id: segments
 
-                x: 2
-                y: 2
-                spacing: 2
+                x: root.segmentInset
+                y: root.segmentInset
+                spacing: root.segmentGap
 
                 Repeater {
                     model: root.choices

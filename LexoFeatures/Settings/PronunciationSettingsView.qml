@@ -13,6 +13,8 @@ import Lexo.Features.Settings
 AccountPageFrame {
     id: root
 
+    readonly property real lineGap: 2
+
     required property SettingsRootState state
     readonly property PronunciationSettingsState pronunciation: root.state.pronunciation
 
@@ -133,9 +135,9 @@ AccountPageFrame {
                         Row {
                             id: voiceContent
 
-                            x: 12
+                            x: LexoSpacing.sm
                             y: 10
-                            width: voiceRow.width - 24
+                            width: voiceRow.width - 2 * LexoSpacing.sm
                             spacing: LexoSpacing.sm
 
                             LexoSymbol {
@@ -149,7 +151,7 @@ AccountPageFrame {
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: voiceContent.width - 16 - 20 - 2 * 12
-                                spacing: 2
+                                spacing: root.lineGap
 
                                 LexoText {
                                     objectName: "voiceName"

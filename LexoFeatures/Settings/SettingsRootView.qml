@@ -16,6 +16,8 @@ import Lexo.Features.Shell
 Item {
     id: root
 
+    readonly property real promptGap: 10
+
     required property SettingsRootState state
     required property AppRouter router
 
@@ -113,7 +115,7 @@ Item {
                 width: parent.width
                 topPadding: LexoSpacing.xs
                 bottomPadding: LexoSpacing.xs
-                spacing: 10
+                spacing: root.promptGap
 
                 LexoText {
                     anchors.horizontalCenter: parent.horizontalCenter

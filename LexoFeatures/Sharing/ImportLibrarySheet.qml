@@ -9,6 +9,8 @@ import Lexo.Features.Sharing
 LexoSheetContainer {
     id: root
 
+    readonly property real previewLineGap: 6
+
     required property LibrarySharing viewModel
     property string initialInput: ""
     readonly property alias importState: sheetState
@@ -96,7 +98,7 @@ LexoSheetContainer {
                 x: LexoSpacing.sm
                 y: LexoSpacing.sm
                 width: parent.width - 2 * LexoSpacing.sm
-                spacing: 6
+                spacing: root.previewLineGap
 
                 Repeater {
                     model: sheetState.previewWords

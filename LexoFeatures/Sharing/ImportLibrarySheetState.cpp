@@ -4,24 +4,14 @@
 #include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Sharing/LibrarySharing.h"
+#include "LexoFeatures/Sharing/ShareCountText.h"
 #include "LexoServices/library/ShareCodeParser.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QVariantMap>
 
-#include <cmath>
-
 namespace lexo {
-
-namespace {
-
-QString importSheetWholeNumber(double value)
-{
-    return std::isfinite(value) ? QString::number(qint64(std::trunc(value))) : QStringLiteral("0");
-}
-
-} // namespace
 
 ImportLibrarySheetState::ImportLibrarySheetState(QObject *parent)
     : QObject(parent)
@@ -31,14 +21,14 @@ ImportLibrarySheetState::ImportLibrarySheetState(QObject *parent)
 QString ImportLibrarySheetState::ownerLine(const SharePreviewResult &preview)
 {
     return LexoTexts::formatted(QStringLiteral("sharing.ownerLine"),
-        { preview.owner.displayName, importSheetWholeNumber(preview.library.wordCount) });
+        { preview.owner.displayName, ShareCountText::of(preview.library.wordCount) });
 }
 
 QString ImportLibrarySheetState::moreLine(double wordCount)
 {
     if (!(wordCount > 5))
         return {};
-    return LexoTexts::formatted(QStringLiteral("sharing.moreLine"), { importSheetWholeNumber(wordCount) });
+    return LexoTexts::formatted(QStringLiteral("sharing.moreLine"), { ShareCountText::of(wordCount) });
 }
 
 QString ImportLibrarySheetState::importMessage(const ShareImportResult &result)
@@ -46,7 +36,7 @@ QString ImportLibrarySheetState::importMessage(const ShareImportResult &result)
     if (result.alreadyImported)
         return LexoTexts::formatted(QStringLiteral("sharing.alreadyImported"), { result.libraryName });
     return LexoTexts::formatted(
-        QStringLiteral("sharing.imported"), { importSheetWholeNumber(result.imported), result.libraryName });
+        QStringLiteral("sharing.imported"), { ShareCountText::of(result.imported), result.libraryName });
 }
 
 void ImportLibrarySheetState::setSharing(LibrarySharing *sharing)

@@ -9,6 +9,8 @@ import Lexo.Features.Sharing
 LexoSheetContainer {
     id: root
 
+    readonly property real lineGap: 2
+
     required property LibrarySharing viewModel
     readonly property alias manageState: sheetState
 
@@ -151,7 +153,7 @@ LexoSheetContainer {
                                         anchors.right: revoke.visible ? revoke.left : parent.right
                                         anchors.rightMargin: LexoSpacing.sm
                                         anchors.verticalCenter: parent.verticalCenter
-                                        spacing: 2
+                                        spacing: root.lineGap
 
                                         LexoText {
                                             objectName: "shareRowName"

@@ -4,23 +4,13 @@
 #include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Sharing/LibrarySharing.h"
+#include "LexoFeatures/Sharing/ShareCountText.h"
 #include "LexoPlatform/LexoLog.h"
 
 #include <QSet>
 #include <QVariantMap>
 
-#include <cmath>
-
 namespace lexo {
-
-namespace {
-
-QString manageSharesWholeNumber(double value)
-{
-    return std::isfinite(value) ? QString::number(qint64(std::trunc(value))) : QStringLiteral("0");
-}
-
-} // namespace
 
 ManageSharesSheetState::ManageSharesSheetState(QObject *parent)
     : QObject(parent)
@@ -58,8 +48,7 @@ QString ManageSharesSheetState::codeLine(const ShareMineItem &share)
 QString ManageSharesSheetState::countsLine(const ShareMineItem &share)
 {
     return LexoTexts::formatted(QStringLiteral("sharing.countsLine"),
-        { statusLabel(share.status), manageSharesWholeNumber(share.importCount),
-            manageSharesWholeNumber(share.viewCount) });
+        { statusLabel(share.status), ShareCountText::of(share.importCount), ShareCountText::of(share.viewCount) });
 }
 
 QString ManageSharesSheetState::shareReference(const ShareMineItem &share)

@@ -10,6 +10,8 @@ import Lexo.Features.Sharing
 LexoSheetContainer {
     id: root
 
+    readonly property real segmentInset: 2
+
     required property LibrarySharing viewModel
     required property string groupId
     required property string groupName
@@ -87,7 +89,7 @@ LexoSheetContainer {
 
             Row {
                 anchors.fill: parent
-                anchors.margins: 2
+                anchors.margins: root.segmentInset
 
                 Repeater {
                     model: [{ single: false, label: LexoTexts.text("sharing.lifetimeLasting") }, { single: true, label: LexoTexts.text("sharing.lifetimeSingle") }]
@@ -99,8 +101,8 @@ LexoSheetContainer {
                         readonly property bool isActive: sheetState.singleUse === segment.modelData.single
 
                         objectName: segment.modelData.single ? "shareSingleUse" : "shareLongLived"
-                        width: (lifetime.width - 4) / 2
-                        height: lifetime.height - 4
+                        width: (lifetime.width - 2 * root.segmentInset) / 2
+                        height: lifetime.height - 2 * root.segmentInset
                         focusRadius: LexoRadius.xs
                         Accessible.name: segment.modelData.label
                         onClicked: sheetState.singleUse = segment.modelData.single

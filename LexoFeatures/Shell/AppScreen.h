@@ -38,6 +38,15 @@ public:
         std::vector<std::unique_ptr<QObject>> owned;
     };
     using MakeInputs = std::function<Inputs()>;
+    // The inputs of a page whose feature object keeps everything only the screen uses: the page takes
+    // the object's `viewModel()` as `viewModel`, and the object stays with the screen.
+    template <typename Screen> [[nodiscard]] static Inputs keeping(std::unique_ptr<Screen> screen)
+    {
+        Inputs inputs;
+        inputs.properties.insert(QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(&screen->viewModel()));
+        inputs.owned.push_back(std::move(screen));
+        return inputs;
+    }
 
     // `page` is the file's path under the features' modules, "Chat/AgentRootView.qml" (an absolute
     // URL as it is).

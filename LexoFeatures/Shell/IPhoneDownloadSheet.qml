@@ -8,6 +8,8 @@ import Lexo.Features.Shell
 LexoSheet {
     id: root
 
+    readonly property real titleGap: 6
+
     required property ShellWindowController shell
     property bool didCopy: false
 
@@ -27,13 +29,18 @@ LexoSheet {
         sheetWidth: "regular"
 
         Column {
+            id: body
+
+            // The width inside the padding.
+            readonly property real inner: body.width - body.leftPadding - body.rightPadding
+
             width: 440
             padding: LexoSpacing.xl
             spacing: LexoSpacing.md
 
             Column {
-                width: parent.width - 48
-                spacing: 6
+                width: body.inner
+                spacing: root.titleGap
                 LexoText {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
@@ -58,7 +65,7 @@ LexoSheet {
             }
             LexoText {
                 objectName: "phoneNote"
-                width: parent.width - 48
+                width: body.inner
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: LexoTexts.text("shell.phoneSyncHint")

@@ -9,6 +9,19 @@ import Lexo.DesignSystem
 Item {
     id: root
 
+    // The pages' side insets and the indent of the consent page's disclosures.
+    readonly property real pageInset: LexoSpacing.xxxl
+    readonly property real consentInset: LexoSpacing.xl
+    readonly property real disclosureIndent: 36
+    readonly property real featureGap: 18
+    readonly property real featureIconGap: 14
+    readonly property real lineGap: 2
+    readonly property real consentGap: 14
+    readonly property real disclosureGap: 10
+    readonly property real disclosureIconGap: 10
+    readonly property real footerGap: 14
+    readonly property real buttonGap: 14
+
     required property bool isChina
     required property string disclosure
     required property url termsURL
@@ -70,7 +83,7 @@ Item {
             visible: root.pageIndex === 0
             anchors.centerIn: parent
             anchors.verticalCenterOffset: 16
-            width: parent.width - 2 * 48
+            width: parent.width - 2 * root.pageInset
             spacing: LexoSpacing.xl
 
             LexoSymbol {
@@ -102,13 +115,13 @@ Item {
             Column {
                 anchors.horizontalCenter: parent.horizontalCenter
                 topPadding: LexoSpacing.xs
-                spacing: 18
+                spacing: root.featureGap
                 Repeater {
                     model: root.features
                     delegate: Row {
                         id: feature
                         required property var modelData
-                        spacing: 14
+                        spacing: root.featureIconGap
                         Item {
                             width: 28
                             height: 28
@@ -120,7 +133,7 @@ Item {
                             }
                         }
                         Column {
-                            spacing: 2
+                            spacing: root.lineGap
                             LexoText {
                                 text: feature.modelData.title
                                 textStyle: LexoTextStyle.bodyStrong
@@ -143,8 +156,8 @@ Item {
             visible: root.pageIndex === 1
             anchors.centerIn: parent
             anchors.verticalCenterOffset: 12
-            width: parent.width - 2 * 24
-            spacing: 14
+            width: parent.width - 2 * root.consentInset
+            spacing: root.consentGap
 
             LexoSymbol {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -170,10 +183,10 @@ Item {
                 color: LexoColor.onSurfaceVariant
             }
             Column {
-                x: 36
-                width: parent.width - 2 * 36
+                x: root.disclosureIndent
+                width: parent.width - 2 * root.disclosureIndent
                 topPadding: LexoSpacing.xxs
-                spacing: 10
+                spacing: root.disclosureGap
                 Repeater {
                     model: root.disclosures
                     delegate: Row {
@@ -181,7 +194,7 @@ Item {
                         required property var modelData
                         required property int index
                         width: parent.width
-                        spacing: 10
+                        spacing: root.disclosureIconGap
                         Item {
                             width: 20
                             height: 18
@@ -265,7 +278,7 @@ Item {
         anchors.bottom: parent.bottom
         topPadding: LexoSpacing.lg
         bottomPadding: LexoSpacing.lg
-        spacing: 14
+        spacing: root.footerGap
 
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -291,8 +304,8 @@ Item {
 
                 objectName: "onboardingNext"
                 visible: root.pageIndex === 0
-                x: 48
-                width: parent.width - 2 * 48
+                x: root.pageInset
+                width: parent.width - 2 * root.pageInset
                 fullWidth: true
                 size: "lg"
                 label: LexoTexts.text("shell.next")
@@ -300,9 +313,9 @@ Item {
             }
             Row {
                 visible: root.pageIndex === 1
-                x: 48
-                width: parent.width - 2 * 48
-                spacing: 14
+                x: root.pageInset
+                width: parent.width - 2 * root.pageInset
+                spacing: root.buttonGap
                 LexoButton {
                     objectName: "onboardingBack"
                     width: 80 + 2 * LexoSpacing.lg

@@ -10,6 +10,10 @@ import Lexo.Features.Shell
 LexoPopover {
     id: root
 
+    readonly property real menuInset: 6
+    readonly property real headerGap: 10
+    readonly property real nameLineGap: 1
+
     required property AppRouter router
     property string uid
     property string avatarID
@@ -109,7 +113,7 @@ LexoPopover {
     Column {
         objectName: "accountPopoverContent"
         width: 260
-        padding: 6
+        padding: root.menuInset
 
         LexoPressable {
             id: header
@@ -139,7 +143,7 @@ LexoPopover {
                 x: 10
                 y: 8
                 width: header.width - 20
-                spacing: 10
+                spacing: root.headerGap
 
                 LexoAvatar {
                     objectName: "accountPopoverAvatar"
@@ -151,7 +155,7 @@ LexoPopover {
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
                     width: headerContent.width - 32 - 10
-                    spacing: 1
+                    spacing: root.nameLineGap
 
                     LexoText {
                         objectName: "accountPopoverName"
@@ -181,9 +185,9 @@ LexoPopover {
             height: 9
 
             LexoSettingsDivider {
-                x: 8
+                x: LexoSpacing.xs
                 y: 4
-                width: parent.width - 16
+                width: parent.width - 2 * LexoSpacing.xs
             }
         }
 

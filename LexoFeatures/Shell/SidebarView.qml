@@ -8,6 +8,8 @@ import Lexo.Features.Shell
 Item {
     id: root
 
+    readonly property real rowGap: 2
+
     required property AppRouter router
     required property bool agentEnabled
     // The account row goes here.
@@ -37,7 +39,7 @@ Item {
             x: LexoSpacing.sm
             width: list.width - 2 * LexoSpacing.sm
             topPadding: LexoSpacing.md
-            spacing: 2
+            spacing: root.rowGap
 
             SidebarRow {
                 objectName: "sidebarRow.capture"

@@ -11,6 +11,11 @@ import Lexo.Features.WordDetail
 Column {
     id: root
 
+    readonly property real sectionGap: 10
+    readonly property real extensionGap: 6
+    readonly property real lineGap: 2
+    readonly property real bulletGap: 6
+
     // A CaptureDetail.
     required property var detail
     // "WORD", "PHRASE" or "SENTENCE".
@@ -27,7 +32,7 @@ Column {
 
     width: root.parent ? root.parent.width : 320
     topPadding: LexoSpacing.xs
-    spacing: 10
+    spacing: root.sectionGap
 
     CaptureDetailBodyFormat {
         id: format
@@ -49,7 +54,7 @@ Column {
         objectName: "detailExtensions"
         visible: format.extensions.length > 0
         width: root.width
-        spacing: 6
+        spacing: root.extensionGap
 
         DetailSectionLabel {
             text: format.extensionSectionLabel
@@ -65,7 +70,7 @@ Column {
 
                 objectName: "detailExtension"
                 width: extensionBlock.width
-                spacing: 2
+                spacing: root.lineGap
 
                 Row {
                     spacing: LexoSpacing.xxs
@@ -104,7 +109,7 @@ Column {
 
                 Column {
                     width: extensionEntry.width
-                    spacing: 2
+                    spacing: root.lineGap
 
                     Repeater {
                         model: extensionEntry.modelData.lines
@@ -115,7 +120,7 @@ Column {
                             required property var modelData
 
                             width: extensionEntry.width
-                            spacing: 6
+                            spacing: root.bulletGap
 
                             LexoText {
                                 id: markdownGlyph
@@ -142,7 +147,7 @@ Column {
         objectName: "detailSkeleton"
         visible: root.isStreaming && format.isEmpty
         width: root.width
-        spacing: 10
+        spacing: root.sectionGap
 
         Repeater {
             model: 3

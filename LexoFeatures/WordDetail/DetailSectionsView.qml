@@ -11,6 +11,8 @@ import Lexo.Features.WordDetail
 Column {
     id: root
 
+    readonly property real bulletGap: 6
+    readonly property real lineGap: 2
     required property var rows
 
     // The fixed measures of the detail card: the gap between chips and between their rows, a chip's
@@ -110,7 +112,7 @@ Column {
                         required property string modelData
 
                         width: section.width
-                        spacing: 6
+                        spacing: root.bulletGap
 
                         LexoText {
                             id: bulletGlyph
@@ -190,7 +192,7 @@ Column {
 
                     objectName: "detailTrap"
                     width: section.width
-                    spacing: 2
+                    spacing: root.lineGap
 
                     DetailText {
                         objectName: "detailTrapPlain"

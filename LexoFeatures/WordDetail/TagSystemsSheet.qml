@@ -10,6 +10,9 @@ import Lexo.Features.WordDetail
 LexoSheetContainer {
     id: root
 
+    readonly property real segmentInset: 2
+    readonly property real lineGap: 2
+
     required property TagSystemsSheetState sheetState
 
     signal dismissed
@@ -50,7 +53,7 @@ LexoSheetContainer {
 
                 Row {
                     anchors.fill: parent
-                    anchors.margins: 2
+                    anchors.margins: root.segmentInset
 
                     Repeater {
                         model: [{ key: "word", label: LexoTexts.text("wordDetail.tabWord") }, { key: "phrase", label: LexoTexts.text("wordDetail.tabPhrase") }, { key: "sentence", label: LexoTexts.text("wordDetail.tabSentence") }]
@@ -62,8 +65,8 @@ LexoSheetContainer {
                             readonly property bool isActive: root.sheetState.activeTab === segment.modelData.key
 
                             objectName: "tab_" + segment.modelData.key
-                            width: (picker.width - 4) / 3
-                            height: picker.height - 4
+                            width: (picker.width - 2 * root.segmentInset) / 3
+                            height: picker.height - 2 * root.segmentInset
                             focusRadius: LexoRadius.xs
                             Accessible.name: segment.modelData.label
                             onClicked: root.sheetState.activeTab = segment.modelData.key
@@ -220,7 +223,7 @@ LexoSheetContainer {
                             Column {
                                 width: parent.width - trailing.width - LexoSpacing.xs
                                 anchors.verticalCenter: parent.verticalCenter
-                                spacing: 2
+                                spacing: root.lineGap
 
                                 LexoText {
                                     objectName: "tagRowLabel"
@@ -295,14 +298,10 @@ LexoSheetContainer {
                                         root.sheetState.toggle(row.key);
                                     }
 
-                                    Rectangle {
-                                        anchors.fill: parent
-                                        anchors.margins: -3
+                                    LexoFocusRing {
                                         visible: toggle.visualFocus
-                                        color: "transparent"
-                                        radius: height / 2
+                                        cornerRadius: toggle.height / 2
                                         border.width: 2
-                                        border.color: LexoColor.primary
                                     }
                                 }
                             }

@@ -37,12 +37,13 @@ ApplicationWindow {
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (!window)
         return 1;
+    // Written where the frame is swapped, as the application does.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &app,
         [window] {
             const bool software = window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
             qInfo("First frame shown · Scene graph %s", software ? "software" : "rhi");
         },
-        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
     return QGuiApplication::exec();
 }

@@ -165,15 +165,15 @@ TEST_F(LexoMacAppTest, GatesOnlyTheMainClientAndGivesEveryClientItsOwnSession)
     waitForGlobalLaunch();
     ASSERT_TRUE(root->mainApiClient());
     EXPECT_TRUE(root->mainApiClient()->aiRequestGate());
-    const QList<ApiClient *> longClients { root->chatStreamClient(), root->chatTranscribeClient(),
-        root->warmUpClient() };
+    // The tutor's two clients are its own (ChatTutorTest).
+    const QList<ApiClient *> longClients { root->warmUpClient() };
     QSet<HttpSession *> sessions { root->mainApiClient()->session().get() };
     for (ApiClient *client : longClients) {
         ASSERT_TRUE(client);
         EXPECT_FALSE(client->aiRequestGate());
         sessions.insert(client->session().get());
     }
-    EXPECT_EQ(sessions.size(), 4);
+    EXPECT_EQ(sessions.size(), 2);
     EXPECT_EQ(root->cnOtpClient(), nullptr);
     EXPECT_EQ(remoteSpeechConfigured, 1); // pronunciation moved onto the main client
 }
@@ -314,17 +314,16 @@ TEST_F(LexoMacAppTest, AHotKeyOptionOfALaunchIsOnePressAndBringsNoWindowBack)
     EXPECT_FALSE(log.contains(QStringLiteral("reopen")));
 }
 
-TEST_F(LexoMacAppTest, ChinaGivesItsOtpClientAFifthSession)
+TEST_F(LexoMacAppTest, ChinaGivesItsOtpClientASessionOfItsOwn)
 {
     const auto root = makeRoot(LexoRegion::cn);
     root->start();
     ASSERT_TRUE(root->cnOtpClient());
     ASSERT_TRUE(root->shell().services());
     EXPECT_EQ(root->shell().services()->accountViewModel(), nullptr) << "no global identity in China";
-    const QSet<HttpSession *> sessions { root->mainApiClient()->session().get(),
-        root->chatStreamClient()->session().get(), root->chatTranscribeClient()->session().get(),
-        root->warmUpClient()->session().get(), root->cnOtpClient()->session().get() };
-    EXPECT_EQ(sessions.size(), 5);
+    const QSet<HttpSession *> sessions { root->mainApiClient()->session().get(), root->warmUpClient()->session().get(),
+        root->cnOtpClient()->session().get() };
+    EXPECT_EQ(sessions.size(), 3);
 }
 
 TEST_F(LexoMacAppTest, BuildsOneCachingPreviewAndThreeDistinctToastCentres)

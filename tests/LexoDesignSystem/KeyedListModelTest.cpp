@@ -112,6 +112,38 @@ TEST_F(KeyedListModelTest, EachKindOfChangeUsesItsOwnSignalAndRowsKeepTheirIdent
     EXPECT_EQ(spies.count.size(), 2);
 }
 
+TEST_F(KeyedListModelTest, NewRowsSideBySideArriveAsOneInsertion)
+{
+    QStringList thousands;
+    for (int index = 0; index < 10000; ++index)
+        thousands.append(QString::number(index));
+    struct Case {
+        const char *name;
+        QStringList before;
+        QStringList after;
+        // Each insertion as its first and last row.
+        QList<QPair<int, int>> insertions;
+    };
+    const QList<Case> cases = {
+        { "into an empty list", {}, { "a", "b", "c" }, { { 0, 2 } } },
+        { "runs around kept rows", { "a", "b" }, { "x", "y", "a", "z", "b", "w", "v" },
+            { { 0, 1 }, { 3, 3 }, { 5, 6 } } },
+        { "a first screenful grown to the whole list", thousands.first(50), thousands, { { 50, 9999 } } },
+        { "a moved row splits the run", { "a", "b" }, { "b", "x", "a", "y" }, { { 1, 1 }, { 3, 3 } } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model.setRows(keyedRows(c.before));
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        model.setRows(keyedRows(c.after));
+        QList<QPair<int, int>> insertions;
+        for (const QList<QVariant> &signal : inserted)
+            insertions.append({ signal.at(1).toInt(), signal.at(2).toInt() });
+        EXPECT_EQ(insertions, c.insertions);
+        ASSERT_EQ(model.rows(), keyedRows(c.after));
+    }
+}
+
 TEST_F(KeyedListModelTest, RandomListsAreReachedWithoutResets)
 {
     QRandomGenerator random(21);

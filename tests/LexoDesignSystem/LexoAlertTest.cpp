@@ -104,5 +104,27 @@ TEST_F(LexoAlertTest, EveryWayOutDismissesOnceAndOnlyTheChosenActionRuns)
     }
 }
 
+// Every screen keeps a closed alert: it lays out no text and builds no button until it opens,
+// and gives them up once it has closed.
+TEST_F(LexoAlertTest, AClosedAlertHoldsNoTextsOrButtons)
+{
+    load();
+    for (const char *name : { "alert:title", "alert:message", "alert:Cancel", "alert:Delete" })
+        EXPECT_EQ(loader.find<QQuickItem>(QString::fromLatin1(name)), nullptr) << name;
+    open();
+    for (const char *name : { "alert:title", "alert:message", "alert:Cancel", "alert:Delete" })
+        EXPECT_NE(loader.find<QQuickItem>(QString::fromLatin1(name)), nullptr) << name;
+    loader.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitFor([&] { return !alert->property("visible").toBool(); }));
+    test::settle();
+    for (const char *name : { "alert:title", "alert:message", "alert:Cancel", "alert:Delete" })
+        EXPECT_EQ(loader.find<QQuickItem>(QString::fromLatin1(name)), nullptr) << name;
+    // Built again, the buttons take the keyboard as before.
+    open();
+    QQuickItem *cancel = find("alert:Cancel");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(test::waitFor([&] { return cancel->hasActiveFocus(); }));
+}
+
 } // namespace
 } // namespace lexo

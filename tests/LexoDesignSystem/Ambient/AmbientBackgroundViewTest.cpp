@@ -2,7 +2,9 @@
 #include "LexoDesignSystem/Ambient/AmbientPolicy.h"
 #include "LexoDesignSystem/Ambient/AmbientResponder.h"
 #include "LexoDesignSystem/Ambient/AmbientTimeline.h"
+#include "LexoDesignSystem/Ambient/RainBackdropBake.h"
 #include "LexoDesignSystem/Ambient/RainBackdropImage.h"
+#include "LexoDesignSystem/Ambient/RainStillFrame.h"
 #include "LexoPlatform/DesktopSystemSignals.h"
 
 #include "LexoDesignSystem/Ambient/FakeSystemSignals.h"
@@ -52,6 +54,26 @@ template <typename T> QList<T *> all(const test::QmlLoader &loader)
     if (loader.window())
         visit(loader.window()->contentItem());
     return found;
+}
+
+// The share of pixels (every second one each way) whose channels differ by more than `tolerance` in sum.
+double ambientDifferingShare(const QImage &a, const QImage &b, int tolerance = 6)
+{
+    const QImage first = a.convertToFormat(QImage::Format_RGB32);
+    const QImage second = b.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    int total = 0;
+    for (int y = 0; y < std::min(first.height(), second.height()); y += 2) {
+        for (int x = 0; x < std::min(first.width(), second.width()); x += 2) {
+            const QRgb p = first.pixel(x, y), q = second.pixel(x, y);
+            count += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q))
+                    > tolerance
+                ? 1
+                : 0;
+            ++total;
+        }
+    }
+    return total > 0 ? double(count) / total : 0.0;
 }
 
 class AmbientBackgroundViewTest : public test::DesignSystemQmlTest {
@@ -118,6 +140,41 @@ TEST_F(AmbientBackgroundViewTest, WithoutShadersRainShowsItsBackdropAndBreathThe
         })) << c.style.toStdString();
         fresh.capture(QStringLiteral("software-") + c.style);
     }
+}
+
+// No shader runs on the software scene graph: the rain's still frame is drawn on the processor, drops
+// and all, and the window shows exactly that frame once it is ready.
+TEST_F(AmbientBackgroundViewTest, WithoutShadersTheRainShowsItsStillFrameWithItsDrops)
+{
+    if (QGuiApplication::platformName() != u"offscreen")
+        GTEST_SKIP() << "the software fallback is checked on the offscreen platform";
+    QQuickItem *view = loadView(QStringLiteral("rain"), false, 481, 321);
+    ASSERT_NE(view, nullptr);
+    auto *bake = find<RainBackdropImage>("underlayBake");
+    ASSERT_NE(bake, nullptr);
+    EXPECT_TRUE(bake->drops());
+    ASSERT_TRUE(test::waitFor([&] { return bake->baked(); }));
+    test::settle();
+    const QImage shown = frame().convertToFormat(QImage::Format_RGB32);
+    const QSizeF points = view->size();
+    const double ratio = loader.window()->effectiveDevicePixelRatio();
+    const std::optional<QImage> backdrop = bakeRainBackdrop(points, ratio);
+    ASSERT_TRUE(backdrop.has_value());
+    const QImage still = renderRainStillFrame(*backdrop, points, ratio);
+    ASSERT_EQ(still.size(), shown.size());
+    EXPECT_LT(ambientDifferingShare(shown, still, 3), 0.001) << "the window shows the still frame as drawn";
+    QImage plain = backdrop->scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_GT(ambientDifferingShare(shown, plain), 0.02) << "drops cover more than 2 % of the pane";
+    capture(QStringLiteral("software-rain-still"));
+
+    // The item keeps one copy, in its texture; a repaint asked for later gets the still frame drawn
+    // anew rather than an empty texture.
+    test::settle();
+    bake->update();
+    EXPECT_TRUE(test::waitFor([&] {
+        test::settle();
+        return ambientDifferingShare(frame(), still, 3) < 0.001;
+    }));
 }
 
 TEST_F(AmbientBackgroundViewTest, IncreaseContrastDrawsOnlyTheSurface)
@@ -300,6 +357,39 @@ TEST_F(AmbientShaderTest, AFrozenRainIsOneStillFrame)
     EXPECT_EQ(line->property("time").toDouble(), 0.0);
     EXPECT_DOUBLE_EQ(line->property("intensity").toDouble(), 0.4688057265836211);
     capture(QStringLiteral("rain-still"));
+}
+
+// The still frame drawn on the processor for the software scene graph is the shader's still frame.
+TEST_F(AmbientShaderTest, TheProcessorsStillFrameIsTheShadersStillFrame)
+{
+    accessibility.setReduceMotion(true);
+    QQuickItem *view = loadView(QStringLiteral("rain"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(layerItem(), nullptr);
+    auto *host = find<RainBackdropImage>("rainHost");
+    ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(find<RainBackdropImage>("underlayBake")->drops()) << "the shader draws the drops here";
+    ASSERT_TRUE(test::waitFor([&] { return host->baked(); }));
+    // The still layer is drawn once: show it again over the bake that has arrived.
+    QImage shader;
+    ASSERT_TRUE(test::waitFor([&] {
+        view->setVisible(false);
+        test::settle();
+        view->setVisible(true);
+        test::settle();
+        shader = frame();
+        return ambientDifferingShare(shader, frame(), 0) == 0.0;
+    }));
+    const double ratio = loader.window()->effectiveDevicePixelRatio();
+    const std::optional<QImage> backdrop = bakeRainBackdrop(view->size(), ratio);
+    ASSERT_TRUE(backdrop.has_value());
+    const QImage still = renderRainStillFrame(*backdrop, view->size(), ratio);
+    const QImage plain = backdrop->scaled(shader.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double fromStill = ambientDifferingShare(shader, still);
+    const double fromPlain = ambientDifferingShare(shader, plain);
+    EXPECT_GT(fromPlain, 0.02);
+    EXPECT_LT(fromStill, fromPlain / 5) << "still " << fromStill << ", plain " << fromPlain;
+    capture(QStringLiteral("rain-still-shader"));
 }
 
 TEST_F(AmbientShaderTest, RainDiffersFromItsBareBackdrop)

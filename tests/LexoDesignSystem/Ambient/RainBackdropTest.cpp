@@ -73,6 +73,36 @@ TEST(RainBackdropBake, BakesAQuarterOfTheDevicePixelsWithinTheSizeLimit)
     }
 }
 
+TEST(RainBackdropBake, ItsEdgesAreAsLightAsJustInsideThemWhateverTheSize)
+{
+    // A size whose quarter is no whole number of pixels leaves the bake a last column or row the
+    // canvas only partly covers; the blur must not spread a dark fill from there.
+    struct Case {
+        QSizeF points;
+        double ratio;
+    };
+    const Case cases[] = {
+        { { 960, 700 }, 1.0 },
+        { { 961, 701 }, 1.0 },
+        { { 963, 703 }, 1.0 },
+        { { 1101, 797 }, 1.0 },
+        { { 1101, 797 }, 1.5 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("%1x%2 @%3").arg(c.points.width()).arg(c.points.height()).arg(c.ratio).toStdString());
+        const QImage image = renderRainBackdrop(c.points, rainBackdropScale(c.points, c.ratio));
+        ASSERT_FALSE(image.isNull());
+        const int right = image.width() - 1;
+        const int bottom = image.height() - 1;
+        for (const int y : { image.height() / 4, image.height() / 2, 3 * image.height() / 4 })
+            EXPECT_NEAR(qGray(image.pixel(right, y)), qGray(image.pixel(right - 8, y)), 4) << "right edge, row " << y;
+        for (const int x : { image.width() / 4, image.width() / 2, 3 * image.width() / 4 })
+            EXPECT_NEAR(qGray(image.pixel(x, bottom)), qGray(image.pixel(x, bottom - 8)), 4)
+                << "bottom edge, column " << x;
+    }
+}
+
 TEST(RainBackdropLayer, AZeroCanvasDrawsNothing)
 {
     for (const QSizeF &size : { QSizeF(0, 50), QSizeF(50, 0), QSizeF(-3, -3) }) {

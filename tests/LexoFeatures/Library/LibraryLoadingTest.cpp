@@ -1,8 +1,10 @@
 #include "LexoFeatures/Library/LibraryFakes.h"
 
+#include "LexoFeatures/Library/LibraryScreenState.h"
 #include "LexoServices/cache/LibraryCacheStore.h"
 #include "domain/errors/SyncError.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -329,11 +331,71 @@ TEST(LibraryLoading, ALongCachedListShowsItsFirstScreenfulWhileTheWholeListIsRea
         EXPECT_FALSE(h.model.store()->wordsByGroup().contains(loadVerbs.id));
         c.meanwhile(h);
 
+        QSignalSpy inserted(h.model.currentWordsModel(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(h.model.currentWordsModel(), &QAbstractItemModel::rowsRemoved);
         h.cache.readGate->release();
         ASSERT_TRUE(settle());
+        if (c.wholeListLands) {
+            // The shown rows stay; the rest arrive below them at once.
+            EXPECT_EQ(removed.size(), 0);
+            ASSERT_EQ(inserted.size(), 1);
+            EXPECT_EQ(inserted.first().at(2).toInt(), c.cachedCount - 1);
+        }
         EXPECT_EQ(h.model.isCurrentGroupLoaded(), c.wholeListLands);
         EXPECT_EQ(h.model.currentWords().size(), c.wholeListLands ? c.cachedCount : 0);
         EXPECT_EQ(h.model.currentWordsModel()->rowCount(), c.wholeListLands ? c.cachedCount : 0);
+    }
+}
+
+TEST(LibraryLoading, SelectAllWaitsForTheWholeGroupWhileItsFirstScreenfulShows)
+{
+    LibraryHarness h;
+    const QList<LibraryWordResponse> cached = loadLongList(120);
+    h.cache.wordRows.insert(loadVerbs.id, cached);
+    h.api.groups = { loadInbox, loadVerbs };
+    h.api.words.insert(loadVerbs.id, cached);
+    await(h.model.refreshGroups());
+    h.cache.readGate = LibraryGate {};
+    LibraryScreenState state;
+    state.setViewModel(&h.model);
+    h.model.selectGroup(loadVerbs.id);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(h.model.currentWords().size(), LibraryStore::firstScreenful);
+    h.model.enterSelection(std::nullopt);
+
+    struct Step {
+        const char *name;
+        bool wholeGroup;
+        std::function<void()> act;
+        int selected;
+        bool allSelected;
+    };
+    const QList<Step> steps = {
+        { "select all over the first screenful", false, [&] { state.toggleSelectAll(); }, 0, false },
+        { "one word picked by hand", false, [&] { h.model.toggleSelection(QStringLiteral("w3")); }, 1, false },
+        { "every shown word picked by hand", false,
+            [&] {
+                for (const LibraryWordResponse &word : cached.first(LibraryStore::firstScreenful))
+                    if (word.id != u"w3")
+                        h.model.toggleSelection(word.id);
+            },
+            int(LibraryStore::firstScreenful), false },
+        { "the whole group landed", true, [] {}, int(LibraryStore::firstScreenful), false },
+        { "select all over the whole group", true, [&] { state.toggleSelectAll(); }, 120, true },
+        { "and off again", true, [&] { state.toggleSelectAll(); }, 0, false },
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.wholeGroup && h.cache.readGate) {
+            h.cache.readGate->release();
+            h.cache.readGate.reset();
+            ASSERT_TRUE(settle());
+        }
+        step.act();
+        EXPECT_EQ(h.model.isCurrentGroupLoaded(), step.wholeGroup);
+        EXPECT_EQ(int(h.model.selectedWordIDs().size()), step.selected);
+        EXPECT_EQ(state.selectedCount(), step.selected);
+        EXPECT_EQ(state.allSelected(), step.allSelected);
     }
 }
 

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "LexoFeatures/Chat/ChatViewModel.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <memory>
+
+namespace lexo {
+
+class ApiClient;
+class AuthHeaderInjecting;
+class ChatStreamService;
+class ChatTranscribeService;
+class Clock;
+class ConnectivityWatching;
+class CrashReporter;
+class LibraryApiClienting;
+class MobileCapturing;
+class TranslationStreaming;
+class UserDefaults;
+class VoiceCapturing;
+
+// The chat tutor's screen and what only it uses: a reply streams for minutes and a recording uploads
+// for seconds, so each has an API client of its own, on a session of its own and without the main
+// client's AI-request gate, with its service; the view model the page takes works over them. Going,
+// it ends its clients' requests first, while everything awaiting them still exists.
+class ChatTutor final : public QObject {
+    Q_OBJECT
+
+public:
+    // What the tutor takes from the application; every part marked as a pointer may be absent.
+    struct Parts {
+        QUrl apiBaseURL;
+        AuthHeaderInjecting &headers;
+        ConnectivityWatching *connectivity = nullptr;
+        TranslationStreaming *translation = nullptr;
+        MobileCapturing *mobileCapture = nullptr;
+        LibraryApiClienting *libraryApi = nullptr;
+        VoiceCapturing *voiceCapture = nullptr;
+        UserDefaults &defaults;
+        CrashReporter &crashReporter;
+        Clock &clock;
+    };
+
+    // The tutor's page in the features' modules.
+    static constexpr const char *page = "Chat/AgentRootView.qml";
+
+    explicit ChatTutor(const Parts &parts, QObject *parent = nullptr);
+    ~ChatTutor() override;
+
+    [[nodiscard]] ChatViewModel &viewModel() const { return *m_viewModel; }
+    [[nodiscard]] ApiClient &streamClient() const { return *m_streamClient; }
+    [[nodiscard]] ApiClient &transcribeClient() const { return *m_transcribeClient; }
+
+private:
+    std::unique_ptr<ApiClient> m_streamClient;
+    std::unique_ptr<ApiClient> m_transcribeClient;
+    std::unique_ptr<ChatStreamService> m_stream;
+    std::unique_ptr<ChatTranscribeService> m_transcribe;
+    std::unique_ptr<ChatViewModel> m_viewModel;
+};
+
+} // namespace lexo
