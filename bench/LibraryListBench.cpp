@@ -40,8 +40,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -84,9 +85,10 @@ double libraryBenchMs(const QElapsedTimer &timer)
 // not grow while other programs hold the processors.
 double libraryBenchThreadMs()
 {
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    rusage used {};
+    getrusage(RUSAGE_THREAD, &used);
+    const auto ms = [](const timeval &time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
+    return ms(used.ru_utime) + ms(used.ru_stime);
 }
 
 // Runs the event loop until `done` holds.

@@ -202,7 +202,7 @@ QSGNode *HandSilhouetteView::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeDa
     if (!root) {
         // A new scene graph (first frame, or the old one released): nothing of ours is shown. The
         // tiles hang below a transform node: the software scene graph places a node added later
-        // by the state it knows of its parent, which it keeps for transform nodes only.
+        // by the state it knows of its parent, which it keeps for a transform node, not a plain one.
         root = new QSGTransformNode;
         m_tiles.clear();
         m_shown = QImage();
