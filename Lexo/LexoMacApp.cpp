@@ -185,7 +185,8 @@ LexoMacApp::LexoMacApp(Environment environment, AppPlatform &platform, QObject *
         rootLocaleDefaults(m_defaults), [] { return LocaleState::systemPreferredLanguages(); });
     m_sentry = std::make_unique<SentryService>(
         m_config, LexoConfig::installID(m_defaults), m_environment.sentryAllowedHostsCn);
-    m_desktopReach = std::make_unique<DesktopReach>(DesktopCapabilities::current(), m_defaults, m_clock);
+    m_desktopReach = std::make_unique<DesktopReach>(DesktopCapabilities::current(), m_defaults, m_clock,
+        m_environment.makeHotKeys ? m_environment.makeHotKeys() : nullptr);
     m_router = std::make_unique<AppRouter>(m_defaults);
     m_shell = std::make_unique<ShellWindowController>(
         *m_router, m_defaults, *m_locale, m_config.region(), m_config.agentEnabled());
@@ -573,16 +574,6 @@ template <typename T> T *LexoMacApp::drillPart(std::unique_ptr<T> Drills::*part)
 ApiClient *LexoMacApp::warmUpClient() const
 {
     return drillPart(&Drills::warmUpClient);
-}
-
-PracticeProficiencyStore *LexoMacApp::practiceProficiencyStore() const
-{
-    return drillPart(&Drills::practiceProficiency);
-}
-
-SpellingProficiencyStore *LexoMacApp::spellingProficiencyStore() const
-{
-    return drillPart(&Drills::spellingProficiency);
 }
 
 void LexoMacApp::buildFloatingTranslator(const IdentitySessioning *identity)

@@ -54,6 +54,7 @@ class CnAccountViewModel;
 class CnAuthService;
 class CnOtpClient;
 class DesktopReach;
+class HotKeyRegistering;
 class CnKeychainTokenStore;
 class DetailCacheStore;
 class FeedbackCenter;
@@ -121,6 +122,8 @@ public:
         std::optional<StoreLocation> storeLocation;
         // The China edition's crash-report hosts (the maker's in-country domains).
         QStringList sentryAllowedHostsCn;
+        // The desktop-wide shortcuts' registrar; none: the running session's own.
+        std::function<std::unique_ptr<HotKeyRegistering>()> makeHotKeys;
     };
 
     // Everything the root builds over the platform (preferences, clock, player) lives as long as the
@@ -157,17 +160,11 @@ public:
     // The main window's controller: what the window shows and the services it publishes to it.
     [[nodiscard]] ShellWindowController &shell() const { return *m_shell; }
     // The parts below have no way out through the window yet; tests read them (none before start()).
-    [[nodiscard]] DesktopReach &desktopReach() const { return *m_desktopReach; }
     [[nodiscard]] ApiClient *mainApiClient() const { return m_mainApiClient.get(); }
     [[nodiscard]] ApiClient *warmUpClient() const;
     [[nodiscard]] CnOtpClient *cnOtpClient() const { return m_cnOtpClient.get(); }
     [[nodiscard]] PreviewStreaming *previewService() const { return m_previewService; }
     [[nodiscard]] CachingPreviewService *cachingPreview() const { return m_cachingPreview.get(); }
-    [[nodiscard]] MobileCaptureService *mobileCapture() const { return m_mobileCapture.get(); }
-    [[nodiscard]] PracticeArchiveCacheStore *practiceArchiveCache() const { return m_practiceArchiveCache.get(); }
-    [[nodiscard]] PracticeArchiveStore *practiceArchiveStore() const { return m_practiceArchiveStore.get(); }
-    [[nodiscard]] PracticeProficiencyStore *practiceProficiencyStore() const;
-    [[nodiscard]] SpellingProficiencyStore *spellingProficiencyStore() const;
 
     // The sign-out clean-up the account model awaits once an account's session ended.
     QCoro::Task<> signedOutCleanup() override;

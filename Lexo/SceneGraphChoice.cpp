@@ -5,11 +5,15 @@
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoPlatform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSettings>
+
+#include <cstdio>
 
 namespace lexo {
 
@@ -84,7 +88,7 @@ SceneGraphChoice::Backend SceneGraphChoice::apply()
         } else {
             QElapsedTimer timer;
             timer.start();
-            renderer = RendererProbe::openGLRendererName();
+            renderer = askChildProcess(std::chrono::seconds(10));
             source = QStringLiteral("asked in %1 ms").arg(timer.elapsed());
             write(defaults, { renderer, now, session });
         }
@@ -98,6 +102,33 @@ SceneGraphChoice::Backend SceneGraphChoice::apply()
                                        : QStringLiteral("Qt's choice"),
             renderer.isEmpty() ? QStringLiteral("unknown") : QString::fromUtf8(renderer), source });
     return backend;
+}
+
+bool SceneGraphChoice::answersRendererQuestion(const QStringList &arguments)
+{
+    if (!arguments.contains(rendererQuestionArgument))
+        return false;
+    const QByteArray name = RendererProbe::openGLRendererName();
+    std::fwrite(name.constData(), 1, size_t(name.size()), stdout);
+    std::fflush(stdout);
+    return true;
+}
+
+QByteArray SceneGraphChoice::askChildProcess(std::chrono::milliseconds timeout)
+{
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({ rendererQuestionArgument.toString() });
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start();
+    if (!child.waitForFinished(int(timeout.count()))) {
+        child.kill();
+        child.waitForFinished();
+        return {};
+    }
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return {};
+    return child.readAllStandardOutput().trimmed();
 }
 
 } // namespace lexo

@@ -4,8 +4,10 @@
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
+#include <chrono>
 #include <optional>
 
 namespace lexo {
@@ -20,12 +22,16 @@ class UserDefaults;
 // everywhere else Qt's own choice stands. A backend named in the environment (QT_QUICK_BACKEND:
 // "software", or "rhi" for Qt's graphics path; QSG_RHI_BACKEND) always decides instead.
 //
-// Knowing the renderer takes an OpenGL context, which loads the driver into the process (tens of
-// MiB): it is asked once and remembered in the user defaults for the session it was asked in
-// (platform and display), for a week.
+// Knowing the renderer takes an OpenGL context, which loads the driver into the process that makes
+// it (tens of MiB, kept until the process ends): a short child process of this executable is asked
+// (`rendererQuestionArgument`), once, and the answer remembered in the user defaults for the
+// session it was asked in (platform and display), for a week.
 class SceneGraphChoice {
 public:
     enum class Backend { qtChoice, software };
+
+    // The argument that makes the executable print the OpenGL renderer's name and end.
+    static constexpr QStringView rendererQuestionArgument = u"--lexo-opengl-renderer";
 
     // What an earlier start learnt about the OpenGL renderer.
     struct Remembered {
@@ -52,8 +58,18 @@ public:
     static void write(UserDefaults &defaults, const Remembered &remembered);
 
     // Chooses for this process and tells Qt Quick: after the application object and its names,
-    // before any window. Asks OpenGL only when nothing current is remembered; logs the choice.
+    // before any window. Asks a child process only when nothing current is remembered; logs the
+    // choice.
     static Backend apply();
+
+    // In `main`, right after the application object: when `arguments` ask the renderer question,
+    // prints the answer (GL_RENDERER, or nothing) on the standard output and returns true, and the
+    // process ends.
+    [[nodiscard]] static bool answersRendererQuestion(const QStringList &arguments);
+
+    // The renderer a child process of this executable answers; empty when it cannot tell within
+    // `timeout`.
+    [[nodiscard]] static QByteArray askChildProcess(std::chrono::milliseconds timeout);
 };
 
 } // namespace lexo

@@ -28,6 +28,9 @@ int main(int argc, char *argv[])
         qputenv("QSG_ATLAS_HEIGHT", "512");
     }
     QApplication app(argc, argv);
+    // A child asked for the OpenGL renderer's name (SceneGraphChoice) answers and ends.
+    if (lexo::SceneGraphChoice::answersRendererQuestion(QApplication::arguments()))
+        return 0;
     // Settings, caches and logs are filed under these names (~/.config/Lexo/Lexo.ini).
     QApplication::setOrganizationName(QStringLiteral("Lexo"));
     QApplication::setApplicationName(QStringLiteral("Lexo"));

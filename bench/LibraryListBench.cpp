@@ -2,7 +2,8 @@
 // silent, against a bare ListView given the same 10,000 words as strings: the time from picking the
 // group to the first frame that shows its rows, the time until every row is modelled and drawn, and
 // the frame times of scrolling through it all. The cache read and the list model are also timed on
-// their own.
+// their own, and so is the GUI thread's processor time up to the first frame, which holds still
+// while other programs load the machine.
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
 #include "LexoDesignSystem/tokens/LexoFonts.h"
@@ -38,6 +39,8 @@
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <functional>
@@ -78,6 +81,16 @@ double libraryBenchMs(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The processor time this thread has used, in milliseconds: unlike the clock on the wall, it does
+// not grow while other programs hold the processors.
+double libraryBenchThreadMs()
+{
+    rusage used {};
+    getrusage(RUSAGE_THREAD, &used);
+    const auto ms = [](const timeval &time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
+    return ms(used.ru_utime) + ms(used.ru_stime);
+}
+
 // Runs the event loop until `done` holds.
 void libraryBenchUntil(const std::function<bool()> &done)
 {
@@ -105,6 +118,8 @@ struct LibraryBenchFrames {
     double rows = 0;
     // From the click to the first frame with rows drawn.
     double first = 0;
+    // The GUI thread's processor time over that span.
+    double firstThread = 0;
     // From the click to the first frame with every row in the list's model.
     double whole = 0;
     std::vector<double> scroll;
@@ -152,12 +167,14 @@ LibraryBenchFrames libraryBenchRun(QQmlEngine &engine, const QByteArray &scene, 
     const auto rowCount = [list] { return list->isVisible() ? list->property("count").toInt() : 0; };
     LibraryBenchFrames frames;
     QElapsedTimer click;
+    const double threadAtClick = libraryBenchThreadMs();
     click.start();
     start(root);
     libraryBenchUntil([&] { return rowCount() > 0; });
     frames.rows = libraryBenchMs(click);
     (void)window.grabWindow();
     frames.first = libraryBenchMs(click);
+    frames.firstThread = libraryBenchThreadMs() - threadAtClick;
     if (libraryBenchDrawnRows(root) == 0)
         qFatal("the library bench's first frame drew no rows");
     libraryBenchUntil([&] { return rowCount() == libraryBenchWordCount; });
@@ -241,6 +258,8 @@ void BM_LibraryListFrame(benchmark::State &state)
     double modelMs = 0;
     double cardsFirstMs = 0;
     double bareFirstMs = 0;
+    double cardsFirstThreadMs = 0;
+    double bareFirstThreadMs = 0;
     double cardsRowsMs = 0;
     double bareRowsMs = 0;
     double cardsWholeMs = 0;
@@ -287,6 +306,8 @@ void BM_LibraryListFrame(benchmark::State &state)
             engine, libraryBenchBare, {}, [&plain](QQuickItem *root) { root->setProperty("words", plain); });
         cardsFirstMs += cards.first;
         bareFirstMs += bare.first;
+        cardsFirstThreadMs += cards.firstThread;
+        bareFirstThreadMs += bare.firstThread;
         cardsRowsMs += cards.rows;
         bareRowsMs += bare.rows;
         cardsWholeMs += cards.whole;
@@ -305,6 +326,9 @@ void BM_LibraryListFrame(benchmark::State &state)
     state.counters["first_frame_ms"] = cardsFirstMs / runs;
     state.counters["bare_first_frame_ms"] = bareFirstMs / runs;
     state.counters["first_frame_ratio"] = cardsFirstMs / std::max(bareFirstMs, 1e-3);
+    state.counters["first_frame_gui_cpu_ms"] = cardsFirstThreadMs / runs;
+    state.counters["bare_first_frame_gui_cpu_ms"] = bareFirstThreadMs / runs;
+    state.counters["first_frame_gui_cpu_ratio"] = cardsFirstThreadMs / std::max(bareFirstThreadMs, 1e-3);
     state.counters["all_rows_ms"] = cardsWholeMs / runs;
     state.counters["bare_all_rows_ms"] = bareWholeMs / runs;
     state.counters["all_rows_ratio"] = cardsWholeMs / std::max(bareWholeMs, 1e-3);

@@ -102,8 +102,10 @@ LexoSheet {
                     }
                 }
 
+                // Rows only while the sheet shows: a hidden sheet would otherwise build them again
+                // whenever its groups change.
                 Repeater {
-                    model: root.picker.otherGroups
+                    model: root.visible ? root.picker.otherGroups : []
 
                     delegate: GroupPickerRow {
                         id: otherRow

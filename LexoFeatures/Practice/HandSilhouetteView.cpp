@@ -13,6 +13,7 @@
 #include <QSGTexture>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -110,19 +111,6 @@ QPainterPath silhouetteFingerPath(const HandSilhouetteGeometry::FingerGeo &finge
         HandSilhouetteGeometry::fingerOutline(finger.base, finger.tip, finger.baseW, finger.tipW));
 }
 
-// Whether the pixels of `rect` are the same in both pictures (of one size and format).
-bool silhouetteSamePixels(const QImage &a, const QImage &b, const QRect &rect)
-{
-    const size_t bytes = size_t(rect.width()) * sizeof(QRgb);
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const auto *left = reinterpret_cast<const QRgb *>(a.constScanLine(y)) + rect.left();
-        const auto *right = reinterpret_cast<const QRgb *>(b.constScanLine(y)) + rect.left();
-        if (std::memcmp(left, right, bytes) != 0)
-            return false;
-    }
-    return true;
-}
-
 bool silhouetteTransparent(const QImage &image, const QRect &rect)
 {
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
@@ -151,6 +139,7 @@ void HandSilhouetteView::setUnit(double unit)
     if (m_unit == unit)
         return;
     m_unit = unit;
+    m_redrawAll = true;
     updateFrame();
     Q_EMIT unitChanged();
     repaint();
@@ -172,6 +161,7 @@ void HandSilhouetteView::setRestOpacity(double opacity)
     if (m_restOpacity == opacity)
         return;
     m_restOpacity = opacity;
+    m_redrawAll = true;
     Q_EMIT restOpacityChanged();
     repaint();
 }
@@ -212,7 +202,7 @@ QSGNode *HandSilhouetteView::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeDa
     if (!root) {
         // A new scene graph (first frame, or the old one released): nothing of ours is shown. The
         // tiles hang below a transform node: the software scene graph places a node added later
-        // by the state it knows of its parent, which it keeps for transform nodes only.
+        // by the state it knows of its parent, which it keeps for a transform node, not a plain one.
         root = new QSGTransformNode;
         m_tiles.clear();
         m_shown = QImage();
@@ -223,61 +213,157 @@ QSGNode *HandSilhouetteView::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeDa
     m_pictureDirty = false;
     const qreal devicePixelRatio = window() ? window()->effectiveDevicePixelRatio() : 1;
     const QSize pixels(int(std::ceil(width() * devicePixelRatio)), int(std::ceil(height() * devicePixelRatio)));
-    QImage picture;
-    if (!pixels.isEmpty()) {
-        picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        picture.setDevicePixelRatio(devicePixelRatio);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        paint(&painter);
+    std::array<HandShown, 2> shown;
+    if (m_unit > 0 && !pixels.isEmpty()) {
+        const HandSilhouetteGeometry geometry(m_unit, m_nextTarget);
+        for (const bool isRight : { false, true })
+            shown[isRight ? 1 : 0] = handShown(geometry, isRight, devicePixelRatio);
     }
-    updateTiles(root, picture);
+    const bool sameFrame = !m_redrawAll && !m_shown.isNull() && m_shown.size() == pixels
+        && m_shown.devicePixelRatio() == devicePixelRatio;
+    m_redrawAll = false;
+    if (!sameFrame) {
+        QImage picture;
+        if (!pixels.isEmpty()) {
+            picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(devicePixelRatio);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            paint(&painter);
+        }
+        replaceAllTiles(root, picture);
+    } else {
+        // Only a hand that reaches for another key looks different, within what it covered before
+        // and what it covers now.
+        QRect changed;
+        for (size_t hand = 0; hand < shown.size(); ++hand) {
+            if (shown[hand] != m_handsShown[hand])
+                changed |= shown[hand].pixels | m_handsShown[hand].pixels;
+        }
+        if (!changed.isEmpty())
+            redrawTiles(root, changed);
+    }
+    m_handsShown = shown;
     return root;
 }
 
-void HandSilhouetteView::updateTiles(QSGNode *root, const QImage &picture)
+HandSilhouetteView::HandShown HandSilhouetteView::handShown(
+    const HandSilhouetteGeometry &geometry, bool isRight, qreal devicePixelRatio)
 {
-    const bool sameFrame = !m_shown.isNull() && m_shown.size() == picture.size()
-        && m_shown.devicePixelRatio() == picture.devicePixelRatio();
-    if (!sameFrame) {
-        for (QSGImageNode *tile : m_tiles) {
-            if (tile) {
-                root->removeChildNode(tile);
-                delete tile;
-            }
+    const HandImage &hand = handImage(geometry, isRight, devicePixelRatio);
+    HandShown shown { hand.activeKey, QRect(hand.offset, hand.image.size()) };
+    const HandSilhouetteGeometry::Highlight lit = geometry.highlight(isRight);
+    if (!lit.outline.isEmpty()) {
+        QRectF bounds = lit.outline.boundingRect();
+        if (lit.discCenter) {
+            const double radius = lit.discDiameter / 2;
+            bounds |= QRectF(*lit.discCenter - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
         }
-        m_tiles.clear();
-        m_tileColumns = (picture.width() + tileSize - 1) / tileSize;
-        const int rows = (picture.height() + tileSize - 1) / tileSize;
-        m_tiles.assign(size_t(m_tileColumns) * size_t(rows), nullptr);
+        // Antialiased edges reach a pixel past the outline.
+        shown.pixels |= QRectF(bounds.topLeft() * devicePixelRatio, bounds.size() * devicePixelRatio)
+                            .toAlignedRect()
+                            .adjusted(-2, -2, 2, 2);
     }
-    const qreal ratio = picture.isNull() ? 1 : picture.devicePixelRatio();
-    for (size_t index = 0; index < m_tiles.size(); ++index) {
-        const int column = int(index) % m_tileColumns;
-        const int row = int(index) / m_tileColumns;
-        const QRect pixels = QRect(column * tileSize, row * tileSize, tileSize, tileSize).intersected(picture.rect());
-        if (sameFrame && silhouetteSamePixels(m_shown, picture, pixels))
-            continue;
-        // A changed tile is made anew: the node owns its texture and takes it along when deleted.
-        QSGImageNode *&tile = m_tiles[index];
+    return shown;
+}
+
+QSGImageNode *HandSilhouetteView::makeTile(const QImage &picture, const QRect &pixels) const
+{
+    QImage part = picture.copy(pixels);
+    part.setDevicePixelRatio(1);
+    const qreal ratio = picture.devicePixelRatio();
+    QSGImageNode *tile = window()->createImageNode();
+    tile->setOwnsTexture(true);
+    tile->setTexture(window()->createTextureFromImage(part));
+    tile->setFiltering(QSGTexture::Linear);
+    tile->setRect(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio));
+    tile->setSourceRect(QRectF(QPointF(), QSizeF(pixels.size())));
+    return tile;
+}
+
+void HandSilhouetteView::setTile(QSGNode *root, size_t index, const QRect &pixels)
+{
+    // A changed tile is made anew: the node owns its texture and takes it along when deleted.
+    QSGImageNode *&tile = m_tiles[index];
+    if (tile) {
+        root->removeChildNode(tile);
+        delete tile;
+        tile = nullptr;
+    }
+    if (silhouetteTransparent(m_shown, pixels))
+        return;
+    tile = makeTile(m_shown, pixels);
+    root->appendChildNode(tile);
+}
+
+void HandSilhouetteView::replaceAllTiles(QSGNode *root, const QImage &picture)
+{
+    for (QSGImageNode *tile : m_tiles) {
         if (tile) {
             root->removeChildNode(tile);
             delete tile;
-            tile = nullptr;
         }
-        if (silhouetteTransparent(picture, pixels))
-            continue;
-        QImage part = picture.copy(pixels);
-        part.setDevicePixelRatio(1);
-        tile = window()->createImageNode();
-        tile->setOwnsTexture(true);
-        tile->setTexture(window()->createTextureFromImage(part));
-        tile->setFiltering(QSGTexture::Linear);
-        tile->setRect(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio));
-        tile->setSourceRect(QRectF(QPointF(), QSizeF(pixels.size())));
-        root->appendChildNode(tile);
     }
     m_shown = picture;
+    m_tileColumns = (picture.width() + tileSize - 1) / tileSize;
+    const int rows = (picture.height() + tileSize - 1) / tileSize;
+    m_tiles.assign(size_t(m_tileColumns) * size_t(rows), nullptr);
+    for (size_t index = 0; index < m_tiles.size(); ++index)
+        setTile(root, index, tileRect(index));
+}
+
+QRect HandSilhouetteView::tileRect(size_t index) const
+{
+    const int column = int(index) % m_tileColumns;
+    const int row = int(index) / m_tileColumns;
+    return QRect(column * tileSize, row * tileSize, tileSize, tileSize).intersected(m_shown.rect());
+}
+
+void HandSilhouetteView::redrawTiles(QSGNode *root, const QRect &changed)
+{
+    // The whole tiles the change touches, drawn afresh into a patch and compared with what shows.
+    const int firstColumn = std::max(0, changed.left() / tileSize);
+    const int firstRow = std::max(0, changed.top() / tileSize);
+    const int lastColumn = std::min(m_tileColumns - 1, changed.right() / tileSize);
+    const int rows = int(m_tiles.size()) / std::max(1, m_tileColumns);
+    const int lastRow = std::min(rows - 1, changed.bottom() / tileSize);
+    if (firstColumn > lastColumn || firstRow > lastRow)
+        return;
+    const QRect area = QRect(QPoint(firstColumn * tileSize, firstRow * tileSize),
+        QPoint((lastColumn + 1) * tileSize - 1, (lastRow + 1) * tileSize - 1))
+                           .intersected(m_shown.rect());
+    const qreal ratio = m_shown.devicePixelRatio();
+    QImage patch(area.size(), QImage::Format_ARGB32_Premultiplied);
+    patch.setDevicePixelRatio(ratio);
+    patch.fill(Qt::transparent);
+    {
+        QPainter painter(&patch);
+        painter.translate(-QPointF(area.topLeft()) / ratio);
+        paint(&painter);
+    }
+    const size_t rowBytes = size_t(tileSize) * sizeof(QRgb);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const size_t index = size_t(row) * size_t(m_tileColumns) + size_t(column);
+            const QRect pixels = tileRect(index);
+            const QPoint from = pixels.topLeft() - area.topLeft();
+            bool same = true;
+            for (int y = 0; y < pixels.height() && same; ++y) {
+                const auto *drawn = reinterpret_cast<const QRgb *>(patch.constScanLine(from.y() + y)) + from.x();
+                const auto *shownLine
+                    = reinterpret_cast<const QRgb *>(m_shown.constScanLine(pixels.top() + y)) + pixels.left();
+                same = std::memcmp(drawn, shownLine, std::min(rowBytes, size_t(pixels.width()) * sizeof(QRgb))) == 0;
+            }
+            if (same)
+                continue;
+            for (int y = 0; y < pixels.height(); ++y) {
+                const auto *drawn = reinterpret_cast<const QRgb *>(patch.constScanLine(from.y() + y)) + from.x();
+                auto *shownLine = reinterpret_cast<QRgb *>(m_shown.scanLine(pixels.top() + y)) + pixels.left();
+                std::memcpy(shownLine, drawn, size_t(pixels.width()) * sizeof(QRgb));
+            }
+            setTile(root, index, pixels);
+        }
+    }
 }
 
 void HandSilhouetteView::updateFrame()

@@ -6,9 +6,11 @@
 #include <QList>
 #include <QPoint>
 #include <QQuickItem>
+#include <QRect>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -50,7 +52,7 @@ public:
     virtual void paint(QPainter *painter);
 
     // Edge of a tile in device pixels.
-    static constexpr int tileSize = 32;
+    static constexpr int tileSize = 48;
 
 Q_SIGNALS:
     void unitChanged();
@@ -85,20 +87,38 @@ private:
     void repaint();
     [[nodiscard]] const HandImage &handImage(
         const HandSilhouetteGeometry &geometry, bool isRight, qreal devicePixelRatio);
-    // Replaces the tiles of `m_shown` whose pixels differ in `picture` below `root`.
-    void updateTiles(QSGNode *root, const QImage &picture);
+    // What a hand shows: the key it reaches for and the device pixels its drawing covers.
+    struct HandShown {
+        QString activeKey;
+        QRect pixels;
+
+        friend bool operator==(const HandShown &, const HandShown &) = default;
+    };
+    [[nodiscard]] HandShown handShown(const HandSilhouetteGeometry &geometry, bool isRight, qreal devicePixelRatio);
+    // The device pixels of a tile of `m_shown`.
+    [[nodiscard]] QRect tileRect(size_t index) const;
+    [[nodiscard]] QSGImageNode *makeTile(const QImage &picture, const QRect &pixels) const;
+    // Shows the tile of `m_shown` at `index` anew below `root` (none where it is transparent).
+    void setTile(QSGNode *root, size_t index, const QRect &pixels);
+    // Shows `picture` whole, every tile made anew.
+    void replaceAllTiles(QSGNode *root, const QImage &picture);
+    // Draws the tiles that `changed` (device pixels) touches again and replaces those that differ.
+    void redrawTiles(QSGNode *root, const QRect &changed);
 
     double m_unit = 0;
     QVariant m_nextTargetValue;
     std::optional<KeyTarget> m_nextTarget;
     double m_restOpacity = 1;
     bool m_repaintPending = false;
-    // The picture changed since the scene last took it.
+    // The picture changed since the scene last took it; `m_redrawAll`: everywhere (the unit or the
+    // opacity changed), not only where a hand reaches for another key.
     bool m_pictureDirty = true;
+    bool m_redrawAll = true;
     HandCache m_hands[2];
     // The picture the tiles show, and the tiles row by row (none where a tile is transparent);
     // the nodes belong to the scene graph, which deletes them with the item's node.
     QImage m_shown;
+    std::array<HandShown, 2> m_handsShown;
     int m_tileColumns = 0;
     std::vector<QSGImageNode *> m_tiles;
 };

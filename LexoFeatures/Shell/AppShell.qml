@@ -61,58 +61,88 @@ ApplicationWindow {
         }
     }
 
+    // The menu commands and their shortcuts live with the window; a menu makes its entries (a title
+    // and its key combination each) when it first opens, since built with the window they held up
+    // its first frame.
+    Action {
+        id: quitAction
+        objectName: "quitAction"
+        text: LexoTexts.text("shell.quit")
+        shortcut: "Ctrl+Q"
+        onTriggered: Qt.quit()
+    }
+    Action {
+        id: toggleSidebarAction
+        objectName: "toggleSidebarAction"
+        text: window.sidebarShown ? LexoTexts.text("shell.hideSidebar") : LexoTexts.text("shell.showSidebar")
+        shortcut: "Ctrl+Alt+S"
+        onTriggered: window.sidebarShown = !window.sidebarShown
+    }
+    Action {
+        id: typingAction
+        objectName: "practiceAction.typing"
+        text: LexoTexts.text("shell.typingDrill")
+        shortcut: "Ctrl+1"
+        onTriggered: window.router.openPractice("typing")
+    }
+    Action {
+        id: spellingAction
+        objectName: "practiceAction.spelling"
+        text: LexoTexts.text("shell.spellingDrill")
+        shortcut: "Ctrl+2"
+        onTriggered: window.router.openPractice("spelling")
+    }
+    Action {
+        id: listeningAction
+        objectName: "practiceAction.listening"
+        text: LexoTexts.text("shell.listeningDrill")
+        shortcut: "Ctrl+3"
+        onTriggered: window.router.openPractice("listening")
+    }
+    Action {
+        id: checkUpdatesAction
+        objectName: "checkUpdatesAction"
+        text: LexoTexts.text("shell.checkForUpdates")
+        onTriggered: window.checkForUpdates()
+    }
+    Component {
+        id: menuSeparator
+        MenuSeparator {}
+    }
+    // Gives `menu` its entries, once: the actions in order, a null entry as a separator.
+    function fillMenu(menu: Menu, entries: list<QtObject>) {
+        if (menu.count > 0)
+            return;
+        for (const entry of entries) {
+            if (entry)
+                menu.addAction(entry);
+            else
+                menu.addItem(menuSeparator.createObject(null));
+        }
+    }
+
     menuBar: MenuBar {
         objectName: "menuBar"
         Menu {
+            id: fileMenu
             objectName: "fileMenu"
             delegate: ShellMenuItem {}
             title: LexoTexts.text("shell.menuFile")
-            Action {
-                objectName: "quitAction"
-                text: LexoTexts.text("shell.quit")
-                shortcut: "Ctrl+Q"
-                onTriggered: Qt.quit()
-            }
+            onAboutToShow: window.fillMenu(fileMenu, [quitAction])
         }
         Menu {
+            id: viewMenu
             objectName: "viewMenu"
             delegate: ShellMenuItem {}
             title: LexoTexts.text("shell.menuView")
-            Action {
-                objectName: "toggleSidebarAction"
-                text: window.sidebarShown ? LexoTexts.text("shell.hideSidebar") : LexoTexts.text("shell.showSidebar")
-                shortcut: "Ctrl+Alt+S"
-                onTriggered: window.sidebarShown = !window.sidebarShown
-            }
-            MenuSeparator {}
-            Action {
-                objectName: "practiceAction.typing"
-                text: LexoTexts.text("shell.typingDrill")
-                shortcut: "Ctrl+1"
-                onTriggered: window.router.openPractice("typing")
-            }
-            Action {
-                objectName: "practiceAction.spelling"
-                text: LexoTexts.text("shell.spellingDrill")
-                shortcut: "Ctrl+2"
-                onTriggered: window.router.openPractice("spelling")
-            }
-            Action {
-                objectName: "practiceAction.listening"
-                text: LexoTexts.text("shell.listeningDrill")
-                shortcut: "Ctrl+3"
-                onTriggered: window.router.openPractice("listening")
-            }
+            onAboutToShow: window.fillMenu(viewMenu, [toggleSidebarAction, null, typingAction, spellingAction, listeningAction])
         }
         Menu {
+            id: helpMenu
             objectName: "helpMenu"
             delegate: ShellMenuItem {}
             title: LexoTexts.text("shell.menuHelp")
-            Action {
-                objectName: "checkUpdatesAction"
-                text: LexoTexts.text("shell.checkForUpdates")
-                onTriggered: window.checkForUpdates()
-            }
+            onAboutToShow: window.fillMenu(helpMenu, [checkUpdatesAction])
         }
     }
 

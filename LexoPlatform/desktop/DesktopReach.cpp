@@ -16,8 +16,10 @@
 
 namespace lexo {
 
-DesktopReach::DesktopReach(DesktopCapabilities capabilities, UserDefaults &defaults, Clock &clock)
+DesktopReach::DesktopReach(
+    DesktopCapabilities capabilities, UserDefaults &defaults, Clock &clock, std::unique_ptr<HotKeyRegistering> hotKeys)
     : m_capabilities(capabilities)
+    , m_hotKeys(std::move(hotKeys))
 {
     if (capabilities.isX11())
         m_x11 = X11Session::open();
@@ -25,16 +27,17 @@ DesktopReach::DesktopReach(DesktopCapabilities capabilities, UserDefaults &defau
         m_selectionReader = std::make_unique<X11SelectionReader>(*m_x11);
         m_clipboard = std::make_unique<X11Clipboard>(*m_x11);
         m_copyShortcut = std::make_unique<X11CopyShortcut>(*m_x11, clock);
-        m_hotKeys = std::make_unique<X11HotKeyRegistrar>(*m_x11, defaults);
+        if (!m_hotKeys)
+            m_hotKeys = std::make_unique<X11HotKeyRegistrar>(*m_x11, defaults);
         m_pointer = std::make_unique<X11PointerMonitor>(*m_x11);
     } else {
         if (m_capabilities.isX11())
             m_capabilities.session = DesktopCapabilities::Session::none;
         m_selectionReader = std::make_unique<QtSelectionReader>();
-        if (m_capabilities.session == DesktopCapabilities::Session::wayland)
+        if (!m_hotKeys && m_capabilities.session == DesktopCapabilities::Session::wayland)
             m_hotKeys = std::make_unique<PortalHotKeyRegistrar>(
                 QDBusConnection::sessionBus(), defaults, QGuiApplication::desktopFileName());
-        else
+        else if (!m_hotKeys)
             m_hotKeys = std::make_unique<UnavailableHotKeyRegistrar>(defaults);
     }
     for (const HotKeyNames::Definition &definition : HotKeyNames::all())

@@ -23,7 +23,9 @@ class X11Session;
 // portal; elsewhere, and where the portal is missing, shortcuts through the command line.
 class DesktopReach final {
 public:
-    DesktopReach(DesktopCapabilities capabilities, UserDefaults &defaults, Clock &clock);
+    // `hotKeys`: the shortcuts' registrar to use; none: the session's own.
+    DesktopReach(DesktopCapabilities capabilities, UserDefaults &defaults, Clock &clock,
+        std::unique_ptr<HotKeyRegistering> hotKeys = {});
     ~DesktopReach();
     DesktopReach(const DesktopReach &) = delete;
     DesktopReach &operator=(const DesktopReach &) = delete;

@@ -11,19 +11,19 @@
 #include "LexoFeatures/Feedback/FeedbackViewModel.h"
 #include "LexoFeatures/Library/LibraryStore.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
-#include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/PracticeProficiencyStore.h"
 #include "LexoFeatures/Practice/PracticeViewModel.h"
+#include "LexoFeatures/Practice/SpellingInfoConfigSet.h"
 #include "LexoFeatures/Practice/SpellingProficiencyStore.h"
 #include "LexoFeatures/Practice/SpellingViewModel.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/AppScreen.h"
 #include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
+#include "LexoPersistence/PersistenceContainer.h"
 #include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/Mp3Decoder.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
-#include "LexoPlatform/desktop/DesktopReach.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
 #include "LexoPlatform/desktop/HotKeyRegistering.h"
 #include "LexoServices/api/ApiClient.h"
@@ -33,9 +33,7 @@
 #include "LexoServices/audio/RemoteTTSService.h"
 #include "LexoServices/audio/RemoteTTSServicing.h"
 #include "LexoServices/audio/TTSCacheStore.h"
-#include "LexoServices/cache/PracticeArchiveCacheStore.h"
 #include "LexoServices/capture/CachingPreviewService.h"
-#include "LexoServices/capture/MobileCaptureService.h"
 #include "LexoServices/china/CnOtpClient.h"
 #include "LexoServices/reporting/SentryService.h"
 #include "domain/settings/LexoSettingsKeys.h"
@@ -49,9 +47,11 @@
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
 #include "support/Settle.h"
+#include "support/SqliteProbe.h"
 #include "support/TempFolder.h"
 #include "support/VisibleItems.h"
 #include "support/WaitFor.h"
+#include "support/fakes/FakeHotKeyRegistrar.h"
 #include "support/fakes/FakeSystemSpeech.h"
 
 #include <QDirIterator>
@@ -85,6 +85,8 @@ protected:
     // Set before the root is made: its keychains wait to answer until released; each one it made.
     bool keychainsHolding = false;
     QList<InMemorySecretStore *> keychains;
+    // The desktop-wide shortcuts' registrar of the last root made.
+    FakeHotKeyRegistrar *hotKeys = nullptr;
     TestPlatform devices { [this](
                                ApiClient &client, const UserDefaults &defaults) -> std::shared_ptr<RemoteTTSServicing> {
         ++remoteSpeechConfigured;
@@ -124,9 +126,18 @@ protected:
                 keychains.append(keychain.get());
                 return keychain;
             },
-            StoreLocation { folder.path(), QStringLiteral("com.fernwick.lexo.test") },
-            { QStringLiteral("127.0.0.1") } };
+            storeLocation(), { QStringLiteral("127.0.0.1") },
+            [this]() -> std::unique_ptr<HotKeyRegistering> {
+                auto registrar = std::make_unique<FakeHotKeyRegistrar>();
+                hotKeys = registrar.get();
+                return registrar;
+            } };
         return std::make_unique<LexoMacApp>(std::move(env), devices.platform);
+    }
+
+    [[nodiscard]] StoreLocation storeLocation() const
+    {
+        return { folder.path(), QStringLiteral("com.fernwick.lexo.test") };
     }
 
     [[nodiscard]] int requestsTo(const QByteArray &path) const
@@ -137,15 +148,24 @@ protected:
         return count;
     }
 
-    // A word saved into the group as the phone's capture saves it; its unit id.
-    QString save(LexoMacApp &root, const QString &groupId, const QString &word, const QString &translation)
+    // A word the backend holds in the group; its unit id.
+    QString save(const QString &groupId, const QString &word, const QString &translation)
     {
-        const MobileCaptureResponse saved
-            = await(root.mobileCapture()->upload(MobileCaptureItem(word, translation, std::nullopt, std::nullopt,
-                                                     std::nullopt, QDateTime::currentDateTimeUtc()),
-                groupId));
-        EXPECT_EQ(saved.savedItems.size(), 1) << word.toStdString();
-        return saved.savedItems.value(0).unitId;
+        const QString unitId = backend.addWord(groupId, word, translation);
+        EXPECT_FALSE(unitId.isEmpty()) << word.toStdString();
+        return unitId;
+    }
+
+    // Types the drill's current word and moves on. The word's time runs from its first keystroke: the
+    // last one lands at least a millisecond after the first, or the word took no time and has no speed.
+    void typeWithSpeed(PracticeViewModel &drill, const QString &word)
+    {
+        EXPECT_TRUE(drill.typeCharacter(word.left(1)));
+        const std::chrono::milliseconds firstKey = clock.now();
+        ASSERT_TRUE(waitFor([&] { return clock.now() > firstKey; }));
+        for (qsizetype i = 1; i < word.size(); ++i)
+            EXPECT_TRUE(drill.typeCharacter(word.mid(i, 1)));
+        EXPECT_EQ(drill.advanceLine(), PracticeViewModel::Advance::refreshed);
     }
 
     // A global launch is over once both sync-user calls were answered and live sync is connected;
@@ -274,7 +294,8 @@ TEST_F(LexoMacAppTest, EverySectionIsARegisteredScreenWhosePageGetsItsInputsWhen
 TEST_F(LexoMacAppTest, AHotKeyOptionOfALaunchIsOnePressAndBringsNoWindowBack)
 {
     const auto root = makeRoot(LexoRegion::cn);
-    QSignalSpy pressed(&root->desktopReach().hotKeys(), &HotKeyRegistering::pressed);
+    ASSERT_TRUE(hotKeys);
+    QSignalSpy pressed(hotKeys, &HotKeyRegistering::pressed);
     // The first launch's option waits for the services.
     root->handleLaunchArguments({ QStringLiteral("--show-translator") }, QStringLiteral("token-1"));
     EXPECT_EQ(pressed.size(), 0);
@@ -438,16 +459,22 @@ TEST_F(LexoMacAppTest, ASignOutThroughTheAccountModelLeavesNothingOfTheUserOnThe
     const auto root = makeRoot(LexoRegion::intl);
     root->start();
     waitForGlobalLaunch();
-    ASSERT_TRUE(root->practiceArchiveCache());
     defaults.setValue(LexoSettingsKeys::nickname, QStringLiteral("night owl"));
     defaults.setValue(LexoSettingsKeys::avatarId, QStringLiteral("bottts-07"));
-    await(root->practiceArchiveCache()->replaceArchivedIds({ QStringLiteral("item-1") }));
-    ASSERT_TRUE(await(root->practiceArchiveCache()->cachedArchivedIds()).has_value());
-    PracticeArchiveStore *mastered = root->practiceArchiveStore();
-    ASSERT_TRUE(mastered);
-    await(mastered->setArchived(QStringLiteral("item-1"), true)); // the backend keeps it for this account
-    await(mastered->refresh());
-    ASSERT_TRUE(mastered->isArchived(QStringLiteral("item-1")));
+    // A word the drills count as mastered: the backend keeps it for this account and the archive
+    // cache in the store file holds it.
+    const LibraryGroupResponse group = await(AppSurface(*root).library()->createGroup(QStringLiteral("水果")));
+    const QString apple = save(group.id, QStringLiteral("apple"), QStringLiteral("苹果"));
+    SpellingViewModel *spelling = AppSurface(*root).spelling();
+    ASSERT_TRUE(spelling);
+    await(spelling->runSelectGroup(group.id));
+    await(spelling->runToggleArchived(apple));
+    ASSERT_TRUE(spelling->isArchived(apple));
+    const auto archiveCache = [this] {
+        return SqliteProbe(PersistenceContainer::storeURL(storeLocation()))
+            .rows(QStringLiteral("SELECT payloadJSON FROM CachedPracticeArchive"));
+    };
+    ASSERT_TRUE(waitFor([&] { return archiveCache().join(QString()).contains(apple); }));
 
     AccountViewModel *account = root->shell().services()->accountViewModel();
     ASSERT_TRUE(account);
@@ -464,9 +491,8 @@ TEST_F(LexoMacAppTest, ASignOutThroughTheAccountModelLeavesNothingOfTheUserOnThe
     EXPECT_FALSE(account->hasError());
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::nickname));
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::avatarId));
-    EXPECT_FALSE(await(root->practiceArchiveCache()->cachedArchivedIds()).has_value());
-    EXPECT_TRUE(mastered->archivedIds().isEmpty());
-    EXPECT_FALSE(mastered->loaded());
+    EXPECT_EQ(archiveCache(), QStringList {});
+    EXPECT_FALSE(spelling->isArchived(apple));
     EXPECT_EQ(libraryNotices, 1); // reset once
     library.removeContentObserver(libraryObserver);
     // The hosted sign-out restarted an anonymous session.
@@ -476,32 +502,52 @@ TEST_F(LexoMacAppTest, ASignOutThroughTheAccountModelLeavesNothingOfTheUserOnThe
 
 TEST_F(LexoMacAppTest, QuitWritesTheTypingSpeedsStillWaitingForTheirSave)
 {
-    const auto root = makeRoot(LexoRegion::cn);
+    const auto root = makeRoot(LexoRegion::intl);
     root->start();
-    PracticeProficiencyStore *speeds = root->practiceProficiencyStore();
-    ASSERT_TRUE(speeds);
-    EXPECT_EQ(speeds->filePath(), folder.path() + QStringLiteral("/Lexo/practice-proficiency.json"));
-    speeds->record(QStringLiteral("item-1"), 42, QDateTime::currentDateTimeUtc());
-    EXPECT_FALSE(QFileInfo::exists(speeds->filePath())) << "the save waits a second";
+    waitForGlobalLaunch();
+    PracticeViewModel *drill = AppSurface(*root).typing();
+    ASSERT_TRUE(drill);
+    const LibraryGroupResponse group = await(AppSurface(*root).library()->createGroup(QStringLiteral("收集箱")));
+    ASSERT_FALSE(backend.addWord(group.id, QStringLiteral("ok"), QStringLiteral("好")).isEmpty());
+    await(drill->runStart());
+    ASSERT_EQ(drill->sessionState(), PracticeSessionState::typing);
+    const std::optional<PracticeItem> item = drill->currentItem();
+    ASSERT_TRUE(item);
+    typeWithSpeed(*drill, QStringLiteral("ok"));
+
+    const QString speeds = folder.path() + QStringLiteral("/Lexo/practice-proficiency.json");
+    EXPECT_FALSE(QFileInfo::exists(speeds)) << "the save waits a second";
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
-    ASSERT_TRUE(QFileInfo::exists(speeds->filePath()));
-    EXPECT_EQ(PracticeProficiencyStore(speeds->filePath(), 1000, clock).bestRecentWPM(QStringLiteral("item-1")), 42);
+    ASSERT_TRUE(QFileInfo::exists(speeds));
+    EXPECT_TRUE(PracticeProficiencyStore(speeds, 1000, clock).bestRecentWPM(item->id).has_value());
 }
 
 TEST_F(LexoMacAppTest, TheSpellingDrillKeepsItsDaysWhereARelaunchFindsThemAndWritesThemAtQuit)
 {
+    // A layout that hides the English word: a first correct try is a clean day.
+    SpellingInfoConfigSet layouts = SpellingInfoConfigSet::seeded();
+    layouts.setActive(SpellingInfoConfig::seedID(SpellingInfoLayout::Preset::hint));
+    defaults.setValue(LexoSettingsKeys::spellingInfoLayout, layouts.encoded());
     const auto root = makeRoot(LexoRegion::intl);
     root->start();
-    ASSERT_TRUE(AppSurface(*root).spelling());
-    EXPECT_EQ(AppSurface(*root).spelling()->state(), SpellingViewModel::State::loadingGroups);
-    SpellingProficiencyStore *days = root->spellingProficiencyStore();
-    ASSERT_TRUE(days);
-    EXPECT_EQ(days->filePath(), folder.path() + QStringLiteral("/Lexo/spelling-proficiency.json"));
-    days->recordClean(QStringLiteral("item-1"), QDateTime::currentDateTimeUtc());
-    EXPECT_FALSE(QFileInfo::exists(days->filePath())) << "the save waits a second";
+    SpellingViewModel *spelling = AppSurface(*root).spelling();
+    ASSERT_TRUE(spelling);
+    EXPECT_EQ(spelling->state(), SpellingViewModel::State::loadingGroups);
+    waitForGlobalLaunch();
+    const LibraryGroupResponse group = await(AppSurface(*root).library()->createGroup(QStringLiteral("水果")));
+    const QString apple = save(group.id, QStringLiteral("apple"), QStringLiteral("苹果"));
+    await(spelling->runSelectGroup(group.id));
+    ASSERT_EQ(spelling->state(), SpellingViewModel::State::spelling);
+    ASSERT_EQ(spelling->currentItemIDText(), apple);
+    spelling->updateInput(QStringLiteral("apple"));
+    spelling->submit();
+    ASSERT_EQ(spelling->cleanDayCount(apple), 1);
+
+    const QString days = folder.path() + QStringLiteral("/Lexo/spelling-proficiency.json");
+    EXPECT_FALSE(QFileInfo::exists(days)) << "the save waits a second";
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
-    ASSERT_TRUE(QFileInfo::exists(days->filePath()));
-    EXPECT_EQ(SpellingProficiencyStore(days->filePath(), 1000, clock).cleanDayCount(QStringLiteral("item-1")), 1);
+    ASSERT_TRUE(QFileInfo::exists(days));
+    EXPECT_EQ(SpellingProficiencyStore(days, 1000, clock).cleanDayCount(apple), 1);
 }
 
 TEST_F(LexoMacAppTest, TheTypingDrillOpensTheInboxSpeaksItsWordAndRecordsItsSpeed)
@@ -515,10 +561,7 @@ TEST_F(LexoMacAppTest, TheTypingDrillOpensTheInboxSpeaksItsWordAndRecordsItsSpee
     LibraryViewModel *library = AppSurface(*root).library();
     (void)await(library->createGroup(QStringLiteral("later")));
     const LibraryGroupResponse inbox = await(library->createGroup(QStringLiteral("收集箱")));
-    (void)await(
-        root->mobileCapture()->upload(MobileCaptureItem(QStringLiteral("ok"), QStringLiteral("好"), std::nullopt,
-                                          std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()),
-            inbox.id));
+    ASSERT_FALSE(backend.addWord(inbox.id, QStringLiteral("ok"), QStringLiteral("好")).isEmpty());
 
     await(drill->runStart());
     ASSERT_EQ(drill->sessionState(), PracticeSessionState::typing);
@@ -526,16 +569,9 @@ TEST_F(LexoMacAppTest, TheTypingDrillOpensTheInboxSpeaksItsWordAndRecordsItsSpee
     ASSERT_TRUE(waitFor([&] { return !speech.said.isEmpty(); }));
     EXPECT_EQ(speech.said.last().text, QStringLiteral("ok")) << "the first item is spoken through the shared player";
 
-    // The word's time runs from its first keystroke: the second one lands at least a millisecond
-    // after the first, or the word took no time and has no speed.
-    EXPECT_TRUE(drill->typeCharacter(QStringLiteral("o")));
-    const std::chrono::milliseconds firstKey = clock.now();
-    ASSERT_TRUE(waitFor([&] { return clock.now() > firstKey; }));
-    EXPECT_TRUE(drill->typeCharacter(QStringLiteral("k")));
-    EXPECT_EQ(drill->advanceLine(), PracticeViewModel::Advance::refreshed);
     const std::optional<PracticeItem> item = drill->currentItem();
     ASSERT_TRUE(item);
-    EXPECT_TRUE(root->practiceProficiencyStore()->bestRecentWPM(item->id).has_value());
+    typeWithSpeed(*drill, QStringLiteral("ok"));
     EXPECT_EQ(defaults.string(LexoSettingsKeys::practiceLastGroupID), inbox.id);
     // The group start asked for the words' details in the background: the test ends once every
     // request has been answered.
@@ -544,6 +580,11 @@ TEST_F(LexoMacAppTest, TheTypingDrillOpensTheInboxSpeaksItsWordAndRecordsItsSpee
         return log.count(QStringLiteral("signpost end · apiRequest"))
             == log.count(QStringLiteral("signpost begin · apiRequest"));
     }));
+    // The word's speed was recorded: the quit writes it where a relaunch reads it.
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+    EXPECT_TRUE(PracticeProficiencyStore(folder.path() + QStringLiteral("/Lexo/practice-proficiency.json"), 1000, clock)
+                    .bestRecentWPM(item->id)
+                    .has_value());
 }
 
 TEST_F(LexoMacAppTest, RequestsInFlightEndWithTheApplicationSoALateAnswerResumesNothing)
@@ -639,9 +680,9 @@ TEST_F(LexoMacAppTest, SavedWordsGetTheirDetailsOnDemandAndPrimedInABatch)
     root->start();
     waitForGlobalLaunch();
     const LibraryGroupResponse group = await(AppSurface(*root).library()->createGroup(QStringLiteral("水果")));
-    const QString apple = save(*root, group.id, QStringLiteral("apple"), QStringLiteral("苹果"));
-    const QString serendipity = save(*root, group.id, QStringLiteral("serendipity"), QStringLiteral("机缘巧合"));
-    const QString quokka = save(*root, group.id, QStringLiteral("quokka"), QStringLiteral("短尾矮袋鼠"));
+    const QString apple = save(group.id, QStringLiteral("apple"), QStringLiteral("苹果"));
+    const QString serendipity = save(group.id, QStringLiteral("serendipity"), QStringLiteral("机缘巧合"));
+    const QString quokka = save(group.id, QStringLiteral("quokka"), QStringLiteral("短尾矮袋鼠"));
     CachingPreviewService *preview = root->cachingPreview();
 
     const std::optional<CachedDetailFetch> fetched = await(preview->fetchDetail(apple));

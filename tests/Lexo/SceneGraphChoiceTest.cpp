@@ -3,6 +3,7 @@
 #include "LexoPlatform/SettingsUserDefaults.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -148,6 +149,7 @@ public:
     }
 
     [[nodiscard]] bool saw(const QByteArray &text) const { return m_output.contains(text); }
+    [[nodiscard]] qint64 pid() const { return m_process.processId(); }
     [[nodiscard]] std::string output() const { return m_output.toStdString(); }
 
 private:
@@ -171,6 +173,13 @@ TEST(SceneGraphChoiceX11, TheMainWindowDrawsWithTheSoftwareSceneGraphWhereOpenGL
             << first.output();
         ASSERT_TRUE(first.waitForOutput("Renderer software scene graph · software 1")) << first.output();
         EXPECT_TRUE(first.waitForOutput("First frame shown")) << first.output();
+        // The question went to a child process: the OpenGL driver, kept mapped by whoever made a
+        // context, is not in the application.
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(first.pid()));
+        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        for (const char *driver : { "_dri.so", "libLLVM", "libGLX_mesa" })
+            EXPECT_FALSE(mapped.contains(driver)) << driver;
     }
     // The next start takes the renderer from the settings, without an OpenGL context of its own.
     {

@@ -13,6 +13,7 @@
 #include <QMutexLocker>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <functional>
 
 namespace lexo::test {
@@ -844,6 +845,21 @@ QString BackendEmulator::addLibrary(
     for (const auto &[word, translation] : words)
         a.words[groupId].append(m_state->savedWord(word, translation, QStringLiteral("word")));
     return groupId;
+}
+
+QString BackendEmulator::addWord(const QString &groupId, const QString &word, const QString &translation)
+{
+    QMutexLocker lock(&m_state->mutex);
+    for (State::Account &a : m_state->accounts) {
+        const bool holds = std::any_of(a.groups.cbegin(), a.groups.cend(),
+            [&](const QJsonObject &group) { return group.value("id").toString() == groupId; });
+        if (!holds)
+            continue;
+        const QJsonObject saved = m_state->savedWord(word, translation, QStringLiteral("word"));
+        a.words[groupId].append(saved);
+        return saved.value("id").toString();
+    }
+    return {};
 }
 
 void BackendEmulator::failNext(const QByteArray &path, int status, int count)

@@ -41,6 +41,9 @@ public:
     void addTurn(const QString &uid, const QString &word, const QString &translation);
     // A library of the account holding the words (word, translation) in order; returns its id.
     QString addLibrary(const QString &uid, const QString &name, const QList<QPair<QString, QString>> &words);
+    // A word saved at the end of a library some account already holds; returns its unit id (empty
+    // when no account holds the library).
+    QString addWord(const QString &groupId, const QString &word, const QString &translation);
 
     // Switches.
     void failNext(const QByteArray &path, int status, int count = 1);

@@ -151,6 +151,45 @@ TEST_F(GroupPickerSheetTest, TheSystemGroupComesFirstThenTheOthersInOrderThenThe
     EXPECT_TRUE(shown("groupPicker")->isVisible());
 }
 
+// Every item of that name below `item`, shown or not.
+int pickerItemsNamed(QQuickItem *item, const QString &name)
+{
+    int count = item->objectName() == name ? 1 : 0;
+    for (QQuickItem *child : item->childItems())
+        count += pickerItemsNamed(child, name);
+    return count;
+}
+
+TEST_F(GroupPickerSheetTest, GroupRowsAreBuiltOnlyWhileTheSheetShows)
+{
+    load(threeGroups(), false);
+    QObject *sheet = popup("sheet");
+    ASSERT_NE(sheet, nullptr);
+    struct Step {
+        const char *name;
+        bool shown;
+        QList<LibraryGroupResponse> groups;
+        int rows;
+    };
+    QList<LibraryGroupResponse> four = threeGroups();
+    four.append(pickerGroup(QStringLiteral("g3"), QStringLiteral("GRE")));
+    const QList<Step> steps = {
+        { "shown", true, threeGroups(), 2 },
+        { "hidden", false, threeGroups(), 0 },
+        { "groups changed while hidden", false, four, 0 },
+        { "shown again", true, four, 3 },
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        state->setGroups(step.groups);
+        sheet->setProperty("visible", step.shown);
+        settle();
+        EXPECT_EQ(pickerItemsNamed(loader.window()->contentItem(), QStringLiteral("groupPickerRow")), step.rows);
+    }
+    render();
+    EXPECT_EQ(layout(), (QStringList { "SystemRow", "SystemDivider", "雅思核心词", "托福", "GRE" }));
+}
+
 // Two groups leave no empty band under the rows; forty stop at the cap and scroll.
 TEST_F(GroupPickerSheetTest, TheSheetIsAsHighAsItsRowsUpToACapThenScrolls)
 {
