@@ -10,6 +10,9 @@ Item {
     id: root
 
     readonly property real panelGap: 14
+    readonly property real panelInset: 40
+    readonly property real bannerIconSize: 20
+    readonly property real panelIconSize: 40
 
     required property string message
     property string suggestion
@@ -26,7 +29,7 @@ Item {
     width: root.parent ? root.parent.width : root.implicitWidth
     height: root.isPanel && root.parent ? root.parent.height : root.implicitHeight
     implicitWidth: 320
-    implicitHeight: root.isPanel ? panel.implicitHeight + 80 : banner.implicitHeight + 2 * LexoSpacing.md
+    implicitHeight: root.isPanel ? panel.implicitHeight + 2 * root.panelInset : banner.implicitHeight + 2 * LexoSpacing.md
 
     Shortcut {
         sequence: "Ctrl+R"
@@ -56,14 +59,14 @@ Item {
 
                 LexoSymbol {
                     symbol: "exclamationmark.triangle"
-                    size: 20
+                    size: root.bannerIconSize
                     color: LexoColor.warning
                     anchors.verticalCenter: parent.verticalCenter
                 }
 
                 LexoText {
                     objectName: "bannerMessage"
-                    width: parent.width - 20 - LexoSpacing.xs
+                    width: parent.width - root.bannerIconSize - parent.spacing
                     wrapMode: Text.Wrap
                     text: root.message
                     textStyle: LexoTextStyle.body
@@ -102,13 +105,13 @@ Item {
         objectName: "errorPanel"
         visible: root.isPanel
         anchors.centerIn: parent
-        width: Math.max(0, root.width - 80)
+        width: Math.max(0, root.width - 2 * root.panelInset)
         spacing: root.panelGap
 
         LexoSymbol {
             anchors.horizontalCenter: parent.horizontalCenter
             symbol: "exclamationmark.triangle"
-            size: 40
+            size: root.panelIconSize
             color: LexoColor.warning
         }
 

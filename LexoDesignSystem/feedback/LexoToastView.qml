@@ -8,6 +8,8 @@ Item {
     id: root
 
     readonly property real iconGap: 10
+    readonly property real iconSize: 15
+    readonly property real verticalInset: 10
 
     property int icon: -1
     property string symbol: root.icon >= 0 ? LexoIcon.symbolName(root.icon) : ""
@@ -20,7 +22,7 @@ Item {
     signal action
 
     implicitWidth: row.implicitWidth + 2 * LexoSpacing.md
-    implicitHeight: row.implicitHeight + 20
+    implicitHeight: row.implicitHeight + 2 * root.verticalInset
     width: Math.min(root.implicitWidth, root.maximumWidth)
     height: root.implicitHeight
 
@@ -40,7 +42,7 @@ Item {
         LexoSymbol {
             anchors.verticalCenter: parent.verticalCenter
             symbol: root.symbol
-            size: 15
+            size: root.iconSize
             color: root.iconColor
         }
 
@@ -49,7 +51,7 @@ Item {
 
             objectName: "toastMessage"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, root.maximumWidth - 2 * LexoSpacing.md - 15 - row.spacing
+            width: Math.min(implicitWidth, root.maximumWidth - 2 * row.x - root.iconSize - row.spacing
                 - (actionButton.visible ? actionButton.width + row.spacing : 0))
             text: root.message
             textStyle: LexoTextStyle.body

@@ -11,6 +11,7 @@ Item {
 
     readonly property real rowGap: 6
     readonly property real noteIconGap: 6
+    readonly property real noteIconSize: 13
 
     required property AccountPageState pageState
 
@@ -61,13 +62,13 @@ Item {
             LexoSymbol {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "exclamationmark.triangle"
-                size: 13
+                size: root.noteIconSize
                 color: LexoColor.warning
             }
             LexoText {
                 objectName: "syncNoteText"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, rows.width - 19)
+                width: Math.min(implicitWidth, rows.width - root.noteIconSize - root.noteIconGap)
                 wrapMode: Text.Wrap
                 text: LexoTexts.text("accounts.nicknameNotSynced")
                 textStyle: LexoTextStyle.caption

@@ -92,12 +92,14 @@ Item {
 
                     objectName: "liveHeadword"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, parent.width - 15)
+                    width: Math.min(implicitWidth, parent.width - streamingDots.width - parent.spacing)
                     text: root.turn.headword ?? ""
                     selectable: true
                 }
 
                 StreamingDotView {
+                    id: streamingDots
+
                     anchors.verticalCenter: parent.verticalCenter
                     visible: root.phase === CaptureView.Phase.streaming
                 }

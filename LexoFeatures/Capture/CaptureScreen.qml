@@ -13,6 +13,9 @@ import Lexo.Features.Capture
 Item {
     id: root
 
+    // The room kept under the empty state and the timeline's error panel.
+    readonly property real statusFootGap: LexoSpacing.sm
+
     required property CaptureView view
     // Made with {tags, contentType} (the word's lexicon tags as JSON objects and its kind) when a
     // card's tag chip is tapped; emits `dismissed()`.
@@ -274,7 +277,7 @@ Item {
             objectName: "captureEmptyState"
             visible: root.showEmptyState
             width: parent.width
-            height: parent.height - 12
+            height: parent.height - root.statusFootGap
             variant: "brand"
             supporting: LexoTexts.text("capture.emptySupporting")
             keyboardHint: LexoTexts.text("capture.submitHint")
@@ -284,7 +287,7 @@ Item {
             objectName: "timelineError"
             visible: root.showTimelineError
             width: parent.width
-            height: parent.height - 12
+            height: parent.height - root.statusFootGap
             errorStyle: "panel"
             message: root.viewModel.timelineError.message
             suggestion: root.viewModel.timelineError.hint

@@ -8,6 +8,8 @@ import Lexo.DesignSystem
 LexoPressable {
     id: root
 
+    readonly property real rowInset: 10
+
     // {id, name, isSystem, countText}
     required property var group
 
@@ -23,8 +25,8 @@ LexoPressable {
         color: root.hovered ? LexoColor.subtleFill : "transparent"
 
         Row {
-            x: 10
-            width: parent.width - 20
+            x: root.rowInset
+            width: parent.width - 2 * root.rowInset
             anchors.verticalCenter: parent.verticalCenter
             spacing: LexoSpacing.xs
 

@@ -12,6 +12,7 @@ LexoSheet {
     id: root
 
     readonly property real rowGap: 2
+    readonly property real rowInset: 10
 
     required property GroupPickerSheetState picker
     property string title: LexoTexts.text("capture.saveToLibrary")
@@ -93,9 +94,9 @@ LexoSheet {
                     height: 9
 
                     Rectangle {
-                        x: 10
+                        x: root.rowInset
                         y: 4
-                        width: parent.width - 20
+                        width: parent.width - 2 * root.rowInset
                         height: 1
                         color: LexoColor.outlineVariant
                     }
@@ -125,9 +126,9 @@ LexoSheet {
                     height: 9
 
                     Rectangle {
-                        x: 10
+                        x: root.rowInset
                         y: 4
-                        width: parent.width - 20
+                        width: parent.width - 2 * root.rowInset
                         height: 1
                         color: LexoColor.outlineVariant
                     }
@@ -149,7 +150,7 @@ LexoSheet {
                         color: createRow.hovered ? LexoColor.subtleFill : "transparent"
 
                         Row {
-                            x: 10
+                            x: root.rowInset
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: LexoSpacing.xs
 

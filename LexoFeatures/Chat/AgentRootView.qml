@@ -14,6 +14,8 @@ Item {
 
     readonly property real newConversationBand: 44
     readonly property real newConversationTop: 14
+    readonly property real maxColumnWidth: 680
+    readonly property real columnMargin: LexoSpacing.lg
 
     required property ChatViewModel viewModel
 
@@ -24,7 +26,7 @@ Item {
     readonly property bool hasText: field.text.trim().length > 0
     // The one trailing control of the capsule: "stop", "send", "mic" or "none".
     readonly property string trailingControl: root.viewModel.isSending ? "stop" : root.hasText ? "send" : root.viewModel.canUseVoice ? "mic" : "none"
-    readonly property real columnWidth: Math.min(680, root.width - 40)
+    readonly property real columnWidth: Math.min(root.maxColumnWidth, root.width - 2 * root.columnMargin)
 
     function submit() {
         const text = field.text;

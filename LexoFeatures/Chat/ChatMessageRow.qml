@@ -11,6 +11,9 @@ Item {
     id: root
 
     readonly property real workingGap: 6
+    readonly property real bubbleLead: 40
+    readonly property real bubblePaddingX: LexoSpacing.sm
+    readonly property real bubblePaddingY: LexoSpacing.xs
 
     required property chatMessage message
     required property ChatViewModel viewModel
@@ -25,8 +28,8 @@ Item {
         objectName: root.kind === "user" ? "userBubble" : ""
         visible: root.kind === "user"
         anchors.right: parent.right
-        width: Math.min(question.implicitWidth + 24, root.width - 40)
-        height: question.height + 16
+        width: Math.min(question.implicitWidth + 2 * root.bubblePaddingX, root.width - root.bubbleLead)
+        height: question.height + 2 * root.bubblePaddingY
         radius: LexoRadius.md
         color: LexoColor.secondaryContainer
 
@@ -34,9 +37,9 @@ Item {
             id: question
 
             objectName: "userText"
-            x: 12
-            y: 8
-            width: Math.min(question.implicitWidth, root.width - 64)
+            x: root.bubblePaddingX
+            y: root.bubblePaddingY
+            width: Math.min(question.implicitWidth, root.width - root.bubbleLead - 2 * root.bubblePaddingX)
             readOnly: true
             selectByMouse: true
             activeFocusOnTab: false

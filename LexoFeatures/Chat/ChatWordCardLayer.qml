@@ -12,6 +12,12 @@ import Lexo.Features.Chat
 Item {
     id: root
 
+    // How far the neighbouring cards peek in at each end of the strip.
+    readonly property real cardPeek: 36
+    readonly property real stripButtonInset: LexoSpacing.md
+    readonly property real stripButtonWidth: 28
+    readonly property real stripButtonHeight: 46
+
     required property ChatViewModel viewModel
     // The stored card-tag preferences; read only.
     readonly property string cardTagPrefsJSON: root.viewModel.cardTagPrefsJSON
@@ -152,8 +158,8 @@ Item {
                 clip: true
                 snapMode: ListView.SnapOneItem
                 highlightRangeMode: ListView.StrictlyEnforceRange
-                preferredHighlightBegin: 36
-                preferredHighlightEnd: strip.width - 36
+                preferredHighlightBegin: root.cardPeek
+                preferredHighlightEnd: strip.width - root.cardPeek
                 highlightMoveDuration: 0
                 highlightMoveVelocity: -1
                 boundsBehavior: Flickable.StopAtBounds
@@ -185,7 +191,7 @@ Item {
 
                     objectName: "cardShell_" + shell.index
                     variant: "flat"
-                    width: strip.width - 72
+                    width: strip.width - 2 * root.cardPeek
                     height: strip.height
                     opacity: shell.word === root.scrolledID ? 1 : 0.45
 
@@ -224,7 +230,7 @@ Item {
 
     StripButton {
         objectName: "cardBack"
-        x: 16
+        x: root.stripButtonInset
         anchors.verticalCenter: faded.verticalCenter
         visible: root.viewModel.canGoBack
         mirrored: true
@@ -234,7 +240,7 @@ Item {
 
     StripButton {
         objectName: "cardForward"
-        x: root.width - 16 - 28
+        x: root.width - root.stripButtonInset - root.stripButtonWidth
         anchors.verticalCenter: faded.verticalCenter
         visible: root.viewModel.canGoForward
         label: LexoTexts.text("agent.nextCard")
@@ -248,8 +254,8 @@ Item {
         property bool mirrored: false
         property string label
 
-        width: 28
-        height: 46
+        width: root.stripButtonWidth
+        height: root.stripButtonHeight
         focusRadius: button.faceRadius
         opacity: root.isHovered || button.activeFocus ? 1 : 0
         Accessible.name: button.label
@@ -265,15 +271,15 @@ Item {
         }
 
         LexoShadowView {
-            width: 28
-            height: 46
+            width: root.stripButtonWidth
+            height: root.stripButtonHeight
             shadow: LexoShadow.small
             cornerRadius: button.faceRadius
         }
 
         LexoGlass {
-            width: 28
-            height: 46
+            width: root.stripButtonWidth
+            height: root.stripButtonHeight
             radius: button.faceRadius
             role: "control"
 

@@ -8,6 +8,9 @@ import Lexo.DesignSystem
 Item {
     id: root
 
+    // The square at the small corner that the patch covers: the large corner's radius.
+    readonly property real patchSize: LexoRadius.lg
+
     property color fill: "transparent"
     property color outline: "transparent"
     property real outlineWidth: 0
@@ -23,10 +26,10 @@ Item {
 
     // Only the patch's outer corner shows: the rest of its rounded square lies outside the clip.
     Item {
-        x: root.smallCornerOnRight ? root.width - 16 : 0
-        y: root.height - 16
-        width: 16
-        height: 16
+        x: root.smallCornerOnRight ? root.width - root.patchSize : 0
+        y: root.height - root.patchSize
+        width: root.patchSize
+        height: root.patchSize
         clip: true
 
         Rectangle {

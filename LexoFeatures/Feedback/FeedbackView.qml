@@ -14,6 +14,10 @@ LexoSheetContainer {
 
     readonly property real closeButtonInset: 15
     readonly property real errorIconGap: 6
+    readonly property real errorIconSize: 14
+    readonly property real contentInset: LexoSpacing.lg
+    readonly property real dividerThickness: 1
+    readonly property real sendGap: LexoSpacing.xs
 
     required property FeedbackViewModel viewModel
 
@@ -101,7 +105,7 @@ LexoSheetContainer {
                     id: title
 
                     objectName: "feedbackTitle"
-                    x: 20
+                    x: root.contentInset
                     anchors.verticalCenter: parent.verticalCenter
                     text: LexoTexts.text("feedback.title")
                     textStyle: LexoTextStyle.titleEmphasis
@@ -130,7 +134,7 @@ LexoSheetContainer {
 
             Rectangle {
                 width: parent.width
-                height: 1
+                height: root.dividerThickness
                 color: LexoColor.subtleFill
             }
 
@@ -139,7 +143,7 @@ LexoSheetContainer {
 
                 objectName: "feedbackArea"
                 width: parent.width
-                height: root.sheetHeight - header.height - 2 - composer.height
+                height: root.sheetHeight - header.height - 2 * root.dividerThickness - composer.height
 
                 Column {
                     objectName: "feedbackLoading"
@@ -210,8 +214,8 @@ LexoSheetContainer {
                         required property int index
 
                         objectName: "feedbackMessage_" + index
-                        x: 20
-                        rowWidth: messageList.width - 40
+                        x: root.contentInset
+                        rowWidth: messageList.width - 2 * root.contentInset
                     }
                 }
 
@@ -226,7 +230,7 @@ LexoSheetContainer {
 
             Rectangle {
                 width: parent.width
-                height: 1
+                height: root.dividerThickness
                 color: LexoColor.subtleFill
             }
 
@@ -244,19 +248,19 @@ LexoSheetContainer {
                 Row {
                     objectName: "feedbackInlineError"
                     visible: root.viewModel.hasError && root.messageCount > 0
-                    width: parent.width - 40
+                    width: parent.width - parent.leftPadding - parent.rightPadding
                     spacing: root.errorIconGap
 
                     LexoSymbol {
                         anchors.verticalCenter: parent.verticalCenter
                         symbol: "exclamationmark.triangle"
-                        size: 14
+                        size: root.errorIconSize
                         color: LexoColor.warning
                     }
                     LexoText {
                         objectName: "feedbackInlineErrorText"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - 14 - 6
+                        width: parent.width - root.errorIconSize - parent.spacing
                         elide: Text.ElideRight
                         text: root.viewModel.lastError.message
                         textStyle: LexoTextStyle.caption
@@ -265,7 +269,7 @@ LexoSheetContainer {
                 }
 
                 Item {
-                    width: parent.width - 40
+                    width: parent.width - parent.leftPadding - parent.rightPadding
                     height: Math.max(fieldFrame.height, sendButton.height)
 
                     Rectangle {
@@ -275,7 +279,7 @@ LexoSheetContainer {
 
                         objectName: "feedbackFieldFrame"
                         anchors.bottom: parent.bottom
-                        width: parent.width - 8 - sendButton.width
+                        width: parent.width - root.sendGap - sendButton.width
                         height: Math.min(field.implicitHeight, 6 * fieldFrame.lineHeight + field.topPadding + field.bottomPadding)
                         radius: LexoRadius.md
                         color: LexoColor.surfaceContainerLowest

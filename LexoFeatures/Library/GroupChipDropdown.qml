@@ -12,6 +12,8 @@ Item {
     id: root
 
     readonly property real rowGap: 2
+    readonly property real listInset: 6
+    readonly property real rowInset: 10
 
     required property var groups
     property string selectedID: ""
@@ -65,7 +67,7 @@ Item {
         objectName: "groupDropdownScroll"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: column.implicitHeight + 12
+        contentHeight: column.implicitHeight + 2 * root.listInset
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
@@ -76,9 +78,9 @@ Item {
         Column {
             id: column
 
-            x: 6
-            y: 6
-            width: flick.width - 12
+            x: root.listInset
+            y: root.listInset
+            width: flick.width - 2 * root.listInset
             spacing: root.rowGap
 
             // Rows only while shown: a closed popover's list would otherwise be built again on every
@@ -128,9 +130,9 @@ Item {
                         GroupRow {
                             id: groupRow
 
-                            x: 10
+                            x: root.rowInset
                             y: 8
-                            width: rowFrame.width - 20
+                            width: rowFrame.width - 2 * root.rowInset
                             opacity: rowButton.opacity
                             group: entry.group
                             isSelected: entry.modelData.isSelected
@@ -172,9 +174,9 @@ Item {
 
                         LexoSettingsDivider {
                             objectName: "groupDropdownDivider"
-                            x: 10
+                            x: root.rowInset
                             y: 4
-                            width: parent.width - 20
+                            width: parent.width - 2 * root.rowInset
                         }
                     }
                 }

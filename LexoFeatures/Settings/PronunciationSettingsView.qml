@@ -14,6 +14,8 @@ AccountPageFrame {
     id: root
 
     readonly property real lineGap: 2
+    readonly property real checkColumnWidth: 16
+    readonly property real voiceSpinnerSize: 20
 
     required property SettingsRootState state
     readonly property PronunciationSettingsState pronunciation: root.state.pronunciation
@@ -142,7 +144,7 @@ AccountPageFrame {
 
                             LexoSymbol {
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: 16
+                                width: root.checkColumnWidth
                                 symbol: "checkmark"
                                 size: 14
                                 color: LexoColor.primary
@@ -150,7 +152,7 @@ AccountPageFrame {
                             }
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: voiceContent.width - 16 - 20 - 2 * 12
+                                width: voiceContent.width - root.checkColumnWidth - root.voiceSpinnerSize - 2 * voiceContent.spacing
                                 spacing: root.lineGap
 
                                 LexoText {
@@ -167,8 +169,8 @@ AccountPageFrame {
                             }
                             Item {
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: 20
-                                height: 20
+                                width: root.voiceSpinnerSize
+                                height: root.voiceSpinnerSize
 
                                 LexoSpinner {
                                     objectName: "voiceSpinner:" + voice.modelData.gender

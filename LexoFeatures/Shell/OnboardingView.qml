@@ -19,8 +19,10 @@ Item {
     readonly property real consentGap: 14
     readonly property real disclosureGap: 10
     readonly property real disclosureIconGap: 10
+    readonly property real disclosureIconSlot: 20
     readonly property real footerGap: 14
     readonly property real buttonGap: 14
+    readonly property real backButtonWidth: 80 + 2 * LexoSpacing.lg
 
     required property bool isChina
     required property string disclosure
@@ -196,7 +198,7 @@ Item {
                         width: parent.width
                         spacing: root.disclosureIconGap
                         Item {
-                            width: 20
+                            width: root.disclosureIconSlot
                             height: 18
                             LexoSymbol {
                                 anchors.centerIn: parent
@@ -207,7 +209,7 @@ Item {
                         }
                         LexoText {
                             objectName: "onboardingDisclosure." + disclosureRow.index
-                            width: parent.width - 30
+                            width: parent.width - root.disclosureIconSlot - parent.spacing
                             wrapMode: Text.WordWrap
                             text: disclosureRow.modelData.text
                             textStyle: LexoTextStyle.body
@@ -318,7 +320,7 @@ Item {
                 spacing: root.buttonGap
                 LexoButton {
                     objectName: "onboardingBack"
-                    width: 80 + 2 * LexoSpacing.lg
+                    width: root.backButtonWidth
                     size: "lg"
                     variant: "secondary"
                     label: LexoTexts.text("common.back")
@@ -326,7 +328,7 @@ Item {
                 }
                 LexoButton {
                     objectName: "onboardingStart"
-                    width: parent.width - 80 - 2 * LexoSpacing.lg - 14
+                    width: parent.width - root.backButtonWidth - parent.spacing
                     fullWidth: true
                     size: "lg"
                     label: LexoTexts.text("shell.getStarted")

@@ -10,7 +10,11 @@ import Lexo.Features.Shell
 LexoPopover {
     id: root
 
+    readonly property real popoverWidth: 260
     readonly property real menuInset: 6
+    readonly property real rowInset: 10
+    readonly property real avatarSize: 32
+    readonly property real rowWidth: root.popoverWidth - 2 * root.menuInset
     readonly property real headerGap: 10
     readonly property real nameLineGap: 1
 
@@ -65,7 +69,7 @@ LexoPopover {
         required property string title
         required property string symbol
 
-        width: 260 - 12
+        width: root.rowWidth
         implicitHeight: menuContent.implicitHeight + 12
         focusRadius: LexoRadius.sm
         Accessible.name: menuRow.title
@@ -85,7 +89,7 @@ LexoPopover {
         Row {
             id: menuContent
 
-            x: 10
+            x: root.rowInset
             y: 6
             spacing: LexoSpacing.xs
 
@@ -112,14 +116,14 @@ LexoPopover {
 
     Column {
         objectName: "accountPopoverContent"
-        width: 260
+        width: root.popoverWidth
         padding: root.menuInset
 
         LexoPressable {
             id: header
 
             objectName: "accountPopoverHeader"
-            width: 260 - 12
+            width: root.rowWidth
             implicitHeight: headerContent.implicitHeight + 16
             focusRadius: LexoRadius.sm
             Accessible.name: root.nameLine
@@ -140,9 +144,9 @@ LexoPopover {
             Row {
                 id: headerContent
 
-                x: 10
+                x: root.rowInset
                 y: 8
-                width: header.width - 20
+                width: header.width - 2 * root.rowInset
                 spacing: root.headerGap
 
                 LexoAvatar {
@@ -150,11 +154,11 @@ LexoPopover {
                     anchors.verticalCenter: parent.verticalCenter
                     avatarID: root.avatarID
                     text: root.name.length > 0 ? root.name : root.email
-                    size: 32
+                    size: root.avatarSize
                 }
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: headerContent.width - 32 - 10
+                    width: headerContent.width - root.avatarSize - headerContent.spacing
                     spacing: root.nameLineGap
 
                     LexoText {
@@ -181,7 +185,7 @@ LexoPopover {
         }
 
         Item {
-            width: 260 - 12
+            width: root.rowWidth
             height: 9
 
             LexoSettingsDivider {

@@ -13,6 +13,8 @@ import Lexo.Features.Shell
 Item {
     id: root
 
+    readonly property real avatarSize: 24
+
     required property ShellWindowController shell
     required property AccountProfile profile
     readonly property AppServices services: root.shell.services
@@ -138,12 +140,12 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     avatarID: root.signedIn ? identity.rowAvatarID : ""
                     text: root.signedIn ? identity.rowName : ""
-                    size: 24
+                    size: root.avatarSize
                 }
                 LexoText {
                     objectName: "accountRowTitle"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: identityContent.width - 24 - LexoSpacing.xs
+                    width: identityContent.width - root.avatarSize - identityContent.spacing
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     text: root.title
