@@ -26,6 +26,9 @@ namespace lexo {
 class LibraryScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // The enums share case names (the overlay's dropdown and the group chip's dropdown), so QML reads
+    // them only through their enum's name.
+    Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
     Q_PROPERTY(lexo::LibraryViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
     Q_PROPERTY(QString lastGroupID READ lastGroupID NOTIFY lastGroupIDChanged)
     Q_PROPERTY(QString cardTagPrefsJSON READ cardTagPrefsJSON NOTIFY cardTagPrefsJSONChanged)
