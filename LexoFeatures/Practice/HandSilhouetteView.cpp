@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGNode>
+#include <QSGRendererInterface>
 #include <QSGTexture>
 
 #include <algorithm>
@@ -204,6 +205,9 @@ QSGNode *HandSilhouetteView::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeDa
         // tiles hang below a transform node: the software scene graph places a node added later
         // by the state it knows of its parent, which it keeps for a transform node, not a plain one.
         root = new QSGTransformNode;
+        // Only the software scene graph redraws just what changed; a hardware one draws the whole
+        // window each frame, so there the picture is one texture and a keystroke uploads it once.
+        m_tiled = window() && window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
         m_tiles.clear();
         m_shown = QImage();
         m_pictureDirty = true;
@@ -305,8 +309,9 @@ void HandSilhouetteView::replaceAllTiles(QSGNode *root, const QImage &picture)
         }
     }
     m_shown = picture;
-    m_tileColumns = (picture.width() + tileSize - 1) / tileSize;
-    const int rows = (picture.height() + tileSize - 1) / tileSize;
+    m_tileEdge = m_tiled ? tileSize : std::max({ 1, picture.width(), picture.height() });
+    m_tileColumns = (picture.width() + m_tileEdge - 1) / m_tileEdge;
+    const int rows = (picture.height() + m_tileEdge - 1) / m_tileEdge;
     m_tiles.assign(size_t(m_tileColumns) * size_t(rows), nullptr);
     for (size_t index = 0; index < m_tiles.size(); ++index)
         setTile(root, index, tileRect(index));
@@ -316,21 +321,21 @@ QRect HandSilhouetteView::tileRect(size_t index) const
 {
     const int column = int(index) % m_tileColumns;
     const int row = int(index) / m_tileColumns;
-    return QRect(column * tileSize, row * tileSize, tileSize, tileSize).intersected(m_shown.rect());
+    return QRect(column * m_tileEdge, row * m_tileEdge, m_tileEdge, m_tileEdge).intersected(m_shown.rect());
 }
 
 void HandSilhouetteView::redrawTiles(QSGNode *root, const QRect &changed)
 {
     // The whole tiles the change touches, drawn afresh into a patch and compared with what shows.
-    const int firstColumn = std::max(0, changed.left() / tileSize);
-    const int firstRow = std::max(0, changed.top() / tileSize);
-    const int lastColumn = std::min(m_tileColumns - 1, changed.right() / tileSize);
+    const int firstColumn = std::max(0, changed.left() / m_tileEdge);
+    const int firstRow = std::max(0, changed.top() / m_tileEdge);
+    const int lastColumn = std::min(m_tileColumns - 1, changed.right() / m_tileEdge);
     const int rows = int(m_tiles.size()) / std::max(1, m_tileColumns);
-    const int lastRow = std::min(rows - 1, changed.bottom() / tileSize);
+    const int lastRow = std::min(rows - 1, changed.bottom() / m_tileEdge);
     if (firstColumn > lastColumn || firstRow > lastRow)
         return;
-    const QRect area = QRect(QPoint(firstColumn * tileSize, firstRow * tileSize),
-        QPoint((lastColumn + 1) * tileSize - 1, (lastRow + 1) * tileSize - 1))
+    const QRect area = QRect(QPoint(firstColumn * m_tileEdge, firstRow * m_tileEdge),
+        QPoint((lastColumn + 1) * m_tileEdge - 1, (lastRow + 1) * m_tileEdge - 1))
                            .intersected(m_shown.rect());
     const qreal ratio = m_shown.devicePixelRatio();
     QImage patch(area.size(), QImage::Format_ARGB32_Premultiplied);
@@ -341,7 +346,7 @@ void HandSilhouetteView::redrawTiles(QSGNode *root, const QRect &changed)
         painter.translate(-QPointF(area.topLeft()) / ratio);
         paint(&painter);
     }
-    const size_t rowBytes = size_t(tileSize) * sizeof(QRgb);
+    const size_t rowBytes = size_t(m_tileEdge) * sizeof(QRgb);
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const size_t index = size_t(row) * size_t(m_tileColumns) + size_t(column);

@@ -28,6 +28,7 @@ class HandSilhouetteGeometry;
 // The picture reaches the scene as square tiles, each its own texture, and a change replaces only
 // the tiles whose pixels differ: where the scene graph redraws only what changed (the software
 // one), a key lit elsewhere redraws the keys under the hands that moved, not the whole keyboard.
+// A hardware scene graph draws the whole window every frame anyway, so there the picture is one tile.
 class HandSilhouetteView : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -119,6 +120,8 @@ private:
     // the nodes belong to the scene graph, which deletes them with the item's node.
     QImage m_shown;
     std::array<HandShown, 2> m_handsShown;
+    bool m_tiled = true;
+    int m_tileEdge = tileSize;
     int m_tileColumns = 0;
     std::vector<QSGImageNode *> m_tiles;
 };
