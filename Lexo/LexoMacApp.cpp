@@ -102,30 +102,6 @@ namespace lexo {
 
 namespace {
 
-// The identity service's public endpoints, used when neither the environment nor the resource file
-// names one.
-const QUrl rootDefaultToolkitURL(QStringLiteral("https://identitytoolkit.googleapis.com/v1/"));
-const QUrl rootDefaultSecureTokenURL(QStringLiteral("https://securetoken.googleapis.com/v1/"));
-const QUrl rootDefaultGoogleAuthURL(QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"));
-const QUrl rootDefaultGoogleTokenURL(QStringLiteral("https://oauth2.googleapis.com/token"));
-
-// An absolute http(s) URL from the environment, else none (with a warning when a value was refused).
-std::optional<QUrl> rootEndpointFromEnvironment(const ConfigSources &sources, const QString &name, bool isBase)
-{
-    const std::optional<QString> value = sources.environment(name);
-    if (!value || value->trimmed().isEmpty())
-        return std::nullopt;
-    QUrl url(value->trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty() || (scheme != u"https" && scheme != u"http")) {
-        LexoLog::warning(LexoLog::auth(), u"Ignoring %{public}s · not an absolute http(s) URL", { name });
-        return std::nullopt;
-    }
-    if (isBase && !url.path().endsWith(u'/'))
-        url.setPath(QString(url.path() + u'/'));
-    return url;
-}
-
 // A page's inputs that the root keeps: objects by the names of the page's required properties.
 AppScreen::Inputs rootPageInputs(std::initializer_list<std::pair<QString, QObject *>> objects)
 {
@@ -180,7 +156,7 @@ LexoMacApp::LexoMacApp(Environment environment, AppPlatform &platform, QObject *
         };
     }
     if (m_environment.sentryAllowedHostsCn.isEmpty())
-        m_environment.sentryAllowedHostsCn = sentryAllowedHostsCn(m_environment.sources);
+        m_environment.sentryAllowedHostsCn = m_config.sentryAllowedHostsCn();
     m_locale = std::make_unique<LocaleState>(
         rootLocaleDefaults(m_defaults), [] { return LocaleState::systemPreferredLanguages(); });
     m_sentry = std::make_unique<SentryService>(
@@ -291,40 +267,6 @@ void LexoMacApp::start()
         m_desktopReach->hotKeys().activate(hotKey->first, hotKey->second);
 }
 
-IdentityConfig LexoMacApp::identityConfig(const ConfigSources &sources)
-{
-    IdentityConfig config;
-    if (const std::optional<IdentityConfig> file
-        = IdentityConfig::fromFile(QString::fromLatin1(IdentityConfig::resourcePath))) {
-        config = *file;
-    } else {
-        config.identityToolkitUrl = rootDefaultToolkitURL;
-        config.secureTokenUrl = rootDefaultSecureTokenURL;
-        config.googleAuthUrl = rootDefaultGoogleAuthURL;
-        config.googleTokenUrl = rootDefaultGoogleTokenURL;
-    }
-    if (const auto url = rootEndpointFromEnvironment(sources, QStringLiteral("LEXO_IDENTITY_TOOLKIT_URL"), true))
-        config.identityToolkitUrl = *url;
-    if (const auto url = rootEndpointFromEnvironment(sources, QStringLiteral("LEXO_SECURE_TOKEN_URL"), true))
-        config.secureTokenUrl = *url;
-    if (const auto url = rootEndpointFromEnvironment(sources, QStringLiteral("LEXO_GOOGLE_AUTH_URL"), false))
-        config.googleAuthUrl = *url;
-    if (const auto url = rootEndpointFromEnvironment(sources, QStringLiteral("LEXO_GOOGLE_TOKEN_URL"), false))
-        config.googleTokenUrl = *url;
-    return config;
-}
-
-QStringList LexoMacApp::sentryAllowedHostsCn(const ConfigSources &sources)
-{
-    const std::optional<QString> hosts = sources.bundleString(QStringLiteral("LexoSentryAllowedHostsCn"));
-    if (!hosts)
-        return {};
-    QStringList list = hosts->split(u',', Qt::SkipEmptyParts);
-    for (QString &host : list)
-        host = host.trimmed();
-    return list;
-}
-
 AuthHeaderInjecting &LexoMacApp::buildIdentity(CnOtpClient *cnOtp)
 {
     if (region() == LexoRegion::cn) {
@@ -342,7 +284,7 @@ AuthHeaderInjecting &LexoMacApp::buildIdentity(CnOtpClient *cnOtp)
 
 void LexoMacApp::configureIdentitySDK()
 {
-    m_identityConfig = identityConfig(m_environment.sources);
+    m_identityConfig = m_config.identity();
     m_identityKeychain = m_environment.makeSecretStore(QString::fromLatin1(RestIdentitySdk::keychainService));
     m_identitySdk = std::make_unique<RestIdentitySdk>(m_identityConfig, *m_identityKeychain);
     m_googleSignIn = std::make_unique<GoogleOAuthSignIn>(GoogleOAuthSignIn::Endpoints {

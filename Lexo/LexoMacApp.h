@@ -134,12 +134,6 @@ public:
     void start();
     [[nodiscard]] bool isStarted() const { return m_started; }
 
-    // The identity service's endpoints: each from its environment variable, else the resource file,
-    // else the built-in default; a relative or non-http(s) value is ignored with a warning.
-    [[nodiscard]] static IdentityConfig identityConfig(const ConfigSources &sources);
-    // The China allow-list of crash-report hosts from the bundle key "LexoSentryAllowedHostsCn".
-    [[nodiscard]] static QStringList sentryAllowedHostsCn(const ConfigSources &sources);
-
     // The main window, built through the engine (the root keeps its navigation and onboarding state
     // across windows); a later call builds it again after it was closed.
     QQuickWindow *openMainWindow(QQmlEngine &engine);

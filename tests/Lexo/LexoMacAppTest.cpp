@@ -425,19 +425,6 @@ TEST_F(LexoMacAppTest, StartsCrashReportingByEditionAndOnboarding)
     }
 }
 
-TEST_F(LexoMacAppTest, ReadsIdentityEndpointsFromTheEnvironmentAndIgnoresRelativeOnes)
-{
-    const ConfigSources sources(
-        { { QStringLiteral("LEXO_IDENTITY_TOOLKIT_URL"), QStringLiteral("http://127.0.0.1:9/id") },
-            { QStringLiteral("LEXO_SECURE_TOKEN_URL"), QStringLiteral("ftp://example/token") },
-            { QStringLiteral("LEXO_GOOGLE_TOKEN_URL"), QStringLiteral("/token") } },
-        {});
-    const IdentityConfig config = LexoMacApp::identityConfig(sources);
-    EXPECT_EQ(config.identityToolkitUrl, QUrl(QStringLiteral("http://127.0.0.1:9/id/")));
-    EXPECT_EQ(config.secureTokenUrl.scheme(), QStringLiteral("https"));
-    EXPECT_EQ(config.googleTokenUrl.scheme(), QStringLiteral("https"));
-}
-
 TEST_F(LexoMacAppTest, AGlobalLaunchSignsUpRegistersPullsSettingsAndOpensOneEventStream)
 {
     defaults.setValue(LexoSettingsKeys::aiConsent, true);
