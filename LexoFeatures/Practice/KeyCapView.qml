@@ -52,6 +52,10 @@ Item {
 
     // The body: solid accent when next, glass otherwise.
     Repeater {
+        // Only builds: its delegates lie in its parent, so the repeater itself stays out of the
+        // scene graph, which the renderer walks on every frame.
+        visible: false
+
         model: !root.legendOnly && root.face !== "arrows" ? 1 : 0
 
         delegate: Item {
@@ -101,6 +105,8 @@ Item {
         }
 
         Repeater {
+            visible: false
+
             model: root.legendOnly && root.face === "legend" ? 1 : 0
 
             delegate: KeyLegendFace {
@@ -121,6 +127,8 @@ Item {
 
         // Caps Lock as the Chinese/English switch: a dot over "中/英" at the bottom-leading corner.
         Repeater {
+            visible: false
+
             model: root.legendOnly && root.face === "capsCN" ? 1 : 0
 
             delegate: Column {
@@ -152,12 +160,16 @@ Item {
 
     // The arrow cluster: three one-unit columns of half-height keys, never marked.
     Repeater {
+        visible: false
+
         model: root.face === "arrows" ? 1 : 0
 
         delegate: Row {
             anchors.verticalCenter: root.verticalCenter
 
             Repeater {
+                visible: false
+
                 model: [["", "arrowtriangle.left.fill"], ["arrowtriangle.up.fill", "arrowtriangle.down.fill"], ["", "arrowtriangle.right.fill"]]
 
                 delegate: Column {
@@ -166,6 +178,8 @@ Item {
                     required property var modelData
 
                     Repeater {
+                        visible: false
+
                         model: arrowColumn.modelData
 
                         delegate: Item {

@@ -80,6 +80,10 @@ Item {
         spacing: root.slotSpacing
 
         Repeater {
+            // Only builds: its delegates lie in its parent, so the repeater itself stays out of the
+            // scene graph, which the renderer walks on every frame.
+            visible: false
+
             model: [column.upper, column.lower]
 
             delegate: Item {
@@ -103,6 +107,8 @@ Item {
     }
 
     Repeater {
+        visible: false
+
         model: root.arrangement === "stacked" ? 1 : 0
 
         delegate: Column {
@@ -124,6 +130,8 @@ Item {
     }
 
     Repeater {
+        visible: false
+
         model: root.arrangement === "stacked" ? 0 : 1
 
         delegate: Row {
@@ -140,6 +148,8 @@ Item {
             transformOrigin: pair.leading ? Item.Left : pair.trailing ? Item.Right : Item.Center
 
             Repeater {
+                visible: false
+
                 model: root.arrangement === "englishOnly" ? ["en"] : pair.leading ? ["en", "cn"] : ["cn", "en"]
 
                 delegate: LegendColumn {

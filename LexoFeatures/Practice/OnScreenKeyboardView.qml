@@ -65,6 +65,10 @@ Item {
         Component.onCompleted: rows.relight()
 
         Repeater {
+            // Only builds: its delegates lie in its parent, so the repeater itself stays out of the
+            // scene graph, which the renderer walks on every frame.
+            visible: false
+
             model: rows.layoutRows
 
             delegate: Row {
@@ -73,6 +77,8 @@ Item {
                 required property var modelData
 
                 Repeater {
+                    visible: false
+
                     model: row.modelData
 
                     delegate: KeyCapView {

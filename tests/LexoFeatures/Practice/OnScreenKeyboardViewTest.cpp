@@ -165,7 +165,7 @@ TEST_F(OnScreenKeyboardViewTest, KeysTakeTheirWidthInUnitsWithBodiesInsetTwoPoin
     EXPECT_EQ(keyboardSceneRect(body).topLeft(), keyboardSceneRect(key("keyCap:key_a")).topLeft() + QPointF(2, 2));
 }
 
-TEST_F(OnScreenKeyboardViewTest, TheShadowPictureLiesUnderEveryBodyAndReachesAsFarAsTheShadow)
+TEST_F(OnScreenKeyboardViewTest, TheShadowPictureLiesUnderEveryBodyAndNoRepeaterIsInTheScene)
 {
     show(800, 300); // u = 52, with room under the keyboard
     const QRectF board = keyboardSceneRect(find("keyboard"));
@@ -188,6 +188,14 @@ TEST_F(OnScreenKeyboardViewTest, TheShadowPictureLiesUnderEveryBodyAndReachesAsF
     std::sort(shadowed.begin(), shadowed.end(), order);
     EXPECT_EQ(drawn.size(), 64);
     EXPECT_EQ(shadowed, drawn);
+    // The renderer walks the whole scene on every frame: the keyboard's repeaters only build their
+    // keys and stay out of it.
+    QStringList shownRepeaters;
+    keyboardItems(keyboard, [&](QQuickItem *item) {
+        if (item->inherits("QQuickRepeater") && item->isVisible())
+            shownRepeaters.append(item->parentItem()->objectName());
+    });
+    EXPECT_TRUE(shownRepeaters.isEmpty()) << shownRepeaters.join(", ").toStdString();
 
     // Under the space bar: the shadow darkens the background down to 5 points below the body (its
     // drop and spread), and nothing further.
