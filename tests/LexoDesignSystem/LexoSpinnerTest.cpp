@@ -55,6 +55,18 @@ int framesWithin(QQuickWindow *window, int ms)
     return frames;
 }
 
+// Runs the event loop until the window has drawn `count` frames more; false when it has not within
+// the time allowed, however slowly a busy machine draws them.
+bool waitForFrames(QQuickWindow *window, int count)
+{
+    int frames = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
+    const bool drawn = test::waitFor([&frames, count] { return frames >= count; });
+    QObject::disconnect(counting);
+    return drawn;
+}
+
 // Once stopped, a spinner leaves the window idle however it was stopped: no frame is drawn for it.
 TEST_F(LexoSpinnerTest, AStoppedSpinnerLeavesTheWindowIdle)
 {
@@ -63,15 +75,21 @@ TEST_F(LexoSpinnerTest, AStoppedSpinnerLeavesTheWindowIdle)
         QQuickItem *scene = loader.loadItemText(kScene, {}, 120, 120);
         ASSERT_NE(scene, nullptr);
         scene->setProperty("way", QString::fromLatin1(way));
+        // Each way's scene joins the window above the last one's: this scene's own spinner.
+        const auto *spinner = scene->findChild<QQuickItem *>(QStringLiteral("spinner"));
+        ASSERT_NE(spinner, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
         if (QByteArray(way) != "inClosedSheet") {
             // Frames do arrive while a shown spinner turns, so the count below can see a busy window.
-            EXPECT_GE(framesWithin(loader.window(), 300), 2);
+            EXPECT_TRUE(waitForFrames(loader.window(), 2));
         }
 
         scene->setProperty("busy", false);
-        // The fade of a shown spinner may take its 250 ms.
-        QTest::qWait(400);
+        // A shown spinner fades out over its 250 ms, which a busy machine may stretch: the count
+        // starts once its dots are gone.
+        const QQuickItem *dots = spinner->property("contentItem").value<QQuickItem *>();
+        ASSERT_NE(dots, nullptr);
+        EXPECT_TRUE(test::waitFor([dots] { return dots->opacity() == 0; }));
         EXPECT_LE(framesWithin(loader.window(), 600), 1);
     }
 }
