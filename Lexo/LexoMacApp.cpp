@@ -277,6 +277,10 @@ AuthHeaderInjecting &LexoMacApp::buildIdentity(CnOtpClient *cnOtp)
         configureIdentitySDK();
         m_sentry->start();
         m_auth = std::make_unique<FirebaseAuthService>(*m_identitySdk, *m_googleSignIn, *m_sentry, &m_clock);
+        if (!m_identityConfig.googleClientId.isEmpty())
+            m_auth->configureGoogleSignIn(m_identityConfig.googleClientId);
+        else
+            LexoLog::error(LexoLog::auth(), u"Google sign-in not configured · the identity options lack a client id");
         m_headerInjector = std::make_unique<AuthHeaderInjector>(*m_auth, m_defaults);
     }
     return *m_headerInjector;
@@ -303,21 +307,12 @@ void LexoMacApp::buildChinaIdentity(CnOtpClient &cnOtp)
 void LexoMacApp::buildServices()
 {
     const bool global = region() != LexoRegion::cn;
-    if (global) {
-        if (!m_identityConfig.googleClientId.isEmpty())
-            m_auth->configureGoogleSignIn(m_identityConfig.googleClientId);
-        else
-            LexoLog::error(LexoLog::auth(), u"Google sign-in not configured · the identity options lack a client id");
-    }
     ApiClient &api = m_clients->main();
-    PreviewStreaming *preview = &m_clients->preview();
     m_playback.configureRemote(api);
     // S3 to S5
     m_translation = std::make_unique<TranslationStreamService>(api, *m_sentry);
     m_libraryApi = std::make_unique<LibraryApiClient>(api);
     m_syncEngine = std::make_unique<SyncEngine>(api, LexoConfig::sessionID(m_defaults), *m_sentry, m_clock);
-    // S6
-    const StoreLocation location = m_environment.storeLocation.value_or(CacheStoreSupport::defaultLocation());
     // S7, S8
     m_mobileCapture = std::make_unique<MobileCaptureService>(api);
     m_voiceTranslate = std::make_unique<VoiceTranslateService>(api, *m_sentry);
@@ -338,6 +333,26 @@ void LexoMacApp::buildServices()
         m_userSync = std::make_unique<UserSyncService>(api, *m_auth);
         api.setRecoveryHandler(m_userSync->recoveryHandler());
     }
+    buildLibraryAndCapture();
+    // S19 to S21
+    m_updater = std::make_unique<LexoUpdater>(m_config);
+    m_updater->startScheduledChecks();
+    // S23, S24
+    const StoreLocation location = m_environment.storeLocation.value_or(CacheStoreSupport::defaultLocation());
+    m_listeningArchive = std::make_unique<ListeningArchiveService>(api);
+    m_practiceArchiveCache = PracticeArchiveCacheStore::makeIfAvailable(location, m_storeThread.get());
+    m_practiceArchiveStore = std::make_unique<PracticeArchiveStore>(
+        *m_listeningArchive, *m_syncEngine, m_defaults, m_practiceArchiveCache.get());
+    buildAccount();
+    // The tag sheets the translate and library screens open.
+    m_tagSheets = std::make_unique<TagSystemsSheets>(*m_tagSystems, m_defaults);
+    buildSettings();
+}
+
+void LexoMacApp::buildLibraryAndCapture()
+{
+    const StoreLocation location = m_environment.storeLocation.value_or(CacheStoreSupport::defaultLocation());
+    PreviewStreaming *preview = &m_clients->preview();
     // S12 to S14
     m_libraryFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     m_libraryCache = LibraryCacheStore::makeIfAvailable(location, m_storeThread.get());
@@ -370,21 +385,18 @@ void LexoMacApp::buildServices()
                                                                                     : m_captureFeedbackCenter.get();
         center->error(AudioError::noOutputDevice().userMessage(), LexoIcon::volume);
     });
-    // S19 to S21
-    m_updater = std::make_unique<LexoUpdater>(m_config);
-    m_updater->startScheduledChecks();
-    // S23, S24
-    m_listeningArchive = std::make_unique<ListeningArchiveService>(api);
-    m_practiceArchiveCache = PracticeArchiveCacheStore::makeIfAvailable(location, m_storeThread.get());
-    m_practiceArchiveStore = std::make_unique<PracticeArchiveStore>(
-        *m_listeningArchive, *m_syncEngine, m_defaults, m_practiceArchiveCache.get());
+}
+
+void LexoMacApp::buildAccount()
+{
+    const bool global = region() != LexoRegion::cn;
     // S26: the account model with the sign-out clean-up (China: its account service first).
     if (global) {
         m_accountViewModel = std::make_unique<AccountViewModel>(
             *m_auth, *m_otp, *m_accountService, m_clock, *m_locale, static_cast<SignedOutCleaning *>(this));
         m_accountStack.emplace(*m_accountViewModel);
     } else {
-        m_accountService = std::make_unique<AccountService>(api);
+        m_accountService = std::make_unique<AccountService>(m_clients->main());
         m_cnAccountViewModel = std::make_unique<CnAccountViewModel>(*m_cnAuth, *m_clients->cnOtp(), *m_accountService,
             m_clock, *m_locale, static_cast<SignedOutCleaning *>(this));
         m_accountStack.emplace(*m_cnAccountViewModel);
@@ -400,9 +412,6 @@ void LexoMacApp::buildServices()
         global ? static_cast<SessionBootstrapping *>(m_auth.get()) : nullptr);
     m_accountProfile
         = std::make_unique<AccountProfile>(m_defaults, *m_audioSettingsSync, LexoLinks(m_config).supportEmail());
-    // The tag sheets the translate and library screens open.
-    m_tagSheets = std::make_unique<TagSystemsSheets>(*m_tagSystems, m_defaults);
-    buildSettings();
 }
 
 std::unique_ptr<LexoMacApp::Drills> LexoMacApp::buildDrills()

@@ -162,7 +162,12 @@ private:
     AuthHeaderInjecting &buildIdentity(CnOtpClient *cnOtp);
     void configureIdentitySDK();
     void buildChinaIdentity(CnOtpClient &cnOtp);
+    // The services over the main client, then the parts below, in this order.
     void buildServices();
+    // The library and translate models with their stores, toasts and the translate screen's view.
+    void buildLibraryAndCapture();
+    // The edition's account model, its launcher and the profile.
+    void buildAccount();
     [[nodiscard]] std::unique_ptr<Drills> buildDrills();
     void buildSettings();
     // The screens of the sidebar's sections, each through its page and what the page is given
