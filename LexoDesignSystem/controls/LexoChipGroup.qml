@@ -12,7 +12,17 @@ import Lexo.DesignSystem
 LexoFlowLayout {
     id: root
 
+    // Between chips and between lines.
     readonly property real chipGap: 6
+    // Above and below a chip's label.
+    readonly property real chipPaddingY: 6
+    // The action chip's dashed outline: a hairline drawn inside the capsule's edge, in dashes and
+    // gaps of these lengths, at this share of the primary colour.
+    readonly property real dashStroke: LexoState.borderWidth
+    readonly property real dashInset: root.dashStroke / 2
+    readonly property real dashLength: 3
+    readonly property real dashGap: 2
+    readonly property real dashOpacity: 0.45
 
     required property var options
     property var selection
@@ -22,7 +32,7 @@ LexoFlowLayout {
     signal trailingTriggered
 
     spacing: root.chipGap
-    lineSpacing: 6
+    lineSpacing: root.chipGap
     width: root.parent ? root.parent.width : root.implicitWidth
 
     Repeater {
@@ -38,7 +48,7 @@ LexoFlowLayout {
 
             objectName: "chip" + chip.index
             implicitWidth: chipLabel.implicitWidth + 2 * LexoSpacing.sm
-            implicitHeight: chipLabel.implicitHeight + 12
+            implicitHeight: chipLabel.implicitHeight + 2 * root.chipPaddingY
             focusRadius: chip.height / 2
             Accessible.name: chip.modelData.label
             Accessible.checkable: true
@@ -61,7 +71,7 @@ LexoFlowLayout {
 
                 objectName: "chipLabel"
                 x: LexoSpacing.sm
-                y: 6
+                y: root.chipPaddingY
                 text: chip.modelData.label
                 textStyle: LexoTextStyle.caption
                 font.weight: chip.isSelected ? Font.DemiBold : Font.Normal
@@ -75,12 +85,15 @@ LexoFlowLayout {
 
         readonly property string help: root.trailing ? (root.trailing.help ?? "") : ""
         readonly property string systemImage: root.trailing ? (root.trailing.systemImage ?? "") : ""
-        readonly property real r: (trailingChip.height - 1) / 2
+        readonly property real r: (trailingChip.height - root.dashStroke) / 2
+        readonly property real dashLeft: root.dashInset + trailingChip.r
+        readonly property real dashRight: trailingChip.width - root.dashInset - trailingChip.r
+        readonly property real dashBottom: trailingChip.height - root.dashInset
 
         objectName: "trailingChip"
         visible: root.trailing !== null && root.trailing !== undefined
         implicitWidth: trailingRow.implicitWidth + 2 * LexoSpacing.sm
-        implicitHeight: trailingRow.implicitHeight + 12
+        implicitHeight: trailingRow.implicitHeight + 2 * root.chipPaddingY
         focusRadius: trailingChip.height / 2
         Accessible.name: root.trailing ? root.trailing.label : ""
         onClicked: root.trailingTriggered()
@@ -93,35 +106,35 @@ LexoFlowLayout {
             anchors.fill: parent
 
             ShapePath {
-                strokeColor: Qt.alpha(LexoColor.primary, 0.45)
-                strokeWidth: 1
+                strokeColor: Qt.alpha(LexoColor.primary, root.dashOpacity)
+                strokeWidth: root.dashStroke
                 strokeStyle: ShapePath.DashLine
-                dashPattern: [3, 2]
+                dashPattern: [root.dashLength, root.dashGap]
                 dashOffset: 0
                 capStyle: ShapePath.FlatCap
                 joinStyle: ShapePath.MiterJoin
                 miterLimit: 10
                 fillColor: "transparent"
-                startX: 0.5 + trailingChip.r
-                startY: 0.5
+                startX: trailingChip.dashLeft
+                startY: root.dashInset
 
                 PathLine {
-                    x: trailingChip.width - 0.5 - trailingChip.r
-                    y: 0.5
+                    x: trailingChip.dashRight
+                    y: root.dashInset
                 }
                 PathArc {
-                    x: trailingChip.width - 0.5 - trailingChip.r
-                    y: trailingChip.height - 0.5
+                    x: trailingChip.dashRight
+                    y: trailingChip.dashBottom
                     radiusX: trailingChip.r
                     radiusY: trailingChip.r
                 }
                 PathLine {
-                    x: 0.5 + trailingChip.r
-                    y: trailingChip.height - 0.5
+                    x: trailingChip.dashLeft
+                    y: trailingChip.dashBottom
                 }
                 PathArc {
-                    x: 0.5 + trailingChip.r
-                    y: 0.5
+                    x: trailingChip.dashLeft
+                    y: root.dashInset
                     radiusX: trailingChip.r
                     radiusY: trailingChip.r
                 }
@@ -132,7 +145,7 @@ LexoFlowLayout {
             id: trailingRow
 
             x: LexoSpacing.sm
-            y: 6
+            y: root.chipPaddingY
             spacing: LexoSpacing.xxs
 
             LexoSymbol {

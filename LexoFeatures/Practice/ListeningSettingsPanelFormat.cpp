@@ -1,7 +1,7 @@
 #include "LexoFeatures/Practice/ListeningSettingsPanelFormat.h"
 
 #include "LexoDesignSystem/tokens/LexoTexts.h"
-#include "LexoFeatures/Practice/ListeningViewModel.h"
+#include "LexoFeatures/Practice/ListeningSettings.h"
 #include "domain/json/JsonDecodingError.h"
 #include "domain/listening/PracticeAudioConstants.h"
 
@@ -45,17 +45,17 @@ const QList<ListeningSettingsPanelFormat::RowSpec> &ListeningSettingsPanelFormat
     static const QList<RowSpec> specs = {
         { Row::repeats, LexoTexts::string(QStringLiteral("practice.listening.settings.repeats")), {},
             { { 1, valueText(Row::repeats, 1) }, { 3, valueText(Row::repeats, 3) }, { 5, valueText(Row::repeats, 5) },
-                { double(ListeningViewModel::endlessRepeats), QStringLiteral("∞") } },
-            1, double(ListeningViewModel::maxRepeats), 1 },
+                { double(ListeningSettings::endlessRepeats), QStringLiteral("∞") } },
+            1, double(ListeningSettings::maxRepeats), 1 },
         { Row::gap, LexoTexts::string(QStringLiteral("practice.listening.settings.gap")),
             LexoTexts::string(QStringLiteral("practice.listening.settings.gapSubtitle")),
             listeningChoicePresets(PracticeAudioConstants::repeatGapChoices,
                 LexoTexts::string(QStringLiteral("practice.listening.settings.gapNone")),
                 LexoTexts::string(QStringLiteral("practice.listening.settings.secondsSuffix"))),
-            0, ListeningViewModel::maxGapSeconds, ListeningViewModel::gapStep },
+            0, ListeningSettings::maxGapSeconds, ListeningSettings::gapStep },
         { Row::speed, LexoTexts::string(QStringLiteral("practice.listening.settings.speed")), {},
             listeningChoicePresets(PracticeAudioConstants::speedChoices, {}, QStringLiteral("×")),
-            ListeningViewModel::minSpeed, ListeningViewModel::maxSpeed, ListeningViewModel::speedStep },
+            ListeningSettings::minSpeed, ListeningSettings::maxSpeed, ListeningSettings::speedStep },
         { Row::sleep, LexoTexts::string(QStringLiteral("practice.listening.settings.sleep")),
             LexoTexts::string(QStringLiteral("practice.listening.settings.sleepSubtitle")),
             { { 0, LexoTexts::string(QStringLiteral("practice.listening.settings.sleepOff")) },

@@ -6,6 +6,8 @@
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Library/LibraryWordItem.h"
+#include "LexoFeatures/Practice/ListeningSettings.h"
+#include "LexoFeatures/Practice/ListeningWordOrder.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoPlatform/Clock.h"
 #include "LexoPlatform/LexoLog.h"
@@ -15,41 +17,17 @@
 #include "LexoServices/audio/PracticeAudioQueueService.h"
 #include "LexoServices/capture/PreviewStreaming.h"
 #include "domain/errors/ErrorDescription.h"
-#include "domain/json/JsonCoding.h"
 #include "domain/json/JsonDecodingError.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QSet>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <utility>
 
 namespace lexo {
-
-namespace {
-
-QList<LibraryWordResponse> listeningShuffled(QList<LibraryWordResponse> words)
-{
-    std::shuffle(words.begin(), words.end(), *QRandomGenerator::global());
-    return words;
-}
-
-// Onto the step grid counted from `lower`, inside [lower, upper]; not a number gives `fallback`.
-double listeningSnapped(double value, double lower, double upper, double step, double fallback)
-{
-    if (std::isnan(value))
-        return fallback;
-    const double clamped = std::clamp(value, lower, upper);
-    const double steps = std::round((clamped - lower) / step);
-    // Rounded to 1e-9 so the sum of steps reads back as the decimal it stands for (0.3, not 0.30000000000000004).
-    return std::round((lower + steps * step) * 1e9) / 1e9;
-}
-
-} // namespace
 
 ListeningViewModel::ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudioQueueService &queue,
     PracticeArchiveStore &archiveStore, UserDefaults &defaults, AudioPlaybackServicing &speaker,
@@ -63,7 +41,9 @@ ListeningViewModel::ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudi
     , m_preview(preview)
     , m_feedbackCenter(feedbackCenter)
     , m_clock(clock)
-    , m_config(loadConfig(defaults))
+    , m_config(ListeningSettings::load(defaults))
+    , m_sleepTimer(this, clock)
+    , m_details(preview, clock)
 {
     const Self self(this);
     m_libraryObserver = m_libraryVM.store()->addContentObserver([self] {
@@ -75,6 +55,7 @@ ListeningViewModel::ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudi
             Q_EMIT showItemsListChanged();
     });
     connect(&m_archiveStore, &PracticeArchiveStore::archivedIdsChanged, this, &ListeningViewModel::archiveDidChange);
+    connect(&m_details, &PracticeDetailFollower::currentChanged, this, &ListeningViewModel::currentDetailChanged);
 
     connect(&m_queue, &PracticeAudioQueueService::currentUnitIdChanged, this, [this] {
         Q_EMIT currentUnitIdChanged();
@@ -94,57 +75,22 @@ ListeningViewModel::ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudi
 
 ListeningViewModel::~ListeningViewModel()
 {
-    cancelSleepTask();
     m_libraryVM.store()->removeContentObserver(m_libraryObserver);
 }
 
 // Settings
 
-PracticeConfig ListeningViewModel::loadConfig(const UserDefaults &defaults)
-{
-    const QVariant stored = defaults.value(configKey);
-    if (!stored.isValid())
-        return PracticeConfig::default_();
-    const QByteArray data
-        = stored.typeId() == QMetaType::QByteArray ? stored.toByteArray() : stored.toString().toUtf8();
-    try {
-        return normalized(fromJsonData<PracticeConfig>(data));
-    } catch (const JsonDecodingError &error) {
-        LexoLog::warning(LexoLog::app(), u"Listening settings unreadable · %{public}s · using the defaults",
-            { errorDescription(error) });
-    }
-    return PracticeConfig::default_();
-}
-
-void ListeningViewModel::saveConfig(const PracticeConfig &config, UserDefaults &defaults)
-{
-    const std::optional<QString> text = toJsonText(config);
-    if (text)
-        defaults.setValue(configKey, *text);
-}
-
-PracticeConfig ListeningViewModel::normalized(PracticeConfig config)
-{
-    const PracticeConfig fallback = PracticeConfig::default_();
-    if (config.repeatPerWord != endlessRepeats)
-        config.repeatPerWord = std::clamp<qint64>(config.repeatPerWord, 1, maxRepeats);
-    config.repeatGapSeconds
-        = listeningSnapped(config.repeatGapSeconds, 0.0, maxGapSeconds, gapStep, fallback.repeatGapSeconds);
-    config.speed = listeningSnapped(config.speed, minSpeed, maxSpeed, speedStep, fallback.speed);
-    return config;
-}
-
 void ListeningViewModel::updateConfig(const PracticeConfig &newConfig)
 {
-    const PracticeConfig config = normalized(newConfig);
+    const PracticeConfig config = ListeningSettings::normalized(newConfig);
     const bool wasShuffled = m_config.shuffle;
     setConfig(config);
-    saveConfig(config, m_defaults);
+    ListeningSettings::save(config, m_defaults);
     m_queue.updateConfig(config);
     if (config.shuffle == wasShuffled || !m_selectedGroupID)
         return;
     const QList<LibraryWordResponse> fresh = libraryWords(*m_selectedGroupID);
-    setWords(config.shuffle ? listeningShuffled(fresh) : fresh);
+    setWords(config.shuffle ? ListeningWordOrder::shuffled(fresh) : fresh);
     (void)replaceUnits(Self(this), buildUnits());
 }
 
@@ -178,35 +124,19 @@ void ListeningViewModel::cycleQueueLoop()
 
 void ListeningViewModel::setSleepTimer(int minutes)
 {
-    cancelSleepTask();
+    m_sleepTimer.cancel();
     setSleepTimerMinutes(minutes >= 1 ? std::optional<qint64>(minutes) : std::nullopt);
     if (minutes < 1)
         return;
-    m_sleepCancelled = std::make_shared<bool>(false);
-    (void)runSleepTimer(Self(this), m_clock, m_sleepCancelled, minutes);
-}
-
-QCoro::Task<> ListeningViewModel::runSleepTimer(
-    Self self, Clock &clock, std::shared_ptr<bool> cancelled, qint64 minutes)
-{
-    QCoro::Task<void> sleeping = clock.sleepFor(std::chrono::minutes(minutes));
-    co_await std::move(sleeping);
-    if (*cancelled || !self)
-        co_return;
-    self->m_queue.pause();
-    self->setSleepTimerMinutes(std::nullopt);
-}
-
-void ListeningViewModel::cancelSleepTask()
-{
-    if (m_sleepCancelled)
-        *m_sleepCancelled = true;
-    m_sleepCancelled.reset();
+    m_sleepTimer.start(std::chrono::minutes(minutes), [this] {
+        m_queue.pause();
+        setSleepTimerMinutes(std::nullopt);
+    });
 }
 
 void ListeningViewModel::stop()
 {
-    cancelSleepTask();
+    m_sleepTimer.cancel();
     setSleepTimerMinutes(std::nullopt);
     m_queue.stop();
 }
@@ -227,13 +157,7 @@ QCoro::Task<> ListeningViewModel::resetForSignOut()
     setSelectedGroupID(std::nullopt);
     setWords({});
     setAvailableGroups({});
-    if (m_currentDetail) {
-        m_currentDetail = nullptr;
-        Q_EMIT currentDetailChanged();
-    }
-    for (WordDetailViewModel *detail : std::as_const(m_detailCache))
-        detail->deleteLater();
-    m_detailCache.clear();
+    m_details.clear();
     // The player forgets the old words too, not only where it stood.
     QCoro::Task<> emptying = m_queue.load({}, m_config, std::nullopt, false);
     co_await std::move(emptying);
@@ -283,7 +207,7 @@ QCoro::Task<> ListeningViewModel::startGroup(
     if (!ticket.isCurrent())
         co_return;
     const QList<LibraryWordResponse> fresh = libraryWords(groupID);
-    setWords(m_config.shuffle ? listeningShuffled(fresh) : fresh);
+    setWords(m_config.shuffle ? ListeningWordOrder::shuffled(fresh) : fresh);
     QCoro::Task<> refreshing = m_archiveStore.refresh();
     co_await std::move(refreshing);
     if (!ticket.isCurrent())
@@ -311,41 +235,7 @@ QList<LibraryWordResponse> ListeningViewModel::libraryWords(const QString &group
 
 QList<PracticeAudioUnit> ListeningViewModel::buildUnits() const
 {
-    QList<PracticeAudioUnit> units;
-    for (const LibraryWordResponse &word : m_words) {
-        if (isMastered(word.id))
-            continue;
-        const QString chinese
-            = word.meanings && !word.meanings->isEmpty() ? word.meanings->first().translation : QString();
-        units.append(PracticeAudioUnit { word.id, word.content, chinese });
-    }
-    return units;
-}
-
-QList<LibraryWordResponse> ListeningViewModel::reconcileWords(const QList<LibraryWordResponse> &fresh) const
-{
-    if (!m_config.shuffle)
-        return fresh;
-    QHash<QString, LibraryWordResponse> byId;
-    for (const LibraryWordResponse &word : fresh) {
-        if (!byId.contains(word.id))
-            byId.insert(word.id, word);
-    }
-    QList<LibraryWordResponse> result;
-    QSet<QString> met;
-    for (const LibraryWordResponse &word : m_words) {
-        if (met.contains(word.id) || !byId.contains(word.id))
-            continue;
-        met.insert(word.id);
-        result.append(byId.value(word.id));
-    }
-    for (const LibraryWordResponse &word : fresh) {
-        if (met.contains(word.id))
-            continue;
-        met.insert(word.id);
-        result.append(word);
-    }
-    return result;
+    return ListeningWordOrder::units(m_words, m_archiveStore.archivedIds());
 }
 
 void ListeningViewModel::libraryDidChange()
@@ -371,7 +261,7 @@ void ListeningViewModel::libraryDidChange()
         (void)reloadWords(Self(this), groupID);
         return;
     }
-    setWords(reconcileWords(libraryWords(*m_selectedGroupID)));
+    setWords(ListeningWordOrder::reconciled(m_words, libraryWords(*m_selectedGroupID), m_config.shuffle));
     (void)replaceUnits(Self(this), buildUnits());
 }
 
@@ -390,7 +280,7 @@ QCoro::Task<> ListeningViewModel::reloadWords(Self self, QString groupID)
     co_await std::move(loading);
     if (!self || self->m_selectedGroupID != groupID)
         co_return;
-    self->setWords(self->reconcileWords(self->libraryWords(groupID)));
+    self->setWords(ListeningWordOrder::reconciled(self->m_words, self->libraryWords(groupID), self->m_config.shuffle));
     QCoro::Task<> replacing = self->m_queue.replaceUnits(self->buildUnits());
     co_await std::move(replacing);
 }
@@ -407,22 +297,11 @@ QCoro::Task<> ListeningViewModel::replaceUnits(Self self, QList<PracticeAudioUni
 
 void ListeningViewModel::refreshCurrentDetail()
 {
-    const std::optional<LibraryWordResponse> word = m_preview ? currentWord() : std::nullopt;
-    if (!word) {
-        if (m_currentDetail) {
-            m_currentDetail = nullptr;
-            Q_EMIT currentDetailChanged();
-        }
-        return;
-    }
-    WordDetailViewModel *model = m_detailCache.value(word->id);
+    const std::optional<LibraryWordResponse> word = currentWord();
+    WordDetailViewModel *model = word ? m_details.show(word->id, *word) : nullptr;
     if (!model) {
-        model = new WordDetailViewModel(*word, *m_preview, this);
-        m_detailCache.insert(word->id, model);
-    }
-    if (model != m_currentDetail) {
-        m_currentDetail = model;
-        Q_EMIT currentDetailChanged();
+        m_details.hide();
+        return;
     }
     model->load();
 }

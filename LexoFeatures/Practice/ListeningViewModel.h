@@ -2,8 +2,10 @@
 
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Practice/ListeningWordListModel.h"
+#include "LexoFeatures/Practice/PracticeDetailFollower.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
 #include "LexoServices/account/SignOutResetting.h"
+#include "LexoServices/streams/DelaySlot.h"
 #include "LexoServices/streams/IntentSlot.h"
 #include "domain/core/RawEnum.h"
 #include "domain/library/LibraryGroupResponse.h"
@@ -25,7 +27,6 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include <memory>
 #include <optional>
 
 namespace lexo {
@@ -46,7 +47,9 @@ class UserDefaults;
 //
 // Group starts share one intent: a start superseded by a newer one (or by loadGroups()) stops at its
 // next await, so an older group never lands after a newer one. Derived properties notify only when
-// their value changes, whichever source (player, mastered set, library) moved them.
+// their value changes, whichever source (player, mastered set, library) moved them. Its parts: the
+// stored settings (`ListeningSettings`), the word order and playlist (`ListeningWordOrder`) and the
+// word details (`PracticeDetailFollower`); the sleep timer is one slot on the clock.
 class ListeningViewModel final : public QObject, public SignOutResetting {
     Q_OBJECT
     QML_ELEMENT
@@ -88,19 +91,10 @@ public:
     enum class Phase { loadingData, preparingAudio, ready, empty, error };
     Q_ENUM(Phase)
 
-    static inline const QString configKey = QStringLiteral("lexo.listening.config");
     static inline const QString lastUnitIdKey = QStringLiteral("lexo.listening.lastUnitId");
     static inline const QString showItemsListKey = QStringLiteral("lexo.practice.showItemsList");
     [[nodiscard]] static QString masteredToast();
     [[nodiscard]] static QString noOutputToast();
-    // The ranges the settings panel offers; stored values come back inside them.
-    static constexpr qint64 endlessRepeats = -1;
-    static constexpr qint64 maxRepeats = 20;
-    static constexpr double maxGapSeconds = 10.0;
-    static constexpr double gapStep = 0.1;
-    static constexpr double minSpeed = 0.5;
-    static constexpr double maxSpeed = 2.0;
-    static constexpr double speedStep = 0.05;
 
     // `preview` and `feedbackCenter` may be null (no detail following, no toasts). `speaker` is the
     // application's pronunciation player (the information panel's speak buttons). The clock times the
@@ -109,14 +103,6 @@ public:
         PracticeArchiveStore &archiveStore, UserDefaults &defaults, AudioPlaybackServicing &speaker,
         PreviewStreaming *preview, FeedbackCenter *feedbackCenter, Clock &clock, QObject *parent = nullptr);
     ~ListeningViewModel() override;
-
-    // The stored settings, inside the panel's ranges; the defaults when none are stored or they cannot
-    // be read (logged once, the stored value left as it is).
-    [[nodiscard]] static PracticeConfig loadConfig(const UserDefaults &defaults);
-    static void saveConfig(const PracticeConfig &config, UserDefaults &defaults);
-    // Repeats −1 or 1 to 20, pause 0 to 10 s on a 0.1 s grid, speed 0.5 to 2 on a 0.05 grid; a value
-    // that is not a number becomes the default.
-    [[nodiscard]] static PracticeConfig normalized(PracticeConfig config);
 
     [[nodiscard]] PracticeAudioQueueService &queue() const { return m_queue; }
     [[nodiscard]] PracticeArchiveStore &archiveStore() const { return m_archiveStore; }
@@ -138,8 +124,8 @@ public:
     [[nodiscard]] bool isPreparing() const { return m_isPreparing; }
     [[nodiscard]] const std::optional<qint64> &sleepTimerMinutes() const { return m_sleepTimerMinutes; }
     [[nodiscard]] int sleepTimerMinutesValue() const { return int(m_sleepTimerMinutes.value_or(0)); }
-    [[nodiscard]] WordDetailViewModel *currentDetail() const { return m_currentDetail; }
-    [[nodiscard]] const QHash<QString, WordDetailViewModel *> &detailCache() const { return m_detailCache; }
+    [[nodiscard]] WordDetailViewModel *currentDetail() const { return m_details.current(); }
+    [[nodiscard]] const QHash<QString, WordDetailViewModel *> &detailCache() const { return m_details.models(); }
     [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedbackCenter; }
     [[nodiscard]] std::optional<QString> currentUnitId() const;
     [[nodiscard]] QString currentUnitIdText() const { return currentUnitId().value_or(QString()); }
@@ -218,7 +204,6 @@ private:
     using Self = QPointer<ListeningViewModel>;
 
     [[nodiscard]] QList<PracticeAudioUnit> buildUnits() const;
-    [[nodiscard]] QList<LibraryWordResponse> reconcileWords(const QList<LibraryWordResponse> &fresh) const;
     [[nodiscard]] QList<LibraryWordResponse> libraryWords(const QString &groupID) const;
     QCoro::Task<> startGroup(QString groupID, std::optional<QString> resumeUnitID, IntentSlot::Ticket ticket);
     void libraryDidChange();
@@ -226,7 +211,6 @@ private:
     static QCoro::Task<> reloadWords(Self self, QString groupID);
     static QCoro::Task<> replaceUnits(Self self, QList<PracticeAudioUnit> units);
     static QCoro::Task<> setArchived(Self self, QString id, bool archived);
-    static QCoro::Task<> runSleepTimer(Self self, Clock &clock, std::shared_ptr<bool> cancelled, qint64 minutes);
 
     void setAvailableGroups(const QList<LibraryGroupResponse> &groups);
     void setSelectedGroupID(const std::optional<QString> &groupID);
@@ -234,7 +218,6 @@ private:
     void setConfig(const PracticeConfig &config);
     void setIsPreparing(bool preparing);
     void setSleepTimerMinutes(const std::optional<qint64> &minutes);
-    void cancelSleepTask();
     // Recomputes what derives from several sources and notifies what changed.
     void refreshDerived();
     void refreshWordList();
@@ -254,10 +237,8 @@ private:
     PracticeConfig m_config;
     bool m_isPreparing = false;
     std::optional<qint64> m_sleepTimerMinutes;
-    // Set to true to cancel the running sleep timer.
-    std::shared_ptr<bool> m_sleepCancelled;
-    WordDetailViewModel *m_currentDetail = nullptr;
-    QHash<QString, WordDetailViewModel *> m_detailCache;
+    DelaySlot m_sleepTimer;
+    PracticeDetailFollower m_details;
     ListeningWordListModel m_wordList;
     IntentSlot m_groupIntent { this };
     QUuid m_libraryObserver;

@@ -5,6 +5,7 @@
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/PracticeGroupLoad.h"
+#include "LexoFeatures/Practice/SpellingAnswer.h"
 #include "LexoFeatures/Practice/SpellingProficiencyStore.h"
 #include "LexoPlatform/Clock.h"
 #include "LexoPlatform/UserDefaults.h"
@@ -16,7 +17,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <random>
 #include <utility>
 
 namespace lexo {
@@ -29,10 +29,14 @@ SpellingViewModel::SpellingViewModel(LibraryViewModel &library, PracticeArchiveS
     , m_archive(archive)
     , m_proficiency(proficiency)
     , m_defaults(defaults)
-    , m_preview(preview)
+    , m_settings(defaults)
     , m_detailWarm(detailWarm)
+    , m_preview(preview)
     , m_player(player)
     , m_clock(clock)
+    , m_details(preview, clock)
+    , m_feedbackDecay(this, clock)
+    , m_typingIdle(this, clock)
 {
     connect(&m_archive, &PracticeArchiveStore::archivedIdsChanged, this, &SpellingViewModel::archiveChanged);
     connect(&m_proficiency, &SpellingProficiencyStore::recordsChanged, this, &SpellingViewModel::proficiencyChanged);
@@ -40,6 +44,11 @@ SpellingViewModel::SpellingViewModel(LibraryViewModel &library, PracticeArchiveS
     for (const auto signal : { &SpellingViewModel::itemsChanged, &SpellingViewModel::progressChanged,
              &SpellingViewModel::proficiencyChanged, &SpellingViewModel::indexChanged })
         connect(this, signal, this, &SpellingViewModel::refreshItemList);
+    // Notifies on every assignment: the panel reloads its detail each time an item is entered.
+    connect(&m_details, &PracticeDetailFollower::currentAssigned, this, &SpellingViewModel::currentDetailChanged);
+    connect(&m_details, &PracticeDetailFollower::kickoffPendingChanged, this,
+        &SpellingViewModel::detailKickoffPendingChanged);
+    connect(&m_details, &PracticeDetailFollower::modelsChanged, this, &SpellingViewModel::detailCacheChanged);
     connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
         if (key == LexoSettingsKeys::spellingInfoLayout) {
             Q_EMIT layoutChanged();
@@ -63,14 +72,14 @@ SpellingViewModel::~SpellingViewModel() = default;
 
 // MARK: Derived values
 
+const QSet<QString> &SpellingViewModel::mastered() const
+{
+    return m_archive.archivedIds();
+}
+
 std::optional<PracticeItem> SpellingViewModel::currentItem() const
 {
-    if (m_index < 0 || m_index >= m_items.size())
-        return std::nullopt;
-    const PracticeItem &item = m_items.at(m_index);
-    if (m_archive.isArchived(item.id))
-        return std::nullopt;
-    return item;
+    return m_cursor.current(mastered());
 }
 
 DetailContentType SpellingViewModel::currentContentType() const
@@ -81,7 +90,7 @@ DetailContentType SpellingViewModel::currentContentType() const
 
 SpellingInfoConfigSet SpellingViewModel::currentConfigSet() const
 {
-    return SpellingInfoConfigSet::decoded(m_defaults.string(LexoSettingsKeys::spellingInfoLayout).value_or(QString()));
+    return m_settings.configSet();
 }
 
 QList<SpellingInfoModule> SpellingViewModel::currentModules() const
@@ -105,7 +114,7 @@ QStringList SpellingViewModel::currentModuleNames() const
 void SpellingViewModel::refreshItemList()
 {
     const QString currentID = currentItemIDText();
-    m_itemList.setItems(m_items, currentID.isEmpty() ? std::nullopt : std::optional<QString>(currentID),
+    m_itemList.setItems(m_cursor.items(), currentID.isEmpty() ? std::nullopt : std::optional<QString>(currentID),
         { [this](const QString &id) { return isArchived(id); },
             [this](const QString &id) { return std::optional<qint64>(cleanDayCount(id)); },
             [this](const QString &id) { return isProficient(id); } });
@@ -113,33 +122,37 @@ void SpellingViewModel::refreshItemList()
 
 QString SpellingViewModel::infoLayoutJSON() const
 {
-    return m_defaults.string(LexoSettingsKeys::spellingInfoLayout).value_or(QString());
+    return m_settings.infoLayoutJSON();
 }
 
 void SpellingViewModel::setInfoLayoutJSON(const QString &json)
 {
-    m_defaults.setValue(LexoSettingsKeys::spellingInfoLayout, json);
+    m_settings.setInfoLayoutJSON(json);
 }
 
 QString SpellingViewModel::enterBehavior() const
 {
-    return m_defaults.string(LexoSettingsKeys::spellingEnterBehavior).value_or(rawValue(EnterBehavior::next));
+    return m_settings.enterBehavior();
 }
 
 void SpellingViewModel::setEnterBehavior(const QString &behavior)
 {
-    m_defaults.setValue(LexoSettingsKeys::spellingEnterBehavior, behavior);
+    m_settings.setEnterBehavior(behavior);
+}
+
+bool SpellingViewModel::speaksOnAppear() const
+{
+    return m_settings.speaksOnAppear();
 }
 
 void SpellingViewModel::setSpeakOnAppear(bool speak)
 {
-    m_defaults.setValue(LexoSettingsKeys::spellingSpeakOnAppear, speak);
+    m_settings.setSpeakOnAppear(speak);
 }
 
 QString SpellingViewModel::cardTagPrefsJSON() const
 {
-    const QString stored = m_defaults.string(LexoSettingsKeys::cardTagPrefs).value_or(QString());
-    return stored.isEmpty() ? QStringLiteral("{}") : stored;
+    return m_settings.cardTagPrefsJSON();
 }
 
 std::optional<QString> SpellingViewModel::selectedGroupName() const
@@ -149,19 +162,17 @@ std::optional<QString> SpellingViewModel::selectedGroupName() const
 
 qint64 SpellingViewModel::activeCount() const
 {
-    return std::ranges::count_if(m_items, [this](const PracticeItem &item) { return !isArchived(item.id); });
+    return m_cursor.activeCount(mastered());
 }
 
 qint64 SpellingViewModel::correctThisRoundCount() const
 {
-    return std::ranges::count_if(m_correctThisRound, [this](const QString &id) { return !isArchived(id); });
+    return std::ranges::count_if(m_round.correct(), [this](const QString &id) { return !isArchived(id); });
 }
 
 qint64 SpellingViewModel::currentPosition() const
 {
-    const qint64 end = std::clamp<qint64>(m_index, 0, totalCount());
-    return std::count_if(
-        m_items.cbegin(), m_items.cbegin() + end, [this](const PracticeItem &item) { return !isArchived(item.id); });
+    return m_cursor.position(mastered());
 }
 
 bool SpellingViewModel::isArchived(const QString &itemID) const
@@ -219,12 +230,12 @@ QCoro::Task<> SpellingViewModel::runSelectGroup(QString groupID)
     m_selecting = false;
 
     setItems(buildItems(groupID));
-    setIndex(firstAvailableIndex());
+    setIndex(m_cursor.firstAvailable(mastered()));
     setInputText({});
     clearFeedback();
-    setCorrectThisRound({});
-    clearDetailCache();
-    if (m_items.isEmpty()) {
+    changeRound([](SpellingRound &round) { round.restart(); });
+    m_details.clear();
+    if (m_cursor.items().isEmpty()) {
         setState(State::empty);
         co_return;
     }
@@ -241,10 +252,8 @@ void SpellingViewModel::reloadItems()
         return;
     const std::optional<PracticeItem> current = currentItem();
     setItems(buildItems(*m_selectedGroupID));
-    const auto kept = current
-        ? std::ranges::find_if(m_items, [&current](const PracticeItem &item) { return item.id == current->id; })
-        : m_items.end();
-    setIndex(kept != m_items.end() ? kept - m_items.begin() : firstAvailableIndex());
+    const std::optional<qint64> kept = current ? m_cursor.indexOf(current->id) : std::nullopt;
+    setIndex(kept.value_or(m_cursor.firstAvailable(mastered())));
     warmDetails();
 }
 
@@ -256,13 +265,11 @@ void SpellingViewModel::reset()
     setIndex(0);
     setInputText({});
     clearFeedback();
-    setCorrectThisRound({});
+    changeRound([](SpellingRound &round) { round.restart(); });
     setSelectedGroupID(std::nullopt);
     setState(State::pickingGroup);
-    m_detailKickoff.cancel();
-    setDetailKickoffPending(false);
-    setCurrentDetail(nullptr);
-    clearDetailCache();
+    m_details.hide();
+    m_details.clear();
 }
 
 QCoro::Task<> SpellingViewModel::resetForSignOut()
@@ -271,13 +278,13 @@ QCoro::Task<> SpellingViewModel::resetForSignOut()
     m_typingIdle.cancel();
     setRecentlyTyping(false);
     setAvailableGroups({});
-    setRoundsCompleted(0);
+    changeRound([](SpellingRound &round) { round.reset(); });
     co_return;
 }
 
 QList<PracticeItem> SpellingViewModel::buildItems(const QString &groupID) const
 {
-    return PracticeItem::fromWords(m_library.store()->wordsByGroup().value(groupID), isRandomOrder());
+    return PracticeItem::fromWords(m_library.store()->wordsByGroup().value(groupID), m_settings.randomOrder());
 }
 
 // MARK: Answering
@@ -294,7 +301,14 @@ void SpellingViewModel::submit()
     if (m_state != State::spelling || !item)
         return;
     const SpellingAnswer::Outcome outcome = SpellingAnswer::compare(m_inputText, item->target);
-    recordFirstAttempt(*item, outcome);
+    const bool correct = outcome.kind == SpellingAnswer::Outcome::Kind::correct;
+    const bool showsTarget = layoutShowsTarget();
+    const QList<QString> availableIDs = m_cursor.availableIDs(mastered());
+    const QSet<QString> available(availableIDs.cbegin(), availableIDs.cend());
+    changeRound([&](SpellingRound &round) {
+        if (round.judge(item->id, correct, showsTarget, available))
+            m_proficiency.recordClean(item->id, m_clock.wallNow());
+    });
     switch (outcome.kind) {
     case SpellingAnswer::Outcome::Kind::partial:
         setFeedback(Feedback::partial);
@@ -309,7 +323,7 @@ void SpellingViewModel::submit()
     case SpellingAnswer::Outcome::Kind::correct:
         setFeedback(Feedback::correct);
         setInputText({});
-        if (isRepeatBehavior())
+        if (m_settings.repeatsOnCorrect())
             speak(item->target);
         else
             advance();
@@ -317,37 +331,20 @@ void SpellingViewModel::submit()
     }
 }
 
-void SpellingViewModel::recordFirstAttempt(const PracticeItem &item, const SpellingAnswer::Outcome &outcome)
+template <typename Change> void SpellingViewModel::changeRound(Change change)
 {
-    const bool correct = outcome.kind == SpellingAnswer::Outcome::Kind::correct;
-    if (m_firstAttemptDone) {
-        if (correct)
-            markCorrectThisRound(item.id);
-        return;
+    const SpellingRound before = m_round;
+    change(m_round);
+    if (m_round.firstAttemptDone() != before.firstAttemptDone())
+        Q_EMIT firstAttemptDoneChanged();
+    if (m_round.answerRevealed() != before.answerRevealed())
+        Q_EMIT answerRevealedThisEncounterChanged();
+    if (m_round.completed() != before.completed())
+        Q_EMIT roundsCompletedChanged();
+    if (m_round.correct() != before.correct()) {
+        Q_EMIT correctThisRoundChanged();
+        Q_EMIT progressChanged();
     }
-    setFirstAttemptDone(true);
-    if (!correct)
-        return;
-    if (!m_answerRevealedThisEncounter && !layoutShowsTarget())
-        m_proficiency.recordClean(item.id, m_clock.wallNow());
-    markCorrectThisRound(item.id);
-}
-
-void SpellingViewModel::markCorrectThisRound(const QString &itemID)
-{
-    QSet<QString> correct = m_correctThisRound;
-    correct.insert(itemID);
-    QSet<QString> available;
-    for (const PracticeItem &item : std::as_const(m_items)) {
-        if (!isArchived(item.id))
-            available.insert(item.id);
-    }
-    if (!available.isEmpty() && correct.contains(available)) {
-        setCorrectThisRound({});
-        setRoundsCompleted(m_roundsCompleted + 1);
-        return;
-    }
-    setCorrectThisRound(std::move(correct));
 }
 
 void SpellingViewModel::skip()
@@ -367,17 +364,17 @@ void SpellingViewModel::replay()
 
 void SpellingViewModel::markAnswerRevealed()
 {
-    setAnswerRevealedThisEncounter(true);
+    changeRound([](SpellingRound &round) { round.revealAnswer(); });
 }
 
 void SpellingViewModel::jumpTo(const QString &itemID)
 {
     if (m_state != State::spelling || isArchived(itemID))
         return;
-    const auto found = std::ranges::find_if(m_items, [&itemID](const PracticeItem &item) { return item.id == itemID; });
-    if (found == m_items.cend())
+    const std::optional<qint64> found = m_cursor.indexOf(itemID);
+    if (!found)
         return;
-    setIndex(found - m_items.begin());
+    setIndex(*found);
     setInputText({});
     clearFeedback();
     enterItem();
@@ -397,8 +394,7 @@ QCoro::Task<> SpellingViewModel::runToggleArchived(QString itemID)
 
 void SpellingViewModel::enterItem()
 {
-    setFirstAttemptDone(false);
-    setAnswerRevealedThisEncounter(false);
+    changeRound([](SpellingRound &round) { round.enterItem(); });
     if (speaksOnAppear()) {
         if (const std::optional<PracticeItem> item = currentItem())
             speak(item->target);
@@ -408,33 +404,16 @@ void SpellingViewModel::enterItem()
 
 void SpellingViewModel::advance()
 {
-    if (const std::optional<qint64> next = nextIndex(m_index)) {
+    if (const std::optional<qint64> next = m_cursor.next(mastered())) {
         setIndex(*next);
         enterItem();
     }
 }
 
-std::optional<qint64> SpellingViewModel::nextIndex(qint64 from) const
-{
-    const qint64 count = m_items.size();
-    for (qint64 step = 1; step <= count; ++step) {
-        const qint64 at = ((from + step) % count + count) % count;
-        if (!isArchived(m_items.at(at).id))
-            return at;
-    }
-    return std::nullopt;
-}
-
-qint64 SpellingViewModel::firstAvailableIndex() const
-{
-    const auto first = std::ranges::find_if(m_items, [this](const PracticeItem &item) { return !isArchived(item.id); });
-    return first != m_items.cend() ? std::distance(m_items.cbegin(), first) : 0;
-}
-
 void SpellingViewModel::setFeedback(Feedback feedback)
 {
     setFeedbackValue(feedback);
-    (void)runFeedbackDecay();
+    m_feedbackDecay.start(feedbackDecay, [this] { setFeedbackValue(Feedback::none); });
 }
 
 void SpellingViewModel::clearFeedback()
@@ -443,44 +422,10 @@ void SpellingViewModel::clearFeedback()
     setFeedbackValue(Feedback::none);
 }
 
-QCoro::Task<> SpellingViewModel::runFeedbackDecay()
-{
-    const IntentSlot::Ticket ticket = m_feedbackDecay.begin();
-    QCoro::Task<> sleeping = m_clock.sleepFor(feedbackDecay);
-    co_await std::move(sleeping);
-    if (ticket.isCurrent())
-        setFeedbackValue(Feedback::none);
-}
-
 void SpellingViewModel::noteTyping()
 {
     setRecentlyTyping(true);
-    (void)runTypingIdle();
-}
-
-QCoro::Task<> SpellingViewModel::runTypingIdle()
-{
-    const IntentSlot::Ticket ticket = m_typingIdle.begin();
-    QCoro::Task<> sleeping = m_clock.sleepFor(typingIdle);
-    co_await std::move(sleeping);
-    if (ticket.isCurrent())
-        setRecentlyTyping(false);
-}
-
-bool SpellingViewModel::isRepeatBehavior() const
-{
-    return m_defaults.string(LexoSettingsKeys::spellingEnterBehavior) == rawValue(EnterBehavior::repeatWord);
-}
-
-bool SpellingViewModel::isRandomOrder() const
-{
-    return m_defaults.string(LexoSettingsKeys::practiceWordOrder) == QStringLiteral("random");
-}
-
-bool SpellingViewModel::speaksOnAppear() const
-{
-    return !m_defaults.contains(LexoSettingsKeys::spellingSpeakOnAppear)
-        || m_defaults.boolValue(LexoSettingsKeys::spellingSpeakOnAppear);
+    m_typingIdle.start(typingIdle, [this] { setRecentlyTyping(false); });
 }
 
 void SpellingViewModel::speak(const QString &text)
@@ -493,11 +438,12 @@ void SpellingViewModel::speak(const QString &text)
 void SpellingViewModel::archiveChanged()
 {
     Q_EMIT progressChanged();
-    if (m_state != State::spelling || m_index < 0 || m_index >= m_items.size())
+    const qint64 index = m_cursor.index();
+    if (m_state != State::spelling || index < 0 || index >= m_cursor.items().size())
         return;
-    if (!isArchived(m_items.at(m_index).id))
+    if (!isArchived(m_cursor.items().at(index).id))
         return;
-    if (const std::optional<qint64> next = nextIndex(m_index)) {
+    if (const std::optional<qint64> next = m_cursor.next(mastered())) {
         setIndex(*next);
         setInputText({});
         clearFeedback();
@@ -513,7 +459,7 @@ void SpellingViewModel::libraryChanged()
     if (items.isEmpty())
         return;
     setItems(std::move(items));
-    setIndex(firstAvailableIndex());
+    setIndex(m_cursor.firstAvailable(mastered()));
     setState(State::spelling);
     enterItem();
     warmDetails();
@@ -524,47 +470,20 @@ void SpellingViewModel::libraryChanged()
 WordDetailViewModel *SpellingViewModel::prepareDetail()
 {
     const std::optional<PracticeItem> item = currentItem();
-    if (!item || !item->source || !m_preview)
+    if (!item || !item->source)
         return nullptr;
-    WordDetailViewModel *detail = m_detailCache.value(item->id);
-    if (!detail) {
-        detail = new WordDetailViewModel(*item->source, *m_preview, this);
-        m_detailCache.insert(item->id, detail);
-    }
-    Q_EMIT detailCacheChanged();
-    setCurrentDetail(detail);
-    return detail;
+    return m_details.show(item->id, *item->source);
 }
 
 void SpellingViewModel::loadDetails()
 {
-    m_detailKickoff.cancel();
-    setDetailKickoffPending(false);
-    WordDetailViewModel *detail = prepareDetail();
-    if (!detail) {
-        setCurrentDetail(nullptr);
+    m_details.cancelKickoff();
+    if (!prepareDetail()) {
+        m_details.hide();
         return;
     }
-    const QList<SpellingInfoModule> modules = currentModules();
-    if (!std::ranges::any_of(modules, &SpellingInfoModules::needsWordDetail))
-        return;
-    if (detail->word().detailReady)
-        detail->load();
-    else
-        (void)runDetailKickoff();
-}
-
-QCoro::Task<> SpellingViewModel::runDetailKickoff()
-{
-    const IntentSlot::Ticket ticket = m_detailKickoff.begin();
-    setDetailKickoffPending(true);
-    QCoro::Task<> sleeping = m_clock.sleepFor(detailKickoffDelay);
-    co_await std::move(sleeping);
-    if (!ticket.isCurrent())
-        co_return;
-    setDetailKickoffPending(false);
-    if (m_currentDetail)
-        m_currentDetail->load();
+    if (std::ranges::any_of(currentModules(), &SpellingInfoModules::needsWordDetail))
+        m_details.loadSoon();
 }
 
 void SpellingViewModel::loadDetailNow()
@@ -575,48 +494,28 @@ void SpellingViewModel::loadDetailNow()
 
 void SpellingViewModel::warmDetails()
 {
-    if (!m_detailWarm || m_items.isEmpty())
+    if (!m_detailWarm || m_cursor.items().isEmpty())
         return;
     if (!currentConfigSet().activeConfig().modulesByType.needsWordDetail())
         return;
     QList<QString> ids;
-    const qint64 count = m_items.size();
-    for (qint64 step = 0; step < count; ++step) {
-        const PracticeItem &item = m_items.at(((m_index + step) % count + count) % count);
-        if (isArchived(item.id) || (item.source && item.source->detailReady))
-            continue;
-        ids.append(item.id);
+    for (const PracticeItem &item : m_cursor.upcoming(mastered())) {
+        if (!item.source || !item.source->detailReady)
+            ids.append(item.id);
     }
     m_detailWarm->warm(ids);
 }
 
 void SpellingViewModel::primeDetails()
 {
-    if (!m_preview)
-        return;
-    QList<QString> ids;
-    for (const PracticeItem &item : std::as_const(m_items)) {
-        if (!isArchived(item.id))
-            ids.append(item.id);
-    }
-    m_preview->prime(ids);
+    if (m_preview)
+        m_preview->prime(m_cursor.availableIDs(mastered()));
 }
 
 void SpellingViewModel::refreshDetails()
 {
     loadDetails();
     warmDetails();
-}
-
-void SpellingViewModel::clearDetailCache()
-{
-    const QMap<QString, WordDetailViewModel *> dropped = std::exchange(m_detailCache, {});
-    for (WordDetailViewModel *detail : dropped) {
-        if (detail == m_currentDetail)
-            setCurrentDetail(nullptr);
-        detail->deleteLater();
-    }
-    Q_EMIT detailCacheChanged();
 }
 
 // MARK: QML readers
@@ -693,70 +592,20 @@ void SpellingViewModel::setRecentlyTyping(bool typing)
     Q_EMIT recentlyTypingChanged();
 }
 
-void SpellingViewModel::setRoundsCompleted(qint64 rounds)
-{
-    if (m_roundsCompleted == rounds)
-        return;
-    m_roundsCompleted = rounds;
-    Q_EMIT roundsCompletedChanged();
-}
-
-void SpellingViewModel::setCorrectThisRound(QSet<QString> ids)
-{
-    if (m_correctThisRound == ids)
-        return;
-    m_correctThisRound = std::move(ids);
-    Q_EMIT correctThisRoundChanged();
-    Q_EMIT progressChanged();
-}
-
-void SpellingViewModel::setFirstAttemptDone(bool done)
-{
-    if (m_firstAttemptDone == done)
-        return;
-    m_firstAttemptDone = done;
-    Q_EMIT firstAttemptDoneChanged();
-}
-
-void SpellingViewModel::setAnswerRevealedThisEncounter(bool revealed)
-{
-    if (m_answerRevealedThisEncounter == revealed)
-        return;
-    m_answerRevealedThisEncounter = revealed;
-    Q_EMIT answerRevealedThisEncounterChanged();
-}
-
 void SpellingViewModel::setItems(QList<PracticeItem> items)
 {
-    if (m_items == items)
+    if (!m_cursor.setItems(std::move(items)))
         return;
-    m_items = std::move(items);
     Q_EMIT itemsChanged();
     Q_EMIT progressChanged();
 }
 
 void SpellingViewModel::setIndex(qint64 index)
 {
-    if (m_index == index)
+    if (!m_cursor.setIndex(index))
         return;
-    m_index = index;
     Q_EMIT indexChanged();
     Q_EMIT progressChanged();
-}
-
-void SpellingViewModel::setCurrentDetail(WordDetailViewModel *detail)
-{
-    // Notifies on every assignment: the panel reloads its detail each time an item is entered.
-    m_currentDetail = detail;
-    Q_EMIT currentDetailChanged();
-}
-
-void SpellingViewModel::setDetailKickoffPending(bool pending)
-{
-    if (m_detailKickoffPending == pending)
-        return;
-    m_detailKickoffPending = pending;
-    Q_EMIT detailKickoffPendingChanged();
 }
 
 } // namespace lexo

@@ -1,19 +1,23 @@
 #pragma once
 
+#include "LexoFeatures/Practice/PracticeDetailFollower.h"
 #include "LexoFeatures/Practice/PracticeItem.h"
-#include "LexoFeatures/Practice/SpellingAnswer.h"
 #include "LexoFeatures/Practice/SpellingInfoConfigSet.h"
+#include "LexoFeatures/Practice/SpellingItemCursor.h"
 #include "LexoFeatures/Practice/SpellingItemListModel.h"
+#include "LexoFeatures/Practice/SpellingRound.h"
+#include "LexoFeatures/Practice/SpellingSettings.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
 #include "LexoServices/account/SignOutResetting.h"
+#include "LexoServices/streams/DelaySlot.h"
 #include "LexoServices/streams/IntentSlot.h"
 #include "domain/library/LibraryGroupResponse.h"
 #include "domain/word/DetailContentType.h"
 
 #include <QCoro/QCoroTask>
 
+#include <QHash>
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -42,9 +46,11 @@ class UserDefaults;
 // when an item was spelled right at the first try of a showing, without a peek and with a layout that
 // hides the English word. It also gets the word details the information panel needs loaded or warmed.
 //
-// Mastered (archived) items are left out as the archive changes. Settings are read at each use; the
-// layout text is decoded afresh each time. The feedback decay (0.45 s), the typing flag (5 s) and the
-// delayed detail load (0.8 s) each run in one slot on the clock; starting one again replaces it.
+// Mastered (archived) items are left out as the archive changes. Its parts: the items and the one
+// showing (`SpellingItemCursor`), the rounds and the clean-day rule (`SpellingRound`), the stored
+// settings (`SpellingSettings`) and the word details (`PracticeDetailFollower`); this class keeps the
+// group choice, the answering and what QML reads. The feedback decay (0.45 s), the typing flag (5 s)
+// and the delayed detail load (0.8 s) each run in one slot on the clock; starting one again replaces it.
 class SpellingViewModel final : public QObject, public SignOutResetting {
     Q_OBJECT
     QML_ELEMENT
@@ -100,7 +106,7 @@ public:
 
     static constexpr std::chrono::milliseconds feedbackDecay { 450 };
     static constexpr std::chrono::milliseconds typingIdle { 5000 };
-    static constexpr std::chrono::milliseconds detailKickoffDelay { 800 };
+    static constexpr std::chrono::milliseconds detailKickoffDelay = PracticeDetailFollower::kickoffDelay;
 
     // Every collaborator must outlive the model; `preview` and `detailWarm` may be null. Registers the
     // model as an observer of the archive and the library; loads nothing.
@@ -116,15 +122,15 @@ public:
     [[nodiscard]] Feedback feedback() const { return m_feedback; }
     [[nodiscard]] const QString &inputText() const { return m_inputText; }
     [[nodiscard]] bool recentlyTyping() const { return m_recentlyTyping; }
-    [[nodiscard]] qint64 roundsCompleted() const { return m_roundsCompleted; }
-    [[nodiscard]] const QSet<QString> &correctThisRound() const { return m_correctThisRound; }
-    [[nodiscard]] bool firstAttemptDone() const { return m_firstAttemptDone; }
-    [[nodiscard]] bool answerRevealedThisEncounter() const { return m_answerRevealedThisEncounter; }
-    [[nodiscard]] const QList<PracticeItem> &items() const { return m_items; }
-    [[nodiscard]] qint64 index() const { return m_index; }
-    [[nodiscard]] WordDetailViewModel *currentDetail() const { return m_currentDetail; }
-    [[nodiscard]] const QMap<QString, WordDetailViewModel *> &detailCache() const { return m_detailCache; }
-    [[nodiscard]] bool detailKickoffPending() const { return m_detailKickoffPending; }
+    [[nodiscard]] qint64 roundsCompleted() const { return m_round.completed(); }
+    [[nodiscard]] const QSet<QString> &correctThisRound() const { return m_round.correct(); }
+    [[nodiscard]] bool firstAttemptDone() const { return m_round.firstAttemptDone(); }
+    [[nodiscard]] bool answerRevealedThisEncounter() const { return m_round.answerRevealed(); }
+    [[nodiscard]] const QList<PracticeItem> &items() const { return m_cursor.items(); }
+    [[nodiscard]] qint64 index() const { return m_cursor.index(); }
+    [[nodiscard]] WordDetailViewModel *currentDetail() const { return m_details.current(); }
+    [[nodiscard]] const QHash<QString, WordDetailViewModel *> &detailCache() const { return m_details.models(); }
+    [[nodiscard]] bool detailKickoffPending() const { return m_details.kickoffPending(); }
 
     // Derived.
     [[nodiscard]] std::optional<PracticeItem> currentItem() const;
@@ -142,12 +148,12 @@ public:
     [[nodiscard]] bool speaksOnAppear() const;
     void setSpeakOnAppear(bool speak);
     [[nodiscard]] std::optional<QString> selectedGroupName() const;
-    [[nodiscard]] qint64 totalCount() const { return m_items.size(); }
+    [[nodiscard]] qint64 totalCount() const { return m_cursor.items().size(); }
     [[nodiscard]] qint64 activeCount() const;
     [[nodiscard]] qint64 archivedCount() const { return totalCount() - activeCount(); }
     [[nodiscard]] qint64 correctThisRoundCount() const;
     [[nodiscard]] qint64 remainingCount() const { return std::max<qint64>(0, activeCount() - correctThisRoundCount()); }
-    [[nodiscard]] qint64 currentRound() const { return m_roundsCompleted + 1; }
+    [[nodiscard]] qint64 currentRound() const { return m_round.completed() + 1; }
     [[nodiscard]] qint64 currentPosition() const;
     Q_INVOKABLE bool isArchived(const QString &itemID) const;
     Q_INVOKABLE qint64 cleanDayCount(const QString &itemID) const;
@@ -222,19 +228,14 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] QList<PracticeItem> buildItems(const QString &groupID) const;
+    [[nodiscard]] const QSet<QString> &mastered() const;
     void enterItem();
     void advance();
-    [[nodiscard]] std::optional<qint64> nextIndex(qint64 from) const;
-    [[nodiscard]] qint64 firstAvailableIndex() const;
     void setFeedback(Feedback feedback);
     void clearFeedback();
-    QCoro::Task<> runFeedbackDecay();
-    void recordFirstAttempt(const PracticeItem &item, const SpellingAnswer::Outcome &outcome);
-    void markCorrectThisRound(const QString &itemID);
+    // Changes the round through `change` and announces what changed.
+    template <typename Change> void changeRound(Change change);
     void noteTyping();
-    QCoro::Task<> runTypingIdle();
-    [[nodiscard]] bool isRepeatBehavior() const;
-    [[nodiscard]] bool isRandomOrder() const;
     void archiveChanged();
     void libraryChanged();
     void refreshItemList();
@@ -242,8 +243,6 @@ private:
     // The current item's detail model, made and cached when needed; null without an item, a source
     // word or a preview service.
     WordDetailViewModel *prepareDetail();
-    QCoro::Task<> runDetailKickoff();
-    void clearDetailCache();
 
     void setState(State state);
     void setAvailableGroups(QList<LibraryGroupResponse> groups);
@@ -251,21 +250,16 @@ private:
     void setFeedbackValue(Feedback feedback);
     void setInputText(const QString &text);
     void setRecentlyTyping(bool typing);
-    void setRoundsCompleted(qint64 rounds);
-    void setCorrectThisRound(QSet<QString> ids);
-    void setFirstAttemptDone(bool done);
-    void setAnswerRevealedThisEncounter(bool revealed);
     void setItems(QList<PracticeItem> items);
     void setIndex(qint64 index);
-    void setCurrentDetail(WordDetailViewModel *detail);
-    void setDetailKickoffPending(bool pending);
 
     LibraryViewModel &m_library;
     PracticeArchiveStore &m_archive;
     SpellingProficiencyStore &m_proficiency;
     UserDefaults &m_defaults;
-    PreviewStreaming *m_preview;
+    SpellingSettings m_settings;
     PracticeDetailWarming *m_detailWarm;
+    PreviewStreaming *m_preview;
     AudioPlaybackServicing &m_player;
     Clock &m_clock;
 
@@ -275,24 +269,16 @@ private:
     Feedback m_feedback = Feedback::none;
     QString m_inputText;
     bool m_recentlyTyping = false;
-    qint64 m_roundsCompleted = 0;
-    QSet<QString> m_correctThisRound;
-    bool m_firstAttemptDone = false;
-    bool m_answerRevealedThisEncounter = false;
-    QList<PracticeItem> m_items;
-    qint64 m_index = 0;
-    WordDetailViewModel *m_currentDetail = nullptr;
-    // Owned by the model (children), dropped with the group.
-    QMap<QString, WordDetailViewModel *> m_detailCache;
-    bool m_detailKickoffPending = false;
+    SpellingRound m_round;
+    SpellingItemCursor m_cursor;
+    PracticeDetailFollower m_details;
     SpellingItemListModel m_itemList { this };
 
     // A group selection (or the start) runs: the library observer keeps still meanwhile.
     bool m_selecting = false;
     IntentSlot m_selection { this };
-    IntentSlot m_feedbackDecay { this };
-    IntentSlot m_typingIdle { this };
-    IntentSlot m_detailKickoff { this };
+    DelaySlot m_feedbackDecay;
+    DelaySlot m_typingIdle;
 };
 
 template <> struct RawEnum<SpellingViewModel::EnterBehavior> {

@@ -7,8 +7,8 @@ import Lexo.DesignSystem
 LexoSettingsSection {
     id: root
 
-    readonly property real segmentInset: 2
-    readonly property real segmentGap: 2
+    // Each level's segment; the track is as wide as the four with the picker's inset.
+    readonly property real segmentWidth: 66
 
     // "off", "light", "balanced" or "immersive".
     required property string level
@@ -30,58 +30,18 @@ LexoSettingsSection {
         layout: "stacked"
         accessory: "custom"
 
-        // A segmented control: the selected segment filled, one pressable per level.
-        Rectangle {
+        LexoSegmentedPicker {
+            id: picker
+
             objectName: "chatLevelSegments"
-            width: segments.implicitWidth + 4
-            height: 32
-            radius: LexoRadius.md
-            color: LexoColor.surfaceContainer
-
-            Row {
-                id: segments
-
-                x: root.segmentInset
-                y: root.segmentInset
-                spacing: root.segmentGap
-
-                Repeater {
-                    model: root.choices
-
-                    delegate: LexoPressable {
-                        id: segment
-
-                        required property var modelData
-                        readonly property bool isSelected: segment.modelData.value === root.level
-
-                        objectName: "chatLevel:" + segment.modelData.value
-                        implicitWidth: Math.max(64, segmentLabel.implicitWidth + 2 * LexoSpacing.sm)
-                        implicitHeight: 28
-                        focusRadius: LexoRadius.sm
-                        Accessible.name: segmentLabel.text
-                        Accessible.checked: segment.isSelected
-                        onClicked: root.picked(segment.modelData.value)
-
-                        Rectangle {
-                            width: segment.width
-                            height: segment.height
-                            radius: LexoRadius.sm
-                            color: segment.isSelected ? LexoColor.surface : "transparent"
-                            border.width: segment.isSelected ? 1 : 0
-                            border.color: LexoColor.outlineVariant
-
-                            LexoText {
-                                id: segmentLabel
-
-                                anchors.centerIn: parent
-                                text: LexoTexts.text(segment.modelData.key)
-                                textStyle: LexoTextStyle.label
-                                color: segment.isSelected ? LexoColor.onSurface : LexoColor.onSurfaceVariant
-                            }
-                        }
-                    }
-                }
-            }
+            width: root.choices.length * root.segmentWidth + 2 * picker.inset
+            options: root.choices.map(choice => ({
+                        value: choice.value,
+                        label: LexoTexts.text(choice.key),
+                        name: "chatLevel:" + choice.value
+                    }))
+            selection: root.level
+            onSelected: value => root.picked(value)
         }
     }
 }

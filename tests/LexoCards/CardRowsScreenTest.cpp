@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <string_view>
+
 using namespace Qt::StringLiterals;
 
 namespace lexo {
@@ -336,6 +338,55 @@ TEST_F(CardRowsTest, TagTrailingIconWinsOverTheSystemImage)
     EXPECT_TRUE(symbols.first()->isVisible());
     EXPECT_EQ(symbols.first()->width(), 12);
     EXPECT_EQ(symbols.first()->property("symbol").toString(), u"chevron.down"_s);
+}
+
+// A tag makes a symbol only once one is named, so a symbol named after the tag was made must still
+// show, in its place beside the label, and the tag must grow around it.
+TEST_F(CardRowsTest, ATagShowsSymbolsNamedAfterItWasMade)
+{
+    load(u"CardBottomRowHost.qml"_s);
+    struct Case {
+        const char *tag;
+        const char *property;
+        QString value;
+        const char *symbol;
+        qreal side;
+    };
+    const Case cases[] = {
+        { "laterTrailingImage", "trailingSystemImage", u"star"_s, "tagTrailingSymbol", 10 },
+        { "laterTrailingIcon", "trailingIcon", u"chevron.down"_s, "tagTrailingSymbol", 12 },
+        { "laterLeading", "leadingSystemImage", u"star"_s, "tagLeadingSymbol", 10 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tag);
+        QQuickItem *tag = find(c.tag);
+        const QQuickItem *label = tag->findChild<QQuickItem *>(u"tagLabel"_s);
+        const qreal bare = tag->width();
+        EXPECT_EQ(label->x(), 10);
+        EXPECT_EQ(bare, label->width() + 20);
+        EXPECT_EQ(tag->findChild<QQuickItem *>(QString::fromLatin1(c.symbol)), nullptr) << "a symbol made with no name";
+
+        tag->setProperty(c.property, c.value);
+        settle();
+        const QQuickItem *symbol = tag->findChild<QQuickItem *>(QString::fromLatin1(c.symbol));
+        ASSERT_NE(symbol, nullptr);
+        EXPECT_TRUE(symbol->isVisible());
+        EXPECT_EQ(symbol->property("symbol").toString(), c.value);
+        EXPECT_EQ(symbol->width(), c.side);
+        EXPECT_EQ(tag->width(), bare + 4 + c.side);
+        EXPECT_NEAR(symbol->y() + symbol->height() / 2, tag->height() / 2, 0.5);
+        if (c.symbol == std::string_view("tagTrailingSymbol"))
+            EXPECT_EQ(symbol->x(), label->x() + label->width() + 4);
+        else
+            EXPECT_EQ(label->x(), symbol->x() + c.side + 4);
+
+        // Cleared, it hides and the tag shrinks back to its label.
+        tag->setProperty(c.property, QString());
+        settle();
+        EXPECT_FALSE(symbol->isVisible());
+        EXPECT_EQ(tag->width(), bare);
+        EXPECT_EQ(label->x(), 10);
+    }
 }
 
 } // namespace

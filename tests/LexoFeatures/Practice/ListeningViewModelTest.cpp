@@ -1,7 +1,8 @@
 #include "LexoFeatures/Practice/ListeningFakes.h"
 
+#include "LexoFeatures/Practice/ListeningSettings.h"
+
 #include "domain/settings/LexoSettingsKeys.h"
-#include "support/LogCapture.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -326,92 +327,26 @@ TEST_F(ListeningViewModelTest, CyclingTheLoopModeGoesOffQueueSingleOff)
     }
     EXPECT_EQ(seen, (QList<QueueLoopMode> { QueueLoopMode::single, QueueLoopMode::off, QueueLoopMode::queue }));
     EXPECT_EQ(rig.queue.config().queueLoop, QueueLoopMode::queue);
-    EXPECT_EQ(ListeningViewModel::loadConfig(library.defaults).queueLoop, QueueLoopMode::queue);
+    EXPECT_EQ(ListeningSettings::load(library.defaults).queueLoop, QueueLoopMode::queue);
 }
 
 TEST_F(ListeningViewModelTest, AnEqualConfigIsStoredAndHandedOnWithoutNotifying)
 {
     QSignalSpy changes(model.get(), &ListeningViewModel::configChanged);
-    EXPECT_FALSE(library.defaults.contains(ListeningViewModel::configKey)) << "nothing stored before a change";
+    EXPECT_FALSE(library.defaults.contains(ListeningSettings::configKey)) << "nothing stored before a change";
     model->updateConfig(PracticeConfig::default_());
     EXPECT_EQ(changes.count(), 0);
-    EXPECT_TRUE(library.defaults.contains(ListeningViewModel::configKey));
+    EXPECT_TRUE(library.defaults.contains(ListeningSettings::configKey));
 
     model->updateConfig(QVariantMap { { "repeatPerWord", 3 }, { "includeZhAudio", false },
         { "repeatGapSeconds", 0.1 + 0.2 }, { "speed", 1.1 }, { "queueLoop", "single" }, { "shuffle", false } });
     EXPECT_EQ(changes.count(), 1);
-    const PracticeConfig stored = ListeningViewModel::loadConfig(library.defaults);
+    const PracticeConfig stored = ListeningSettings::load(library.defaults);
     EXPECT_EQ(stored, model->config());
     EXPECT_EQ(stored.repeatGapSeconds, 0.3);
     EXPECT_EQ(stored.speed, 1.1);
     EXPECT_EQ(rig.queue.config(), stored);
     EXPECT_EQ(model->configValue().value("queueLoop").toString(), QStringLiteral("single"));
-}
-
-struct StoredConfigCase {
-    const char *name;
-    QVariant stored;
-    PracticeConfig expected;
-};
-
-PracticeConfig listeningConfig(qint64 repeats, double gap, double speed)
-{
-    PracticeConfig config;
-    config.repeatPerWord = repeats;
-    config.repeatGapSeconds = gap;
-    config.speed = speed;
-    return config;
-}
-
-TEST(ListeningConfigTest, BadStoredSettingsReadAsTheDefaultsOrComeBackInRange)
-{
-    const QString valid = QStringLiteral(R"({"repeatPerWord":%1,"includeZhAudio":true,"repeatGapSeconds":%2,)"
-                                         R"("speed":%3,"queueLoop":"queue","shuffle":false})");
-    const QList<StoredConfigCase> cases = {
-        { "nothing stored", QVariant(), PracticeConfig::default_() },
-        { "not JSON", QStringLiteral("{repeat"), PracticeConfig::default_() },
-        { "member missing",
-            QStringLiteral(R"({"repeatPerWord":3,"includeZhAudio":true,"repeatGapSeconds":1,)"
-                           R"("speed":1,"queueLoop":"queue"})"),
-            PracticeConfig::default_() },
-        { "unknown loop", QString(valid).arg(3).arg(1).arg(1).replace("\"queue\"", "\"all\""),
-            PracticeConfig::default_() },
-        { "in range", valid.arg(3).arg(1.5).arg(0.75), listeningConfig(3, 1.5, 0.75) },
-        { "endless", valid.arg(-1).arg(0).arg(1), listeningConfig(-1, 0, 1) },
-        { "huge repeats", valid.arg(1000000000).arg(0).arg(1), listeningConfig(20, 0, 1) },
-        { "zero repeats", valid.arg(0).arg(0).arg(1), listeningConfig(1, 0, 1) },
-        { "speed zero, gap negative", valid.arg(1).arg(-4).arg(0), listeningConfig(1, 0, 0.5) },
-        { "off the grid", valid.arg(1).arg(0.34).arg(1.26), listeningConfig(1, 0.3, 1.25) },
-        { "too long and too fast", valid.arg(1).arg(99).arg(7), listeningConfig(1, 10, 2) },
-    };
-    for (const StoredConfigCase &c : cases) {
-        TempSettings temp;
-        SettingsUserDefaults defaults { temp.settings() };
-        if (c.stored.isValid())
-            defaults.setValue(ListeningViewModel::configKey, c.stored);
-        EXPECT_EQ(ListeningViewModel::loadConfig(defaults), c.expected) << c.name;
-        if (c.stored.isValid()) {
-            EXPECT_EQ(defaults.value(ListeningViewModel::configKey), c.stored) << c.name << ": left as stored";
-        }
-    }
-}
-
-TEST(ListeningConfigTest, AnUnreadableSettingIsLoggedAndReadAsTheDefault)
-{
-    LogCapture log;
-    TempSettings temp;
-    SettingsUserDefaults defaults { temp.settings() };
-    defaults.setValue(ListeningViewModel::configKey, QStringLiteral("[1,2"));
-    EXPECT_EQ(ListeningViewModel::loadConfig(defaults), PracticeConfig::default_());
-    EXPECT_EQ(log.count(QStringLiteral("Listening settings unreadable")), 1);
-}
-
-TEST(ListeningConfigTest, NotANumberBecomesTheDefault)
-{
-    PracticeConfig config;
-    config.repeatGapSeconds = std::nan("");
-    config.speed = std::nan("");
-    EXPECT_EQ(ListeningViewModel::normalized(config), PracticeConfig::default_());
 }
 
 TEST_F(ListeningViewModelTest, AReplacedSleepTimerPausesAfterTheNewSpanNeverAtTheOldMark)

@@ -266,12 +266,13 @@ TEST_F(SettingsScreensTest, TheChatLevelReadsLightUntilPickedAndAPickIsStoredAnd
     makeState(false, true);
     show("SettingsRootView");
     EXPECT_TRUE(shows("chatSettingsSection"));
-    EXPECT_TRUE(item("chatLevel:light")->property("isSelected").toBool());
+    capture("chat level");
+    EXPECT_TRUE(item("chatLevel:light")->property("isActive").toBool());
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::chatBilingualLevel));
 
     tap("chatLevel:immersive");
     EXPECT_EQ(defaults.string(LexoSettingsKeys::chatBilingualLevel), QStringLiteral("immersive"));
-    EXPECT_TRUE(item("chatLevel:immersive")->property("isSelected").toBool());
+    EXPECT_TRUE(item("chatLevel:immersive")->property("isActive").toBool());
     ASSERT_TRUE(server.waitFor([&] { return patchesWith("learning").size() == 1; }));
     EXPECT_EQ(patchesWith("learning").first(),
         (QJsonObject { { "learning", QJsonObject { { "chatBilingualLevel", "immersive" } } } }));
