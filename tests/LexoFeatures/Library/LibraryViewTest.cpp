@@ -313,11 +313,15 @@ TEST_F(LibraryViewTest, OpeningAGroupShowsTheSpinnerOnlyForALoadThatLasts)
             fresh.h.api.gates.value(QStringLiteral("fetchWords")).release();
         }
         ASSERT_TRUE(waitFor([&] { return screen.find<QQuickItem>("wordCard:t1") != nullptr; }));
+        const qint64 wordsAfterMs = sinceClick.elapsed();
         EXPECT_FALSE(loading->isVisible());
         // Past the wait, the spinner stays away.
         QTest::qWait(delayMs + 100);
         EXPECT_FALSE(loading->isVisible());
-        EXPECT_EQ(spinnerShown, held ? 1 : 0);
+        // Words that came within the wait (on a machine too busy they may not) drew no spinner.
+        if (held || wordsAfterMs < delayMs) {
+            EXPECT_EQ(spinnerShown, held ? 1 : 0);
+        }
     }
 }
 
