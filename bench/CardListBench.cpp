@@ -38,8 +38,10 @@ struct ScrollCost {
 };
 
 // Scrolls a list of 1,000 delegates (full word cards or plain texts with the same strings) from
-// top to bottom four rows at a time, each step laid out and drawn.
-ScrollCost scrollThrough(bool full)
+// top to bottom four rows at a time, each step laid out and drawn. With `reuse` the list hands rows
+// that leave the window to rows that come in, as the library's list does; without, every row is
+// built anew.
+ScrollCost scrollThrough(bool full, bool reuse)
 {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -50,7 +52,8 @@ ScrollCost scrollThrough(bool full)
     QQmlComponent component(&engine,
         local.isEmpty() ? QUrl(QStringLiteral("qrc:/bench/qml/CardList.qml"))
                         : QUrl::fromLocalFile(QString::fromLocal8Bit(local)));
-    std::unique_ptr<QObject> object(component.createWithInitialProperties({ { QStringLiteral("full"), full } }));
+    std::unique_ptr<QObject> object(component.createWithInitialProperties(
+        { { QStringLiteral("full"), full }, { QStringLiteral("reuse"), reuse } }));
     auto *list = qobject_cast<QQuickItem *>(object.get());
     if (!list) {
         qFatal("CardList.qml did not load: %s", qPrintable(component.errorString()));
@@ -75,15 +78,15 @@ ScrollCost scrollThrough(bool full)
 }
 
 // Both lists in one run, so that the ratio compares like with like on the same machine state.
-void BM_CardListFullAgainstPlain(benchmark::State &state)
+void compareFullAgainstPlain(benchmark::State &state, bool reuse)
 {
     lexo::BenchCardEnvironment environment;
 
     ScrollCost plain;
     ScrollCost full;
     for (auto _ : state) {
-        const ScrollCost plainRun = scrollThrough(false);
-        const ScrollCost fullRun = scrollThrough(true);
+        const ScrollCost plainRun = scrollThrough(false, reuse);
+        const ScrollCost fullRun = scrollThrough(true, reuse);
         plain.wallMs += plainRun.wallMs;
         plain.cpuMs += plainRun.cpuMs;
         full.wallMs += fullRun.wallMs;
@@ -97,6 +100,19 @@ void BM_CardListFullAgainstPlain(benchmark::State &state)
     state.counters["cpu_ratio"] = full.cpuMs / std::max(plain.cpuMs, 1e-3);
 }
 
+// The lists as the library shows its words: rows handed on as they scroll out.
+void BM_CardListFullAgainstPlain(benchmark::State &state)
+{
+    compareFullAgainstPlain(state, true);
+}
+
+// Every row built anew: what building one card costs.
+void BM_CardListFullAgainstPlainBuiltAnew(benchmark::State &state)
+{
+    compareFullAgainstPlain(state, false);
+}
+
 } // namespace
 
 BENCHMARK(BM_CardListFullAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CardListFullAgainstPlainBuiltAnew)->Unit(benchmark::kMillisecond)->Iterations(3);

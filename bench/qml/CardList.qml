@@ -3,15 +3,19 @@ import QtQuick
 import Lexo.DesignSystem
 import Lexo.Cards
 
-// 1,000 list delegates: full word cards, or plain texts carrying the same strings.
+// 1,000 list delegates: full word cards, or plain texts carrying the same strings. Like the
+// library's word list it builds no rows ahead of the window and, with `reuse`, hands a row that
+// scrolls out to the next row that comes in instead of building a new one.
 ListView {
     id: root
 
     property bool full: true
+    property bool reuse: true
 
     width: 420
     height: 800
     cacheBuffer: 0
+    reuseItems: root.reuse
     model: 1000
     delegate: root.full ? fullCard : plainCard
 

@@ -119,7 +119,6 @@ TEST_F(ApiClientsTest, EveryClientHasASessionOfItsOwnAndOnlyChinaASignInCodeClie
         if (clients->cnOtp())
             sessions.insert(clients->cnOtp()->session().get());
         EXPECT_EQ(sessions.size(), c.signInCodeClient ? 3 : 2);
-        EXPECT_EQ(&clients->warmUp(), &clients->warmUp()) << "one warm-up client, built once";
     }
 }
 

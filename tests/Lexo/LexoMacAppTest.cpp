@@ -682,7 +682,7 @@ TEST_F(LexoMacAppTest, TheListeningQueueStoresItsWordWhereARelaunchFindsIt)
 }
 
 // The stored details of saved words reach the store file: a group the typing drill opens has its
-// words primed in one batch, which the store keeps, and the current word's detail shows. (Each
+// words primed in one batch, which the store keeps, and the current word's detail shows from it. (Each
 // route of the preview over the stored details on its own: ApiClientsTest.)
 TEST_F(LexoMacAppTest, AGroupTheDrillOpensHasItsWordsDetailsStoredInOneBatch)
 {
@@ -713,6 +713,9 @@ TEST_F(LexoMacAppTest, AGroupTheDrillOpensHasItsWordsDetailsStoredInOneBatch)
     ASSERT_TRUE(waitFor([&] { return !detail->property("exampleSentence").toString().isEmpty(); }));
     settle();
     EXPECT_EQ(requestsTo("/api/vocabulary/words/details/batch"), 1);
+    // Shown from the store: no word's detail was asked for on its own.
+    for (const QString &word : words)
+        EXPECT_EQ(requestsTo("/api/vocabulary/words/" + word.toUtf8() + "/detail"), 0) << word.toStdString();
 }
 
 // The backend's speech passes the client's checks, lands in the speech cache and decodes to sound:

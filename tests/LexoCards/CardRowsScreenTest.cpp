@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <cmath>
+
 #include <string_view>
 
 using namespace Qt::StringLiterals;
@@ -226,6 +228,40 @@ TEST_F(CardRowsTest, BottomRowIsReachedByKeyboard)
 
     root->setProperty("toggleable", false); // nothing to toggle: the row leaves the chain
     EXPECT_FALSE(find("bottomRow")->activeFocusOnTab());
+}
+
+// The row's ring shows round its line (below the 16 top padding) while the row has the focus; the
+// chips and the chevron sit centred on that line, on whole pixels.
+TEST_F(CardRowsTest, BottomRowRingAndChipsSitOnItsLine)
+{
+    const QVariantList chips { QVariantMap { { u"label"_s, u"口语S1 书面W2"_s }, { u"tone"_s, u"neutral"_s } },
+        QVariantMap { { u"label"_s, u"旅行"_s }, { u"tone"_s, u"accent"_s } } };
+    load(u"CardBottomRowHost.qml"_s, { { u"tagChips"_s, chips } });
+    activate();
+    QQuickItem *row = find("bottomRow");
+    const QQuickItem *first = find("tagChip0");
+    const QQuickItem *second = find("tagChip1");
+    const QQuickItem *chevron = find("chevron");
+    const qreal line = row->height() - 16;
+    EXPECT_EQ(line, std::max(first->height(), 16.0));
+    for (const QQuickItem *part : { first, second, chevron }) {
+        SCOPED_TRACE(qPrintable(part->objectName()));
+        const QRectF box = part->mapRectToItem(row, QRectF(0, 0, part->width(), part->height()));
+        EXPECT_NEAR(box.center().y(), 16 + line / 2, 0.5);
+        EXPECT_EQ(box.x(), std::round(box.x()));
+        EXPECT_EQ(box.y(), std::round(box.y()));
+    }
+    EXPECT_EQ(second->x(), first->x() + first->width() + 6);
+    EXPECT_EQ(chevron->mapRectToItem(row, QRectF(0, 0, 16, 16)).right(), row->width());
+
+    EXPECT_EQ(tab(), u"bottomRow"_s);
+    const QQuickItem *ring = find("rowFocusRing");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->mapRectToItem(row, QRectF(0, 0, ring->width(), ring->height())),
+        QRectF(-4, 16 - 4, row->width() + 8, line + 8));
+    EXPECT_EQ(tab(), u"tagChip0"_s);
+    EXPECT_FALSE(ring->isVisible());
 }
 
 TEST_F(CardRowsTest, BottomRowShowsChipsOrBadges)
