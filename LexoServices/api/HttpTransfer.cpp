@@ -3,6 +3,8 @@
 #include "LexoServices/api/HttpSession.h"
 #include "LexoServices/api/TransportError.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QNetworkReply>
 
 namespace lexo {
@@ -106,7 +108,7 @@ HttpTransfer::~HttpTransfer()
         QObject::disconnect(connection);
     if (!m_reply->isFinished()) {
         m_reason = AbortReason::cancelled;
-        m_reply->abort();
+        abortReply();
     }
     m_reply->deleteLater();
 }
@@ -127,7 +129,18 @@ void HttpTransfer::abortFor(AbortReason reason)
     if (m_reply->isFinished())
         return;
     m_reason = reason;
+    abortReply();
+}
+
+void HttpTransfer::abortReply()
+{
+    // Whatever Qt has queued for the reply goes with the abort. A request with a body starts through
+    // a queued call that Qt 6.4 runs even after an abort: a request cancelled in the turn it began
+    // would still go out while its reply waits to be deleted. And what the network thread sent before
+    // it saw the abort (an error, once the peer has closed) would land on a reply that has already
+    // ended, which Qt reports as an internal problem.
     m_reply->abort();
+    QCoreApplication::removePostedEvents(m_reply, QEvent::MetaCall);
 }
 
 bool HttpTransfer::isShortOfItsLength() const

@@ -22,7 +22,8 @@ class TransportError;
 
 // One request in flight: owns its QNetworkReply, enforces the idle and total time limits and keeps
 // the reason of its own aborts, so a timeout is never reported as a cancellation. Destroying a
-// transfer that has not finished aborts it (the connection is closed).
+// transfer that has not finished aborts it (the connection is closed); an aborted request never goes
+// out later, and nothing Qt had queued for its reply reaches it.
 class HttpTransfer {
 public:
     HttpTransfer(std::shared_ptr<HttpSession> session, QNetworkReply *reply, std::chrono::milliseconds idleTimeout,
@@ -48,6 +49,7 @@ private:
 
     void wake();
     void abortFor(AbortReason reason);
+    void abortReply();
     [[nodiscard]] bool hasHead() const;
     [[nodiscard]] bool hasBytesOrEnd() const;
     [[nodiscard]] bool isShortOfItsLength() const;

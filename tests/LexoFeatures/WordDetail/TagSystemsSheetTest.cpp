@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPromise>
+#include <QtQuickTest/quicktest.h>
 
 #include <QCoro/QCoroFuture>
 
@@ -160,6 +161,10 @@ protected:
     void shot(const QString &name)
     {
         settle();
+        // The sheet's columns lay out what the last step changed when the window is next polished,
+        // on a frame that a busy machine may draw after the events have settled: its height is read
+        // once that has run.
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(loader.window()));
         const QSize before = loader.window()->size();
         const int height = std::max(200, int(std::ceil(sheet->implicitHeight())));
         loader.window()->resize(before.width(), height);
