@@ -2,8 +2,6 @@
 // prompts. The word timing, the focus timer and the detail card are parts of their own.
 #include "LexoFeatures/Practice/PracticeViewModel.h"
 
-#include "LexoFeatures/Practice/PracticeGroupChoice.h"
-
 #include "LexoDesignSystem/Ambient/AmbientEventKind.h"
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
@@ -76,11 +74,6 @@ PracticeViewModel::PracticeViewModel(LibraryViewModel &library, PracticeArchiveS
 PracticeViewModel::~PracticeViewModel() = default;
 
 // MARK: groups, items and the stream
-
-std::optional<QString> PracticeViewModel::selectedGroupName() const
-{
-    return PracticeGroupChoice::nameOf(m_availableGroups, m_selectedGroupID);
-}
 
 std::optional<PracticeItem> PracticeViewModel::currentItem() const
 {
@@ -208,16 +201,16 @@ void PracticeViewModel::rebuildStream(const std::optional<QString> &groupID)
 
 void PracticeViewModel::reloadItems()
 {
-    if (!m_selectedGroupID
+    if (!m_groups.selectedID()
         || (m_sessionState != PracticeSessionState::typing && m_sessionState != PracticeSessionState::empty))
         return;
-    setItems(buildItems(*m_selectedGroupID));
+    setItems(buildItems(*m_groups.selectedID()));
     rebuildStream(std::nullopt);
 }
 
 void PracticeViewModel::restartStream()
 {
-    if (!m_selectedGroupID
+    if (!m_groups.selectedID()
         || (m_sessionState != PracticeSessionState::typing && m_sessionState != PracticeSessionState::empty))
         return;
     rebuildStream(std::nullopt);
@@ -299,9 +292,9 @@ void PracticeViewModel::onArchiveChanged()
 
 void PracticeViewModel::onLibraryChanged()
 {
-    if (m_sessionState == PracticeSessionState::typing || !m_selectedGroupID)
+    if (m_sessionState == PracticeSessionState::typing || !m_groups.selectedID())
         return;
-    setItems(buildItems(*m_selectedGroupID));
+    setItems(buildItems(*m_groups.selectedID()));
     rebuildStream(std::nullopt);
 }
 
@@ -588,17 +581,10 @@ void PracticeViewModel::speakChunkIfNeeded()
 
 // MARK: properties
 
-QVariantList PracticeViewModel::availableGroupsValue() const
-{
-    QVariantList out;
-    for (const LibraryGroupResponse &group : m_availableGroups)
-        out.append(LibraryViewModel::groupValue(group));
-    return out;
-}
-
 QVariant PracticeViewModel::selectedGroupIDValue() const
 {
-    return m_selectedGroupID ? QVariant(*m_selectedGroupID) : QVariant();
+    const std::optional<QString> &id = m_groups.selectedID();
+    return id ? QVariant(*id) : QVariant();
 }
 
 QVariant PracticeViewModel::selectedGroupNameValue() const
@@ -643,18 +629,16 @@ void PracticeViewModel::setSessionState(PracticeSessionState state)
 
 void PracticeViewModel::setAvailableGroups(QList<LibraryGroupResponse> groups)
 {
-    if (m_availableGroups == groups)
+    if (!m_groups.setGroups(std::move(groups)))
         return;
-    m_availableGroups = std::move(groups);
     Q_EMIT availableGroupsChanged();
     Q_EMIT selectedGroupIDChanged();
 }
 
 void PracticeViewModel::setSelectedGroupID(std::optional<QString> id)
 {
-    if (m_selectedGroupID == id)
+    if (!m_groups.select(id))
         return;
-    m_selectedGroupID = std::move(id);
     Q_EMIT selectedGroupIDChanged();
 }
 

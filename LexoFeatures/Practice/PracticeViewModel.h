@@ -4,6 +4,7 @@
 #include "LexoFeatures/Practice/KeyTarget.h"
 #include "LexoFeatures/Practice/PracticeDetailFollower.h"
 #include "LexoFeatures/Practice/PracticeFocusTimer.h"
+#include "LexoFeatures/Practice/PracticeGroupList.h"
 #include "LexoFeatures/Practice/PracticeItem.h"
 #include "LexoFeatures/Practice/PracticeItemListModel.h"
 #include "LexoFeatures/Practice/PracticeSessionState.h"
@@ -105,9 +106,9 @@ public:
     ~PracticeViewModel() override;
 
     [[nodiscard]] PracticeSessionState sessionState() const { return m_sessionState; }
-    [[nodiscard]] const QList<LibraryGroupResponse> &availableGroups() const { return m_availableGroups; }
-    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_selectedGroupID; }
-    [[nodiscard]] std::optional<QString> selectedGroupName() const;
+    [[nodiscard]] const QList<LibraryGroupResponse> &availableGroups() const { return m_groups.groups(); }
+    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_groups.selectedID(); }
+    [[nodiscard]] std::optional<QString> selectedGroupName() const { return m_groups.selectedName(); }
     [[nodiscard]] const QList<PracticeItem> &items() const { return m_items; }
     [[nodiscard]] const std::optional<TypingStream> &stream() const { return m_stream; }
     [[nodiscard]] const std::optional<QString> &currentItemID() const { return m_currentItemID; }
@@ -202,7 +203,7 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] State sessionStateValue() const { return State(m_sessionState); }
-    [[nodiscard]] QVariantList availableGroupsValue() const;
+    [[nodiscard]] QVariantList availableGroupsValue() const { return m_groups.values(); }
     [[nodiscard]] QVariant selectedGroupIDValue() const;
     [[nodiscard]] QVariant selectedGroupNameValue() const;
     [[nodiscard]] QVariant currentItemIDValue() const;
@@ -248,8 +249,7 @@ private:
     std::unique_ptr<AmbientResponder> m_ambient;
 
     PracticeSessionState m_sessionState = PracticeSessionState::loadingGroups;
-    QList<LibraryGroupResponse> m_availableGroups;
-    std::optional<QString> m_selectedGroupID;
+    PracticeGroupList m_groups;
     std::optional<TypingStream> m_stream;
     std::optional<qint64> m_liveWPM;
     std::optional<QString> m_currentItemID;
