@@ -1,5 +1,6 @@
 #include "Lexo/LexoMacApp.h"
 
+#include "Lexo/ApiClients.h"
 #include "Lexo/AppPlatform.h"
 #include "Lexo/FloatingPanelHost.h"
 #include "Lexo/MainWindowHost.h"
@@ -101,30 +102,6 @@ namespace lexo {
 
 namespace {
 
-// The identity service's public endpoints, used when neither the environment nor the resource file
-// names one.
-const QUrl rootDefaultToolkitURL(QStringLiteral("https://identitytoolkit.googleapis.com/v1/"));
-const QUrl rootDefaultSecureTokenURL(QStringLiteral("https://securetoken.googleapis.com/v1/"));
-const QUrl rootDefaultGoogleAuthURL(QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"));
-const QUrl rootDefaultGoogleTokenURL(QStringLiteral("https://oauth2.googleapis.com/token"));
-
-// An absolute http(s) URL from the environment, else none (with a warning when a value was refused).
-std::optional<QUrl> rootEndpointFromEnvironment(const ConfigSources &sources, const QString &name, bool isBase)
-{
-    const std::optional<QString> value = sources.environment(name);
-    if (!value || value->trimmed().isEmpty())
-        return std::nullopt;
-    QUrl url(value->trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty() || (scheme != u"https" && scheme != u"http")) {
-        LexoLog::warning(LexoLog::auth(), u"Ignoring %{public}s · not an absolute http(s) URL", { name });
-        return std::nullopt;
-    }
-    if (isBase && !url.path().endsWith(u'/'))
-        url.setPath(QString(url.path() + u'/'));
-    return url;
-}
-
 // A page's inputs that the root keeps: objects by the names of the page's required properties.
 AppScreen::Inputs rootPageInputs(std::initializer_list<std::pair<QString, QObject *>> objects)
 {
@@ -151,7 +128,6 @@ struct LexoMacApp::Drills {
     std::unique_ptr<FeedbackCenter> practiceFeedbackCenter;
     std::unique_ptr<PracticePreferences> practicePreferences;
     std::unique_ptr<PracticeViewModel> practiceViewModel;
-    std::unique_ptr<ApiClient> warmUpClient;
     std::unique_ptr<PracticeDetailWarmService> warmUp;
     // The dictation drill's clean days, saved a second after the last change and at quit.
     std::unique_ptr<SpellingProficiencyStore> spellingProficiency;
@@ -180,7 +156,7 @@ LexoMacApp::LexoMacApp(Environment environment, AppPlatform &platform, QObject *
         };
     }
     if (m_environment.sentryAllowedHostsCn.isEmpty())
-        m_environment.sentryAllowedHostsCn = sentryAllowedHostsCn(m_environment.sources);
+        m_environment.sentryAllowedHostsCn = m_config.sentryAllowedHostsCn();
     m_locale = std::make_unique<LocaleState>(
         rootLocaleDefaults(m_defaults), [] { return LocaleState::systemPreferredLanguages(); });
     m_sentry = std::make_unique<SentryService>(
@@ -203,13 +179,8 @@ LexoMacApp::~LexoMacApp()
     // Requests still in flight end now, as cancelled, while every service and model awaiting them
     // still exists: answered after this, they would resume into objects already destroyed.
     // The tutor's clients end with its screen, which goes before anything it uses.
-    const Drills *drills = m_drills.ifBuilt();
-    for (ApiClient *client : { m_mainApiClient.get(), drills ? drills->warmUpClient.get() : nullptr }) {
-        if (client)
-            client->cancelInFlight();
-    }
-    if (m_cnOtpClient)
-        m_cnOtpClient->session()->cancelAll();
+    if (m_clients)
+        m_clients->cancelInFlight();
 }
 
 QQuickWindow *LexoMacApp::openMainWindow(QQmlEngine &engine)
@@ -266,17 +237,16 @@ void LexoMacApp::start()
         return;
     m_started = true;
     m_connectivity = std::make_unique<SystemConnectivity>();
-
-    if (region() == LexoRegion::cn) {
-        if (m_defaults.boolValue(LexoSettingsKeys::onboardingCompleted))
-            m_sentry->start();
-        buildChinaIdentity();
-    } else {
-        configureIdentitySDK();
-        m_sentry->start();
-        m_auth = std::make_unique<FirebaseAuthService>(*m_identitySdk, *m_googleSignIn, *m_sentry, &m_clock);
-        m_headerInjector = std::make_unique<AuthHeaderInjector>(*m_auth, m_defaults);
-    }
+    // One thread for every store's work, not one each.
+    m_storeThread = std::make_unique<ModelWorkerThread>(QStringLiteral("lexo.cache"));
+    m_detailCache = DetailCacheStore::makeIfAvailable(
+        m_environment.storeLocation.value_or(CacheStoreSupport::defaultLocation()), m_storeThread.get());
+    // S1, S2: the identity, then the clients that carry its headers.
+    UserDefaults &defaults = m_defaults;
+    m_clients
+        = std::make_unique<ApiClients>(ApiClients::Parts { region(), m_config.apiBaseURL(), m_connectivity.get(),
+                                           [&defaults] { AiConsentGate::require(defaults); }, m_detailCache.get() },
+            [this](CnOtpClient *cnOtp) -> AuthHeaderInjecting & { return buildIdentity(cnOtp); });
     buildServices();
     startLaunchTasks();
     IdentitySessioning *identity = m_auth ? static_cast<IdentitySessioning *>(m_auth.get()) : m_cnAuth.get();
@@ -297,43 +267,28 @@ void LexoMacApp::start()
         m_desktopReach->hotKeys().activate(hotKey->first, hotKey->second);
 }
 
-IdentityConfig LexoMacApp::identityConfig(const ConfigSources &sources)
+AuthHeaderInjecting &LexoMacApp::buildIdentity(CnOtpClient *cnOtp)
 {
-    IdentityConfig config;
-    if (const std::optional<IdentityConfig> file
-        = IdentityConfig::fromFile(QString::fromLatin1(IdentityConfig::resourcePath))) {
-        config = *file;
+    if (region() == LexoRegion::cn) {
+        if (m_defaults.boolValue(LexoSettingsKeys::onboardingCompleted))
+            m_sentry->start();
+        buildChinaIdentity(*cnOtp);
     } else {
-        config.identityToolkitUrl = rootDefaultToolkitURL;
-        config.secureTokenUrl = rootDefaultSecureTokenURL;
-        config.googleAuthUrl = rootDefaultGoogleAuthURL;
-        config.googleTokenUrl = rootDefaultGoogleTokenURL;
+        configureIdentitySDK();
+        m_sentry->start();
+        m_auth = std::make_unique<FirebaseAuthService>(*m_identitySdk, *m_googleSignIn, *m_sentry, &m_clock);
+        if (!m_identityConfig.googleClientId.isEmpty())
+            m_auth->configureGoogleSignIn(m_identityConfig.googleClientId);
+        else
+            LexoLog::error(LexoLog::auth(), u"Google sign-in not configured · the identity options lack a client id");
+        m_headerInjector = std::make_unique<AuthHeaderInjector>(*m_auth, m_defaults);
     }
-    if (const auto url = rootEndpointFromEnvironment(sources, QStringLiteral("LEXO_IDENTITY_TOOLKIT_URL"), true))
-        config.identityToolkitUrl = *url;
-    if (const auto url = rootEndpointFromEnvironment(sources, QStringLiteral("LEXO_SECURE_TOKEN_URL"), true))
-        config.secureTokenUrl = *url;
-    if (const auto url = rootEndpointFromEnvironment(sources, QStringLiteral("LEXO_GOOGLE_AUTH_URL"), false))
-        config.googleAuthUrl = *url;
-    if (const auto url = rootEndpointFromEnvironment(sources, QStringLiteral("LEXO_GOOGLE_TOKEN_URL"), false))
-        config.googleTokenUrl = *url;
-    return config;
-}
-
-QStringList LexoMacApp::sentryAllowedHostsCn(const ConfigSources &sources)
-{
-    const std::optional<QString> hosts = sources.bundleString(QStringLiteral("LexoSentryAllowedHostsCn"));
-    if (!hosts)
-        return {};
-    QStringList list = hosts->split(u',', Qt::SkipEmptyParts);
-    for (QString &host : list)
-        host = host.trimmed();
-    return list;
+    return *m_headerInjector;
 }
 
 void LexoMacApp::configureIdentitySDK()
 {
-    m_identityConfig = identityConfig(m_environment.sources);
+    m_identityConfig = m_config.identity();
     m_identityKeychain = m_environment.makeSecretStore(QString::fromLatin1(RestIdentitySdk::keychainService));
     m_identitySdk = std::make_unique<RestIdentitySdk>(m_identityConfig, *m_identityKeychain);
     m_googleSignIn = std::make_unique<GoogleOAuthSignIn>(GoogleOAuthSignIn::Endpoints {
@@ -341,74 +296,68 @@ void LexoMacApp::configureIdentitySDK()
     // The client id is configured once the auth service exists (below); remember whether there is one.
 }
 
-void LexoMacApp::buildChinaIdentity()
+void LexoMacApp::buildChinaIdentity(CnOtpClient &cnOtp)
 {
-    m_cnOtpClient
-        = std::make_unique<CnOtpClient>(m_config.apiBaseURL(), ApiClient::makeShortSession(m_connectivity.get()));
     m_cnKeychain = m_environment.makeSecretStore(QString::fromLatin1(CnKeychainTokenStore::service));
     m_cnTokenStore = std::make_unique<CnKeychainTokenStore>(*m_cnKeychain);
-    m_cnAuth = std::make_unique<CnAuthService>(*m_cnOtpClient, *m_cnTokenStore, m_config.apiBaseURL());
+    m_cnAuth = std::make_unique<CnAuthService>(cnOtp, *m_cnTokenStore, m_config.apiBaseURL());
     m_headerInjector = std::make_unique<CnAuthHeaderInjector>(*m_cnAuth, m_defaults);
 }
 
 void LexoMacApp::buildServices()
 {
     const bool global = region() != LexoRegion::cn;
-    if (global) {
-        if (!m_identityConfig.googleClientId.isEmpty())
-            m_auth->configureGoogleSignIn(m_identityConfig.googleClientId);
-        else
-            LexoLog::error(LexoLog::auth(), u"Google sign-in not configured · the identity options lack a client id");
-    }
-    const QUrl baseURL = m_config.apiBaseURL();
-    UserDefaults &defaults = m_defaults;
-
-    // S1, S2
-    m_mainApiClient = std::make_unique<ApiClient>(baseURL, *m_headerInjector,
-        ApiClient::makeShortSession(m_connectivity.get()), [&defaults] { AiConsentGate::require(defaults); });
-    m_playback.configureRemote(*m_mainApiClient);
+    ApiClient &api = m_clients->main();
+    m_playback.configureRemote(api);
     // S3 to S5
-    m_translation = std::make_unique<TranslationStreamService>(*m_mainApiClient, *m_sentry);
-    m_libraryApi = std::make_unique<LibraryApiClient>(*m_mainApiClient);
-    m_syncEngine
-        = std::make_unique<SyncEngine>(*m_mainApiClient, LexoConfig::sessionID(m_defaults), *m_sentry, m_clock);
-    m_previewStream = std::make_unique<PreviewStreamService>(*m_mainApiClient);
-    // S6
-    const StoreLocation location = m_environment.storeLocation.value_or(CacheStoreSupport::defaultLocation());
-    // One thread for every store's work, not one each.
-    m_storeThread = std::make_unique<ModelWorkerThread>(QStringLiteral("lexo.cache"));
-    m_detailCache = DetailCacheStore::makeIfAvailable(location, m_storeThread.get());
-    if (m_detailCache) {
-        m_cachingPreview = std::make_unique<CachingPreviewService>(*m_previewStream, *m_detailCache, *m_mainApiClient);
-        m_previewService = m_cachingPreview.get();
-    } else {
-        m_previewService = m_previewStream.get();
-    }
+    m_translation = std::make_unique<TranslationStreamService>(api, *m_sentry);
+    m_libraryApi = std::make_unique<LibraryApiClient>(api);
+    m_syncEngine = std::make_unique<SyncEngine>(api, LexoConfig::sessionID(m_defaults), *m_sentry, m_clock);
     // S7, S8
-    m_mobileCapture = std::make_unique<MobileCaptureService>(*m_mainApiClient);
-    m_voiceTranslate = std::make_unique<VoiceTranslateService>(*m_mainApiClient, *m_sentry);
-    m_audioSettingsSync = std::make_unique<AudioSettingsSyncService>(*m_mainApiClient, m_defaults, *m_locale);
+    m_mobileCapture = std::make_unique<MobileCaptureService>(api);
+    m_voiceTranslate = std::make_unique<VoiceTranslateService>(api, *m_sentry);
+    m_audioSettingsSync = std::make_unique<AudioSettingsSyncService>(api, m_defaults, *m_locale);
     m_tagSystems = std::make_unique<TagSystemsService>(m_defaults);
-    m_tagSystems->configure(m_mainApiClient.get(), m_audioSettingsSync.get());
+    m_tagSystems->configure(&api, m_audioSettingsSync.get());
     // S9, S10 (the China edition builds its account service with its account model)
     if (global) {
-        m_otp = std::make_unique<OTPService>(*m_mainApiClient);
-        m_accountService = std::make_unique<AccountService>(*m_mainApiClient);
+        m_otp = std::make_unique<OTPService>(api);
+        m_accountService = std::make_unique<AccountService>(api);
     }
     m_feedback = std::make_unique<FeedbackService>(
-        *m_mainApiClient, FeedbackService::Metadata::make(m_config.appVersion(), QLocale::system().name(), region()));
+        api, FeedbackService::Metadata::make(m_config.appVersion(), QLocale::system().name(), region()));
     m_feedbackViewModel = std::make_unique<FeedbackViewModel>(*m_feedback);
-    m_captureSync = std::make_unique<CaptureSyncService>(*m_mainApiClient);
+    m_captureSync = std::make_unique<CaptureSyncService>(api);
     // S11
     if (global) {
-        m_userSync = std::make_unique<UserSyncService>(*m_mainApiClient, *m_auth);
-        m_mainApiClient->setRecoveryHandler(m_userSync->recoveryHandler());
+        m_userSync = std::make_unique<UserSyncService>(api, *m_auth);
+        api.setRecoveryHandler(m_userSync->recoveryHandler());
     }
+    buildLibraryAndCapture();
+    // S19 to S21
+    m_updater = std::make_unique<LexoUpdater>(m_config);
+    m_updater->startScheduledChecks();
+    // S23, S24
+    const StoreLocation location = m_environment.storeLocation.value_or(CacheStoreSupport::defaultLocation());
+    m_listeningArchive = std::make_unique<ListeningArchiveService>(api);
+    m_practiceArchiveCache = PracticeArchiveCacheStore::makeIfAvailable(location, m_storeThread.get());
+    m_practiceArchiveStore = std::make_unique<PracticeArchiveStore>(
+        *m_listeningArchive, *m_syncEngine, m_defaults, m_practiceArchiveCache.get());
+    buildAccount();
+    // The tag sheets the translate and library screens open.
+    m_tagSheets = std::make_unique<TagSystemsSheets>(*m_tagSystems, m_defaults);
+    buildSettings();
+}
+
+void LexoMacApp::buildLibraryAndCapture()
+{
+    const StoreLocation location = m_environment.storeLocation.value_or(CacheStoreSupport::defaultLocation());
+    PreviewStreaming *preview = &m_clients->preview();
     // S12 to S14
     m_libraryFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     m_libraryCache = LibraryCacheStore::makeIfAvailable(location, m_storeThread.get());
     m_captureCache = CaptureCacheStore::makeIfAvailable(location, m_storeThread.get());
-    m_libraryViewModel = std::make_unique<LibraryViewModel>(*m_libraryApi, *m_syncEngine, m_previewService,
+    m_libraryViewModel = std::make_unique<LibraryViewModel>(*m_libraryApi, *m_syncEngine, preview,
         m_libraryFeedbackCenter.get(), m_libraryCache.get(), m_defaults, m_clock);
     m_librarySharing
         = std::make_unique<LibraryShares>(*m_libraryViewModel, *m_libraryApi, m_libraryFeedbackCenter.get());
@@ -416,7 +365,7 @@ void LexoMacApp::buildServices()
     m_recorderDevice = std::make_unique<QtVoiceRecorderDevice>();
     m_voiceCapture = std::make_unique<VoiceCaptureService>(*m_recorderDevice);
     m_captureFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
-    m_captureViewModel = std::make_unique<CaptureViewModel>(*m_translation, m_captureSync.get(), m_previewService,
+    m_captureViewModel = std::make_unique<CaptureViewModel>(*m_translation, m_captureSync.get(), preview,
         m_libraryApi.get(), m_voiceTranslate.get(), m_syncEngine.get(), m_captureFeedbackCenter.get(),
         m_captureCache.get(), *m_sentry, m_clock);
     connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
@@ -436,23 +385,20 @@ void LexoMacApp::buildServices()
                                                                                     : m_captureFeedbackCenter.get();
         center->error(AudioError::noOutputDevice().userMessage(), LexoIcon::volume);
     });
-    // S19 to S21
-    m_updater = std::make_unique<LexoUpdater>(m_config);
-    m_updater->startScheduledChecks();
-    // S23, S24
-    m_listeningArchive = std::make_unique<ListeningArchiveService>(*m_mainApiClient);
-    m_practiceArchiveCache = PracticeArchiveCacheStore::makeIfAvailable(location, m_storeThread.get());
-    m_practiceArchiveStore = std::make_unique<PracticeArchiveStore>(
-        *m_listeningArchive, *m_syncEngine, m_defaults, m_practiceArchiveCache.get());
+}
+
+void LexoMacApp::buildAccount()
+{
+    const bool global = region() != LexoRegion::cn;
     // S26: the account model with the sign-out clean-up (China: its account service first).
     if (global) {
         m_accountViewModel = std::make_unique<AccountViewModel>(
             *m_auth, *m_otp, *m_accountService, m_clock, *m_locale, static_cast<SignedOutCleaning *>(this));
         m_accountStack.emplace(*m_accountViewModel);
     } else {
-        m_accountService = std::make_unique<AccountService>(*m_mainApiClient);
-        m_cnAccountViewModel = std::make_unique<CnAccountViewModel>(
-            *m_cnAuth, *m_cnOtpClient, *m_accountService, m_clock, *m_locale, static_cast<SignedOutCleaning *>(this));
+        m_accountService = std::make_unique<AccountService>(m_clients->main());
+        m_cnAccountViewModel = std::make_unique<CnAccountViewModel>(*m_cnAuth, *m_clients->cnOtp(), *m_accountService,
+            m_clock, *m_locale, static_cast<SignedOutCleaning *>(this));
         m_accountStack.emplace(*m_cnAccountViewModel);
         // Told once, on the screen in front.
         connect(m_cnAccountViewModel.get(), &CnAccountViewModel::signedOutByServer, this, [this] {
@@ -466,9 +412,6 @@ void LexoMacApp::buildServices()
         global ? static_cast<SessionBootstrapping *>(m_auth.get()) : nullptr);
     m_accountProfile
         = std::make_unique<AccountProfile>(m_defaults, *m_audioSettingsSync, LexoLinks(m_config).supportEmail());
-    // The tag sheets the translate and library screens open.
-    m_tagSheets = std::make_unique<TagSystemsSheets>(*m_tagSystems, m_defaults);
-    buildSettings();
 }
 
 std::unique_ptr<LexoMacApp::Drills> LexoMacApp::buildDrills()
@@ -486,19 +429,17 @@ std::unique_ptr<LexoMacApp::Drills> LexoMacApp::buildDrills()
     drills->practiceFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     drills->practicePreferences = std::make_unique<PracticePreferences>(m_defaults);
     drills->practiceViewModel = std::make_unique<PracticeViewModel>(*m_libraryViewModel, *m_practiceArchiveStore,
-        drills->practiceProficiency.get(), m_defaults, *drills->keystrokeSounds, m_playback, m_previewService, m_clock,
-        250, drills->practiceFeedbackCenter.get());
+        drills->practiceProficiency.get(), m_defaults, *drills->keystrokeSounds, m_playback, &m_clients->preview(),
+        m_clock, 250, drills->practiceFeedbackCenter.get());
     // S30
-    drills->warmUpClient = std::make_unique<ApiClient>(
-        m_config.apiBaseURL(), *m_headerInjector, ApiClient::makeSession(m_connectivity.get()));
-    drills->warmUp = std::make_unique<PracticeDetailWarmService>(*drills->warmUpClient);
+    drills->warmUp = std::make_unique<PracticeDetailWarmService>(m_clients->warmUp());
     // The dictation drill.
     drills->spellingProficiency = std::make_unique<SpellingProficiencyStore>(
         SpellingProficiencyStore::defaultFilePath(location.dataFolder), 1000, m_clock);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, drills->spellingProficiency.get(),
         &SpellingProficiencyStore::flush);
     drills->spellingViewModel = std::make_unique<SpellingViewModel>(*m_libraryViewModel, *m_practiceArchiveStore,
-        *drills->spellingProficiency, m_defaults, m_previewService, drills->warmUp.get(), m_playback, m_clock);
+        *drills->spellingProficiency, m_defaults, &m_clients->preview(), drills->warmUp.get(), m_playback, m_clock);
     // S33: the listening drill over its own player and playlist.
     drills->listeningFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     AudioPlaybackService &playback = m_playback;
@@ -515,7 +456,7 @@ std::unique_ptr<LexoMacApp::Drills> LexoMacApp::buildDrills()
     drills->bootClock = std::make_unique<BootTimeClock>();
     drills->listeningViewModel
         = std::make_unique<ListeningViewModel>(*m_libraryViewModel, *drills->listeningQueue, *m_practiceArchiveStore,
-            m_defaults, m_playback, m_previewService, drills->listeningFeedbackCenter.get(), *drills->bootClock);
+            m_defaults, m_playback, &m_clients->preview(), drills->listeningFeedbackCenter.get(), *drills->bootClock);
     return drills;
 }
 
@@ -564,16 +505,6 @@ void LexoMacApp::addScreen(AppSidebar section, const QString &page, Lazy<QObject
 void LexoMacApp::addScreen(AppSidebar section, const QString &page, AppScreen::MakeInputs makeInputs)
 {
     m_screens.push_back(std::make_unique<AppScreen>(section, page, std::move(makeInputs)));
-}
-
-template <typename T> T *LexoMacApp::drillPart(std::unique_ptr<T> Drills::*part) const
-{
-    return m_started ? (m_drills.get().*part).get() : nullptr;
-}
-
-ApiClient *LexoMacApp::warmUpClient() const
-{
-    return drillPart(&Drills::warmUpClient);
 }
 
 void LexoMacApp::buildFloatingTranslator(const IdentitySessioning *identity)
@@ -640,8 +571,8 @@ QCoro::Task<> LexoMacApp::signedOutCleanup()
             { drills->spellingViewModel.get(), drills->practiceViewModel.get(), drills->listeningViewModel.get() });
     }
     parts.append(m_practiceArchiveStore.get());
-    if (m_cachingPreview)
-        parts.append(m_cachingPreview.get());
+    if (SignOutResetting *storedDetails = m_clients->storedDetails())
+        parts.append(storedDetails);
     return AppLaunchTasks::signedOutCleanup(std::move(parts), m_defaults);
 }
 

@@ -31,7 +31,7 @@ namespace lexo {
 class AccountService;
 class AccountLauncher;
 class AccountViewModel;
-class ApiClient;
+class ApiClients;
 class AppLaunchTasks;
 class AppPlatform;
 class AppRouter;
@@ -43,7 +43,6 @@ class AVQueueAudioPlayer;
 class AccountProfile;
 class AudioSettingsSyncService;
 class AuthHeaderInjecting;
-class CachingPreviewService;
 class CaptureCacheStore;
 class CaptureSyncService;
 class CaptureView;
@@ -86,8 +85,6 @@ class PracticeDetailWarmService;
 class PracticeProficiencyStore;
 class PracticePreferences;
 class PracticeViewModel;
-class PreviewStreamService;
-class PreviewStreaming;
 class QtVoiceRecorderDevice;
 class RestIdentitySdk;
 class SecretStoring;
@@ -105,7 +102,7 @@ class VoiceCaptureService;
 class VoiceTranslateService;
 
 // The one composition root: reads the region once, starts crash reporting, builds the identity
-// objects of the edition, the main and the warm-up API clients, every service, cache store, toast
+// objects of the edition, the clients of the backend (ApiClients), every service, cache store, toast
 // centre and view model exactly once, hands each its collaborators by constructor, registers the
 // sidebar's screens (the tutor brings its own long-session clients) and starts the launch tasks. Everything it builds
 // lives as long as it does; destroying it stops the launch tasks first.
@@ -137,12 +134,6 @@ public:
     void start();
     [[nodiscard]] bool isStarted() const { return m_started; }
 
-    // The identity service's endpoints: each from its environment variable, else the resource file,
-    // else the built-in default; a relative or non-http(s) value is ignored with a warning.
-    [[nodiscard]] static IdentityConfig identityConfig(const ConfigSources &sources);
-    // The China allow-list of crash-report hosts from the bundle key "LexoSentryAllowedHostsCn".
-    [[nodiscard]] static QStringList sentryAllowedHostsCn(const ConfigSources &sources);
-
     // The main window, built through the engine (the root keeps its navigation and onboarding state
     // across windows); a later call builds it again after it was closed.
     QQuickWindow *openMainWindow(QQmlEngine &engine);
@@ -159,12 +150,6 @@ public:
 
     // The main window's controller: what the window shows and the services it publishes to it.
     [[nodiscard]] ShellWindowController &shell() const { return *m_shell; }
-    // The parts below have no way out through the window yet; tests read them (none before start()).
-    [[nodiscard]] ApiClient *mainApiClient() const { return m_mainApiClient.get(); }
-    [[nodiscard]] ApiClient *warmUpClient() const;
-    [[nodiscard]] CnOtpClient *cnOtpClient() const { return m_cnOtpClient.get(); }
-    [[nodiscard]] PreviewStreaming *previewService() const { return m_previewService; }
-    [[nodiscard]] CachingPreviewService *cachingPreview() const { return m_cachingPreview.get(); }
 
     // The sign-out clean-up the account model awaits once an account's session ended.
     QCoro::Task<> signedOutCleanup() override;
@@ -173,13 +158,18 @@ private:
     struct Drills;
 
     [[nodiscard]] LexoRegion region() const { return m_config.region(); }
+    // The edition's identity (over the sign-in code client in China); its header injector.
+    AuthHeaderInjecting &buildIdentity(CnOtpClient *cnOtp);
     void configureIdentitySDK();
-    void buildChinaIdentity();
+    void buildChinaIdentity(CnOtpClient &cnOtp);
+    // The services over the main client, then the parts below, in this order.
     void buildServices();
+    // The library and translate models with their stores, toasts and the translate screen's view.
+    void buildLibraryAndCapture();
+    // The edition's account model, its launcher and the profile.
+    void buildAccount();
     [[nodiscard]] std::unique_ptr<Drills> buildDrills();
     void buildSettings();
-    // A part of the drills' services, built with them; none before start().
-    template <typename T> T *drillPart(std::unique_ptr<T> Drills::*part) const;
     // The screens of the sidebar's sections, each through its page and what the page is given
     // (AppScreen): its own view model, or the root's objects by name.
     void registerScreens();
@@ -211,23 +201,21 @@ private:
     std::unique_ptr<RestIdentitySdk> m_identitySdk;
     std::unique_ptr<GoogleOAuthSignIn> m_googleSignIn;
     std::unique_ptr<FirebaseAuthService> m_auth;
-    // Identity of the China edition.
-    std::unique_ptr<CnOtpClient> m_cnOtpClient;
+    // Identity of the China edition (over the clients' sign-in code client, which it leaves alone
+    // once the clients are cancelled).
     std::unique_ptr<SecretStoring> m_cnKeychain;
     std::unique_ptr<CnKeychainTokenStore> m_cnTokenStore;
     std::unique_ptr<CnAuthService> m_cnAuth;
     std::unique_ptr<AuthHeaderInjecting> m_headerInjector;
 
-    std::unique_ptr<ApiClient> m_mainApiClient;
-    std::unique_ptr<TranslationStreamService> m_translation;
-    std::unique_ptr<LibraryApiClient> m_libraryApi;
-    std::unique_ptr<SyncEngine> m_syncEngine;
-    std::unique_ptr<PreviewStreamService> m_previewStream;
     // The stores' one worker thread: it outlives them all.
     std::unique_ptr<ModelWorkerThread> m_storeThread;
     std::unique_ptr<DetailCacheStore> m_detailCache;
-    std::unique_ptr<CachingPreviewService> m_cachingPreview;
-    PreviewStreaming *m_previewService = nullptr;
+    // The clients of the backend, after the header injector and the detail cache they use.
+    std::unique_ptr<ApiClients> m_clients;
+    std::unique_ptr<TranslationStreamService> m_translation;
+    std::unique_ptr<LibraryApiClient> m_libraryApi;
+    std::unique_ptr<SyncEngine> m_syncEngine;
     std::unique_ptr<MobileCaptureService> m_mobileCapture;
     std::unique_ptr<VoiceTranslateService> m_voiceTranslate;
     std::unique_ptr<AudioSettingsSyncService> m_audioSettingsSync;

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Lexo.DesignSystem
 
 // A card's bottom row: its tag chips or, without chips, the frequency badge (with an explanation
@@ -26,12 +25,16 @@ Item {
 
     readonly property bool hasChips: root.tagChips !== undefined && root.tagChips !== null && root.tagChips.length > 0
     readonly property bool hasFreqInfo: typeof root.freqInfoTitle === "string" && typeof root.freqInfoBody === "string"
+    // The row's line: as tall as its tallest chip or the chevron, each centred on it.
+    readonly property real lineHeight: Math.max(row.implicitHeight, root.toggleable ? chevron.height : 0)
+    // The focus ring, made when the row first takes the focus.
+    property Rectangle focusRing: null
 
     signal toggle
     signal tagChipTap
 
-    implicitHeight: row.implicitHeight + LexoSpacing.md
-    implicitWidth: row.implicitWidth
+    implicitHeight: root.lineHeight + LexoSpacing.md
+    implicitWidth: row.implicitWidth + (root.toggleable ? row.spacing + chevron.width : 0)
     activeFocusOnTab: root.toggleable
     Accessible.role: Accessible.Button
     Accessible.name: root.isExpanded ? LexoTexts.text("common.collapse") : LexoTexts.text("common.expand")
@@ -42,6 +45,10 @@ Item {
     Keys.onSpacePressed: event => root.keyToggle(event)
     Keys.onReturnPressed: event => root.keyToggle(event)
     Keys.onEnterPressed: event => root.keyToggle(event)
+    onActiveFocusChanged: {
+        if (root.activeFocus && root.focusRing === null)
+            root.focusRing = focusRingComponent.createObject(root) as Rectangle;
+    }
 
     function keyToggle(event: KeyEvent) {
         if (!root.toggleable || event.isAutoRepeat)
@@ -58,24 +65,29 @@ Item {
         onClicked: root.toggle()
     }
 
-    Rectangle {
-        objectName: "rowFocusRing"
-        x: -LexoSpacing.xxs
-        y: LexoSpacing.md - LexoSpacing.xxs
-        width: root.width + 2 * LexoSpacing.xxs
-        height: row.height + 2 * LexoSpacing.xxs
-        visible: root.activeFocus
-        radius: LexoRadius.xs
-        color: "transparent"
-        border.width: LexoState.focusBorderWidth
-        border.color: LexoColor.primary
+    Component {
+        id: focusRingComponent
+
+        Rectangle {
+            objectName: "rowFocusRing"
+            x: -LexoSpacing.xxs
+            y: LexoSpacing.md - LexoSpacing.xxs
+            width: root.width + 2 * LexoSpacing.xxs
+            height: root.lineHeight + 2 * LexoSpacing.xxs
+            visible: root.activeFocus
+            radius: LexoRadius.xs
+            color: "transparent"
+            border.width: LexoState.focusBorderWidth
+            border.color: LexoColor.primary
+        }
     }
 
-    RowLayout {
+    // The chips, or the badge and the scenario, from the leading end; hidden ones take no place.
+    // Each sits on whole pixels, its size rounded up.
+    Row {
         id: row
 
         y: LexoSpacing.md
-        width: root.width
         spacing: 6
 
         Repeater {
@@ -88,7 +100,9 @@ Item {
                 required property int index
 
                 objectName: "tagChip" + chip.index
-                Layout.alignment: Qt.AlignVCenter
+                y: Math.round((root.lineHeight - chip.height) / 2)
+                width: Math.ceil(chip.implicitWidth)
+                height: Math.ceil(chip.implicitHeight)
                 enabled: root.tagChipsTappable
                 implicitWidth: chipTag.width
                 implicitHeight: chipTag.height
@@ -114,7 +128,9 @@ Item {
             property LexoPopover popover: null
 
             objectName: "frequencyBadge"
-            Layout.alignment: Qt.AlignVCenter
+            y: Math.round((root.lineHeight - badge.height) / 2)
+            width: Math.ceil(badge.implicitWidth)
+            height: Math.ceil(badge.implicitHeight)
             visible: !root.hasChips && typeof root.frequencyLabel === "string"
             enabled: root.hasFreqInfo
             implicitWidth: badgeTag.width
@@ -173,25 +189,28 @@ Item {
         }
 
         LexoTag {
+            id: scenarioTag
+
             objectName: "scenarioTag"
-            Layout.alignment: Qt.AlignVCenter
+            y: Math.round((root.lineHeight - scenarioTag.height) / 2)
+            width: Math.ceil(scenarioTag.implicitWidth)
+            height: Math.ceil(scenarioTag.implicitHeight)
             visible: !root.hasChips && typeof root.scenario === "string"
             label: typeof root.scenario === "string" ? root.scenario : ""
             tone: "accent"
         }
+    }
 
-        Item {
-            Layout.fillWidth: true
-        }
+    LexoSymbol {
+        id: chevron
 
-        LexoSymbol {
-            objectName: "chevron"
-            Layout.alignment: Qt.AlignVCenter
-            visible: root.toggleable
-            symbol: "chevron.down"
-            size: 16
-            color: LexoColor.mutedText
-            rotation: root.isExpanded ? 180 : 0
-        }
+        objectName: "chevron"
+        x: Math.round(root.width - chevron.width)
+        y: LexoSpacing.md + Math.round((root.lineHeight - chevron.height) / 2)
+        visible: root.toggleable
+        symbol: "chevron.down"
+        size: 16
+        color: LexoColor.mutedText
+        rotation: root.isExpanded ? 180 : 0
     }
 }

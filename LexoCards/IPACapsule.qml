@@ -10,11 +10,19 @@ LexoPressable {
 
     property bool playing: false
     default property alias content: holder.data
+    property Rectangle hoverLayer: null
 
     implicitWidth: face.width
     implicitHeight: face.height
     focusRadius: LexoRadius.lg
     Accessible.name: LexoTexts.text("common.playPronunciation")
+    onHoveredChanged: {
+        if (!root.hovered || root.hoverLayer !== null)
+            return;
+        root.hoverLayer = hoverComponent.createObject(face.parent) as Rectangle;
+        // Bound after it is made, so that the first hover fades in as every later one does.
+        root.hoverLayer.opacity = Qt.binding(() => root.hovered ? 0.04 : 0);
+    }
 
     LexoShadowView {
         anchors.fill: face
@@ -52,21 +60,25 @@ LexoPressable {
         }
     }
 
-    // Brightness +0.04 while hovered.
-    Rectangle {
-        objectName: "hoverBrightening"
-        anchors.fill: face
-        radius: LexoRadius.lg
-        color: "white"
-        opacity: root.hovered ? 0.04 : 0
+    // Brightness +0.04 while hovered; the layer is made when the pointer first comes.
+    Component {
+        id: hoverComponent
 
-        Behavior on opacity {
-            enabled: LexoMotion.instant !== null
+        Rectangle {
+            objectName: "hoverBrightening"
+            anchors.fill: face
+            radius: LexoRadius.lg
+            color: "white"
+            opacity: 0
 
-            NumberAnimation {
-                duration: LexoMotion.instant ? LexoMotion.instant.durationMs : 0
-                easing.type: Easing.BezierSpline
-                easing.bezierCurve: LexoMotion.instant ? LexoMotion.instant.bezierCurve : [0.2, 0, 0, 1, 1, 1]
+            Behavior on opacity {
+                enabled: LexoMotion.instant !== null
+
+                NumberAnimation {
+                    duration: LexoMotion.instant ? LexoMotion.instant.durationMs : 0
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: LexoMotion.instant ? LexoMotion.instant.bezierCurve : [0.2, 0, 0, 1, 1, 1]
+                }
             }
         }
     }

@@ -46,10 +46,20 @@ Item {
         playing: format.playing
         onClicked: root.speak()
 
-        Row {
-            spacing: LexoSpacing.xxs
+        // The badge, then the phonetics or the hint, on one line. Placed by bindings rather than a
+        // row, so that the capsule has its final size as soon as the label is made and a list of
+        // cards never sees a card's height change after it placed it.
+        Item {
+            id: line
+
+            readonly property Text second: format.status === "unsupported" ? hint : phonetics
+
+            width: badge.implicitWidth + LexoSpacing.xxs + line.second.implicitWidth
+            height: Math.max(badge.implicitHeight, line.second.implicitHeight)
 
             Text {
+                id: badge
+
                 objectName: "accentBadge"
                 anchors.verticalCenter: parent.verticalCenter
                 text: format.badge
@@ -61,7 +71,10 @@ Item {
             }
 
             Text {
+                id: phonetics
+
                 objectName: "phonetics"
+                x: badge.implicitWidth + LexoSpacing.xxs
                 anchors.verticalCenter: parent.verticalCenter
                 visible: format.status === "hasIPA"
                 // Rich text built from escaped runs.
@@ -72,7 +85,10 @@ Item {
             }
 
             Text {
+                id: hint
+
                 objectName: "unsupportedHint"
+                x: badge.implicitWidth + LexoSpacing.xxs
                 anchors.verticalCenter: parent.verticalCenter
                 visible: format.status === "unsupported"
                 text: format.hint

@@ -41,6 +41,7 @@ SerialModelExecutor::SerialModelExecutor(ModelContainer container, const QString
 
 SerialModelExecutor::~SerialModelExecutor()
 {
+    m_alive.reset();
     // Queued behind every job already posted, so all of them run first; the worker goes on its own
     // thread, where nothing of it runs any more.
     QSemaphore closed;

@@ -2,10 +2,11 @@
 
 #include "LexoPersistence/ModelContainer.h"
 #include "LexoPersistence/ModelWorkerThread.h"
+#include "domain/core/OneShot.h"
 
-#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QPromise>
 #include <QString>
 
@@ -21,7 +22,8 @@ class ModelContext;
 
 // One connection to the store, opened and used on one worker thread. Jobs run one at a time in the
 // order they were submitted; a job never overlaps another. The awaiting coroutine resumes on its
-// own thread (it needs a running event loop there).
+// own thread (it needs a running event loop there), and only while the executor lives: a job that
+// finishes after its executor went resumes no caller into the objects that went with it.
 class SerialModelExecutor {
 public:
     // On `thread`, shared with other executors (their jobs take turns with these), which must outlive
@@ -59,7 +61,7 @@ public:
             promise->addResult(std::move(outcome));
             promise->finish();
         });
-        return awaitOutcome<Result>(std::move(future));
+        return awaitOutcome<Result>(std::move(future), m_alive);
     }
 
 private:
@@ -73,9 +75,18 @@ private:
         std::exception_ptr error;
     };
 
-    template <typename R> static QCoro::Task<R> awaitOutcome(QFuture<Outcome<R>> future)
+    template <typename R>
+    static QCoro::Task<R> awaitOutcome(QFuture<Outcome<R>> future, std::weak_ptr<bool> executorAlive)
     {
-        Outcome<R> outcome = co_await future;
+        const auto answered = std::make_shared<OneShot<>>(std::move(executorAlive));
+        auto *watcher = new QFutureWatcher<Outcome<R>>();
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [answered, watcher] {
+            watcher->deleteLater();
+            answered->finish();
+        });
+        watcher->setFuture(future);
+        co_await answered->wait();
+        Outcome<R> outcome = future.result();
         if (outcome.error)
             std::rethrow_exception(outcome.error);
         if constexpr (!std::is_void_v<R>)
@@ -89,6 +100,8 @@ private:
     std::unique_ptr<ModelWorkerThread> m_ownThread;
     // Lives on the worker thread and is deleted there, by the destructor's last job.
     Worker *m_worker;
+    // Reset first by the destructor: callers whose jobs finish later stay suspended.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace lexo

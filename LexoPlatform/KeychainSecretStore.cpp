@@ -1,5 +1,7 @@
 #include "LexoPlatform/KeychainSecretStore.h"
 
+#include "domain/core/OneShot.h"
+
 #include <qt6keychain/keychain.h>
 
 #include <QMetaObject>
@@ -7,7 +9,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <coroutine>
 #include <memory>
 #include <utility>
 
@@ -69,32 +70,9 @@ QObject *keychainReplies()
     return replies;
 }
 
-// One call on its way. Touched on the callers' thread only; the keychain thread merely holds it.
-struct KeychainCall {
-    std::weak_ptr<bool> store;
-    bool done = false;
-    SecretStoring::Result result;
-    std::coroutine_handle<> waiter;
-
-    // The first of the job's answer and the deadline wins.
-    void finish(SecretStoring::Result answer)
-    {
-        if (done)
-            return;
-        done = true;
-        result = std::move(answer);
-        if (waiter && !store.expired())
-            std::exchange(waiter, {}).resume();
-    }
-};
-
-// Holds a plain pointer: g++ 12 may destroy a temporary awaiter twice, so it must own nothing.
-struct KeychainAnswer {
-    KeychainCall *call;
-    bool await_ready() const noexcept { return call->done; }
-    void await_suspend(std::coroutine_handle<> waiter) noexcept { call->waiter = waiter; }
-    void await_resume() const noexcept { }
-};
+// One call on its way: the first of the job's answer and the deadline wins, and its caller resumes
+// only while the store lives. Touched on the callers' thread only; the keychain thread merely holds it.
+using KeychainCall = OneShot<SecretStoring::Result>;
 
 } // namespace
 
@@ -128,8 +106,7 @@ QCoro::Task<SecretStoring::Result> KeychainSecretStore::run(Operation operation,
 {
     QObject *replies = keychainReplies();
     Q_ASSERT(QThread::currentThread() == replies->thread());
-    auto call = std::make_shared<KeychainCall>();
-    call->store = m_alive;
+    auto call = std::make_shared<KeychainCall>(m_alive);
     QTimer::singleShot(m_timeoutMs, replies, [pending = std::weak_ptr<KeychainCall>(call)] {
         if (const auto held = pending.lock())
             held->finish(keychainTimedOut());
@@ -167,8 +144,8 @@ QCoro::Task<SecretStoring::Result> KeychainSecretStore::run(Operation operation,
         job->start();
     });
 
-    co_await KeychainAnswer { call.get() };
-    co_return SecretStoring::Result(call->result);
+    co_await call->wait();
+    co_return SecretStoring::Result(call->value());
 }
 
 } // namespace lexo

@@ -1,15 +1,64 @@
 #include "SettingsUserDefaults.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTimer>
 
 namespace lexo {
 
+// Holds back the file write QSettings asks for after a change (its update request, which would
+// write on the next turn of the event loop) and writes once the burst of changes has rested.
+class SettingsUserDefaults::DelayedWrite final : public QObject {
+public:
+    explicit DelayedWrite(QSettings &settings)
+        : m_settings(settings)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(writeDelayMs);
+        connect(&m_timer, &QTimer::timeout, this, [this] { m_settings.sync(); });
+        if (QCoreApplication *application = QCoreApplication::instance())
+            connect(application, &QCoreApplication::aboutToQuit, this, &DelayedWrite::writeNow);
+        m_settings.installEventFilter(this);
+    }
+
+    ~DelayedWrite() override
+    {
+        m_settings.removeEventFilter(this);
+        writeNow();
+    }
+
+    void writeNow()
+    {
+        if (!m_timer.isActive())
+            return;
+        m_timer.stop();
+        m_settings.sync();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != &m_settings || event->type() != QEvent::UpdateRequest)
+            return false;
+        if (!m_timer.isActive())
+            m_timer.start();
+        return true;
+    }
+
+private:
+    QSettings &m_settings;
+    QTimer m_timer;
+};
+
 SettingsUserDefaults::SettingsUserDefaults(QSettings &settings)
     : m_settings(settings)
+    , m_delayedWrite(std::make_unique<DelayedWrite>(settings))
 {
 }
+
+SettingsUserDefaults::~SettingsUserDefaults() = default;
 
 std::unique_ptr<QSettings> SettingsUserDefaults::openStandardSettings()
 {
@@ -36,25 +85,19 @@ QVariant SettingsUserDefaults::value(const QString &key) const
 
 void SettingsUserDefaults::setValue(const QString &key, const QVariant &value)
 {
-    {
-        const QVariant previous = m_settings.value(key);
-        m_settings.setValue(key, value);
-        m_settings.sync();
-        // Compared as stored: the file gives text back for what was written as a number or boolean.
-        if (previous.isValid() && previous == m_settings.value(key))
-            return;
-    }
+    const QVariant previous = m_settings.value(key);
+    m_settings.setValue(key, value);
+    // Text read back from the file equals the number or boolean it was written from.
+    if (previous.isValid() && previous == value)
+        return;
     notifyChanged(key);
 }
 
 void SettingsUserDefaults::removeValue(const QString &key)
 {
-    {
-        if (!m_settings.contains(key))
-            return;
-        m_settings.remove(key);
-        m_settings.sync();
-    }
+    if (!m_settings.contains(key))
+        return;
+    m_settings.remove(key);
     notifyChanged(key);
 }
 

@@ -8,12 +8,18 @@ class QSettings;
 
 namespace lexo {
 
-// User defaults kept in an INI file through QSettings; every write reaches the file at once. Used on
-// the GUI thread only.
+// User defaults kept in an INI file through QSettings. A write is seen at once by every reader of
+// the same file in this process; the file itself is written `writeDelayMs` after the first of a
+// burst of writes, when this store goes away, and as the application quits: writing it syncs to
+// the disk, which can take tens of milliseconds, so a click's first frame never waits for it.
+// Made on the GUI thread; writes from other threads are fine.
 class SettingsUserDefaults final : public UserDefaults {
 public:
+    static constexpr int writeDelayMs = 500;
+
     // The settings object stays owned by the caller and must outlive this store.
     explicit SettingsUserDefaults(QSettings &settings);
+    ~SettingsUserDefaults() override;
 
     // The application's own settings file (INI in the user's configuration folder, named after the
     // organisation and application names); on the first start under those names it takes over the
@@ -25,7 +31,10 @@ public:
     void removeValue(const QString &key) override;
 
 private:
+    class DelayedWrite;
+
     QSettings &m_settings;
+    std::unique_ptr<DelayedWrite> m_delayedWrite;
 };
 
 } // namespace lexo

@@ -55,7 +55,9 @@ void RainBackdropImage::paint(QPainter *painter)
         if (m_drops)
             QMetaObject::invokeMethod(this, &RainBackdropImage::releaseStillFrame, Qt::QueuedConnection);
     } else if (m_baked && m_drops) {
-        // The texture is being built again without the image it was painted from: draw it anew.
+        // The texture is being built again without the image it was painted from: draw it anew. Until
+        // then the plain backdrop stands in, since the texture is shown as opaque.
+        RainBackdropLayer::draw(*painter, size);
         QMetaObject::invokeMethod(this, &RainBackdropImage::restartSettle, Qt::QueuedConnection);
     } else if (m_live) {
         RainBackdropLayer::draw(*painter, size);
@@ -125,6 +127,9 @@ void RainBackdropImage::acceptBake(quint64 generation, const QImage &image)
     const bool was = m_baked;
     m_image = image;
     m_baked = true;
+    // The bake fills the item with opaque pixels: the scene graph need not draw what lies under it
+    // (the software one otherwise blends the whole plain backdrop again wherever a frame repaints).
+    setOpaquePainting(!image.hasAlphaChannel());
     update();
     if (!was)
         Q_EMIT bakedChanged();

@@ -11,7 +11,8 @@ namespace lexo {
 // then the live drawing (or nothing, when `live` is off). The bake starts once the size has stayed
 // put for 60 ms and runs on a worker thread; a result for a size that is no longer current is dropped.
 // The item's texture has the bake's pixel size (a fraction of the item's), which the scene graph
-// scales up with smooth filtering. With `drops`, for a renderer that runs no shader, the item shows
+// scales up with smooth filtering. Once baked the item paints opaquely, so a scene graph draws nothing
+// under it. With `drops`, for a renderer that runs no shader, the item shows
 // the rain's still frame instead, drawn on the same worker over the bake at the item's device pixels;
 // once painted into the item's texture the image is let go (the texture keeps the one copy), and a
 // texture built again later (the scene graph released it) starts a new drawing.

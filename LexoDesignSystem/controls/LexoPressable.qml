@@ -16,6 +16,10 @@ Item {
     // The corner radius of the focus ring, which sits 3 points outside the pressable.
     property real focusRadius: LexoRadius.sm
     default property alias contentData: content.data
+    // The release fade and the focus ring, made on first use: most pressables are never pressed or
+    // reached by the keyboard, and a list of cards holds many of them.
+    property NumberAnimation releaseFade: null
+    property LexoFocusRing focusRingItem: null
 
     signal clicked
 
@@ -31,16 +35,23 @@ Item {
         return key === Qt.Key_Space || key === Qt.Key_Return || key === Qt.Key_Enter;
     }
 
+    function stopFade() {
+        if (root.releaseFade !== null)
+            root.releaseFade.stop();
+    }
+
     function fadeBack() {
-        release.stop();
+        root.stopFade();
         const motion = LexoMotion.instant;
         if (motion === null) {
             root.opacity = 1;
             return;
         }
-        release.duration = motion.durationMs;
-        release.easing.bezierCurve = motion.bezierCurve;
-        release.start();
+        if (root.releaseFade === null)
+            root.releaseFade = releaseComponent.createObject(root) as NumberAnimation;
+        root.releaseFade.duration = motion.durationMs;
+        root.releaseFade.easing.bezierCurve = motion.bezierCurve;
+        root.releaseFade.start();
     }
 
     Keys.onPressed: event => {
@@ -49,7 +60,7 @@ Item {
         event.accepted = true;
         if (event.isAutoRepeat)
             return;
-        release.stop();
+        root.stopFade();
         root.keyPressed = true;
         root.opacity = 0.7;
     }
@@ -64,31 +75,39 @@ Item {
         root.clicked();
     }
     onActiveFocusChanged: {
+        if (root.activeFocus && root.focusRingItem === null)
+            root.focusRingItem = focusRingComponent.createObject(root) as LexoFocusRing;
         if (!root.activeFocus && root.keyPressed) {
             root.keyPressed = false;
             root.fadeBack();
         }
     }
 
-    NumberAnimation {
-        id: release
+    Component {
+        id: releaseComponent
 
-        target: root
-        property: "opacity"
-        to: 1
-        easing.type: Easing.BezierSpline
+        NumberAnimation {
+            target: root
+            property: "opacity"
+            to: 1
+            easing.type: Easing.BezierSpline
+        }
+    }
+
+    Component {
+        id: focusRingComponent
+
+        LexoFocusRing {
+            objectName: "focusRing"
+            visible: root.activeFocus
+            cornerRadius: root.focusRadius
+        }
     }
 
     Item {
         id: content
 
         anchors.fill: parent
-    }
-
-    LexoFocusRing {
-        objectName: "focusRing"
-        visible: root.activeFocus
-        cornerRadius: root.focusRadius
     }
 
     MouseArea {
@@ -104,7 +123,7 @@ Item {
         }
         onPressedChanged: {
             if (area.pressed) {
-                release.stop();
+                root.stopFade();
                 root.opacity = 0.7;
                 return;
             }

@@ -30,6 +30,8 @@ Item {
     readonly property bool screenKeysActive: root.viewModel.isSelecting && state.overlay === LibraryScreenState.Overlay.none
     // The room the word list keeps free at its foot for the selection toolbar.
     readonly property real selectionBarRoom: 80
+    // How long a load runs before the spinner shows.
+    readonly property int loadingShowDelayMs: 300
 
     Shortcut {
         sequence: "Ctrl+A"
@@ -221,11 +223,26 @@ Item {
         anchors.fill: parent
         anchors.topMargin: header.y + header.height + LexoSpacing.sm
 
+        // Shown once a load has lasted `loadingShowDelayMs`: a load that ends sooner (a group's
+        // first screenful read from the cache) leaves the area empty for a moment, never flashing
+        // the spinner.
         Column {
+            id: loadingIndicator
+
+            readonly property bool loading: state.content === LibraryScreenState.Content.loading || (state.content === LibraryScreenState.Content.words && state.wordArea === LibraryScreenState.WordArea.loading)
+            property bool waited: false
+
             objectName: "libraryLoading"
             anchors.centerIn: parent
             spacing: LexoSpacing.xs
-            visible: state.content === LibraryScreenState.Content.loading || (state.content === LibraryScreenState.Content.words && state.wordArea === LibraryScreenState.WordArea.loading)
+            visible: loadingIndicator.loading && loadingIndicator.waited
+            onLoadingChanged: loadingIndicator.waited = false
+
+            Timer {
+                interval: root.loadingShowDelayMs
+                running: loadingIndicator.loading && !loadingIndicator.waited
+                onTriggered: loadingIndicator.waited = true
+            }
 
             LexoSpinner {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -305,6 +322,8 @@ Item {
                 required property bool expanded
 
                 width: wordList.width
+                ListView.onPooled: card.inPool = true
+                ListView.onReused: card.inPool = false
 
                 HorizonHairline {
                     objectName: "wordRowHairline"
@@ -313,6 +332,8 @@ Item {
                 }
 
                 LibraryWordCard {
+                    id: card
+
                     objectName: "wordCard:" + row.wordId
                     x: LexoSpacing.md
                     width: row.width - 2 * LexoSpacing.md

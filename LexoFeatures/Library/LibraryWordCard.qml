@@ -38,11 +38,20 @@ Item {
     signal selectTapped(bool shift)
     signal tagSheetRequested
 
+    // Set while the list keeps this card aside for another row: the row's values then change at
+    // once, without the selection mark's fade, and an open menu closes.
+    property bool inPool: false
+
     readonly property real circleArea: root.isSelecting ? 16 + 22 + 4 : 0
     // The context menu, made on the first right click: most cards never show one.
     property LexoNativeMenuContent contextMenu: null
 
     implicitHeight: shell.implicitHeight
+
+    onInPoolChanged: {
+        if (root.inPool && root.contextMenu !== null)
+            root.contextMenu.close();
+    }
 
     // The tint exists only while the card is selected.
     Repeater {
@@ -88,7 +97,7 @@ Item {
                 opacity: root.isSelected ? 1 : 0
 
                 Behavior on opacity {
-                    enabled: LexoMotion.standard !== null
+                    enabled: LexoMotion.standard !== null && !root.inPool
 
                     NumberAnimation {
                         duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0

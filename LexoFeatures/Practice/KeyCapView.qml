@@ -4,7 +4,8 @@ import Lexo.DesignSystem
 import Lexo.Features.Practice
 
 // One key of the on-screen keyboard, `cap.widthUnits` × `unit` by `unit` points: its body (cap mode)
-// or only its printed legend (`legendOnly`). The next key is solid accent with a white legend, the
+// or only its printed legend (`legendOnly`). The shadows under the bodies are the keyboard's
+// (`KeyCapShadowLayer`). The next key is solid accent with a white legend, the
 // Shift key to hold is tinted with the accent, typing keys with their finger's colour.
 Item {
     id: root
@@ -59,11 +60,6 @@ Item {
             y: format.bodyInset
             width: root.width - 2 * format.bodyInset
             height: root.height - 2 * format.bodyInset
-
-            LexoShadowView {
-                anchors.fill: parent
-                cornerRadius: format.cornerRadius
-            }
 
             Rectangle {
                 anchors.fill: parent
@@ -185,12 +181,6 @@ Item {
                                 anchors.fill: parent
                                 anchors.margins: format.bodyInset
                                 visible: arrowKey.modelData.length > 0
-
-                                LexoShadowView {
-                                    anchors.fill: parent
-                                    visible: !root.legendOnly
-                                    cornerRadius: format.arrowCornerRadius
-                                }
 
                                 LexoGlass {
                                     anchors.fill: parent

@@ -26,7 +26,8 @@ Item {
         id: layout
     }
 
-    // The rows, built once; each key follows only whether it is the next key or the Shift hint.
+    // The rows, built once. A change of the next key or the Shift hint reaches only the keys it
+    // concerns (the one lit before and the one lit now), never a binding on every key.
     component KeyRows: Column {
         id: rows
 
@@ -35,6 +36,33 @@ Item {
         required property string nextKeyID
         required property string shiftKeyID
         required property var layoutRows
+        // The keys built so far by id, and the ids they show lit and hinted.
+        property var keys: ({})
+        property string shownNextKeyID: ""
+        property string shownShiftKeyID: ""
+
+        function relight() {
+            if (rows.shownNextKeyID !== rows.nextKeyID) {
+                rows.mark(rows.shownNextKeyID, "isNext", false);
+                rows.shownNextKeyID = rows.nextKeyID;
+                rows.mark(rows.shownNextKeyID, "isNext", true);
+            }
+            if (rows.shownShiftKeyID !== rows.shiftKeyID) {
+                rows.mark(rows.shownShiftKeyID, "isShiftHint", false);
+                rows.shownShiftKeyID = rows.shiftKeyID;
+                rows.mark(rows.shownShiftKeyID, "isShiftHint", true);
+            }
+        }
+
+        function mark(keyID: string, flag: string, value: bool) {
+            const key = rows.keys[keyID];
+            if (key)
+                key[flag] = value;
+        }
+
+        onNextKeyIDChanged: rows.relight()
+        onShiftKeyIDChanged: rows.relight()
+        Component.onCompleted: rows.relight()
 
         Repeater {
             model: rows.layoutRows
@@ -54,9 +82,12 @@ Item {
 
                         cap: key.modelData
                         unit: rows.unit
-                        isNext: rows.nextKeyID === key.modelData.id
-                        isShiftHint: rows.shiftKeyID === key.modelData.id
                         legendOnly: rows.legendOnly
+                        Component.onCompleted: {
+                            rows.keys[key.modelData.id] = key;
+                            key.isNext = key.modelData.id === rows.shownNextKeyID;
+                            key.isShiftHint = key.modelData.id === rows.shownShiftKeyID;
+                        }
                     }
                 }
             }
@@ -71,6 +102,18 @@ Item {
         y: (root.height - board.height) / 2
         width: root.keyboardWidth
         height: root.unit * root.rowCount
+
+        // Every body's shadow, painted once for the key unit: the lit key never repaints it.
+        KeyCapShadowLayer {
+            id: shadows
+
+            objectName: "keyboardShadows"
+            x: -shadows.margin
+            y: -shadows.margin
+            width: board.width + 2 * shadows.margin
+            height: board.height + 2 * shadows.margin
+            unit: root.unit
+        }
 
         KeyRows {
             objectName: "keyboardCaps"

@@ -12,7 +12,6 @@
 #include <QCoro/QCoroTimer>
 
 #include <cmath>
-#include <coroutine>
 #include <utility>
 
 namespace lexo {
@@ -81,31 +80,6 @@ struct ApiClient::Fetch {
     std::optional<HttpResult> result;
 };
 
-// One retry's wait: over when its sleep is due or when cancelInFlight ends it, whichever comes
-// first; the retry resumes once.
-struct ApiClient::RetryWait {
-    std::coroutine_handle<> waiter;
-    bool over = false;
-
-    void end()
-    {
-        if (over)
-            return;
-        over = true;
-        if (waiter)
-            std::exchange(waiter, {}).resume();
-    }
-};
-
-// Owns nothing (g++ 12 may destroy a temporary awaiter twice): the retry holds its wait.
-struct ApiClient::RetryWaitAwaiter {
-    RetryWait *wait;
-
-    bool await_ready() const noexcept { return wait->over; }
-    void await_suspend(std::coroutine_handle<> waiter) const noexcept { wait->waiter = waiter; }
-    void await_resume() const noexcept { }
-};
-
 QCoro::Task<> ApiClient::endWhenDue(QCoro::Task<void> sleeping, std::shared_ptr<RetryWait> wait)
 {
     try {
@@ -113,7 +87,7 @@ QCoro::Task<> ApiClient::endWhenDue(QCoro::Task<void> sleeping, std::shared_ptr<
     } catch (...) {
         // A failed wait does not stop the attempt.
     }
-    wait->end();
+    wait->finish();
 }
 
 ApiClient::ApiClient(QUrl baseURL, AuthHeaderInjecting &headerInjector, std::shared_ptr<HttpSession> session,
@@ -154,7 +128,7 @@ void ApiClient::cancelInFlight()
     const std::vector<std::weak_ptr<RetryWait>> waits = std::exchange(m_retryWaits, {});
     for (const std::weak_ptr<RetryWait> &wait : waits) {
         if (const std::shared_ptr<RetryWait> live = wait.lock())
-            live->end();
+            live->finish();
     }
 }
 
@@ -322,7 +296,7 @@ QCoro::Task<HttpResult> ApiClient::retryTransient(const HttpRequest &request, Ne
         std::erase_if(m_retryWaits, [](const std::weak_ptr<RetryWait> &other) { return other.expired(); });
         m_retryWaits.push_back(wait);
         (void)endWhenDue(m_sleep(policy.nextDelay()), wait);
-        co_await RetryWaitAwaiter { wait.get() };
+        co_await wait->wait();
         ensureAlive(alive);
         if (m_cancelled)
             throw NetworkError::cancelled();

@@ -7,6 +7,7 @@
 #include "LexoServices/api/LineStream.h"
 #include "LexoServices/api/QueryItem.h"
 
+#include "domain/core/OneShot.h"
 #include "domain/core/TypeDisplayName.h"
 #include "domain/errors/LexoError.h"
 #include "domain/json/JsonCoding.h"
@@ -146,8 +147,9 @@ public:
 
 private:
     struct Fetch;
-    struct RetryWait;
-    struct RetryWaitAwaiter;
+    // One retry's wait: over when its sleep is due or when cancelInFlight ends it, whichever comes
+    // first; the retry resumes once.
+    using RetryWait = OneShot<>;
     static QCoro::Task<> endWhenDue(QCoro::Task<void> sleeping, std::shared_ptr<RetryWait> wait);
     QCoro::Task<Fetch> fetch(const HttpRequest &request, bool forceRefresh);
     QCoro::Task<HttpResult> sendWithRecovery(const HttpRequest &request, bool allowSelfHeal);

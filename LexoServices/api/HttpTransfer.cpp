@@ -139,8 +139,12 @@ void HttpTransfer::abortReply()
     // would still go out while its reply waits to be deleted. And what the network thread sent before
     // it saw the abort (an error, once the peer has closed) would land on a reply that has already
     // ended, which Qt reports as an internal problem.
-    m_reply->abort();
-    QCoreApplication::removePostedEvents(m_reply, QEvent::MetaCall);
+    //
+    // The abort finishes the reply at once, which resumes the reader, which may destroy this transfer
+    // before abort() returns: only the reply, deleted later, is touched after it.
+    QNetworkReply *const reply = m_reply;
+    reply->abort();
+    QCoreApplication::removePostedEvents(reply, QEvent::MetaCall);
 }
 
 bool HttpTransfer::isShortOfItsLength() const

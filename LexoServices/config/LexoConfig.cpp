@@ -26,6 +26,30 @@ std::optional<QUrl> parseURL(const QString &text)
     return url;
 }
 
+// The identity service's public endpoints, used when neither the environment nor the resource file
+// names one.
+const QUrl configDefaultToolkitURL(QStringLiteral("https://identitytoolkit.googleapis.com/v1/"));
+const QUrl configDefaultSecureTokenURL(QStringLiteral("https://securetoken.googleapis.com/v1/"));
+const QUrl configDefaultGoogleAuthURL(QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"));
+const QUrl configDefaultGoogleTokenURL(QStringLiteral("https://oauth2.googleapis.com/token"));
+
+// An absolute http(s) URL from the environment, else none (with a warning when a value was refused).
+std::optional<QUrl> configEndpointFromEnvironment(const ConfigSources &sources, const QString &name, bool isBase)
+{
+    const std::optional<QString> value = sources.environment(name);
+    if (!value || value->trimmed().isEmpty())
+        return std::nullopt;
+    QUrl url(value->trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty() || (scheme != u"https" && scheme != u"http")) {
+        LexoLog::warning(LexoLog::auth(), u"Ignoring %{public}s · not an absolute http(s) URL", { name });
+        return std::nullopt;
+    }
+    if (isBase && !url.path().endsWith(u'/'))
+        url.setPath(QString(url.path() + u'/'));
+    return url;
+}
+
 bool isYes(const QString &normalised)
 {
     return normalised == u"1" || normalised == u"true" || normalised == u"yes";
@@ -157,6 +181,40 @@ QString LexoConfig::installID(UserDefaults &defaults)
 QString LexoConfig::sessionID(UserDefaults &defaults)
 {
     return persistentIdentifier(defaults, QStringLiteral("lexo.sessionId.v1"));
+}
+
+IdentityConfig LexoConfig::identity() const
+{
+    IdentityConfig config;
+    if (const std::optional<IdentityConfig> file
+        = IdentityConfig::fromFile(QString::fromLatin1(IdentityConfig::resourcePath))) {
+        config = *file;
+    } else {
+        config.identityToolkitUrl = configDefaultToolkitURL;
+        config.secureTokenUrl = configDefaultSecureTokenURL;
+        config.googleAuthUrl = configDefaultGoogleAuthURL;
+        config.googleTokenUrl = configDefaultGoogleTokenURL;
+    }
+    if (const auto url = configEndpointFromEnvironment(m_sources, key("LEXO_IDENTITY_TOOLKIT_URL"), true))
+        config.identityToolkitUrl = *url;
+    if (const auto url = configEndpointFromEnvironment(m_sources, key("LEXO_SECURE_TOKEN_URL"), true))
+        config.secureTokenUrl = *url;
+    if (const auto url = configEndpointFromEnvironment(m_sources, key("LEXO_GOOGLE_AUTH_URL"), false))
+        config.googleAuthUrl = *url;
+    if (const auto url = configEndpointFromEnvironment(m_sources, key("LEXO_GOOGLE_TOKEN_URL"), false))
+        config.googleTokenUrl = *url;
+    return config;
+}
+
+QStringList LexoConfig::sentryAllowedHostsCn() const
+{
+    const std::optional<QString> hosts = m_sources.bundleString(key("LexoSentryAllowedHostsCn"));
+    if (!hosts)
+        return {};
+    QStringList list = hosts->split(u',', Qt::SkipEmptyParts);
+    for (QString &host : list)
+        host = host.trimmed();
+    return list;
 }
 
 } // namespace lexo

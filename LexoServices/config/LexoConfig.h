@@ -1,9 +1,11 @@
 #pragma once
 
+#include "LexoPlatform/IdentityConfig.h"
 #include "LexoServices/config/ConfigSources.h"
 #include "LexoServices/config/LexoRegion.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -30,6 +32,12 @@ public:
     [[nodiscard]] std::optional<QString> icpBeian() const;
     [[nodiscard]] QString appVersion() const;
     [[nodiscard]] QString buildNumber() const;
+    // The identity service's endpoints: each from its environment variable, else the resource file,
+    // else the built-in default; a relative or non-http(s) value is ignored with a warning.
+    [[nodiscard]] IdentityConfig identity() const;
+    // The China edition's crash-report hosts from the bundle key "LexoSentryAllowedHostsCn" (a list
+    // separated by commas); none without it.
+    [[nodiscard]] QStringList sentryAllowedHostsCn() const;
     [[nodiscard]] const ConfigSources &sources() const { return m_sources; }
 
     // Upper-case UUID texts kept in the user defaults under "lexo.macInstallID.v1" and

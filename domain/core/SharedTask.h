@@ -1,13 +1,13 @@
 #pragma once
 
+#include "domain/core/OneShot.h"
+
 #include <QCoro/QCoroTask>
 
-#include <coroutine>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <utility>
-#include <vector>
 
 namespace lexo {
 
@@ -22,46 +22,36 @@ public:
         drive(m_state, std::move(work));
     }
 
-    [[nodiscard]] bool isDone() const { return m_state->done; }
+    [[nodiscard]] bool isDone() const { return m_state->isDone(); }
 
     // Completes when the work has; rethrows what the work threw.
     [[nodiscard]] QCoro::Task<T> result() const { return wait(m_state); }
 
 private:
-    struct State {
-        bool done = false;
+    struct Outcome {
         std::optional<T> value;
         std::exception_ptr error;
-        std::vector<std::coroutine_handle<>> waiters;
     };
-
-    // Holds a plain pointer: g++ 12 may destroy a temporary awaiter twice, so it must own nothing.
-    struct Completion {
-        State *state;
-        bool await_ready() const noexcept { return state->done; }
-        void await_suspend(std::coroutine_handle<> waiter) { state->waiters.push_back(waiter); }
-        void await_resume() const noexcept { }
-    };
+    using State = OneShot<Outcome>;
 
     static QCoro::Task<> drive(std::shared_ptr<State> state, QCoro::Task<T> work)
     {
+        Outcome outcome;
         try {
-            state->value.emplace(co_await std::move(work));
+            outcome.value.emplace(co_await std::move(work));
         } catch (...) {
-            state->error = std::current_exception();
+            outcome.error = std::current_exception();
         }
-        state->done = true;
-        const auto waiters = std::exchange(state->waiters, {});
-        for (const auto waiter : waiters)
-            waiter.resume();
+        state->finish(std::move(outcome));
     }
 
     static QCoro::Task<T> wait(std::shared_ptr<State> state)
     {
-        co_await Completion { state.get() };
-        if (state->error)
-            std::rethrow_exception(state->error);
-        co_return T(*state->value); // a copy: QCoro 0.8 moves from an lvalue given to co_return
+        co_await state->wait();
+        const Outcome &outcome = state->value();
+        if (outcome.error)
+            std::rethrow_exception(outcome.error);
+        co_return T(*outcome.value); // a copy: QCoro 0.8 moves from an lvalue given to co_return
     }
 
     std::shared_ptr<State> m_state;

@@ -5,6 +5,7 @@
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
+#include "LexoFeatures/Accounts/CnLoginViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Chat/ChatViewModel.h"
 #include "LexoFeatures/Feedback/FeedbackMessageListModel.h"
@@ -20,6 +21,7 @@
 #include "LexoFeatures/Shell/AppScreen.h"
 #include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
+#include "LexoFeatures/WordDetail/WordDetailViewModel.h"
 #include "LexoPersistence/PersistenceContainer.h"
 #include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/Mp3Decoder.h"
@@ -33,13 +35,10 @@
 #include "LexoServices/audio/RemoteTTSService.h"
 #include "LexoServices/audio/RemoteTTSServicing.h"
 #include "LexoServices/audio/TTSCacheStore.h"
-#include "LexoServices/capture/CachingPreviewService.h"
-#include "LexoServices/china/CnOtpClient.h"
 #include "LexoServices/reporting/SentryService.h"
+#include "domain/capture/CaptureEntryPoint.h"
+#include "domain/errors/DomainError.h"
 #include "domain/settings/LexoSettingsKeys.h"
-#include "domain/word/CachedDetailFetch.h"
-#include "domain/word/LearnerTrap.h"
-#include "domain/word/SimilarPhrase.h"
 #include "emulator/BackendEmulator.h"
 #include "support/Await.h"
 #include "support/FakePcmOutput.h"
@@ -178,24 +177,31 @@ protected:
     }
 };
 
-TEST_F(LexoMacAppTest, GatesOnlyTheMainClientAndGivesEveryClientItsOwnSession)
+// The main client asks for the user's consent before each AI request: a translation without it
+// fails with the consent error and sends nothing; granting it clears the failure and the next one
+// reaches the server. (Which client carries the gate and which sessions they have: ApiClientsTest.)
+TEST_F(LexoMacAppTest, AiRequestsWaitForTheUsersConsentAndPronunciationRidesTheMainClient)
 {
     const auto root = makeRoot(LexoRegion::intl);
     root->start();
     waitForGlobalLaunch();
-    ASSERT_TRUE(root->mainApiClient());
-    EXPECT_TRUE(root->mainApiClient()->aiRequestGate());
-    // The tutor's two clients are its own (ChatTutorTest).
-    const QList<ApiClient *> longClients { root->warmUpClient() };
-    QSet<HttpSession *> sessions { root->mainApiClient()->session().get() };
-    for (ApiClient *client : longClients) {
-        ASSERT_TRUE(client);
-        EXPECT_FALSE(client->aiRequestGate());
-        sessions.insert(client->session().get());
-    }
-    EXPECT_EQ(sessions.size(), 2);
-    EXPECT_EQ(root->cnOtpClient(), nullptr);
     EXPECT_EQ(remoteSpeechConfigured, 1); // pronunciation moved onto the main client
+    CaptureViewModel *capture = AppSurface(*root).capture();
+    ASSERT_TRUE(capture);
+    capture->setInputText(QStringLiteral("apple"));
+    capture->submit(CaptureEntryPoint::main);
+    ASSERT_TRUE(waitFor([&] { return capture->state().kind() == CaptureState::Kind::failed; }));
+    ASSERT_TRUE(capture->state().error());
+    EXPECT_EQ(capture->state().error()->code(), DomainError::aiConsentRequired().code());
+    EXPECT_EQ(requestsTo("/api/vocabulary/quick-translate/stream"), 0);
+
+    defaults.setValue(LexoSettingsKeys::aiConsent, true);
+    EXPECT_EQ(capture->state().kind(), CaptureState::Kind::idle);
+    capture->setInputText(QStringLiteral("apple"));
+    capture->submit(CaptureEntryPoint::main);
+    ASSERT_TRUE(waitFor([&] { return capture->state().kind() == CaptureState::Kind::finalized; }, 10000));
+    EXPECT_EQ(requestsTo("/api/vocabulary/quick-translate/stream"), 1);
+    settle();
 }
 
 TEST_F(LexoMacAppTest, AKeychainThatHasNotAnsweredHoldsNeitherTheStartNorTheScreensAndTheSessionFollowsItsAnswer)
@@ -335,25 +341,41 @@ TEST_F(LexoMacAppTest, AHotKeyOptionOfALaunchIsOnePressAndBringsNoWindowBack)
     EXPECT_FALSE(log.contains(QStringLiteral("reopen")));
 }
 
-TEST_F(LexoMacAppTest, ChinaGivesItsOtpClientASessionOfItsOwn)
+// China signs in through its sign-in code client, which sends no identity of its own, and has no
+// global identity at all. (Its session of its own: ApiClientsTest.)
+TEST_F(LexoMacAppTest, ChinaSignsInThroughItsCodeClientWithoutTheGlobalIdentity)
 {
     const auto root = makeRoot(LexoRegion::cn);
     root->start();
-    ASSERT_TRUE(root->cnOtpClient());
     ASSERT_TRUE(root->shell().services());
     EXPECT_EQ(root->shell().services()->accountViewModel(), nullptr) << "no global identity in China";
-    const QSet<HttpSession *> sessions { root->mainApiClient()->session().get(), root->warmUpClient()->session().get(),
-        root->cnOtpClient()->session().get() };
-    EXPECT_EQ(sessions.size(), 3);
+    CnAccountViewModel *account = root->shell().services()->cnAccountViewModel();
+    ASSERT_TRUE(account);
+    // As the sign-in sheet does it.
+    CnLoginViewModel login(account->otp(), account->auth(), clock);
+    login.setPhone(QStringLiteral("13800138000"));
+    login.setAgreedToTerms(true);
+    await(login.runSendCode());
+    login.setCode(QString::fromLatin1(BackendEmulator::code));
+    await(login.runVerify());
+    ASSERT_FALSE(login.hasError()) << login.errorMessage().value_or(QString()).toStdString();
+    ASSERT_TRUE(waitFor([&] { return account->isSignedIn(); }, 10000));
+    settle();
+    EXPECT_EQ(requestsTo("/api/auth/cn/sms/send"), 1);
+    EXPECT_EQ(requestsTo("/api/auth/cn/sms/verify"), 1);
+    for (const auto &request : server.requests()) {
+        if (request.path == "/api/auth/cn/sms/send") {
+            EXPECT_TRUE(request.header("Authorization").isEmpty());
+        }
+    }
+    EXPECT_EQ(requestsTo("/identitytoolkit/v1/accounts:signUp"), 0);
 }
 
-TEST_F(LexoMacAppTest, BuildsOneCachingPreviewAndThreeDistinctToastCentres)
+TEST_F(LexoMacAppTest, BuildsThreeDistinctToastCentres)
 {
     const auto root = makeRoot(LexoRegion::intl);
     root->start();
     waitForGlobalLaunch();
-    ASSERT_TRUE(root->cachingPreview());
-    EXPECT_EQ(root->previewService(), static_cast<PreviewStreaming *>(root->cachingPreview()));
     const AppSurface surface(*root);
     const QSet<FeedbackCenter *> centres { surface.library()->feedbackCenter(), surface.captureView()->feedbackCenter(),
         surface.listening()->feedbackCenter() };
@@ -401,19 +423,6 @@ TEST_F(LexoMacAppTest, StartsCrashReportingByEditionAndOnboarding)
         if (c.region == LexoRegion::intl)
             waitForGlobalLaunch();
     }
-}
-
-TEST_F(LexoMacAppTest, ReadsIdentityEndpointsFromTheEnvironmentAndIgnoresRelativeOnes)
-{
-    const ConfigSources sources(
-        { { QStringLiteral("LEXO_IDENTITY_TOOLKIT_URL"), QStringLiteral("http://127.0.0.1:9/id") },
-            { QStringLiteral("LEXO_SECURE_TOKEN_URL"), QStringLiteral("ftp://example/token") },
-            { QStringLiteral("LEXO_GOOGLE_TOKEN_URL"), QStringLiteral("/token") } },
-        {});
-    const IdentityConfig config = LexoMacApp::identityConfig(sources);
-    EXPECT_EQ(config.identityToolkitUrl, QUrl(QStringLiteral("http://127.0.0.1:9/id/")));
-    EXPECT_EQ(config.secureTokenUrl.scheme(), QStringLiteral("https"));
-    EXPECT_EQ(config.googleTokenUrl.scheme(), QStringLiteral("https"));
 }
 
 TEST_F(LexoMacAppTest, AGlobalLaunchSignsUpRegistersPullsSettingsAndOpensOneEventStream)
@@ -672,49 +681,41 @@ TEST_F(LexoMacAppTest, TheListeningQueueStoresItsWordWhereARelaunchFindsIt)
     EXPECT_EQ(temp.reopen()->value(QStringLiteral("lexo.listening.lastUnitId")).toString(), QStringLiteral("w7"));
 }
 
-// The stored details of saved words reach the detail cache by both routes the client takes: one
-// word's on demand, and a list primed in one batch, which leaves out the ids the account does not hold.
-TEST_F(LexoMacAppTest, SavedWordsGetTheirDetailsOnDemandAndPrimedInABatch)
+// The stored details of saved words reach the store file: a group the typing drill opens has its
+// words primed in one batch, which the store keeps, and the current word's detail shows from it. (Each
+// route of the preview over the stored details on its own: ApiClientsTest.)
+TEST_F(LexoMacAppTest, AGroupTheDrillOpensHasItsWordsDetailsStoredInOneBatch)
 {
     const auto root = makeRoot(LexoRegion::intl);
     root->start();
     waitForGlobalLaunch();
     const LibraryGroupResponse group = await(AppSurface(*root).library()->createGroup(QStringLiteral("水果")));
-    const QString apple = save(group.id, QStringLiteral("apple"), QStringLiteral("苹果"));
-    const QString serendipity = save(group.id, QStringLiteral("serendipity"), QStringLiteral("机缘巧合"));
-    const QString quokka = save(group.id, QStringLiteral("quokka"), QStringLiteral("短尾矮袋鼠"));
-    CachingPreviewService *preview = root->cachingPreview();
-
-    const std::optional<CachedDetailFetch> fetched = await(preview->fetchDetail(apple));
-    ASSERT_TRUE(fetched && fetched->detail);
-    const CachedDetailBag &bag = *fetched->detail;
-    EXPECT_EQ(bag.exampleSentence, QStringLiteral("She cut the apple into four pieces."));
-    EXPECT_EQ(bag.exampleSentenceTranslation, QStringLiteral("她把苹果切成了四块。"));
-    ASSERT_TRUE(bag.learnerTraps && bag.similarPhrases && bag.collocations);
-    const QList<LearnerTrap> traps = LearnerTrap::list(*bag.learnerTraps);
-    ASSERT_EQ(traps.size(), 1);
-    EXPECT_EQ(traps.first().trap, QStringLiteral("a apple"));
-    EXPECT_EQ(traps.first().correct, QStringLiteral("an apple"));
-    EXPECT_EQ(SimilarPhrase::list(*bag.similarPhrases).size(), 2);
-    EXPECT_EQ(requestsTo("/api/vocabulary/words/" + apple.toUtf8() + "/detail"), 1);
-    // Kept: the second look needs no request.
-    ASSERT_TRUE(await(preview->fetchDetail(apple)));
-    EXPECT_EQ(requestsTo("/api/vocabulary/words/" + apple.toUtf8() + "/detail"), 1);
-
-    preview->prime({ serendipity, quokka, QStringLiteral("u-elsewhere") });
+    const QStringList words { save(group.id, QStringLiteral("apple"), QStringLiteral("苹果")),
+        save(group.id, QStringLiteral("serendipity"), QStringLiteral("机缘巧合")),
+        save(group.id, QStringLiteral("quokka"), QStringLiteral("短尾矮袋鼠")) };
+    PracticeViewModel *drill = AppSurface(*root).typing();
+    ASSERT_TRUE(drill);
+    await(drill->runSelectGroup(group.id));
     ASSERT_TRUE(server.waitFor([&] { return requestsTo("/api/vocabulary/words/details/batch") == 1; }));
-    std::optional<CachedDetailFetch> primed;
-    ASSERT_TRUE(waitFor([&] {
-        primed = await(preview->cachedDetail(quokka));
-        return primed.has_value();
-    }));
-    ASSERT_TRUE(primed->detail);
-    EXPECT_EQ(primed->detail->exampleSentence, QStringLiteral("Say \"quokka\" once more."));
-    primed = await(preview->cachedDetail(serendipity));
-    ASSERT_TRUE(primed && primed->detail && primed->detail->etymology);
-    EXPECT_TRUE(primed->detail->etymology->contains(QStringLiteral("Serendip")));
-    EXPECT_FALSE(await(preview->cachedDetail(QStringLiteral("u-elsewhere"))));
-    EXPECT_EQ(requestsTo("/api/vocabulary/words/" + serendipity.toUtf8() + "/detail"), 0);
+    const auto stored = [this] {
+        QStringList ids = SqliteProbe(PersistenceContainer::storeURL(storeLocation()))
+                              .rows(QStringLiteral("SELECT serverUnitID FROM CachedWordDetail"));
+        ids.sort();
+        return ids;
+    };
+    QStringList expected = words;
+    expected.sort();
+    ASSERT_TRUE(waitFor([&] { return stored() == expected; })) << stored().join(u' ').toStdString();
+
+    drill->loadDetailForCurrentItem();
+    WordDetailViewModel *detail = drill->currentDetail();
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(waitFor([&] { return !detail->property("exampleSentence").toString().isEmpty(); }));
+    settle();
+    EXPECT_EQ(requestsTo("/api/vocabulary/words/details/batch"), 1);
+    // Shown from the store: no word's detail was asked for on its own.
+    for (const QString &word : words)
+        EXPECT_EQ(requestsTo("/api/vocabulary/words/" + word.toUtf8() + "/detail"), 0) << word.toStdString();
 }
 
 // The backend's speech passes the client's checks, lands in the speech cache and decodes to sound:

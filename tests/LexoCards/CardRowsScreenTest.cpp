@@ -4,6 +4,10 @@
 
 #include <QImage>
 
+#include <cmath>
+
+#include <string_view>
+
 using namespace Qt::StringLiterals;
 
 namespace lexo {
@@ -226,6 +230,40 @@ TEST_F(CardRowsTest, BottomRowIsReachedByKeyboard)
     EXPECT_FALSE(find("bottomRow")->activeFocusOnTab());
 }
 
+// The row's ring shows round its line (below the 16 top padding) while the row has the focus; the
+// chips and the chevron sit centred on that line, on whole pixels.
+TEST_F(CardRowsTest, BottomRowRingAndChipsSitOnItsLine)
+{
+    const QVariantList chips { QVariantMap { { u"label"_s, u"口语S1 书面W2"_s }, { u"tone"_s, u"neutral"_s } },
+        QVariantMap { { u"label"_s, u"旅行"_s }, { u"tone"_s, u"accent"_s } } };
+    load(u"CardBottomRowHost.qml"_s, { { u"tagChips"_s, chips } });
+    activate();
+    QQuickItem *row = find("bottomRow");
+    const QQuickItem *first = find("tagChip0");
+    const QQuickItem *second = find("tagChip1");
+    const QQuickItem *chevron = find("chevron");
+    const qreal line = row->height() - 16;
+    EXPECT_EQ(line, std::max(first->height(), 16.0));
+    for (const QQuickItem *part : { first, second, chevron }) {
+        SCOPED_TRACE(qPrintable(part->objectName()));
+        const QRectF box = part->mapRectToItem(row, QRectF(0, 0, part->width(), part->height()));
+        EXPECT_NEAR(box.center().y(), 16 + line / 2, 0.5);
+        EXPECT_EQ(box.x(), std::round(box.x()));
+        EXPECT_EQ(box.y(), std::round(box.y()));
+    }
+    EXPECT_EQ(second->x(), first->x() + first->width() + 6);
+    EXPECT_EQ(chevron->mapRectToItem(row, QRectF(0, 0, 16, 16)).right(), row->width());
+
+    EXPECT_EQ(tab(), u"bottomRow"_s);
+    const QQuickItem *ring = find("rowFocusRing");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->mapRectToItem(row, QRectF(0, 0, ring->width(), ring->height())),
+        QRectF(-4, 16 - 4, row->width() + 8, line + 8));
+    EXPECT_EQ(tab(), u"tagChip0"_s);
+    EXPECT_FALSE(ring->isVisible());
+}
+
 TEST_F(CardRowsTest, BottomRowShowsChipsOrBadges)
 {
     const QVariantList chips { QVariantMap { { u"label"_s, u"口语S1"_s }, { u"tone"_s, u"neutral"_s } },
@@ -336,6 +374,55 @@ TEST_F(CardRowsTest, TagTrailingIconWinsOverTheSystemImage)
     EXPECT_TRUE(symbols.first()->isVisible());
     EXPECT_EQ(symbols.first()->width(), 12);
     EXPECT_EQ(symbols.first()->property("symbol").toString(), u"chevron.down"_s);
+}
+
+// A tag makes a symbol only once one is named, so a symbol named after the tag was made must still
+// show, in its place beside the label, and the tag must grow around it.
+TEST_F(CardRowsTest, ATagShowsSymbolsNamedAfterItWasMade)
+{
+    load(u"CardBottomRowHost.qml"_s);
+    struct Case {
+        const char *tag;
+        const char *property;
+        QString value;
+        const char *symbol;
+        qreal side;
+    };
+    const Case cases[] = {
+        { "laterTrailingImage", "trailingSystemImage", u"star"_s, "tagTrailingSymbol", 10 },
+        { "laterTrailingIcon", "trailingIcon", u"chevron.down"_s, "tagTrailingSymbol", 12 },
+        { "laterLeading", "leadingSystemImage", u"star"_s, "tagLeadingSymbol", 10 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tag);
+        QQuickItem *tag = find(c.tag);
+        const QQuickItem *label = tag->findChild<QQuickItem *>(u"tagLabel"_s);
+        const qreal bare = tag->width();
+        EXPECT_EQ(label->x(), 10);
+        EXPECT_EQ(bare, label->width() + 20);
+        EXPECT_EQ(tag->findChild<QQuickItem *>(QString::fromLatin1(c.symbol)), nullptr) << "a symbol made with no name";
+
+        tag->setProperty(c.property, c.value);
+        settle();
+        const QQuickItem *symbol = tag->findChild<QQuickItem *>(QString::fromLatin1(c.symbol));
+        ASSERT_NE(symbol, nullptr);
+        EXPECT_TRUE(symbol->isVisible());
+        EXPECT_EQ(symbol->property("symbol").toString(), c.value);
+        EXPECT_EQ(symbol->width(), c.side);
+        EXPECT_EQ(tag->width(), bare + 4 + c.side);
+        EXPECT_NEAR(symbol->y() + symbol->height() / 2, tag->height() / 2, 0.5);
+        if (c.symbol == std::string_view("tagTrailingSymbol"))
+            EXPECT_EQ(symbol->x(), label->x() + label->width() + 4);
+        else
+            EXPECT_EQ(label->x(), symbol->x() + c.side + 4);
+
+        // Cleared, it hides and the tag shrinks back to its label.
+        tag->setProperty(c.property, QString());
+        settle();
+        EXPECT_FALSE(symbol->isVisible());
+        EXPECT_EQ(tag->width(), bare);
+        EXPECT_EQ(label->x(), 10);
+    }
 }
 
 } // namespace

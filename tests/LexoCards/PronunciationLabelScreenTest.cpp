@@ -9,9 +9,11 @@
 #include "support/fakes/FakeAudioPlayback.h"
 
 #include <QByteArray>
+#include <QQmlComponent>
 #include <QVariant>
 
 #include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -114,6 +116,41 @@ TEST_F(WordCardTest, BadgeHintOrNothingByAccent)
     setAccent(u"en-AU"_s);
     fit();
     capture(u"hint"_s);
+}
+
+// A list places a card by the height it has when it is made; a height that settles later makes the
+// list drop cards it just built and build them again. Made without a window (nothing laid out
+// later), the card must already be as tall as it is once drawn.
+TEST_F(WordCardTest, ACardIsAsTallWhenMadeAsOnceDrawn)
+{
+    const struct {
+        const char *name;
+        QString accent;
+        QVariant pronunciation;
+    } cases[] = {
+        { "phonetics", u"en-US"_s, u"/ˈæp.əl/"_s },
+        { "hint for an accent without a transcription", u"en-AU"_s, QVariant() },
+        { "no pronunciation", u"en-US"_s, QVariant() },
+    };
+    load();
+    const QUrl url = QUrl::fromLocalFile(
+        qEnvironmentVariable("LEXO_SOURCE_DIR") + QStringLiteral("/tests/LexoCards/qml/WordCard.qml"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setAccent(c.accent);
+        QQmlComponent component(&loader.engine(), url);
+        std::unique_ptr<QObject> made(
+            component.createWithInitialProperties({ { u"width"_s, 420 }, { u"pronunciation"_s, c.pronunciation } }));
+        auto *card = qobject_cast<QQuickItem *>(made.get());
+        ASSERT_NE(card, nullptr) << qPrintable(component.errorString());
+        const qreal whenMade = card->implicitHeight();
+
+        card->setParentItem(loader.window()->contentItem());
+        card->setZ(1);
+        settle();
+        EXPECT_EQ(card->implicitHeight(), whenMade);
+        card->setParentItem(nullptr);
+    }
 }
 
 TEST_F(WordCardTest, ChangedStoredAccentRedraws)

@@ -100,5 +100,45 @@ TEST_F(LexoPressableTest, TheKeyboardReachesAndPressesEnabledPressablesOnly)
     EXPECT_EQ(root->property("secondClicks").toInt(), 1);
 }
 
+// The ring and the fade are made when first needed, once: a pressable never focused or pressed
+// holds neither, and focusing or pressing again reuses them.
+TEST_F(LexoPressableTest, TheFocusRingAndTheReleaseFadeAreMadeOnFirstUseAndKept)
+{
+    load();
+    const auto rings = [&] { return pressable->findChildren<QQuickItem *>(QStringLiteral("focusRing")); };
+    const auto fades = [&] {
+        QList<QObject *> found;
+        for (QObject *child : pressable->findChildren<QObject *>())
+            if (child->inherits("QQuickNumberAnimation"))
+                found.append(child);
+        return found;
+    };
+    EXPECT_TRUE(rings().isEmpty());
+    EXPECT_TRUE(fades().isEmpty());
+
+    loader.key(Qt::Key_Tab);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(pressable->hasActiveFocus());
+        ASSERT_EQ(rings().size(), 1);
+        EXPECT_TRUE(rings().first()->isVisible());
+        // It stands 3 outside the pressable on every side.
+        EXPECT_EQ(rings().first()->mapRectToItem(
+                      pressable, QRectF(0, 0, rings().first()->width(), rings().first()->height())),
+            QRectF(-3, -3, pressable->width() + 6, pressable->height() + 6));
+
+        QTest::mousePress(loader.window(), Qt::LeftButton, {}, centre());
+        QTest::mouseRelease(loader.window(), Qt::LeftButton, {}, centre());
+        EXPECT_EQ(fades().size(), 1);
+        ASSERT_TRUE(test::waitFor([&] { return pressable->opacity() == 1.0; }, 2000));
+
+        // Away and back round the focus chain.
+        loader.key(Qt::Key_Tab);
+        EXPECT_FALSE(rings().first()->isVisible());
+        loader.key(Qt::Key_Tab);
+    }
+    EXPECT_EQ(root->property("clicks").toInt(), 2);
+}
+
 } // namespace
 } // namespace lexo

@@ -5,6 +5,7 @@
 #include "domain/errors/PersistenceError.h"
 #include "support/Await.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 #include <QCoro/QCoroTask>
 #include <QThread>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -89,6 +91,36 @@ TEST_F(SerialModelExecutorTest, DestroyingTheExecutorFinishesEveryQueuedJob)
             (void)executor.submit([&done](ModelContext &) { ++done; });
     }
     EXPECT_EQ(done.load(), 200);
+}
+
+// A job still queued when its executor goes runs, but its caller is not resumed afterwards: the
+// owner of the store and of the caller is gone by then, and a caller resumed into it would touch
+// both (a cache write reading, then writing back through the store).
+TEST_F(SerialModelExecutorTest, ACallerOfAnExecutorThatWentIsNotResumedWhenItsJobFinishes)
+{
+    const struct {
+        const char *name;
+        bool goneBeforeTheAnswer;
+    } cases[] = { { "executor kept", false }, { "executor gone", true } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> ran { 0 };
+        auto resumed = std::make_shared<int>(0);
+        auto executor = std::make_unique<SerialModelExecutor>(container(), QStringLiteral("test.gone"));
+        const auto caller
+            = [](SerialModelExecutor &store, std::atomic<int> &ran, std::shared_ptr<int> resumed) -> QCoro::Task<> {
+            co_await store.submit([&ran](ModelContext &) { ++ran; });
+            ++*resumed;
+        };
+        QCoro::Task<> waiting = caller(*executor, ran, resumed);
+        if (c.goneBeforeTheAnswer) {
+            executor.reset();
+            EXPECT_EQ(ran.load(), 1) << "the queued job ran before the executor went";
+        }
+        const bool answered = test::waitFor([&] { return *resumed == 1; }, 300);
+        EXPECT_EQ(answered, !c.goneBeforeTheAnswer);
+        EXPECT_EQ(ran.load(), 1);
+    }
 }
 
 // Executors placed on one worker thread run there, each its own jobs in order; one that goes away

@@ -4,6 +4,8 @@
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSettings>
 #include <QThread>
 
@@ -97,6 +99,77 @@ TEST(SettingsUserDefaults, AnnouncesEachKeyWhoseValueChanges)
 
     EXPECT_EQ(announced,
         (QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b") }));
+}
+
+// The file's bytes as another process would read them (a QSettings in this process would share
+// the unwritten changes).
+QByteArray fileOnDisk(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(SettingsUserDefaults, AWriteReachesTheFileOnlyOnceTheWritesRestOrTheStoreGoes)
+{
+    enum class Then { waitForTheDelay, dropTheStore };
+    for (const Then then : { Then::waitForTheDelay, Then::dropTheStore }) {
+        SCOPED_TRACE(int(then));
+        test::TempSettings temp;
+        auto defaults = std::make_unique<SettingsUserDefaults>(temp.settings());
+        QElapsedTimer sinceWrite;
+        sinceWrite.start();
+        defaults->setValue(QStringLiteral("lexo.first"), QStringLiteral("one"));
+        defaults->setValue(QStringLiteral("lexo.second"), 2);
+        // The turn of the event loop that QSettings would write on.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        // Read at once, written later.
+        EXPECT_EQ(defaults->string(QStringLiteral("lexo.first")), QStringLiteral("one"));
+        if (sinceWrite.elapsed() < SettingsUserDefaults::writeDelayMs) {
+            EXPECT_FALSE(fileOnDisk(temp.fileName()).contains("lexo.first"));
+        }
+
+        if (then == Then::waitForTheDelay) {
+            ASSERT_TRUE(test::waitFor([&] { return fileOnDisk(temp.fileName()).contains("lexo.second=2"); }));
+            // A coarse timer may fire up to 5 % early.
+            EXPECT_GE(sinceWrite.elapsed(), SettingsUserDefaults::writeDelayMs * 9 / 10);
+        } else {
+            defaults.reset();
+        }
+        const QByteArray written = fileOnDisk(temp.fileName());
+        EXPECT_TRUE(written.contains("lexo.first=one")) << written.toStdString();
+        EXPECT_TRUE(written.contains("lexo.second=2")) << written.toStdString();
+    }
+}
+
+TEST(SettingsUserDefaults, AValueReadBackAsTextIsNoChangeWhenWrittenAgainTyped)
+{
+    const std::pair<QByteArray, QVariant> cases[] = {
+        { "true", true },
+        { "3", 3 },
+        { "x", QStringLiteral("x") },
+        { "2.5", 2.5 },
+    };
+    for (const auto &[stored, again] : cases) {
+        SCOPED_TRACE(stored.toStdString());
+        // The file as an earlier start left it.
+        test::TempFolder folder;
+        const QString fileName = folder.filePath(QStringLiteral("settings.ini"));
+        {
+            QFile file(fileName);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nk=" + stored + "\n");
+        }
+        QSettings settings(fileName, QSettings::IniFormat);
+        SettingsUserDefaults defaults(settings);
+        ASSERT_EQ(defaults.value(QStringLiteral("k")).typeId(), QMetaType::QString);
+        int announced = 0;
+        QObject::connect(&defaults.observer(), &UserDefaultsObserver::valueChanged, [&announced] { ++announced; });
+        defaults.setValue(QStringLiteral("k"), again);
+        EXPECT_EQ(announced, 0);
+        defaults.setValue(QStringLiteral("k"), QStringLiteral("other"));
+        EXPECT_EQ(announced, 1);
+    }
 }
 
 TEST(SettingsUserDefaults, AWriteOnAnotherThreadReachesObserversOnTheirOwn)

@@ -45,4 +45,24 @@ Item {
         trailingIcon: "chevron.down"
         trailingSystemImage: "star"
     }
+
+    // Tags whose symbols are named after they are made.
+    Row {
+        y: 180
+
+        LexoTag {
+            objectName: "laterTrailingImage"
+            label: "x"
+        }
+
+        LexoTag {
+            objectName: "laterTrailingIcon"
+            label: "x"
+        }
+
+        LexoTag {
+            objectName: "laterLeading"
+            label: "x"
+        }
+    }
 }

@@ -167,10 +167,21 @@ TEST_F(AmbientBackgroundViewTest, WithoutShadersTheRainShowsItsStillFrameWithIts
     EXPECT_GT(ambientDifferingShare(shown, plain), 0.02) << "drops cover more than 2 % of the pane";
     capture(QStringLiteral("software-rain-still"));
 
+    // The bake is opaque: the scene graph draws nothing of what lies under it.
+    EXPECT_TRUE(bake->opaquePainting());
+
     // The item keeps one copy, in its texture; a repaint asked for later gets the still frame drawn
-    // anew rather than an empty texture.
+    // anew rather than an empty texture, and meanwhile the plain backdrop stands in (an opaque
+    // texture left empty would show a black hole).
     test::settle();
     bake->update();
+    const QImage meanwhile = frame().convertToFormat(QImage::Format_RGB32);
+    int darkest = 255;
+    for (int y = 0; y < meanwhile.height(); y += 4) {
+        for (int x = 0; x < meanwhile.width(); x += 4)
+            darkest = std::min(darkest, meanwhile.pixelColor(x, y).lightness());
+    }
+    EXPECT_GT(darkest, 150) << "the backdrop's darkest colours are light";
     EXPECT_TRUE(test::waitFor([&] {
         test::settle();
         return ambientDifferingShare(frame(), still, 3) < 0.001;

@@ -12,7 +12,9 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -255,13 +257,68 @@ TEST_F(LibraryViewTest, AFailedFirstLoadShowsTheErrorPanelAndCachedGroupsShowChi
 TEST_F(LibraryViewTest, APausedCacheReadShowsLoadingNeverAnEmptyState)
 {
     h.cache.readGate = LibraryGate {};
+    QElapsedTimer sinceShown;
+    sinceShown.start();
     ASSERT_NE(show(), nullptr);
     ASSERT_TRUE(settle());
-    EXPECT_TRUE(shows("libraryLoading"));
+    const int delayMs = item("libraryView")->property("loadingShowDelayMs").toInt();
+    ASSERT_GT(delayMs, 0);
+    // The spinner waits a moment before it shows.
+    if (sinceShown.elapsed() < delayMs) {
+        EXPECT_FALSE(shows("libraryLoading"));
+    }
+    ASSERT_TRUE(waitFor([&] { return shows("libraryLoading"); }));
+    // A coarse timer may fire up to 5 % early.
+    EXPECT_GE(sinceShown.elapsed(), delayMs * 9 / 10);
     EXPECT_FALSE(shows("noGroupsState"));
     capture("loading");
     h.cache.readGate->release();
     ASSERT_TRUE(settle()); // the read ends while the fakes live
+}
+
+// Opening a group whose words come at once draws its rows without a spinner frame between; words
+// held back show the spinner once the wait is over, and hide it when they come.
+TEST_F(LibraryViewTest, OpeningAGroupShowsTheSpinnerOnlyForALoadThatLasts)
+{
+    for (const bool held : { false, true }) {
+        SCOPED_TRACE(held);
+        LibraryViewHarness fresh;
+        QmlLoader screen;
+        LexoIcon::installProvider(screen.engine());
+        fresh.h.api.groups = { viewDaily, viewTravel };
+        fresh.h.api.words.insert(viewDaily.id, viewWords());
+        fresh.h.api.words.insert(viewTravel.id, { libWord("t1", "ticket") });
+        fresh.h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
+        QQuickItem *root
+            = screen.loadItemText(libraryScene, { { "model", QVariant::fromValue(&fresh.h.model) } }, 900, 640);
+        ASSERT_NE(root, nullptr);
+        ASSERT_TRUE(waitFor([&] { return screen.find<QQuickItem>("wordCard:w1") != nullptr; }));
+        ASSERT_TRUE(settle());
+        auto *loading = screen.find<QQuickItem>(QStringLiteral("libraryLoading"));
+        ASSERT_NE(loading, nullptr);
+        const int delayMs
+            = screen.find<QQuickItem>(QStringLiteral("libraryView"))->property("loadingShowDelayMs").toInt();
+        int spinnerShown = 0;
+        QObject::connect(
+            loading, &QQuickItem::visibleChanged, loading, [&] { spinnerShown += loading->isVisible() ? 1 : 0; });
+        if (held)
+            fresh.h.api.gates.insert(QStringLiteral("fetchWords"), LibraryGate {});
+
+        QElapsedTimer sinceClick;
+        sinceClick.start();
+        fresh.h.model.selectGroup(viewTravel.id);
+        if (held) {
+            ASSERT_TRUE(waitFor([&] { return loading->isVisible(); }));
+            EXPECT_GE(sinceClick.elapsed(), delayMs * 9 / 10);
+            fresh.h.api.gates.value(QStringLiteral("fetchWords")).release();
+        }
+        ASSERT_TRUE(waitFor([&] { return screen.find<QQuickItem>("wordCard:t1") != nullptr; }));
+        EXPECT_FALSE(loading->isVisible());
+        // Past the wait, the spinner stays away.
+        QTest::qWait(delayMs + 100);
+        EXPECT_FALSE(loading->isVisible());
+        EXPECT_EQ(spinnerShown, held ? 1 : 0);
+    }
 }
 
 TEST_F(LibraryViewTest, ChipsFollowTheGroupsAndAPickIsRemembered)
@@ -456,6 +513,116 @@ TEST_F(LibraryViewTest, ListSelectionAndTheToolbar)
     EXPECT_EQ(h.model.currentWords().size(), 3);
     loader.key(Qt::Key_Escape);
     EXPECT_FALSE(h.model.isSelecting());
+}
+
+// The list hands the cards of rows scrolled out to rows scrolled in. A card given a new row shows
+// that row's word, expansion and selection at once: nothing of the row it showed before, and no
+// fade from its old selection mark.
+TEST_F(LibraryViewTest, ScrolledInRowsReuseCardsThatShowOnlyTheirOwnRow)
+{
+    QList<LibraryWordResponse> words;
+    for (int index = 0; index < 40; ++index) {
+        LibraryWordResponse word = libWord(QStringLiteral("w%1").arg(index), QStringLiteral("word %1").arg(index));
+        word.meanings = QList<LibraryMeaning> { { QStringLiteral("n."), QStringLiteral("单词"), 0 } };
+        word.frequency = QStringLiteral("LONGMAN_S1");
+        words.append(word);
+    }
+    h.api.groups = { viewDaily };
+    h.api.words.insert(viewDaily.id, words);
+    h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
+    ASSERT_NE(show(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return item("wordCard:w1") != nullptr; }));
+    render();
+    QQuickItem *list = item("wordList");
+    ASSERT_NE(list, nullptr);
+
+    // Each card object with the row it showed first; a card seen later on another row was reused.
+    QHash<QQuickItem *, std::pair<QPointer<QQuickItem>, QString>> firstRowOf;
+    bool reused = false;
+    const auto checkShownCards = [&](const QString &expandedID, const QSet<QString> &selectedIDs) {
+        auto *content = list->property("contentItem").value<QQuickItem *>();
+        int checked = 0;
+        const double top = list->property("contentY").toDouble();
+        for (QQuickItem *row : content->childItems()) {
+            // Rows in the window.
+            if (!row->isVisible() || row->y() + row->height() <= top || row->y() >= top + list->height())
+                continue;
+            for (QQuickItem *card : row->childItems()) {
+                // A card kept aside for reuse stays where it was last shown, undrawn, as it was.
+                if (!card->objectName().startsWith(u"wordCard:") || card->property("inPool").toBool())
+                    continue;
+                ++checked;
+                const QString id = card->objectName().mid(9);
+                SCOPED_TRACE(id.toStdString());
+                auto *hero = card->findChild<QQuickItem *>(QStringLiteral("clusterHero"));
+                ASSERT_NE(hero, nullptr);
+                EXPECT_EQ(hero->property("text").toString(), QStringLiteral("word ") + id.mid(1));
+                EXPECT_EQ(!visibleBelow(card, QStringLiteral("wordCardDetail")).isEmpty(), id == expandedID);
+                const bool selecting = h.model.isSelecting();
+                EXPECT_EQ(!visibleBelow(card, QStringLiteral("wordCardCircle")).isEmpty(), selecting);
+                EXPECT_EQ(
+                    !visibleBelow(card, QStringLiteral("wordCardSelectedTint")).isEmpty(), selectedIDs.contains(id));
+                if (selecting) {
+                    const QList<QQuickItem *> fill = visibleBelow(card, QStringLiteral("wordCardCircleFill"));
+                    ASSERT_EQ(fill.size(), 1);
+                    EXPECT_EQ(fill.first()->opacity(), selectedIDs.contains(id) ? 1.0 : 0.0);
+                }
+                auto seen = firstRowOf.find(card);
+                if (seen == firstRowOf.end() || seen->first.isNull())
+                    firstRowOf.insert(card, { QPointer<QQuickItem>(card), id });
+                else if (seen->second != id)
+                    reused = true;
+            }
+        }
+        EXPECT_GT(checked, 3);
+    };
+    // Drags the scroll bar's handle to one end of the list and back, the shown cards checked at
+    // every step of the drag.
+    QQuickItem *scrollBar = nullptr;
+    for (QQuickItem *child : list->findChildren<QQuickItem *>()) {
+        if (QByteArray(child->metaObject()->className()).contains("ScrollBar"))
+            scrollBar = child;
+    }
+    ASSERT_NE(scrollBar, nullptr);
+    const auto scrollThrough = [&](const QString &expandedID, const QSet<QString> &selectedIDs) {
+        for (const bool down : { true, false }) {
+            auto *handle = scrollBar->property("contentItem").value<QQuickItem *>();
+            ASSERT_NE(handle, nullptr);
+            QPointF at = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2));
+            QTest::mousePress(loader.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+            for (int step = 0; step < 200 && !list->property(down ? "atYEnd" : "atYBeginning").toBool(); ++step) {
+                at.ry() += down ? 6 : -6;
+                QTest::mouseMove(loader.window(), at.toPoint());
+                render();
+                checkShownCards(expandedID, selectedIDs);
+                if (::testing::Test::HasFailure())
+                    break;
+            }
+            QTest::mouseRelease(loader.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+            if (::testing::Test::HasFailure())
+                return;
+            EXPECT_TRUE(list->property(down ? "atYEnd" : "atYBeginning").toBool());
+        }
+    };
+
+    // The second word expanded: its detail, on its own card only.
+    h.model.toggleExpand(QStringLiteral("w1"));
+    ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w1", "wordCardDetail") != nullptr; }));
+    scrollThrough(QStringLiteral("w1"), {});
+    h.model.toggleExpand(QStringLiteral("w1"));
+    ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w1", "wordCardDetail") == nullptr; }));
+
+    // Selecting every third word: the tint and a full circle on those, an empty circle elsewhere.
+    QSet<QString> selected;
+    h.model.enterSelection(QStringLiteral("w0"));
+    for (int index = 3; index < 40; index += 3)
+        h.model.toggleSelection(QStringLiteral("w%1").arg(index));
+    for (int index = 0; index < 40; index += 3)
+        selected.insert(QStringLiteral("w%1").arg(index));
+    ASSERT_EQ(h.model.selectedWordIDs(), selected);
+    ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w0", "wordCardCircleFill")->opacity() == 1.0; }));
+    scrollThrough({}, selected);
+    EXPECT_TRUE(reused);
 }
 
 TEST_F(LibraryViewTest, TheCardShowsItsKindsLabelsAndTheStreamedDetail)

@@ -2,6 +2,7 @@
 #include "LexoDesignSystem/tokens/LexoColor.h"
 #include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoFeatures/Practice/HandSilhouetteView.h"
+#include "LexoFeatures/Practice/KeyCapShadowLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -161,6 +163,54 @@ TEST_F(OnScreenKeyboardViewTest, KeysTakeTheirWidthInUnitsWithBodiesInsetTwoPoin
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(QSizeF(body->width(), body->height()), QSizeF(36, 36));
     EXPECT_EQ(keyboardSceneRect(body).topLeft(), keyboardSceneRect(key("keyCap:key_a")).topLeft() + QPointF(2, 2));
+}
+
+TEST_F(OnScreenKeyboardViewTest, TheShadowPictureLiesUnderEveryBodyAndReachesAsFarAsTheShadow)
+{
+    show(800, 300); // u = 52, with room under the keyboard
+    const QRectF board = keyboardSceneRect(find("keyboard"));
+    // The bodies drawn (the arrow cluster's half keys inset within their slots), against the ones
+    // the shadows are painted under.
+    QList<QRectF> drawn;
+    keyboardItems(find("keyboardCaps"), [&](QQuickItem *item) {
+        const QString name = item->objectName();
+        if (name.startsWith("keyBody:"))
+            drawn.append(keyboardSceneRect(item));
+        if (name.startsWith("arrowKey:") && name != "arrowKey:")
+            drawn.append(keyboardSceneRect(item).adjusted(2, 2, -2, -2));
+    });
+    QList<QRectF> shadowed;
+    for (const KeyCapShadowLayer::Body &body : KeyCapShadowLayer::bodies(52))
+        shadowed.append(body.rect.translated(board.topLeft()));
+    const auto order
+        = [](const QRectF &a, const QRectF &b) { return std::pair(a.top(), a.left()) < std::pair(b.top(), b.left()); };
+    std::sort(drawn.begin(), drawn.end(), order);
+    std::sort(shadowed.begin(), shadowed.end(), order);
+    EXPECT_EQ(drawn.size(), 64);
+    EXPECT_EQ(shadowed, drawn);
+
+    // Under the space bar: the shadow darkens the background down to 5 points below the body (its
+    // drop and spread), and nothing further.
+    QQuickItem *shadows = find("keyboardShadows");
+    ASSERT_NE(shadows, nullptr);
+    const QRectF space = keyboardSceneRect(key("keyBody:space"));
+    const struct {
+        double below;
+        bool shaded;
+    } cases[] = { { 1, true }, { 4, true }, { 6.5, false } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.below);
+        const QPointF point(space.center().x(), space.bottom() + c.below);
+        shadows->setVisible(true);
+        const QColor with = pixel(point);
+        shadows->setVisible(false);
+        const QColor without = pixel(point);
+        if (c.shaded) {
+            EXPECT_LT(with.lightness(), without.lightness() - 1);
+        } else {
+            EXPECT_EQ(with, without);
+        }
+    }
 }
 
 TEST_F(OnScreenKeyboardViewTest, OnlyTheTargetsKeyIsLitAndItsShiftKeyTinted)

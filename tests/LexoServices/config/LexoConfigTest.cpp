@@ -220,6 +220,42 @@ TEST(LexoConfig, IdentifiersAreMadeOnceAndSurviveARelaunch)
     EXPECT_EQ(LexoConfig::sessionID(relaunched), u"not-a-uuid");
 }
 
+TEST(LexoConfig, ReadsIdentityEndpointsFromTheEnvironmentAndIgnoresRelativeOnes)
+{
+    test::LogCapture log;
+    const IdentityConfig config
+        = configFor({ { QStringLiteral("LEXO_IDENTITY_TOOLKIT_URL"), QStringLiteral("http://127.0.0.1:9/id") },
+                        { QStringLiteral("LEXO_SECURE_TOKEN_URL"), QStringLiteral("ftp://example/token") },
+                        { QStringLiteral("LEXO_GOOGLE_TOKEN_URL"), QStringLiteral("/token") } },
+            {})
+              .identity();
+    EXPECT_EQ(config.identityToolkitUrl, QUrl(QStringLiteral("http://127.0.0.1:9/id/")));
+    EXPECT_EQ(config.secureTokenUrl.scheme(), QStringLiteral("https"));
+    EXPECT_EQ(config.googleTokenUrl.scheme(), QStringLiteral("https"));
+    EXPECT_TRUE(log.contains(QStringLiteral("Ignoring LEXO_SECURE_TOKEN_URL")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Ignoring LEXO_GOOGLE_TOKEN_URL")));
+}
+
+TEST(LexoConfig, TheChinaCrashReportHostsAreTheBundlesListTrimmed)
+{
+    const struct {
+        QJsonValue bundle;
+        QStringList hosts;
+    } cases[] = {
+        { QJsonValue(QJsonValue::Undefined), {} },
+        { QStringLiteral("sentry.cn.example"), { QStringLiteral("sentry.cn.example") } },
+        { QStringLiteral(" a.cn.example ,b.cn.example,,"),
+            { QStringLiteral("a.cn.example"), QStringLiteral("b.cn.example") } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bundle.toString().toStdString());
+        EXPECT_EQ(
+            configWith(QStringLiteral("UNUSED"), std::nullopt, QStringLiteral("LexoSentryAllowedHostsCn"), c.bundle)
+                .sentryAllowedHostsCn(),
+            c.hosts);
+    }
+}
+
 TEST(LexoLinks, LinksFollowWebBaseAndRegion)
 {
     struct Case {
