@@ -107,6 +107,12 @@ void migrate(QSqlDatabase &db)
             const Header header = readHeader(db);
             requireOurs(header);
             if (header.userVersion >= userVersion) {
+                // A group's words are read in their order, often only the first screenful: without
+                // this index every read scans and sorts the words of all groups. Files of the same
+                // layout written before it get it here; older builds read them as before.
+                run(db,
+                    QStringLiteral("CREATE INDEX IF NOT EXISTS CachedLibraryWordByGroup "
+                                   "ON CachedLibraryWord (groupServerID, orderIndex)"));
                 run(db, QStringLiteral("COMMIT"));
                 return;
             }

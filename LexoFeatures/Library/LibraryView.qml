@@ -30,6 +30,9 @@ Item {
     readonly property bool screenKeysActive: root.viewModel.isSelecting && state.overlay === LibraryScreenState.Overlay.none
     // The room the word list keeps free at its foot for the selection toolbar.
     readonly property real selectionBarRoom: 80
+    // The frequency badge's explanation, the same on every card.
+    readonly property string freqInfoTitle: LexoTexts.text("capture.freqInfoTitle")
+    readonly property string freqInfoBody: LexoTexts.text("capture.freqInfoBody")
     // How long a load runs before the spinner shows.
     readonly property int loadingShowDelayMs: 300
 
@@ -308,11 +311,17 @@ Item {
             visible: state.content === LibraryScreenState.Content.words && state.wordArea === LibraryScreenState.WordArea.list
             clip: true
             reuseItems: true
+            // No rows built ahead below the window: the engine makes delegates at once (no
+            // incubation in idle time), so rows built ahead would only delay a group's first frame.
+            // Scrolling builds each row as it comes in, reusing the cards of rows gone out.
+            cacheBuffer: 0
             bottomMargin: LexoSpacing.sm + (root.viewModel.isSelecting ? root.selectionBarRoom : 0)
             model: root.viewModel.currentWords
             ScrollBar.vertical: ScrollBar {}
 
-            delegate: Column {
+            // A row is its card under a hairline (none above the first), placed by hand: a
+            // positioner would lay every row out again in a polish pass of its own.
+            delegate: Item {
                 id: row
 
                 required property int index
@@ -322,10 +331,13 @@ Item {
                 required property bool expanded
 
                 width: wordList.width
+                height: card.y + card.height
                 ListView.onPooled: card.inPool = true
                 ListView.onReused: card.inPool = false
 
                 HorizonHairline {
+                    id: hairline
+
                     objectName: "wordRowHairline"
                     visible: row.index > 0
                     width: row.width
@@ -336,6 +348,7 @@ Item {
 
                     objectName: "wordCard:" + row.wordId
                     x: LexoSpacing.md
+                    y: hairline.visible ? hairline.height : 0
                     width: row.width - 2 * LexoSpacing.md
                     word: row.word
                     face: state.cardFace(row.word, state.cardTagPrefsJSON)
@@ -346,8 +359,8 @@ Item {
                     isDetailStreaming: row.expanded && root.viewModel.detailStream.isStreaming
                     detailError: row.expanded && root.viewModel.detailStream.hasError ? root.viewModel.detailStream.error : null
                     tagChipsTappable: root.tagSystemsSheet !== null
-                    freqInfoTitle: LexoTexts.text("capture.freqInfoTitle")
-                    freqInfoBody: LexoTexts.text("capture.freqInfoBody")
+                    freqInfoTitle: root.freqInfoTitle
+                    freqInfoBody: root.freqInfoBody
                     onToggleExpand: root.viewModel.toggleExpand(row.wordId)
                     onSpeak: text => root.speak(text)
                     onMoveRequested: state.beginMoveWord(row.wordId)

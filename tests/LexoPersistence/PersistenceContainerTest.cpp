@@ -123,6 +123,28 @@ TEST(PersistenceContainer, NewStoreHasTheFiveModelTablesInWalMode)
     EXPECT_EQ(LexoSchema::version(), QVersionNumber(1, 0, 0));
 }
 
+// A group's first screenful is read through an index, without a sort, in a new store and in one
+// written before the index existed.
+TEST(PersistenceContainer, AGroupsWordsAreReadInOrderThroughAnIndex)
+{
+    for (const bool writtenBefore : { false, true }) {
+        SCOPED_TRACE(writtenBefore);
+        TempFolder folder;
+        QString path = PersistenceContainer::makeDiskContainer({ folder.path(), std::nullopt }).storePath();
+        if (writtenBefore) {
+            test::SqliteProbe(path).exec(QStringLiteral("DROP INDEX CachedLibraryWordByGroup"));
+            path = PersistenceContainer::makeDiskContainer({ folder.path(), std::nullopt }).storePath();
+        }
+        const QStringList plan = query(path,
+            QStringLiteral("EXPLAIN QUERY PLAN SELECT payloadJSON FROM CachedLibraryWord "
+                           "WHERE groupServerID = 'g' ORDER BY orderIndex ASC LIMIT 50"));
+        const QString steps = plan.join(u'\n');
+        EXPECT_TRUE(steps.contains(u"USING INDEX CachedLibraryWordByGroup")) << steps.toStdString();
+        EXPECT_FALSE(steps.contains(u"TEMP B-TREE")) << steps.toStdString();
+        EXPECT_EQ(query(path, QStringLiteral("PRAGMA user_version")), QStringList { QStringLiteral("1") });
+    }
+}
+
 TEST(PersistenceContainer, SeveralContainersOpenTheSameFile)
 {
     TempFolder folder;

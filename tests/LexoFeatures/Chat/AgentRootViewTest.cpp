@@ -18,6 +18,7 @@
 #include <QDesktopServices>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -275,20 +276,26 @@ TEST_F(AgentRootViewTest, ANewRowScrollsToTheBottomButAGrowingAnswerDoesNot)
     test::settle();
     const qreal top = list->property("contentY").toReal();
 
+    // Whether a move was animated is what the animation started, not whether it still runs when
+    // looked at: on a busy machine the events and the frame before the look can outlast it.
+    QSignalSpy moves(scroll, SIGNAL(started()));
     ask(QStringLiteral("one more"));
     test::settle();
-    EXPECT_TRUE(scroll->property("running").toBool()) << "the move is animated";
+    EXPECT_GE(moves.count(), 1) << "the move is animated";
     ASSERT_TRUE(test::waitFor([&] { return !scroll->property("running").toBool(); }));
     EXPECT_GT(list->property("contentY").toReal(), top);
     EXPECT_TRUE(list->property("atYEnd").toBool());
 
+    moves.clear();
     reply({ ChatStreamEvent::text(QStringLiteral("Start.")) });
-    EXPECT_TRUE(scroll->property("running").toBool()) << "the first piece of the answer is a new row";
+    EXPECT_GE(moves.count(), 1) << "the first piece of the answer is a new row";
     ASSERT_TRUE(test::waitFor([&] { return !scroll->property("running").toBool(); }));
     drawn();
     const qreal settled = list->property("contentY").toReal();
+    moves.clear();
     reply({ ChatStreamEvent::text(QStringLiteral("\nMore text.\nAnd more.\nAnd more again.")) });
     drawn();
+    EXPECT_EQ(moves.count(), 0);
     EXPECT_FALSE(scroll->property("running").toBool());
     EXPECT_EQ(list->property("contentY").toReal(), settled);
     capture(QStringLiteral("long"));

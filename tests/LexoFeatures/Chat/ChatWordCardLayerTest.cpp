@@ -188,9 +188,10 @@ TEST_F(ChatWordCardLayerTest, WithThreeCardsTheButtonsShowOnHoverAndForwardScrol
     auto *list = item(QStringLiteral("cardStripList"));
     const qreal before = list->property("contentX").toReal();
     loader.click(forward);
-    QTest::qWait(60);
+    // The move has begun once the list has left its place; a busy machine may take longer than a
+    // fixed wait to draw its first step.
+    ASSERT_TRUE(test::waitFor([&] { return list->property("contentX").toReal() > before; }));
     const qreal during = list->property("contentX").toReal();
-    EXPECT_GT(during, before);
     EXPECT_TRUE(list->property("highlightMoveDuration").toInt() > 0) << "the move is animated";
     ASSERT_TRUE(test::waitFor([&] { return h.model.wordIndex() == 2; }));
     rest();

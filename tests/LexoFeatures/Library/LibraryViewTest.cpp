@@ -515,6 +515,45 @@ TEST_F(LibraryViewTest, ListSelectionAndTheToolbar)
     EXPECT_FALSE(h.model.isSelecting());
 }
 
+// Opening a long group builds the cards its first frame shows and no more: rows below the window
+// wait until a scroll brings them in.
+TEST_F(LibraryViewTest, OpeningALongGroupBuildsOnlyTheCardsInTheWindow)
+{
+    QList<LibraryWordResponse> words;
+    for (int index = 0; index < 50; ++index) {
+        LibraryWordResponse word = libWord(QStringLiteral("w%1").arg(index), QStringLiteral("word %1").arg(index));
+        word.meanings = QList<LibraryMeaning> { { QStringLiteral("n."), QStringLiteral("单词；话语"), 0 } };
+        word.pronunciation = Pronunciation::string(QStringLiteral("/wɜːd/"));
+        word.frequency = QStringLiteral("LONGMAN_S1");
+        words.append(word);
+    }
+    h.api.groups = { viewDaily, viewTravel };
+    h.api.words.insert(viewDaily.id, viewWords());
+    h.api.words.insert(viewTravel.id, words);
+    h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
+    ASSERT_NE(show(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return item("wordCard:w3") != nullptr; }));
+    render();
+
+    h.model.selectGroup(viewTravel.id);
+    ASSERT_TRUE(waitFor([&] { return item("wordCard:w0") != nullptr; }));
+    render();
+    QQuickItem *list = item("wordList");
+    auto *content = list->property("contentItem").value<QQuickItem *>();
+    QStringList inWindow;
+    QStringList below;
+    for (QQuickItem *row : content->childItems()) {
+        for (QQuickItem *card : row->childItems()) {
+            if (!card->objectName().startsWith(u"wordCard:") || card->property("inPool").toBool())
+                continue;
+            (row->y() < list->property("contentY").toDouble() + list->height() ? inWindow : below)
+                .append(card->objectName().mid(9));
+        }
+    }
+    EXPECT_GE(inWindow.size(), 3);
+    EXPECT_TRUE(below.isEmpty()) << below.join(u' ').toStdString();
+}
+
 // The list hands the cards of rows scrolled out to rows scrolled in. A card given a new row shows
 // that row's word, expansion and selection at once: nothing of the row it showed before, and no
 // fade from its old selection mark.
