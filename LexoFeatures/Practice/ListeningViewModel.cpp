@@ -1,6 +1,5 @@
 #include "LexoFeatures/Practice/ListeningViewModel.h"
 
-#include "LexoFeatures/Practice/PracticeGroupChoice.h"
 #include "LexoFeatures/Practice/PracticeGroupLoad.h"
 
 #include "LexoDesignSystem/tokens/LexoTexts.h"
@@ -87,9 +86,9 @@ void ListeningViewModel::updateConfig(const PracticeConfig &newConfig)
     setConfig(config);
     ListeningSettings::save(config, m_defaults);
     m_queue.updateConfig(config);
-    if (config.shuffle == wasShuffled || !m_selectedGroupID)
+    if (config.shuffle == wasShuffled || !m_groups.selectedID())
         return;
-    const QList<LibraryWordResponse> fresh = libraryWords(*m_selectedGroupID);
+    const QList<LibraryWordResponse> fresh = libraryWords(*m_groups.selectedID());
     setWords(config.shuffle ? ListeningWordOrder::shuffled(fresh) : fresh);
     (void)replaceUnits(Self(this), buildUnits());
 }
@@ -242,11 +241,11 @@ void ListeningViewModel::libraryDidChange()
 {
     const QList<LibraryGroupResponse> groups = m_libraryVM.groups();
     setAvailableGroups(groups);
-    if (!m_selectedGroupID)
+    if (!m_groups.selectedID())
         return;
     // The library drops the words of groups it does not show when it reconnects: a group it still
     // lists has not lost its words, they come back from its cache or the server.
-    const QString groupID = *m_selectedGroupID;
+    const QString groupID = *m_groups.selectedID();
     const bool listed = std::any_of(
         groups.cbegin(), groups.cend(), [&](const LibraryGroupResponse &group) { return group.id == groupID; });
     if (!listed) {
@@ -261,7 +260,7 @@ void ListeningViewModel::libraryDidChange()
         (void)reloadWords(Self(this), groupID);
         return;
     }
-    setWords(ListeningWordOrder::reconciled(m_words, libraryWords(*m_selectedGroupID), m_config.shuffle));
+    setWords(ListeningWordOrder::reconciled(m_words, libraryWords(*m_groups.selectedID()), m_config.shuffle));
     (void)replaceUnits(Self(this), buildUnits());
 }
 
@@ -269,7 +268,7 @@ void ListeningViewModel::archiveDidChange()
 {
     refreshWordList();
     refreshDerived();
-    if (!m_selectedGroupID)
+    if (!m_groups.selectedID())
         return;
     (void)replaceUnits(Self(this), buildUnits());
 }
@@ -278,7 +277,7 @@ QCoro::Task<> ListeningViewModel::reloadWords(Self self, QString groupID)
 {
     QCoro::Task<> loading = self->m_libraryVM.store()->loadWords(groupID, false);
     co_await std::move(loading);
-    if (!self || self->m_selectedGroupID != groupID)
+    if (!self || self->m_groups.selectedID() != groupID)
         co_return;
     self->setWords(ListeningWordOrder::reconciled(self->m_words, self->libraryWords(groupID), self->m_config.shuffle));
     QCoro::Task<> replacing = self->m_queue.replaceUnits(self->buildUnits());
@@ -352,19 +351,6 @@ void ListeningViewModel::previous()
 }
 
 // Derived values
-
-QVariantList ListeningViewModel::availableGroupValues() const
-{
-    QVariantList values;
-    for (const LibraryGroupResponse &group : m_availableGroups)
-        values.append(LibraryViewModel::groupValue(group));
-    return values;
-}
-
-std::optional<QString> ListeningViewModel::selectedGroupName() const
-{
-    return PracticeGroupChoice::nameOf(m_availableGroups, m_selectedGroupID);
-}
 
 QVariant ListeningViewModel::selectedGroupNameValue() const
 {
@@ -482,18 +468,16 @@ void ListeningViewModel::setShowItemsList(bool show)
 
 void ListeningViewModel::setAvailableGroups(const QList<LibraryGroupResponse> &groups)
 {
-    if (groups == m_availableGroups)
+    if (!m_groups.setGroups(groups))
         return;
-    m_availableGroups = groups;
     Q_EMIT availableGroupsChanged();
     refreshDerived();
 }
 
 void ListeningViewModel::setSelectedGroupID(const std::optional<QString> &groupID)
 {
-    if (groupID == m_selectedGroupID)
+    if (!m_groups.select(groupID))
         return;
-    m_selectedGroupID = groupID;
     Q_EMIT selectedGroupIDChanged();
     refreshDerived();
 }

@@ -3,6 +3,7 @@
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Practice/ListeningWordListModel.h"
 #include "LexoFeatures/Practice/PracticeDetailFollower.h"
+#include "LexoFeatures/Practice/PracticeGroupList.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
 #include "LexoServices/account/SignOutResetting.h"
 #include "LexoServices/streams/DelaySlot.h"
@@ -106,12 +107,12 @@ public:
 
     [[nodiscard]] PracticeAudioQueueService &queue() const { return m_queue; }
     [[nodiscard]] PracticeArchiveStore &archiveStore() const { return m_archiveStore; }
-    [[nodiscard]] const QList<LibraryGroupResponse> &availableGroups() const { return m_availableGroups; }
-    [[nodiscard]] QVariantList availableGroupValues() const;
-    [[nodiscard]] bool hasNoGroups() const { return m_availableGroups.isEmpty(); }
-    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_selectedGroupID; }
-    [[nodiscard]] QString selectedGroupIDText() const { return m_selectedGroupID.value_or(QString()); }
-    [[nodiscard]] std::optional<QString> selectedGroupName() const;
+    [[nodiscard]] const QList<LibraryGroupResponse> &availableGroups() const { return m_groups.groups(); }
+    [[nodiscard]] QVariantList availableGroupValues() const { return m_groups.values(); }
+    [[nodiscard]] bool hasNoGroups() const { return m_groups.groups().isEmpty(); }
+    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_groups.selectedID(); }
+    [[nodiscard]] QString selectedGroupIDText() const { return m_groups.selectedID().value_or(QString()); }
+    [[nodiscard]] std::optional<QString> selectedGroupName() const { return m_groups.selectedName(); }
     [[nodiscard]] QVariant selectedGroupNameValue() const;
     [[nodiscard]] const QList<LibraryWordResponse> &words() const { return m_words; }
     [[nodiscard]] ListeningWordListModel *wordList() { return &m_wordList; }
@@ -231,8 +232,7 @@ private:
     FeedbackCenter *m_feedbackCenter;
     Clock &m_clock;
 
-    QList<LibraryGroupResponse> m_availableGroups;
-    std::optional<QString> m_selectedGroupID;
+    PracticeGroupList m_groups;
     QList<LibraryWordResponse> m_words;
     PracticeConfig m_config;
     bool m_isPreparing = false;

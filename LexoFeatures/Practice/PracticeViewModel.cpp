@@ -1,8 +1,6 @@
-// The typing drill's groups, items and stream, its observers and line width; its input, word timing
-// and detail card; its focus timer and spoken prompts.
+// The typing drill's groups, items and stream, its observers and line width; its input; its spoken
+// prompts. The word timing, the focus timer and the detail card are parts of their own.
 #include "LexoFeatures/Practice/PracticeViewModel.h"
-
-#include "LexoFeatures/Practice/PracticeGroupChoice.h"
 
 #include "LexoDesignSystem/Ambient/AmbientEventKind.h"
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
@@ -12,7 +10,6 @@
 #include "LexoFeatures/Practice/PracticeGroupLoad.h"
 #include "LexoFeatures/Practice/PracticeProficiencyStore.h"
 #include "LexoFeatures/Practice/PracticeWordOrder.h"
-#include "LexoFeatures/Practice/TypingText.h"
 #include "LexoPlatform/Clock.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/audio/AudioPlaybackServicing.h"
@@ -24,42 +21,11 @@
 #include <QVariantMap>
 
 #include <algorithm>
-#include <cmath>
-#include <random>
 
 namespace lexo {
 
 static_assert(int(PracticeViewModel::State::typing) == int(PracticeSessionState::typing));
 static_assert(int(PracticeViewModel::Advance::blocked) == int(TypingStream::AdvanceResult::blocked));
-
-namespace {
-
-using namespace std::chrono_literals;
-
-// Idle after this long without a key: the focus timer stops counting.
-constexpr std::chrono::milliseconds kPracticeIdleAfter = 8s;
-// `recentlyTyping` ends after this long without a key.
-constexpr std::chrono::milliseconds kPracticeRecentFor = 5s;
-// A word whose detail is generated on demand is requested once its item stayed this long.
-constexpr std::chrono::milliseconds kPracticeDetailKickoff = 800ms;
-
-// Words per minute of `chars` characters in `seconds`, five characters a word, halves away from zero.
-qint64 practiceWPM(qsizetype chars, double seconds)
-{
-    return std::llround(double(chars) / 5.0 / (seconds / 60.0));
-}
-
-QString practiceWordKey(qsizetype line, qsizetype word)
-{
-    return QString(QString::number(line) + u':' + QString::number(word));
-}
-
-double practiceSeconds(std::chrono::milliseconds span)
-{
-    return double(span.count()) / 1000.0;
-}
-
-} // namespace
 
 PracticeViewModel::PracticeViewModel(LibraryViewModel &library, PracticeArchiveStore &archive,
     PracticeProficiencyStore *proficiency, UserDefaults &defaults, KeystrokeSounding &sounds,
@@ -77,6 +43,9 @@ PracticeViewModel::PracticeViewModel(LibraryViewModel &library, PracticeArchiveS
     , m_reflowDebounceMs(reflowDebounceMs)
     , m_feedback(feedback)
     , m_ambient(std::make_unique<AmbientResponder>(clock))
+    , m_speed(proficiency != nullptr)
+    , m_details(preview, clock)
+    , m_reflow(this, clock)
 {
     connect(&m_archive, &PracticeArchiveStore::archivedIdsChanged, this, &PracticeViewModel::onArchiveChanged);
     connect(&m_archive, &PracticeArchiveStore::archivedIdsChanged, this, &PracticeViewModel::refreshItemList);
@@ -88,6 +57,7 @@ PracticeViewModel::PracticeViewModel(LibraryViewModel &library, PracticeArchiveS
         if (key == LexoSettingsKeys::cardTagPrefs)
             Q_EMIT cardTagPrefsJSONChanged();
     });
+    connect(&m_details, &PracticeDetailFollower::currentChanged, this, &PracticeViewModel::currentDetailChanged);
     if (m_proficiency)
         connect(m_proficiency, &PracticeProficiencyStore::recordsChanged, this, &PracticeViewModel::refreshItemList);
     // The store has already put the item back; the user learns why.
@@ -104,11 +74,6 @@ PracticeViewModel::PracticeViewModel(LibraryViewModel &library, PracticeArchiveS
 PracticeViewModel::~PracticeViewModel() = default;
 
 // MARK: groups, items and the stream
-
-std::optional<QString> PracticeViewModel::selectedGroupName() const
-{
-    return PracticeGroupChoice::nameOf(m_availableGroups, m_selectedGroupID);
-}
 
 std::optional<PracticeItem> PracticeViewModel::currentItem() const
 {
@@ -176,8 +141,7 @@ QCoro::Task<> PracticeViewModel::runSelectGroup(QString groupID)
     if (!co_await std::move(loading))
         co_return;
     setItems(buildItems(groupID));
-    clearDetail();
-    clearDetailCache();
+    m_details.clear();
     rebuildStream(groupID);
     if (m_preview) {
         QList<QString> ids;
@@ -210,12 +174,8 @@ bool PracticeViewModel::speaksOnType() const
 
 void PracticeViewModel::resetSpeed()
 {
-    m_typedWordChars = 0;
-    m_typedWordSeconds = 0;
+    m_speed.reset();
     setLiveWPM(std::nullopt);
-    m_wordSpeeds.clear();
-    m_activeWord.reset();
-    m_chunkTally.reset();
 }
 
 void PracticeViewModel::rebuildStream(const std::optional<QString> &groupID)
@@ -241,16 +201,16 @@ void PracticeViewModel::rebuildStream(const std::optional<QString> &groupID)
 
 void PracticeViewModel::reloadItems()
 {
-    if (!m_selectedGroupID
+    if (!m_groups.selectedID()
         || (m_sessionState != PracticeSessionState::typing && m_sessionState != PracticeSessionState::empty))
         return;
-    setItems(buildItems(*m_selectedGroupID));
+    setItems(buildItems(*m_groups.selectedID()));
     rebuildStream(std::nullopt);
 }
 
 void PracticeViewModel::restartStream()
 {
-    if (!m_selectedGroupID
+    if (!m_groups.selectedID()
         || (m_sessionState != PracticeSessionState::typing && m_sessionState != PracticeSessionState::empty))
         return;
     rebuildStream(std::nullopt);
@@ -264,8 +224,7 @@ void PracticeViewModel::backToGroupPicker()
     m_stream.reset();
     resetSpeed();
     m_lastSpokenChunk.reset();
-    clearDetail();
-    clearDetailCache();
+    m_details.clear();
     resetFocusTimer();
     setSelectedGroupID(std::nullopt);
     setSessionState(PracticeSessionState::pickingGroup);
@@ -277,7 +236,7 @@ void PracticeViewModel::backToGroupPicker()
 QCoro::Task<> PracticeViewModel::resetForSignOut()
 {
     backToGroupPicker();
-    setRecentlyTyping(false);
+    changeFocus([](PracticeFocusTimer &focus) { focus.stopTyping(); });
     setAvailableGroups({});
     co_return;
 }
@@ -333,9 +292,9 @@ void PracticeViewModel::onArchiveChanged()
 
 void PracticeViewModel::onLibraryChanged()
 {
-    if (m_sessionState == PracticeSessionState::typing || !m_selectedGroupID)
+    if (m_sessionState == PracticeSessionState::typing || !m_groups.selectedID())
         return;
-    setItems(buildItems(*m_selectedGroupID));
+    setItems(buildItems(*m_groups.selectedID()));
     rebuildStream(std::nullopt);
 }
 
@@ -343,7 +302,7 @@ void PracticeViewModel::lineWidthChanged(int charactersPerLine)
 {
     const qsizetype width = charactersPerLine < 2 ? 1 : charactersPerLine;
     if (width == m_maxCharsPerLine) {
-        m_reflowIntent.cancel();
+        m_reflow.cancel();
         return;
     }
     if (!m_stream) {
@@ -354,17 +313,7 @@ void PracticeViewModel::lineWidthChanged(int charactersPerLine)
         applyWidth(width);
         return;
     }
-    (void)runReflow(width);
-}
-
-QCoro::Task<> PracticeViewModel::runReflow(qsizetype width)
-{
-    const IntentSlot::Ticket ticket = m_reflowIntent.begin();
-    Clock &clock = m_clock;
-    QCoro::Task<> sleeping = clock.sleepFor(std::chrono::milliseconds(m_reflowDebounceMs));
-    co_await std::move(sleeping);
-    if (ticket.isCurrent())
-        applyWidth(width);
+    m_reflow.start(std::chrono::milliseconds(m_reflowDebounceMs), [this, width] { applyWidth(width); });
 }
 
 void PracticeViewModel::applyWidth(qsizetype width)
@@ -378,9 +327,7 @@ void PracticeViewModel::applyWidth(qsizetype width)
     m_stream->reflow(width);
     if (m_stream->lines == before)
         return;
-    m_wordSpeeds.clear();
-    m_activeWord.reset();
-    m_chunkTally.reset();
+    m_speed.rewrapped();
     syncCurrentItemID();
     Q_EMIT streamReplaced();
     Q_EMIT streamChanged();
@@ -397,12 +344,11 @@ bool PracticeViewModel::typeCharacter(const QString &character)
     const qsizetype cursorBefore = m_stream->currentEngine().cursor;
     const bool wasComplete = m_stream->isCurrentLineComplete();
     const bool matched = m_stream->typeCharacter(character);
+    const Instant now = m_clock.now();
     // A stray key after the end of a finished line must not stretch the last word's timing.
-    if (!wasComplete) {
-        beginWordTiming(line, text, cursorBefore);
-        m_lastCharAt = m_clock.now();
-    }
-    noteActivity();
+    if (!wasComplete)
+        recordSpeed(m_speed.keyTyped(*m_stream, line, text, cursorBefore, now));
+    changeFocus([now](PracticeFocusTimer &focus) { focus.keyTyped(now); });
     updateLiveSpeed();
     syncCurrentItemID();
     Q_EMIT linesChanged(int(line), int(line));
@@ -434,13 +380,13 @@ TypingStream::AdvanceResult PracticeViewModel::confirmLine()
     const TypingStream::AdvanceResult result = m_stream->advanceLine();
     if (result == TypingStream::AdvanceResult::blocked)
         return result;
-    finishActiveWord(m_clock.now(), m_lastCharAt);
+    recordSpeed(m_speed.lineConfirmed(*m_stream, m_clock.now()));
     if (result == TypingStream::AdvanceResult::refreshed) {
-        m_wordSpeeds.clear();
+        m_speed.forgetWordSpeeds();
         m_lastSpokenChunk.reset();
     }
     updateLiveSpeed();
-    noteActivity();
+    changeFocus([now = m_clock.now()](PracticeFocusTimer &focus) { focus.keyTyped(now); });
     syncCurrentItemID();
     speakChunkIfNeeded();
     if (result == TypingStream::AdvanceResult::refreshed)
@@ -471,8 +417,7 @@ void PracticeViewModel::startFromItem(const QString &itemID)
 void PracticeViewModel::restartAtWord(qsizetype word)
 {
     const int before = int(m_stream->currentLine);
-    m_activeWord.reset();
-    m_chunkTally.reset();
+    m_speed.dropTiming();
     m_stream->jumpToWord(word);
     syncCurrentItemID();
     speakChunkIfNeeded();
@@ -482,91 +427,21 @@ void PracticeViewModel::restartAtWord(qsizetype word)
     Q_EMIT streamChanged();
 }
 
-void PracticeViewModel::beginWordTiming(qsizetype line, const QString &text, qsizetype cursorBefore)
+void PracticeViewModel::recordSpeed(const std::optional<TypingSpeedMeter::ItemSpeed> &speed)
 {
-    const QStringList characters = TypingText::characters(text);
-    if (cursorBefore < 0 || cursorBefore >= characters.size() || characters[cursorBefore] == u" ")
-        return;
-    if (cursorBefore > 0 && characters[cursorBefore - 1] != u" ")
-        return;
-    const QList<TypingStream::WordRange> ranges = TypingStream::wordRanges(text);
-    const auto found = std::find_if(ranges.cbegin(), ranges.cend(),
-        [cursorBefore](const TypingStream::WordRange &range) { return range.start == cursorBefore; });
-    if (found == ranges.cend())
-        return;
-    const Instant now = m_clock.now();
-    finishActiveWord(now, std::nullopt);
-    m_activeWord = ActiveWord { line, found - ranges.cbegin(), cursorBefore, now, found->length };
-}
-
-void PracticeViewModel::finishActiveWord(Instant end, std::optional<Instant> lastChar)
-{
-    if (!m_activeWord)
-        return;
-    const ActiveWord word = *std::exchange(m_activeWord, std::nullopt);
-    double elapsed = practiceSeconds(end - word.start);
-    const qsizetype n = word.length;
-    if (lastChar && n >= 2) {
-        // First to last keystroke spans n - 1 intervals of an n-character word.
-        const double span = practiceSeconds(*lastChar - word.start);
-        if (span > 0)
-            elapsed = span * double(n) / double(n - 1);
-    }
-    if (elapsed <= 0 || n <= 0)
-        return;
-    m_typedWordChars += n;
-    m_typedWordSeconds += elapsed;
-    const qint64 speed = practiceWPM(n, elapsed);
-    if (speed > 0)
-        m_wordSpeeds.insert(practiceWordKey(word.line, word.index), speed);
-    addToTally(word.line, word.index, n, elapsed);
-}
-
-void PracticeViewModel::addToTally(qsizetype line, qsizetype word, qsizetype chars, double seconds)
-{
-    if (!m_proficiency || !m_stream || line < 0 || line >= m_stream->lines.size())
-        return;
-    const qsizetype chunk = m_stream->lineOwner[line];
-    if (!m_chunkTally || m_chunkTally->chunkIndex != chunk)
-        m_chunkTally = ChunkTally { chunk, m_stream->itemIDOfChunk(chunk).value_or(QString()), {} };
-    m_chunkTally->windows.insert(practiceWordKey(line, word), TallyWindow { chars, seconds });
-    if (m_chunkTally->windows.size() != m_stream->tokenCountOfChunk(chunk).value_or(-1))
-        return;
-    const ChunkTally tally = *std::exchange(m_chunkTally, std::nullopt);
-    qsizetype totalChars = 0;
-    double totalSeconds = 0;
-    for (const TallyWindow &window : tally.windows) {
-        totalChars += window.chars;
-        totalSeconds += window.seconds;
-    }
-    if (totalChars < 1 || totalSeconds <= 0)
-        return;
-    const qint64 speed = practiceWPM(totalChars, totalSeconds);
-    // Only the first chunk of a run of repeats counts.
-    if (m_stream->isFirstOfRun(chunk) && speed > 0)
-        m_proficiency->record(tally.itemID, speed, m_clock.wallNow());
+    if (speed && m_proficiency)
+        m_proficiency->record(speed->itemID, speed->wordsPerMinute, m_clock.wallNow());
 }
 
 void PracticeViewModel::updateLiveSpeed()
 {
-    qsizetype chars = m_typedWordChars;
-    double seconds = m_typedWordSeconds;
-    if (m_activeWord && m_stream && m_activeWord->line < m_stream->engines.size()) {
-        const qsizetype typed = m_stream->engines[m_activeWord->line].cursor - m_activeWord->startIndex;
-        if (typed >= 1)
-            chars += typed;
-        seconds += practiceSeconds(m_clock.now() - m_activeWord->start);
-    }
-    if (chars >= 1 && seconds >= 1.0)
-        setLiveWPM(practiceWPM(chars, seconds));
+    if (const std::optional<qint64> speed = m_speed.liveSpeed(m_stream ? &*m_stream : nullptr, m_clock.now()))
+        setLiveWPM(*speed);
 }
 
 std::optional<qint64> PracticeViewModel::speedOfWord(qsizetype line, qsizetype word) const
 {
-    const auto found = m_wordSpeeds.constFind(practiceWordKey(line, word));
-    if (found == m_wordSpeeds.constEnd())
-        return std::nullopt;
-    return *found;
+    return m_speed.speedOfWord(line, word);
 }
 
 QVariant PracticeViewModel::wordSpeed(int line, int word) const
@@ -639,96 +514,52 @@ bool PracticeViewModel::isProficient(const QString &itemID) const
 
 void PracticeViewModel::loadDetailForCurrentItem()
 {
-    m_detailIntent.cancel();
     const std::optional<PracticeItem> item = currentItem();
-    if (!item || !item->source || !m_preview) {
-        setCurrentDetail(nullptr);
+    if (!item || !item->source || !m_details.show(item->id, *item->source)) {
+        m_details.hide();
         return;
     }
-    WordDetailViewModel *detail = m_detailCache.value(item->id);
-    if (!detail) {
-        detail = new WordDetailViewModel(*item->source, *m_preview, this);
-        m_detailCache.insert(item->id, detail);
-    }
-    setCurrentDetail(detail);
-    if (item->source->detailReady)
-        startDetailLoad(detail);
-    else
-        (void)runDetailKickoff();
-}
-
-void PracticeViewModel::startDetailLoad(WordDetailViewModel *detail)
-{
-    if (detail->word().detailReady)
-        detail->fetchDetail();
-    else
-        detail->startStream();
-}
-
-QCoro::Task<> PracticeViewModel::runDetailKickoff()
-{
-    const IntentSlot::Ticket ticket = m_detailIntent.begin();
-    Clock &clock = m_clock;
-    QCoro::Task<> sleeping = clock.sleepFor(kPracticeDetailKickoff);
-    co_await std::move(sleeping);
-    if (ticket.isCurrent() && m_currentDetail)
-        startDetailLoad(m_currentDetail);
+    m_details.loadSoon();
 }
 
 void PracticeViewModel::clearDetail()
 {
-    m_detailIntent.cancel();
-    setCurrentDetail(nullptr);
-}
-
-void PracticeViewModel::clearDetailCache()
-{
-    for (WordDetailViewModel *detail : std::as_const(m_detailCache))
-        detail->deleteLater();
-    m_detailCache.clear();
+    m_details.hide();
 }
 
 // MARK: focus timer and prompts
 
-void PracticeViewModel::noteActivity()
+template <typename Change> void PracticeViewModel::changeFocus(Change change)
 {
-    m_lastActivity = m_clock.now();
-    setRecentlyTyping(true);
-    if (!m_pomodoroRunning && !m_pomodoroFinished)
-        setFocusTimer(focusTimerSeconds, true, false);
-    emitFocusTimerIfIdleChanged();
+    const PracticeFocusTimer before = m_focus;
+    change(m_focus);
+    if (m_focus.recentlyTyping() != before.recentlyTyping())
+        Q_EMIT recentlyTypingChanged();
+    const bool idle = m_focus.isIdle(m_clock.now());
+    if (!m_focus.sameCount(before) || idle != m_focusTimerIdle) {
+        m_focusTimerIdle = idle;
+        Q_EMIT focusTimerChanged();
+    }
 }
 
 void PracticeViewModel::tick()
 {
-    const Instant now = m_clock.now();
-    if (m_recentlyTyping && (!m_lastActivity || now - *m_lastActivity > kPracticeRecentFor))
-        setRecentlyTyping(false);
-    if (m_pomodoroRunning && !m_pomodoroFinished && m_lastActivity && now - *m_lastActivity <= kPracticeIdleAfter) {
-        const int remaining = m_pomodoroRemaining - 1;
-        if (remaining < 1)
-            setFocusTimer(0, false, true);
-        else
-            setFocusTimer(remaining, true, false);
-    }
-    emitFocusTimerIfIdleChanged();
+    changeFocus([now = m_clock.now()](PracticeFocusTimer &focus) { focus.tick(now); });
 }
 
 void PracticeViewModel::resetFocusTimer()
 {
-    m_lastActivity.reset();
-    setFocusTimer(focusTimerSeconds, false, false);
-    emitFocusTimerIfIdleChanged();
+    changeFocus([](PracticeFocusTimer &focus) { focus.reset(); });
 }
 
 QString PracticeViewModel::focusTimerText() const
 {
-    return QStringLiteral("%1:%2").arg(m_pomodoroRemaining / 60).arg(m_pomodoroRemaining % 60, 2, 10, QLatin1Char('0'));
+    return m_focus.text();
 }
 
 bool PracticeViewModel::isFocusTimerIdle() const
 {
-    return m_pomodoroRunning && m_lastActivity && m_clock.now() - *m_lastActivity > kPracticeIdleAfter;
+    return m_focus.isIdle(m_clock.now());
 }
 
 void PracticeViewModel::emitMilestone()
@@ -750,17 +581,10 @@ void PracticeViewModel::speakChunkIfNeeded()
 
 // MARK: properties
 
-QVariantList PracticeViewModel::availableGroupsValue() const
-{
-    QVariantList out;
-    for (const LibraryGroupResponse &group : m_availableGroups)
-        out.append(LibraryViewModel::groupValue(group));
-    return out;
-}
-
 QVariant PracticeViewModel::selectedGroupIDValue() const
 {
-    return m_selectedGroupID ? QVariant(*m_selectedGroupID) : QVariant();
+    const std::optional<QString> &id = m_groups.selectedID();
+    return id ? QVariant(*id) : QVariant();
 }
 
 QVariant PracticeViewModel::selectedGroupNameValue() const
@@ -805,18 +629,16 @@ void PracticeViewModel::setSessionState(PracticeSessionState state)
 
 void PracticeViewModel::setAvailableGroups(QList<LibraryGroupResponse> groups)
 {
-    if (m_availableGroups == groups)
+    if (!m_groups.setGroups(std::move(groups)))
         return;
-    m_availableGroups = std::move(groups);
     Q_EMIT availableGroupsChanged();
     Q_EMIT selectedGroupIDChanged();
 }
 
 void PracticeViewModel::setSelectedGroupID(std::optional<QString> id)
 {
-    if (m_selectedGroupID == id)
+    if (!m_groups.select(id))
         return;
-    m_selectedGroupID = std::move(id);
     Q_EMIT selectedGroupIDChanged();
 }
 
@@ -843,41 +665,6 @@ void PracticeViewModel::setLiveWPM(std::optional<qint64> wpm)
         return;
     m_liveWPM = wpm;
     Q_EMIT liveWPMChanged();
-}
-
-void PracticeViewModel::setRecentlyTyping(bool typing)
-{
-    if (m_recentlyTyping == typing)
-        return;
-    m_recentlyTyping = typing;
-    Q_EMIT recentlyTypingChanged();
-}
-
-void PracticeViewModel::setCurrentDetail(WordDetailViewModel *detail)
-{
-    if (m_currentDetail == detail)
-        return;
-    m_currentDetail = detail;
-    Q_EMIT currentDetailChanged();
-}
-
-void PracticeViewModel::setFocusTimer(int remaining, bool running, bool finished)
-{
-    if (m_pomodoroRemaining == remaining && m_pomodoroRunning == running && m_pomodoroFinished == finished)
-        return;
-    m_pomodoroRemaining = remaining;
-    m_pomodoroRunning = running;
-    m_pomodoroFinished = finished;
-    Q_EMIT focusTimerChanged();
-}
-
-void PracticeViewModel::emitFocusTimerIfIdleChanged()
-{
-    const bool idle = isFocusTimerIdle();
-    if (idle == m_focusTimerIdle)
-        return;
-    m_focusTimerIdle = idle;
-    Q_EMIT focusTimerChanged();
 }
 
 } // namespace lexo

@@ -2,18 +2,22 @@
 
 #include "LexoDesignSystem/Ambient/AmbientResponder.h"
 #include "LexoFeatures/Practice/KeyTarget.h"
+#include "LexoFeatures/Practice/PracticeDetailFollower.h"
+#include "LexoFeatures/Practice/PracticeFocusTimer.h"
+#include "LexoFeatures/Practice/PracticeGroupList.h"
 #include "LexoFeatures/Practice/PracticeItem.h"
 #include "LexoFeatures/Practice/PracticeItemListModel.h"
 #include "LexoFeatures/Practice/PracticeSessionState.h"
+#include "LexoFeatures/Practice/TypingSpeedMeter.h"
 #include "LexoFeatures/Practice/TypingStream.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
 #include "LexoServices/account/SignOutResetting.h"
+#include "LexoServices/streams/DelaySlot.h"
 #include "LexoServices/streams/IntentSlot.h"
 #include "domain/library/LibraryGroupResponse.h"
 
 #include <QCoro/QCoroTask>
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -39,7 +43,9 @@ class UserDefaults;
 // The typing drill: picks the library group to practise, turns its words into practice items and a
 // stream of lines, takes the learner's keys, times every word (words per minute, five characters a
 // word), records each item's speed, runs the 25-minute focus timer and speaks each item as its chunk
-// comes up. One instance lives as long as the application.
+// comes up. One instance lives as long as the application. Its parts: the word timing
+// (`TypingSpeedMeter`), the focus timer and recent activity (`PracticeFocusTimer`) and the detail
+// card (`PracticeDetailFollower`); this class keeps the group, the items, the stream and its input.
 class PracticeViewModel final : public QObject, public SignOutResetting {
     Q_OBJECT
     QML_ELEMENT
@@ -86,35 +92,11 @@ public:
     enum class Advance { advanced, refreshed, blocked };
     Q_ENUM(Advance)
 
-    // The word being timed.
-    struct ActiveWord {
-        qsizetype line = 0;
-        qsizetype index = 0;
-        qsizetype startIndex = 0;
-        Instant start { 0 };
-        qsizetype length = 0;
+    using ActiveWord = TypingSpeedMeter::ActiveWord;
+    using TallyWindow = TypingSpeedMeter::TallyWindow;
+    using ChunkTally = TypingSpeedMeter::ChunkTally;
 
-        friend bool operator==(const ActiveWord &, const ActiveWord &) = default;
-    };
-
-    // One timed word of a chunk.
-    struct TallyWindow {
-        qsizetype chars = 0;
-        double seconds = 0;
-
-        friend bool operator==(const TallyWindow &, const TallyWindow &) = default;
-    };
-
-    // The timings collected for the chunk being typed, keyed like the word speeds ("line:word").
-    struct ChunkTally {
-        qsizetype chunkIndex = 0;
-        QString itemID;
-        QHash<QString, TallyWindow> windows;
-
-        friend bool operator==(const ChunkTally &, const ChunkTally &) = default;
-    };
-
-    static constexpr int focusTimerSeconds = 1500;
+    static constexpr int focusTimerSeconds = PracticeFocusTimer::focusSeconds;
 
     // `proficiency`, `preview` and `feedback` may be null (nothing recorded; no detail cards; refusals
     // untold). A `reflowDebounceMs` below 1 re-wraps at once.
@@ -124,16 +106,16 @@ public:
     ~PracticeViewModel() override;
 
     [[nodiscard]] PracticeSessionState sessionState() const { return m_sessionState; }
-    [[nodiscard]] const QList<LibraryGroupResponse> &availableGroups() const { return m_availableGroups; }
-    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_selectedGroupID; }
-    [[nodiscard]] std::optional<QString> selectedGroupName() const;
+    [[nodiscard]] const QList<LibraryGroupResponse> &availableGroups() const { return m_groups.groups(); }
+    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_groups.selectedID(); }
+    [[nodiscard]] std::optional<QString> selectedGroupName() const { return m_groups.selectedName(); }
     [[nodiscard]] const QList<PracticeItem> &items() const { return m_items; }
     [[nodiscard]] const std::optional<TypingStream> &stream() const { return m_stream; }
     [[nodiscard]] const std::optional<QString> &currentItemID() const { return m_currentItemID; }
     [[nodiscard]] std::optional<PracticeItem> currentItem() const;
     [[nodiscard]] const std::optional<qint64> &liveWPM() const { return m_liveWPM; }
-    [[nodiscard]] const std::optional<ActiveWord> &activeWord() const { return m_activeWord; }
-    [[nodiscard]] const std::optional<ChunkTally> &chunkTally() const { return m_chunkTally; }
+    [[nodiscard]] const std::optional<ActiveWord> &activeWord() const { return m_speed.activeWord(); }
+    [[nodiscard]] const std::optional<ChunkTally> &chunkTally() const { return m_speed.chunkTally(); }
     [[nodiscard]] qsizetype maxCharsPerLine() const { return m_maxCharsPerLine; }
     [[nodiscard]] int itemCount() const { return int(m_items.size()); }
     [[nodiscard]] int masteredCount() const;
@@ -141,13 +123,13 @@ public:
     [[nodiscard]] int wordIndexInChunk() const;
     [[nodiscard]] bool isCurrentLineComplete() const;
     [[nodiscard]] std::optional<KeyTarget> nextKeyTarget() const;
-    [[nodiscard]] bool recentlyTyping() const { return m_recentlyTyping; }
-    [[nodiscard]] int pomodoroRemaining() const { return m_pomodoroRemaining; }
-    [[nodiscard]] bool pomodoroRunning() const { return m_pomodoroRunning; }
-    [[nodiscard]] bool pomodoroFinished() const { return m_pomodoroFinished; }
+    [[nodiscard]] bool recentlyTyping() const { return m_focus.recentlyTyping(); }
+    [[nodiscard]] int pomodoroRemaining() const { return m_focus.remaining(); }
+    [[nodiscard]] bool pomodoroRunning() const { return m_focus.running(); }
+    [[nodiscard]] bool pomodoroFinished() const { return m_focus.finished(); }
     [[nodiscard]] QString focusTimerText() const;
     [[nodiscard]] bool isFocusTimerIdle() const;
-    [[nodiscard]] WordDetailViewModel *currentDetail() const { return m_currentDetail; }
+    [[nodiscard]] WordDetailViewModel *currentDetail() const { return m_details.current(); }
     [[nodiscard]] PracticeItemListModel *itemList() { return &m_itemList; }
     [[nodiscard]] QString cardTagPrefsJSON() const;
     [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedback; }
@@ -221,7 +203,7 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] State sessionStateValue() const { return State(m_sessionState); }
-    [[nodiscard]] QVariantList availableGroupsValue() const;
+    [[nodiscard]] QVariantList availableGroupsValue() const { return m_groups.values(); }
     [[nodiscard]] QVariant selectedGroupIDValue() const;
     [[nodiscard]] QVariant selectedGroupNameValue() const;
     [[nodiscard]] QVariant currentItemIDValue() const;
@@ -237,20 +219,15 @@ private:
     void applyWidth(qsizetype width);
     // Restarts typing at the first character of that word (a jump): the running timing is dropped.
     void restartAtWord(qsizetype word);
-    QCoro::Task<> runReflow(qsizetype width);
     void onArchiveChanged();
     void onLibraryChanged();
     void syncCurrentItemID();
     void refreshItemList();
     void speakChunkIfNeeded();
-    void noteActivity();
-    void beginWordTiming(qsizetype line, const QString &text, qsizetype cursorBefore);
-    void finishActiveWord(Instant end, std::optional<Instant> lastChar);
-    void addToTally(qsizetype line, qsizetype word, qsizetype chars, double seconds);
+    void recordSpeed(const std::optional<TypingSpeedMeter::ItemSpeed> &speed);
     void updateLiveSpeed();
-    void startDetailLoad(WordDetailViewModel *detail);
-    QCoro::Task<> runDetailKickoff();
-    void clearDetailCache();
+    // Changes the focus timer through `change` and announces what changed.
+    template <typename Change> void changeFocus(Change change);
 
     void setSessionState(PracticeSessionState state);
     void setAvailableGroups(QList<LibraryGroupResponse> groups);
@@ -258,10 +235,6 @@ private:
     void setItems(QList<PracticeItem> items);
     void setCurrentItemID(std::optional<QString> id);
     void setLiveWPM(std::optional<qint64> wpm);
-    void setRecentlyTyping(bool typing);
-    void setCurrentDetail(WordDetailViewModel *detail);
-    void setFocusTimer(int remaining, bool running, bool finished);
-    void emitFocusTimerIfIdleChanged();
 
     LibraryViewModel &m_library;
     PracticeArchiveStore &m_archive;
@@ -276,32 +249,21 @@ private:
     std::unique_ptr<AmbientResponder> m_ambient;
 
     PracticeSessionState m_sessionState = PracticeSessionState::loadingGroups;
-    QList<LibraryGroupResponse> m_availableGroups;
-    std::optional<QString> m_selectedGroupID;
+    PracticeGroupList m_groups;
     std::optional<TypingStream> m_stream;
     std::optional<qint64> m_liveWPM;
     std::optional<QString> m_currentItemID;
-    QHash<QString, qint64> m_wordSpeeds;
-    int m_pomodoroRemaining = focusTimerSeconds;
-    bool m_pomodoroRunning = false;
-    bool m_pomodoroFinished = false;
+    PracticeFocusTimer m_focus;
+    // The idleness last announced with focusTimerChanged.
     bool m_focusTimerIdle = false;
     QList<PracticeItem> m_items;
-    qsizetype m_typedWordChars = 0;
-    double m_typedWordSeconds = 0;
-    std::optional<Instant> m_lastActivity;
-    bool m_recentlyTyping = false;
-    std::optional<ActiveWord> m_activeWord;
-    std::optional<Instant> m_lastCharAt;
+    TypingSpeedMeter m_speed;
     qsizetype m_maxCharsPerLine = 48;
-    std::optional<ChunkTally> m_chunkTally;
     std::optional<qsizetype> m_lastSpokenChunk;
-    WordDetailViewModel *m_currentDetail = nullptr;
+    PracticeDetailFollower m_details;
     PracticeItemListModel m_itemList { this };
-    QHash<QString, WordDetailViewModel *> m_detailCache;
     IntentSlot m_sessionIntent { this };
-    IntentSlot m_reflowIntent { this };
-    IntentSlot m_detailIntent { this };
+    DelaySlot m_reflow;
 };
 
 } // namespace lexo

@@ -1,7 +1,5 @@
 #include "LexoFeatures/Practice/SpellingViewModel.h"
 
-#include "LexoFeatures/Practice/PracticeGroupChoice.h"
-
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/PracticeGroupLoad.h"
@@ -155,11 +153,6 @@ QString SpellingViewModel::cardTagPrefsJSON() const
     return m_settings.cardTagPrefsJSON();
 }
 
-std::optional<QString> SpellingViewModel::selectedGroupName() const
-{
-    return PracticeGroupChoice::nameOf(m_availableGroups, m_selectedGroupID);
-}
-
 qint64 SpellingViewModel::activeCount() const
 {
     return m_cursor.activeCount(mastered());
@@ -248,10 +241,10 @@ QCoro::Task<> SpellingViewModel::runSelectGroup(QString groupID)
 
 void SpellingViewModel::reloadItems()
 {
-    if ((m_state != State::empty && m_state != State::spelling) || !m_selectedGroupID)
+    if ((m_state != State::empty && m_state != State::spelling) || !m_groups.selectedID())
         return;
     const std::optional<PracticeItem> current = currentItem();
-    setItems(buildItems(*m_selectedGroupID));
+    setItems(buildItems(*m_groups.selectedID()));
     const std::optional<qint64> kept = current ? m_cursor.indexOf(current->id) : std::nullopt;
     setIndex(kept.value_or(m_cursor.firstAvailable(mastered())));
     warmDetails();
@@ -453,9 +446,9 @@ void SpellingViewModel::archiveChanged()
 
 void SpellingViewModel::libraryChanged()
 {
-    if (m_selecting || m_state == State::spelling || !m_selectedGroupID)
+    if (m_selecting || m_state == State::spelling || !m_groups.selectedID())
         return;
-    QList<PracticeItem> items = buildItems(*m_selectedGroupID);
+    QList<PracticeItem> items = buildItems(*m_groups.selectedID());
     if (items.isEmpty())
         return;
     setItems(std::move(items));
@@ -520,14 +513,6 @@ void SpellingViewModel::refreshDetails()
 
 // MARK: QML readers
 
-QVariantList SpellingViewModel::availableGroupValues() const
-{
-    QVariantList values;
-    for (const LibraryGroupResponse &group : m_availableGroups)
-        values.append(LibraryViewModel::groupValue(group));
-    return values;
-}
-
 QVariant SpellingViewModel::currentItemValue() const
 {
     const std::optional<PracticeItem> item = currentItem();
@@ -552,18 +537,16 @@ void SpellingViewModel::setState(State state)
 
 void SpellingViewModel::setAvailableGroups(QList<LibraryGroupResponse> groups)
 {
-    if (m_availableGroups == groups)
+    if (!m_groups.setGroups(std::move(groups)))
         return;
-    m_availableGroups = std::move(groups);
     Q_EMIT availableGroupsChanged();
     Q_EMIT selectedGroupNameChanged();
 }
 
 void SpellingViewModel::setSelectedGroupID(const std::optional<QString> &groupID)
 {
-    if (m_selectedGroupID == groupID)
+    if (!m_groups.select(groupID))
         return;
-    m_selectedGroupID = groupID;
     Q_EMIT selectedGroupIDChanged();
     Q_EMIT selectedGroupNameChanged();
 }

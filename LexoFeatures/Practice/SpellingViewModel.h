@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoFeatures/Practice/PracticeDetailFollower.h"
+#include "LexoFeatures/Practice/PracticeGroupList.h"
 #include "LexoFeatures/Practice/PracticeItem.h"
 #include "LexoFeatures/Practice/SpellingInfoConfigSet.h"
 #include "LexoFeatures/Practice/SpellingItemCursor.h"
@@ -117,8 +118,8 @@ public:
 
     // State.
     [[nodiscard]] State state() const { return m_state; }
-    [[nodiscard]] const QList<LibraryGroupResponse> &availableGroups() const { return m_availableGroups; }
-    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_selectedGroupID; }
+    [[nodiscard]] const QList<LibraryGroupResponse> &availableGroups() const { return m_groups.groups(); }
+    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_groups.selectedID(); }
     [[nodiscard]] Feedback feedback() const { return m_feedback; }
     [[nodiscard]] const QString &inputText() const { return m_inputText; }
     [[nodiscard]] bool recentlyTyping() const { return m_recentlyTyping; }
@@ -147,7 +148,7 @@ public:
     void setEnterBehavior(const QString &behavior);
     [[nodiscard]] bool speaksOnAppear() const;
     void setSpeakOnAppear(bool speak);
-    [[nodiscard]] std::optional<QString> selectedGroupName() const;
+    [[nodiscard]] std::optional<QString> selectedGroupName() const { return m_groups.selectedName(); }
     [[nodiscard]] qint64 totalCount() const { return m_cursor.items().size(); }
     [[nodiscard]] qint64 activeCount() const;
     [[nodiscard]] qint64 archivedCount() const { return totalCount() - activeCount(); }
@@ -190,8 +191,8 @@ public:
     Q_INVOKABLE void refreshDetails();
 
     // QML readers.
-    [[nodiscard]] QVariantList availableGroupValues() const;
-    [[nodiscard]] QString selectedGroupIDText() const { return m_selectedGroupID.value_or(QString()); }
+    [[nodiscard]] QVariantList availableGroupValues() const { return m_groups.values(); }
+    [[nodiscard]] QString selectedGroupIDText() const { return m_groups.selectedID().value_or(QString()); }
     [[nodiscard]] QString selectedGroupNameText() const { return selectedGroupName().value_or(QString()); }
     [[nodiscard]] QVariant currentItemValue() const;
     [[nodiscard]] QString currentItemIDText() const;
@@ -264,8 +265,7 @@ private:
     Clock &m_clock;
 
     State m_state = State::loadingGroups;
-    QList<LibraryGroupResponse> m_availableGroups;
-    std::optional<QString> m_selectedGroupID;
+    PracticeGroupList m_groups;
     Feedback m_feedback = Feedback::none;
     QString m_inputText;
     bool m_recentlyTyping = false;
