@@ -275,7 +275,11 @@ TEST_F(PracticeViewTest, TheIslandShowsTheFocusTimerAndItsButtonsWriteThePrefere
     const qreal right = island->mapToScene(QPointF(island->width(), 0)).x();
     EXPECT_LE(right, 1100 - 308 - 20);
 
-    // The first key starts the timer; a click in any state brings it back to 25:00.
+    // The first key starts the timer; a click in any state brings it back to 25:00. The island's own
+    // one-second ticker is stopped so that only the ticks below count down, however slow the machine.
+    QObject *ticker = loader.find<QObject>(QStringLiteral("practiceStatsTicker"));
+    ASSERT_TRUE(ticker);
+    ticker->setProperty("running", false);
     typeText(QStringLiteral("g"));
     s.clock.advance(std::chrono::seconds(1));
     s.typing.tick();
