@@ -84,6 +84,29 @@ QList<LexoGlossMeaning> CardValues::meanings(const QVariant &value)
     return result;
 }
 
+QVariantList CardValues::meaningObjects(const QList<LexoGlossMeaning> &meanings)
+{
+    QVariantList objects;
+    objects.reserve(meanings.size());
+    for (const LexoGlossMeaning &meaning : meanings) {
+        QVariantMap object { { QStringLiteral("translation"), meaning.translation } };
+        if (meaning.partOfSpeech)
+            object.insert(QStringLiteral("partOfSpeech"), *meaning.partOfSpeech);
+        objects.append(object);
+    }
+    return objects;
+}
+
+QVariantList CardValues::tagObjects(const QList<LexoTagSpec> &tags)
+{
+    QVariantList objects;
+    objects.reserve(tags.size());
+    for (const LexoTagSpec &tag : tags)
+        objects.append(
+            QVariantMap { { QStringLiteral("label"), tag.label }, { QStringLiteral("tone"), tag.toneName() } });
+    return objects;
+}
+
 std::optional<QList<IPAWordToken>> CardValues::wordTokens(const QVariant &value)
 {
     if (isAbsent(value))

@@ -17,7 +17,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -124,13 +123,11 @@ public:
     [[nodiscard]] const QString &inputText() const { return m_inputText; }
     [[nodiscard]] bool recentlyTyping() const { return m_recentlyTyping; }
     [[nodiscard]] qint64 roundsCompleted() const { return m_round.completed(); }
-    [[nodiscard]] const QSet<QString> &correctThisRound() const { return m_round.correct(); }
     [[nodiscard]] bool firstAttemptDone() const { return m_round.firstAttemptDone(); }
     [[nodiscard]] bool answerRevealedThisEncounter() const { return m_round.answerRevealed(); }
     [[nodiscard]] const QList<PracticeItem> &items() const { return m_cursor.items(); }
     [[nodiscard]] qint64 index() const { return m_cursor.index(); }
     [[nodiscard]] WordDetailViewModel *currentDetail() const { return m_details.current(); }
-    [[nodiscard]] const QHash<QString, WordDetailViewModel *> &detailCache() const { return m_details.models(); }
     [[nodiscard]] bool detailKickoffPending() const { return m_details.kickoffPending(); }
 
     // Derived.
@@ -213,7 +210,6 @@ Q_SIGNALS:
     void itemsChanged();
     void indexChanged();
     void currentDetailChanged();
-    void detailCacheChanged();
     void detailKickoffPendingChanged();
     // The current item or one of the counts may have changed.
     void progressChanged();
