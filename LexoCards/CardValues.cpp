@@ -84,6 +84,19 @@ QList<LexoGlossMeaning> CardValues::meanings(const QVariant &value)
     return result;
 }
 
+QVariantList CardValues::meaningObjects(const QList<LexoGlossMeaning> &meanings)
+{
+    QVariantList objects;
+    objects.reserve(meanings.size());
+    for (const LexoGlossMeaning &meaning : meanings) {
+        QVariantMap object { { QStringLiteral("translation"), meaning.translation } };
+        if (meaning.partOfSpeech)
+            object.insert(QStringLiteral("partOfSpeech"), *meaning.partOfSpeech);
+        objects.append(object);
+    }
+    return objects;
+}
+
 std::optional<QList<IPAWordToken>> CardValues::wordTokens(const QVariant &value)
 {
     if (isAbsent(value))

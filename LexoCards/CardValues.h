@@ -25,6 +25,9 @@ public:
     // The other way: the stress marks as the {word, stressed} objects that stressList reads.
     [[nodiscard]] static QVariantList stressObjects(const QList<LexoStressSpec> &marks);
     [[nodiscard]] static QList<LexoGlossMeaning> meanings(const QVariant &value);
+    // The other way: the senses as the {translation, partOfSpeech} objects that meanings reads, the
+    // part of speech left out where there is none.
+    [[nodiscard]] static QVariantList meaningObjects(const QList<LexoGlossMeaning> &meanings);
     [[nodiscard]] static std::optional<QList<IPAWordToken>> wordTokens(const QVariant &value);
     // The entries of a QML array (a JS array or a list of maps) as maps.
     [[nodiscard]] static QList<QVariantMap> maps(const QVariant &value);

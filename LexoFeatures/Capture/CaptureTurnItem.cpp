@@ -71,14 +71,7 @@ QString CaptureTurnItem::contentType() const
 
 QVariant CaptureTurnItem::glossMeanings() const
 {
-    QVariantList lines;
-    for (const LexoGlossMeaning &meaning : m_item.glossMeanings()) {
-        QVariantMap line { { QStringLiteral("translation"), meaning.translation } };
-        if (meaning.partOfSpeech)
-            line.insert(QStringLiteral("partOfSpeech"), *meaning.partOfSpeech);
-        lines.append(line);
-    }
-    return lines;
+    return CardValues::meaningObjects(m_item.glossMeanings());
 }
 
 QVariant CaptureTurnItem::stressSpecs() const

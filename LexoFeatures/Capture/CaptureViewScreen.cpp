@@ -2,6 +2,7 @@
 // cards' actions and chips, the live turn's values and the tag sheet's inputs.
 #include "LexoFeatures/Capture/CaptureView.h"
 
+#include "LexoCards/CardValues.h"
 #include "LexoFeatures/Capture/LibraryGroupsProviding.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/audio/AudioPlaybackServicing.h"
@@ -17,18 +18,6 @@
 namespace lexo {
 
 namespace {
-
-QVariantList screenGlossLines(const QList<LexoGlossMeaning> &meanings)
-{
-    QVariantList lines;
-    for (const LexoGlossMeaning &meaning : meanings) {
-        QVariantMap line { { QStringLiteral("translation"), meaning.translation } };
-        if (meaning.partOfSpeech)
-            line.insert(QStringLiteral("partOfSpeech"), *meaning.partOfSpeech);
-        lines.append(line);
-    }
-    return lines;
-}
 
 QVariant screenOptionalText(const std::optional<QString> &text)
 {
@@ -75,7 +64,7 @@ QVariantMap CaptureView::liveTurn() const
     shape.meanings = partial.meanings;
     shape.contentType = partial.contentType;
     shape.frequency = partial.frequency;
-    turn.insert(QStringLiteral("meanings"), screenGlossLines(shape.glossMeanings()));
+    turn.insert(QStringLiteral("meanings"), CardValues::meaningObjects(shape.glossMeanings()));
     turn.insert(QStringLiteral("contentType"), rawValue(shape.glossContentType()));
     turn.insert(QStringLiteral("partOfSpeech"), screenOptionalText(partial.partOfSpeech));
     turn.insert(QStringLiteral("frequencyLabel"), screenOptionalText(shape.frequencyLabel()));

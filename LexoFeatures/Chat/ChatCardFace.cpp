@@ -49,13 +49,6 @@ ChatCardFace ChatCardFace::of(const TranslateResult &result, const CardTagPrefsB
 
 QVariantMap ChatCardFace::toVariantMap() const
 {
-    QVariantList glossLines;
-    for (const LexoGlossMeaning &meaning : meanings) {
-        QVariantMap line { { QStringLiteral("translation"), meaning.translation } };
-        if (meaning.partOfSpeech)
-            line.insert(QStringLiteral("partOfSpeech"), *meaning.partOfSpeech);
-        glossLines.append(line);
-    }
     QVariantList chips;
     for (const LexoTagSpec &chip : tagChips)
         chips.append(
@@ -63,7 +56,7 @@ QVariantMap ChatCardFace::toVariantMap() const
     QVariantMap map {
         { QStringLiteral("word"), word },
         { QStringLiteral("contentType"), rawValue(kind) },
-        { QStringLiteral("meanings"), glossLines },
+        { QStringLiteral("meanings"), CardValues::meaningObjects(meanings) },
         { QStringLiteral("fallbackTranslation"), fallbackTranslation },
         { QStringLiteral("fallbackPartOfSpeech"), fallbackPartOfSpeech },
         { QStringLiteral("tagChips"), chips },

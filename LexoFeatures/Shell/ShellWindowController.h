@@ -1,35 +1,36 @@
 #pragma once
 
 #include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoFeatures/Shell/ContentLaunch.h"
+#include "LexoFeatures/Shell/OnboardingGate.h"
+#include "LexoFeatures/Shell/SessionPresence.h"
+#include "LexoFeatures/Shell/ShareLinkOpener.h"
+#include "LexoFeatures/Shell/ShellLaunchRoles.h"
+#include "LexoFeatures/Shell/ShellLinks.h"
+#include "LexoFeatures/Shell/ShellPreferences.h"
 #include "LexoServices/config/LexoRegion.h"
-#include "LexoServices/identity/LexoAuthState.h"
-#include "LexoServices/streams/AsyncStream.h"
 #include "LexoServices/updates/LexoUpdater.h"
 
 #include <QCoro/QCoroTask>
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <QtQml/qqmlregistration.h>
-#include <optional>
 
 namespace lexo {
 
-class AccountLaunching;
 class AppServices;
-class CaptureLaunching;
-class LibraryLaunching;
 class LocaleState;
-class IdentitySessioning;
-class SentryService;
 class UserDefaults;
 
-// The main window's behaviour around its screens: the launch task of each content instance, the
-// onboarding gate and its finish, share links, and the live preferences the window reads (onboarding
-// done, ambient style). It outlives the window; the router and the onboarding flag with it.
+// The main window's surface for QML: it puts together the parts that hold the window's behaviour —
+// the launch task of each content instance (ContentLaunch), the onboarding gate and its finish
+// (OnboardingGate), share links (ShareLinkOpener), the live preferences the window reads
+// (ShellPreferences), the session's presence (SessionPresence) and the product's links (ShellLinks)
+// — and publishes them under the names the window's QML reads. It outlives the window; the router
+// and the onboarding flag with it.
 //
 // The screens take what they show from `services`, one object published once the services are
 // built (null until then, then notifies `servicesChanged`); the launch uses the roles of `Launch`.
@@ -57,26 +58,12 @@ class ShellWindowController final : public QObject {
     Q_PROPERTY(QString appStoreLink READ appStoreLink NOTIFY linksChanged)
 
 public:
-    // The roles the window's launch uses; set once they are built (after the first frame).
-    struct Launch {
-        LibraryLaunching *library = nullptr;
-        CaptureLaunching *capture = nullptr;
-        AccountLaunching *account = nullptr; // none until the account model is built
-        SentryService *sentry = nullptr;
-        IdentitySessioning *identity = nullptr;
-    };
+    using Launch = ShellLaunchRoles;
+    using Links = ShellLinks;
 
     ShellWindowController(AppRouter &router, UserDefaults &defaults, LocaleState &locale, LexoRegion region,
         bool agentEnabled, QObject *parent = nullptr);
     ~ShellWindowController() override;
-
-    // The product's own links and texts (LexoLinks of the configuration).
-    struct Links {
-        QString aiDataDisclosure;
-        QUrl termsURL;
-        QUrl privacyURL;
-        QUrl appStoreURL;
-    };
 
     // Once, when the services are built: the launch's roles and the screens' services.
     void setServices(Launch launch, AppServices *services = nullptr);
@@ -85,44 +72,40 @@ public:
     [[nodiscard]] const QUrl &termsURL() const { return m_links.termsURL; }
     [[nodiscard]] const QUrl &privacyURL() const { return m_links.privacyURL; }
     [[nodiscard]] const QUrl &appStoreURL() const { return m_links.appStoreURL; }
-    // The store page as the text the QR code encodes and the copy button copies.
-    [[nodiscard]] QString appStoreLink() const { return m_links.appStoreURL.toString(QUrl::FullyEncoded); }
-    [[nodiscard]] bool isReady() const { return m_launch.library && m_launch.capture; }
+    [[nodiscard]] QString appStoreLink() const { return m_links.appStoreLink(); }
 
     [[nodiscard]] AppRouter *router() const { return &m_router; }
     [[nodiscard]] AppServices *services() const { return m_services; }
-    // The placeholder onboarding's one step: consent and completion stored, then the finish.
-    Q_INVOKABLE void completeOnboarding();
-    // The onboarding replay's finish: consent and completion stored, nothing else.
-    Q_INVOKABLE void storeOnboardingConsent();
-    [[nodiscard]] bool onboardingCompleted() const;
-    [[nodiscard]] bool showingOnboarding() const { return m_showingOnboarding; }
-    void setShowingOnboarding(bool showing);
-    // "solid", "breath" or "rain": the stored style, any other value "rain".
-    [[nodiscard]] QString ambientStyle() const;
+    [[nodiscard]] bool isReady() const { return m_launch.isReady(); }
+    [[nodiscard]] int launchCount() const { return m_launch.launchCount(); }
+    [[nodiscard]] bool hasSession() const { return m_session.hasSession(); }
     [[nodiscard]] bool agentEnabled() const { return m_agentEnabled; }
     [[nodiscard]] bool isChina() const { return m_region == LexoRegion::cn; }
-    [[nodiscard]] QString language() const;
-    // "zh-Hans" for Chinese, else the language code itself.
-    [[nodiscard]] QString localeName() const;
-    [[nodiscard]] int launchCount() const { return m_launchCount; }
-    // The account has a session (anonymous or signed in).
-    [[nodiscard]] bool hasSession() const { return m_hasSession; }
+    [[nodiscard]] QString ambientStyle() const { return m_preferences.ambientStyle(); }
+    [[nodiscard]] QString language() const { return m_preferences.language(); }
+    [[nodiscard]] QString localeName() const { return m_preferences.localeName(); }
+
+    [[nodiscard]] bool onboardingCompleted() const { return m_onboarding.completed(); }
+    [[nodiscard]] bool showingOnboarding() const { return m_onboarding.showing(); }
+    void setShowingOnboarding(bool showing) { m_onboarding.setShowing(showing); }
+    // The placeholder onboarding's one step: consent and completion stored, then the finish.
+    Q_INVOKABLE void completeOnboarding() { m_onboarding.complete(m_launch.roles()); }
+    // The onboarding replay's finish: consent and completion stored, nothing else.
+    Q_INVOKABLE void storeOnboardingConsent() { m_onboarding.storeConsent(); }
+    Q_INVOKABLE void presentOnboardingIfNeeded() { m_onboarding.presentIfNeeded(); }
+    Q_INVOKABLE void finishOnboarding() { m_onboarding.finish(m_launch.roles()); }
 
     // The window content came on screen: the onboarding gate, then its launch task. Content that goes
     // away ends its task at the next step.
-    Q_INVOKABLE void contentAppeared();
-    Q_INVOKABLE void contentGone();
-    Q_INVOKABLE void presentOnboardingIfNeeded();
-    Q_INVOKABLE void finishOnboarding();
-    Q_INVOKABLE void handleOpenURL(const QUrl &url);
+    Q_INVOKABLE void contentAppeared() { m_launch.contentAppeared(); }
+    Q_INVOKABLE void contentGone() { m_launch.contentGone(); }
+    QCoro::Task<> launchTask() { return m_launch.launchTask(); }
+
+    Q_INVOKABLE void handleOpenURL(const QUrl &url) { m_shareLinks.open(url); }
+    // Arguments of a launch (this one's or a later one's): every one that parses as a URL.
+    void handleLaunchArguments(const QStringList &arguments) { m_shareLinks.openArguments(arguments); }
     // Replaces the clipboard's text.
     Q_INVOKABLE void copyToClipboard(const QString &text);
-    // Arguments of a launch (this one's or a later one's): every one that parses as a URL.
-    void handleLaunchArguments(const QStringList &arguments);
-
-    QCoro::Task<> launchTask();
-    QCoro::Task<> onboardingFollowUp();
 
 Q_SIGNALS:
     void readyChanged();
@@ -138,22 +121,16 @@ Q_SIGNALS:
     void updateCheckFinished(lexo::LexoUpdater::CheckResult result);
 
 private:
-    QCoro::Task<> followSession(IdentitySessioning &identity);
-
     AppRouter &m_router;
-    UserDefaults &m_defaults;
-    LocaleState &m_locale;
     LexoRegion m_region;
     bool m_agentEnabled;
-    Launch m_launch;
+    ShellPreferences m_preferences;
+    OnboardingGate m_onboarding;
+    ContentLaunch m_launch;
+    SessionPresence m_session;
+    ShareLinkOpener m_shareLinks;
+    ShellLinks m_links;
     AppServices *m_services = nullptr;
-    Links m_links;
-    bool m_showingOnboarding = false;
-    bool m_contentShown = false;
-    quint64 m_launchGeneration = 0;
-    int m_launchCount = 0;
-    bool m_hasSession = false;
-    std::optional<AsyncStream<LexoAuthState>> m_sessionStates;
 };
 
 } // namespace lexo

@@ -10,6 +10,9 @@
 #include "support/LogCapture.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
+#include "support/fakes/FakeIdentitySession.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -42,43 +45,6 @@ protected:
     }
 };
 
-TEST_F(ShellWindowControllerTest, LoadsGroupsAndTimelineSideBySideThenRestoresTheSelection)
-{
-    LaunchGate gate;
-    library.gate = &gate;
-    capture.gate = &gate;
-    library.groupIDs = { QStringLiteral("g1"), QStringLiteral("g2") };
-    defaults.setValue(QStringLiteral("lexo.library.lastGroupID"), QStringLiteral("g2"));
-    defaults.setValue(LexoSettingsKeys::onboardingCompleted, true);
-    const auto shell = makeShell(LexoRegion::intl);
-    (void)shell->launchTask();
-    settle();
-    EXPECT_EQ(log.calls,
-        (QStringList { QStringLiteral("account.start"), QStringLiteral("account.bootstrap"),
-            QStringLiteral("library.loadGroups"), QStringLiteral("capture.restoreTimeline(50)") }));
-    gate.open();
-    settle();
-    EXPECT_EQ(log.calls.mid(4),
-        (QStringList { QStringLiteral("library.loadGroups.done"), QStringLiteral("capture.restoreTimeline.done"),
-            QStringLiteral("library.ensureSelection(g2)"), QStringLiteral("library.loadWords(g2)") }));
-}
-
-TEST_F(ShellWindowControllerTest, WithNoGroupsAtAllNoWordsAreLoaded)
-{
-    const auto shell = makeShell(LexoRegion::intl);
-    await(shell->launchTask());
-    EXPECT_TRUE(log.calls.contains(QStringLiteral("library.ensureSelection(none)")));
-    EXPECT_FALSE(log.calls.join(u' ').contains(u"loadWords"));
-}
-
-TEST_F(ShellWindowControllerTest, WithoutASessionTheLaunchLoadsNothing)
-{
-    account.hasSession = false;
-    const auto shell = makeShell(LexoRegion::cn);
-    await(shell->launchTask());
-    EXPECT_EQ(log.calls, QStringList { QStringLiteral("account.start") });
-}
-
 TEST_F(ShellWindowControllerTest, ChinaBootstrapsOnlyOnceOnboardingIsFinished)
 {
     LogCapture capturedLog;
@@ -100,41 +66,49 @@ TEST_F(ShellWindowControllerTest, ChinaBootstrapsOnlyOnceOnboardingIsFinished)
             QStringLiteral("capture.restoreTimeline(50)"), QStringLiteral("capture.restoreTimeline.done") }));
 }
 
-TEST_F(ShellWindowControllerTest, GlobalFinishingStartsNothing)
+TEST_F(ShellWindowControllerTest, TheWindowSeesEveryPartsChangeUnderItsOwnName)
 {
-    LogCapture capturedLog;
-    const auto shell = makeShell(LexoRegion::intl);
-    shell->setShowingOnboarding(true);
-    shell->finishOnboarding();
-    settle();
-    EXPECT_FALSE(shell->showingOnboarding());
-    EXPECT_TRUE(log.calls.isEmpty());
-    EXPECT_FALSE(capturedLog.contains(QStringLiteral("Sentry")));
-}
+    ShellWindowController shell(router, defaults, locale, LexoRegion::intl, true);
+    QSignalSpy ready(&shell, &ShellWindowController::readyChanged);
+    QSignalSpy services(&shell, &ShellWindowController::servicesChanged);
+    QSignalSpy session(&shell, &ShellWindowController::hasSessionChanged);
+    QSignalSpy showing(&shell, &ShellWindowController::showingOnboardingChanged);
+    QSignalSpy completed(&shell, &ShellWindowController::onboardingCompletedChanged);
+    QSignalSpy ambient(&shell, &ShellWindowController::ambientStyleChanged);
+    QSignalSpy launches(&shell, &ShellWindowController::launchCountChanged);
+    QSignalSpy links(&shell, &ShellWindowController::linksChanged);
+    EXPECT_FALSE(shell.isReady());
+    EXPECT_TRUE(shell.agentEnabled());
+    EXPECT_FALSE(shell.isChina());
 
-TEST_F(ShellWindowControllerTest, AShareLinkSelectsTheLibraryWithItsSlugAndOtherURLsChangeNothing)
-{
-    const auto shell = makeShell(LexoRegion::intl);
-    shell->handleOpenURL(QUrl(QStringLiteral("https://lexo.example/about")));
-    EXPECT_EQ(router.selectedSidebar(), AppSidebar::capture);
-    EXPECT_TRUE(log.calls.isEmpty());
-    shell->handleLaunchArguments({ QStringLiteral("--verbose"), QStringLiteral("lexo://share/abcdEFGH1234") });
+    shell.handleLaunchArguments({ QStringLiteral("lexo://share/abcdEFGH1234") });
+    EXPECT_TRUE(log.calls.isEmpty()) << "no library yet";
+    shell.contentAppeared();
+    EXPECT_TRUE(shell.showingOnboarding());
+    EXPECT_EQ(showing.count(), 1);
+
+    FakeIdentitySession identity(LexoAuthState::anonymous(QStringLiteral("u1")));
+    shell.setServices({ &library, &capture, &account, nullptr, &identity });
+    settle();
+    EXPECT_TRUE(shell.isReady());
+    EXPECT_EQ(ready.count(), 1);
+    EXPECT_EQ(services.count(), 0) << "no services object was given";
+    EXPECT_TRUE(shell.hasSession());
+    EXPECT_EQ(session.count(), 1);
+    EXPECT_EQ(shell.launchCount(), 1) << "the content shown before the roles launched with them";
+    EXPECT_EQ(launches.count(), 1);
+
+    shell.handleOpenURL(QUrl(QStringLiteral("lexo://share/abcdEFGH1234")));
     EXPECT_EQ(router.selectedSidebar(), AppSidebar::library);
-    EXPECT_EQ(log.calls, QStringList { QStringLiteral("library.pendingShareSlug(abcdEFGH1234)") });
-}
-
-TEST_F(ShellWindowControllerTest, ContentThatGoesEndsItsLaunchAtTheNextStep)
-{
-    LaunchGate gate;
-    library.gate = &gate;
-    library.groupIDs = { QStringLiteral("g1") };
-    const auto shell = makeShell(LexoRegion::intl);
-    shell->contentAppeared();
-    settle();
-    shell->contentGone();
-    gate.open();
-    settle();
-    EXPECT_FALSE(log.calls.join(u' ').contains(u"ensureSelection"));
+    defaults.setValue(LexoSettingsKeys::practiceAmbientStyle, QStringLiteral("breath"));
+    EXPECT_EQ(shell.ambientStyle(), u"breath");
+    EXPECT_EQ(ambient.count(), 1);
+    shell.storeOnboardingConsent();
+    EXPECT_TRUE(shell.onboardingCompleted());
+    EXPECT_GE(completed.count(), 1);
+    shell.setLinks({ QStringLiteral("disclosure"), {}, {}, QUrl(QStringLiteral("https://apps.example/lexo?id=1 2")) });
+    EXPECT_EQ(links.count(), 1);
+    EXPECT_EQ(shell.appStoreLink(), u"https://apps.example/lexo?id=1%202");
 }
 
 } // namespace
