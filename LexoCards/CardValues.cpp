@@ -97,6 +97,16 @@ QVariantList CardValues::meaningObjects(const QList<LexoGlossMeaning> &meanings)
     return objects;
 }
 
+QVariantList CardValues::tagObjects(const QList<LexoTagSpec> &tags)
+{
+    QVariantList objects;
+    objects.reserve(tags.size());
+    for (const LexoTagSpec &tag : tags)
+        objects.append(
+            QVariantMap { { QStringLiteral("label"), tag.label }, { QStringLiteral("tone"), tag.toneName() } });
+    return objects;
+}
+
 std::optional<QList<IPAWordToken>> CardValues::wordTokens(const QVariant &value)
 {
     if (isAbsent(value))

@@ -3,6 +3,7 @@
 #include "LexoCards/IPAWordToken.h"
 #include "LexoCards/LexoGlossMeaning.h"
 #include "LexoCards/LexoStressSpec.h"
+#include "LexoDesignSystem/controls/LexoTagSpec.h"
 
 #include <QList>
 #include <QString>
@@ -28,6 +29,8 @@ public:
     // The other way: the senses as the {translation, partOfSpeech} objects that meanings reads, the
     // part of speech left out where there is none.
     [[nodiscard]] static QVariantList meaningObjects(const QList<LexoGlossMeaning> &meanings);
+    // The tags as the {label, tone} objects the cards' tag rows read, tone by its name.
+    [[nodiscard]] static QVariantList tagObjects(const QList<LexoTagSpec> &tags);
     [[nodiscard]] static std::optional<QList<IPAWordToken>> wordTokens(const QVariant &value);
     // The entries of a QML array (a JS array or a list of maps) as maps.
     [[nodiscard]] static QList<QVariantMap> maps(const QVariant &value);

@@ -144,10 +144,9 @@ void CaptureView::unsaveFromCardOf(const QString &id)
 
 QVariantList CaptureView::tagChipsOf(const QString &id) const
 {
-    QVariantList chips;
     const std::optional<CaptureTimelineItem> turn = turnWithID(id);
     if (!turn)
-        return chips;
+        return {};
     // Read when used: the settings may have changed them since the last card was drawn.
     const CardTagPrefsByType prefs = CardTagPrefsByType::decode(cardTagPrefsJSON());
     QList<CardTagPref> list;
@@ -162,10 +161,7 @@ QVariantList CaptureView::tagChipsOf(const QString &id) const
         list = prefs.sentence;
         break;
     }
-    for (const LexoTagSpec &spec : turn->tagSpecs(list))
-        chips.append(
-            QVariantMap { { QStringLiteral("label"), spec.label }, { QStringLiteral("tone"), spec.toneName() } });
-    return chips;
+    return CardValues::tagObjects(turn->tagSpecs(list));
 }
 
 void CaptureView::openTagSheetFor(const QString &id)

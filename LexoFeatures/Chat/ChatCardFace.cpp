@@ -49,17 +49,13 @@ ChatCardFace ChatCardFace::of(const TranslateResult &result, const CardTagPrefsB
 
 QVariantMap ChatCardFace::toVariantMap() const
 {
-    QVariantList chips;
-    for (const LexoTagSpec &chip : tagChips)
-        chips.append(
-            QVariantMap { { QStringLiteral("label"), chip.label }, { QStringLiteral("tone"), chip.toneName() } });
     QVariantMap map {
         { QStringLiteral("word"), word },
         { QStringLiteral("contentType"), rawValue(kind) },
         { QStringLiteral("meanings"), CardValues::meaningObjects(meanings) },
         { QStringLiteral("fallbackTranslation"), fallbackTranslation },
         { QStringLiteral("fallbackPartOfSpeech"), fallbackPartOfSpeech },
-        { QStringLiteral("tagChips"), chips },
+        { QStringLiteral("tagChips"), CardValues::tagObjects(tagChips) },
         { QStringLiteral("canExpand"), canExpand },
     };
     if (stress)

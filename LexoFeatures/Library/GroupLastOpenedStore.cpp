@@ -53,14 +53,8 @@ GroupLastOpenedStore::Map GroupLastOpenedStore::loadGroupLastOpened() const
 
 void GroupLastOpenedStore::recordGroupOpened(const QString &groupID, double seconds)
 {
-    recordGroupsOpened({ { groupID, seconds } });
-}
-
-void GroupLastOpenedStore::recordGroupsOpened(const Map &opened)
-{
     Map map = loadGroupLastOpened();
-    for (auto it = opened.cbegin(); it != opened.cend(); ++it)
-        map.insert(it.key(), it.value());
+    map.insert(groupID, seconds);
     write(map);
 }
 

@@ -25,8 +25,6 @@ public:
     [[nodiscard]] Map loadGroupLastOpened() const;
     // Reads the stored map afresh, sets the entry and writes the map back.
     void recordGroupOpened(const QString &groupID, double seconds);
-    // The same for several entries at once, in one write.
-    void recordGroupsOpened(const Map &opened);
     // Writes only when the entry was there.
     void removeGroupLastOpened(const QString &groupID);
 

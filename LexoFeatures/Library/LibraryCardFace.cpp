@@ -51,14 +51,10 @@ LibraryCardFace LibraryCardFace::of(const LibraryWordResponse &word, const CardT
 
 QVariantMap LibraryCardFace::toVariantMap() const
 {
-    QVariantList chips;
-    for (const LexoTagSpec &chip : tagChips)
-        chips.append(
-            QVariantMap { { QStringLiteral("label"), chip.label }, { QStringLiteral("tone"), chip.toneName() } });
     QVariantMap map {
         { QStringLiteral("kind"), rawValue(kind) },
         { QStringLiteral("detailContentType"), detailContentType(kind) },
-        { QStringLiteral("tagChips"), chips },
+        { QStringLiteral("tagChips"), CardValues::tagObjects(tagChips) },
         { QStringLiteral("fallbackTranslation"), fallbackTranslation },
     };
     if (frequencyLabel)

@@ -31,9 +31,6 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
              &LibraryStore::wordsErrorsChanged, &LibraryStore::loadingWordsForGroupChanged })
         connect(&m_store, signal, this, &LibraryViewModel::syncCurrentWords);
     m_lastOpenedMap = m_lastOpenedStore.loadGroupLastOpened();
-    m_lastOpenedWrite.setSingleShot(true);
-    m_lastOpenedWrite.setInterval(lastOpenedWriteDelayMs);
-    connect(&m_lastOpenedWrite, &QTimer::timeout, this, &LibraryViewModel::writeLastOpened);
     m_announcedOrder = orderedGroups();
     connect(&m_detailStream, &WordDetailStream::openIDChanged, this, [this] {
         Q_EMIT expandedWordIDChanged();
@@ -41,10 +38,7 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
     });
 }
 
-LibraryViewModel::~LibraryViewModel()
-{
-    writeLastOpened();
-}
+LibraryViewModel::~LibraryViewModel() = default;
 
 // MARK: setters
 
@@ -63,14 +57,6 @@ void LibraryViewModel::setLastOpenedMap(GroupLastOpenedStore::Map map)
         return;
     m_lastOpenedMap = std::move(map);
     syncCurrentWords();
-}
-
-void LibraryViewModel::writeLastOpened()
-{
-    m_lastOpenedWrite.stop();
-    if (m_unwrittenOpened.isEmpty())
-        return;
-    m_lastOpenedStore.recordGroupsOpened(std::exchange(m_unwrittenOpened, {}));
 }
 
 void LibraryViewModel::setIsSelecting(bool selecting)
@@ -246,8 +232,8 @@ void LibraryViewModel::selectGroup(const QString &id)
     GroupLastOpenedStore::Map map = m_lastOpenedMap;
     map.insert(groupID, seconds);
     setLastOpenedMap(std::move(map));
-    m_unwrittenOpened.insert(groupID, seconds);
-    m_lastOpenedWrite.start();
+    // In memory at once; the user defaults write the file to disk later, off this click's frame.
+    m_lastOpenedStore.recordGroupOpened(groupID, seconds);
     if (!m_store.wordsByGroup().contains(groupID))
         (void)m_store.loadWords(groupID, false);
 }

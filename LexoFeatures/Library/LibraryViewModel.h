@@ -22,7 +22,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QUuid>
 #include <QVariant>
 #include <QVariantList>
@@ -82,10 +81,6 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding, public Libra
 
 public:
     static inline const QString inboxGroupName = QStringLiteral("收集箱");
-    // How long after the last opening of a group the opening times are written to the user
-    // defaults, all at once: writing them flushes the settings file to disk, which must not hold up
-    // the opened group's first frame. A model destroyed sooner writes them on its way out.
-    static constexpr int lastOpenedWriteDelayMs = 2000;
 
     // Every collaborator must outlive the model. Nothing is loaded, read or started here.
     LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncEngine, PreviewStreaming *preview,
@@ -188,8 +183,6 @@ private:
     // Setters that notify only on change (errors notify on every assignment).
     void setSelectedGroupID(const std::optional<QString> &groupID);
     void setLastOpenedMap(GroupLastOpenedStore::Map map);
-    // Writes the opening times not yet written.
-    void writeLastOpened();
     // Stores the next selection and announces each part that changed.
     void setSelection(LibrarySelection selection);
     // The current group's word ids in list order.
@@ -210,9 +203,6 @@ private:
 
     std::optional<QString> m_selectedGroupID;
     GroupLastOpenedStore::Map m_lastOpenedMap;
-    // Openings held in memory until the write timer fires.
-    GroupLastOpenedStore::Map m_unwrittenOpened;
-    QTimer m_lastOpenedWrite;
     LibrarySelection m_selection;
     std::optional<QString> m_pendingShareSlug;
     LibraryWordListModel m_currentWordsModel;

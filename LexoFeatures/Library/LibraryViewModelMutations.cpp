@@ -28,7 +28,6 @@ QCoro::Task<> LibraryViewModel::deleteGroup(LibraryGroupResponse group)
     GroupLastOpenedStore::Map lastOpened = m_lastOpenedMap;
     lastOpened.remove(group.id);
     setLastOpenedMap(std::move(lastOpened));
-    m_unwrittenOpened.remove(group.id);
     m_lastOpenedStore.removeGroupLastOpened(group.id);
     if (!wasSelected)
         co_return;

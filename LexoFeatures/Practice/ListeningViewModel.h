@@ -17,7 +17,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -106,7 +105,6 @@ public:
     ~ListeningViewModel() override;
 
     [[nodiscard]] PracticeAudioQueueService &queue() const { return m_queue; }
-    [[nodiscard]] PracticeArchiveStore &archiveStore() const { return m_archiveStore; }
     [[nodiscard]] const QList<LibraryGroupResponse> &availableGroups() const { return m_groups.groups(); }
     [[nodiscard]] QVariantList availableGroupValues() const { return m_groups.values(); }
     [[nodiscard]] bool hasNoGroups() const { return m_groups.groups().isEmpty(); }
@@ -126,7 +124,6 @@ public:
     [[nodiscard]] const std::optional<qint64> &sleepTimerMinutes() const { return m_sleepTimerMinutes; }
     [[nodiscard]] int sleepTimerMinutesValue() const { return int(m_sleepTimerMinutes.value_or(0)); }
     [[nodiscard]] WordDetailViewModel *currentDetail() const { return m_details.current(); }
-    [[nodiscard]] const QHash<QString, WordDetailViewModel *> &detailCache() const { return m_details.models(); }
     [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedbackCenter; }
     [[nodiscard]] std::optional<QString> currentUnitId() const;
     [[nodiscard]] QString currentUnitIdText() const { return currentUnitId().value_or(QString()); }

@@ -92,10 +92,6 @@ public:
     enum class Advance { advanced, refreshed, blocked };
     Q_ENUM(Advance)
 
-    using ActiveWord = TypingSpeedMeter::ActiveWord;
-    using TallyWindow = TypingSpeedMeter::TallyWindow;
-    using ChunkTally = TypingSpeedMeter::ChunkTally;
-
     static constexpr int focusTimerSeconds = PracticeFocusTimer::focusSeconds;
 
     // `proficiency`, `preview` and `feedback` may be null (nothing recorded; no detail cards; refusals
@@ -114,8 +110,6 @@ public:
     [[nodiscard]] const std::optional<QString> &currentItemID() const { return m_currentItemID; }
     [[nodiscard]] std::optional<PracticeItem> currentItem() const;
     [[nodiscard]] const std::optional<qint64> &liveWPM() const { return m_liveWPM; }
-    [[nodiscard]] const std::optional<ActiveWord> &activeWord() const { return m_speed.activeWord(); }
-    [[nodiscard]] const std::optional<ChunkTally> &chunkTally() const { return m_speed.chunkTally(); }
     [[nodiscard]] qsizetype maxCharsPerLine() const { return m_maxCharsPerLine; }
     [[nodiscard]] int itemCount() const { return int(m_items.size()); }
     [[nodiscard]] int masteredCount() const;

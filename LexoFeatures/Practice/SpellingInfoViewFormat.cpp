@@ -1,5 +1,6 @@
 #include "LexoFeatures/Practice/SpellingInfoViewFormat.h"
 
+#include "LexoCards/CardValues.h"
 #include "LexoFeatures/Library/LibraryWordItem.h"
 #include "LexoFeatures/Practice/SpellingInfoFormat.h"
 #include "LexoFeatures/Practice/SpellingInfoModule.h"
@@ -108,9 +109,8 @@ void SpellingInfoViewFormat::refresh()
             shown.headModules.append(rawValue(module));
     }
     shown.meaningLine = SpellingInfoFormat::meaningLine(word);
-    for (const LexoTagSpec &chip : SpellingInfoFormat::tagChips(word, CardTagPrefsByType::decode(m_cardTagPrefsJSON)))
-        shown.tagChips.append(
-            QVariantMap { { QStringLiteral("label"), chip.label }, { QStringLiteral("tone"), chip.toneName() } });
+    shown.tagChips
+        = CardValues::tagObjects(SpellingInfoFormat::tagChips(word, CardTagPrefsByType::decode(m_cardTagPrefsJSON)));
     if (word.contentType.toUpper() == u"SENTENCE" && !word.stressTokens.value_or(QList<StressToken>()).isEmpty())
         shown.stress = item.stressTokens();
 

@@ -46,7 +46,6 @@ SpellingViewModel::SpellingViewModel(LibraryViewModel &library, PracticeArchiveS
     connect(&m_details, &PracticeDetailFollower::currentAssigned, this, &SpellingViewModel::currentDetailChanged);
     connect(&m_details, &PracticeDetailFollower::kickoffPendingChanged, this,
         &SpellingViewModel::detailKickoffPendingChanged);
-    connect(&m_details, &PracticeDetailFollower::modelsChanged, this, &SpellingViewModel::detailCacheChanged);
     connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
         if (key == LexoSettingsKeys::spellingInfoLayout) {
             Q_EMIT layoutChanged();

@@ -17,7 +17,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -130,7 +129,6 @@ public:
     [[nodiscard]] const QList<PracticeItem> &items() const { return m_cursor.items(); }
     [[nodiscard]] qint64 index() const { return m_cursor.index(); }
     [[nodiscard]] WordDetailViewModel *currentDetail() const { return m_details.current(); }
-    [[nodiscard]] const QHash<QString, WordDetailViewModel *> &detailCache() const { return m_details.models(); }
     [[nodiscard]] bool detailKickoffPending() const { return m_details.kickoffPending(); }
 
     // Derived.
@@ -213,7 +211,6 @@ Q_SIGNALS:
     void itemsChanged();
     void indexChanged();
     void currentDetailChanged();
-    void detailCacheChanged();
     void detailKickoffPendingChanged();
     // The current item or one of the counts may have changed.
     void progressChanged();

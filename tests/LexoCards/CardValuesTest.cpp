@@ -43,5 +43,19 @@ TEST(CardValuesTest, SensesBecomeTheObjectsTheGlossReadsAndReadBackTheSame)
     }
 }
 
+TEST(CardValuesTest, TagsBecomeLabelAndToneObjectsInOrder)
+{
+    EXPECT_TRUE(CardValues::tagObjects({}).isEmpty());
+    const QVariantList objects = CardValues::tagObjects(
+        { { QStringLiteral("高频"), LexoTagTone::accent }, { QStringLiteral("四级"), LexoTagTone::neutral } });
+    ASSERT_EQ(objects.size(), 2);
+    EXPECT_EQ(objects[0].toMap(),
+        (QVariantMap { { QStringLiteral("label"), QStringLiteral("高频") },
+            { QStringLiteral("tone"), QStringLiteral("accent") } }));
+    EXPECT_EQ(objects[1].toMap(),
+        (QVariantMap { { QStringLiteral("label"), QStringLiteral("四级") },
+            { QStringLiteral("tone"), QStringLiteral("neutral") } }));
+}
+
 } // namespace
 } // namespace lexo

@@ -5,7 +5,6 @@
 #include "domain/errors/SyncError.h"
 
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -233,9 +232,7 @@ TEST(LibraryLoading, SelectingRecordsTheOpeningOnceAndOrdersMostRecentFirst)
     h.clock.setWallNow(QDateTime::fromSecsSinceEpoch(3000, Qt::UTC));
     h.model.selectGroup(loadNouns.id); // already selected: not even the time changes
     EXPECT_EQ(libGroupIDs(h.model.orderedGroups()), (QStringList { loadNouns.id, third.id, loadVerbs.id }));
-    // The openings reach the user defaults after a pause.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !GroupLastOpenedStore(h.defaults).loadGroupLastOpened().isEmpty(); },
-        LibraryViewModel::lastOpenedWriteDelayMs + 3000));
+    // Each opening is in the user defaults at once.
     EXPECT_EQ(GroupLastOpenedStore(h.defaults).loadGroupLastOpened().value(loadNouns.id), 2000.0);
 
     // The system group selected: the shown group is the first ordered one.

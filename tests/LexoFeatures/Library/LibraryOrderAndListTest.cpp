@@ -1,10 +1,15 @@
 #include "LexoFeatures/Library/GroupDropdownRules.h"
 #include "LexoFeatures/Library/LibraryFakes.h"
 #include "LexoFeatures/Library/LibraryWordItem.h"
+#include "support/WaitFor.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -38,55 +43,62 @@ TEST(LibraryGroupOrder, TheStoreKeepsNumbersOnlyAndWritesOnlyWhatChanged)
     EXPECT_TRUE(store.loadGroupLastOpened().isEmpty());
 }
 
-TEST(LibraryGroupOrder, OpeningsAreWrittenTogetherAfterAPauseOrWhenTheModelGoes)
+// The opening times in the settings file as a relaunched process reads them: from a copy under
+// another name, so no settings object of this process lends it the changes not yet written.
+GroupLastOpenedStore::Map openingsOnDisk(const QString &fileName)
+{
+    const TempFolder folder;
+    const QString copy = folder.filePath(QStringLiteral("relaunched.ini"));
+    if (QFileInfo::exists(fileName) && !QFile::copy(fileName, copy))
+        ADD_FAILURE() << "cannot copy " << fileName.toStdString();
+    QSettings file(copy, QSettings::IniFormat);
+    SettingsUserDefaults defaults(file);
+    return GroupLastOpenedStore(defaults).loadGroupLastOpened();
+}
+
+TEST(LibraryGroupOrder, OpeningsReachTheFileAfterTheClickInOneWritePerBurstAndSurviveAQuit)
 {
     using namespace std::chrono_literals;
     LibraryHarness h;
     h.api.groups = { libGroup("a", "A"), libGroup("b", "B"), libGroup("c", "C") };
     await(h.model.refreshGroups());
-    int writes = 0;
-    QObject::connect(&h.defaults.observer(), &UserDefaultsObserver::valueChanged, [&](const QString &key) {
-        if (key == GroupLastOpenedStore::key)
-            ++writes;
-    });
-    const auto stored = [&h] { return GroupLastOpenedStore(h.defaults).loadGroupLastOpened(); };
+    const QString fileName = h.settings.fileName();
     const auto seconds = [&h] { return double(h.clock.wallNow().toMSecsSinceEpoch()) / 1000.0; };
-    const auto written = [&writes](int count) {
-        return QTest::qWaitFor([&] { return writes >= count; }, LibraryViewModel::lastOpenedWriteDelayMs + 3000);
-    };
 
     // The order follows each opening at once; the file gets both openings later, in one write.
+    QElapsedTimer sinceFirstOpening;
+    sinceFirstOpening.start();
     h.model.selectGroup("a");
     const double openedA = seconds();
     h.clock.advanceTo(5000ms);
     h.model.selectGroup("b");
     const double openedB = seconds();
     EXPECT_EQ(libGroupIDs(h.model.orderedGroups()), (QStringList { "b", "a", "c" }));
-    EXPECT_EQ(writes, 0);
-    EXPECT_TRUE(stored().isEmpty());
-    ASSERT_TRUE(written(1));
-    EXPECT_EQ(writes, 1);
-    EXPECT_EQ(stored(), (GroupLastOpenedStore::Map { { "a", openedA }, { "b", openedB } }));
+    // The turn of the event loop on which the settings would be written straight away.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    if (sinceFirstOpening.elapsed() < SettingsUserDefaults::writeDelayMs) {
+        EXPECT_TRUE(openingsOnDisk(fileName).isEmpty()) << "the disk is not written on the click's frame";
+    }
+    ASSERT_TRUE(waitFor([&] { return !openingsOnDisk(fileName).isEmpty(); }));
+    EXPECT_EQ(openingsOnDisk(fileName), (GroupLastOpenedStore::Map { { "a", openedA }, { "b", openedB } }))
+        << "the first write holds the whole burst";
 
-    // A group deleted before its opening was written stays out of the file.
+    // A deleted group's opening leaves the file; the group shown instead is opened anew.
     h.clock.advanceTo(10000ms);
     h.model.selectGroup("c");
     await(h.model.deleteGroup(libGroup("c", "C")));
-    ASSERT_TRUE(written(2));
-    EXPECT_FALSE(stored().contains("c"));
     EXPECT_EQ(h.model.selectedGroupID(), QStringLiteral("a"));
+    const double reopenedA = seconds();
+    ASSERT_TRUE(waitFor([&] { return openingsOnDisk(fileName).value("a") == reopenedA; }));
+    EXPECT_EQ(openingsOnDisk(fileName), (GroupLastOpenedStore::Map { { "a", reopenedA }, { "b", openedB } }));
 
-    // A model that goes before the pause writes its openings on the way out.
+    // An opening just before the application quits is in the file a relaunch reads.
     h.clock.advanceTo(15000ms);
-    const int writesBefore = writes;
-    {
-        LibraryViewModel other(h.api, h.sync, nullptr, nullptr, &h.cache, h.defaults, h.clock);
-        await(other.loadGroups(false));
-        other.selectGroup("b");
-        EXPECT_EQ(writes, writesBefore);
-    }
-    EXPECT_EQ(writes, writesBefore + 1);
-    EXPECT_EQ(stored().value("b"), seconds());
+    h.model.selectGroup("b");
+    QCoreApplication::sendPostedEvents(); // the click's turn of the event loop ends; no timer runs
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+    EXPECT_EQ(openingsOnDisk(fileName).value("b"), seconds());
 }
 
 TEST(LibraryGroupOrder, OpenedGroupsComeFirstNewestFirstTheRestInServerOrder)

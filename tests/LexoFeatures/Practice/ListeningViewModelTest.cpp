@@ -5,6 +5,7 @@
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QAbstractItemModelTester>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -204,7 +205,8 @@ TEST_F(ListeningViewModelTest, ASignOutEmptiesThePlayerAndDropsTheGroupStillStar
     startGroup(QStringLiteral("old"));
     ASSERT_EQ(unitIds(), (QStringList { "o1", "o2" }));
     model->refreshCurrentDetail();
-    ASSERT_NE(model->currentDetail(), nullptr);
+    const QPointer<WordDetailViewModel> shownDetail = model->currentDetail();
+    ASSERT_TRUE(shownDetail);
     model->toggleMastered(QStringLiteral("o1"));
     settle();
     ASSERT_EQ(feedback.count(), 1);
@@ -227,7 +229,7 @@ TEST_F(ListeningViewModelTest, ASignOutEmptiesThePlayerAndDropsTheGroupStillStar
     EXPECT_EQ(phase(), PlayerPhase::Kind::empty);
     EXPECT_FALSE(model->isPreparing());
     EXPECT_EQ(model->currentDetail(), nullptr);
-    EXPECT_TRUE(model->detailCache().isEmpty());
+    EXPECT_TRUE(shownDetail.isNull()) << "the account's word details go with it";
     EXPECT_FALSE(model->currentWordValue().isValid());
     EXPECT_EQ(model->sleepTimerMinutes(), std::nullopt);
     EXPECT_EQ(feedback.count(), 0) << "no undo reaches into the next account";
@@ -449,8 +451,9 @@ TEST_F(ListeningViewModelTest, TheDetailFollowsThePlayingWordOneModelPerWord)
     model->previous();
     settle();
     model->refreshCurrentDetail();
+    settle();
     EXPECT_EQ(model->currentDetail(), first);
-    EXPECT_EQ(model->detailCache().size(), 2);
+    EXPECT_EQ(library.preview.contents, (QStringList { "word a", "word b" })) << "each word's detail asked for once";
 }
 
 TEST_F(ListeningViewModelTest, DerivedValuesNotifyOnlyWhenTheyChange)

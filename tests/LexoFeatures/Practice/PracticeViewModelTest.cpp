@@ -102,7 +102,8 @@ TEST_F(PracticeViewModelTest, JumpsOnlyToAnotherLineOrAnUnarchivedItemAndDropsTh
     open();
     ASSERT_EQ(lines(), (QStringList { "one two", "one two", "three", "three" }));
     typeTimed({ { 0ms, "o" }, { 500ms, "n" }, { 1000ms, "e" }, { 1200ms, " " }, { 1500ms, "t" } });
-    ASSERT_TRUE(model.activeWord());
+    // "one" took 1.5 s; "two" runs from its first key and counts: four characters in 1.5 s.
+    ASSERT_EQ(model.liveWPM(), 32);
     const QStringList heard = speaker.spoken;
     for (const int line : { 0, -1, 4, 99 }) {
         model.jumpToLine(line);
@@ -111,18 +112,56 @@ TEST_F(PracticeViewModelTest, JumpsOnlyToAnotherLineOrAnUnarchivedItemAndDropsTh
     model.startFromItem(QStringLiteral("w3"));
     model.startFromItem(QStringLiteral("nobody"));
     EXPECT_EQ(model.stream()->currentLine, 0);
-    EXPECT_TRUE(model.activeWord()) << "nothing happened";
+    typeAt(2000ms, QStringLiteral("w"));
+    EXPECT_EQ(model.liveWPM(), 30) << "nothing happened: \"two\" still runs from 1.5 s (five characters in 2 s)";
     EXPECT_EQ(speaker.spoken, heard);
 
     model.jumpToLine(1);
-    EXPECT_FALSE(model.activeWord());
-    EXPECT_FALSE(model.chunkTally()) << "the first chunk's timings are dropped";
+    typeAt(3000ms, QStringLiteral("o"));
+    EXPECT_EQ(model.speedOfWord(0, 1), std::nullopt) << "the word left running is never timed";
+    EXPECT_TRUE(proficiency.records().isEmpty()) << "the first chunk's timings are dropped";
     EXPECT_EQ(model.currentItemID(), QStringLiteral("w1"));
     EXPECT_EQ(speaker.spoken, heard + QStringList { "one two" }) << "the repeat is a chunk of its own";
     model.startFromItem(QStringLiteral("w2"));
     EXPECT_EQ(model.stream()->currentLine, 2);
     EXPECT_EQ(model.currentItemID(), QStringLiteral("w2"));
     EXPECT_EQ(speaker.spoken.last(), QStringLiteral("three"));
+}
+
+TEST_F(PracticeViewModelTest, AnItemIsRecordedOnlyWhenItsChunkWasTypedThroughWithoutAJump)
+{
+    const struct {
+        const char *name;
+        bool leftAndCameBack;
+        QList<qint64> recorded;
+    } cases[] = {
+        // 13 characters in 3 s: "look" 1 s, "up" 0.2 s scaled to 0.4 s, "the" 0.8 s, "word" 0.6 s scaled to 0.8 s.
+        { "typed through", false, { 52 } },
+        { "the first line typed, then left and come back to the second", true, {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PracticeModelParts parts;
+        parts.groupOf({ "look up the word" });
+        parts.open();
+        parts.model.lineWidthChanged(10);
+        parts.clock.advance(250ms);
+        ASSERT_EQ(parts.lines(), (QStringList { "look up", "the word" })) << "one chunk over two lines";
+        parts.typeTimed({ { 1000ms, "l" }, { 1200ms, "o" }, { 1400ms, "o" }, { 1600ms, "k" }, { 1800ms, " " },
+            { 2000ms, "u" }, { 2200ms, "p" } });
+        parts.clock.advanceTo(2400ms);
+        ASSERT_EQ(parts.model.confirmLine(), Advance::advanced);
+        if (c.leftAndCameBack) {
+            parts.model.jumpToLine(0);
+            parts.model.jumpToLine(1);
+        }
+        parts.typeTimed({ { 3000ms, "t" }, { 3200ms, "h" }, { 3400ms, "e" }, { 3600ms, " " }, { 3800ms, "w" },
+            { 4000ms, "o" }, { 4200ms, "r" }, { 4400ms, "d" } });
+        EXPECT_EQ(parts.model.speedOfWord(1, 0), 45) << "the second line's words are timed either way";
+        parts.clock.advanceTo(4600ms);
+        EXPECT_EQ(parts.model.confirmLine(), Advance::refreshed);
+        EXPECT_EQ(parts.proficiency.records().value(QStringLiteral("w1")).recent, c.recorded);
+    }
 }
 
 TEST_F(PracticeViewModelTest, TimesTheLastWordOfALineFromItsFirstToItsLastKey)

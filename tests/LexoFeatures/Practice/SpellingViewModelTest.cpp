@@ -4,6 +4,7 @@
 #include "domain/settings/LexoSettingsKeys.h"
 #include "support/WaitFor.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -59,9 +60,12 @@ TEST(SpellingViewModelTest, AFirstRunOnAnUncachedGroupEntersItsFirstItemOnce)
     EXPECT_EQ(h.player.spoken, QStringList { "inbox" });
     EXPECT_EQ(h.warm.calls, (QList<QList<QString>> { { "i1" } }));
     EXPECT_EQ(h.preview.calls, (QStringList { "prime:i1", "cached:i1", "stream:inbox" }));
-    EXPECT_EQ(h.model.detailCache().size(), 1);
+    ASSERT_NE(h.model.currentDetail(), nullptr);
+    EXPECT_EQ(h.model.currentDetail()->word().id, QStringLiteral("i1"));
     await(h.model.runStart());
+    h.clock.advance(1s);
     EXPECT_EQ(h.player.spoken.size(), 1) << "a running drill is not started again";
+    EXPECT_EQ(h.preview.calls.size(), 3) << "nor is its item's detail asked for again";
 }
 
 TEST(SpellingViewModelTest, ALibraryChangeWhileAGroupIsSelectedDoesNotEnterItsItemTwice)
@@ -172,6 +176,8 @@ TEST(SpellingViewModelTest, ASignOutDropsTheAccountsGroupsItemsRoundsAndTheSelec
     SpellingHarness h;
     await(h.model.runStart());
     h.model.jumpTo(QStringLiteral("i1"));
+    const QPointer<WordDetailViewModel> shownDetail = h.model.currentDetail();
+    ASSERT_TRUE(shownDetail);
     h.answer(QStringLiteral("inbox"));
     ASSERT_EQ(h.model.roundsCompleted(), 1);
     // Another group is on its way when the account ends.
@@ -194,7 +200,7 @@ TEST(SpellingViewModelTest, ASignOutDropsTheAccountsGroupsItemsRoundsAndTheSelec
     EXPECT_EQ(h.model.itemList()->rowCount(), 0);
     EXPECT_FALSE(h.model.currentItemValue().isValid());
     EXPECT_EQ(h.model.currentDetail(), nullptr);
-    EXPECT_TRUE(h.model.detailCache().isEmpty());
+    EXPECT_TRUE(shownDetail.isNull()) << "the account's word details go with it";
     EXPECT_TRUE(h.model.inputText().isEmpty());
     EXPECT_FALSE(h.model.recentlyTyping());
     EXPECT_EQ(h.model.roundsCompleted(), 0);
