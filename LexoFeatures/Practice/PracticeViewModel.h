@@ -110,7 +110,6 @@ public:
     [[nodiscard]] const std::optional<QString> &currentItemID() const { return m_currentItemID; }
     [[nodiscard]] std::optional<PracticeItem> currentItem() const;
     [[nodiscard]] const std::optional<qint64> &liveWPM() const { return m_liveWPM; }
-    [[nodiscard]] qsizetype maxCharsPerLine() const { return m_maxCharsPerLine; }
     [[nodiscard]] int itemCount() const { return int(m_items.size()); }
     [[nodiscard]] int masteredCount() const;
     [[nodiscard]] double sessionAccuracy() const;

@@ -18,7 +18,6 @@
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoPlatform/devices/KeychainSecretStore.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
-#include "LexoServices/audio/PracticeAudioQueueService.h"
 #include "LexoServices/audio/RemoteTTSServicing.h"
 #include "LexoServices/cache/CaptureCacheStore.h"
 #include "LexoServices/cache/DetailCacheStore.h"
@@ -343,7 +342,7 @@ protected:
             u"listening groups: " + names(listening.availableGroups()),
             u"listening group: " + listening.selectedGroupIDText(),
             u"listening words: " + QString::number(listening.words().size()),
-            u"listening queue: " + QString::number(listening.queue().units().size()),
+            u"listening queue: " + QString::number(listening.totalUnits()),
         };
         for (const QString &line : held) {
             if (line.contains(u"old-7") || !(line.endsWith(u": ") || line.endsWith(u": 0")))

@@ -274,7 +274,7 @@ TEST_F(PracticeViewModelTest, RewrapsOnlyWithTheLastWidthOfABurst)
     groupOf({ "look up the word" });
     open();
     model.lineWidthChanged(10);
-    EXPECT_EQ(model.maxCharsPerLine(), 48);
+    EXPECT_EQ(lines(), QStringList { "look up the word" }) << "not before the pause";
     clock.advance(250ms);
     EXPECT_EQ(lines(), (QStringList { "look up", "the word" }));
     QSignalSpy replaced(&model, &PracticeViewModel::streamReplaced);
@@ -283,13 +283,18 @@ TEST_F(PracticeViewModelTest, RewrapsOnlyWithTheLastWidthOfABurst)
     model.lineWidthChanged(10);
     clock.advance(400ms);
     EXPECT_EQ(replaced.count(), 0);
-    EXPECT_EQ(model.maxCharsPerLine(), 10);
-    for (const int width : { 1, 0, -5 }) {
+    EXPECT_EQ(lines(), (QStringList { "look up", "the word" })) << "the burst ended at the width in use";
+    model.lineWidthChanged(1);
+    clock.advance(250ms);
+    EXPECT_EQ(lines(), (QStringList { "look", "up", "the", "word" }));
+    ASSERT_EQ(replaced.count(), 1);
+    for (const int width : { 0, -5 }) {
         model.lineWidthChanged(width);
         clock.advance(250ms);
-        EXPECT_EQ(model.maxCharsPerLine(), 1) << width;
+        EXPECT_EQ(replaced.count(), 1) << width << ": taken as one character, the width in use";
     }
-    EXPECT_EQ(lines(), (QStringList { "look", "up", "the", "word" }));
+    model.restartStream();
+    EXPECT_EQ(lines(), (QStringList { "look", "up", "the", "word" })) << "a new stream keeps the width";
 }
 
 TEST_F(PracticeViewModelTest, LoadsADetailAtOnceWhenItIsReadyElseAfterAPause)

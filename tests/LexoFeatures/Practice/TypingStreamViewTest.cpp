@@ -185,9 +185,9 @@ TEST_F(TypingStreamViewTest, ReportsTheWidthOnAppearThenOnlyOnChangeAndTheModelR
     show(700, 400);
     const int expected = std::max(8, int((700 - 64) / metrics.charWidth) - 2);
     EXPECT_EQ(scene->property("widths").toList(), (QVariantList { expected }));
-    EXPECT_EQ(model.maxCharsPerLine(), 48) << "the model waits before re-wrapping";
+    EXPECT_EQ(model.stream()->maxCharsPerLine, 48) << "the model waits before re-wrapping";
     clock.advance(250ms);
-    EXPECT_EQ(model.maxCharsPerLine(), expected);
+    EXPECT_EQ(model.stream()->maxCharsPerLine, expected);
     settle();
     EXPECT_EQ(stream->property("lineCount").toInt(), model.stream()->lines.size());
 
