@@ -104,7 +104,6 @@ public:
         PreviewStreaming *preview, FeedbackCenter *feedbackCenter, Clock &clock, QObject *parent = nullptr);
     ~ListeningViewModel() override;
 
-    [[nodiscard]] PracticeAudioQueueService &queue() const { return m_queue; }
     [[nodiscard]] const QList<LibraryGroupResponse> &availableGroups() const { return m_groups.groups(); }
     [[nodiscard]] QVariantList availableGroupValues() const { return m_groups.values(); }
     [[nodiscard]] bool hasNoGroups() const { return m_groups.groups().isEmpty(); }

@@ -13,12 +13,11 @@
 #include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPersistence/PersistenceContainer.h"
-#include "LexoPlatform/KeychainSecretStore.h"
 #include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/RestIdentitySdk.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
+#include "LexoPlatform/devices/KeychainSecretStore.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
-#include "LexoServices/audio/PracticeAudioQueueService.h"
 #include "LexoServices/audio/RemoteTTSServicing.h"
 #include "LexoServices/cache/CaptureCacheStore.h"
 #include "LexoServices/cache/DetailCacheStore.h"
@@ -279,8 +278,11 @@ protected:
             { QStringLiteral("LEXO_SECURE_TOKEN_URL"), base + QStringLiteral("/securetoken/v1/") },
         };
         root = std::make_unique<LexoMacApp>(
-            LexoMacApp::Environment { ConfigSources(environment, ConfigSources::compiledBundle()), {}, location(),
-                { QStringLiteral("127.0.0.1") } },
+            LexoMacApp::Environment { ConfigSources(environment, ConfigSources::compiledBundle()),
+                [](const QString &service) -> std::unique_ptr<SecretStoring> {
+                    return std::make_unique<KeychainSecretStore>(service);
+                },
+                location(), { QStringLiteral("127.0.0.1") } },
             devices.platform);
         root->start();
         root->shell().contentAppeared();
@@ -340,7 +342,7 @@ protected:
             u"listening groups: " + names(listening.availableGroups()),
             u"listening group: " + listening.selectedGroupIDText(),
             u"listening words: " + QString::number(listening.words().size()),
-            u"listening queue: " + QString::number(listening.queue().units().size()),
+            u"listening queue: " + QString::number(listening.totalUnits()),
         };
         for (const QString &line : held) {
             if (line.contains(u"old-7") || !(line.endsWith(u": ") || line.endsWith(u": 0")))

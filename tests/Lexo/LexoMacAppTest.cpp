@@ -12,6 +12,7 @@
 #include "LexoFeatures/Feedback/FeedbackViewModel.h"
 #include "LexoFeatures/Library/LibraryStore.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Practice/ListeningViewModel.h"
 #include "LexoFeatures/Practice/PracticeProficiencyStore.h"
 #include "LexoFeatures/Practice/PracticeViewModel.h"
 #include "LexoFeatures/Practice/SpellingInfoConfigSet.h"
@@ -31,7 +32,6 @@
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/audio/AudioClipPlayer.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
-#include "LexoServices/audio/PracticeAudioQueueService.h"
 #include "LexoServices/audio/RemoteTTSService.h"
 #include "LexoServices/audio/RemoteTTSServicing.h"
 #include "LexoServices/audio/TTSCacheStore.h"
@@ -670,15 +670,16 @@ TEST_F(LexoMacAppTest, TheListeningQueueStoresItsWordWhereARelaunchFindsIt)
     const auto root = makeRoot(LexoRegion::intl);
     root->start();
     waitForGlobalLaunch();
-    PracticeAudioQueueService *queue = &AppSurface(*root).listening()->queue();
-    const QList<PracticeAudioUnit> units { { QStringLiteral("w7"), QStringLiteral("abandon"),
-        QStringLiteral("放弃") } };
-    await(queue->load(units, PracticeConfig::default_(), std::nullopt, false));
+    const LibraryGroupResponse group = await(AppSurface(*root).library()->createGroup(QStringLiteral("动词")));
+    const QString abandon = save(group.id, QStringLiteral("abandon"), QStringLiteral("放弃"));
+    ListeningViewModel *listening = AppSurface(*root).listening();
+    ASSERT_TRUE(listening);
+    await(listening->runStartGroup(group.id, std::nullopt));
     // This rig has no server speech: the word's clip cannot be had.
-    EXPECT_EQ(queue->phase(), PlayerPhase::error(QStringLiteral("音频加载失败")));
-    EXPECT_EQ(queue->currentUnitId(), QStringLiteral("w7"));
+    EXPECT_EQ(listening->displayPhase(), PlayerPhase::error(QStringLiteral("音频加载失败")));
+    EXPECT_EQ(listening->currentUnitIdText(), abandon);
     // Written through at once: a second reader of the file, as after a crash, sees it.
-    EXPECT_EQ(temp.reopen()->value(QStringLiteral("lexo.listening.lastUnitId")).toString(), QStringLiteral("w7"));
+    EXPECT_EQ(temp.reopen()->value(QStringLiteral("lexo.listening.lastUnitId")).toString(), abandon);
 }
 
 // The stored details of saved words reach the store file: a group the typing drill opens has its
@@ -727,12 +728,14 @@ TEST_F(LexoMacAppTest, TheListeningDrillAndPronunciationsPlayTheBackendsSpeech)
     const auto root = makeRoot(LexoRegion::intl);
     root->start();
     waitForGlobalLaunch();
-    PracticeAudioQueueService *queue = &AppSurface(*root).listening()->queue();
     ASSERT_TRUE(speechOutput);
+    const LibraryGroupResponse group = await(AppSurface(*root).library()->createGroup(QStringLiteral("水果")));
+    save(group.id, QStringLiteral("apple"), QStringLiteral("苹果"));
+    ListeningViewModel *listening = AppSurface(*root).listening();
+    ASSERT_TRUE(listening);
 
-    await(queue->load({ { QStringLiteral("w1"), QStringLiteral("apple"), QStringLiteral("苹果") } },
-        PracticeConfig::default_(), std::nullopt, false));
-    EXPECT_EQ(queue->phase(), PlayerPhase::ready());
+    await(listening->runStartGroup(group.id, std::nullopt));
+    EXPECT_EQ(listening->displayPhase(), PlayerPhase::ready());
     QList<LoopbackServer::Request> speechRequests;
     for (const auto &request : server.requests()) {
         if (request.path == "/api/tts/stream")

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -35,20 +36,46 @@ TEST(SettingsUserDefaults, ValuesSurviveAReopenAndReadBackTyped)
     EXPECT_FALSE(defaults.boolValue(QStringLiteral("lexo.missing")));
 }
 
+// The user's configuration folder and the application name moved for one test: the standard files
+// land in a fresh folder of their own, so a second run starts from nothing like the first, and the
+// process's own folder and name come back afterwards.
+class UserConfigFolder {
+public:
+    explicit UserConfigFolder(const QString &applicationName)
+        : m_application(QCoreApplication::applicationName())
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.path());
+        QCoreApplication::setApplicationName(applicationName);
+    }
+    ~UserConfigFolder()
+    {
+        QCoreApplication::setApplicationName(m_application);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+    UserConfigFolder(const UserConfigFolder &) = delete;
+    UserConfigFolder &operator=(const UserConfigFolder &) = delete;
+
+    [[nodiscard]] QString path() const { return m_folder.path(); }
+
+private:
+    test::TempFolder m_folder;
+    QString m_application;
+};
+
 TEST(SettingsUserDefaults, TheStandardFileIsNamedAfterTheOrganisationAndTakesOverAnUnnamedFileOnce)
 {
-    const QString application = QCoreApplication::applicationName();
-    QCoreApplication::setApplicationName(QStringLiteral("lexo-settings-names"));
+    const UserConfigFolder config(QStringLiteral("lexo-settings-names"));
     {
         QSettings unnamed(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Unknown Organization"),
             QCoreApplication::applicationName());
+        EXPECT_TRUE(unnamed.fileName().startsWith(config.path() + u'/')) << unnamed.fileName().toStdString();
         unnamed.setValue(QStringLiteral("lexo.onboardingCompleted"), true);
         unnamed.sync();
     }
     {
         const std::unique_ptr<QSettings> settings = SettingsUserDefaults::openStandardSettings();
-        EXPECT_TRUE(settings->fileName().endsWith(u"/LexoTests/lexo-settings-names.ini"))
-            << settings->fileName().toStdString();
+        EXPECT_EQ(settings->fileName(), config.path() + QStringLiteral("/LexoTests/lexo-settings-names.ini"));
         EXPECT_FALSE(settings->fileName().contains(u"Unknown Organization"));
         EXPECT_TRUE(SettingsUserDefaults(*settings).boolValue(QStringLiteral("lexo.onboardingCompleted")));
         SettingsUserDefaults(*settings).setValue(QStringLiteral("lexo.onboardingCompleted"), false);
@@ -56,7 +83,6 @@ TEST(SettingsUserDefaults, TheStandardFileIsNamedAfterTheOrganisationAndTakesOve
     // Taken over once: the named file wins from then on.
     const std::unique_ptr<QSettings> reopened = SettingsUserDefaults::openStandardSettings();
     EXPECT_FALSE(SettingsUserDefaults(*reopened).boolValue(QStringLiteral("lexo.onboardingCompleted")));
-    QCoreApplication::setApplicationName(application);
 }
 
 TEST(SettingsUserDefaults, BooleanReadingOfStoredText)
