@@ -172,13 +172,16 @@ Column {
                 font.weight: LexoTextStyle.body.weight
             }
 
+            // Counted rather than handed the rows: a card handed to another row keeps its lines
+            // while their number stays.
             Repeater {
-                model: glossFormat.plain ? [] : glossFormat.rows
+                model: glossFormat.plain ? 0 : glossFormat.rows.length
 
                 delegate: Item {
                     id: sense
 
-                    required property var modelData
+                    required property int index
+                    readonly property var modelData: glossFormat.rows[sense.index] ?? { mark: "", partOfSpeech: "", translation: "" }
 
                     width: root.width
                     height: Math.max(translation.y + translation.implicitHeight, mark.y + mark.implicitHeight)
@@ -214,6 +217,7 @@ Column {
                     Text {
                         id: translation
 
+                        objectName: "stillSenseTranslation"
                         x: mark.width + partOfSpeech.width
                         y: Math.max(0, mark.baselineOffset - translation.baselineOffset)
                         width: sense.width - translation.x
@@ -263,14 +267,16 @@ Column {
             y: LexoSpacing.md
             spacing: 6
 
+            // Counted, as the senses are.
             Repeater {
-                model: bottom.hasChips ? root.face.tagChips : []
+                model: bottom.hasChips ? root.face.tagChips.length : 0
 
                 // Each chip on whole pixels, its size rounded up.
                 delegate: Item {
                     id: chip
 
-                    required property var modelData
+                    required property int index
+                    readonly property var modelData: root.face.tagChips[chip.index] ?? { label: "", tone: "neutral" }
 
                     y: Math.round((bottom.lineHeight - chip.height) / 2)
                     width: Math.ceil(chipTag.implicitWidth)
