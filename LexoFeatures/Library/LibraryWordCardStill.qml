@@ -35,18 +35,37 @@ Column {
             softColor: LexoColor.onSurfaceVariant
         }
 
+        // The headword as plain text, or as rich text (made only then) when its words are coloured
+        // by stress.
         Text {
             objectName: "stillHero"
+            visible: !heroFormat.stressed
             width: root.width
-            // Rich text only for a stressed headword: the plain one is the escaped text itself.
-            text: heroFormat.stressed ? heroFormat.html : root.word.content
-            textFormat: heroFormat.stressed ? Text.RichText : Text.PlainText
+            text: heroFormat.stressed ? "" : root.word.content
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: LexoColor.onSurface
             topPadding: -heroFormat.overhang
             font.pixelSize: heroFormat.fontSize
             font.weight: Font.DemiBold
             font.letterSpacing: heroFormat.tracking
+        }
+
+        Repeater {
+            model: heroFormat.stressed ? 1 : 0
+
+            delegate: Text {
+                objectName: "stillStressedHero"
+                width: root.width
+                text: heroFormat.html
+                textFormat: Text.RichText
+                wrapMode: Text.Wrap
+                color: LexoColor.onSurface
+                topPadding: -heroFormat.overhang
+                font.pixelSize: heroFormat.fontSize
+                font.weight: Font.DemiBold
+                font.letterSpacing: heroFormat.tracking
+            }
         }
 
         // The capsule, padded 2 above and below; no place without a pronunciation.

@@ -924,7 +924,7 @@ TEST_F(LibraryViewTest, CardsAreDrawnStillUntilThePointerMovesOverThemAndLookThe
         SCOPED_TRACE(card);
         EXPECT_EQ(inCard(card, "wordCardHero"), nullptr);
         EXPECT_EQ(inCard(card, "wordCardBottomRow"), nullptr);
-        EXPECT_NE(inCard(card, "stillHero"), nullptr);
+        EXPECT_NE(inCard(card, "wordCardStill"), nullptr);
     }
     // The still faces show the chips, the more-senses chip and the bands.
     EXPECT_EQ(visibleBelow(item("wordCard:w5"), QStringLiteral("tagLabel")).size(), 2);
@@ -938,7 +938,7 @@ TEST_F(LibraryViewTest, CardsAreDrawnStillUntilThePointerMovesOverThemAndLookThe
         pointAt(cards[index]);
         EXPECT_NE(inCard(cards[index], "wordCardHero"), nullptr);
         EXPECT_NE(inCard(cards[index], "wordCardBottomRow"), nullptr);
-        EXPECT_EQ(inCard(cards[index], "stillHero"), nullptr);
+        EXPECT_EQ(inCard(cards[index], "wordCardStill"), nullptr);
         if (index + 1 < cards.size()) {
             EXPECT_EQ(inCard(cards[index + 1], "wordCardHero"), nullptr);
         }
