@@ -7,6 +7,7 @@
 #include "LexoServices/cache/CaptureCaching.h"
 #include "LexoServices/capture/CaptureSyncing.h"
 #include "domain/core/RawEnum.h"
+#include "domain/errors/CaughtError.h"
 #include "domain/errors/ErrorDescription.h"
 #include "domain/errors/SyncError.h"
 
@@ -128,10 +129,8 @@ QCoro::Task<bool> CaptureViewModel::runRestore(qint64 limit)
     try {
         QCoro::Task<QList<CaptureTurnWire>> fetching = captureSync->fetchTimeline(limit);
         fetched = co_await std::move(fetching);
-    } catch (const LexoError &error) {
-        failure = error.clone();
-    } catch (const std::exception &error) {
-        failure = SyncError::unknown(errorDescription(error)).clone();
+    } catch (...) {
+        failure = caughtError(std::current_exception(), &SyncError::unknown);
     }
     // Another account's answer, or the model is gone.
     if (!self || m_timelineEpoch != epoch)
