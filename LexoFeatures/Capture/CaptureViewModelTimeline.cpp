@@ -389,9 +389,10 @@ QCoro::Task<> CaptureViewModel::drainPatches(
         try {
             QCoro::Task<void> patching = captureSync->patchTurnSaved(id, patch.groupID, patch.groupName, patch.unitID);
             co_await std::move(patching);
-        } catch (const std::exception &error) {
-            LexoLog::error(
-                LexoLog::network(), u"Capture turn saved-sync failed · %{public}s", { errorDescription(error) });
+        } catch (...) {
+            // Any failure, whatever was thrown, lets the next patch of the queue go.
+            LexoLog::error(LexoLog::network(), u"Capture turn saved-sync failed · %{public}s",
+                { errorDescription(std::current_exception()) });
         }
         QList<SavedPatch> &queue = chains->queues[id];
         queue.removeFirst();
