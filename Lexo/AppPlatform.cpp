@@ -5,7 +5,9 @@
 namespace lexo {
 
 AppPlatform::AppPlatform(Devices devices)
-    : m_defaults(devices.settings)
+    : m_makeSoundOutput(std::move(devices.makeSoundOutput))
+    , m_makeMicrophone(std::move(devices.makeMicrophone))
+    , m_defaults(devices.settings)
     , m_motion(devices.accessibility)
     , m_ambientPolicy(devices.systemSignals, devices.accessibility)
     , m_playback(m_defaults, devices.speech,

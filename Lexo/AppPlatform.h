@@ -18,9 +18,11 @@ namespace lexo {
 
 class AccessibilitySettings;
 class ApiClient;
+class PcmPlaying;
 class RemoteTTSServicing;
 class SystemSignals;
 class SystemSpeaking;
+class VoiceRecorderDevice;
 
 // What the application builds over the machine before the composition root and keeps as long as
 // the root lives: the preferences, the clock, the shared player of pronunciations, and the four
@@ -30,6 +32,8 @@ class SystemSpeaking;
 class AppPlatform {
 public:
     using RemoteSpeechFactory = std::function<std::shared_ptr<RemoteTTSServicing>(ApiClient &, const UserDefaults &)>;
+    using SoundOutputFactory = std::function<std::unique_ptr<PcmPlaying>()>;
+    using MicrophoneFactory = std::function<std::unique_ptr<VoiceRecorderDevice>()>;
 
     struct Devices {
         AccessibilitySettings &accessibility;
@@ -38,6 +42,10 @@ public:
         SystemSpeaking &speech;
         // The server speech client once there is an API client; none: the system voice only.
         RemoteSpeechFactory makeRemoteSpeech;
+        // One voice of the sound output each (key sounds, the listening drill's player).
+        SoundOutputFactory makeSoundOutput;
+        // The microphone of voice input.
+        MicrophoneFactory makeMicrophone;
     };
 
     explicit AppPlatform(Devices devices);
@@ -48,8 +56,12 @@ public:
     [[nodiscard]] AudioPlaybackService &playback() { return m_playback; }
     [[nodiscard]] Clock &clock() { return m_clock; }
     [[nodiscard]] AmbientPolicy &ambientPolicy() { return m_ambientPolicy; }
+    [[nodiscard]] const SoundOutputFactory &soundOutputs() const { return m_makeSoundOutput; }
+    [[nodiscard]] const MicrophoneFactory &microphones() const { return m_makeMicrophone; }
 
 private:
+    SoundOutputFactory m_makeSoundOutput;
+    MicrophoneFactory m_makeMicrophone;
     SettingsUserDefaults m_defaults;
     MonotonicClock m_clock;
     LexoMotion m_motion;

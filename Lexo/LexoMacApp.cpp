@@ -37,10 +37,7 @@
 #include "LexoPlatform/AudioError.h"
 #include "LexoPlatform/BootTimeClock.h"
 #include "LexoPlatform/GoogleOAuthSignIn.h"
-#include "LexoPlatform/KeychainSecretStore.h"
 #include "LexoPlatform/LexoLog.h"
-#include "LexoPlatform/PcmPlayer.h"
-#include "LexoPlatform/QtVoiceRecorderDevice.h"
 #include "LexoPlatform/RestIdentitySdk.h"
 #include "LexoPlatform/StretchingMediaPlayer.h"
 #include "LexoPlatform/SystemConnectivity.h"
@@ -147,14 +144,12 @@ LexoMacApp::LexoMacApp(Environment environment, AppPlatform &platform, QObject *
     , m_defaults(platform.defaults())
     , m_playback(platform.playback())
     , m_clock(platform.clock())
+    , m_makeSoundOutput(platform.soundOutputs())
+    , m_makeMicrophone(platform.microphones())
     , m_config(m_environment.sources)
     , m_drills([this] { return buildDrills(); })
 {
-    if (!m_environment.makeSecretStore) {
-        m_environment.makeSecretStore = [](const QString &service) -> std::unique_ptr<SecretStoring> {
-            return std::make_unique<KeychainSecretStore>(service);
-        };
-    }
+    Q_ASSERT(m_environment.makeSecretStore && m_makeSoundOutput && m_makeMicrophone);
     if (m_environment.sentryAllowedHostsCn.isEmpty())
         m_environment.sentryAllowedHostsCn = m_config.sentryAllowedHostsCn();
     m_locale = std::make_unique<LocaleState>(
@@ -362,7 +357,7 @@ void LexoMacApp::buildLibraryAndCapture()
     m_librarySharing
         = std::make_unique<LibraryShares>(*m_libraryViewModel, *m_libraryApi, m_libraryFeedbackCenter.get());
     // S15 to S17
-    m_recorderDevice = std::make_unique<QtVoiceRecorderDevice>();
+    m_recorderDevice = m_makeMicrophone();
     m_voiceCapture = std::make_unique<VoiceCaptureService>(*m_recorderDevice);
     m_captureFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     m_captureViewModel = std::make_unique<CaptureViewModel>(*m_translation, m_captureSync.get(), preview,
@@ -425,7 +420,7 @@ std::unique_ptr<LexoMacApp::Drills> LexoMacApp::buildDrills()
         &PracticeProficiencyStore::flush);
     // The typing drill; its lines re-wrap 250 ms after the last width change. The key sounds' players
     // open the audio output only when a sound first plays.
-    drills->keystrokeSounds = std::make_unique<KeystrokeSoundService>([] { return std::make_unique<PcmPlayer>(); });
+    drills->keystrokeSounds = std::make_unique<KeystrokeSoundService>(m_makeSoundOutput);
     drills->practiceFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     drills->practicePreferences = std::make_unique<PracticePreferences>(m_defaults);
     drills->practiceViewModel = std::make_unique<PracticeViewModel>(*m_libraryViewModel, *m_practiceArchiveStore,
@@ -445,7 +440,7 @@ std::unique_ptr<LexoMacApp::Drills> LexoMacApp::buildDrills()
     AudioPlaybackService &playback = m_playback;
     UserDefaults &defaults = m_defaults;
     drills->listeningPlayer
-        = std::make_unique<AVQueueAudioPlayer>(std::make_unique<StretchingMediaPlayer>(std::make_unique<PcmPlayer>()));
+        = std::make_unique<AVQueueAudioPlayer>(std::make_unique<StretchingMediaPlayer>(m_makeSoundOutput()));
     drills->listeningQueue = std::make_unique<PracticeAudioQueueService>(
         *drills->listeningPlayer,
         [&playback](QString text, QString voice) { return playback.ensureCached(std::move(text), std::move(voice)); },

@@ -85,7 +85,7 @@ class PracticeDetailWarmService;
 class PracticeProficiencyStore;
 class PracticePreferences;
 class PracticeViewModel;
-class QtVoiceRecorderDevice;
+class PcmPlaying;
 class RestIdentitySdk;
 class SecretStoring;
 class SentryService;
@@ -99,6 +99,7 @@ class TranslationStreamService;
 class UserDefaults;
 class UserSyncService;
 class VoiceCaptureService;
+class VoiceRecorderDevice;
 class VoiceTranslateService;
 
 // The one composition root: reads the region once, starts crash reporting, builds the identity
@@ -113,7 +114,7 @@ public:
     // What differs between the installed application and a test run.
     struct Environment {
         ConfigSources sources;
-        // The keychain of a service name; none: the desktop's Secret Service.
+        // The keychain of a service name (the desktop's Secret Service in the application).
         std::function<std::unique_ptr<SecretStoring>(const QString &service)> makeSecretStore;
         // Where the local cache lives; none: the user's data folder.
         std::optional<StoreLocation> storeLocation;
@@ -182,6 +183,8 @@ private:
     UserDefaults &m_defaults;
     AudioPlaybackService &m_playback;
     Clock &m_clock;
+    std::function<std::unique_ptr<PcmPlaying>()> m_makeSoundOutput;
+    std::function<std::unique_ptr<VoiceRecorderDevice>()> m_makeMicrophone;
     LexoConfig m_config;
     bool m_started = false;
     QStringList m_pendingArguments;
@@ -232,7 +235,7 @@ private:
     std::unique_ptr<LibraryCacheStore> m_libraryCache;
     std::unique_ptr<CaptureCacheStore> m_captureCache;
     std::unique_ptr<LibraryViewModel> m_libraryViewModel;
-    std::unique_ptr<QtVoiceRecorderDevice> m_recorderDevice;
+    std::unique_ptr<VoiceRecorderDevice> m_recorderDevice;
     std::unique_ptr<VoiceCaptureService> m_voiceCapture;
     std::unique_ptr<FeedbackCenter> m_captureFeedbackCenter;
     std::unique_ptr<CaptureViewModel> m_captureViewModel;

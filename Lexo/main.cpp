@@ -62,7 +62,10 @@ int main(int argc, char *argv[])
     // The preferences, the clock, the shared player and the singletons QML reads, over the desktop.
     const lexo::LexoConfig &config = lexo::LexoConfig::current();
     lexo::DesktopPlatform desktop(config.region());
-    lexo::LexoMacApp root({ config.sources(), {}, std::nullopt, {} }, desktop.platform());
+    lexo::LexoMacApp root(
+        { config.sources(), [&desktop](const QString &service) { return desktop.makeSecretStore(service); },
+            std::nullopt, {} },
+        desktop.platform());
     root.handleLaunchArguments(QApplication::arguments().mid(1), lexo::SingleInstanceGuard::startupIdFromEnvironment());
 
     lexo::AppTray tray;

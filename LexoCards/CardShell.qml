@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Lexo.DesignSystem
+import Lexo.Cards
 
 // A card's container: pads its content 16 on every side and, when "elevated", draws the card
 // surface with a soft shadow behind it ("flat" draws nothing). Content items stack in a column as
@@ -15,27 +16,20 @@ Item {
     implicitWidth: body.implicitWidth + 2 * LexoSpacing.md
     implicitHeight: body.implicitHeight + 2 * LexoSpacing.md
 
-    // A flat card makes no surface at all.
+    // A flat card makes no surface at all. The surface and its shadow are one picture.
     Repeater {
         model: root.variant === "elevated" ? 1 : 0
 
-        delegate: Item {
-            width: root.width
-            height: root.height
+        delegate: CardSurface {
+            id: surface
 
-            LexoShadowView {
-                anchors.fill: parent
-                shadow: LexoShadow.small
-                cornerRadius: LexoRadius.lg
-                hollow: true
-            }
-
-            Rectangle {
-                objectName: "cardSurface"
-                anchors.fill: parent
-                radius: LexoRadius.lg
-                color: LexoColor.surfaceContainerLowest
-            }
+            objectName: "cardSurface"
+            x: -surface.reach
+            y: -surface.reach
+            width: root.width + 2 * surface.reach
+            height: root.height + 2 * surface.reach
+            cornerRadius: LexoRadius.lg
+            color: LexoColor.surfaceContainerLowest
         }
     }
 

@@ -29,9 +29,9 @@ AudioError AudioError::outputUnavailable(QString detail)
     return AudioError(Kind::outputUnavailable, std::move(detail));
 }
 
-AudioError AudioError::noOutputDevice()
+AudioError AudioError::noOutputDevice(QString detail)
 {
-    return AudioError(Kind::noOutputDevice, QStringLiteral("no audio output device"));
+    return AudioError(Kind::noOutputDevice, std::move(detail));
 }
 
 QMap<QString, QString> AudioError::diagnostics() const

@@ -12,8 +12,8 @@ public:
 
     [[nodiscard]] static AudioError decodeFailed(QString detail);
     [[nodiscard]] static AudioError outputUnavailable(QString detail);
-    // The machine has no sound output at all (no default device).
-    [[nodiscard]] static AudioError noOutputDevice();
+    // The machine has no sound output at all (no default device, or no library to reach one).
+    [[nodiscard]] static AudioError noOutputDevice(QString detail = QStringLiteral("no audio output device"));
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     [[nodiscard]] const QString &detail() const { return m_detail; }

@@ -26,11 +26,12 @@ function(lexo_apply_flags target)
   endif()
 endfunction()
 
-# lexo_add_library(<name> DEPS <targets...>)
-# Compiles every .cpp below the current folder (new files are picked up at the next build). Folders with
-# QML use lexo_add_qml_module instead.
+# lexo_add_library(<name> DEPS <targets...> [SKIP_DIRS <subfolders...>])
+# Compiles every .cpp below the current folder (new files are picked up at the next build), except in
+# the SKIP_DIRS named (subfolders that build targets of their own). Folders with QML use
+# lexo_add_qml_module instead.
 function(lexo_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PCH;SKIP_DIRS" ${ARGN})
   # A project layer that has no sources yet has no target: leave it out until it gets one.
   set(deps)
   foreach(dep IN LISTS ARG_DEPS)
@@ -42,6 +43,9 @@ function(lexo_add_library name)
   set(ARG_DEPS ${deps})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  foreach(dir IN LISTS ARG_SKIP_DIRS)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+  endforeach()
   if(NOT sources)
     return()  # a folder gets its target with its first file
   endif()
@@ -55,6 +59,9 @@ function(lexo_add_library name)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  foreach(dir IN LISTS ARG_SKIP_DIRS)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/..")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -149,6 +156,38 @@ function(lexo_add_texts target family)
     PREFIX /lexo/features/${family}/l10n
     BASE ${folder}
     FILES ${folder}/zh-Hans.lproj/Localizable.json)
+endfunction()
+
+# lexo_add_device_library(<name> SOURCES <files...> DEPS <targets...>)
+# Devices over system libraries that starting the application does not need (Qt Multimedia, Qt
+# TextToSpeech, QtKeychain): the sources are compiled once as position-independent objects,
+# <name>Objects, which tests link like any library, and linked into a library of their own, <name>,
+# in lib/lexo beside the bin folder, that the application loads the first time it needs one of its
+# devices (DeviceLibrary). That library links only the system libraries in DEPS: the project's own
+# code it uses comes from the executable that loads it (lexo_host_device_libraries).
+function(lexo_add_device_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name}Objects OBJECT ${ARG_SOURCES})
+  set_target_properties(${name}Objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_link_libraries(${name}Objects PUBLIC LexoPlatform ${ARG_DEPS})
+  lexo_apply_flags(${name}Objects)
+  target_compile_definitions(${name}Objects PRIVATE QT_NO_CAST_FROM_ASCII)
+  add_library(${name} MODULE $<TARGET_OBJECTS:${name}Objects>)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX
+    LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/lib/lexo")
+  install(TARGETS ${name} LIBRARY DESTINATION lib/lexo)
+endfunction()
+
+# lexo_host_device_libraries(<executable>)
+# An executable that loads the device libraries: it exports the project's own symbols (namespace
+# lexo, cmake/LexoHostSymbols.list) so that a library resolves them to the executable's one copy,
+# and builds after the libraries, so that they are in place when it runs.
+function(lexo_host_device_libraries target)
+  set(list "${PROJECT_SOURCE_DIR}/cmake/LexoHostSymbols.list")
+  target_link_options(${target} PRIVATE "LINKER:--dynamic-list=${list}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${list}")
+  add_dependencies(${target} LexoSound LexoKeychain)
 endfunction()
 
 # lexo_import_qml_modules(<executable> <module targets...>)

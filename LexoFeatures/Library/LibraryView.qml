@@ -319,6 +319,28 @@ Item {
             model: root.viewModel.currentWords
             ScrollBar.vertical: ScrollBar {}
 
+            // The pointer moving over a card makes its live parts. Only a move of the pointer
+            // counts: rows scrolled under a resting pointer stay still.
+            HoverHandler {
+                id: pointerOverRows
+
+                property point lastAt: Qt.point(-1, -1)
+
+                onPointChanged: {
+                    const at = pointerOverRows.point.scenePosition;
+                    if (!pointerOverRows.hovered || (at.x === pointerOverRows.lastAt.x && at.y === pointerOverRows.lastAt.y))
+                        return;
+                    pointerOverRows.lastAt = at;
+                    const inList = wordList.mapFromItem(null, at.x, at.y);
+                    const row = wordList.itemAt(wordList.contentX + inList.x, wordList.contentY + inList.y);
+                    if (row === null)
+                        return;
+                    const inRow = row.mapFromItem(null, at.x, at.y);
+                    const card = row.childAt(inRow.x, inRow.y) as LibraryWordCard;
+                    card?.reach();
+                }
+            }
+
             // A row is its card under a hairline (none above the first), placed by hand: a
             // positioner would lay every row out again in a polish pass of its own.
             delegate: Item {

@@ -10,6 +10,12 @@ import Lexo.Features.Library
 // selecting, a circle leads the card, a selected card is tinted, no control inside reacts and one tap
 // area over the whole card reports `selectTapped(shift)`. The context menu offers select, play, move
 // and remove; while selecting it is empty.
+//
+// A list shows many cards and the user reaches for few of them, so a card is first drawn still
+// (LibraryWordCardStill: the same pixels, no controls) and makes its live parts once it is reached:
+// `reach()` (the list calls it when the pointer moves over the card), keyboard focus tabbing into it,
+// expanding it or its pronunciation starting to play. A card stays live from then on, handed to
+// other rows included.
 Item {
     id: root
 
@@ -42,7 +48,11 @@ Item {
     // once, without the selection mark's fade, and an open menu closes.
     property bool inPool: false
 
-    readonly property real circleArea: root.isSelecting ? 16 + 22 + 4 : 0
+    // Whether the live parts are made.
+    property bool live: false
+    // The selection circle's side, and the room it takes before the card while selecting.
+    readonly property real circleSize: 22
+    readonly property real circleArea: root.isSelecting ? LexoSpacing.md + root.circleSize + LexoSpacing.xxs : 0
     // The context menu, made on the first right click: most cards never show one.
     property LexoNativeMenuContent contextMenu: null
 
@@ -51,6 +61,47 @@ Item {
     onInPoolChanged: {
         if (root.inPool && root.contextMenu !== null)
             root.contextMenu.close();
+    }
+    onIsExpandedChanged: {
+        if (root.isExpanded)
+            root.reach();
+    }
+    Component.onCompleted: {
+        if (root.isExpanded)
+            root.reach();
+    }
+
+    // Makes the live parts, once.
+    function reach() {
+        if (!root.live)
+            root.live = true;
+    }
+
+    // Keyboard focus tabbing into a still card: the card goes live and the focus goes on to its
+    // first control, or its last one when it came backwards.
+    function focusInto(forward: bool) {
+        root.reach();
+        const parts = liveParts.itemAt(0);
+        if (parts === null)
+            return;
+        // The controls in the parts, in the order keys reach them.
+        const inParts = item => {
+            for (let at = item; at; at = at.parent) {
+                if (at === parts)
+                    return true;
+            }
+            return false;
+        };
+        let target = parts.nextItemInFocusChain(true);
+        if (!forward) {
+            for (let next = target; next !== null && inParts(next); next = next.nextItemInFocusChain(true)) {
+                target = next;
+                if (next.nextItemInFocusChain(true) === target)
+                    break;
+            }
+        }
+        if (target !== null && inParts(target))
+            target.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
     }
 
     // The tint exists only while the card is selected.
@@ -72,10 +123,10 @@ Item {
 
         delegate: Item {
             objectName: "wordCardCircle"
-            x: 16
-            y: (root.height - 22) / 2
-            width: 22
-            height: 22
+            x: LexoSpacing.md
+            y: (root.height - root.circleSize) / 2
+            width: root.circleSize
+            height: root.circleSize
 
             // The outline fades out as the fill fades in, and back.
             Rectangle {
@@ -126,35 +177,18 @@ Item {
         // While selecting, nothing inside reacts: every click belongs to the tap area above.
         enabled: !root.isSelecting
 
-        CardHeroCluster {
-            objectName: "wordCardHero"
-            width: parent.width
-            word: root.word.content
-            stress: root.face.stress
-            pronunciation: root.word.pronunciation
-            sentenceTokens: root.word.sentenceTokens
-            meanings: root.word.meanings ?? []
-            contentType: root.face.kind
-            fallbackTranslation: root.face.fallbackTranslation
-            fallbackPartOfSpeech: root.face.fallbackPartOfSpeech
-            expanded: root.isExpanded
-            canShowMore: !root.isSelecting
-            onSpeak: root.speak(root.word.content)
-            onShowMore: root.toggleExpand()
+        // The still face until the card is reached, then the live parts. Tab stops at the still
+        // face's ends, so that keys reach the card as they reach its controls.
+        Repeater {
+            model: root.live ? 0 : 1
+            delegate: stillFace
         }
 
-        CardBottomRow {
-            objectName: "wordCardBottomRow"
-            width: parent.width
-            tagChips: root.face.tagChips
-            frequencyLabel: root.face.frequencyLabel
-            freqInfoTitle: root.freqInfoTitle.length > 0 ? root.freqInfoTitle : undefined
-            freqInfoBody: root.freqInfoBody.length > 0 ? root.freqInfoBody : undefined
-            isExpanded: root.isExpanded
-            toggleable: !root.isSelecting
-            tagChipsTappable: root.tagChipsTappable && !root.isSelecting
-            onToggle: root.toggleExpand()
-            onTagChipTap: root.tagSheetRequested()
+        Repeater {
+            id: liveParts
+
+            model: root.live ? 1 : 0
+            delegate: liveFace
         }
 
         // The detail exists only while expanded; it fades in while sliding down from the top.
@@ -223,6 +257,88 @@ Item {
             if (root.contextMenu === null)
                 root.contextMenu = contextMenuComponent.createObject(root) as LexoNativeMenuContent;
             root.contextMenu.popup();
+        }
+    }
+
+    Component {
+        id: stillFace
+
+        Item {
+            width: shell.width - 2 * LexoSpacing.md
+            height: still.height
+
+            Item {
+                objectName: "wordCardFocusStart"
+                activeFocusOnTab: !root.isSelecting
+                onActiveFocusChanged: {
+                    if (activeFocus)
+                        root.focusInto(true);
+                }
+            }
+
+            LibraryWordCardStill {
+                id: still
+
+                objectName: "wordCardStill"
+                width: parent.width
+                word: root.word
+                face: root.face
+                isSelecting: root.isSelecting
+                onPlayingChanged: {
+                    if (still.playing)
+                        root.reach();
+                }
+            }
+
+            Item {
+                objectName: "wordCardFocusEnd"
+                y: still.height
+                activeFocusOnTab: !root.isSelecting
+                onActiveFocusChanged: {
+                    if (activeFocus)
+                        root.focusInto(false);
+                }
+            }
+        }
+    }
+
+    Component {
+        id: liveFace
+
+        Column {
+            width: shell.width - 2 * LexoSpacing.md
+
+            CardHeroCluster {
+
+                objectName: "wordCardHero"
+                width: parent.width
+                word: root.word.content
+                stress: root.face.stress
+                pronunciation: root.word.pronunciation
+                sentenceTokens: root.word.sentenceTokens
+                meanings: root.word.meanings ?? []
+                contentType: root.face.kind
+                fallbackTranslation: root.face.fallbackTranslation
+                fallbackPartOfSpeech: root.face.fallbackPartOfSpeech
+                expanded: root.isExpanded
+                canShowMore: !root.isSelecting
+                onSpeak: root.speak(root.word.content)
+                onShowMore: root.toggleExpand()
+            }
+
+            CardBottomRow {
+                objectName: "wordCardBottomRow"
+                width: parent.width
+                tagChips: root.face.tagChips
+                frequencyLabel: root.face.frequencyLabel
+                freqInfoTitle: root.freqInfoTitle.length > 0 ? root.freqInfoTitle : undefined
+                freqInfoBody: root.freqInfoBody.length > 0 ? root.freqInfoBody : undefined
+                isExpanded: root.isExpanded
+                toggleable: !root.isSelecting
+                tagChipsTappable: root.tagChipsTappable && !root.isSelecting
+                onToggle: root.toggleExpand()
+                onTagChipTap: root.tagSheetRequested()
+            }
         }
     }
 

@@ -19,6 +19,20 @@ Item {
     readonly property string nextKeyID: root.nextTarget ? root.nextTarget.keyID : ""
     readonly property string shiftKeyID: root.nextTarget && root.nextTarget.needsShift && root.nextTarget.shiftKeyID ? root.nextTarget.shiftKeyID : ""
 
+    // The arrow cluster's key, its row and how many key units lie before it in that row.
+    readonly property var arrowsPlace: {
+        const rows = layout.rows;
+        for (let row = 0; row < rows.length; ++row) {
+            let left = 0;
+            for (const cap of rows[row]) {
+                if (cap.face === "arrows")
+                    return { cap: cap, row: row, left: left };
+                left += cap.widthUnits;
+            }
+        }
+        return null;
+    }
+
     implicitWidth: 754
     implicitHeight: Math.min(root.width > 0 ? root.width : 754, 754) * root.rowCount / 14.5
 
@@ -31,7 +45,6 @@ Item {
     component KeyRows: Column {
         id: rows
 
-        required property bool legendOnly
         required property real unit
         required property string nextKeyID
         required property string shiftKeyID
@@ -88,7 +101,6 @@ Item {
 
                         cap: key.modelData
                         unit: rows.unit
-                        legendOnly: rows.legendOnly
                         Component.onCompleted: {
                             rows.keys[key.modelData.id] = key;
                             key.isNext = key.modelData.id === rows.shownNextKeyID;
@@ -123,7 +135,6 @@ Item {
 
         KeyRows {
             objectName: "keyboardCaps"
-            legendOnly: false
             unit: root.unit
             nextKeyID: root.nextKeyID
             shiftKeyID: root.shiftKeyID
@@ -139,13 +150,39 @@ Item {
             restOpacity: 0.42
         }
 
-        KeyRows {
+        // The legends over the hands: each row's painted in one picture (a new next key repaints
+        // only the keys it concerns), the arrow cluster's symbols as a key of their own.
+        Item {
             objectName: "keyboardLegends"
-            legendOnly: true
-            unit: root.unit
-            nextKeyID: root.nextKeyID
-            shiftKeyID: root.shiftKeyID
-            layoutRows: layout.rows
+            anchors.fill: parent
+
+            Repeater {
+                // Only builds: its delegates lie in its parent, so the repeater itself stays out of
+                // the scene graph, which the renderer walks on every frame.
+                visible: false
+
+                model: root.rowCount
+
+                delegate: KeyLegendLayer {
+                    required property int index
+
+                    objectName: "keyLegendRow:" + index
+                    y: index * root.unit
+                    width: board.width
+                    height: root.unit
+                    row: index
+                    unit: root.unit
+                    nextKeyID: root.nextKeyID
+                }
+            }
+
+            KeyCapView {
+                x: root.arrowsPlace.left * root.unit
+                y: root.arrowsPlace.row * root.unit
+                cap: root.arrowsPlace.cap
+                unit: root.unit
+                legendOnly: true
+            }
         }
     }
 }

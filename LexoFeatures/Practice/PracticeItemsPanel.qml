@@ -97,6 +97,9 @@ FocusScope {
         anchors.bottom: parent.bottom
         width: parent.width
         clip: true
+        // Only the rows in view are built: every row built ahead out of sight would still be
+        // walked by the renderer on every frame while the user types.
+        cacheBuffer: 0
         topMargin: LexoSpacing.sm
         bottomMargin: LexoSpacing.sm
         model: root.itemList

@@ -110,7 +110,6 @@ public:
     [[nodiscard]] const std::optional<QString> &currentItemID() const { return m_currentItemID; }
     [[nodiscard]] std::optional<PracticeItem> currentItem() const;
     [[nodiscard]] const std::optional<qint64> &liveWPM() const { return m_liveWPM; }
-    [[nodiscard]] qsizetype maxCharsPerLine() const { return m_maxCharsPerLine; }
     [[nodiscard]] int itemCount() const { return int(m_items.size()); }
     [[nodiscard]] int masteredCount() const;
     [[nodiscard]] double sessionAccuracy() const;
@@ -153,7 +152,6 @@ public:
     Q_INVOKABLE void backspace();
     // Confirms the current line (Return).
     Q_INVOKABLE lexo::PracticeViewModel::Advance advanceLine();
-    [[nodiscard]] TypingStream::AdvanceResult confirmLine();
     Q_INVOKABLE void jumpToLine(int line);
     Q_INVOKABLE void startFromItem(const QString &itemID);
     // The speed shown under a typed word; null when it has none.
@@ -205,6 +203,7 @@ private:
     [[nodiscard]] QVariant liveWPMValue() const;
     [[nodiscard]] QVariant nextKeyTargetValue() const;
 
+    [[nodiscard]] TypingStream::AdvanceResult confirmLine();
     [[nodiscard]] qint64 repeatCount() const;
     [[nodiscard]] bool speaksOnType() const;
     [[nodiscard]] QList<PracticeItem> buildItems(const QString &groupID) const;

@@ -123,7 +123,6 @@ public:
     [[nodiscard]] const QString &inputText() const { return m_inputText; }
     [[nodiscard]] bool recentlyTyping() const { return m_recentlyTyping; }
     [[nodiscard]] qint64 roundsCompleted() const { return m_round.completed(); }
-    [[nodiscard]] const QSet<QString> &correctThisRound() const { return m_round.correct(); }
     [[nodiscard]] bool firstAttemptDone() const { return m_round.firstAttemptDone(); }
     [[nodiscard]] bool answerRevealedThisEncounter() const { return m_round.answerRevealed(); }
     [[nodiscard]] const QList<PracticeItem> &items() const { return m_cursor.items(); }

@@ -13,10 +13,10 @@
 #include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoPersistence/PersistenceContainer.h"
-#include "LexoPlatform/KeychainSecretStore.h"
 #include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/RestIdentitySdk.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
+#include "LexoPlatform/devices/KeychainSecretStore.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
 #include "LexoServices/audio/RemoteTTSServicing.h"
 #include "LexoServices/cache/CaptureCacheStore.h"
@@ -278,8 +278,11 @@ protected:
             { QStringLiteral("LEXO_SECURE_TOKEN_URL"), base + QStringLiteral("/securetoken/v1/") },
         };
         root = std::make_unique<LexoMacApp>(
-            LexoMacApp::Environment { ConfigSources(environment, ConfigSources::compiledBundle()), {}, location(),
-                { QStringLiteral("127.0.0.1") } },
+            LexoMacApp::Environment { ConfigSources(environment, ConfigSources::compiledBundle()),
+                [](const QString &service) -> std::unique_ptr<SecretStoring> {
+                    return std::make_unique<KeychainSecretStore>(service);
+                },
+                location(), { QStringLiteral("127.0.0.1") } },
             devices.platform);
         root->start();
         root->shell().contentAppeared();

@@ -1,5 +1,7 @@
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <elf.h>
@@ -76,6 +78,59 @@ TEST(ExecutableLibraries, TheLibrariesMostLookupsEndInLeadTheList)
         needed.begin(), needed.end(), [](const std::string &name) { return name.starts_with("libQt6Widgets.so."); });
     ASSERT_NE(widgets, needed.end());
     EXPECT_GE(std::size_t(widgets - needed.begin()), leading.size());
+}
+
+bool namesLibrary(const std::vector<std::string> &needed, std::string_view prefix)
+{
+    return std::any_of(
+        needed.begin(), needed.end(), [prefix](const std::string &name) { return name.starts_with(prefix); });
+}
+
+// The sound output, speech, microphone and keychain come from libraries of their own, loaded on first
+// use: starting the application maps none of Qt Multimedia, Qt TextToSpeech, QtKeychain or the sound
+// server's client they bring.
+TEST(ExecutableLibraries, TheDeviceLibrariesAloneLinkTheSoundSpeechAndKeychainModules)
+{
+    const std::vector<std::string> app = neededLibraries(QStringLiteral(LEXO_APP_PATH));
+    const std::vector<std::string> sound = neededLibraries(QStringLiteral(LEXO_SOUND_LIBRARY_PATH));
+    const std::vector<std::string> keychain = neededLibraries(QStringLiteral(LEXO_KEYCHAIN_LIBRARY_PATH));
+    ASSERT_FALSE(app.empty());
+    for (const std::string_view module :
+        { "libQt6Multimedia.so.", "libQt6TextToSpeech.so.", "libqt6keychain.so.", "libpulse.so." }) {
+        EXPECT_FALSE(namesLibrary(app, module)) << "the executable links " << module;
+    }
+    EXPECT_TRUE(namesLibrary(sound, "libQt6Multimedia.so."));
+    EXPECT_TRUE(namesLibrary(sound, "libQt6TextToSpeech.so."));
+    EXPECT_TRUE(namesLibrary(keychain, "libqt6keychain.so."));
+    // They take the project's own code from the executable, never a copy of their own.
+    for (const std::vector<std::string> *library : { &sound, &keychain }) {
+        EXPECT_FALSE(namesLibrary(*library, "libLexo"));
+    }
+}
+
+// Each device library finds every symbol it imports in the executable and the libraries they load:
+// preloaded into the real executable with every binding done at once, a missing one stops the
+// process before main. The executable's child mode that answers and ends (the renderer question) is
+// enough to get that far.
+TEST(ExecutableLibraries, EachDeviceLibraryResolvesAgainstTheExecutable)
+{
+    for (const char *library : { LEXO_SOUND_LIBRARY_PATH, LEXO_KEYCHAIN_LIBRARY_PATH }) {
+        SCOPED_TRACE(library);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_PRELOAD"), QString::fromUtf8(library));
+        environment.insert(QStringLiteral("LD_BIND_NOW"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral(LEXO_APP_PATH), { QStringLiteral("--lexo-opengl-renderer") });
+        ASSERT_TRUE(child.waitForFinished(30000));
+        const QByteArray output = child.readAll();
+        EXPECT_FALSE(output.contains("symbol lookup error")) << output.toStdString();
+        EXPECT_FALSE(output.contains("undefined symbol")) << output.toStdString();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    }
 }
 
 } // namespace

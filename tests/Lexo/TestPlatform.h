@@ -2,6 +2,8 @@
 
 #include "Lexo/AppPlatform.h"
 #include "LexoDesignSystem/Ambient/FakeSystemSignals.h"
+#include "LexoPlatform/devices/PcmPlayer.h"
+#include "LexoPlatform/devices/QtVoiceRecorderDevice.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/TempFolder.h"
 #include "support/fakes/FakeSystemSpeech.h"
@@ -9,11 +11,13 @@
 namespace lexo::test {
 
 // The application's platform over fakes: accessibility settings and system signals the test sets, a
-// settings file of its own and a system voice that records what it said. The root-owned singletons
-// are installed while it lives, as in the application.
+// settings file of its own and a system voice that records what it said; the machine's own sound
+// output and microphone. The root-owned singletons are installed while it lives, as in the application.
 struct TestPlatform {
     explicit TestPlatform(AppPlatform::RemoteSpeechFactory makeRemoteSpeech = {})
-        : platform({ accessibility, systemSignals, temp.settings(), speech, std::move(makeRemoteSpeech) })
+        : platform({ accessibility, systemSignals, temp.settings(), speech, std::move(makeRemoteSpeech),
+            []() -> std::unique_ptr<PcmPlaying> { return std::make_unique<PcmPlayer>(); },
+            []() -> std::unique_ptr<VoiceRecorderDevice> { return std::make_unique<QtVoiceRecorderDevice>(); } })
     {
     }
     TestPlatform(const TestPlatform &) = delete;

@@ -1,4 +1,4 @@
-#include "LexoPlatform/KeychainSecretStore.h"
+#include "LexoPlatform/devices/KeychainSecretStore.h"
 
 #include "support/Await.h"
 #include "support/KeyringSession.h"

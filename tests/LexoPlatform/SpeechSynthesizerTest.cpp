@@ -1,4 +1,4 @@
-#include "LexoPlatform/SpeechSynthesizer.h"
+#include "LexoPlatform/devices/SpeechSynthesizer.h"
 
 #include "support/WaitFor.h"
 

@@ -1,5 +1,5 @@
 #include "LexoPlatform/StretchingMediaPlayer.h"
-#include "LexoPlatform/PcmPlayer.h"
+#include "LexoPlatform/devices/PcmPlayer.h"
 
 #include "support/FakePcmOutput.h"
 #include "support/Settle.h"

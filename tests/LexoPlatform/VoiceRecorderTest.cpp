@@ -1,5 +1,5 @@
-#include "LexoPlatform/AudioLevelMeter.h"
-#include "LexoPlatform/QtVoiceRecorderDevice.h"
+#include "LexoPlatform/devices/AudioLevelMeter.h"
+#include "LexoPlatform/devices/QtVoiceRecorderDevice.h"
 
 #include "support/TempFolder.h"
 

@@ -219,6 +219,23 @@ protected:
         const QPointF scene = item->mapToScene(at) * loader.window()->effectiveDevicePixelRatio();
         return qGray(image.pixel(scene.toPoint()));
     }
+    // Moves the pointer onto `card`, near its top trailing corner where no control lies, as a user
+    // reaching for the card does: the card makes its live parts.
+    void pointAt(const char *card) const
+    {
+        QQuickItem *target = item(card);
+        ASSERT_NE(target, nullptr) << card;
+        render();
+        const QPointF at = target->mapToScene(QPointF(target->width() - 24, 12));
+        QTest::mouseMove(loader.window(), at.toPoint());
+    }
+    // The item that shows a card's headword: the live one, or the still face's.
+    static QQuickItem *headwordOf(QQuickItem *card)
+    {
+        const QList<QQuickItem *> live = visibleBelow(card, QStringLiteral("clusterHero"));
+        const QList<QQuickItem *> still = visibleBelow(card, QStringLiteral("stillHero"));
+        return !live.isEmpty() ? live.first() : still.isEmpty() ? nullptr : still.first();
+    }
     QString textOf(const char *name) const
     {
         QObject *found = loader.find(QString::fromLatin1(name));
@@ -597,7 +614,7 @@ TEST_F(LibraryViewTest, ScrolledInRowsReuseCardsThatShowOnlyTheirOwnRow)
                 ++checked;
                 const QString id = card->objectName().mid(9);
                 SCOPED_TRACE(id.toStdString());
-                auto *hero = card->findChild<QQuickItem *>(QStringLiteral("clusterHero"));
+                QQuickItem *hero = headwordOf(card);
                 ASSERT_NE(hero, nullptr);
                 EXPECT_EQ(hero->property("text").toString(), QStringLiteral("word ") + id.mid(1));
                 EXPECT_EQ(!visibleBelow(card, QStringLiteral("wordCardDetail")).isEmpty(), id == expandedID);
@@ -677,9 +694,11 @@ TEST_F(LibraryViewTest, TheCardShowsItsKindsLabelsAndTheStreamedDetail)
     ASSERT_TRUE(waitFor([&] { return item("wordCard:w3") != nullptr; }));
     ASSERT_TRUE(settle());
     // Collapsed: the gloss; a word and a phrase show their band without the prefix, a sentence none.
+    pointAt("wordCard:w1");
     EXPECT_NE(inCard("wordCard:w1", "clusterGloss"), nullptr);
     QStringList badges;
     for (const char *card : { "wordCard:w1", "wordCard:w2", "wordCard:w3" }) {
+        pointAt(card);
         QQuickItem *badge = inCard(card, "frequencyBadge");
         const QList<QQuickItem *> labels
             = badge ? visibleBelow(badge, QStringLiteral("tagLabel")) : QList<QQuickItem *> {};
@@ -758,6 +777,7 @@ TEST_F(LibraryViewTest, SelectingTurnsEveryClickIntoASelectionAndEmptiesTheMenu)
     render();
 
     // A click on the pronunciation of another card selects it and plays nothing.
+    pointAt("wordCard:w1");
     QQuickItem *pronunciation = inCard("wordCard:w1", "clusterPronunciation");
     ASSERT_NE(pronunciation, nullptr);
     loader.click(pronunciation);
@@ -804,6 +824,8 @@ TEST_F(LibraryViewTest, TagChipsOpenTheTagSheetWithTheWordsTagsAndKind)
     h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
     QQuickItem *root = show();
     ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(waitFor([&] { return item("wordCard:w1") != nullptr; }));
+    pointAt("wordCard:w1");
     ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w1", "tagChip0") != nullptr; }));
     // Chips hide the frequency label.
     EXPECT_EQ(inCard("wordCard:w1", "frequencyBadge"), nullptr);
@@ -815,6 +837,190 @@ TEST_F(LibraryViewTest, TagChipsOpenTheTagSheetWithTheWordsTagsAndKind)
     loader.click(inCard("wordCard:w1", "tagChip0"));
     ASSERT_TRUE(waitFor([&] { return root->property("tagInputs").toStringList().size() == 1; }));
     EXPECT_EQ(root->property("tagInputs").toStringList(), QStringList { "word:scenario,core" });
+}
+
+// The words of viewWords(), a word with more senses than a collapsed card lists and a word with tag
+// chips: every part a card's face draws.
+QList<LibraryWordResponse> faceWords()
+{
+    QList<LibraryWordResponse> words = viewWords();
+    // The phrase draws nothing the others do not.
+    words.removeAt(1);
+    LibraryWordResponse many = libWord("w4", "run");
+    many.meanings = QList<LibraryMeaning> { { QStringLiteral("v."), QStringLiteral("跑；奔跑"), 0 },
+        { QStringLiteral("v."), QStringLiteral("经营；管理"), 1 }, { QStringLiteral("v."), QStringLiteral("运行"), 2 },
+        { QStringLiteral("n."), QStringLiteral("跑步"), 3 }, { QStringLiteral("n."), QStringLiteral("一段时间"), 4 } };
+    many.pronunciation = Pronunciation::string(QStringLiteral("/rʌn/"));
+    many.frequency = QStringLiteral("LONGMAN_S1");
+    LibraryWordResponse tagged = libWord("w5", "itinerary");
+    tagged.meanings = QList<LibraryMeaning> { { QStringLiteral("n."), QStringLiteral("行程；旅行计划"), 0 } };
+    LexiconTag scenario;
+    scenario.listKey = QStringLiteral("scenario");
+    scenario.displayName = LexiconTag::DisplayName { std::nullopt, QStringLiteral("旅行") };
+    LexiconTag core;
+    core.listKey = QStringLiteral("core");
+    core.displayName = LexiconTag::DisplayName { std::nullopt, QStringLiteral("核心") };
+    tagged.tags = QList<LexiconTag> { scenario, core };
+    words.append(many);
+    words.append(tagged);
+    return words;
+}
+
+// How many pixels of two pictures of one size differ by more than `tolerance` in some channel.
+int differingPixels(const QImage &a, const QImage &b, int tolerance)
+{
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    if (left.size() != right.size())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y);
+            const QRgb q = right.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance
+                || std::abs(qBlue(p) - qBlue(q)) > tolerance)
+                ++differing;
+        }
+    }
+    return differing;
+}
+
+// A list draws its cards still: no card has live parts until the pointer moves over it, and a card
+// made live draws exactly what its still face drew.
+TEST_F(LibraryViewTest, CardsAreDrawnStillUntilThePointerMovesOverThemAndLookTheSameLive)
+{
+    h.api.groups = { viewDaily };
+    h.api.words.insert(viewDaily.id, faceWords());
+    h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
+    // Tall enough for every card.
+    QQuickItem *root = loader.loadItemText(libraryScene,
+        { { "model", QVariant::fromValue(&h.model) }, { "sharing", QVariant::fromValue<QObject *>(&sharing) } }, 900,
+        1000);
+    ASSERT_NE(root, nullptr);
+    root->setHeight(1000);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+    ASSERT_TRUE(waitFor([&] { return item("wordCard:w5") != nullptr; }));
+    render();
+    const std::vector<const char *> cards { "wordCard:w1", "wordCard:w3", "wordCard:w4", "wordCard:w5" };
+    for (const char *card : cards) {
+        SCOPED_TRACE(card);
+        EXPECT_EQ(inCard(card, "wordCardHero"), nullptr);
+        EXPECT_EQ(inCard(card, "wordCardBottomRow"), nullptr);
+        EXPECT_NE(inCard(card, "stillHero"), nullptr);
+    }
+    // The still faces show the chips, the more-senses chip and the bands.
+    EXPECT_EQ(visibleBelow(item("wordCard:w5"), QStringLiteral("tagLabel")).size(), 2);
+    QQuickItem *list = item("wordList");
+    const QRect area = list->mapRectToScene(QRectF(0, 0, list->width(), list->height())).toRect();
+    const QImage still = loader.window()->grabWindow().copy(area);
+    capture("stillCards");
+
+    for (std::size_t index = 0; index < cards.size(); ++index) {
+        SCOPED_TRACE(cards[index]);
+        pointAt(cards[index]);
+        EXPECT_NE(inCard(cards[index], "wordCardHero"), nullptr);
+        EXPECT_NE(inCard(cards[index], "wordCardBottomRow"), nullptr);
+        EXPECT_EQ(inCard(cards[index], "stillHero"), nullptr);
+        if (index + 1 < cards.size()) {
+            EXPECT_EQ(inCard(cards[index + 1], "wordCardHero"), nullptr);
+        }
+    }
+    // The pointer leaves the list; the live cards stay live.
+    QTest::mouseMove(loader.window(), QPoint(2, 2));
+    render();
+    EXPECT_NE(inCard("wordCard:w1", "wordCardHero"), nullptr);
+    const QImage live = loader.window()->grabWindow().copy(area);
+    capture("liveCards");
+    EXPECT_EQ(differingPixels(still, live, 2), 0);
+}
+
+// Rows scrolled under a resting pointer stay still: only the pointer's own move makes a card live.
+TEST_F(LibraryViewTest, RowsScrolledUnderARestingPointerStayStill)
+{
+    QList<LibraryWordResponse> words;
+    for (int index = 0; index < 40; ++index) {
+        LibraryWordResponse word = libWord(QStringLiteral("w%1").arg(index), QStringLiteral("word %1").arg(index));
+        word.meanings = QList<LibraryMeaning> { { QStringLiteral("n."), QStringLiteral("单词"), 0 } };
+        word.frequency = QStringLiteral("LONGMAN_S1");
+        words.append(word);
+    }
+    h.api.groups = { viewDaily };
+    h.api.words.insert(viewDaily.id, words);
+    h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
+    ASSERT_NE(show(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return item("wordCard:w1") != nullptr; }));
+    pointAt("wordCard:w1");
+    ASSERT_NE(inCard("wordCard:w1", "wordCardHero"), nullptr);
+    QQuickItem *list = item("wordList");
+    const QPointF pointer = item("wordCard:w1")->mapToScene(QPointF(item("wordCard:w1")->width() - 24, 12));
+    const auto cardUnderPointer = [&]() -> QQuickItem * {
+        const QPointF inList = list->mapFromScene(pointer);
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(list, "itemAt", Q_RETURN_ARG(QQuickItem *, row),
+            Q_ARG(qreal, inList.x() + list->property("contentX").toDouble()),
+            Q_ARG(qreal, inList.y() + list->property("contentY").toDouble()));
+        if (!row)
+            return nullptr;
+        for (QQuickItem *child : row->childItems()) {
+            if (child->objectName().startsWith(u"wordCard:"))
+                return child;
+        }
+        return nullptr;
+    };
+    // Scrolled a few rows on, one step a frame: the cards passing under the pointer stay still.
+    for (int step = 1; step <= 12; ++step) {
+        list->setProperty("contentY", 40.0 * step);
+        render();
+        QQuickItem *card = cardUnderPointer();
+        ASSERT_NE(card, nullptr);
+        if (card->objectName() == u"wordCard:w1")
+            continue;
+        SCOPED_TRACE(card->objectName().toStdString());
+        EXPECT_TRUE(visibleBelow(card, QStringLiteral("wordCardHero")).isEmpty());
+    }
+    // The pointer moves: the card under it goes live.
+    QTest::mouseMove(loader.window(), (pointer + QPointF(-3, 2)).toPoint());
+    QQuickItem *card = cardUnderPointer();
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(visibleBelow(card, QStringLiteral("wordCardHero")).isEmpty());
+}
+
+// Tab reaches a still card as it reaches a live one: the focus goes on to the card's first control,
+// and Shift+Tab coming back into a still card lands on its last control.
+TEST_F(LibraryViewTest, KeysTabIntoStillCardsThroughTheirControls)
+{
+    h.api.groups = { viewDaily };
+    h.api.words.insert(viewDaily.id, viewWords());
+    h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
+    ASSERT_NE(show(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return item("wordCard:w3") != nullptr; }));
+    pointAt("wordCard:w2");
+    // The phrase has no pronunciation: its bottom row comes first, its frequency badge last.
+    EXPECT_EQ(inCard("wordCard:w2", "pronunciationCapsule"), nullptr);
+    QQuickItem *bottom = inCard("wordCard:w2", "wordCardBottomRow");
+    QQuickItem *badge = inCard("wordCard:w2", "frequencyBadge");
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_NE(badge, nullptr);
+    ASSERT_EQ(inCard("wordCard:w1", "wordCardHero"), nullptr);
+    ASSERT_EQ(inCard("wordCard:w3", "wordCardHero"), nullptr);
+
+    // Backwards into the word: its frequency badge, after its pronunciation and bottom row.
+    bottom->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(bottom->hasActiveFocus());
+    loader.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w1", "frequencyBadge") != nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return inCard("wordCard:w1", "frequencyBadge")->hasActiveFocus(); }));
+
+    // Forwards into the sentence: its first control, the pronunciation capsule or else the bottom row.
+    badge->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(badge->hasActiveFocus());
+    loader.key(Qt::Key_Tab);
+    ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w3", "wordCardBottomRow") != nullptr; }));
+    QQuickItem *first = inCard("wordCard:w3", "pronunciationCapsule");
+    if (!first)
+        first = inCard("wordCard:w3", "wordCardBottomRow");
+    EXPECT_TRUE(waitFor([&] { return first->hasActiveFocus(); }));
 }
 
 TEST_F(LibraryViewTest, TheSharingPopupOpensAtThePointerAfterTheShareSheetIsGone)

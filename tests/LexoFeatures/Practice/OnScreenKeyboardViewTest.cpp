@@ -3,6 +3,7 @@
 #include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoFeatures/Practice/HandSilhouetteView.h"
 #include "LexoFeatures/Practice/KeyCapShadowLayer.h"
+#include "LexoFeatures/Practice/KeyLegendLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -47,31 +48,37 @@ void keyboardItems(QQuickItem *item, const std::function<void(QQuickItem *)> &vi
         keyboardItems(child, visit);
 }
 
-// The visible text item showing exactly `text` below `root`.
-QQuickItem *keyboardText(QQuickItem *root, const QString &text)
-{
-    QQuickItem *found = nullptr;
-    keyboardItems(root, [&](QQuickItem *item) {
-        if (!found && item->isVisible() && item->inherits("QQuickText") && item->property("text").toString() == text)
-            found = item;
-    });
-    return found;
-}
-
 QRectF keyboardSceneRect(QQuickItem *item)
 {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
-// Where a text item's glyphs start in the scene, by its alignment.
-double keyboardContentLeft(QQuickItem *text)
+QList<KeyLegendLayer *> keyboardLegendRows(QQuickItem *root)
 {
-    const QRectF rect = keyboardSceneRect(text);
-    const double content = text->property("contentWidth").toDouble() * rect.width() / std::max(1.0, text->width());
-    const int align = text->property("horizontalAlignment").toInt();
-    return align == Qt::AlignRight  ? rect.right() - content
-        : align == Qt::AlignHCenter ? rect.center().x() - content / 2
-                                    : rect.left();
+    QList<KeyLegendLayer *> rows;
+    keyboardItems(root, [&](QQuickItem *item) {
+        if (auto *row = qobject_cast<KeyLegendLayer *>(item))
+            rows.append(row);
+    });
+    return rows;
+}
+
+// A text of a key's legend as the row draws it, its rectangle and content edges mapped to the scene;
+// empty when the key shows no such text.
+QVariantMap keyboardSceneText(KeyLegendLayer *row, const QString &keyID, const QString &text)
+{
+    for (const QVariant &entry : row->texts(keyID)) {
+        QVariantMap piece = entry.toMap();
+        if (piece.value("text").toString() != text)
+            continue;
+        const QRectF rect = row->mapRectToScene(piece.value("rect").toRectF());
+        const QPointF origin = row->mapToScene(QPointF());
+        piece.insert("rect", rect);
+        piece.insert("contentLeft", piece.value("contentLeft").toDouble() + origin.x());
+        piece.insert("contentRight", piece.value("contentRight").toDouble() + origin.x());
+        return piece;
+    }
+    return {};
 }
 
 bool keyboardColorNear(QColor actual, QColor expected, int tolerance = 6)
@@ -96,6 +103,36 @@ protected:
     void setTarget(const QVariant &target) { keyboard->setProperty("nextTarget", target); }
 
     [[nodiscard]] QQuickItem *key(const QString &name) const { return loader.find<QQuickItem>(name); }
+
+    // The painted legend rows of the keyboard.
+    [[nodiscard]] QList<KeyLegendLayer *> legendRows() const { return keyboardLegendRows(keyboard); }
+
+    // The legend row holding `keyID` (failing the test when none does).
+    [[nodiscard]] KeyLegendLayer *legendRowOf(const QString &keyID) const
+    {
+        for (KeyLegendLayer *row : legendRows()) {
+            if (!row->keyRect(keyID).isEmpty())
+                return row;
+        }
+        ADD_FAILURE() << "no legend row holds " << keyID.toStdString();
+        return nullptr;
+    }
+
+    // Where the legend of `keyID` lies in the scene.
+    [[nodiscard]] QRectF legendSceneRect(const QString &keyID) const
+    {
+        KeyLegendLayer *row = legendRowOf(keyID);
+        return row ? row->mapRectToScene(row->keyRect(keyID)) : QRectF();
+    }
+
+    // The text `text` drawn on `keyID`, its rectangle and content edges in scene coordinates.
+    [[nodiscard]] QVariantMap legendText(const QString &keyID, const QString &text) const
+    {
+        KeyLegendLayer *row = legendRowOf(keyID);
+        if (!row)
+            return {};
+        return keyboardSceneText(row, keyID, text);
+    }
 
     // Keys whose body is the solid accent fill.
     [[nodiscard]] QStringList solidKeys() const
@@ -156,9 +193,10 @@ TEST_F(OnScreenKeyboardViewTest, KeysTakeTheirWidthInUnitsWithBodiesInsetTwoPoin
         EXPECT_DOUBLE_EQ(cap->width(), c.width);
         EXPECT_DOUBLE_EQ(cap->height(), 40);
         // Every legend lies exactly on its cap.
-        EXPECT_EQ(
-            keyboardSceneRect(key(QStringLiteral("keyLegend:") + QString::fromLatin1(c.id))), keyboardSceneRect(cap));
+        EXPECT_EQ(legendSceneRect(QString::fromLatin1(c.id)), keyboardSceneRect(cap));
     }
+    // The arrow cluster's symbols too.
+    EXPECT_EQ(keyboardSceneRect(key("keyLegend:arrows")), keyboardSceneRect(key("keyCap:arrows")));
     QQuickItem *body = key("keyBody:key_a");
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(QSizeF(body->width(), body->height()), QSizeF(36, 36));
@@ -259,10 +297,29 @@ TEST_F(OnScreenKeyboardViewTest, OnlyTheTargetsKeyIsLitAndItsShiftKeyTinted)
     }
 
     setTarget(keyboardTarget("key_n", "shiftL"));
-    auto *letter = key("keyText:key_n");
-    EXPECT_EQ(letter->property("color").value<QColor>(), LexoColor::onPrimary());
-    EXPECT_EQ(letter->property("font").value<QFont>().weight(), QFont::DemiBold);
-    EXPECT_EQ(key("keyText:key_m")->property("color").value<QColor>(), LexoColor::onSurface());
+    const QVariantMap letter = legendText("key_n", "N");
+    EXPECT_EQ(letter.value("color").value<QColor>(), LexoColor::onPrimary());
+    EXPECT_EQ(letter.value("weight").toInt(), QFont::DemiBold);
+    EXPECT_EQ(legendText("key_m", "M").value("color").value<QColor>(), LexoColor::onSurface());
+    // The painted letters follow the lit key: none dark on the lit key, dark again once it moves on.
+    const auto darkPixels = [&](const char *keyID, const QString &text) {
+        const QImage image = loader.window()->grabWindow();
+        const QRectF scene = legendText(QString::fromLatin1(keyID), text).value("rect").toRectF();
+        const qreal ratio = image.devicePixelRatio();
+        const QRect rect = QRectF(scene.topLeft() * ratio, scene.size() * ratio).toAlignedRect();
+        int dark = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                dark += keyboardColorNear(image.pixelColor(x, y), LexoColor::onSurface(), 24) ? 1 : 0;
+        }
+        return dark;
+    };
+    EXPECT_EQ(darkPixels("key_n", "N"), 0);
+    EXPECT_GT(darkPixels("key_a", "A"), 0);
+    setTarget(keyboardTarget("key_a"));
+    EXPECT_GT(darkPixels("key_n", "N"), 0);
+    EXPECT_EQ(darkPixels("key_a", "A"), 0);
+    setTarget(keyboardTarget("key_n", "shiftL"));
     // Finger colours: stronger on the home keys; keys that type nothing stay plain.
     EXPECT_NEAR(key("keyGlass:key_j")->property("tint").value<QColor>().alphaF(), 0.22, 0.01);
     EXPECT_NEAR(key("keyGlass:key_h")->property("tint").value<QColor>().alphaF(), 0.10, 0.01);
@@ -275,22 +332,16 @@ TEST_F(OnScreenKeyboardViewTest, LegendsSetBothLanguagesWhereTheirArrangementPut
 {
     show(800, 300);
     const auto rectOf = [&](const char *keyID, const QString &text) {
-        QQuickItem *item = keyboardText(key(QStringLiteral("keyLegend:") + QString::fromLatin1(keyID)), text);
-        EXPECT_NE(item, nullptr) << keyID << " " << text.toStdString();
-        return item ? keyboardSceneRect(item) : QRectF();
+        const QVariantMap piece = legendText(QString::fromLatin1(keyID), text);
+        EXPECT_FALSE(piece.isEmpty()) << keyID << " " << text.toStdString();
+        return piece.value("rect").toRectF();
     };
     const auto contentLeft = [&](const char *keyID, const QString &text) {
-        QQuickItem *item = keyboardText(key(QStringLiteral("keyLegend:") + QString::fromLatin1(keyID)), text);
-        const QRectF rect = keyboardSceneRect(item);
-        const double content = item->property("contentWidth").toDouble();
-        const int align = item->property("horizontalAlignment").toInt();
-        return align == Qt::AlignRight  ? rect.right() - content
-            : align == Qt::AlignHCenter ? rect.center().x() - content / 2
-                                        : rect.left();
+        return legendText(QString::fromLatin1(keyID), text).value("contentLeft").toDouble();
     };
 
     // key_6: "……" at the left and "^" at the right above, "6" centred below.
-    const QRectF six = keyboardSceneRect(key("keyLegend:key_6"));
+    const QRectF six = legendSceneRect("key_6");
     EXPECT_LT(contentLeft("key_6", QStringLiteral("……")), contentLeft("key_6", "^"));
     EXPECT_LT(rectOf("key_6", "^").bottom(), rectOf("key_6", "6").top() + 1);
     EXPECT_NEAR(rectOf("key_6", "6").center().x(), six.center().x(), 1);
@@ -303,22 +354,31 @@ TEST_F(OnScreenKeyboardViewTest, LegendsSetBothLanguagesWhereTheirArrangementPut
     EXPECT_LT(upperCN.bottom(), lowerCN.top() + 1);
     EXPECT_LT(lowerCN.right(), lowerEN.left());
     EXPECT_NEAR(upperEN.center().y(), upperCN.center().y(), 0.5);
-    const QRectF bracket = keyboardSceneRect(key("keyLegend:lbracket"));
+    const QRectF bracket = legendSceneRect("lbracket");
     EXPECT_NEAR((upperCN.left() + upperEN.right()) / 2, bracket.center().x(), 3);
 
     // backslash: a placeholder over "、" beside "|" over "\", at the trailing edge.
-    const QRectF slash = keyboardSceneRect(key("keyLegend:backslash"));
+    const QRectF slash = legendSceneRect("backslash");
     EXPECT_LT(rectOf("backslash", QStringLiteral("、")).right(), rectOf("backslash", "\\").left());
     EXPECT_LT(rectOf("backslash", "|").bottom(), rectOf("backslash", "\\").top() + 1);
     EXPECT_GT(rectOf("backslash", "\\").right(), slash.right() - 2 - 0.24 * 52 - 4);
 
     // The bottom row reads as a PC keyboard's; fn shows its name only; space has no legend.
-    EXPECT_EQ(key("keyText:fn")->property("text").toString(), "Fn");
-    EXPECT_EQ(key("keyText:controlL")->property("text").toString(), "Ctrl");
-    EXPECT_EQ(key("keyText:optionL")->property("text").toString(), "Super");
-    EXPECT_EQ(key("keyText:commandR")->property("text").toString(), "Alt");
-    EXPECT_FALSE(key("keyText:space")->isVisible());
-    EXPECT_EQ(key("keyCapsText")->property("text").toString(), QStringLiteral("中/英"));
+    const auto textsOf = [&](const char *keyID) {
+        QStringList texts;
+        const QString id = QString::fromLatin1(keyID);
+        if (KeyLegendLayer *row = legendRowOf(id)) {
+            for (const QVariant &piece : row->texts(id))
+                texts.append(piece.toMap().value("text").toString());
+        }
+        return texts;
+    };
+    EXPECT_EQ(textsOf("fn"), QStringList { "Fn" });
+    EXPECT_EQ(textsOf("controlL"), QStringList { "Ctrl" });
+    EXPECT_EQ(textsOf("optionL"), QStringList { "Super" });
+    EXPECT_EQ(textsOf("commandR"), QStringList { "Alt" });
+    EXPECT_TRUE(textsOf("space").isEmpty());
+    EXPECT_EQ(textsOf("caps"), QStringList { QStringLiteral("中/英") });
 }
 
 TEST_F(OnScreenKeyboardViewTest, TheHandsLieBetweenCapsAndLegendsAndLightTheFingersThatReach)
@@ -364,23 +424,22 @@ TEST_F(OnScreenKeyboardViewTest, SmallAndLargeKeyboardsKeepEveryLegendInsideItsK
         osk->setProperty("showHands", true);
         osk->setProperty("nextTarget", keyboardTarget("key_a", "shiftR"));
         (void)fresh.window()->grabWindow();
-        keyboardItems(osk, [&](QQuickItem *item) {
-            if (!item->isVisible() || !item->inherits("QQuickText") || item->property("text").toString().isEmpty())
-                return;
-            QQuickItem *legend = item;
-            while (legend && !legend->objectName().startsWith("keyLegend:"))
-                legend = legend->parentItem();
-            ASSERT_NE(legend, nullptr);
-            const QRectF keyRect = keyboardSceneRect(legend);
-            const QRectF text = keyboardSceneRect(item);
-            const double left = keyboardContentLeft(item);
-            const double content
-                = item->property("contentWidth").toDouble() * text.width() / std::max(1.0, item->width());
-            const std::string what
-                = legend->objectName().toStdString() + " " + item->property("text").toString().toStdString();
-            EXPECT_GE(left, keyRect.left() - 0.5) << what;
-            EXPECT_LE(left + content, keyRect.right() + 0.5) << what;
-        });
+        const QList<KeyLegendLayer *> rows = keyboardLegendRows(osk);
+        EXPECT_EQ(rows.size(), 5);
+        int texts = 0;
+        for (KeyLegendLayer *row : rows) {
+            for (const QString &keyID : row->keyIDs()) {
+                const QRectF keyRect = row->mapRectToScene(row->keyRect(keyID));
+                for (const QVariant &entry : row->texts(keyID)) {
+                    const QVariantMap piece = keyboardSceneText(row, keyID, entry.toMap().value("text").toString());
+                    const std::string what = keyID.toStdString() + " " + piece.value("text").toString().toStdString();
+                    EXPECT_GE(piece.value("contentLeft").toDouble(), keyRect.left() - 0.5) << what;
+                    EXPECT_LE(piece.value("contentRight").toDouble(), keyRect.right() + 0.5) << what;
+                    ++texts;
+                }
+            }
+        }
+        EXPECT_GT(texts, 60);
         fresh.capture(QStringLiteral("u%1").arg(width / 14.5));
     }
 }

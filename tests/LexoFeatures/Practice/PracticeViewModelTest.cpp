@@ -20,7 +20,7 @@ namespace {
 
 using namespace test;
 using namespace std::chrono_literals;
-using Advance = TypingStream::AdvanceResult;
+using Advance = PracticeViewModel::Advance;
 using TypingState = PracticeSessionState;
 
 class PracticeViewModelTest : public PracticeModelParts, public ::testing::Test { };
@@ -75,12 +75,12 @@ TEST_F(PracticeViewModelTest, BuildsRepeatedChunksAndSpeaksEachAsItComesUp)
     EXPECT_EQ(speaker.spoken, heard);
     for (const char *expected : { "ab", "cd", "cd" }) {
         typeAt(clock.now(), model.stream()->currentLineText());
-        EXPECT_EQ(model.confirmLine(), Advance::advanced);
+        EXPECT_EQ(model.advanceLine(), Advance::advanced);
         heard.append(QString::fromLatin1(expected));
         EXPECT_EQ(speaker.spoken, heard);
     }
     typeAt(clock.now(), QStringLiteral("cd"));
-    EXPECT_EQ(model.confirmLine(), Advance::refreshed);
+    EXPECT_EQ(model.advanceLine(), Advance::refreshed);
     heard.append(QStringLiteral("ab"));
     EXPECT_EQ(speaker.spoken, heard) << "a new pass speaks the first item again";
 
@@ -150,7 +150,7 @@ TEST_F(PracticeViewModelTest, AnItemIsRecordedOnlyWhenItsChunkWasTypedThroughWit
         parts.typeTimed({ { 1000ms, "l" }, { 1200ms, "o" }, { 1400ms, "o" }, { 1600ms, "k" }, { 1800ms, " " },
             { 2000ms, "u" }, { 2200ms, "p" } });
         parts.clock.advanceTo(2400ms);
-        ASSERT_EQ(parts.model.confirmLine(), Advance::advanced);
+        ASSERT_EQ(parts.model.advanceLine(), Advance::advanced);
         if (c.leftAndCameBack) {
             parts.model.jumpToLine(0);
             parts.model.jumpToLine(1);
@@ -159,7 +159,7 @@ TEST_F(PracticeViewModelTest, AnItemIsRecordedOnlyWhenItsChunkWasTypedThroughWit
             { 4000ms, "o" }, { 4200ms, "r" }, { 4400ms, "d" } });
         EXPECT_EQ(parts.model.speedOfWord(1, 0), 45) << "the second line's words are timed either way";
         parts.clock.advanceTo(4600ms);
-        EXPECT_EQ(parts.model.confirmLine(), Advance::refreshed);
+        EXPECT_EQ(parts.model.advanceLine(), Advance::refreshed);
         EXPECT_EQ(parts.proficiency.records().value(QStringLiteral("w1")).recent, c.recorded);
     }
 }
@@ -177,7 +177,7 @@ TEST_F(PracticeViewModelTest, TimesTheLastWordOfALineFromItsFirstToItsLastKey)
     typeAt(8000ms, QStringLiteral("x"));
     EXPECT_EQ(sounds.played, QStringList {}) << "the screen plays the sounds";
     clock.advanceTo(9000ms);
-    EXPECT_EQ(model.confirmLine(), Advance::refreshed);
+    EXPECT_EQ(model.advanceLine(), Advance::refreshed);
     EXPECT_EQ(model.speedOfWord(0, 0), std::nullopt) << "a new pass starts without speeds";
     EXPECT_EQ(proficiency.records().value(QStringLiteral("w1")).recent, QList<qint64> { 24 })
         << "first to last key, scaled to five intervals: 2.5 s";
@@ -192,19 +192,19 @@ TEST_F(PracticeViewModelTest, RecordsAnItemOncePerPassFromTheFirstChunkOfItsRun)
     typeTimed({ { 0ms, "g" }, { 500ms, "o" }, { 800ms, " " }, { 1000ms, "u" }, { 1500ms, "p" } });
     EXPECT_EQ(model.speedOfWord(0, 0), 24) << "go: to the next word's first key";
     clock.advanceTo(5000ms);
-    EXPECT_EQ(model.confirmLine(), Advance::advanced);
+    EXPECT_EQ(model.advanceLine(), Advance::advanced);
     EXPECT_EQ(model.speedOfWord(0, 1), 24) << "up: 0.5 s between its keys, scaled to 1 s";
     const auto recorded = [this] { return proficiency.records().value(QStringLiteral("w1")).recent; };
     EXPECT_EQ(recorded(), QList<qint64> { 24 });
 
     typeTimed({ { 6000ms, "g" }, { 6200ms, "o" }, { 6300ms, " " }, { 6400ms, "u" }, { 6500ms, "p" } });
     clock.advanceTo(7000ms);
-    EXPECT_EQ(model.confirmLine(), Advance::refreshed);
+    EXPECT_EQ(model.advanceLine(), Advance::refreshed);
     EXPECT_EQ(recorded(), QList<qint64> { 24 }) << "the repeat is timed but not recorded";
 
     typeTimed({ { 10000ms, "g" }, { 10250ms, "o" }, { 10400ms, " " }, { 10500ms, "u" }, { 10750ms, "p" } });
     clock.advanceTo(12000ms);
-    EXPECT_EQ(model.confirmLine(), Advance::advanced);
+    EXPECT_EQ(model.advanceLine(), Advance::advanced);
     EXPECT_EQ(recorded(), (QList<qint64> { 24, 48 })) << "the next pass records again";
 }
 
@@ -232,7 +232,7 @@ TEST_F(PracticeViewModelTest, RoundsSpeedsHalfAwayFromZero)
         parts.open();
         parts.typeAt(0ms, QStringLiteral("a"));
         parts.clock.advanceTo(c.returnAt);
-        (void)parts.model.confirmLine();
+        (void)parts.model.advanceLine();
         EXPECT_EQ(parts.model.speedOfWord(0, 0), c.speed) << c.returnAt.count();
     }
 }
@@ -274,7 +274,7 @@ TEST_F(PracticeViewModelTest, RewrapsOnlyWithTheLastWidthOfABurst)
     groupOf({ "look up the word" });
     open();
     model.lineWidthChanged(10);
-    EXPECT_EQ(model.maxCharsPerLine(), 48);
+    EXPECT_EQ(lines(), QStringList { "look up the word" }) << "not before the pause";
     clock.advance(250ms);
     EXPECT_EQ(lines(), (QStringList { "look up", "the word" }));
     QSignalSpy replaced(&model, &PracticeViewModel::streamReplaced);
@@ -283,13 +283,18 @@ TEST_F(PracticeViewModelTest, RewrapsOnlyWithTheLastWidthOfABurst)
     model.lineWidthChanged(10);
     clock.advance(400ms);
     EXPECT_EQ(replaced.count(), 0);
-    EXPECT_EQ(model.maxCharsPerLine(), 10);
-    for (const int width : { 1, 0, -5 }) {
+    EXPECT_EQ(lines(), (QStringList { "look up", "the word" })) << "the burst ended at the width in use";
+    model.lineWidthChanged(1);
+    clock.advance(250ms);
+    EXPECT_EQ(lines(), (QStringList { "look", "up", "the", "word" }));
+    ASSERT_EQ(replaced.count(), 1);
+    for (const int width : { 0, -5 }) {
         model.lineWidthChanged(width);
         clock.advance(250ms);
-        EXPECT_EQ(model.maxCharsPerLine(), 1) << width;
+        EXPECT_EQ(replaced.count(), 1) << width << ": taken as one character, the width in use";
     }
-    EXPECT_EQ(lines(), (QStringList { "look", "up", "the", "word" }));
+    model.restartStream();
+    EXPECT_EQ(lines(), (QStringList { "look", "up", "the", "word" })) << "a new stream keeps the width";
 }
 
 TEST_F(PracticeViewModelTest, LoadsADetailAtOnceWhenItIsReadyElseAfterAPause)

@@ -113,7 +113,7 @@ TEST(SpellingViewModelTest, ACleanDayNeedsAFirstCorrectTryWithoutPeekingOrTheEng
         for (const QString &answer : c.answers)
             h.answer(answer);
         EXPECT_EQ(h.model.cleanDayCount(QStringLiteral("w1")), c.days);
-        EXPECT_EQ(h.model.correctThisRound(), QSet<QString> { "w1" }) << "the round counts it";
+        EXPECT_EQ(h.model.correctThisRoundCount(), 1) << "the round counts it";
         EXPECT_EQ(h.currentID(), QStringLiteral("w1")) << "repeat keeps the item";
         EXPECT_TRUE(h.model.inputText().isEmpty());
     }
@@ -152,13 +152,13 @@ TEST(SpellingViewModelTest, TheLastMissingItemCompletesTheRoundAndTheDrillWraps)
     QSignalSpy progress(&h.model, &SpellingViewModel::progressChanged);
     h.answer(QStringLiteral("apple"));
     h.model.skip();
-    EXPECT_EQ(h.model.correctThisRound(), QSet<QString> { "w1" }) << "a skip judges nothing";
+    EXPECT_EQ(h.model.correctThisRoundCount(), 1) << "a skip judges nothing";
     h.answer(QStringLiteral("pear"));
     EXPECT_EQ(h.model.remainingCount(), 1);
     EXPECT_EQ(h.currentID(), QStringLiteral("w1")) << "wrapped to the start";
     h.model.jumpTo(QStringLiteral("w2"));
     h.answer(QStringLiteral("New York City"));
-    EXPECT_TRUE(h.model.correctThisRound().isEmpty());
+    EXPECT_EQ(h.model.correctThisRoundCount(), 0);
     EXPECT_EQ(h.model.roundsCompleted(), 1);
     EXPECT_EQ(h.model.currentRound(), 2);
     EXPECT_EQ(h.currentID(), QStringLiteral("w3"));
@@ -167,7 +167,7 @@ TEST(SpellingViewModelTest, TheLastMissingItemCompletesTheRoundAndTheDrillWraps)
     // Another group starts a new round count but keeps the finished rounds.
     h.answer(QStringLiteral("pear"));
     h.open(QStringLiteral("inbox"));
-    EXPECT_TRUE(h.model.correctThisRound().isEmpty());
+    EXPECT_EQ(h.model.correctThisRoundCount(), 0);
     EXPECT_EQ(h.model.roundsCompleted(), 1);
 }
 

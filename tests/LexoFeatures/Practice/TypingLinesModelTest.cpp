@@ -61,7 +61,7 @@ TEST_F(TypingLinesModelTest, AKeyChangesOnlyItsLineAndReturnMovesTheActiveRow)
     changed.clear();
     model.backspace();
     typeAt(1600ms, QStringLiteral("b"));
-    (void)model.confirmLine();
+    (void)model.advanceLine();
     EXPECT_EQ(typingChangedRows(changed), (QStringList { "0-0", "0-0", "0-0", "1-1" }))
         << "Return changes the finished line and the next, nothing else";
     EXPECT_FALSE(line(0).active);

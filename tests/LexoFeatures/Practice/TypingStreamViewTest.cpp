@@ -159,7 +159,7 @@ TEST_F(TypingStreamViewTest, TheLineShowsWrongCorrectedAndTypedCellsAndTheCaretO
             << "no caret on a finished line " << i;
 
     // Return: the first word shows its speed above it, the next line takes the caret.
-    (void)model.confirmLine();
+    (void)model.advanceLine();
     settle();
     capture(QStringLiteral("lineAdvanced"));
     EXPECT_TRUE(streamColorNear(caretPixel(1, 0), LexoColor::onSurface()));
@@ -185,9 +185,9 @@ TEST_F(TypingStreamViewTest, ReportsTheWidthOnAppearThenOnlyOnChangeAndTheModelR
     show(700, 400);
     const int expected = std::max(8, int((700 - 64) / metrics.charWidth) - 2);
     EXPECT_EQ(scene->property("widths").toList(), (QVariantList { expected }));
-    EXPECT_EQ(model.maxCharsPerLine(), 48) << "the model waits before re-wrapping";
+    EXPECT_EQ(model.stream()->maxCharsPerLine, 48) << "the model waits before re-wrapping";
     clock.advance(250ms);
-    EXPECT_EQ(model.maxCharsPerLine(), expected);
+    EXPECT_EQ(model.stream()->maxCharsPerLine, expected);
     settle();
     EXPECT_EQ(stream->property("lineCount").toInt(), model.stream()->lines.size());
 
@@ -225,7 +225,7 @@ TEST_F(TypingStreamViewTest, TheCurrentLineStaysAt42PercentAndOnlyNearbyRowsAreB
 
     for (int line = 1; line <= 12; ++line) {
         typeLine();
-        (void)model.confirmLine();
+        (void)model.advanceLine();
         settle();
         const double top = lineView(line)->mapToScene(QPointF()).y();
         if (line * metrics.rowHeight > 0.42 * 500)
@@ -250,7 +250,7 @@ TEST_F(TypingStreamViewTest, AStepGlidesOverHalfASecondAndAFarJumpLandsAtOnce)
     show(700, 300);
     for (int line = 1; line <= 4; ++line) {
         typeLine();
-        (void)model.confirmLine();
+        (void)model.advanceLine();
     }
     const double row = metrics.rowHeight;
     QObject *geometry = stream->property("layout").value<QObject *>();
@@ -267,7 +267,7 @@ TEST_F(TypingStreamViewTest, AStepGlidesOverHalfASecondAndAFarJumpLandsAtOnce)
     const double before = stream->property("renderedOffset").toDouble();
     EXPECT_NEAR(before, 4 * row - 0.42 * 300, 0.01);
     typeLine();
-    (void)model.confirmLine();
+    (void)model.advanceLine();
     QTest::qWait(120);
     const double during = stream->property("renderedOffset").toDouble();
     EXPECT_GT(during, before);

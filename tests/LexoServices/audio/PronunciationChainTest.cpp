@@ -3,8 +3,11 @@
 // the speech engine are fakes.
 #include "LexoServices/audio/RemoteTTSFixture.h"
 
+#include "LexoPlatform/DeviceLibrary.h"
+#include "LexoPlatform/LoadedSoundOutput.h"
 #include "LexoPlatform/Mp3Decoder.h"
-#include "LexoPlatform/PcmPlayer.h"
+#include "LexoPlatform/SoundDevices.h"
+#include "LexoPlatform/devices/PcmPlayer.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
 #include "LexoServices/audio/TTSService.h"
 #include "support/fakes/FakeSpeechSynthesizer.h"
@@ -105,6 +108,37 @@ TEST_F(PronunciationChainTest, WithoutConsentAnUncachedWordUsesTheSystemVoice)
 
 namespace lexo {
 namespace {
+
+// An installation that lost its sound library: the word falls back to the system voice and the user
+// is told once that sound cannot play, as on a machine without a sound device; nothing crashes.
+TEST(PronunciationChainWithoutSoundLibrary, TheSystemVoiceSpeaksAndTheUserIsToldOnce)
+{
+    test::RemoteTTSRig rig;
+    rig.serve(test::audioFixture(QStringLiteral("hello.mp3")));
+    const test::TempFolder nowhere;
+    DeviceLibrary sound(QString::fromLatin1(SoundDevices::fileName), { nowhere.path() });
+    test::FakeSpeechSynthesizer engine;
+    TTSService system { engine };
+    AudioPlaybackService service { rig.defaults, system,
+        [&](ApiClient &client) {
+            return std::make_shared<RemoteTTSService>(client, rig.defaults,
+                std::make_unique<TTSCacheStore>(rig.folder.filePath(QStringLiteral("tts")), LexoRegion::intl),
+                std::make_unique<AudioClipPlayer>(rig.defaults, std::make_unique<LoadedSoundOutput>(sound)));
+        },
+        [](std::chrono::milliseconds) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::hours(1)); } };
+    service.configureRemote(rig.apiClient);
+    QSignalSpy missing(&service, &AudioPlaybackService::outputDeviceMissing);
+
+    for (int time = 1; time <= 2; ++time) {
+        service.speak(QStringLiteral("hello"));
+        ASSERT_TRUE(test::waitFor([&] { return engine.said.size() == time; }));
+        EXPECT_EQ(engine.said.last().text, u"hello");
+        engine.finishSpeaking();
+        EXPECT_TRUE(test::waitFor([&] { return !service.playbackPhase().has_value(); }));
+    }
+    EXPECT_EQ(missing.count(), 1);
+    EXPECT_EQ(rig.server.requestCount(), 1) << "the clip was fetched and kept, only the output is missing";
+}
 
 // Where a sound device exists (a desktop, or a PulseAudio null sink), one word goes through the whole
 // chain for real and the pronunciation ends with its clip, not with the watchdog.

@@ -2,7 +2,7 @@
 #include "LexoServices/china/CnJwtPayload.h"
 #include "LexoServices/china/CnKeychainTokenStore.h"
 
-#include "LexoPlatform/KeychainSecretStore.h"
+#include "LexoPlatform/devices/KeychainSecretStore.h"
 
 #include "support/Await.h"
 #include "support/FakeJwt.h"

@@ -1,4 +1,4 @@
-#include "LexoPlatform/AudioLevelMeter.h"
+#include "LexoPlatform/devices/AudioLevelMeter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "LexoPlatform/PcmPlayer.h"
+#include "LexoPlatform/devices/PcmPlayer.h"
 
 #include "LexoPlatform/AudioError.h"
 

@@ -1,7 +1,7 @@
-#include "LexoPlatform/QtVoiceRecorderDevice.h"
+#include "LexoPlatform/devices/QtVoiceRecorderDevice.h"
 
-#include "LexoPlatform/AudioLevelMeter.h"
 #include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/devices/AudioLevelMeter.h"
 
 #include <QCoro/QCoroSignal>
 

@@ -1,4 +1,4 @@
-#include "LexoPlatform/KeychainSecretStore.h"
+#include "LexoPlatform/devices/KeychainSecretStore.h"
 
 #include "domain/core/OneShot.h"
 

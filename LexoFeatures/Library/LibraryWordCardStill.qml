@@ -1,0 +1,316 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Cards
+
+// A word card's face as a list first draws it: the headword, the pronunciation capsule, the senses
+// and the bottom row's chips or frequency badge with the chevron, drawn exactly as the card's live
+// parts draw them and as tall, but made of plain texts and shapes that take no pointer, key or
+// focus. The card swaps it for the live parts once the user reaches for it; `playing` tells the
+// card that the headword's pronunciation has started to play, which only the live capsule shows.
+Column {
+    id: root
+
+    // A libraryWord row value and its LibraryScreenState.cardFace.
+    required property var word
+    required property var face
+    // While selecting, the senses' chip and the bottom row offer nothing: no chevrons.
+    property bool isSelecting: false
+
+    readonly property bool playing: pronunciation.playing
+
+    spacing: 0
+
+    // The headword, its pronunciation and its senses, LexoSpacing.xxs apart.
+    Column {
+        width: root.width
+        spacing: LexoSpacing.xxs
+
+        CardHeroFormat {
+            id: heroFormat
+
+            text: root.word.content
+            stress: root.face.stress
+            strongColor: LexoColor.onSurface
+            softColor: LexoColor.onSurfaceVariant
+        }
+
+        Text {
+            objectName: "stillHero"
+            width: root.width
+            // Rich text only for a stressed headword: the plain one is the escaped text itself.
+            text: heroFormat.stressed ? heroFormat.html : root.word.content
+            textFormat: heroFormat.stressed ? Text.RichText : Text.PlainText
+            wrapMode: Text.Wrap
+            color: LexoColor.onSurface
+            topPadding: -heroFormat.overhang
+            font.pixelSize: heroFormat.fontSize
+            font.weight: Font.DemiBold
+            font.letterSpacing: heroFormat.tracking
+        }
+
+        // The capsule, padded 2 above and below; no place without a pronunciation.
+        Item {
+            id: pronunciation
+
+            readonly property bool playing: pronunciationFormat.playing
+
+            visible: pronunciationFormat.status !== "noData"
+            width: capsule.width
+            height: capsule.height + 4
+
+            PronunciationLabelFormat {
+                id: pronunciationFormat
+
+                accentRaw: AudioAccentSetting.raw
+                value: root.word.pronunciation
+                utterance: root.word.content
+                stress: root.face.stress
+                sentenceTokens: root.word.sentenceTokens
+                currentUtterance: PlaybackUtterance.current
+                liaisonColor: LexoColor.liaison
+            }
+
+            Item {
+                id: capsule
+
+                objectName: "stillPronunciation"
+                y: 2
+                width: line.width + 2 * LexoSpacing.sm
+                height: line.height + 12
+
+                LexoShadowView {
+                    anchors.fill: parent
+                    shadow: LexoShadow.small
+                    cornerRadius: LexoRadius.lg
+                    hollow: true
+                }
+
+                LexoGlass {
+                    anchors.fill: parent
+                    role: "control"
+                    radius: LexoRadius.lg
+                }
+
+                Item {
+                    id: line
+
+                    readonly property Text second: pronunciationFormat.status === "unsupported" ? hint : phonetics
+
+                    x: LexoSpacing.sm
+                    y: 6
+                    width: badge.implicitWidth + LexoSpacing.xxs + line.second.implicitWidth
+                    height: Math.max(badge.implicitHeight, line.second.implicitHeight)
+
+                    Text {
+                        id: badge
+
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: pronunciationFormat.badge
+                        textFormat: Text.PlainText
+                        color: LexoColor.onSurfaceVariant
+                        opacity: LexoState.mutedOpacity
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                    }
+
+                    Text {
+                        id: phonetics
+
+                        x: badge.implicitWidth + LexoSpacing.xxs
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: pronunciationFormat.status === "hasIPA"
+                        text: pronunciationFormat.html
+                        textFormat: Text.RichText
+                        color: LexoColor.onSurfaceVariant
+                        font.pixelSize: 13
+                    }
+
+                    Text {
+                        id: hint
+
+                        x: badge.implicitWidth + LexoSpacing.xxs
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: pronunciationFormat.status === "unsupported"
+                        text: pronunciationFormat.hint
+                        textFormat: Text.PlainText
+                        color: LexoColor.onSurfaceVariant
+                        opacity: 0.55
+                        font.pixelSize: 13
+                        font.italic: true
+                    }
+                }
+            }
+        }
+
+        // The senses, 2 apart: one line of text, or numbered lines with their parts of speech,
+        // and the chip counting the senses left out.
+        Column {
+            objectName: "stillGloss"
+            width: root.width
+            spacing: 2
+
+            CardGlossFormat {
+                id: glossFormat
+
+                meanings: root.word.meanings ?? []
+                contentType: root.face.kind
+                fallbackTranslation: root.face.fallbackTranslation
+                fallbackPartOfSpeech: root.face.fallbackPartOfSpeech
+                expanded: false
+            }
+
+            Text {
+                visible: glossFormat.plain
+                width: root.width
+                text: glossFormat.plainText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: LexoColor.onSurface
+                topPadding: -LexoTextStyle.body.overhang
+                font.pixelSize: LexoTextStyle.body.size
+                font.weight: LexoTextStyle.body.weight
+            }
+
+            Repeater {
+                model: glossFormat.plain ? [] : glossFormat.rows
+
+                delegate: Item {
+                    id: sense
+
+                    required property var modelData
+
+                    width: root.width
+                    height: Math.max(translation.y + translation.implicitHeight, mark.y + mark.implicitHeight)
+
+                    Text {
+                        id: mark
+
+                        anchors.baseline: translation.baseline
+                        visible: sense.modelData.mark.length > 0
+                        width: mark.visible ? mark.implicitWidth : 0
+                        text: sense.modelData.mark
+                        textFormat: Text.PlainText
+                        color: LexoColor.mutedText
+                        font.pixelSize: 15
+                        font.weight: Font.Medium
+                    }
+
+                    Text {
+                        id: partOfSpeech
+
+                        x: mark.width
+                        anchors.baseline: translation.baseline
+                        visible: sense.modelData.partOfSpeech.length > 0
+                        width: partOfSpeech.visible ? partOfSpeech.implicitWidth : 0
+                        text: sense.modelData.partOfSpeech
+                        textFormat: Text.PlainText
+                        color: LexoColor.onSurfaceVariant
+                        font.pixelSize: LexoTextStyle.label.size
+                        font.weight: LexoTextStyle.label.weight
+                        font.italic: true
+                    }
+
+                    Text {
+                        id: translation
+
+                        x: mark.width + partOfSpeech.width
+                        y: Math.max(0, mark.baselineOffset - translation.baselineOffset)
+                        width: sense.width - translation.x
+                        text: sense.modelData.translation
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: LexoColor.onSurface
+                        topPadding: -LexoTextStyle.body.overhang
+                        font.pixelSize: LexoTextStyle.body.size
+                        font.weight: LexoTextStyle.body.weight
+                    }
+                }
+            }
+
+            Item {
+                visible: glossFormat.hiddenCount > 0
+                width: moreTag.width
+                height: moreTag.height + 1
+
+                LexoTag {
+                    id: moreTag
+
+                    y: 1
+                    label: glossFormat.showMoreLabel
+                    tone: "neutral"
+                    trailingIcon: root.isSelecting ? "" : "chevron.down"
+                }
+            }
+        }
+    }
+
+    // The bottom row: the chips or the frequency badge, each centred on the row's line, and the
+    // chevron at the trailing end; LexoSpacing.md above the line.
+    Item {
+        id: bottom
+
+        readonly property bool hasChips: root.face.tagChips !== undefined && root.face.tagChips.length > 0
+        readonly property real lineHeight: Math.max(tags.implicitHeight, root.isSelecting ? 0 : chevron.height)
+
+        objectName: "stillBottomRow"
+        width: root.width
+        height: bottom.lineHeight + LexoSpacing.md
+
+        Row {
+            id: tags
+
+            y: LexoSpacing.md
+            spacing: 6
+
+            Repeater {
+                model: bottom.hasChips ? root.face.tagChips : []
+
+                // Each chip on whole pixels, its size rounded up.
+                delegate: Item {
+                    id: chip
+
+                    required property var modelData
+
+                    y: Math.round((bottom.lineHeight - chip.height) / 2)
+                    width: Math.ceil(chipTag.implicitWidth)
+                    height: Math.ceil(chipTag.implicitHeight)
+
+                    LexoTag {
+                        id: chipTag
+
+                        label: String(chip.modelData.label)
+                        tone: String(chip.modelData.tone)
+                    }
+                }
+            }
+
+            Item {
+                id: frequency
+
+                y: Math.round((bottom.lineHeight - frequency.height) / 2)
+                width: Math.ceil(frequencyTag.implicitWidth)
+                height: Math.ceil(frequencyTag.implicitHeight)
+                visible: !bottom.hasChips && typeof root.face.frequencyLabel === "string"
+
+                LexoTag {
+                    id: frequencyTag
+
+                    label: typeof root.face.frequencyLabel === "string" ? root.face.frequencyLabel : ""
+                    tone: "neutral"
+                }
+            }
+        }
+
+        LexoSymbol {
+            id: chevron
+
+            x: Math.round(bottom.width - chevron.width)
+            y: LexoSpacing.md + Math.round((bottom.lineHeight - chevron.height) / 2)
+            visible: !root.isSelecting
+            symbol: "chevron.down"
+            size: 16
+            color: LexoColor.mutedText
+        }
+    }
+}

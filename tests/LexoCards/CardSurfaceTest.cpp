@@ -1,0 +1,114 @@
+#include "LexoDesignSystem/DesignSystemQmlFixture.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace lexo {
+namespace {
+
+// How two pictures of the same size differ: the largest difference of any colour channel, and how
+// much darker than the background each is in all (the shadow's ink, summed over every pixel and
+// channel).
+struct PictureDifference {
+    int largest = 0;
+    qint64 inkA = 0;
+    qint64 inkB = 0;
+};
+
+PictureDifference surfaceDifference(const QImage &a, const QImage &b, QRgb background)
+{
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    const auto ink = [background](QRgb p) {
+        return qint64(std::max(0, qRed(background) - qRed(p)) + std::max(0, qGreen(background) - qGreen(p))
+            + std::max(0, qBlue(background) - qBlue(p)));
+    };
+    PictureDifference difference;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y);
+            const QRgb q = right.pixel(x, y);
+            difference.largest = std::max({ difference.largest, std::abs(qRed(p) - qRed(q)),
+                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)) });
+            difference.inkA += ink(p);
+            difference.inkB += ink(q);
+        }
+    }
+    return difference;
+}
+
+// The painted picture matches the rings: no pixel more than a ring's few levels apart (the card's own
+// edge, 19 levels from the innermost ring, stays where it was) and the same shadow ink within 8 %
+// (one ring left out takes a quarter of it; corners antialiased alike differ by about 4 %).
+void expectSameSurface(const QImage &rings, const QImage &painted)
+{
+    ASSERT_EQ(rings.size(), painted.size());
+    const QRgb background = rings.pixel(2, 2);
+    ASSERT_EQ(painted.pixel(2, 2), background);
+    const PictureDifference difference = surfaceDifference(rings, painted, background);
+    EXPECT_LE(difference.largest, 8);
+    ASSERT_GT(difference.inkA, 0);
+    EXPECT_NEAR(double(difference.inkB) / double(difference.inkA), 1.0, 0.08);
+}
+
+class CardSurfaceTest : public test::DesignSystemQmlTest {
+protected:
+    CardSurfaceTest()
+        : DesignSystemQmlTest(QStringLiteral("LexoCards"))
+    {
+    }
+
+    QQuickItem *load(const QVariantMap &properties)
+    {
+        QQuickItem *root = loader.loadItem(testQml(u"SurfaceBesideRings.qml"_s), properties, 240, 340);
+        if (root) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+        }
+        return root;
+    }
+    QImage picture(QQuickItem *root, bool painted) const
+    {
+        root->setProperty("painted", painted);
+        return loader.window()->grabWindow();
+    }
+};
+
+// The painted surface looks as the rings under a rounded rectangle drew it: short and tall cards, on
+// whole and half pixels. The rings' edges fall between pixels: the software scene graph rounds them to
+// whole pixels, the picture antialiases them, so a ring's edge may differ by its few levels.
+TEST_F(CardSurfaceTest, ThePaintedSurfaceLooksLikeTheRingsUnderARoundedRectangle)
+{
+    const struct {
+        double y;
+        double height;
+    } cases[] = { { 30, 90 }, { 30, 260 }, { 30.5, 90 }, { 20.5, 275.5 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "card at y " << c.y << ", " << c.height << " tall");
+        QQuickItem *root = load({ { u"cardY"_s, c.y }, { u"cardHeight"_s, c.height } });
+        ASSERT_NE(root, nullptr);
+        const QImage rings = picture(root, false);
+        const QImage painted = picture(root, true);
+        expectSameSurface(rings, painted);
+    }
+}
+
+// A card that grows is painted again at its new size: it then looks as a card made at that size.
+TEST_F(CardSurfaceTest, ACardThatGrowsIsPaintedAgainAtItsNewSize)
+{
+    QQuickItem *root = load({ { u"cardHeight"_s, 90.0 } });
+    ASSERT_NE(root, nullptr);
+    (void)picture(root, true);
+    root->setProperty("cardHeight", 260.0);
+    const QImage grown = loader.window()->grabWindow();
+    const QImage rings = picture(root, false);
+    expectSameSurface(rings, grown);
+    root->setProperty("painted", true);
+    capture(u"grown"_s);
+}
+
+} // namespace
+} // namespace lexo
