@@ -16,11 +16,19 @@ Item {
     implicitWidth: body.implicitWidth + 2 * LexoSpacing.md
     implicitHeight: body.implicitHeight + 2 * LexoSpacing.md
 
-    // A flat card makes no surface at all. The surface and its shadow are one picture.
+    // A flat card makes no surface at all. On the software scene graph the surface and its shadow are
+    // one picture (CardSurface: rings drawn there cost a thread hand-off per band on every frame);
+    // elsewhere the shadow's rings under a rounded rectangle, which the GPU fills at no cost while a
+    // picture per card would be a texture to upload.
     Repeater {
         model: root.variant === "elevated" ? 1 : 0
+        delegate: root.GraphicsInfo.api === GraphicsInfo.Software ? paintedSurface : ringedSurface
+    }
 
-        delegate: CardSurface {
+    Component {
+        id: paintedSurface
+
+        CardSurface {
             id: surface
 
             objectName: "cardSurface"
@@ -30,6 +38,29 @@ Item {
             height: root.height + 2 * surface.reach
             cornerRadius: LexoRadius.lg
             color: LexoColor.surfaceContainerLowest
+        }
+    }
+
+    Component {
+        id: ringedSurface
+
+        Item {
+            width: root.width
+            height: root.height
+
+            LexoShadowView {
+                anchors.fill: parent
+                shadow: LexoShadow.small
+                cornerRadius: LexoRadius.lg
+                hollow: true
+            }
+
+            Rectangle {
+                objectName: "cardSurface"
+                anchors.fill: parent
+                radius: LexoRadius.lg
+                color: LexoColor.surfaceContainerLowest
+            }
         }
     }
 

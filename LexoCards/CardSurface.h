@@ -6,14 +6,14 @@
 
 namespace lexo {
 
-// An elevated card's surface: the rounded card in its colour over the design system's small shadow,
-// painted as one picture when its size or colour changes and shown as that picture on every frame.
-// Drawn as a shadow view's rings under a rounded rectangle, each frame of the software scene graph
-// blended eight tall translucent bands per card, and its raster engine hands every fill taller than
-// about a hundred rows to a thread pool, whose start-up cost more than the fill; a list of cards spent
-// half its time there. The rings and corners are placed as that scene graph places rectangles (on
-// whole pixels, whole-pixel corner radii), so the picture matches what they drew. The picture reaches
-// `reach` points past the card on every side: give the item the card's geometry grown by it.
+// An elevated card's surface on the software scene graph: the rounded card in its colour over the
+// design system's small shadow, painted as one picture when its size or colour changes and shown as
+// that picture on every frame. Drawn there as a shadow view's rings under a rounded rectangle, each
+// frame blended eight tall translucent bands per card, and the raster engine hands every fill taller
+// than about a hundred rows to a thread pool, whose hand-off cost more than the fill: a list of cards
+// spent half its time there. The rings and corners are placed on pixels as that scene graph places
+// rectangles, so the picture matches what they drew. The picture reaches `reach` points past the card
+// on every side: give the item the card's geometry grown by it.
 class CardSurface : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT

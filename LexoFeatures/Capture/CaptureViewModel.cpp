@@ -282,8 +282,9 @@ QCoro::Task<> CaptureViewModel::postTurn(QPointer<CaptureViewModel> self, Captur
     } catch (const LexoError &error) {
         LexoLog::error(LexoLog::network(), u"Capture timeline sync failed · %{public}s", { errorDescription(error) });
         crashReporter->capture(error);
-    } catch (const std::exception &error) {
-        LexoLog::error(LexoLog::network(), u"Capture timeline sync failed · %{public}s", { errorDescription(error) });
+    } catch (...) {
+        LexoLog::error(LexoLog::network(), u"Capture timeline sync failed · %{public}s",
+            { errorDescription(std::current_exception()) });
     }
     if (self && self->m_timelineEpoch == epoch)
         self->turnPosted(id, succeeded);

@@ -7,6 +7,7 @@
 #include "LexoServices/cache/CaptureCaching.h"
 #include "LexoServices/capture/CaptureSyncing.h"
 #include "domain/core/RawEnum.h"
+#include "domain/errors/CaughtError.h"
 #include "domain/errors/ErrorDescription.h"
 #include "domain/errors/SyncError.h"
 
@@ -128,10 +129,8 @@ QCoro::Task<bool> CaptureViewModel::runRestore(qint64 limit)
     try {
         QCoro::Task<QList<CaptureTurnWire>> fetching = captureSync->fetchTimeline(limit);
         fetched = co_await std::move(fetching);
-    } catch (const LexoError &error) {
-        failure = error.clone();
-    } catch (const std::exception &error) {
-        failure = SyncError::unknown(errorDescription(error)).clone();
+    } catch (...) {
+        failure = caughtError(std::current_exception(), &SyncError::unknown);
     }
     // Another account's answer, or the model is gone.
     if (!self || m_timelineEpoch != epoch)
@@ -390,9 +389,10 @@ QCoro::Task<> CaptureViewModel::drainPatches(
         try {
             QCoro::Task<void> patching = captureSync->patchTurnSaved(id, patch.groupID, patch.groupName, patch.unitID);
             co_await std::move(patching);
-        } catch (const std::exception &error) {
-            LexoLog::error(
-                LexoLog::network(), u"Capture turn saved-sync failed · %{public}s", { errorDescription(error) });
+        } catch (...) {
+            // Any failure, whatever was thrown, lets the next patch of the queue go.
+            LexoLog::error(LexoLog::network(), u"Capture turn saved-sync failed · %{public}s",
+                { errorDescription(std::current_exception()) });
         }
         QList<SavedPatch> &queue = chains->queues[id];
         queue.removeFirst();

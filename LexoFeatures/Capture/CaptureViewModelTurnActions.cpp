@@ -17,6 +17,24 @@
 
 namespace lexo {
 
+namespace {
+
+// How a failed sync or library call is logged: its description; one of ours also goes to the crash
+// reporter with the operation's hint.
+QString reportedFailure(
+    const std::exception_ptr &failure, CrashReporter &reporter, const std::optional<QString> &hint = std::nullopt)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const LexoError &error) {
+        reporter.capture(error, hint);
+    } catch (...) {
+    }
+    return errorDescription(failure);
+}
+
+} // namespace
+
 void CaptureViewModel::deleteTurn(const CaptureTimelineItem &turn)
 {
     // A copy: the caller's reference may point into the timeline replaced below.
@@ -109,13 +127,9 @@ QCoro::Task<> CaptureViewModel::commitDelete(
             QCoro::Task<void> deleting = captureSync->deleteTurn(id);
             co_await std::move(deleting);
             LexoLog::notice(LexoLog::network(), u"Capture timeline turn deleted · id=%{private}s", { id });
-        } catch (const LexoError &error) {
-            LexoLog::error(
-                LexoLog::network(), u"Capture timeline delete failed · %{public}s", { errorDescription(error) });
-            crashReporter.capture(error);
-        } catch (const std::exception &error) {
-            LexoLog::error(
-                LexoLog::network(), u"Capture timeline delete failed · %{public}s", { errorDescription(error) });
+        } catch (...) {
+            LexoLog::error(LexoLog::network(), u"Capture timeline delete failed · %{public}s",
+                { reportedFailure(std::current_exception(), crashReporter) });
         }
     }
     if (!library || !savedGroupID || !savedUnitID)
@@ -127,11 +141,9 @@ QCoro::Task<> CaptureViewModel::commitDelete(
         LexoLog::notice(
             LexoLog::network(), u"Capture delete cascade · removed library unit=%{private}s", { *savedUnitID });
         co_return;
-    } catch (const LexoError &error) {
-        failureText = errorDescription(error);
-        crashReporter.capture(error, QStringLiteral("capture-delete-cascade"));
-    } catch (const std::exception &error) {
-        failureText = errorDescription(error);
+    } catch (...) {
+        failureText
+            = reportedFailure(std::current_exception(), crashReporter, QStringLiteral("capture-delete-cascade"));
     }
     LexoLog::error(LexoLog::network(), u"Capture delete cascade (library) failed · %{public}s", { *failureText });
     if (self && self->m_feedbackCenter)
@@ -162,17 +174,8 @@ QCoro::Task<> CaptureViewModel::changeGroup(CaptureTimelineItem item, LibraryGro
     if (addFailure) {
         if (self)
             self->setSaved(item.id, oldGroupID, oldGroupName, unitID);
-        try {
-            std::rethrow_exception(addFailure);
-        } catch (const LexoError &error) {
-            LexoLog::error(LexoLog::network(), u"Capture changeGroup add failed · rolled back · %{public}s",
-                { errorDescription(error) });
-            crashReporter.capture(error, QStringLiteral("capture-change-group-add"));
-        } catch (const std::exception &error) {
-            LexoLog::error(LexoLog::network(), u"Capture changeGroup add failed · rolled back · %{public}s",
-                { errorDescription(error) });
-        } catch (...) {
-        }
+        LexoLog::error(LexoLog::network(), u"Capture changeGroup add failed · rolled back · %{public}s",
+            { reportedFailure(addFailure, crashReporter, QStringLiteral("capture-change-group-add")) });
         std::rethrow_exception(addFailure);
     }
     // Group names are the user's own: private in the log.
@@ -184,11 +187,9 @@ QCoro::Task<> CaptureViewModel::changeGroup(CaptureTimelineItem item, LibraryGro
     try {
         QCoro::Task<DeleteWordResponse> removing = library->deleteWord(*oldGroupID, unitID);
         (void)co_await std::move(removing);
-    } catch (const LexoError &error) {
-        removalFailure = errorDescription(error);
-        crashReporter.capture(error, QStringLiteral("capture-change-group-delete"));
-    } catch (const std::exception &error) {
-        removalFailure = errorDescription(error);
+    } catch (...) {
+        removalFailure
+            = reportedFailure(std::current_exception(), crashReporter, QStringLiteral("capture-change-group-delete"));
     }
     if (removalFailure) {
         LexoLog::error(LexoLog::network(),
@@ -217,11 +218,8 @@ QCoro::Task<> CaptureViewModel::unsave(CaptureTimelineItem item)
         (void)co_await std::move(removing);
         LexoLog::notice(LexoLog::network(), u"Capture unsave OK · unit=%{private}s", { *item.savedUnitID });
         co_return;
-    } catch (const LexoError &error) {
-        failureText = errorDescription(error);
-        crashReporter.capture(error, QStringLiteral("capture-unsave"));
-    } catch (const std::exception &error) {
-        failureText = errorDescription(error);
+    } catch (...) {
+        failureText = reportedFailure(std::current_exception(), crashReporter, QStringLiteral("capture-unsave"));
     }
     LexoLog::error(LexoLog::network(), u"Capture unsave failed · %{public}s", { *failureText });
     if (!self)

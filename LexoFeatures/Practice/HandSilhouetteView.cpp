@@ -271,14 +271,19 @@ HandSilhouetteView::HandShown HandSilhouetteView::handShown(
     return shown;
 }
 
-QSGImageNode *HandSilhouetteView::makeTile(const QImage &picture, const QRect &pixels) const
+QSGTexture *HandSilhouetteView::makeTileTexture(const QImage &picture, const QRect &pixels) const
 {
     QImage part = picture.copy(pixels);
     part.setDevicePixelRatio(1);
+    return window()->createTextureFromImage(part);
+}
+
+QSGImageNode *HandSilhouetteView::makeTile(const QImage &picture, const QRect &pixels) const
+{
     const qreal ratio = picture.devicePixelRatio();
     QSGImageNode *tile = window()->createImageNode();
     tile->setOwnsTexture(true);
-    tile->setTexture(window()->createTextureFromImage(part));
+    tile->setTexture(makeTileTexture(picture, pixels));
     tile->setFiltering(QSGTexture::Linear);
     tile->setRect(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio));
     tile->setSourceRect(QRectF(QPointF(), QSizeF(pixels.size())));
@@ -287,14 +292,25 @@ QSGImageNode *HandSilhouetteView::makeTile(const QImage &picture, const QRect &p
 
 void HandSilhouetteView::setTile(QSGNode *root, size_t index, const QRect &pixels)
 {
-    // A changed tile is made anew: the node owns its texture and takes it along when deleted.
+    // The node owns its texture and takes it along when deleted.
     QSGImageNode *&tile = m_tiles[index];
+    const bool transparent = silhouetteTransparent(m_shown, pixels);
+    if (tile && !transparent) {
+        // A tile still shown keeps its node and only takes the new picture: the scene's structure
+        // stays as it was, which a renderer would otherwise walk again from the top.
+        QSGTexture *old = tile->texture();
+        tile->setOwnsTexture(false);
+        tile->setTexture(makeTileTexture(m_shown, pixels));
+        tile->setOwnsTexture(true);
+        delete old;
+        return;
+    }
     if (tile) {
         root->removeChildNode(tile);
         delete tile;
         tile = nullptr;
     }
-    if (silhouetteTransparent(m_shown, pixels))
+    if (transparent)
         return;
     tile = makeTile(m_shown, pixels);
     root->appendChildNode(tile);

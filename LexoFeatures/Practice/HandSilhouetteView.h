@@ -16,6 +16,7 @@
 
 class QPainter;
 class QSGImageNode;
+class QSGTexture;
 
 namespace lexo {
 
@@ -98,6 +99,7 @@ private:
     [[nodiscard]] HandShown handShown(const HandSilhouetteGeometry &geometry, bool isRight, qreal devicePixelRatio);
     // The device pixels of a tile of `m_shown`.
     [[nodiscard]] QRect tileRect(size_t index) const;
+    [[nodiscard]] QSGTexture *makeTileTexture(const QImage &picture, const QRect &pixels) const;
     [[nodiscard]] QSGImageNode *makeTile(const QImage &picture, const QRect &pixels) const;
     // Shows the tile of `m_shown` at `index` anew below `root` (none where it is transparent).
     void setTile(QSGNode *root, size_t index, const QRect &pixels);

@@ -1,6 +1,7 @@
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
 
 #include <QImage>
+#include <QSGRendererInterface>
 
 #include <algorithm>
 #include <cstdlib>
@@ -70,6 +71,12 @@ protected:
         }
         return root;
     }
+    // The picture stands in for the rings where the software scene graph draws them; a GPU draws the
+    // rings' edges antialiased between pixels, and there the card keeps its rings.
+    [[nodiscard]] bool drawnBySoftware() const
+    {
+        return loader.window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    }
     QImage picture(QQuickItem *root, bool painted) const
     {
         root->setProperty("painted", painted);
@@ -90,6 +97,8 @@ TEST_F(CardSurfaceTest, ThePaintedSurfaceLooksLikeTheRingsUnderARoundedRectangle
         SCOPED_TRACE(testing::Message() << "card at y " << c.y << ", " << c.height << " tall");
         QQuickItem *root = load({ { u"cardY"_s, c.y }, { u"cardHeight"_s, c.height } });
         ASSERT_NE(root, nullptr);
+        if (!drawnBySoftware())
+            GTEST_SKIP() << "compares with the software scene graph's rings";
         const QImage rings = picture(root, false);
         const QImage painted = picture(root, true);
         expectSameSurface(rings, painted);
@@ -101,6 +110,8 @@ TEST_F(CardSurfaceTest, ACardThatGrowsIsPaintedAgainAtItsNewSize)
 {
     QQuickItem *root = load({ { u"cardHeight"_s, 90.0 } });
     ASSERT_NE(root, nullptr);
+    if (!drawnBySoftware())
+        GTEST_SKIP() << "compares with the software scene graph's rings";
     (void)picture(root, true);
     root->setProperty("cardHeight", 260.0);
     const QImage grown = loader.window()->grabWindow();
@@ -108,6 +119,25 @@ TEST_F(CardSurfaceTest, ACardThatGrowsIsPaintedAgainAtItsNewSize)
     expectSameSurface(rings, grown);
     root->setProperty("painted", true);
     capture(u"grown"_s);
+}
+
+// An elevated card shows the painted surface where the software scene graph draws it, and the rings
+// under a rounded rectangle where a GPU does; either way it lies under the card's content.
+TEST_F(CardSurfaceTest, AnElevatedCardPaintsItsSurfaceOnTheSoftwareSceneGraph)
+{
+    QQuickItem *root = loader.loadItem(testQml(u"ElevatedShell.qml"_s), {}, 240, 160);
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+    (void)loader.window()->grabWindow();
+    QQuickItem *surface = find("cardSurface");
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->inherits("lexo::CardSurface"), drawnBySoftware());
+    const QQuickItem *shell = find("shell");
+    const QRectF card = shell->mapRectToScene(QRectF(0, 0, shell->width(), shell->height()));
+    const QRectF drawn = surface->mapRectToScene(QRectF(0, 0, surface->width(), surface->height()));
+    EXPECT_TRUE(drawn.contains(card));
+    EXPECT_GT(card.height(), 32);
+    capture(u"elevated"_s);
 }
 
 } // namespace
