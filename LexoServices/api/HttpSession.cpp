@@ -14,8 +14,29 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace lexo {
+
+namespace {
+
+// How many reply signals this thread is handling, one inside another.
+thread_local int replySignalDepth = 0;
+// The managers of sessions let go inside a reply's signal: deleted by the event loop, or sooner by
+// the first caller outside every reply's signal that makes a reply end.
+thread_local QList<QPointer<QNetworkAccessManager>> managersLeftInReplySignals;
+
+} // namespace
+
+HttpSession::ReplySignalScope::ReplySignalScope()
+{
+    ++replySignalDepth;
+}
+
+HttpSession::ReplySignalScope::~ReplySignalScope()
+{
+    --replySignalDepth;
+}
 
 HttpSession::HttpSession(SessionProfile profile, ConnectivityWatching *connectivity)
     : m_profile(profile)
@@ -28,8 +49,27 @@ HttpSession::HttpSession(SessionProfile profile, ConnectivityWatching *connectiv
 HttpSession::~HttpSession()
 {
     // The last transfer may end, and release this session, inside one of its reply's own signals
-    // (a reader resumed from there): the manager, which owns the replies, goes from the event loop.
-    m_manager.release()->deleteLater();
+    // (a reader resumed from there): then the manager, which owns the replies, goes from the event
+    // loop. Anywhere else it goes now, and its network thread and open connections with it: left to
+    // an event loop that never runs again (an owner destroyed once the loop has ended), it would keep
+    // that thread running while the process exits.
+    if (replySignalDepth > 0) {
+        QNetworkAccessManager *const manager = m_manager.release();
+        manager->deleteLater();
+        managersLeftInReplySignals.append(manager);
+        return;
+    }
+    m_manager.reset();
+    deleteManagersLeftInReplySignals();
+}
+
+void HttpSession::deleteManagersLeftInReplySignals()
+{
+    if (replySignalDepth > 0)
+        return;
+    const QList<QPointer<QNetworkAccessManager>> left = std::exchange(managersLeftInReplySignals, {});
+    for (const QPointer<QNetworkAccessManager> &manager : left)
+        delete manager.data();
 }
 
 std::shared_ptr<HttpSession> HttpSession::create(SessionProfile profile, ConnectivityWatching *connectivity)

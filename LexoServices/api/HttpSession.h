@@ -65,7 +65,21 @@ public:
     void cancelAll();
 
 private:
-    friend class HttpTransfer; // joins and leaves m_transfers
+    friend class HttpTransfer; // joins and leaves m_transfers, and marks the reply signals it handles
+
+    // Marks, on this thread, a signal of a reply being handled. A session whose last owner lets go
+    // inside one must not delete its manager there: the manager owns the reply on the stack.
+    class ReplySignalScope {
+    public:
+        ReplySignalScope();
+        ~ReplySignalScope();
+        ReplySignalScope(const ReplySignalScope &) = delete;
+        ReplySignalScope &operator=(const ReplySignalScope &) = delete;
+    };
+    // Deletes, outside every reply's signal, the managers of sessions let go inside one since: for a
+    // caller that has just made a reply end (an abort resumes its reader inside the reply's signal),
+    // so they do not wait for an event loop that may never run again.
+    static void deleteManagersLeftInReplySignals();
 
     HttpSession(SessionProfile profile, ConnectivityWatching *connectivity);
     [[nodiscard]] std::unique_ptr<HttpTransfer> start(

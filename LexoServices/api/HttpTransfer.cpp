@@ -85,6 +85,7 @@ HttpTransfer::HttpTransfer(std::shared_ptr<HttpSession> session, QNetworkReply *
         m_totalTimer.start();
     }
     const auto progress = [this] {
+        const HttpSession::ReplySignalScope inReplySignal;
         m_idleTimer.start();
         wake();
     };
@@ -94,6 +95,7 @@ HttpTransfer::HttpTransfer(std::shared_ptr<HttpSession> session, QNetworkReply *
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this] { m_idleTimer.start(); }),
         QObject::connect(reply, &QNetworkReply::finished, reply,
             [this] {
+                const HttpSession::ReplySignalScope inReplySignal;
                 m_idleTimer.stop();
                 m_totalTimer.stop();
                 wake();
@@ -145,6 +147,10 @@ void HttpTransfer::abortReply()
     QNetworkReply *const reply = m_reply;
     reply->abort();
     QCoreApplication::removePostedEvents(reply, QEvent::MetaCall);
+    // A reader resumed by the abort may have let its session go, inside the reply's signal. Out of
+    // that signal now, its manager can go at once (unless a reply's signal is still handled further
+    // out).
+    HttpSession::deleteManagersLeftInReplySignals();
 }
 
 bool HttpTransfer::isShortOfItsLength() const

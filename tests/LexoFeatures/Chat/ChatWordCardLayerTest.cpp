@@ -101,11 +101,21 @@ protected:
     }
     // Settles every running opacity fade and scroll.
     void rest() { QTest::qWait(400); }
+    // Hovers the strip and waits for the controls it shows to finish fading in: on a busy machine the
+    // frames that drive the fade come slower than the clock, so a fixed wait may end halfway.
     void hoverStrip()
     {
         auto *strip = item(QStringLiteral("cardStrip"));
         ASSERT_TRUE(strip);
         QTest::mouseMove(loader.window(), strip->mapToScene(QPointF(strip->width() / 2, 40)).toPoint());
+        ASSERT_TRUE(test::waitFor([&] {
+            for (QQuickItem *control : { item(QStringLiteral("cardBack")), item(QStringLiteral("cardForward")),
+                     inCard(QStringLiteral("cardClose")) }) {
+                if (control && control->isVisible() && control->opacity() < 1)
+                    return false;
+            }
+            return true;
+        })) << "the strip's controls did not fade in";
         rest();
     }
     [[nodiscard]] qreal opacityOf(const QString &name) const { return item(name)->opacity(); }
