@@ -49,4 +49,20 @@ ErrorState errorState(const std::exception_ptr &error)
     }
 }
 
+QString failureMessage(const std::exception_ptr &error, const QString &otherwise)
+{
+    if (!error) {
+        (void)errorState(error);
+        return otherwise;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const LexoError &lexoError) {
+        return lexoError.userMessage();
+    } catch (...) {
+        (void)errorState(error);
+        return otherwise;
+    }
+}
+
 } // namespace lexo

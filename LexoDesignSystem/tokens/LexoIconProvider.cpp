@@ -1,7 +1,8 @@
 #include "LexoDesignSystem/tokens/LexoIconProvider.h"
 
+#include "LexoPlatform/LexoLog.h"
+
 #include <QFile>
-#include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
@@ -12,8 +13,6 @@
 namespace lexo {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcIcons, "lexo.app")
 
 QString iconPath(const QString &symbol)
 {
@@ -30,7 +29,7 @@ void reportUnknown(const QString &symbol)
     if (reported.contains(symbol))
         return;
     reported.insert(symbol);
-    qCWarning(lcIcons).noquote() << QStringLiteral("icon · unknown symbol · %1").arg(symbol);
+    LexoLog::warning(LexoLog::app(), u"icon · unknown symbol · %{public}s", { symbol });
 }
 
 } // namespace

@@ -1,16 +1,14 @@
 #include "LexoDesignSystem/tokens/LexoMotion.h"
 
 #include "LexoPlatform/AccessibilitySettings.h"
+#include "LexoPlatform/LexoLog.h"
 #include "design-tokens/LexoTokens.h"
 
-#include <QLoggingCategory>
 #include <QQmlEngine>
 
 namespace lexo {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcMotion, "lexo.app")
 
 QPointer<LexoMotion> g_installed;
 
@@ -43,7 +41,7 @@ LexoMotion *LexoMotion::create(QQmlEngine *engine, QJSEngine *)
 {
     if (!g_installed) {
         // A wiring fault: keep the interface usable, with motion on.
-        qCCritical(lcMotion) << "motion · no LexoMotion installed before QML asked for one";
+        LexoLog::error(LexoLog::app(), u"motion · no LexoMotion installed before QML asked for one");
         auto *settings = new AccessibilitySettings(engine);
         auto *fallback = new LexoMotion(*settings, settings);
         QJSEngine::setObjectOwnership(fallback, QJSEngine::CppOwnership);

@@ -5,6 +5,7 @@
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Capture/LibraryGroupsProviding.h"
 #include "LexoPlatform/CrashReporter.h"
+#include "LexoPlatform/ErrorState.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/account/AudioSettingsSyncing.h"
@@ -255,10 +256,9 @@ QCoro::Task<> CaptureSaveFlow::runChangeGroup(CaptureTimelineItem turn, LibraryG
     try {
         QCoro::Task<> changing = m_viewModel.changeGroup(turn, group);
         co_await std::move(changing);
-    } catch (const LexoError &error) {
-        failure = error.userMessage();
-    } catch (const std::exception &) {
-        failure = LexoTexts::string(QStringLiteral("capture.changeGroupFailedRetry"));
+    } catch (...) {
+        failure = failureMessage(
+            std::current_exception(), LexoTexts::string(QStringLiteral("capture.changeGroupFailedRetry")));
     }
     if (self && failure)
         setSaveError(failure);

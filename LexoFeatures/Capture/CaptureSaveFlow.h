@@ -3,6 +3,7 @@
 #include "LexoFeatures/Capture/CaptureTimelineItem.h"
 #include "LexoFeatures/Capture/GroupPickerSheetState.h"
 #include "domain/library/LibraryGroupResponse.h"
+#include "domain/settings/LexoSettingsKeys.h"
 
 #include <QCoro/QCoroTask>
 
@@ -38,8 +39,8 @@ class CaptureSaveFlow : public QObject {
     Q_PROPERTY(bool hasSaveError READ hasSaveError NOTIFY saveErrorChanged)
 
 public:
-    static inline const QString autoSaveKey = QStringLiteral("lexo.settings.autoSave");
-    static inline const QString lastUsedGroupIDKey = QStringLiteral("lexo.capture.lastUsedGroupID");
+    static inline const QString &autoSaveKey = LexoSettingsKeys::autoSave;
+    static inline const QString &lastUsedGroupIDKey = LexoSettingsKeys::captureLastUsedGroupID;
 
     // Every collaborator outlives the flow; without an audio settings sync the default group stays
     // local.

@@ -9,6 +9,7 @@
 #include "LexoFeatures/Capture/VoiceInputController.h"
 #include "LexoServices/capture/VoiceCapturing.h"
 #include "domain/library/LibraryGroupResponse.h"
+#include "domain/settings/LexoSettingsKeys.h"
 
 #include <QCoro/QCoroTask>
 
@@ -71,8 +72,8 @@ public:
     enum class Phase { idle, submitting, streaming, finalized, failed };
     Q_ENUM(Phase)
 
-    static inline const QString autoPlayAfterTranslationKey = QStringLiteral("lexo.settings.autoPlayAfterTranslation");
-    static inline const QString cardTagPrefsKey = QStringLiteral("lexo.settings.cardTagPrefs");
+    static inline const QString &autoPlayAfterTranslationKey = LexoSettingsKeys::autoPlayAfterTranslation;
+    static inline const QString &cardTagPrefsKey = LexoSettingsKeys::cardTagPrefs;
 
     // The screen's five dependencies, then what its window provides (the floating panel's focus
     // coordinator, none in the main window; the store-review request, none where there is no store)

@@ -8,6 +8,7 @@
 #include "LexoServices/capture/CaptureSyncing.h"
 #include "LexoServices/library/LibraryApiClienting.h"
 #include "domain/errors/ErrorDescription.h"
+#include "domain/settings/LexoSettingsKeys.h"
 
 #include <QPointer>
 
@@ -15,13 +16,6 @@
 #include <exception>
 
 namespace lexo {
-
-namespace {
-
-// The inbox group's name, for a saved state whose name was never given.
-const QString turnActionsInboxGroupName = QStringLiteral("收集箱");
-
-} // namespace
 
 void CaptureViewModel::deleteTurn(const CaptureTimelineItem &turn)
 {
@@ -153,7 +147,7 @@ QCoro::Task<> CaptureViewModel::changeGroup(CaptureTimelineItem item, LibraryGro
     LibraryApiClienting *const library = m_library;
     CrashReporter &crashReporter = m_crashReporter;
     const std::optional<QString> oldGroupID = item.savedGroupID;
-    const QString oldGroupName = item.savedGroupName.value_or(turnActionsInboxGroupName);
+    const QString oldGroupName = item.savedGroupName.value_or(inboxGroupName);
     const QString unitID = *item.savedUnitID;
 
     setSaved(item.id, group.id, group.name, unitID);
@@ -232,8 +226,7 @@ QCoro::Task<> CaptureViewModel::unsave(CaptureTimelineItem item)
     LexoLog::error(LexoLog::network(), u"Capture unsave failed · %{public}s", { *failureText });
     if (!self)
         co_return;
-    self->setSaved(
-        item.id, item.savedGroupID, item.savedGroupName.value_or(turnActionsInboxGroupName), item.savedUnitID);
+    self->setSaved(item.id, item.savedGroupID, item.savedGroupName.value_or(inboxGroupName), item.savedUnitID);
     if (self->m_feedbackCenter)
         self->m_feedbackCenter->error(self->text(QStringLiteral("capture.unsaveFailedRetry")), LexoIcon::alertTriangle);
 }

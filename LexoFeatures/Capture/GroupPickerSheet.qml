@@ -39,8 +39,8 @@ LexoSheet {
             LexoText {
                 id: title
 
-                x: 20
-                y: 20
+                x: LexoSpacing.lg
+                y: LexoSpacing.lg
                 textStyle: LexoTextStyle.titleEmphasis
                 color: LexoColor.onSurface
                 text: root.title

@@ -1,7 +1,7 @@
 #include "LexoFeatures/Capture/GroupPickerSheetState.h"
 
 #include "LexoDesignSystem/tokens/LexoTexts.h"
-#include "domain/errors/LexoError.h"
+#include "LexoPlatform/ErrorState.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -153,10 +153,9 @@ QCoro::Task<> GroupPickerSheetState::runSubmitCreate()
     try {
         QCoro::Task<LibraryGroupResponse> creating = m_onCreate(name);
         created = co_await std::move(creating);
-    } catch (const LexoError &error) {
-        failure = error.userMessage();
-    } catch (const std::exception &) {
-        failure = LexoTexts::string(QStringLiteral("common.createGroupFailedRetry"));
+    } catch (...) {
+        failure = failureMessage(
+            std::current_exception(), LexoTexts::string(QStringLiteral("common.createGroupFailedRetry")));
     }
     if (!self)
         co_return;

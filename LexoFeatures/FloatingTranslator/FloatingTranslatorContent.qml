@@ -82,8 +82,8 @@ Rectangle {
     }
 
     FloatingTranslatorHeader {
-        x: 12
-        y: 12
+        x: LexoSpacing.sm
+        y: LexoSpacing.sm
         pinState: root.pinState
         onCollapse: root.collapse()
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/settings/LexoSettingsKeys.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -19,7 +21,7 @@ class LibraryPreferences final : public QObject {
 
 public:
     static inline const QString lastGroupKey = QStringLiteral("lexo.library.lastGroupID");
-    static inline const QString cardTagPrefsKey = QStringLiteral("lexo.settings.cardTagPrefs");
+    static inline const QString &cardTagPrefsKey = LexoSettingsKeys::cardTagPrefs;
 
     // `defaults` outlives this.
     explicit LibraryPreferences(UserDefaults &defaults, QObject *parent = nullptr);

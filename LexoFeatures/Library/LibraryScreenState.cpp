@@ -4,7 +4,7 @@
 #include "LexoFeatures/Library/LibraryCardFace.h"
 #include "LexoFeatures/Library/LibraryPreferences.h"
 #include "LexoFeatures/Library/LibraryWordItem.h"
-#include "domain/errors/LexoError.h"
+#include "LexoPlatform/ErrorState.h"
 
 #include <exception>
 #include <utility>
@@ -443,10 +443,9 @@ QCoro::Task<> LibraryScreenState::runSubmitCreate()
     try {
         QCoro::Task<LibraryGroupResponse> creating = model->createGroup(name);
         created = co_await std::move(creating);
-    } catch (const LexoError &error) {
-        failure = error.userMessage();
     } catch (...) {
-        failure = LexoTexts::string(QStringLiteral("common.createGroupFailedRetry"));
+        failure = failureMessage(
+            std::current_exception(), LexoTexts::string(QStringLiteral("common.createGroupFailedRetry")));
     }
     if (!self)
         co_return;
@@ -498,10 +497,9 @@ QCoro::Task<bool> LibraryScreenState::runMutation(std::function<QCoro::Task<>()>
         QCoro::Task<> running = operation();
         co_await std::move(running);
         co_return true;
-    } catch (const LexoError &error) {
-        failure = error.userMessage();
     } catch (...) {
-        failure = LexoTexts::string(QStringLiteral("library.operationFailedRetry"));
+        failure = failureMessage(
+            std::current_exception(), LexoTexts::string(QStringLiteral("library.operationFailedRetry")));
     }
     if (self) {
         OverlayState next { Overlay::mutationFailed };

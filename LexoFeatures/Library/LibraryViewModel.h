@@ -14,6 +14,7 @@
 #include "domain/core/SharedTask.h"
 #include "domain/library/LibraryGroupResponse.h"
 #include "domain/library/LibraryWordResponse.h"
+#include "domain/settings/LexoSettingsKeys.h"
 
 #include <QCoro/QCoroTask>
 
@@ -80,7 +81,7 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding, public Libra
     Q_MOC_INCLUDE("LexoDesignSystem/feedback/FeedbackCenter.h")
 
 public:
-    static inline const QString inboxGroupName = QStringLiteral("收集箱");
+    static inline const QString &inboxGroupName = lexo::inboxGroupName;
 
     // Every collaborator must outlive the model. Nothing is loaded, read or started here.
     LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncEngine, PreviewStreaming *preview,

@@ -35,18 +35,37 @@ Column {
             softColor: LexoColor.onSurfaceVariant
         }
 
+        // The headword as plain text, or as rich text (made only then) when its words are coloured
+        // by stress.
         Text {
             objectName: "stillHero"
+            visible: !heroFormat.stressed
             width: root.width
-            // Rich text only for a stressed headword: the plain one is the escaped text itself.
-            text: heroFormat.stressed ? heroFormat.html : root.word.content
-            textFormat: heroFormat.stressed ? Text.RichText : Text.PlainText
+            text: heroFormat.stressed ? "" : root.word.content
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: LexoColor.onSurface
             topPadding: -heroFormat.overhang
             font.pixelSize: heroFormat.fontSize
             font.weight: Font.DemiBold
             font.letterSpacing: heroFormat.tracking
+        }
+
+        Repeater {
+            model: heroFormat.stressed ? 1 : 0
+
+            delegate: Text {
+                objectName: "stillStressedHero"
+                width: root.width
+                text: heroFormat.html
+                textFormat: Text.RichText
+                wrapMode: Text.Wrap
+                color: LexoColor.onSurface
+                topPadding: -heroFormat.overhang
+                font.pixelSize: heroFormat.fontSize
+                font.weight: Font.DemiBold
+                font.letterSpacing: heroFormat.tracking
+            }
         }
 
         // The capsule, padded 2 above and below; no place without a pronunciation.
@@ -172,13 +191,16 @@ Column {
                 font.weight: LexoTextStyle.body.weight
             }
 
+            // Counted rather than handed the rows: a card handed to another row keeps its lines
+            // while their number stays.
             Repeater {
-                model: glossFormat.plain ? [] : glossFormat.rows
+                model: glossFormat.plain ? 0 : glossFormat.rows.length
 
                 delegate: Item {
                     id: sense
 
-                    required property var modelData
+                    required property int index
+                    readonly property var modelData: glossFormat.rows[sense.index] ?? { mark: "", partOfSpeech: "", translation: "" }
 
                     width: root.width
                     height: Math.max(translation.y + translation.implicitHeight, mark.y + mark.implicitHeight)
@@ -214,6 +236,7 @@ Column {
                     Text {
                         id: translation
 
+                        objectName: "stillSenseTranslation"
                         x: mark.width + partOfSpeech.width
                         y: Math.max(0, mark.baselineOffset - translation.baselineOffset)
                         width: sense.width - translation.x
@@ -263,14 +286,16 @@ Column {
             y: LexoSpacing.md
             spacing: 6
 
+            // Counted, as the senses are.
             Repeater {
-                model: bottom.hasChips ? root.face.tagChips : []
+                model: bottom.hasChips ? root.face.tagChips.length : 0
 
                 // Each chip on whole pixels, its size rounded up.
                 delegate: Item {
                     id: chip
 
-                    required property var modelData
+                    required property int index
+                    readonly property var modelData: root.face.tagChips[chip.index] ?? { label: "", tone: "neutral" }
 
                     y: Math.round((bottom.lineHeight - chip.height) / 2)
                     width: Math.ceil(chipTag.implicitWidth)

@@ -45,6 +45,13 @@ Gender pronunciationGender(const QString &stored)
     return stored == u"male" ? Gender::male : Gender::female;
 }
 
+// "男声" or "女声", as the voice rows and the summary name it.
+QString genderName(Gender gender)
+{
+    return LexoTexts::string(
+        gender == Gender::male ? QStringLiteral("settings.maleVoice") : QStringLiteral("settings.femaleVoice"));
+}
+
 // Sends the voice and lets the outcome go: the stored choice stays either way.
 QCoro::Task<> pushPronunciationVoice(AudioSettingsSyncing &sync, Accent accent, Gender gender)
 {
@@ -97,8 +104,9 @@ QString PronunciationSettingsState::note() const
     const std::optional<Accent> stored = fromRawValue<Accent>(accent());
     if (stored != Accent::enAU && stored != Accent::enIN)
         return {};
-    return QStringLiteral("澳音 / 印音暂无标准音标 · 词条会显示「") + (stored == Accent::enAU ? u"澳" : u"印")
-        + QStringLiteral(" 暂无标准音标」，建议以音频为准。");
+    return LexoTexts::formatted(QStringLiteral("settings.accentNoIPANote"),
+        { LexoTexts::string(stored == Accent::enAU ? QStringLiteral("settings.accentShortAU")
+                                                   : QStringLiteral("settings.accentShortIN")) });
 }
 
 QVariantList PronunciationSettingsState::voices() const
@@ -109,7 +117,7 @@ QVariantList PronunciationSettingsState::voices() const
         const QString raw = rawValue(gender);
         rows.append(QVariantMap { { QStringLiteral("gender"), raw },
             { QStringLiteral("name"), LexoTexts::string(QString(u"voice." + rawValue(shown) + u'.' + raw)) },
-            { QStringLiteral("detail"), QString(displayName(shown) + (gender == Gender::male ? u"男声" : u"女声")) } });
+            { QStringLiteral("detail"), QString(displayName(shown) + genderName(gender)) } });
     }
     return rows;
 }
@@ -130,7 +138,7 @@ QString PronunciationSettingsState::sampleText() const
 QString PronunciationSettingsState::summary() const
 {
     return displayName(pronunciationAccent(accent())) + QStringLiteral(" · ")
-        + (gender() == u"male" ? QStringLiteral("男声") : QStringLiteral("女声"));
+        + genderName(pronunciationGender(gender()));
 }
 
 void PronunciationSettingsState::selectAccent(const QString &accent)

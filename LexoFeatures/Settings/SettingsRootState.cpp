@@ -1,6 +1,7 @@
 #include "LexoFeatures/Settings/SettingsRootState.h"
 
 #include "LexoDesignSystem/tokens/LexoIcon.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoPlatform/UserDefaultsObserver.h"
@@ -92,11 +93,11 @@ QString SettingsRootState::selectionPopupSubtitle() const
 {
     switch (m_popupSupport) {
     case PopupSupport::available:
-        return QStringLiteral("选中文字时旁边浮现翻译图标 · 点它直接翻译（不想要可关）");
+        return LexoTexts::string(QStringLiteral("settings.selectionPopupNote"));
     case PopupSupport::wayland:
-        return QStringLiteral("Wayland 下不可用");
+        return LexoTexts::string(QStringLiteral("settings.selectionPopupWayland"));
     case PopupSupport::unavailable:
-        return QStringLiteral("当前桌面不可用");
+        return LexoTexts::string(QStringLiteral("settings.selectionPopupUnavailable"));
     }
     return {};
 }
@@ -105,11 +106,11 @@ QString SettingsRootState::selectionStatus() const
 {
     switch (m_selectionMode) {
     case SelectionMode::x11Selection:
-        return QStringLiteral("X11 选区 · 划词翻译可用");
+        return LexoTexts::string(QStringLiteral("settings.selectionX11"));
     case SelectionMode::primarySelection:
-        return QStringLiteral("Wayland 主选区 · 划词翻译可用");
+        return LexoTexts::string(QStringLiteral("settings.selectionPrimary"));
     case SelectionMode::clipboardOnly:
-        return QStringLiteral("仅剪贴板 · 先复制再按热键");
+        return LexoTexts::string(QStringLiteral("settings.selectionClipboardOnly"));
     }
     return {};
 }
@@ -190,7 +191,7 @@ void SettingsRootState::revokeAiConsent()
 void SettingsRootState::shareRecommendation()
 {
     QGuiApplication::clipboard()->setText(m_product.shareText);
-    m_toasts.success(QStringLiteral("推荐文字已复制"), LexoIcon::check);
+    m_toasts.success(LexoTexts::string(QStringLiteral("settings.recommendCopied")), LexoIcon::check);
 }
 
 } // namespace lexo

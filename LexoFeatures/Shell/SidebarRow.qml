@@ -34,7 +34,7 @@ LexoPressable {
 
     Row {
         id: label
-        x: 8
+        x: LexoSpacing.xs
         y: 6
         spacing: LexoSpacing.xs
         Item {

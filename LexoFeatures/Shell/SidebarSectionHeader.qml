@@ -12,7 +12,7 @@ Item {
 
     LexoText {
         id: heading
-        x: 8
+        x: LexoSpacing.xs
         y: LexoSpacing.md
         text: root.text
         textStyle: LexoTextStyle.caption

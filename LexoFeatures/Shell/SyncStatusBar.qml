@@ -60,7 +60,7 @@ Item {
 
         Row {
             id: row
-            x: 16
+            x: LexoSpacing.md
             y: 10
             spacing: LexoSpacing.xs
 

@@ -92,6 +92,35 @@ TEST(ErrorStateTest, LexoErrorsKeepTheirOwnFieldsAndAreNotLoggedAgain)
     }
 }
 
+TEST(ErrorStateTest, AFailedOperationShowsALexoErrorsMessageAndItsOwnTextForAnythingElse)
+{
+    LexoLog::setRevealPrivate(false);
+    const QString retry = QStringLiteral("retry text");
+    struct Case {
+        const char *name;
+        std::exception_ptr error;
+        QString shown;
+        bool logged;
+    };
+    const Case cases[] = {
+        { "ours", std::make_exception_ptr(NetworkError::httpStatus(503)), QStringLiteral("服务暂时不可用"), false },
+        { "ours with its own text",
+            std::make_exception_ptr(DomainError::invalidInput(QStringLiteral("name"), QStringLiteral("名字太长"))),
+            QStringLiteral("名字太长"), false },
+        { "runtime error", std::make_exception_ptr(std::runtime_error("secret-user socket")), retry, true },
+        { "not an std::exception", std::make_exception_ptr(42), retry, true },
+        { "nothing thrown", std::exception_ptr(), retry, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_EQ(failureMessage(c.error, retry), c.shown);
+        const auto lines = log.entries(QStringLiteral("lexo.app"));
+        EXPECT_EQ(lines.size(), c.logged ? 1 : 0);
+        EXPECT_FALSE(log.allText().contains(QStringLiteral("secret-user")));
+    }
+}
+
 TEST(ErrorStateTest, QmlReadsTheFieldsAsProperties)
 {
     const ErrorState state = ErrorState::of(NetworkError::noConnection());

@@ -12,6 +12,7 @@
 #include "LexoFeatures/Shell/FloatingPinState.h"
 #include "support/Await.h"
 #include "support/TempFolder.h"
+#include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeVoiceCapture.h"
 
@@ -129,8 +130,15 @@ TEST_F(FloatingTranslatorContentTest, ThePinnedHeaderShowsItsHelpOverTheTimeline
     QTest::mouseMove(loader.window(), pin->mapToScene(QPointF(12, 12)).toPoint());
     settle();
     EXPECT_TRUE(pin->property("hovered").toBool());
-    // The tooltip shows after its delay.
-    QTest::qWait(700);
+    // The tooltip shows its help after its delay, fully faded in before the picture is taken.
+    const QString help = pin->property("help").toString();
+    ASSERT_FALSE(help.isEmpty());
+    ASSERT_TRUE(test::waitFor([&] {
+        const QList<QQuickItem *> tips
+            = test::visibleItemsWith(loader.window()->contentItem(), "Text", "text", QVariant(help));
+        return !tips.isEmpty() && tips.constFirst()->parentItem()
+            && qFuzzyCompare(tips.constFirst()->parentItem()->opacity(), 1.0);
+    })) << "the pin's help never showed as its tooltip";
     render();
     capture(QStringLiteral("pinnedHovered"));
 }

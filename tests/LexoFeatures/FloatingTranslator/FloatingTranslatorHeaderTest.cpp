@@ -3,6 +3,8 @@
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
+#include "support/VisibleItems.h"
+#include "support/WaitFor.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -80,8 +82,14 @@ TEST_F(FloatingTranslatorHeaderTest, CollapseAndPinSayWhatTheyDoAndThePinIsKept)
     EXPECT_EQ(text(pin, "name"), QStringLiteral("取消钉住"));
     hover(pin);
     EXPECT_TRUE(pin->property("hovered").toBool());
-    // The tooltip shows after its delay.
-    QTest::qWait(700);
+    // The tooltip shows the help after its delay, fully faded in before the picture is taken.
+    const QString help = text(pin, "help");
+    ASSERT_TRUE(test::waitFor([&] {
+        const QList<QQuickItem *> tips
+            = test::visibleItemsWith(loader.window()->contentItem(), "Text", "text", QVariant(help));
+        return !tips.isEmpty() && tips.constFirst()->parentItem()
+            && qFuzzyCompare(tips.constFirst()->parentItem()->opacity(), 1.0);
+    })) << "the pin's help never showed as its tooltip";
     settle();
     capture(QStringLiteral("pinnedHovered"));
 

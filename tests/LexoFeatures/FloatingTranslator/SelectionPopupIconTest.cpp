@@ -1,6 +1,7 @@
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
 #include "LexoDesignSystem/tokens/LexoColor.h"
 #include "support/Settle.h"
+#include "support/WaitFor.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -43,7 +44,8 @@ Rectangle {
 
     QTest::mouseMove(loader.window(), button->mapToScene(QPointF(15, 15)).toPoint());
     settle();
-    QTest::qWait(300);
+    // The hover grows the button over its animation.
+    EXPECT_TRUE(test::waitFor([&] { return qFuzzyCompare(button->scale(), 1.1); }));
     EXPECT_DOUBLE_EQ(button->scale(), 1.1);
     capture(QStringLiteral("hovered"));
 

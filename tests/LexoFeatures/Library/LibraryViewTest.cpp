@@ -583,7 +583,11 @@ TEST_F(LibraryViewTest, ScrolledInRowsReuseCardsThatShowOnlyTheirOwnRow)
     QList<LibraryWordResponse> words;
     for (int index = 0; index < 40; ++index) {
         LibraryWordResponse word = libWord(QStringLiteral("w%1").arg(index), QStringLiteral("word %1").arg(index));
-        word.meanings = QList<LibraryMeaning> { { QStringLiteral("n."), QStringLiteral("单词"), 0 } };
+        // One or two senses, each naming its word.
+        QList<LibraryMeaning> meanings;
+        for (int sense = 0; sense <= index % 2; ++sense)
+            meanings.append({ QStringLiteral("n."), QStringLiteral("单词%1-%2").arg(index).arg(sense), sense });
+        word.meanings = meanings;
         word.frequency = QStringLiteral("LONGMAN_S1");
         words.append(word);
     }
@@ -595,6 +599,15 @@ TEST_F(LibraryViewTest, ScrolledInRowsReuseCardsThatShowOnlyTheirOwnRow)
     render();
     QQuickItem *list = item("wordList");
     ASSERT_NE(list, nullptr);
+    // The senses a card shows, live or still, top to bottom.
+    const auto sensesOf = [](QQuickItem *card) {
+        QStringList senses;
+        for (const char *name : { "senseTranslation", "stillSenseTranslation" }) {
+            for (QQuickItem *sense : visibleBelow(card, QString::fromLatin1(name)))
+                senses.append(sense->property("text").toString());
+        }
+        return senses;
+    };
 
     // Each card object with the row it showed first; a card seen later on another row was reused.
     QHash<QQuickItem *, std::pair<QPointer<QQuickItem>, QString>> firstRowOf;
@@ -617,6 +630,10 @@ TEST_F(LibraryViewTest, ScrolledInRowsReuseCardsThatShowOnlyTheirOwnRow)
                 QQuickItem *hero = headwordOf(card);
                 ASSERT_NE(hero, nullptr);
                 EXPECT_EQ(hero->property("text").toString(), QStringLiteral("word ") + id.mid(1));
+                QStringList senses;
+                for (int sense = 0; sense <= id.mid(1).toInt() % 2; ++sense)
+                    senses.append(QStringLiteral("单词%1-%2").arg(id.mid(1)).arg(sense));
+                EXPECT_EQ(sensesOf(card), senses);
                 EXPECT_EQ(!visibleBelow(card, QStringLiteral("wordCardDetail")).isEmpty(), id == expandedID);
                 const bool selecting = h.model.isSelecting();
                 EXPECT_EQ(!visibleBelow(card, QStringLiteral("wordCardCircle")).isEmpty(), selecting);
@@ -907,7 +924,7 @@ TEST_F(LibraryViewTest, CardsAreDrawnStillUntilThePointerMovesOverThemAndLookThe
         SCOPED_TRACE(card);
         EXPECT_EQ(inCard(card, "wordCardHero"), nullptr);
         EXPECT_EQ(inCard(card, "wordCardBottomRow"), nullptr);
-        EXPECT_NE(inCard(card, "stillHero"), nullptr);
+        EXPECT_NE(inCard(card, "wordCardStill"), nullptr);
     }
     // The still faces show the chips, the more-senses chip and the bands.
     EXPECT_EQ(visibleBelow(item("wordCard:w5"), QStringLiteral("tagLabel")).size(), 2);
@@ -921,7 +938,7 @@ TEST_F(LibraryViewTest, CardsAreDrawnStillUntilThePointerMovesOverThemAndLookThe
         pointAt(cards[index]);
         EXPECT_NE(inCard(cards[index], "wordCardHero"), nullptr);
         EXPECT_NE(inCard(cards[index], "wordCardBottomRow"), nullptr);
-        EXPECT_EQ(inCard(cards[index], "stillHero"), nullptr);
+        EXPECT_EQ(inCard(cards[index], "wordCardStill"), nullptr);
         if (index + 1 < cards.size()) {
             EXPECT_EQ(inCard(cards[index + 1], "wordCardHero"), nullptr);
         }
