@@ -24,6 +24,8 @@ Item {
     property bool tagChipsTappable: false
 
     readonly property bool hasChips: root.tagChips !== undefined && root.tagChips !== null && root.tagChips.length > 0
+    readonly property bool showsBadge: !root.hasChips && typeof root.frequencyLabel === "string"
+    readonly property bool showsScenario: !root.hasChips && typeof root.scenario === "string"
     readonly property bool hasFreqInfo: typeof root.freqInfoTitle === "string" && typeof root.freqInfoBody === "string"
     // The row's line: as tall as its tallest chip or the chevron, each centred on it.
     readonly property real lineHeight: Math.max(row.implicitHeight, root.toggleable ? chevron.height : 0)
@@ -122,82 +124,101 @@ Item {
             }
         }
 
-        LexoPressable {
-            id: badge
+        // The badge and the scenario are made when first shown and kept: most cards show chips.
+        Repeater {
+            id: badgeMaker
 
-            property LexoPopover popover: null
+            property bool made: false
 
-            objectName: "frequencyBadge"
-            y: Math.round((root.lineHeight - badge.height) / 2)
-            width: Math.ceil(badge.implicitWidth)
-            height: Math.ceil(badge.implicitHeight)
-            visible: !root.hasChips && typeof root.frequencyLabel === "string"
-            enabled: root.hasFreqInfo
-            implicitWidth: badgeTag.width
-            implicitHeight: badgeTag.height
-            focusRadius: badgeTag.radius
-            Accessible.name: badgeTag.label
-            ToolTip.visible: root.hasFreqInfo && badge.hovered && (badge.popover === null || !badge.popover.opened)
-            ToolTip.text: root.hasFreqInfo ? root.freqInfoTitle : ""
-            ToolTip.delay: 500
-            onClicked: {
-                if (badge.popover === null)
-                    badge.popover = popoverComponent.createObject(badge) as LexoPopover;
-                badge.popover.open();
-            }
+            model: root.showsBadge || badgeMaker.made ? 1 : 0
+            onItemAdded: badgeMaker.made = true
 
-            LexoTag {
-                id: badgeTag
+            delegate: LexoPressable {
+                id: badge
 
-                label: typeof root.frequencyLabel === "string" ? root.frequencyLabel : ""
-                tone: "neutral"
-            }
+                property LexoPopover popover: null
 
-            // The explanation, made when the badge is first pressed.
-            Component {
-                id: popoverComponent
+                objectName: "frequencyBadge"
+                y: Math.round((root.lineHeight - badge.height) / 2)
+                width: Math.ceil(badge.implicitWidth)
+                height: Math.ceil(badge.implicitHeight)
+                visible: root.showsBadge
+                enabled: root.hasFreqInfo
+                implicitWidth: badgeTag.width
+                implicitHeight: badgeTag.height
+                focusRadius: badgeTag.radius
+                Accessible.name: badgeTag.label
+                ToolTip.visible: root.hasFreqInfo && badge.hovered && (badge.popover === null || !badge.popover.opened)
+                ToolTip.text: root.hasFreqInfo ? root.freqInfoTitle : ""
+                ToolTip.delay: 500
+                onClicked: {
+                    if (badge.popover === null)
+                        badge.popover = popoverComponent.createObject(badge) as LexoPopover;
+                    badge.popover.open();
+                }
 
-                LexoPopover {
-                    objectName: "frequencyPopover"
-                    anchorItem: badge
-                    width: 300
-                    padding: LexoSpacing.md
+                LexoTag {
+                    id: badgeTag
 
-                    contentItem: Column {
-                        spacing: LexoSpacing.xs
+                    label: typeof root.frequencyLabel === "string" ? root.frequencyLabel : ""
+                    tone: "neutral"
+                }
 
-                        LexoText {
-                            objectName: "frequencyTitle"
-                            width: parent.width
-                            text: root.hasFreqInfo ? root.freqInfoTitle : ""
-                            textStyle: LexoTextStyle.bodyStrong
-                            color: LexoColor.onSurface
-                            wrapMode: Text.Wrap
-                        }
+                // The explanation, made when the badge is first pressed.
+                Component {
+                    id: popoverComponent
 
-                        LexoText {
-                            objectName: "frequencyBody"
-                            width: parent.width
-                            text: root.hasFreqInfo ? root.freqInfoBody : ""
-                            textStyle: LexoTextStyle.caption
-                            color: LexoColor.onSurfaceVariant
-                            wrapMode: Text.Wrap
+                    LexoPopover {
+                        objectName: "frequencyPopover"
+                        anchorItem: badge
+                        width: 300
+                        padding: LexoSpacing.md
+
+                        contentItem: Column {
+                            spacing: LexoSpacing.xs
+
+                            LexoText {
+                                objectName: "frequencyTitle"
+                                width: parent.width
+                                text: root.hasFreqInfo ? root.freqInfoTitle : ""
+                                textStyle: LexoTextStyle.bodyStrong
+                                color: LexoColor.onSurface
+                                wrapMode: Text.Wrap
+                            }
+
+                            LexoText {
+                                objectName: "frequencyBody"
+                                width: parent.width
+                                text: root.hasFreqInfo ? root.freqInfoBody : ""
+                                textStyle: LexoTextStyle.caption
+                                color: LexoColor.onSurfaceVariant
+                                wrapMode: Text.Wrap
+                            }
                         }
                     }
                 }
             }
         }
 
-        LexoTag {
-            id: scenarioTag
+        Repeater {
+            id: scenarioMaker
 
-            objectName: "scenarioTag"
-            y: Math.round((root.lineHeight - scenarioTag.height) / 2)
-            width: Math.ceil(scenarioTag.implicitWidth)
-            height: Math.ceil(scenarioTag.implicitHeight)
-            visible: !root.hasChips && typeof root.scenario === "string"
-            label: typeof root.scenario === "string" ? root.scenario : ""
-            tone: "accent"
+            property bool made: false
+
+            model: root.showsScenario || scenarioMaker.made ? 1 : 0
+            onItemAdded: scenarioMaker.made = true
+
+            delegate: LexoTag {
+                id: scenarioTag
+
+                objectName: "scenarioTag"
+                y: Math.round((root.lineHeight - scenarioTag.height) / 2)
+                width: Math.ceil(scenarioTag.implicitWidth)
+                height: Math.ceil(scenarioTag.implicitHeight)
+                visible: root.showsScenario
+                label: typeof root.scenario === "string" ? root.scenario : ""
+                tone: "accent"
+            }
         }
     }
 

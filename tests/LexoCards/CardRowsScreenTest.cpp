@@ -290,7 +290,12 @@ TEST_F(CardRowsTest, BottomRowShowsChipsOrBadges)
         root->setProperty("freqInfoTitle", c.title);
         settle();
         EXPECT_EQ(visibleTexts(find("bottomRow")), c.texts);
-        EXPECT_EQ(find("frequencyBadge")->isEnabled(), c.badgeIsButton);
+        // The badge is made when it first shows: the row with chips never made it.
+        const auto *badge = loader.find<QQuickItem>(u"frequencyBadge"_s);
+        if (!c.chips.isEmpty()) {
+            EXPECT_EQ(badge, nullptr);
+        }
+        EXPECT_EQ(badge != nullptr && badge->isVisible() && badge->isEnabled(), c.badgeIsButton);
     }
 }
 
