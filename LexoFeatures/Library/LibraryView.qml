@@ -320,7 +320,36 @@ Item {
             ScrollBar.vertical: ScrollBar {}
 
             // The pointer moving over a card makes its live parts. Only a move of the pointer
-            // counts: rows scrolled under a resting pointer stay still.
+            // counts while the rows scroll: rows scrolled under a resting pointer stay still, and
+            // once the scrolling has rested for `settleDelay` the card under the pointer goes live,
+            // so a click right after a wheel scroll reaches its controls.
+            property int settleDelay: 200
+
+            function reachAt(at: point) {
+                const inList = wordList.mapFromItem(null, at.x, at.y);
+                const row = wordList.itemAt(wordList.contentX + inList.x, wordList.contentY + inList.y);
+                if (row === null)
+                    return;
+                const inRow = row.mapFromItem(null, at.x, at.y);
+                const card = row.childAt(inRow.x, inRow.y) as LibraryWordCard;
+                card?.reach();
+            }
+
+            onContentYChanged: {
+                if (pointerOverRows.hovered)
+                    scrollSettle.restart();
+            }
+
+            Timer {
+                id: scrollSettle
+
+                interval: wordList.settleDelay
+                onTriggered: {
+                    if (pointerOverRows.hovered)
+                        wordList.reachAt(pointerOverRows.point.scenePosition);
+                }
+            }
+
             HoverHandler {
                 id: pointerOverRows
 
@@ -331,13 +360,7 @@ Item {
                     if (!pointerOverRows.hovered || (at.x === pointerOverRows.lastAt.x && at.y === pointerOverRows.lastAt.y))
                         return;
                     pointerOverRows.lastAt = at;
-                    const inList = wordList.mapFromItem(null, at.x, at.y);
-                    const row = wordList.itemAt(wordList.contentX + inList.x, wordList.contentY + inList.y);
-                    if (row === null)
-                        return;
-                    const inRow = row.mapFromItem(null, at.x, at.y);
-                    const card = row.childAt(inRow.x, inRow.y) as LibraryWordCard;
-                    card?.reach();
+                    wordList.reachAt(at);
                 }
             }
 

@@ -13,9 +13,9 @@ import Lexo.Features.Library
 //
 // A list shows many cards and the user reaches for few of them, so a card is first drawn still
 // (LibraryWordCardStill: the same pixels, no controls) and makes its live parts once it is reached:
-// `reach()` (the list calls it when the pointer moves over the card), keyboard focus tabbing into it,
-// expanding it or its pronunciation starting to play. A card stays live from then on, handed to
-// other rows included.
+// `reach()` (the list calls it when the pointer moves over the card, or when a scroll comes to rest
+// under the pointer), keyboard focus tabbing into it, expanding it or its pronunciation starting to
+// play. A card stays live from then on, handed to other rows included.
 Item {
     id: root
 

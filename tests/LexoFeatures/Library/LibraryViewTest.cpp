@@ -952,8 +952,9 @@ TEST_F(LibraryViewTest, CardsAreDrawnStillUntilThePointerMovesOverThemAndLookThe
     EXPECT_EQ(differingPixels(still, live, 2), 0);
 }
 
-// Rows scrolled under a resting pointer stay still: only the pointer's own move makes a card live.
-TEST_F(LibraryViewTest, RowsScrolledUnderARestingPointerStayStill)
+// Rows scrolled under a resting pointer stay still while they move: the pointer's own move, or the
+// scroll coming to rest, makes the card under it live.
+TEST_F(LibraryViewTest, RowsScrolledUnderARestingPointerStayStillUntilTheScrollRests)
 {
     QList<LibraryWordResponse> words;
     for (int index = 0; index < 40; ++index) {
@@ -985,7 +986,9 @@ TEST_F(LibraryViewTest, RowsScrolledUnderARestingPointerStayStill)
         }
         return nullptr;
     };
-    // Scrolled a few rows on, one step a frame: the cards passing under the pointer stay still.
+    // Scrolled a few rows on, one step a frame: the cards passing under the pointer stay still
+    // (the rest that makes the card under the pointer live is held off while the steps run).
+    list->setProperty("settleDelay", 600000);
     for (int step = 1; step <= 12; ++step) {
         list->setProperty("contentY", 40.0 * step);
         render();
@@ -1001,6 +1004,18 @@ TEST_F(LibraryViewTest, RowsScrolledUnderARestingPointerStayStill)
     QQuickItem *card = cardUnderPointer();
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(visibleBelow(card, QStringLiteral("wordCardHero")).isEmpty());
+
+    // Scrolled on under the resting pointer, with the usual rest: once the scroll rests, the card
+    // under the pointer goes live without a move, so a click right after a wheel scroll reaches
+    // its controls.
+    list->setProperty("settleDelay", 200);
+    list->setProperty("contentY", 40.0 * 16);
+    render();
+    QQuickItem *rested = cardUnderPointer();
+    ASSERT_NE(rested, nullptr);
+    ASSERT_NE(rested, card);
+    EXPECT_TRUE(waitFor([&] { return !visibleBelow(rested, QStringLiteral("wordCardHero")).isEmpty(); }))
+        << rested->objectName().toStdString();
 }
 
 // Tab reaches a still card as it reaches a live one: the focus goes on to the card's first control,
