@@ -11,11 +11,6 @@ namespace lexo {
 
 namespace {
 
-// Four rings, innermost first, each an eighth of the shadow's radius wider than the one before, every
-// one in the shadow's colour at two fifths of its opacity: the design system's shadow.
-constexpr int kShadowRings = 4;
-constexpr double kShadowRingOpacity = 1 / 2.5;
-
 // A rounded rectangle placed on pixels as the software scene graph places a rectangle item at `rect`:
 // its size grown to whole pixels, then moved to its place, where it covers the pixels whose centres
 // it covers; its corner radius cut to a whole pixel and to half its shorter side.
@@ -60,8 +55,7 @@ void CardSurface::setCornerRadius(double radius)
 
 double CardSurface::reach()
 {
-    const LexoShadow &shadow = LexoShadow::small();
-    return std::ceil(shadow.radius / 2 + std::abs(shadow.x) + std::abs(shadow.y));
+    return LexoShadow::small().reach();
 }
 
 void CardSurface::paint(QPainter *painter)
@@ -71,13 +65,12 @@ void CardSurface::paint(QPainter *painter)
     if (card.width() <= 0 || card.height() <= 0)
         return;
     const LexoShadow &shadow = LexoShadow::small();
-    QColor ring = shadow.color;
-    ring.setAlphaF(float(shadow.color.alphaF() * kShadowRingOpacity));
+    const QColor ring = shadow.ringColor();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     const QRectF cast = card.translated(shadow.x, shadow.y);
-    for (int n = 1; n <= kShadowRings; ++n) {
-        const double spread = shadow.radius * n / (2 * kShadowRings);
+    for (int n = 1; n <= LexoShadow::ringCount; ++n) {
+        const double spread = shadow.ringSpread(n);
         paintAsPlacedRoundedRect(
             painter, cast.adjusted(-spread, -spread, spread, spread), m_cornerRadius + spread, ring);
     }

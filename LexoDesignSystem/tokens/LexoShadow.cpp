@@ -1,5 +1,7 @@
 #include "LexoDesignSystem/tokens/LexoShadow.h"
 
+#include <cmath>
+
 namespace lexo {
 
 namespace {
@@ -25,6 +27,18 @@ const LexoShadow &LexoShadow::large()
 {
     static const LexoShadow shadow = lexoShadowMake(0.14f, 18, 6);
     return shadow;
+}
+
+QColor LexoShadow::ringColor() const
+{
+    QColor ring = color;
+    ring.setAlphaF(float(color.alphaF() * (1 / 2.5)));
+    return ring;
+}
+
+double LexoShadow::reach() const
+{
+    return std::ceil(radius / 2 + std::abs(x) + std::abs(y));
 }
 
 } // namespace lexo

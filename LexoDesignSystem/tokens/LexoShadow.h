@@ -25,6 +25,15 @@ public:
     static const LexoShadow &medium();
     static const LexoShadow &large();
 
+    // A shadow is drawn as rings, innermost first, each an eighth of the radius wider than the one
+    // before, every one in the shadow's colour at two fifths of its opacity.
+    static constexpr int ringCount = 4;
+    // How far ring `n` (1 … ringCount) spreads past the shape.
+    [[nodiscard]] double ringSpread(int n) const { return radius * n / (2 * ringCount); }
+    [[nodiscard]] QColor ringColor() const;
+    // How far the rings reach past the shape on any side, offsets included, in whole points.
+    [[nodiscard]] double reach() const;
+
     friend bool operator==(const LexoShadow &, const LexoShadow &) = default;
 };
 

@@ -6,18 +6,7 @@
 
 #include <QPainter>
 
-#include <cmath>
-
 namespace lexo {
-
-namespace {
-
-// Four rings, innermost first, each an eighth of the shadow's radius wider than the one before,
-// every one in the shadow's colour at two fifths of its opacity: the design system's shadow.
-constexpr int kShadowRings = 4;
-constexpr double kShadowRingOpacity = 1 / 2.5;
-
-} // namespace
 
 KeyCapShadowLayer::KeyCapShadowLayer(QQuickItem *parent)
     : QQuickPaintedItem(parent)
@@ -37,8 +26,7 @@ void KeyCapShadowLayer::setUnit(double unit)
 
 double KeyCapShadowLayer::margin()
 {
-    const LexoShadow &shadow = LexoShadow::small();
-    return std::ceil(shadow.radius / 2 + std::abs(shadow.x) + std::abs(shadow.y));
+    return LexoShadow::small().reach();
 }
 
 QList<KeyCapShadowLayer::Body> KeyCapShadowLayer::bodies(double unit)
@@ -77,15 +65,14 @@ void KeyCapShadowLayer::paint(QPainter *painter)
     if (m_unit <= 0)
         return;
     const LexoShadow &shadow = LexoShadow::small();
-    QColor ring = shadow.color;
-    ring.setAlphaF(float(shadow.color.alphaF() * kShadowRingOpacity));
+    const QColor ring = shadow.ringColor();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     painter->setBrush(ring);
     painter->translate(margin() + shadow.x, margin() + shadow.y);
     for (const Body &body : bodies(m_unit)) {
-        for (int n = 1; n <= kShadowRings; ++n) {
-            const double spread = shadow.radius * n / (2 * kShadowRings);
+        for (int n = 1; n <= LexoShadow::ringCount; ++n) {
+            const double spread = shadow.ringSpread(n);
             painter->drawRoundedRect(
                 body.rect.adjusted(-spread, -spread, spread, spread), body.radius + spread, body.radius + spread);
         }
