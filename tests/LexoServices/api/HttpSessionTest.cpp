@@ -107,8 +107,13 @@ TEST(HttpSession, ASessionItsCancelledReaderLetsGoClosesItsConnectionsAsTheCance
 {
     LoopbackServer server;
     server.setHandler([](const LoopbackServer::Request &request) {
-        return request.path == "/events" ? LoopbackServer::Response::eventStream({ "data: a\n\n" })
-                                         : LoopbackServer::Response::json(200, R"({"ok":true})");
+        if (request.path == "/events")
+            return LoopbackServer::Response::eventStream({ "data: a\n\n" });
+        // Answered late, so that however slow the machine the second request finds the first
+        // connection busy and opens its own.
+        LoopbackServer::Response answer = LoopbackServer::Response::json(200, R"({"ok":true})");
+        answer.delayMs = 300;
+        return answer;
     });
     HttpTransfer *opened = nullptr;
     bool ended = false;
