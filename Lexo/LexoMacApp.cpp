@@ -38,6 +38,7 @@
 #include "LexoPlatform/BootTimeClock.h"
 #include "LexoPlatform/GoogleOAuthSignIn.h"
 #include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/LocaleDefaults.h"
 #include "LexoPlatform/RestIdentitySdk.h"
 #include "LexoPlatform/StretchingMediaPlayer.h"
 #include "LexoPlatform/SystemConnectivity.h"
@@ -108,13 +109,6 @@ AppScreen::Inputs rootPageInputs(std::initializer_list<std::pair<QString, QObjec
     return inputs;
 }
 
-LocaleState::Defaults rootLocaleDefaults(UserDefaults &defaults)
-{
-    return { [&defaults](const QString &key) { return defaults.string(key); },
-        [&defaults](const QString &key, const QString &value) { defaults.setValue(key, value); },
-        [&defaults](const QString &key) { defaults.removeValue(key); } };
-}
-
 } // namespace
 
 // In the order of building: each after what it uses, so that it goes first.
@@ -153,7 +147,7 @@ LexoMacApp::LexoMacApp(Environment environment, AppPlatform &platform, QObject *
     if (m_environment.sentryAllowedHostsCn.isEmpty())
         m_environment.sentryAllowedHostsCn = m_config.sentryAllowedHostsCn();
     m_locale = std::make_unique<LocaleState>(
-        rootLocaleDefaults(m_defaults), [] { return LocaleState::systemPreferredLanguages(); });
+        localeDefaultsIn(m_defaults), [] { return LocaleState::systemPreferredLanguages(); });
     m_sentry = std::make_unique<SentryService>(
         m_config, LexoConfig::installID(m_defaults), m_environment.sentryAllowedHostsCn);
     m_desktopReach = std::make_unique<DesktopReach>(DesktopCapabilities::current(), m_defaults, m_clock,

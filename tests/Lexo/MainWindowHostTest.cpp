@@ -10,6 +10,7 @@
 #include "LexoFeatures/Library/LibraryLaunching.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
+#include "LexoPlatform/LocaleDefaults.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/text/LocaleState.h"
@@ -80,10 +81,7 @@ struct MainWindowHostTest : ::testing::Test {
     SingletonInstallation<AmbientPolicy> policyInstalled { policy };
     TempSettings temp;
     SettingsUserDefaults defaults { temp.settings() };
-    LocaleState locale { { [this](const QString &key) { return defaults.string(key); },
-                             [this](const QString &key, const QString &value) { defaults.setValue(key, value); },
-                             [this](const QString &key) { defaults.removeValue(key); } },
-        [] { return QStringList { QStringLiteral("zh-CN") }; } };
+    LocaleState locale { localeDefaultsIn(defaults), [] { return QStringList { QStringLiteral("zh-CN") }; } };
     AppRouter router { defaults };
     HostLibrary library;
     HostCapture capture;

@@ -41,4 +41,12 @@ inline QStringList visibleTextsContaining(QQuickItem *root, const QString &needl
     return found;
 }
 
+// Whether a tooltip showing `text` is up below `root` and has finished fading in.
+inline bool tooltipFullyShown(QQuickItem *root, const QString &text)
+{
+    const QList<QQuickItem *> tips = visibleItemsWith(root, "Text", "text", QVariant(text));
+    return !tips.isEmpty() && tips.constFirst()->parentItem()
+        && qFuzzyCompare(tips.constFirst()->parentItem()->opacity(), 1.0);
+}
+
 } // namespace lexo::test

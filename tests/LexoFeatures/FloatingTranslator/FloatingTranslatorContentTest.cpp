@@ -133,12 +133,8 @@ TEST_F(FloatingTranslatorContentTest, ThePinnedHeaderShowsItsHelpOverTheTimeline
     // The tooltip shows its help after its delay, fully faded in before the picture is taken.
     const QString help = pin->property("help").toString();
     ASSERT_FALSE(help.isEmpty());
-    ASSERT_TRUE(test::waitFor([&] {
-        const QList<QQuickItem *> tips
-            = test::visibleItemsWith(loader.window()->contentItem(), "Text", "text", QVariant(help));
-        return !tips.isEmpty() && tips.constFirst()->parentItem()
-            && qFuzzyCompare(tips.constFirst()->parentItem()->opacity(), 1.0);
-    })) << "the pin's help never showed as its tooltip";
+    ASSERT_TRUE(test::waitFor([&] { return test::tooltipFullyShown(loader.window()->contentItem(), help); }))
+        << "the pin's help never showed as its tooltip";
     render();
     capture(QStringLiteral("pinnedHovered"));
 }

@@ -84,12 +84,8 @@ TEST_F(FloatingTranslatorHeaderTest, CollapseAndPinSayWhatTheyDoAndThePinIsKept)
     EXPECT_TRUE(pin->property("hovered").toBool());
     // The tooltip shows the help after its delay, fully faded in before the picture is taken.
     const QString help = text(pin, "help");
-    ASSERT_TRUE(test::waitFor([&] {
-        const QList<QQuickItem *> tips
-            = test::visibleItemsWith(loader.window()->contentItem(), "Text", "text", QVariant(help));
-        return !tips.isEmpty() && tips.constFirst()->parentItem()
-            && qFuzzyCompare(tips.constFirst()->parentItem()->opacity(), 1.0);
-    })) << "the pin's help never showed as its tooltip";
+    ASSERT_TRUE(test::waitFor([&] { return test::tooltipFullyShown(loader.window()->contentItem(), help); }))
+        << "the pin's help never showed as its tooltip";
     settle();
     capture(QStringLiteral("pinnedHovered"));
 

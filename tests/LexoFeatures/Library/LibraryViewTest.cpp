@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace lexo::test {
 namespace {
 
@@ -159,6 +161,22 @@ protected:
         return root;
     }
     QQuickItem *item(const char *name) const { return loader.find<QQuickItem>(QString::fromLatin1(name)); }
+    // Shows the daily group holding `count` words "w0", "w1", … of the frequency S1, each with the
+    // senses `meaningsOf` gives it; true once the card of "w1" is made.
+    bool showNumberedDailyWords(int count, const std::function<QList<LibraryMeaning>(int index)> &meaningsOf)
+    {
+        QList<LibraryWordResponse> words;
+        for (int index = 0; index < count; ++index) {
+            LibraryWordResponse word = libWord(QStringLiteral("w%1").arg(index), QStringLiteral("word %1").arg(index));
+            word.meanings = meaningsOf(index);
+            word.frequency = QStringLiteral("LONGMAN_S1");
+            words.append(word);
+        }
+        h.api.groups = { viewDaily };
+        h.api.words.insert(viewDaily.id, words);
+        h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
+        return show() != nullptr && waitFor([&] { return item("wordCard:w1") != nullptr; });
+    }
     // Items and popups alike.
     bool shows(const char *name) const
     {
@@ -580,22 +598,13 @@ TEST_F(LibraryViewTest, OpeningALongGroupBuildsOnlyTheCardsInTheWindow)
 // fade from its old selection mark.
 TEST_F(LibraryViewTest, ScrolledInRowsReuseCardsThatShowOnlyTheirOwnRow)
 {
-    QList<LibraryWordResponse> words;
-    for (int index = 0; index < 40; ++index) {
-        LibraryWordResponse word = libWord(QStringLiteral("w%1").arg(index), QStringLiteral("word %1").arg(index));
-        // One or two senses, each naming its word.
+    // One or two senses, each naming its word.
+    ASSERT_TRUE(showNumberedDailyWords(40, [](int index) {
         QList<LibraryMeaning> meanings;
         for (int sense = 0; sense <= index % 2; ++sense)
             meanings.append({ QStringLiteral("n."), QStringLiteral("单词%1-%2").arg(index).arg(sense), sense });
-        word.meanings = meanings;
-        word.frequency = QStringLiteral("LONGMAN_S1");
-        words.append(word);
-    }
-    h.api.groups = { viewDaily };
-    h.api.words.insert(viewDaily.id, words);
-    h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
-    ASSERT_NE(show(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return item("wordCard:w1") != nullptr; }));
+        return meanings;
+    }));
     render();
     QQuickItem *list = item("wordList");
     ASSERT_NE(list, nullptr);
@@ -956,18 +965,9 @@ TEST_F(LibraryViewTest, CardsAreDrawnStillUntilThePointerMovesOverThemAndLookThe
 // scroll coming to rest, makes the card under it live.
 TEST_F(LibraryViewTest, RowsScrolledUnderARestingPointerStayStillUntilTheScrollRests)
 {
-    QList<LibraryWordResponse> words;
-    for (int index = 0; index < 40; ++index) {
-        LibraryWordResponse word = libWord(QStringLiteral("w%1").arg(index), QStringLiteral("word %1").arg(index));
-        word.meanings = QList<LibraryMeaning> { { QStringLiteral("n."), QStringLiteral("单词"), 0 } };
-        word.frequency = QStringLiteral("LONGMAN_S1");
-        words.append(word);
-    }
-    h.api.groups = { viewDaily };
-    h.api.words.insert(viewDaily.id, words);
-    h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
-    ASSERT_NE(show(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return item("wordCard:w1") != nullptr; }));
+    ASSERT_TRUE(showNumberedDailyWords(40, [](int) {
+        return QList<LibraryMeaning> { { QStringLiteral("n."), QStringLiteral("单词"), 0 } };
+    }));
     pointAt("wordCard:w1");
     ASSERT_NE(inCard("wordCard:w1", "wordCardHero"), nullptr);
     QQuickItem *list = item("wordList");

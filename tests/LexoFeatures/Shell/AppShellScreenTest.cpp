@@ -9,6 +9,7 @@
 #include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellLaunchFakes.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
+#include "LexoPlatform/LocaleDefaults.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/text/LocaleState.h"
@@ -65,10 +66,8 @@ protected:
     SingletonInstallation<AmbientPolicy> policyInstalled { policy };
     TempSettings temp;
     SettingsUserDefaults defaults { temp.settings() };
-    LocaleState locale { { [this](const QString &key) { return defaults.string(key); },
-                             [this](const QString &key, const QString &value) { defaults.setValue(key, value); },
-                             [this](const QString &key) { defaults.removeValue(key); } },
-        [] { return QStringList { QStringLiteral("zh-CN") }; }, { QStringLiteral("zh"), QStringLiteral("en") } };
+    LocaleState locale { localeDefaultsIn(defaults), [] { return QStringList { QStringLiteral("zh-CN") }; },
+        { QStringLiteral("zh"), QStringLiteral("en") } };
     AppRouter router { defaults };
     ShellCallLog log;
     FakeLibraryLaunch library { log };

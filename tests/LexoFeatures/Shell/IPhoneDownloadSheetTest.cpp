@@ -4,6 +4,7 @@
 #include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
+#include "LexoPlatform/LocaleDefaults.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "domain/text/LocaleState.h"
 #include "support/FakeAccessibilitySettings.h"
@@ -31,10 +32,7 @@ TEST(IPhoneDownloadSheet, CopiesTheStoreLinkShowsCopiedForTwoSecondsAndForgetsIt
     LexoFonts::install();
     TempSettings temp;
     SettingsUserDefaults defaults(temp.settings());
-    LocaleState locale({ [&defaults](const QString &key) { return defaults.string(key); },
-                           [&defaults](const QString &key, const QString &value) { defaults.setValue(key, value); },
-                           [&defaults](const QString &key) { defaults.removeValue(key); } },
-        [] { return QStringList { QStringLiteral("zh-CN") }; });
+    LocaleState locale(localeDefaultsIn(defaults), [] { return QStringList { QStringLiteral("zh-CN") }; });
     AppRouter router(defaults);
     ShellWindowController shell(router, defaults, locale, LexoRegion::intl, false);
     const QUrl store(QStringLiteral("https://apps.apple.com/app/lexo/id0000000001"));

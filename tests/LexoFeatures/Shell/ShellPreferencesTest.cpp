@@ -1,4 +1,5 @@
 #include "LexoFeatures/Shell/ShellPreferences.h"
+#include "LexoPlatform/LocaleDefaults.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/text/LocaleState.h"
@@ -17,10 +18,8 @@ class ShellPreferencesTest : public ::testing::Test {
 protected:
     TempSettings temp;
     SettingsUserDefaults defaults { temp.settings() };
-    LocaleState locale { { [this](const QString &key) { return defaults.string(key); },
-                             [this](const QString &key, const QString &value) { defaults.setValue(key, value); },
-                             [this](const QString &key) { defaults.removeValue(key); } },
-        [] { return QStringList { QStringLiteral("zh-CN") }; }, { QStringLiteral("zh"), QStringLiteral("en") } };
+    LocaleState locale { localeDefaultsIn(defaults), [] { return QStringList { QStringLiteral("zh-CN") }; },
+        { QStringLiteral("zh"), QStringLiteral("en") } };
     ShellPreferences preferences { defaults, locale };
 };
 

@@ -1,6 +1,7 @@
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellLaunchFakes.h"
+#include "LexoPlatform/LocaleDefaults.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/config/LexoConfig.h"
 #include "LexoServices/reporting/SentryService.h"
@@ -25,10 +26,7 @@ class ShellWindowControllerTest : public ::testing::Test {
 protected:
     TempSettings temp;
     SettingsUserDefaults defaults { temp.settings() };
-    LocaleState locale { { [this](const QString &key) { return defaults.string(key); },
-                             [this](const QString &key, const QString &value) { defaults.setValue(key, value); },
-                             [this](const QString &key) { defaults.removeValue(key); } },
-        [] { return QStringList { QStringLiteral("zh-CN") }; } };
+    LocaleState locale { localeDefaultsIn(defaults), [] { return QStringList { QStringLiteral("zh-CN") }; } };
     AppRouter router { defaults };
     ShellCallLog log;
     FakeLibraryLaunch library { log };

@@ -2,6 +2,7 @@
 
 #include "LexoServices/api/ApiClientFixture.h"
 
+#include "LexoPlatform/LocaleDefaults.h"
 #include "LexoServices/account/AudioSettingsSyncService.h"
 
 #include "LexoPlatform/SettingsUserDefaults.h"
@@ -22,10 +23,7 @@ class SettingsSyncTest : public ApiClientTest {
 protected:
     TempSettings temp;
     SettingsUserDefaults defaults { temp.settings() };
-    LocaleState locale { { [this](const QString &key) { return defaults.string(key); },
-                             [this](const QString &key, const QString &value) { defaults.setValue(key, value); },
-                             [this](const QString &key) { defaults.removeValue(key); } },
-        [] { return QStringList { QStringLiteral("en-US") }; } };
+    LocaleState locale { localeDefaultsIn(defaults), [] { return QStringList { QStringLiteral("en-US") }; } };
     AudioSettingsSyncService sync { client, defaults, locale };
 
     // A complete record as the server sends it, with nothing optional set.
