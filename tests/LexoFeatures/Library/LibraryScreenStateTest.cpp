@@ -237,5 +237,27 @@ TEST(LibraryScreenState, EachShownRuleIsAnnouncedOnlyWhenItChanges)
     EXPECT_EQ(content.count() + wordArea.count() + overlay.count(), 0);
 }
 
+// A retry that finds the library empty ends the spinner: the empty state shows once the list
+// landed, though the list itself did not change.
+TEST(LibraryScreenState, ARetryThatFindsNoGroupsAnnouncesTheEmptyLibrary)
+{
+    LibraryHarness h(false);
+    h.api.failures.insert(QStringLiteral("fetchGroups"), NetworkError::timeout().clone());
+    LibraryScreenState state;
+    state.setViewModel(&h.model);
+    QList<LibraryScreenState::Content> announced;
+    QObject::connect(&state, &LibraryScreenState::contentChanged, &state,
+        [&announced, &state] { announced.append(state.property("content").value<LibraryScreenState::Content>()); });
+    await(state.runAppear());
+    ASSERT_EQ(announced, QList<LibraryScreenState::Content> { LibraryScreenState::Content::error });
+
+    h.api.failures.clear();
+    announced.clear();
+    state.retryGroups();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(announced,
+        (QList<LibraryScreenState::Content> { LibraryScreenState::Content::loading, LibraryScreenState::Content::empty }));
+}
+
 } // namespace
 } // namespace lexo::test
