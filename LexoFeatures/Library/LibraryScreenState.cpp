@@ -51,9 +51,12 @@ void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
                  &LibraryViewModel::orderedGroupsChanged, &LibraryViewModel::isSelectingChanged,
                  &LibraryViewModel::selectedWordIDsChanged })
             connect(viewModel, signal, this, shown);
-        for (const auto signal : { &LibraryStore::isLoadingGroupsChanged, &LibraryStore::groupsErrorChanged,
-                 &LibraryStore::wordsByGroupChanged, &LibraryStore::firstWordsChanged,
-                 &LibraryStore::loadingWordsForGroupChanged, &LibraryStore::wordsErrorsChanged })
+        // Every store value the rules read: a list that lands unchanged (a retry that finds the
+        // library still empty) changes only `groupsLoaded`.
+        for (const auto signal :
+            { &LibraryStore::isLoadingGroupsChanged, &LibraryStore::groupsLoadedChanged,
+                &LibraryStore::groupsErrorChanged, &LibraryStore::wordsByGroupChanged, &LibraryStore::firstWordsChanged,
+                &LibraryStore::loadingWordsForGroupChanged, &LibraryStore::wordsErrorsChanged })
             connect(viewModel->store(), signal, this, shown);
         connect(
             viewModel, &LibraryViewModel::pendingShareSlugChanged, this, &LibraryScreenState::consumePendingShareSlug);
@@ -189,7 +192,7 @@ void LibraryScreenState::setCreatingGroup(bool creating)
     Q_EMIT creatingGroupChanged();
 }
 
-void LibraryScreenState::setCreateError(const QString &error)
+void LibraryScreenState::setCreateError(const ErrorState &error)
 {
     if (error == m_createError)
         return;
@@ -274,7 +277,7 @@ void LibraryScreenState::openCreateSheet()
 {
     m_newGroupName.clear();
     Q_EMIT newGroupNameChanged();
-    setCreateError(QString());
+    setCreateError({});
     setOverlay({ Overlay::createSheet });
 }
 
@@ -338,7 +341,7 @@ QCoro::Task<> LibraryScreenState::runSubmitCreate()
     const QPointer<LibraryScreenState> self(this);
     const QPointer<LibraryViewModel> model = m_viewModel;
     setCreatingGroup(true);
-    setCreateError(QString());
+    setCreateError({});
     std::optional<LibraryGroupResponse> created;
     QCoro::Task<std::optional<ErrorState>> attempt = LibraryMutations::attempt(
         [model, name, &created]() -> QCoro::Task<> {
@@ -358,7 +361,7 @@ QCoro::Task<> LibraryScreenState::runSubmitCreate()
             setLastGroupID(created->id);
         }
     } else if (failure) {
-        setCreateError(failure->message);
+        setCreateError(*failure);
     }
     setCreatingGroup(false);
 }
@@ -400,7 +403,7 @@ QCoro::Task<bool> LibraryScreenState::runMutation(std::function<QCoro::Task<>()>
         co_return true;
     if (self) {
         OverlayState next { Overlay::mutationFailed };
-        next.mutationError = failure->message;
+        next.mutationError = *failure;
         setOverlay(std::move(next));
     }
     co_return false;

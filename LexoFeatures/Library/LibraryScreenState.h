@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoFeatures/Capture/GroupPickerSheetState.h"
+#include "LexoFeatures/Groups/GroupPickerSheetState.h"
 #include "LexoFeatures/Library/LibraryScreenRules.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "domain/word/CardTagPrefsByType.h"
@@ -46,9 +46,7 @@ class LibraryScreenState : public QObject {
     Q_PROPERTY(QString selectionTitle READ selectionTitle NOTIFY selectionTitleChanged)
     Q_PROPERTY(QString batchRemoveTitle READ batchRemoveTitle NOTIFY batchRemoveTitleChanged)
     // The failure the content shows: of the group list, or of the shown group's words.
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY shownErrorChanged)
-    Q_PROPERTY(QString errorHint READ errorHint NOTIFY shownErrorChanged)
-    Q_PROPERTY(bool errorRetryable READ errorRetryable NOTIFY shownErrorChanged)
+    Q_PROPERTY(lexo::ErrorState shownError READ shownError NOTIFY shownErrorChanged)
     Q_PROPERTY(Overlay overlay READ overlay NOTIFY overlayChanged)
     // The group the rename sheet, the delete confirmation or the share sheet is about.
     Q_PROPERTY(QVariant overlayGroup READ overlayGroup NOTIFY overlayChanged)
@@ -56,7 +54,7 @@ class LibraryScreenState : public QObject {
     Q_PROPERTY(QString overlayWordID READ overlayWordID NOTIFY overlayChanged)
     Q_PROPERTY(QString overlayWordContent READ overlayWordContent NOTIFY overlayChanged)
     // The failure of the last mutation, while its alert is up.
-    Q_PROPERTY(QString mutationError READ mutationError NOTIFY overlayChanged)
+    Q_PROPERTY(lexo::ErrorState mutationError READ mutationError NOTIFY overlayChanged)
     // The code the import sheet opens with.
     Q_PROPERTY(QString importPrefill READ importPrefill NOTIFY overlayChanged)
     // The tags of the word whose tag sheet is up, as the word row gives them, and its kind.
@@ -64,7 +62,8 @@ class LibraryScreenState : public QObject {
     Q_PROPERTY(QString tagSheetContentType READ tagSheetContentType NOTIFY overlayChanged)
     Q_PROPERTY(QString newGroupName MEMBER m_newGroupName NOTIFY newGroupNameChanged)
     Q_PROPERTY(bool creatingGroup READ creatingGroup NOTIFY creatingGroupChanged)
-    Q_PROPERTY(QString createError READ createError NOTIFY createErrorChanged)
+    // The failure of the last creation, while the create sheet is up; empty without.
+    Q_PROPERTY(lexo::ErrorState createError READ createError NOTIFY createErrorChanged)
     Q_PROPERTY(QString renameName MEMBER m_renameName NOTIFY renameNameChanged)
 
 public:
@@ -134,18 +133,16 @@ public:
     [[nodiscard]] bool allSelected() const { return rules().allSelected(); }
     [[nodiscard]] QString selectionTitle() const { return rules().selectionTitle(); }
     [[nodiscard]] QString batchRemoveTitle() const { return rules().batchRemoveTitle(); }
-    [[nodiscard]] QString errorMessage() const { return rules().shownError().message; }
-    [[nodiscard]] QString errorHint() const { return rules().shownError().hint; }
-    [[nodiscard]] bool errorRetryable() const { return rules().shownError().retryable; }
+    [[nodiscard]] ErrorState shownError() const { return rules().shownError(); }
     [[nodiscard]] bool creatingGroup() const { return m_creatingGroup; }
-    [[nodiscard]] QString createError() const { return m_createError; }
+    [[nodiscard]] const ErrorState &createError() const { return m_createError; }
 
     // The overlay and what it is about; each part is empty when another overlay is up.
     [[nodiscard]] Overlay overlay() const { return m_overlay.overlay; }
     [[nodiscard]] QVariant overlayGroup() const { return m_overlay.group; }
     [[nodiscard]] QString overlayWordID() const { return m_overlay.wordID; }
     [[nodiscard]] QString overlayWordContent() const;
-    [[nodiscard]] QString mutationError() const { return m_overlay.mutationError; }
+    [[nodiscard]] const ErrorState &mutationError() const { return m_overlay.mutationError; }
     [[nodiscard]] QString importPrefill() const { return m_overlay.importPrefill; }
     [[nodiscard]] QVariant tagSheetWordTags() const { return m_overlay.tagSheetWordTags; }
     [[nodiscard]] QString tagSheetContentType() const { return m_overlay.tagSheetContentType; }
@@ -214,7 +211,7 @@ private:
         Overlay overlay = Overlay::none;
         QVariant group;
         QString wordID;
-        QString mutationError;
+        ErrorState mutationError;
         QString importPrefill;
         QVariant tagSheetWordTags;
         QString tagSheetContentType;
@@ -229,7 +226,7 @@ private:
     [[nodiscard]] std::optional<LibraryWordResponse> currentWord(const QString &id) const;
     void setLastGroupID(const QString &id);
     void setCreatingGroup(bool creating);
-    void setCreateError(const QString &error);
+    void setCreateError(const ErrorState &error);
 
     QPointer<LibraryViewModel> m_viewModel;
     int m_groupCount = 0;
@@ -239,7 +236,7 @@ private:
     OverlayState m_overlay;
     QString m_newGroupName;
     bool m_creatingGroup = false;
-    QString m_createError;
+    ErrorState m_createError;
     QString m_renameName;
     GroupPickerSheetState *m_movePicker;
     GroupPickerSheetState *m_batchMovePicker;

@@ -160,9 +160,9 @@ LexoSheetContainer {
 
         LexoText {
             objectName: "importError"
-            visible: sheetState.error.length > 0
+            visible: sheetState.hasError
             width: body.inner
-            text: sheetState.error
+            text: sheetState.error.message
             textStyle: LexoTextStyle.caption
             color: LexoColor.danger
             wrapMode: Text.Wrap

@@ -217,8 +217,9 @@ TEST(LibraryMutations, AnAttemptTellsItsFailureAsTheScreenShowsIt)
         const std::optional<ErrorState> failure = c.otherwise ? await(LibraryMutations::attempt(c.change, *c.otherwise))
                                                               : await(LibraryMutations::attempt(c.change));
         ASSERT_EQ(failure.has_value(), c.shown.has_value());
-        if (failure)
+        if (failure) {
             EXPECT_EQ(failure->message, *c.shown);
+        }
     }
     // A failure that is ours keeps its code and hint.
     const std::optional<ErrorState> timeout

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
-import Lexo.Features.Capture
+import Lexo.Features.Groups
 
 // The modal sheet in which the user picks the library group a word goes to: the system inbox group,
 // a divider, the other groups in order, a divider and the create row (only when creation is offered),
@@ -15,7 +15,7 @@ LexoSheet {
     readonly property real rowInset: 10
 
     required property GroupPickerSheetState picker
-    property string title: LexoTexts.text("capture.saveToLibrary")
+    property string title: LexoTexts.text("groups.saveToLibrary")
 
     padding: 0
     closePolicy: Popup.NoAutoClose
@@ -192,7 +192,7 @@ LexoSheet {
                 variant: "feature"
                 symbol: "tray"
                 title: LexoTexts.text("common.noGroupTitle")
-                supporting: LexoTexts.text(root.picker.createOffered ? "capture.noGroupCreateHint" : "capture.noGroupGoLibraryHint")
+                supporting: LexoTexts.text(root.picker.createOffered ? "groups.noGroupCreateHint" : "groups.noGroupGoLibraryHint")
             }
 
             LexoButton {
@@ -250,7 +250,7 @@ LexoSheet {
                     wrapMode: Text.Wrap
                     textStyle: LexoTextStyle.caption
                     color: LexoColor.danger
-                    text: root.picker.createError
+                    text: root.picker.createError.message
                 }
 
                 Item {
