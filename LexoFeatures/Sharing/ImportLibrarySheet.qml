@@ -41,11 +41,12 @@ LexoSheetContainer {
         bottomPadding: LexoSpacing.xl
         spacing: LexoSpacing.md
 
-        LexoText {
-            objectName: "importTitle"
-            text: LexoTexts.text("sharing.importTitle")
-            textStyle: LexoTextStyle.titleEmphasis
-            color: LexoColor.onSurface
+        // The title alone: cancelling is a button of the form below.
+        LexoSheetHeader {
+            objectName: "importHeader"
+            width: body.inner
+            title: LexoTexts.text("sharing.importTitle")
+            actionLabel: ""
         }
 
         LexoTextField {

@@ -334,7 +334,7 @@ TEST_F(GroupPickerSheetTest, EscapeAndTheCancelButtonCallCancel)
     QSignalSpy cancelled(state, &GroupPickerSheetState::cancelled);
     loader.key(Qt::Key_Escape);
     EXPECT_EQ(cancelled.count(), 1);
-    loader.click(shown("groupPickerCancel"));
+    loader.click(shown("groupPickerHeader:action"));
     EXPECT_EQ(cancelled.count(), 2);
 }
 
