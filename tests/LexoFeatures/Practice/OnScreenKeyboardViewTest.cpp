@@ -504,9 +504,11 @@ TEST_F(OnScreenKeyboardViewTest, ANewNextKeyRepaintsOnlyTheKeysItConcerns)
             ASSERT_EQ(painted.size(), 1) << "row " << row;
             EXPECT_EQ(painted.front(), QRectF(expected.toAlignedRect())) << "row " << row;
         }
-        // The picture as if every row were painted afresh for the keys now marked.
+        // The picture as if every row were painted afresh for the keys now marked, in a window
+        // shown as the first is.
         test::QmlLoader freshLoader;
         const auto fresh = rowsShowing(freshLoader, QString::fromLatin1(step.next), QString::fromLatin1(step.shift));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(freshLoader.window()));
         EXPECT_EQ(shown, freshLoader.window()->grabWindow());
     }
 }
@@ -530,6 +532,7 @@ TEST_F(OnScreenKeyboardViewTest, ANewSizeAndANewKeyInOneFrameRepaintEveryKey)
     test::QmlLoader fresh;
     LexoIcon::installProvider(fresh.engine());
     keyboardAt(fresh, 600, keyboardTarget("key_s", "shiftR"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh.window()));
     EXPECT_EQ(shown, fresh.window()->grabWindow());
 }
 
