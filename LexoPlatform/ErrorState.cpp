@@ -49,20 +49,25 @@ ErrorState errorState(const std::exception_ptr &error)
     }
 }
 
+ErrorState failureState(const std::exception_ptr &error, const QString &otherwise)
+{
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const LexoError &lexoError) {
+            return ErrorState::of(lexoError);
+        } catch (...) {
+        }
+    }
+    ErrorState state = errorState(error);
+    state.message = otherwise;
+    state.hint.clear();
+    return state;
+}
+
 QString failureMessage(const std::exception_ptr &error, const QString &otherwise)
 {
-    if (!error) {
-        (void)errorState(error);
-        return otherwise;
-    }
-    try {
-        std::rethrow_exception(error);
-    } catch (const LexoError &lexoError) {
-        return lexoError.userMessage();
-    } catch (...) {
-        (void)errorState(error);
-        return otherwise;
-    }
+    return failureState(error, otherwise).message;
 }
 
 } // namespace lexo

@@ -34,8 +34,11 @@ public:
 // logged on "lexo.app" with its type and, as private, its text.
 [[nodiscard]] ErrorState errorState(const std::exception_ptr &error);
 
-// The message a screen shows for a failed operation: a LexoError's own message; anything else is
-// logged as errorState() logs it and shows `otherwise`, the operation's own "try again" text.
+// The state a screen shows for a failed operation: a LexoError's own state; anything else is logged
+// as errorState() logs it and shows `otherwise`, the operation's own "try again" text, as the generic
+// failure without a hint.
+[[nodiscard]] ErrorState failureState(const std::exception_ptr &error, const QString &otherwise);
+// The message of failureState().
 [[nodiscard]] QString failureMessage(const std::exception_ptr &error, const QString &otherwise);
 
 } // namespace lexo

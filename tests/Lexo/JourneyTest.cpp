@@ -172,7 +172,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return account.isSignedIn(); }, 10000));
     }
 
-    [[nodiscard]] int turnCards() const { return int(AppSurface(*root).capture()->timeline().size()); }
+    [[nodiscard]] int turnCards() const { return int(AppSurface(*root).capture()->timeline().items().size()); }
 
     QQuickWindow *window = nullptr;
 };

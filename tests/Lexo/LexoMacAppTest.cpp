@@ -189,7 +189,7 @@ TEST_F(LexoMacAppTest, AiRequestsWaitForTheUsersConsentAndPronunciationRidesTheM
     CaptureViewModel *capture = AppSurface(*root).capture();
     ASSERT_TRUE(capture);
     capture->setInputText(QStringLiteral("apple"));
-    capture->submit(CaptureEntryPoint::main);
+    capture->queue().submit(CaptureEntryPoint::main);
     ASSERT_TRUE(waitFor([&] { return capture->state().kind() == CaptureState::Kind::failed; }));
     ASSERT_TRUE(capture->state().error());
     EXPECT_EQ(capture->state().error()->code(), DomainError::aiConsentRequired().code());
@@ -198,7 +198,7 @@ TEST_F(LexoMacAppTest, AiRequestsWaitForTheUsersConsentAndPronunciationRidesTheM
     defaults.setValue(LexoSettingsKeys::aiConsent, true);
     EXPECT_EQ(capture->state().kind(), CaptureState::Kind::idle);
     capture->setInputText(QStringLiteral("apple"));
-    capture->submit(CaptureEntryPoint::main);
+    capture->queue().submit(CaptureEntryPoint::main);
     ASSERT_TRUE(waitFor([&] { return capture->state().kind() == CaptureState::Kind::finalized; }, 10000));
     EXPECT_EQ(requestsTo("/api/vocabulary/quick-translate/stream"), 1);
     settle();

@@ -121,6 +121,37 @@ TEST(ErrorStateTest, AFailedOperationShowsALexoErrorsMessageAndItsOwnTextForAnyt
     }
 }
 
+TEST(ErrorStateTest, AFailedOperationsStateIsALexoErrorsOwnOrTheGenericFailureWithItsOwnText)
+{
+    LexoLog::setRevealPrivate(false);
+    const QString retry = QStringLiteral("retry text");
+    const ErrorState generic = ErrorState::of(DomainError::unknown({}));
+    const ErrorState shownGeneric { generic.code, retry, {}, generic.retryable };
+    struct Case {
+        const char *name;
+        std::exception_ptr error;
+        ErrorState shown;
+        bool logged;
+    };
+    const Case cases[] = {
+        { "ours", std::make_exception_ptr(NetworkError::httpStatus(503)), ErrorState::of(NetworkError::httpStatus(503)),
+            false },
+        { "ours with its own text",
+            std::make_exception_ptr(DomainError::invalidInput(QStringLiteral("name"), QStringLiteral("名字太长"))),
+            ErrorState::of(DomainError::invalidInput(QStringLiteral("name"), QStringLiteral("名字太长"))), false },
+        { "runtime error", std::make_exception_ptr(std::runtime_error("secret-user socket")), shownGeneric, true },
+        { "not an std::exception", std::make_exception_ptr(42), shownGeneric, true },
+        { "nothing thrown", std::exception_ptr(), shownGeneric, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_EQ(failureState(c.error, retry), c.shown);
+        EXPECT_EQ(log.entries(QStringLiteral("lexo.app")).size(), c.logged ? 1 : 0);
+        EXPECT_FALSE(log.allText().contains(QStringLiteral("secret-user")));
+    }
+}
+
 TEST(ErrorStateTest, QmlReadsTheFieldsAsProperties)
 {
     const ErrorState state = ErrorState::of(NetworkError::noConnection());
