@@ -746,6 +746,44 @@ TEST_F(CaptureScreenTest, AnExpandedTurnShowsItsDetailUnderTheCard)
     }
 }
 
+TEST_F(CaptureScreenTest, AFailedSaveFromTheBookmarkShowsItsMessageInTheAlertUntilOK)
+{
+    library.held = { libraryGroup(QStringLiteral("g1"), QStringLiteral("雅思")) };
+    show(rig.vm());
+    restore(1);
+    struct Case {
+        const char *name;
+        bool ours;
+        QString message;
+    };
+    const Case cases[] = {
+        { "ours", true, serverDown().userMessage() },
+        { "foreign", false, screenText("capture.saveFailedRetry") },
+    };
+    QObject *alert = loader.find(QStringLiteral("saveErrorAlert"));
+    ASSERT_NE(alert, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        mobile.foreignError = !c.ours;
+        mobile.error.reset();
+        if (c.ours)
+            mobile.error = std::shared_ptr<const LexoError>(serverDown().clone());
+        loader.click(shown(QStringLiteral("saveToggle")));
+        ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
+        EXPECT_TRUE(shown(QStringLiteral("saveErrorAlert:title")));
+        QQuickItem *message = shown(QStringLiteral("saveErrorAlert:message"));
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->property("text").toString(), c.message);
+        render();
+        capture(QStringLiteral("save-failed-") + QString::fromLatin1(c.name));
+        loader.click(shown(QStringLiteral("saveErrorAlert:") + screenText("common.ok")));
+        ASSERT_TRUE(loader.waitForProperty(alert, "visible", false));
+        EXPECT_FALSE(view->saveFlow()->hasSaveError());
+        EXPECT_FALSE(rig.timeline().items().first().isSaved());
+    }
+    EXPECT_EQ(mobile.uploads.size(), 2);
+}
+
 TEST_F(CaptureScreenTest, AFirstStartReadsTheDefaultPreferences)
 {
     const CaptureView fresh(
