@@ -34,6 +34,11 @@ ErrorState ErrorState::of(const LexoError &error)
     return { error.code(), error.userMessage(), error.hint(), error.isRetryable() };
 }
 
+ErrorState ErrorState::toldAs(const QString &message) const
+{
+    return { code, message, QString(), retryable };
+}
+
 ErrorState errorState(const std::exception_ptr &error)
 {
     if (!error)
@@ -59,10 +64,7 @@ ErrorState failureState(const std::exception_ptr &error, const QString &otherwis
         } catch (...) {
         }
     }
-    ErrorState state = errorState(error);
-    state.message = otherwise;
-    state.hint.clear();
-    return state;
+    return errorState(error).toldAs(otherwise);
 }
 
 QString failureMessage(const std::exception_ptr &error, const QString &otherwise)

@@ -39,8 +39,7 @@ TEST(CrashReporterTest, AFailureIsDescribedForTheLogAndReportedOnlyWhenItIsOurs)
     };
     const Case cases[] = {
         { "ours with a hint", std::make_exception_ptr(NetworkError::httpStatus(503, QStringLiteral("down"))),
-            QStringLiteral("capture-unsave"), QStringLiteral("network.http_503"),
-            QStringLiteral("network.http_503") },
+            QStringLiteral("capture-unsave"), QStringLiteral("network.http_503"), QStringLiteral("network.http_503") },
         { "ours without", std::make_exception_ptr(SyncError::unknown(QStringLiteral("broken pipe"))), std::nullopt,
             QStringLiteral("sync.unknown · broken pipe"), QStringLiteral("sync.unknown") },
         { "a standard exception", std::make_exception_ptr(std::runtime_error("socket reset")),

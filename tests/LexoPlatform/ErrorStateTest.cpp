@@ -121,12 +121,16 @@ TEST(ErrorStateTest, AFailedOperationShowsALexoErrorsMessageAndItsOwnTextForAnyt
     }
 }
 
-TEST(ErrorStateTest, AFailedOperationsStateIsALexoErrorsOwnOrTheGenericFailureWithItsOwnText)
+// The state a failed operation shows: ours whole; anything else as the generic failure told in the
+// operation's own words, without the generic hint.
+TEST(ErrorStateTest, AFailedOperationsStateIsALexoErrorsOwnAndTheOperationsTextForAnythingElse)
 {
     LexoLog::setRevealPrivate(false);
     const QString retry = QStringLiteral("retry text");
     const ErrorState generic = ErrorState::of(DomainError::unknown({}));
-    const ErrorState shownGeneric { generic.code, retry, {}, generic.retryable };
+    const ErrorState timeout = ErrorState::of(NetworkError::timeout());
+    ASSERT_FALSE(timeout.hint.isEmpty());
+    ASSERT_FALSE(generic.hint.isEmpty());
     struct Case {
         const char *name;
         std::exception_ptr error;
@@ -134,22 +138,24 @@ TEST(ErrorStateTest, AFailedOperationsStateIsALexoErrorsOwnOrTheGenericFailureWi
         bool logged;
     };
     const Case cases[] = {
-        { "ours", std::make_exception_ptr(NetworkError::httpStatus(503)), ErrorState::of(NetworkError::httpStatus(503)),
-            false },
-        { "ours with its own text",
-            std::make_exception_ptr(DomainError::invalidInput(QStringLiteral("name"), QStringLiteral("名字太长"))),
-            ErrorState::of(DomainError::invalidInput(QStringLiteral("name"), QStringLiteral("名字太长"))), false },
-        { "runtime error", std::make_exception_ptr(std::runtime_error("secret-user socket")), shownGeneric, true },
-        { "not an std::exception", std::make_exception_ptr(42), shownGeneric, true },
-        { "nothing thrown", std::exception_ptr(), shownGeneric, true },
+        { "ours", std::make_exception_ptr(NetworkError::timeout()), timeout, false },
+        { "runtime error", std::make_exception_ptr(std::runtime_error("secret-user socket")),
+            { generic.code, retry, QString(), generic.retryable }, true },
+        { "not an std::exception", std::make_exception_ptr(42), { generic.code, retry, QString(), generic.retryable },
+            true },
+        { "nothing thrown", std::exception_ptr(), { generic.code, retry, QString(), generic.retryable }, true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture log;
-        EXPECT_EQ(failureState(c.error, retry), c.shown);
-        EXPECT_EQ(log.entries(QStringLiteral("lexo.app")).size(), c.logged ? 1 : 0);
+        const ErrorState state = failureState(c.error, retry);
+        EXPECT_EQ(state, c.shown);
+        EXPECT_EQ(failureMessage(c.error, retry), c.shown.message);
+        EXPECT_EQ(log.entries(QStringLiteral("lexo.app")).size(), c.logged ? 2 : 0);
         EXPECT_FALSE(log.allText().contains(QStringLiteral("secret-user")));
     }
+    const ErrorState told = timeout.toldAs(QStringLiteral("加载失败"));
+    EXPECT_EQ(told, (ErrorState { timeout.code, QStringLiteral("加载失败"), QString(), timeout.retryable }));
 }
 
 TEST(ErrorStateTest, QmlReadsTheFieldsAsProperties)
