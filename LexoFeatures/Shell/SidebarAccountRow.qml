@@ -67,7 +67,7 @@ Item {
             if (root.account.isWorking || !root.isSigningOut)
                 return;
             root.isSigningOut = false;
-            root.signOutError = root.account.hasError ? root.account.errorMessage : "";
+            root.signOutError = root.account.hasError ? root.account.lastError.message : "";
         }
     }
 
