@@ -193,7 +193,7 @@ Item {
                 {
                     items: [
                         { title: LexoTexts.text("shell.replayOnboarding"), action: () => onboardingReplay.open() },
-                        { title: LexoTexts.text("shell.keyboardShortcuts"), action: () => root.shell.router.selectedSidebar = "settings" },
+                        { title: LexoTexts.text("shell.keyboardShortcuts"), action: () => root.shell.router.selectedSidebar = AppRouter.Section.settings },
                         { title: LexoTexts.text("shell.usePhoneEdition"), action: () => phoneSheet.open() }
                     ]
                 },
