@@ -3,7 +3,7 @@
 #include "LexoFeatures/Capture/CaptureView.h"
 
 #include "LexoCards/CardValues.h"
-#include "LexoFeatures/Capture/LibraryGroupsProviding.h"
+#include "LexoFeatures/Groups/LibraryGroupsProviding.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/audio/AudioPlaybackServicing.h"
 #include "LexoServices/identity/IdentitySessioning.h"
