@@ -215,13 +215,15 @@ KeyLegendLayer::Legend KeyLegendLayer::layout(
         }
         break;
     case Kind::capsCN: {
-        // A dot over "中/英" at the bottom-leading corner.
+        // A dot over "中/英" at the bottom-leading corner; the text from the top of its line, as a
+        // text item of that line's height draws it (centred, the painter would place it by the
+        // Latin face's height and set it lower).
         const QString text = LexoTexts::string(QStringLiteral("practice.keyboard.imeLegend"));
         const QFont font = keyLegendFitted(metrics.capsTextSize, QFont::Normal, text, area.width());
         const double height = keyLegendLineHeight(font, text);
         const double bottom = area.bottom() - metrics.capsLift;
         legend.pieces.append(keyLegendPiece(text, QRectF(area.left(), bottom - height, area.width(), height),
-            Qt::AlignLeft | Qt::AlignVCenter, font, ink.secondary));
+            Qt::AlignLeft | Qt::AlignTop, font, ink.secondary));
         legend.dot = Dot { QRectF(area.left() + metrics.capsDotInset,
                                bottom - height - metrics.capsSpacing - metrics.capsDotSize, metrics.capsDotSize,
                                metrics.capsDotSize),
