@@ -2,7 +2,7 @@
 
 #include "LexoFeatures/Capture/GroupPickerSheetState.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
-#include "domain/word/CardTagPrefsByType.h"
+#include "LexoCards/CardTagPrefsItem.h"
 
 #include <QCoro/QCoroTask>
 
@@ -31,7 +31,7 @@ class LibraryScreenState : public QObject {
     Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
     Q_PROPERTY(lexo::LibraryViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
     Q_PROPERTY(QString lastGroupID READ lastGroupID NOTIFY lastGroupIDChanged)
-    Q_PROPERTY(QString cardTagPrefsJSON READ cardTagPrefsJSON NOTIFY cardTagPrefsJSONChanged)
+    Q_PROPERTY(lexo::CardTagPrefsItem cardTagPrefs READ cardTagPrefs NOTIFY cardTagPrefsChanged)
     Q_PROPERTY(Content content READ content NOTIFY contentChanged)
     Q_PROPERTY(WordArea wordArea READ wordArea NOTIFY wordAreaChanged)
     Q_PROPERTY(GroupChip groupChip READ groupChip NOTIFY groupChipChanged)
@@ -101,7 +101,8 @@ public:
     [[nodiscard]] LibraryViewModel *viewModel() const { return m_viewModel; }
     void setViewModel(LibraryViewModel *viewModel);
     [[nodiscard]] QString lastGroupID() const;
-    [[nodiscard]] QString cardTagPrefsJSON() const;
+    // No preferences while there is no view model.
+    [[nodiscard]] CardTagPrefsItem cardTagPrefs() const;
 
     // Rules.
     [[nodiscard]] Content content() const;
@@ -113,10 +114,9 @@ public:
     [[nodiscard]] QList<LibraryGroupResponse> moveTargets() const;
     [[nodiscard]] GroupPickerSheetState *movePicker() const { return m_movePicker; }
     [[nodiscard]] GroupPickerSheetState *batchMovePicker() const { return m_batchMovePicker; }
-    // What the card of a word row shows (`LibraryCardFace::toVariantMap`) under the stored card-tag
-    // preferences. The preference text is an argument so that a binding follows it; it is decoded
-    // once per distinct text.
-    Q_INVOKABLE QVariantMap cardFace(const QVariant &word, const QString &cardTagPrefsJSON) const;
+    // What the card of a word row shows (`LibraryCardFace::toVariantMap`) under the card-tag
+    // preferences `prefs` (the screen passes `cardTagPrefs`).
+    Q_INVOKABLE QVariantMap cardFace(const QVariant &word, const lexo::CardTagPrefsItem &prefs) const;
     [[nodiscard]] int selectedCount() const;
     [[nodiscard]] bool allSelected() const;
     [[nodiscard]] QString selectionTitle() const;
@@ -179,7 +179,7 @@ public:
 Q_SIGNALS:
     void viewModelChanged();
     void lastGroupIDChanged();
-    void cardTagPrefsJSONChanged();
+    void cardTagPrefsChanged();
     void contentChanged();
     void wordAreaChanged();
     void groupChipChanged();
@@ -246,8 +246,6 @@ private:
     QString m_renameName;
     GroupPickerSheetState *m_movePicker;
     GroupPickerSheetState *m_batchMovePicker;
-    mutable QString m_decodedPrefsJSON;
-    mutable std::optional<CardTagPrefsByType> m_decodedPrefs;
 };
 
 } // namespace lexo

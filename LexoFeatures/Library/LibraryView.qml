@@ -396,7 +396,7 @@ Item {
                     y: hairline.visible ? hairline.height : 0
                     width: row.width - 2 * LexoSpacing.md
                     word: row.word
-                    face: state.cardFace(row.word, state.cardTagPrefsJSON)
+                    face: state.cardFace(row.word, state.cardTagPrefs)
                     isExpanded: row.expanded
                     isSelecting: root.viewModel.isSelecting
                     isSelected: row.selected

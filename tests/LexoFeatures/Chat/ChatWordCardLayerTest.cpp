@@ -1,5 +1,6 @@
 #include "LexoFeatures/Chat/ChatViewModel.h"
 
+#include "LexoCards/CardTagPrefsItem.h"
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureFakes.h"
@@ -16,6 +17,7 @@
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "domain/errors/NetworkError.h"
 #include "domain/settings/LexoSettingsKeys.h"
+#include "domain/word/CardTagPrefsByType.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -330,7 +332,7 @@ TEST_F(ChatWordCardLayerTest, ACardsChipsFollowTheStoredPreferencesOfItsKind)
 {
     load();
     open(QStringLiteral("take off"));
-    EXPECT_TRUE(h.model.cardFace(QStringLiteral("take off"), QStringLiteral("[]")).isEmpty()) << "loading: no face";
+    EXPECT_TRUE(h.model.cardFace(QStringLiteral("take off"), CardTagPrefsItem()).isEmpty()) << "loading: no face";
     TranslateResult phrase = stripResult(QStringLiteral("take off"));
     phrase.contentType = PreviewContentType::phrase;
     LexiconTag coca;
@@ -342,8 +344,8 @@ TEST_F(ChatWordCardLayerTest, ACardsChipsFollowTheStoredPreferencesOfItsKind)
     cet4.displayName = LexiconTag::DisplayName { std::nullopt, QStringLiteral("四级") };
     phrase.tags = QList<LexiconTag> { coca, cet4 };
     answer(phrase);
-    EXPECT_EQ(h.model.cardTagPrefsJSON(), QStringLiteral("[]"));
-    EXPECT_EQ(h.model.cardFace(QStringLiteral("take off"), h.model.cardTagPrefsJSON())
+    EXPECT_EQ(h.model.cardTags()->byType(), CardTagPrefsByType::empty());
+    EXPECT_EQ(h.model.cardFace(QStringLiteral("take off"), h.model.cardTags()->value())
                   .value(QStringLiteral("tagChips"))
                   .toList()
                   .size(),
@@ -352,7 +354,7 @@ TEST_F(ChatWordCardLayerTest, ACardsChipsFollowTheStoredPreferencesOfItsKind)
         QStringLiteral(
             R"({"phrase":[{"key":"cet4","enabled":true},{"key":"coca","enabled":false}],"sentence":[],"word":[]})"));
     drawn();
-    const QVariantList chips = h.model.cardFace(QStringLiteral("take off"), h.model.cardTagPrefsJSON())
+    const QVariantList chips = h.model.cardFace(QStringLiteral("take off"), h.model.cardTags()->value())
                                    .value(QStringLiteral("tagChips"))
                                    .toList();
     ASSERT_EQ(chips.size(), 1);
