@@ -4,7 +4,8 @@ import Lexo.DesignSystem
 
 // The title row of a sheet: the title at the leading edge and, at the trailing edge, a small ghost
 // button ("完成" unless told otherwise) that emits `actionClicked`. As tall as the button; its inner
-// items are named after its own objectName (":title", ":action").
+// items are named after its own objectName (":title", ":action"). An empty `actionLabel` leaves the
+// button out (a sheet that closes from its corner): the row is then as tall as the title.
 Item {
     id: root
 
@@ -13,9 +14,11 @@ Item {
 
     signal actionClicked
 
-    implicitHeight: action.height
+    implicitHeight: root.actionLabel.length > 0 ? action.height : titleText.implicitHeight
 
     LexoText {
+        id: titleText
+
         objectName: root.objectName + ":title"
         anchors.verticalCenter: parent.verticalCenter
         text: root.title
@@ -27,6 +30,7 @@ Item {
 
         objectName: root.objectName + ":action"
         anchors.right: parent.right
+        visible: root.actionLabel.length > 0
         label: root.actionLabel
         variant: "ghost"
         size: "sm"
