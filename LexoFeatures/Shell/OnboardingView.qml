@@ -3,9 +3,10 @@ import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
 
-// Onboarding, 620 × 540: a welcome page with the three features, then where translation input goes
-// and the consent to AI use. "开始使用" is offered only while the box is ticked; it hands over to
-// `completed`, whose handler stores the consent, then the completion, then finishes.
+// Onboarding: a welcome page with the three features, then where translation input goes and the
+// consent to AI use. "开始使用" is offered only while the box is ticked; it hands over to `completed`,
+// whose handler stores the consent, then the completion, then finishes. Its fixed size is its
+// implicit size, which the sheets that show it take.
 Item {
     id: root
 
