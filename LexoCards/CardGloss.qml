@@ -78,7 +78,7 @@ Column {
                 text: line.modelData.mark
                 textFormat: Text.PlainText
                 color: LexoColor.mutedText
-                font.pixelSize: 15
+                font.pixelSize: LexoTextStyle.body.size
                 font.weight: Font.Medium
             }
 

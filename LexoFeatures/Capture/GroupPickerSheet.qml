@@ -95,7 +95,7 @@ LexoSheet {
 
                     Rectangle {
                         x: root.rowInset
-                        y: 4
+                        y: LexoSpacing.xxs
                         width: parent.width - 2 * root.rowInset
                         height: 1
                         color: LexoColor.outlineVariant
@@ -127,7 +127,7 @@ LexoSheet {
 
                     Rectangle {
                         x: root.rowInset
-                        y: 4
+                        y: LexoSpacing.xxs
                         width: parent.width - 2 * root.rowInset
                         height: 1
                         color: LexoColor.outlineVariant

@@ -61,7 +61,7 @@ Column {
             Rectangle {
                 objectName: "answerDivider"
                 visible: block.kind === "divider"
-                y: 8
+                y: LexoSpacing.xs
                 width: parent.width
                 height: 1
                 color: LexoColor.subtleFill
@@ -91,8 +91,8 @@ Column {
 
                 objectName: "answerText_" + block.index
                 visible: block.kind !== "divider"
-                x: block.kind === "bullet" ? 12 : block.kind === "numbered" ? marker.width + 8 : 0
-                y: block.kind === "heading" && block.index > 0 ? 8 : 0
+                x: block.kind === "bullet" ? LexoSpacing.sm : block.kind === "numbered" ? marker.width + LexoSpacing.xs : 0
+                y: block.kind === "heading" && block.index > 0 ? LexoSpacing.xs : 0
                 width: block.width - blockText.x
                 html: block.kind === "divider" ? "" : block.richText
             }

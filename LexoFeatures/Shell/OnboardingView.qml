@@ -23,6 +23,8 @@ Item {
     readonly property real disclosureIconSlot: 20
     readonly property real footerGap: 14
     readonly property real buttonGap: 14
+    // The consent page's title, between the scale's title and display sizes.
+    readonly property real consentTitleSize: 26
     readonly property real backButtonWidth: 80 + 2 * LexoSpacing.lg
 
     required property bool isChina
@@ -103,7 +105,6 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     text: LexoTexts.text("shell.welcomeTitle")
                     textStyle: LexoTextStyle.display
-                    font.pixelSize: 32
                     font.bold: true
                     color: LexoColor.onSurface
                 }
@@ -173,7 +174,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 text: LexoTexts.text("shell.consentTitle")
                 textStyle: LexoTextStyle.title1
-                font.pixelSize: 26
+                font.pixelSize: root.consentTitleSize
                 font.bold: true
                 color: LexoColor.onSurface
             }
@@ -261,12 +262,12 @@ Item {
                 model: root.isChina ? 1 : 0
                 delegate: Item {
                     width: parent.width
-                    height: aigc.implicitHeight + 8
+                    height: aigc.implicitHeight + LexoSpacing.xs
                     AigcLabel {
                         id: aigc
                         objectName: "onboardingAigcLabel"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        y: 8
+                        y: LexoSpacing.xs
                         label: aigc.translationNotice
                     }
                 }
