@@ -242,6 +242,7 @@ Item {
             onLoadingChanged: loadingIndicator.waited = false
 
             Timer {
+                objectName: "libraryLoadingDelay"
                 interval: root.loadingShowDelayMs
                 running: loadingIndicator.loading && !loadingIndicator.waited
                 onTriggered: loadingIndicator.waited = true

@@ -11,6 +11,7 @@
 #include "support/ManualClock.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
+#include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 #include "support/fakes/IdentityFakes.h"
 
@@ -19,10 +20,14 @@
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/word/CardTagPrefsByType.h"
 
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -101,8 +106,35 @@ protected:
         open(word);
         answer(stripResult(word, senses));
     }
-    // Settles every running opacity fade and scroll.
-    void rest() { QTest::qWait(400); }
+    // Waits for every fade and scroll to end: each Behavior in the window holds the value it was
+    // heading for, and the strip's current card stands at the strip's highlight begin.
+    void rest()
+    {
+        EXPECT_TRUE(test::waitFor([this] {
+            return behaviorsAtTarget(loader.window()->contentItem()) && stripAtRest();
+        })) << "a fade or the strip's scroll never ended";
+    }
+    static bool behaviorsAtTarget(QQuickItem *root)
+    {
+        for (QObject *child : root->children()) {
+            if (!child->inherits("QQuickBehavior"))
+                continue;
+            const QQmlProperty target = child->property("targetProperty").value<QQmlProperty>();
+            if (target.isValid() && target.read() != child->property("targetValue"))
+                return false;
+        }
+        const QList<QQuickItem *> items = root->childItems();
+        return std::all_of(items.cbegin(), items.cend(), &behaviorsAtTarget);
+    }
+    [[nodiscard]] bool stripAtRest() const
+    {
+        auto *strip = item(QStringLiteral("cardStripList"));
+        auto *current = strip ? strip->property("currentItem").value<QQuickItem *>() : nullptr;
+        if (!current)
+            return true;
+        return std::abs(current->mapToItem(strip, QPointF()).x() - strip->property("preferredHighlightBegin").toReal())
+            < 0.5;
+    }
     // Hovers the strip and waits for the controls it shows to finish fading in: on a busy machine the
     // frames that drive the fade come slower than the clock, so a fixed wait may end halfway.
     void hoverStrip()
@@ -295,7 +327,10 @@ TEST_F(ChatWordCardLayerTest, SavingShowsItsProgressItsFailureAndTheGroupPicker)
     ASSERT_EQ(h.uploads.uploads.size(), 1);
     EXPECT_EQ(h.uploads.uploads[0].groupID, QStringLiteral("g2"));
     EXPECT_TRUE(inCard(QStringLiteral("saveSpinner"))->isVisible());
-    QTest::qWait(300); // the spinner fades in
+    // The spinner's dots fade in before the picture.
+    auto *dots = inCard(QStringLiteral("saveSpinner"))->property("contentItem").value<QQuickItem *>();
+    ASSERT_TRUE(dots);
+    ASSERT_TRUE(test::waitFor([&] { return dots->opacity() == 1.0; }));
     capture(QStringLiteral("saving"));
 
     h.uploads.error = std::shared_ptr<const LexoError>(NetworkError::httpStatus(500, QStringLiteral("down")).clone());
@@ -305,7 +340,10 @@ TEST_F(ChatWordCardLayerTest, SavingShowsItsProgressItsFailureAndTheGroupPicker)
     EXPECT_FALSE(inCard(QStringLiteral("saveSpinner"))->isVisible());
     EXPECT_EQ(toggle->property("tooltip").toString(), LexoTexts::string(QStringLiteral("agent.saveFailed")));
     QTest::mouseMove(loader.window(), toggle->mapToScene(QPointF(14, 14)).toPoint());
-    QTest::qWait(700);
+    ASSERT_TRUE(test::waitFor([&] {
+        return test::tooltipFullyShown(
+            loader.window()->contentItem(), LexoTexts::string(QStringLiteral("agent.saveFailed")));
+    })) << "the failure never showed as the toggle's tooltip";
     capture(QStringLiteral("saveFailed"));
 
     // Saved: the group's chip opens the picker, whose row saves into the chosen group.
