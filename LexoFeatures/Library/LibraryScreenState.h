@@ -1,8 +1,8 @@
 #pragma once
 
+#include "LexoCards/CardTagPrefsItem.h"
 #include "LexoFeatures/Capture/GroupPickerSheetState.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
-#include "LexoCards/CardTagPrefsItem.h"
 
 #include <QCoro/QCoroTask>
 
