@@ -36,6 +36,12 @@ Item {
     // How long a load runs before the spinner shows.
     readonly property int loadingShowDelayMs: 300
 
+    // What the card of a word row shows under the screen's card-tag preferences; a binding that calls
+    // it follows both. (Inside a row, `state` would name the row's own state.)
+    function cardFaceOf(word: var): var {
+        return state.cardFace(word, state.cardTagPrefs);
+    }
+
     Shortcut {
         sequence: "Ctrl+A"
         // Ctrl+A in a text field stays the field's.
@@ -397,7 +403,7 @@ Item {
                     y: hairline.visible ? hairline.height : 0
                     width: row.width - 2 * LexoSpacing.md
                     word: row.word
-                    face: state.cardFace(row.word, state.cardTagPrefs)
+                    face: root.cardFaceOf(row.word)
                     isExpanded: row.expanded
                     isSelecting: root.viewModel.isSelecting
                     isSelected: row.selected
