@@ -78,7 +78,7 @@ Item {
                     text: "/" + format.chipIPA + "/"
                     textFormat: Text.PlainText
                     font.family: "DejaVu Sans Mono"
-                    font.pixelSize: LexoTextStyle.caption.size
+                    font.pixelSize: LexoTextStyle.label.size
                     color: LexoColor.onSurfaceVariant
                 }
             }
