@@ -34,6 +34,11 @@ ErrorState ErrorState::of(const LexoError &error)
     return { error.code(), error.userMessage(), error.hint(), error.isRetryable() };
 }
 
+ErrorState ErrorState::toldAs(const QString &message) const
+{
+    return { code, message, QString(), retryable };
+}
+
 ErrorState errorState(const std::exception_ptr &error)
 {
     if (!error)
@@ -49,20 +54,22 @@ ErrorState errorState(const std::exception_ptr &error)
     }
 }
 
+ErrorState failureState(const std::exception_ptr &error, const QString &otherwise)
+{
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const LexoError &lexoError) {
+            return ErrorState::of(lexoError);
+        } catch (...) {
+        }
+    }
+    return errorState(error).toldAs(otherwise);
+}
+
 QString failureMessage(const std::exception_ptr &error, const QString &otherwise)
 {
-    if (!error) {
-        (void)errorState(error);
-        return otherwise;
-    }
-    try {
-        std::rethrow_exception(error);
-    } catch (const LexoError &lexoError) {
-        return lexoError.userMessage();
-    } catch (...) {
-        (void)errorState(error);
-        return otherwise;
-    }
+    return failureState(error, otherwise).message;
 }
 
 } // namespace lexo

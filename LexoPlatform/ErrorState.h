@@ -25,6 +25,9 @@ public:
     bool retryable = false;
 
     [[nodiscard]] static ErrorState of(const LexoError &error);
+    // This failure told in an operation's own words: `message` in place of its message and hint;
+    // the code and retryable stay.
+    [[nodiscard]] ErrorState toldAs(const QString &message) const;
 
     friend bool operator==(const ErrorState &, const ErrorState &) = default;
 };
@@ -34,8 +37,11 @@ public:
 // logged on "lexo.app" with its type and, as private, its text.
 [[nodiscard]] ErrorState errorState(const std::exception_ptr &error);
 
-// The message a screen shows for a failed operation: a LexoError's own message; anything else is
-// logged as errorState() logs it and shows `otherwise`, the operation's own "try again" text.
+// The state a screen shows for a failed operation: a LexoError's own state; anything else is logged
+// as errorState() logs it and is told as `otherwise`, the operation's own "try again" text.
+[[nodiscard]] ErrorState failureState(const std::exception_ptr &error, const QString &otherwise);
+
+// The message of failureState().
 [[nodiscard]] QString failureMessage(const std::exception_ptr &error, const QString &otherwise);
 
 } // namespace lexo

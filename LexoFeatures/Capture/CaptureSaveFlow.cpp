@@ -3,7 +3,7 @@
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
-#include "LexoFeatures/Capture/LibraryGroupsProviding.h"
+#include "LexoFeatures/Groups/LibraryGroupsProviding.h"
 #include "LexoPlatform/CrashReporter.h"
 #include "LexoPlatform/ErrorState.h"
 #include "LexoPlatform/LexoLog.h"

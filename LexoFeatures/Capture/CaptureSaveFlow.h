@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LexoFeatures/Capture/CaptureTimelineItem.h"
-#include "LexoFeatures/Capture/GroupPickerSheetState.h"
+#include "LexoFeatures/Groups/GroupPickerSheetState.h"
 #include "domain/library/LibraryGroupResponse.h"
 #include "domain/settings/LexoSettingsKeys.h"
 

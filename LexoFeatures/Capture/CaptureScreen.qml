@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Lexo.DesignSystem
 import Lexo.Features.Capture
+import Lexo.Features.Groups
 
 // The translate screen over one CaptureView: the timeline of finished turns, oldest at the top,
 // with the live turn and the bottom spacer in the list's footer; the empty state or the load error

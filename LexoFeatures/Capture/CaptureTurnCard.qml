@@ -98,8 +98,8 @@ HoverReveal {
             tagChips: root.view.tagChipsOf(root.turn.turnId, root.view.cardTags.value)
             frequencyLabel: root.isSentence ? undefined : (root.turn.frequencyLabel ?? undefined)
             scenario: root.isSentence ? undefined : (root.turn.scenario ?? undefined)
-            freqInfoTitle: LexoTexts.text("capture.freqInfoTitle")
-            freqInfoBody: LexoTexts.text("capture.freqInfoBody")
+            freqInfoTitle: LexoTexts.text("common.freqInfoTitle")
+            freqInfoBody: LexoTexts.text("common.freqInfoBody")
             isExpanded: root.expanded
             toggleable: true
             tagChipsTappable: root.tagSheetOffered

@@ -1,7 +1,7 @@
 #include "LexoFeatures/Capture/CaptureView.h"
 
 #include "LexoDesignSystem/tokens/LexoTexts.h"
-#include "LexoFeatures/Capture/LibraryGroupsProviding.h"
+#include "LexoFeatures/Groups/LibraryGroupsProviding.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/account/ReviewPromptTiming.h"
 #include "LexoServices/account/ReviewRequesting.h"

@@ -4,7 +4,7 @@
 
 #include "LexoCards/CardValues.h"
 #include "LexoCards/LexoCards.h"
-#include "LexoFeatures/Capture/LibraryGroupsProviding.h"
+#include "LexoFeatures/Groups/LibraryGroupsProviding.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/audio/AudioPlaybackServicing.h"
 #include "LexoServices/identity/IdentitySessioning.h"

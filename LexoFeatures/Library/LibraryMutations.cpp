@@ -39,6 +39,25 @@ LibraryMutations::LibraryMutations(
 {
 }
 
+// MARK: running the screen's changes
+
+QCoro::Task<std::optional<ErrorState>> LibraryMutations::attempt(
+    std::function<QCoro::Task<>()> change, QString otherwise)
+{
+    try {
+        QCoro::Task<> running = change();
+        co_await std::move(running);
+    } catch (...) {
+        co_return failureState(std::current_exception(), otherwise);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<ErrorState>> LibraryMutations::attempt(std::function<QCoro::Task<>()> change)
+{
+    return attempt(std::move(change), LexoTexts::string(QStringLiteral("library.operationFailedRetry")));
+}
+
 // MARK: local edits
 
 std::optional<LibraryMutations::RemovedWord> LibraryMutations::removeWord(const QString &wordID, const QString &groupID)

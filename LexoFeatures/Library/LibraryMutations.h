@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoPlatform/ErrorState.h"
 #include "domain/library/LibraryGroupResponse.h"
 #include "domain/library/LibraryWordResponse.h"
 
@@ -12,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace lexo {
@@ -45,6 +47,13 @@ public:
     // A batch: the server's counts and lists are fetched again after it succeeded, with a toast.
     QCoro::Task<> moveWords(QSet<QString> ids, QString from, QString to);
     QCoro::Task<> removeWords(QSet<QString> ids, QString groupID);
+
+    // Runs a change the screen asked for and tells how it ended: nothing when it succeeded, else its
+    // failure as the screen shows it (failureState(): ours as it is, anything else told as
+    // `otherwise`, the change's own "try again" text).
+    static QCoro::Task<std::optional<ErrorState>> attempt(std::function<QCoro::Task<>()> change, QString otherwise);
+    // attempt() with the library's "try again" text.
+    static QCoro::Task<std::optional<ErrorState>> attempt(std::function<QCoro::Task<>()> change);
 
 private:
     // A word taken out of a group's list, with the index it had.

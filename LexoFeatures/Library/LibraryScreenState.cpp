@@ -23,7 +23,7 @@ LibraryScreenState::LibraryScreenState(QObject *parent)
     connect(m_batchMovePicker, &GroupPickerSheetState::picked, this,
         [this](const LibraryGroupResponse &group) { pickBatchMoveTarget(group.id); });
     connect(m_batchMovePicker, &GroupPickerSheetState::cancelled, this, [this] { closeOverlay(Overlay::batchMove); });
-    m_shown = computeShown();
+    m_shown = rules().shown();
 }
 
 void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
@@ -52,9 +52,12 @@ void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
                  &LibraryViewModel::orderedGroupsChanged, &LibraryViewModel::isSelectingChanged,
                  &LibraryViewModel::selectedWordIDsChanged })
             connect(viewModel, signal, this, shown);
-        for (const auto signal : { &LibraryStore::isLoadingGroupsChanged, &LibraryStore::groupsErrorChanged,
-                 &LibraryStore::wordsByGroupChanged, &LibraryStore::firstWordsChanged,
-                 &LibraryStore::loadingWordsForGroupChanged, &LibraryStore::wordsErrorsChanged })
+        // Every store value the rules read: a list that lands unchanged (a retry that finds the
+        // library still empty) changes only `groupsLoaded`.
+        for (const auto signal :
+            { &LibraryStore::isLoadingGroupsChanged, &LibraryStore::groupsLoadedChanged,
+                &LibraryStore::groupsErrorChanged, &LibraryStore::wordsByGroupChanged, &LibraryStore::firstWordsChanged,
+                &LibraryStore::loadingWordsForGroupChanged, &LibraryStore::wordsErrorsChanged })
             connect(viewModel->store(), signal, this, shown);
         connect(
             viewModel, &LibraryViewModel::pendingShareSlugChanged, this, &LibraryScreenState::consumePendingShareSlug);
@@ -70,15 +73,31 @@ void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
     announceShown();
 }
 
-LibraryScreenState::Shown LibraryScreenState::computeShown() const
+LibraryScreenRules LibraryScreenState::rules() const
 {
-    return Shown { content(), wordArea(), groupChip(), offersSelect(), emptyGroupTitle(), selectedCount(),
-        allSelected(), selectionTitle(), batchRemoveTitle(), shownError(), moveTargets() };
+    if (!m_viewModel)
+        return LibraryScreenRules({});
+    LibraryStore *store = m_viewModel->store();
+    LibraryScreenRules::Facts facts;
+    facts.groups = m_viewModel->groups();
+    facts.isLoadingGroups = store->isLoadingGroups();
+    facts.groupsLoaded = store->groupsLoaded();
+    if (store->hasGroupsError())
+        facts.groupsError = store->groupsErrorState();
+    facts.selectedGroupID = m_viewModel->selectedGroupID();
+    facts.currentWordCount = m_viewModel->currentWords().size();
+    facts.isLoadingCurrentWords = m_viewModel->isLoadingCurrentWords();
+    facts.isCurrentGroupLoaded = m_viewModel->isCurrentGroupLoaded();
+    if (m_viewModel->hasCurrentWordsError())
+        facts.currentWordsError = m_viewModel->currentWordsErrorState();
+    facts.isSelecting = m_viewModel->isSelecting();
+    facts.selectedCount = m_viewModel->selectedWordIDs().size();
+    return LibraryScreenRules(std::move(facts));
 }
 
 void LibraryScreenState::announceShown()
 {
-    const Shown before = std::exchange(m_shown, computeShown());
+    const LibraryScreenRules::Shown before = std::exchange(m_shown, rules().shown());
     if (before.moveTargets != m_shown.moveTargets) {
         // The pickers follow what the screen shows.
         m_movePicker->setGroups(m_shown.moveTargets);
@@ -122,64 +141,11 @@ void LibraryScreenState::setLastGroupID(const QString &id)
         m_viewModel->preferences()->setLastGroupID(id);
 }
 
-// MARK: rules
-
-LibraryScreenState::Content LibraryScreenState::content() const
-{
-    if (!m_viewModel)
-        return Content::loading;
-    const bool empty = m_viewModel->groups().isEmpty();
-    if (!empty)
-        return Content::words;
-    if (m_viewModel->store()->isLoadingGroups())
-        return Content::loading;
-    if (m_viewModel->store()->hasGroupsError())
-        return Content::error;
-    // An empty library only once a list landed: a slow or failed cache read is still loading.
-    return m_viewModel->store()->groupsLoaded() ? Content::empty : Content::loading;
-}
-
-LibraryScreenState::WordArea LibraryScreenState::wordArea() const
-{
-    if (!m_viewModel)
-        return WordArea::loading;
-    const std::optional<QString> &selected = m_viewModel->selectedGroupID();
-    const bool empty = m_viewModel->currentWords().isEmpty();
-    if (!empty)
-        return WordArea::list;
-    if (selected && m_viewModel->isLoadingCurrentWords())
-        return WordArea::loading;
-    if (selected && m_viewModel->hasCurrentWordsError())
-        return WordArea::error;
-    // Empty only for a list that landed.
-    return m_viewModel->isCurrentGroupLoaded() ? WordArea::empty : WordArea::loading;
-}
-
-LibraryScreenState::GroupChip LibraryScreenState::groupChip() const
-{
-    if (!m_viewModel)
-        return GroupChip::none;
-    const qsizetype count = m_viewModel->orderedGroups().size();
-    if (count == 1)
-        return GroupChip::single;
-    return count >= 2 && m_viewModel->selectedGroup() ? GroupChip::dropdown : GroupChip::none;
-}
-
-bool LibraryScreenState::offersSelect() const
-{
-    return m_viewModel && !m_viewModel->groups().isEmpty() && !m_viewModel->isSelecting()
-        && !m_viewModel->currentWords().isEmpty();
-}
+// MARK: lookups
 
 std::optional<LibraryGroupResponse> LibraryScreenState::groupByID(const QString &id) const
 {
-    if (!m_viewModel)
-        return std::nullopt;
-    for (const LibraryGroupResponse &group : m_viewModel->groups()) {
-        if (group.id == id)
-            return group;
-    }
-    return std::nullopt;
+    return m_viewModel ? LibraryScreenRules::groupByID(m_viewModel->groups(), id) : std::nullopt;
 }
 
 std::optional<LibraryWordResponse> LibraryScreenState::currentWord(const QString &id) const
@@ -191,27 +157,6 @@ std::optional<LibraryWordResponse> LibraryScreenState::currentWord(const QString
             return word;
     }
     return std::nullopt;
-}
-
-QString LibraryScreenState::emptyGroupTitle() const
-{
-    const std::optional<QString> selected = m_viewModel ? m_viewModel->selectedGroupID() : std::nullopt;
-    const std::optional<LibraryGroupResponse> group = selected ? groupByID(*selected) : std::nullopt;
-    const QString name = group ? group->name : LexoTexts::string(QStringLiteral("library.emptyNoGroupFallbackName"));
-    return LexoTexts::formatted(QStringLiteral("library.emptyGroupTitle"), { name });
-}
-
-QList<LibraryGroupResponse> LibraryScreenState::moveTargets() const
-{
-    QList<LibraryGroupResponse> targets;
-    if (!m_viewModel)
-        return targets;
-    const std::optional<QString> &selected = m_viewModel->selectedGroupID();
-    for (const LibraryGroupResponse &group : m_viewModel->groups()) {
-        if (selected != group.id)
-            targets.append(group);
-    }
-    return targets;
 }
 
 QVariantMap LibraryScreenState::cardFace(const QVariant &word, const CardTagPrefsItem &prefs) const
@@ -228,51 +173,10 @@ void LibraryScreenState::showTagSheet(const QVariant &word)
     setOverlay(std::move(next));
 }
 
-int LibraryScreenState::selectedCount() const
-{
-    return m_viewModel ? int(m_viewModel->selectedWordIDs().size()) : 0;
-}
-
-bool LibraryScreenState::allSelected() const
-{
-    const int count = selectedCount();
-    return m_viewModel && count != 0 && m_viewModel->isCurrentGroupLoaded()
-        && count == int(m_viewModel->currentWords().size());
-}
-
-QString LibraryScreenState::selectionTitle() const
-{
-    const int count = selectedCount();
-    if (count == 0)
-        return LexoTexts::string(QStringLiteral("library.selectWords"));
-    return LexoTexts::formatted(QStringLiteral("library.selectedCount"), { QString::number(count) });
-}
-
-QString LibraryScreenState::batchRemoveTitle() const
-{
-    const std::optional<QString> selected = m_viewModel ? m_viewModel->selectedGroupID() : std::nullopt;
-    const std::optional<LibraryGroupResponse> group = selected ? groupByID(*selected) : std::nullopt;
-    const QString name = group ? group->name : LexoTexts::string(QStringLiteral("library.groupFallbackName"));
-    return LexoTexts::formatted(QStringLiteral("library.batchRemoveTitle"), { name, QString::number(selectedCount()) });
-}
-
-ErrorState LibraryScreenState::shownError() const
-{
-    if (!m_viewModel)
-        return {};
-    return content() == Content::error ? m_viewModel->store()->groupsErrorState()
-                                       : m_viewModel->currentWordsErrorState();
-}
-
 QString LibraryScreenState::overlayWordContent() const
 {
     const std::optional<LibraryWordResponse> word = currentWord(m_overlay.wordID);
     return word ? word->content : QString();
-}
-
-QString LibraryScreenState::trimmedName(const QString &name)
-{
-    return name.trimmed();
 }
 
 // MARK: setters
@@ -285,7 +189,7 @@ void LibraryScreenState::setCreatingGroup(bool creating)
     Q_EMIT creatingGroupChanged();
 }
 
-void LibraryScreenState::setCreateError(const QString &error)
+void LibraryScreenState::setCreateError(const ErrorState &error)
 {
     if (error == m_createError)
         return;
@@ -370,7 +274,7 @@ void LibraryScreenState::openCreateSheet()
 {
     m_newGroupName.clear();
     Q_EMIT newGroupNameChanged();
-    setCreateError(QString());
+    setCreateError({});
     setOverlay({ Overlay::createSheet });
 }
 
@@ -428,22 +332,23 @@ void LibraryScreenState::submitCreate()
 
 QCoro::Task<> LibraryScreenState::runSubmitCreate()
 {
-    const QString name = trimmedName(m_newGroupName);
+    const QString name = LibraryScreenRules::trimmedName(m_newGroupName);
     if (name.isEmpty() || !m_viewModel)
         co_return;
     const QPointer<LibraryScreenState> self(this);
     const QPointer<LibraryViewModel> model = m_viewModel;
     setCreatingGroup(true);
-    setCreateError(QString());
+    setCreateError({});
     std::optional<LibraryGroupResponse> created;
-    QString failure;
-    try {
-        QCoro::Task<LibraryGroupResponse> creating = model->createGroup(name);
-        created = co_await std::move(creating);
-    } catch (...) {
-        failure = failureMessage(
-            std::current_exception(), LexoTexts::string(QStringLiteral("common.createGroupFailedRetry")));
-    }
+    QCoro::Task<std::optional<ErrorState>> attempt = LibraryMutations::attempt(
+        [model, name, &created]() -> QCoro::Task<> {
+            if (!model)
+                co_return;
+            QCoro::Task<LibraryGroupResponse> creating = model->createGroup(name);
+            created = co_await std::move(creating);
+        },
+        LexoTexts::string(QStringLiteral("common.createGroupFailedRetry")));
+    const std::optional<ErrorState> failure = co_await std::move(attempt);
     if (!self)
         co_return;
     if (created) {
@@ -452,8 +357,8 @@ QCoro::Task<> LibraryScreenState::runSubmitCreate()
             model->selectGroup(created->id);
             setLastGroupID(created->id);
         }
-    } else {
-        setCreateError(failure);
+    } else if (failure) {
+        setCreateError(*failure);
     }
     setCreatingGroup(false);
 }
@@ -466,7 +371,7 @@ void LibraryScreenState::submitRename()
 QCoro::Task<> LibraryScreenState::runSubmitRename()
 {
     const QPointer<LibraryScreenState> self(this);
-    const QString name = trimmedName(m_renameName);
+    const QString name = LibraryScreenRules::trimmedName(m_renameName);
     const QVariantMap held = m_overlay.overlay == Overlay::rename ? m_overlay.group.toMap() : QVariantMap();
     const std::optional<LibraryGroupResponse> group = groupByID(held.value(QStringLiteral("id")).toString());
     const QString heldName = held.value(QStringLiteral("name")).toString();
@@ -489,18 +394,13 @@ QCoro::Task<> LibraryScreenState::runSubmitRename()
 QCoro::Task<bool> LibraryScreenState::runMutation(std::function<QCoro::Task<>()> operation)
 {
     const QPointer<LibraryScreenState> self(this);
-    QString failure;
-    try {
-        QCoro::Task<> running = operation();
-        co_await std::move(running);
+    QCoro::Task<std::optional<ErrorState>> attempt = LibraryMutations::attempt(std::move(operation));
+    const std::optional<ErrorState> failure = co_await std::move(attempt);
+    if (!failure)
         co_return true;
-    } catch (...) {
-        failure = failureMessage(
-            std::current_exception(), LexoTexts::string(QStringLiteral("library.operationFailedRetry")));
-    }
     if (self) {
         OverlayState next { Overlay::mutationFailed };
-        next.mutationError = failure;
+        next.mutationError = *failure;
         setOverlay(std::move(next));
     }
     co_return false;

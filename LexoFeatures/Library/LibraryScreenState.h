@@ -1,7 +1,8 @@
 #pragma once
 
 #include "LexoCards/CardTagPrefsItem.h"
-#include "LexoFeatures/Capture/GroupPickerSheetState.h"
+#include "LexoFeatures/Groups/GroupPickerSheetState.h"
+#include "LexoFeatures/Library/LibraryScreenRules.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 
 #include <QCoro/QCoroTask>
@@ -21,8 +22,8 @@ namespace lexo {
 // The library screen's own state, made fresh each time the screen shows: which one sheet, popover,
 // confirmation or alert is up (the overlay) with what it is about, the texts of the name fields, and
 // the two live preferences (the last opened group, the card tag preferences). What the screen shows
-// in which state is decided here, in plain rules, each announced on its own when it changes; every
-// list and mutation lives in the view model.
+// in which state is decided by LibraryScreenRules over the view model's values, each result announced
+// on its own when it changes; every list and mutation lives in the view model.
 class LibraryScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -45,9 +46,7 @@ class LibraryScreenState : public QObject {
     Q_PROPERTY(QString selectionTitle READ selectionTitle NOTIFY selectionTitleChanged)
     Q_PROPERTY(QString batchRemoveTitle READ batchRemoveTitle NOTIFY batchRemoveTitleChanged)
     // The failure the content shows: of the group list, or of the shown group's words.
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY shownErrorChanged)
-    Q_PROPERTY(QString errorHint READ errorHint NOTIFY shownErrorChanged)
-    Q_PROPERTY(bool errorRetryable READ errorRetryable NOTIFY shownErrorChanged)
+    Q_PROPERTY(lexo::ErrorState shownError READ shownError NOTIFY shownErrorChanged)
     Q_PROPERTY(Overlay overlay READ overlay NOTIFY overlayChanged)
     // The group the rename sheet, the delete confirmation or the share sheet is about.
     Q_PROPERTY(QVariant overlayGroup READ overlayGroup NOTIFY overlayChanged)
@@ -55,7 +54,7 @@ class LibraryScreenState : public QObject {
     Q_PROPERTY(QString overlayWordID READ overlayWordID NOTIFY overlayChanged)
     Q_PROPERTY(QString overlayWordContent READ overlayWordContent NOTIFY overlayChanged)
     // The failure of the last mutation, while its alert is up.
-    Q_PROPERTY(QString mutationError READ mutationError NOTIFY overlayChanged)
+    Q_PROPERTY(lexo::ErrorState mutationError READ mutationError NOTIFY overlayChanged)
     // The code the import sheet opens with.
     Q_PROPERTY(QString importPrefill READ importPrefill NOTIFY overlayChanged)
     // The tags of the word whose tag sheet is up, as the word row gives them, and its kind.
@@ -63,7 +62,8 @@ class LibraryScreenState : public QObject {
     Q_PROPERTY(QString tagSheetContentType READ tagSheetContentType NOTIFY overlayChanged)
     Q_PROPERTY(QString newGroupName MEMBER m_newGroupName NOTIFY newGroupNameChanged)
     Q_PROPERTY(bool creatingGroup READ creatingGroup NOTIFY creatingGroupChanged)
-    Q_PROPERTY(QString createError READ createError NOTIFY createErrorChanged)
+    // The failure of the last creation, while the create sheet is up; empty without.
+    Q_PROPERTY(lexo::ErrorState createError READ createError NOTIFY createErrorChanged)
     Q_PROPERTY(QString renameName MEMBER m_renameName NOTIFY renameNameChanged)
 
 public:
@@ -85,15 +85,28 @@ public:
         mutationFailed,
     };
     Q_ENUM(Overlay)
-    // What the screen's content shows: the groups loading, their failure, the words of a group, or an
-    // empty library.
-    enum class Content { loading, error, words, empty };
+    // The rules' results, by the same names for QML: what the screen's content shows (the groups
+    // loading, their failure, the words of a group, or an empty library), what the word area of the
+    // shown group shows, and the chip of the non-system groups.
+    enum class Content {
+        loading = int(LibraryScreenRules::Content::loading),
+        error = int(LibraryScreenRules::Content::error),
+        words = int(LibraryScreenRules::Content::words),
+        empty = int(LibraryScreenRules::Content::empty),
+    };
     Q_ENUM(Content)
-    // What the word area of the shown group shows.
-    enum class WordArea { loading, error, list, empty };
+    enum class WordArea {
+        loading = int(LibraryScreenRules::WordArea::loading),
+        error = int(LibraryScreenRules::WordArea::error),
+        list = int(LibraryScreenRules::WordArea::list),
+        empty = int(LibraryScreenRules::WordArea::empty),
+    };
     Q_ENUM(WordArea)
-    // The chip of the non-system groups: none, the one group's name, or a dropdown over them all.
-    enum class GroupChip { none, single, dropdown };
+    enum class GroupChip {
+        none = int(LibraryScreenRules::GroupChip::none),
+        single = int(LibraryScreenRules::GroupChip::single),
+        dropdown = int(LibraryScreenRules::GroupChip::dropdown),
+    };
     Q_ENUM(GroupChip)
 
     explicit LibraryScreenState(QObject *parent = nullptr);
@@ -104,37 +117,32 @@ public:
     // No preferences while there is no view model.
     [[nodiscard]] CardTagPrefsItem cardTagPrefs() const;
 
-    // Rules.
-    [[nodiscard]] Content content() const;
-    [[nodiscard]] WordArea wordArea() const;
-    [[nodiscard]] GroupChip groupChip() const;
-    [[nodiscard]] bool offersSelect() const;
-    [[nodiscard]] QString emptyGroupTitle() const;
-    // Every group but the shown one, in list order.
-    [[nodiscard]] QList<LibraryGroupResponse> moveTargets() const;
+    // The rules over the view model's values as they are now.
+    [[nodiscard]] LibraryScreenRules rules() const;
+    [[nodiscard]] Content content() const { return Content(int(rules().content())); }
+    [[nodiscard]] WordArea wordArea() const { return WordArea(int(rules().wordArea())); }
+    [[nodiscard]] GroupChip groupChip() const { return GroupChip(int(rules().groupChip())); }
+    [[nodiscard]] bool offersSelect() const { return rules().offersSelect(); }
+    [[nodiscard]] QString emptyGroupTitle() const { return rules().emptyGroupTitle(); }
     [[nodiscard]] GroupPickerSheetState *movePicker() const { return m_movePicker; }
     [[nodiscard]] GroupPickerSheetState *batchMovePicker() const { return m_batchMovePicker; }
     // What the card of a word row shows (`LibraryCardFace::toVariantMap`) under the card-tag
     // preferences `prefs` (the screen passes `cardTagPrefs`).
     Q_INVOKABLE QVariantMap cardFace(const QVariant &word, const lexo::CardTagPrefsItem &prefs) const;
-    [[nodiscard]] int selectedCount() const;
-    [[nodiscard]] bool allSelected() const;
-    [[nodiscard]] QString selectionTitle() const;
-    [[nodiscard]] QString batchRemoveTitle() const;
-    [[nodiscard]] QString errorMessage() const { return shownError().message; }
-    [[nodiscard]] QString errorHint() const { return shownError().hint; }
-    [[nodiscard]] bool errorRetryable() const { return shownError().retryable; }
+    [[nodiscard]] int selectedCount() const { return rules().selectedCount(); }
+    [[nodiscard]] bool allSelected() const { return rules().allSelected(); }
+    [[nodiscard]] QString selectionTitle() const { return rules().selectionTitle(); }
+    [[nodiscard]] QString batchRemoveTitle() const { return rules().batchRemoveTitle(); }
+    [[nodiscard]] ErrorState shownError() const { return rules().shownError(); }
     [[nodiscard]] bool creatingGroup() const { return m_creatingGroup; }
-    [[nodiscard]] QString createError() const { return m_createError; }
-    // Names with white space trimmed at both ends.
-    [[nodiscard]] static QString trimmedName(const QString &name);
+    [[nodiscard]] const ErrorState &createError() const { return m_createError; }
 
     // The overlay and what it is about; each part is empty when another overlay is up.
     [[nodiscard]] Overlay overlay() const { return m_overlay.overlay; }
     [[nodiscard]] QVariant overlayGroup() const { return m_overlay.group; }
     [[nodiscard]] QString overlayWordID() const { return m_overlay.wordID; }
     [[nodiscard]] QString overlayWordContent() const;
-    [[nodiscard]] QString mutationError() const { return m_overlay.mutationError; }
+    [[nodiscard]] const ErrorState &mutationError() const { return m_overlay.mutationError; }
     [[nodiscard]] QString importPrefill() const { return m_overlay.importPrefill; }
     [[nodiscard]] QVariant tagSheetWordTags() const { return m_overlay.tagSheetWordTags; }
     [[nodiscard]] QString tagSheetContentType() const { return m_overlay.tagSheetContentType; }
@@ -173,7 +181,8 @@ public:
     QCoro::Task<> runAppear();
     QCoro::Task<> runSubmitCreate();
     QCoro::Task<> runSubmitRename();
-    // Runs a mutation; a failure becomes `mutationError`. True when it succeeded.
+    // Runs a mutation (LibraryMutations::attempt); a failure becomes `mutationError`. True when it
+    // succeeded.
     QCoro::Task<bool> runMutation(std::function<QCoro::Task<>()> operation);
 
 Q_SIGNALS:
@@ -197,26 +206,12 @@ Q_SIGNALS:
     void renameNameChanged();
 
 private:
-    // What the rules gave when last announced.
-    struct Shown {
-        Content content = Content::loading;
-        WordArea wordArea = WordArea::loading;
-        GroupChip groupChip = GroupChip::none;
-        bool offersSelect = false;
-        QString emptyGroupTitle;
-        int selectedCount = 0;
-        bool allSelected = false;
-        QString selectionTitle;
-        QString batchRemoveTitle;
-        ErrorState error;
-        QList<LibraryGroupResponse> moveTargets;
-    };
     // An overlay with its payload.
     struct OverlayState {
         Overlay overlay = Overlay::none;
         QVariant group;
         QString wordID;
-        QString mutationError;
+        ErrorState mutationError;
         QString importPrefill;
         QVariant tagSheetWordTags;
         QString tagSheetContentType;
@@ -224,25 +219,24 @@ private:
         friend bool operator==(const OverlayState &, const OverlayState &) = default;
     };
 
-    [[nodiscard]] Shown computeShown() const;
     // Recomputes the rules and announces each one that changed.
     void announceShown();
     void setOverlay(OverlayState next);
-    [[nodiscard]] ErrorState shownError() const;
     [[nodiscard]] std::optional<LibraryGroupResponse> groupByID(const QString &id) const;
     [[nodiscard]] std::optional<LibraryWordResponse> currentWord(const QString &id) const;
     void setLastGroupID(const QString &id);
     void setCreatingGroup(bool creating);
-    void setCreateError(const QString &error);
+    void setCreateError(const ErrorState &error);
 
     QPointer<LibraryViewModel> m_viewModel;
     int m_groupCount = 0;
-    Shown m_shown;
+    // What the rules gave when last announced.
+    LibraryScreenRules::Shown m_shown;
 
     OverlayState m_overlay;
     QString m_newGroupName;
     bool m_creatingGroup = false;
-    QString m_createError;
+    ErrorState m_createError;
     QString m_renameName;
     GroupPickerSheetState *m_movePicker;
     GroupPickerSheetState *m_batchMovePicker;

@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Window
 import Lexo.DesignSystem
-import Lexo.Features.Capture
+import Lexo.Features.Groups
 import Lexo.Features.Library
 import Lexo.Features.Sharing
 
@@ -31,8 +31,8 @@ Item {
     // The room the word list keeps free at its foot for the selection toolbar.
     readonly property real selectionBarRoom: 80
     // The frequency badge's explanation, the same on every card.
-    readonly property string freqInfoTitle: LexoTexts.text("capture.freqInfoTitle")
-    readonly property string freqInfoBody: LexoTexts.text("capture.freqInfoBody")
+    readonly property string freqInfoTitle: LexoTexts.text("common.freqInfoTitle")
+    readonly property string freqInfoBody: LexoTexts.text("common.freqInfoBody")
     // How long a load runs before the spinner shows.
     readonly property int loadingShowDelayMs: 300
 
@@ -271,9 +271,9 @@ Item {
             anchors.fill: parent
             visible: state.content === LibraryScreenState.Content.error
             errorStyle: "panel"
-            message: state.errorMessage
-            suggestion: state.errorHint
-            canRetry: state.errorRetryable
+            message: state.shownError.message
+            suggestion: state.shownError.hint
+            canRetry: state.shownError.retryable
             hasRetryAction: true
             onRetryTriggered: state.retryGroups()
         }
@@ -283,9 +283,9 @@ Item {
             anchors.fill: parent
             visible: state.content === LibraryScreenState.Content.words && state.wordArea === LibraryScreenState.WordArea.error
             errorStyle: "panel"
-            message: state.errorMessage
-            suggestion: state.errorHint
-            canRetry: state.errorRetryable
+            message: state.shownError.message
+            suggestion: state.shownError.hint
+            canRetry: state.shownError.retryable
             hasRetryAction: true
             onRetryTriggered: state.retryWords()
         }
@@ -525,7 +525,7 @@ Item {
         confirmLabel: LexoTexts.text("common.create")
         name: state.newGroupName
         busy: state.creatingGroup
-        errorText: state.createError
+        errorText: state.createError.message
         onNameEdited: text => state.newGroupName = text
         onCancelled: state.closeOverlay(LibraryScreenState.Overlay.createSheet)
         onConfirmed: state.submitCreate()
@@ -622,7 +622,7 @@ Item {
         objectName: "operationFailedAlert"
         shown: state.overlay === LibraryScreenState.Overlay.mutationFailed
         title: LexoTexts.text("library.operationFailed")
-        message: state.mutationError
+        message: state.mutationError.message
         actions: [{ text: LexoTexts.text("common.ok"), role: "cancel" }]
         onDismissed: state.closeOverlay(LibraryScreenState.Overlay.mutationFailed)
     }

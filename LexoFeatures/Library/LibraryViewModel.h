@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoFeatures/Capture/LibraryGroupsProviding.h"
+#include "LexoFeatures/Groups/LibraryGroupsProviding.h"
 #include "LexoFeatures/Library/GroupLastOpenedStore.h"
 #include "LexoFeatures/Library/LibraryLaunching.h"
 #include "LexoFeatures/Library/LibraryLiveSync.h"

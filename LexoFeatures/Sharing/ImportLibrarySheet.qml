@@ -41,11 +41,12 @@ LexoSheetContainer {
         bottomPadding: LexoSpacing.xl
         spacing: LexoSpacing.md
 
-        LexoText {
-            objectName: "importTitle"
-            text: LexoTexts.text("sharing.importTitle")
-            textStyle: LexoTextStyle.titleEmphasis
-            color: LexoColor.onSurface
+        // The title alone: cancelling is a button of the form below.
+        LexoSheetHeader {
+            objectName: "importHeader"
+            width: body.inner
+            title: LexoTexts.text("sharing.importTitle")
+            actionLabel: ""
         }
 
         LexoTextField {
@@ -160,9 +161,9 @@ LexoSheetContainer {
 
         LexoText {
             objectName: "importError"
-            visible: sheetState.error.length > 0
+            visible: sheetState.hasError
             width: body.inner
-            text: sheetState.error
+            text: sheetState.error.message
             textStyle: LexoTextStyle.caption
             color: LexoColor.danger
             wrapMode: Text.Wrap

@@ -5,7 +5,9 @@
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Sharing/LibrarySharing.h"
 #include "LexoFeatures/Sharing/ShareCountText.h"
+#include "LexoPlatform/ErrorState.h"
 #include "LexoServices/library/ShareCodeParser.h"
+#include "domain/errors/DomainError.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -123,7 +125,8 @@ QCoro::Task<> ImportLibrarySheetState::runFetchPreview()
         co_return;
     const std::optional<QString> reference = ShareCodeParser::parse(m_input);
     if (!reference) {
-        setError(LexoTexts::string(QStringLiteral("sharing.inputNotRecognised")));
+        setError(ErrorState::of(DomainError::invalidInput(
+            QStringLiteral("shareCode"), LexoTexts::string(QStringLiteral("sharing.inputNotRecognised")))));
         co_return;
     }
     const QPointer<ImportLibrarySheetState> self(this);
@@ -131,12 +134,15 @@ QCoro::Task<> ImportLibrarySheetState::runFetchPreview()
     if (!sharing)
         co_return;
     setIsLoading(true);
-    setError(QString());
+    setError(std::nullopt);
     std::optional<SharePreviewResult> preview;
+    std::optional<ErrorState> failure;
     try {
         QCoro::Task<SharePreviewResult> previewing = sharing->previewShare(*reference);
         preview = co_await std::move(previewing);
     } catch (...) {
+        failure
+            = errorState(std::current_exception()).toldAs(LexoTexts::string(QStringLiteral("sharing.shareNotFound")));
     }
     if (!self)
         co_return;
@@ -145,7 +151,7 @@ QCoro::Task<> ImportLibrarySheetState::runFetchPreview()
         m_previewSlug = reference;
         Q_EMIT previewChanged();
     } else {
-        setError(LexoTexts::string(QStringLiteral("sharing.shareNotFound")));
+        setError(failure);
     }
     setIsLoading(false);
 }
@@ -157,7 +163,7 @@ void ImportLibrarySheetState::useAnotherCode()
     m_previewSlug.reset();
     if (had)
         Q_EMIT previewChanged();
-    setError(QString());
+    setError(std::nullopt);
     Q_EMIT focusFieldRequested();
 }
 
@@ -174,12 +180,15 @@ QCoro::Task<> ImportLibrarySheetState::runImport()
     const QPointer<LibrarySharing> sharing(m_sharing);
     const QString slug = *m_previewSlug;
     setIsLoading(true);
-    setError(QString());
+    setError(std::nullopt);
     std::optional<ShareImportResult> result;
+    std::optional<ErrorState> failure;
     try {
         QCoro::Task<ShareImportResult> importing = sharing->importShare(slug);
         result = co_await std::move(importing);
     } catch (...) {
+        failure
+            = errorState(std::current_exception()).toldAs(LexoTexts::string(QStringLiteral("sharing.importFailed")));
     }
     if (result && sharing) {
         if (FeedbackCenter *feedback = sharing->feedbackCenter())
@@ -190,12 +199,12 @@ QCoro::Task<> ImportLibrarySheetState::runImport()
     if (result)
         Q_EMIT dismissed();
     else
-        setError(LexoTexts::string(QStringLiteral("sharing.importFailed")));
+        setError(failure);
     if (self)
         setIsLoading(false);
 }
 
-void ImportLibrarySheetState::setError(const QString &error)
+void ImportLibrarySheetState::setError(const std::optional<ErrorState> &error)
 {
     if (error == m_error)
         return;

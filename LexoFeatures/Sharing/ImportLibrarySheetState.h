@@ -4,6 +4,7 @@
 #include "domain/library/SharePreviewResult.h"
 
 #include "LexoFeatures/Sharing/LibrarySharing.h"
+#include "LexoPlatform/ErrorState.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -25,8 +26,9 @@ class ImportLibrarySheetState : public QObject {
     Q_PROPERTY(lexo::LibrarySharing *sharing READ sharing WRITE setSharing NOTIFY sharingChanged)
     Q_PROPERTY(QString initialInput READ initialInput WRITE setInitialInput NOTIFY initialInputChanged)
     Q_PROPERTY(QString input READ input WRITE setInput NOTIFY inputChanged)
-    // Empty when there is none.
-    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    // Why the code found no share or the import failed, in the sheet's own words; empty without.
+    Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
+    Q_PROPERTY(lexo::ErrorState error READ shownError NOTIFY errorChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool canPreview READ canPreview NOTIFY canPreviewChanged)
     Q_PROPERTY(bool hasPreview READ hasPreview NOTIFY previewChanged)
@@ -52,7 +54,9 @@ public:
     void setInitialInput(const QString &text);
     [[nodiscard]] const QString &input() const { return m_input; }
     void setInput(const QString &text);
-    [[nodiscard]] const QString &error() const { return m_error; }
+    [[nodiscard]] const std::optional<ErrorState> &error() const { return m_error; }
+    [[nodiscard]] bool hasError() const { return m_error.has_value(); }
+    [[nodiscard]] ErrorState shownError() const { return m_error.value_or(ErrorState {}); }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     [[nodiscard]] bool canPreview() const { return !m_isLoading && !m_input.trimmed().isEmpty(); }
     [[nodiscard]] const std::optional<SharePreviewResult> &preview() const { return m_preview; }
@@ -87,13 +91,13 @@ Q_SIGNALS:
     void dismissed();
 
 private:
-    void setError(const QString &error);
+    void setError(const std::optional<ErrorState> &error);
     void setIsLoading(bool loading);
 
     QPointer<LibrarySharing> m_sharing;
     QString m_initialInput;
     QString m_input;
-    QString m_error;
+    std::optional<ErrorState> m_error;
     bool m_isLoading = false;
     std::optional<SharePreviewResult> m_preview;
     std::optional<QString> m_previewSlug;

@@ -57,13 +57,13 @@ LexoSheetContainer {
                 Column {
                     objectName: "manageError"
                     anchors.centerIn: parent
-                    visible: sheetState.error.length > 0
+                    visible: sheetState.hasError
                     spacing: LexoSpacing.sm
 
                     LexoText {
                         objectName: "manageErrorText"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: sheetState.error
+                        text: sheetState.error.message
                         textStyle: LexoTextStyle.body
                         color: LexoColor.onSurfaceVariant
                     }
@@ -73,7 +73,7 @@ LexoSheetContainer {
                         label: LexoTexts.text("common.retry")
                         variant: "secondary"
                         size: "sm"
-                        enabled: sheetState.error.length > 0
+                        enabled: sheetState.hasError
                         onClicked: sheetState.loadShares()
                     }
                 }
@@ -81,7 +81,7 @@ LexoSheetContainer {
                 LexoSpinner {
                     objectName: "manageSpinner"
                     anchors.centerIn: parent
-                    visible: sheetState.error.length === 0 && !sheetState.loaded
+                    visible: !sheetState.hasError && !sheetState.loaded
                     running: visible
                     width: 24
                     height: 24
@@ -92,7 +92,7 @@ LexoSheetContainer {
                     anchors.centerIn: parent
                     width: content.width
                     horizontalAlignment: Text.AlignHCenter
-                    visible: sheetState.error.length === 0 && sheetState.loaded && sheetState.shares.length === 0
+                    visible: !sheetState.hasError && sheetState.loaded && sheetState.shares.length === 0
                     text: LexoTexts.text("sharing.manageEmpty")
                     textStyle: LexoTextStyle.body
                     color: LexoColor.onSurfaceVariant
@@ -104,7 +104,7 @@ LexoSheetContainer {
 
                     objectName: "manageList"
                     anchors.fill: parent
-                    visible: sheetState.error.length === 0 && sheetState.shares.length > 0
+                    visible: !sheetState.hasError && sheetState.shares.length > 0
                     contentWidth: availableWidth
 
                     // Shown only while the rows overflow: a bar over a list that fits is a dead track.

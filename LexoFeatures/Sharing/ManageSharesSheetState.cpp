@@ -5,6 +5,7 @@
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Sharing/LibrarySharing.h"
 #include "LexoFeatures/Sharing/ShareCountText.h"
+#include "LexoPlatform/ErrorState.h"
 #include "LexoPlatform/LexoLog.h"
 
 #include <QSet>
@@ -94,20 +95,23 @@ QCoro::Task<> ManageSharesSheetState::runLoadShares()
     if (!sharing)
         co_return;
     std::optional<QList<ShareMineItem>> shares;
+    std::optional<ErrorState> failure;
     try {
         QCoro::Task<ShareMineResult> listing = sharing->listMyShares();
         shares = (co_await std::move(listing)).shares;
     } catch (...) {
+        failure = errorState(std::current_exception())
+                      .toldAs(LexoTexts::string(QStringLiteral("sharing.loadSharesFailed")));
     }
     if (!self)
         co_return;
-    if (!shares) {
-        setError(LexoTexts::string(QStringLiteral("sharing.loadSharesFailed")));
+    if (failure) {
+        setError(failure);
         co_return;
     }
     m_shares = std::move(shares);
     Q_EMIT sharesChanged();
-    setError(QString());
+    setError(std::nullopt);
 }
 
 void ManageSharesSheetState::requestRevoke(const QString &shareId)
@@ -147,21 +151,22 @@ QCoro::Task<> ManageSharesSheetState::runRevoke(ShareMineItem share)
     if (!sharing)
         co_return;
     setRevokingID(share.shareId);
-    bool failed = false;
+    std::optional<ErrorState> failure;
     try {
         QCoro::Task<void> revoking = sharing->revokeShare(shareReference(share));
         co_await std::move(revoking);
     } catch (...) {
-        failed = true;
+        failure
+            = errorState(std::current_exception()).toldAs(LexoTexts::string(QStringLiteral("sharing.revokeFailed")));
     }
-    if (!failed && sharing) {
+    if (!failure && sharing) {
         if (FeedbackCenter *feedback = sharing->feedbackCenter())
             feedback->success(LexoTexts::string(QStringLiteral("sharing.revokedDone")), LexoIcon::check);
     }
     if (!self)
         co_return;
-    if (failed) {
-        setError(LexoTexts::string(QStringLiteral("sharing.revokeFailed")));
+    if (failure) {
+        setError(failure);
         setRevokingID(QString());
         co_return;
     }
@@ -170,7 +175,7 @@ QCoro::Task<> ManageSharesSheetState::runRevoke(ShareMineItem share)
         setRevokingID(QString());
 }
 
-void ManageSharesSheetState::setError(const QString &error)
+void ManageSharesSheetState::setError(const std::optional<ErrorState> &error)
 {
     if (error == m_error)
         return;

@@ -3,6 +3,7 @@
 #include "domain/library/ShareMineItem.h"
 
 #include "LexoFeatures/Sharing/LibrarySharing.h"
+#include "LexoPlatform/ErrorState.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -27,8 +28,9 @@ class ManageSharesSheetState : public QObject {
     Q_PROPERTY(bool loaded READ loaded NOTIFY sharesChanged)
     // One map per share: shareId, libraryName, codeLine, countsLine, active.
     Q_PROPERTY(QVariantList shares READ sharesValue NOTIFY sharesChanged)
-    // Empty when there is none.
-    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    // The failure of the last load or revocation, told in the sheet's own words; empty without.
+    Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
+    Q_PROPERTY(lexo::ErrorState error READ shownError NOTIFY errorChanged)
     Q_PROPERTY(QString revokingID READ revokingID NOTIFY revokingIDChanged)
     Q_PROPERTY(bool confirming READ confirming NOTIFY confirmingChanged)
     Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY confirmingChanged)
@@ -50,7 +52,9 @@ public:
     void setSharing(LibrarySharing *sharing);
     [[nodiscard]] const std::optional<QList<ShareMineItem>> &shares() const { return m_shares; }
     [[nodiscard]] bool loaded() const { return m_shares.has_value(); }
-    [[nodiscard]] const QString &error() const { return m_error; }
+    [[nodiscard]] const std::optional<ErrorState> &error() const { return m_error; }
+    [[nodiscard]] bool hasError() const { return m_error.has_value(); }
+    [[nodiscard]] ErrorState shownError() const { return m_error.value_or(ErrorState {}); }
     [[nodiscard]] const QString &revokingID() const { return m_revokingID; }
     [[nodiscard]] bool confirming() const { return m_confirmingRevoke.has_value(); }
     [[nodiscard]] QString confirmTitle() const;
@@ -74,12 +78,12 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] QVariantList sharesValue() const;
-    void setError(const QString &error);
+    void setError(const std::optional<ErrorState> &error);
     void setRevokingID(const QString &id);
 
     QPointer<LibrarySharing> m_sharing;
     std::optional<QList<ShareMineItem>> m_shares;
-    QString m_error;
+    std::optional<ErrorState> m_error;
     QString m_revokingID;
     std::optional<ShareMineItem> m_confirmingRevoke;
 };

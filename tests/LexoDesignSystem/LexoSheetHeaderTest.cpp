@@ -32,7 +32,7 @@ Column {
 class LexoSheetHeaderTest : public test::DesignSystemQmlTest { };
 
 // The title row with its trailing button, and the row of a sheet that closes from its corner: no
-// button to click or to make room for, the title alone.
+// action to click or to make room for, the title alone.
 TEST_F(LexoSheetHeaderTest, TheActionShowsOnlyWithALabelAndTheRowIsAsTallAsWhatItHolds)
 {
     QQuickItem *root = loader.loadItemText(kSheetHeaderScene, {}, 400, 200);
@@ -53,7 +53,7 @@ TEST_F(LexoSheetHeaderTest, TheActionShowsOnlyWithALabelAndTheRowIsAsTallAsWhatI
     QQuickItem *bare = find("bareHeader");
     QQuickItem *bareTitle = find("bareHeader:title");
     ASSERT_TRUE(bare && bareTitle);
-    EXPECT_FALSE(find("bareHeader:action")->isVisible());
+    EXPECT_EQ(loader.find<QQuickItem>(QStringLiteral("bareHeader:action")), nullptr) << "no action to find";
     EXPECT_EQ(bare->height(), bareTitle->height());
     EXPECT_EQ(bareTitle->y(), 0.0);
     loader.click(bare, QPointF(bare->width() - 4, bare->height() / 2));

@@ -121,6 +121,43 @@ TEST(ErrorStateTest, AFailedOperationShowsALexoErrorsMessageAndItsOwnTextForAnyt
     }
 }
 
+// The state a failed operation shows: ours whole; anything else as the generic failure told in the
+// operation's own words, without the generic hint.
+TEST(ErrorStateTest, AFailedOperationsStateIsALexoErrorsOwnAndTheOperationsTextForAnythingElse)
+{
+    LexoLog::setRevealPrivate(false);
+    const QString retry = QStringLiteral("retry text");
+    const ErrorState generic = ErrorState::of(DomainError::unknown({}));
+    const ErrorState timeout = ErrorState::of(NetworkError::timeout());
+    ASSERT_FALSE(timeout.hint.isEmpty());
+    ASSERT_FALSE(generic.hint.isEmpty());
+    struct Case {
+        const char *name;
+        std::exception_ptr error;
+        ErrorState shown;
+        bool logged;
+    };
+    const Case cases[] = {
+        { "ours", std::make_exception_ptr(NetworkError::timeout()), timeout, false },
+        { "runtime error", std::make_exception_ptr(std::runtime_error("secret-user socket")),
+            { generic.code, retry, QString(), generic.retryable }, true },
+        { "not an std::exception", std::make_exception_ptr(42), { generic.code, retry, QString(), generic.retryable },
+            true },
+        { "nothing thrown", std::exception_ptr(), { generic.code, retry, QString(), generic.retryable }, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const ErrorState state = failureState(c.error, retry);
+        EXPECT_EQ(state, c.shown);
+        EXPECT_EQ(failureMessage(c.error, retry), c.shown.message);
+        EXPECT_EQ(log.entries(QStringLiteral("lexo.app")).size(), c.logged ? 2 : 0);
+        EXPECT_FALSE(log.allText().contains(QStringLiteral("secret-user")));
+    }
+    const ErrorState told = timeout.toldAs(QStringLiteral("加载失败"));
+    EXPECT_EQ(told, (ErrorState { timeout.code, QStringLiteral("加载失败"), QString(), timeout.retryable }));
+}
+
 TEST(ErrorStateTest, QmlReadsTheFieldsAsProperties)
 {
     const ErrorState state = ErrorState::of(NetworkError::noConnection());

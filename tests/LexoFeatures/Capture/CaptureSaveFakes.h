@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LexoFeatures/Capture/CaptureFakes.h"
-#include "LexoFeatures/Capture/LibraryGroupsProviding.h"
+#include "LexoFeatures/Groups/LibraryGroupsProviding.h"
 #include "LexoServices/account/AudioSettingsSyncing.h"
 #include "LexoServices/account/ReviewRequesting.h"
 #include "LexoServices/capture/MobileCapturing.h"

@@ -183,5 +183,50 @@ TEST(LibraryMutations, AFailedSingleMoveTakesTheWordOutOfTheTargetAndBack)
     EXPECT_EQ(libIDs(h.model.store()->wordsByGroup().value(mutTarget.id)), (QStringList { "x" }));
 }
 
+// A change the screen asked for ends in nothing or in the failure the screen shows: ours as it is,
+// anything else told with the change's own "try again" text (the library's unless given).
+TEST(LibraryMutations, AnAttemptTellsItsFailureAsTheScreenShowsIt)
+{
+    const QString libraryRetry = QStringLiteral("操作没有完成，请重试");
+    const QString ownRetry = QStringLiteral("创建失败，请重试");
+    const auto failing = [](std::exception_ptr failure) {
+        return [failure]() -> QCoro::Task<> {
+            std::rethrow_exception(failure);
+            co_return;
+        };
+    };
+    struct Case {
+        const char *name;
+        std::function<QCoro::Task<>()> change;
+        std::optional<QString> otherwise;
+        std::optional<QString> shown;
+    };
+    const QList<Case> cases = {
+        { "succeeds", []() -> QCoro::Task<> { co_return; }, std::nullopt, std::nullopt },
+        { "ours", failing(std::make_exception_ptr(NetworkError::timeout())), std::nullopt,
+            NetworkError::timeout().userMessage() },
+        { "ours with its own text", failing(std::make_exception_ptr(NetworkError::timeout())), ownRetry,
+            NetworkError::timeout().userMessage() },
+        { "foreign", failing(std::make_exception_ptr(std::runtime_error("boom"))), std::nullopt, libraryRetry },
+        { "foreign with its own text", failing(std::make_exception_ptr(std::runtime_error("boom"))), ownRetry,
+            ownRetry },
+        { "not an exception", failing(std::make_exception_ptr(7)), std::nullopt, libraryRetry },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<ErrorState> failure = c.otherwise ? await(LibraryMutations::attempt(c.change, *c.otherwise))
+                                                              : await(LibraryMutations::attempt(c.change));
+        ASSERT_EQ(failure.has_value(), c.shown.has_value());
+        if (failure) {
+            EXPECT_EQ(failure->message, *c.shown);
+        }
+    }
+    // A failure that is ours keeps its code and hint.
+    const std::optional<ErrorState> timeout
+        = await(LibraryMutations::attempt(failing(std::make_exception_ptr(NetworkError::timeout()))));
+    ASSERT_TRUE(timeout);
+    EXPECT_EQ(*timeout, ErrorState::of(NetworkError::timeout()));
+}
+
 } // namespace
 } // namespace lexo::test

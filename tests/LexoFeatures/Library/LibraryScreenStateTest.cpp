@@ -72,7 +72,7 @@ TEST(LibraryScreenState, CreateFailuresStayInTheSheetWithTheirMessage)
         f.state.openCreateSheet();
         f.state.setProperty("newGroupName", QStringLiteral(" New "));
         await(f.state.runSubmitCreate());
-        EXPECT_EQ(f.state.createError(), c.expected);
+        EXPECT_EQ(f.state.createError().message, c.expected);
         EXPECT_EQ(f.state.overlay(), LibraryScreenState::Overlay::createSheet);
         EXPECT_FALSE(f.state.creatingGroup());
         EXPECT_EQ(f.h.api.calls.filter("createGroup"), QStringList { "createGroup:New" });
@@ -86,12 +86,12 @@ TEST(LibraryScreenState, MutationFailuresBecomeOneMessage)
         throw std::runtime_error("boom");
         co_return;
     })));
-    EXPECT_EQ(f.state.property("mutationError").toString(), QStringLiteral("操作没有完成，请重试"));
+    EXPECT_EQ(f.state.property("mutationError").value<ErrorState>().message, QStringLiteral("操作没有完成，请重试"));
     EXPECT_FALSE(await(f.state.runMutation([]() -> QCoro::Task<> {
         NetworkError::timeout().raise();
         co_return;
     })));
-    EXPECT_EQ(f.state.property("mutationError").toString(), NetworkError::timeout().userMessage());
+    EXPECT_EQ(f.state.property("mutationError").value<ErrorState>().message, NetworkError::timeout().userMessage());
     EXPECT_TRUE(await(f.state.runMutation([]() -> QCoro::Task<> { co_return; })));
 }
 
@@ -169,13 +169,13 @@ TEST(LibraryScreenState, AFailedMutationsAlertReplacesItsSheetAndStaysUp)
         EXPECT_EQ(f.state.overlay(), c.started);
         c.finish(f);
         EXPECT_EQ(f.state.overlay(), LibraryScreenState::Overlay::mutationFailed);
-        EXPECT_EQ(f.state.mutationError(), NetworkError::timeout().userMessage());
+        EXPECT_EQ(f.state.mutationError().message, NetworkError::timeout().userMessage());
         EXPECT_FALSE(f.state.overlayGroup().isValid());
         f.state.closeOverlay(c.started);
         EXPECT_EQ(f.state.overlay(), LibraryScreenState::Overlay::mutationFailed);
         f.state.closeOverlay(LibraryScreenState::Overlay::mutationFailed);
         EXPECT_EQ(f.state.overlay(), LibraryScreenState::Overlay::none);
-        EXPECT_TRUE(f.state.mutationError().isEmpty());
+        EXPECT_EQ(f.state.mutationError(), ErrorState {});
     }
 }
 
@@ -235,6 +235,29 @@ TEST(LibraryScreenState, EachShownRuleIsAnnouncedOnlyWhenItChanges)
     EXPECT_EQ(all.count(), 1);
     EXPECT_TRUE(f.state.allSelected());
     EXPECT_EQ(content.count() + wordArea.count() + overlay.count(), 0);
+}
+
+// A retry that finds the library empty ends the spinner: the empty state shows once the list
+// landed, though the list itself did not change.
+TEST(LibraryScreenState, ARetryThatFindsNoGroupsAnnouncesTheEmptyLibrary)
+{
+    LibraryHarness h(false);
+    h.api.failures.insert(QStringLiteral("fetchGroups"), NetworkError::timeout().clone());
+    LibraryScreenState state;
+    state.setViewModel(&h.model);
+    QList<LibraryScreenState::Content> announced;
+    QObject::connect(&state, &LibraryScreenState::contentChanged, &state,
+        [&announced, &state] { announced.append(state.property("content").value<LibraryScreenState::Content>()); });
+    await(state.runAppear());
+    ASSERT_EQ(announced, QList<LibraryScreenState::Content> { LibraryScreenState::Content::error });
+
+    h.api.failures.clear();
+    announced.clear();
+    state.retryGroups();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(announced,
+        (QList<LibraryScreenState::Content> {
+            LibraryScreenState::Content::loading, LibraryScreenState::Content::empty }));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "LexoFeatures/Sharing/ImportLibrarySheetState.h"
 #include "LexoFeatures/Sharing/SharingFakes.h"
+#include "domain/errors/DomainError.h"
 
 namespace lexo {
 namespace {
@@ -27,6 +28,13 @@ protected:
         open("ImportLibrarySheet.qml", { { QStringLiteral("initialInput"), initial } }, 440, 560);
     }
     [[nodiscard]] QQuickItem *field() const { return find("importField"); }
+    // The code of the failure the sheet shows; empty without one.
+    [[nodiscard]] QString errorCode() const
+    {
+        const auto *state = qobject_cast<ImportLibrarySheetState *>(sheet->property("importState").value<QObject *>());
+        EXPECT_NE(state, nullptr);
+        return state && state->error() ? state->error()->code : QString();
+    }
 };
 
 TEST_F(ImportLibrarySheetTest, AnEmptyStartFocusesTheFieldAndUnreadableTextAsksForTheWholePaste)
@@ -39,6 +47,7 @@ TEST_F(ImportLibrarySheetTest, AnEmptyStartFocusesTheFieldAndUnreadableTextAsksF
     loader.key(Qt::Key_Return);
     settle();
     EXPECT_EQ(text("importError"), QStringLiteral("没有识别到口令或链接，请完整粘贴"));
+    EXPECT_EQ(errorCode(), ErrorState::of(DomainError::invalidInput({}, {})).code);
     QGuiApplication::clipboard()->setText(QString(3000, u'好'));
     loader.click(find("importPaste"));
     settle();
@@ -81,6 +90,7 @@ TEST_F(ImportLibrarySheetTest, AnOpenedLinkPreviewsAtOnceAndAFailedImportKeepsTh
     loader.click(find("importExtract"));
     ASSERT_TRUE(waitFor([&] { return find("importError")->isVisible(); }));
     EXPECT_EQ(text("importError"), QStringLiteral("提取失败 · 分享可能已失效或达到提取上限"));
+    EXPECT_EQ(errorCode(), ErrorState::of(NetworkError::httpStatus(410)).code);
     EXPECT_TRUE(find("importCard")->isVisible());
     shot(QStringLiteral("importFailed"));
 
@@ -97,6 +107,7 @@ TEST_F(ImportLibrarySheetTest, AnUnknownShareSaysSoAndAnotherCodeReturnsToTheFie
     ASSERT_TRUE(waitFor([&] { return find("importError")->isVisible(); }));
     EXPECT_EQ(sharing.client.previewed, QStringList { "Qx7_mPz9-Wk2" });
     EXPECT_EQ(text("importError"), QStringLiteral("找不到这个分享 · 口令可能有误或已失效"));
+    EXPECT_EQ(errorCode(), ErrorState::of(NetworkError::httpStatus(404)).code);
     EXPECT_FALSE(field()->hasActiveFocus());
     shot(QStringLiteral("notFound"));
 
@@ -104,6 +115,7 @@ TEST_F(ImportLibrarySheetTest, AnUnknownShareSaysSoAndAnotherCodeReturnsToTheFie
     loader.click(find("importLookUp"));
     ASSERT_TRUE(waitFor([&] { return find("importCard")->isVisible(); }));
     EXPECT_FALSE(find("importError")->isVisible());
+    EXPECT_EQ(errorCode(), QString());
     EXPECT_EQ(text("importMore"), QStringLiteral("…共 6 个词条"));
     loader.click(find("importAnother"));
     settle();

@@ -173,6 +173,12 @@ TEST_F(ManageSharesSheetTest, AFailedLoadOffersARetry)
     openSheet();
     ASSERT_TRUE(waitFor([&] { return find("manageError")->isVisible(); }));
     EXPECT_EQ(text("manageErrorText"), QStringLiteral("加载分享列表失败，请稍后重试"));
+    // Told in the sheet's own words, the failure keeps its cause's code.
+    const auto *state = qobject_cast<ManageSharesSheetState *>(sheet->property("manageState").value<QObject *>());
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(state->error());
+    EXPECT_EQ(state->error()->code, ErrorState::of(NetworkError::noConnection()).code);
+    EXPECT_TRUE(state->error()->hint.isEmpty());
     loader.click(find("manageHeader:action"));
     EXPECT_EQ(dismissed->count(), 1);
 }

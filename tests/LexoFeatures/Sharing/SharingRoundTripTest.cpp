@@ -101,7 +101,7 @@ TEST_F(SharingRoundTripTest, ASingleUseShareIsCopiedPastedImportedListedAndRevok
     import.pasteFromClipboard();
     ASSERT_TRUE(test::waitFor([&] { return import.hasPreview(); }));
     test::await(import.runImport());
-    EXPECT_TRUE(import.error().isEmpty());
+    EXPECT_FALSE(import.hasError());
 
     ManageSharesSheetState manage;
     manage.setSharing(&sharing);
@@ -111,7 +111,7 @@ TEST_F(SharingRoundTripTest, ASingleUseShareIsCopiedPastedImportedListedAndRevok
     ASSERT_TRUE(manage.confirming());
     manage.confirmRevoke();
     ASSERT_TRUE(test::waitFor([&] { return server.requestCount() == 6 && manage.revokingID().isEmpty(); }));
-    EXPECT_TRUE(manage.error().isEmpty());
+    EXPECT_FALSE(manage.hasError());
     EXPECT_TRUE(manage.shares()->isEmpty());
 
     const QList<Request> requests = server.requests();

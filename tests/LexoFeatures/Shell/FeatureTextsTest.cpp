@@ -15,7 +15,7 @@ namespace {
 TEST(FeatureTexts, EachBundleHoldsOnlyItsOwnKeysAndEveryKeyResolves)
 {
     for (const char *feature :
-        { "capture", "library", "sharing", "wordDetail", "accounts", "signIn", "iosUi", "shell" }) {
+        { "capture", "groups", "library", "sharing", "wordDetail", "accounts", "signIn", "iosUi", "shell" }) {
         const QString name = QString::fromLatin1(feature);
         QFile file(QStringLiteral(":/lexo/features/%1/l10n/zh-Hans.lproj/Localizable.json").arg(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << feature;
@@ -26,7 +26,7 @@ TEST(FeatureTexts, EachBundleHoldsOnlyItsOwnKeysAndEveryKeyResolves)
             EXPECT_EQ(LexoTexts::string(it.key()), it.value().toString()) << it.key().toStdString();
         }
     }
-    EXPECT_EQ(LexoTexts::string(QStringLiteral("capture.freqInfoTitle")), QStringLiteral("词频等级"));
+    EXPECT_EQ(LexoTexts::string(QStringLiteral("common.freqInfoTitle")), QStringLiteral("词频等级"));
     // Arguments go in one pass: a "%2" inside one stays as typed.
     const LexoTexts texts;
     EXPECT_EQ(texts.format(QStringLiteral("library.batchMovedDone"), { QStringLiteral("3"), QStringLiteral("%1 组") }),

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
-import Lexo.Features.Capture
+import Lexo.Features.Groups
 
 // The modal sheet in which the user picks the library group a word goes to: the system inbox group,
 // a divider, the other groups in order, a divider and the create row (only when creation is offered),
@@ -15,7 +15,7 @@ LexoSheet {
     readonly property real rowInset: 10
 
     required property GroupPickerSheetState picker
-    property string title: LexoTexts.text("capture.saveToLibrary")
+    property string title: LexoTexts.text("groups.saveToLibrary")
 
     padding: 0
     closePolicy: Popup.NoAutoClose
@@ -23,41 +23,27 @@ LexoSheet {
     FocusScope {
         id: body
 
+        // The title row with its padding; the list and the empty state start below it.
+        readonly property real headerRoom: header.y + header.height + LexoSpacing.sm
+
         objectName: "groupPicker"
         implicitWidth: 400
         // As high as its rows up to a cap, past which the list scrolls; the empty state keeps its room.
-        implicitHeight: root.picker.hasGroups ? header.height + Math.min(list.implicitHeight, 420) : Math.max(360, header.height + 240)
+        implicitHeight: root.picker.hasGroups ? body.headerRoom + Math.min(list.implicitHeight, 420) : Math.max(360, body.headerRoom + 240)
         focus: true
         Keys.onEscapePressed: root.picker.cancel()
 
-        Item {
+        LexoSheetHeader {
             id: header
 
-            width: body.width
-            height: title.implicitHeight + 32
-
-            LexoText {
-                id: title
-
-                x: LexoSpacing.lg
-                y: LexoSpacing.lg
-                textStyle: LexoTextStyle.titleEmphasis
-                color: LexoColor.onSurface
-                text: root.title
-            }
-
-            LexoPressable {
-                objectName: "groupPickerCancel"
-                anchors.right: parent.right
-                anchors.rightMargin: LexoSpacing.lg
-                anchors.verticalCenter: title.verticalCenter
-                onClicked: root.picker.cancel()
-
-                LexoText {
-                    color: LexoColor.mutedText
-                    text: LexoTexts.text("common.cancel")
-                }
-            }
+            objectName: "groupPickerHeader"
+            x: LexoSpacing.lg
+            y: LexoSpacing.lg
+            width: body.width - 2 * LexoSpacing.lg
+            title: root.title
+            actionLabel: LexoTexts.text("common.cancel")
+            actionStyle: "text"
+            onActionClicked: root.picker.cancel()
         }
 
         ScrollView {
@@ -65,9 +51,9 @@ LexoSheet {
 
             objectName: "groupPickerList"
             visible: root.picker.hasGroups
-            y: header.height
+            y: body.headerRoom
             width: body.width
-            height: body.height - header.height
+            height: body.height - body.headerRoom
             contentWidth: scroller.availableWidth
             ScrollBar.vertical.policy: ScrollBar.AsNeeded
 
@@ -179,9 +165,9 @@ LexoSheet {
         Column {
             objectName: "groupPickerEmpty"
             visible: !root.picker.hasGroups
-            y: header.height
+            y: body.headerRoom
             width: body.width
-            height: body.height - header.height
+            height: body.height - body.headerRoom
             topPadding: Math.max(0, (height - emptyState.height - (emptyCreate.visible ? emptyCreate.height + spacing : 0)) / 2)
             spacing: LexoSpacing.md
 
@@ -192,7 +178,7 @@ LexoSheet {
                 variant: "feature"
                 symbol: "tray"
                 title: LexoTexts.text("common.noGroupTitle")
-                supporting: LexoTexts.text(root.picker.createOffered ? "capture.noGroupCreateHint" : "capture.noGroupGoLibraryHint")
+                supporting: LexoTexts.text(root.picker.createOffered ? "groups.noGroupCreateHint" : "groups.noGroupGoLibraryHint")
             }
 
             LexoButton {
@@ -250,7 +236,7 @@ LexoSheet {
                     wrapMode: Text.Wrap
                     textStyle: LexoTextStyle.caption
                     color: LexoColor.danger
-                    text: root.picker.createError
+                    text: root.picker.createError.message
                 }
 
                 Item {

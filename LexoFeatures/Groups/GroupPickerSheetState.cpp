@@ -1,4 +1,4 @@
-#include "LexoFeatures/Capture/GroupPickerSheetState.h"
+#include "LexoFeatures/Groups/GroupPickerSheetState.h"
 
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoPlatform/ErrorState.h"
@@ -17,7 +17,7 @@ QVariantMap pickerRow(const LibraryGroupResponse &group)
     QString countText;
     if (group.count && group.count->favoriteWords)
         countText = QString::number(*group.count->favoriteWords)
-            + LexoTexts::string(QStringLiteral("capture.wordCountSuffix"));
+            + LexoTexts::string(QStringLiteral("groups.wordCountSuffix"));
     return { { QStringLiteral("id"), group.id }, { QStringLiteral("name"), group.name },
         { QStringLiteral("isSystem"), group.isSystem }, { QStringLiteral("countText"), countText } };
 }
@@ -88,7 +88,7 @@ void GroupPickerSheetState::setIsCreating(bool creating)
     Q_EMIT isCreatingChanged();
 }
 
-void GroupPickerSheetState::setCreateError(const std::optional<QString> &error)
+void GroupPickerSheetState::setCreateError(const std::optional<ErrorState> &error)
 {
     if (error == m_createError)
         return;
@@ -149,12 +149,12 @@ QCoro::Task<> GroupPickerSheetState::runSubmitCreate()
     setIsBusy(true);
     setCreateError(std::nullopt);
     std::optional<LibraryGroupResponse> created;
-    std::optional<QString> failure;
+    std::optional<ErrorState> failure;
     try {
         QCoro::Task<LibraryGroupResponse> creating = m_onCreate(name);
         created = co_await std::move(creating);
     } catch (...) {
-        failure = failureMessage(
+        failure = failureState(
             std::current_exception(), LexoTexts::string(QStringLiteral("common.createGroupFailedRetry")));
     }
     if (!self)

@@ -1,7 +1,7 @@
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureFakes.h"
 #include "LexoFeatures/Capture/CaptureQmlFixture.h"
-#include "LexoFeatures/Capture/GroupPickerSheetState.h"
+#include "LexoFeatures/Groups/GroupPickerSheetState.h"
 
 #include <QSignalSpy>
 
@@ -84,7 +84,7 @@ protected:
         QQuickItem *root = loader.loadItemText(R"(
 import QtQuick
 import Lexo.DesignSystem
-import Lexo.Features.Capture
+import Lexo.Features.Groups
 
 Rectangle {
     id: host
@@ -140,7 +140,7 @@ TEST_F(GroupPickerSheetTest, TheSystemGroupComesFirstThenTheOthersInOrderThenThe
     const QList<QQuickItem *> counts = visibleNamed(listOf(), QStringLiteral("groupRowCount"));
     ASSERT_EQ(counts.size(), 2);
     EXPECT_EQ(counts.at(0)->property("text").toString(),
-        QStringLiteral("3") + LexoTexts::string(QStringLiteral("capture.wordCountSuffix")));
+        QStringLiteral("3") + LexoTexts::string(QStringLiteral("groups.wordCountSuffix")));
     capture(QStringLiteral("picker"));
 
     QSignalSpy picked(state, &GroupPickerSheetState::picked);
@@ -248,14 +248,14 @@ TEST_F(GroupPickerSheetTest, WithoutGroupsTheEmptyStateSaysWhereToCreateOne)
     EXPECT_TRUE(visibleNamed(loader.window()->contentItem(), QStringLiteral("groupPickerList")).isEmpty());
     QQuickItem *empty = shown("groupPickerEmptyState");
     EXPECT_TRUE(empty->isVisible());
-    EXPECT_EQ(empty->property("supporting").toString(), LexoTexts::string(QStringLiteral("capture.noGroupCreateHint")));
+    EXPECT_EQ(empty->property("supporting").toString(), LexoTexts::string(QStringLiteral("groups.noGroupCreateHint")));
     EXPECT_EQ(empty->property("title").toString(), LexoTexts::string(QStringLiteral("common.noGroupTitle")));
     EXPECT_TRUE(shown("groupPickerEmptyCreate")->isVisible());
     capture(QStringLiteral("empty-picker"));
 
     load({}, false);
     EXPECT_EQ(shown("groupPickerEmptyState")->property("supporting").toString(),
-        LexoTexts::string(QStringLiteral("capture.noGroupGoLibraryHint")));
+        LexoTexts::string(QStringLiteral("groups.noGroupGoLibraryHint")));
     EXPECT_TRUE(visibleNamed(loader.window()->contentItem(), QStringLiteral("groupPickerEmptyCreate")).isEmpty());
 }
 
@@ -334,7 +334,7 @@ TEST_F(GroupPickerSheetTest, EscapeAndTheCancelButtonCallCancel)
     QSignalSpy cancelled(state, &GroupPickerSheetState::cancelled);
     loader.key(Qt::Key_Escape);
     EXPECT_EQ(cancelled.count(), 1);
-    loader.click(shown("groupPickerCancel"));
+    loader.click(shown("groupPickerHeader:action"));
     EXPECT_EQ(cancelled.count(), 2);
 }
 
@@ -347,7 +347,8 @@ TEST(GroupPickerSheetStateTest, AForeignCreationFailureShowsTheFixedText)
     state.openCreateForm();
     state.setNewName(QStringLiteral("a"));
     await(state.runSubmitCreate());
-    EXPECT_EQ(state.createError(), LexoTexts::string(QStringLiteral("common.createGroupFailedRetry")));
+    ASSERT_TRUE(state.createError());
+    EXPECT_EQ(state.createError()->message, LexoTexts::string(QStringLiteral("common.createGroupFailedRetry")));
     EXPECT_TRUE(state.isCreating());
     state.cancelCreate();
     EXPECT_FALSE(state.isCreating());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoPlatform/ErrorState.h"
 #include "domain/library/LibraryGroupResponse.h"
 
 #include <QCoro/QCoroTask>
@@ -31,7 +32,8 @@ class GroupPickerSheetState : public QObject {
     Q_PROPERTY(bool createOffered READ createOffered CONSTANT)
     Q_PROPERTY(bool isCreating READ isCreating NOTIFY isCreatingChanged)
     Q_PROPERTY(QString newName READ newName WRITE setNewName NOTIFY newNameChanged)
-    Q_PROPERTY(QString createError READ createErrorText NOTIFY createErrorChanged)
+    // Empty without a failure.
+    Q_PROPERTY(lexo::ErrorState createError READ createErrorState NOTIFY createErrorChanged)
     Q_PROPERTY(bool hasCreateError READ hasCreateError NOTIFY createErrorChanged)
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
     // The trimmed name is not empty.
@@ -54,8 +56,8 @@ public:
     [[nodiscard]] bool isCreating() const { return m_isCreating; }
     [[nodiscard]] const QString &newName() const { return m_newName; }
     void setNewName(const QString &name);
-    [[nodiscard]] const std::optional<QString> &createError() const { return m_createError; }
-    [[nodiscard]] QString createErrorText() const { return m_createError.value_or(QString()); }
+    [[nodiscard]] const std::optional<ErrorState> &createError() const { return m_createError; }
+    [[nodiscard]] ErrorState createErrorState() const { return m_createError.value_or(ErrorState {}); }
     [[nodiscard]] bool hasCreateError() const { return m_createError.has_value(); }
     [[nodiscard]] bool isBusy() const { return m_isBusy; }
     [[nodiscard]] bool canCreate() const { return !m_newName.trimmed().isEmpty(); }
@@ -82,14 +84,14 @@ Q_SIGNALS:
 
 private:
     void setIsCreating(bool creating);
-    void setCreateError(const std::optional<QString> &error);
+    void setCreateError(const std::optional<ErrorState> &error);
     void setIsBusy(bool busy);
 
     QList<LibraryGroupResponse> m_groups;
     Creator m_onCreate;
     bool m_isCreating = false;
     QString m_newName;
-    std::optional<QString> m_createError;
+    std::optional<ErrorState> m_createError;
     bool m_isBusy = false;
 };
 
