@@ -359,7 +359,7 @@ void LexoMacApp::buildLibraryAndCapture()
         m_captureCache.get(), *m_sentry, m_clock);
     connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
         if (key == LexoSettingsKeys::aiConsent && m_defaults.boolValue(LexoSettingsKeys::aiConsent))
-            m_captureViewModel->consentGranted();
+            m_captureViewModel->queue().consentGranted();
     });
     // The main window's translate screen: no floating focus coordinator, no store to ask for a review.
     m_reviewPrompt = std::make_unique<ReviewPromptService>(m_defaults);

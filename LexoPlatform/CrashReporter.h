@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 namespace lexo {
@@ -23,5 +24,10 @@ public:
     // Reports the error with its code as a tag and its diagnostics as extras; never fails.
     virtual void capture(const LexoError &error, const std::optional<QString> &hint = std::nullopt) = 0;
 };
+
+// A failure that is logged and not shown: its description, for the log line; one of ours is also
+// reported, with the operation's hint.
+[[nodiscard]] QString reportedFailure(
+    const std::exception_ptr &failure, CrashReporter &reporter, const std::optional<QString> &hint = std::nullopt);
 
 } // namespace lexo

@@ -35,12 +35,12 @@ void BM_CapturePartialThroughViewModel(benchmark::State &state)
 {
     CaptureRig rig;
     rig.sync.timeline = turns(int(state.range(0)));
-    await(rig.vm().restoreTimeline());
-    rig.vm().setInputText(QStringLiteral("run"));
-    rig.vm().submit(CaptureEntryPoint::main);
+    await(rig.timeline().restore());
+    rig.queue().setInputText(QStringLiteral("run"));
+    rig.queue().submit(CaptureEntryPoint::main);
     FakeEventStream<Event> stream = rig.translation.streams.first();
     int seen = 0;
-    QObject::connect(&rig.vm(), &CaptureViewModel::stateChanged, [&] { ++seen; });
+    QObject::connect(&rig.queue(), &CaptureTurnQueue::stateChanged, [&] { ++seen; });
     TranslatePartial partial;
     partial.word = QStringLiteral("run");
     partial.translation = QStringLiteral("跑");
@@ -91,8 +91,8 @@ void BM_CaptureRestoreCachedTurns(benchmark::State &state)
         rig->cache.rows = cached;
         rig->sync.fetchError = std::shared_ptr<const LexoError>(serverDown().clone());
         state.ResumeTiming();
-        await(rig->vm().restoreTimeline());
-        benchmark::DoNotOptimize(rig->vm().timeline().size());
+        await(rig->timeline().restore());
+        benchmark::DoNotOptimize(rig->timeline().items().size());
         state.PauseTiming();
         rig.reset();
         state.ResumeTiming();
@@ -119,10 +119,10 @@ void BM_CaptureEqualTimelineReassigned(benchmark::State &state)
 {
     CaptureRig rig;
     rig.sync.timeline = turns(2000);
-    await(rig.vm().restoreTimeline());
-    const CaptureTimelineItem last = rig.vm().timeline().last();
+    await(rig.timeline().restore());
+    const CaptureTimelineItem last = rig.timeline().items().last();
     for (auto _ : state)
-        rig.vm().updateSavedState(last.id, last.savedGroupID, last.savedGroupName, last.savedUnitID);
+        rig.timeline().updateSavedState(last.id, last.savedGroupID, last.savedGroupName, last.savedUnitID);
 }
 
 } // namespace

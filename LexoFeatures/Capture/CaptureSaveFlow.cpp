@@ -10,14 +10,12 @@
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/account/AudioSettingsSyncing.h"
 #include "LexoServices/capture/MobileCapturing.h"
-#include "domain/errors/LexoError.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QDateTime>
 #include <QTimeZone>
 
 #include <exception>
-#include <memory>
 
 namespace lexo {
 
@@ -52,15 +50,16 @@ MobileCaptureItem saveUploadItem(const CaptureTimelineItem &turn)
 
 // A failure of a save whose screen may be gone: the alert needs the screen, the toast only the model.
 void deliverSaveFailure(
-    const QPointer<CaptureSaveFlow> &flow, CaptureViewModel &viewModel, const QString &message, bool interactive)
+    const QPointer<CaptureSaveFlow> &flow, CaptureViewModel &viewModel, const ErrorState &failure, bool interactive)
 {
     if (flow) {
-        flow->showSaveFailure(message, interactive);
+        flow->showSaveFailure(failure, interactive);
         return;
     }
     if (!interactive && viewModel.feedbackCenter())
         viewModel.feedbackCenter()->error(
-            LexoTexts::formatted(QStringLiteral("capture.autoSaveFailed"), { message }), LexoIcon::alertTriangle);
+            LexoTexts::formatted(QStringLiteral("capture.autoSaveFailed"), { failure.message }),
+            LexoIcon::alertTriangle);
 }
 
 } // namespace
@@ -94,11 +93,7 @@ QString CaptureSaveFlow::lastUsedGroupID() const
 
 std::optional<CaptureTimelineItem> CaptureSaveFlow::turnWithID(const QString &id) const
 {
-    for (const CaptureTimelineItem &turn : m_viewModel.timeline()) {
-        if (turn.id == id)
-            return turn;
-    }
-    return std::nullopt;
+    return m_viewModel.timeline().item(id);
 }
 
 void CaptureSaveFlow::setShowingGroupPicker(bool showing)
@@ -120,7 +115,7 @@ void CaptureSaveFlow::setShowingGroupPicker(bool showing)
         old->deleteLater();
 }
 
-void CaptureSaveFlow::setSaveError(const std::optional<QString> &error)
+void CaptureSaveFlow::setSaveError(const std::optional<ErrorState> &error)
 {
     if (error == m_saveError)
         return;
@@ -252,12 +247,12 @@ void CaptureSaveFlow::handleGroupPicked(const LibraryGroupResponse &picked)
 QCoro::Task<> CaptureSaveFlow::runChangeGroup(CaptureTimelineItem turn, LibraryGroupResponse group)
 {
     const QPointer<CaptureSaveFlow> self(this);
-    std::optional<QString> failure;
+    std::optional<ErrorState> failure;
     try {
-        QCoro::Task<> changing = m_viewModel.changeGroup(turn, group);
+        QCoro::Task<> changing = m_viewModel.turnActions().changeGroup(turn, group);
         co_await std::move(changing);
     } catch (...) {
-        failure = failureMessage(
+        failure = failureState(
             std::current_exception(), LexoTexts::string(QStringLiteral("capture.changeGroupFailedRetry")));
     }
     if (self && failure)
@@ -304,23 +299,23 @@ QCoro::Task<> CaptureSaveFlow::pushDefaultLibrary(QString groupID)
     }
 }
 
-void CaptureSaveFlow::showSaveFailure(const QString &message, bool interactive)
+void CaptureSaveFlow::showSaveFailure(const ErrorState &failure, bool interactive)
 {
     if (interactive) {
-        setSaveError(message);
+        setSaveError(failure);
         return;
     }
     if (FeedbackCenter *feedback = m_viewModel.feedbackCenter())
-        feedback->error(
-            LexoTexts::formatted(QStringLiteral("capture.autoSaveFailed"), { message }), LexoIcon::alertTriangle);
+        feedback->error(LexoTexts::formatted(QStringLiteral("capture.autoSaveFailed"), { failure.message }),
+            LexoIcon::alertTriangle);
 }
 
 QCoro::Task<> CaptureSaveFlow::saveToLibrary(CaptureTimelineItem turn, LibraryGroupResponse group, bool interactive)
 {
-    if (!m_viewModel.beginSaving(turn.id))
+    if (!m_viewModel.turnActions().beginSaving(turn.id))
         co_return;
     rememberLastUsedGroup(group.id);
-    m_viewModel.updateSavedState(turn.id, group.id, group.name, std::nullopt);
+    m_viewModel.timeline().updateSavedState(turn.id, group.id, group.name, std::nullopt);
 
     // From here on the screen may close: the save goes on with the model and services alone.
     const QPointer<CaptureSaveFlow> self(this);
@@ -328,25 +323,22 @@ QCoro::Task<> CaptureSaveFlow::saveToLibrary(CaptureTimelineItem turn, LibraryGr
     const QPointer<LibraryGroupsProviding> library(&m_library);
     CrashReporter *crashReporter = &m_crashReporter;
     std::optional<MobileCaptureResponse> response;
-    std::unique_ptr<LexoError> lexoError;
+    std::exception_ptr failure;
     try {
         QCoro::Task<MobileCaptureResponse> uploading = m_mobileCapture.upload(saveUploadItem(turn), group.id);
         response = co_await std::move(uploading);
-    } catch (const LexoError &error) {
-        lexoError = error.clone();
-    } catch (const std::exception &) {
-        // Shown with the fixed retry text below.
+    } catch (...) {
+        failure = std::current_exception();
     }
     if (!viewModel)
         co_return;
 
     if (response && !response->savedItems.isEmpty()) {
         const MobileCaptureResponse::SavedItem saved = response->savedItems.first();
-        viewModel->updateSavedState(turn.id, group.id, group.name, saved.unitId);
-        viewModel->mirrorSavedState(turn.id, group.id, group.name, saved.unitId);
+        viewModel->timeline().setSaved(turn.id, group.id, group.name, saved.unitId);
         if (interactive) {
             if (const std::optional<QString> message = saveDedupeMessage(saved))
-                viewModel->showInfo(*message);
+                viewModel->turnActions().showInfo(*message);
         }
         LexoLog::notice(LexoLog::app(), u"Capture saved to library · group=%{private}s", { group.name });
         if (library) {
@@ -358,24 +350,22 @@ QCoro::Task<> CaptureSaveFlow::saveToLibrary(CaptureTimelineItem turn, LibraryGr
             }
         }
         if (viewModel)
-            viewModel->endSaving(turn.id);
+            viewModel->turnActions().endSaving(turn.id);
         co_return;
     }
 
-    viewModel->updateSavedState(turn.id, std::nullopt, std::nullopt, std::nullopt);
-    viewModel->mirrorSavedState(turn.id, std::nullopt, std::nullopt, std::nullopt);
+    viewModel->timeline().setSaved(turn.id, std::nullopt, std::nullopt, std::nullopt);
     if (response) {
-        deliverSaveFailure(
-            self, *viewModel, LexoTexts::string(QStringLiteral("capture.serverSaveFailed")), interactive);
+        deliverSaveFailure(self, *viewModel,
+            ErrorState { {}, LexoTexts::string(QStringLiteral("capture.serverSaveFailed")), {}, false }, interactive);
         LexoLog::error(LexoLog::network(), u"Capture save · 200 but savedItems empty · failed=%ld",
             { qint64(response->failedItems.size()) });
-    } else if (lexoError) {
-        deliverSaveFailure(self, *viewModel, lexoError->userMessage(), interactive);
-        crashReporter->capture(*lexoError, QStringLiteral("capture-bookmark-save"));
     } else {
-        deliverSaveFailure(self, *viewModel, LexoTexts::string(QStringLiteral("capture.saveFailedRetry")), interactive);
+        deliverSaveFailure(self, *viewModel,
+            failureState(failure, LexoTexts::string(QStringLiteral("capture.saveFailedRetry"))), interactive);
+        (void)reportedFailure(failure, *crashReporter, QStringLiteral("capture-bookmark-save"));
     }
-    viewModel->endSaving(turn.id);
+    viewModel->turnActions().endSaving(turn.id);
 }
 
 } // namespace lexo

@@ -2,6 +2,7 @@
 
 #include "LexoFeatures/Capture/CaptureTimelineItem.h"
 #include "LexoFeatures/Groups/GroupPickerSheetState.h"
+#include "LexoPlatform/ErrorState.h"
 #include "domain/library/LibraryGroupResponse.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
@@ -35,7 +36,8 @@ class CaptureSaveFlow : public QObject {
     Q_PROPERTY(bool showingGroupPicker READ showingGroupPicker NOTIFY showingGroupPickerChanged)
     // The state of the picker on show; null while it is hidden.
     Q_PROPERTY(lexo::GroupPickerSheetState *groupPicker READ groupPicker NOTIFY showingGroupPickerChanged)
-    Q_PROPERTY(QString saveError READ saveErrorText NOTIFY saveErrorChanged)
+    // What the save alert shows; empty while it is hidden.
+    Q_PROPERTY(lexo::ErrorState saveError READ saveError NOTIFY saveErrorChanged)
     Q_PROPERTY(bool hasSaveError READ hasSaveError NOTIFY saveErrorChanged)
 
 public:
@@ -56,8 +58,7 @@ public:
     [[nodiscard]] GroupPickerSheetState *groupPicker() const { return m_groupPicker; }
     [[nodiscard]] const std::optional<CaptureTimelineItem> &pendingSaveItem() const { return m_pendingSaveItem; }
     [[nodiscard]] const std::optional<CaptureTimelineItem> &pendingChangeItem() const { return m_pendingChangeItem; }
-    [[nodiscard]] const std::optional<QString> &saveError() const { return m_saveError; }
-    [[nodiscard]] QString saveErrorText() const { return m_saveError.value_or(QString()); }
+    [[nodiscard]] ErrorState saveError() const { return m_saveError.value_or(ErrorState {}); }
     [[nodiscard]] bool hasSaveError() const { return m_saveError.has_value(); }
 
     void autoSaveIfEnabled(const CaptureTimelineItem &turn);
@@ -80,7 +81,7 @@ public:
     // Uploads the turn into the group: optimistic saved state, then the unit id, or the unsaved state
     // again on any failure; `interactive` failures show in the alert, others as a toast.
     QCoro::Task<> saveToLibrary(CaptureTimelineItem turn, LibraryGroupResponse group, bool interactive);
-    void showSaveFailure(const QString &message, bool interactive);
+    void showSaveFailure(const ErrorState &failure, bool interactive);
     Q_INVOKABLE void dismissSaveError();
 
 Q_SIGNALS:
@@ -90,7 +91,7 @@ Q_SIGNALS:
 private:
     [[nodiscard]] std::optional<CaptureTimelineItem> turnWithID(const QString &id) const;
     void setShowingGroupPicker(bool showing);
-    void setSaveError(const std::optional<QString> &error);
+    void setSaveError(const std::optional<ErrorState> &error);
     QCoro::Task<> runChangeGroup(CaptureTimelineItem turn, LibraryGroupResponse group);
     QCoro::Task<> runSaveFromPicker(CaptureTimelineItem turn, LibraryGroupResponse group);
 
@@ -105,7 +106,7 @@ private:
     QPointer<GroupPickerSheetState> m_groupPicker;
     std::optional<CaptureTimelineItem> m_pendingSaveItem;
     std::optional<CaptureTimelineItem> m_pendingChangeItem;
-    std::optional<QString> m_saveError;
+    std::optional<ErrorState> m_saveError;
 };
 
 } // namespace lexo

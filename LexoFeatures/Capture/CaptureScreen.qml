@@ -393,7 +393,7 @@ Item {
         objectName: "saveErrorAlert"
         shown: root.view.saveFlow.hasSaveError
         title: LexoTexts.text("capture.saveFailed")
-        message: root.view.saveFlow.saveError
+        message: root.view.saveFlow.saveError.message
         actions: [{ text: LexoTexts.text("common.ok"), role: "cancel" }]
         onDismissed: root.view.saveFlow.dismissSaveError()
     }

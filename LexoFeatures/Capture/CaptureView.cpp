@@ -28,12 +28,12 @@ CaptureView::CaptureView(CaptureViewModel &viewModel, MobileCapturing &mobileCap
     , m_cardTags(new CardTagPreferences(defaults, this))
     , m_saveFlow(new CaptureSaveFlow(
           viewModel, mobileCapture, libraryViewModel, audioSettingsSync, defaults, crashReporter, this))
-    , m_voiceInput(new VoiceInputController(voiceCapture, viewModel, entryPoint(), this))
+    , m_voiceInput(new VoiceInputController(voiceCapture, viewModel.queue(), entryPoint(), this))
 {
-    connect(&m_viewModel, &CaptureViewModel::turnFinalized, this, &CaptureView::onTurnFinished);
+    connect(&m_viewModel.queue(), &CaptureTurnQueue::turnFinalized, this, &CaptureView::onTurnFinished);
     connect(&m_library, &LibraryGroupsProviding::groupsChanged, this,
-        [this] { m_viewModel.followGroupNames(m_library.groups()); });
-    m_viewModel.followGroupNames(m_library.groups());
+        [this] { m_viewModel.timeline().followGroupNames(m_library.groups()); });
+    m_viewModel.timeline().followGroupNames(m_library.groups());
     connect(&m_viewModel, &CaptureViewModel::stateChanged, this, &CaptureView::liveTurnChanged);
 }
 
@@ -46,11 +46,7 @@ bool CaptureView::autoPlayAfterTranslation() const
 
 std::optional<CaptureTimelineItem> CaptureView::turnWithID(const QString &id) const
 {
-    for (const CaptureTimelineItem &turn : m_viewModel.timeline()) {
-        if (turn.id == id)
-            return turn;
-    }
-    return std::nullopt;
+    return m_viewModel.timeline().item(id);
 }
 
 QString CaptureView::relativeTime(qint64 createdAtMs, const QDateTime &now, const QTimeZone &zone)
@@ -76,7 +72,7 @@ QString CaptureView::relativeTime(qint64 createdAtMs, const QDateTime &now, cons
 void CaptureView::onTurnFinished(const QString &id)
 {
     const std::optional<CaptureTimelineItem> turn = turnWithID(id);
-    if (!turn || !m_viewModel.claimFinalize(id))
+    if (!turn || !m_viewModel.turnActions().claimFinalize(id))
         return;
     m_reviewPrompt.recordTranslation();
     if (m_requestReview && m_reviewPrompt.shouldPrompt()) {

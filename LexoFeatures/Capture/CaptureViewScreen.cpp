@@ -99,7 +99,7 @@ void CaptureView::appear()
 void CaptureView::restoreTimeline()
 {
     if (hasSession())
-        (void)m_viewModel.restoreTimeline(CaptureViewModel::restoreLimit);
+        (void)m_viewModel.timeline().restore(CaptureTimeline::restoreLimit);
 }
 
 bool CaptureView::hasSession() const
@@ -109,7 +109,7 @@ bool CaptureView::hasSession() const
 
 void CaptureView::submitInput()
 {
-    m_viewModel.submit(entryPoint());
+    m_viewModel.queue().submit(entryPoint());
     Q_EMIT focusInputRequested();
 }
 
@@ -131,7 +131,7 @@ void CaptureView::copyTranslationOf(const QString &id)
 void CaptureView::deleteTurnOf(const QString &id)
 {
     if (const std::optional<CaptureTimelineItem> turn = turnWithID(id))
-        m_viewModel.deleteTurn(*turn);
+        m_viewModel.turnActions().deleteTurn(*turn);
 }
 
 void CaptureView::unsaveFromCardOf(const QString &id)
@@ -139,7 +139,7 @@ void CaptureView::unsaveFromCardOf(const QString &id)
     const std::optional<CaptureTimelineItem> turn = turnWithID(id);
     if (!turn)
         return;
-    (void)m_viewModel.unsave(*turn);
+    (void)m_viewModel.turnActions().unsave(*turn);
 }
 
 QVariantList CaptureView::tagChipsOf(const QString &id, const CardTagPrefsItem &prefs) const

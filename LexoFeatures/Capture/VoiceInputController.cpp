@@ -1,6 +1,6 @@
 #include "LexoFeatures/Capture/VoiceInputController.h"
 
-#include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoFeatures/Capture/CaptureTurnQueue.h"
 
 #include <QFile>
 #include <QPointer>
@@ -11,10 +11,10 @@
 namespace lexo {
 
 VoiceInputController::VoiceInputController(
-    VoiceCapturing &capture, CaptureViewModel &viewModel, CaptureEntryPoint entryPoint, QObject *parent)
+    VoiceCapturing &capture, CaptureTurnQueue &queue, CaptureEntryPoint entryPoint, QObject *parent)
     : QObject(parent)
     , m_capture(capture)
-    , m_viewModel(viewModel)
+    , m_queue(queue)
     , m_entryPoint(entryPoint)
 {
     // The time limit sends the recording, from a screen that is on show.
@@ -67,7 +67,7 @@ void VoiceInputController::start()
 
 QCoro::Task<> VoiceInputController::runStart()
 {
-    if (m_viewModel.state().isBusy() || m_capture.isRecording() || m_starting)
+    if (m_queue.state().isBusy() || m_capture.isRecording() || m_starting)
         co_return;
     m_starting = true;
     const QPointer<VoiceInputController> self(this);
@@ -93,14 +93,14 @@ void VoiceInputController::stopAndSend()
 
 QCoro::Task<> VoiceInputController::runStopAndSend()
 {
-    const QPointer<CaptureViewModel> viewModel(&m_viewModel);
+    const QPointer<CaptureTurnQueue> queue(&m_queue);
     const CaptureEntryPoint from = m_entryPoint;
     QCoro::Task<std::optional<QUrl>> stopping = m_capture.stop();
     const std::optional<QUrl> file = co_await std::move(stopping);
     if (!file)
         co_return;
-    if (viewModel) {
-        viewModel->submitVoice(*file, from);
+    if (queue) {
+        queue->submitVoice(*file, from);
         co_return;
     }
     QFile::remove(file->toLocalFile());

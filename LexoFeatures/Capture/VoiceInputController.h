@@ -12,7 +12,7 @@
 
 namespace lexo {
 
-class CaptureViewModel;
+class CaptureTurnQueue;
 
 // The capture dock's voice input for one screen: starts a recording unless a translation runs, sends
 // the stopped recording to the model as a voice turn (also when the recorder's time limit is reached
@@ -33,7 +33,7 @@ public:
     // `entryPoint` is where a sent recording says it came from. Both collaborators outlive the
     // controller.
     VoiceInputController(
-        VoiceCapturing &capture, CaptureViewModel &viewModel, CaptureEntryPoint entryPoint, QObject *parent = nullptr);
+        VoiceCapturing &capture, CaptureTurnQueue &queue, CaptureEntryPoint entryPoint, QObject *parent = nullptr);
 
     [[nodiscard]] VoiceCapturing *capture() const { return &m_capture; }
     [[nodiscard]] Error error() const { return m_error; }
@@ -61,7 +61,7 @@ private:
     void setError(Error error);
 
     VoiceCapturing &m_capture;
-    CaptureViewModel &m_viewModel;
+    CaptureTurnQueue &m_queue;
     const CaptureEntryPoint m_entryPoint;
     Error m_error = Error::none;
     bool m_shown = false;

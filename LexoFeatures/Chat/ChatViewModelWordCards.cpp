@@ -11,7 +11,6 @@
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "domain/errors/ErrorDescription.h"
-#include "domain/errors/LexoError.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QPointer>
@@ -19,21 +18,6 @@
 #include <exception>
 
 namespace lexo {
-
-namespace {
-
-// Sends the error of a failed card operation to the crash reporter when it is one of ours.
-void reportWordCardFailure(CrashReporter &reporter, const std::exception_ptr &failure, const QString &hint)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const LexoError &error) {
-        reporter.capture(error, hint);
-    } catch (...) {
-    }
-}
-
-} // namespace
 
 MobileCaptureItem ChatViewModel::captureItem(const TranslateResult &result, const QDateTime &createdAt)
 {
@@ -241,8 +225,8 @@ QCoro::Task<> ChatViewModel::runSaveCard(std::optional<QString> groupID)
         failure = std::current_exception();
     }
     if (failure) {
-        LexoLog::error(LexoLog::sync(), u"Chat card save failed · %{public}s", { errorDescription(failure) });
-        reportWordCardFailure(reporter, failure, QStringLiteral("chat-card-save"));
+        LexoLog::error(LexoLog::sync(), u"Chat card save failed · %{public}s",
+            { reportedFailure(failure, reporter, QStringLiteral("chat-card-save")) });
         if (self)
             updateCard(word, [](OpenWordCard &open) { open.saveState = ChatCardSaveState::failed(); });
         co_return;
@@ -287,8 +271,8 @@ QCoro::Task<> ChatViewModel::runUnsaveCard()
     }
     if (!failure)
         co_return;
-    LexoLog::error(LexoLog::network(), u"Chat card unsave failed · %{public}s", { errorDescription(failure) });
-    reportWordCardFailure(reporter, failure, QStringLiteral("chat-card-unsave"));
+    LexoLog::error(LexoLog::network(), u"Chat card unsave failed · %{public}s",
+        { reportedFailure(failure, reporter, QStringLiteral("chat-card-unsave")) });
     if (self)
         updateCard(word, [&saved](OpenWordCard &open) { open.saveState = saved; });
 }

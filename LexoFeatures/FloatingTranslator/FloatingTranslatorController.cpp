@@ -152,7 +152,7 @@ void FloatingTranslatorController::showPanel(const QString &activation)
 void FloatingTranslatorController::handOff(const QString &text)
 {
     m_captureViewModel.setInputText(text);
-    m_captureViewModel.submit(CaptureEntryPoint::selection);
+    m_captureViewModel.queue().submit(CaptureEntryPoint::selection);
 }
 
 void FloatingTranslatorController::panelDidResignKey()

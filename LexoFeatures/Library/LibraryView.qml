@@ -332,14 +332,15 @@ Item {
             // so a click right after a wheel scroll reaches its controls.
             property int settleDelay: 200
 
-            function reachAt(at: point) {
+            // Makes the card at the scene point `at` live; true when that made its live parts.
+            function reachAt(at: point): bool {
                 const inList = wordList.mapFromItem(null, at.x, at.y);
                 const row = wordList.itemAt(wordList.contentX + inList.x, wordList.contentY + inList.y);
                 if (row === null)
-                    return;
+                    return false;
                 const inRow = row.mapFromItem(null, at.x, at.y);
                 const card = row.childAt(inRow.x, inRow.y) as LibraryWordCard;
-                card?.reach();
+                return card?.reach() ?? false;
             }
 
             onContentYChanged: {
@@ -369,6 +370,35 @@ Item {
                     pointerOverRows.lastAt = at;
                     wordList.reachAt(at);
                 }
+            }
+
+            // A press on a still card makes its live parts, which never saw that press: once the
+            // tap ends it is handed to them again, so a touch (no pointer moves over the card
+            // first) reaches the control under it as a click does.
+            TapHandler {
+                id: tapOnRows
+
+                property bool madeLive: false
+
+                onPressedChanged: {
+                    if (tapOnRows.pressed)
+                        tapOnRows.madeLive = wordList.reachAt(tapOnRows.point.scenePosition);
+                }
+                onTapped: point => {
+                    if (!tapOnRows.madeLive)
+                        return;
+                    tapOnRows.madeLive = false;
+                    tapRelay.replay(wordList, point);
+                }
+            }
+
+            TapRelay {
+                id: tapRelay
+            }
+
+            // A screen reader reads the cards' controls: while one runs, cards are made live.
+            AssistiveTechnology {
+                id: assistive
             }
 
             // A row is its card under a hairline (none above the first), placed by hand: a
@@ -402,6 +432,7 @@ Item {
                     x: LexoSpacing.md
                     y: hairline.visible ? hairline.height : 0
                     width: row.width - 2 * LexoSpacing.md
+                    alwaysLive: assistive.active
                     word: row.word
                     face: root.cardFaceOf(row.word)
                     isExpanded: row.expanded

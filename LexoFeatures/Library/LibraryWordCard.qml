@@ -13,9 +13,11 @@ import Lexo.Features.Library
 //
 // A list shows many cards and the user reaches for few of them, so a card is first drawn still
 // (LibraryWordCardStill: the same pixels, no controls) and makes its live parts once it is reached:
-// `reach()` (the list calls it when the pointer moves over the card, or when a scroll comes to rest
-// under the pointer), keyboard focus tabbing into it, expanding it or its pronunciation starting to
-// play. A card stays live from then on, handed to other rows included.
+// `reach()` (the list calls it when the pointer moves over the card, when a scroll comes to rest
+// under the pointer, or when a press lands on it), keyboard focus tabbing into it, expanding it or
+// its pronunciation starting to play; with `alwaysLive` (assistive technology reads the controls,
+// which a still face has none of) it is made live at once. A card stays live from then on, handed
+// to other rows included.
 Item {
     id: root
 
@@ -50,6 +52,8 @@ Item {
 
     // Whether the live parts are made.
     property bool live: false
+    // Makes the live parts at once and keeps them.
+    property bool alwaysLive: false
     // The selection circle's side, and the room it takes before the card while selecting.
     readonly property real circleSize: 22
     readonly property real circleArea: root.isSelecting ? LexoSpacing.md + root.circleSize + LexoSpacing.xxs : 0
@@ -66,15 +70,21 @@ Item {
         if (root.isExpanded)
             root.reach();
     }
+    onAlwaysLiveChanged: {
+        if (root.alwaysLive)
+            root.reach();
+    }
     Component.onCompleted: {
-        if (root.isExpanded)
+        if (root.isExpanded || root.alwaysLive)
             root.reach();
     }
 
-    // Makes the live parts, once.
-    function reach() {
-        if (!root.live)
-            root.live = true;
+    // Makes the live parts, once; true when this call made them.
+    function reach(): bool {
+        if (root.live)
+            return false;
+        root.live = true;
+        return true;
     }
 
     // Keyboard focus tabbing into a still card: the card goes live and the focus goes on to its
@@ -250,8 +260,11 @@ Item {
         }
     }
 
+    // The right button of a mouse or touchpad: a touch has no buttons, and a handler of any button
+    // takes every touch tap.
     TapHandler {
         acceptedButtons: Qt.RightButton
+        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
         enabled: !root.isSelecting
         onTapped: {
             if (root.contextMenu === null)

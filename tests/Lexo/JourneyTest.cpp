@@ -167,12 +167,12 @@ protected:
             await(login.runSendCode());
             login.setCode(QString::fromLatin1(BackendEmulator::code));
             await(login.runVerify());
-            ASSERT_FALSE(login.hasError()) << login.errorMessage().toStdString();
+            ASSERT_FALSE(login.hasError()) << login.lastErrorState().message.toStdString();
         }
         ASSERT_TRUE(waitFor([&] { return account.isSignedIn(); }, 10000));
     }
 
-    [[nodiscard]] int turnCards() const { return int(AppSurface(*root).capture()->timeline().size()); }
+    [[nodiscard]] int turnCards() const { return int(AppSurface(*root).capture()->timeline().items().size()); }
 
     QQuickWindow *window = nullptr;
 };

@@ -267,7 +267,7 @@ TEST_F(CaptureDetailStreamTest, QmlReadsTheDetailAndItsStateByTurnID)
 {
     CaptureTurnWire turn = wire(QStringLiteral("A"), 1, QStringLiteral("apple"));
     rig.sync.timeline = { turn };
-    await(vm().restoreTimeline());
+    await(vm().timeline().restore());
     QSignalSpy changes(vm().detailStream(), &WordDetailStream::detailChanged);
     vm().toggleDetailOf(QStringLiteral("A"));
     settle();

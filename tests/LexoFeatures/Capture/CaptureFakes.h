@@ -367,6 +367,9 @@ struct CaptureRig {
     }
 
     CaptureViewModel &vm() { return *model; }
+    CaptureTurnQueue &queue() { return model->queue(); }
+    CaptureTimeline &timeline() { return model->timeline(); }
+    CaptureTurnActions &actions() { return model->turnActions(); }
 };
 
 inline TranslateResult result(const QString &word, const QString &translation = QStringLiteral("译"))

@@ -30,21 +30,21 @@ TEST(CaptureLoopbackTest, CancellingClosesTheServersConnectionAndTheNextQueryStr
     CaptureLoopbackResponse held = CaptureLoopbackResponse::stream({ partialLine });
     held.hold = true;
     server.enqueue(held);
-    model.setInputText(QStringLiteral("run"));
-    model.submit(CaptureEntryPoint::main);
-    ASSERT_TRUE(test::waitFor([&] { return model.state().kind() == CaptureState::Kind::streaming; }));
+    model.queue().setInputText(QStringLiteral("run"));
+    model.queue().submit(CaptureEntryPoint::main);
+    ASSERT_TRUE(test::waitFor([&] { return model.queue().state().kind() == CaptureState::Kind::streaming; }));
     ASSERT_TRUE(server.waitForHeldStreams(1));
 
-    model.cancelTranslation();
+    model.queue().cancelTranslation();
     EXPECT_TRUE(server.waitForPeerClosed(1));
-    EXPECT_EQ(model.state().kind(), CaptureState::Kind::idle);
+    EXPECT_EQ(model.queue().state().kind(), CaptureState::Kind::idle);
 
     server.enqueue(CaptureLoopbackResponse::stream({ partialLine }));
-    model.setInputText(QStringLiteral("walk"));
-    model.submit(CaptureEntryPoint::main);
+    model.queue().setInputText(QStringLiteral("walk"));
+    model.queue().submit(CaptureEntryPoint::main);
     // The new query's stream ends without a final result; the cancelled one never reports.
-    ASSERT_TRUE(test::waitFor([&] { return model.state().kind() == CaptureState::Kind::failed; }));
-    EXPECT_EQ(model.state().queryText(), QStringLiteral("walk"));
+    ASSERT_TRUE(test::waitFor([&] { return model.queue().state().kind() == CaptureState::Kind::failed; }));
+    EXPECT_EQ(model.queue().state().queryText(), QStringLiteral("walk"));
     ASSERT_EQ(server.requests().size(), 2);
     EXPECT_EQ(server.requests().at(1).queryValue(QStringLiteral("q")), u"walk");
 }

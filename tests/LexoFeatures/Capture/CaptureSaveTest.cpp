@@ -50,12 +50,12 @@ protected:
         for (const QString &id : ids)
             turns.append(wire(id, double(turns.size() + 1), QStringLiteral("word-") + id));
         rig.sync.timeline = turns;
-        await(rig.vm().restoreTimeline());
+        await(rig.timeline().restore());
         settle();
     }
     CaptureTimelineItem turn(const QString &id) const
     {
-        for (const CaptureTimelineItem &item : rig.model->timeline()) {
+        for (const CaptureTimelineItem &item : rig.model->timeline().items()) {
             if (item.id == id)
                 return item;
         }
@@ -64,8 +64,8 @@ protected:
     }
     void finishTranslation(const QString &text)
     {
-        rig.vm().setInputText(text);
-        rig.vm().submit(CaptureEntryPoint::main);
+        rig.queue().setInputText(text);
+        rig.queue().submit(CaptureEntryPoint::main);
         settle();
         rig.translation.streams.last().push(Event::done(result(text)));
         settle();
@@ -93,8 +93,8 @@ TEST_F(CaptureSaveTest, AFinishedTurnShownInTwoScreensIsCountedSavedAndSpokenOnc
     const std::unique_ptr<CaptureView> floating = makeView();
 
     finishTranslation(QStringLiteral("apple"));
-    ASSERT_EQ(rig.vm().timeline().size(), 1);
-    const QString id = rig.vm().timeline().first().id;
+    ASSERT_EQ(rig.timeline().items().size(), 1);
+    const QString id = rig.timeline().items().first().id;
     EXPECT_EQ(mobile.uploads.size(), 1);
     EXPECT_EQ(mobile.uploads.first().item.originalText, QStringLiteral("apple"));
     EXPECT_EQ(defaults.string(ReviewPromptService::translateCountKey), QStringLiteral("1"));
@@ -103,7 +103,7 @@ TEST_F(CaptureSaveTest, AFinishedTurnShownInTwoScreensIsCountedSavedAndSpokenOnc
     EXPECT_EQ(turn(id).savedGroupName, QStringLiteral("收集箱"));
     EXPECT_EQ(turn(id).savedUnitID, QStringLiteral("unit-1"));
     EXPECT_EQ(library.refreshedAfterSave, QStringList { "inbox" });
-    EXPECT_TRUE(rig.vm().savingItemIDs().isEmpty());
+    EXPECT_TRUE(rig.actions().savingItemIDs().isEmpty());
 }
 
 TEST_F(CaptureSaveTest, ATurnFinishedWithThePreferencesOffIsOnlyCounted)
@@ -152,8 +152,8 @@ TEST_F(CaptureSaveTest, ADeletedLastUsedGroupIsRefreshedOnceThenTheInboxOrTheFir
         groups.held = c.server; // deleted elsewhere: the held list no longer has it
         groups.serverGroups = c.server;
 
-        local.vm().setInputText(QStringLiteral("apple"));
-        local.vm().submit(CaptureEntryPoint::main);
+        local.queue().setInputText(QStringLiteral("apple"));
+        local.queue().submit(CaptureEntryPoint::main);
         settle();
         local.translation.streams.last().push(Event::done(result(QStringLiteral("apple"))));
         settle();
@@ -211,10 +211,10 @@ TEST_F(CaptureSaveTest, AnAnswerWithoutSavedItemsUnsavesTheTurnHereAndOnTheServe
     ASSERT_FALSE(rig.sync.patchesDone.isEmpty());
     EXPECT_EQ(rig.sync.patchesDone.last(),
         (FakeCaptureSync::Patch { QStringLiteral("A"), std::nullopt, std::nullopt, std::nullopt }));
-    EXPECT_EQ(view->saveFlow()->saveError(), captureText("capture.serverSaveFailed"));
+    EXPECT_EQ(view->saveFlow()->saveError().message, captureText("capture.serverSaveFailed"));
     EXPECT_TRUE(log.contains(
         QStringLiteral("Capture save · 200 but savedItems empty · failed=2"), QStringLiteral("lexo.network")));
-    EXPECT_TRUE(rig.vm().savingItemIDs().isEmpty());
+    EXPECT_TRUE(rig.actions().savingItemIDs().isEmpty());
     view->saveFlow()->dismissSaveError();
     EXPECT_FALSE(view->saveFlow()->hasSaveError());
 }
@@ -249,7 +249,8 @@ TEST_F(CaptureSaveTest, FailedUploadsReachTheUserAsAnAlertByHandAndAToastAutomat
         await(view->saveFlow()->saveToLibrary(turn(id), libraryGroup("g1", QStringLiteral("雅思")), c.interactive));
         settle();
         EXPECT_FALSE(turn(id).isSaved());
-        EXPECT_EQ(view->saveFlow()->saveError(), c.interactive ? std::optional<QString>(c.message) : std::nullopt);
+        EXPECT_EQ(view->saveFlow()->hasSaveError(), c.interactive);
+        EXPECT_EQ(view->saveFlow()->saveError().message, c.interactive ? c.message : QString());
         EXPECT_EQ(inlineMessages(),
             c.interactive
                 ? QStringList()
@@ -258,7 +259,7 @@ TEST_F(CaptureSaveTest, FailedUploadsReachTheUserAsAnAlertByHandAndAToastAutomat
         if (c.lexoError) {
             EXPECT_EQ(rig.reporter.captures.first().hint, QStringLiteral("capture-bookmark-save"));
         }
-        EXPECT_TRUE(rig.vm().savingItemIDs().isEmpty());
+        EXPECT_TRUE(rig.actions().savingItemIDs().isEmpty());
     }
 }
 
@@ -355,7 +356,7 @@ TEST_F(CaptureSaveTest, AChangeWithoutLoadedGroupsLoadsThemFirstAndItsFailureSho
     saved.savedGroupName = QStringLiteral("雅思");
     saved.savedUnitId = QStringLiteral("u1");
     rig.sync.timeline = { saved };
-    await(rig.vm().restoreTimeline());
+    await(rig.timeline().restore());
     library.loadResult = { libraryGroup("g1", QStringLiteral("雅思")), libraryGroup("g2", QStringLiteral("托福")) };
 
     view->saveFlow()->presentGroupPickerForChangeOf(QStringLiteral("A"));
@@ -367,7 +368,7 @@ TEST_F(CaptureSaveTest, AChangeWithoutLoadedGroupsLoadsThemFirstAndItsFailureSho
     rig.library.addError = std::shared_ptr<const LexoError>(serverDown().clone());
     view->saveFlow()->groupPicker()->pick(QStringLiteral("g2"));
     settle();
-    EXPECT_EQ(view->saveFlow()->saveError(), serverDown().userMessage());
+    EXPECT_EQ(view->saveFlow()->saveError(), ErrorState::of(serverDown()));
     EXPECT_EQ(view->saveFlow()->lastUsedGroupID(), QStringLiteral("g2"));
 }
 

@@ -184,7 +184,7 @@ Rectangle {
         for (int n = 1; n <= count; ++n)
             turns.append(screenTurn(n, QStringLiteral("word%1").arg(n)));
         rig.sync.timeline = turns;
-        await(rig.vm().restoreTimeline());
+        await(rig.timeline().restore());
         render();
     }
     QQuickItem *shown(const QString &name) const
@@ -283,7 +283,7 @@ TEST_F(CaptureScreenTest, AnEmptyTimelineShowsTheEmptyStateOrTheLoadErrorWithIts
         if (c.error)
             local.sync.fetchError = std::shared_ptr<const LexoError>(c.error->clone());
         show(local.vm());
-        ASSERT_TRUE(waitFor([&] { return !local.vm().isLoadingTimeline(); }));
+        ASSERT_TRUE(waitFor([&] { return !local.timeline().isLoading(); }));
         render();
         EXPECT_EQ(shown(QStringLiteral("captureEmptyState")) != nullptr, c.empty);
         EXPECT_EQ(shown(QStringLiteral("timelineError")) != nullptr, c.errorView);
@@ -295,7 +295,7 @@ TEST_F(CaptureScreenTest, AnEmptyTimelineShowsTheEmptyStateOrTheLoadErrorWithIts
             local.sync.timeline = { screenTurn(1, QStringLiteral("hello")) };
             const qsizetype before = local.sync.fetchLimits.size();
             loader.click(shown(QStringLiteral("panelRetry")));
-            ASSERT_TRUE(waitFor([&] { return local.vm().timeline().size() == 1; }));
+            ASSERT_TRUE(waitFor([&] { return local.timeline().items().size() == 1; }));
             render();
             EXPECT_EQ(local.sync.fetchLimits.mid(before), (QList<qint64> { 50 }));
             EXPECT_EQ(shown(QStringLiteral("timelineError")), nullptr);
@@ -307,7 +307,7 @@ TEST_F(CaptureScreenTest, AnEmptyTimelineShowsTheEmptyStateOrTheLoadErrorWithIts
 TEST_F(CaptureScreenTest, AScreenShownWhileTheLaunchRestoresWaitsForThatFetch)
 {
     rig.sync.holdFetches = true;
-    QCoro::Task<> launch = rig.vm().restoreTimeline();
+    QCoro::Task<> launch = rig.timeline().restore();
     show(rig.vm());
     EXPECT_EQ(rig.sync.fetchLimits, QList<qint64> { 50 });
     rig.sync.heldFetches.takeFirst().succeed({ screenTurn(1, QStringLiteral("hello")) });
@@ -327,7 +327,7 @@ TEST_F(CaptureScreenTest, SavedTurnsFollowARenameInTheLibrary)
     saved.savedGroupName = QStringLiteral("出国旅行");
     rig.sync.timeline = { saved };
     show(rig.vm());
-    await(rig.vm().restoreTimeline());
+    await(rig.timeline().restore());
     render();
     const auto chipsNamed
         = [this](const QString &name) { return visibleItemsWith(host, "LexoTag", "label", name).size(); };
@@ -350,7 +350,7 @@ TEST_F(CaptureScreenTest, TypedTextStreamsFromTheServerAndLandsAsTheLastCardInVi
         turns.append(screenTurn(n, QStringLiteral("word%1").arg(n)));
     rig.sync.timeline = turns;
     show(model);
-    ASSERT_TRUE(waitFor([&] { return model.timeline().size() == 20; }));
+    ASSERT_TRUE(waitFor([&] { return model.timeline().items().size() == 20; }));
     render();
     EXPECT_LE(distanceToBottom(), 1.0);
     capture(QStringLiteral("timeline"));
@@ -391,7 +391,7 @@ TEST_F(CaptureScreenTest, TypedTextStreamsFromTheServerAndLandsAsTheLastCardInVi
         R"({"type":"done","result":{"content":"serendipity","partOfSpeech":"n.","pronunciation":"","source":"ai","translation":"意外发现珍奇事物的本领","word":"serendipity"}})"
         "\n");
     server.finish();
-    ASSERT_TRUE(waitFor([&] { return model.timeline().size() == 21; }));
+    ASSERT_TRUE(waitFor([&] { return model.timeline().items().size() == 21; }));
     render();
     ASSERT_TRUE(waitFor([&] { return distanceToBottom() <= 1.0; }));
     const QList<QQuickItem *> cards = visibleNamed(loader.window()->contentItem(), QStringLiteral("turnCard"));
@@ -414,12 +414,12 @@ TEST_F(CaptureScreenTest, ScrollingAwayStopsFollowingAndTheButtonOrANewSubmissio
 
     // A partial grows the live turn; the view stays where the user left it.
     const double offset = list()->property("contentY").toDouble();
-    rig.vm().setInputText(QStringLiteral("linger"));
-    rig.vm().submit(CaptureEntryPoint::main);
+    rig.queue().setInputText(QStringLiteral("linger"));
+    rig.queue().submit(CaptureEntryPoint::main);
     // The submission itself turns following on and jumps.
     ASSERT_TRUE(waitFor([&] { return distanceToBottom() <= 1.0; }));
     EXPECT_NE(list()->property("contentY").toDouble(), offset);
-    rig.vm().cancelTranslation();
+    rig.queue().cancelTranslation();
     render();
 
     dragAway();
@@ -493,7 +493,7 @@ TEST_F(CaptureScreenTest, AFailedTurnShowsItsBannerWithoutCancelAndRetriesOnlyWh
             : std::shared_ptr<const LexoError>(NetworkError::httpStatus(400, QStringLiteral("bad")).clone());
         show(local.vm());
         typeAndReturn(QStringLiteral("tide"));
-        ASSERT_TRUE(waitFor([&] { return local.vm().state().kind() == CaptureState::Kind::failed; }));
+        ASSERT_TRUE(waitFor([&] { return local.queue().state().kind() == CaptureState::Kind::failed; }));
         render();
         EXPECT_NE(shown(QStringLiteral("liveError")), nullptr);
         EXPECT_EQ(shown(QStringLiteral("cancelTranslationButton")), nullptr);
@@ -523,10 +523,10 @@ TEST_F(CaptureScreenTest, TheDockShowsTheMicForBlankTextAndReturnQueuesWhileStre
     EXPECT_TRUE(rig.translation.queries.isEmpty());
 
     input()->setProperty("text", QString());
-    rig.vm().setInputText(QString());
+    rig.queue().setInputText(QString());
     typeAndReturn(QStringLiteral("first"));
     ASSERT_EQ(rig.translation.queries, QStringList { QStringLiteral("first") });
-    EXPECT_EQ(rig.vm().lastEntryPoint(), CaptureEntryPoint::main);
+    EXPECT_EQ(rig.queue().lastEntryPoint(), CaptureEntryPoint::main);
     loader.type(QStringLiteral("second"));
     render();
     QQuickItem *send = shown(QStringLiteral("sendButton"));
@@ -536,12 +536,12 @@ TEST_F(CaptureScreenTest, TheDockShowsTheMicForBlankTextAndReturnQueuesWhileStre
     // Ctrl+Return is the disabled send button's key: nothing happens.
     loader.key(Qt::Key_Return, Qt::ControlModifier);
     settle();
-    EXPECT_EQ(rig.vm().pendingQueue().size(), 0);
+    EXPECT_EQ(rig.queue().pendingQueue().size(), 0);
     EXPECT_EQ(input()->property("text").toString(), QStringLiteral("second"));
     // Return queues behind the running job and clears the field.
     loader.key(Qt::Key_Return);
     settle();
-    EXPECT_EQ(rig.vm().pendingQueue().size(), 1);
+    EXPECT_EQ(rig.queue().pendingQueue().size(), 1);
     EXPECT_EQ(input()->property("text").toString(), QString());
 }
 
@@ -551,8 +551,8 @@ TEST_F(CaptureScreenTest, TheFloatingPanelSubmitsAsFloatingAndItsFocusTickFocuse
     show(rig.vm(), &coordinator);
     restore(30);
     typeAndReturn(QStringLiteral("float"));
-    EXPECT_EQ(rig.vm().lastEntryPoint(), CaptureEntryPoint::floating);
-    rig.vm().cancelTranslation();
+    EXPECT_EQ(rig.queue().lastEntryPoint(), CaptureEntryPoint::floating);
+    rig.queue().cancelTranslation();
     render();
 
     dragAway();
@@ -577,7 +577,7 @@ TEST_F(CaptureScreenTest, TheContextMenuCopiesTheTranslationAndTheChipsOpenTheGi
     turn.tags = QList<LexiconTag> { tag };
     rig.sync.timeline = { turn };
     show(rig.vm(), nullptr, true);
-    ASSERT_TRUE(waitFor([&] { return rig.vm().timeline().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return rig.timeline().items().size() == 1; }));
     render();
 
     QQuickItem *card = shown(QStringLiteral("turnCard"));
@@ -695,7 +695,7 @@ TEST_F(CaptureScreenTest, TheMicrophoneRecordsSendsLongEnoughRecordingsAndAlerts
         settle();
         EXPECT_EQ(rig.voice.files.size() - before, c.sent);
         if (c.sent)
-            rig.vm().cancelTranslation();
+            rig.queue().cancelTranslation();
         render();
     }
 
@@ -757,7 +757,7 @@ TEST_F(CaptureScreenTest, AnExpandedTurnShowsItsDetailUnderTheCard)
         for (int n = 1; n <= 3; ++n)
             turns.append(screenTurn(n, QStringLiteral("word%1").arg(n)));
         local.sync.timeline = turns;
-        await(local.vm().restoreTimeline());
+        await(local.timeline().restore());
         render();
         QQuickItem *last = visibleNamed(loader.window()->contentItem(), QStringLiteral("turnBottomRow")).last();
         loader.click(last);
@@ -781,6 +781,44 @@ TEST_F(CaptureScreenTest, AnExpandedTurnShowsItsDetailUnderTheCard)
         if (!reduceMotion)
             capture(QStringLiteral("expanded"));
     }
+}
+
+TEST_F(CaptureScreenTest, AFailedSaveFromTheBookmarkShowsItsMessageInTheAlertUntilOK)
+{
+    library.held = { libraryGroup(QStringLiteral("g1"), QStringLiteral("雅思")) };
+    show(rig.vm());
+    restore(1);
+    struct Case {
+        const char *name;
+        bool ours;
+        QString message;
+    };
+    const Case cases[] = {
+        { "ours", true, serverDown().userMessage() },
+        { "foreign", false, screenText("capture.saveFailedRetry") },
+    };
+    QObject *alert = loader.find(QStringLiteral("saveErrorAlert"));
+    ASSERT_NE(alert, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        mobile.foreignError = !c.ours;
+        mobile.error.reset();
+        if (c.ours)
+            mobile.error = std::shared_ptr<const LexoError>(serverDown().clone());
+        loader.click(shown(QStringLiteral("saveToggle")));
+        ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
+        EXPECT_TRUE(shown(QStringLiteral("saveErrorAlert:title")));
+        QQuickItem *message = shown(QStringLiteral("saveErrorAlert:message"));
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->property("text").toString(), c.message);
+        render();
+        capture(QStringLiteral("save-failed-") + QString::fromLatin1(c.name));
+        loader.click(shown(QStringLiteral("saveErrorAlert:") + screenText("common.ok")));
+        ASSERT_TRUE(loader.waitForProperty(alert, "visible", false));
+        EXPECT_FALSE(view->saveFlow()->hasSaveError());
+        EXPECT_FALSE(rig.timeline().items().first().isSaved());
+    }
+    EXPECT_EQ(mobile.uploads.size(), 2);
 }
 
 TEST_F(CaptureScreenTest, AFirstStartReadsTheDefaultPreferences)

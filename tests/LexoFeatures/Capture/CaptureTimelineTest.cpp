@@ -29,8 +29,8 @@ VocabularyEvent vocab(VocabularyEvent::EventType type)
 
 void finishTurn(CaptureRig &rig, const QString &text)
 {
-    rig.vm().setInputText(text);
-    rig.vm().submit(CaptureEntryPoint::main);
+    rig.queue().setInputText(text);
+    rig.queue().submit(CaptureEntryPoint::main);
     rig.translation.streams.last().push(Event::done(result(text)));
     settle();
 }
@@ -39,9 +39,9 @@ TEST(CaptureTimelineTest, WithoutTheTimelineServiceARestoreDoesNothing)
 {
     CaptureRig rig(CaptureRig::Options { .captureSync = false });
     rig.cache.rows = { wire(QStringLiteral("A"), 1) };
-    QSignalSpy errors(&rig.vm(), &CaptureViewModel::timelineErrorChanged);
-    await(rig.vm().restoreTimeline());
-    EXPECT_TRUE(rig.vm().timeline().isEmpty());
+    QSignalSpy errors(&rig.timeline(), &CaptureTimeline::errorChanged);
+    await(rig.timeline().restore());
+    EXPECT_TRUE(rig.timeline().items().isEmpty());
     EXPECT_TRUE(rig.cache.operations.isEmpty());
     EXPECT_EQ(errors.size(), 0);
 }
@@ -51,12 +51,12 @@ TEST(CaptureTimelineTest, CachedTurnsShowWhileTheBackendIsDownAndTheFailureStays
     CaptureRig rig;
     rig.cache.rows = { wire(QStringLiteral("B"), 20), wire(QStringLiteral("A"), 10) };
     rig.sync.fetchError = std::shared_ptr<const LexoError>(serverDown().clone());
-    QSignalSpy loading(&rig.vm(), &CaptureViewModel::isLoadingTimelineChanged);
-    await(rig.vm().restoreTimeline());
-    EXPECT_EQ(ids(rig.vm().timeline()), (QStringList { "A", "B" }));
-    EXPECT_FALSE(rig.vm().isLoadingTimeline());
+    QSignalSpy loading(&rig.timeline(), &CaptureTimeline::isLoadingChanged);
+    await(rig.timeline().restore());
+    EXPECT_EQ(ids(rig.timeline().items()), (QStringList { "A", "B" }));
+    EXPECT_FALSE(rig.timeline().isLoading());
     EXPECT_EQ(loading.size(), 0);
-    EXPECT_FALSE(rig.vm().hasTimelineError());
+    EXPECT_FALSE(rig.timeline().hasError());
     EXPECT_EQ(rig.sync.fetchLimits, QList<qint64> { 50 });
     EXPECT_EQ(rig.cache.operations, QStringList { QStringLiteral("read") });
 }
@@ -70,23 +70,23 @@ TEST(CaptureTimelineTest, NothingToShowAndTheBackendDown)
     for (const Case &c : { Case { false, serverDown().code() }, Case { true, SyncError::unknown(QString()).code() } }) {
         CaptureRig rig;
         rig.sync.holdFetches = true;
-        QCoro::Task<> restoring = rig.vm().restoreTimeline();
+        QCoro::Task<> restoring = rig.timeline().restore();
         settle();
-        EXPECT_TRUE(rig.vm().isLoadingTimeline());
+        EXPECT_TRUE(rig.timeline().isLoading());
         if (c.foreign)
             rig.sync.heldFetches.first().fail(SyncError::unknown(QStringLiteral("broken pipe")));
         else
             rig.sync.heldFetches.first().fail(serverDown());
         await(std::move(restoring));
-        EXPECT_FALSE(rig.vm().isLoadingTimeline());
-        ASSERT_TRUE(rig.vm().hasTimelineError());
-        EXPECT_EQ(rig.vm().timelineError()->code(), c.code);
+        EXPECT_FALSE(rig.timeline().isLoading());
+        ASSERT_TRUE(rig.timeline().hasError());
+        EXPECT_EQ(rig.timeline().error()->code(), c.code);
     }
     // A failure that is not an application error is kept as an unknown sync error with its text.
     CaptureRig rig;
     rig.sync.foreignFetchError = true;
-    await(rig.vm().restoreTimeline());
-    const auto *error = dynamic_cast<const SyncError *>(rig.vm().timelineError());
+    await(rig.timeline().restore());
+    const auto *error = dynamic_cast<const SyncError *>(rig.timeline().error());
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->kind(), SyncError::Kind::unknown);
     EXPECT_TRUE(error->detail().contains(QStringLiteral("broken pipe"))) << error->detail().toStdString();
@@ -97,16 +97,16 @@ TEST(CaptureTimelineTest, TheServerListReplacesTheTimelineAndTheCacheInTheServer
     CaptureRig rig;
     rig.sync.timeline
         = { wire(QStringLiteral("late"), 30), wire(QStringLiteral("tie-1"), 20), wire(QStringLiteral("tie-2"), 20) };
-    await(rig.vm().restoreTimeline());
-    EXPECT_EQ(ids(rig.vm().timeline()), (QStringList { "tie-1", "tie-2", "late" }));
-    await(rig.vm().cacheWritesDone());
+    await(rig.timeline().restore());
+    EXPECT_EQ(ids(rig.timeline().items()), (QStringList { "tie-1", "tie-2", "late" }));
+    await(rig.timeline().cacheWritesDone());
     ASSERT_EQ(rig.cache.rows.size(), 3);
     EXPECT_EQ(rig.cache.rows.first().clientId, QStringLiteral("late"));
 
     rig.sync.timeline.clear();
-    await(rig.vm().restoreTimeline());
-    await(rig.vm().cacheWritesDone());
-    EXPECT_TRUE(rig.vm().timeline().isEmpty());
+    await(rig.timeline().restore());
+    await(rig.timeline().cacheWritesDone());
+    EXPECT_TRUE(rig.timeline().items().isEmpty());
     EXPECT_TRUE(rig.cache.rows.isEmpty());
     EXPECT_EQ(rig.cache.operations.last(), QStringLiteral("replace:0"));
 }
@@ -115,21 +115,21 @@ TEST(CaptureTimelineTest, AnEqualTimelineCountsARevisionWithoutRowSignals)
 {
     CaptureRig rig;
     rig.sync.timeline = { wire(QStringLiteral("A"), 1), wire(QStringLiteral("B"), 2) };
-    await(rig.vm().restoreTimeline());
-    const qint64 revision = rig.vm().timelineRevision();
-    QAbstractItemModelTester tester(rig.vm().timelineModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    QSignalSpy changed(&rig.vm(), &CaptureViewModel::timelineChanged);
-    QSignalSpy rowsChanged(rig.vm().timelineModel(), &QAbstractItemModel::dataChanged);
-    QSignalSpy inserted(rig.vm().timelineModel(), &QAbstractItemModel::rowsInserted);
-    QSignalSpy removed(rig.vm().timelineModel(), &QAbstractItemModel::rowsRemoved);
-    QSignalSpy reset(rig.vm().timelineModel(), &QAbstractItemModel::modelReset);
-    await(rig.vm().restoreTimeline());
-    EXPECT_EQ(rig.vm().timelineRevision(), revision + 1);
+    await(rig.timeline().restore());
+    const qint64 revision = rig.timeline().revision();
+    QAbstractItemModelTester tester(rig.timeline().model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy changed(&rig.timeline(), &CaptureTimeline::changed);
+    QSignalSpy rowsChanged(rig.timeline().model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(rig.timeline().model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(rig.timeline().model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(rig.timeline().model(), &QAbstractItemModel::modelReset);
+    await(rig.timeline().restore());
+    EXPECT_EQ(rig.timeline().revision(), revision + 1);
     EXPECT_EQ(changed.size() + rowsChanged.size() + inserted.size() + removed.size() + reset.size(), 0);
 
     // Only a saved state changes: one row reports it.
     rig.sync.timeline[1].savedGroupName = QStringLiteral("收集箱");
-    await(rig.vm().restoreTimeline());
+    await(rig.timeline().restore());
     EXPECT_EQ(changed.size(), 1);
     EXPECT_EQ(rowsChanged.size(), 1);
     EXPECT_EQ(rowsChanged.first().first().value<QModelIndex>().row(), 1);
@@ -143,20 +143,20 @@ TEST(CaptureTimelineTest, ATurnFinishedWhileTheCacheIsReadStaysAndIsMergedIntoTh
     rig.cache.holdReads = true;
     rig.sync.holdUpserts = true;
     rig.sync.holdFetches = true;
-    QCoro::Task<> restoring = rig.vm().restoreTimeline();
+    QCoro::Task<> restoring = rig.timeline().restore();
     settle();
     finishTurn(rig, QStringLiteral("fresh"));
-    const QString fresh = rig.vm().timeline().first().id;
+    const QString fresh = rig.timeline().items().first().id;
     rig.cache.heldReads.first().succeed(true);
     settle();
-    EXPECT_EQ(ids(rig.vm().timeline()), QStringList { fresh });
-    EXPECT_FALSE(rig.vm().isLoadingTimeline());
+    EXPECT_EQ(ids(rig.timeline().items()), QStringList { fresh });
+    EXPECT_FALSE(rig.timeline().isLoading());
 
     // The server has not seen the new turn yet: it stays, after the older server turns.
     rig.sync.heldFetches.first().succeed({ wire(QStringLiteral("cached"), 1) });
     await(std::move(restoring));
-    EXPECT_EQ(ids(rig.vm().timeline()), (QStringList { QStringLiteral("cached"), fresh }));
-    await(rig.vm().cacheWritesDone());
+    EXPECT_EQ(ids(rig.timeline().items()), (QStringList { QStringLiteral("cached"), fresh }));
+    await(rig.timeline().cacheWritesDone());
     ASSERT_EQ(rig.cache.rows.size(), 2);
     EXPECT_FALSE(rig.cache.rows.last().synced);
 }
@@ -167,14 +167,14 @@ TEST(CaptureTimelineTest, NothingIsLostWhenAPostFails)
     rig.clock.setWallNow(QDateTime::fromMSecsSinceEpoch(1500, Qt::UTC));
     rig.sync.upsertError = std::shared_ptr<const LexoError>(serverDown().clone());
     finishTurn(rig, QStringLiteral("offline"));
-    const QString id = rig.vm().timeline().first().id;
+    const QString id = rig.timeline().items().first().id;
     ASSERT_EQ(rig.sync.upserts.size(), 1);
 
     // The next restore: the server lacks it, so it is merged back by its time and posted again.
     rig.sync.upsertError.reset();
     rig.sync.timeline = { wire(QStringLiteral("older"), 1000), wire(QStringLiteral("newer"), 2000) };
-    await(rig.vm().restoreTimeline());
-    EXPECT_EQ(ids(rig.vm().timeline()), (QStringList { QStringLiteral("older"), id, QStringLiteral("newer") }));
+    await(rig.timeline().restore());
+    EXPECT_EQ(ids(rig.timeline().items()), (QStringList { QStringLiteral("older"), id, QStringLiteral("newer") }));
     settle();
     ASSERT_EQ(rig.sync.upserts.size(), 2);
     EXPECT_EQ(rig.sync.upserts.last().clientId, id);
@@ -182,9 +182,9 @@ TEST(CaptureTimelineTest, NothingIsLostWhenAPostFails)
 
     // Once the server lists it, it is an ordinary turn.
     rig.sync.timeline.insert(1, wire(id, 1500));
-    await(rig.vm().restoreTimeline());
-    EXPECT_TRUE(rig.vm().unsyncedTurnIDs().isEmpty());
-    await(rig.vm().restoreTimeline());
+    await(rig.timeline().restore());
+    EXPECT_TRUE(rig.timeline().unsyncedTurnIDs().isEmpty());
+    await(rig.timeline().restore());
     EXPECT_EQ(rig.sync.upserts.size(), 2);
 }
 
@@ -196,9 +196,9 @@ TEST(CaptureTimelineTest, AnUnsyncedTurnInTheCacheIsPostedAfterTheNextRestoreOfA
     unsynced.entryPoint = QStringLiteral("selection");
     rig.cache.rows = { wire(QStringLiteral("S"), 1), unsynced };
     rig.sync.timeline = { wire(QStringLiteral("S"), 1) };
-    await(rig.vm().restoreTimeline());
+    await(rig.timeline().restore());
     settle();
-    EXPECT_EQ(ids(rig.vm().timeline()), (QStringList { "S", "LOCAL" }));
+    EXPECT_EQ(ids(rig.timeline().items()), (QStringList { "S", "LOCAL" }));
     ASSERT_EQ(rig.sync.upserts.size(), 1);
     EXPECT_EQ(rig.sync.upserts.first().clientId, QStringLiteral("LOCAL"));
     EXPECT_EQ(rig.sync.upserts.first().entryPoint, CaptureEntryPoint::selection);
@@ -209,8 +209,8 @@ TEST(CaptureTimelineTest, APostedTurnThatALaterFetchLacksWasDeletedElsewhere)
     CaptureRig rig;
     finishTurn(rig, QStringLiteral("gone"));
     ASSERT_EQ(rig.sync.upserts.size(), 1);
-    await(rig.vm().restoreTimeline());
-    EXPECT_TRUE(rig.vm().timeline().isEmpty());
+    await(rig.timeline().restore());
+    EXPECT_TRUE(rig.timeline().items().isEmpty());
     EXPECT_EQ(rig.sync.upserts.size(), 1);
 }
 
@@ -218,15 +218,15 @@ TEST(CaptureTimelineTest, SignOutDuringARestoreLeavesTheTimelineEmptyAndWritesNo
 {
     CaptureRig rig;
     rig.sync.holdFetches = true;
-    QCoro::Task<> restoring = rig.vm().restoreTimeline();
+    QCoro::Task<> restoring = rig.timeline().restore();
     settle();
-    ASSERT_TRUE(rig.vm().isLoadingTimeline());
+    ASSERT_TRUE(rig.timeline().isLoading());
     await(rig.vm().resetForSignOut());
-    EXPECT_FALSE(rig.vm().isLoadingTimeline());
+    EXPECT_FALSE(rig.timeline().isLoading());
     rig.sync.heldFetches.first().succeed({ wire(QStringLiteral("old-account"), 1) });
     await(std::move(restoring));
-    await(rig.vm().cacheWritesDone());
-    EXPECT_TRUE(rig.vm().timeline().isEmpty());
+    await(rig.timeline().cacheWritesDone());
+    EXPECT_TRUE(rig.timeline().items().isEmpty());
     EXPECT_EQ(rig.cache.operations, (QStringList { "read", "clear" }));
 }
 
@@ -245,7 +245,7 @@ TEST(CaptureTimelineTest, ARestoreAskedForWhileOneRunsWaitsForItsFetch)
         SCOPED_TRACE(int(c.second));
         CaptureRig rig;
         rig.sync.holdFetches = true;
-        QCoro::Task<> first = rig.vm().restoreTimeline();
+        QCoro::Task<> first = rig.timeline().restore();
         settle();
         ASSERT_EQ(rig.sync.heldFetches.size(), 1);
         if (c.second == Second::afterFirstEnded) {
@@ -261,7 +261,7 @@ TEST(CaptureTimelineTest, ARestoreAskedForWhileOneRunsWaitsForItsFetch)
             settle();
             rig.clock.advance(ms(600));
         } else {
-            second.emplace(rig.vm().restoreTimeline());
+            second.emplace(rig.timeline().restore());
         }
         settle();
         EXPECT_EQ(rig.sync.fetchLimits.size(), c.fetches);
@@ -276,8 +276,8 @@ TEST(CaptureTimelineTest, ARestoreAskedForWhileOneRunsWaitsForItsFetch)
             await(std::move(*second));
         settle();
         EXPECT_EQ(rig.sync.fetchLimits.size(), c.fetches);
-        EXPECT_EQ(ids(rig.vm().timeline()), QStringList { QStringLiteral("A") });
-        EXPECT_FALSE(rig.vm().isLoadingTimeline());
+        EXPECT_EQ(ids(rig.timeline().items()), QStringList { QStringLiteral("A") });
+        EXPECT_FALSE(rig.timeline().isLoading());
     }
 }
 
@@ -296,7 +296,7 @@ TEST(CaptureTimelineTest, TheLaunchRestoreFetchesOnlyWhatTheScreensRestoreDidNot
             rig.sync.fetchError = std::shared_ptr<const LexoError>(serverDown().clone());
         if (before == Before::screenRestoreRunning)
             rig.sync.holdFetches = true;
-        QCoro::Task<> screen = rig.vm().restoreTimeline();
+        QCoro::Task<> screen = rig.timeline().restore();
         if (before != Before::screenRestoreRunning)
             await(std::move(screen));
         rig.sync.fetchError.reset();
@@ -311,7 +311,7 @@ TEST(CaptureTimelineTest, TheLaunchRestoreFetchesOnlyWhatTheScreensRestoreDidNot
         }
         await(std::move(launch));
         EXPECT_EQ(rig.sync.fetchLimits.size(), fetches);
-        EXPECT_EQ(ids(rig.vm().timeline()), QStringList { QStringLiteral("A") });
+        EXPECT_EQ(ids(rig.timeline().items()), QStringList { QStringLiteral("A") });
     }
 }
 
@@ -323,16 +323,16 @@ TEST(CaptureTimelineTest, SavedTurnsShowTheLibrarysCurrentGroupNames)
     saved.savedGroupId = QStringLiteral("g1");
     saved.savedGroupName = QStringLiteral("出国旅行");
     rig.sync.timeline = { saved, wire(QStringLiteral("B"), 2) };
-    await(rig.vm().restoreTimeline());
-    ASSERT_EQ(rig.vm().timeline().first().savedGroupName, QStringLiteral("出国旅行"));
+    await(rig.timeline().restore());
+    ASSERT_EQ(rig.timeline().items().first().savedGroupName, QStringLiteral("出国旅行"));
     LibraryGroupResponse renamed;
     renamed.id = QStringLiteral("g1");
     renamed.name = QStringLiteral("旅行英语");
-    rig.vm().followGroupNames({ renamed });
-    EXPECT_EQ(rig.vm().timeline().first().savedGroupName, QStringLiteral("旅行英语"));
-    EXPECT_EQ(rig.vm().timeline().last().savedGroupName, std::nullopt);
-    await(rig.vm().restoreTimeline());
-    EXPECT_EQ(rig.vm().timeline().first().savedGroupName, QStringLiteral("旅行英语"));
+    rig.timeline().followGroupNames({ renamed });
+    EXPECT_EQ(rig.timeline().items().first().savedGroupName, QStringLiteral("旅行英语"));
+    EXPECT_EQ(rig.timeline().items().last().savedGroupName, std::nullopt);
+    await(rig.timeline().restore());
+    EXPECT_EQ(rig.timeline().items().first().savedGroupName, QStringLiteral("旅行英语"));
 }
 
 TEST(CaptureTimelineTest, SignOutWaitsForEarlierCacheWritesAndItsOwnClear)
@@ -340,7 +340,7 @@ TEST(CaptureTimelineTest, SignOutWaitsForEarlierCacheWritesAndItsOwnClear)
     CaptureRig rig;
     rig.sync.timeline = { wire(QStringLiteral("A"), 1) };
     rig.cache.holdWrites = true;
-    await(rig.vm().restoreTimeline());
+    await(rig.timeline().restore());
     bool done = false;
     const auto reset = [&]() -> QCoro::Task<> {
         QCoro::Task<> resetting = rig.vm().resetForSignOut();
@@ -365,13 +365,13 @@ TEST(CaptureTimelineTest, SignOutEndsTheUndoWindowAndItsToast)
 {
     CaptureRig rig;
     rig.sync.timeline = { wire(QStringLiteral("A"), 1) };
-    await(rig.vm().restoreTimeline());
-    rig.vm().deleteTurn(rig.vm().timeline().first());
+    await(rig.timeline().restore());
+    rig.actions().deleteTurn(rig.timeline().items().first());
     ASSERT_EQ(rig.feedback.count(), 1);
     await(rig.vm().resetForSignOut());
     EXPECT_EQ(rig.feedback.count(), 0);
-    EXPECT_FALSE(rig.vm().hasPendingUndo());
-    rig.clock.advance(CaptureViewModel::undoWindow);
+    EXPECT_FALSE(rig.actions().hasPendingUndo());
+    rig.clock.advance(CaptureTurnActions::undoWindow);
     EXPECT_TRUE(rig.sync.deletes.isEmpty());
 }
 
@@ -379,27 +379,30 @@ TEST(CaptureTimelineTest, ARestoreLeavesOutTheTurnPendingDeletionAndUndoNeverDou
 {
     CaptureRig rig;
     rig.sync.timeline = { wire(QStringLiteral("A"), 1), wire(QStringLiteral("B"), 2) };
-    await(rig.vm().restoreTimeline());
-    rig.vm().deleteTurn(rig.vm().timeline().first());
-    await(rig.vm().restoreTimeline());
-    EXPECT_EQ(ids(rig.vm().timeline()), QStringList { "B" });
-    rig.vm().undoDelete();
-    EXPECT_EQ(ids(rig.vm().timeline()), (QStringList { "A", "B" }));
+    await(rig.timeline().restore());
+    rig.actions().deleteTurn(rig.timeline().items().first());
+    await(rig.timeline().restore());
+    EXPECT_EQ(ids(rig.timeline().items()), QStringList { "B" });
+    rig.actions().undoDelete();
+    EXPECT_EQ(ids(rig.timeline().items()), (QStringList { "A", "B" }));
 }
 
 TEST(CaptureTimelineTest, SavedStateIsChangedLocallyAndMirroredInOrderPerTurn)
 {
     CaptureRig rig;
     rig.sync.timeline = { wire(QStringLiteral("A"), 1) };
-    await(rig.vm().restoreTimeline());
-    const qint64 revision = rig.vm().timelineRevision();
-    rig.vm().updateSavedState(QStringLiteral("nowhere"), QStringLiteral("g"), QStringLiteral("n"), QStringLiteral("u"));
-    EXPECT_EQ(rig.vm().timelineRevision(), revision);
+    await(rig.timeline().restore());
+    const qint64 revision = rig.timeline().revision();
+    rig.timeline().updateSavedState(
+        QStringLiteral("nowhere"), QStringLiteral("g"), QStringLiteral("n"), QStringLiteral("u"));
+    EXPECT_EQ(rig.timeline().revision(), revision);
 
     rig.sync.holdPatches = true;
-    rig.vm().mirrorSavedState(QStringLiteral("A"), QStringLiteral("g1"), QStringLiteral("一"), QStringLiteral("u"));
-    rig.vm().mirrorSavedState(QStringLiteral("A"), std::nullopt, std::nullopt, std::nullopt);
-    rig.vm().mirrorSavedState(QStringLiteral("B"), QStringLiteral("g2"), QStringLiteral("二"), QStringLiteral("v"));
+    rig.timeline().mirrorSavedState(
+        QStringLiteral("A"), QStringLiteral("g1"), QStringLiteral("一"), QStringLiteral("u"));
+    rig.timeline().mirrorSavedState(QStringLiteral("A"), std::nullopt, std::nullopt, std::nullopt);
+    rig.timeline().mirrorSavedState(
+        QStringLiteral("B"), QStringLiteral("g2"), QStringLiteral("二"), QStringLiteral("v"));
     settle();
     // One patch per turn in flight.
     ASSERT_EQ(rig.sync.patchesStarted.size(), 2);
@@ -487,7 +490,7 @@ TEST_F(CaptureLiveRefreshTest, ABurstOfLibraryEventsReloadsOnceAfterTheLast)
     rig.clock.advance(ms(1));
     EXPECT_EQ(rig.sync.fetchLimits, QList<qint64> { 50 });
     EXPECT_EQ(log.count(QStringLiteral("vocab event word.updated · reload timeline")), 5);
-    rig.vm().stopSyncObservers();
+    rig.timeline().stopSyncObservers();
     rig.syncEngine.deliver(vocab(VocabularyEvent::EventType::libraryChanged));
     EXPECT_EQ(fetchesAfterSettling(), 1);
 }
@@ -521,6 +524,43 @@ TEST(CaptureLiveRefreshRealTimeTest, FiveWordUpdatesATenthApartFetchOnce600msAft
     EXPECT_GE(elapsed, 590);
     EXPECT_LT(elapsed, 1000);
     EXPECT_EQ(sync.fetchLimits, QList<qint64> { 50 });
+}
+
+TEST(CaptureTimelineTest, AFailedPostIsLoggedReportedAndKeptUnsyncedInTheCache)
+{
+    CaptureRig rig;
+    LogCapture log;
+    rig.sync.upsertError = std::shared_ptr<const LexoError>(serverDown().clone());
+    rig.queue().setInputText(QStringLiteral("secret words"));
+    rig.queue().submit(CaptureEntryPoint::main);
+    rig.translation.streams.first().push(Event::done(result(QStringLiteral("secret words"))));
+    settle();
+    ASSERT_EQ(rig.timeline().items().size(), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Capture timeline sync failed"), QStringLiteral("lexo.network")), 1);
+    EXPECT_FALSE(log.allText().contains(QStringLiteral("secret words")));
+    ASSERT_EQ(rig.reporter.captures.size(), 1);
+    EXPECT_FALSE(rig.reporter.captures.first().hint);
+    ASSERT_EQ(rig.cache.rows.size(), 1);
+    EXPECT_EQ(rig.cache.rows.first().clientId, rig.timeline().items().first().id);
+    EXPECT_FALSE(rig.cache.rows.first().synced);
+    EXPECT_EQ(rig.timeline().unsyncedTurnIDs(), QStringList { rig.timeline().items().first().id });
+}
+
+TEST(CaptureTimelineTest, ASuccessfulPostLogsTheQueryPrivately)
+{
+    CaptureRig rig;
+    LogCapture log;
+    rig.queue().setInputText(QStringLiteral("secret words"));
+    rig.queue().submit(CaptureEntryPoint::main);
+    rig.translation.streams.first().push(Event::done(result(QStringLiteral("secret words"))));
+    settle();
+    EXPECT_EQ(
+        log.count(QStringLiteral("Capture timeline turn synced · query=<private>"), QStringLiteral("lexo.network")), 1);
+    const CaptureTurnUpsertPayload &payload = rig.sync.upserts.first();
+    EXPECT_EQ(payload.clientId, rig.timeline().items().first().id);
+    EXPECT_EQ(payload.clientCreatedAt, double(rig.timeline().items().first().createdAtMs));
+    EXPECT_EQ(rig.timeline().items().first().createdAtMs, rig.clock.wallNow().toMSecsSinceEpoch());
+    EXPECT_TRUE(rig.cache.rows.isEmpty());
 }
 
 } // namespace

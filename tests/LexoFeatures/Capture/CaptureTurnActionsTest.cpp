@@ -36,21 +36,21 @@ protected:
     void restore(QList<CaptureTurnWire> turns)
     {
         rig.sync.timeline = std::move(turns);
-        await(rig.vm().restoreTimeline());
+        await(rig.timeline().restore());
         settle();
     }
-    const CaptureTimelineItem &turn(int index) { return rig.vm().timeline().at(index); }
+    const CaptureTimelineItem &turn(int index) { return rig.timeline().items().at(index); }
 };
 
 TEST_F(CaptureTurnActionsTest, ADeletionWaitsSixSecondsWithAnUndoToastThenDeletesTheTurnAndItsWord)
 {
     restore({ savedWire(QStringLiteral("A"), 1, QStringLiteral("g1"), QStringLiteral("雅思"), QStringLiteral("u1")),
         wire(QStringLiteral("B"), 2) });
-    const qint64 revision = rig.vm().timelineRevision();
-    rig.vm().deleteTurn(turn(0));
-    EXPECT_EQ(ids(rig.vm().timeline()), QStringList { "B" });
-    EXPECT_EQ(rig.vm().timelineRevision(), revision + 1);
-    ASSERT_TRUE(rig.vm().hasPendingUndo());
+    const qint64 revision = rig.timeline().revision();
+    rig.actions().deleteTurn(turn(0));
+    EXPECT_EQ(ids(rig.timeline().items()), QStringList { "B" });
+    EXPECT_EQ(rig.timeline().revision(), revision + 1);
+    ASSERT_TRUE(rig.actions().hasPendingUndo());
     ASSERT_EQ(rig.feedback.active().size(), 1);
     const Feedback &toast = rig.feedback.active().first();
     EXPECT_EQ(toast.message, QStringLiteral("已删除「word-A」"));
@@ -64,7 +64,7 @@ TEST_F(CaptureTurnActionsTest, ADeletionWaitsSixSecondsWithAnUndoToastThenDelete
     EXPECT_EQ(rig.sync.deletes, QStringList { "A" });
     EXPECT_EQ(rig.library.calls,
         (QList<FakeLibrary::Call> { { QStringLiteral("delete"), QStringLiteral("g1"), QStringLiteral("u1") } }));
-    EXPECT_FALSE(rig.vm().hasPendingUndo());
+    EXPECT_FALSE(rig.actions().hasPendingUndo());
     EXPECT_EQ(rig.feedback.count(), 0);
 }
 
@@ -73,11 +73,11 @@ TEST_F(CaptureTurnActionsTest, TheUndoToastPutsTheTurnBackWithItsSavedState)
     restore({ wire(QStringLiteral("A"), 1),
         savedWire(QStringLiteral("B"), 2, QStringLiteral("g1"), QStringLiteral("雅思"), QStringLiteral("u1")) });
     const CaptureTimelineItem before = turn(1);
-    rig.vm().deleteTurn(before);
+    rig.actions().deleteTurn(before);
     rig.feedback.runAction(rig.feedback.active().first().id.toString());
-    EXPECT_EQ(rig.vm().timeline().at(1), before);
+    EXPECT_EQ(rig.timeline().items().at(1), before);
     EXPECT_EQ(rig.feedback.count(), 0);
-    rig.clock.advance(CaptureViewModel::undoWindow);
+    rig.clock.advance(CaptureTurnActions::undoWindow);
     EXPECT_TRUE(rig.sync.deletes.isEmpty());
     EXPECT_TRUE(rig.library.calls.isEmpty());
 }
@@ -85,15 +85,15 @@ TEST_F(CaptureTurnActionsTest, TheUndoToastPutsTheTurnBackWithItsSavedState)
 TEST_F(CaptureTurnActionsTest, DeletingBWithinTheWindowCommitsAAtOnce)
 {
     restore({ wire(QStringLiteral("A"), 1), wire(QStringLiteral("B"), 2), wire(QStringLiteral("C"), 3) });
-    rig.vm().deleteTurn(turn(0));
+    rig.actions().deleteTurn(turn(0));
     const QUuid toastA = rig.feedback.active().first().id;
     rig.clock.advance(std::chrono::milliseconds(3000));
-    rig.vm().deleteTurn(turn(0));
+    rig.actions().deleteTurn(turn(0));
     settle();
     EXPECT_EQ(rig.sync.deletes, QStringList { "A" });
     ASSERT_EQ(rig.feedback.active().size(), 1);
     EXPECT_NE(rig.feedback.active().first().id, toastA);
-    EXPECT_EQ(rig.vm().pendingUndo()->item.id, QStringLiteral("B"));
+    EXPECT_EQ(rig.actions().pendingUndo()->item.id, QStringLiteral("B"));
     // A's timer no longer counts; B gets a whole window of its own.
     rig.clock.advance(std::chrono::milliseconds(5999));
     EXPECT_EQ(rig.sync.deletes, QStringList { "A" });
@@ -104,33 +104,33 @@ TEST_F(CaptureTurnActionsTest, DeletingBWithinTheWindowCommitsAAtOnce)
 TEST_F(CaptureTurnActionsTest, DeletingAnUnknownTurnKeepsThePendingOne)
 {
     restore({ wire(QStringLiteral("A"), 1) });
-    rig.vm().deleteTurn(turn(0));
+    rig.actions().deleteTurn(turn(0));
     CaptureTimelineItem stranger;
     stranger.id = QStringLiteral("nowhere");
-    rig.vm().deleteTurn(stranger);
-    EXPECT_EQ(rig.vm().pendingUndo()->item.id, QStringLiteral("A"));
+    rig.actions().deleteTurn(stranger);
+    EXPECT_EQ(rig.actions().pendingUndo()->item.id, QStringLiteral("A"));
     EXPECT_TRUE(rig.sync.deletes.isEmpty());
 }
 
 TEST_F(CaptureTurnActionsTest, UndoAfterTheListShrankPutsTheTurnAtTheEnd)
 {
     restore({ wire(QStringLiteral("A"), 1), wire(QStringLiteral("B"), 2), wire(QStringLiteral("C"), 3) });
-    rig.vm().deleteTurn(turn(2));
+    rig.actions().deleteTurn(turn(2));
     rig.sync.timeline = { wire(QStringLiteral("A"), 1), wire(QStringLiteral("C"), 3) };
-    await(rig.vm().restoreTimeline());
-    EXPECT_EQ(ids(rig.vm().timeline()), QStringList { "A" });
-    rig.vm().undoDelete();
-    EXPECT_EQ(ids(rig.vm().timeline()), (QStringList { "A", "C" }));
+    await(rig.timeline().restore());
+    EXPECT_EQ(ids(rig.timeline().items()), QStringList { "A" });
+    rig.actions().undoDelete();
+    EXPECT_EQ(ids(rig.timeline().items()), (QStringList { "A", "C" }));
 }
 
 TEST(CaptureTurnActionsWithoutServicesTest, WithoutAToastCentreTheDeletionStillCommitsAfterTheWindow)
 {
     CaptureRig rig(CaptureRig::Options { .feedback = false });
     rig.sync.timeline = { wire(QStringLiteral("A"), 1) };
-    await(rig.vm().restoreTimeline());
-    rig.vm().deleteTurn(rig.vm().timeline().first());
-    EXPECT_FALSE(rig.vm().undoToastID());
-    rig.clock.advance(CaptureViewModel::undoWindow);
+    await(rig.timeline().restore());
+    rig.actions().deleteTurn(rig.timeline().items().first());
+    EXPECT_FALSE(rig.actions().undoToastID());
+    rig.clock.advance(CaptureTurnActions::undoWindow);
     EXPECT_EQ(rig.sync.deletes, QStringList { "A" });
 }
 
@@ -139,7 +139,7 @@ TEST_F(CaptureTurnActionsTest, AFailedTurnDeletionStillDeletesTheLibraryWord)
     LogCapture log;
     restore({ savedWire(QStringLiteral("A"), 1, QStringLiteral("g1"), QStringLiteral("雅思"), QStringLiteral("u1")) });
     rig.sync.deleteError = std::shared_ptr<const LexoError>(serverDown().clone());
-    await(rig.vm().commitDelete(QStringLiteral("A"), QStringLiteral("g1"), QStringLiteral("u1")));
+    await(rig.actions().commitDelete(QStringLiteral("A"), QStringLiteral("g1"), QStringLiteral("u1")));
     EXPECT_EQ(log.count(QStringLiteral("Capture timeline delete failed")), 1);
     ASSERT_EQ(rig.reporter.captures.size(), 1);
     EXPECT_FALSE(rig.reporter.captures.first().hint);
@@ -151,7 +151,7 @@ TEST_F(CaptureTurnActionsTest, AFailedLibraryRemovalShowsAnErrorToastAndReportsT
 {
     restore({});
     rig.library.deleteError = std::shared_ptr<const LexoError>(serverDown().clone());
-    await(rig.vm().commitDelete(QStringLiteral("A"), QStringLiteral("g1"), QStringLiteral("u1")));
+    await(rig.actions().commitDelete(QStringLiteral("A"), QStringLiteral("g1"), QStringLiteral("u1")));
     ASSERT_EQ(rig.reporter.captures.size(), 1);
     EXPECT_EQ(rig.reporter.captures.first().hint, QStringLiteral("capture-delete-cascade"));
     ASSERT_EQ(rig.feedback.active().size(), 1);
@@ -162,12 +162,12 @@ TEST_F(CaptureTurnActionsTest, AFailedLibraryRemovalShowsAnErrorToastAndReportsT
 TEST_F(CaptureTurnActionsTest, ATurnWithoutAUnitOrWithoutTheTimelineServiceRemovesOnlyWhatItCan)
 {
     restore({});
-    await(rig.vm().commitDelete(QStringLiteral("A"), QStringLiteral("g1"), std::nullopt));
+    await(rig.actions().commitDelete(QStringLiteral("A"), QStringLiteral("g1"), std::nullopt));
     EXPECT_EQ(rig.sync.deletes, QStringList { "A" });
     EXPECT_TRUE(rig.library.calls.isEmpty());
 
     CaptureRig local(CaptureRig::Options { .captureSync = false });
-    await(local.vm().commitDelete(QStringLiteral("A"), QStringLiteral("g1"), QStringLiteral("u1")));
+    await(local.actions().commitDelete(QStringLiteral("A"), QStringLiteral("g1"), QStringLiteral("u1")));
     EXPECT_TRUE(local.sync.deletes.isEmpty());
     EXPECT_EQ(local.library.calls.size(), 1);
 }
@@ -177,8 +177,8 @@ TEST_F(CaptureTurnActionsTest, ChangingToTheSameGroupOrForAnUnsavedTurnDoesNothi
     LogCapture log;
     restore({ savedWire(QStringLiteral("A"), 1, QStringLiteral("g1"), QStringLiteral("雅思"), QStringLiteral("u1")),
         wire(QStringLiteral("B"), 2) });
-    await(rig.vm().changeGroup(turn(0), group(QStringLiteral("g1"), QStringLiteral("雅思"))));
-    await(rig.vm().changeGroup(turn(1), group(QStringLiteral("g2"), QStringLiteral("托福"))));
+    await(rig.actions().changeGroup(turn(0), group(QStringLiteral("g1"), QStringLiteral("雅思"))));
+    await(rig.actions().changeGroup(turn(1), group(QStringLiteral("g2"), QStringLiteral("托福"))));
     settle();
     EXPECT_TRUE(rig.library.calls.isEmpty());
     EXPECT_TRUE(rig.sync.patchesStarted.isEmpty());
@@ -190,7 +190,7 @@ TEST_F(CaptureTurnActionsTest, AMoveAddsToTheNewGroupThenRemovesFromTheOld)
     LogCapture log;
     restore({ savedWire(QStringLiteral("A"), 1, QStringLiteral("g1"), QStringLiteral("雅思"), QStringLiteral("u1")),
         savedWire(QStringLiteral("B"), 2, std::nullopt, std::nullopt, QStringLiteral("u2")) });
-    await(rig.vm().changeGroup(turn(0), group(QStringLiteral("g2"), QStringLiteral("托福词汇"))));
+    await(rig.actions().changeGroup(turn(0), group(QStringLiteral("g2"), QStringLiteral("托福词汇"))));
     settle();
     EXPECT_EQ(rig.library.calls,
         (QList<FakeLibrary::Call> { { QStringLiteral("add"), QStringLiteral("g2"), QStringLiteral("u1") },
@@ -205,7 +205,7 @@ TEST_F(CaptureTurnActionsTest, AMoveAddsToTheNewGroupThenRemovesFromTheOld)
 
     // Saved without a group id: only the add.
     rig.library.calls.clear();
-    await(rig.vm().changeGroup(turn(1), group(QStringLiteral("g3"), QStringLiteral("三"))));
+    await(rig.actions().changeGroup(turn(1), group(QStringLiteral("g3"), QStringLiteral("三"))));
     EXPECT_EQ(rig.library.calls,
         (QList<FakeLibrary::Call> { { QStringLiteral("add"), QStringLiteral("g3"), QStringLiteral("u2") } }));
 }
@@ -215,10 +215,10 @@ TEST_F(CaptureTurnActionsTest, AFailedAddRollsBackToTheInboxNameAndPatchesTheSer
     restore({ savedWire(QStringLiteral("A"), 1, QStringLiteral("g1"), std::nullopt, QStringLiteral("u1")) });
     rig.library.addError = std::shared_ptr<const LexoError>(serverDown().clone());
     rig.sync.holdPatches = true;
-    QSignalSpy changes(&rig.vm(), &CaptureViewModel::timelineChanged);
+    QSignalSpy changes(&rig.timeline(), &CaptureTimeline::changed);
     bool threw = false;
     try {
-        await(rig.vm().changeGroup(turn(0), group(QStringLiteral("g2"), QStringLiteral("托福"))));
+        await(rig.actions().changeGroup(turn(0), group(QStringLiteral("g2"), QStringLiteral("托福"))));
     } catch (const NetworkError &) {
         threw = true;
     }
@@ -247,7 +247,7 @@ TEST_F(CaptureTurnActionsTest, AFailedOldGroupRemovalKeepsTheMoveAndSaysSo)
 {
     restore({ savedWire(QStringLiteral("A"), 1, QStringLiteral("g1"), QStringLiteral("雅思"), QStringLiteral("u1")) });
     rig.library.deleteError = std::shared_ptr<const LexoError>(serverDown().clone());
-    await(rig.vm().changeGroup(turn(0), group(QStringLiteral("g2"), QStringLiteral("托福"))));
+    await(rig.actions().changeGroup(turn(0), group(QStringLiteral("g2"), QStringLiteral("托福"))));
     EXPECT_EQ(turn(0).savedGroupID, QStringLiteral("g2"));
     ASSERT_EQ(rig.reporter.captures.size(), 1);
     EXPECT_EQ(rig.reporter.captures.first().hint, QStringLiteral("capture-change-group-delete"));
@@ -262,8 +262,8 @@ TEST_F(CaptureTurnActionsTest, UnsaveClearsAtOnceAndAFailureRestoresTheInboxName
         wire(QStringLiteral("B"), 2) });
     rig.library.deleteError = std::shared_ptr<const LexoError>(serverDown().clone());
     QList<bool> savedSeen;
-    QObject::connect(&rig.vm(), &CaptureViewModel::timelineChanged, [&] { savedSeen.append(turn(0).isSaved()); });
-    await(rig.vm().unsave(turn(0)));
+    QObject::connect(&rig.timeline(), &CaptureTimeline::changed, [&] { savedSeen.append(turn(0).isSaved()); });
+    await(rig.actions().unsave(turn(0)));
     EXPECT_EQ(savedSeen, (QList<bool> { false, true }));
     EXPECT_EQ(turn(0).savedGroupName, QStringLiteral("收集箱"));
     ASSERT_EQ(rig.reporter.captures.size(), 1);
@@ -272,7 +272,7 @@ TEST_F(CaptureTurnActionsTest, UnsaveClearsAtOnceAndAFailureRestoresTheInboxName
     EXPECT_EQ(rig.feedback.active().first().message, QStringLiteral("取消保存失败，请重试"));
 
     rig.library.calls.clear();
-    await(rig.vm().unsave(turn(1)));
+    await(rig.actions().unsave(turn(1)));
     EXPECT_TRUE(rig.library.calls.isEmpty());
 }
 
@@ -280,11 +280,30 @@ TEST_F(CaptureTurnActionsTest, ASuccessfulUnsaveLogsTheUnitPrivately)
 {
     LogCapture log;
     restore({ savedWire(QStringLiteral("A"), 1, QStringLiteral("g1"), QStringLiteral("雅思"), QStringLiteral("u1")) });
-    await(rig.vm().unsave(turn(0)));
+    await(rig.actions().unsave(turn(0)));
     settle();
     EXPECT_FALSE(turn(0).isSaved());
     EXPECT_EQ(log.count(QStringLiteral("Capture unsave OK · unit=<private>")), 1);
     EXPECT_EQ(rig.sync.patchesDone, (QList<FakeCaptureSync::Patch> { { QStringLiteral("A"), {}, {}, {} } }));
+}
+
+TEST_F(CaptureTurnActionsTest, ClaimsAndSavesAreOncePerTurn)
+{
+    EXPECT_TRUE(rig.actions().claimFinalize(QStringLiteral("A")));
+    EXPECT_FALSE(rig.actions().claimFinalize(QStringLiteral("A")));
+    (void)await(rig.vm().resetForSignOut());
+    EXPECT_FALSE(rig.actions().claimFinalize(QStringLiteral("A")));
+
+    rig.sync.timeline = { wire(QStringLiteral("S"), 1) };
+    rig.sync.timeline.first().savedGroupName = QStringLiteral("收集箱");
+    (void)await(rig.timeline().restore());
+    EXPECT_FALSE(rig.actions().beginSaving(QStringLiteral("S")));
+    QSignalSpy saving(&rig.actions(), &CaptureTurnActions::savingItemIDsChanged);
+    EXPECT_TRUE(rig.actions().beginSaving(QStringLiteral("nowhere")));
+    EXPECT_FALSE(rig.actions().beginSaving(QStringLiteral("nowhere")));
+    rig.actions().endSaving(QStringLiteral("nowhere"));
+    EXPECT_TRUE(rig.actions().beginSaving(QStringLiteral("nowhere")));
+    EXPECT_EQ(saving.size(), 3);
 }
 
 } // namespace

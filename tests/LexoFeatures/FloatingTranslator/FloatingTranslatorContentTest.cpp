@@ -73,7 +73,7 @@ protected:
                                    .value((n - 1) % 3);
             rig.sync.timeline.append(turn);
         }
-        test::await(rig.vm().restoreTimeline());
+        test::await(rig.timeline().restore());
         render();
     }
 

@@ -76,7 +76,7 @@ protected:
         QObject::connect(&controller->focusCoordinator(), &FloatingFocusCoordinator::focusTickChanged, [this] {
             panels.log.append(QStringLiteral("focusTick %1").arg(controller->focusCoordinator().focusTick()));
         });
-        QObject::connect(&capture.vm(), &CaptureViewModel::submitTickChanged,
+        QObject::connect(&capture.queue(), &CaptureTurnQueue::submitTickChanged,
             [this] { panels.log.append(QStringLiteral("submit")); });
     }
     void select(const QString &text)
@@ -98,9 +98,9 @@ TEST_F(FloatingTranslatorControllerTest, ASelectionIsShownThenSubmittedOneTurnLa
 
     settleTurns();
     EXPECT_EQ(log(), "show | activate _TIME42 | focusTick 1 | submit");
-    EXPECT_EQ(capture.vm().lastEntryPoint(), CaptureEntryPoint::selection);
+    EXPECT_EQ(capture.queue().lastEntryPoint(), CaptureEntryPoint::selection);
     EXPECT_EQ(capture.translation.queries, QStringList { QStringLiteral("word") });
-    EXPECT_EQ(capture.vm().inputText(), QString());
+    EXPECT_EQ(capture.queue().inputText(), QString());
     EXPECT_EQ(copy.posts, 0);
 }
 
@@ -124,7 +124,7 @@ TEST_F(FloatingTranslatorControllerTest, UnderWaylandThePanelTakesTheFocusBefore
     EXPECT_TRUE(tree.selectedTextReads.isEmpty());
     settleTurns();
     EXPECT_EQ(log(), "show | activate token-1 | focusTick 1 | submit");
-    EXPECT_EQ(capture.vm().lastEntryPoint(), CaptureEntryPoint::selection);
+    EXPECT_EQ(capture.queue().lastEntryPoint(), CaptureEntryPoint::selection);
     EXPECT_EQ(capture.translation.queries, QStringList { QStringLiteral("word") });
     EXPECT_EQ(copy.posts, 0);
 }

@@ -1,5 +1,6 @@
 #include "LexoFeatures/Library/LibraryScreenRules.h"
 
+#include "LexoFeatures/Library/LibraryFakes.h"
 #include "domain/errors/NetworkError.h"
 #include "support/fakes/LibFakeApi.h"
 

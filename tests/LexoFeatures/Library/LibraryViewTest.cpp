@@ -9,10 +9,12 @@
 #include "support/WaitFor.h"
 #include "support/fakes/FakeAudioPlayback.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
+#include <QPointingDevice>
 #include <QQuickItem>
 #include <QTest>
 
@@ -1055,6 +1057,130 @@ TEST_F(LibraryViewTest, KeysTabIntoStillCardsThroughTheirControls)
     if (!first)
         first = inCard("wordCard:w3", "wordCardBottomRow");
     EXPECT_TRUE(waitFor([&] { return first->hasActiveFocus(); }));
+}
+
+// A touch moves no pointer over a card before it lands: a tap on a still card makes the card live
+// and reaches the control under it as a click does; a tap where no control lies only makes it live.
+TEST_F(LibraryViewTest, ATouchTapOnAStillCardReachesTheControlUnderIt)
+{
+    static QPointingDevice *const touchScreen = QTest::createTouchDevice();
+    h.api.groups = { viewDaily };
+    h.api.words.insert(viewDaily.id, faceWords());
+    h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
+    QQuickItem *root = loader.loadItemText(libraryScene,
+        { { "model", QVariant::fromValue(&h.model) }, { "sharing", QVariant::fromValue<QObject *>(&sharing) } }, 900,
+        1000);
+    ASSERT_NE(root, nullptr);
+    root->setHeight(1000);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+    ASSERT_TRUE(waitFor([&] { return item("wordCard:w5") != nullptr; }));
+    // The pointer rests on the header, over no card.
+    QTest::mouseMove(loader.window(), QPoint(2, 2));
+
+    // What the taps did so far: words spoken, tag sheets opened, cards expanded.
+    struct TapEffects {
+        qsizetype spoken = 0;
+        qsizetype tagSheets = 0;
+        qsizetype expanded = 0;
+        bool operator==(const TapEffects &) const = default;
+    };
+    const auto effects = [&] {
+        return TapEffects { root->property("spoken").toStringList().size(),
+            root->property("tagInputs").toStringList().size(),
+            visibleBelow(item("wordList"), QStringLiteral("wordCardDetail")).size() };
+    };
+    struct TouchCase {
+        const char *card;
+        // The still face's part tapped, or null for the card's top trailing corner, where no control lies.
+        const char *part;
+        TapEffects after;
+    };
+    // Each tap adds to what the taps before it did.
+    const std::vector<TouchCase> cases {
+        { "wordCard:w4", nullptr, {} },
+        { "wordCard:w1", "stillPronunciation", { 1, 0, 0 } },
+        { "wordCard:w5", "tagLabel", { 1, 1, 0 } },
+        { "wordCard:w3", "stillBottomRow", { 1, 1, 1 } },
+    };
+    for (const TouchCase &tap : cases) {
+        SCOPED_TRACE(tap.card);
+        render();
+        ASSERT_NE(inCard(tap.card, "wordCardStill"), nullptr);
+        QQuickItem *card = item(tap.card);
+        QPointF at = card->mapToScene(QPointF(card->width() - 24, 12));
+        if (tap.part) {
+            QQuickItem *part = inCard(tap.card, tap.part);
+            ASSERT_NE(part, nullptr) << tap.part;
+            // The bottom row's middle, on its line and clear of its chevron; any other part's centre.
+            const bool row = QByteArray(tap.part) == "stillBottomRow";
+            at = part->mapToScene(
+                row ? QPointF(part->width() / 2, part->height() - 6) : QPointF(part->width() / 2, part->height() / 2));
+        }
+        QTest::touchEvent(loader.window(), touchScreen).press(0, at.toPoint(), loader.window());
+        QTest::touchEvent(loader.window(), touchScreen).release(0, at.toPoint(), loader.window());
+        EXPECT_TRUE(waitFor([&] { return inCard(tap.card, "wordCardHero") != nullptr; }));
+        EXPECT_EQ(inCard(tap.card, "wordCardStill"), nullptr);
+        EXPECT_TRUE(waitFor([&] { return effects() == tap.after; }))
+            << "spoken " << effects().spoken << ", tag sheets " << effects().tagSheets << ", expanded "
+            << effects().expanded;
+        // A touch has no right button: no context menu.
+        EXPECT_EQ(card->findChild<QObject *>(QStringLiteral("wordCardContextMenu")), nullptr);
+    }
+    EXPECT_EQ(root->property("spoken").toStringList(), QStringList { "apple" });
+    EXPECT_NE(inCard("wordCard:w3", "wordCardDetail"), nullptr);
+    capture("touchedCards");
+}
+
+// Turns Qt's assistive technology flag on while it lives, as a screen reader starting does.
+struct AssistiveTechnologyOn {
+    AssistiveTechnologyOn() { QAccessible::setActive(true); }
+    ~AssistiveTechnologyOn() { QAccessible::setActive(false); }
+    AssistiveTechnologyOn(const AssistiveTechnologyOn &) = delete;
+    AssistiveTechnologyOn &operator=(const AssistiveTechnologyOn &) = delete;
+};
+
+// A screen reader reads the controls, which a still face has none of: while assistive technology
+// is active the cards are live, those shown before it started and those made after alike.
+TEST_F(LibraryViewTest, CardsAreLiveWhileAssistiveTechnologyIsActive)
+{
+    ASSERT_TRUE(showNumberedDailyWords(40, [](int) {
+        return QList<LibraryMeaning> { { QStringLiteral("n."), QStringLiteral("单词"), 0 } };
+    }));
+    QTest::mouseMove(loader.window(), QPoint(2, 2));
+    render();
+    // The cards of the rows shown, and how many of them are still.
+    const auto shownCards = [&] {
+        QList<QQuickItem *> cards;
+        auto *content = item("wordList")->property("contentItem").value<QQuickItem *>();
+        for (QQuickItem *row : content->childItems()) {
+            for (QQuickItem *child : row->isVisible() ? row->childItems() : QList<QQuickItem *> {}) {
+                if (child->objectName().startsWith(u"wordCard:"))
+                    cards.append(child);
+            }
+        }
+        return cards;
+    };
+    const auto stillCount = [&] {
+        const QList<QQuickItem *> cards = shownCards();
+        return std::count_if(cards.cbegin(), cards.cend(),
+            [](QQuickItem *card) { return !visibleBelow(card, QStringLiteral("wordCardStill")).isEmpty(); });
+    };
+    const qsizetype before = shownCards().size();
+    ASSERT_GT(before, 3);
+    EXPECT_EQ(stillCount(), before);
+
+    const AssistiveTechnologyOn reader;
+    EXPECT_TRUE(waitFor([&] { return stillCount() == 0; })) << stillCount() << " of " << before << " still";
+    for (QQuickItem *card : shownCards()) {
+        SCOPED_TRACE(card->objectName().toStdString());
+        EXPECT_FALSE(visibleBelow(card, QStringLiteral("wordCardBottomRow")).isEmpty());
+    }
+    // A taller window shows more rows, whose cards are made live.
+    loader.window()->resize(900, 1400);
+    item("libraryView")->parentItem()->setHeight(1400);
+    render();
+    ASSERT_GT(shownCards().size(), before);
+    EXPECT_EQ(stillCount(), 0);
 }
 
 TEST_F(LibraryViewTest, TheSharingPopupOpensAtThePointerAfterTheShareSheetIsGone)

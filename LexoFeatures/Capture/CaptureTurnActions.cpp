@@ -1,13 +1,13 @@
-// Turn actions: deletion with undo, group change and unsave.
-#include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoFeatures/Capture/CaptureTurnActions.h"
 
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
+#include "LexoFeatures/Capture/CaptureTimeline.h"
 #include "LexoPlatform/Clock.h"
 #include "LexoPlatform/CrashReporter.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/capture/CaptureSyncing.h"
 #include "LexoServices/library/LibraryApiClienting.h"
-#include "domain/errors/ErrorDescription.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QPointer>
@@ -17,51 +17,51 @@
 
 namespace lexo {
 
-namespace {
-
-// How a failed sync or library call is logged: its description; one of ours also goes to the crash
-// reporter with the operation's hint.
-QString reportedFailure(
-    const std::exception_ptr &failure, CrashReporter &reporter, const std::optional<QString> &hint = std::nullopt)
+CaptureTurnActions::CaptureTurnActions(CaptureTimeline &timeline, CaptureSyncing *captureSync,
+    LibraryApiClienting *library, FeedbackCenter *feedbackCenter, CrashReporter &crashReporter, Clock &clock,
+    QObject *parent)
+    : QObject(parent)
+    , m_timeline(timeline)
+    , m_captureSync(captureSync)
+    , m_library(library)
+    , m_feedbackCenter(feedbackCenter)
+    , m_crashReporter(crashReporter)
+    , m_clock(clock)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const LexoError &error) {
-        reporter.capture(error, hint);
-    } catch (...) {
-    }
-    return errorDescription(failure);
 }
 
-} // namespace
+void CaptureTurnActions::setPendingUndo(std::optional<PendingUndo> pending)
+{
+    m_pendingUndo = std::move(pending);
+    m_timeline.withhold(m_pendingUndo ? std::optional<QString>(m_pendingUndo->item.id) : std::nullopt);
+    Q_EMIT pendingUndoChanged();
+}
 
-void CaptureViewModel::deleteTurn(const CaptureTimelineItem &turn)
+void CaptureTurnActions::deleteTurn(const CaptureTimelineItem &turn)
 {
     // A copy: the caller's reference may point into the timeline replaced below.
     const CaptureTimelineItem item = turn;
-    const int index = indexOf(item.id);
-    if (index < 0)
+    const std::optional<qint64> index = m_timeline.remove(item.id);
+    if (!index)
         return;
-    QList<CaptureTimelineItem> timeline = m_timeline;
-    timeline.removeAt(index);
-    setTimeline(std::move(timeline));
     commitPendingDelete();
-    setPendingUndo(PendingUndo { item, index });
+    setPendingUndo(PendingUndo { item, *index });
     if (m_feedbackCenter) {
-        const QPointer<CaptureViewModel> self(this);
-        m_undoToastID = m_feedbackCenter->presentUndo(format(QStringLiteral("capture.deletedWord"), item.word), [self] {
-            if (self)
-                self->undoDelete();
-        });
+        const QPointer<CaptureTurnActions> self(this);
+        m_undoToastID = m_feedbackCenter->presentUndo(
+            LexoTexts::formatted(QStringLiteral("capture.deletedWord"), { item.word }), [self] {
+                if (self)
+                    self->undoDelete();
+            });
     } else {
         m_undoToastID.reset();
     }
     (void)runUndoTimer(++m_undoGeneration);
 }
 
-QCoro::Task<> CaptureViewModel::runUndoTimer(quint64 generation)
+QCoro::Task<> CaptureTurnActions::runUndoTimer(quint64 generation)
 {
-    const QPointer<CaptureViewModel> self(this);
+    const QPointer<CaptureTurnActions> self(this);
     QCoro::Task<void> sleeping = m_clock.sleepFor(undoWindow);
     co_await std::move(sleeping);
     if (!self || m_undoGeneration != generation || !m_pendingUndo)
@@ -73,7 +73,7 @@ QCoro::Task<> CaptureViewModel::runUndoTimer(quint64 generation)
     co_await std::move(committing);
 }
 
-void CaptureViewModel::commitPendingDelete()
+void CaptureTurnActions::commitPendingDelete()
 {
     if (!m_pendingUndo)
         return;
@@ -84,12 +84,12 @@ void CaptureViewModel::commitPendingDelete()
     commitLater(pending);
 }
 
-void CaptureViewModel::commitLater(const PendingUndo &pending)
+void CaptureTurnActions::commitLater(const PendingUndo &pending)
 {
     (void)commitDelete(pending.item.id, pending.item.savedGroupID, pending.item.savedUnitID);
 }
 
-void CaptureViewModel::undoDelete()
+void CaptureTurnActions::undoDelete()
 {
     ++m_undoGeneration;
     dismissUndoToast();
@@ -97,27 +97,24 @@ void CaptureViewModel::undoDelete()
         return;
     const PendingUndo pending = *m_pendingUndo;
     // A restore inside the window may have brought the turn back already.
-    if (indexOf(pending.item.id) < 0) {
-        QList<CaptureTimelineItem> timeline = m_timeline;
-        timeline.insert(std::min<qint64>(pending.index, timeline.size()), pending.item);
-        setTimeline(std::move(timeline));
-    }
+    if (m_timeline.indexOf(pending.item.id) < 0)
+        m_timeline.insert(pending.index, pending.item);
     setPendingUndo(std::nullopt);
 }
 
-void CaptureViewModel::dismissUndoToast()
+void CaptureTurnActions::dismissUndoToast()
 {
     if (m_undoToastID && m_feedbackCenter)
         m_feedbackCenter->dismiss(*m_undoToastID);
     m_undoToastID.reset();
 }
 
-QCoro::Task<> CaptureViewModel::commitDelete(
+QCoro::Task<> CaptureTurnActions::commitDelete(
     QString id, std::optional<QString> savedGroupID, std::optional<QString> savedUnitID)
 {
-    const QPointer<CaptureViewModel> self(this);
+    const QPointer<CaptureTurnActions> self(this);
     // A deleted turn is never posted again.
-    m_unsynced.remove(id);
+    m_timeline.forget(id);
     CaptureSyncing *const captureSync = m_captureSync;
     LibraryApiClienting *const library = m_library;
     CrashReporter &crashReporter = m_crashReporter;
@@ -148,21 +145,21 @@ QCoro::Task<> CaptureViewModel::commitDelete(
     LexoLog::error(LexoLog::network(), u"Capture delete cascade (library) failed · %{public}s", { *failureText });
     if (self && self->m_feedbackCenter)
         self->m_feedbackCenter->error(
-            self->text(QStringLiteral("capture.cascadeDeleteFailed")), LexoIcon::alertTriangle);
+            LexoTexts::string(QStringLiteral("capture.cascadeDeleteFailed")), LexoIcon::alertTriangle);
 }
 
-QCoro::Task<> CaptureViewModel::changeGroup(CaptureTimelineItem item, LibraryGroupResponse group)
+QCoro::Task<> CaptureTurnActions::changeGroup(CaptureTimelineItem item, LibraryGroupResponse group)
 {
     if (!m_library || !item.savedUnitID || item.savedGroupID == group.id)
         co_return;
-    const QPointer<CaptureViewModel> self(this);
+    const QPointer<CaptureTurnActions> self(this);
     LibraryApiClienting *const library = m_library;
     CrashReporter &crashReporter = m_crashReporter;
     const std::optional<QString> oldGroupID = item.savedGroupID;
     const QString oldGroupName = item.savedGroupName.value_or(inboxGroupName);
     const QString unitID = *item.savedUnitID;
 
-    setSaved(item.id, group.id, group.name, unitID);
+    m_timeline.setSaved(item.id, group.id, group.name, unitID);
 
     std::exception_ptr addFailure;
     try {
@@ -173,7 +170,7 @@ QCoro::Task<> CaptureViewModel::changeGroup(CaptureTimelineItem item, LibraryGro
     }
     if (addFailure) {
         if (self)
-            self->setSaved(item.id, oldGroupID, oldGroupName, unitID);
+            self->m_timeline.setSaved(item.id, oldGroupID, oldGroupName, unitID);
         LexoLog::error(LexoLog::network(), u"Capture changeGroup add failed · rolled back · %{public}s",
             { reportedFailure(addFailure, crashReporter, QStringLiteral("capture-change-group-add")) });
         std::rethrow_exception(addFailure);
@@ -197,20 +194,21 @@ QCoro::Task<> CaptureViewModel::changeGroup(CaptureTimelineItem item, LibraryGro
             { *removalFailure });
         if (self && self->m_feedbackCenter)
             self->m_feedbackCenter->presentInline(
-                self->format(QStringLiteral("capture.movedToGroupPartial"), group.name), LexoIcon::alertTriangle);
+                LexoTexts::formatted(QStringLiteral("capture.movedToGroupPartial"), { group.name }),
+                LexoIcon::alertTriangle);
     }
     LexoLog::notice(LexoLog::network(), u"Capture changeGroup OK · → %{private}s", { group.name });
 }
 
-QCoro::Task<> CaptureViewModel::unsave(CaptureTimelineItem item)
+QCoro::Task<> CaptureTurnActions::unsave(CaptureTimelineItem item)
 {
     if (!m_library || !item.savedGroupID || !item.savedUnitID)
         co_return;
-    const QPointer<CaptureViewModel> self(this);
+    const QPointer<CaptureTurnActions> self(this);
     LibraryApiClienting *const library = m_library;
     CrashReporter &crashReporter = m_crashReporter;
 
-    setSaved(item.id, std::nullopt, std::nullopt, std::nullopt);
+    m_timeline.setSaved(item.id, std::nullopt, std::nullopt, std::nullopt);
 
     std::optional<QString> failureText;
     try {
@@ -224,9 +222,50 @@ QCoro::Task<> CaptureViewModel::unsave(CaptureTimelineItem item)
     LexoLog::error(LexoLog::network(), u"Capture unsave failed · %{public}s", { *failureText });
     if (!self)
         co_return;
-    self->setSaved(item.id, item.savedGroupID, item.savedGroupName.value_or(inboxGroupName), item.savedUnitID);
+    self->m_timeline.setSaved(
+        item.id, item.savedGroupID, item.savedGroupName.value_or(inboxGroupName), item.savedUnitID);
     if (self->m_feedbackCenter)
-        self->m_feedbackCenter->error(self->text(QStringLiteral("capture.unsaveFailedRetry")), LexoIcon::alertTriangle);
+        self->m_feedbackCenter->error(
+            LexoTexts::string(QStringLiteral("capture.unsaveFailedRetry")), LexoIcon::alertTriangle);
+}
+
+bool CaptureTurnActions::claimFinalize(const QString &id)
+{
+    if (m_claimedFinalizeIDs.contains(id))
+        return false;
+    m_claimedFinalizeIDs.insert(id);
+    return true;
+}
+
+bool CaptureTurnActions::beginSaving(const QString &id)
+{
+    if (m_savingItemIDs.contains(id))
+        return false;
+    const std::optional<CaptureTimelineItem> turn = m_timeline.item(id);
+    if (turn && turn->savedGroupName)
+        return false;
+    m_savingItemIDs.insert(id);
+    Q_EMIT savingItemIDsChanged();
+    return true;
+}
+
+void CaptureTurnActions::endSaving(const QString &id)
+{
+    m_savingItemIDs.remove(id);
+    Q_EMIT savingItemIDsChanged();
+}
+
+void CaptureTurnActions::showInfo(const QString &message)
+{
+    if (m_feedbackCenter)
+        m_feedbackCenter->presentInline(message, LexoIcon::bookmarkCheck, QStringLiteral("capture.info"));
+}
+
+void CaptureTurnActions::reset()
+{
+    ++m_undoGeneration;
+    dismissUndoToast();
+    setPendingUndo(std::nullopt);
 }
 
 } // namespace lexo

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "LexoFeatures/Capture/CaptureLiveRefresh.h"
+#include "LexoFeatures/Capture/CaptureSavedStateMirror.h"
+#include "LexoFeatures/Capture/CaptureTimelineItem.h"
+#include "LexoFeatures/Capture/CaptureTimelineModel.h"
+#include "LexoFeatures/Capture/CaptureUnsyncedTurns.h"
+#include "LexoPlatform/ErrorState.h"
+#include "LexoServices/cache/CacheWriteChain.h"
+#include "domain/capture/CaptureEntryPoint.h"
+#include "domain/capture/CaptureTurnUpsertPayload.h"
+#include "domain/capture/CaptureTurnWire.h"
+#include "domain/capture/CaptureTurnWireSource.h"
+#include "domain/capture/TranslateResult.h"
+#include "domain/core/SharedTask.h"
+#include "domain/library/LibraryGroupResponse.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace lexo {
+
+class CaptureCaching;
+class CaptureSyncing;
+class Clock;
+class CrashReporter;
+class LexoError;
+
+// The capture screen's finished turns: restored from the local cache and then the server, each turn
+// finished here posted to the server (and posted again after a restore until the server shows it),
+// saved states mirrored turn by turn in order, the list kept in the local cache, and fetched again
+// when the live sync reports a change. Work of an account that has signed out since (another
+// epoch) lands nothing.
+class CaptureTimeline final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr qint64 restoreLimit = 50;
+
+    // Every collaborator but the crash reporter and the clock may be absent; all outlive the timeline.
+    CaptureTimeline(CaptureSyncing *captureSync, CaptureCaching *cache, SyncEngining *syncEngine,
+        CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
+
+    [[nodiscard]] const QList<CaptureTimelineItem> &items() const { return m_items; }
+    [[nodiscard]] std::optional<CaptureTimelineItem> item(const QString &id) const;
+    [[nodiscard]] int indexOf(const QString &id) const;
+    [[nodiscard]] CaptureTimelineModel *model() { return &m_model; }
+    // Bumped by every assignment of the list, also one that changes nothing.
+    [[nodiscard]] qint64 revision() const { return m_revision; }
+    [[nodiscard]] bool isLoading() const { return m_isLoading; }
+    [[nodiscard]] const LexoError *error() const { return m_error.get(); }
+    [[nodiscard]] bool hasError() const { return m_error != nullptr; }
+    [[nodiscard]] ErrorState errorState() const;
+    // Turns finished here that the server has not confirmed yet, by id.
+    [[nodiscard]] QStringList unsyncedTurnIDs() const { return m_unsynced.ids(); }
+
+    // A translation finished here: appended as a new turn and posted to the server. Without the
+    // timeline service nothing is added and there is no id.
+    std::optional<QString> addFinishedTurn(const QString &query, const TranslateResult &result,
+        CaptureTurnWireSource source, CaptureEntryPoint entryPoint);
+    // Takes the turn out of the list; its index, none when it is not there.
+    std::optional<qint64> remove(const QString &id);
+    void insert(qint64 index, const CaptureTimelineItem &item);
+    // The turn whose deletion can still be undone: every restore leaves it out.
+    void withhold(const std::optional<QString> &id) { m_withheldID = id; }
+    // A deleted turn: never posted again.
+    void forget(const QString &id) { m_unsynced.remove(id); }
+
+    // A restore asked for while one of the same limit runs waits for that one instead of fetching
+    // again (the launch and the screen both ask). Never throws: failures stay in the error state.
+    QCoro::Task<> restore(qint64 limit = restoreLimit);
+    // None when a restore of this account already landed (the screen's own, which may end before the
+    // launch gets here); else as restore().
+    QCoro::Task<> ensureRestored(qint64 limit = restoreLimit);
+    void startSyncObservers();
+    void stopSyncObservers();
+    void scheduleReload();
+    // Signing out: the list, its error and the cache are emptied; running work lands nothing.
+    QCoro::Task<> reset();
+
+    using CacheOperation = CacheWriteChain<CaptureCaching>::Operation;
+    void enqueueCacheWrite(CacheOperation operation);
+    // Completes once every cache write queued so far has run.
+    QCoro::Task<> cacheWritesDone() const;
+
+    // The saved state shown for a turn; an unconfirmed turn is posted again with it.
+    void updateSavedState(const QString &turnID, const std::optional<QString> &savedGroupID,
+        const std::optional<QString> &savedGroupName, const std::optional<QString> &savedUnitID);
+    // Sends a turn's saved state to the server, after the ones set before it.
+    void mirrorSavedState(const QString &id, const std::optional<QString> &savedGroupID,
+        const std::optional<QString> &savedGroupName, const std::optional<QString> &savedUnitID);
+    // Both of the above.
+    void setSaved(const QString &id, const std::optional<QString> &groupID, const std::optional<QString> &groupName,
+        const std::optional<QString> &unitID);
+    // The library's groups as they are now: a saved turn shows its group's current name, also
+    // after a restore that brings the name it was saved under.
+    void followGroupNames(const QList<LibraryGroupResponse> &groups);
+
+Q_SIGNALS:
+    // Only when the list really differs; revisionChanged follows every assignment.
+    void changed();
+    void revisionChanged();
+    void isLoadingChanged();
+    void errorChanged();
+
+private:
+    void setItems(QList<CaptureTimelineItem> items);
+    void setIsLoading(bool loading);
+    void setError(std::unique_ptr<LexoError> error);
+    void removeWithheld(QList<CaptureTimelineItem> &items) const;
+    void post(CaptureTurnUpsertPayload payload, QString query);
+    static QCoro::Task<> postTurn(QPointer<CaptureTimeline> self, CaptureSyncing *captureSync,
+        CrashReporter *crashReporter, CaptureTurnUpsertPayload payload, QString query, quint64 epoch);
+    void turnPosted(const QString &id, bool succeeded);
+    void applyRestoredTurns(const QList<CaptureTurnWire> &fetched, quint64 fetchSerial);
+    void keepUnsyncedInCache(const QString &id);
+    QCoro::Task<> startRestore(qint64 limit);
+    QCoro::Task<bool> runRestore(qint64 limit);
+
+    CaptureSyncing *m_captureSync;
+    CaptureCaching *m_cache;
+    SyncEngining *m_syncEngine;
+    CrashReporter &m_crashReporter;
+    Clock &m_clock;
+
+    QList<CaptureTimelineItem> m_items;
+    QMap<QString, QString> m_groupNames;
+    CaptureTimelineModel m_model;
+    qint64 m_revision = 0;
+    bool m_isLoading = false;
+    std::shared_ptr<const LexoError> m_error;
+    std::optional<QString> m_withheldID;
+
+    // Bumped by the sign-out reset: work started for another account drops its result.
+    quint64 m_epoch = 0;
+    quint64 m_fetchSerial = 0;
+    // The restore running now (done once it has ended) and its limit.
+    std::optional<SharedTask<bool>> m_restoring;
+    qint64 m_restoringLimit = 0;
+    // The account epoch whose timeline a restore last brought from the server.
+    std::optional<quint64> m_restoredEpoch;
+    CaptureUnsyncedTurns m_unsynced;
+    CacheWriteChain<CaptureCaching> m_cacheChain;
+    CaptureSavedStateMirror m_savedStates;
+    CaptureLiveRefresh m_refresh;
+};
+
+} // namespace lexo

@@ -1,0 +1,232 @@
+#include "LexoFeatures/Capture/CaptureTurnQueue.h"
+
+#include "LexoDesignSystem/tokens/LexoTexts.h"
+#include "LexoFeatures/Capture/CaptureTimeline.h"
+#include "LexoServices/capture/VoiceTranslating.h"
+#include "LexoServices/streams/Pump.h"
+#include "domain/errors/CaughtError.h"
+#include "domain/errors/DomainError.h"
+#include "domain/errors/StreamErrorMapper.h"
+#include "domain/errors/SyncError.h"
+#include "domain/text/TextNormalizer.h"
+
+#include <QFile>
+
+#include <exception>
+#include <utility>
+
+namespace lexo {
+
+CaptureTurnQueue::CaptureTurnQueue(
+    TranslationStreaming &service, VoiceTranslating *voice, CaptureTimeline &timeline, QObject *parent)
+    : QObject(parent)
+    , m_service(service)
+    , m_voice(voice)
+    , m_timeline(timeline)
+{
+}
+
+CaptureTurnQueue::~CaptureTurnQueue()
+{
+    // Recordings that will never reach the voice service.
+    for (const TranslationJob &job : std::as_const(m_pendingQueue)) {
+        if (job.kind == TranslationJob::Kind::voice)
+            deleteRecording(job.fileURL);
+    }
+}
+
+void CaptureTurnQueue::setInputText(const QString &text)
+{
+    if (text == m_inputText)
+        return;
+    m_inputText = text;
+    Q_EMIT inputTextChanged();
+}
+
+void CaptureTurnQueue::setState(CaptureState state)
+{
+    m_state = std::move(state);
+    Q_EMIT stateChanged();
+}
+
+void CaptureTurnQueue::setSubmitTick(qint64 tick)
+{
+    if (tick == m_submitTick)
+        return;
+    m_submitTick = tick;
+    Q_EMIT submitTickChanged();
+}
+
+void CaptureTurnQueue::setLastEntryPoint(CaptureEntryPoint entryPoint)
+{
+    if (entryPoint == m_lastEntryPoint)
+        return;
+    m_lastEntryPoint = entryPoint;
+    Q_EMIT lastEntryPointChanged();
+}
+
+void CaptureTurnQueue::submit(CaptureEntryPoint entryPoint)
+{
+    QString text = TextNormalizer::normalize(m_inputText);
+    if (text.isEmpty())
+        return;
+    setInputText(QString());
+    setSubmitTick(m_submitTick + 1);
+    setLastEntryPoint(entryPoint);
+    m_pendingQueue.append(TranslationJob::textJob(std::move(text), entryPoint));
+    drainQueue();
+}
+
+void CaptureTurnQueue::submitVoice(const QUrl &url, CaptureEntryPoint entryPoint)
+{
+    setSubmitTick(m_submitTick + 1);
+    setLastEntryPoint(entryPoint);
+    m_pendingQueue.append(TranslationJob::voiceJob(url, entryPoint));
+    drainQueue();
+}
+
+void CaptureTurnQueue::retry()
+{
+    const std::optional<QString> query = m_state.query();
+    if (!query || query->isEmpty())
+        return;
+    setInputText(*query);
+    setSubmitTick(m_submitTick + 1);
+    m_pendingQueue.append(TranslationJob::textJob(*query, m_lastEntryPoint));
+    drainQueue();
+}
+
+void CaptureTurnQueue::cancelTranslation()
+{
+    const QList<TranslationJob> dropped = std::exchange(m_pendingQueue, {});
+    for (const TranslationJob &job : dropped) {
+        if (job.kind == TranslationJob::Kind::voice)
+            deleteRecording(job.fileURL);
+    }
+    cancelStream();
+    setState(CaptureState::idle());
+}
+
+void CaptureTurnQueue::consentGranted()
+{
+    const LexoError *error = m_state.error();
+    if (m_state.kind() == CaptureState::Kind::failed && error
+        && error->code() == DomainError::aiConsentRequired().code())
+        setState(CaptureState::idle());
+}
+
+void CaptureTurnQueue::cancelStream()
+{
+    // Ends the running job's intent: its stream is stopped (the connection closes) and the job's
+    // coroutine touches nothing more.
+    m_streamIntent.cancel();
+    m_streamRunning = false;
+}
+
+void CaptureTurnQueue::drainQueue()
+{
+    if (m_streamRunning || m_pendingQueue.isEmpty())
+        return;
+    TranslationJob job = m_pendingQueue.takeFirst();
+    m_streamRunning = true;
+    const IntentSlot::Ticket ticket = m_streamIntent.begin();
+    setState(CaptureState::submitting(job.kind == TranslationJob::Kind::text ? job.text : QString()));
+    if (!ticket.isCurrent()) {
+        // An observer of the state cancelled the job before it started.
+        if (job.kind == TranslationJob::Kind::voice)
+            deleteRecording(job.fileURL);
+        return;
+    }
+    (void)runJob(std::move(job), ticket);
+}
+
+QCoro::Task<> CaptureTurnQueue::runJob(TranslationJob job, IntentSlot::Ticket ticket)
+{
+    QCoro::Task<> running = runStream(std::move(job), ticket);
+    co_await std::move(running);
+    // Only while this job is still the current one may it hand over to the next.
+    if (!ticket.isCurrent())
+        co_return;
+    m_streamRunning = false;
+    drainQueue();
+}
+
+void CaptureTurnQueue::applyEvent(const QuickTranslateStreamEvent &event, const TranslationJob &job)
+{
+    const bool voice = job.kind == TranslationJob::Kind::voice;
+    switch (event.kind()) {
+    case QuickTranslateStreamEvent::Kind::partial: {
+        const QString query = voice ? event.partialValue().word.value_or(QString()) : job.text;
+        setState(CaptureState::streaming(query, event.partialValue()));
+        break;
+    }
+    case QuickTranslateStreamEvent::Kind::done: {
+        const TranslateResult &result = event.result();
+        const QString query = voice ? result.word : job.text;
+        setState(CaptureState::finalized(query, result));
+        const std::optional<QString> id = m_timeline.addFinishedTurn(
+            query, result, voice ? CaptureTurnWireSource::voice : CaptureTurnWireSource::text, job.entryPoint);
+        if (id)
+            Q_EMIT turnFinalized(*id);
+        break;
+    }
+    case QuickTranslateStreamEvent::Kind::error:
+        setState(
+            CaptureState::failed(voice ? QString() : job.text, StreamErrorMapper::map(event.message(), event.code())));
+        break;
+    }
+}
+
+void CaptureTurnQueue::failJob(const QString &query, const std::exception_ptr &error)
+{
+    setState(CaptureState::failed(query, *caughtError(error, &SyncError::streamAborted)));
+}
+
+QCoro::Task<> CaptureTurnQueue::runStream(TranslationJob job, IntentSlot::Ticket ticket)
+{
+    const bool voice = job.kind == TranslationJob::Kind::voice;
+    const QString query = voice ? QString() : job.text;
+    if (voice && !m_voice) {
+        deleteRecording(job.fileURL);
+        setState(CaptureState::failed(query, SyncError::streamAborted(QStringLiteral("voice service unavailable"))));
+        co_return;
+    }
+    std::exception_ptr failure;
+    try {
+        // For a recording, the voice service owns the file from here and deletes it.
+        QCoro::Task<QuickTranslateEventStream> opening
+            = voice ? m_voice->voiceTranslate(job.fileURL) : m_service.quickTranslate(job.text);
+        QuickTranslateEventStream stream = co_await std::move(opening);
+        if (!ticket.isCurrent())
+            co_return; // the stream closes here
+        QCoro::Task<bool> pumping = pump(std::move(stream), ticket.context(),
+            [this, &job](QuickTranslateStreamEvent &&event) { applyEvent(event, job); });
+        const bool ranToEnd = co_await std::move(pumping);
+        if (!ranToEnd || !ticket.isCurrent())
+            co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!ticket.isCurrent())
+        co_return;
+    if (failure) {
+        failJob(query, failure);
+        co_return;
+    }
+    if (m_state.kind() == CaptureState::Kind::streaming)
+        setState(CaptureState::failed(query,
+            SyncError::streamAborted(voice ? QStringLiteral("voice stream ended without done")
+                                           : QStringLiteral("stream ended without done event"))));
+    else if (m_state.kind() == CaptureState::Kind::submitting)
+        setState(CaptureState::failed(query,
+            SyncError::streamAborted(voice ? LexoTexts::string(QStringLiteral("capture.noSpeechDetected"))
+                                           : QStringLiteral("no event received"))));
+}
+
+void CaptureTurnQueue::deleteRecording(const QUrl &fileURL)
+{
+    if (fileURL.isLocalFile())
+        QFile::remove(fileURL.toLocalFile());
+}
+
+} // namespace lexo
