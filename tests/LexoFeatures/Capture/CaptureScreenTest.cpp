@@ -633,7 +633,7 @@ TEST_F(CaptureScreenTest, TheChipsFollowTheStoredPreferencesOfTheTurnsKind)
     turn.tags = QList<LexiconTag> { cefr, cet4 };
     rig.sync.timeline = { turn };
     show(rig.vm());
-    ASSERT_TRUE(waitFor([&] { return rig.vm().timeline().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return rig.timeline().items().size() == 1; }));
     render();
     ASSERT_NE(shown(QStringLiteral("tagChip0")), nullptr);
     ASSERT_NE(shown(QStringLiteral("tagChip1")), nullptr);
