@@ -8,7 +8,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/check-qml-texts.sh"
 "$root/scripts/check-qml-spacing.sh"
 build_dir="${LEXO_BUILD_DIR:-$root/build}"
-LEXO_BUILD_DIR="$build_dir" "$root/scripts/build.sh"
+# The benchmarks are compiled too (not run), so that a change of an interface they use cannot break them unseen.
+LEXO_BUILD_DIR="$build_dir" "$root/scripts/build.sh" -DLEXO_BUILD_BENCH=ON
 # Every QML module through qmllint; a warning fails the run.
 cmake --build "$build_dir" --target all_qmllint
 

@@ -233,6 +233,8 @@ TEST_F(PracticeViewTest, ASignOutWhileTypingShowsTheNoLibraryStateAndNoneOfTheGr
     EXPECT_FALSE(shows("typingPanel"));
     EXPECT_FALSE(shows("practiceGroupPicker"));
     EXPECT_EQ(item("practiceNoLibrary")->property("title").toString(), QStringLiteral("还没有词库"));
+    // The item list slides away with its fade; once it has, nothing of the group is left on screen.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !item("practiceItemsColumn")->isVisible(); }, 3000));
     for (const QString &old : { QStringLiteral("职场"), QStringLiteral("Apple"), QStringLiteral("kiwi") })
         EXPECT_TRUE(visibleTextsContaining(loader.window()->contentItem(), old).isEmpty()) << old.toStdString();
     capture(QStringLiteral("signedOut"));
