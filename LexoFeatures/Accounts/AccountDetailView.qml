@@ -66,7 +66,7 @@ AccountPageFrame {
         visible: root.viewModel.hasError
         width: parent.width
         wrapMode: Text.Wrap
-        text: root.viewModel.errorMessage
+        text: root.viewModel.lastError.message
         textStyle: LexoTextStyle.caption
         color: LexoColor.error
     }

@@ -41,8 +41,6 @@ class AccountModel : public QObject {
     Q_PROPERTY(bool isWorking READ isWorking NOTIFY isWorkingChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY lastErrorChanged)
     Q_PROPERTY(lexo::ErrorState lastError READ lastErrorState NOTIFY lastErrorChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY lastErrorChanged)
-    Q_PROPERTY(QString errorHint READ errorHint NOTIFY lastErrorChanged)
     Q_PROPERTY(bool isFollowing READ isFollowing NOTIFY isFollowingChanged)
 
 public:
@@ -61,10 +59,8 @@ public:
     [[nodiscard]] bool isWorking() const { return m_isWorking; }
     [[nodiscard]] const LexoError *lastError() const { return m_lastError.get(); }
     [[nodiscard]] bool hasError() const { return m_lastError != nullptr; }
+    // The failure as shown: its message and hint, empty without one.
     [[nodiscard]] ErrorState lastErrorState() const;
-    // The failure's message and hint as shown, empty without one.
-    [[nodiscard]] QString errorMessage() const { return lastErrorState().message; }
-    [[nodiscard]] QString errorHint() const { return lastErrorState().hint; }
     // The state follower has been started (it runs until the service's stream ends).
     [[nodiscard]] bool isFollowing() const { return m_isFollowing; }
 

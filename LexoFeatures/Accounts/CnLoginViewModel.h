@@ -34,8 +34,6 @@ class CnLoginViewModel final : public lexo::CodeLoginModel {
     Q_PROPERTY(bool agreedToTerms READ agreedToTerms WRITE setAgreedToTerms NOTIFY agreedToTermsChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
     Q_PROPERTY(lexo::ErrorState lastError READ lastError NOTIFY errorChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorChanged)
-    Q_PROPERTY(QString errorSuggestion READ errorSuggestionText NOTIFY errorChanged)
     Q_PROPERTY(QString codeSentNotice READ codeSentNotice NOTIFY phoneChanged)
 
 public:
@@ -59,8 +57,6 @@ public:
     // The failure's message, and its second line (the hint); none without one.
     [[nodiscard]] std::optional<QString> errorMessage() const;
     [[nodiscard]] std::optional<QString> errorSuggestion() const;
-    [[nodiscard]] QString errorMessageText() const { return m_lastError.message; }
-    [[nodiscard]] QString errorSuggestionText() const { return m_lastError.hint; }
     // "验证码已发送到 " + the masked number + " · 10 分钟内有效".
     [[nodiscard]] QString codeSentNotice() const;
 

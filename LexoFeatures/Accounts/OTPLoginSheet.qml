@@ -211,8 +211,8 @@ LexoSheet {
                     objectName: "otpError"
                     Layout.fillWidth: true
                     visible: root.viewModel.hasError
-                    message: root.viewModel.errorMessage
-                    hint: root.viewModel.errorHint
+                    message: root.viewModel.lastError.message
+                    hint: root.viewModel.lastError.hint
                 }
 
                 Item {

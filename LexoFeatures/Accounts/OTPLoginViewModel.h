@@ -34,8 +34,6 @@ class OTPLoginViewModel final : public lexo::CodeLoginModel {
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY lastErrorChanged)
     Q_PROPERTY(lexo::ErrorState lastError READ lastErrorState NOTIFY lastErrorChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY lastErrorChanged)
-    Q_PROPERTY(QString errorHint READ errorHint NOTIFY lastErrorChanged)
     Q_PROPERTY(bool didSucceed READ didSucceed NOTIFY didSucceedChanged)
 
 public:
@@ -56,10 +54,8 @@ public:
     void setEmail(const QString &email);
     [[nodiscard]] const LexoError *lastError() const { return m_lastError.get(); }
     [[nodiscard]] bool hasError() const { return m_lastError != nullptr; }
+    // The failure as shown: its message and hint, empty without one.
     [[nodiscard]] ErrorState lastErrorState() const;
-    // The failure's message and hint as shown, empty without one.
-    [[nodiscard]] QString errorMessage() const { return lastErrorState().message; }
-    [[nodiscard]] QString errorHint() const { return lastErrorState().hint; }
     [[nodiscard]] bool didSucceed() const { return m_didSucceed; }
 
     [[nodiscard]] bool canSendCode() const override;

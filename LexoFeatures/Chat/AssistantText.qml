@@ -49,18 +49,18 @@ Column {
         delegate: Item {
             id: block
 
-            required property string kind
+            required property int kind
             required property int number
             required property string richText
             required property int index
 
             objectName: "answerBlock_" + block.index
             width: root.width
-            height: block.kind === "divider" ? 17 : blockText.y + blockText.height
+            height: block.kind === AssistantTextFormat.BlockKind.divider ? 17 : blockText.y + blockText.height
 
             Rectangle {
                 objectName: "answerDivider"
-                visible: block.kind === "divider"
+                visible: block.kind === AssistantTextFormat.BlockKind.divider
                 y: 8
                 width: parent.width
                 height: 1
@@ -69,7 +69,7 @@ Column {
             }
 
             Rectangle {
-                visible: block.kind === "bullet"
+                visible: block.kind === AssistantTextFormat.BlockKind.bullet
                 y: 7
                 width: 4
                 height: 4
@@ -81,7 +81,7 @@ Column {
                 id: marker
 
                 objectName: "answerNumber"
-                visible: block.kind === "numbered"
+                visible: block.kind === AssistantTextFormat.BlockKind.numbered
                 text: block.number + "."
                 color: LexoColor.mutedText
             }
@@ -90,11 +90,11 @@ Column {
                 id: blockText
 
                 objectName: "answerText_" + block.index
-                visible: block.kind !== "divider"
-                x: block.kind === "bullet" ? 12 : block.kind === "numbered" ? marker.width + 8 : 0
-                y: block.kind === "heading" && block.index > 0 ? 8 : 0
+                visible: block.kind !== AssistantTextFormat.BlockKind.divider
+                x: block.kind === AssistantTextFormat.BlockKind.bullet ? 12 : block.kind === AssistantTextFormat.BlockKind.numbered ? marker.width + 8 : 0
+                y: block.kind === AssistantTextFormat.BlockKind.heading && block.index > 0 ? 8 : 0
                 width: block.width - blockText.x
-                html: block.kind === "divider" ? "" : block.richText
+                html: block.kind === AssistantTextFormat.BlockKind.divider ? "" : block.richText
             }
         }
     }

@@ -10,26 +10,11 @@
 
 namespace lexo {
 
-namespace {
-
-QString kindName(ChatBlock::Kind kind)
-{
-    switch (kind) {
-    case ChatBlock::Kind::paragraph:
-        return QStringLiteral("paragraph");
-    case ChatBlock::Kind::heading:
-        return QStringLiteral("heading");
-    case ChatBlock::Kind::bullet:
-        return QStringLiteral("bullet");
-    case ChatBlock::Kind::numbered:
-        return QStringLiteral("numbered");
-    case ChatBlock::Kind::divider:
-        return QStringLiteral("divider");
-    }
-    return {};
-}
-
-} // namespace
+static_assert(int(AssistantTextFormat::BlockKind::paragraph) == int(ChatBlock::Kind::paragraph)
+    && int(AssistantTextFormat::BlockKind::heading) == int(ChatBlock::Kind::heading)
+    && int(AssistantTextFormat::BlockKind::bullet) == int(ChatBlock::Kind::bullet)
+    && int(AssistantTextFormat::BlockKind::numbered) == int(ChatBlock::Kind::numbered)
+    && int(AssistantTextFormat::BlockKind::divider) == int(ChatBlock::Kind::divider));
 
 AssistantTextFormat::AssistantTextFormat(QObject *parent)
     : KeyedListModel(parent)
@@ -58,7 +43,7 @@ void AssistantTextFormat::rebuild()
 {
     QList<Row> rows;
     for (const ChatBlock &block : ChatBlock::parse(m_text))
-        rows.append({ block.id(), kindName(block.kind()), block.index(), block.text().richText(m_linkColor) });
+        rows.append({ block.id(), BlockKind(block.kind()), block.index(), block.text().richText(m_linkColor) });
     applyKeyed(m_rows, rows, [](const Row &row) { return row.id; });
 }
 
@@ -74,7 +59,7 @@ QVariant AssistantTextFormat::data(const QModelIndex &index, int role) const
     const Row &row = m_rows.at(index.row());
     switch (role) {
     case KindRole:
-        return row.kind;
+        return int(row.kind);
     case NumberRole:
         return row.number;
     case RichTextRole:

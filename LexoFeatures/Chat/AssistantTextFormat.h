@@ -11,10 +11,10 @@ namespace lexo {
 
 class ChatViewModel;
 
-// The blocks of one tutor answer as the answer's view lists them: kind ("paragraph", "heading",
-// "bullet", "numbered", "divider"), the item number of a numbered block and the block's rich text,
-// where every run and link target is escaped. Rows are matched by the block's content id, equal
-// blocks in order, so a streamed answer rebuilds only its growing last block.
+// The blocks of one tutor answer as the answer's view lists them: kind (a `BlockKind`), the item
+// number of a numbered block and the block's rich text, where every run and link target is escaped.
+// Rows are matched by the block's content id, equal blocks in order, so a streamed answer rebuilds
+// only its growing last block.
 class AssistantTextFormat : public KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -23,6 +23,11 @@ class AssistantTextFormat : public KeyedListModel {
     Q_MOC_INCLUDE("LexoFeatures/Chat/ChatViewModel.h")
 
 public:
+    // ChatBlock::Kind as the answer's view reads a row's kind by name
+    // (`AssistantTextFormat.BlockKind.divider`), case for case.
+    enum class BlockKind { paragraph, heading, bullet, numbered, divider };
+    Q_ENUM(BlockKind)
+
     enum Role {
         KindRole = Qt::UserRole + 1,
         NumberRole,
@@ -31,7 +36,7 @@ public:
 
     struct Row {
         QString id;
-        QString kind;
+        BlockKind kind = BlockKind::paragraph;
         qint64 number = 0;
         QString richText;
 

@@ -4,6 +4,11 @@
 
 namespace lexo {
 
+static_assert(int(ChatMessageListModel::Kind::user) == int(ChatMessage::Kind::Case::user)
+    && int(ChatMessageListModel::Kind::assistant) == int(ChatMessage::Kind::Case::assistant)
+    && int(ChatMessageListModel::Kind::working) == int(ChatMessage::Kind::Case::working)
+    && int(ChatMessageListModel::Kind::failure) == int(ChatMessage::Kind::Case::failure));
+
 ChatMessageListModel::ChatMessageListModel(QObject *parent)
     : KeyedListModel(parent)
 {

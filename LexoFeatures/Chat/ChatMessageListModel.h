@@ -17,6 +17,11 @@ class ChatMessageListModel : public lexo::KeyedListModel {
     QML_UNCREATABLE("made by the chat view model")
 
 public:
+    // A row's kind as its delegate reads it by name (`ChatMessageListModel.Kind.failure`), case for
+    // case ChatMessage::Kind::Case.
+    enum class Kind { user, assistant, working, failure };
+    Q_ENUM(Kind)
+
     enum Role {
         MessageRole = Qt::UserRole + 1,
         IdRole,

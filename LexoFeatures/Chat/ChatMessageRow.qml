@@ -18,15 +18,17 @@ Item {
     required property chatMessage message
     required property ChatViewModel viewModel
 
-    readonly property string kind: root.message.kind
+    readonly property int kind: root.message.kind
 
-    implicitHeight: root.kind === "user" ? bubble.height : root.kind === "assistant" ? answer.implicitHeight : root.kind === "working" ? working.height : failure.height
+    implicitHeight: root.kind === ChatMessageListModel.Kind.user ? bubble.height
+        : root.kind === ChatMessageListModel.Kind.assistant ? answer.implicitHeight
+        : root.kind === ChatMessageListModel.Kind.working ? working.height : failure.height
 
     Rectangle {
         id: bubble
 
-        objectName: root.kind === "user" ? "userBubble" : ""
-        visible: root.kind === "user"
+        objectName: root.kind === ChatMessageListModel.Kind.user ? "userBubble" : ""
+        visible: root.kind === ChatMessageListModel.Kind.user
         anchors.right: parent.right
         width: Math.min(question.implicitWidth + 2 * root.bubblePaddingX, root.width - root.bubbleLead)
         height: question.height + 2 * root.bubblePaddingY
@@ -45,7 +47,7 @@ Item {
             activeFocusOnTab: false
             wrapMode: TextEdit.Wrap
             textFormat: TextEdit.PlainText
-            text: root.kind === "user" ? root.message.text : ""
+            text: root.kind === ChatMessageListModel.Kind.user ? root.message.text : ""
             color: LexoColor.onSecondaryContainer
             selectionColor: Qt.alpha(LexoColor.primary, 0.3)
             topPadding: -LexoTextStyle.body.overhang
@@ -57,18 +59,18 @@ Item {
     AssistantText {
         id: answer
 
-        objectName: root.kind === "assistant" ? "assistantText" : ""
-        visible: root.kind === "assistant"
+        objectName: root.kind === ChatMessageListModel.Kind.assistant ? "assistantText" : ""
+        visible: root.kind === ChatMessageListModel.Kind.assistant
         width: root.width
-        text: root.kind === "assistant" ? root.message.text : ""
+        text: root.kind === ChatMessageListModel.Kind.assistant ? root.message.text : ""
         viewModel: root.viewModel
     }
 
     Row {
         id: working
 
-        objectName: root.kind === "working" ? "workingRow" : ""
-        visible: root.kind === "working"
+        objectName: root.kind === ChatMessageListModel.Kind.working ? "workingRow" : ""
+        visible: root.kind === ChatMessageListModel.Kind.working
         spacing: root.workingGap
 
         LexoSpinner {
@@ -80,7 +82,7 @@ Item {
 
         LexoText {
             anchors.verticalCenter: parent.verticalCenter
-            text: root.kind === "working" ? root.message.text : ""
+            text: root.kind === ChatMessageListModel.Kind.working ? root.message.text : ""
             textStyle: LexoTextStyle.caption
             color: LexoColor.mutedText
         }
@@ -89,16 +91,16 @@ Item {
     Row {
         id: failure
 
-        objectName: root.kind === "failure" ? "failureRow" : ""
-        visible: root.kind === "failure"
+        objectName: root.kind === ChatMessageListModel.Kind.failure ? "failureRow" : ""
+        visible: root.kind === ChatMessageListModel.Kind.failure
         width: root.width
         spacing: LexoSpacing.xs
 
         LexoText {
-            objectName: root.kind === "failure" ? "failureText" : ""
+            objectName: root.kind === ChatMessageListModel.Kind.failure ? "failureText" : ""
             width: Math.min(implicitWidth, failure.width - (retry.visible ? retry.width + 8 : 0))
             anchors.verticalCenter: parent.verticalCenter
-            text: root.kind === "failure" ? root.message.text : ""
+            text: root.kind === ChatMessageListModel.Kind.failure ? root.message.text : ""
             textStyle: LexoTextStyle.caption
             color: LexoColor.error
             wrapMode: Text.Wrap
@@ -107,8 +109,8 @@ Item {
         LexoPressable {
             id: retry
 
-            objectName: root.kind === "failure" ? "retryTurnButton" : ""
-            visible: root.kind === "failure" && root.message.isRetryable
+            objectName: root.kind === ChatMessageListModel.Kind.failure ? "retryTurnButton" : ""
+            visible: root.kind === ChatMessageListModel.Kind.failure && root.message.isRetryable
             anchors.verticalCenter: parent.verticalCenter
             Accessible.name: LexoTexts.text("agent.retry")
             onClicked: root.viewModel.retryLastTurn()

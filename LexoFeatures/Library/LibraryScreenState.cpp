@@ -379,14 +379,8 @@ QCoro::Task<> LibraryScreenState::runSubmitRename()
     const std::optional<LibraryGroupResponse> group = groupByID(held.value(QStringLiteral("id")).toString());
     const QString heldName = held.value(QStringLiteral("name")).toString();
     if (!name.isEmpty() && name != heldName && group && m_viewModel) {
-        const QPointer<LibraryViewModel> model = m_viewModel;
-        const LibraryGroupResponse target = *group;
-        QCoro::Task<bool> running = runMutation([model, target, name]() -> QCoro::Task<> {
-            if (!model)
-                co_return;
-            QCoro::Task<> renaming = model->mutations()->renameGroup(target, name);
-            co_await std::move(renaming);
-        });
+        QCoro::Task<bool> running = runChange(
+            [target = *group, name](LibraryViewModel &model) { return model.mutations()->renameGroup(target, name); });
         (void)co_await std::move(running);
     }
     // A failure's alert has taken the rename sheet's place already.
@@ -409,6 +403,17 @@ QCoro::Task<bool> LibraryScreenState::runMutation(std::function<QCoro::Task<>()>
     co_return false;
 }
 
+QCoro::Task<bool> LibraryScreenState::runChange(std::function<QCoro::Task<>(LibraryViewModel &)> change)
+{
+    const QPointer<LibraryViewModel> model = m_viewModel;
+    return runMutation([model, change = std::move(change)]() -> QCoro::Task<> {
+        if (!model)
+            co_return;
+        QCoro::Task<> running = change(*model);
+        co_await std::move(running);
+    });
+}
+
 void LibraryScreenState::confirmDeleteGroup()
 {
     if (m_overlay.overlay != Overlay::deleteGroup)
@@ -417,16 +422,8 @@ void LibraryScreenState::confirmDeleteGroup()
         = groupByID(m_overlay.group.toMap().value(QStringLiteral("id")).toString());
     // Closed first: a failure's alert takes its place.
     closeOverlay(Overlay::deleteGroup);
-    if (group && m_viewModel) {
-        const QPointer<LibraryViewModel> model = m_viewModel;
-        const LibraryGroupResponse target = *group;
-        (void)runMutation([model, target]() -> QCoro::Task<> {
-            if (!model)
-                co_return;
-            QCoro::Task<> deleting = model->deleteGroup(target);
-            co_await std::move(deleting);
-        });
-    }
+    if (group && m_viewModel)
+        (void)runChange([target = *group](LibraryViewModel &model) { return model.deleteGroup(target); });
 }
 
 void LibraryScreenState::confirmDeleteWord()
@@ -437,15 +434,8 @@ void LibraryScreenState::confirmDeleteWord()
     const std::optional<QString> groupID = m_viewModel ? m_viewModel->selectedGroupID() : std::nullopt;
     closeOverlay(Overlay::deleteWord);
     if (word && groupID) {
-        const QPointer<LibraryViewModel> model = m_viewModel;
-        const LibraryWordResponse target = *word;
-        const QString group = *groupID;
-        (void)runMutation([model, target, group]() -> QCoro::Task<> {
-            if (!model)
-                co_return;
-            QCoro::Task<> deleting = model->deleteWord(target, group);
-            co_await std::move(deleting);
-        });
+        (void)runChange(
+            [target = *word, group = *groupID](LibraryViewModel &model) { return model.deleteWord(target, group); });
     }
 }
 
@@ -455,15 +445,8 @@ void LibraryScreenState::confirmRemoveSelected()
     const std::optional<QString> groupID = m_viewModel ? m_viewModel->selectedGroupID() : std::nullopt;
     if (!groupID)
         return;
-    const QPointer<LibraryViewModel> model = m_viewModel;
-    const QSet<QString> ids = m_viewModel->selectedWordIDs();
-    const QString group = *groupID;
-    (void)runMutation([model, ids, group]() -> QCoro::Task<> {
-        if (!model)
-            co_return;
-        QCoro::Task<> removing = model->removeSelectedWords(ids, group);
-        co_await std::move(removing);
-    });
+    (void)runChange([ids = m_viewModel->selectedWordIDs(), group = *groupID](
+                        LibraryViewModel &model) { return model.removeSelectedWords(ids, group); });
 }
 
 void LibraryScreenState::pickMoveTarget(const QString &groupID)
@@ -474,16 +457,8 @@ void LibraryScreenState::pickMoveTarget(const QString &groupID)
     const std::optional<QString> source = m_viewModel ? m_viewModel->selectedGroupID() : std::nullopt;
     if (!word || !source)
         return;
-    const QPointer<LibraryViewModel> model = m_viewModel;
-    const LibraryWordResponse target = *word;
-    const QString from = *source;
-    const QString to = groupID;
-    (void)runMutation([model, target, from, to]() -> QCoro::Task<> {
-        if (!model)
-            co_return;
-        QCoro::Task<> moving = model->mutations()->moveWord(target, from, to);
-        co_await std::move(moving);
-    });
+    (void)runChange([target = *word, from = *source, to = groupID](
+                        LibraryViewModel &model) { return model.mutations()->moveWord(target, from, to); });
 }
 
 void LibraryScreenState::pickBatchMoveTarget(const QString &groupID)
@@ -492,16 +467,8 @@ void LibraryScreenState::pickBatchMoveTarget(const QString &groupID)
     const std::optional<QString> source = m_viewModel ? m_viewModel->selectedGroupID() : std::nullopt;
     if (!source)
         return;
-    const QPointer<LibraryViewModel> model = m_viewModel;
-    const QSet<QString> ids = m_viewModel->selectedWordIDs();
-    const QString from = *source;
-    const QString to = groupID;
-    (void)runMutation([model, ids, from, to]() -> QCoro::Task<> {
-        if (!model)
-            co_return;
-        QCoro::Task<> moving = model->moveSelectedWords(ids, from, to);
-        co_await std::move(moving);
-    });
+    (void)runChange([ids = m_viewModel->selectedWordIDs(), from = *source, to = groupID](
+                        LibraryViewModel &model) { return model.moveSelectedWords(ids, from, to); });
 }
 
 void LibraryScreenState::toggleSelectAll()

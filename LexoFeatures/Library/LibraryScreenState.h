@@ -219,6 +219,8 @@ private:
         friend bool operator==(const OverlayState &, const OverlayState &) = default;
     };
 
+    // runMutation() over the view model, when it still exists as the change starts.
+    QCoro::Task<bool> runChange(std::function<QCoro::Task<>(LibraryViewModel &)> change);
     // Recomputes the rules and announces each one that changed.
     void announceShown();
     void setOverlay(OverlayState next);

@@ -64,8 +64,8 @@ class ListeningViewModel final : public QObject, public SignOutResetting {
     Q_PROPERTY(int masteredCount READ masteredCount NOTIFY masteredCountChanged)
     // {repeatPerWord, includeZhAudio, repeatGapSeconds, speed, queueLoop: "off" | "single" | "queue", shuffle}
     Q_PROPERTY(QVariantMap config READ configValue NOTIFY configChanged)
-    // The toolbar's loop mode ("off", "single", "queue") and shuffle switch.
-    Q_PROPERTY(QString queueLoop READ queueLoopName NOTIFY configChanged)
+    // The toolbar's loop mode and shuffle switch.
+    Q_PROPERTY(QueueLoop queueLoop READ queueLoopCase NOTIFY configChanged)
     Q_PROPERTY(bool shuffle READ shuffle NOTIFY configChanged)
     Q_PROPERTY(bool isPreparing READ isPreparing NOTIFY isPreparingChanged)
     // Minutes of the running sleep timer; 0 when none runs.
@@ -90,6 +90,9 @@ public:
     // The player's phase as QML reads it by name (`ListeningViewModel.Phase.ready`).
     enum class Phase { loadingData, preparingAudio, ready, empty, error };
     Q_ENUM(Phase)
+    // QueueLoopMode as QML reads it (`ListeningViewModel.QueueLoop.single`), case for case.
+    enum class QueueLoop { off, single, queue };
+    Q_ENUM(QueueLoop)
 
     static inline const QString lastUnitIdKey = QStringLiteral("lexo.listening.lastUnitId");
     static inline const QString showItemsListKey = QStringLiteral("lexo.practice.showItemsList");
@@ -117,7 +120,7 @@ public:
     [[nodiscard]] int masteredCount() const;
     [[nodiscard]] const PracticeConfig &config() const { return m_config; }
     [[nodiscard]] QVariantMap configValue() const { return m_config.toJson().toVariantMap(); }
-    [[nodiscard]] QString queueLoopName() const { return rawValue(m_config.queueLoop); }
+    [[nodiscard]] QueueLoop queueLoopCase() const { return QueueLoop(m_config.queueLoop); }
     [[nodiscard]] bool shuffle() const { return m_config.shuffle; }
     [[nodiscard]] bool isPreparing() const { return m_isPreparing; }
     [[nodiscard]] const std::optional<qint64> &sleepTimerMinutes() const { return m_sleepTimerMinutes; }
@@ -260,5 +263,8 @@ static_assert(
     && static_cast<int>(ListeningViewModel::Phase::ready) == static_cast<int>(PlayerPhase::Kind::ready)
     && static_cast<int>(ListeningViewModel::Phase::empty) == static_cast<int>(PlayerPhase::Kind::empty)
     && static_cast<int>(ListeningViewModel::Phase::error) == static_cast<int>(PlayerPhase::Kind::error));
+static_assert(static_cast<int>(ListeningViewModel::QueueLoop::off) == static_cast<int>(QueueLoopMode::off)
+    && static_cast<int>(ListeningViewModel::QueueLoop::single) == static_cast<int>(QueueLoopMode::single)
+    && static_cast<int>(ListeningViewModel::QueueLoop::queue) == static_cast<int>(QueueLoopMode::queue));
 
 } // namespace lexo

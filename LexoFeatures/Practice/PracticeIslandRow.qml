@@ -4,6 +4,7 @@ import QtQuick.Controls
 import Lexo.DesignSystem
 import Lexo.Features.Library
 import Lexo.Features.Practice
+import Lexo.Features.Shell
 
 // The practice screen's toolbar island, centred at the top (left of the item list while it shows):
 // the drill's status (typing speed and focus timer, spelling progress, or the listening transport),
@@ -13,7 +14,8 @@ Item {
     id: root
 
     readonly property real transportGap: 2
-    required property string mode
+    // The drill, an `AppRouter.Drill`.
+    required property int mode
     required property PracticeViewModel viewModel
     required property SpellingViewModel spellingViewModel
     required property ListeningViewModel listeningVM
@@ -23,16 +25,15 @@ Item {
     property bool detailPeek: false
     property bool listeningPlaying: false
     property bool listeningShuffle: false
-    // "off", "queue" or "single".
-    property string listeningLoop: "off"
+    property int listeningLoop: ListeningViewModel.QueueLoop.off
     property bool listeningCanShowList: true
 
     readonly property real listColumn: 308
 
-    readonly property var activeModel: root.mode === "typing" ? root.viewModel
-        : root.mode === "spelling" ? root.spellingViewModel : root.listeningVM
-    readonly property var groupName: root.mode === "typing" ? root.viewModel.selectedGroupName
-        : root.mode === "spelling" ? root.spellingViewModel.selectedGroupName : root.listeningVM.selectedGroupName
+    readonly property var activeModel: root.mode === AppRouter.Drill.typing ? root.viewModel
+        : root.mode === AppRouter.Drill.spelling ? root.spellingViewModel : root.listeningVM
+    readonly property var groupName: root.mode === AppRouter.Drill.typing ? root.viewModel.selectedGroupName
+        : root.mode === AppRouter.Drill.spelling ? root.spellingViewModel.selectedGroupName : root.listeningVM.selectedGroupName
 
     signal previousRequested
     signal playPauseRequested
@@ -68,14 +69,14 @@ Item {
 
         // Leading: the drill's status.
         Repeater {
-            model: root.mode === "typing" ? 1 : 0
+            model: root.mode === AppRouter.Drill.typing ? 1 : 0
             delegate: PracticeStatsStrip {
                 objectName: "practiceStatsStrip"
                 viewModel: root.viewModel
             }
         }
         Repeater {
-            model: root.mode === "spelling" ? 1 : 0
+            model: root.mode === AppRouter.Drill.spelling ? 1 : 0
             delegate: SpellingProgressStrip {
                 objectName: "spellingProgressStrip"
                 active: root.spellingViewModel.activeCount
@@ -85,7 +86,7 @@ Item {
             }
         }
         Repeater {
-            model: root.mode === "listening" ? 1 : 0
+            model: root.mode === AppRouter.Drill.listening ? 1 : 0
             delegate: Row {
                 objectName: "listeningTransport"
                 spacing: root.transportGap
@@ -125,10 +126,10 @@ Item {
                 PracticeIslandButton {
                     objectName: "transportLoop"
                     anchors.verticalCenter: parent.verticalCenter
-                    symbol: root.listeningLoop === "single" ? "repeat.1" : "repeat"
-                    active: root.listeningLoop !== "off"
-                    help: LexoTexts.text(root.listeningLoop === "single" ? "practice.island.loopSingle"
-                        : root.listeningLoop === "queue" ? "practice.island.loopQueue" : "practice.island.loopOff")
+                    symbol: root.listeningLoop === ListeningViewModel.QueueLoop.single ? "repeat.1" : "repeat"
+                    active: root.listeningLoop !== ListeningViewModel.QueueLoop.off
+                    help: LexoTexts.text(root.listeningLoop === ListeningViewModel.QueueLoop.single ? "practice.island.loopSingle"
+                        : root.listeningLoop === ListeningViewModel.QueueLoop.queue ? "practice.island.loopQueue" : "practice.island.loopOff")
                     onClicked: root.loopCycled()
                 }
             }
@@ -140,7 +141,7 @@ Item {
 
                 objectName: "practiceGroupChip"
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                visible: !(root.mode === "typing" && root.detailPeek)
+                visible: !(root.mode === AppRouter.Drill.typing && root.detailPeek)
                 label: root.groupName ? root.groupName : LexoTexts.text("practice.island.inbox")
                 trailingSymbol: "chevron.down"
                 isActive: true
@@ -165,9 +166,9 @@ Item {
                         onPicked: group => {
                             const mode = root.mode;
                             switcher.close();
-                            if (mode === "typing")
+                            if (mode === AppRouter.Drill.typing)
                                 root.viewModel.selectGroup(group.id);
-                            else if (mode === "spelling")
+                            else if (mode === AppRouter.Drill.spelling)
                                 root.spellingViewModel.selectGroup(group.id);
                             else
                                 root.listeningVM.startGroup(group.id);
@@ -179,7 +180,7 @@ Item {
                 id: peekFace
 
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                visible: root.mode === "typing" && root.detailPeek && peekFace.hasItem
+                visible: root.mode === AppRouter.Drill.typing && root.detailPeek && peekFace.hasItem
                 viewModel: root.viewModel
             }
         ]
@@ -188,7 +189,7 @@ Item {
             PracticeIslandButton {
                 objectName: "practiceWordOrder"
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                visible: root.mode !== "listening"
+                visible: root.mode !== AppRouter.Drill.listening
                 symbol: "shuffle"
                 active: root.preferences.wordOrder === "random"
                 help: LexoTexts.text(root.preferences.wordOrder === "random" ? "practice.island.orderLibrary" : "practice.island.orderRandom")
@@ -202,7 +203,7 @@ Item {
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 symbol: "sidebar.trailing"
                 active: root.preferences.showItemsList
-                disabled: root.mode === "listening" && !root.listeningCanShowList
+                disabled: root.mode === AppRouter.Drill.listening && !root.listeningCanShowList
                 help: LexoTexts.text(root.preferences.showItemsList ? "practice.island.hideList" : "practice.island.showList")
                 onClicked: root.preferences.showItemsList = !root.preferences.showItemsList
             },
@@ -221,19 +222,19 @@ Item {
                     objectName: "practiceSettingsPopover"
                     anchorItem: settingsButton
                     x: settingsButton.width - width
-                    padding: root.mode === "listening" ? LexoSpacing.md : 0
+                    padding: root.mode === AppRouter.Drill.listening ? LexoSpacing.md : 0
                     onClosed: root.interacted()
 
                     // One holder, so that the popover takes the panel's size.
                     Column {
                         Repeater {
-                            model: root.mode === "typing" ? 1 : 0
+                            model: root.mode === AppRouter.Drill.typing ? 1 : 0
                             delegate: PracticeSettingsPanel {
                                 preferences: root.preferences
                             }
                         }
                         Repeater {
-                            model: root.mode === "spelling" ? 1 : 0
+                            model: root.mode === AppRouter.Drill.spelling ? 1 : 0
                             delegate: SpellingSettingsPanel {
                                 objectName: "spellingSettingsPanel"
                                 infoLayoutJSON: root.preferences.spellInfoLayoutJSON
@@ -249,7 +250,7 @@ Item {
                             }
                         }
                         Repeater {
-                            model: root.mode === "listening" ? 1 : 0
+                            model: root.mode === AppRouter.Drill.listening ? 1 : 0
                             delegate: ListeningSettingsPanel {
                                 objectName: "listeningSettingsPanel"
                                 width: 348

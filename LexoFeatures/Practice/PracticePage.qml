@@ -10,7 +10,7 @@ PracticeView {
 
     required property AppRouter router
     // The drill shown before the router's last change.
-    property string lastMode
+    property int lastMode
 
     objectName: "page.practice.drills"
     focus: true
@@ -20,7 +20,7 @@ PracticeView {
     Connections {
         target: page.router
         function onPracticeModeChanged() {
-            if (page.lastMode === "listening" && page.router.practiceMode !== "listening")
+            if (page.lastMode === AppRouter.Drill.listening && page.router.practiceMode !== AppRouter.Drill.listening)
                 page.listeningVM.stop();
             page.lastMode = page.router.practiceMode;
         }

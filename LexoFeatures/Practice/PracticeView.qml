@@ -5,8 +5,9 @@ import Lexo.DesignSystem
 import Lexo.DesignSystem.Ambient
 import Lexo.Features.Library
 import Lexo.Features.Practice
+import Lexo.Features.Shell
 
-// The practice section: the drill of `mode` ("typing", "spelling" or "listening") over the ambient
+// The practice section: the drill of `mode` (the router's `AppRouter.Drill`) over the ambient
 // background. The typing drill shows its loading, group-picker and empty screens or the typing panel;
 // the spelling and listening drills bring their own screens. The screen holds the peek and the pinned
 // card of the typing drill, the popovers' flags and the stored preferences the drills share.
@@ -17,7 +18,7 @@ Item {
     required property SpellingViewModel spellingViewModel
     required property ListeningViewModel listeningVM
     required property PracticePreferences preferences
-    required property string mode
+    required property int mode
 
     property bool detailPeek: false
     property bool islandPinned: false
@@ -27,9 +28,9 @@ Item {
     property bool hasAppeared: false
 
     readonly property int typingState: root.viewModel.sessionState
-    readonly property bool engaged: root.mode === "typing"
+    readonly property bool engaged: root.mode === AppRouter.Drill.typing
         ? root.typingState === PracticeViewModel.State.typing && root.viewModel.recentlyTyping
-        : root.mode === "spelling"
+        : root.mode === AppRouter.Drill.spelling
         ? root.spellingViewModel.state === SpellingViewModel.State.spelling && root.spellingViewModel.recentlyTyping
         : false
 
@@ -39,7 +40,7 @@ Item {
     function focusTyping() {
         if (typingPanels.count > 0)
             (typingPanels.itemAt(0) as TypingPanel).takeFocus();
-        else if (root.mode === "typing")
+        else if (root.mode === AppRouter.Drill.typing)
             typing.forceActiveFocus();
     }
 
@@ -101,7 +102,7 @@ Item {
 
         objectName: "practiceTyping"
         anchors.fill: parent
-        visible: root.mode === "typing"
+        visible: root.mode === AppRouter.Drill.typing
 
         // The typing panel takes Tab for its peek, so Ctrl+Tab (with Shift too) moves the keys between
         // the panel and the item list's rows, both ways; Escape in the list gives them back to the
@@ -193,7 +194,7 @@ Item {
         Repeater {
             id: typingPanels
 
-            model: root.mode === "typing" && root.typingState === PracticeViewModel.State.typing ? 1 : 0
+            model: root.mode === AppRouter.Drill.typing && root.typingState === PracticeViewModel.State.typing ? 1 : 0
 
             delegate: TypingPanel {
                 width: typing.width - itemsColumn.width
@@ -225,7 +226,7 @@ Item {
     Repeater {
         id: spellingViews
 
-        model: root.mode === "spelling" ? 1 : 0
+        model: root.mode === AppRouter.Drill.spelling ? 1 : 0
 
         delegate: SpellingView {
             objectName: "spellingView"
@@ -238,7 +239,7 @@ Item {
 
     // The listening drill.
     Repeater {
-        model: root.mode === "listening" ? 1 : 0
+        model: root.mode === AppRouter.Drill.listening ? 1 : 0
 
         delegate: ListeningView {
             objectName: "listeningView"

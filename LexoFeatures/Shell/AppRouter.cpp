@@ -54,24 +54,12 @@ void AppRouter::setPendingSettingsRoute(const std::optional<SettingsRoute> &rout
     Q_EMIT pendingSettingsRouteChanged();
 }
 
-void AppRouter::setSelectedSidebarName(const QString &name)
-{
-    if (const std::optional<AppSidebar> sidebar = fromRawValue<AppSidebar>(name))
-        setSelectedSidebar(*sidebar);
-}
-
 QStringList AppRouter::settingsPathNames() const
 {
     QStringList names;
     for (const SettingsRoute route : m_settingsPath)
         names.append(rawValue(route));
     return names;
-}
-
-void AppRouter::setPracticeModeName(const QString &name)
-{
-    if (const std::optional<PracticeMode> mode = fromRawValue<PracticeMode>(name))
-        setPracticeMode(*mode);
 }
 
 QString AppRouter::pendingSettingsRouteName() const
@@ -84,10 +72,10 @@ void AppRouter::setPendingSettingsRouteName(const QString &name)
     setPendingSettingsRoute(fromRawValue<SettingsRoute>(name));
 }
 
-void AppRouter::openPractice(const QString &mode)
+void AppRouter::openPractice(Drill drill)
 {
     setSelectedSidebar(AppSidebar::practice);
-    setPracticeModeName(mode);
+    setPracticeDrill(drill);
 }
 
 void AppRouter::openSettingsPage(const QString &route)

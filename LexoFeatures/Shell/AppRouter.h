@@ -18,19 +18,26 @@ class UserDefaults;
 
 // The main window's navigation: the section shown, the settings pages opened, the drill of the
 // practice section (remembered under "lexo.practice.lastMode") and a settings page asked for from
-// elsewhere. Equal writes change nothing and notify nothing. QML sees the cases by their names.
+// elsewhere. Equal writes change nothing and notify nothing. QML reads the section and the drill as
+// this class's enums (`AppRouter.Section.practice`, `AppRouter.Drill.listening`) and the settings
+// pages by their names.
 class AppRouter final : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
-    Q_PROPERTY(
-        QString selectedSidebar READ selectedSidebarName WRITE setSelectedSidebarName NOTIFY selectedSidebarChanged)
+    Q_PROPERTY(Section selectedSidebar READ selectedSection WRITE setSelectedSection NOTIFY selectedSidebarChanged)
     Q_PROPERTY(QStringList settingsPath READ settingsPathNames NOTIFY settingsPathChanged)
-    Q_PROPERTY(QString practiceMode READ practiceModeName WRITE setPracticeModeName NOTIFY practiceModeChanged)
+    Q_PROPERTY(Drill practiceMode READ practiceDrill WRITE setPracticeDrill NOTIFY practiceModeChanged)
     Q_PROPERTY(QString pendingSettingsRoute READ pendingSettingsRouteName WRITE setPendingSettingsRouteName NOTIFY
             pendingSettingsRouteChanged)
 
 public:
+    // AppSidebar and PracticeMode as QML reads them, case for case.
+    enum class Section { capture, agent, library, practice, settings };
+    Q_ENUM(Section)
+    enum class Drill { typing, spelling, listening };
+    Q_ENUM(Drill)
+
     explicit AppRouter(UserDefaults &defaults, QObject *parent = nullptr);
 
     [[nodiscard]] AppSidebar selectedSidebar() const { return m_selectedSidebar; }
@@ -45,17 +52,22 @@ public:
     // The stored drill: an exact raw value, else typing.
     [[nodiscard]] static PracticeMode storedPracticeMode(const UserDefaults &defaults);
 
-    [[nodiscard]] QString selectedSidebarName() const { return rawValue(m_selectedSidebar); }
-    void setSelectedSidebarName(const QString &name);
+    [[nodiscard]] Section selectedSection() const { return Section(m_selectedSidebar); }
+    void setSelectedSection(Section section) { setSelectedSidebar(AppSidebar(section)); }
     [[nodiscard]] QStringList settingsPathNames() const;
-    [[nodiscard]] QString practiceModeName() const { return rawValue(m_practiceMode); }
-    void setPracticeModeName(const QString &name);
+    [[nodiscard]] Drill practiceDrill() const { return Drill(m_practiceMode); }
+    void setPracticeDrill(Drill drill) { setPracticeMode(PracticeMode(drill)); }
+    // A section's name ("practice"), as the objects of its page are named.
+    Q_INVOKABLE [[nodiscard]] QString sectionName(lexo::AppRouter::Section section) const
+    {
+        return rawValue(AppSidebar(section));
+    }
     [[nodiscard]] QString pendingSettingsRouteName() const;
     void setPendingSettingsRouteName(const QString &name);
 
     // The practice section on a drill, in that order: the section first, so that leaving settings
     // empties its path before the drill changes.
-    Q_INVOKABLE void openPractice(const QString &mode);
+    Q_INVOKABLE void openPractice(lexo::AppRouter::Drill drill);
     // The settings section on a page: the pending page first, then the section.
     Q_INVOKABLE void openSettingsPage(const QString &route);
     // What the settings root does with a pending page: takes it and makes it the whole path.
@@ -76,5 +88,14 @@ private:
     PracticeMode m_practiceMode;
     std::optional<SettingsRoute> m_pendingSettingsRoute;
 };
+
+static_assert(int(AppRouter::Section::capture) == int(AppSidebar::capture)
+    && int(AppRouter::Section::agent) == int(AppSidebar::agent)
+    && int(AppRouter::Section::library) == int(AppSidebar::library)
+    && int(AppRouter::Section::practice) == int(AppSidebar::practice)
+    && int(AppRouter::Section::settings) == int(AppSidebar::settings));
+static_assert(int(AppRouter::Drill::typing) == int(PracticeMode::typing)
+    && int(AppRouter::Drill::spelling) == int(PracticeMode::spelling)
+    && int(AppRouter::Drill::listening) == int(PracticeMode::listening));
 
 } // namespace lexo

@@ -32,10 +32,10 @@ void AppServices::speak(const QString &text) const
         m_parts.playback->speak(text);
 }
 
-AppScreen *AppServices::screen(const QString &section) const
+AppScreen *AppServices::screen(AppSidebar section) const
 {
     for (AppScreen *screen : m_parts.screens) {
-        if (screen->sectionName() == section)
+        if (screen->section() == section)
             return screen;
     }
     return nullptr;

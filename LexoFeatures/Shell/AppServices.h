@@ -1,5 +1,8 @@
 #pragma once
 
+#include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoFeatures/Shell/AppSidebar.h"
+
 #include <QObject>
 #include <QString>
 
@@ -66,8 +69,9 @@ public:
     Q_INVOKABLE lexo::SyncStatusBarViewModel *makeSyncStatusBarViewModel(QObject *owner) const;
     // Speaks a text with the user's voice settings, stopping what plays.
     Q_INVOKABLE void speak(const QString &text) const;
-    // The screen registered for a sidebar section ("agent"), else null.
-    Q_INVOKABLE lexo::AppScreen *screen(const QString &section) const;
+    // The screen registered for a sidebar section, else null.
+    [[nodiscard]] AppScreen *screen(AppSidebar section) const;
+    Q_INVOKABLE lexo::AppScreen *screen(lexo::AppRouter::Section section) const { return screen(AppSidebar(section)); }
 
 private:
     Parts m_parts;

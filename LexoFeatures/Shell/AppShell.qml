@@ -83,21 +83,21 @@ ApplicationWindow {
         objectName: "practiceAction.typing"
         text: LexoTexts.text("shell.typingDrill")
         shortcut: "Ctrl+1"
-        onTriggered: window.router.openPractice("typing")
+        onTriggered: window.router.openPractice(AppRouter.Drill.typing)
     }
     Action {
         id: spellingAction
         objectName: "practiceAction.spelling"
         text: LexoTexts.text("shell.spellingDrill")
         shortcut: "Ctrl+2"
-        onTriggered: window.router.openPractice("spelling")
+        onTriggered: window.router.openPractice(AppRouter.Drill.spelling)
     }
     Action {
         id: listeningAction
         objectName: "practiceAction.listening"
         text: LexoTexts.text("shell.listeningDrill")
         shortcut: "Ctrl+3"
-        onTriggered: window.router.openPractice("listening")
+        onTriggered: window.router.openPractice(AppRouter.Drill.listening)
     }
     Action {
         id: checkUpdatesAction
@@ -182,7 +182,7 @@ ApplicationWindow {
 
             // The practice screen draws its own background.
             Repeater {
-                model: firstFrame.shown && window.router.selectedSidebar !== "practice" ? 1 : 0
+                model: firstFrame.shown && window.router.selectedSidebar !== AppRouter.Section.practice ? 1 : 0
                 delegate: LexoFileSlot {
                     id: ambientSlot
                     width: detail.width

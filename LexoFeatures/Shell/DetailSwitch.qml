@@ -15,13 +15,14 @@ Item {
     // The screens the root registered, once the services are built.
     readonly property AppServices services: root.shell.services
 
-    readonly property string section: root.router.selectedSidebar
+    readonly property int section: root.router.selectedSidebar
     readonly property AppScreen registeredScreen: root.services ? root.services.screen(root.section) : null
     // The height at the foot of the shown page that its own controls take (the translate screen's
     // input dock), from the page's `bottomInset` if it has one; the window's corner parts stay above
     // it.
     readonly property real bottomInset: registeredPage.itemProperty("bottomInset") ?? 0
-    readonly property var drillTitles: ({ typing: LexoTexts.text("shell.typingDrill"), spelling: LexoTexts.text("shell.spellingDrill"), listening: LexoTexts.text("shell.listeningDrill") })
+    readonly property string drillTitle: root.router.practiceMode === AppRouter.Drill.spelling ? LexoTexts.text("shell.spellingDrill")
+        : root.router.practiceMode === AppRouter.Drill.listening ? LexoTexts.text("shell.listeningDrill") : LexoTexts.text("shell.typingDrill")
 
     // The registered page over its inputs. A page that asks to speak is heard.
     Loader {
@@ -60,7 +61,7 @@ Item {
     // A settings page asked for elsewhere becomes the settings path when the section shows, and at
     // once while it does; the settings page follows the path.
     function takePendingSettingsRoute() {
-        if (root.section === "settings")
+        if (root.section === AppRouter.Section.settings)
             root.router.consumePendingSettingsRoute();
     }
     onSectionChanged: root.takePendingSettingsRoute()
@@ -77,12 +78,13 @@ Item {
         delegate: Item {
             id: placeholder
 
-            required property string modelData
+            required property int modelData
+            readonly property bool practice: placeholder.modelData === AppRouter.Section.practice
             // What the page says: the drill, the settings being prepared, else nothing.
-            readonly property string title: placeholder.modelData === "practice" ? root.drillTitles[root.router.practiceMode]
-                : placeholder.modelData === "settings" ? LexoTexts.text("shell.settings") : ""
+            readonly property string title: placeholder.practice ? root.drillTitle
+                : placeholder.modelData === AppRouter.Section.settings ? LexoTexts.text("shell.settings") : ""
 
-            objectName: "page." + placeholder.modelData
+            objectName: "page." + root.router.sectionName(placeholder.modelData)
             width: root.width
             height: root.height
 
@@ -93,7 +95,7 @@ Item {
                     width: placeholder.width
                     height: placeholder.height
                     title: placeholder.title
-                    detail: LexoTexts.text(placeholder.modelData === "practice" ? "shell.practiceUnderConstruction" : "shell.preparingSettings")
+                    detail: LexoTexts.text(placeholder.practice ? "shell.practiceUnderConstruction" : "shell.preparingSettings")
                 }
             }
         }

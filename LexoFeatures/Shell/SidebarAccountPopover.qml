@@ -40,7 +40,7 @@ LexoPopover {
     function openSettings() {
         root.close();
         root.router.pendingSettingsRoute = "account";
-        root.router.selectedSidebar = "settings";
+        root.router.selectedSidebar = AppRouter.Section.settings;
     }
     function signOut() {
         root.close();

@@ -67,7 +67,7 @@ Item {
             if (root.account.isWorking || !root.isSigningOut)
                 return;
             root.isSigningOut = false;
-            root.signOutError = root.account.hasError ? root.account.errorMessage : "";
+            root.signOutError = root.account.hasError ? root.account.lastError.message : "";
         }
     }
 
@@ -193,7 +193,7 @@ Item {
                 {
                     items: [
                         { title: LexoTexts.text("shell.replayOnboarding"), action: () => onboardingReplay.open() },
-                        { title: LexoTexts.text("shell.keyboardShortcuts"), action: () => root.shell.router.selectedSidebar = "settings" },
+                        { title: LexoTexts.text("shell.keyboardShortcuts"), action: () => root.shell.router.selectedSidebar = AppRouter.Section.settings },
                         { title: LexoTexts.text("shell.usePhoneEdition"), action: () => phoneSheet.open() }
                     ]
                 },

@@ -19,9 +19,9 @@ Item {
     width: implicitWidth
 
     readonly property var practiceRows: [
-        { mode: "typing", title: LexoTexts.text("shell.sidebarTyping"), symbol: "keyboard" },
-        { mode: "spelling", title: LexoTexts.text("shell.sidebarSpelling"), symbol: "pencil.line" },
-        { mode: "listening", title: LexoTexts.text("shell.sidebarListening"), symbol: "headphones" }
+        { drill: AppRouter.Drill.typing, name: "typing", title: LexoTexts.text("shell.sidebarTyping"), symbol: "keyboard" },
+        { drill: AppRouter.Drill.spelling, name: "spelling", title: LexoTexts.text("shell.sidebarSpelling"), symbol: "pencil.line" },
+        { drill: AppRouter.Drill.listening, name: "listening", title: LexoTexts.text("shell.sidebarListening"), symbol: "headphones" }
     ]
 
     Flickable {
@@ -46,8 +46,8 @@ Item {
                 width: rows.width
                 title: LexoTexts.text("shell.sidebarTranslate")
                 symbol: "text.bubble"
-                isSelected: root.router.selectedSidebar === "capture"
-                onClicked: root.router.selectedSidebar = "capture"
+                isSelected: root.router.selectedSidebar === AppRouter.Section.capture
+                onClicked: root.router.selectedSidebar = AppRouter.Section.capture
             }
             Repeater {
                 model: root.agentEnabled ? 1 : 0
@@ -56,8 +56,8 @@ Item {
                     width: rows.width
                     title: LexoTexts.text("shell.sidebarChat")
                     symbol: "bubble.left.and.bubble.right"
-                    isSelected: root.router.selectedSidebar === "agent"
-                    onClicked: root.router.selectedSidebar = "agent"
+                    isSelected: root.router.selectedSidebar === AppRouter.Section.agent
+                    onClicked: root.router.selectedSidebar = AppRouter.Section.agent
                 }
             }
             SidebarRow {
@@ -65,8 +65,8 @@ Item {
                 width: rows.width
                 title: LexoTexts.text("shell.sidebarLibrary")
                 symbol: "books.vertical"
-                isSelected: root.router.selectedSidebar === "library"
-                onClicked: root.router.selectedSidebar = "library"
+                isSelected: root.router.selectedSidebar === AppRouter.Section.library
+                onClicked: root.router.selectedSidebar = AppRouter.Section.library
             }
             SidebarSectionHeader {
                 objectName: "sidebarSection.practice"
@@ -77,12 +77,12 @@ Item {
                 model: root.practiceRows
                 delegate: SidebarRow {
                     required property var modelData
-                    objectName: "sidebarRow.practice." + modelData.mode
+                    objectName: "sidebarRow.practice." + modelData.name
                     width: rows.width
                     title: modelData.title
                     symbol: modelData.symbol
-                    isSelected: root.router.selectedSidebar === "practice" && root.router.practiceMode === modelData.mode
-                    onClicked: root.router.openPractice(modelData.mode)
+                    isSelected: root.router.selectedSidebar === AppRouter.Section.practice && root.router.practiceMode === modelData.drill
+                    onClicked: root.router.openPractice(modelData.drill)
                 }
             }
             SidebarSectionHeader {
@@ -95,8 +95,8 @@ Item {
                 width: rows.width
                 title: LexoTexts.text("shell.settings")
                 symbol: "gearshape"
-                isSelected: root.router.selectedSidebar === "settings"
-                onClicked: root.router.selectedSidebar = "settings"
+                isSelected: root.router.selectedSidebar === AppRouter.Section.settings
+                onClicked: root.router.selectedSidebar = AppRouter.Section.settings
             }
         }
     }

@@ -4,6 +4,13 @@
 
 namespace lexo {
 
+static_assert(int(DetailSections::Render::text) == int(DetailFieldRender::text)
+    && int(DetailSections::Render::bullets) == int(DetailFieldRender::bullets)
+    && int(DetailSections::Render::chips) == int(DetailFieldRender::chips)
+    && int(DetailSections::Render::phraseChips) == int(DetailFieldRender::phraseChips)
+    && int(DetailSections::Render::example) == int(DetailFieldRender::example)
+    && int(DetailSections::Render::traps) == int(DetailFieldRender::traps));
+
 namespace {
 
 QVariantList sectionChips(const QList<SimilarPhrase> &phrases)
@@ -55,7 +62,7 @@ QVariantList DetailSections::rows(const CaptureDetail &detail, const QList<Detai
     QVariantList rows;
     for (const DetailFieldSpec &spec : fields) {
         QVariantMap row { { QStringLiteral("key"), spec.key }, { QStringLiteral("label"), spec.label },
-            { QStringLiteral("render"), rawValue(spec.render) }, { QStringLiteral("playable"), spec.playable },
+            { QStringLiteral("render"), int(spec.render) }, { QStringLiteral("playable"), spec.playable },
             { QStringLiteral("text"), QString() }, { QStringLiteral("translation"), QString() },
             { QStringLiteral("items"), QStringList() }, { QStringLiteral("chips"), QVariantList() },
             { QStringLiteral("traps"), QVariantList() } };

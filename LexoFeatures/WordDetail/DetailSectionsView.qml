@@ -36,12 +36,12 @@ Column {
             id: section
 
             required property var modelData
-            readonly property string render: section.modelData.render
-            readonly property bool hasHeader: section.render === "text" || section.render === "example"
+            readonly property int render: section.modelData.render
+            readonly property bool hasHeader: section.render === DetailSections.Render.text || section.render === DetailSections.Render.example
 
             objectName: "detailSection_" + section.modelData.key
             width: root.width
-            spacing: section.render === "traps" ? 6 : 2
+            spacing: section.render === DetailSections.Render.traps ? 6 : 2
 
             // Text and example sections: the caption with an optional play button at the trailing edge.
             Item {
@@ -91,7 +91,7 @@ Column {
 
             DetailText {
                 objectName: "detailTranslation_" + section.modelData.key
-                visible: section.render === "example" && section.modelData.translation.length > 0
+                visible: section.render === DetailSections.Render.example && section.modelData.translation.length > 0
                 width: section.width
                 textStyle: LexoTextStyle.caption
                 color: LexoColor.onSurfaceVariant
@@ -99,12 +99,12 @@ Column {
             }
 
             Column {
-                visible: section.render === "bullets"
+                visible: section.render === DetailSections.Render.bullets
                 width: section.width
                 spacing: LexoSpacing.xxs
 
                 Repeater {
-                    model: section.render === "bullets" ? section.modelData.items : []
+                    model: section.render === DetailSections.Render.bullets ? section.modelData.items : []
 
                     delegate: Row {
                         id: bulletRow
@@ -132,13 +132,13 @@ Column {
 
             LexoFlowLayout {
                 objectName: "detailChips_" + section.modelData.key
-                visible: section.render === "chips" || section.render === "phraseChips"
+                visible: section.render === DetailSections.Render.chips || section.render === DetailSections.Render.phraseChips
                 width: section.width
                 spacing: root.chipGap
                 lineSpacing: root.chipGap
 
                 Repeater {
-                    model: section.render === "chips" || section.render === "phraseChips" ? section.modelData.chips : []
+                    model: section.render === DetailSections.Render.chips || section.render === DetailSections.Render.phraseChips ? section.modelData.chips : []
 
                     delegate: Rectangle {
                         id: chip
@@ -182,7 +182,7 @@ Column {
             }
 
             Repeater {
-                model: section.render === "traps" ? section.modelData.traps : []
+                model: section.render === DetailSections.Render.traps ? section.modelData.traps : []
 
                 delegate: Column {
                     id: trapEntry

@@ -411,7 +411,7 @@ TEST_P(AccountEndToEndTest, NothingOfTheAccountOutlivesItsEnd)
     test::settle();
     polish();
 
-    EXPECT_FALSE(account.hasError()) << account.errorMessage().toStdString();
+    EXPECT_FALSE(account.hasError()) << account.lastErrorState().message.toStdString();
     const QString item = keychainItem();
     for (const QString &old : { e2e::oldRefresh, e2e::oldUid, e2e::cnOldRefresh, e2e::cnOldAccess, e2e::cnOldPhone })
         EXPECT_FALSE(item.contains(old)) << item.toStdString();

@@ -31,21 +31,30 @@ public:
     [[nodiscard]] AppServices *services() const { return m_root.shell().services(); }
     [[nodiscard]] AppRouter &router() const { return *m_root.shell().router(); }
     // An input of the page of `section` by its name, as the page takes it.
-    template <typename T> [[nodiscard]] T *input(const char *section, const char *name) const
+    template <typename T> [[nodiscard]] T *input(AppSidebar section, const char *name) const
     {
-        AppScreen *screen = services() ? services()->screen(QString::fromLatin1(section)) : nullptr;
+        AppScreen *screen = services() ? services()->screen(section) : nullptr;
         return screen ? qobject_cast<T *>(screen->input(QString::fromLatin1(name))) : nullptr;
     }
 
-    [[nodiscard]] CaptureView *captureView() const { return input<CaptureView>("capture", "view"); }
+    [[nodiscard]] CaptureView *captureView() const { return input<CaptureView>(AppSidebar::capture, "view"); }
     [[nodiscard]] CaptureViewModel *capture() const { return captureView() ? captureView()->viewModel() : nullptr; }
-    [[nodiscard]] LibraryViewModel *library() const { return input<LibraryViewModel>("library", "viewModel"); }
-    [[nodiscard]] PracticeViewModel *typing() const { return input<PracticeViewModel>("practice", "viewModel"); }
+    [[nodiscard]] LibraryViewModel *library() const
+    {
+        return input<LibraryViewModel>(AppSidebar::library, "viewModel");
+    }
+    [[nodiscard]] PracticeViewModel *typing() const
+    {
+        return input<PracticeViewModel>(AppSidebar::practice, "viewModel");
+    }
     [[nodiscard]] SpellingViewModel *spelling() const
     {
-        return input<SpellingViewModel>("practice", "spellingViewModel");
+        return input<SpellingViewModel>(AppSidebar::practice, "spellingViewModel");
     }
-    [[nodiscard]] ListeningViewModel *listening() const { return input<ListeningViewModel>("practice", "listeningVM"); }
+    [[nodiscard]] ListeningViewModel *listening() const
+    {
+        return input<ListeningViewModel>(AppSidebar::practice, "listeningVM");
+    }
     // The edition's account model; null before start().
     [[nodiscard]] AccountModel *account() const
     {

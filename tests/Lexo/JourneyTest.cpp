@@ -167,7 +167,7 @@ protected:
             await(login.runSendCode());
             login.setCode(QString::fromLatin1(BackendEmulator::code));
             await(login.runVerify());
-            ASSERT_FALSE(login.hasError()) << login.errorMessage().toStdString();
+            ASSERT_FALSE(login.hasError()) << login.lastErrorState().message.toStdString();
         }
         ASSERT_TRUE(waitFor([&] { return account.isSignedIn(); }, 10000));
     }

@@ -251,7 +251,7 @@ TEST_F(LexoMacAppTest, TheTutorsModelIsBuiltWhenItsScreenFirstAsksForIt)
     const auto root = makeRoot(LexoRegion::intl);
     root->start();
     waitForGlobalLaunch();
-    AppScreen *tutor = root->shell().services()->screen(QStringLiteral("agent"));
+    AppScreen *tutor = root->shell().services()->screen(AppSidebar::agent);
     ASSERT_TRUE(tutor);
     EXPECT_EQ(tutor->page(), QUrl(QStringLiteral("qrc:/Lexo/Features/Chat/AgentRootView.qml")));
     EXPECT_EQ(tutor->builtViewModel(), nullptr);
@@ -269,22 +269,22 @@ TEST_F(LexoMacAppTest, EverySectionIsARegisteredScreenWhosePageGetsItsInputsWhen
     root->start();
     waitForGlobalLaunch();
     const struct {
-        const char *section;
+        AppSidebar section;
         const char *page;
         QStringList inputs;
     } cases[] = {
-        { "capture", "Capture/CapturePage.qml", { "tagSheets", "view" } },
-        { "agent", "Chat/AgentRootView.qml", { "viewModel" } },
-        { "library", "Library/LibraryPage.qml", { "region", "sharing", "tagSheets", "viewModel" } },
-        { "practice", "Practice/PracticePage.qml",
+        { AppSidebar::capture, "Capture/CapturePage.qml", { "tagSheets", "view" } },
+        { AppSidebar::agent, "Chat/AgentRootView.qml", { "viewModel" } },
+        { AppSidebar::library, "Library/LibraryPage.qml", { "region", "sharing", "tagSheets", "viewModel" } },
+        { AppSidebar::practice, "Practice/PracticePage.qml",
             { "listeningVM", "preferences", "router", "spellingViewModel", "viewModel" } },
-        { "settings", "Settings/SettingsStack.qml", { "router", "shell", "state" } },
+        { AppSidebar::settings, "Settings/SettingsStack.qml", { "router", "shell", "state" } },
     };
     AppServices *services = root->shell().services();
     ASSERT_TRUE(services);
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.section);
-        AppScreen *screen = services->screen(QString::fromLatin1(c.section));
+        SCOPED_TRACE(rawValue(c.section).toStdString());
+        AppScreen *screen = services->screen(c.section);
         ASSERT_TRUE(screen);
         EXPECT_EQ(screen->page(), QUrl(QStringLiteral("qrc:/Lexo/Features/") + QString::fromLatin1(c.page)));
         const QVariantMap inputs = screen->inputs();
@@ -292,9 +292,9 @@ TEST_F(LexoMacAppTest, EverySectionIsARegisteredScreenWhosePageGetsItsInputsWhen
         for (const QVariant &input : inputs)
             EXPECT_TRUE(input.value<QObject *>() || !input.toString().isEmpty());
     }
-    EXPECT_EQ(services->screen(QStringLiteral("library"))->inputs().value(QStringLiteral("region")).toString(),
+    EXPECT_EQ(services->screen(AppSidebar::library)->inputs().value(QStringLiteral("region")).toString(),
         QStringLiteral("intl"));
-    EXPECT_EQ(services->screen(QStringLiteral("practice"))->input(QStringLiteral("router")), root->shell().router());
+    EXPECT_EQ(services->screen(AppSidebar::practice)->input(QStringLiteral("router")), root->shell().router());
 }
 
 TEST_F(LexoMacAppTest, AHotKeyOptionOfALaunchIsOnePressAndBringsNoWindowBack)
@@ -656,7 +656,7 @@ TEST_F(LexoMacAppTest, TheLibraryModelTakesTheLaunchAndTheWindowSpeaksThroughThe
     LibraryViewModel *library = AppSurface(*root).library();
     ASSERT_TRUE(library);
     ASSERT_TRUE(root->shell().services());
-    EXPECT_EQ(root->shell().services()->screen(QStringLiteral("library"))->input(QStringLiteral("viewModel")), library);
+    EXPECT_EQ(root->shell().services()->screen(AppSidebar::library)->input(QStringLiteral("viewModel")), library);
     EXPECT_TRUE(library->store()->groupsLoaded());
     EXPECT_TRUE(library->isLiveSyncStarted());
 

@@ -427,7 +427,7 @@ TEST_F(AccountPagesTest, GlobalDeletionAsksTwiceThenDeletesAndTheLastAlertCloses
     test::settle();
     polish();
     EXPECT_TRUE(shows("accountError"));
-    EXPECT_EQ(text("accountError"), intl.errorMessage());
+    EXPECT_EQ(text("accountError"), intl.lastErrorState().message);
     EXPECT_FALSE(text("accountError").isEmpty());
     EXPECT_FALSE(isOpen(loader.find("deletedAlert")));
     EXPECT_EQ(cleanup.runs, 0);

@@ -160,11 +160,11 @@ TEST_F(AccountsLoopbackTest, SmsLoginSignsTheChinaSessionIn)
     model.setPhone("１５９0000１１１１");
     model.setAgreedToTerms(true);
     test::await(model.runSendCode());
-    ASSERT_FALSE(model.hasError()) << model.errorMessageText().toStdString();
+    ASSERT_FALSE(model.hasError()) << model.lastError().message.toStdString();
     EXPECT_EQ(model.codeSentNotice(), "验证码已发送到 159****1111 · 10 分钟内有效");
     model.setCode("654321");
     test::await(model.runVerify());
-    ASSERT_FALSE(model.hasError()) << model.errorMessageText().toStdString();
+    ASSERT_FALSE(model.hasError()) << model.lastError().message.toStdString();
     EXPECT_EQ(auth.state(), LexoAuthState::signedIn("user-cn", std::nullopt, QString("159****1111")));
 
     const auto sent = requestsTo("/api/auth/cn/sms/send");

@@ -1,6 +1,7 @@
 #include "LexoFeatures/Chat/AssistantTextFormat.h"
 
 #include <QAbstractItemModelTester>
+#include <QMetaEnum>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 
@@ -9,11 +10,14 @@
 namespace lexo {
 namespace {
 
+// The rows' kinds by the names QML reads them by.
 QStringList assistantKinds(const AssistantTextFormat &format)
 {
+    const QMetaEnum names = QMetaEnum::fromType<AssistantTextFormat::BlockKind>();
     QStringList kinds;
     for (int row = 0; row < format.rowCount(); ++row)
-        kinds.append(format.data(format.index(row), AssistantTextFormat::KindRole).toString());
+        kinds.append(QString::fromLatin1(
+            names.valueToKey(format.data(format.index(row), AssistantTextFormat::KindRole).toInt())));
     return kinds;
 }
 

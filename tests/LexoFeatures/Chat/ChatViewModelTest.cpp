@@ -323,11 +323,11 @@ TEST_F(ChatViewModelTest, TheListModelShowsEachRow)
     EXPECT_EQ(list.count(), 3);
     const QHash<int, QByteArray> roles = list.roleNames();
     auto row = [&](int at) { return list.data(list.index(at), roles.key("message")).value<ChatMessageItem>(); };
-    EXPECT_EQ(row(0).kind(), QStringLiteral("user"));
-    EXPECT_EQ(row(1).kind(), QStringLiteral("assistant"));
+    EXPECT_EQ(row(0).kind(), ChatMessageListModel::Kind::user);
+    EXPECT_EQ(row(1).kind(), ChatMessageListModel::Kind::assistant);
     EXPECT_EQ(row(1).text(), QStringLiteral("Hello"));
     EXPECT_FALSE(row(1).isStreaming());
-    EXPECT_EQ(row(2).kind(), QStringLiteral("failure"));
+    EXPECT_EQ(row(2).kind(), ChatMessageListModel::Kind::failure);
     EXPECT_EQ(row(2).code(), QStringLiteral("BUSY"));
     EXPECT_FALSE(row(2).isRetryable());
     EXPECT_FALSE(row(0).code().isValid());

@@ -268,6 +268,36 @@ TEST_F(ListeningViewTest, TheListToggleHidesTheListAndIsStoredForTheDrills)
     EXPECT_TRUE(item("transportShuffle")->property("lit").toBool());
 }
 
+TEST_F(ListeningViewTest, TheLoopButtonShowsEachLoopModeBySymbolLightAndHelp)
+{
+    h.serve(QStringLiteral("g1"), { "a", "b" }, QStringLiteral("日常"));
+    show();
+    ASSERT_TRUE(
+        loader.waitForProperty(h.model.get(), "displayPhase", QVariant::fromValue(ListeningViewModel::Phase::ready)));
+    settle();
+    const struct {
+        QueueLoopMode loop;
+        const char *symbol;
+        bool lit;
+        QString help;
+    } cases[] = {
+        { QueueLoopMode::queue, "repeat", true, QStringLiteral("列表循环 · 点击改单词循环") },
+        { QueueLoopMode::single, "repeat.1", true, QStringLiteral("单词循环 · 点击关闭") },
+        { QueueLoopMode::off, "repeat", false, QStringLiteral("不循环 · 点击开列表循环") },
+        { QueueLoopMode::queue, "repeat", true, QStringLiteral("列表循环 · 点击改单词循环") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(rawValue(c.loop).toStdString());
+        ASSERT_EQ(h.model->config().queueLoop, c.loop);
+        QQuickItem *button = item("transportLoop");
+        EXPECT_EQ(button->property("symbol").toString(), QString::fromLatin1(c.symbol));
+        EXPECT_EQ(button->property("lit").toBool(), c.lit);
+        EXPECT_EQ(button->property("help").toString(), c.help);
+        loader.click(button);
+        settle();
+    }
+}
+
 TEST_F(ListeningViewTest, TheSpinnerShowsWhileTheGroupLoadsAndTheFailureViewRetries)
 {
     h.serve(QStringLiteral("g1"), { "a", "b" }, QStringLiteral("日常"));

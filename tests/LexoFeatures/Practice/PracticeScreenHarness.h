@@ -6,6 +6,7 @@
 #include "LexoFeatures/Practice/PracticeViewModel.h"
 #include "LexoFeatures/Practice/SpellingProficiencyStore.h"
 #include "LexoFeatures/Practice/SpellingViewModel.h"
+#include "LexoFeatures/Shell/PracticeMode.h"
 
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
@@ -38,13 +39,17 @@ struct PracticeScreenHarness {
         nullptr, nullptr, speaker, clock };
     PracticePreferences preferences { defaults };
 
-    // The scene's inputs: the three models, the preferences and the mode.
+    // The scene's inputs: the three models, the preferences and the drill of `mode` (its raw value,
+    // "typing"), as the router's enum.
     [[nodiscard]] QVariantMap inputs(const QString &mode)
     {
+        const std::optional<PracticeMode> drill = fromRawValue<PracticeMode>(mode);
+        EXPECT_TRUE(drill) << mode.toStdString();
         return { { QStringLiteral("typing"), QVariant::fromValue(&typing) },
             { QStringLiteral("spelling"), QVariant::fromValue(&spelling) },
             { QStringLiteral("listening"), QVariant::fromValue(listening.model.get()) },
-            { QStringLiteral("preferences"), QVariant::fromValue(&preferences) }, { QStringLiteral("mode"), mode } };
+            { QStringLiteral("preferences"), QVariant::fromValue(&preferences) },
+            { QStringLiteral("mode"), int(drill.value_or(PracticeMode::typing)) } };
     }
 };
 
@@ -60,7 +65,7 @@ Rectangle {
     required property SpellingViewModel spelling
     required property ListeningViewModel listening
     required property PracticePreferences preferences
-    required property string mode
+    required property int mode
     color: LexoColor.background
     // Menu shortcuts of the window around the screen.
     property int shellShortcuts: 0

@@ -347,7 +347,7 @@ TEST_F(AppShellScreenTest, ARegisteredScreenBuildsItsModelWhenItsPageFirstShowsA
     EXPECT_EQ(drillsShown->property("mode").toString(), QStringLiteral("typing"));
     EXPECT_EQ(find(QStringLiteral("page.practice")), nullptr) << "no placeholder over a registered page";
     EXPECT_EQ(find(QStringLiteral("registeredTestPage")), nullptr);
-    EXPECT_EQ(services->screen(QStringLiteral("settings")), nullptr);
+    EXPECT_EQ(services->screen(AppSidebar::settings), nullptr);
 }
 
 TEST_F(AppShellScreenTest, SidebarListsItsRowsAndHighlightsOnlyTheChosenDrill)

@@ -4,6 +4,7 @@
 #include "domain/settings/LexoSettingsKeys.h"
 #include "support/TempFolder.h"
 
+#include <QMetaEnum>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -87,9 +88,47 @@ TEST_F(ShellRouterTest, LeavingSettingsEmptiesItsPathAndOnlyThen)
     router.consumePendingSettingsRoute();
     EXPECT_FALSE(router.pendingSettingsRoute());
     EXPECT_EQ(router.settingsPath(), QList<SettingsRoute> { SettingsRoute::account });
-    router.openPractice(QStringLiteral("listening"));
+    router.openPractice(AppRouter::Drill::listening);
     EXPECT_TRUE(router.settingsPath().isEmpty());
     EXPECT_EQ(defaults.string(LexoSettingsKeys::practiceLastMode), QStringLiteral("listening"));
+}
+
+// QML reads and writes the section and the drill by the names of the router's enums; each name is
+// the case's raw value, the drill's being what the user defaults keep.
+TEST_F(ShellRouterTest, QmlNamesEverySectionAndDrillAsItsRawValue)
+{
+    AppRouter router(defaults);
+    const QMetaEnum sections = QMetaEnum::fromType<AppRouter::Section>();
+    ASSERT_EQ(sections.keyCount(), int(std::size(RawEnum<AppSidebar>::cases)));
+    for (const auto &entry : RawEnum<AppSidebar>::cases) {
+        const AppSidebar section = entry.first;
+        const QString name = rawValue(section);
+        SCOPED_TRACE(name.toStdString());
+        bool known = false;
+        const int value = sections.keyToValue(name.toLatin1().constData(), &known);
+        ASSERT_TRUE(known);
+        ASSERT_TRUE(router.setProperty("selectedSidebar", QVariant::fromValue(AppRouter::Section(value))));
+        EXPECT_EQ(router.selectedSidebar(), section);
+        EXPECT_EQ(QString::fromLatin1(sections.valueToKey(router.property("selectedSidebar").toInt())), name);
+        EXPECT_EQ(router.sectionName(AppRouter::Section(value)), name);
+    }
+
+    const QMetaEnum drills = QMetaEnum::fromType<AppRouter::Drill>();
+    ASSERT_EQ(drills.keyCount(), int(allPracticeModes.size()));
+    // Typing last: the router starts on it, and only a change is stored.
+    for (const PracticeMode mode : { PracticeMode::listening, PracticeMode::spelling, PracticeMode::typing }) {
+        const QString name = rawValue(mode);
+        SCOPED_TRACE(name.toStdString());
+        bool known = false;
+        const int value = drills.keyToValue(name.toLatin1().constData(), &known);
+        ASSERT_TRUE(known);
+        router.openPractice(AppRouter::Drill(value));
+        EXPECT_EQ(router.selectedSidebar(), AppSidebar::practice);
+        EXPECT_EQ(router.practiceMode(), mode);
+        EXPECT_EQ(defaults.string(LexoSettingsKeys::practiceLastMode), name);
+        EXPECT_EQ(QString::fromLatin1(drills.valueToKey(router.property("practiceMode").toInt())), name);
+        EXPECT_EQ(AppRouter(defaults).practiceDrill(), AppRouter::Drill(value)) << "read back from the defaults";
+    }
 }
 
 } // namespace

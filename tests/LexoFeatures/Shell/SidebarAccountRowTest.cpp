@@ -403,8 +403,8 @@ TEST_F(SidebarAccountRowTest, AFailedSignOutKeepsTheSessionAndShowsWhy)
     polish();
     EXPECT_TRUE(intl.isSignedIn());
     EXPECT_EQ(cleanup.runs, 0);
-    EXPECT_EQ(text("accountSignOutError"), intl.errorMessage());
-    EXPECT_FALSE(intl.errorMessage().isEmpty());
+    EXPECT_EQ(text("accountSignOutError"), intl.lastErrorState().message);
+    EXPECT_FALSE(intl.lastErrorState().message.isEmpty());
     EXPECT_EQ(text("accountRowTitle"), "me@x.io");
     capture("sign-out failed");
     // The next click on the row puts it away.

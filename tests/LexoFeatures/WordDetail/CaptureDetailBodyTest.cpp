@@ -231,6 +231,48 @@ TEST_F(CaptureDetailBodyTest, EachContentTypeShowsItsSectionsInOrder)
     EXPECT_TRUE(extensions->isVisible());
 }
 
+// Each section draws only its renderer's parts: text (under a header), bullets, chips with or without
+// frequencies, or traps.
+TEST_F(CaptureDetailBodyTest, EachSectionIsDrawnByItsRenderer)
+{
+    struct Case {
+        const char *type;
+        const char *key;
+        bool text;
+        bool translation;
+        int bullets;
+        int chips;
+        int frequencies;
+        int traps;
+    };
+    const Case cases[] = {
+        { "WORD", "example_sentence", true, true, 0, 0, 0, 0 },
+        { "WORD", "collocations", false, false, 2, 0, 0, 0 },
+        { "WORD", "synonyms", false, false, 0, 2, 0, 0 },
+        { "WORD", "etymology", true, false, 0, 0, 0, 0 },
+        { "WORD", "learner_traps", false, false, 0, 0, 0, 2 },
+        { "PHRASE", "grammar_pattern", true, false, 0, 0, 0, 0 },
+        { "PHRASE", "similar_phrases", false, false, 0, 2, 1, 0 },
+        { "SENTENCE", "variations", true, false, 0, 0, 0, 0 },
+    };
+    load(fullDetail(), QStringLiteral("WORD"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.key);
+        host->setProperty("contentType", QString::fromLatin1(c.type));
+        render();
+        const QString key = QString::fromLatin1(c.key);
+        QQuickItem *section = find(u"detailSection_" + key);
+        ASSERT_NE(section, nullptr);
+        const auto count = [section](const QString &name) { return int(visibleNamed(section, name).size()); };
+        EXPECT_EQ(count(u"detailText_" + key), c.text ? 1 : 0);
+        EXPECT_EQ(count(u"detailTranslation_" + key), c.translation ? 1 : 0);
+        EXPECT_EQ(count(QStringLiteral("detailBullet")), c.bullets);
+        EXPECT_EQ(count(QStringLiteral("detailChip")), c.chips);
+        EXPECT_EQ(count(QStringLiteral("detailChipFrequency")), c.frequencies);
+        EXPECT_EQ(count(QStringLiteral("detailTrap")), c.traps);
+    }
+}
+
 TEST_F(CaptureDetailBodyTest, TextIsShownVerbatimAndOnlyExtensionsReadMarkdown)
 {
     load(fullDetail(), QStringLiteral("WORD"));
