@@ -1,5 +1,7 @@
 #include "Lexo/AppTray.h"
 
+#include "LexoDesignSystem/tokens/LexoTexts.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
@@ -22,12 +24,12 @@ bool AppTray::install()
         return false;
     }
     m_menu = std::make_unique<QMenu>();
-    QAction *open = m_menu->addAction(QStringLiteral("打开 Lexo"));
+    QAction *open = m_menu->addAction(LexoTexts::string(QStringLiteral("shell.trayOpen")));
     connect(open, &QAction::triggered, this, &AppTray::openRequested);
-    QAction *floating = m_menu->addAction(QStringLiteral("迷你翻译窗"));
+    QAction *floating = m_menu->addAction(LexoTexts::string(QStringLiteral("shell.trayFloatingTranslator")));
     connect(floating, &QAction::triggered, this, &AppTray::floatingTranslatorRequested);
     m_menu->addSeparator();
-    QAction *quit = m_menu->addAction(QStringLiteral("退出"));
+    QAction *quit = m_menu->addAction(LexoTexts::string(QStringLiteral("shell.quit")));
     connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     m_icon = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/lexo/app/lexo.svg")));
     m_icon->setToolTip(QStringLiteral("Lexo"));

@@ -10,8 +10,9 @@ class QSystemTrayIcon;
 namespace lexo {
 
 // The tray icon that keeps the application reachable while its window is closed: "打开 Lexo",
-// "迷你翻译窗" (shows or hides the floating translator) and "退出". Where the desktop offers no tray, closing the main
-// window quits instead, so the application never runs unseen.
+// "迷你翻译窗" (shows or hides the floating translator) and "退出", from the shell's text table. Where
+// the desktop offers no tray, closing the main window quits instead, so the application never runs
+// unseen.
 class AppTray final : public QObject {
     Q_OBJECT
 

@@ -20,6 +20,9 @@ Column {
     // Whether the chip is a button that emits showMore.
     property bool canShowMore: false
 
+    // The numbered sense's mark ("①"), a step above the sense's text.
+    readonly property real senseMarkSize: 15
+
     signal showMore
 
     spacing: 2
@@ -78,7 +81,7 @@ Column {
                 text: line.modelData.mark
                 textFormat: Text.PlainText
                 color: LexoColor.mutedText
-                font.pixelSize: 15
+                font.pixelSize: root.senseMarkSize
                 font.weight: Font.Medium
             }
 

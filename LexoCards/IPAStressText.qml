@@ -17,7 +17,7 @@ Text {
     text: format.html
     textFormat: Text.RichText
     color: LexoColor.onSurfaceVariant
-    font.pixelSize: 13
+    font.pixelSize: LexoTextStyle.body.size
 
     IPAStressFormat {
         id: format

@@ -66,7 +66,7 @@ Item {
                 textFormat: Text.PlainText
                 color: LexoColor.onSurfaceVariant
                 opacity: LexoState.mutedOpacity
-                font.pixelSize: 13
+                font.pixelSize: LexoTextStyle.body.size
                 font.weight: Font.DemiBold
             }
 
@@ -81,7 +81,7 @@ Item {
                 text: format.html
                 textFormat: Text.RichText
                 color: LexoColor.onSurfaceVariant
-                font.pixelSize: 13
+                font.pixelSize: LexoTextStyle.body.size
             }
 
             Text {
@@ -95,7 +95,7 @@ Item {
                 textFormat: Text.PlainText
                 color: LexoColor.onSurfaceVariant
                 opacity: 0.55
-                font.pixelSize: 13
+                font.pixelSize: LexoTextStyle.body.size
                 font.italic: true
             }
         }

@@ -2,8 +2,8 @@
 // silent, against a bare ListView given the same 10,000 words as strings: the time from picking the
 // group to the first frame that shows its rows, the time until every row is modelled and drawn, and
 // the frame times of scrolling through it all. The cache read and the list model are also timed on
-// their own, and so is the GUI thread's processor time up to the first frame, which holds still
-// while other programs load the machine.
+// their own, and so is the GUI thread's processor time up to the first frame and of each scroll
+// step, which holds still while other programs load the machine.
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
 #include "LexoDesignSystem/tokens/LexoFonts.h"
@@ -40,7 +40,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <functional>
@@ -82,20 +82,22 @@ double libraryBenchMs(const QElapsedTimer &timer)
 }
 
 // The processor time this thread has used, in milliseconds: unlike the clock on the wall, it does
-// not grow while other programs hold the processors.
+// not grow while other programs hold the processors. Read from the thread's own clock, which counts
+// to the nanosecond, so that a single frame's share is measured too.
 double libraryBenchThreadMs()
 {
-    rusage used {};
-    getrusage(RUSAGE_THREAD, &used);
-    const auto ms = [](const timeval &time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
-    return ms(used.ru_utime) + ms(used.ru_stime);
+    timespec used {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
 }
 
-// Runs the event loop until `done` holds.
+// Runs the event loop until `done` holds, sleeping while no event is due: a wait for another thread
+// (the cache read) then costs this thread no processor time, as the bare list, which waits for
+// nothing, spends none either.
 void libraryBenchUntil(const std::function<bool()> &done)
 {
     while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 // Runs the event loop until the window has drawn no frame for 150 ms (at most 3 s): the frames its
@@ -123,6 +125,8 @@ struct LibraryBenchFrames {
     // From the click to the first frame with every row in the list's model.
     double whole = 0;
     std::vector<double> scroll;
+    // The GUI thread's processor time of each scroll step.
+    std::vector<double> scrollThread;
 };
 
 // The list named "wordList" in `root`, or `root` itself.
@@ -184,9 +188,11 @@ LibraryBenchFrames libraryBenchRun(QQmlEngine &engine, const QByteArray &scene, 
     QElapsedTimer timer;
     for (int index = 0; index < libraryBenchWordCount; index += 4) {
         timer.restart();
+        const double threadAtStep = libraryBenchThreadMs();
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1)); // Beginning
         (void)window.grabWindow();
         frames.scroll.push_back(libraryBenchMs(timer));
+        frames.scrollThread.push_back(libraryBenchThreadMs() - threadAtStep);
     }
     root->setParentItem(nullptr);
     return frames;
@@ -266,6 +272,8 @@ void BM_LibraryListFrame(benchmark::State &state)
     double bareWholeMs = 0;
     std::vector<double> cardsFrames;
     std::vector<double> bareFrames;
+    std::vector<double> cardsFramesThread;
+    std::vector<double> bareFramesThread;
     for (auto _ : state) {
         lexo::test::TempFolder folder;
         std::unique_ptr<lexo::LibraryCacheStore> cache
@@ -314,6 +322,8 @@ void BM_LibraryListFrame(benchmark::State &state)
         bareWholeMs += bare.whole;
         cardsFrames.insert(cardsFrames.end(), cards.scroll.begin(), cards.scroll.end());
         bareFrames.insert(bareFrames.end(), bare.scroll.begin(), bare.scroll.end());
+        cardsFramesThread.insert(cardsFramesThread.end(), cards.scrollThread.begin(), cards.scrollThread.end());
+        bareFramesThread.insert(bareFramesThread.end(), bare.scrollThread.begin(), bare.scrollThread.end());
     }
     // Which scene graph drew: the software one (QT_QUICK_BACKEND=software) or the graphics API's.
     state.SetLabel(QQuickWindow::graphicsApi() == QSGRendererInterface::Software ? "software" : "rhi");
@@ -341,6 +351,15 @@ void BM_LibraryListFrame(benchmark::State &state)
     state.counters["bare_frame_p95_ms"] = bareP95;
     state.counters["bare_frame_max_ms"] = lexo::benchPercentile(bareFrames, 1.0);
     state.counters["frame_p95_ratio"] = cardsP95 / std::max(bareP95, 1e-3);
+    // The same frames in the GUI thread's processor time, which holds still on a loaded machine. On
+    // the software scene graph that thread draws too; with OpenGL a render thread may draw instead.
+    const double cardsThreadP95 = lexo::benchPercentile(cardsFramesThread, 0.95);
+    const double bareThreadP95 = lexo::benchPercentile(bareFramesThread, 0.95);
+    state.counters["frame_gui_cpu_p50_ms"] = lexo::benchPercentile(cardsFramesThread, 0.5);
+    state.counters["frame_gui_cpu_p95_ms"] = cardsThreadP95;
+    state.counters["bare_frame_gui_cpu_p50_ms"] = lexo::benchPercentile(bareFramesThread, 0.5);
+    state.counters["bare_frame_gui_cpu_p95_ms"] = bareThreadP95;
+    state.counters["frame_gui_cpu_p95_ratio"] = cardsThreadP95 / std::max(bareThreadP95, 1e-3);
 }
 
 } // namespace

@@ -137,7 +137,7 @@ Item {
 
                             LexoSettingsDivider {
                                 x: LexoSpacing.xs
-                                y: 4
+                                y: LexoSpacing.xxs
                                 width: parent.width - 2 * LexoSpacing.xs
                             }
                         }

@@ -58,7 +58,7 @@ Rectangle {
         text: root.label
         textFormat: Text.PlainText
         color: root.contentColor
-        font.pixelSize: 11
+        font.pixelSize: LexoTextStyle.overline.size
         font.weight: Font.DemiBold
         font.letterSpacing: 0.3
     }

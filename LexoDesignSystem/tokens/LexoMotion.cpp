@@ -1,16 +1,11 @@
 #include "LexoDesignSystem/tokens/LexoMotion.h"
 
 #include "LexoPlatform/AccessibilitySettings.h"
-#include "LexoPlatform/LexoLog.h"
 #include "design-tokens/LexoTokens.h"
-
-#include <QQmlEngine>
 
 namespace lexo {
 
 namespace {
-
-QPointer<LexoMotion> g_installed;
 
 LexoAnimation cubic(double durationMs, double x1, double y1, double x2, double y2)
 {
@@ -30,25 +25,6 @@ LexoMotion::LexoMotion(AccessibilitySettings &settings, QObject *parent)
     , m_settings(settings)
 {
     connect(&m_settings, &AccessibilitySettings::changed, this, &LexoMotion::changed);
-}
-
-void LexoMotion::install(LexoMotion *motion)
-{
-    g_installed = motion;
-}
-
-LexoMotion *LexoMotion::create(QQmlEngine *engine, QJSEngine *)
-{
-    if (!g_installed) {
-        // A wiring fault: keep the interface usable, with motion on.
-        LexoLog::error(LexoLog::app(), u"motion · no LexoMotion installed before QML asked for one");
-        auto *settings = new AccessibilitySettings(engine);
-        auto *fallback = new LexoMotion(*settings, settings);
-        QJSEngine::setObjectOwnership(fallback, QJSEngine::CppOwnership);
-        return fallback;
-    }
-    QJSEngine::setObjectOwnership(g_installed.data(), QJSEngine::CppOwnership);
-    return g_installed.data();
 }
 
 bool LexoMotion::reduceMotion() const

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "LexoDesignSystem/tokens/LexoAnimation.h"
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-class QQmlEngine;
-class QJSEngine;
 
 namespace lexo {
 
@@ -18,9 +15,9 @@ class AccessibilitySettings;
 
 // The animations of the interface. Every one is absent while the desktop's reduce-motion option is
 // on, read live from the accessibility settings, so that one option turns all motion off. The
-// composition root builds one and installs it before the first QML load (tests install one over a
-// fake); QML reaches it as the `LexoMotion` singleton, where an absent animation reads as null.
-class LexoMotion : public QObject {
+// composition root owns the one instance and installs it before the first QML load (tests install one
+// over a fake); QML reaches it as the `LexoMotion` singleton, where an absent animation reads as null.
+class LexoMotion : public QObject, public RootOwnedSingleton<LexoMotion> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -40,10 +37,6 @@ class LexoMotion : public QObject {
 
 public:
     explicit LexoMotion(AccessibilitySettings &settings, QObject *parent = nullptr);
-
-    // The object QML gets; it stays owned by the caller and must outlive every engine.
-    static void install(LexoMotion *motion);
-    static LexoMotion *create(QQmlEngine *engine, QJSEngine *);
 
     [[nodiscard]] bool reduceMotion() const;
 

@@ -56,8 +56,8 @@ Item {
             Rectangle {
                 objectName: "avatarEditBadge"
                 visible: avatarHover.hovered
-                x: 72 - 24
-                y: 72 - 24
+                x: avatarButton.width - width
+                y: avatarButton.height - height
                 width: 24
                 height: 24
                 radius: LexoRadius.md

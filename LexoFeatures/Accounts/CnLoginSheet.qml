@@ -11,6 +11,8 @@ Column {
     id: root
 
     readonly property real consentGap: 6
+    // The code field's digits, larger than the scale's titles.
+    readonly property real codeDigitSize: 28
 
     required property CnLoginViewModel viewModel
     // The resend row's countdown, "42 秒后可重发".
@@ -146,7 +148,7 @@ Column {
             objectName: "codeField"
             width: parent.width
             font.family: "DejaVu Sans Mono"
-            font.pixelSize: 28
+            font.pixelSize: root.codeDigitSize
             font.weight: Font.DemiBold
             horizontalAlignment: TextInput.AlignHCenter
             placeholderText: "123456"

@@ -24,7 +24,7 @@ QString LoginModelKeeper::resendCountdownText() const
     if (!m_model)
         return {};
     return LexoTexts::formatted(
-        QStringLiteral("%lld 秒后可重发"), { QString::number(m_model->resendCooldownSeconds()) });
+        QStringLiteral("accounts.resendCountdown"), { QString::number(m_model->resendCooldownSeconds()) });
 }
 
 void LoginModelKeeper::present()

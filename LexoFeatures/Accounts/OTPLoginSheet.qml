@@ -20,6 +20,8 @@ LexoSheet {
     // of its content.
     readonly property real formHeight: 500
     readonly property real contentInset: 28
+    // The code field's digits, larger than the scale's titles.
+    readonly property real codeDigitSize: 28
 
     signal dismissed
 
@@ -174,7 +176,7 @@ LexoSheet {
                         objectName: "codeField"
                         width: parent.width
                         font.family: "DejaVu Sans Mono"
-                        font.pixelSize: 28
+                        font.pixelSize: root.codeDigitSize
                         font.weight: Font.DemiBold
                         horizontalAlignment: TextInput.AlignHCenter
                         placeholderText: "123456"

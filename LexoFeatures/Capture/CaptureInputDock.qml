@@ -47,7 +47,7 @@ Item {
 
         objectName: "inputDock"
         x: LexoSpacing.md
-        y: 8
+        y: LexoSpacing.xs
         width: root.width - 2 * LexoSpacing.md
         height: 46
         radius: height / 2

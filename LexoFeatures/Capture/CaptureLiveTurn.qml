@@ -24,7 +24,7 @@ Item {
     readonly property bool failed: root.phase === CaptureView.Phase.failed
 
     // The top inset (8) is part of the measured height.
-    implicitHeight: root.busy ? 8 + Math.max(live.implicitHeight, 24) : root.failed ? 8 + banner.implicitHeight : 0
+    implicitHeight: root.busy ? LexoSpacing.xs + Math.max(live.implicitHeight, 24) : root.failed ? LexoSpacing.xs + banner.implicitHeight : 0
     visible: root.busy || root.failed
 
     Column {
@@ -32,7 +32,7 @@ Item {
 
         objectName: "liveTurn"
         x: LexoSpacing.md
-        y: 8
+        y: LexoSpacing.xs
         width: root.width - 2 * LexoSpacing.md
         spacing: LexoSpacing.xxs
         visible: root.busy
@@ -191,7 +191,7 @@ Item {
         objectName: "cancelTranslationButton"
         visible: root.busy
         anchors.right: live.right
-        y: 8
+        y: LexoSpacing.xs
         width: 24
         height: 24
         focusRadius: LexoRadius.md
@@ -220,7 +220,7 @@ Item {
         id: banner
 
         x: LexoSpacing.md
-        y: 8
+        y: LexoSpacing.xs
         width: root.width - 2 * LexoSpacing.md
         implicitHeight: errorView.implicitHeight
         height: implicitHeight

@@ -95,7 +95,7 @@ HoverReveal {
         CardBottomRow {
             objectName: "turnBottomRow"
             width: parent.width
-            tagChips: root.view.cardPrefsRevision >= 0 ? root.view.tagChipsOf(root.turn.turnId) : []
+            tagChips: root.view.tagChipsOf(root.turn.turnId, root.view.cardTags.value)
             frequencyLabel: root.isSentence ? undefined : (root.turn.frequencyLabel ?? undefined)
             scenario: root.isSentence ? undefined : (root.turn.scenario ?? undefined)
             freqInfoTitle: LexoTexts.text("common.freqInfoTitle")

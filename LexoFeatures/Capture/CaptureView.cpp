@@ -28,6 +28,7 @@ CaptureView::CaptureView(CaptureViewModel &viewModel, MobileCapturing &mobileCap
     , m_defaults(defaults)
     , m_clock(clock)
     , m_now(clock.wallNow())
+    , m_cardTags(new CardTagPreferences(defaults, this))
     , m_saveFlow(new CaptureSaveFlow(
           viewModel, mobileCapture, libraryViewModel, audioSettingsSync, defaults, crashReporter, this))
     , m_voiceInput(new VoiceInputController(voiceCapture, viewModel.queue(), entryPoint(), this))
@@ -44,11 +45,6 @@ CaptureView::~CaptureView() = default;
 bool CaptureView::autoPlayAfterTranslation() const
 {
     return m_defaults.boolValue(autoPlayAfterTranslationKey);
-}
-
-QString CaptureView::cardTagPrefsJSON() const
-{
-    return m_defaults.string(cardTagPrefsKey).value_or(QStringLiteral("[]"));
 }
 
 std::optional<CaptureTimelineItem> CaptureView::turnWithID(const QString &id) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoCards/CardTagPreferences.h"
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Capture/CaptureSaveFlow.h"
 #include "LexoFeatures/Capture/CaptureTimelineItem.h"
@@ -64,8 +65,8 @@ class CaptureView : public QObject {
     // The tags (JSON objects) and the content type ("word", "phrase", "sentence") the sheet shows.
     Q_PROPERTY(QVariantList tagSheetWordTags READ tagSheetWordTags NOTIFY tagSheetChanged)
     Q_PROPERTY(QString tagSheetContentType READ tagSheetContentType NOTIFY tagSheetChanged)
-    // Grows when the card-tag preferences may have changed (after the tag sheet), so chips are read again.
-    Q_PROPERTY(int cardPrefsRevision READ cardPrefsRevision NOTIFY tagSheetChanged)
+    // The card-tag preferences the cards' chips follow.
+    Q_PROPERTY(lexo::CardTagPreferences *cardTags READ cardTags CONSTANT)
     // Whether a screen shows this view; hiding it cancels a recording it started.
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
@@ -75,7 +76,6 @@ public:
     Q_ENUM(Phase)
 
     static inline const QString &autoPlayAfterTranslationKey = LexoSettingsKeys::autoPlayAfterTranslation;
-    static inline const QString &cardTagPrefsKey = LexoSettingsKeys::cardTagPrefs;
 
     // The screen's five dependencies, then what its window provides (the floating panel's focus
     // coordinator, none in the main window; the store-review request, none where there is no store)
@@ -92,7 +92,7 @@ public:
 
     // Preferences, read at each call.
     [[nodiscard]] bool autoPlayAfterTranslation() const;
-    [[nodiscard]] QString cardTagPrefsJSON() const;
+    [[nodiscard]] CardTagPreferences *cardTags() const { return m_cardTags; }
 
     [[nodiscard]] CaptureSaveFlow *saveFlow() const { return m_saveFlow; }
 
@@ -115,7 +115,6 @@ public:
     [[nodiscard]] bool showingTagSheet() const { return m_showingTagSheet; }
     [[nodiscard]] QVariantList tagSheetWordTags() const;
     [[nodiscard]] QString tagSheetContentType() const { return m_tagSheetContentType; }
-    [[nodiscard]] int cardPrefsRevision() const { return m_cardPrefsRevision; }
     [[nodiscard]] bool shown() const { return m_shown; }
     void setShown(bool shown);
 
@@ -132,8 +131,9 @@ public:
     Q_INVOKABLE void copyTranslationOf(const QString &id);
     Q_INVOKABLE void deleteTurnOf(const QString &id);
     Q_INVOKABLE void unsaveFromCardOf(const QString &id);
-    // At most two chips ({label, tone}) after the card-tag preferences of the turn's content type.
-    [[nodiscard]] Q_INVOKABLE QVariantList tagChipsOf(const QString &id) const;
+    // At most two chips ({label, tone}) after the card-tag preferences `prefs` (the screen passes
+    // `cardTags.value`) of the turn's content type.
+    [[nodiscard]] Q_INVOKABLE QVariantList tagChipsOf(const QString &id, const lexo::CardTagPrefsItem &prefs) const;
     Q_INVOKABLE void openTagSheetFor(const QString &id);
     Q_INVOKABLE void closeTagSheet();
 
@@ -167,8 +167,8 @@ private:
     bool m_showingTagSheet = false;
     QList<LexiconTag> m_tagSheetWordTags;
     QString m_tagSheetContentType;
-    int m_cardPrefsRevision = 0;
     bool m_shown = false;
+    CardTagPreferences *m_cardTags;
     CaptureSaveFlow *m_saveFlow;
     VoiceInputController *m_voiceInput;
 };

@@ -3,13 +3,13 @@
 #include "LexoFeatures/Capture/CaptureView.h"
 
 #include "LexoCards/CardValues.h"
+#include "LexoCards/LexoCards.h"
 #include "LexoFeatures/Groups/LibraryGroupsProviding.h"
 #include "LexoPlatform/Clock.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/audio/AudioPlaybackServicing.h"
 #include "LexoServices/identity/IdentitySessioning.h"
 #include "domain/core/RawEnum.h"
-#include "domain/word/CardTagPrefsByType.h"
 #include "domain/word/Pronunciation.h"
 
 #include <QClipboard>
@@ -143,26 +143,12 @@ void CaptureView::unsaveFromCardOf(const QString &id)
     (void)m_viewModel.turnActions().unsave(*turn);
 }
 
-QVariantList CaptureView::tagChipsOf(const QString &id) const
+QVariantList CaptureView::tagChipsOf(const QString &id, const CardTagPrefsItem &prefs) const
 {
     const std::optional<CaptureTimelineItem> turn = turnWithID(id);
     if (!turn)
         return {};
-    // Read when used: the settings may have changed them since the last card was drawn.
-    const CardTagPrefsByType prefs = CardTagPrefsByType::decode(cardTagPrefsJSON());
-    QList<CardTagPref> list;
-    switch (turn->glossContentType()) {
-    case LexoGlossContentType::word:
-        list = prefs.word;
-        break;
-    case LexoGlossContentType::phrase:
-        list = prefs.phrase;
-        break;
-    case LexoGlossContentType::sentence:
-        list = prefs.sentence;
-        break;
-    }
-    return CardValues::tagObjects(turn->tagSpecs(list));
+    return CardValues::tagObjects(turn->tagSpecs(LexoCards::prefsFor(prefs.byType(), turn->glossContentType())));
 }
 
 void CaptureView::openTagSheetFor(const QString &id)
@@ -181,7 +167,6 @@ void CaptureView::closeTagSheet()
     if (!m_showingTagSheet)
         return;
     m_showingTagSheet = false;
-    ++m_cardPrefsRevision;
     Q_EMIT tagSheetChanged();
 }
 

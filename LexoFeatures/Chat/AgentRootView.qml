@@ -235,7 +235,7 @@ Item {
 
             objectName: "inputBar"
             x: LexoSpacing.md
-            y: cardLayer.implicitHeight + 8
+            y: cardLayer.implicitHeight + LexoSpacing.xs
             width: bottomBar.width - 2 * LexoSpacing.md
             height: 46
             radius: height / 2

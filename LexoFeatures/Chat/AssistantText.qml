@@ -61,7 +61,7 @@ Column {
             Rectangle {
                 objectName: "answerDivider"
                 visible: block.kind === AssistantTextFormat.BlockKind.divider
-                y: 8
+                y: LexoSpacing.xs
                 width: parent.width
                 height: 1
                 color: LexoColor.subtleFill
@@ -91,8 +91,8 @@ Column {
 
                 objectName: "answerText_" + block.index
                 visible: block.kind !== AssistantTextFormat.BlockKind.divider
-                x: block.kind === AssistantTextFormat.BlockKind.bullet ? 12 : block.kind === AssistantTextFormat.BlockKind.numbered ? marker.width + 8 : 0
-                y: block.kind === AssistantTextFormat.BlockKind.heading && block.index > 0 ? 8 : 0
+                x: block.kind === AssistantTextFormat.BlockKind.bullet ? LexoSpacing.sm : block.kind === AssistantTextFormat.BlockKind.numbered ? marker.width + LexoSpacing.xs : 0
+                y: block.kind === AssistantTextFormat.BlockKind.heading && block.index > 0 ? LexoSpacing.xs : 0
                 width: block.width - blockText.x
                 html: block.kind === AssistantTextFormat.BlockKind.divider ? "" : block.richText
             }

@@ -7,11 +7,9 @@
 #include "LexoServices/streams/Pump.h"
 
 #include "LexoPlatform/LexoLog.h"
-#include "LexoPlatform/UserDefaults.h"
 #include "domain/errors/CaughtError.h"
 #include "domain/errors/ErrorDescription.h"
 #include "domain/errors/SyncError.h"
-#include "domain/settings/LexoSettingsKeys.h"
 
 #include <QFile>
 #include <QPointer>
@@ -31,15 +29,12 @@ ChatViewModel::ChatViewModel(ChatStreaming &service, TranslationStreaming *trans
     , m_voiceCapture(voiceCapture)
     , m_transcribe(transcribe)
     , m_defaults(defaults)
+    , m_cardTags(new CardTagPreferences(defaults, this))
     , m_crashReporter(crashReporter)
     , m_clock(clock)
 {
     if (m_voiceCapture)
         connect(m_voiceCapture, &VoiceCapturing::isRecordingChanged, this, &ChatViewModel::isRecordingChanged);
-    connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
-        if (key == LexoSettingsKeys::cardTagPrefs)
-            Q_EMIT cardTagPrefsJSONChanged();
-    });
 }
 
 ChatViewModel::~ChatViewModel() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoCards/CardTagPreferences.h"
 #include "LexoFeatures/Chat/ChatMessage.h"
 #include "LexoFeatures/Chat/ChatMessageListModel.h"
 #include "LexoFeatures/Chat/ChatWordCardListModel.h"
@@ -74,8 +75,8 @@ class ChatViewModel : public QObject {
     Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY currentCardChanged)
     // The user's library groups as {id, name}, for the card's group picker.
     Q_PROPERTY(QVariantList groups READ groupValues NOTIFY groupsChanged)
-    // The stored card-tag preferences as JSON text, "[]" when none are stored; read by the card strip.
-    Q_PROPERTY(QString cardTagPrefsJSON READ cardTagPrefsJSON NOTIFY cardTagPrefsJSONChanged)
+    // The stored card-tag preferences the card strip's chips follow.
+    Q_PROPERTY(lexo::CardTagPreferences *cardTags READ cardTags CONSTANT)
 
 public:
     // Every service but the chat stream may be absent (null), which switches off what needs it.
@@ -108,7 +109,7 @@ public:
     [[nodiscard]] QVariantList wordHistoryValues() const;
     [[nodiscard]] QVariant currentCardValue() const;
     [[nodiscard]] QVariantList groupValues() const;
-    [[nodiscard]] QString cardTagPrefsJSON() const;
+    [[nodiscard]] CardTagPreferences *cardTags() const { return m_cardTags; }
     [[nodiscard]] bool canGoBack() const;
     [[nodiscard]] bool canGoForward() const;
     // The upload item of a card's result: the "en-US" pronunciation when the map has one.
@@ -145,9 +146,9 @@ public:
     Q_INVOKABLE void unsaveCard();
     // Fetches the groups once, for the group picker.
     Q_INVOKABLE void loadGroups();
-    // What the loaded card of `word` draws (ChatCardFace), its tag chips after the preferences in
-    // `cardTagPrefsJSON`; an empty map when the word has no loaded card.
-    Q_INVOKABLE QVariantMap cardFace(const QString &word, const QString &cardTagPrefsJSON) const;
+    // What the loaded card of `word` draws (ChatCardFace), its tag chips after the preferences
+    // `prefs` (the strip passes `cardTags.value`); an empty map when the word has no loaded card.
+    Q_INVOKABLE QVariantMap cardFace(const QString &word, const lexo::CardTagPrefsItem &prefs) const;
 
     // The task behind toggleRecording, for tests: it ends when the recording started, or when its
     // transcription ended.
@@ -166,7 +167,6 @@ Q_SIGNALS:
     void wordIndexChanged();
     void currentCardChanged();
     void groupsChanged();
-    void cardTagPrefsJSONChanged();
     // A save found no group to go to: the card should offer the groups.
     void groupChoiceNeeded();
 
@@ -207,6 +207,7 @@ private:
     VoiceCapturing *m_voiceCapture;
     ChatTranscribing *m_transcribe;
     UserDefaults &m_defaults;
+    CardTagPreferences *m_cardTags;
     CrashReporter &m_crashReporter;
     Clock &m_clock;
 

@@ -58,18 +58,13 @@ QVariantList ChatViewModel::groupValues() const
     return values;
 }
 
-QString ChatViewModel::cardTagPrefsJSON() const
-{
-    return m_defaults.string(LexoSettingsKeys::cardTagPrefs).value_or(QStringLiteral("[]"));
-}
-
-QVariantMap ChatViewModel::cardFace(const QString &word, const QString &cardTagPrefsJSON) const
+QVariantMap ChatViewModel::cardFace(const QString &word, const CardTagPrefsItem &prefs) const
 {
     const auto found = std::find_if(
         m_wordHistory.cbegin(), m_wordHistory.cend(), [&word](const OpenWordCard &card) { return card.word == word; });
     if (found == m_wordHistory.cend() || !found->state.result())
         return {};
-    return ChatCardFace::of(*found->state.result(), CardTagPrefsByType::decode(cardTagPrefsJSON)).toVariantMap();
+    return ChatCardFace::of(*found->state.result(), prefs.byType()).toVariantMap();
 }
 
 bool ChatViewModel::canGoBack() const

@@ -328,7 +328,7 @@ Item {
                                 id: rowText
 
                                 x: LexoSpacing.sm
-                                y: 8
+                                y: LexoSpacing.xs
                                 width: groupRow.width - 2 * LexoSpacing.sm
                                 text: groupRow.modelData.name
                                 textStyle: LexoTextStyle.body

@@ -19,8 +19,6 @@ Item {
     readonly property real stripButtonHeight: 46
 
     required property ChatViewModel viewModel
-    // The stored card-tag preferences; read only.
-    readonly property string cardTagPrefsJSON: root.viewModel.cardTagPrefsJSON
     readonly property bool isHovered: hover.hovered
     // The word of the card the strip rests on; undefined until the strip first shows.
     property var scrolledID: undefined
@@ -211,7 +209,7 @@ Item {
                         height: shell.height - 2 * LexoSpacing.md
                         card: shell.card
                         viewModel: root.viewModel
-                        face: shell.card.state === "loaded" ? root.viewModel.cardFace(shell.word, root.cardTagPrefsJSON) : ({})
+                        face: shell.card.state === "loaded" ? root.viewModel.cardFace(shell.word, root.viewModel.cardTags.value) : ({})
                         isHovered: root.isHovered
                         isCurrent: shell.word === root.scrolledID
                         onSpeak: text => root.speak(text)

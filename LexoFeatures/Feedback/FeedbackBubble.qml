@@ -44,7 +44,7 @@ Item {
             id: column
 
             x: root.horizontalPadding
-            y: 8
+            y: LexoSpacing.xs
             width: root.textWidth
             spacing: root.lineGap
 

@@ -33,8 +33,8 @@ Item {
         clip: true
 
         Rectangle {
-            x: root.smallCornerOnRight ? -8 : 0
-            y: -8
+            x: root.smallCornerOnRight ? root.patchSize - width : 0
+            y: root.patchSize - height
             width: 24
             height: 24
             radius: LexoRadius.sm

@@ -81,7 +81,7 @@ LexoSheet {
 
                     Rectangle {
                         x: root.rowInset
-                        y: 4
+                        y: LexoSpacing.xxs
                         width: parent.width - 2 * root.rowInset
                         height: 1
                         color: LexoColor.outlineVariant
@@ -113,7 +113,7 @@ LexoSheet {
 
                     Rectangle {
                         x: root.rowInset
-                        y: 4
+                        y: LexoSpacing.xxs
                         width: parent.width - 2 * root.rowInset
                         height: 1
                         color: LexoColor.outlineVariant

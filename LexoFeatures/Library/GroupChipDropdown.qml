@@ -131,7 +131,7 @@ Item {
                             id: groupRow
 
                             x: root.rowInset
-                            y: 8
+                            y: LexoSpacing.xs
                             width: rowFrame.width - 2 * root.rowInset
                             opacity: rowButton.opacity
                             group: entry.group
@@ -175,7 +175,7 @@ Item {
                         LexoSettingsDivider {
                             objectName: "groupDropdownDivider"
                             x: root.rowInset
-                            y: 4
+                            y: LexoSpacing.xxs
                             width: parent.width - 2 * root.rowInset
                         }
                     }

@@ -8,12 +8,11 @@ namespace lexo {
 LibraryPreferences::LibraryPreferences(UserDefaults &defaults, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
+    , m_cardTags(new CardTagPreferences(defaults, this))
 {
     connect(&defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
         if (key == lastGroupKey)
             Q_EMIT lastGroupIDChanged();
-        else if (key == cardTagPrefsKey)
-            Q_EMIT cardTagPrefsJSONChanged();
     });
 }
 
@@ -25,11 +24,6 @@ QString LibraryPreferences::lastGroupID() const
 void LibraryPreferences::setLastGroupID(const QString &id)
 {
     m_defaults.setValue(lastGroupKey, id);
-}
-
-QString LibraryPreferences::cardTagPrefsJSON() const
-{
-    return m_defaults.string(cardTagPrefsKey).value_or(QStringLiteral("[]"));
 }
 
 } // namespace lexo

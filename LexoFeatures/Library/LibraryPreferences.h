@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoCards/CardTagPreferences.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QObject>
@@ -17,7 +18,7 @@ class LibraryPreferences final : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("part of the library view model")
     Q_PROPERTY(QString lastGroupID READ lastGroupID WRITE setLastGroupID NOTIFY lastGroupIDChanged)
-    Q_PROPERTY(QString cardTagPrefsJSON READ cardTagPrefsJSON NOTIFY cardTagPrefsJSONChanged)
+    Q_PROPERTY(lexo::CardTagPreferences *cardTags READ cardTags CONSTANT)
 
 public:
     static inline const QString lastGroupKey = QStringLiteral("lexo.library.lastGroupID");
@@ -29,15 +30,14 @@ public:
     // Empty when none was kept.
     [[nodiscard]] QString lastGroupID() const;
     void setLastGroupID(const QString &id);
-    // An empty list ("[]") when none was kept.
-    [[nodiscard]] QString cardTagPrefsJSON() const;
+    [[nodiscard]] CardTagPreferences *cardTags() const { return m_cardTags; }
 
 Q_SIGNALS:
     void lastGroupIDChanged();
-    void cardTagPrefsJSONChanged();
 
 private:
     UserDefaults &m_defaults;
+    CardTagPreferences *m_cardTags;
 };
 
 } // namespace lexo

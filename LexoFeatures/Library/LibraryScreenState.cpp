@@ -34,6 +34,7 @@ void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
         m_viewModel->disconnect(this);
         m_viewModel->store()->disconnect(this);
         m_viewModel->preferences()->disconnect(this);
+        m_viewModel->preferences()->cardTags()->disconnect(this);
     }
     m_viewModel = viewModel;
     if (viewModel) {
@@ -62,13 +63,13 @@ void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
             viewModel, &LibraryViewModel::pendingShareSlugChanged, this, &LibraryScreenState::consumePendingShareSlug);
         connect(viewModel->preferences(), &LibraryPreferences::lastGroupIDChanged, this,
             &LibraryScreenState::lastGroupIDChanged);
-        connect(viewModel->preferences(), &LibraryPreferences::cardTagPrefsJSONChanged, this,
-            &LibraryScreenState::cardTagPrefsJSONChanged);
+        connect(viewModel->preferences()->cardTags(), &CardTagPreferences::valueChanged, this,
+            &LibraryScreenState::cardTagPrefsChanged);
         m_groupCount = int(viewModel->groups().size());
     }
     Q_EMIT viewModelChanged();
     Q_EMIT lastGroupIDChanged();
-    Q_EMIT cardTagPrefsJSONChanged();
+    Q_EMIT cardTagPrefsChanged();
     announceShown();
 }
 
@@ -129,9 +130,9 @@ QString LibraryScreenState::lastGroupID() const
     return m_viewModel ? m_viewModel->preferences()->lastGroupID() : QString();
 }
 
-QString LibraryScreenState::cardTagPrefsJSON() const
+CardTagPrefsItem LibraryScreenState::cardTagPrefs() const
 {
-    return m_viewModel ? m_viewModel->preferences()->cardTagPrefsJSON() : QStringLiteral("[]");
+    return m_viewModel ? m_viewModel->preferences()->cardTags()->value() : CardTagPrefsItem();
 }
 
 void LibraryScreenState::setLastGroupID(const QString &id)
@@ -158,13 +159,9 @@ std::optional<LibraryWordResponse> LibraryScreenState::currentWord(const QString
     return std::nullopt;
 }
 
-QVariantMap LibraryScreenState::cardFace(const QVariant &word, const QString &cardTagPrefsJSON) const
+QVariantMap LibraryScreenState::cardFace(const QVariant &word, const CardTagPrefsItem &prefs) const
 {
-    if (!m_decodedPrefs || m_decodedPrefsJSON != cardTagPrefsJSON) {
-        m_decodedPrefs = CardTagPrefsByType::decode(cardTagPrefsJSON);
-        m_decodedPrefsJSON = cardTagPrefsJSON;
-    }
-    return LibraryCardFace::of(qvariant_cast<LibraryWordItem>(word).word(), *m_decodedPrefs).toVariantMap();
+    return LibraryCardFace::of(qvariant_cast<LibraryWordItem>(word).word(), prefs.byType()).toVariantMap();
 }
 
 void LibraryScreenState::showTagSheet(const QVariant &word)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "LexoCards/CardTagPrefsItem.h"
 #include "LexoFeatures/Groups/GroupPickerSheetState.h"
 #include "LexoFeatures/Library/LibraryScreenRules.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
-#include "domain/word/CardTagPrefsByType.h"
 
 #include <QCoro/QCoroTask>
 
@@ -32,7 +32,7 @@ class LibraryScreenState : public QObject {
     Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
     Q_PROPERTY(lexo::LibraryViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
     Q_PROPERTY(QString lastGroupID READ lastGroupID NOTIFY lastGroupIDChanged)
-    Q_PROPERTY(QString cardTagPrefsJSON READ cardTagPrefsJSON NOTIFY cardTagPrefsJSONChanged)
+    Q_PROPERTY(lexo::CardTagPrefsItem cardTagPrefs READ cardTagPrefs NOTIFY cardTagPrefsChanged)
     Q_PROPERTY(Content content READ content NOTIFY contentChanged)
     Q_PROPERTY(WordArea wordArea READ wordArea NOTIFY wordAreaChanged)
     Q_PROPERTY(GroupChip groupChip READ groupChip NOTIFY groupChipChanged)
@@ -114,7 +114,8 @@ public:
     [[nodiscard]] LibraryViewModel *viewModel() const { return m_viewModel; }
     void setViewModel(LibraryViewModel *viewModel);
     [[nodiscard]] QString lastGroupID() const;
-    [[nodiscard]] QString cardTagPrefsJSON() const;
+    // No preferences while there is no view model.
+    [[nodiscard]] CardTagPrefsItem cardTagPrefs() const;
 
     // The rules over the view model's values as they are now.
     [[nodiscard]] LibraryScreenRules rules() const;
@@ -125,10 +126,9 @@ public:
     [[nodiscard]] QString emptyGroupTitle() const { return rules().emptyGroupTitle(); }
     [[nodiscard]] GroupPickerSheetState *movePicker() const { return m_movePicker; }
     [[nodiscard]] GroupPickerSheetState *batchMovePicker() const { return m_batchMovePicker; }
-    // What the card of a word row shows (`LibraryCardFace::toVariantMap`) under the stored card-tag
-    // preferences. The preference text is an argument so that a binding follows it; it is decoded
-    // once per distinct text.
-    Q_INVOKABLE QVariantMap cardFace(const QVariant &word, const QString &cardTagPrefsJSON) const;
+    // What the card of a word row shows (`LibraryCardFace::toVariantMap`) under the card-tag
+    // preferences `prefs` (the screen passes `cardTagPrefs`).
+    Q_INVOKABLE QVariantMap cardFace(const QVariant &word, const lexo::CardTagPrefsItem &prefs) const;
     [[nodiscard]] int selectedCount() const { return rules().selectedCount(); }
     [[nodiscard]] bool allSelected() const { return rules().allSelected(); }
     [[nodiscard]] QString selectionTitle() const { return rules().selectionTitle(); }
@@ -188,7 +188,7 @@ public:
 Q_SIGNALS:
     void viewModelChanged();
     void lastGroupIDChanged();
-    void cardTagPrefsJSONChanged();
+    void cardTagPrefsChanged();
     void contentChanged();
     void wordAreaChanged();
     void groupChipChanged();
@@ -242,8 +242,6 @@ private:
     QString m_renameName;
     GroupPickerSheetState *m_movePicker;
     GroupPickerSheetState *m_batchMovePicker;
-    mutable QString m_decodedPrefsJSON;
-    mutable std::optional<CardTagPrefsByType> m_decodedPrefs;
 };
 
 } // namespace lexo

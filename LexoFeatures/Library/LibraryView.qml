@@ -36,6 +36,12 @@ Item {
     // How long a load runs before the spinner shows.
     readonly property int loadingShowDelayMs: 300
 
+    // What the card of a word row shows under the screen's card-tag preferences; a binding that calls
+    // it follows both. (Inside a row, `state` would name the row's own state.)
+    function cardFaceOf(word: var): var {
+        return state.cardFace(word, state.cardTagPrefs);
+    }
+
     Shortcut {
         sequence: "Ctrl+A"
         // Ctrl+A in a text field stays the field's.
@@ -242,6 +248,7 @@ Item {
             onLoadingChanged: loadingIndicator.waited = false
 
             Timer {
+                objectName: "libraryLoadingDelay"
                 interval: root.loadingShowDelayMs
                 running: loadingIndicator.loading && !loadingIndicator.waited
                 onTriggered: loadingIndicator.waited = true
@@ -427,7 +434,7 @@ Item {
                     width: row.width - 2 * LexoSpacing.md
                     alwaysLive: assistive.active
                     word: row.word
-                    face: state.cardFace(row.word, state.cardTagPrefsJSON)
+                    face: root.cardFaceOf(row.word)
                     isExpanded: row.expanded
                     isSelecting: root.viewModel.isSelecting
                     isSelected: row.selected

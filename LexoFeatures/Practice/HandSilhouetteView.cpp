@@ -124,6 +124,161 @@ bool silhouetteTransparent(const QImage &image, const QRect &rect)
     return true;
 }
 
+// A tile keeps this many textures of the pictures it showed, the one shown first.
+constexpr size_t kSilhouetteKeptPerTile = 4;
+
+// The guide as square tiles of `edge` device pixels, row by row (none where a tile is transparent),
+// and the picture they show. Each tile keeps the textures of the last pictures it showed, so a
+// tile looking again as it did takes its texture again; the node owns them, and the scene graph
+// deletes it (and so them) with the item's node.
+class HandTilesNode final : public QSGTransformNode {
+public:
+    struct Kept {
+        QImage pixels;
+        QSGTexture *texture = nullptr;
+    };
+    struct Tile {
+        QSGImageNode *node = nullptr;
+        // The most recently shown first.
+        std::vector<Kept> kept;
+    };
+
+    HandTilesNode() = default;
+    HandTilesNode(const HandTilesNode &) = delete;
+    HandTilesNode &operator=(const HandTilesNode &) = delete;
+    ~HandTilesNode() override { clear(); }
+
+    // Shows `picture` from now on, every tile and texture made anew.
+    void reset(const QImage &picture, int tileEdge)
+    {
+        clear();
+        shown = picture;
+        edge = tileEdge;
+        columns = (picture.width() + edge - 1) / edge;
+        const int rows = (picture.height() + edge - 1) / edge;
+        tiles.resize(size_t(columns) * size_t(rows));
+    }
+
+    [[nodiscard]] int rows() const { return columns > 0 ? int(tiles.size()) / columns : 0; }
+
+    // The device pixels of the tile at `index`.
+    [[nodiscard]] QRect tileRect(size_t index) const
+    {
+        const int column = int(index) % columns;
+        const int row = int(index) / columns;
+        return QRect(column * edge, row * edge, edge, edge).intersected(shown.rect());
+    }
+
+    // Shows the tile at `index` as `shown` has it: no node where it is transparent, else the
+    // texture it kept of these pixels or a new one.
+    void showTile(QQuickWindow *window, size_t index)
+    {
+        Tile &tile = tiles[index];
+        const QRect pixels = tileRect(index);
+        if (silhouetteTransparent(shown, pixels)) {
+            if (tile.node) {
+                removeChildNode(tile.node);
+                delete tile.node;
+                tile.node = nullptr;
+            }
+            return;
+        }
+        QImage part = shown.copy(pixels);
+        part.setDevicePixelRatio(1);
+        const auto kept
+            = std::find_if(tile.kept.begin(), tile.kept.end(), [&part](const Kept &k) { return k.pixels == part; });
+        if (kept != tile.kept.end()) {
+            std::rotate(tile.kept.begin(), kept, kept + 1);
+        } else {
+            // The oldest goes, never the one shown until now (the first).
+            if (tile.kept.size() >= kSilhouetteKeptPerTile) {
+                delete tile.kept.back().texture;
+                tile.kept.pop_back();
+            }
+            QSGTexture *texture = window->createTextureFromImage(part);
+            tile.kept.insert(tile.kept.begin(), Kept { std::move(part), texture });
+        }
+        QSGTexture *texture = tile.kept.front().texture;
+        if (tile.node) {
+            // A tile still shown keeps its node and only takes the new picture: the scene's
+            // structure stays as it was, which a renderer would otherwise walk again from the top.
+            if (tile.node->texture() != texture)
+                tile.node->setTexture(texture);
+            return;
+        }
+        const qreal ratio = shown.devicePixelRatio();
+        tile.node = window->createImageNode();
+        tile.node->setOwnsTexture(false);
+        tile.node->setTexture(texture);
+        tile.node->setFiltering(QSGTexture::Linear);
+        tile.node->setRect(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio));
+        tile.node->setSourceRect(QRectF(QPointF(), QSizeF(pixels.size())));
+        appendChildNode(tile.node);
+    }
+
+    QImage shown;
+    int edge = 1;
+    int columns = 0;
+    std::vector<Tile> tiles;
+
+private:
+    void clear()
+    {
+        for (Tile &tile : tiles) {
+            if (tile.node) {
+                removeChildNode(tile.node);
+                delete tile.node;
+            }
+            for (const Kept &kept : tile.kept)
+                delete kept.texture;
+        }
+        tiles.clear();
+    }
+};
+
+// Each hand as one node, and the textures of the poses each showed by the key it reached for (the
+// one shown first), for one unit, device pixel ratio and opacity. The node owns the textures.
+class HandPosesNode final : public QSGTransformNode {
+public:
+    struct Pose {
+        QString activeKey;
+        QSGTexture *texture = nullptr;
+    };
+    struct Hand {
+        QSGImageNode *node = nullptr;
+        std::vector<Pose> poses;
+    };
+
+    HandPosesNode() = default;
+    HandPosesNode(const HandPosesNode &) = delete;
+    HandPosesNode &operator=(const HandPosesNode &) = delete;
+    ~HandPosesNode() override { clear(); }
+
+    void clear()
+    {
+        for (Hand &hand : hands) {
+            hideHand(hand);
+            for (const Pose &pose : hand.poses)
+                delete pose.texture;
+            hand.poses.clear();
+        }
+    }
+
+    void hideHand(Hand &hand)
+    {
+        if (!hand.node)
+            return;
+        removeChildNode(hand.node);
+        delete hand.node;
+        hand.node = nullptr;
+    }
+
+    std::array<Hand, 2> hands;
+    double unit = 0;
+    qreal devicePixelRatio = 0;
+    double restOpacity = -1;
+};
+
 } // namespace
 
 HandSilhouetteView::HandSilhouetteView(QQuickItem *parent)
@@ -202,30 +357,45 @@ QSGNode *HandSilhouetteView::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeDa
     QSGNode *root = oldNode;
     if (!root) {
         // A new scene graph (first frame, or the old one released): nothing of ours is shown. The
-        // tiles hang below a transform node: the software scene graph places a node added later
+        // nodes hang below a transform node: the software scene graph places a node added later
         // by the state it knows of its parent, which it keeps for a transform node, not a plain one.
-        root = new QSGTransformNode;
         // Only the software scene graph redraws just what changed; a hardware one draws the whole
-        // window each frame, so there the picture is one texture and a keystroke uploads it once.
-        m_tiled = window() && window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-        m_tiles.clear();
-        m_shown = QImage();
+        // window each frame, so there each hand is one node.
+        const bool tiled = window() && window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+        root = tiled ? static_cast<QSGNode *>(new HandTilesNode) : new HandPosesNode;
         m_pictureDirty = true;
     }
     if (!m_pictureDirty)
         return root;
     m_pictureDirty = false;
     const qreal devicePixelRatio = window() ? window()->effectiveDevicePixelRatio() : 1;
-    const QSize pixels(int(std::ceil(width() * devicePixelRatio)), int(std::ceil(height() * devicePixelRatio)));
-    std::array<HandShown, 2> shown;
-    if (m_unit > 0 && !pixels.isEmpty()) {
-        const HandSilhouetteGeometry geometry(m_unit, m_nextTarget);
-        for (const bool isRight : { false, true })
-            shown[isRight ? 1 : 0] = handShown(geometry, isRight, devicePixelRatio);
+    std::optional<HandSilhouetteGeometry> geometry;
+    if (m_unit > 0 && width() > 0 && height() > 0)
+        geometry.emplace(m_unit, m_nextTarget);
+    if (dynamic_cast<HandTilesNode *>(root)) {
+        std::array<HandShown, 2> shown;
+        if (geometry) {
+            for (const bool isRight : { false, true }) {
+                const HandImage &hand = handImage(*geometry, isRight, devicePixelRatio);
+                shown[isRight ? 1 : 0] = HandShown { hand.activeKey, QRect(hand.offset, hand.image.size()) };
+            }
+        }
+        updateTiles(root, shown, devicePixelRatio);
+        m_handsShown = shown;
+    } else {
+        updatePoses(root, geometry ? &*geometry : nullptr, devicePixelRatio);
     }
-    const bool sameFrame = !m_redrawAll && !m_shown.isNull() && m_shown.size() == pixels
-        && m_shown.devicePixelRatio() == devicePixelRatio;
     m_redrawAll = false;
+    pictureShown();
+    return root;
+}
+
+void HandSilhouetteView::updateTiles(QSGNode *root, const std::array<HandShown, 2> &shown, qreal devicePixelRatio)
+{
+    auto *tiles = static_cast<HandTilesNode *>(root);
+    const QSize pixels(int(std::ceil(width() * devicePixelRatio)), int(std::ceil(height() * devicePixelRatio)));
+    const bool sameFrame = !m_redrawAll && !tiles->shown.isNull() && tiles->shown.size() == pixels
+        && tiles->shown.devicePixelRatio() == devicePixelRatio;
     if (!sameFrame) {
         QImage picture;
         if (!pixels.isEmpty()) {
@@ -235,155 +405,111 @@ QSGNode *HandSilhouetteView::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeDa
             QPainter painter(&picture);
             paint(&painter);
         }
-        replaceAllTiles(root, picture);
-    } else {
-        // Only a hand that reaches for another key looks different, within what it covered before
-        // and what it covers now.
-        QRect changed;
-        for (size_t hand = 0; hand < shown.size(); ++hand) {
-            if (shown[hand] != m_handsShown[hand])
-                changed |= shown[hand].pixels | m_handsShown[hand].pixels;
-        }
-        if (!changed.isEmpty())
-            redrawTiles(root, changed);
-    }
-    m_handsShown = shown;
-    return root;
-}
-
-HandSilhouetteView::HandShown HandSilhouetteView::handShown(
-    const HandSilhouetteGeometry &geometry, bool isRight, qreal devicePixelRatio)
-{
-    const HandImage &hand = handImage(geometry, isRight, devicePixelRatio);
-    HandShown shown { hand.activeKey, QRect(hand.offset, hand.image.size()) };
-    const HandSilhouetteGeometry::Highlight lit = geometry.highlight(isRight);
-    if (!lit.outline.isEmpty()) {
-        QRectF bounds = lit.outline.boundingRect();
-        if (lit.discCenter) {
-            const double radius = lit.discDiameter / 2;
-            bounds |= QRectF(*lit.discCenter - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
-        }
-        // Antialiased edges reach a pixel past the outline.
-        shown.pixels |= QRectF(bounds.topLeft() * devicePixelRatio, bounds.size() * devicePixelRatio)
-                            .toAlignedRect()
-                            .adjusted(-2, -2, 2, 2);
-    }
-    return shown;
-}
-
-QSGTexture *HandSilhouetteView::makeTileTexture(const QImage &picture, const QRect &pixels) const
-{
-    QImage part = picture.copy(pixels);
-    part.setDevicePixelRatio(1);
-    return window()->createTextureFromImage(part);
-}
-
-QSGImageNode *HandSilhouetteView::makeTile(const QImage &picture, const QRect &pixels) const
-{
-    const qreal ratio = picture.devicePixelRatio();
-    QSGImageNode *tile = window()->createImageNode();
-    tile->setOwnsTexture(true);
-    tile->setTexture(makeTileTexture(picture, pixels));
-    tile->setFiltering(QSGTexture::Linear);
-    tile->setRect(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio));
-    tile->setSourceRect(QRectF(QPointF(), QSizeF(pixels.size())));
-    return tile;
-}
-
-void HandSilhouetteView::setTile(QSGNode *root, size_t index, const QRect &pixels)
-{
-    // The node owns its texture and takes it along when deleted.
-    QSGImageNode *&tile = m_tiles[index];
-    const bool transparent = silhouetteTransparent(m_shown, pixels);
-    if (tile && !transparent) {
-        // A tile still shown keeps its node and only takes the new picture: the scene's structure
-        // stays as it was, which a renderer would otherwise walk again from the top.
-        QSGTexture *old = tile->texture();
-        tile->setOwnsTexture(false);
-        tile->setTexture(makeTileTexture(m_shown, pixels));
-        tile->setOwnsTexture(true);
-        delete old;
+        tiles->reset(picture, tileSize);
+        for (size_t index = 0; index < tiles->tiles.size(); ++index)
+            tiles->showTile(window(), index);
         return;
     }
-    if (tile) {
-        root->removeChildNode(tile);
-        delete tile;
-        tile = nullptr;
+    // Only a hand that reaches for another key looks different, within what it covered before and
+    // what it covers now.
+    QRect changed;
+    for (size_t hand = 0; hand < shown.size(); ++hand) {
+        if (shown[hand] != m_handsShown[hand])
+            changed |= shown[hand].pixels | m_handsShown[hand].pixels;
     }
-    if (transparent)
+    if (changed.isEmpty())
         return;
-    tile = makeTile(m_shown, pixels);
-    root->appendChildNode(tile);
-}
-
-void HandSilhouetteView::replaceAllTiles(QSGNode *root, const QImage &picture)
-{
-    for (QSGImageNode *tile : m_tiles) {
-        if (tile) {
-            root->removeChildNode(tile);
-            delete tile;
-        }
-    }
-    m_shown = picture;
-    m_tileEdge = m_tiled ? tileSize : std::max({ 1, picture.width(), picture.height() });
-    m_tileColumns = (picture.width() + m_tileEdge - 1) / m_tileEdge;
-    const int rows = (picture.height() + m_tileEdge - 1) / m_tileEdge;
-    m_tiles.assign(size_t(m_tileColumns) * size_t(rows), nullptr);
-    for (size_t index = 0; index < m_tiles.size(); ++index)
-        setTile(root, index, tileRect(index));
-}
-
-QRect HandSilhouetteView::tileRect(size_t index) const
-{
-    const int column = int(index) % m_tileColumns;
-    const int row = int(index) / m_tileColumns;
-    return QRect(column * m_tileEdge, row * m_tileEdge, m_tileEdge, m_tileEdge).intersected(m_shown.rect());
-}
-
-void HandSilhouetteView::redrawTiles(QSGNode *root, const QRect &changed)
-{
     // The whole tiles the change touches, drawn afresh into a patch and compared with what shows.
-    const int firstColumn = std::max(0, changed.left() / m_tileEdge);
-    const int firstRow = std::max(0, changed.top() / m_tileEdge);
-    const int lastColumn = std::min(m_tileColumns - 1, changed.right() / m_tileEdge);
-    const int rows = int(m_tiles.size()) / std::max(1, m_tileColumns);
-    const int lastRow = std::min(rows - 1, changed.bottom() / m_tileEdge);
+    const int edge = tiles->edge;
+    const int firstColumn = std::max(0, changed.left() / edge);
+    const int firstRow = std::max(0, changed.top() / edge);
+    const int lastColumn = std::min(tiles->columns - 1, changed.right() / edge);
+    const int lastRow = std::min(tiles->rows() - 1, changed.bottom() / edge);
     if (firstColumn > lastColumn || firstRow > lastRow)
         return;
-    const QRect area = QRect(QPoint(firstColumn * m_tileEdge, firstRow * m_tileEdge),
-        QPoint((lastColumn + 1) * m_tileEdge - 1, (lastRow + 1) * m_tileEdge - 1))
-                           .intersected(m_shown.rect());
-    const qreal ratio = m_shown.devicePixelRatio();
+    const QRect area = QRect(
+        QPoint(firstColumn * edge, firstRow * edge), QPoint((lastColumn + 1) * edge - 1, (lastRow + 1) * edge - 1))
+                           .intersected(tiles->shown.rect());
     QImage patch(area.size(), QImage::Format_ARGB32_Premultiplied);
-    patch.setDevicePixelRatio(ratio);
+    patch.setDevicePixelRatio(devicePixelRatio);
     patch.fill(Qt::transparent);
     {
         QPainter painter(&patch);
-        painter.translate(-QPointF(area.topLeft()) / ratio);
+        painter.translate(-QPointF(area.topLeft()) / devicePixelRatio);
         paint(&painter);
     }
-    const size_t rowBytes = size_t(m_tileEdge) * sizeof(QRgb);
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
-            const size_t index = size_t(row) * size_t(m_tileColumns) + size_t(column);
-            const QRect pixels = tileRect(index);
+            const size_t index = size_t(row) * size_t(tiles->columns) + size_t(column);
+            const QRect pixels = tiles->tileRect(index);
             const QPoint from = pixels.topLeft() - area.topLeft();
+            const size_t rowBytes = size_t(pixels.width()) * sizeof(QRgb);
             bool same = true;
             for (int y = 0; y < pixels.height() && same; ++y) {
                 const auto *drawn = reinterpret_cast<const QRgb *>(patch.constScanLine(from.y() + y)) + from.x();
                 const auto *shownLine
-                    = reinterpret_cast<const QRgb *>(m_shown.constScanLine(pixels.top() + y)) + pixels.left();
-                same = std::memcmp(drawn, shownLine, std::min(rowBytes, size_t(pixels.width()) * sizeof(QRgb))) == 0;
+                    = reinterpret_cast<const QRgb *>(tiles->shown.constScanLine(pixels.top() + y)) + pixels.left();
+                same = std::memcmp(drawn, shownLine, rowBytes) == 0;
             }
             if (same)
                 continue;
             for (int y = 0; y < pixels.height(); ++y) {
                 const auto *drawn = reinterpret_cast<const QRgb *>(patch.constScanLine(from.y() + y)) + from.x();
-                auto *shownLine = reinterpret_cast<QRgb *>(m_shown.scanLine(pixels.top() + y)) + pixels.left();
-                std::memcpy(shownLine, drawn, size_t(pixels.width()) * sizeof(QRgb));
+                auto *shownLine = reinterpret_cast<QRgb *>(tiles->shown.scanLine(pixels.top() + y)) + pixels.left();
+                std::memcpy(shownLine, drawn, rowBytes);
             }
-            setTile(root, index, pixels);
+            tiles->showTile(window(), index);
         }
+    }
+}
+
+void HandSilhouetteView::updatePoses(QSGNode *root, const HandSilhouetteGeometry *geometry, qreal devicePixelRatio)
+{
+    auto *poses = static_cast<HandPosesNode *>(root);
+    if (poses->unit != m_unit || poses->devicePixelRatio != devicePixelRatio || poses->restOpacity != m_restOpacity) {
+        poses->clear();
+        poses->unit = m_unit;
+        poses->devicePixelRatio = devicePixelRatio;
+        poses->restOpacity = m_restOpacity;
+    }
+    for (const bool isRight : { false, true }) {
+        HandPosesNode::Hand &hand = poses->hands[isRight ? 1 : 0];
+        const HandImage *image = geometry ? &handImage(*geometry, isRight, devicePixelRatio) : nullptr;
+        if (!image || image->image.isNull()) {
+            poses->hideHand(hand);
+            continue;
+        }
+        const auto pose = std::find_if(hand.poses.begin(), hand.poses.end(),
+            [image](const HandPosesNode::Pose &p) { return p.activeKey == image->activeKey; });
+        if (pose != hand.poses.end()) {
+            std::rotate(hand.poses.begin(), pose, pose + 1);
+        } else {
+            if (hand.poses.size() >= size_t(handCacheSize)) {
+                // The oldest goes; the one shown is never it, for it was just put first.
+                if (hand.node && hand.node->texture() == hand.poses.back().texture)
+                    poses->hideHand(hand);
+                delete hand.poses.back().texture;
+                hand.poses.pop_back();
+            }
+            QImage picture = image->image;
+            picture.setDevicePixelRatio(1);
+            hand.poses.insert(hand.poses.begin(),
+                HandPosesNode::Pose { image->activeKey, window()->createTextureFromImage(picture) });
+        }
+        if (!hand.node) {
+            hand.node = window()->createImageNode();
+            hand.node->setOwnsTexture(false);
+            hand.node->setFiltering(QSGTexture::Linear);
+            // The left hand under the right, as the picture draws them.
+            if (isRight)
+                poses->appendChildNode(hand.node);
+            else
+                poses->prependChildNode(hand.node);
+        }
+        const QSize size = image->image.size();
+        hand.node->setTexture(hand.poses.front().texture);
+        hand.node->setRect(QRectF(QPointF(image->offset) / devicePixelRatio, QSizeF(size) / devicePixelRatio));
+        hand.node->setSourceRect(QRectF(QPointF(), QSizeF(size)));
     }
 }
 
@@ -447,6 +573,20 @@ const HandSilhouetteView::HandImage &HandSilhouetteView::handImage(
             silhouetteShadow(shape, kSilhouetteShadowAlpha, kSilhouetteShadowRadius * u * devicePixelRatio));
         painter.drawImage(QPointF(), shape);
     }
+    // The lit finger in full over the silhouette at its opacity.
+    const HandSilhouetteGeometry::Highlight lit = geometry.highlight(isRight);
+    if (!lit.outline.isEmpty()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = LexoColor::primary();
+        fill.setAlphaF(float(kSilhouetteHighlightAlpha));
+        painter.fillPath(lit.outline, fill);
+        if (lit.discCenter) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(LexoColor::primary());
+            painter.drawEllipse(*lit.discCenter, lit.discDiameter / 2, lit.discDiameter / 2);
+        }
+    }
     const QRect covered = silhouetteCoveredPixels(image);
     if (cache.images.size() >= handCacheSize)
         cache.images.removeLast();
@@ -461,22 +601,10 @@ void HandSilhouetteView::paint(QPainter *painter)
         return;
     const qreal devicePixelRatio = window() ? window()->effectiveDevicePixelRatio() : 1;
     const HandSilhouetteGeometry geometry(m_unit, m_nextTarget);
-    painter->setRenderHint(QPainter::Antialiasing);
     for (const bool isRight : { false, true }) {
         const HandImage &hand = handImage(geometry, isRight, devicePixelRatio);
         if (!hand.image.isNull())
             painter->drawImage(QPointF(hand.offset) / devicePixelRatio, hand.image);
-        const HandSilhouetteGeometry::Highlight lit = geometry.highlight(isRight);
-        if (lit.outline.isEmpty())
-            continue;
-        QColor fill = LexoColor::primary();
-        fill.setAlphaF(float(kSilhouetteHighlightAlpha));
-        painter->fillPath(lit.outline, fill);
-        if (lit.discCenter) {
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(LexoColor::primary());
-            painter->drawEllipse(*lit.discCenter, lit.discDiameter / 2, lit.discDiameter / 2);
-        }
     }
 }
 

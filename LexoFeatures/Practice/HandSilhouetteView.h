@@ -12,11 +12,8 @@
 
 #include <array>
 #include <optional>
-#include <vector>
 
 class QPainter;
-class QSGImageNode;
-class QSGTexture;
 
 namespace lexo {
 
@@ -26,10 +23,13 @@ class HandSilhouetteGeometry;
 // finger of the next key stretched to it and lit in the accent colour (and the other hand's little
 // finger on the Shift key to hold). It covers the keyboard (14.5 by 5 key units), takes no mouse or
 // hover input, and repaints only when its inputs change and it can be seen.
-// The picture reaches the scene as square tiles, each its own texture, and a change replaces only
-// the tiles whose pixels differ: where the scene graph redraws only what changed (the software
-// one), a key lit elsewhere redraws the keys under the hands that moved, not the whole keyboard.
-// A hardware scene graph draws the whole window every frame anyway, so there the picture is one tile.
+// Each hand is drawn once for each key it reaches for (the last twelve kept), lit finger and all.
+// Where the scene graph redraws only what changed (the software one) the picture reaches the scene
+// as square tiles, each its own node, and a change replaces only the tiles whose pixels differ, each
+// with a texture kept from an earlier time it looked the same where there is one: a key lit
+// elsewhere redraws the keys under the hands that moved, not the whole keyboard. A hardware scene
+// graph draws the whole window every frame anyway, so there each hand is one node, showing the
+// texture kept for the key it reaches for: a keystroke uploads nothing once each pose was shown.
 class HandSilhouetteView : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -50,8 +50,10 @@ public:
     [[nodiscard]] double restOpacity() const { return m_restOpacity; }
     void setRestOpacity(double opacity);
 
-    // Draws the guide as it stands, in item coordinates; called once for each picture shown.
-    virtual void paint(QPainter *painter);
+    // Draws the guide as it stands, in item coordinates, from the hands drawn for their keys.
+    void paint(QPainter *painter);
+    // Called each time the scene takes a changed guide; never while the guide is hidden.
+    virtual void pictureShown() { }
 
     // Edge of a tile in device pixels.
     static constexpr int tileSize = 48;
@@ -67,8 +69,8 @@ protected:
     QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
 
 private:
-    // A hand's silhouette with its shadow for the key it reaches for (empty: at rest), cut to the
-    // pixels it covers; `offset` in device pixels.
+    // A hand's silhouette with its shadow and its lit finger for the key it reaches for (empty: at
+    // rest), cut to the pixels it covers; `offset` in device pixels.
     struct HandImage {
         QString activeKey;
         QImage image;
@@ -96,17 +98,10 @@ private:
 
         friend bool operator==(const HandShown &, const HandShown &) = default;
     };
-    [[nodiscard]] HandShown handShown(const HandSilhouetteGeometry &geometry, bool isRight, qreal devicePixelRatio);
-    // The device pixels of a tile of `m_shown`.
-    [[nodiscard]] QRect tileRect(size_t index) const;
-    [[nodiscard]] QSGTexture *makeTileTexture(const QImage &picture, const QRect &pixels) const;
-    [[nodiscard]] QSGImageNode *makeTile(const QImage &picture, const QRect &pixels) const;
-    // Shows the tile of `m_shown` at `index` anew below `root` (none where it is transparent).
-    void setTile(QSGNode *root, size_t index, const QRect &pixels);
-    // Shows `picture` whole, every tile made anew.
-    void replaceAllTiles(QSGNode *root, const QImage &picture);
-    // Draws the tiles that `changed` (device pixels) touches again and replaces those that differ.
-    void redrawTiles(QSGNode *root, const QRect &changed);
+    // Shows the hands as tiles below `root` (a `HandTilesNode`).
+    void updateTiles(QSGNode *root, const std::array<HandShown, 2> &shown, qreal devicePixelRatio);
+    // Shows each hand as one node below `root` (a `HandPosesNode`).
+    void updatePoses(QSGNode *root, const HandSilhouetteGeometry *geometry, qreal devicePixelRatio);
 
     double m_unit = 0;
     QVariant m_nextTargetValue;
@@ -118,14 +113,7 @@ private:
     bool m_pictureDirty = true;
     bool m_redrawAll = true;
     HandCache m_hands[2];
-    // The picture the tiles show, and the tiles row by row (none where a tile is transparent);
-    // the nodes belong to the scene graph, which deletes them with the item's node.
-    QImage m_shown;
     std::array<HandShown, 2> m_handsShown;
-    bool m_tiled = true;
-    int m_tileEdge = tileSize;
-    int m_tileColumns = 0;
-    std::vector<QSGImageNode *> m_tiles;
 };
 
 } // namespace lexo

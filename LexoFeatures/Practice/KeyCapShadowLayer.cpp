@@ -1,7 +1,7 @@
 #include "LexoFeatures/Practice/KeyCapShadowLayer.h"
 
 #include "LexoDesignSystem/tokens/LexoShadow.h"
-#include "LexoFeatures/Practice/KeyCapMetrics.h"
+#include "LexoFeatures/Practice/KeyCapBodyLayer.h"
 #include "LexoFeatures/Practice/KeyboardLayout.h"
 
 #include <QPainter>
@@ -31,31 +31,10 @@ double KeyCapShadowLayer::margin()
 
 QList<KeyCapShadowLayer::Body> KeyCapShadowLayer::bodies(double unit)
 {
-    const KeyCapMetrics metrics = KeyCapMetrics::forUnit(unit);
-    const double inset = KeyCapMetrics::bodyInset;
     QList<Body> found;
-    const QList<QList<KeyCap>> &rows = KeyboardLayout::rows();
-    for (qsizetype row = 0; row < rows.size(); ++row) {
-        const double top = double(row) * unit;
-        double left = 0;
-        for (const KeyCap &cap : rows[row]) {
-            const double width = metrics.frameWidth(cap.widthUnits);
-            if (cap.face.kind == KeyCap::Face::Kind::arrows) {
-                // Three one-unit columns of half-height keys: ← in the lower half of the first,
-                // ↑ over ↓ in the second, → in the lower half of the third.
-                const double half = unit / 2;
-                for (const QPointF slot :
-                    { QPointF(0, half), QPointF(unit, 0), QPointF(unit, half), QPointF(2 * unit, half) }) {
-                    found.append(
-                        { QRectF(left + slot.x() + inset, top + slot.y() + inset, unit - 2 * inset, half - 2 * inset),
-                            metrics.arrowCornerRadius });
-                }
-            } else {
-                found.append(
-                    { QRectF(left + inset, top + inset, width - 2 * inset, unit - 2 * inset), metrics.cornerRadius });
-            }
-            left += width;
-        }
+    for (int row = 0; row < int(KeyboardLayout::rows().size()); ++row) {
+        for (const KeyCapBodyLayer::Body &body : KeyCapBodyLayer::bodies(row, unit))
+            found.append({ body.rect.translated(0, double(row) * unit), body.radius });
     }
     return found;
 }

@@ -164,71 +164,8 @@ void keyLegendColumns(QList<KeyLegendLayer::Piece> &pieces, const KeyCap &cap, c
 } // namespace
 
 KeyLegendLayer::KeyLegendLayer(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : KeyRowLayer(parent)
 {
-    setAntialiasing(true);
-    setAcceptedMouseButtons(Qt::NoButton);
-}
-
-void KeyLegendLayer::setRow(int row)
-{
-    if (m_row == row)
-        return;
-    m_row = row;
-    update();
-    Q_EMIT rowChanged();
-}
-
-void KeyLegendLayer::setUnit(double unit)
-{
-    if (m_unit == unit)
-        return;
-    m_unit = unit;
-    update();
-    Q_EMIT unitChanged();
-}
-
-void KeyLegendLayer::setNextKeyID(const QString &keyID)
-{
-    if (m_nextKeyID == keyID)
-        return;
-    repaintKey(m_nextKeyID);
-    m_nextKeyID = keyID;
-    repaintKey(m_nextKeyID);
-    Q_EMIT nextKeyIDChanged();
-}
-
-void KeyLegendLayer::repaintKey(const QString &keyID)
-{
-    if (const std::optional<Placed> key = find(keyID))
-        update(key->frame.toAlignedRect());
-}
-
-QList<KeyLegendLayer::Placed> KeyLegendLayer::placed() const
-{
-    const QList<QList<KeyCap>> &rows = KeyboardLayout::rows();
-    if (m_row < 0 || m_row >= rows.size() || m_unit <= 0)
-        return {};
-    const KeyCapMetrics metrics = KeyCapMetrics::forUnit(m_unit);
-    QList<Placed> keys;
-    double left = 0;
-    for (const KeyCap &cap : rows[m_row]) {
-        const double width = metrics.frameWidth(cap.widthUnits);
-        keys.append({ &cap, QRectF(left, 0, width, m_unit) });
-        left += width;
-    }
-    return keys;
-}
-
-std::optional<KeyLegendLayer::Placed> KeyLegendLayer::find(const QString &keyID) const
-{
-    if (keyID.isEmpty())
-        return std::nullopt;
-    for (const Placed &key : placed()) {
-        if (key.cap->id == keyID)
-            return key;
-    }
-    return std::nullopt;
 }
 
 KeyLegendLayer::Legend KeyLegendLayer::layout(
@@ -298,27 +235,13 @@ KeyLegendLayer::Legend KeyLegendLayer::layout(
     return legend;
 }
 
-QStringList KeyLegendLayer::keyIDs() const
-{
-    QStringList ids;
-    for (const Placed &key : placed())
-        ids.append(key.cap->id);
-    return ids;
-}
-
-QRectF KeyLegendLayer::keyRect(const QString &keyID) const
-{
-    const std::optional<Placed> key = find(keyID);
-    return key ? key->frame : QRectF();
-}
-
 QVariantList KeyLegendLayer::texts(const QString &keyID) const
 {
     const std::optional<Placed> key = find(keyID);
     if (!key)
         return {};
     QVariantList found;
-    const Legend legend = layout(*key->cap, key->frame, KeyCapMetrics::forUnit(m_unit), keyID == m_nextKeyID);
+    const Legend legend = layout(*key->cap, key->frame, KeyCapMetrics::forUnit(unit()), keyID == nextKeyID());
     for (const Piece &piece : legend.pieces) {
         const double left = piece.alignment & Qt::AlignRight ? piece.box.right() - piece.contentWidth
             : piece.alignment & Qt::AlignHCenter             ? piece.box.center().x() - piece.contentWidth / 2
@@ -340,15 +263,15 @@ QVariantList KeyLegendLayer::texts(const QString &keyID) const
 
 void KeyLegendLayer::paint(QPainter *painter)
 {
-    const KeyCapMetrics metrics = KeyCapMetrics::forUnit(m_unit);
+    const KeyCapMetrics metrics = KeyCapMetrics::forUnit(unit());
     // Only the keys in the part asked for: a new next key repaints its own frame and the old one's.
-    const QRectF asked = painter->hasClipping() ? painter->clipBoundingRect() : QRectF(0, 0, width(), height());
+    const QRectF asked = askedPart(painter);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
     for (const Placed &key : placed()) {
         if (!key.frame.intersects(asked))
             continue;
-        const Legend legend = layout(*key.cap, key.frame, metrics, key.cap->id == m_nextKeyID);
+        const Legend legend = layout(*key.cap, key.frame, metrics, key.cap->id == nextKeyID());
         if (legend.dot) {
             painter->save();
             painter->setOpacity(0.55);

@@ -8,6 +8,9 @@ import Lexo.DesignSystem
 Rectangle {
     id: root
 
+    // Each side's width; the line between them stands at the end of the first.
+    readonly property real sideWidth: 32
+
     required property int rowIndex
     required property string title
     required property bool canStepDown
@@ -15,7 +18,7 @@ Rectangle {
 
     signal stepped(int direction)
 
-    implicitWidth: 2 * 32 + 1
+    implicitWidth: 2 * root.sideWidth + 1
     implicitHeight: 24
     radius: height / 2
     color: "transparent"
@@ -34,7 +37,7 @@ Rectangle {
                 required property int modelData
 
                 objectName: "listeningStepper" + root.rowIndex + (side.modelData < 0 ? "Down" : "Up")
-                width: 32
+                width: root.sideWidth
                 height: root.height
                 enabled: side.modelData < 0 ? root.canStepDown : root.canStepUp
                 focusRadius: root.radius
@@ -51,7 +54,7 @@ Rectangle {
         }
     }
     Rectangle {
-        x: 32
+        x: root.sideWidth
         width: 1
         height: root.height
         color: LexoColor.outlineVariant

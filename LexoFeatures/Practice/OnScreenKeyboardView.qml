@@ -40,78 +40,6 @@ Item {
         id: layout
     }
 
-    // The rows, built once. A change of the next key or the Shift hint reaches only the keys it
-    // concerns (the one lit before and the one lit now), never a binding on every key.
-    component KeyRows: Column {
-        id: rows
-
-        required property real unit
-        required property string nextKeyID
-        required property string shiftKeyID
-        required property var layoutRows
-        // The keys built so far by id, and the ids they show lit and hinted.
-        property var keys: ({})
-        property string shownNextKeyID: ""
-        property string shownShiftKeyID: ""
-
-        function relight() {
-            if (rows.shownNextKeyID !== rows.nextKeyID) {
-                rows.mark(rows.shownNextKeyID, "isNext", false);
-                rows.shownNextKeyID = rows.nextKeyID;
-                rows.mark(rows.shownNextKeyID, "isNext", true);
-            }
-            if (rows.shownShiftKeyID !== rows.shiftKeyID) {
-                rows.mark(rows.shownShiftKeyID, "isShiftHint", false);
-                rows.shownShiftKeyID = rows.shiftKeyID;
-                rows.mark(rows.shownShiftKeyID, "isShiftHint", true);
-            }
-        }
-
-        function mark(keyID: string, flag: string, value: bool) {
-            const key = rows.keys[keyID];
-            if (key)
-                key[flag] = value;
-        }
-
-        onNextKeyIDChanged: rows.relight()
-        onShiftKeyIDChanged: rows.relight()
-        Component.onCompleted: rows.relight()
-
-        Repeater {
-            // Only builds: its delegates lie in its parent, so the repeater itself stays out of the
-            // scene graph, which the renderer walks on every frame.
-            visible: false
-
-            model: rows.layoutRows
-
-            delegate: Row {
-                id: row
-
-                required property var modelData
-
-                Repeater {
-                    visible: false
-
-                    model: row.modelData
-
-                    delegate: KeyCapView {
-                        id: key
-
-                        required property var modelData
-
-                        cap: key.modelData
-                        unit: rows.unit
-                        Component.onCompleted: {
-                            rows.keys[key.modelData.id] = key;
-                            key.isNext = key.modelData.id === rows.shownNextKeyID;
-                            key.isShiftHint = key.modelData.id === rows.shownShiftKeyID;
-                        }
-                    }
-                }
-            }
-        }
-    }
-
     Item {
         id: board
 
@@ -133,12 +61,32 @@ Item {
             unit: root.unit
         }
 
-        KeyRows {
+        // The bodies under the hands: each row's painted in one picture (a new next key or Shift
+        // hint repaints only the keys it concerns).
+        Item {
             objectName: "keyboardCaps"
-            unit: root.unit
-            nextKeyID: root.nextKeyID
-            shiftKeyID: root.shiftKeyID
-            layoutRows: layout.rows
+            anchors.fill: parent
+
+            Repeater {
+                // Only builds: its delegates lie in its parent, so the repeater itself stays out of
+                // the scene graph, which the renderer walks on every frame.
+                visible: false
+
+                model: root.rowCount
+
+                delegate: KeyCapBodyLayer {
+                    required property int index
+
+                    objectName: "keyBodyRow:" + index
+                    y: index * root.unit
+                    width: board.width
+                    height: root.unit
+                    row: index
+                    unit: root.unit
+                    nextKeyID: root.nextKeyID
+                    shiftKeyID: root.shiftKeyID
+                }
+            }
         }
 
         HandSilhouetteView {
@@ -176,12 +124,11 @@ Item {
                 }
             }
 
-            KeyCapView {
+            KeyArrowLegend {
                 x: root.arrowsPlace.left * root.unit
                 y: root.arrowsPlace.row * root.unit
                 cap: root.arrowsPlace.cap
                 unit: root.unit
-                legendOnly: true
             }
         }
     }

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
+import Lexo.Cards
 import Lexo.Features.Practice
 import Lexo.Features.WordDetail
 
@@ -17,7 +18,8 @@ Item {
     // {id, target, translation, contentType, source}, or null.
     property var item: null
     property WordDetailViewModel detail: null
-    property string cardTagPrefsJSON: "{}"
+    // The card-tag preferences the tag chips follow.
+    property cardTagPrefs tagPrefs
     // The room the card may take; it never grows past 520.
     property real availableHeight: 520
     readonly property real maximumHeight: Math.min(520, root.availableHeight)
@@ -91,7 +93,7 @@ Item {
                     word: info.modelData
                     modules: root.modules
                     detail: root.detail
-                    cardTagPrefsJSON: root.cardTagPrefsJSON
+                    tagPrefs: root.tagPrefs
                     onSpeak: text => root.speak(text)
                 }
             }

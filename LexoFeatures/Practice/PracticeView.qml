@@ -292,7 +292,7 @@ Item {
                     id: infoSheet
 
                     configsJSON: root.preferences.spellInfoLayoutJSON
-                    cardTagPrefsJSON: root.spellingViewModel.cardTagPrefsJSON
+                    tagPrefs: root.spellingViewModel.cardTags.value
                     onConfigsJSONEdited: json => root.preferences.spellInfoLayoutJSON = json
                     onSpeak: text => root.spellingViewModel.speak(text)
                     onDismissed: infoSheetHost.close()

@@ -36,6 +36,7 @@ PracticeViewModel::PracticeViewModel(LibraryViewModel &library, PracticeArchiveS
     , m_archive(archive)
     , m_proficiency(proficiency)
     , m_defaults(defaults)
+    , m_cardTags(new CardTagPreferences(defaults, this))
     , m_sounds(sounds)
     , m_speaker(speaker)
     , m_preview(preview)
@@ -53,10 +54,6 @@ PracticeViewModel::PracticeViewModel(LibraryViewModel &library, PracticeArchiveS
     connect(this, &PracticeViewModel::itemsChanged, this, &PracticeViewModel::currentItemChanged);
     connect(this, &PracticeViewModel::currentItemIDChanged, this, &PracticeViewModel::currentItemChanged);
     connect(this, &PracticeViewModel::currentItemIDChanged, this, &PracticeViewModel::refreshItemList);
-    connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
-        if (key == LexoSettingsKeys::cardTagPrefs)
-            Q_EMIT cardTagPrefsJSONChanged();
-    });
     connect(&m_details, &PracticeDetailFollower::currentChanged, this, &PracticeViewModel::currentDetailChanged);
     if (m_proficiency)
         connect(m_proficiency, &PracticeProficiencyStore::recordsChanged, this, &PracticeViewModel::refreshItemList);
@@ -469,12 +466,6 @@ void PracticeViewModel::speakCurrentItem()
 void PracticeViewModel::speak(const QString &text)
 {
     m_speaker.speak(text);
-}
-
-QString PracticeViewModel::cardTagPrefsJSON() const
-{
-    const QString stored = m_defaults.string(LexoSettingsKeys::cardTagPrefs).value_or(QString());
-    return stored.isEmpty() ? QStringLiteral("{}") : stored;
 }
 
 void PracticeViewModel::setArchived(const QString &itemID, bool archived)

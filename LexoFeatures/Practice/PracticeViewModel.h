@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoCards/CardTagPreferences.h"
 #include "LexoDesignSystem/Ambient/AmbientResponder.h"
 #include "LexoFeatures/Practice/KeyTarget.h"
 #include "LexoFeatures/Practice/PracticeDetailFollower.h"
@@ -74,8 +75,8 @@ class PracticeViewModel final : public QObject, public SignOutResetting {
     Q_PROPERTY(bool isFocusTimerIdle READ isFocusTimerIdle NOTIFY focusTimerChanged)
     // The group's items for the list beside the panel: the mastered first, each with its best recent speed.
     Q_PROPERTY(lexo::PracticeItemListModel *itemList READ itemList CONSTANT)
-    // The stored card-tag preferences ("{}" while unset) for the detail card's tags.
-    Q_PROPERTY(QString cardTagPrefsJSON READ cardTagPrefsJSON NOTIFY cardTagPrefsJSONChanged)
+    // The stored card-tag preferences the detail card's tags follow.
+    Q_PROPERTY(lexo::CardTagPreferences *cardTags READ cardTags CONSTANT)
     Q_PROPERTY(lexo::WordDetailViewModel *currentDetail READ currentDetail NOTIFY currentDetailChanged)
     // The practice screen's toasts (a refused mastered-item change); null without one.
     Q_PROPERTY(lexo::FeedbackCenter *feedbackCenter READ feedbackCenter CONSTANT)
@@ -124,7 +125,7 @@ public:
     [[nodiscard]] bool isFocusTimerIdle() const;
     [[nodiscard]] WordDetailViewModel *currentDetail() const { return m_details.current(); }
     [[nodiscard]] PracticeItemListModel *itemList() { return &m_itemList; }
-    [[nodiscard]] QString cardTagPrefsJSON() const;
+    [[nodiscard]] CardTagPreferences *cardTags() const { return m_cardTags; }
     [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedback; }
     [[nodiscard]] AmbientResponder *ambientResponder() const { return m_ambient.get(); }
     // A milestone of any drill (the stream typed through, a spelling round done) for the background.
@@ -185,7 +186,6 @@ Q_SIGNALS:
     void recentlyTypingChanged();
     void focusTimerChanged();
     void currentDetailChanged();
-    void cardTagPrefsJSONChanged();
     // Anything of the stream changed (derived values re-read).
     void streamChanged();
     // The stream was built anew, re-wrapped, started a new pass or went away: every line redraws.
@@ -233,6 +233,7 @@ private:
     PracticeArchiveStore &m_archive;
     PracticeProficiencyStore *m_proficiency;
     UserDefaults &m_defaults;
+    CardTagPreferences *m_cardTags;
     KeystrokeSounding &m_sounds;
     AudioPlaybackServicing &m_speaker;
     PreviewStreaming *m_preview;

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Lexo.DesignSystem
+import Lexo.Cards
 import Lexo.Features.Practice
 
 // The sheet "信息显示阵容": the spelling drill's information-panel layouts as chips (the active one is
@@ -16,7 +17,8 @@ LexoSheetContainer {
     readonly property real moduleListInset: 1
 
     required property string configsJSON
-    property string cardTagPrefsJSON: "{}"
+    // The card-tag preferences the tag chips follow.
+    property cardTagPrefs tagPrefs
     readonly property alias sheetState: sheetState
     // The module whose row moved by keys: its rebuilt row takes the focus back.
     property string keyMovedModule: ""
@@ -572,7 +574,7 @@ LexoSheetContainer {
                                     word: sample.modelData
                                     modules: sheetState.currentModuleNames
                                     staticDetail: sheetState.sampleDetail
-                                    cardTagPrefsJSON: root.cardTagPrefsJSON
+                                    tagPrefs: root.tagPrefs
                                     onSpeak: text => root.speak(text)
                                 }
                             }

@@ -22,7 +22,8 @@ Column {
     property WordDetailViewModel detail: null
     // A fixed CaptureDetail, or null.
     property var staticDetail: null
-    property string cardTagPrefsJSON: "{}"
+    // The card-tag preferences the tag chips follow.
+    property cardTagPrefs tagPrefs
 
     signal speak(string text)
 
@@ -35,7 +36,7 @@ Column {
         detail: root.detail
         staticDetail: root.staticDetail
         modules: root.modules
-        cardTagPrefsJSON: root.cardTagPrefsJSON
+        tagPrefs: root.tagPrefs
     }
 
     Repeater {

@@ -67,11 +67,11 @@ void SpellingInfoViewFormat::setModules(const QStringList &modules)
     refresh();
 }
 
-void SpellingInfoViewFormat::setCardTagPrefsJSON(const QString &json)
+void SpellingInfoViewFormat::setTagPrefs(const CardTagPrefsItem &prefs)
 {
-    if (json == m_cardTagPrefsJSON)
+    if (prefs == m_tagPrefs)
         return;
-    m_cardTagPrefsJSON = json;
+    m_tagPrefs = prefs;
     Q_EMIT inputsChanged();
     refresh();
 }
@@ -109,8 +109,7 @@ void SpellingInfoViewFormat::refresh()
             shown.headModules.append(rawValue(module));
     }
     shown.meaningLine = SpellingInfoFormat::meaningLine(word);
-    shown.tagChips
-        = CardValues::tagObjects(SpellingInfoFormat::tagChips(word, CardTagPrefsByType::decode(m_cardTagPrefsJSON)));
+    shown.tagChips = CardValues::tagObjects(SpellingInfoFormat::tagChips(word, m_tagPrefs.byType()));
     if (word.contentType.toUpper() == u"SENTENCE" && !word.stressTokens.value_or(QList<StressToken>()).isEmpty())
         shown.stress = item.stressTokens();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoCards/CardTagPrefsItem.h"
 #include "LexoFeatures/WordDetail/CaptureDetail.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
 
@@ -27,7 +28,7 @@ class SpellingInfoViewFormat : public QObject {
     // A fixed CaptureDetail (the layout editor's sample), or null.
     Q_PROPERTY(QVariant staticDetail READ staticDetail WRITE setStaticDetail NOTIFY inputsChanged)
     Q_PROPERTY(QStringList modules READ modules WRITE setModules NOTIFY inputsChanged)
-    Q_PROPERTY(QString cardTagPrefsJSON READ cardTagPrefsJSON WRITE setCardTagPrefsJSON NOTIFY inputsChanged)
+    Q_PROPERTY(lexo::CardTagPrefsItem tagPrefs READ tagPrefs WRITE setTagPrefs NOTIFY inputsChanged)
 
     // The head modules in layout order (a module listed twice shows once).
     Q_PROPERTY(QStringList headModules READ headModules NOTIFY shownChanged)
@@ -56,8 +57,8 @@ public:
     void setStaticDetail(const QVariant &detail);
     [[nodiscard]] QStringList modules() const { return m_modules; }
     void setModules(const QStringList &modules);
-    [[nodiscard]] QString cardTagPrefsJSON() const { return m_cardTagPrefsJSON; }
-    void setCardTagPrefsJSON(const QString &json);
+    [[nodiscard]] const CardTagPrefsItem &tagPrefs() const { return m_tagPrefs; }
+    void setTagPrefs(const CardTagPrefsItem &prefs);
 
     [[nodiscard]] QStringList headModules() const { return m_shown.headModules; }
     [[nodiscard]] QString meaningLine() const { return m_shown.meaningLine; }
@@ -93,7 +94,7 @@ private:
     QPointer<WordDetailViewModel> m_detail;
     QVariant m_staticDetail;
     QStringList m_modules;
-    QString m_cardTagPrefsJSON = QStringLiteral("{}");
+    CardTagPrefsItem m_tagPrefs;
     Shown m_shown;
     QList<QMetaObject::Connection> m_detailConnections;
 };

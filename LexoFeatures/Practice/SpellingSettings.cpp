@@ -60,10 +60,4 @@ bool SpellingSettings::randomOrder() const
     return m_defaults.string(LexoSettingsKeys::practiceWordOrder) == rawValue(PracticeWordOrder::random);
 }
 
-QString SpellingSettings::cardTagPrefsJSON() const
-{
-    const QString stored = m_defaults.string(LexoSettingsKeys::cardTagPrefs).value_or(QString());
-    return stored.isEmpty() ? QStringLiteral("{}") : stored;
-}
-
 } // namespace lexo

@@ -28,7 +28,6 @@ public:
     [[nodiscard]] bool speaksOnAppear() const;
     void setSpeakOnAppear(bool speak);
     [[nodiscard]] bool randomOrder() const;
-    [[nodiscard]] QString cardTagPrefsJSON() const;
 
 private:
     UserDefaults &m_defaults;

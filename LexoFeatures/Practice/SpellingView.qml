@@ -299,7 +299,7 @@ Item {
                                 word: infoPanel.modelData
                                 modules: root.modules
                                 detail: root.viewModel.currentDetail
-                                cardTagPrefsJSON: root.viewModel.cardTagPrefsJSON
+                                tagPrefs: root.viewModel.cardTags.value
                                 onSpeak: text => root.viewModel.speak(text)
                             }
                         }

@@ -28,6 +28,7 @@ SpellingViewModel::SpellingViewModel(LibraryViewModel &library, PracticeArchiveS
     , m_proficiency(proficiency)
     , m_defaults(defaults)
     , m_settings(defaults)
+    , m_cardTags(new CardTagPreferences(defaults, this))
     , m_detailWarm(detailWarm)
     , m_preview(preview)
     , m_player(player)
@@ -50,8 +51,6 @@ SpellingViewModel::SpellingViewModel(LibraryViewModel &library, PracticeArchiveS
         if (key == LexoSettingsKeys::spellingInfoLayout) {
             Q_EMIT layoutChanged();
             Q_EMIT infoLayoutEdited();
-        } else if (key == LexoSettingsKeys::cardTagPrefs) {
-            Q_EMIT cardTagPrefsJSONChanged();
         } else if (key == LexoSettingsKeys::spellingEnterBehavior) {
             Q_EMIT enterBehaviorChanged();
         } else if (key == LexoSettingsKeys::spellingSpeakOnAppear) {
@@ -145,11 +144,6 @@ bool SpellingViewModel::speaksOnAppear() const
 void SpellingViewModel::setSpeakOnAppear(bool speak)
 {
     m_settings.setSpeakOnAppear(speak);
-}
-
-QString SpellingViewModel::cardTagPrefsJSON() const
-{
-    return m_settings.cardTagPrefsJSON();
 }
 
 qint64 SpellingViewModel::activeCount() const

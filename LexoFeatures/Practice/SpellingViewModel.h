@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoCards/CardTagPreferences.h"
 #include "LexoFeatures/Practice/PracticeDetailFollower.h"
 #include "LexoFeatures/Practice/PracticeGroupList.h"
 #include "LexoFeatures/Practice/PracticeItem.h"
@@ -92,8 +93,8 @@ class SpellingViewModel final : public QObject, public SignOutResetting {
     Q_PROPERTY(bool speakOnAppear READ speaksOnAppear WRITE setSpeakOnAppear NOTIFY speakOnAppearChanged)
     // The items panel's rows.
     Q_PROPERTY(lexo::SpellingItemListModel *itemList READ itemList CONSTANT)
-    // The stored card-tag preferences ("{}" when none are stored).
-    Q_PROPERTY(QString cardTagPrefsJSON READ cardTagPrefsJSON NOTIFY cardTagPrefsJSONChanged)
+    // The stored card-tag preferences the information panel's tags follow.
+    Q_PROPERTY(lexo::CardTagPreferences *cardTags READ cardTags CONSTANT)
 
 public:
     enum class State { loadingGroups, pickingGroup, empty, spelling };
@@ -137,7 +138,7 @@ public:
     [[nodiscard]] QList<SpellingInfoModule> currentModules() const;
     [[nodiscard]] bool layoutShowsTarget() const;
     [[nodiscard]] QStringList currentModuleNames() const;
-    [[nodiscard]] QString cardTagPrefsJSON() const;
+    [[nodiscard]] CardTagPreferences *cardTags() const { return m_cardTags; }
     [[nodiscard]] SpellingItemListModel *itemList() { return &m_itemList; }
     [[nodiscard]] QString infoLayoutJSON() const;
     void setInfoLayoutJSON(const QString &json);
@@ -219,7 +220,6 @@ Q_SIGNALS:
     void infoLayoutEdited();
     // The current layout's modules may differ: the layout text or the current content type changed.
     void layoutChanged();
-    void cardTagPrefsJSONChanged();
     void enterBehaviorChanged();
     void speakOnAppearChanged();
 
@@ -255,6 +255,7 @@ private:
     SpellingProficiencyStore &m_proficiency;
     UserDefaults &m_defaults;
     SpellingSettings m_settings;
+    CardTagPreferences *m_cardTags;
     PracticeDetailWarming *m_detailWarm;
     PreviewStreaming *m_preview;
     AudioPlaybackServicing &m_player;

@@ -151,7 +151,7 @@ FocusScope {
         availableHeight: Math.max(0, root.height - stack.y - root.edgePadding)
         item: root.viewModel.currentItem ?? null
         detail: root.viewModel.currentDetail
-        cardTagPrefsJSON: root.viewModel.cardTagPrefsJSON
+        tagPrefs: root.viewModel.cardTags.value
         opacity: card.shown ? 1 : 0
         scale: card.shown ? 1 : 0.96
         visible: card.opacity > 0

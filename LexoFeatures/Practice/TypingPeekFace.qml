@@ -78,7 +78,7 @@ Item {
                     text: "/" + format.chipIPA + "/"
                     textFormat: Text.PlainText
                     font.family: "DejaVu Sans Mono"
-                    font.pixelSize: 12
+                    font.pixelSize: LexoTextStyle.label.size
                     color: LexoColor.onSurfaceVariant
                 }
             }

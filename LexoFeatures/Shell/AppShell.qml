@@ -33,12 +33,6 @@ ApplicationWindow {
     visible: true
     color: LexoColor.background
 
-    function checkForUpdates() {
-        if (window.services && window.services.updater)
-            window.services.updater.checkForUpdates();
-        else
-            window.showUpdateResult(LexoUpdater.CheckResult.failed);
-    }
     function openDownloadPage() {
         if (window.services && window.services.updater)
             window.services.updater.openDownloadPage();
@@ -103,7 +97,7 @@ ApplicationWindow {
         id: checkUpdatesAction
         objectName: "checkUpdatesAction"
         text: LexoTexts.text("shell.checkForUpdates")
-        onTriggered: window.checkForUpdates()
+        onTriggered: window.shell.checkForUpdates()
     }
     Component {
         id: menuSeparator
@@ -256,8 +250,9 @@ ApplicationWindow {
         id: onboardingSheet
         objectName: "onboardingSheet"
         closePolicy: Popup.NoAutoClose
-        width: 620
-        height: 540
+        // As large as the onboarding it shows, whose size the view declares.
+        contentWidth: onboardingSlots.count > 0 ? onboardingSlots.itemAt(0).implicitWidth : 0
+        contentHeight: onboardingSlots.count > 0 ? onboardingSlots.itemAt(0).implicitHeight : 0
         padding: 0
 
         // Built with the first opening (and kept while the sheet closes): a finished onboarding costs
@@ -265,11 +260,11 @@ ApplicationWindow {
         property bool built: false
 
         Repeater {
+            id: onboardingSlots
+
             model: onboardingSheet.built ? 1 : 0
             delegate: LexoFileSlot {
                 id: onboardingSlot
-                width: onboardingSheet.availableWidth
-                height: onboardingSheet.availableHeight
                 file: "qrc:/Lexo/Features/Shell/OnboardingView.qml"
                 initialProperties: ({ objectName: "onboardingView", isChina: window.shell.isChina, disclosure: window.shell.aiDataDisclosure, termsURL: window.shell.termsURL, privacyURL: window.shell.privacyURL })
 

@@ -3,9 +3,10 @@ import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
 
-// Onboarding, 620 × 540: a welcome page with the three features, then where translation input goes
-// and the consent to AI use. "开始使用" is offered only while the box is ticked; it hands over to
-// `completed`, whose handler stores the consent, then the completion, then finishes.
+// Onboarding: a welcome page with the three features, then where translation input goes and the
+// consent to AI use. "开始使用" is offered only while the box is ticked; it hands over to `completed`,
+// whose handler stores the consent, then the completion, then finishes. Its fixed size is its
+// implicit size, which the sheets that show it take.
 Item {
     id: root
 
@@ -22,6 +23,8 @@ Item {
     readonly property real disclosureIconSlot: 20
     readonly property real footerGap: 14
     readonly property real buttonGap: 14
+    // The consent page's title, between the scale's title and display sizes.
+    readonly property real consentTitleSize: 26
     readonly property real backButtonWidth: 80 + 2 * LexoSpacing.lg
 
     required property bool isChina
@@ -102,7 +105,6 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     text: LexoTexts.text("shell.welcomeTitle")
                     textStyle: LexoTextStyle.display
-                    font.pixelSize: 32
                     font.bold: true
                     color: LexoColor.onSurface
                 }
@@ -172,7 +174,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 text: LexoTexts.text("shell.consentTitle")
                 textStyle: LexoTextStyle.title1
-                font.pixelSize: 26
+                font.pixelSize: root.consentTitleSize
                 font.bold: true
                 color: LexoColor.onSurface
             }
@@ -260,12 +262,12 @@ Item {
                 model: root.isChina ? 1 : 0
                 delegate: Item {
                     width: parent.width
-                    height: aigc.implicitHeight + 8
+                    height: aigc.implicitHeight + LexoSpacing.xs
                     AigcLabel {
                         id: aigc
                         objectName: "onboardingAigcLabel"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        y: 8
+                        y: LexoSpacing.xs
                         label: aigc.translationNotice
                     }
                 }

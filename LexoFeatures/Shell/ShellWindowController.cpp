@@ -59,4 +59,12 @@ void ShellWindowController::copyToClipboard(const QString &text)
     QGuiApplication::clipboard()->setText(text);
 }
 
+void ShellWindowController::checkForUpdates()
+{
+    if (LexoUpdater *updater = m_services ? m_services->updater() : nullptr)
+        updater->checkForUpdates();
+    else
+        Q_EMIT updateCheckFinished(LexoUpdater::CheckResult::failed);
+}
+
 } // namespace lexo

@@ -106,6 +106,9 @@ public:
     void handleLaunchArguments(const QStringList &arguments) { m_shareLinks.openArguments(arguments); }
     // Replaces the clipboard's text.
     Q_INVOKABLE void copyToClipboard(const QString &text);
+    // The manual update check of the menu and the sidebar: the updater's check, whose answer comes as
+    // updateCheckFinished; without an updater that answer is a failure, at once.
+    Q_INVOKABLE void checkForUpdates();
 
 Q_SIGNALS:
     void readyChanged();

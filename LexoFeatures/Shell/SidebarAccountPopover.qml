@@ -145,7 +145,7 @@ LexoPopover {
                 id: headerContent
 
                 x: root.rowInset
-                y: 8
+                y: LexoSpacing.xs
                 width: header.width - 2 * root.rowInset
                 spacing: root.headerGap
 
@@ -190,7 +190,7 @@ LexoPopover {
 
             LexoSettingsDivider {
                 x: LexoSpacing.xs
-                y: 4
+                y: LexoSpacing.xxs
                 width: parent.width - 2 * LexoSpacing.xs
             }
         }

@@ -19,10 +19,6 @@ Item {
     required property AccountProfile profile
     readonly property AppServices services: root.shell.services
 
-    function checkForUpdates() {
-        if (root.services && root.services.updater)
-            root.services.updater.checkForUpdates();
-    }
     property AccountViewModel accountViewModel: null
     property CnAccountViewModel cnAccountViewModel: null
 
@@ -164,7 +160,7 @@ Item {
             implicitHeight: 36
             focusRadius: 18
             Accessible.name: LexoTexts.text("shell.update")
-            onClicked: root.checkForUpdates()
+            onClicked: root.shell.checkForUpdates()
 
             Rectangle {
                 anchors.fill: parent

@@ -47,7 +47,7 @@ Item {
         radius: height / 2
         visible: opacity > 0
         opacity: root.shown ? 1 : 0
-        y: root.shown ? 0 : capsule.height + 16
+        y: root.shown ? 0 : capsule.height + LexoSpacing.md
 
         Behavior on opacity {
             enabled: LexoMotion.standard !== null

@@ -207,7 +207,7 @@ Column {
                         spacing: LexoSpacing.xxs
 
                         LexoSymbol {
-                            y: 4
+                            y: LexoSpacing.xxs
                             symbol: "xmark"
                             size: root.trapMarkSize
                             color: LexoColor.error
@@ -228,7 +228,7 @@ Column {
                         spacing: LexoSpacing.xxs
 
                         LexoSymbol {
-                            y: 4
+                            y: LexoSpacing.xxs
                             symbol: "checkmark"
                             size: root.trapMarkSize
                             color: LexoColor.success

@@ -34,11 +34,12 @@ LexoSheetContainer {
             bottomPadding: LexoSpacing.sm
             spacing: LexoSpacing.xs
 
-            LexoText {
-                objectName: "tagSheetTitle"
-                text: LexoTexts.text("wordDetail.tagSheetTitle")
-                textStyle: LexoTextStyle.titleEmphasis
-                color: LexoColor.onSurface
+            // The sheet closes from its corner: the header has no action of its own.
+            LexoSheetHeader {
+                objectName: "tagSheetHeader"
+                width: header.width
+                title: LexoTexts.text("wordDetail.tagSheetTitle")
+                actionLabel: ""
             }
 
             LexoSegmentedPicker {

@@ -1,6 +1,13 @@
 #include "LexoDesignSystem/tokens/LexoMotion.h"
 
+#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "support/FakeAccessibilitySettings.h"
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +63,31 @@ TEST(LexoMotion, ReducedMotionRemovesEveryAnimationLive)
     EXPECT_EQ(changes, 2);
     EXPECT_TRUE(motion.standard().has_value());
     EXPECT_EQ(LexoMotion::pulseDuration(), 0.65);
+}
+
+// The root's motion is the one every engine reads, live, and no engine takes it over.
+TEST(LexoMotion, QmlReadsTheInstalledObjectAndNeverOwnsIt)
+{
+    test::FakeAccessibilitySettings settings;
+    LexoMotion motion(settings);
+    SingletonInstallation<LexoMotion> motionInstalled { motion };
+    const QPointer<LexoMotion> alive(&motion);
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nimport Lexo.DesignSystem\nQtObject { readonly property bool reduced: "
+                          "LexoMotion.reduceMotion }\n",
+            QUrl());
+        const std::unique_ptr<QObject> reader(component.create());
+        ASSERT_NE(reader, nullptr) << component.errorString().toStdString();
+        EXPECT_EQ(LexoMotion::create(&engine, &engine), &motion);
+        EXPECT_EQ(QQmlEngine::objectOwnership(&motion), QQmlEngine::CppOwnership);
+        EXPECT_FALSE(reader->property("reduced").toBool());
+        settings.setReduceMotion(true);
+        EXPECT_TRUE(reader->property("reduced").toBool());
+    }
+    EXPECT_FALSE(alive.isNull()) << "the engine took the root's motion with it";
 }
 
 } // namespace

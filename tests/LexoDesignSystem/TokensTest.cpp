@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace lexo {
 namespace {
 
@@ -103,6 +105,33 @@ TEST(DesignTokens, GlassRolesAreNamedByTheirCases)
         EXPECT_EQ(LexoGlassRole::roleNamed(QString::fromLatin1(roles.key(i))), roles.value(i)) << roles.key(i);
     EXPECT_EQ(LexoGlassRole::roleNamed(QStringLiteral("dock")), LexoGlassRole::dock);
     EXPECT_EQ(LexoGlassRole::roleNamed(QStringLiteral("Dock")), LexoGlassRole::floating);
+}
+
+TEST(DesignTokens, GlassIsPaperWithAHairlineEdgeAndTakesAThirdOfItsTint)
+{
+    const auto near = [](const QColor &actual, const QColor &expected) {
+        return std::abs(actual.redF() - expected.redF()) < 1e-3 && std::abs(actual.greenF() - expected.greenF()) < 1e-3
+            && std::abs(actual.blueF() - expected.blueF()) < 1e-3
+            && std::abs(actual.alphaF() - expected.alphaF()) < 1e-3;
+    };
+    const struct {
+        const char *name;
+        QColor tint;
+        QColor fill;
+    } cases[] = {
+        { "untinted", QColor(Qt::transparent), QColor::fromRgbF(0.992f, 0.984f, 0.96f, 0.9f) },
+        { "red in full: a third of red over the paper", QColor(Qt::red),
+            QColor::fromRgbF(0.35f + 0.65f * 0.992f, 0.65f * 0.984f, 0.65f * 0.96f, 0.35f + 0.65f * 0.9f) },
+        { "blue at 0.4", QColor::fromRgbF(0, 0, 1, 0.4f),
+            QColor::fromRgbF(0.86f * 0.992f, 0.86f * 0.984f, 0.14f + 0.86f * 0.96f, 0.14f + 0.86f * 0.9f) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QColor fill = LexoGlassRole::fill(LexoGlassRole::keycap, c.tint);
+        EXPECT_TRUE(near(fill, c.fill)) << fill.name(QColor::HexArgb).toStdString();
+    }
+    EXPECT_TRUE(near(
+        LexoGlassRole::edge(LexoGlassRole::keycap), QColor::fromRgbF(61 / 255.0f, 52 / 255.0f, 40 / 255.0f, 0.14f)));
 }
 
 TEST(LexoIcon, RawValuesAreSymbolNames)

@@ -9,7 +9,7 @@ namespace {
 
 TEST(AccountsTextsTest, ResendCountdownNamesTheSeconds)
 {
-    const QString key = QStringLiteral("%lld 秒后可重发");
+    const QString key = QStringLiteral("accounts.resendCountdown");
     EXPECT_EQ(LexoTexts::formatted(key, { QStringLiteral("17") }), "17 秒后可重发");
     // Chinese is the fall-back
     EXPECT_EQ(

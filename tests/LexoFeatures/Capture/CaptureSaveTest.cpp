@@ -6,6 +6,7 @@
 #include "LexoServices/audio/AudioPlaybackService.h"
 #include "LexoServices/audio/RemoteTTSServicing.h"
 #include "domain/settings/LexoSettingsKeys.h"
+#include "domain/word/CardTagPrefsByType.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "support/fakes/FakeSystemSpeech.h"
@@ -116,7 +117,7 @@ TEST_F(CaptureSaveTest, ATurnFinishedWithThePreferencesOffIsOnlyCounted)
     EXPECT_FALSE(view->saveFlow()->autoSave());
     EXPECT_FALSE(view->autoPlayAfterTranslation());
     EXPECT_EQ(view->saveFlow()->lastUsedGroupID(), QString());
-    EXPECT_EQ(view->cardTagPrefsJSON(), QStringLiteral("[]"));
+    EXPECT_EQ(view->cardTags()->byType(), CardTagPrefsByType::empty());
 }
 
 TEST_F(CaptureSaveTest, ADeletedLastUsedGroupIsRefreshedOnceThenTheInboxOrTheFirstGroupIsUsedAndRemembered)

@@ -15,6 +15,7 @@
 #include "LexoServices/audio/AudioPlaybackService.h"
 #include "LexoServices/capture/TranslationStreamService.h"
 #include "LexoServices/capture/VoiceCaptureService.h"
+#include "domain/settings/LexoSettingsKeys.h"
 #include "domain/word/CardTagPrefsByType.h"
 #include "support/TempFolder.h"
 #include "support/VisibleItems.h"
@@ -616,6 +617,42 @@ TEST_F(CaptureScreenTest, TheContextMenuCopiesTheTranslationAndTheChipsOpenTheGi
     EXPECT_FALSE(view->showingTagSheet());
 }
 
+// A settings pull writes the card-tag preferences while the screen is up: the cards' chips follow at
+// once, with no tag sheet opened or closed.
+TEST_F(CaptureScreenTest, TheChipsFollowTheStoredPreferencesOfTheTurnsKind)
+{
+    CaptureTurnWire turn = screenTurn(1, QStringLiteral("bank"));
+    LexiconTag cefr;
+    cefr.listKey = QStringLiteral("cefr");
+    cefr.kind = LexiconTag::Kind::band;
+    cefr.bands = QStringList { QStringLiteral("B1") };
+    LexiconTag cet4;
+    cet4.listKey = QStringLiteral("cet4");
+    cet4.kind = LexiconTag::Kind::membership;
+    cet4.displayName = LexiconTag::DisplayName { std::nullopt, QStringLiteral("四级") };
+    turn.tags = QList<LexiconTag> { cefr, cet4 };
+    rig.sync.timeline = { turn };
+    show(rig.vm());
+    ASSERT_TRUE(waitFor([&] { return rig.timeline().items().size() == 1; }));
+    render();
+    ASSERT_NE(shown(QStringLiteral("tagChip0")), nullptr);
+    ASSERT_NE(shown(QStringLiteral("tagChip1")), nullptr);
+
+    // The phrase list says nothing about a word's card.
+    defaults.setValue(LexoSettingsKeys::cardTagPrefs,
+        QStringLiteral(R"({"phrase":[{"key":"cet4","enabled":false}],"sentence":[],"word":[]})"));
+    render();
+    EXPECT_NE(shown(QStringLiteral("tagChip1")), nullptr);
+
+    defaults.setValue(LexoSettingsKeys::cardTagPrefs,
+        QStringLiteral(R"({"phrase":[],"sentence":[],"word":[{"key":"cefr","enabled":false}]})"));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("tagChip1")) == nullptr; }));
+    QQuickItem *chip = shown(QStringLiteral("tagChip0"));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->property("modelData").toMap().value(QStringLiteral("label")).toString(), QStringLiteral("四级"));
+    EXPECT_FALSE(view->showingTagSheet());
+}
+
 TEST_F(CaptureScreenTest, TheMicrophoneRecordsSendsLongEnoughRecordingsAndAlertsWithoutADevice)
 {
     show(rig.vm());
@@ -813,8 +850,8 @@ TEST_F(CaptureScreenTest, AFirstStartReadsTheDefaultPreferences)
     EXPECT_FALSE(fresh.saveFlow()->autoSave());
     EXPECT_FALSE(fresh.autoPlayAfterTranslation());
     EXPECT_EQ(fresh.saveFlow()->lastUsedGroupID(), QString());
-    EXPECT_EQ(fresh.cardTagPrefsJSON(), QStringLiteral("[]"));
-    EXPECT_EQ(CardTagPrefsByType::decode(fresh.cardTagPrefsJSON()), CardTagPrefsByType::decode(QStringLiteral("{}")));
+    EXPECT_EQ(fresh.cardTags()->byType(), CardTagPrefsByType::empty());
+    EXPECT_EQ(fresh.cardTags()->byType(), CardTagPrefsByType::decode(QStringLiteral("{}")));
     EXPECT_EQ(fresh.entryPoint(), CaptureEntryPoint::main);
 }
 

@@ -239,7 +239,10 @@ TEST_F(AgentRootViewTest, ATranscriptJoinsTheFieldAndFocusesIt)
     test::settle();
     EXPECT_TRUE(item("transcribingSpinner")->isVisible());
     EXPECT_FALSE(mic->isEnabled()) << "no second recording while one is transcribed";
-    QTest::qWait(300); // the spinner fades in
+    // The spinner's dots fade in before the picture.
+    auto *dots = item("transcribingSpinner")->property("contentItem").value<QQuickItem *>();
+    ASSERT_TRUE(dots);
+    ASSERT_TRUE(test::waitFor([&] { return dots->opacity() == 1.0; }));
     capture(QStringLiteral("transcribing"));
     h.transcriber.hold = false;
     h.transcriber.held.succeed(true);

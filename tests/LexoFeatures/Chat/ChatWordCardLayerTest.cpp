@@ -1,5 +1,6 @@
 #include "LexoFeatures/Chat/ChatViewModel.h"
 
+#include "LexoCards/CardTagPrefsItem.h"
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureFakes.h"
@@ -10,12 +11,14 @@
 #include "support/ManualClock.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
+#include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 #include "support/fakes/IdentityFakes.h"
 
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "domain/errors/NetworkError.h"
 #include "domain/settings/LexoSettingsKeys.h"
+#include "domain/word/CardTagPrefsByType.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -293,7 +296,10 @@ TEST_F(ChatWordCardLayerTest, SavingShowsItsProgressItsFailureAndTheGroupPicker)
     ASSERT_EQ(h.uploads.uploads.size(), 1);
     EXPECT_EQ(h.uploads.uploads[0].groupID, QStringLiteral("g2"));
     EXPECT_TRUE(inCard(QStringLiteral("saveSpinner"))->isVisible());
-    QTest::qWait(300); // the spinner fades in
+    // The spinner's dots fade in before the picture.
+    auto *dots = inCard(QStringLiteral("saveSpinner"))->property("contentItem").value<QQuickItem *>();
+    ASSERT_TRUE(dots);
+    ASSERT_TRUE(test::waitFor([&] { return dots->opacity() == 1.0; }));
     capture(QStringLiteral("saving"));
 
     h.uploads.error = std::shared_ptr<const LexoError>(NetworkError::httpStatus(500, QStringLiteral("down")).clone());
@@ -303,7 +309,10 @@ TEST_F(ChatWordCardLayerTest, SavingShowsItsProgressItsFailureAndTheGroupPicker)
     EXPECT_FALSE(inCard(QStringLiteral("saveSpinner"))->isVisible());
     EXPECT_EQ(toggle->property("tooltip").toString(), LexoTexts::string(QStringLiteral("agent.saveFailed")));
     QTest::mouseMove(loader.window(), toggle->mapToScene(QPointF(14, 14)).toPoint());
-    QTest::qWait(700);
+    ASSERT_TRUE(test::waitFor([&] {
+        return test::tooltipFullyShown(
+            loader.window()->contentItem(), LexoTexts::string(QStringLiteral("agent.saveFailed")));
+    })) << "the failure never showed as the toggle's tooltip";
     capture(QStringLiteral("saveFailed"));
 
     // Saved: the group's chip opens the picker, whose row saves into the chosen group.
@@ -330,7 +339,7 @@ TEST_F(ChatWordCardLayerTest, ACardsChipsFollowTheStoredPreferencesOfItsKind)
 {
     load();
     open(QStringLiteral("take off"));
-    EXPECT_TRUE(h.model.cardFace(QStringLiteral("take off"), QStringLiteral("[]")).isEmpty()) << "loading: no face";
+    EXPECT_TRUE(h.model.cardFace(QStringLiteral("take off"), CardTagPrefsItem()).isEmpty()) << "loading: no face";
     TranslateResult phrase = stripResult(QStringLiteral("take off"));
     phrase.contentType = PreviewContentType::phrase;
     LexiconTag coca;
@@ -342,8 +351,8 @@ TEST_F(ChatWordCardLayerTest, ACardsChipsFollowTheStoredPreferencesOfItsKind)
     cet4.displayName = LexiconTag::DisplayName { std::nullopt, QStringLiteral("四级") };
     phrase.tags = QList<LexiconTag> { coca, cet4 };
     answer(phrase);
-    EXPECT_EQ(h.model.cardTagPrefsJSON(), QStringLiteral("[]"));
-    EXPECT_EQ(h.model.cardFace(QStringLiteral("take off"), h.model.cardTagPrefsJSON())
+    EXPECT_EQ(h.model.cardTags()->byType(), CardTagPrefsByType::empty());
+    EXPECT_EQ(h.model.cardFace(QStringLiteral("take off"), h.model.cardTags()->value())
                   .value(QStringLiteral("tagChips"))
                   .toList()
                   .size(),
@@ -352,7 +361,7 @@ TEST_F(ChatWordCardLayerTest, ACardsChipsFollowTheStoredPreferencesOfItsKind)
         QStringLiteral(
             R"({"phrase":[{"key":"cet4","enabled":true},{"key":"coca","enabled":false}],"sentence":[],"word":[]})"));
     drawn();
-    const QVariantList chips = h.model.cardFace(QStringLiteral("take off"), h.model.cardTagPrefsJSON())
+    const QVariantList chips = h.model.cardFace(QStringLiteral("take off"), h.model.cardTags()->value())
                                    .value(QStringLiteral("tagChips"))
                                    .toList();
     ASSERT_EQ(chips.size(), 1);

@@ -352,8 +352,10 @@ TEST_F(LibraryViewTest, OpeningAGroupShowsTheSpinnerOnlyForALoadThatLasts)
         ASSERT_TRUE(waitFor([&] { return screen.find<QQuickItem>("wordCard:t1") != nullptr; }));
         const qint64 wordsAfterMs = sinceClick.elapsed();
         EXPECT_FALSE(loading->isVisible());
-        // Past the wait, the spinner stays away.
-        QTest::qWait(delayMs + 100);
+        // Past the wait, the spinner stays away: its delay no longer runs once the words are in.
+        auto *delay = screen.find<QObject>(QStringLiteral("libraryLoadingDelay"));
+        ASSERT_NE(delay, nullptr);
+        EXPECT_FALSE(delay->property("running").toBool());
         EXPECT_FALSE(loading->isVisible());
         // Words that came within the wait (on a machine too busy they may not) drew no spinner.
         if (held || wordsAfterMs < delayMs) {

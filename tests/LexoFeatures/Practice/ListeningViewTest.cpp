@@ -178,7 +178,8 @@ TEST_F(ListeningViewTest, PlayingShowsTheWordAndTheListAndTheRowsJumpMasterAndRe
     EXPECT_TRUE(h.model->isPlaying());
     EXPECT_EQ(item("practiceListHeaderCount")->property("text").toString(), QStringLiteral("1 / 3"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !visible("toast").isEmpty(); }, 3000));
-    QTest::qWait(400); // the toast's rise-in
+    // The toast's rise-in: its fade and its rise end together.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("toast").last()->opacity() == 1.0; }, 3000));
     const QQuickItem *toast = visible("toast").last();
     EXPECT_NEAR(loader.window()->height() - toast->mapToScene(QPointF(0, toast->height())).y(), 96, 2);
     capture(QStringLiteral("masteredWithToast"));

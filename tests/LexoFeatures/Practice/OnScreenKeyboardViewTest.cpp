@@ -1,7 +1,9 @@
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
 #include "LexoDesignSystem/tokens/LexoColor.h"
+#include "LexoDesignSystem/tokens/LexoGlassRole.h"
 #include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoFeatures/Practice/HandSilhouetteView.h"
+#include "LexoFeatures/Practice/KeyCapBodyLayer.h"
 #include "LexoFeatures/Practice/KeyCapShadowLayer.h"
 #include "LexoFeatures/Practice/KeyLegendLayer.h"
 
@@ -12,8 +14,11 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace lexo {
 namespace {
@@ -53,14 +58,19 @@ QRectF keyboardSceneRect(QQuickItem *item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
-QList<KeyLegendLayer *> keyboardLegendRows(QQuickItem *root)
+template <typename Layer> QList<Layer *> keyboardLayers(QQuickItem *root)
 {
-    QList<KeyLegendLayer *> rows;
+    QList<Layer *> rows;
     keyboardItems(root, [&](QQuickItem *item) {
-        if (auto *row = qobject_cast<KeyLegendLayer *>(item))
+        if (auto *row = qobject_cast<Layer *>(item))
             rows.append(row);
     });
     return rows;
+}
+
+QList<KeyLegendLayer *> keyboardLegendRows(QQuickItem *root)
+{
+    return keyboardLayers<KeyLegendLayer>(root);
 }
 
 // A text of a key's legend as the row draws it, its rectangle and content edges mapped to the scene;
@@ -134,15 +144,57 @@ protected:
         return keyboardSceneText(row, keyID, text);
     }
 
+    // The painted body rows of the keyboard.
+    [[nodiscard]] QList<KeyCapBodyLayer *> bodyRows() const { return keyboardLayers<KeyCapBodyLayer>(keyboard); }
+
+    // The body row holding `keyID` (failing the test when none does).
+    [[nodiscard]] KeyCapBodyLayer *bodyRowOf(const QString &keyID) const
+    {
+        for (KeyCapBodyLayer *row : bodyRows()) {
+            if (!row->keyRect(keyID).isEmpty())
+                return row;
+        }
+        ADD_FAILURE() << "no body row holds " << keyID.toStdString();
+        return nullptr;
+    }
+
+    // Where the frame of `keyID` lies in the scene.
+    [[nodiscard]] QRectF capSceneRect(const QString &keyID) const
+    {
+        KeyCapBodyLayer *row = bodyRowOf(keyID);
+        return row ? row->mapRectToScene(row->keyRect(keyID)) : QRectF();
+    }
+
+    // Where the body (or, for the arrow cluster, the bodies) of `keyID` lie in the scene.
+    [[nodiscard]] QList<QRectF> bodySceneRects(const QString &keyID) const
+    {
+        QList<QRectF> rects;
+        if (KeyCapBodyLayer *row = bodyRowOf(keyID)) {
+            for (const QVariant &rect : row->bodyRects(keyID))
+                rects.append(row->mapRectToScene(rect.toRectF()));
+        }
+        return rects;
+    }
+
+    // How `keyID` is filled as it stands.
+    [[nodiscard]] QVariantMap bodyFill(const QString &keyID) const
+    {
+        KeyCapBodyLayer *row = bodyRowOf(keyID);
+        return row ? row->fill(keyID) : QVariantMap();
+    }
+
+    [[nodiscard]] QColor tintOf(const QString &keyID) const { return bodyFill(keyID).value("tint").value<QColor>(); }
+
     // Keys whose body is the solid accent fill.
     [[nodiscard]] QStringList solidKeys() const
     {
         QStringList ids;
-        keyboardItems(keyboard, [&](QQuickItem *item) {
-            const QString name = item->objectName();
-            if (name.startsWith("keyGlass:") && !item->isVisible())
-                ids.append(name.mid(9));
-        });
+        for (KeyCapBodyLayer *row : bodyRows()) {
+            for (const QString &id : row->keyIDs()) {
+                if (row->fill(id).value("solid").toBool())
+                    ids.append(id);
+            }
+        }
         return ids;
     }
 
@@ -188,19 +240,19 @@ TEST_F(OnScreenKeyboardViewTest, KeysTakeTheirWidthInUnitsWithBodiesInsetTwoPoin
     } cases[] = { { "key_a", 40 }, { "backspace", 60 }, { "space", 200 }, { "shiftL", 90 }, { "arrows", 120 } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        QQuickItem *cap = key(QStringLiteral("keyCap:") + QString::fromLatin1(c.id));
-        ASSERT_NE(cap, nullptr);
-        EXPECT_DOUBLE_EQ(cap->width(), c.width);
-        EXPECT_DOUBLE_EQ(cap->height(), 40);
+        const QRectF cap = capSceneRect(QString::fromLatin1(c.id));
+        ASSERT_FALSE(cap.isEmpty());
+        EXPECT_DOUBLE_EQ(cap.width(), c.width);
+        EXPECT_DOUBLE_EQ(cap.height(), 40);
         // Every legend lies exactly on its cap.
-        EXPECT_EQ(legendSceneRect(QString::fromLatin1(c.id)), keyboardSceneRect(cap));
+        EXPECT_EQ(legendSceneRect(QString::fromLatin1(c.id)), cap);
     }
     // The arrow cluster's symbols too.
-    EXPECT_EQ(keyboardSceneRect(key("keyLegend:arrows")), keyboardSceneRect(key("keyCap:arrows")));
-    QQuickItem *body = key("keyBody:key_a");
-    ASSERT_NE(body, nullptr);
-    EXPECT_EQ(QSizeF(body->width(), body->height()), QSizeF(36, 36));
-    EXPECT_EQ(keyboardSceneRect(body).topLeft(), keyboardSceneRect(key("keyCap:key_a")).topLeft() + QPointF(2, 2));
+    EXPECT_EQ(keyboardSceneRect(key("keyLegend:arrows")), capSceneRect("arrows"));
+    const QList<QRectF> body = bodySceneRects("key_a");
+    ASSERT_EQ(body.size(), 1);
+    EXPECT_EQ(body.front().size(), QSizeF(36, 36));
+    EXPECT_EQ(body.front().topLeft(), capSceneRect("key_a").topLeft() + QPointF(2, 2));
 }
 
 TEST_F(OnScreenKeyboardViewTest, TheShadowPictureLiesUnderEveryBodyAndNoRepeaterIsInTheScene)
@@ -210,13 +262,10 @@ TEST_F(OnScreenKeyboardViewTest, TheShadowPictureLiesUnderEveryBodyAndNoRepeater
     // The bodies drawn (the arrow cluster's half keys inset within their slots), against the ones
     // the shadows are painted under.
     QList<QRectF> drawn;
-    keyboardItems(find("keyboardCaps"), [&](QQuickItem *item) {
-        const QString name = item->objectName();
-        if (name.startsWith("keyBody:"))
-            drawn.append(keyboardSceneRect(item));
-        if (name.startsWith("arrowKey:") && name != "arrowKey:")
-            drawn.append(keyboardSceneRect(item).adjusted(2, 2, -2, -2));
-    });
+    for (KeyCapBodyLayer *row : bodyRows()) {
+        for (const QString &id : row->keyIDs())
+            drawn.append(bodySceneRects(id));
+    }
     QList<QRectF> shadowed;
     for (const KeyCapShadowLayer::Body &body : KeyCapShadowLayer::bodies(52))
         shadowed.append(body.rect.translated(board.topLeft()));
@@ -239,7 +288,7 @@ TEST_F(OnScreenKeyboardViewTest, TheShadowPictureLiesUnderEveryBodyAndNoRepeater
     // drop and spread), and nothing further.
     QQuickItem *shadows = find("keyboardShadows");
     ASSERT_NE(shadows, nullptr);
-    const QRectF space = keyboardSceneRect(key("keyBody:space"));
+    const QRectF space = bodySceneRects("space").value(0);
     const struct {
         double below;
         bool shaded;
@@ -281,8 +330,7 @@ TEST_F(OnScreenKeyboardViewTest, OnlyTheTargetsKeyIsLitAndItsShiftKeyTinted)
         setTarget(c.target);
         EXPECT_EQ(solidKeys(), c.solid);
         for (const char *shift : { "shiftL", "shiftR" }) {
-            const QColor tint
-                = key(QStringLiteral("keyGlass:") + QString::fromLatin1(shift))->property("tint").value<QColor>();
+            const QColor tint = tintOf(QString::fromLatin1(shift));
             const bool hinted = c.shiftHint && qstrcmp(c.shiftHint, shift) == 0;
             EXPECT_EQ(tint.alphaF() > 0, hinted) << shift;
             if (hinted) {
@@ -290,8 +338,7 @@ TEST_F(OnScreenKeyboardViewTest, OnlyTheTargetsKeyIsLitAndItsShiftKeyTinted)
             }
         }
         for (const QString &id : c.solid) {
-            QQuickItem *body = key(QStringLiteral("keyBody:") + id);
-            const QRectF rect = keyboardSceneRect(body);
+            const QRectF rect = bodySceneRects(id).value(0);
             EXPECT_TRUE(keyboardColorNear(pixel({ rect.left() + 5, rect.center().y() }), primary)) << id.toStdString();
         }
     }
@@ -321,11 +368,172 @@ TEST_F(OnScreenKeyboardViewTest, OnlyTheTargetsKeyIsLitAndItsShiftKeyTinted)
     EXPECT_EQ(darkPixels("key_a", "A"), 0);
     setTarget(keyboardTarget("key_n", "shiftL"));
     // Finger colours: stronger on the home keys; keys that type nothing stay plain.
-    EXPECT_NEAR(key("keyGlass:key_j")->property("tint").value<QColor>().alphaF(), 0.22, 0.01);
-    EXPECT_NEAR(key("keyGlass:key_h")->property("tint").value<QColor>().alphaF(), 0.10, 0.01);
-    EXPECT_EQ(key("keyGlass:caps")->property("tint").value<QColor>().alpha(), 0);
-    EXPECT_NEAR(key("keyGlass:space")->property("tint").value<QColor>().alphaF(), 0.22, 0.01);
+    EXPECT_NEAR(tintOf("key_j").alphaF(), 0.22, 0.01);
+    EXPECT_NEAR(tintOf("key_h").alphaF(), 0.10, 0.01);
+    EXPECT_EQ(tintOf("caps").alpha(), 0);
+    EXPECT_NEAR(tintOf("space").alphaF(), 0.22, 0.01);
     capture("N");
+}
+
+// `color` laid over the opaque `under`.
+QColor keyboardOver(const QColor &color, const QColor &under)
+{
+    const double a = color.alphaF();
+    return QColor::fromRgbF(float(color.redF() * a + under.redF() * (1 - a)),
+        float(color.greenF() * a + under.greenF() * (1 - a)), float(color.blueF() * a + under.blueF() * (1 - a)));
+}
+
+TEST_F(OnScreenKeyboardViewTest, BodiesShowTheirFillInsideAHairlineEdge)
+{
+    show(800, 300); // u = 52, the keyboard on whole points
+    setTarget(keyboardTarget("key_n", "shiftL"));
+    // The bodies alone over the background.
+    find("keyboardShadows")->setVisible(false);
+    find("keyboardLegends")->setVisible(false);
+    const QColor background = LexoColor::background();
+    const QColor edge = LexoGlassRole::edge(LexoGlassRole::keycap);
+    const struct {
+        const char *id;
+        QColor fill;
+    } cases[] = {
+        { "key_n", LexoColor::primary() },
+        { "shiftL", LexoGlassRole::fill(LexoGlassRole::keycap, tintOf("shiftL")) },
+        { "key_j", LexoGlassRole::fill(LexoGlassRole::keycap, tintOf("key_j")) },
+        { "key_q", LexoGlassRole::fill(LexoGlassRole::keycap, tintOf("key_q")) },
+        { "caps", LexoGlassRole::fill(LexoGlassRole::keycap, Qt::transparent) },
+        { "arrows", LexoGlassRole::fill(LexoGlassRole::keycap, Qt::transparent) },
+    };
+    const QImage shown = loader.window()->grabWindow();
+    const auto at = [&shown](QPointF point) { return shown.pixelColor(int(point.x()), int(point.y())); };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const QString id = QString::fromLatin1(c.id);
+        EXPECT_EQ(bodyFill(id).value("color").value<QColor>(), c.fill);
+        for (const QRectF &body : bodySceneRects(id)) {
+            // The middle of the body's left part (clear of its corners), and its top edge's middle.
+            EXPECT_TRUE(
+                keyboardColorNear(at({ body.left() + 5, body.center().y() }), keyboardOver(c.fill, background), 2))
+                << at({ body.left() + 5, body.center().y() }).name().toStdString();
+            const QColor top = at({ body.center().x(), body.top() });
+            if (id == "key_n") {
+                EXPECT_TRUE(keyboardColorNear(top, LexoColor::primary(), 2)) << top.name().toStdString();
+            } else {
+                EXPECT_TRUE(keyboardColorNear(top, keyboardOver(edge, background), 2)) << top.name().toStdString();
+            }
+            // Nothing of the body past its rectangle.
+            EXPECT_EQ(at({ body.center().x(), body.top() - 1 }), background);
+        }
+    }
+}
+
+// A row of key bodies, keeping the part of the row each painting was asked for.
+class CountedBodies final : public KeyCapBodyLayer {
+public:
+    QList<QRectF> painted;
+
+    void paint(QPainter *painter) override
+    {
+        painted.append(painter->hasClipping() ? painter->clipBoundingRect() : QRectF(0, 0, width(), height()));
+        KeyCapBodyLayer::paint(painter);
+    }
+};
+
+const QByteArray kBodiesScene = R"(
+import QtQuick
+
+Rectangle {
+    color: "white"
+}
+)";
+
+TEST_F(OnScreenKeyboardViewTest, ANewNextKeyRepaintsOnlyTheKeysItConcerns)
+{
+    const double unit = 40;
+    const auto rowsShowing = [unit](test::QmlLoader &loader, const QString &next, const QString &shift) {
+        QQuickItem *root = loader.loadItemText(kBodiesScene, {}, 600, 220);
+        std::vector<std::unique_ptr<CountedBodies>> rows;
+        for (int row = 0; row < 5; ++row) {
+            auto layer = std::make_unique<CountedBodies>();
+            layer->setParentItem(root);
+            layer->setPosition(QPointF(10, 10 + row * unit));
+            layer->setSize(QSizeF(14.5 * unit, unit));
+            layer->setRow(row);
+            layer->setUnit(unit);
+            layer->setNextKeyID(next);
+            layer->setShiftKeyID(shift);
+            rows.push_back(std::move(layer));
+        }
+        return rows;
+    };
+    test::QmlLoader shownLoader;
+    const auto rows = rowsShowing(shownLoader, QStringLiteral("key_a"), QString());
+    // Frames of a window not yet shown are drawn afresh, every item painted again.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shownLoader.window()));
+    (void)shownLoader.window()->grabWindow();
+    const auto frameOf
+        = [&rows](int row, const char *id) { return rows[size_t(row)]->keyRect(QString::fromLatin1(id)); };
+    const struct {
+        const char *name;
+        const char *next;
+        const char *shift;
+        // Row by row, the part each repaints (empty: none).
+        std::array<QRectF, 5> repainted;
+    } steps[] = {
+        { "a neighbour in the same row", "key_s", "",
+            { QRectF(), QRectF(), frameOf(2, "key_a") | frameOf(2, "key_s") } },
+        { "a key of another row", "key_p", "", { QRectF(), frameOf(1, "key_p"), frameOf(2, "key_s") } },
+        { "a Shift hint", "key_p", "shiftR", { QRectF(), QRectF(), QRectF(), frameOf(3, "shiftR") } },
+        { "nothing to type", "", "", { QRectF(), frameOf(1, "key_p"), QRectF(), frameOf(3, "shiftR") } },
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        for (const auto &row : rows)
+            row->painted.clear();
+        for (const auto &row : rows) {
+            row->setNextKeyID(QString::fromLatin1(step.next));
+            row->setShiftKeyID(QString::fromLatin1(step.shift));
+        }
+        const QImage shown = shownLoader.window()->grabWindow();
+        for (int row = 0; row < 5; ++row) {
+            const QList<QRectF> &painted = rows[size_t(row)]->painted;
+            const QRectF expected = step.repainted[size_t(row)];
+            if (expected.isEmpty()) {
+                EXPECT_TRUE(painted.isEmpty()) << "row " << row;
+                continue;
+            }
+            ASSERT_EQ(painted.size(), 1) << "row " << row;
+            EXPECT_EQ(painted.front(), QRectF(expected.toAlignedRect())) << "row " << row;
+        }
+        // The picture as if every row were painted afresh for the keys now marked, in a window
+        // shown as the first is.
+        test::QmlLoader freshLoader;
+        const auto fresh = rowsShowing(freshLoader, QString::fromLatin1(step.next), QString::fromLatin1(step.shift));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(freshLoader.window()));
+        EXPECT_EQ(shown, freshLoader.window()->grabWindow());
+    }
+}
+
+TEST_F(OnScreenKeyboardViewTest, ANewSizeAndANewKeyInOneFrameRepaintEveryKey)
+{
+    const auto keyboardAt = [](test::QmlLoader &loader, int width, const QVariant &target) {
+        QQuickItem *root = loader.loadItemText(kKeyboardScene, {}, 800, 300);
+        loader.find<QQuickItem>("osk")->setProperty("nextTarget", target);
+        root->setWidth(width);
+        return root;
+    };
+    QQuickItem *root = keyboardAt(loader, 800, keyboardTarget("key_a"));
+    keyboard = find("osk");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+    (void)loader.window()->grabWindow();
+    // The unit and the lit key change together: the rows are painted whole at the new unit.
+    root->setWidth(600);
+    setTarget(keyboardTarget("key_s", "shiftR"));
+    const QImage shown = loader.window()->grabWindow();
+    test::QmlLoader fresh;
+    LexoIcon::installProvider(fresh.engine());
+    keyboardAt(fresh, 600, keyboardTarget("key_s", "shiftR"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh.window()));
+    EXPECT_EQ(shown, fresh.window()->grabWindow());
 }
 
 TEST_F(OnScreenKeyboardViewTest, LegendsSetBothLanguagesWhereTheirArrangementPutsThem)
@@ -490,16 +698,12 @@ TEST_F(OnScreenKeyboardViewTest, RestingHandsFadeWithTheirOpacityButTheHighlight
     EXPECT_EQ(root->property("presses").toInt(), 1);
 }
 
-// The finger guide, counting its paintings.
+// The finger guide, counting the changed pictures the scene took of it.
 class CountedHands final : public HandSilhouetteView {
 public:
     int paints = 0;
 
-    void paint(QPainter *painter) override
-    {
-        ++paints;
-        HandSilhouetteView::paint(painter);
-    }
+    void pictureShown() override { ++paints; }
 };
 
 TEST_F(OnScreenKeyboardViewTest, HiddenHandsPaintNothingAndShowTheLatestTargetOnceShown)

@@ -110,7 +110,9 @@ TEST_F(PracticeIslandTest, ARefusedMarkShowsItsToast)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !s.feedback.active().isEmpty(); }));
     EXPECT_TRUE(s.listening.archive.calls.contains(QStringLiteral("set:w1:1")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shows("toast"); }, 3000));
-    QTest::qWait(400); // the toast's rise-in
+    // The toast's rise-in: its fade and its rise end together.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return loader.find<QQuickItem>(QStringLiteral("toast"))->opacity() == 1.0; }, 3000));
     capture(QStringLiteral("refusedToast"));
 
     // The row came back at the top of the list, in view.

@@ -36,7 +36,7 @@ Rectangle {
         x: 20
         y: 10
         configsJSON: parent.model.infoLayoutJSON
-        cardTagPrefsJSON: parent.model.cardTagPrefsJSON
+        tagPrefs: parent.model.cardTags.value
         onConfigsJSONEdited: json => parent.model.infoLayoutJSON = json
         onSpeak: text => {
             parent.spoken = text;

@@ -268,7 +268,8 @@ TEST_F(TypingStreamViewTest, AStepGlidesOverHalfASecondAndAFarJumpLandsAtOnce)
     EXPECT_NEAR(before, 4 * row - 0.42 * 300, 0.01);
     typeLine();
     (void)model.advanceLine();
-    QTest::qWait(120);
+    // The glide's first steps: under way, and not yet a line on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stream->property("renderedOffset").toDouble() > before; }, 3000));
     const double during = stream->property("renderedOffset").toDouble();
     EXPECT_GT(during, before);
     EXPECT_LT(during, before + row);

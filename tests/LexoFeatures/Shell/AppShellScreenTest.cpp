@@ -159,6 +159,14 @@ TEST_F(AppShellScreenTest, TheFirstRunOnboardingStaysOnEscapeAndStoresConsentBef
     QObject *sheet = find<QObject>(QStringLiteral("onboardingSheet"));
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(loader.waitForProperty(sheet, "opened", true));
+    // The sheet takes the view's own size, and the view shows at it.
+    auto *view = find(QStringLiteral("onboardingView"));
+    ASSERT_TRUE(view);
+    EXPECT_GT(view->implicitWidth(), 0.0);
+    EXPECT_GT(view->implicitHeight(), 0.0);
+    EXPECT_EQ(sheet->property("width").toDouble(), view->implicitWidth());
+    EXPECT_EQ(sheet->property("height").toDouble(), view->implicitHeight());
+    EXPECT_EQ(view->size(), QSizeF(view->implicitWidth(), view->implicitHeight()));
     loader.capture(QStringLiteral("onboarding-welcome"));
     loader.key(Qt::Key_Escape);
     settle();

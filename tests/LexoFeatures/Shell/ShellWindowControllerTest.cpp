@@ -1,16 +1,20 @@
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellLaunchFakes.h"
 #include "LexoPlatform/LocaleDefaults.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/config/LexoConfig.h"
 #include "LexoServices/reporting/SentryService.h"
+#include "LexoServices/updates/LexoUpdater.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/text/LocaleState.h"
 #include "support/Await.h"
 #include "support/LogCapture.h"
+#include "support/LoopbackServer.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 #include "support/fakes/FakeIdentitySession.h"
 
 #include <QSignalSpy>
@@ -107,6 +111,44 @@ TEST_F(ShellWindowControllerTest, TheWindowSeesEveryPartsChangeUnderItsOwnName)
     shell.setLinks({ QStringLiteral("disclosure"), {}, {}, QUrl(QStringLiteral("https://apps.example/lexo?id=1 2")) });
     EXPECT_EQ(links.count(), 1);
     EXPECT_EQ(shell.appStoreLink(), u"https://apps.example/lexo?id=1%202");
+}
+
+// The menu's and the sidebar's manual check: the updater's own check, whose answer the window
+// hears from the shell; with no updater the answer is a failure, before the call returns.
+TEST_F(ShellWindowControllerTest, TheUpdateCheckAsksTheUpdaterOrAnswersAFailureWithoutOne)
+{
+    ShellWindowController shell(router, defaults, locale, LexoRegion::intl, false);
+    QSignalSpy answers(&shell, &ShellWindowController::updateCheckFinished);
+    shell.checkForUpdates();
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.at(0).at(0).value<LexoUpdater::CheckResult>(), LexoUpdater::CheckResult::failed);
+
+    AppServices withoutUpdater { AppServices::Parts {} };
+    shell.setServices({}, &withoutUpdater);
+    shell.checkForUpdates();
+    ASSERT_EQ(answers.count(), 2);
+    EXPECT_EQ(answers.at(1).at(0).value<LexoUpdater::CheckResult>(), LexoUpdater::CheckResult::failed);
+
+    LoopbackServer feed;
+    feed.enqueue(LoopbackServer::Response::text(200,
+        R"(<?xml version="1.0"?><rss xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel><item><title>Lexo</title><link>https://lexo.example/download/2.0.0</link><sparkle:shortVersionString>2.0.0</sparkle:shortVersionString><enclosure url="https://lexo.example/lexo.tar.gz" sparkle:os="linux"/></item></channel></rss>)",
+        "application/rss+xml"));
+    const LexoConfig updaterConfig(
+        ConfigSources({ { QStringLiteral("LEXO_APPCAST_URL"), feed.url(QStringLiteral("/appcast.xml")).toString() } },
+            { { QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0.0") } }));
+    LexoUpdater updater { updaterConfig, [](const QUrl &) { return true; } };
+    AppServices::Parts parts;
+    parts.updater = &updater;
+    AppServices withUpdater { parts };
+    ShellWindowController updating(router, defaults, locale, LexoRegion::intl, false);
+    QSignalSpy updatingAnswers(&updating, &ShellWindowController::updateCheckFinished);
+    updating.setServices({}, &withUpdater);
+    updating.checkForUpdates();
+    EXPECT_EQ(updatingAnswers.count(), 0) << "the answer waits for the feed";
+    ASSERT_TRUE(waitFor([&] { return updatingAnswers.count() == 1; }));
+    EXPECT_EQ(feed.requestCount(), 1);
+    EXPECT_EQ(updatingAnswers.at(0).at(0).value<LexoUpdater::CheckResult>(), LexoUpdater::CheckResult::newer);
+    EXPECT_EQ(updater.availableUpdateVersionText(), QStringLiteral("2.0.0"));
 }
 
 } // namespace
