@@ -12,6 +12,7 @@ namespace lexo {
 
 class AudioPlaybackServicing;
 class AudioSettingsSyncing;
+class Clock;
 class CrashReporter;
 class IdentitySessioning;
 class LibraryGroupsProviding;
@@ -35,6 +36,7 @@ public:
         AudioPlaybackServicing &audio;
         UserDefaults &defaults;
         CrashReporter &crashReporter;
+        Clock &clock;
         const IdentitySessioning *identity;
     };
 

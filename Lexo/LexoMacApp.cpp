@@ -365,7 +365,7 @@ void LexoMacApp::buildLibraryAndCapture()
     m_reviewPrompt = std::make_unique<ReviewPromptService>(m_defaults);
     m_captureView
         = std::make_unique<CaptureView>(*m_captureViewModel, *m_mobileCapture, *m_libraryViewModel, *m_voiceCapture,
-            m_audioSettingsSync.get(), nullptr, nullptr, *m_reviewPrompt, m_playback, m_defaults, *m_sentry);
+            m_audioSettingsSync.get(), nullptr, nullptr, *m_reviewPrompt, m_playback, m_defaults, *m_sentry, m_clock);
     m_captureView->setIdentity(m_auth ? static_cast<const IdentitySessioning *>(m_auth.get()) : m_cnAuth.get());
     // A machine without sound: the screen on show says so once per run (the library's own toasts on
     // the library page, the translate screen's elsewhere).
@@ -500,7 +500,7 @@ void LexoMacApp::buildFloatingTranslator(const IdentitySessioning *identity)
 {
     m_floatingPanels = std::make_unique<FloatingPanelHost>(
         FloatingPanelHost::Services { *m_mobileCapture, *m_libraryViewModel, *m_voiceCapture, m_audioSettingsSync.get(),
-            *m_reviewPrompt, m_playback, m_defaults, *m_sentry, identity },
+            *m_reviewPrompt, m_playback, m_defaults, *m_sentry, m_clock, identity },
         m_desktopReach->capabilities(), [this] { return m_qmlEngine; });
     m_floatingTranslator = std::make_unique<FloatingTranslatorController>(*m_captureViewModel, m_voiceCapture.get(),
         m_cnAccountViewModel.get(), m_desktopReach->hotKeys(), m_desktopReach->selectionCapture(),

@@ -57,14 +57,14 @@ lexo::BenchStreamRun captureScreenBenchStream(int turns)
         timeline.append(turn);
     }
     rig.sync.timeline = timeline;
-    lexo::test::await(rig.vm().restoreTimeline());
+    lexo::test::await(rig.timeline().restore());
 
     lexo::CaptureView view(rig.vm(), services.mobile, services.library, services.voice, &services.settingsSync, nullptr,
-        &services.requester, services.review, services.audio, services.defaults, rig.reporter);
+        &services.requester, services.review, services.audio, services.defaults, rig.reporter, rig.clock);
     lexo::BenchWindow scene(captureScreenBenchScene, { { QStringLiteral("captureView"), QVariant::fromValue(&view) } });
 
-    rig.vm().setInputText(QStringLiteral("word"));
-    rig.vm().submit(lexo::CaptureEntryPoint::main);
+    rig.queue().setInputText(QStringLiteral("word"));
+    rig.queue().submit(lexo::CaptureEntryPoint::main);
     lexo::test::FakeEventStream<lexo::test::Event> stream = rig.translation.streams.last();
     const auto partialNumbered = [](int index) {
         lexo::TranslatePartial partial;
@@ -95,7 +95,7 @@ lexo::BenchStreamRun captureScreenBenchStream(int turns)
         (void)scene.window.grabWindow();
         run.frames.push_back(lexo::benchMs(timer));
     }
-    rig.vm().cancelTranslation();
+    rig.queue().cancelTranslation();
     return run;
 }
 

@@ -2,6 +2,7 @@
 
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Groups/LibraryGroupsProviding.h"
+#include "LexoPlatform/Clock.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/account/ReviewPromptTiming.h"
 #include "LexoServices/account/ReviewRequesting.h"
@@ -16,7 +17,7 @@ CaptureView::CaptureView(CaptureViewModel &viewModel, MobileCapturing &mobileCap
     LibraryGroupsProviding &libraryViewModel, VoiceCapturing &voiceCapture, AudioSettingsSyncing *audioSettingsSync,
     FloatingFocusCoordinator *floatingFocusCoordinator, ReviewRequesting *requestReview,
     ReviewPromptTiming &reviewPrompt, AudioPlaybackServicing &audio, UserDefaults &defaults,
-    CrashReporter &crashReporter, QObject *parent)
+    CrashReporter &crashReporter, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_viewModel(viewModel)
     , m_library(libraryViewModel)
@@ -25,6 +26,8 @@ CaptureView::CaptureView(CaptureViewModel &viewModel, MobileCapturing &mobileCap
     , m_reviewPrompt(reviewPrompt)
     , m_audio(audio)
     , m_defaults(defaults)
+    , m_clock(clock)
+    , m_now(clock.wallNow())
     , m_cardTags(new CardTagPreferences(defaults, this))
     , m_saveFlow(new CaptureSaveFlow(
           viewModel, mobileCapture, libraryViewModel, audioSettingsSync, defaults, crashReporter, this))

@@ -30,6 +30,7 @@ namespace lexo {
 
 class AudioPlaybackServicing;
 class AudioSettingsSyncing;
+class Clock;
 class CrashReporter;
 class IdentitySessioning;
 class LibraryGroupsProviding;
@@ -55,7 +56,8 @@ class CaptureView : public QObject {
     // The model's toast centre; null without one (no toasts).
     Q_PROPERTY(lexo::FeedbackCenter *feedbackCenter READ feedbackCenter CONSTANT)
     Q_PROPERTY(lexo::FloatingFocusCoordinator *floatingFocusCoordinator READ floatingFocusCoordinator CONSTANT)
-    // The clock of the cards' time labels, moved on by the screen every minute.
+    // The time the cards' time labels count from: the clock's wall time, read again by the screen
+    // every minute.
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
     // The live turn as the screen draws it, from the model's state (see liveTurn()).
     Q_PROPERTY(QVariantMap liveTurn READ liveTurn NOTIFY liveTurnChanged)
@@ -77,12 +79,12 @@ public:
 
     // The screen's five dependencies, then what its window provides (the floating panel's focus
     // coordinator, none in the main window; the store-review request, none where there is no store)
-    // and the services it calls. All outlive the screen.
+    // and the services it calls, then the clock of the time labels. All outlive the screen.
     CaptureView(CaptureViewModel &viewModel, MobileCapturing &mobileCapture, LibraryGroupsProviding &libraryViewModel,
         VoiceCapturing &voiceCapture, AudioSettingsSyncing *audioSettingsSync,
         FloatingFocusCoordinator *floatingFocusCoordinator, ReviewRequesting *requestReview,
         ReviewPromptTiming &reviewPrompt, AudioPlaybackServicing &audio, UserDefaults &defaults,
-        CrashReporter &crashReporter, QObject *parent = nullptr);
+        CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
     ~CaptureView() override;
 
     [[nodiscard]] CaptureViewModel *viewModel() const { return &m_viewModel; }
@@ -158,9 +160,10 @@ private:
     ReviewPromptTiming &m_reviewPrompt;
     AudioPlaybackServicing &m_audio;
     UserDefaults &m_defaults;
+    Clock &m_clock;
     const IdentitySessioning *m_identity = nullptr;
 
-    QDateTime m_now = QDateTime::currentDateTime();
+    QDateTime m_now;
     bool m_showingTagSheet = false;
     QList<LexiconTag> m_tagSheetWordTags;
     QString m_tagSheetContentType;

@@ -5,6 +5,7 @@
 #include "LexoCards/CardValues.h"
 #include "LexoCards/LexoCards.h"
 #include "LexoFeatures/Groups/LibraryGroupsProviding.h"
+#include "LexoPlatform/Clock.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/audio/AudioPlaybackServicing.h"
 #include "LexoServices/identity/IdentitySessioning.h"
@@ -33,7 +34,7 @@ CaptureEntryPoint CaptureView::entryPoint() const
 
 void CaptureView::refreshNow()
 {
-    m_now = QDateTime::currentDateTime();
+    m_now = m_clock.wallNow();
     Q_EMIT nowChanged();
 }
 

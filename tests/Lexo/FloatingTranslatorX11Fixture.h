@@ -127,7 +127,7 @@ protected:
         reach = std::make_unique<DesktopReach>(DesktopCapabilities { Session::x11 }, defaults, clock);
         panels
             = std::make_unique<FloatingPanelHost>(FloatingPanelHost::Services { mobile, library, voice, &settingsSync,
-                                                      review, audio, defaults, rig.reporter, nullptr },
+                                                      review, audio, defaults, rig.reporter, clock, nullptr },
                 DesktopCapabilities { Session::x11 }, [] { return nullptr; });
         controller = std::make_unique<FloatingTranslatorController>(rig.vm(), &voice, nullptr, reach->hotKeys(),
             reach->selectionCapture(), DesktopCapabilities { Session::x11 }, defaults, clock, *panels);

@@ -42,7 +42,7 @@ protected:
     std::unique_ptr<CaptureView> makeView()
     {
         return std::make_unique<CaptureView>(rig.vm(), mobile, library, voice, &settingsSync, nullptr, &requester,
-            review, audio, defaults, rig.reporter);
+            review, audio, defaults, rig.reporter, rig.clock);
     }
     void restore(const QStringList &ids)
     {
@@ -144,8 +144,8 @@ TEST_F(CaptureSaveTest, ADeletedLastUsedGroupIsRefreshedOnceThenTheInboxOrTheFir
         SettingsUserDefaults store { settings.settings() };
         ReviewPromptService timing { store };
         AudioPlaybackService player { store, speech, [](ApiClient &) { return nullptr; } };
-        CaptureView screen(
-            local.vm(), uploads, groups, voice, &sync, nullptr, nullptr, timing, player, store, local.reporter);
+        CaptureView screen(local.vm(), uploads, groups, voice, &sync, nullptr, nullptr, timing, player, store,
+            local.reporter, local.clock);
         store.setValue(CaptureSaveFlow::autoSaveKey, true);
         store.setValue(CaptureSaveFlow::lastUsedGroupIDKey, QStringLiteral("deleted"));
         groups.held = { libraryGroup("deleted", QStringLiteral("旧")) };

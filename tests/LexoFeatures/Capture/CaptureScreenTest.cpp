@@ -135,7 +135,7 @@ protected:
             settle();
         }
         views.push_back(std::make_unique<CaptureView>(model, mobile, library, voice, &settingsSync, coordinator,
-            &requester, review, audio, defaults, rig.reporter));
+            &requester, review, audio, defaults, rig.reporter, rig.clock));
         view = views.back().get();
         host = loader.loadItemText(R"(
 import QtQuick
@@ -821,10 +821,32 @@ TEST_F(CaptureScreenTest, AFailedSaveFromTheBookmarkShowsItsMessageInTheAlertUnt
     EXPECT_EQ(mobile.uploads.size(), 2);
 }
 
+TEST_F(CaptureScreenTest, TheCardsTimeLabelsCountFromTheViewsClock)
+{
+    CaptureTurnWire turn = screenTurn(1, QStringLiteral("moment"));
+    turn.clientCreatedAt = double(rig.clock.wallNow().toMSecsSinceEpoch() - 30'000);
+    rig.sync.timeline = { turn };
+    show(rig.vm());
+    await(rig.timeline().restore());
+    render();
+    const auto label = [&] {
+        QQuickItem *time = shown(QStringLiteral("metaTime"));
+        return time ? time->property("text").toString() : QString();
+    };
+    EXPECT_EQ(label(), screenText("capture.timeJustNow"));
+    // The clock moves on; the label follows only when the screen reads the time again.
+    rig.clock.advance(5min);
+    render();
+    EXPECT_EQ(label(), screenText("capture.timeJustNow"));
+    view->refreshNow();
+    render();
+    EXPECT_EQ(label(), LexoTexts::formatted(QStringLiteral("capture.timeMinutesAgo"), { QStringLiteral("5") }));
+}
+
 TEST_F(CaptureScreenTest, AFirstStartReadsTheDefaultPreferences)
 {
-    const CaptureView fresh(
-        rig.vm(), mobile, library, voice, &settingsSync, nullptr, &requester, review, audio, defaults, rig.reporter);
+    const CaptureView fresh(rig.vm(), mobile, library, voice, &settingsSync, nullptr, &requester, review, audio,
+        defaults, rig.reporter, rig.clock);
     EXPECT_FALSE(fresh.saveFlow()->autoSave());
     EXPECT_FALSE(fresh.autoPlayAfterTranslation());
     EXPECT_EQ(fresh.saveFlow()->lastUsedGroupID(), QString());

@@ -41,7 +41,7 @@ struct FloatingContentHarness : test::CaptureViewServices {
     FloatingFocusCoordinator coordinator;
     FloatingPinState pinState { defaults };
     CaptureView view { rig.vm(), mobile, library, voice, &settingsSync, &coordinator, nullptr, review, audio, defaults,
-        rig.reporter };
+        rig.reporter, rig.clock };
 };
 
 class FloatingTranslatorContentTest : public FloatingContentHarness, public test::CaptureQmlTest {
