@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Lexo.DesignSystem
 import Lexo.Features.Shell
 
@@ -144,7 +145,12 @@ ApplicationWindow {
         id: split
         objectName: "splitView"
         anchors.fill: parent
-        orientation: Qt.Horizontal
+
+        // A thin line in the window's palette, darker while dragged and lighter under the pointer.
+        handle: Rectangle {
+            implicitWidth: 2
+            color: T.SplitHandle.pressed ? split.palette.dark : T.SplitHandle.hovered ? split.palette.midlight : split.palette.mid
+        }
 
         SidebarView {
             id: sidebar
@@ -232,12 +238,20 @@ ApplicationWindow {
                         readonly property SyncStatusBarViewModel barModel: window.services.makeSyncStatusBarViewModel(barHolder)
                         width: childrenRect.width
                         height: childrenRect.height
+                        // Its file is loaded with the first model, after the window's first frame.
                         Repeater {
                             model: barHolder.barModel ? 1 : 0
-                            delegate: SyncStatusBar {
-                                objectName: "syncStatusBar"
-                                viewModel: barHolder.barModel
-                                hasSession: window.shell.hasSession
+                            delegate: LexoFileSlot {
+                                id: barSlot
+                                file: "qrc:/Lexo/Features/Shell/SyncStatusBar.qml"
+                                initialProperties: ({ objectName: "syncStatusBar", viewModel: barHolder.barModel, hasSession: window.shell.hasSession })
+
+                                Binding {
+                                    target: barSlot.item
+                                    when: barSlot.item !== null
+                                    property: "hasSession"
+                                    value: window.shell.hasSession
+                                }
                             }
                         }
                     }
