@@ -122,6 +122,16 @@ protected:
 
     void typeLine() { typeAt(clock.now() + 400ms, model.stream()->currentLineText()); }
 
+    // A group of forty words, a line each, opened.
+    void openFortyWords()
+    {
+        QStringList words;
+        for (int i = 0; i < 40; ++i)
+            words.append(QStringLiteral("word%1").arg(i));
+        groupOf(words);
+        open();
+    }
+
     const TypingMetrics::Measure &metrics = TypingMetrics::measured();
     QQuickItem *scene = nullptr;
     QQuickItem *stream = nullptr;
@@ -207,11 +217,7 @@ TEST_F(TypingStreamViewTest, ReportsTheWidthOnAppearThenOnlyOnChangeAndTheModelR
 TEST_F(TypingStreamViewTest, TheCurrentLineStaysAt42PercentAndOnlyNearbyRowsAreBuilt)
 {
     accessibility.setReduceMotion(true);
-    QStringList words;
-    for (int i = 0; i < 40; ++i)
-        words.append(QStringLiteral("word%1").arg(i));
-    groupOf(words);
-    open();
+    openFortyWords();
     show(700, 500);
     capture(QStringLiteral("streamTop"));
     const QVariant layout = stream->property("layout");
@@ -246,11 +252,7 @@ TEST_F(TypingStreamViewTest, TheCurrentLineStaysAt42PercentAndOnlyNearbyRowsAreB
 TEST_F(TypingStreamViewTest, AStepKeepsTheRowsBothPlacesShow)
 {
     accessibility.setReduceMotion(true);
-    QStringList words;
-    for (int i = 0; i < 40; ++i)
-        words.append(QStringLiteral("word%1").arg(i));
-    groupOf(words);
-    open();
+    openFortyWords();
     show(700, 300);
     for (int line = 1; line <= 10; ++line) {
         typeLine();
@@ -280,11 +282,7 @@ TEST_F(TypingStreamViewTest, AStepKeepsTheRowsBothPlacesShow)
 
 TEST_F(TypingStreamViewTest, AStepGlidesOverHalfASecondAndAFarJumpLandsAtOnce)
 {
-    QStringList words;
-    for (int i = 0; i < 40; ++i)
-        words.append(QStringLiteral("word%1").arg(i));
-    groupOf(words);
-    open();
+    openFortyWords();
     show(700, 300);
     for (int line = 1; line <= 4; ++line) {
         typeLine();
