@@ -220,16 +220,6 @@ void CnLoginViewModel::setStep(Step step)
     Q_EMIT stepChanged();
 }
 
-std::optional<QString> CnLoginViewModel::errorMessage() const
-{
-    return hasError() ? std::optional<QString>(m_lastError.message) : std::nullopt;
-}
-
-std::optional<QString> CnLoginViewModel::errorSuggestion() const
-{
-    return hasError() && !m_lastError.hint.isEmpty() ? std::optional<QString>(m_lastError.hint) : std::nullopt;
-}
-
 void CnLoginViewModel::setLastError(ErrorState error)
 {
     if (error == m_lastError)

@@ -54,9 +54,6 @@ public:
     void setAgreedToTerms(bool agreed);
     [[nodiscard]] const ErrorState &lastError() const { return m_lastError; }
     [[nodiscard]] bool hasError() const { return !m_lastError.message.isEmpty(); }
-    // The failure's message, and its second line (the hint); none without one.
-    [[nodiscard]] std::optional<QString> errorMessage() const;
-    [[nodiscard]] std::optional<QString> errorSuggestion() const;
     // "验证码已发送到 " + the masked number + " · 10 分钟内有效".
     [[nodiscard]] QString codeSentNotice() const;
 

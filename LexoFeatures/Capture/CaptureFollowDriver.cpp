@@ -46,10 +46,10 @@ void CaptureFollowDriver::apply(CaptureFollowController::Request request)
     case CaptureFollowController::Request::none:
         return;
     case CaptureFollowController::Request::jump:
-        Q_EMIT scrollRequested(QStringLiteral("jump"));
+        Q_EMIT scrollRequested(Scroll::jump);
         return;
     case CaptureFollowController::Request::animated:
-        Q_EMIT scrollRequested(QStringLiteral("animated"));
+        Q_EMIT scrollRequested(Scroll::animated);
         return;
     }
 }

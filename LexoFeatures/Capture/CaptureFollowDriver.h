@@ -10,8 +10,8 @@
 namespace lexo {
 
 // The follow rules for one timeline on screen: the screen reports its list's geometry, its scroll
-// phases and the model's counters, and the driver answers with `scrollRequested("jump")` or
-// `scrollRequested("animated")` (an animated request arrives as a jump while `reduceMotion`).
+// phases and the model's counters, and the driver answers with `scrollRequested`, a jump or an
+// animated scroll (an animated request arrives as a jump while `reduceMotion`).
 class CaptureFollowDriver : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -23,6 +23,11 @@ class CaptureFollowDriver : public QObject {
     Q_PROPERTY(double viewportHeight READ viewportHeight NOTIFY followChanged)
 
 public:
+    // CaptureFollowController::Request as QML reads it by name (`CaptureFollowDriver.Scroll.jump`),
+    // case for case.
+    enum class Scroll { none, jump, animated };
+    Q_ENUM(Scroll)
+
     explicit CaptureFollowDriver(QObject *parent = nullptr);
 
     [[nodiscard]] bool reduceMotion() const { return m_reduceMotion; }
@@ -49,8 +54,8 @@ public:
 Q_SIGNALS:
     void reduceMotionChanged();
     void followChanged();
-    // "jump" or "animated".
-    void scrollRequested(const QString &kind);
+    // A jump or an animated scroll, never none.
+    void scrollRequested(lexo::CaptureFollowDriver::Scroll kind);
 
 private:
     void apply(CaptureFollowController::Request request);
@@ -67,5 +72,9 @@ private:
     Observed m_observed;
     bool m_reduceMotion = false;
 };
+
+static_assert(int(CaptureFollowDriver::Scroll::none) == int(CaptureFollowController::Request::none)
+    && int(CaptureFollowDriver::Scroll::jump) == int(CaptureFollowController::Request::jump)
+    && int(CaptureFollowDriver::Scroll::animated) == int(CaptureFollowController::Request::animated));
 
 } // namespace lexo

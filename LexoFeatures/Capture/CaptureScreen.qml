@@ -35,8 +35,8 @@ Item {
     // sit above it.
     readonly property real bottomInset: dock.height
     readonly property bool edgeFadeRuns: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
-    // A scroll waiting for the next turn of the event loop ("", "jump" or "animated").
-    property string pendingScroll: ""
+    // A scroll waiting for the next turn of the event loop, a CaptureFollowDriver.Scroll.
+    property int pendingScroll: CaptureFollowDriver.Scroll.none
 
     function appearNow() {
         root.view.shown = true;
@@ -45,8 +45,8 @@ Item {
         dock.focusInput();
     }
 
-    function requestScroll(kind: string) {
-        root.pendingScroll = root.pendingScroll === "jump" || kind === "jump" ? "jump" : "animated";
+    function requestScroll(kind: int) {
+        root.pendingScroll = root.pendingScroll === CaptureFollowDriver.Scroll.jump || kind === CaptureFollowDriver.Scroll.jump ? CaptureFollowDriver.Scroll.jump : CaptureFollowDriver.Scroll.animated;
         scrollLater.restart();
     }
 
@@ -60,12 +60,12 @@ Item {
 
     function runScroll() {
         const kind = root.pendingScroll;
-        root.pendingScroll = "";
+        root.pendingScroll = CaptureFollowDriver.Scroll.none;
         // A request made from the geometry of a wheel step that came before the list said it moves.
-        if (kind.length === 0 || (list.moving && !scrollAnimation.running))
+        if (kind === CaptureFollowDriver.Scroll.none || (list.moving && !scrollAnimation.running))
             return;
         list.forceLayout();
-        if (kind === "jump" || LexoMotion.enter === null) {
+        if (kind === CaptureFollowDriver.Scroll.jump || LexoMotion.enter === null) {
             scrollAnimation.stop();
             list.positionViewAtEnd();
             return;
@@ -135,9 +135,9 @@ Item {
     LexoSheetSlot {
         owner: root
         sheet: root.tagSystemsSheet
-        shown: root.view.showingTagSheet
-        properties: ({ wordTags: root.view.tagSheetWordTags, contentType: root.view.tagSheetContentType })
-        onDismissed: root.view.closeTagSheet()
+        shown: root.view.tagSheet.shown
+        properties: ({ wordTags: root.view.tagSheet.wordTags, contentType: root.view.tagSheet.contentType })
+        onDismissed: root.view.tagSheet.close()
     }
 
     Timer {

@@ -273,12 +273,6 @@ void CaptureTimeline::enqueueCacheWrite(CacheOperation operation)
     m_cacheChain.enqueue(m_cache, std::move(operation));
 }
 
-QCoro::Task<> CaptureTimeline::cacheWritesDone() const
-{
-    QCoro::Task<> writes = m_cacheChain.done();
-    co_await std::move(writes);
-}
-
 QCoro::Task<> CaptureTimeline::reset()
 {
     // Work still running for the old account finds another epoch and drops its result.

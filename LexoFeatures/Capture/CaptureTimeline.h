@@ -57,11 +57,8 @@ public:
     // Bumped by every assignment of the list, also one that changes nothing.
     [[nodiscard]] qint64 revision() const { return m_revision; }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
-    [[nodiscard]] const LexoError *error() const { return m_error.get(); }
     [[nodiscard]] bool hasError() const { return m_error != nullptr; }
     [[nodiscard]] ErrorState errorState() const;
-    // Turns finished here that the server has not confirmed yet, by id.
-    [[nodiscard]] QStringList unsyncedTurnIDs() const { return m_unsynced.ids(); }
 
     // A translation finished here: appended as a new turn and posted to the server. Without the
     // timeline service nothing is added and there is no id.
@@ -89,8 +86,6 @@ public:
 
     using CacheOperation = CacheWriteChain<CaptureCaching>::Operation;
     void enqueueCacheWrite(CacheOperation operation);
-    // Completes once every cache write queued so far has run.
-    QCoro::Task<> cacheWritesDone() const;
 
     // The saved state shown for a turn; an unconfirmed turn is posted again with it.
     void updateSavedState(const QString &turnID, const std::optional<QString> &savedGroupID,

@@ -43,10 +43,7 @@ public:
     CaptureTurnActions(CaptureTimeline &timeline, CaptureSyncing *captureSync, LibraryApiClienting *library,
         FeedbackCenter *feedbackCenter, CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
 
-    [[nodiscard]] const std::optional<PendingUndo> &pendingUndo() const { return m_pendingUndo; }
     [[nodiscard]] bool hasPendingUndo() const { return m_pendingUndo.has_value(); }
-    [[nodiscard]] const std::optional<QUuid> &undoToastID() const { return m_undoToastID; }
-    [[nodiscard]] const QSet<QString> &savingItemIDs() const { return m_savingItemIDs; }
 
     // Deletion: the turn leaves the timeline at once; the server and the library hear of it when
     // the undo window closes or the next deletion begins.

@@ -22,7 +22,7 @@ HoverReveal {
     // The headword, as the timeline's tests read it.
     readonly property string word: root.turn.word
     readonly property CaptureViewModel viewModel: root.view.viewModel
-    readonly property bool isSentence: root.turn.contentType === "sentence"
+    readonly property bool isSentence: root.turn.isSentence
     readonly property bool expanded: root.viewModel.expandedItemID === root.turn.turnId
 
     function toggleDetail() {
@@ -104,7 +104,7 @@ HoverReveal {
             toggleable: true
             tagChipsTappable: root.tagSheetOffered
             onToggle: root.toggleDetail()
-            onTagChipTap: root.view.openTagSheetFor(root.turn.turnId)
+            onTagChipTap: root.view.tagSheet.openFor(root.turn.turnId)
         }
 
         Repeater {

@@ -27,6 +27,7 @@ class CaptureTurnItem {
     Q_PROPERTY(double createdAtMs READ createdAtMs CONSTANT)
     Q_PROPERTY(QVariant frequencyLabel READ frequencyLabel CONSTANT)
     Q_PROPERTY(QString contentType READ contentType CONSTANT)
+    Q_PROPERTY(bool isSentence READ isSentence CONSTANT)
     Q_PROPERTY(QVariant glossMeanings READ glossMeanings CONSTANT)
     Q_PROPERTY(QVariant stressSpecs READ stressSpecs CONSTANT)
     Q_PROPERTY(QVariant sentenceTokens READ sentenceTokens CONSTANT)
@@ -51,6 +52,7 @@ public:
     [[nodiscard]] double createdAtMs() const { return double(m_item.createdAtMs); }
     [[nodiscard]] QVariant frequencyLabel() const;
     [[nodiscard]] QString contentType() const;
+    [[nodiscard]] bool isSentence() const { return m_item.glossContentType() == LexoGlossContentType::sentence; }
     [[nodiscard]] QVariant glossMeanings() const;
     [[nodiscard]] QVariant stressSpecs() const;
     [[nodiscard]] QVariant sentenceTokens() const;

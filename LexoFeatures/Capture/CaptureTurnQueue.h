@@ -40,9 +40,6 @@ public:
     [[nodiscard]] const CaptureState &state() const { return m_state; }
     // Grows with every submission, so the screen follows the new turn.
     [[nodiscard]] qint64 submitTick() const { return m_submitTick; }
-    [[nodiscard]] const QList<TranslationJob> &pendingQueue() const { return m_pendingQueue; }
-    [[nodiscard]] CaptureEntryPoint lastEntryPoint() const { return m_lastEntryPoint; }
-    [[nodiscard]] bool isStreamRunning() const { return m_streamRunning; }
 
     // The input, normalised; blank input does nothing.
     void submit(CaptureEntryPoint entryPoint);

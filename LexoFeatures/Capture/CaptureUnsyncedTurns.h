@@ -6,7 +6,6 @@
 #include <QList>
 #include <QMap>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -27,7 +26,6 @@ public:
         QList<CaptureTurnUpsertPayload> reposts;
     };
 
-    [[nodiscard]] QStringList ids() const { return m_turns.keys(); }
     [[nodiscard]] std::optional<CaptureTurnWire> wire(const QString &id) const;
 
     // A turn just finished, its post on its way.

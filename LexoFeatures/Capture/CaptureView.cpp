@@ -32,6 +32,7 @@ CaptureView::CaptureView(CaptureViewModel &viewModel, MobileCapturing &mobileCap
     , m_saveFlow(new CaptureSaveFlow(
           viewModel, mobileCapture, libraryViewModel, audioSettingsSync, defaults, crashReporter, this))
     , m_voiceInput(new VoiceInputController(voiceCapture, viewModel.queue(), entryPoint(), this))
+    , m_tagSheet(new CaptureTagSheetState(viewModel.timeline(), this))
 {
     connect(&m_viewModel.queue(), &CaptureTurnQueue::turnFinalized, this, &CaptureView::onTurnFinished);
     connect(&m_library, &LibraryGroupsProviding::groupsChanged, this,

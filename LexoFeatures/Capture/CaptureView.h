@@ -3,6 +3,7 @@
 #include "LexoCards/CardTagPreferences.h"
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Capture/CaptureSaveFlow.h"
+#include "LexoFeatures/Capture/CaptureTagSheetState.h"
 #include "LexoFeatures/Capture/CaptureTimelineItem.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Capture/FloatingFocusCoordinator.h"
@@ -42,8 +43,8 @@ class UserDefaults;
 // The translate screen, one per window that shows it (the main window and the floating panel may
 // share one view model): its preferences, read from the user defaults when used; the once-per-turn
 // effects of a finished translation (review count, automatic save, automatic pronunciation), claimed
-// so that only one screen runs them; the cards' actions and the tag sheet. Saving into library
-// groups and the voice input are its two parts.
+// so that only one screen runs them; the cards' actions. Saving into library groups, the voice input
+// and the cards' tag sheet are its parts.
 class CaptureView : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -61,10 +62,8 @@ class CaptureView : public QObject {
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
     // The live turn as the screen draws it, from the model's state (see liveTurn()).
     Q_PROPERTY(QVariantMap liveTurn READ liveTurn NOTIFY liveTurnChanged)
-    Q_PROPERTY(bool showingTagSheet READ showingTagSheet NOTIFY tagSheetChanged)
-    // The tags (JSON objects) and the content type ("word", "phrase", "sentence") the sheet shows.
-    Q_PROPERTY(QVariantList tagSheetWordTags READ tagSheetWordTags NOTIFY tagSheetChanged)
-    Q_PROPERTY(QString tagSheetContentType READ tagSheetContentType NOTIFY tagSheetChanged)
+    // The cards' tag sheet.
+    Q_PROPERTY(lexo::CaptureTagSheetState *tagSheet READ tagSheet CONSTANT)
     // The card-tag preferences the cards' chips follow.
     Q_PROPERTY(lexo::CardTagPreferences *cardTags READ cardTags CONSTANT)
     // Whether a screen shows this view; hiding it cancels a recording it started.
@@ -112,9 +111,7 @@ public:
     // query), `utterance` (word, else the query), `pronunciation`, `hasTranslation`, `translation`,
     // `meanings`, `contentType`, `partOfSpeech`, `frequencyLabel` and `scenario`.
     [[nodiscard]] QVariantMap liveTurn() const;
-    [[nodiscard]] bool showingTagSheet() const { return m_showingTagSheet; }
-    [[nodiscard]] QVariantList tagSheetWordTags() const;
-    [[nodiscard]] QString tagSheetContentType() const { return m_tagSheetContentType; }
+    [[nodiscard]] CaptureTagSheetState *tagSheet() const { return m_tagSheet; }
     [[nodiscard]] bool shown() const { return m_shown; }
     void setShown(bool shown);
 
@@ -134,8 +131,6 @@ public:
     // At most two chips ({label, tone}) after the card-tag preferences `prefs` (the screen passes
     // `cardTags.value`) of the turn's content type.
     [[nodiscard]] Q_INVOKABLE QVariantList tagChipsOf(const QString &id, const lexo::CardTagPrefsItem &prefs) const;
-    Q_INVOKABLE void openTagSheetFor(const QString &id);
-    Q_INVOKABLE void closeTagSheet();
 
     // A translation finished as the turn `id`: the first screen to claim it counts it for the review
     // prompt, saves it automatically and speaks it, as the preferences say.
@@ -144,7 +139,6 @@ public:
 Q_SIGNALS:
     void nowChanged();
     void liveTurnChanged();
-    void tagSheetChanged();
     void shownChanged();
     // The input should take the keyboard focus (after a submission).
     void focusInputRequested();
@@ -164,13 +158,11 @@ private:
     const IdentitySessioning *m_identity = nullptr;
 
     QDateTime m_now;
-    bool m_showingTagSheet = false;
-    QList<LexiconTag> m_tagSheetWordTags;
-    QString m_tagSheetContentType;
     bool m_shown = false;
     CardTagPreferences *m_cardTags;
     CaptureSaveFlow *m_saveFlow;
     VoiceInputController *m_voiceInput;
+    CaptureTagSheetState *m_tagSheet;
 };
 
 // The phase is the state's kind, case for case.

@@ -14,7 +14,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QJsonObject>
 
 namespace lexo {
 
@@ -71,14 +70,6 @@ QVariantMap CaptureView::liveTurn() const
     turn.insert(QStringLiteral("frequencyLabel"), screenOptionalText(shape.frequencyLabel()));
     turn.insert(QStringLiteral("scenario"), partial.scenario.value_or(QString()));
     return turn;
-}
-
-QVariantList CaptureView::tagSheetWordTags() const
-{
-    QVariantList tags;
-    for (const LexiconTag &tag : m_tagSheetWordTags)
-        tags.append(tag.toJson().toVariantMap());
-    return tags;
 }
 
 void CaptureView::setShown(bool shown)
@@ -149,25 +140,6 @@ QVariantList CaptureView::tagChipsOf(const QString &id, const CardTagPrefsItem &
     if (!turn)
         return {};
     return CardValues::tagObjects(turn->tagSpecs(LexoCards::prefsFor(prefs.byType(), turn->glossContentType())));
-}
-
-void CaptureView::openTagSheetFor(const QString &id)
-{
-    const std::optional<CaptureTimelineItem> turn = turnWithID(id);
-    if (!turn)
-        return;
-    m_tagSheetWordTags = turn->tags.value_or(QList<LexiconTag> {});
-    m_tagSheetContentType = rawValue(turn->glossContentType());
-    m_showingTagSheet = true;
-    Q_EMIT tagSheetChanged();
-}
-
-void CaptureView::closeTagSheet()
-{
-    if (!m_showingTagSheet)
-        return;
-    m_showingTagSheet = false;
-    Q_EMIT tagSheetChanged();
 }
 
 } // namespace lexo

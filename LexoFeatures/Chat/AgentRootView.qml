@@ -24,8 +24,8 @@ Item {
 
     readonly property bool isEmpty: root.viewModel.messages.count === 0
     readonly property bool hasText: field.text.trim().length > 0
-    // The one trailing control of the capsule: "stop", "send", "mic" or "none".
-    readonly property string trailingControl: root.viewModel.isSending ? "stop" : root.hasText ? "send" : root.viewModel.canUseVoice ? "mic" : "none"
+    // The one trailing control of the capsule, a ChatViewModel.TrailingControl.
+    readonly property int trailingControl: root.viewModel.isSending ? ChatViewModel.TrailingControl.stop : root.hasText ? ChatViewModel.TrailingControl.send : root.viewModel.canUseVoice ? ChatViewModel.TrailingControl.mic : ChatViewModel.TrailingControl.none
     readonly property real columnWidth: Math.min(root.maxColumnWidth, root.width - 2 * root.columnMargin)
 
     function submit() {
@@ -115,7 +115,7 @@ Item {
 
     Shortcut {
         sequence: "Ctrl+Return"
-        enabled: root.visible && root.trailingControl === "send"
+        enabled: root.visible && root.trailingControl === ChatViewModel.TrailingControl.send
         onActivated: root.submit()
     }
 
@@ -270,7 +270,7 @@ Item {
 
                 LexoPressable {
                     objectName: "stopButton"
-                    visible: root.trailingControl === "stop"
+                    visible: root.trailingControl === ChatViewModel.TrailingControl.stop
                     Layout.preferredWidth: 30
                     Layout.preferredHeight: 30
                     focusRadius: 15
@@ -294,7 +294,7 @@ Item {
 
                 LexoPressable {
                     objectName: "sendButton"
-                    visible: root.trailingControl === "send"
+                    visible: root.trailingControl === ChatViewModel.TrailingControl.send
                     Layout.preferredWidth: 30
                     Layout.preferredHeight: 30
                     focusRadius: 15
@@ -320,7 +320,7 @@ Item {
                     id: mic
 
                     objectName: "micButton"
-                    visible: root.trailingControl === "mic"
+                    visible: root.trailingControl === ChatViewModel.TrailingControl.mic
                     enabled: !root.viewModel.isTranscribing
                     Layout.preferredWidth: 30
                     Layout.preferredHeight: 30
@@ -363,7 +363,7 @@ Item {
 
                 Item {
                     objectName: "trailingSpace"
-                    visible: root.trailingControl === "none"
+                    visible: root.trailingControl === ChatViewModel.TrailingControl.none
                     Layout.preferredWidth: 30
                     Layout.preferredHeight: 30
                 }

@@ -62,9 +62,9 @@ class ChatViewModel : public QObject {
     Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
     Q_PROPERTY(bool canLookUpWords READ canLookUpWords CONSTANT)
     Q_PROPERTY(bool canSaveCards READ canSaveCards CONSTANT)
-    // The opened word cards, oldest first, as plain objects: word, state ("loading", "loaded",
-    // "failed"), result (the translation's JSON object, or null), saveState ("idle", "saving",
-    // "saved", "alreadyIn", "failed"), groupName, groupID and unitID (or null).
+    // The opened word cards, oldest first, as plain objects: word, state (a
+    // ChatWordCardListModel::State), result (the translation's JSON object, or null), saveState (a
+    // ChatWordCardListModel::SaveState), groupName, groupID and unitID (or null).
     Q_PROPERTY(QVariantList wordHistory READ wordHistoryValues NOTIFY wordHistoryChanged)
     // The same cards as a list model keyed by word, for the card strip.
     Q_PROPERTY(lexo::ChatWordCardListModel *wordCards READ wordCardModel CONSTANT)
@@ -79,6 +79,11 @@ class ChatViewModel : public QObject {
     Q_PROPERTY(lexo::CardTagPreferences *cardTags READ cardTags CONSTANT)
 
 public:
+    // The one trailing control of the question capsule, as the screen reads it by name
+    // (`ChatViewModel.TrailingControl.send`).
+    enum class TrailingControl { send, stop, mic, none };
+    Q_ENUM(TrailingControl)
+
     // Every service but the chat stream may be absent (null), which switches off what needs it.
     ChatViewModel(ChatStreaming &service, TranslationStreaming *translation, MobileCapturing *mobileCapture,
         LibraryApiClienting *libraryApi, VoiceCapturing *voiceCapture, ChatTranscribing *transcribe,

@@ -29,7 +29,7 @@ Item {
 
     signal speak(string text)
 
-    readonly property bool isSaved: root.card.saveState === "saved" || root.card.saveState === "alreadyIn"
+    readonly property bool isSaved: root.card.saveState === ChatWordCardListModel.SaveState.saved || root.card.saveState === ChatWordCardListModel.SaveState.alreadyIn
 
     enabled: root.isCurrent
     onIsCurrentChanged: {
@@ -50,7 +50,7 @@ Item {
     // Loading: the word as clicked, with bars standing for the translation and senses to come.
     Column {
         objectName: "cardSkeleton"
-        visible: root.card.state === "loading"
+        visible: root.card.state === ChatWordCardListModel.State.loading
         width: root.width
         spacing: 0
 
@@ -97,7 +97,7 @@ Item {
 
     Row {
         objectName: "cardFailure"
-        visible: root.card.state === "failed"
+        visible: root.card.state === ChatWordCardListModel.State.failed
         anchors.verticalCenter: parent.verticalCenter
         spacing: LexoSpacing.xs
 
@@ -136,7 +136,7 @@ Item {
         readonly property real topPadding: LexoSpacing.md
 
         objectName: "cardBottomRow"
-        visible: root.card.state === "loaded"
+        visible: root.card.state === ChatWordCardListModel.State.loaded
         anchors.bottom: parent.bottom
         width: scroller.width
         height: bottomRow.implicitHeight
@@ -151,7 +151,7 @@ Item {
         id: scroller
 
         objectName: "cardContent"
-        visible: root.card.state === "loaded"
+        visible: root.card.state === ChatWordCardListModel.State.loaded
         // Clear of the trailing controls, which grow past their 132 with a saved group's chip; down
         // into the bottom row's top padding.
         width: root.width - Math.max(132, trailing.width + LexoSpacing.xs)
@@ -208,7 +208,7 @@ Item {
     Row {
         id: trailing
 
-        visible: root.card.state === "loaded"
+        visible: root.card.state === ChatWordCardListModel.State.loaded
         anchors.top: parent.top
         anchors.right: parent.right
         spacing: 0
@@ -253,14 +253,14 @@ Item {
             savedGroupName: root.isSaved ? root.card.groupName : undefined
             alreadyInLibraryGroupName: root.face.alreadyInLibraryGroupName
             groupChangeable: root.viewModel.canSaveCards
-            saving: root.card.saveState === "saving"
-            saveFailureTip: root.card.saveState === "failed" ? LexoTexts.text("agent.saveFailed") : ""
+            saving: root.card.saveState === ChatWordCardListModel.SaveState.saving
+            saveFailureTip: root.card.saveState === ChatWordCardListModel.SaveState.failed ? LexoTexts.text("agent.saveFailed") : ""
             onSave: root.viewModel.saveCard()
             onUnsave: root.viewModel.unsaveCard()
             onChangeGroup: root.showGroupPicker = true
             // The groups are there by the time the picker opens.
             Component.onCompleted: {
-                if (root.card.state === "loaded")
+                if (root.card.state === ChatWordCardListModel.State.loaded)
                     root.viewModel.loadGroups();
             }
             onVisibleChanged: {

@@ -209,7 +209,7 @@ Item {
                         height: shell.height - 2 * LexoSpacing.md
                         card: shell.card
                         viewModel: root.viewModel
-                        face: shell.card.state === "loaded" ? root.viewModel.cardFace(shell.word, root.viewModel.cardTags.value) : ({})
+                        face: shell.card.state === ChatWordCardListModel.State.loaded ? root.viewModel.cardFace(shell.word, root.viewModel.cardTags.value) : ({})
                         isHovered: root.isHovered
                         isCurrent: shell.word === root.scrolledID
                         onSpeak: text => root.speak(text)

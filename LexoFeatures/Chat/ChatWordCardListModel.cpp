@@ -2,40 +2,6 @@
 
 namespace lexo {
 
-namespace {
-
-QString cardStateName(OpenWordCard::State::Kind kind)
-{
-    switch (kind) {
-    case OpenWordCard::State::Kind::loading:
-        return QStringLiteral("loading");
-    case OpenWordCard::State::Kind::loaded:
-        return QStringLiteral("loaded");
-    case OpenWordCard::State::Kind::failed:
-        return QStringLiteral("failed");
-    }
-    return {};
-}
-
-QString saveStateName(ChatCardSaveState::Kind kind)
-{
-    switch (kind) {
-    case ChatCardSaveState::Kind::idle:
-        return QStringLiteral("idle");
-    case ChatCardSaveState::Kind::saving:
-        return QStringLiteral("saving");
-    case ChatCardSaveState::Kind::saved:
-        return QStringLiteral("saved");
-    case ChatCardSaveState::Kind::alreadyIn:
-        return QStringLiteral("alreadyIn");
-    case ChatCardSaveState::Kind::failed:
-        return QStringLiteral("failed");
-    }
-    return {};
-}
-
-} // namespace
-
 ChatWordCardListModel::ChatWordCardListModel(QObject *parent)
     : KeyedListModel(parent)
 {
@@ -45,8 +11,8 @@ QVariantMap ChatWordCardListModel::cardValue(const OpenWordCard &card)
 {
     QVariantMap value {
         { QStringLiteral("word"), card.word },
-        { QStringLiteral("state"), cardStateName(card.state.kind()) },
-        { QStringLiteral("saveState"), saveStateName(card.saveState.kind()) },
+        { QStringLiteral("state"), int(card.state.kind()) },
+        { QStringLiteral("saveState"), int(card.saveState.kind()) },
         { QStringLiteral("groupName"), card.saveState.groupName() },
         { QStringLiteral("groupID"), card.saveState.groupID() },
     };

@@ -16,8 +16,18 @@ class ChatWordCardListModel : public lexo::KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the chat view model")
+    // Both enums have a failed case, so QML reads them only through their enum's name.
+    Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
 
 public:
+    // A card's lookup and save states as its delegate reads them by name
+    // (`ChatWordCardListModel.State.loaded`), case for case OpenWordCard::State::Kind and
+    // ChatCardSaveState::Kind.
+    enum class State { loading, loaded, failed };
+    Q_ENUM(State)
+    enum class SaveState { idle, saving, saved, alreadyIn, failed };
+    Q_ENUM(SaveState)
+
     enum Role {
         CardRole = Qt::UserRole + 1,
         WordRole,
@@ -25,9 +35,8 @@ public:
 
     explicit ChatWordCardListModel(QObject *parent = nullptr);
 
-    // word, state ("loading", "loaded", "failed"), result (the translation's JSON object, or null),
-    // saveState ("idle", "saving", "saved", "alreadyIn", "failed"), groupName, groupID and unitID
-    // (or null).
+    // word, state (a State), result (the translation's JSON object, or null), saveState (a
+    // SaveState), groupName, groupID and unitID (or null).
     [[nodiscard]] static QVariantMap cardValue(const OpenWordCard &card);
 
     void setCards(const QList<OpenWordCard> &cards);
@@ -39,5 +48,14 @@ public:
 private:
     QList<OpenWordCard> m_cards;
 };
+
+static_assert(int(ChatWordCardListModel::State::loading) == int(OpenWordCard::State::Kind::loading)
+    && int(ChatWordCardListModel::State::loaded) == int(OpenWordCard::State::Kind::loaded)
+    && int(ChatWordCardListModel::State::failed) == int(OpenWordCard::State::Kind::failed));
+static_assert(int(ChatWordCardListModel::SaveState::idle) == int(ChatCardSaveState::Kind::idle)
+    && int(ChatWordCardListModel::SaveState::saving) == int(ChatCardSaveState::Kind::saving)
+    && int(ChatWordCardListModel::SaveState::saved) == int(ChatCardSaveState::Kind::saved)
+    && int(ChatWordCardListModel::SaveState::alreadyIn) == int(ChatCardSaveState::Kind::alreadyIn)
+    && int(ChatWordCardListModel::SaveState::failed) == int(ChatCardSaveState::Kind::failed));
 
 } // namespace lexo

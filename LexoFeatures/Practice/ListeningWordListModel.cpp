@@ -6,8 +6,7 @@ namespace lexo {
 
 ListeningWordListModel::ListeningWordListModel(QObject *parent)
     : MasteredSectionListModel(
-        { QStringLiteral("word"), "wordId", "mastered", { { WordRole, "word" }, { ContentRole, "content" } } }, m_rows,
-        parent)
+        { "wordId", "mastered", { { WordRole, "word" }, { ContentRole, "content" } } }, m_rows, parent)
 {
 }
 

@@ -11,14 +11,14 @@ Item {
     id: root
 
     required property ListeningViewModel viewModel
-    required property string kind
+    required property int kind
     required property string wordId
     required property string content
     required property bool mastered
     required property bool current
 
-    implicitHeight: root.kind === "header" ? caption.implicitHeight + 2 * LexoSpacing.xs
-        : root.kind === "divider" ? 1 + 2 * LexoSpacing.xxs
+    implicitHeight: root.kind === MasteredSectionListModel.Kind.header ? caption.implicitHeight + 2 * LexoSpacing.xs
+        : root.kind === MasteredSectionListModel.Kind.divider ? 1 + 2 * LexoSpacing.xxs
         : wordLabel.implicitHeight + 2 * LexoSpacing.xs
     height: implicitHeight
 
@@ -26,7 +26,7 @@ Item {
         id: caption
 
         objectName: "listeningMasteredHeader"
-        visible: root.kind === "header"
+        visible: root.kind === MasteredSectionListModel.Kind.header
         x: LexoSpacing.sm
         y: LexoSpacing.xs
         text: LexoTexts.text("practice.list.mastered")
@@ -36,7 +36,7 @@ Item {
 
     Rectangle {
         objectName: "listeningMasteredDivider"
-        visible: root.kind === "divider"
+        visible: root.kind === MasteredSectionListModel.Kind.divider
         x: LexoSpacing.sm
         y: LexoSpacing.xxs
         width: root.width - 2 * LexoSpacing.sm
@@ -46,7 +46,7 @@ Item {
 
     Item {
         objectName: "listeningRow"
-        visible: root.kind === "word"
+        visible: root.kind === MasteredSectionListModel.Kind.item
         x: LexoSpacing.xs
         width: root.width - 2 * LexoSpacing.xs
         height: root.height

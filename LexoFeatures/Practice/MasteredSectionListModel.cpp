@@ -52,9 +52,7 @@ QVariant MasteredSectionListModel::data(const QModelIndex &index, int role) cons
         return {};
     const Section section = m_rows.sectionAt(index.row());
     if (role == KindRole)
-        return section.kind == Kind::header ? QStringLiteral("header")
-            : section.kind == Kind::divider ? QStringLiteral("divider")
-                                            : m_names.entryKind;
+        return int(section.kind);
     if (role == IDRole || role == Qt::DisplayRole)
         return sectionKey(section.kind, section.id);
     if (role == MasteredRole)

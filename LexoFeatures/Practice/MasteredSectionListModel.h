@@ -19,10 +19,14 @@ namespace lexo {
 // drill's delegates read; a drill's list adds the roles of its own entries.
 class MasteredSectionListModel : public lexo::KeyedListModel {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("the base of the drills' lists")
 
 public:
+    // A row's kind ("kind"), as the drills' delegates read it by name
+    // (`MasteredSectionListModel.Kind.header`).
     enum class Kind { header, item, divider };
+    Q_ENUM(Kind)
 
     enum SectionRole {
         KindRole = Qt::UserRole + 1,
@@ -68,10 +72,9 @@ public:
     [[nodiscard]] static QString sectionKey(Kind kind, const QString &id);
 
 protected:
-    // The names the delegates read the shared roles by: an entry row's kind ("item", "word"), the
-    // id's and the mastered flag's; and the drill's own roles.
+    // The names the delegates read the shared roles by: the id's and the mastered flag's; and the
+    // drill's own roles.
     struct SectionNames {
-        QString entryKind;
         QByteArray id;
         QByteArray mastered;
         QHash<int, QByteArray> entryRoles;

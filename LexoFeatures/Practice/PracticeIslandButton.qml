@@ -3,22 +3,24 @@ import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
 
-// A round symbol button of the practice island in one of three tones: "primaryAction" (the group's
-// main control, largest), "transport" (stepping controls) and "utility" (toggles and commands; the
-// only tone that shows `active`, on a tinted disc). No hover effect and no disabled styling: only the
+// A round symbol button of the practice island in one of three tones: PrimaryAction (the group's
+// main control, largest), Transport (stepping controls) and Utility (toggles and commands; the only
+// tone that shows `active`, on a tinted disc). No hover effect and no disabled styling: only the
 // press dims it. A disabled surrounding disables it too.
 LexoPressable {
     id: root
 
+    enum Tone { PrimaryAction, Transport, Utility }
+
     required property string symbol
     required property string help
-    property string tone: "utility"
+    property int tone: PracticeIslandButton.Tone.Utility
     property bool active: false
     property bool disabled: false
 
-    readonly property bool lit: root.tone === "utility" && root.active
-    readonly property real symbolSize: root.tone === "primaryAction" ? 18 : root.tone === "transport" ? 13 : 12
-    readonly property real hitSide: root.tone === "primaryAction" ? 32 : 28
+    readonly property bool lit: root.tone === PracticeIslandButton.Tone.Utility && root.active
+    readonly property real symbolSize: root.tone === PracticeIslandButton.Tone.PrimaryAction ? 18 : root.tone === PracticeIslandButton.Tone.Transport ? 13 : 12
+    readonly property real hitSide: root.tone === PracticeIslandButton.Tone.PrimaryAction ? 32 : 28
     readonly property real faceSide: 26
 
     enabled: !root.disabled
@@ -26,7 +28,7 @@ LexoPressable {
     implicitHeight: root.hitSide
     focusRadius: root.hitSide / 2
     Accessible.name: root.help
-    Accessible.checkable: root.tone === "utility"
+    Accessible.checkable: root.tone === PracticeIslandButton.Tone.Utility
     Accessible.checked: root.lit
     ToolTip.visible: root.hovered
     ToolTip.delay: 500
@@ -47,7 +49,7 @@ LexoPressable {
         symbol: root.symbol
         size: root.symbolSize
         color: root.lit ? LexoColor.primary
-            : root.tone === "primaryAction" ? LexoColor.onSurface
-            : root.tone === "transport" ? LexoColor.onSurfaceVariant : LexoColor.outline
+            : root.tone === PracticeIslandButton.Tone.PrimaryAction ? LexoColor.onSurface
+            : root.tone === PracticeIslandButton.Tone.Transport ? LexoColor.onSurfaceVariant : LexoColor.outline
     }
 }

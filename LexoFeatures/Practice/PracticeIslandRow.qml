@@ -103,7 +103,7 @@ Item {
                     objectName: "transportPrevious"
                     anchors.verticalCenter: parent.verticalCenter
                     symbol: "backward.fill"
-                    tone: "transport"
+                    tone: PracticeIslandButton.Tone.Transport
                     help: LexoTexts.text("practice.island.previous")
                     onClicked: root.previousRequested()
                 }
@@ -111,7 +111,7 @@ Item {
                     objectName: "transportPlay"
                     anchors.verticalCenter: parent.verticalCenter
                     symbol: root.listeningPlaying ? "pause.fill" : "play.fill"
-                    tone: "primaryAction"
+                    tone: PracticeIslandButton.Tone.PrimaryAction
                     help: LexoTexts.text(root.listeningPlaying ? "practice.island.pause" : "practice.island.play")
                     onClicked: root.playPauseRequested()
                 }
@@ -119,7 +119,7 @@ Item {
                     objectName: "transportNext"
                     anchors.verticalCenter: parent.verticalCenter
                     symbol: "forward.fill"
-                    tone: "transport"
+                    tone: PracticeIslandButton.Tone.Transport
                     help: LexoTexts.text("practice.island.next")
                     onClicked: root.nextRequested()
                 }
@@ -191,10 +191,10 @@ Item {
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 visible: root.mode !== AppRouter.Drill.listening
                 symbol: "shuffle"
-                active: root.preferences.wordOrder === "random"
-                help: LexoTexts.text(root.preferences.wordOrder === "random" ? "practice.island.orderLibrary" : "practice.island.orderRandom")
+                active: root.preferences.wordOrder === PracticePreferences.WordOrder.random
+                help: LexoTexts.text(root.preferences.wordOrder === PracticePreferences.WordOrder.random ? "practice.island.orderLibrary" : "practice.island.orderRandom")
                 onClicked: {
-                    root.preferences.wordOrder = root.preferences.wordOrder === "random" ? "library" : "random";
+                    root.preferences.wordOrder = root.preferences.wordOrder === PracticePreferences.WordOrder.random ? PracticePreferences.WordOrder.library : PracticePreferences.WordOrder.random;
                     root.interacted();
                 }
             },

@@ -6,7 +6,7 @@ namespace lexo {
 
 PracticeItemListModel::PracticeItemListModel(QObject *parent)
     : MasteredSectionListModel(
-        { QStringLiteral("item"), "itemId", "archived",
+        { "itemId", "archived",
             { { TargetRole, "target" }, { ScoreRole, "score" }, { ProficientRole, "proficient" } } },
         m_rows, parent)
 {

@@ -13,7 +13,7 @@ FocusScope {
     id: root
 
     required property int index
-    required property string kind
+    required property int kind
     required property string itemId
     required property string target
     required property bool archived
@@ -49,22 +49,22 @@ FocusScope {
             view.currentIndex = root.index;
     }
 
-    implicitHeight: root.kind === "header" ? caption.implicitHeight + 2 * LexoSpacing.xs
-        : root.kind === "divider" ? 1 + 2 * LexoSpacing.xxs
+    implicitHeight: root.kind === MasteredSectionListModel.Kind.header ? caption.implicitHeight + 2 * LexoSpacing.xs
+        : root.kind === MasteredSectionListModel.Kind.divider ? 1 + 2 * LexoSpacing.xxs
         : Math.max(label.implicitHeight, toggle.height) + 2 * LexoSpacing.xs
     height: implicitHeight
 
     HoverHandler {
         id: hover
 
-        enabled: root.kind === "item"
+        enabled: root.kind === MasteredSectionListModel.Kind.item
     }
 
     LexoText {
         id: caption
 
         objectName: root.namePrefix + "MasteredHeader"
-        visible: root.kind === "header"
+        visible: root.kind === MasteredSectionListModel.Kind.header
         x: LexoSpacing.sm
         y: LexoSpacing.xs
         text: LexoTexts.text("practice.list.mastered")
@@ -74,7 +74,7 @@ FocusScope {
 
     Rectangle {
         objectName: root.namePrefix + "MasteredDivider"
-        visible: root.kind === "divider"
+        visible: root.kind === MasteredSectionListModel.Kind.divider
         x: LexoSpacing.sm
         y: LexoSpacing.xxs
         width: root.width - 2 * LexoSpacing.sm
@@ -84,7 +84,7 @@ FocusScope {
 
     Item {
         objectName: root.namePrefix + "ItemRow"
-        visible: root.kind === "item"
+        visible: root.kind === MasteredSectionListModel.Kind.item
         x: LexoSpacing.xs
         width: root.width - 2 * LexoSpacing.xs
         height: root.height
@@ -105,7 +105,7 @@ FocusScope {
             width: parent.width - 2 * LexoSpacing.sm - LexoSpacing.xs - toggle.width
             height: parent.height
             focus: true
-            activeFocusOnTab: root.kind === "item"
+            activeFocusOnTab: root.kind === MasteredSectionListModel.Kind.item
             focusRadius: LexoRadius.sm
             Accessible.name: root.target
             ToolTip.visible: textButton.hovered
@@ -138,7 +138,7 @@ FocusScope {
             anchors.verticalCenter: parent.verticalCenter
             width: 20
             height: 20
-            activeFocusOnTab: root.kind === "item"
+            activeFocusOnTab: root.kind === MasteredSectionListModel.Kind.item
             focusRadius: 10
             Accessible.name: LexoTexts.text(root.archived ? "practice.list.restoreName" : "practice.list.markName")
             ToolTip.visible: toggle.hovered

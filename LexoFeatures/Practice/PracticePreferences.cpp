@@ -57,9 +57,9 @@ int PracticePreferences::repeatCount() const
     return ok ? stored : 1;
 }
 
-QString PracticePreferences::wordOrder() const
+PracticePreferences::WordOrder PracticePreferences::wordOrder() const
 {
-    return text(LexoSettingsKeys::practiceWordOrder, QStringLiteral("library"));
+    return WordOrder(fromRawValue<PracticeWordOrder>(storedWordOrder()).value_or(PracticeWordOrder::library));
 }
 
 QString PracticePreferences::spellInfoLayoutJSON() const
@@ -106,9 +106,14 @@ void PracticePreferences::setRepeatCount(int value)
 {
     store(LexoSettingsKeys::practiceRepeatCount, value, repeatCount());
 }
-void PracticePreferences::setWordOrder(const QString &value)
+void PracticePreferences::setWordOrder(WordOrder value)
 {
-    store(LexoSettingsKeys::practiceWordOrder, value, wordOrder());
+    store(LexoSettingsKeys::practiceWordOrder, rawValue(PracticeWordOrder(value)), storedWordOrder());
+}
+
+QString PracticePreferences::storedWordOrder() const
+{
+    return text(LexoSettingsKeys::practiceWordOrder, rawValue(PracticeWordOrder::library));
 }
 void PracticePreferences::setSpellInfoLayoutJSON(const QString &value)
 {

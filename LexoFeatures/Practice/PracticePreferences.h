@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LexoFeatures/Practice/PracticeWordOrder.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -22,8 +24,9 @@ class PracticePreferences final : public QObject {
     Q_PROPERTY(bool speakOnType READ speakOnType WRITE setSpeakOnType NOTIFY speakOnTypeChanged)
     Q_PROPERTY(bool showKeyboard READ showKeyboard WRITE setShowKeyboard NOTIFY showKeyboardChanged)
     Q_PROPERTY(int repeatCount READ repeatCount WRITE setRepeatCount NOTIFY repeatCountChanged)
-    // "library" or "random"; any other stored text is shown as it stands and counts as library order.
-    Q_PROPERTY(QString wordOrder READ wordOrder WRITE setWordOrder NOTIFY wordOrderChanged)
+    // Stored as "library" or "random"; any other stored text counts as library order and stays stored
+    // until the user changes the order.
+    Q_PROPERTY(WordOrder wordOrder READ wordOrder WRITE setWordOrder NOTIFY wordOrderChanged)
     Q_PROPERTY(QString spellInfoLayoutJSON READ spellInfoLayoutJSON WRITE setSpellInfoLayoutJSON NOTIFY
             spellInfoLayoutJSONChanged)
     Q_PROPERTY(
@@ -33,6 +36,10 @@ class PracticePreferences final : public QObject {
     Q_PROPERTY(QString ambientStyleRaw READ ambientStyleRaw WRITE setAmbientStyleRaw NOTIFY ambientStyleRawChanged)
 
 public:
+    // PracticeWordOrder as QML reads it by name (`PracticePreferences.WordOrder.random`), case for case.
+    enum class WordOrder { library, random };
+    Q_ENUM(WordOrder)
+
     static inline const QString showHandsKey = QStringLiteral("lexo.practice.showHands");
     static inline const QString showItemsListKey = QStringLiteral("lexo.practice.showItemsList");
     static inline const QString keySoundKey = QStringLiteral("lexo.practice.keySound");
@@ -47,7 +54,7 @@ public:
     [[nodiscard]] bool speakOnType() const;
     [[nodiscard]] bool showKeyboard() const;
     [[nodiscard]] int repeatCount() const;
-    [[nodiscard]] QString wordOrder() const;
+    [[nodiscard]] WordOrder wordOrder() const;
     [[nodiscard]] QString spellInfoLayoutJSON() const;
     [[nodiscard]] QString spellEnterBehavior() const;
     [[nodiscard]] bool spellSpeakOnAppear() const;
@@ -59,7 +66,7 @@ public:
     void setSpeakOnType(bool value);
     void setShowKeyboard(bool value);
     void setRepeatCount(int value);
-    void setWordOrder(const QString &value);
+    void setWordOrder(WordOrder value);
     void setSpellInfoLayoutJSON(const QString &value);
     void setSpellEnterBehavior(const QString &value);
     void setSpellSpeakOnAppear(bool value);
@@ -81,10 +88,15 @@ Q_SIGNALS:
 private:
     [[nodiscard]] bool flag(const QString &key, bool fallback) const;
     [[nodiscard]] QString text(const QString &key, const QString &fallback) const;
+    // The stored word order's text, "library" while unset.
+    [[nodiscard]] QString storedWordOrder() const;
     void store(const QString &key, const QVariant &value, const QVariant &current);
     void announce(const QString &key);
 
     UserDefaults &m_defaults;
 };
+
+static_assert(int(PracticePreferences::WordOrder::library) == int(PracticeWordOrder::library)
+    && int(PracticePreferences::WordOrder::random) == int(PracticeWordOrder::random));
 
 } // namespace lexo

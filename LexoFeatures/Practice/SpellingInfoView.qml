@@ -45,14 +45,16 @@ Column {
         delegate: Column {
             id: head
 
-            required property string modelData
+            // {part (a SpellingInfoViewFormat.Head), name}
+            required property var modelData
+            readonly property int part: head.modelData.part
 
-            objectName: "spellingInfoHead:" + head.modelData
+            objectName: "spellingInfoHead:" + head.modelData.name
             width: root.width
 
             LexoText {
-                objectName: head.modelData === "target" ? "spellingInfoTarget" : ""
-                visible: head.modelData === "target"
+                objectName: head.part === SpellingInfoViewFormat.Head.target ? "spellingInfoTarget" : ""
+                visible: head.part === SpellingInfoViewFormat.Head.target
                 width: head.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -62,8 +64,8 @@ Column {
             }
 
             LexoText {
-                objectName: head.modelData === "meaning" ? "spellingInfoMeaning" : ""
-                visible: head.modelData === "meaning" && format.meaningLine.length > 0
+                objectName: head.part === SpellingInfoViewFormat.Head.meaning ? "spellingInfoMeaning" : ""
+                visible: head.part === SpellingInfoViewFormat.Head.meaning && format.meaningLine.length > 0
                 width: head.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -76,8 +78,8 @@ Column {
             PronunciationLabel {
                 id: phonetic
 
-                objectName: head.modelData === "phonetic" ? "spellingInfoPhonetic" : ""
-                visible: head.modelData === "phonetic" && phonetic.shown
+                objectName: head.part === SpellingInfoViewFormat.Head.phonetic ? "spellingInfoPhonetic" : ""
+                visible: head.part === SpellingInfoViewFormat.Head.phonetic && phonetic.shown
                 anchors.horizontalCenter: parent.horizontalCenter
                 value: root.word.pronunciation
                 utterance: root.word.content
@@ -86,13 +88,13 @@ Column {
             }
 
             Row {
-                objectName: head.modelData === "tags" ? "spellingInfoTags" : ""
-                visible: head.modelData === "tags" && format.tagChips.length > 0
+                objectName: head.part === SpellingInfoViewFormat.Head.tags ? "spellingInfoTags" : ""
+                visible: head.part === SpellingInfoViewFormat.Head.tags && format.tagChips.length > 0
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: LexoSpacing.xs
 
                 Repeater {
-                    model: head.modelData === "tags" ? format.tagChips : []
+                    model: head.part === SpellingInfoViewFormat.Head.tags ? format.tagChips : []
 
                     delegate: LexoTag {
                         id: chip

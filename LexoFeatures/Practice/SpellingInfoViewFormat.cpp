@@ -105,8 +105,9 @@ void SpellingInfoViewFormat::refresh()
 
     Shown shown;
     for (const SpellingInfoModule module : SpellingInfoFormat::headModules(layout)) {
-        if (!shown.headModules.contains(rawValue(module)))
-            shown.headModules.append(rawValue(module));
+        const QVariantMap row { { QStringLiteral("part"), int(module) }, { QStringLiteral("name"), rawValue(module) } };
+        if (!shown.headModules.contains(row))
+            shown.headModules.append(row);
     }
     shown.meaningLine = SpellingInfoFormat::meaningLine(word);
     shown.tagChips = CardValues::tagObjects(SpellingInfoFormat::tagChips(word, m_tagPrefs.byType()));

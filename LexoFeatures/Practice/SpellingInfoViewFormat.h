@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoCards/CardTagPrefsItem.h"
+#include "LexoFeatures/Practice/SpellingInfoModule.h"
 #include "LexoFeatures/WordDetail/CaptureDetail.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
 
@@ -30,8 +31,9 @@ class SpellingInfoViewFormat : public QObject {
     Q_PROPERTY(QStringList modules READ modules WRITE setModules NOTIFY inputsChanged)
     Q_PROPERTY(lexo::CardTagPrefsItem tagPrefs READ tagPrefs WRITE setTagPrefs NOTIFY inputsChanged)
 
-    // The head modules in layout order (a module listed twice shows once).
-    Q_PROPERTY(QStringList headModules READ headModules NOTIFY shownChanged)
+    // The head rows in layout order (a module listed twice shows once), each {part (a Head), name
+    // (the module's case name)}.
+    Q_PROPERTY(QVariantList headModules READ headModules NOTIFY shownChanged)
     Q_PROPERTY(QString meaningLine READ meaningLine NOTIFY shownChanged)
     // [{label, tone}]
     Q_PROPERTY(QVariantList tagChips READ tagChips NOTIFY shownChanged)
@@ -46,6 +48,10 @@ public:
     // The detail card's status: nothing to wait for, loading, or failed (`SpellingInfoViewFormat.CardStatus.error`).
     enum class CardStatus { none, loading, error };
     Q_ENUM(CardStatus)
+    // The head modules as QML reads them by name (`SpellingInfoViewFormat.Head.tags`), case for case
+    // the first cases of SpellingInfoModule.
+    enum class Head { target, meaning, phonetic, tags };
+    Q_ENUM(Head)
 
     explicit SpellingInfoViewFormat(QObject *parent = nullptr);
 
@@ -60,7 +66,7 @@ public:
     [[nodiscard]] const CardTagPrefsItem &tagPrefs() const { return m_tagPrefs; }
     void setTagPrefs(const CardTagPrefsItem &prefs);
 
-    [[nodiscard]] QStringList headModules() const { return m_shown.headModules; }
+    [[nodiscard]] QVariantList headModules() const { return m_shown.headModules; }
     [[nodiscard]] QString meaningLine() const { return m_shown.meaningLine; }
     [[nodiscard]] QVariantList tagChips() const { return m_shown.tagChips; }
     [[nodiscard]] QVariant stress() const { return m_shown.stress; }
@@ -80,7 +86,7 @@ private Q_SLOTS:
 
 private:
     struct Shown {
-        QStringList headModules;
+        QVariantList headModules;
         QString meaningLine;
         QVariantList tagChips;
         QVariant stress;
@@ -98,5 +104,10 @@ private:
     Shown m_shown;
     QList<QMetaObject::Connection> m_detailConnections;
 };
+
+static_assert(int(SpellingInfoViewFormat::Head::target) == int(SpellingInfoModule::target)
+    && int(SpellingInfoViewFormat::Head::meaning) == int(SpellingInfoModule::meaning)
+    && int(SpellingInfoViewFormat::Head::phonetic) == int(SpellingInfoModule::phonetic)
+    && int(SpellingInfoViewFormat::Head::tags) == int(SpellingInfoModule::tags));
 
 } // namespace lexo

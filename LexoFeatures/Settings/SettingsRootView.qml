@@ -29,8 +29,8 @@ Item {
     objectName: "settingsRootView"
     Component.onCompleted: root.state.start()
 
-    function openPage(route: string) {
-        root.router.openSettingsPage(route);
+    function openPage(page: int) {
+        root.router.openSettingsPage(page);
     }
     // The edition's sign-in sheet, as the sidebar opens it; it closes itself once signed in.
     function presentSignIn() {
@@ -106,7 +106,7 @@ Item {
                     subtitle: root.state.isChina ? root.account.displayName : root.account.email
                     accessory: "chevron"
                     tappable: true
-                    onTapped: root.openPage("account")
+                    onTapped: root.openPage(AppRouter.SettingsPage.account)
                 }
             }
             Column {
@@ -223,7 +223,7 @@ Item {
                     subtitle: root.state.pronunciationSummary
                     accessory: "chevron"
                     tappable: true
-                    onTapped: root.openPage("pronunciation")
+                    onTapped: root.openPage(AppRouter.SettingsPage.pronunciation)
                 }
             }
 
@@ -255,7 +255,7 @@ Item {
                     title: LexoTexts.text("settings.aiData")
                     accessory: "chevron"
                     tappable: true
-                    onTapped: root.openPage("aiConsent")
+                    onTapped: root.openPage(AppRouter.SettingsPage.aiConsent)
                 }
             }
 
@@ -287,7 +287,7 @@ Item {
                     title: LexoTexts.text("about.title")
                     accessory: "chevron"
                     tappable: true
-                    onTapped: root.openPage("about")
+                    onTapped: root.openPage(AppRouter.SettingsPage.about)
                 }
             }
         }

@@ -23,9 +23,10 @@ Item {
     readonly property bool canShowAccount: root.services !== null && root.services.accountProfile !== null
         && (root.services.accountViewModel !== null || root.services.cnAccountViewModel !== null)
     readonly property bool hasSettings: root.state !== null
-    readonly property var featurePages: ({ pronunciation: "PronunciationSettingsView.qml", aiConsent: "AiConsentSettingsView.qml", about: "AboutSettingsView.qml" })
-    // The route whose page the stack shows; "" for the root page.
-    property string shownRoute: ""
+    // Whether the stack shows a page of the path, and which (an AppRouter.SettingsPage); the root
+    // page shows while it shows none.
+    property bool showsPage: false
+    property int shownPage: AppRouter.SettingsPage.account
 
     objectName: "settingsStack"
 
@@ -65,22 +66,29 @@ Item {
         popExit: Transition {}
     }
 
-    // Shows the page of the path's route, when it can be shown: the account page once there is an
-    // account model, the others when there is the settings state.
+    // The file of a page over the settings state.
+    function featurePageFile(page: int): string {
+        return page === AppRouter.SettingsPage.pronunciation ? "PronunciationSettingsView.qml" : page === AppRouter.SettingsPage.aiConsent ? "AiConsentSettingsView.qml" : "AboutSettingsView.qml";
+    }
+
+    // Shows the page of the path's last route, when it can be shown: the account page once there is
+    // an account model, the others when there is the settings state.
     function followPath() {
-        const path = Array.from(root.router.settingsPath);
-        const route = path.length > 0 ? path[path.length - 1] : "";
-        const wanted = route === "account" ? (root.canShowAccount ? route : "") : root.featurePages[route] !== undefined && root.hasSettings ? route : "";
-        if (wanted === root.shownRoute)
+        const path = root.router.settingsPath;
+        const page = path.length > 0 ? path[path.length - 1] : AppRouter.SettingsPage.account;
+        const isAccount = page === AppRouter.SettingsPage.account;
+        const shows = path.length > 0 && (isAccount ? root.canShowAccount : root.hasSettings);
+        if (shows === root.showsPage && (!shows || page === root.shownPage))
             return;
         stack.clear();
-        root.shownRoute = wanted;
-        if (wanted === "account") {
+        root.showsPage = shows;
+        root.shownPage = page;
+        if (shows && isAccount) {
             stack.push(root.services.accountViewModel ? accountPage : cnAccountPage);
-        } else if (wanted !== "") {
-            const page = stack.push(Qt.resolvedUrl(root.featurePages[wanted]), { state: root.state });
-            if (page)
-                page.dismissed.connect(root.router.popSettingsPage);
+        } else if (shows) {
+            const pageItem = stack.push(Qt.resolvedUrl(root.featurePageFile(page)), { state: root.state });
+            if (pageItem)
+                pageItem.dismissed.connect(root.router.popSettingsPage);
         }
         if (stack.currentItem)
             stack.currentItem.forceActiveFocus();

@@ -54,12 +54,12 @@ void AppRouter::setPendingSettingsRoute(const std::optional<SettingsRoute> &rout
     Q_EMIT pendingSettingsRouteChanged();
 }
 
-QStringList AppRouter::settingsPathNames() const
+QList<int> AppRouter::settingsPages() const
 {
-    QStringList names;
+    QList<int> pages;
     for (const SettingsRoute route : m_settingsPath)
-        names.append(rawValue(route));
-    return names;
+        pages.append(int(route));
+    return pages;
 }
 
 QString AppRouter::pendingSettingsRouteName() const
@@ -78,9 +78,9 @@ void AppRouter::openPractice(Drill drill)
     setPracticeDrill(drill);
 }
 
-void AppRouter::openSettingsPage(const QString &route)
+void AppRouter::openSettingsPage(SettingsPage page)
 {
-    setPendingSettingsRouteName(route);
+    setPendingSettingsRoute(SettingsRoute(page));
     setSelectedSidebar(AppSidebar::settings);
 }
 

@@ -19,14 +19,15 @@ class UserDefaults;
 // The main window's navigation: the section shown, the settings pages opened, the drill of the
 // practice section (remembered under "lexo.practice.lastMode") and a settings page asked for from
 // elsewhere. Equal writes change nothing and notify nothing. QML reads the section and the drill as
-// this class's enums (`AppRouter.Section.practice`, `AppRouter.Drill.listening`) and the settings
-// pages by their names.
+// this class's enums (`AppRouter.Section.practice`, `AppRouter.Drill.listening`,
+// `AppRouter.SettingsPage.about`).
 class AppRouter final : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
     Q_PROPERTY(Section selectedSidebar READ selectedSection WRITE setSelectedSection NOTIFY selectedSidebarChanged)
-    Q_PROPERTY(QStringList settingsPath READ settingsPathNames NOTIFY settingsPathChanged)
+    // The settings pages opened, each an AppRouter.SettingsPage, the top one last.
+    Q_PROPERTY(QList<int> settingsPath READ settingsPages NOTIFY settingsPathChanged)
     Q_PROPERTY(Drill practiceMode READ practiceDrill WRITE setPracticeDrill NOTIFY practiceModeChanged)
     Q_PROPERTY(QString pendingSettingsRoute READ pendingSettingsRouteName WRITE setPendingSettingsRouteName NOTIFY
             pendingSettingsRouteChanged)
@@ -37,6 +38,9 @@ public:
     Q_ENUM(Section)
     enum class Drill { typing, spelling, listening };
     Q_ENUM(Drill)
+    // SettingsRoute as QML reads it, case for case.
+    enum class SettingsPage { account, pronunciation, aiConsent, about };
+    Q_ENUM(SettingsPage)
 
     explicit AppRouter(UserDefaults &defaults, QObject *parent = nullptr);
 
@@ -54,7 +58,7 @@ public:
 
     [[nodiscard]] Section selectedSection() const { return Section(m_selectedSidebar); }
     void setSelectedSection(Section section) { setSelectedSidebar(AppSidebar(section)); }
-    [[nodiscard]] QStringList settingsPathNames() const;
+    [[nodiscard]] QList<int> settingsPages() const;
     [[nodiscard]] Drill practiceDrill() const { return Drill(m_practiceMode); }
     void setPracticeDrill(Drill drill) { setPracticeMode(PracticeMode(drill)); }
     // A section's name ("practice"), as the objects of its page are named.
@@ -69,7 +73,7 @@ public:
     // empties its path before the drill changes.
     Q_INVOKABLE void openPractice(lexo::AppRouter::Drill drill);
     // The settings section on a page: the pending page first, then the section.
-    Q_INVOKABLE void openSettingsPage(const QString &route);
+    Q_INVOKABLE void openSettingsPage(lexo::AppRouter::SettingsPage page);
     // What the settings root does with a pending page: takes it and makes it the whole path.
     Q_INVOKABLE void consumePendingSettingsRoute();
     // A settings page closed: the path without its last page.
@@ -94,6 +98,10 @@ static_assert(int(AppRouter::Section::capture) == int(AppSidebar::capture)
     && int(AppRouter::Section::library) == int(AppSidebar::library)
     && int(AppRouter::Section::practice) == int(AppSidebar::practice)
     && int(AppRouter::Section::settings) == int(AppSidebar::settings));
+static_assert(int(AppRouter::SettingsPage::account) == int(SettingsRoute::account)
+    && int(AppRouter::SettingsPage::pronunciation) == int(SettingsRoute::pronunciation)
+    && int(AppRouter::SettingsPage::aiConsent) == int(SettingsRoute::aiConsent)
+    && int(AppRouter::SettingsPage::about) == int(SettingsRoute::about));
 static_assert(int(AppRouter::Drill::typing) == int(PracticeMode::typing)
     && int(AppRouter::Drill::spelling) == int(PracticeMode::spelling)
     && int(AppRouter::Drill::listening) == int(PracticeMode::listening));

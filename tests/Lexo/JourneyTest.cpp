@@ -158,7 +158,7 @@ protected:
             await(login.runSendCode());
             login.setCode(QString::fromLatin1(BackendEmulator::code));
             await(login.runVerify());
-            ASSERT_FALSE(login.hasError()) << login.errorMessage().value_or(QString()).toStdString();
+            ASSERT_FALSE(login.hasError()) << login.lastError().message.toStdString();
         } else {
             auto *model = qobject_cast<AccountViewModel *>(&account);
             ASSERT_TRUE(model);

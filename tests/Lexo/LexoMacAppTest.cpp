@@ -358,7 +358,7 @@ TEST_F(LexoMacAppTest, ChinaSignsInThroughItsCodeClientWithoutTheGlobalIdentity)
     await(login.runSendCode());
     login.setCode(QString::fromLatin1(BackendEmulator::code));
     await(login.runVerify());
-    ASSERT_FALSE(login.hasError()) << login.errorMessage().value_or(QString()).toStdString();
+    ASSERT_FALSE(login.hasError()) << login.lastError().message.toStdString();
     ASSERT_TRUE(waitFor([&] { return account->isSignedIn(); }, 10000));
     settle();
     EXPECT_EQ(requestsTo("/api/auth/cn/sms/send"), 1);

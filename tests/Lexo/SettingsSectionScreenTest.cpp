@@ -72,17 +72,17 @@ TEST_P(SettingsSectionScreenTest, TheSettingsSectionShowsItsRootPageAndOpensAndC
     settle();
     loader.capture(QStringLiteral("root again"));
 
-    for (const char *route : { "pronunciation", "aiConsent", "about" }) {
-        SCOPED_TRACE(route);
-        const QString page = QString::fromLatin1(route) + QStringLiteral("SettingsView");
-        AppSurface(*root).router().openSettingsPage(QString::fromLatin1(route));
+    for (const SettingsRoute route : { SettingsRoute::pronunciation, SettingsRoute::aiConsent, SettingsRoute::about }) {
+        SCOPED_TRACE(rawValue(route).toStdString());
+        const QString page = rawValue(route) + QStringLiteral("SettingsView");
+        AppSurface(*root).router().openSettingsPage(AppRouter::SettingsPage(route));
         ASSERT_TRUE(waitFor([&] { return shows(page); }));
         EXPECT_FALSE(shows(QStringLiteral("settingsRootView")));
         settle();
-        loader.capture(QString::fromLatin1(route));
+        loader.capture(rawValue(route));
         loader.click(item(QStringLiteral("pageBackButton")));
         ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("settingsRootView")); }));
-        EXPECT_TRUE(AppSurface(*root).router().settingsPathNames().isEmpty());
+        EXPECT_TRUE(AppSurface(*root).router().settingsPath().isEmpty());
     }
 }
 

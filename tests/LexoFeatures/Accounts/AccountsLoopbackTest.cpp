@@ -187,8 +187,8 @@ TEST_F(AccountsLoopbackTest, SmsBackendMessageReachesTheScreen)
     model.setPhone("15900001111");
     model.setAgreedToTerms(true);
     test::await(model.runSendCode());
-    EXPECT_EQ(model.errorMessage(), "该号码已停用");
-    EXPECT_EQ(model.errorSuggestion(), std::nullopt);
+    EXPECT_EQ(model.lastError().message, "该号码已停用");
+    EXPECT_EQ(model.lastError().hint, QString());
     EXPECT_EQ(model.step(), CnLoginViewModel::Step::phone);
     EXPECT_EQ(model.resendCooldownSeconds(), 0);
 }

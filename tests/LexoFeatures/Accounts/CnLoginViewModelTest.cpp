@@ -100,8 +100,8 @@ TEST_F(CnLoginViewModelTest, NumberThenConsentAreCheckedBeforeAnythingIsSent)
         QSignalSpy working(&vm, &CnLoginViewModel::isWorkingChanged);
         test::await(vm.runSendCode());
         if (c.error) {
-            EXPECT_EQ(vm.errorMessage(), c.error->message);
-            EXPECT_EQ(vm.errorSuggestion(), c.error->suggestion);
+            EXPECT_EQ(vm.lastError().message, c.error->message);
+            EXPECT_EQ(vm.lastError().hint, c.error->suggestion.value_or(QString()));
             EXPECT_TRUE(fresh.calls.isEmpty());
             EXPECT_EQ(working.count(), 0);
             EXPECT_EQ(vm.step(), Step::phone);
@@ -132,8 +132,8 @@ TEST_F(CnLoginViewModelTest, FieldsKeepFoldedDigitsSoCheckAndRequestAgree)
     model->setCode("12345");
     EXPECT_FALSE(model->canVerify());
     test::await(model->runVerify());
-    EXPECT_EQ(model->errorMessage(), "请输入 6 位数字验证码");
-    EXPECT_EQ(model->errorSuggestion(), std::nullopt);
+    EXPECT_EQ(model->lastError().message, "请输入 6 位数字验证码");
+    EXPECT_EQ(model->lastError().hint, QString());
     EXPECT_EQ(client.calls.size(), 1);
 }
 
@@ -206,8 +206,8 @@ TEST_F(CnLoginViewModelTest, FailureTextsByKind)
             fresh.sendFailure = c.error;
             test::await(vm.runSendCode());
         }
-        EXPECT_EQ(vm.errorMessage(), c.texts.message);
-        EXPECT_EQ(vm.errorSuggestion(), c.texts.suggestion);
+        EXPECT_EQ(vm.lastError().message, c.texts.message);
+        EXPECT_EQ(vm.lastError().hint, c.texts.suggestion.value_or(QString()));
         EXPECT_FALSE(vm.isWorking());
         EXPECT_EQ(vm.step(), c.login ? Step::code : Step::phone);
         EXPECT_EQ(vm.resendCooldownSeconds(), c.login ? 60 : 0);

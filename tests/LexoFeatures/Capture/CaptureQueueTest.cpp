@@ -40,9 +40,13 @@ TEST(CaptureQueueTest, ASubmittedTextIsNormalisedQueuedAndTheFieldCleared)
     EXPECT_EQ(rig.queue().inputText(), QString());
     EXPECT_EQ(rig.queue().submitTick(), 1);
     EXPECT_EQ(ticks.size(), 1);
-    EXPECT_EQ(rig.queue().lastEntryPoint(), CaptureEntryPoint::floating);
     EXPECT_EQ(rig.queue().state().kind(), CaptureState::Kind::submitting);
     EXPECT_EQ(rig.queue().state().queryText(), QStringLiteral("don't give up"));
+    // The turn says where it was asked.
+    rig.translation.streams.first().push(Event::done(result(QStringLiteral("don't give up"))));
+    settle();
+    ASSERT_EQ(rig.sync.upserts.size(), 1);
+    EXPECT_EQ(rig.sync.upserts.first().entryPoint, CaptureEntryPoint::floating);
 }
 
 TEST(CaptureQueueTest, BlankInputChangesNothing)
@@ -73,7 +77,7 @@ TEST(CaptureQueueTest, SubmitsWhileStreamingRunInOrderEachWithItsOwnTurn)
         rig.queue().submit(CaptureEntryPoint::main);
     }
     EXPECT_EQ(rig.translation.queries, QStringList { QStringLiteral("one") });
-    EXPECT_EQ(rig.queue().pendingQueue().size(), 2);
+    EXPECT_EQ(rig.queue().state().queryText(), QStringLiteral("one"));
 
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(rig.translation.streams.size(), i + 1);
@@ -87,7 +91,10 @@ TEST(CaptureQueueTest, SubmitsWhileStreamingRunInOrderEachWithItsOwnTurn)
     EXPECT_NE(finalized[1], finalized[2]);
     EXPECT_EQ(rig.sync.upserts.size(), 3);
     EXPECT_EQ(rig.queue().state().kind(), CaptureState::Kind::finalized);
-    EXPECT_FALSE(rig.queue().isStreamRunning());
+    // Nothing runs: the next submission starts at once.
+    rig.queue().setInputText(QStringLiteral("four"));
+    rig.queue().submit(CaptureEntryPoint::main);
+    EXPECT_EQ(rig.translation.queries.size(), 4);
 }
 
 TEST(CaptureQueueTest, HowATextStreamEnds)
@@ -126,7 +133,9 @@ TEST(CaptureQueueTest, HowATextStreamEnds)
         EXPECT_EQ(rig.queue().state().queryText(), QStringLiteral("run"));
         EXPECT_EQ(reasonOf(rig.queue().state()), c.reason);
         EXPECT_TRUE(rig.timeline().items().isEmpty());
-        EXPECT_FALSE(rig.queue().isStreamRunning());
+        rig.queue().setInputText(QStringLiteral("again"));
+        rig.queue().submit(CaptureEntryPoint::main);
+        EXPECT_EQ(rig.translation.queries.size(), 2) << "the next submission starts at once";
     }
 }
 
@@ -256,11 +265,10 @@ TEST(CaptureQueueTest, CancelThenSubmitClosesTheOldStreamAndTheNewJobKeepsItsTex
     rig.queue().cancelTranslation();
     EXPECT_TRUE(old.isDropped());
     EXPECT_EQ(rig.queue().state().kind(), CaptureState::Kind::idle);
-    EXPECT_TRUE(rig.queue().pendingQueue().isEmpty());
 
     rig.queue().setInputText(QStringLiteral("new"));
     rig.queue().submit(CaptureEntryPoint::main);
-    EXPECT_EQ(rig.translation.queries, (QStringList { "old", "new" }));
+    EXPECT_EQ(rig.translation.queries, (QStringList { "old", "new" })) << "the queued job went with the cancel";
     // The old stream's end and late events land nowhere.
     old.push(Event::done(result(QStringLiteral("old"))));
     old.end();
@@ -268,7 +276,10 @@ TEST(CaptureQueueTest, CancelThenSubmitClosesTheOldStreamAndTheNewJobKeepsItsTex
     EXPECT_EQ(rig.queue().state().kind(), CaptureState::Kind::submitting);
     EXPECT_EQ(rig.queue().state().queryText(), QStringLiteral("new"));
     EXPECT_TRUE(rig.timeline().items().isEmpty());
-    EXPECT_TRUE(rig.queue().isStreamRunning());
+    // The new job still runs: another waits behind it.
+    rig.queue().setInputText(QStringLiteral("next"));
+    rig.queue().submit(CaptureEntryPoint::main);
+    EXPECT_EQ(rig.translation.queries, (QStringList { "old", "new" }));
 }
 
 TEST(CaptureQueueTest, ACancelFromAStateObserverLeavesTheQueueFree)

@@ -12,6 +12,8 @@
 #include "support/fakes/FakeSystemSpeech.h"
 #include "support/fakes/FakeVoiceCapture.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace lexo {
@@ -91,6 +93,7 @@ TEST_F(CaptureSaveTest, AFinishedTurnShownInTwoScreensIsCountedSavedAndSpokenOnc
     defaults.setValue(CaptureView::autoPlayAfterTranslationKey, true);
     library.held = { libraryGroup(QStringLiteral("inbox"), QStringLiteral("收集箱"), true) };
     const std::unique_ptr<CaptureView> floating = makeView();
+    QSignalSpy saving(&rig.actions(), &CaptureTurnActions::savingItemIDsChanged);
 
     finishTranslation(QStringLiteral("apple"));
     ASSERT_EQ(rig.timeline().items().size(), 1);
@@ -103,7 +106,7 @@ TEST_F(CaptureSaveTest, AFinishedTurnShownInTwoScreensIsCountedSavedAndSpokenOnc
     EXPECT_EQ(turn(id).savedGroupName, QStringLiteral("收集箱"));
     EXPECT_EQ(turn(id).savedUnitID, QStringLiteral("unit-1"));
     EXPECT_EQ(library.refreshedAfterSave, QStringList { "inbox" });
-    EXPECT_TRUE(rig.actions().savingItemIDs().isEmpty());
+    EXPECT_EQ(saving.size(), 2) << "marked as saving once, then no longer";
 }
 
 TEST_F(CaptureSaveTest, ATurnFinishedWithThePreferencesOffIsOnlyCounted)
@@ -214,7 +217,8 @@ TEST_F(CaptureSaveTest, AnAnswerWithoutSavedItemsUnsavesTheTurnHereAndOnTheServe
     EXPECT_EQ(view->saveFlow()->saveError().message, captureText("capture.serverSaveFailed"));
     EXPECT_TRUE(log.contains(
         QStringLiteral("Capture save · 200 but savedItems empty · failed=2"), QStringLiteral("lexo.network")));
-    EXPECT_TRUE(rig.actions().savingItemIDs().isEmpty());
+    EXPECT_TRUE(rig.actions().beginSaving(QStringLiteral("A"))) << "the turn can be saved again";
+    rig.actions().endSaving(QStringLiteral("A"));
     view->saveFlow()->dismissSaveError();
     EXPECT_FALSE(view->saveFlow()->hasSaveError());
 }
@@ -259,7 +263,8 @@ TEST_F(CaptureSaveTest, FailedUploadsReachTheUserAsAnAlertByHandAndAToastAutomat
         if (c.lexoError) {
             EXPECT_EQ(rig.reporter.captures.first().hint, QStringLiteral("capture-bookmark-save"));
         }
-        EXPECT_TRUE(rig.actions().savingItemIDs().isEmpty());
+        EXPECT_TRUE(rig.actions().beginSaving(id)) << "the turn can be saved again";
+        rig.actions().endSaving(id);
     }
 }
 

@@ -526,7 +526,6 @@ TEST_F(CaptureScreenTest, TheDockShowsTheMicForBlankTextAndReturnQueuesWhileStre
     rig.queue().setInputText(QString());
     typeAndReturn(QStringLiteral("first"));
     ASSERT_EQ(rig.translation.queries, QStringList { QStringLiteral("first") });
-    EXPECT_EQ(rig.queue().lastEntryPoint(), CaptureEntryPoint::main);
     loader.type(QStringLiteral("second"));
     render();
     QQuickItem *send = shown(QStringLiteral("sendButton"));
@@ -536,13 +535,21 @@ TEST_F(CaptureScreenTest, TheDockShowsTheMicForBlankTextAndReturnQueuesWhileStre
     // Ctrl+Return is the disabled send button's key: nothing happens.
     loader.key(Qt::Key_Return, Qt::ControlModifier);
     settle();
-    EXPECT_EQ(rig.queue().pendingQueue().size(), 0);
     EXPECT_EQ(input()->property("text").toString(), QStringLiteral("second"));
     // Return queues behind the running job and clears the field.
     loader.key(Qt::Key_Return);
     settle();
-    EXPECT_EQ(rig.queue().pendingQueue().size(), 1);
     EXPECT_EQ(input()->property("text").toString(), QString());
+    // One job waited, and it starts when the first ends; both turns were asked in the main window.
+    rig.translation.streams.first().push(Event::done(result(QStringLiteral("first"))));
+    settle();
+    EXPECT_EQ(rig.translation.queries, (QStringList { "first", "second" }));
+    rig.translation.streams.last().push(Event::done(result(QStringLiteral("second"))));
+    settle();
+    EXPECT_EQ(rig.translation.queries.size(), 2);
+    ASSERT_EQ(rig.sync.upserts.size(), 2);
+    EXPECT_EQ(rig.sync.upserts.at(0).entryPoint, CaptureEntryPoint::main);
+    EXPECT_EQ(rig.sync.upserts.at(1).entryPoint, CaptureEntryPoint::main);
 }
 
 TEST_F(CaptureScreenTest, TheFloatingPanelSubmitsAsFloatingAndItsFocusTickFocusesAndJumps)
@@ -551,7 +558,10 @@ TEST_F(CaptureScreenTest, TheFloatingPanelSubmitsAsFloatingAndItsFocusTickFocuse
     show(rig.vm(), &coordinator);
     restore(30);
     typeAndReturn(QStringLiteral("float"));
-    EXPECT_EQ(rig.queue().lastEntryPoint(), CaptureEntryPoint::floating);
+    rig.translation.streams.last().push(Event::done(result(QStringLiteral("float"))));
+    settle();
+    ASSERT_FALSE(rig.sync.upserts.isEmpty());
+    EXPECT_EQ(rig.sync.upserts.last().entryPoint, CaptureEntryPoint::floating);
     rig.queue().cancelTranslation();
     render();
 
@@ -611,10 +621,10 @@ TEST_F(CaptureScreenTest, TheContextMenuCopiesTheTranslationAndTheChipsOpenTheGi
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->property("contentType").toString(), QStringLiteral("word"));
     EXPECT_EQ(sheet->property("wordTags").toList().size(), 1);
-    EXPECT_TRUE(view->showingTagSheet());
+    EXPECT_TRUE(view->tagSheet()->shown());
     QMetaObject::invokeMethod(sheet, "dismissed");
     settle();
-    EXPECT_FALSE(view->showingTagSheet());
+    EXPECT_FALSE(view->tagSheet()->shown());
 }
 
 // A settings pull writes the card-tag preferences while the screen is up: the cards' chips follow at
@@ -650,7 +660,7 @@ TEST_F(CaptureScreenTest, TheChipsFollowTheStoredPreferencesOfTheTurnsKind)
     QQuickItem *chip = shown(QStringLiteral("tagChip0"));
     ASSERT_NE(chip, nullptr);
     EXPECT_EQ(chip->property("modelData").toMap().value(QStringLiteral("label")).toString(), QStringLiteral("四级"));
-    EXPECT_FALSE(view->showingTagSheet());
+    EXPECT_FALSE(view->tagSheet()->shown());
 }
 
 TEST_F(CaptureScreenTest, TheMicrophoneRecordsSendsLongEnoughRecordingsAndAlertsWithoutADevice)

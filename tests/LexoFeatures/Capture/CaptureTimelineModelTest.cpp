@@ -40,6 +40,10 @@ TEST_F(CaptureTimelineModelTest, RolesCarryTheCardValues)
     EXPECT_EQ(turn.word(), QStringLiteral("run"));
     EXPECT_EQ(turn.frequencyLabel().toString(), QStringLiteral("S1"));
     EXPECT_EQ(turn.contentType(), QStringLiteral("phrase"));
+    EXPECT_FALSE(turn.isSentence());
+    CaptureTimelineItem sentence = value;
+    sentence.contentType = PreviewContentType::sentence;
+    EXPECT_TRUE(CaptureTurnItem(sentence).isSentence());
     EXPECT_FALSE(turn.savedGroupName().isValid());
     EXPECT_FALSE(turn.isSaved());
     const QVariantList gloss = turn.glossMeanings().toList();

@@ -80,16 +80,16 @@ TEST(CaptureTimelineTest, NothingToShowAndTheBackendDown)
         await(std::move(restoring));
         EXPECT_FALSE(rig.timeline().isLoading());
         ASSERT_TRUE(rig.timeline().hasError());
-        EXPECT_EQ(rig.timeline().error()->code(), c.code);
+        EXPECT_EQ(rig.timeline().errorState().code, c.code);
     }
-    // A failure that is not an application error is kept as an unknown sync error with its text.
+    // A failure that is not an application error shows as an unknown sync error.
     CaptureRig rig;
     rig.sync.foreignFetchError = true;
     await(rig.timeline().restore());
-    const auto *error = dynamic_cast<const SyncError *>(rig.timeline().error());
-    ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->kind(), SyncError::Kind::unknown);
-    EXPECT_TRUE(error->detail().contains(QStringLiteral("broken pipe"))) << error->detail().toStdString();
+    ASSERT_TRUE(rig.timeline().hasError());
+    const ErrorState shown = rig.timeline().errorState();
+    EXPECT_EQ(shown.code, SyncError::unknown(QString()).code());
+    EXPECT_EQ(shown.message, SyncError::unknown(QString()).userMessage());
 }
 
 TEST(CaptureTimelineTest, TheServerListReplacesTheTimelineAndTheCacheInTheServerOrder)
@@ -99,15 +99,13 @@ TEST(CaptureTimelineTest, TheServerListReplacesTheTimelineAndTheCacheInTheServer
         = { wire(QStringLiteral("late"), 30), wire(QStringLiteral("tie-1"), 20), wire(QStringLiteral("tie-2"), 20) };
     await(rig.timeline().restore());
     EXPECT_EQ(ids(rig.timeline().items()), (QStringList { "tie-1", "tie-2", "late" }));
-    await(rig.timeline().cacheWritesDone());
-    ASSERT_EQ(rig.cache.rows.size(), 3);
+    ASSERT_TRUE(waitFor([&] { return rig.cache.rows.size() == 3; }));
     EXPECT_EQ(rig.cache.rows.first().clientId, QStringLiteral("late"));
 
     rig.sync.timeline.clear();
     await(rig.timeline().restore());
-    await(rig.timeline().cacheWritesDone());
     EXPECT_TRUE(rig.timeline().items().isEmpty());
-    EXPECT_TRUE(rig.cache.rows.isEmpty());
+    EXPECT_TRUE(waitFor([&] { return rig.cache.rows.isEmpty(); }));
     EXPECT_EQ(rig.cache.operations.last(), QStringLiteral("replace:0"));
 }
 
@@ -156,8 +154,7 @@ TEST(CaptureTimelineTest, ATurnFinishedWhileTheCacheIsReadStaysAndIsMergedIntoTh
     rig.sync.heldFetches.first().succeed({ wire(QStringLiteral("cached"), 1) });
     await(std::move(restoring));
     EXPECT_EQ(ids(rig.timeline().items()), (QStringList { QStringLiteral("cached"), fresh }));
-    await(rig.timeline().cacheWritesDone());
-    ASSERT_EQ(rig.cache.rows.size(), 2);
+    ASSERT_TRUE(waitFor([&] { return rig.cache.rows.size() == 2; }));
     EXPECT_FALSE(rig.cache.rows.last().synced);
 }
 
@@ -183,7 +180,6 @@ TEST(CaptureTimelineTest, NothingIsLostWhenAPostFails)
     // Once the server lists it, it is an ordinary turn.
     rig.sync.timeline.insert(1, wire(id, 1500));
     await(rig.timeline().restore());
-    EXPECT_TRUE(rig.timeline().unsyncedTurnIDs().isEmpty());
     await(rig.timeline().restore());
     EXPECT_EQ(rig.sync.upserts.size(), 2);
 }
@@ -225,7 +221,7 @@ TEST(CaptureTimelineTest, SignOutDuringARestoreLeavesTheTimelineEmptyAndWritesNo
     EXPECT_FALSE(rig.timeline().isLoading());
     rig.sync.heldFetches.first().succeed({ wire(QStringLiteral("old-account"), 1) });
     await(std::move(restoring));
-    await(rig.timeline().cacheWritesDone());
+    settle();
     EXPECT_TRUE(rig.timeline().items().isEmpty());
     EXPECT_EQ(rig.cache.operations, (QStringList { "read", "clear" }));
 }
@@ -543,7 +539,13 @@ TEST(CaptureTimelineTest, AFailedPostIsLoggedReportedAndKeptUnsyncedInTheCache)
     ASSERT_EQ(rig.cache.rows.size(), 1);
     EXPECT_EQ(rig.cache.rows.first().clientId, rig.timeline().items().first().id);
     EXPECT_FALSE(rig.cache.rows.first().synced);
-    EXPECT_EQ(rig.timeline().unsyncedTurnIDs(), QStringList { rig.timeline().items().first().id });
+    // It is posted again once the server's list lacks it.
+    const QString id = rig.timeline().items().first().id;
+    rig.sync.upsertError.reset();
+    await(rig.timeline().restore());
+    settle();
+    ASSERT_EQ(rig.sync.upserts.size(), 2);
+    EXPECT_EQ(rig.sync.upserts.last().clientId, id);
 }
 
 TEST(CaptureTimelineTest, ASuccessfulPostLogsTheQueryPrivately)

@@ -93,7 +93,8 @@ TEST_F(CaptureTurnActionsTest, DeletingBWithinTheWindowCommitsAAtOnce)
     EXPECT_EQ(rig.sync.deletes, QStringList { "A" });
     ASSERT_EQ(rig.feedback.active().size(), 1);
     EXPECT_NE(rig.feedback.active().first().id, toastA);
-    EXPECT_EQ(rig.actions().pendingUndo()->item.id, QStringLiteral("B"));
+    // B waits for its window: out of the list, not deleted yet.
+    EXPECT_EQ(ids(rig.timeline().items()), QStringList { "C" });
     // A's timer no longer counts; B gets a whole window of its own.
     rig.clock.advance(std::chrono::milliseconds(5999));
     EXPECT_EQ(rig.sync.deletes, QStringList { "A" });
@@ -108,8 +109,9 @@ TEST_F(CaptureTurnActionsTest, DeletingAnUnknownTurnKeepsThePendingOne)
     CaptureTimelineItem stranger;
     stranger.id = QStringLiteral("nowhere");
     rig.actions().deleteTurn(stranger);
-    EXPECT_EQ(rig.actions().pendingUndo()->item.id, QStringLiteral("A"));
     EXPECT_TRUE(rig.sync.deletes.isEmpty());
+    rig.actions().undoDelete();
+    EXPECT_EQ(ids(rig.timeline().items()), QStringList { "A" }) << "A is still the deletion to undo";
 }
 
 TEST_F(CaptureTurnActionsTest, UndoAfterTheListShrankPutsTheTurnAtTheEnd)
@@ -129,7 +131,8 @@ TEST(CaptureTurnActionsWithoutServicesTest, WithoutAToastCentreTheDeletionStillC
     rig.sync.timeline = { wire(QStringLiteral("A"), 1) };
     await(rig.timeline().restore());
     rig.actions().deleteTurn(rig.timeline().items().first());
-    EXPECT_FALSE(rig.actions().undoToastID());
+    EXPECT_TRUE(rig.actions().hasPendingUndo());
+    EXPECT_TRUE(rig.sync.deletes.isEmpty());
     rig.clock.advance(CaptureTurnActions::undoWindow);
     EXPECT_EQ(rig.sync.deletes, QStringList { "A" });
 }

@@ -35,6 +35,13 @@ QStringList payloadIDs(const QList<CaptureTurnUpsertPayload> &payloads)
     return out;
 }
 
+// The turns still held, as a restore finding none of them on the server keeps them unconfirmed.
+QStringList heldIDs(const CaptureUnsyncedTurns &turns)
+{
+    CaptureUnsyncedTurns restored = turns;
+    return clientIDs(restored.merge({}, 0).unconfirmed);
+}
+
 // What one restore does with a turn "A" finished here, after what happened to its post.
 TEST(CaptureUnsyncedTurnsTest, ARestoreConfirmsDropsKeepsOrPostsAgain)
 {
@@ -72,7 +79,7 @@ TEST(CaptureUnsyncedTurnsTest, ARestoreConfirmsDropsKeepsOrPostsAgain)
         EXPECT_EQ(clientIDs(merge.turns), c.fetched + c.unconfirmed);
         EXPECT_EQ(clientIDs(merge.unconfirmed), c.unconfirmed);
         EXPECT_EQ(payloadIDs(merge.reposts), c.reposts);
-        EXPECT_EQ(turns.ids(), c.unconfirmed);
+        EXPECT_EQ(heldIDs(turns), c.unconfirmed);
     }
 }
 
@@ -96,7 +103,7 @@ TEST(CaptureUnsyncedTurnsTest, CachedTurnsNeverConfirmedArePostedAgainAndHeldOne
     CaptureTurnWire cachedHeld = localTurn(QStringLiteral("held"));
     cachedHeld.word = QStringLiteral("cached");
     turns.seed({ localTurn(QStringLiteral("old")), localTurn(QStringLiteral("synced"), true), cachedHeld });
-    EXPECT_EQ(turns.ids(), (QStringList { QStringLiteral("held"), QStringLiteral("old") }));
+    EXPECT_EQ(heldIDs(turns), (QStringList { QStringLiteral("held"), QStringLiteral("old") }));
     EXPECT_EQ(turns.wire(QStringLiteral("held"))->word, QStringLiteral("here"));
     // The held turn's post is still on its way: only the cached one goes again.
     EXPECT_EQ(payloadIDs(turns.merge({}, 1).reposts), QStringList { QStringLiteral("old") });
@@ -121,7 +128,7 @@ TEST(CaptureUnsyncedTurnsTest, ASavedStateTravelsWithTheTurnAndUnknownTurnsAreLe
     ASSERT_EQ(merge.reposts.size(), 1);
     EXPECT_EQ(merge.reposts.first().savedUnitId, QStringLiteral("u1"));
     turns.remove(QStringLiteral("A"));
-    EXPECT_TRUE(turns.ids().isEmpty());
+    EXPECT_TRUE(heldIDs(turns).isEmpty());
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "LexoPlatform/SettingsUserDefaults.h"
 
 #include <QDesktopServices>
+#include <QMetaEnum>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -80,7 +81,12 @@ protected:
     }
     template <typename T = QQuickItem> T *item(const char *name) const { return find<T>(name); }
     [[nodiscard]] QString field() const { return item<QObject>("chatInput")->property("text").toString(); }
-    [[nodiscard]] QString trailing() const { return screen->property("trailingControl").toString(); }
+    // The trailing control's case name.
+    [[nodiscard]] QString trailing() const
+    {
+        return QString::fromLatin1(QMetaEnum::fromType<ChatViewModel::TrailingControl>().valueToKey(
+            screen->property("trailingControl").toInt()));
+    }
     // Types a question into the field and sends it with Return.
     void ask(const QString &question)
     {

@@ -37,8 +37,8 @@ TEST(ChatWordCardListModelTest, CardsKeepTheirRowsByWordAndAChangedCardIsOneRows
     EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
     EXPECT_EQ(inserted.count() + removed.count(), 0);
     const QVariantMap card = model.data(model.index(1), ChatWordCardListModel::CardRole).toMap();
-    EXPECT_EQ(card.value(QStringLiteral("state")).toString(), QStringLiteral("loaded"));
-    EXPECT_EQ(card.value(QStringLiteral("saveState")).toString(), QStringLiteral("saved"));
+    EXPECT_EQ(card.value(QStringLiteral("state")).toInt(), int(ChatWordCardListModel::State::loaded));
+    EXPECT_EQ(card.value(QStringLiteral("saveState")).toInt(), int(ChatWordCardListModel::SaveState::saved));
     EXPECT_EQ(card.value(QStringLiteral("groupName")).toString(), QStringLiteral("收集箱"));
     EXPECT_TRUE(card.value(QStringLiteral("unitID")).isNull()) << "no unit id is null, not empty";
     EXPECT_EQ(card.value(QStringLiteral("result")).toMap().value(QStringLiteral("content")).toString(),

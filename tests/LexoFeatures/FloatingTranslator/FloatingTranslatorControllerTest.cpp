@@ -53,6 +53,16 @@ void settleTurns()
         QCoreApplication::processEvents();
 }
 
+// Where the last translation was asked, as its finished turn tells the server.
+CaptureEntryPoint askedFrom(test::CaptureRig &capture)
+{
+    const QString query = capture.translation.queries.last();
+    capture.translation.streams.last().push(test::Event::done(test::result(query)));
+    if (!test::waitFor([&] { return !capture.sync.upserts.isEmpty(); }))
+        return CaptureEntryPoint::main;
+    return capture.sync.upserts.last().entryPoint;
+}
+
 class FloatingTranslatorControllerTest : public ::testing::Test {
 protected:
     test::TempSettings settings;
@@ -98,8 +108,8 @@ TEST_F(FloatingTranslatorControllerTest, ASelectionIsShownThenSubmittedOneTurnLa
 
     settleTurns();
     EXPECT_EQ(log(), "show | activate _TIME42 | focusTick 1 | submit");
-    EXPECT_EQ(capture.queue().lastEntryPoint(), CaptureEntryPoint::selection);
     EXPECT_EQ(capture.translation.queries, QStringList { QStringLiteral("word") });
+    EXPECT_EQ(askedFrom(capture), CaptureEntryPoint::selection);
     EXPECT_EQ(capture.queue().inputText(), QString());
     EXPECT_EQ(copy.posts, 0);
 }
@@ -124,8 +134,8 @@ TEST_F(FloatingTranslatorControllerTest, UnderWaylandThePanelTakesTheFocusBefore
     EXPECT_TRUE(tree.selectedTextReads.isEmpty());
     settleTurns();
     EXPECT_EQ(log(), "show | activate token-1 | focusTick 1 | submit");
-    EXPECT_EQ(capture.queue().lastEntryPoint(), CaptureEntryPoint::selection);
     EXPECT_EQ(capture.translation.queries, QStringList { QStringLiteral("word") });
+    EXPECT_EQ(askedFrom(capture), CaptureEntryPoint::selection);
     EXPECT_EQ(copy.posts, 0);
 }
 

@@ -518,7 +518,8 @@ TEST(ListeningWordListModelTest, MasteredWordsComeFirstUnderTheirHeaderAndAreNev
     list.setWords(words, {}, std::nullopt);
     EXPECT_EQ(keys(), (QStringList { "a", "b", "c", "d" }));
     EXPECT_EQ(resets.count(), 0);
-    EXPECT_EQ(list.data(list.index(0), ListeningWordListModel::KindRole).toString(), QStringLiteral("word"));
+    EXPECT_EQ(
+        list.data(list.index(0), ListeningWordListModel::KindRole).toInt(), int(ListeningWordListModel::Kind::item));
 }
 
 } // namespace

@@ -34,7 +34,8 @@ TEST_F(PracticePreferencesTest, ReadsTheDefaultsAndWritesNothingUntilAValueChang
         { "speakOnType", true, false, QStringLiteral("lexo.practice.speakOnType") },
         { "showKeyboard", true, false, QStringLiteral("lexo.practice.showKeyboard") },
         { "repeatCount", 1, 3, QStringLiteral("lexo.practice.repeatCount") },
-        { "wordOrder", QStringLiteral("library"), QStringLiteral("random"), QStringLiteral("lexo.practice.wordOrder") },
+        { "wordOrder", QVariant::fromValue(PracticePreferences::WordOrder::library),
+            QVariant::fromValue(PracticePreferences::WordOrder::random), QStringLiteral("lexo.practice.wordOrder") },
         { "spellInfoLayoutJSON", QString(), QStringLiteral("{}"), QStringLiteral("lexo.practice.spellingInfoLayout") },
         { "spellEnterBehavior", QStringLiteral("next"), QStringLiteral("repeat"),
             QStringLiteral("lexo.practice.spellingEnterBehavior") },
@@ -50,6 +51,28 @@ TEST_F(PracticePreferencesTest, ReadsTheDefaultsAndWritesNothingUntilAValueChang
         EXPECT_EQ(preferences.property(c.property), c.changed) << c.property;
         EXPECT_TRUE(defaults.contains(c.key)) << c.property;
     }
+}
+
+TEST_F(PracticePreferencesTest, TheWordOrderReadsTheStoredTextExactlyAndStoresItsRawValue)
+{
+    using Order = PracticePreferences::WordOrder;
+    const struct {
+        const char *stored;
+        Order read;
+    } cases[] = {
+        { "random", Order::random },
+        { "library", Order::library },
+        { "Random", Order::library },
+        { "shuffled", Order::library },
+    };
+    for (const auto &c : cases) {
+        defaults.setValue(QStringLiteral("lexo.practice.wordOrder"), QString::fromLatin1(c.stored));
+        EXPECT_EQ(preferences.wordOrder(), c.read) << c.stored;
+    }
+    preferences.setWordOrder(Order::random);
+    EXPECT_EQ(defaults.string(QStringLiteral("lexo.practice.wordOrder")), QStringLiteral("random"));
+    preferences.setWordOrder(Order::library);
+    EXPECT_EQ(defaults.string(QStringLiteral("lexo.practice.wordOrder")), QStringLiteral("library"));
 }
 
 TEST_F(PracticePreferencesTest, FollowsWritesMadeByOthersAndKeepsAStoredNumberAsItStands)

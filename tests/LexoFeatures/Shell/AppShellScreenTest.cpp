@@ -382,7 +382,7 @@ TEST_F(AppShellScreenTest, SidebarListsItsRowsAndHighlightsOnlyTheChosenDrill)
     }
     loader.capture(QStringLiteral("sidebar-spelling"));
 
-    router.openSettingsPage(QStringLiteral("about"));
+    router.openSettingsPage(AppRouter::SettingsPage::about);
     settle();
     EXPECT_EQ(router.settingsPath(), QList<SettingsRoute> { SettingsRoute::about });
     loader.capture(QStringLiteral("settings"));

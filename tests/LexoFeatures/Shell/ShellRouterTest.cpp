@@ -83,7 +83,7 @@ TEST_F(ShellRouterTest, LeavingSettingsEmptiesItsPathAndOnlyThen)
     EXPECT_EQ(paths.count(), 1);
 
     // A page asked for from elsewhere: pending first, then the section, then the settings root takes it.
-    router.openSettingsPage(QStringLiteral("account"));
+    router.openSettingsPage(AppRouter::SettingsPage::account);
     EXPECT_EQ(router.selectedSidebar(), AppSidebar::settings);
     router.consumePendingSettingsRoute();
     EXPECT_FALSE(router.pendingSettingsRoute());

@@ -205,14 +205,14 @@ protected:
         ASSERT_TRUE(test::waitFor([&] { return shows(page); }));
         polish();
         EXPECT_EQ(router.selectedSidebar(), AppSidebar::settings);
-        EXPECT_EQ(router.settingsPathNames(), QStringList { "account" });
+        EXPECT_EQ(router.settingsPath(), QList<SettingsRoute> { SettingsRoute::account });
         EXPECT_EQ(router.pendingSettingsRoute(), std::nullopt);
         capture("account page");
 
         // The page's way back takes it off the path and shows the settings root again.
         tap("pageBackButton");
         ASSERT_TRUE(test::waitFor([&] { return loader.find(page) == nullptr; }));
-        EXPECT_TRUE(router.settingsPathNames().isEmpty());
+        EXPECT_TRUE(router.settingsPath().isEmpty());
         EXPECT_TRUE(shows("page.settings"));
 
         // Asked for again while settings is shown, and closed by signing out.
@@ -220,7 +220,7 @@ protected:
         ASSERT_TRUE(test::waitFor([&] { return shows(page); }));
         tap("signOutButton");
         ASSERT_TRUE(test::waitFor([&] { return loader.find(page) == nullptr; }));
-        EXPECT_TRUE(router.settingsPathNames().isEmpty());
+        EXPECT_TRUE(router.settingsPath().isEmpty());
         polish();
         EXPECT_EQ(text("accountRowTitle"), "登录");
         capture("signed out");
