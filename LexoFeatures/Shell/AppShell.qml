@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Lexo.DesignSystem
 import Lexo.Features.Shell
 
@@ -45,7 +46,6 @@ ApplicationWindow {
     FirstFrameWatch {
         id: firstFrame
         window: window
-        onShownChanged: window.syncOnboardingSheet()
     }
 
     Connections {
@@ -144,7 +144,12 @@ ApplicationWindow {
         id: split
         objectName: "splitView"
         anchors.fill: parent
-        orientation: Qt.Horizontal
+
+        // A thin line in the window's palette, darker while dragged and lighter under the pointer.
+        handle: Rectangle {
+            implicitWidth: 2
+            color: T.SplitHandle.pressed ? split.palette.dark : T.SplitHandle.hovered ? split.palette.midlight : split.palette.mid
+        }
 
         SidebarView {
             id: sidebar
@@ -232,12 +237,20 @@ ApplicationWindow {
                         readonly property SyncStatusBarViewModel barModel: window.services.makeSyncStatusBarViewModel(barHolder)
                         width: childrenRect.width
                         height: childrenRect.height
+                        // Its file is loaded with the first model, after the window's first frame.
                         Repeater {
                             model: barHolder.barModel ? 1 : 0
-                            delegate: SyncStatusBar {
-                                objectName: "syncStatusBar"
-                                viewModel: barHolder.barModel
-                                hasSession: window.shell.hasSession
+                            delegate: LexoFileSlot {
+                                id: barSlot
+                                file: "qrc:/Lexo/Features/Shell/SyncStatusBar.qml"
+                                initialProperties: ({ objectName: "syncStatusBar", viewModel: barHolder.barModel, hasSession: window.shell.hasSession })
+
+                                Binding {
+                                    target: barSlot.item
+                                    when: barSlot.item !== null
+                                    property: "hasSession"
+                                    value: window.shell.hasSession
+                                }
                             }
                         }
                     }
@@ -246,96 +259,40 @@ ApplicationWindow {
         }
     }
 
-    LexoSheet {
-        id: onboardingSheet
-        objectName: "onboardingSheet"
-        closePolicy: Popup.NoAutoClose
-        // As large as the onboarding it shows, whose size the view declares.
-        contentWidth: onboardingSlots.count > 0 ? onboardingSlots.itemAt(0).implicitWidth : 0
-        contentHeight: onboardingSlots.count > 0 ? onboardingSlots.itemAt(0).implicitHeight : 0
-        padding: 0
-
-        // Built with the first opening (and kept while the sheet closes): a finished onboarding costs
-        // later starts nothing.
-        property bool built: false
-
-        Repeater {
-            id: onboardingSlots
-
-            model: onboardingSheet.built ? 1 : 0
-            delegate: LexoFileSlot {
-                id: onboardingSlot
-                file: "qrc:/Lexo/Features/Shell/OnboardingView.qml"
-                initialProperties: ({ objectName: "onboardingView", isChina: window.shell.isChina, disclosure: window.shell.aiDataDisclosure, termsURL: window.shell.termsURL, privacyURL: window.shell.privacyURL })
-
-                Binding {
-                    target: onboardingSlot.item
-                    when: onboardingSlot.item !== null
-                    property: "disclosure"
-                    value: window.shell.aiDataDisclosure
-                }
-                Binding {
-                    target: onboardingSlot.item
-                    when: onboardingSlot.item !== null
-                    property: "termsURL"
-                    value: window.shell.termsURL
-                }
-                Binding {
-                    target: onboardingSlot.item
-                    when: onboardingSlot.item !== null
-                    property: "privacyURL"
-                    value: window.shell.privacyURL
-                }
-                Connections {
-                    target: onboardingSlot.item
-                    function onCompleted() {
-                        window.shell.completeOnboarding();
-                    }
-                }
-            }
-        }
-    }
-
-    Connections {
-        target: window.shell
-        function onShowingOnboardingChanged() {
-            window.syncOnboardingSheet();
-        }
+    // The onboarding sheet, built from its file while the shell shows the onboarding once the first
+    // frame is on screen, and let go when it closes: a finished onboarding costs later starts nothing.
+    LexoSheetSlot {
+        id: onboarding
+        owner: window.contentItem
+        sheet: onboarding.shown ? Qt.createComponent("qrc:/Lexo/Features/Shell/OnboardingSheet.qml") : null
+        shown: window.shell.showingOnboarding && firstFrame.shown
+        properties: ({ shell: window.shell })
     }
     // The onboarding sheet is modal for keys too: a screen that takes the focus behind it (the
     // translate screen's input on appearing) hands it back, so nothing typed lands there.
     Connections {
         target: window
         function onActiveFocusItemChanged() {
-            if (onboardingSheet.opened && !onboardingSheet.activeFocus)
-                onboardingSheet.forceActiveFocus();
+            const sheet = onboarding.item;
+            if (sheet && sheet.opened && !sheet.activeFocus)
+                sheet.forceActiveFocus();
         }
     }
-    function syncOnboardingSheet() {
-        if (window.shell.showingOnboarding && firstFrame.shown) {
-            onboardingSheet.built = true;
-            onboardingSheet.open();
-        } else {
-            onboardingSheet.close();
-        }
-    }
-    Component.onCompleted: window.syncOnboardingSheet()
 
-    // The manual update check's answer.
-    LexoAlert {
-        id: updateAlert
-
-        readonly property bool newer: window.updateResult === LexoUpdater.CheckResult.newer
-        readonly property LexoUpdater updater: window.services ? window.services.updater : null
-
-        objectName: "updateAlert"
+    // The manual update check's answer, built from its file while it shows.
+    LexoSheetSlot {
+        id: updateAnswer
+        owner: window.contentItem
+        sheet: updateAnswer.shown ? Qt.createComponent("qrc:/Lexo/Features/Shell/UpdateCheckAlert.qml") : null
         shown: window.showingUpdateResult
-        message: updateAlert.newer ? LexoTexts.format("shell.updateAvailable", [updateAlert.updater ? updateAlert.updater.availableUpdateVersion : ""])
-            : window.updateResult === LexoUpdater.CheckResult.upToDate ? LexoTexts.text("shell.upToDate")
-            : LexoTexts.text("shell.updateCheckFailed")
-        actions: updateAlert.newer
-            ? [{ text: LexoTexts.text("common.ok"), role: "cancel" }, { text: LexoTexts.text("shell.goToDownload"), role: "default", action: () => window.openDownloadPage() }]
-            : [{ text: LexoTexts.text("common.ok"), role: "default" }]
+        properties: ({ result: window.updateResult, updater: window.services ? window.services.updater : null })
+        handlers: ({ downloadRequested: () => window.openDownloadPage() })
         onDismissed: window.showingUpdateResult = false
+    }
+    Binding {
+        target: updateAnswer.item
+        when: updateAnswer.item !== null
+        property: "result"
+        value: window.updateResult
     }
 }

@@ -13,6 +13,7 @@
 #include "support/Settle.h"
 #include "support/WaitFor.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -180,8 +181,9 @@ protected:
 TEST_P(JourneyTest, AFirstStartShowsTheEmptyTranslateScreenOnceOnboardingIsDone)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
-    auto *sheet = loader.find(QStringLiteral("onboardingSheet"));
-    ASSERT_TRUE(sheet);
+    // The sheet is built once the window's first frame is on screen.
+    ASSERT_TRUE(waitFor([&] { return loader.find(QStringLiteral("onboardingSheet")) != nullptr; }, 10000));
+    const QPointer<QObject> sheet = loader.find(QStringLiteral("onboardingSheet"));
     ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }, 10000));
     ASSERT_TRUE(waitFor([&] { return root->isStarted() && shows(QStringLiteral("captureInput")); }, 10000));
     settle();
@@ -198,7 +200,8 @@ TEST_P(JourneyTest, AFirstStartShowsTheEmptyTranslateScreenOnceOnboardingIsDone)
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("onboardingStart")); }));
     loader.click(item(QStringLiteral("onboardingConsent")));
     loader.click(item(QStringLiteral("onboardingStart")));
-    ASSERT_TRUE(waitFor([&] { return !sheet->property("visible").toBool(); }));
+    // The finished onboarding's sheet closes and is let go.
+    ASSERT_TRUE(waitFor([&] { return sheet.isNull(); }));
     ASSERT_NO_FATAL_FAILURE(waitForSession());
 
     EXPECT_TRUE(shows(QStringLiteral("captureEmptyState")));

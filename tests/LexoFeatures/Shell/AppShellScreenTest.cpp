@@ -22,9 +22,12 @@
 #include "support/fakes/FakeAudioPlayback.h"
 
 #include <QFile>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -126,21 +129,23 @@ void AppShellScreenTest::expectBuiltAfterTheFirstFrame(bool onboarded)
         = qobject_cast<QQuickWindow *>(loader.load(QUrl(QStringLiteral("qrc:/Lexo/Features/Shell/AppShell.qml")),
             { { QStringLiteral("shell"), QVariant::fromValue(shell.get()) } }));
     ASSERT_TRUE(window);
-    auto *sheet = find<QObject>(QStringLiteral("onboardingSheet"));
-    ASSERT_TRUE(sheet);
     EXPECT_EQ(find(QStringLiteral("detailAmbient")), nullptr);
-    EXPECT_FALSE(sheet->property("visible").toBool());
+    EXPECT_EQ(find<QObject>(QStringLiteral("onboardingSheet")), nullptr);
 
     bool frameSeen = false;
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window, [&frameSeen] { frameSeen = true; }, Qt::DirectConnection);
     ASSERT_TRUE(waitFor([this] { return find(QStringLiteral("detailAmbient")) != nullptr; }));
     EXPECT_TRUE(frameSeen);
-    EXPECT_EQ(sheet->property("visible").toBool(), !onboarded);
-    EXPECT_EQ(find(QStringLiteral("onboardingView")) != nullptr, !onboarded);
-    if (!onboarded) {
-        EXPECT_TRUE(loader.waitForProperty(sheet, "opened", true));
+    if (onboarded) {
+        settle();
+        EXPECT_EQ(find<QObject>(QStringLiteral("onboardingSheet")), nullptr);
+        EXPECT_EQ(find(QStringLiteral("onboardingView")), nullptr);
+        return;
     }
+    ASSERT_TRUE(waitFor([this] { return find<QObject>(QStringLiteral("onboardingSheet")) != nullptr; }));
+    EXPECT_TRUE(find(QStringLiteral("onboardingView")));
+    EXPECT_TRUE(loader.waitForProperty(find<QObject>(QStringLiteral("onboardingSheet")), "opened", true));
 }
 
 TEST_F(AppShellScreenTest, AFirstRunShowsTheAmbientAndTheOnboardingAfterTheFirstFrame)
@@ -156,8 +161,8 @@ TEST_F(AppShellScreenTest, AnOnboardedStartShowsTheAmbientAfterTheFirstFrameAndB
 TEST_F(AppShellScreenTest, TheFirstRunOnboardingStaysOnEscapeAndStoresConsentBeforeItFinishes)
 {
     ASSERT_TRUE(openWindow(false, false));
-    QObject *sheet = find<QObject>(QStringLiteral("onboardingSheet"));
-    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([this] { return find<QObject>(QStringLiteral("onboardingSheet")) != nullptr; }));
+    const QPointer<QObject> sheet = find<QObject>(QStringLiteral("onboardingSheet"));
     ASSERT_TRUE(loader.waitForProperty(sheet, "opened", true));
     // The sheet takes the view's own size, and the view shows at it.
     auto *view = find(QStringLiteral("onboardingView"));
@@ -194,7 +199,9 @@ TEST_F(AppShellScreenTest, TheFirstRunOnboardingStaysOnEscapeAndStoresConsentBef
             && defaults.boolValue(LexoSettingsKeys::onboardingCompleted);
     });
     loader.click(start);
-    EXPECT_TRUE(loader.waitForProperty(sheet, "visible", false));
+    // The finished onboarding closes and lets its sheet go.
+    EXPECT_TRUE(waitFor([&sheet] { return sheet.isNull(); }));
+    EXPECT_EQ(find(QStringLiteral("onboardingView")), nullptr);
     EXPECT_TRUE(flagsBeforeFinish);
 }
 
@@ -441,36 +448,92 @@ TEST_F(AppShellScreenTest, TheViewMenuListsTheDrillsWithTheirShortcuts)
     EXPECT_EQ(find<QObject>(QStringLiteral("quitAction"))->property("text").toString(), QStringLiteral("退出"));
 }
 
+// The edge between the sidebar and the detail column is a thin line that the pointer drags: the
+// sidebar widens by as much as it moved.
+TEST_F(AppShellScreenTest, DraggingTheSidebarsEdgeWidensTheSidebar)
+{
+    QQuickWindow *window = openWindow();
+    ASSERT_TRUE(window);
+    QQuickItem *sidebar = find(QStringLiteral("sidebar"));
+    QQuickItem *detail = find(QStringLiteral("detailColumn"));
+    ASSERT_TRUE(sidebar && detail);
+    const qreal sidebarEnd = sidebar->mapToScene(QPointF(sidebar->width(), 0)).x();
+    EXPECT_EQ(detail->mapToScene(QPointF(0, 0)).x() - sidebarEnd, 2.0);
+    const qreal before = sidebar->width();
+    const QPoint start(int(sidebarEnd) + 1, int(window->height() / 2));
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+    for (const int step : { 10, 20, 30, 40 })
+        QTest::mouseMove(window, start + QPoint(step, 0));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, start + QPoint(40, 0));
+    EXPECT_TRUE(waitFor([sidebar, before] { return qAbs(sidebar->width() - (before + 40)) < 1; })) << sidebar->width();
+}
+
+// The menu commands' key combinations work from the start: a menu makes its entries only when it
+// first opens, and none has opened here.
+TEST_F(AppShellScreenTest, TheMenuShortcutsWorkBeforeAnyMenuHasOpened)
+{
+    ASSERT_TRUE(openWindow());
+    QQuickItem *sidebar = find(QStringLiteral("sidebar"));
+    ASSERT_TRUE(sidebar);
+    for (const auto &[key, mode] : { std::pair { Qt::Key_3, PracticeMode::listening },
+             std::pair { Qt::Key_1, PracticeMode::typing }, std::pair { Qt::Key_2, PracticeMode::spelling } }) {
+        SCOPED_TRACE(int(key));
+        loader.key(key, Qt::ControlModifier);
+        EXPECT_TRUE(waitFor([this, mode] {
+            return router.selectedSidebar() == AppSidebar::practice && router.practiceMode() == mode;
+        }));
+    }
+    for (const bool shown : { false, true }) {
+        loader.key(Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_TRUE(waitFor([sidebar, shown] { return sidebar->isVisible() == shown; }));
+    }
+    QSignalSpy quits(&loader.engine(), &QQmlEngine::quit);
+    loader.key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&quits] { return quits.count() == 1; }));
+    for (const QString &name : { QStringLiteral("fileMenu"), QStringLiteral("viewMenu"), QStringLiteral("helpMenu") }) {
+        QObject *menu = find<QObject>(name);
+        ASSERT_TRUE(menu) << name.toStdString();
+        EXPECT_EQ(menu->property("count").toInt(), 0) << name.toStdString();
+    }
+}
+
 TEST_F(AppShellScreenTest, TheUpdateCheckAnswersInAnAlertWithTheDownloadOnlyForANewerVersion)
 {
     openWindow();
-    QObject *alert = find<QObject>(QStringLiteral("updateAlert"));
-    ASSERT_TRUE(alert);
+    // The alert is built when an answer is to be shown, and let go once it is dismissed.
+    EXPECT_EQ(find<QObject>(QStringLiteral("updateAlert")), nullptr);
+    QPointer<QObject> alert;
+    const auto opened = [this, &alert] {
+        if (!waitFor([this] { return find<QObject>(QStringLiteral("updateAlert")) != nullptr; }))
+            return false;
+        alert = find<QObject>(QStringLiteral("updateAlert"));
+        const bool open = loader.waitForProperty(alert, "opened", true);
+        settle();
+        return open;
+    };
+    const auto gone = [&alert] { return waitFor([&alert] { return alert.isNull(); }); };
     const auto message = [this] { return find<QObject>(QStringLiteral("updateAlert:message"))->property("text"); };
     const auto button = [this](const QString &text) { return find<QQuickItem>(QStringLiteral("updateAlert:") + text); };
 
     // Without an updater the menu command answers with the failure at once.
     QMetaObject::invokeMethod(find<QObject>(QStringLiteral("checkUpdatesAction")), "trigger");
-    ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
-    settle();
+    ASSERT_TRUE(opened());
     EXPECT_EQ(message(), QStringLiteral("暂时无法检查更新，请稍后再试。"));
     EXPECT_EQ(button(QStringLiteral("前往下载")), nullptr);
     loader.capture(QStringLiteral("update-failed"));
     loader.click(button(QStringLiteral("好")));
-    ASSERT_TRUE(loader.waitForProperty(alert, "visible", false));
+    ASSERT_TRUE(gone());
 
     Q_EMIT shell->updateCheckFinished(LexoUpdater::CheckResult::newer);
-    ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
-    settle();
+    ASSERT_TRUE(opened());
     ASSERT_TRUE(button(QStringLiteral("前往下载")));
     EXPECT_TRUE(button(QStringLiteral("前往下载"))->isVisible());
     loader.capture(QStringLiteral("update-newer"));
     loader.key(Qt::Key_Escape);
-    ASSERT_TRUE(loader.waitForProperty(alert, "visible", false));
+    ASSERT_TRUE(gone());
 
     Q_EMIT shell->updateCheckFinished(LexoUpdater::CheckResult::upToDate);
-    ASSERT_TRUE(loader.waitForProperty(alert, "opened", true));
-    settle();
+    ASSERT_TRUE(opened());
     EXPECT_EQ(message(), QStringLiteral("Lexo 已是最新版本。"));
     EXPECT_EQ(button(QStringLiteral("前往下载")), nullptr);
     loader.capture(QStringLiteral("update-up-to-date"));
