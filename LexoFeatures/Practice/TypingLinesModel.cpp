@@ -166,6 +166,11 @@ QVariant TypingLinesModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> TypingLinesModel::roleNames() const
 {
+    return lineRoleNames();
+}
+
+QHash<int, QByteArray> TypingLinesModel::lineRoleNames()
+{
     return {
         { LineRole, "line" },
         { ClustersRole, "clusters" },

@@ -47,6 +47,8 @@ public:
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    // The roles' names, as `roleNames` gives them.
+    [[nodiscard]] static QHash<int, QByteArray> lineRoleNames();
 
 Q_SIGNALS:
     void practiceChanged();

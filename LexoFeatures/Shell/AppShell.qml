@@ -103,10 +103,15 @@ ApplicationWindow {
         id: menuSeparator
         MenuSeparator {}
     }
+    // The menus' entry (a title and its key combination), loaded with the first menu that opens.
+    property Component menuItem: null
     // Gives `menu` its entries, once: the actions in order, a null entry as a separator.
     function fillMenu(menu: Menu, entries: list<QtObject>) {
         if (menu.count > 0)
             return;
+        if (!window.menuItem)
+            window.menuItem = Qt.createComponent("qrc:/Lexo/Features/Shell/ShellMenuItem.qml");
+        menu.delegate = window.menuItem;
         for (const entry of entries) {
             if (entry)
                 menu.addAction(entry);
@@ -120,21 +125,18 @@ ApplicationWindow {
         Menu {
             id: fileMenu
             objectName: "fileMenu"
-            delegate: ShellMenuItem {}
             title: LexoTexts.text("shell.menuFile")
             onAboutToShow: window.fillMenu(fileMenu, [quitAction])
         }
         Menu {
             id: viewMenu
             objectName: "viewMenu"
-            delegate: ShellMenuItem {}
             title: LexoTexts.text("shell.menuView")
             onAboutToShow: window.fillMenu(viewMenu, [toggleSidebarAction, null, typingAction, spellingAction, listeningAction])
         }
         Menu {
             id: helpMenu
             objectName: "helpMenu"
-            delegate: ShellMenuItem {}
             title: LexoTexts.text("shell.menuHelp")
             onAboutToShow: window.fillMenu(helpMenu, [checkUpdatesAction])
         }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -121,6 +122,16 @@ protected:
 
     void typeLine() { typeAt(clock.now() + 400ms, model.stream()->currentLineText()); }
 
+    // A group of forty words, a line each, opened.
+    void openFortyWords()
+    {
+        QStringList words;
+        for (int i = 0; i < 40; ++i)
+            words.append(QStringLiteral("word%1").arg(i));
+        groupOf(words);
+        open();
+    }
+
     const TypingMetrics::Measure &metrics = TypingMetrics::measured();
     QQuickItem *scene = nullptr;
     QQuickItem *stream = nullptr;
@@ -206,11 +217,7 @@ TEST_F(TypingStreamViewTest, ReportsTheWidthOnAppearThenOnlyOnChangeAndTheModelR
 TEST_F(TypingStreamViewTest, TheCurrentLineStaysAt42PercentAndOnlyNearbyRowsAreBuilt)
 {
     accessibility.setReduceMotion(true);
-    QStringList words;
-    for (int i = 0; i < 40; ++i)
-        words.append(QStringLiteral("word%1").arg(i));
-    groupOf(words);
-    open();
+    openFortyWords();
     show(700, 500);
     capture(QStringLiteral("streamTop"));
     const QVariant layout = stream->property("layout");
@@ -240,13 +247,42 @@ TEST_F(TypingStreamViewTest, TheCurrentLineStaysAt42PercentAndOnlyNearbyRowsAreB
     EXPECT_FALSE(lineView(0)) << "a line far above is not built";
 }
 
+// A step down takes the row that left the top and builds the one that came in at the foot; the
+// rows in between stay the same items.
+TEST_F(TypingStreamViewTest, AStepKeepsTheRowsBothPlacesShow)
+{
+    accessibility.setReduceMotion(true);
+    openFortyWords();
+    show(700, 300);
+    for (int line = 1; line <= 10; ++line) {
+        typeLine();
+        (void)model.advanceLine();
+    }
+    settle();
+    QObject *geometry = stream->property("layout").value<QObject *>();
+    const int first = geometry->property("firstVisible").toInt();
+    const int last = geometry->property("lastVisible").toInt();
+    ASSERT_GT(first, 0) << "the stream has scrolled";
+    QList<QPointer<QQuickItem>> before;
+    for (int line = first; line <= last; ++line)
+        before.append(row(line));
+
+    typeLine();
+    (void)model.advanceLine();
+    settle();
+    ASSERT_EQ(geometry->property("firstVisible").toInt(), first + 1);
+    ASSERT_EQ(geometry->property("lastVisible").toInt(), last + 1);
+    EXPECT_TRUE(before.first().isNull()) << "the row that left the top is gone";
+    for (int line = first + 1; line <= last; ++line)
+        EXPECT_EQ(row(line), before[line - first].data()) << line;
+    ASSERT_NE(row(last + 1), nullptr);
+    EXPECT_EQ(row(last + 1)->y(), (last + 1) * metrics.rowHeight);
+    EXPECT_EQ(builtRows(), last - first + 1);
+}
+
 TEST_F(TypingStreamViewTest, AStepGlidesOverHalfASecondAndAFarJumpLandsAtOnce)
 {
-    QStringList words;
-    for (int i = 0; i < 40; ++i)
-        words.append(QStringLiteral("word%1").arg(i));
-    groupOf(words);
-    open();
+    openFortyWords();
     show(700, 300);
     for (int line = 1; line <= 4; ++line) {
         typeLine();
@@ -318,6 +354,12 @@ TEST_F(TypingStreamViewTest, OtherChunksAreDimmedHoverLightsAChunkAndAClickJumps
     QTest::mouseMove(loader.window(), QPoint(350, 895));
     settle();
     EXPECT_DOUBLE_EQ(row(8)->opacity(), 0.42) << "leaving restores the dimming";
+    // Under the foot of the stream's last line there is no line to light.
+    const QPoint belowLines = row(11)->mapToScene(QPointF(350, metrics.rowHeight + 2)).toPoint();
+    ASSERT_LT(belowLines.y(), 900);
+    QTest::mouseMove(loader.window(), belowLines);
+    settle();
+    EXPECT_EQ(stream->property("hoveredLine").toInt(), -1);
 
     loader.click(row(0));
     EXPECT_TRUE(scene->property("jumps").toList().isEmpty()) << "clicking the current line does nothing";
@@ -336,6 +378,37 @@ TEST_F(TypingStreamViewTest, OtherChunksAreDimmedHoverLightsAChunkAndAClickJumps
     EXPECT_EQ(opacities(), afterJump) << "increased contrast keeps the dimming";
     for (int line = 0; line < 12; ++line)
         EXPECT_DOUBLE_EQ(row(line)->property("blurRadius").toDouble(), 0) << line;
+}
+
+// The lines move under a pointer that stays still: the chunk lit is the one under it now.
+TEST_F(TypingStreamViewTest, TheLitChunkFollowsTheLinesScrollingUnderAStillPointer)
+{
+    accessibility.setReduceMotion(true);
+    streamTwoLineItems(*this);
+    open();
+    show(700, 500);
+    clock.advance(250ms);
+    settle();
+    ASSERT_EQ(stream->property("lineCount").toInt(), 12);
+    // Where line 10 (the chunk after the current one's) lies once line 8 is being typed.
+    const QPoint pointer(350, int(2.5 * metrics.rowHeight + 0.42 * 500));
+    ASSERT_LT(pointer.y(), 500);
+    QTest::mouseMove(loader.window(), pointer);
+    settle();
+    const auto lineUnderPointer = [&] {
+        QObject *geometry = stream->property("layout").value<QObject *>();
+        return int((pointer.y() + geometry->property("shownOffset").toDouble()) / metrics.rowHeight);
+    };
+    ASSERT_EQ(stream->property("hoveredLine").toInt(), lineUnderPointer());
+    ASSERT_NE(lineUnderPointer(), 10);
+
+    model.jumpToLine(8);
+    settle();
+    ASSERT_EQ(lineUnderPointer(), 10);
+    EXPECT_EQ(stream->property("hoveredLine").toInt(), 10);
+    const int lit = lineUnderPointer();
+    EXPECT_DOUBLE_EQ(row(lit)->opacity(), 1) << "the hovered chunk is lit";
+    EXPECT_DOUBLE_EQ(row(lit + 1)->opacity(), 1);
 }
 
 // Blur and the edge fade are drawn only where effects run: on a real X server.
