@@ -79,6 +79,17 @@ QString CardGlossFormat::showMoreLabel() const
     return CardGloss::showMoreLabel(m_hiddenCount);
 }
 
+QVariantList CardGlossFormat::rowObjects(const QList<CardGloss::Row> &rows)
+{
+    QVariantList objects;
+    objects.reserve(rows.size());
+    for (const CardGloss::Row &row : rows) {
+        objects.append(QVariantMap { { QStringLiteral("mark"), row.mark },
+            { QStringLiteral("partOfSpeech"), row.partOfSpeech }, { QStringLiteral("translation"), row.translation } });
+    }
+    return objects;
+}
+
 void CardGlossFormat::recompute()
 {
     const LexoGlossContentType type
@@ -86,11 +97,7 @@ void CardGlossFormat::recompute()
     const CardGloss::Content content = CardGloss::content(CardValues::meanings(m_meanings), type, m_fallbackTranslation,
         CardValues::optionalString(m_fallbackPartOfSpeech), m_expanded);
     const bool plain = content.kind == CardGloss::Content::Kind::plain;
-    QVariantList rows;
-    for (const CardGloss::Row &row : content.rows) {
-        rows.append(QVariantMap { { QStringLiteral("mark"), row.mark },
-            { QStringLiteral("partOfSpeech"), row.partOfSpeech }, { QStringLiteral("translation"), row.translation } });
-    }
+    const QVariantList rows = rowObjects(content.rows);
     // The rows feed a repeater: handing it an equal list again would build its lines anew.
     if (plain == m_plain && content.plainText == m_plainText && int(content.hiddenCount) == m_hiddenCount
         && rows == m_rows)

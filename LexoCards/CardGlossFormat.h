@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoCards/CardGloss.h"
 #include "LexoCards/QmlBuildGate.h"
 
 #include <QObject>
@@ -33,6 +34,9 @@ class CardGlossFormat : public QObject, public QQmlParserStatus {
 
 public:
     explicit CardGlossFormat(QObject *parent = nullptr);
+
+    // The sense lines as the {mark, partOfSpeech, translation} objects that `rows` holds.
+    [[nodiscard]] static QVariantList rowObjects(const QList<CardGloss::Row> &rows);
 
     // Created by QML, the inputs set while the object is built are taken in once, when it is complete.
     void classBegin() override;

@@ -59,11 +59,16 @@ int CardHeroFormat::lineHeight() const
     return CardHero::style(m_text).lineHeight;
 }
 
-int CardHeroFormat::overhang() const
+int CardHeroFormat::overhangOf(const QString &text)
 {
-    const auto &style = CardHero::style(m_text);
+    const auto &style = CardHero::style(text);
     return int(
         LexoTextStyle { double(style.size), double(style.lineHeight), QFont::DemiBold, style.tracking }.overhang());
+}
+
+int CardHeroFormat::overhang() const
+{
+    return overhangOf(m_text);
 }
 
 qreal CardHeroFormat::tracking() const

@@ -34,6 +34,9 @@ class CardHeroFormat : public QObject, public QQmlParserStatus {
 public:
     explicit CardHeroFormat(QObject *parent = nullptr);
 
+    // How far a headword of `text` is pulled up in its text item, as `overhang` says.
+    [[nodiscard]] static int overhangOf(const QString &text);
+
     // Created by QML, the inputs set while the object is built are taken in once, when it is complete.
     void classBegin() override;
     void componentComplete() override;

@@ -74,6 +74,14 @@ QList<IPAWordToken> PronunciationLabelFormat::words(const QList<SentenceToken> &
     return words;
 }
 
+QString PronunciationLabelFormat::html(const PronunciationStatus &status, const QList<SentenceToken> &tokens,
+    const std::optional<QList<LexoStressSpec>> &stress, const QString &accentRaw, const QColor &liaisonColor)
+{
+    const QList<IPAStressText::Run> runs
+        = tokens.isEmpty() ? IPAStressText::runs(status.ipa(), stress) : IPAStressText::runs(words(tokens, accentRaw));
+    return IPAStressText::html(runs, liaisonColor.name());
+}
+
 void PronunciationLabelFormat::setAccentRaw(const QString &accentRaw)
 {
     if (m_accentRaw == accentRaw)
@@ -156,11 +164,8 @@ void PronunciationLabelFormat::recompute()
     case PronunciationStatus::Kind::hasIPA: {
         m_status = QStringLiteral("hasIPA");
         // Sentence words replace the transcription, which still decides whether anything shows.
-        const QList<SentenceToken> tokens = readSentenceTokens(m_sentenceTokens);
-        const QList<IPAStressText::Run> runs = tokens.isEmpty()
-            ? IPAStressText::runs(status.ipa(), CardValues::stressList(m_stress))
-            : IPAStressText::runs(words(tokens, m_accentRaw));
-        m_html = IPAStressText::html(runs, m_liaisonColor.name());
+        m_html = html(status, readSentenceTokens(m_sentenceTokens), CardValues::stressList(m_stress), m_accentRaw,
+            m_liaisonColor);
         break;
     }
     case PronunciationStatus::Kind::unsupported:

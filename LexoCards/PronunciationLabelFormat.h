@@ -1,9 +1,11 @@
 #pragma once
 
 #include "LexoCards/IPAWordToken.h"
+#include "LexoCards/LexoStressSpec.h"
 #include "LexoCards/QmlBuildGate.h"
 #include "domain/word/Accent.h"
 #include "domain/word/Pronunciation.h"
+#include "domain/word/PronunciationStatus.h"
 #include "domain/word/SentenceToken.h"
 
 #include <QColor>
@@ -56,6 +58,10 @@ public:
     [[nodiscard]] static bool isPlaying(const std::optional<QString> &currentUtterance, const QString &utterance);
     // A sentence's words in the British reading under "en-GB", the American one otherwise.
     [[nodiscard]] static QList<IPAWordToken> words(const QList<SentenceToken> &tokens, const QString &accentRaw);
+    // The transcription of a hasIPA status as rich text: a sentence's words in place of it when there
+    // are any, else the transcription with the stressed words bold; liaison marks in `liaisonColor`.
+    [[nodiscard]] static QString html(const PronunciationStatus &status, const QList<SentenceToken> &tokens,
+        const std::optional<QList<LexoStressSpec>> &stress, const QString &accentRaw, const QColor &liaisonColor);
 
     [[nodiscard]] const QString &accentRaw() const { return m_accentRaw; }
     void setAccentRaw(const QString &accentRaw);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a raw QML text item (Text, TextEdit, Label, TextArea) in the screen modules leaves its
 # textFormat to Qt's guess, switches it by a binding, or shows rich text that is not the escaped
-# `html` of a C++ format object. LexoText and DetailText are plain by default; a raw item states its
-# format itself, so no backend or user text is ever read as markup.
+# `html` of a C++ format object (or a C++ value's `…Html`, as a library card face holds). LexoText
+# and DetailText are plain by default; a raw item states its format itself, so no backend or user
+# text is ever read as markup.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -15,7 +16,7 @@ function closeFrame() {
         report(kind[depth] " without a textFormat")
     if (format[depth] != "" && format[depth] !~ /^(Text|TextEdit|Label|TextArea)\.(PlainText|RichText)$/)
         report("textFormat must be a fixed PlainText or RichText, not " format[depth])
-    if (format[depth] ~ /RichText$/ && binding[depth] !~ /\.html$/)
+    if (format[depth] ~ /RichText$/ && binding[depth] !~ /\.([a-z][A-Za-z]*H|h)tml$/)
         report("rich text must show a format object'"'"'s escaped html, not " binding[depth])
     raw[depth] = 0; format[depth] = ""; binding[depth] = ""
     depth--

@@ -1,10 +1,7 @@
 #include "LexoFeatures/Library/LibraryCardFace.h"
 
-#include "LexoCards/CardValues.h"
 #include "LexoCards/LexoCards.h"
 #include "domain/core/RawEnum.h"
-
-#include <QVariantList>
 
 namespace lexo {
 
@@ -47,23 +44,6 @@ LibraryCardFace LibraryCardFace::of(const LibraryWordResponse &word, const CardT
         face.fallbackTranslation = word.primaryTranslation.value_or(QString());
     }
     return face;
-}
-
-QVariantMap LibraryCardFace::toVariantMap() const
-{
-    QVariantMap map {
-        { QStringLiteral("kind"), rawValue(kind) },
-        { QStringLiteral("detailContentType"), detailContentType(kind) },
-        { QStringLiteral("tagChips"), CardValues::tagObjects(tagChips) },
-        { QStringLiteral("fallbackTranslation"), fallbackTranslation },
-    };
-    if (frequencyLabel)
-        map.insert(QStringLiteral("frequencyLabel"), *frequencyLabel);
-    if (stress)
-        map.insert(QStringLiteral("stress"), CardValues::stressObjects(*stress));
-    if (fallbackPartOfSpeech)
-        map.insert(QStringLiteral("fallbackPartOfSpeech"), *fallbackPartOfSpeech);
-    return map;
 }
 
 } // namespace lexo

@@ -9,7 +9,6 @@
 
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -34,10 +33,6 @@ struct LibraryCardFace {
         LexoGlossContentType kind, const std::optional<QString> &frequency);
 
     [[nodiscard]] static LibraryCardFace of(const LibraryWordResponse &word, const CardTagPrefsByType &prefs);
-
-    // {kind, detailContentType, tagChips [{label, tone}], frequencyLabel, stress [{word, stressed}],
-    // fallbackTranslation, fallbackPartOfSpeech}; absent values are left out.
-    [[nodiscard]] QVariantMap toVariantMap() const;
 
     friend bool operator==(const LibraryCardFace &, const LibraryCardFace &) = default;
 };

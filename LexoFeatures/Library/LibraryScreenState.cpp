@@ -159,9 +159,10 @@ std::optional<LibraryWordResponse> LibraryScreenState::currentWord(const QString
     return std::nullopt;
 }
 
-QVariantMap LibraryScreenState::cardFace(const QVariant &word, const CardTagPrefsItem &prefs) const
+LibraryCardFaceItem LibraryScreenState::cardFace(
+    const QVariant &word, const CardTagPrefsItem &prefs, const QString &accentRaw) const
 {
-    return LibraryCardFace::of(qvariant_cast<LibraryWordItem>(word).word(), prefs.byType()).toVariantMap();
+    return LibraryCardFaceItem(qvariant_cast<LibraryWordItem>(word).word(), prefs.byType(), accentRaw);
 }
 
 void LibraryScreenState::showTagSheet(const QVariant &word)

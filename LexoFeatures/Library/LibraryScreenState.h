@@ -2,6 +2,7 @@
 
 #include "LexoCards/CardTagPrefsItem.h"
 #include "LexoFeatures/Groups/GroupPickerSheetState.h"
+#include "LexoFeatures/Library/LibraryCardFaceItem.h"
 #include "LexoFeatures/Library/LibraryScreenRules.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 
@@ -126,9 +127,10 @@ public:
     [[nodiscard]] QString emptyGroupTitle() const { return rules().emptyGroupTitle(); }
     [[nodiscard]] GroupPickerSheetState *movePicker() const { return m_movePicker; }
     [[nodiscard]] GroupPickerSheetState *batchMovePicker() const { return m_batchMovePicker; }
-    // What the card of a word row shows (`LibraryCardFace::toVariantMap`) under the card-tag
-    // preferences `prefs` (the screen passes `cardTagPrefs`).
-    Q_INVOKABLE QVariantMap cardFace(const QVariant &word, const lexo::CardTagPrefsItem &prefs) const;
+    // What the card of a word row shows under the card-tag preferences `prefs` (the screen passes
+    // `cardTagPrefs`) and the accent chosen for speech `accentRaw` (AudioAccentSetting.raw).
+    Q_INVOKABLE lexo::LibraryCardFaceItem cardFace(
+        const QVariant &word, const lexo::CardTagPrefsItem &prefs, const QString &accentRaw) const;
     [[nodiscard]] int selectedCount() const { return rules().selectedCount(); }
     [[nodiscard]] bool allSelected() const { return rules().allSelected(); }
     [[nodiscard]] QString selectionTitle() const { return rules().selectionTitle(); }

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Window
 import Lexo.DesignSystem
+import Lexo.Cards
 import Lexo.Features.Groups
 import Lexo.Features.Library
 import Lexo.Features.Sharing
@@ -36,10 +37,10 @@ Item {
     // How long a load runs before the spinner shows.
     readonly property int loadingShowDelayMs: 300
 
-    // What the card of a word row shows under the screen's card-tag preferences; a binding that calls
-    // it follows both. (Inside a row, `state` would name the row's own state.)
+    // What the card of a word row shows under the screen's card-tag preferences and the accent chosen
+    // for speech; a binding that calls it follows all three. (Inside a row, `state` would name the row's own state.)
     function cardFaceOf(word: var): var {
-        return state.cardFace(word, state.cardTagPrefs);
+        return state.cardFace(word, state.cardTagPrefs, AudioAccentSetting.raw);
     }
 
     Shortcut {

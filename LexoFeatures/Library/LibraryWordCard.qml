@@ -23,7 +23,7 @@ Item {
 
     // A libraryWord row value.
     required property var word
-    // What the card shows besides the word's own texts (LibraryScreenState.cardFace).
+    // What the card shows, worked out once for its row (LibraryScreenState.cardFace).
     required property var face
     property bool isExpanded: false
     // A CaptureDetail; read only while expanded.
@@ -294,7 +294,6 @@ Item {
 
                 objectName: "wordCardStill"
                 width: parent.width
-                word: root.word
                 face: root.face
                 isSelecting: root.isSelecting
                 onPlayingChanged: {

@@ -8,16 +8,17 @@ import Lexo.Cards
 // parts draw them and as tall, but made of plain texts and shapes that take no pointer, key or
 // focus. The card swaps it for the live parts once the user reaches for it; `playing` tells the
 // card that the headword's pronunciation has started to play, which only the live capsule shows.
+// Every text and number comes from the row's face, worked out once in C++: a row handed to another
+// word sets each of them once.
 Column {
     id: root
 
-    // A libraryWord row value and its LibraryScreenState.cardFace.
-    required property var word
+    // The row's LibraryScreenState.cardFace.
     required property var face
     // While selecting, the senses' chip and the bottom row offer nothing: no chevrons.
     property bool isSelecting: false
 
-    readonly property bool playing: pronunciation.playing
+    readonly property bool playing: root.face.playsFor(PlaybackUtterance.current)
 
     spacing: 0
 
@@ -26,45 +27,36 @@ Column {
         width: root.width
         spacing: LexoSpacing.xxs
 
-        CardHeroFormat {
-            id: heroFormat
-
-            text: root.word.content
-            stress: root.face.stress
-            strongColor: LexoColor.onSurface
-            softColor: LexoColor.onSurfaceVariant
-        }
-
         // The headword as plain text, or as rich text (made only then) when its words are coloured
         // by stress.
         Text {
             objectName: "stillHero"
-            visible: !heroFormat.stressed
+            visible: !root.face.heroStressed
             width: root.width
-            text: heroFormat.stressed ? "" : root.word.content
+            text: root.face.heroStressed ? "" : root.face.headword
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: LexoColor.onSurface
-            topPadding: -heroFormat.overhang
-            font.pixelSize: heroFormat.fontSize
+            topPadding: -root.face.heroOverhang
+            font.pixelSize: root.face.heroFontSize
             font.weight: Font.DemiBold
-            font.letterSpacing: heroFormat.tracking
+            font.letterSpacing: root.face.heroTracking
         }
 
         Repeater {
-            model: heroFormat.stressed ? 1 : 0
+            model: root.face.heroStressed ? 1 : 0
 
             delegate: Text {
                 objectName: "stillStressedHero"
                 width: root.width
-                text: heroFormat.html
+                text: root.face.heroStressedHtml
                 textFormat: Text.RichText
                 wrapMode: Text.Wrap
                 color: LexoColor.onSurface
-                topPadding: -heroFormat.overhang
-                font.pixelSize: heroFormat.fontSize
+                topPadding: -root.face.heroOverhang
+                font.pixelSize: root.face.heroFontSize
                 font.weight: Font.DemiBold
-                font.letterSpacing: heroFormat.tracking
+                font.letterSpacing: root.face.heroTracking
             }
         }
 
@@ -72,23 +64,9 @@ Column {
         Item {
             id: pronunciation
 
-            readonly property bool playing: pronunciationFormat.playing
-
-            visible: pronunciationFormat.status !== "noData"
+            visible: root.face.hasPronunciation
             width: capsule.width
             height: capsule.height + 4
-
-            PronunciationLabelFormat {
-                id: pronunciationFormat
-
-                accentRaw: AudioAccentSetting.raw
-                value: root.word.pronunciation
-                utterance: root.word.content
-                stress: root.face.stress
-                sentenceTokens: root.word.sentenceTokens
-                currentUtterance: PlaybackUtterance.current
-                liaisonColor: LexoColor.liaison
-            }
 
             Item {
                 id: capsule
@@ -114,7 +92,7 @@ Column {
                 Item {
                     id: line
 
-                    readonly property Text second: pronunciationFormat.status === "unsupported" ? hint : phonetics
+                    readonly property Text second: root.face.hasTranscription ? phonetics : hint
 
                     x: LexoSpacing.sm
                     y: 6
@@ -125,7 +103,7 @@ Column {
                         id: badge
 
                         anchors.verticalCenter: parent.verticalCenter
-                        text: pronunciationFormat.badge
+                        text: root.face.accentBadge
                         textFormat: Text.PlainText
                         color: LexoColor.onSurfaceVariant
                         opacity: LexoState.mutedOpacity
@@ -138,8 +116,8 @@ Column {
 
                         x: badge.implicitWidth + LexoSpacing.xxs
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: pronunciationFormat.status === "hasIPA"
-                        text: pronunciationFormat.html
+                        visible: root.face.hasTranscription
+                        text: root.face.transcriptionHtml
                         textFormat: Text.RichText
                         color: LexoColor.onSurfaceVariant
                         font.pixelSize: 13
@@ -150,8 +128,9 @@ Column {
 
                         x: badge.implicitWidth + LexoSpacing.xxs
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: pronunciationFormat.status === "unsupported"
-                        text: pronunciationFormat.hint
+                        // Laid out only where it shows.
+                        visible: !root.face.hasTranscription
+                        text: root.face.hasTranscription ? "" : root.face.unsupportedHint
                         textFormat: Text.PlainText
                         color: LexoColor.onSurfaceVariant
                         opacity: 0.55
@@ -169,20 +148,10 @@ Column {
             width: root.width
             spacing: 2
 
-            CardGlossFormat {
-                id: glossFormat
-
-                meanings: root.word.meanings ?? []
-                contentType: root.face.kind
-                fallbackTranslation: root.face.fallbackTranslation
-                fallbackPartOfSpeech: root.face.fallbackPartOfSpeech
-                expanded: false
-            }
-
             Text {
-                visible: glossFormat.plain
+                visible: root.face.glossPlain
                 width: root.width
-                text: glossFormat.plainText
+                text: root.face.glossPlainText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: LexoColor.onSurface
@@ -194,13 +163,13 @@ Column {
             // Counted rather than handed the rows: a card handed to another row keeps its lines
             // while their number stays.
             Repeater {
-                model: glossFormat.plain ? 0 : glossFormat.rows.length
+                model: root.face.glossPlain ? 0 : root.face.senses.length
 
                 delegate: Item {
                     id: sense
 
                     required property int index
-                    readonly property var modelData: glossFormat.rows[sense.index] ?? { mark: "", partOfSpeech: "", translation: "" }
+                    readonly property var modelData: root.face.senses[sense.index] ?? { mark: "", partOfSpeech: "", translation: "" }
 
                     width: root.width
                     height: Math.max(translation.y + translation.implicitHeight, mark.y + mark.implicitHeight)
@@ -251,18 +220,22 @@ Column {
                 }
             }
 
-            Item {
-                visible: glossFormat.hiddenCount > 0
-                width: moreTag.width
-                height: moreTag.height + 1
+            // Made only where senses are left out: most cards show them all.
+            Repeater {
+                model: root.face.hiddenSenseCount > 0 ? 1 : 0
 
-                LexoTag {
-                    id: moreTag
+                delegate: Item {
+                    width: moreTag.width
+                    height: moreTag.height + 1
 
-                    y: 1
-                    label: glossFormat.showMoreLabel
-                    tone: "neutral"
-                    trailingIcon: root.isSelecting ? "" : "chevron.down"
+                    LexoTag {
+                        id: moreTag
+
+                        y: 1
+                        label: root.face.showMoreLabel
+                        tone: "neutral"
+                        trailingIcon: root.isSelecting ? "" : "chevron.down"
+                    }
                 }
             }
         }
@@ -273,7 +246,7 @@ Column {
     Item {
         id: bottom
 
-        readonly property bool hasChips: root.face.tagChips !== undefined && root.face.tagChips.length > 0
+        readonly property bool hasChips: root.face.hasChips
         readonly property real lineHeight: Math.max(tags.implicitHeight, root.isSelecting ? 0 : chevron.height)
 
         objectName: "stillBottomRow"

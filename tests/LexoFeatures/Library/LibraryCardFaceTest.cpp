@@ -136,14 +136,6 @@ TEST(LibraryCardFace, FallbackGlossAndStressMarks)
         LibraryCardFace::of(sentence, {}).stress, (QList<LexoStressSpec> { { u"Take"_s, true }, { u"off"_s, false } }));
     EXPECT_EQ(LibraryCardFace::of(phrase, {}).stress, std::nullopt);
     EXPECT_EQ(LibraryCardFace::of(silent, {}).stress, std::nullopt);
-
-    // QML reads absent values as undefined: they are left out of the map.
-    const QVariantMap map = LibraryCardFace::of(sentence, {}).toVariantMap();
-    EXPECT_EQ(map.value(u"kind"_s), u"sentence"_s);
-    EXPECT_EQ(map.value(u"detailContentType"_s), u"SENTENCE"_s);
-    EXPECT_FALSE(map.contains(u"frequencyLabel"_s));
-    EXPECT_FALSE(map.contains(u"fallbackPartOfSpeech"_s));
-    EXPECT_EQ(map.value(u"stress"_s).toList().size(), 2);
 }
 
 } // namespace
