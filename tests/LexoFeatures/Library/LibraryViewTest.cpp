@@ -163,6 +163,19 @@ protected:
         return root;
     }
     QQuickItem *item(const char *name) const { return loader.find<QQuickItem>(QString::fromLatin1(name)); }
+    // Shows the daily group holding `words`, in a window tall enough for every card.
+    QQuickItem *showDailyWordsTall(const QList<LibraryWordResponse> &words)
+    {
+        h.api.groups = { viewDaily };
+        h.api.words.insert(viewDaily.id, words);
+        h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
+        QQuickItem *root = loader.loadItemText(libraryScene,
+            { { "model", QVariant::fromValue(&h.model) }, { "sharing", QVariant::fromValue<QObject *>(&sharing) } },
+            900, 1000);
+        if (root)
+            root->setHeight(1000);
+        return root;
+    }
     // Shows the daily group holding `count` words "w0", "w1", … of the frequency S1, each with the
     // senses `meaningsOf` gives it; true once the card of "w1" is made.
     bool showNumberedDailyWords(int count, const std::function<QList<LibraryMeaning>(int index)> &meaningsOf)
@@ -920,15 +933,8 @@ int differingPixels(const QImage &a, const QImage &b, int tolerance)
 // made live draws exactly what its still face drew.
 TEST_F(LibraryViewTest, CardsAreDrawnStillUntilThePointerMovesOverThemAndLookTheSameLive)
 {
-    h.api.groups = { viewDaily };
-    h.api.words.insert(viewDaily.id, faceWords());
-    h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
-    // Tall enough for every card.
-    QQuickItem *root = loader.loadItemText(libraryScene,
-        { { "model", QVariant::fromValue(&h.model) }, { "sharing", QVariant::fromValue<QObject *>(&sharing) } }, 900,
-        1000);
+    QQuickItem *root = showDailyWordsTall(faceWords());
     ASSERT_NE(root, nullptr);
-    root->setHeight(1000);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
     ASSERT_TRUE(waitFor([&] { return item("wordCard:w5") != nullptr; }));
     render();
@@ -1064,14 +1070,8 @@ TEST_F(LibraryViewTest, KeysTabIntoStillCardsThroughTheirControls)
 TEST_F(LibraryViewTest, ATouchTapOnAStillCardReachesTheControlUnderIt)
 {
     static QPointingDevice *const touchScreen = QTest::createTouchDevice();
-    h.api.groups = { viewDaily };
-    h.api.words.insert(viewDaily.id, faceWords());
-    h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
-    QQuickItem *root = loader.loadItemText(libraryScene,
-        { { "model", QVariant::fromValue(&h.model) }, { "sharing", QVariant::fromValue<QObject *>(&sharing) } }, 900,
-        1000);
+    QQuickItem *root = showDailyWordsTall(faceWords());
     ASSERT_NE(root, nullptr);
-    root->setHeight(1000);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
     ASSERT_TRUE(waitFor([&] { return item("wordCard:w5") != nullptr; }));
     // The pointer rests on the header, over no card.
