@@ -118,6 +118,8 @@ void libraryBenchSettle(QQuickWindow &window)
 struct LibraryBenchFrames {
     // From the click to the first rows in the list's model.
     double rows = 0;
+    // The GUI thread's processor time over that span.
+    double rowsThread = 0;
     // From the click to the first frame with rows drawn.
     double first = 0;
     // The GUI thread's processor time over that span.
@@ -125,6 +127,8 @@ struct LibraryBenchFrames {
     // From the click to the first frame with every row in the list's model.
     double whole = 0;
     std::vector<double> scroll;
+    // Whether the window was drawn by the software scene graph.
+    bool software = false;
     // The GUI thread's processor time of each scroll step.
     std::vector<double> scrollThread;
 };
@@ -176,6 +180,7 @@ LibraryBenchFrames libraryBenchRun(QQmlEngine &engine, const QByteArray &scene, 
     start(root);
     libraryBenchUntil([&] { return rowCount() > 0; });
     frames.rows = libraryBenchMs(click);
+    frames.rowsThread = libraryBenchThreadMs() - threadAtClick;
     (void)window.grabWindow();
     frames.first = libraryBenchMs(click);
     frames.firstThread = libraryBenchThreadMs() - threadAtClick;
@@ -194,6 +199,7 @@ LibraryBenchFrames libraryBenchRun(QQmlEngine &engine, const QByteArray &scene, 
         frames.scroll.push_back(libraryBenchMs(timer));
         frames.scrollThread.push_back(libraryBenchThreadMs() - threadAtStep);
     }
+    frames.software = window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
     root->setParentItem(nullptr);
     return frames;
 }
@@ -267,6 +273,7 @@ void BM_LibraryListFrame(benchmark::State &state)
     double cardsFirstThreadMs = 0;
     double bareFirstThreadMs = 0;
     double cardsRowsMs = 0;
+    double cardsRowsThreadMs = 0;
     double bareRowsMs = 0;
     double cardsWholeMs = 0;
     double bareWholeMs = 0;
@@ -274,6 +281,7 @@ void BM_LibraryListFrame(benchmark::State &state)
     std::vector<double> bareFrames;
     std::vector<double> cardsFramesThread;
     std::vector<double> bareFramesThread;
+    bool software = false;
     for (auto _ : state) {
         lexo::test::TempFolder folder;
         std::unique_ptr<lexo::LibraryCacheStore> cache
@@ -312,11 +320,13 @@ void BM_LibraryListFrame(benchmark::State &state)
         // The bare list's click hands it the strings already in memory.
         const LibraryBenchFrames bare = libraryBenchRun(
             engine, libraryBenchBare, {}, [&plain](QQuickItem *root) { root->setProperty("words", plain); });
+        software = cards.software;
         cardsFirstMs += cards.first;
         bareFirstMs += bare.first;
         cardsFirstThreadMs += cards.firstThread;
         bareFirstThreadMs += bare.firstThread;
         cardsRowsMs += cards.rows;
+        cardsRowsThreadMs += cards.rowsThread;
         bareRowsMs += bare.rows;
         cardsWholeMs += cards.whole;
         bareWholeMs += bare.whole;
@@ -325,13 +335,15 @@ void BM_LibraryListFrame(benchmark::State &state)
         cardsFramesThread.insert(cardsFramesThread.end(), cards.scrollThread.begin(), cards.scrollThread.end());
         bareFramesThread.insert(bareFramesThread.end(), bare.scrollThread.begin(), bare.scrollThread.end());
     }
-    // Which scene graph drew: the software one (QT_QUICK_BACKEND=software) or the graphics API's.
-    state.SetLabel(QQuickWindow::graphicsApi() == QSGRendererInterface::Software ? "software" : "rhi");
+    // Which scene graph drew the windows: the software one (QT_QUICK_BACKEND=software) or the graphics
+    // API's. Asked of a window: QQuickWindow::graphicsApi() names the API asked for in code alone.
+    state.SetLabel(software ? "software" : "rhi");
     const double runs = double(state.iterations());
     state.counters["first_read_ms"] = firstReadMs / runs;
     state.counters["read_ms"] = readMs / runs;
     state.counters["model_ms"] = modelMs / runs;
     state.counters["first_rows_ms"] = cardsRowsMs / runs;
+    state.counters["first_rows_gui_cpu_ms"] = cardsRowsThreadMs / runs;
     state.counters["bare_first_rows_ms"] = bareRowsMs / runs;
     state.counters["first_frame_ms"] = cardsFirstMs / runs;
     state.counters["bare_first_frame_ms"] = bareFirstMs / runs;

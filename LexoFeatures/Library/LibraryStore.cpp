@@ -304,8 +304,15 @@ QCoro::Task<QList<LibraryWordResponse>> LibraryStore::readCachedWords(QString gr
     QList<LibraryWordResponse> first = co_await std::move(readingFirst);
     if (!self || m_epoch != epoch)
         co_return {};
-    if (first.size() == firstScreenful && !m_wordsByGroup.contains(groupID))
+    if (first.size() == firstScreenful && !m_wordsByGroup.contains(groupID)) {
         setFirstWords(groupID, std::move(first));
+        if (m_beforeRestRead) {
+            QCoro::Task<> waiting = m_beforeRestRead();
+            co_await std::move(waiting);
+            if (!self || m_epoch != epoch)
+                co_return {};
+        }
+    }
     QCoro::Task<QList<LibraryWordResponse>> reading = cache->cachedWords(groupID);
     QList<LibraryWordResponse> cached = co_await std::move(reading);
     co_return cached;

@@ -72,6 +72,13 @@ public:
     // How many words of a long cached list show before the whole list is read.
     static constexpr qsizetype firstScreenful = 50;
 
+    // What a long cached list's read awaits once its first screenful shows and before the whole list
+    // is read: the screen's next frame, so that reading and decoding thousands of words (on every
+    // core) takes nothing from the frame that draws the first screenful. Without one the whole list
+    // is read at once.
+    using RestReadWait = std::function<QCoro::Task<>()>;
+    void setBeforeRestRead(RestReadWait wait) { m_beforeRestRead = std::move(wait); }
+
     // Loading (never throws). Cache first; with `force` false returns at once when the list is held.
     QCoro::Task<> loadGroups(bool force);
     // Replaces the groups with the server's list.
@@ -157,6 +164,7 @@ private:
     std::shared_ptr<const LexoError> m_groupsError;
     QMap<QString, QList<LibraryWordResponse>> m_wordsByGroup;
     QMap<QString, QList<LibraryWordResponse>> m_firstWords;
+    RestReadWait m_beforeRestRead;
     std::optional<QString> m_loadingWordsForGroup;
     QMap<QString, std::shared_ptr<const LexoError>> m_wordsErrors;
     QMap<QUuid, ContentObserver> m_contentObservers;

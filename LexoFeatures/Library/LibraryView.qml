@@ -43,6 +43,13 @@ Item {
         return state.cardFace(word, state.cardTagPrefs, AudioAccentSetting.raw);
     }
 
+    // A long group's whole list is read once this window has drawn its first screenful.
+    Binding {
+        target: root.viewModel
+        property: "drawingWindow"
+        value: root.Window.window
+    }
+
     Shortcut {
         sequence: "Ctrl+A"
         // Ctrl+A in a text field stays the field's.

@@ -2,9 +2,11 @@
 #include "LexoFeatures/Library/LibraryViewModel.h"
 
 #include "LexoPlatform/Clock.h"
+#include "domain/core/OneShot.h"
 #include "domain/errors/LexoError.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <utility>
 
@@ -30,6 +32,7 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
     for (const auto signal : { &LibraryStore::wordsByGroupChanged, &LibraryStore::firstWordsChanged,
              &LibraryStore::wordsErrorsChanged, &LibraryStore::loadingWordsForGroupChanged })
         connect(&m_store, signal, this, &LibraryViewModel::syncCurrentWords);
+    m_store.setBeforeRestRead([this] { return drawingWindowFrame(); });
     m_lastOpenedMap = m_lastOpenedStore.loadGroupLastOpened();
     m_announcedOrder = orderedGroups();
     connect(&m_detailStream, &WordDetailStream::openIDChanged, this, [this] {
@@ -39,6 +42,32 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
 }
 
 LibraryViewModel::~LibraryViewModel() = default;
+
+void LibraryViewModel::setDrawingWindow(QQuickWindow *window)
+{
+    if (m_drawingWindow == window)
+        return;
+    m_drawingWindow = window;
+    Q_EMIT drawingWindowChanged();
+}
+
+QCoro::Task<> LibraryViewModel::drawingWindowFrame()
+{
+    QQuickWindow *const window = m_drawingWindow;
+    if (!window || !window->isExposed())
+        co_return;
+    const auto drawn = std::make_shared<OneShot<>>();
+    // The connections end with the wait; it ends inside one of them, so the object that holds them
+    // goes later. Queued: the wait ends once the frame is done, whichever thread drew it.
+    auto *waiting = new QObject;
+    for (const auto signal : { &QQuickWindow::frameSwapped, &QQuickWindow::sceneGraphInvalidated })
+        connect(
+            window, signal, waiting, [drawn] { drawn->finish(); }, Qt::QueuedConnection);
+    connect(window, &QObject::destroyed, waiting, [drawn] { drawn->finish(); });
+    QTimer::singleShot(frameWait, waiting, [drawn] { drawn->finish(); });
+    co_await drawn->wait();
+    waiting->deleteLater();
+}
 
 // MARK: setters
 

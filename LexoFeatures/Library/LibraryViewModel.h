@@ -20,6 +20,8 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -78,6 +81,9 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding, public Libra
     Q_PROPERTY(
         QString pendingShareSlug READ pendingShareSlugText WRITE setPendingShareSlugText NOTIFY pendingShareSlugChanged)
     Q_PROPERTY(lexo::FeedbackCenter *feedbackCenter READ feedbackCenter CONSTANT)
+    // The window that shows the library: a long group's whole list is read after its next frame,
+    // which draws the first screenful (LibraryStore::setBeforeRestRead). None: read at once.
+    Q_PROPERTY(QQuickWindow *drawingWindow READ drawingWindow WRITE setDrawingWindow NOTIFY drawingWindowChanged)
     Q_MOC_INCLUDE("LexoDesignSystem/feedback/FeedbackCenter.h")
 
 public:
@@ -91,6 +97,8 @@ public:
 
     // Where the library screen's toasts show; null without.
     [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedbackCenter; }
+    [[nodiscard]] QQuickWindow *drawingWindow() const { return m_drawingWindow; }
+    void setDrawingWindow(QQuickWindow *window);
 
     // The groups and words as held and loaded.
     [[nodiscard]] LibraryStore *store() { return &m_store; }
@@ -179,8 +187,14 @@ Q_SIGNALS:
     void isSelectingChanged();
     void selectedWordIDsChanged();
     void pendingShareSlugChanged();
+    void drawingWindowChanged();
 
 private:
+    // Returns after the drawing window's next frame, or at once while no shown window draws; at
+    // most `frameWait` later, should no frame come.
+    QCoro::Task<> drawingWindowFrame();
+    static constexpr std::chrono::milliseconds frameWait { 100 };
+
     // Setters that notify only on change (errors notify on every assignment).
     void setSelectedGroupID(const std::optional<QString> &groupID);
     void setLastOpenedMap(GroupLastOpenedStore::Map map);
@@ -197,6 +211,7 @@ private:
     WordDetailStream m_detailStream;
     FeedbackCenter *m_feedbackCenter;
     Clock &m_clock;
+    QPointer<QQuickWindow> m_drawingWindow;
     GroupLastOpenedStore m_lastOpenedStore;
     LibraryStore m_store;
     LibraryMutations m_mutations;

@@ -37,11 +37,16 @@ std::optional<ModelContainer> openContainer(const StoreLocation &location, QStri
     }
 }
 
-void forEachChunk(qsizetype count, const std::function<void(qsizetype begin, qsizetype end)> &work)
+qsizetype chunkCount(qsizetype count, int cores)
 {
     // Below a few hundred rows the hand-off costs more than it saves.
     constexpr qsizetype minimumChunk = 256;
-    const qsizetype chunks = std::min<qsizetype>(QThread::idealThreadCount(), count / minimumChunk);
+    return std::max<qsizetype>(1, std::min<qsizetype>(cores - 1, count / minimumChunk));
+}
+
+void forEachChunk(qsizetype count, const std::function<void(qsizetype begin, qsizetype end)> &work)
+{
+    const qsizetype chunks = chunkCount(count, QThread::idealThreadCount());
     if (chunks <= 1) {
         work(0, count);
         return;

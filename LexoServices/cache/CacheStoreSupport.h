@@ -47,6 +47,10 @@ void writeOrLog(ModelContext &context, QStringView failurePattern, const std::fu
 // Runs work(begin, end) over [0, count) in chunks, on the global thread pool and the calling thread,
 // and returns when every chunk is done. Small counts run on the calling thread alone.
 void forEachChunk(qsizetype count, const std::function<void(qsizetype begin, qsizetype end)> &work);
+// How many chunks forEachChunk cuts `count` items into on `cores` processors: one per few hundred
+// items, on every processor but one, which the GUI thread keeps: a long list read in the background
+// would otherwise take the processor that draws the screen meanwhile.
+[[nodiscard]] qsizetype chunkCount(qsizetype count, int cores);
 
 // A record's JSON text; none when it cannot be encoded (the element is then left out).
 template <typename T> [[nodiscard]] std::optional<QString> encodeRow(const T &value)

@@ -3,8 +3,11 @@
 #include "LexoFeatures/Library/LibraryScreenState.h"
 #include "LexoServices/cache/LibraryCacheStore.h"
 #include "domain/errors/SyncError.h"
+#include "support/WaitFor.h"
 
+#include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -341,6 +344,86 @@ TEST(LibraryLoading, ALongCachedListShowsItsFirstScreenfulWhileTheWholeListIsRea
         EXPECT_EQ(h.model.isCurrentGroupLoaded(), c.wholeListLands);
         EXPECT_EQ(h.model.currentWords().size(), c.wholeListLands ? c.cachedCount : 0);
         EXPECT_EQ(h.model.currentWordsModel()->rowCount(), c.wholeListLands ? c.cachedCount : 0);
+    }
+}
+
+// A long list's whole read waits for what the store awaits once the first screenful shows (the
+// screen's next frame); a list read whole at once waits for nothing.
+TEST(LibraryLoading, TheRestOfALongListIsReadOnlyAfterTheWaitBehindItsFirstScreenful)
+{
+    const struct {
+        const char *name;
+        int cachedCount;
+        int waits;
+    } cases[] = { { "long list", 120, 1 }, { "short list", int(LibraryStore::firstScreenful) - 1, 0 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryHarness h;
+        const QList<LibraryWordResponse> cached = loadLongList(c.cachedCount);
+        h.cache.wordRows.insert(loadVerbs.id, cached);
+        h.api.groups = { loadInbox, loadVerbs };
+        h.api.words.insert(loadVerbs.id, cached);
+        await(h.model.refreshGroups());
+        const LibraryGate frame;
+        int waits = 0;
+        h.model.store()->setBeforeRestRead([&frame, &waits]() -> QCoro::Task<> {
+            ++waits;
+            QCoro::Task<> waiting = frame.wait();
+            co_await std::move(waiting);
+        });
+        const QString wholeRead = QStringLiteral("readWords:") + loadVerbs.id;
+
+        h.model.selectGroup(loadVerbs.id);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(waits, c.waits);
+        EXPECT_EQ(h.cache.operations.contains(wholeRead), c.waits == 0);
+        EXPECT_EQ(h.model.currentWords().size(), c.waits > 0 ? LibraryStore::firstScreenful : c.cachedCount);
+
+        frame.release();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(h.cache.operations.count(wholeRead), 1);
+        EXPECT_EQ(libIDs(h.model.currentWords()), libIDs(cached));
+    }
+}
+
+// The view model waits for the next frame of the window that shows the library: the whole list is
+// read after that window drew, and at once when the window is not shown.
+TEST(LibraryLoading, TheWholeListIsReadAfterTheDrawingWindowsNextFrame)
+{
+    for (const bool shown : { true, false }) {
+        SCOPED_TRACE(shown ? "shown window" : "hidden window");
+        LibraryHarness h;
+        const QList<LibraryWordResponse> cached = loadLongList(120);
+        h.cache.wordRows.insert(loadVerbs.id, cached);
+        h.api.groups = { loadInbox, loadVerbs };
+        h.api.words.insert(loadVerbs.id, cached);
+        await(h.model.refreshGroups());
+        QQuickWindow window;
+        window.resize(120, 80);
+        if (shown) {
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        }
+        h.model.setDrawingWindow(&window);
+        const QString wholeRead = QStringLiteral("readWords:") + loadVerbs.id;
+        // Whether the whole list had been asked for when the first frame after the first screenful
+        // was drawn.
+        std::optional<bool> readBeforeFrame;
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+            if (!readBeforeFrame && h.model.currentWords().size() == LibraryStore::firstScreenful)
+                readBeforeFrame = h.cache.operations.contains(wholeRead);
+        });
+
+        h.model.selectGroup(loadVerbs.id);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(h.cache.operations.contains(wholeRead), !shown);
+        if (shown)
+            window.update();
+        ASSERT_TRUE(waitFor([&] { return h.model.currentWords().size() == cached.size(); }));
+        if (shown) {
+            ASSERT_TRUE(readBeforeFrame.has_value());
+            EXPECT_FALSE(*readBeforeFrame);
+        }
     }
 }
 
