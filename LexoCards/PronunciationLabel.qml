@@ -19,7 +19,7 @@ Item {
     property var sentenceTokens: undefined
 
     // Whether anything is drawn.
-    readonly property bool shown: format.status !== "noData"
+    readonly property bool shown: format.status !== PronunciationLabelFormat.Status.noData
 
     signal speak
 
@@ -52,7 +52,7 @@ Item {
         Item {
             id: line
 
-            readonly property Text second: format.status === "unsupported" ? hint : phonetics
+            readonly property Text second: format.status === PronunciationLabelFormat.Status.unsupported ? hint : phonetics
 
             width: badge.implicitWidth + LexoSpacing.xxs + line.second.implicitWidth
             height: Math.max(badge.implicitHeight, line.second.implicitHeight)
@@ -76,7 +76,7 @@ Item {
                 objectName: "phonetics"
                 x: badge.implicitWidth + LexoSpacing.xxs
                 anchors.verticalCenter: parent.verticalCenter
-                visible: format.status === "hasIPA"
+                visible: format.status === PronunciationLabelFormat.Status.hasIPA
                 // Rich text built from escaped runs.
                 text: format.html
                 textFormat: Text.RichText
@@ -90,7 +90,7 @@ Item {
                 objectName: "unsupportedHint"
                 x: badge.implicitWidth + LexoSpacing.xxs
                 anchors.verticalCenter: parent.verticalCenter
-                visible: format.status === "unsupported"
+                visible: format.status === PronunciationLabelFormat.Status.unsupported
                 text: format.hint
                 textFormat: Text.PlainText
                 color: LexoColor.onSurfaceVariant

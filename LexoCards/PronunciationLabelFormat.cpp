@@ -130,11 +130,6 @@ void PronunciationLabelFormat::setLiaisonColor(const QColor &color)
     noteInputChange();
 }
 
-QString PronunciationLabelFormat::status() const
-{
-    return m_status;
-}
-
 QString PronunciationLabelFormat::badge() const
 {
     return m_badge;
@@ -162,17 +157,17 @@ void PronunciationLabelFormat::recompute()
     m_html.clear();
     switch (status.kind()) {
     case PronunciationStatus::Kind::hasIPA: {
-        m_status = QStringLiteral("hasIPA");
+        m_status = Status::hasIPA;
         // Sentence words replace the transcription, which still decides whether anything shows.
         m_html = html(status, readSentenceTokens(m_sentenceTokens), CardValues::stressList(m_stress), m_accentRaw,
             m_liaisonColor);
         break;
     }
     case PronunciationStatus::Kind::unsupported:
-        m_status = QStringLiteral("unsupported");
+        m_status = Status::unsupported;
         break;
     case PronunciationStatus::Kind::noData:
-        m_status = QStringLiteral("noData");
+        m_status = Status::noData;
         break;
     }
     m_playing = isPlaying(CardValues::optionalString(m_currentUtterance), m_utterance);

@@ -37,14 +37,17 @@ class PronunciationLabelFormat : public QObject, public QQmlParserStatus {
     // The text the player speaks; undefined/null while it is idle.
     Q_PROPERTY(QVariant currentUtterance READ currentUtterance WRITE setCurrentUtterance NOTIFY inputChanged)
     Q_PROPERTY(QColor liaisonColor READ liaisonColor WRITE setLiaisonColor NOTIFY inputChanged)
-    // "hasIPA", "unsupported" or "noData".
-    Q_PROPERTY(QString status READ status NOTIFY outputChanged)
+    Q_PROPERTY(Status status READ status NOTIFY outputChanged)
     Q_PROPERTY(QString badge READ badge NOTIFY outputChanged)
     Q_PROPERTY(QString hint READ hint CONSTANT)
     Q_PROPERTY(QString html READ html NOTIFY outputChanged)
     Q_PROPERTY(bool playing READ playing NOTIFY outputChanged)
 
 public:
+    // What the label shows: a transcription, the hint that the accent has none, or nothing.
+    enum class Status { hasIPA, unsupported, noData };
+    Q_ENUM(Status)
+
     explicit PronunciationLabelFormat(QObject *parent = nullptr);
 
     // Created by QML, the inputs set while the object is built are taken in once, when it is complete.
@@ -78,7 +81,7 @@ public:
     [[nodiscard]] const QColor &liaisonColor() const { return m_liaisonColor; }
     void setLiaisonColor(const QColor &color);
 
-    [[nodiscard]] QString status() const;
+    [[nodiscard]] Status status() const { return m_status; }
     [[nodiscard]] QString badge() const;
     [[nodiscard]] QString hint() const;
     [[nodiscard]] QString html() const;
@@ -102,7 +105,7 @@ private:
     QVariant m_currentUtterance;
     QColor m_liaisonColor { QStringLiteral("#F59E0B") };
 
-    QString m_status;
+    Status m_status = Status::noData;
     QString m_badge;
     QString m_html;
     bool m_playing = false;

@@ -22,20 +22,21 @@ TEST(PronunciationLabelFormat, BadgeAndStatusByAccent)
         const char *name;
         QString accent;
         QVariant value;
-        QString status;
+        PronunciationLabelFormat::Status status;
         QString badge;
     } cases[] = {
-        { "au, no value", u"en-AU"_s, QVariant(), u"unsupported"_s, u"澳"_s },
-        { "in, with value", u"en-IN"_s, u"/x/"_s, u"unsupported"_s, u"印"_s },
-        { "us, nothing", u"en-US"_s, QVariant(), u"noData"_s, QString() },
-        { "us, null", u"en-US"_s, QVariant::fromValue(nullptr), u"noData"_s, QString() },
-        { "us, all empty", u"en-US"_s, QVariantMap { { u"en-US"_s, u""_s } }, u"noData"_s, QString() },
-        { "string under us", u"en-US"_s, u"/x/"_s, u"hasIPA"_s, u"美"_s },
-        { "string under gb", u"en-GB"_s, u"/x/"_s, u"hasIPA"_s, u"美"_s },
-        { "empty string", u"en-GB"_s, u""_s, u"noData"_s, QString() },
-        { "us falls to gb", u"en-US"_s, onlyGB, u"hasIPA"_s, u"英"_s },
-        { "gb falls to us", u"en-GB"_s, usAndDefault, u"hasIPA"_s, u"美"_s },
-        { "unknown accent is us", u"fr-FR"_s, onlyGB, u"hasIPA"_s, u"英"_s },
+        { "au, no value", u"en-AU"_s, QVariant(), PronunciationLabelFormat::Status::unsupported, u"澳"_s },
+        { "in, with value", u"en-IN"_s, u"/x/"_s, PronunciationLabelFormat::Status::unsupported, u"印"_s },
+        { "us, nothing", u"en-US"_s, QVariant(), PronunciationLabelFormat::Status::noData, QString() },
+        { "us, null", u"en-US"_s, QVariant::fromValue(nullptr), PronunciationLabelFormat::Status::noData, QString() },
+        { "us, all empty", u"en-US"_s, QVariantMap { { u"en-US"_s, u""_s } }, PronunciationLabelFormat::Status::noData,
+            QString() },
+        { "string under us", u"en-US"_s, u"/x/"_s, PronunciationLabelFormat::Status::hasIPA, u"美"_s },
+        { "string under gb", u"en-GB"_s, u"/x/"_s, PronunciationLabelFormat::Status::hasIPA, u"美"_s },
+        { "empty string", u"en-GB"_s, u""_s, PronunciationLabelFormat::Status::noData, QString() },
+        { "us falls to gb", u"en-US"_s, onlyGB, PronunciationLabelFormat::Status::hasIPA, u"英"_s },
+        { "gb falls to us", u"en-GB"_s, usAndDefault, PronunciationLabelFormat::Status::hasIPA, u"美"_s },
+        { "unknown accent is us", u"fr-FR"_s, onlyGB, PronunciationLabelFormat::Status::hasIPA, u"英"_s },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -44,7 +45,7 @@ TEST(PronunciationLabelFormat, BadgeAndStatusByAccent)
         format.setValue(c.value);
         EXPECT_EQ(format.status(), c.status);
         EXPECT_EQ(format.badge(), c.badge);
-        EXPECT_EQ(format.html().isEmpty(), c.status != u"hasIPA"_s);
+        EXPECT_EQ(format.html().isEmpty(), c.status != PronunciationLabelFormat::Status::hasIPA);
     }
     EXPECT_EQ(PronunciationLabelFormat().hint(), u"暂无标准音标 · 听音频参考"_s);
 }
@@ -75,7 +76,7 @@ TEST(PronunciationLabelFormat, SentenceTokensFollowTheStoredAccent)
                                                 SentenceToken { u"kat"_s, u"kæt"_s, true, false, true, u"cat"_s } },
                 c.accent),
             c.words);
-        if (format.status() == u"hasIPA"_s) {
+        if (format.status() == PronunciationLabelFormat::Status::hasIPA) {
             EXPECT_EQ(format.html(), IPAStressText::html(IPAStressText::runs(c.words), format.liaisonColor().name()));
             EXPECT_FALSE(format.html().contains(u"ignored"_s));
         }

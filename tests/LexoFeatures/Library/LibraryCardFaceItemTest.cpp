@@ -95,8 +95,8 @@ TEST(LibraryCardFaceItem, ItHoldsWhatTheLivePartsFormatsWorkOut)
         label.setLiaisonColor(LexoColor::liaison());
         EXPECT_EQ(face.hasPronunciation(), c.hasPronunciation);
         EXPECT_EQ(face.hasTranscription(), c.hasTranscription);
-        EXPECT_EQ(face.hasPronunciation(), label.status() != u"noData");
-        EXPECT_EQ(face.hasTranscription(), label.status() == u"hasIPA");
+        EXPECT_EQ(face.hasPronunciation(), label.status() != PronunciationLabelFormat::Status::noData);
+        EXPECT_EQ(face.hasTranscription(), label.status() == PronunciationLabelFormat::Status::hasIPA);
         EXPECT_EQ(face.accentBadge(), label.badge());
         EXPECT_EQ(face.transcriptionHtml(), label.html());
         EXPECT_EQ(LibraryCardFaceItem::unsupportedHint(), label.hint());
