@@ -20,6 +20,19 @@ Column {
 
     readonly property bool playing: root.face.playsFor(PlaybackUtterance.current)
 
+    // The live parts' fixed measures, named once: the room above and below the capsule, its line's
+    // inset from the capsule's top and bottom edge and the size of its texts; the gap between sense
+    // lines and the size of their marks; the more-senses chip's room above it, the gap between
+    // chips and the chevron's side.
+    readonly property real capsuleMargin: 2
+    readonly property real capsuleInset: 6
+    readonly property int capsuleTextSize: 13
+    readonly property real senseSpacing: 2
+    readonly property int senseMarkSize: 15
+    readonly property real moreTagMargin: 1
+    readonly property real chipSpacing: 6
+    readonly property real chevronSize: 16
+
     spacing: 0
 
     // The headword, its pronunciation and its senses, LexoSpacing.xxs apart.
@@ -60,21 +73,21 @@ Column {
             }
         }
 
-        // The capsule, padded 2 above and below; no place without a pronunciation.
+        // The capsule, with room above and below it; no place without a pronunciation.
         Item {
             id: pronunciation
 
             visible: root.face.hasPronunciation
             width: capsule.width
-            height: capsule.height + 4
+            height: capsule.height + 2 * root.capsuleMargin
 
             Item {
                 id: capsule
 
                 objectName: "stillPronunciation"
-                y: 2
+                y: root.capsuleMargin
                 width: line.width + 2 * LexoSpacing.sm
-                height: line.height + 12
+                height: line.height + 2 * root.capsuleInset
 
                 LexoShadowView {
                     anchors.fill: parent
@@ -95,7 +108,7 @@ Column {
                     readonly property Text second: root.face.hasTranscription ? phonetics : hint
 
                     x: LexoSpacing.sm
-                    y: 6
+                    y: root.capsuleInset
                     width: badge.implicitWidth + LexoSpacing.xxs + line.second.implicitWidth
                     height: Math.max(badge.implicitHeight, line.second.implicitHeight)
 
@@ -107,7 +120,7 @@ Column {
                         textFormat: Text.PlainText
                         color: LexoColor.onSurfaceVariant
                         opacity: LexoState.mutedOpacity
-                        font.pixelSize: 13
+                        font.pixelSize: root.capsuleTextSize
                         font.weight: Font.DemiBold
                     }
 
@@ -120,7 +133,7 @@ Column {
                         text: root.face.transcriptionHtml
                         textFormat: Text.RichText
                         color: LexoColor.onSurfaceVariant
-                        font.pixelSize: 13
+                        font.pixelSize: root.capsuleTextSize
                     }
 
                     Text {
@@ -134,19 +147,19 @@ Column {
                         textFormat: Text.PlainText
                         color: LexoColor.onSurfaceVariant
                         opacity: 0.55
-                        font.pixelSize: 13
+                        font.pixelSize: root.capsuleTextSize
                         font.italic: true
                     }
                 }
             }
         }
 
-        // The senses, 2 apart: one line of text, or numbered lines with their parts of speech,
+        // The senses, `senseSpacing` apart: one line of text, or numbered lines with their parts of speech,
         // and the chip counting the senses left out.
         Column {
             objectName: "stillGloss"
             width: root.width
-            spacing: 2
+            spacing: root.senseSpacing
 
             Text {
                 visible: root.face.glossPlain
@@ -183,7 +196,7 @@ Column {
                         text: sense.modelData.mark
                         textFormat: Text.PlainText
                         color: LexoColor.mutedText
-                        font.pixelSize: 15
+                        font.pixelSize: root.senseMarkSize
                         font.weight: Font.Medium
                     }
 
@@ -226,12 +239,12 @@ Column {
 
                 delegate: Item {
                     width: moreTag.width
-                    height: moreTag.height + 1
+                    height: moreTag.height + root.moreTagMargin
 
                     LexoTag {
                         id: moreTag
 
-                        y: 1
+                        y: root.moreTagMargin
                         label: root.face.showMoreLabel
                         tone: "neutral"
                         trailingIcon: root.isSelecting ? "" : "chevron.down"
@@ -257,7 +270,7 @@ Column {
             id: tags
 
             y: LexoSpacing.md
-            spacing: 6
+            spacing: root.chipSpacing
 
             // Counted, as the senses are.
             Repeater {
@@ -307,7 +320,7 @@ Column {
             y: LexoSpacing.md + Math.round((bottom.lineHeight - chevron.height) / 2)
             visible: !root.isSelecting
             symbol: "chevron.down"
-            size: 16
+            size: root.chevronSize
             color: LexoColor.mutedText
         }
     }
