@@ -364,7 +364,7 @@ TEST(LibraryLoading, TheRestOfALongListIsReadOnlyAfterTheWaitBehindItsFirstScree
         h.api.groups = { loadInbox, loadVerbs };
         h.api.words.insert(loadVerbs.id, cached);
         await(h.model.refreshGroups());
-        const LibraryGate frame;
+        LibraryGate frame;
         int waits = 0;
         h.model.store()->setBeforeRestRead([&frame, &waits]() -> QCoro::Task<> {
             ++waits;
