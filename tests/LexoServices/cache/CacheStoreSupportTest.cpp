@@ -36,7 +36,7 @@ TEST(CacheStoreSupport, EveryItemIsWorkedOnOnce)
 {
     for (const qsizetype count : { qsizetype(0), qsizetype(5), qsizetype(1000), qsizetype(10001) }) {
         SCOPED_TRACE(count);
-        std::vector<std::atomic<int>> seen(std::size_t(count));
+        std::vector<std::atomic<int>> seen(static_cast<std::size_t>(count));
         CacheStoreSupport::forEachChunk(count, [&seen](qsizetype begin, qsizetype end) {
             for (qsizetype i = begin; i < end; ++i)
                 seen[std::size_t(i)].fetch_add(1);
