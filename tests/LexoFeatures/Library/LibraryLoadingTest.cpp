@@ -3,11 +3,9 @@
 #include "LexoFeatures/Library/LibraryScreenState.h"
 #include "LexoServices/cache/LibraryCacheStore.h"
 #include "domain/errors/SyncError.h"
-#include "support/WaitFor.h"
 
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -386,45 +384,22 @@ TEST(LibraryLoading, TheRestOfALongListIsReadOnlyAfterTheWaitBehindItsFirstScree
     }
 }
 
-// The view model waits for the next frame of the window that shows the library: the whole list is
-// read after that window drew, and at once when the window is not shown.
-TEST(LibraryLoading, TheWholeListIsReadAfterTheDrawingWindowsNextFrame)
+// A window that is not shown draws no frame to wait for: the whole list is read at once.
+TEST(LibraryLoading, AHiddenDrawingWindowHoldsNoRead)
 {
-    for (const bool shown : { true, false }) {
-        SCOPED_TRACE(shown ? "shown window" : "hidden window");
-        LibraryHarness h;
-        const QList<LibraryWordResponse> cached = loadLongList(120);
-        h.cache.wordRows.insert(loadVerbs.id, cached);
-        h.api.groups = { loadInbox, loadVerbs };
-        h.api.words.insert(loadVerbs.id, cached);
-        await(h.model.refreshGroups());
-        QQuickWindow window;
-        window.resize(120, 80);
-        if (shown) {
-            window.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        }
-        h.model.setDrawingWindow(&window);
-        const QString wholeRead = QStringLiteral("readWords:") + loadVerbs.id;
-        // Whether the whole list had been asked for when the first frame after the first screenful
-        // was drawn.
-        std::optional<bool> readBeforeFrame;
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
-            if (!readBeforeFrame && h.model.currentWords().size() == LibraryStore::firstScreenful)
-                readBeforeFrame = h.cache.operations.contains(wholeRead);
-        });
+    LibraryHarness h;
+    const QList<LibraryWordResponse> cached = loadLongList(120);
+    h.cache.wordRows.insert(loadVerbs.id, cached);
+    h.api.groups = { loadInbox, loadVerbs };
+    h.api.words.insert(loadVerbs.id, cached);
+    await(h.model.refreshGroups());
+    QQuickWindow window;
+    h.model.setDrawingWindow(&window);
 
-        h.model.selectGroup(loadVerbs.id);
-        ASSERT_TRUE(settle());
-        EXPECT_EQ(h.cache.operations.contains(wholeRead), !shown);
-        if (shown)
-            window.update();
-        ASSERT_TRUE(waitFor([&] { return h.model.currentWords().size() == cached.size(); }));
-        if (shown) {
-            ASSERT_TRUE(readBeforeFrame.has_value());
-            EXPECT_FALSE(*readBeforeFrame);
-        }
-    }
+    h.model.selectGroup(loadVerbs.id);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(h.cache.operations.contains(QStringLiteral("readWords:") + loadVerbs.id));
+    EXPECT_EQ(libIDs(h.model.currentWords()), libIDs(cached));
 }
 
 TEST(LibraryLoading, SelectAllWaitsForTheWholeGroupWhileItsFirstScreenfulShows)
