@@ -87,11 +87,6 @@ void AmbientBackgroundState::setPolicy(AmbientPolicy *policy)
     Q_EMIT inputsChanged();
 }
 
-QString AmbientBackgroundState::effectiveStyle() const
-{
-    return rawValue(m_derived.effectiveStyle);
-}
-
 QList<AmbientStamp> AmbientBackgroundState::stamps() const
 {
     if (!m_derived.passesStamps || !m_responder)

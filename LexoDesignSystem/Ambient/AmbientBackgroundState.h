@@ -22,13 +22,17 @@ class AmbientBackgroundState : public QObject {
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY inputsChanged)
     Q_PROPERTY(lexo::AmbientResponder *responder READ responder WRITE setResponder NOTIFY inputsChanged)
     Q_PROPERTY(lexo::AmbientPolicy *policy READ policy WRITE setPolicy NOTIFY inputsChanged)
-    Q_PROPERTY(QString effectiveStyle READ effectiveStyle NOTIFY derivedChanged)
+    Q_PROPERTY(Style effectiveStyle READ effectiveStyle NOTIFY derivedChanged)
     Q_PROPERTY(bool throttled READ throttled NOTIFY derivedChanged)
     Q_PROPERTY(bool frozen READ frozen NOTIFY derivedChanged)
     Q_PROPERTY(bool paused READ paused NOTIFY derivedChanged)
     Q_PROPERTY(double opacity READ opacity NOTIFY derivedChanged)
 
 public:
+    // AmbientStyle as QML reads it (`AmbientBackgroundState.Style.rain`), case for case.
+    enum class Style { solid, breath, rain };
+    Q_ENUM(Style)
+
     explicit AmbientBackgroundState(QObject *parent = nullptr);
     ~AmbientBackgroundState() override;
 
@@ -44,7 +48,7 @@ public:
     void setPolicy(AmbientPolicy *policy);
 
     [[nodiscard]] const AmbientDerivation &derivation() const { return m_derived; }
-    [[nodiscard]] QString effectiveStyle() const;
+    [[nodiscard]] Style effectiveStyle() const { return Style(m_derived.effectiveStyle); }
     [[nodiscard]] bool throttled() const { return m_derived.throttled; }
     [[nodiscard]] bool frozen() const { return m_derived.frozen; }
     [[nodiscard]] bool paused() const { return m_derived.paused; }
@@ -68,5 +72,9 @@ private:
     AmbientDerivation m_derived;
     bool m_animating = false;
 };
+
+static_assert(int(AmbientBackgroundState::Style::solid) == int(AmbientStyle::solid)
+    && int(AmbientBackgroundState::Style::breath) == int(AmbientStyle::breath)
+    && int(AmbientBackgroundState::Style::rain) == int(AmbientStyle::rain));
 
 } // namespace lexo

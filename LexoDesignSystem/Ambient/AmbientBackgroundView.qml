@@ -42,9 +42,9 @@ Item {
         id: underlay
         objectName: "ambientUnderlay"
         anchors.fill: parent
-        readonly property bool active: ambientState.effectiveStyle === "rain"
+        readonly property bool active: ambientState.effectiveStyle === AmbientBackgroundState.Style.rain
         // Under the rain's shader, which covers every pixel opaquely, nothing of it shows.
-        visible: !(layer.active && ambientState.effectiveStyle === "rain" && layer.opacity >= 1)
+        visible: !(layer.active && ambientState.effectiveStyle === AmbientBackgroundState.Style.rain && layer.opacity >= 1)
 
         Repeater {
             model: underlay.active ? 1 : 0
@@ -62,7 +62,7 @@ Item {
         objectName: "ambientLayer"
         anchors.fill: parent
         opacity: ambientState.opacity
-        readonly property bool active: root.shadersRun && ambientState.effectiveStyle !== "solid"
+        readonly property bool active: root.shadersRun && ambientState.effectiveStyle !== AmbientBackgroundState.Style.solid
 
         Behavior on opacity {
             enabled: LexoMotion.ambient !== null
@@ -74,7 +74,7 @@ Item {
         }
 
         Repeater {
-            model: layer.active && ambientState.effectiveStyle === "breath" ? 1 : 0
+            model: layer.active && ambientState.effectiveStyle === AmbientBackgroundState.Style.breath ? 1 : 0
             delegate: BreathBackground {
                 width: layer.width
                 height: layer.height
@@ -83,7 +83,7 @@ Item {
         }
 
         Repeater {
-            model: layer.active && ambientState.effectiveStyle === "rain" ? 1 : 0
+            model: layer.active && ambientState.effectiveStyle === AmbientBackgroundState.Style.rain ? 1 : 0
             delegate: RainBackground {
                 width: layer.width
                 height: layer.height

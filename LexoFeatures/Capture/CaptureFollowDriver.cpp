@@ -2,26 +2,6 @@
 
 namespace lexo {
 
-namespace {
-
-std::optional<CaptureFollowController::Phase> followDriverPhase(const QString &name)
-{
-    using Phase = CaptureFollowController::Phase;
-    if (name == u"idle")
-        return Phase::idle;
-    if (name == u"tracking")
-        return Phase::tracking;
-    if (name == u"interacting")
-        return Phase::interacting;
-    if (name == u"decelerating")
-        return Phase::decelerating;
-    if (name == u"animating")
-        return Phase::animating;
-    return std::nullopt;
-}
-
-} // namespace
-
 CaptureFollowDriver::CaptureFollowDriver(QObject *parent)
     : QObject(parent)
 {
@@ -59,11 +39,10 @@ void CaptureFollowDriver::geometryChanged(double contentHeight, double container
     apply(m_controller.geometryChanged({ contentHeight, containerHeight, contentOffset }));
 }
 
-void CaptureFollowDriver::phaseChanged(
-    const QString &phase, double contentHeight, double containerHeight, double contentOffset)
+void CaptureFollowDriver::phaseChanged(Phase phase, double contentHeight, double containerHeight, double contentOffset)
 {
-    if (const std::optional<CaptureFollowController::Phase> known = followDriverPhase(phase))
-        apply(m_controller.phaseChanged(*known, { contentHeight, containerHeight, contentOffset }));
+    apply(m_controller.phaseChanged(
+        CaptureFollowController::Phase(phase), { contentHeight, containerHeight, contentOffset }));
 }
 
 void CaptureFollowDriver::submitTickChanged()

@@ -27,6 +27,10 @@ public:
     // case for case.
     enum class Scroll { none, jump, animated };
     Q_ENUM(Scroll)
+    // CaptureFollowController::Phase as QML names it (`CaptureFollowDriver.Phase.tracking`), case for
+    // case.
+    enum class Phase { idle, tracking, interacting, decelerating, animating };
+    Q_ENUM(Phase)
 
     explicit CaptureFollowDriver(QObject *parent = nullptr);
 
@@ -41,9 +45,8 @@ public:
 
     // `contentOffset` is the list's contentY less its originY.
     Q_INVOKABLE void geometryChanged(double contentHeight, double containerHeight, double contentOffset);
-    // "idle", "tracking", "interacting", "decelerating" or "animating".
     Q_INVOKABLE void phaseChanged(
-        const QString &phase, double contentHeight, double containerHeight, double contentOffset);
+        lexo::CaptureFollowDriver::Phase phase, double contentHeight, double containerHeight, double contentOffset);
     Q_INVOKABLE void submitTickChanged();
     Q_INVOKABLE void timelineRevisionChanged();
     Q_INVOKABLE void focusTickChanged();
@@ -76,5 +79,10 @@ private:
 static_assert(int(CaptureFollowDriver::Scroll::none) == int(CaptureFollowController::Request::none)
     && int(CaptureFollowDriver::Scroll::jump) == int(CaptureFollowController::Request::jump)
     && int(CaptureFollowDriver::Scroll::animated) == int(CaptureFollowController::Request::animated));
+static_assert(int(CaptureFollowDriver::Phase::idle) == int(CaptureFollowController::Phase::idle)
+    && int(CaptureFollowDriver::Phase::tracking) == int(CaptureFollowController::Phase::tracking)
+    && int(CaptureFollowDriver::Phase::interacting) == int(CaptureFollowController::Phase::interacting)
+    && int(CaptureFollowDriver::Phase::decelerating) == int(CaptureFollowController::Phase::decelerating)
+    && int(CaptureFollowDriver::Phase::animating) == int(CaptureFollowController::Phase::animating));
 
 } // namespace lexo

@@ -86,7 +86,7 @@ Item {
         follow.geometryChanged(list.contentHeight, list.height, list.contentY - list.originY);
     }
 
-    function reportPhase(phase: string) {
+    function reportPhase(phase: int) {
         follow.phaseChanged(phase, list.contentHeight, list.height, list.contentY - list.originY);
     }
 
@@ -184,13 +184,13 @@ Item {
             onOriginYChanged: root.reportGeometry()
             // A drag or a wheel is the user's hand on the content (a wheel arrives as a flick
             // without a drag); the flick that follows runs out on its own.
-            onMovementStarted: root.reportPhase("tracking")
+            onMovementStarted: root.reportPhase(CaptureFollowDriver.Phase.tracking)
             onFlickStarted: {
                 if (!list.dragging)
-                    root.reportPhase("tracking");
-                root.reportPhase("decelerating");
+                    root.reportPhase(CaptureFollowDriver.Phase.tracking);
+                root.reportPhase(CaptureFollowDriver.Phase.decelerating);
             }
-            onMovementEnded: root.reportPhase("idle")
+            onMovementEnded: root.reportPhase(CaptureFollowDriver.Phase.idle)
 
             NumberAnimation {
                 id: scrollAnimation
@@ -200,8 +200,8 @@ Item {
                 duration: LexoMotion.enter ? LexoMotion.enter.durationMs : 0
                 easing.type: Easing.BezierSpline
                 easing.bezierCurve: LexoMotion.enter ? LexoMotion.enter.bezierCurve : [0.2, 0, 0, 1, 1, 1]
-                onStarted: root.reportPhase("animating")
-                onStopped: root.reportPhase("idle")
+                onStarted: root.reportPhase(CaptureFollowDriver.Phase.animating)
+                onStopped: root.reportPhase(CaptureFollowDriver.Phase.idle)
             }
 
             delegate: Item {

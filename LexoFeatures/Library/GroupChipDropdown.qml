@@ -28,26 +28,32 @@ Item {
     signal renameRequested(var group)
     signal deleteRequested(var group)
 
+    // The row menu for `group`: each offered entry, in the rules' order, with its own action.
     function sectionsFor(group: var): var {
-        const symbols = {
-            "common.shareGroup": "square.and.arrow.up",
-            "common.rename": "pencil",
-            "common.deleteGroupEllipsis": "trash"
+        const entries = {
+            "common.shareGroup": {
+                systemImage: "square.and.arrow.up",
+                isDestructive: false,
+                action: () => root.shareRequested(group)
+            },
+            "common.rename": {
+                systemImage: "pencil",
+                isDestructive: false,
+                action: () => root.renameRequested(group)
+            },
+            "common.deleteGroupEllipsis": {
+                systemImage: "trash",
+                isDestructive: true,
+                action: () => root.deleteRequested(group)
+            }
         };
         return root.menuKeys.map(key => ({
                     items: [
                         {
                             title: LexoTexts.text(key),
-                            systemImage: symbols[key],
-                            isDestructive: key === "common.deleteGroupEllipsis",
-                            action: () => {
-                                if (key === "common.shareGroup")
-                                    root.shareRequested(group);
-                                else if (key === "common.rename")
-                                    root.renameRequested(group);
-                                else
-                                    root.deleteRequested(group);
-                            }
+                            systemImage: entries[key].systemImage,
+                            isDestructive: entries[key].isDestructive,
+                            action: entries[key].action
                         }
                     ]
                 }));

@@ -21,30 +21,6 @@ QString keyCapKindName(KeyCap::Kind kind)
     return QStringLiteral("system");
 }
 
-QString keyCapFaceName(KeyCap::Face::Kind kind)
-{
-    using K = KeyCap::Face::Kind;
-    switch (kind) {
-    case K::letter:
-        return QStringLiteral("letter");
-    case K::symbol:
-        return QStringLiteral("symbol");
-    case K::legend:
-        return QStringLiteral("legend");
-    case K::modifier:
-        return QStringLiteral("modifier");
-    case K::function:
-        return QStringLiteral("function");
-    case K::capsCN:
-        return QStringLiteral("capsCN");
-    case K::arrows:
-        return QStringLiteral("arrows");
-    case K::blank:
-        break;
-    }
-    return QStringLiteral("blank");
-}
-
 QString keyCapAlignmentName(KeyCap::LegendAlignment alignment)
 {
     switch (alignment) {
@@ -177,7 +153,7 @@ QVariantMap KeyCapFormat::capValue(const KeyCap &cap)
     return {
         { QStringLiteral("id"), cap.id },
         { QStringLiteral("kind"), keyCapKindName(cap.kind) },
-        { QStringLiteral("face"), keyCapFaceName(cap.face.kind) },
+        { QStringLiteral("face"), int(cap.face.kind) },
         { QStringLiteral("text"), pcName.isEmpty() ? cap.face.text : pcName },
         { QStringLiteral("legend"), legend },
         { QStringLiteral("widthUnits"), cap.widthUnits },

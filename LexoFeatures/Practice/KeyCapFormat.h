@@ -15,8 +15,9 @@ namespace lexo {
 // What a key view draws for one key of the layout at one key unit: its sizes, its fill, and the key
 // itself as a plain object. `rows` is the whole layout, row by row, as those plain objects:
 // {id, kind, face, text, legend {shiftCN, shiftEN, baseCN, baseEN} (absent ones undefined),
-// widthUnits, alignment, arrangement}; `face` and the other cases are named by their case names, and
-// the bottom row's modifier and fn keys carry the name printed on a PC keyboard as `text`.
+// widthUnits, alignment, arrangement}; `face` is a `Face` (`KeyCapFormat.Face.arrows`), the other
+// cases are named by their case names, and the bottom row's modifier and fn keys carry the name printed
+// on a PC keyboard as `text`.
 class KeyCapFormat : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -52,6 +53,10 @@ class KeyCapFormat : public QObject {
     Q_PROPERTY(QVariantList rows READ rows CONSTANT)
 
 public:
+    // KeyCap::Face::Kind as QML reads it, case for case.
+    enum class Face { letter, symbol, legend, modifier, function, capsCN, arrows, blank };
+    Q_ENUM(Face)
+
     explicit KeyCapFormat(QObject *parent = nullptr);
 
     [[nodiscard]] const QString &keyID() const { return m_keyID; }
@@ -110,5 +115,9 @@ private:
     bool m_isShiftHint = false;
     KeyCapFill m_fill;
 };
+
+static_assert(int(KeyCapFormat::Face::letter) == int(KeyCap::Face::Kind::letter)
+    && int(KeyCapFormat::Face::arrows) == int(KeyCap::Face::Kind::arrows)
+    && int(KeyCapFormat::Face::blank) == int(KeyCap::Face::Kind::blank));
 
 } // namespace lexo

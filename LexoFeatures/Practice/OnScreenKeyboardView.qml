@@ -25,7 +25,7 @@ Item {
         for (let row = 0; row < rows.length; ++row) {
             let left = 0;
             for (const cap of rows[row]) {
-                if (cap.face === "arrows")
+                if (cap.face === KeyCapFormat.Face.arrows)
                     return { cap: cap, row: row, left: left };
                 left += cap.widthUnits;
             }

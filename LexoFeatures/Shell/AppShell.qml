@@ -121,7 +121,14 @@ ApplicationWindow {
     }
 
     menuBar: MenuBar {
+        id: bar
         objectName: "menuBar"
+        // A title takes no hover while its menu is open, so that the bar lets go of a menu closed by
+        // Escape as of one closed by a click elsewhere: the title is lit again only under the pointer.
+        delegate: MenuBarItem {
+            id: menuTitle
+            hoverEnabled: bar.hoverEnabled && !(menuTitle.menu && menuTitle.menu.visible)
+        }
         Menu {
             id: fileMenu
             objectName: "fileMenu"

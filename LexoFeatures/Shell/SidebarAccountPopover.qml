@@ -10,6 +10,9 @@ import Lexo.Features.Shell
 LexoPopover {
     id: root
 
+    // The rows the pointer can light.
+    enum Entry { None, Identity, Settings, SignOut }
+
     readonly property real popoverWidth: 260
     readonly property real menuInset: 6
     readonly property real rowInset: 10
@@ -24,7 +27,7 @@ LexoPopover {
     // The name shown (the row passes its title); empty means none.
     property string name
     property string email
-    property string hoveredRow
+    property int hoveredRow: SidebarAccountPopover.Entry.None
 
     readonly property string nameLine: root.name.length > 0 ? root.name : root.email.length > 0 ? root.email : LexoTexts.text("common.signedIn")
     readonly property bool showsEmailLine: root.email.length > 0 && root.email !== root.name
@@ -35,7 +38,7 @@ LexoPopover {
     // Above the row: it sits at the foot of the sidebar.
     y: -root.implicitHeight - root.gap
     padding: 0
-    onAboutToShow: root.hoveredRow = ""
+    onAboutToShow: root.hoveredRow = SidebarAccountPopover.Entry.None
 
     function openSettings() {
         root.close();
@@ -48,11 +51,11 @@ LexoPopover {
     }
 
     component RowBackground: Rectangle {
-        required property string rowID
+        required property bool lit
 
         anchors.fill: parent
         radius: LexoRadius.sm
-        color: root.hoveredRow === rowID ? Qt.alpha(LexoColor.onSurface, LexoState.hoverOpacity) : "transparent"
+        color: lit ? Qt.alpha(LexoColor.onSurface, LexoState.hoverOpacity) : "transparent"
 
         Behavior on color {
             enabled: LexoMotion.instant !== null
@@ -65,9 +68,10 @@ LexoPopover {
     component MenuRow: LexoPressable {
         id: menuRow
 
-        required property string rowID
+        required property int rowID
         required property string title
         required property string symbol
+        readonly property bool lit: root.hoveredRow === menuRow.rowID
 
         width: root.rowWidth
         implicitHeight: menuContent.implicitHeight + 12
@@ -78,13 +82,13 @@ LexoPopover {
         HoverHandler {
             parent: menuRow
             onPointChanged: {
-                if (hovered && root.hoveredRow !== menuRow.rowID)
+                if (hovered && !menuRow.lit)
                     root.hoveredRow = menuRow.rowID;
             }
         }
 
         RowBackground {
-            rowID: menuRow.rowID
+            lit: menuRow.lit
         }
         Row {
             id: menuContent
@@ -122,6 +126,8 @@ LexoPopover {
         LexoPressable {
             id: header
 
+            readonly property bool lit: root.hoveredRow === SidebarAccountPopover.Entry.Identity
+
             objectName: "accountPopoverHeader"
             width: root.rowWidth
             implicitHeight: headerContent.implicitHeight + 16
@@ -133,13 +139,13 @@ LexoPopover {
             HoverHandler {
                 parent: header
                 onPointChanged: {
-                    if (hovered && root.hoveredRow !== "identity")
-                        root.hoveredRow = "identity";
+                    if (hovered && !header.lit)
+                        root.hoveredRow = SidebarAccountPopover.Entry.Identity;
                 }
             }
 
             RowBackground {
-                rowID: "identity"
+                lit: header.lit
             }
             Row {
                 id: headerContent
@@ -197,14 +203,14 @@ LexoPopover {
 
         MenuRow {
             objectName: "accountPopoverSettings"
-            rowID: "settings"
+            rowID: SidebarAccountPopover.Entry.Settings
             title: LexoTexts.text("shell.accountSettings")
             symbol: "gearshape"
             onClicked: root.openSettings()
         }
         MenuRow {
             objectName: "accountPopoverSignOut"
-            rowID: "signout"
+            rowID: SidebarAccountPopover.Entry.SignOut
             title: LexoTexts.text("common.signOut")
             symbol: "rectangle.portrait.and.arrow.right"
             onClicked: root.signOut()

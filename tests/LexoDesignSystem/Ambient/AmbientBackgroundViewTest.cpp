@@ -193,7 +193,7 @@ TEST_F(AmbientBackgroundViewTest, IncreaseContrastDrawsOnlyTheSurface)
     accessibility.setIncreaseContrast(true);
     QQuickItem *view = loadView(QStringLiteral("rain"));
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(state(view)->effectiveStyle(), QStringLiteral("solid"));
+    EXPECT_EQ(state(view)->effectiveStyle(), AmbientBackgroundState::Style::solid);
     EXPECT_FALSE(find<QQuickItem>("ambientUnderlay")->property("active").toBool());
     EXPECT_EQ(layerItem(), nullptr);
     const QImage image = frame();
@@ -232,7 +232,7 @@ DrillInAmbientBackground {
     auto *background = page->property("background").value<QQuickItem *>();
     ASSERT_NE(background, nullptr);
     const AmbientBackgroundState *ambient = state(background);
-    EXPECT_EQ(ambient->effectiveStyle(), QStringLiteral("rain"));
+    EXPECT_EQ(ambient->effectiveStyle(), AmbientBackgroundState::Style::rain);
     EXPECT_FALSE(ambient->engaged());
     EXPECT_EQ(ambient->responder(), nullptr);
     EXPECT_TRUE(find<QQuickItem>("ambientUnderlay")->property("active").toBool());

@@ -78,7 +78,7 @@ TEST_F(AmbientPolicyTest, HeatAndLowPowerThrottleContrastForcesTheSurface)
     system.ping();
     EXPECT_EQ(derived.size(), 3) << "heat on, heat off, low power on; a ping changes nothing";
     accessibility.setIncreaseContrast(true);
-    EXPECT_EQ(state.effectiveStyle(), QStringLiteral("solid"));
+    EXPECT_EQ(state.effectiveStyle(), AmbientBackgroundState::Style::solid);
     EXPECT_EQ(state.opacity(), 1.0);
 }
 
@@ -111,7 +111,7 @@ TEST_F(AmbientPolicyTest, AnEngagedRainKeepsRunningAtFullOpacity)
     state.setPolicy(&policy);
     state.setStyle(QStringLiteral("no such style"));
     state.setEngaged(true);
-    EXPECT_EQ(state.effectiveStyle(), QStringLiteral("rain"));
+    EXPECT_EQ(state.effectiveStyle(), AmbientBackgroundState::Style::rain);
     EXPECT_FALSE(state.paused());
     EXPECT_EQ(state.opacity(), 1.0);
 }

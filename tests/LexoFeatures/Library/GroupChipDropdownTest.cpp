@@ -20,6 +20,8 @@ Rectangle {
     property bool offersRename: false
     property bool offersDelete: false
     property var picks: []
+    property var shares: []
+    property var renames: []
     property var deletes: []
     property bool listShown: true
     property string selectedID: "g-b"
@@ -40,6 +42,8 @@ Rectangle {
         offersRename: root.offersRename
         offersDelete: root.offersDelete
         onPicked: group => root.picks = root.picks.concat([group.id])
+        onShareRequested: group => root.shares = root.shares.concat([group.id])
+        onRenameRequested: group => root.renames = root.renames.concat([group.id])
         onDeleteRequested: group => root.deletes = root.deletes.concat([group.id])
     }
 }
@@ -99,6 +103,36 @@ TEST_F(GroupChipDropdownTest, OnlyDeleteOffersOneDestructiveEntry)
     loader.click(loader.find<QQuickItem>(QStringLiteral("menuItem:删除词库…")));
     EXPECT_EQ(root->property("deletes").toStringList(), QStringList { "g-in" });
     EXPECT_TRUE(root->property("picks").toStringList().isEmpty());
+}
+
+// Each entry of a row's menu asks for its own action on that row's group, and for nothing else.
+TEST_F(GroupChipDropdownTest, EachMenuEntryAsksForItsOwnActionOnItsRowsGroup)
+{
+    QQuickItem *root = load(true, true, true);
+    ASSERT_NE(root, nullptr);
+    const struct {
+        const char *title;
+        const char *asked;
+    } cases[] = { { "分享词库", "shares" }, { "重命名", "renames" }, { "删除词库…", "deletes" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.asked);
+        for (const char *list : { "shares", "renames", "deletes" })
+            root->setProperty(list, QVariantList {});
+        QQuickItem *menu = find("groupDropdownRowMenu");
+        ASSERT_NE(menu, nullptr);
+        loader.click(menu);
+        ASSERT_TRUE(loader.waitForProperty(menu, "isPresented", true));
+        QQuickItem *entry = loader.find<QQuickItem>(QStringLiteral("menuItem:") + QString::fromUtf8(c.title));
+        ASSERT_NE(entry, nullptr);
+        loader.click(entry);
+        ASSERT_TRUE(loader.waitForProperty(menu, "isPresented", false));
+        for (const char *list : { "shares", "renames", "deletes" }) {
+            EXPECT_EQ(root->property(list).toStringList(),
+                qstrcmp(list, c.asked) == 0 ? QStringList { "g-in" } : QStringList {})
+                << list;
+        }
+        EXPECT_TRUE(root->property("picks").toStringList().isEmpty());
+    }
 }
 
 TEST_F(GroupChipDropdownTest, RowsAreBuiltOnlyWhileTheListShowsAndThenMarkTheCurrentGroup)

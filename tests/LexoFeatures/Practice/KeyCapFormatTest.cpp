@@ -142,34 +142,35 @@ TEST(KeyCapFormatTest, KeysReachQmlWithTheirFacesLegendsAndPlacement)
     const auto value = [](const char *id) { return KeyCapFormat::capValue(layoutKey(QString::fromLatin1(id))); };
     const struct {
         const char *id;
-        const char *face;
+        KeyCapFormat::Face face;
         QString text;
         const char *alignment;
         const char *arrangement;
         QVariantMap legend;
     } cases[] = {
-        { "key_6", "legend", {}, "center", "stacked",
+        { "key_6", KeyCapFormat::Face::legend, {}, "center", "stacked",
             { { "shiftCN", QStringLiteral("……") }, { "shiftEN", "^" }, { "baseEN", "6" } } },
-        { "lbracket", "legend", {}, "center", "pairCentered",
+        { "lbracket", KeyCapFormat::Face::legend, {}, "center", "pairCentered",
             { { "shiftCN", QStringLiteral("「") }, { "shiftEN", "{" }, { "baseCN", QStringLiteral("【") },
                 { "baseEN", "[" } } },
-        { "backslash", "legend", {}, "center", "pairTrailing",
+        { "backslash", KeyCapFormat::Face::legend, {}, "center", "pairTrailing",
             { { "shiftEN", "|" }, { "baseCN", QStringLiteral("、") }, { "baseEN", "\\" } } },
-        { "comma", "legend", {}, "center", "pairLeading",
+        { "comma", KeyCapFormat::Face::legend, {}, "center", "pairLeading",
             { { "shiftCN", QStringLiteral("《") }, { "shiftEN", "<" }, { "baseEN", "," } } },
-        { "quote", "legend", {}, "center", "englishOnly", { { "shiftEN", "\"" }, { "baseEN", "'" } } },
-        { "key_q", "letter", QStringLiteral("Q"), "center", "stacked", {} },
-        { "backspace", "symbol", QStringLiteral("⌫"), "trailing", "stacked", {} },
-        { "shiftL", "symbol", QStringLiteral("⇧"), "leading", "stacked", {} },
-        { "caps", "capsCN", {}, "leading", "stacked", {} },
-        { "space", "blank", {}, "center", "stacked", {} },
-        { "arrows", "arrows", {}, "center", "stacked", {} },
+        { "quote", KeyCapFormat::Face::legend, {}, "center", "englishOnly",
+            { { "shiftEN", "\"" }, { "baseEN", "'" } } },
+        { "key_q", KeyCapFormat::Face::letter, QStringLiteral("Q"), "center", "stacked", {} },
+        { "backspace", KeyCapFormat::Face::symbol, QStringLiteral("⌫"), "trailing", "stacked", {} },
+        { "shiftL", KeyCapFormat::Face::symbol, QStringLiteral("⇧"), "leading", "stacked", {} },
+        { "caps", KeyCapFormat::Face::capsCN, {}, "leading", "stacked", {} },
+        { "space", KeyCapFormat::Face::blank, {}, "center", "stacked", {} },
+        { "arrows", KeyCapFormat::Face::arrows, {}, "center", "stacked", {} },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         const QVariantMap cap = value(c.id);
         EXPECT_EQ(cap.value("id").toString(), QString::fromLatin1(c.id));
-        EXPECT_EQ(cap.value("face").toString(), QString::fromLatin1(c.face));
+        EXPECT_EQ(cap.value("face").toInt(), int(c.face));
         EXPECT_EQ(cap.value("text").toString(), c.text);
         EXPECT_EQ(cap.value("alignment").toString(), QString::fromLatin1(c.alignment));
         EXPECT_EQ(cap.value("arrangement").toString(), QString::fromLatin1(c.arrangement));
@@ -179,15 +180,17 @@ TEST(KeyCapFormatTest, KeysReachQmlWithTheirFacesLegendsAndPlacement)
 
 TEST(KeyCapFormatTest, TheBottomRowReadsAsAPcKeyboard)
 {
-    QStringList faces;
+    QList<KeyCapFormat::Face> faces;
     QStringList texts;
     for (const QVariant &key : KeyCapFormat::rows().last().toList()) {
-        faces.append(key.toMap().value("face").toString());
+        faces.append(KeyCapFormat::Face(key.toMap().value("face").toInt()));
         texts.append(key.toMap().value("text").toString());
     }
     EXPECT_EQ(texts, QStringList({ "Fn", "Ctrl", "Super", "Alt", "", "Alt", "Ctrl", "" }));
+    using F = KeyCapFormat::Face;
     EXPECT_EQ(faces,
-        QStringList({ "function", "modifier", "modifier", "modifier", "blank", "modifier", "modifier", "arrows" }));
+        QList<F>(
+            { F::function, F::modifier, F::modifier, F::modifier, F::blank, F::modifier, F::modifier, F::arrows }));
 }
 
 TEST(KeyCapFormatTest, RowsHoldTheWholeLayoutInOrder)

@@ -22,14 +22,19 @@
 #include "support/fakes/FakeAudioPlayback.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace lexo {
 namespace {
@@ -466,6 +471,66 @@ TEST_F(AppShellScreenTest, DraggingTheSidebarsEdgeWidensTheSidebar)
         QTest::mouseMove(window, start + QPoint(step, 0));
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, start + QPoint(40, 0));
     EXPECT_TRUE(waitFor([sidebar, before] { return qAbs(sidebar->width() - (before + 40)) < 1; })) << sidebar->width();
+}
+
+// Escape closes a menu however it was opened, and its title looks as the pointer says: lit only
+// while the pointer is over it. The bar is then at rest: passing over another title opens nothing.
+TEST_F(AppShellScreenTest, AMenuClosedByEscapeLeavesNoTitleLitAndTheBarAtRest)
+{
+    // Hover as on a desktop, where the menu bar lights the title under the pointer.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const bool hoverBefore = hints->useHoverEffects();
+    hints->setUseHoverEffects(true);
+    const auto restore = qScopeGuard([&] { hints->setUseHoverEffects(hoverBefore); });
+    QQuickWindow *window = openWindow();
+    ASSERT_TRUE(window);
+    const auto title = [window](const char *text) {
+        return visibleItemsWith(window->contentItem(), "MenuBarItem", "text", QString::fromUtf8(text)).value(0);
+    };
+    QQuickItem *file = title("文件");
+    QQuickItem *view = title("显示");
+    QQuickItem *help = title("帮助");
+    ASSERT_TRUE(file && view && help);
+    const auto centre
+        = [](QQuickItem *item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); };
+    const auto lit = [&] {
+        QStringList titles;
+        for (QQuickItem *item : { file, view, help }) {
+            if (item->property("highlighted").toBool() || item->property("down").toBool())
+                titles.append(item->property("text").toString());
+        }
+        return titles;
+    };
+    QObject *viewMenu = find<QObject>(QStringLiteral("viewMenu"));
+    QObject *helpMenu = find<QObject>(QStringLiteral("helpMenu"));
+    const QPoint away = find(QStringLiteral("detailColumn"))->mapToScene(QPointF(200, 200)).toPoint();
+
+    const struct {
+        const char *name;
+        QQuickItem *clicked;
+        std::optional<Qt::Key> then;
+    } cases[] = { { "clicked", view, std::nullopt }, { "reached by the arrow key", file, Qt::Key_Right } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseMove(window, centre(c.clicked));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(c.clicked));
+        if (c.then)
+            loader.key(*c.then);
+        ASSERT_TRUE(loader.waitForProperty(viewMenu, "opened", true));
+        EXPECT_EQ(lit(), QStringList { "显示" });
+        loader.key(Qt::Key_Escape);
+        ASSERT_TRUE(loader.waitForProperty(viewMenu, "visible", false));
+        // Under the pointer the title may stay lit; once the pointer is elsewhere nothing is.
+        QTest::mouseMove(window, away);
+        EXPECT_TRUE(waitFor([&] { return lit().isEmpty(); })) << lit().join(' ').toStdString();
+        // Passing over another title lights it and opens nothing.
+        QTest::mouseMove(window, centre(help));
+        EXPECT_TRUE(waitFor([&] { return lit() == QStringList { "帮助" }; })) << lit().join(' ').toStdString();
+        settle();
+        EXPECT_FALSE(helpMenu->property("visible").toBool());
+        QTest::mouseMove(window, away);
+        EXPECT_TRUE(waitFor([&] { return lit().isEmpty(); })) << lit().join(' ').toStdString();
+    }
 }
 
 // The menu commands' key combinations work from the start: a menu makes its entries only when it

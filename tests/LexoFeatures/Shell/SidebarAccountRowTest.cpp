@@ -359,10 +359,19 @@ TEST_F(SidebarAccountRowTest, PopoverActionsCloseItFirstThenOpenAccountSettingsO
         polish();
         // Hover stays on the last row entered.
         QTest::mouseMove(loader.window(), item("accountPopoverSettings")->mapToScene(QPointF(40, 10)).toPoint());
-        ASSERT_TRUE(test::waitFor([&] { return popover()->property("hoveredRow").toString() == "settings"; }));
+        const auto lit = [&] {
+            QStringList rows;
+            for (const char *row : { "accountPopoverHeader", "accountPopoverSettings", "accountPopoverSignOut" }) {
+                if (item(row)->property("lit").toBool())
+                    rows.append(QString::fromLatin1(row));
+            }
+            return rows;
+        };
+        ASSERT_TRUE(test::waitFor([&] { return lit() == QStringList { "accountPopoverSettings" }; }))
+            << lit().join(' ').toStdString();
         QTest::mouseMove(loader.window(), QPoint(600, 20));
         test::settle();
-        EXPECT_EQ(popover()->property("hoveredRow").toString(), "settings");
+        EXPECT_EQ(lit(), QStringList { "accountPopoverSettings" });
         capture("popover hovered");
         tap(action);
         test::settle();
