@@ -11,6 +11,7 @@
 #include "LexoFeatures/Accounts/AccountProfile.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
+#include "LexoFeatures/Capture/CaptureScreenEntry.h"
 #include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Chat/ChatTutor.h"
@@ -18,16 +19,12 @@
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoFeatures/FloatingTranslator/SelectionPopupController.h"
 #include "LexoFeatures/FloatingTranslator/SelectionPopupIconWindow.h"
-#include "LexoFeatures/Library/LibraryShares.h"
+#include "LexoFeatures/Library/LibraryScreenEntry.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
-#include "LexoFeatures/Practice/ListeningViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
-#include "LexoFeatures/Practice/PracticePreferences.h"
-#include "LexoFeatures/Practice/PracticeProficiencyStore.h"
-#include "LexoFeatures/Practice/PracticeViewModel.h"
-#include "LexoFeatures/Practice/SpellingProficiencyStore.h"
-#include "LexoFeatures/Practice/SpellingViewModel.h"
-#include "LexoFeatures/Settings/SettingsRootState.h"
+#include "LexoFeatures/Practice/PracticeScreenEntry.h"
+#include "LexoFeatures/ScreenServices.h"
+#include "LexoFeatures/Settings/SettingsScreenEntry.h"
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/AppScreen.h"
@@ -35,12 +32,10 @@
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoFeatures/WordDetail/TagSystemsSheets.h"
 #include "LexoPlatform/AudioError.h"
-#include "LexoPlatform/BootTimeClock.h"
 #include "LexoPlatform/GoogleOAuthSignIn.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/LocaleDefaults.h"
 #include "LexoPlatform/RestIdentitySdk.h"
-#include "LexoPlatform/StretchingMediaPlayer.h"
 #include "LexoPlatform/SystemConnectivity.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoPlatform/UserDefaultsObserver.h"
@@ -53,14 +48,9 @@
 #include "LexoServices/account/AudioSettingsSyncService.h"
 #include "LexoServices/account/FeedbackService.h"
 #include "LexoServices/account/ListeningArchiveService.h"
-#include "LexoServices/account/PracticeDetailWarmService.h"
 #include "LexoServices/account/ReviewPromptService.h"
 #include "LexoServices/api/ApiClient.h"
-#include "LexoServices/audio/AVQueueAudioPlayer.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
-#include "LexoServices/audio/KeystrokeSoundService.h"
-#include "LexoServices/audio/ListeningVoices.h"
-#include "LexoServices/audio/PracticeAudioQueueService.h"
 #include "LexoServices/cache/CacheStoreSupport.h"
 #include "LexoServices/cache/CaptureCacheStore.h"
 #include "LexoServices/cache/DetailCacheStore.h"
@@ -91,46 +81,11 @@
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/text/LocaleState.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQuickWindow>
 
 namespace lexo {
-
-namespace {
-
-// A page's inputs that the root keeps: objects by the names of the page's required properties.
-AppScreen::Inputs rootPageInputs(std::initializer_list<std::pair<QString, QObject *>> objects)
-{
-    AppScreen::Inputs inputs;
-    for (const auto &[name, object] : objects)
-        inputs.properties.insert(name, QVariant::fromValue(object));
-    return inputs;
-}
-
-} // namespace
-
-// In the order of building: each after what it uses, so that it goes first.
-struct LexoMacApp::Drills {
-    // The typing speeds, saved a second after the last change and at quit.
-    std::unique_ptr<PracticeProficiencyStore> practiceProficiency;
-    std::unique_ptr<KeystrokeSoundService> keystrokeSounds;
-    std::unique_ptr<FeedbackCenter> practiceFeedbackCenter;
-    std::unique_ptr<PracticePreferences> practicePreferences;
-    std::unique_ptr<PracticeViewModel> practiceViewModel;
-    std::unique_ptr<PracticeDetailWarmService> warmUp;
-    // The dictation drill's clean days, saved a second after the last change and at quit.
-    std::unique_ptr<SpellingProficiencyStore> spellingProficiency;
-    std::unique_ptr<SpellingViewModel> spellingViewModel;
-    std::unique_ptr<FeedbackCenter> listeningFeedbackCenter;
-    // The listening drill's own player (pitch kept at every speed) and its playlist.
-    std::unique_ptr<AVQueueAudioPlayer> listeningPlayer;
-    std::unique_ptr<PracticeAudioQueueService> listeningQueue;
-    // The sleep timer counts minutes spent in a suspend.
-    std::unique_ptr<BootTimeClock> bootClock;
-    std::unique_ptr<ListeningViewModel> listeningViewModel;
-};
 
 LexoMacApp::LexoMacApp(Environment environment, AppPlatform &platform, QObject *parent)
     : QObject(parent)
@@ -141,7 +96,6 @@ LexoMacApp::LexoMacApp(Environment environment, AppPlatform &platform, QObject *
     , m_makeSoundOutput(platform.soundOutputs())
     , m_makeMicrophone(platform.microphones())
     , m_config(m_environment.sources)
-    , m_drills([this] { return buildDrills(); })
 {
     Q_ASSERT(m_environment.makeSecretStore && m_makeSoundOutput && m_makeMicrophone);
     if (m_environment.sentryAllowedHostsCn.isEmpty())
@@ -335,7 +289,6 @@ void LexoMacApp::buildServices()
     buildAccount();
     // The tag sheets the translate and library screens open.
     m_tagSheets = std::make_unique<TagSystemsSheets>(*m_tagSystems, m_defaults);
-    buildSettings();
 }
 
 void LexoMacApp::buildLibraryAndCapture()
@@ -348,8 +301,6 @@ void LexoMacApp::buildLibraryAndCapture()
     m_captureCache = CaptureCacheStore::makeIfAvailable(location, m_storeThread.get());
     m_libraryViewModel = std::make_unique<LibraryViewModel>(*m_libraryApi, *m_syncEngine, preview,
         m_libraryFeedbackCenter.get(), m_libraryCache.get(), m_defaults, m_clock);
-    m_librarySharing
-        = std::make_unique<LibraryShares>(*m_libraryViewModel, *m_libraryApi, m_libraryFeedbackCenter.get());
     // S15 to S17
     m_recorderDevice = m_makeMicrophone();
     m_voiceCapture = std::make_unique<VoiceCaptureService>(*m_recorderDevice);
@@ -403,97 +354,47 @@ void LexoMacApp::buildAccount()
         = std::make_unique<AccountProfile>(m_defaults, *m_audioSettingsSync, LexoLinks(m_config).supportEmail());
 }
 
-std::unique_ptr<LexoMacApp::Drills> LexoMacApp::buildDrills()
+template <typename Entry> void LexoMacApp::addScreen(AppSidebar section)
 {
-    auto drills = std::make_unique<Drills>();
-    const StoreLocation location = m_environment.storeLocation.value_or(CacheStoreSupport::defaultLocation());
-    // S28
-    drills->practiceProficiency = std::make_unique<PracticeProficiencyStore>(
-        PracticeProficiencyStore::defaultFilePath(location.dataFolder), 1000, m_clock);
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, drills->practiceProficiency.get(),
-        &PracticeProficiencyStore::flush);
-    // The typing drill; its lines re-wrap 250 ms after the last width change. The key sounds' players
-    // open the audio output only when a sound first plays.
-    drills->keystrokeSounds = std::make_unique<KeystrokeSoundService>(m_makeSoundOutput);
-    drills->practiceFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
-    drills->practicePreferences = std::make_unique<PracticePreferences>(m_defaults);
-    drills->practiceViewModel = std::make_unique<PracticeViewModel>(*m_libraryViewModel, *m_practiceArchiveStore,
-        drills->practiceProficiency.get(), m_defaults, *drills->keystrokeSounds, m_playback, &m_clients->preview(),
-        m_clock, 250, drills->practiceFeedbackCenter.get());
-    // S30
-    drills->warmUp = std::make_unique<PracticeDetailWarmService>(m_clients->warmUp());
-    // The dictation drill.
-    drills->spellingProficiency = std::make_unique<SpellingProficiencyStore>(
-        SpellingProficiencyStore::defaultFilePath(location.dataFolder), 1000, m_clock);
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, drills->spellingProficiency.get(),
-        &SpellingProficiencyStore::flush);
-    drills->spellingViewModel = std::make_unique<SpellingViewModel>(*m_libraryViewModel, *m_practiceArchiveStore,
-        *drills->spellingProficiency, m_defaults, &m_clients->preview(), drills->warmUp.get(), m_playback, m_clock);
-    // S33: the listening drill over its own player and playlist.
-    drills->listeningFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
-    AudioPlaybackService &playback = m_playback;
-    UserDefaults &defaults = m_defaults;
-    drills->listeningPlayer
-        = std::make_unique<AVQueueAudioPlayer>(std::make_unique<StretchingMediaPlayer>(m_makeSoundOutput()));
-    drills->listeningQueue = std::make_unique<PracticeAudioQueueService>(
-        *drills->listeningPlayer,
-        [&playback](QString text, QString voice) { return playback.ensureCached(std::move(text), std::move(voice)); },
-        [&playback](const QString &text, const QString &voice) { playback.evictCache(text, voice); },
-        [&defaults] { return ListeningVoices::englishVoiceId(defaults); },
-        [&defaults] { return ListeningVoices::chineseVoiceId(defaults); }, m_clock,
-        [&defaults](const QString &unitId) { defaults.setValue(PracticeAudioQueueService::lastUnitIdKey, unitId); });
-    drills->bootClock = std::make_unique<BootTimeClock>();
-    drills->listeningViewModel
-        = std::make_unique<ListeningViewModel>(*m_libraryViewModel, *drills->listeningQueue, *m_practiceArchiveStore,
-            m_defaults, m_playback, &m_clients->preview(), drills->listeningFeedbackCenter.get(), *drills->bootClock);
-    return drills;
+    m_screens.push_back(AppScreen::of<Entry>(section, *m_screenServices));
 }
 
 void LexoMacApp::registerScreens()
 {
-    // The translate screen over the main window's capture view.
-    addScreen(AppSidebar::capture, QStringLiteral("Capture/CapturePage.qml"), [this] {
-        return rootPageInputs(
-            { { QStringLiteral("view"), m_captureView.get() }, { QStringLiteral("tagSheets"), m_tagSheets.get() } });
-    });
-    // The chat tutor over its own long-session clients.
-    addScreen(AppSidebar::agent, QString::fromLatin1(ChatTutor::page), [this] {
-        return AppScreen::keeping(std::make_unique<ChatTutor>(
-            ChatTutor::Parts { m_config.apiBaseURL(), *m_headerInjector, m_connectivity.get(), m_translation.get(),
-                m_mobileCapture.get(), m_libraryApi.get(), m_voiceCapture.get(), m_defaults, *m_sentry, m_clock }));
-    });
-    // The library over the app-wide model, with its sharing sheets.
-    addScreen(AppSidebar::library, QStringLiteral("Library/LibraryPage.qml"), [this] {
-        AppScreen::Inputs inputs = rootPageInputs({ { QStringLiteral("viewModel"), m_libraryViewModel.get() },
-            { QStringLiteral("sharing"), m_librarySharing.get() },
-            { QStringLiteral("tagSheets"), m_tagSheets.get() } });
-        inputs.properties.insert(QStringLiteral("region"), QString(rawValue(region())));
-        return inputs;
-    });
-    // The three drills, built when the section first shows.
-    addScreen(AppSidebar::practice, QStringLiteral("Practice/PracticePage.qml"), [this] {
-        const Drills &drills = m_drills.get();
-        return rootPageInputs({ { QStringLiteral("viewModel"), drills.practiceViewModel.get() },
-            { QStringLiteral("spellingViewModel"), drills.spellingViewModel.get() },
-            { QStringLiteral("listeningVM"), drills.listeningViewModel.get() },
-            { QStringLiteral("preferences"), drills.practicePreferences.get() },
-            { QStringLiteral("router"), m_router.get() } });
-    });
-    // The settings pages over their state.
-    addScreen(AppSidebar::settings, QStringLiteral("Settings/SettingsStack.qml"), [this] {
-        return rootPageInputs({ { QStringLiteral("state"), m_settingsState.get() },
-            { QStringLiteral("router"), m_router.get() }, { QStringLiteral("shell"), m_shell.get() } });
-    });
-}
-
-void LexoMacApp::addScreen(AppSidebar section, const QString &page, Lazy<QObject>::Make makeViewModel)
-{
-    m_screens.push_back(std::make_unique<AppScreen>(section, page, std::move(makeViewModel)));
-}
-
-void LexoMacApp::addScreen(AppSidebar section, const QString &page, AppScreen::MakeInputs makeInputs)
-{
-    m_screens.push_back(std::make_unique<AppScreen>(section, page, std::move(makeInputs)));
+    const StoreLocation location = m_environment.storeLocation.value_or(CacheStoreSupport::defaultLocation());
+    ApiClients &clients = *m_clients;
+    m_screenServices = std::make_unique<ScreenServices>(ScreenServices { .config = m_config,
+        .dataFolder = location.dataFolder,
+        .defaults = m_defaults,
+        .clock = m_clock,
+        .crashReporter = *m_sentry,
+        .desktop = m_desktopReach->capabilities(),
+        .playback = m_playback,
+        .soundOutputs = m_makeSoundOutput,
+        .headers = *m_headerInjector,
+        .connectivity = m_connectivity.get(),
+        .preview = m_clients->preview(),
+        .warmUpClient = [&clients]() -> ApiClient & { return clients.warmUp(); },
+        .translation = *m_translation,
+        .mobileCapture = *m_mobileCapture,
+        .libraryApi = *m_libraryApi,
+        .voiceCapture = *m_voiceCapture,
+        .audioSettingsSync = *m_audioSettingsSync,
+        .hotKeys = m_desktopReach->hotKeys(),
+        .library = *m_libraryViewModel,
+        .libraryToasts = *m_libraryFeedbackCenter,
+        .captureView = *m_captureView,
+        .tagSheets = *m_tagSheets,
+        .practiceArchive = *m_practiceArchiveStore,
+        .accounts = *m_accountStack,
+        .feedback = *m_feedbackViewModel,
+        .router = *m_router,
+        .shell = *m_shell });
+    addScreen<CaptureScreenEntry>(AppSidebar::capture);
+    addScreen<ChatTutor>(AppSidebar::agent);
+    addScreen<LibraryScreenEntry>(AppSidebar::library);
+    addScreen<PracticeScreenEntry>(AppSidebar::practice);
+    addScreen<SettingsScreenEntry>(AppSidebar::settings);
 }
 
 void LexoMacApp::buildFloatingTranslator(const IdentitySessioning *identity)
@@ -514,28 +415,6 @@ void LexoMacApp::buildFloatingTranslator(const IdentitySessioning *identity)
     }
 }
 
-void LexoMacApp::buildSettings()
-{
-    using State = SettingsRootState;
-    const LexoLinks links(m_config);
-    const LexoLinks::AiModelFiling filing = links.aiModelFiling();
-    State::Product product { links.aiDataDisclosure(), links.termsURL(), links.privacyURL(),
-        m_config.icpBeian().value_or(QString()), links.icpFilingURL(), filing.modelName, filing.filingNumber,
-        filing.registryURL, m_config.appVersion(), links.shareText(), m_config.agentEnabled() };
-    const DesktopCapabilities desktop = m_desktopReach->capabilities();
-    const QClipboard *clipboard = QGuiApplication::clipboard();
-    const State::SelectionMode selection = desktop.isX11() ? State::SelectionMode::x11Selection
-        : clipboard && clipboard->supportsSelection()      ? State::SelectionMode::primarySelection
-                                                           : State::SelectionMode::clipboardOnly;
-    const State::PopupSupport popup = desktop.isX11()              ? State::PopupSupport::available
-        : desktop.session == DesktopCapabilities::Session::wayland ? State::PopupSupport::wayland
-                                                                   : State::PopupSupport::unavailable;
-    m_settingsFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
-    m_settingsState = std::make_unique<SettingsRootState>(m_defaults, *m_audioSettingsSync, m_playback, *m_accountStack,
-        *m_feedbackViewModel, m_desktopReach->hotKeys(), *m_settingsFeedbackCenter, selection, popup,
-        std::move(product));
-}
-
 void LexoMacApp::startLaunchTasks()
 {
     m_launchTasks = std::make_unique<AppLaunchTasks>(
@@ -553,11 +432,11 @@ QCoro::Task<> LexoMacApp::signedOutCleanup()
     // still running drops its answer.
     m_feedbackViewModel->reset();
     QList<SignOutResetting *> parts { m_libraryViewModel.get(), m_captureViewModel.get() };
-    // Drills never opened hold nothing. The others let go of the old account's groups and words
-    // before the archive empties, so its change finds no session of theirs to rebuild.
-    if (const Drills *drills = m_drills.ifBuilt()) {
-        parts.append(
-            { drills->spellingViewModel.get(), drills->practiceViewModel.get(), drills->listeningViewModel.get() });
+    // Screens never opened hold nothing. The others (the drills) let go of the old account's groups
+    // and words before the archive empties, so its change finds no session of theirs to rebuild.
+    for (const std::unique_ptr<AppScreen> &screen : m_screens) {
+        if (SignOutResetting *part = screen->builtSignOutPart())
+            parts.append(part);
     }
     parts.append(m_practiceArchiveStore.get());
     if (SignOutResetting *storedDetails = m_clients->storedDetails())

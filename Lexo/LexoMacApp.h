@@ -10,7 +10,6 @@
 #include "LexoFeatures/Accounts/SignedOutCleaning.h"
 #include "LexoFeatures/Shell/AppScreen.h"
 #include "LexoFeatures/Shell/AppSidebar.h"
-#include "domain/core/Lazy.h"
 
 #include <QCoro/QCoroTask>
 
@@ -39,7 +38,6 @@ class AppServices;
 class MainWindowHost;
 class ShellWindowController;
 class AudioPlaybackService;
-class AVQueueAudioPlayer;
 class AccountProfile;
 class AudioSettingsSyncService;
 class AuthHeaderInjecting;
@@ -59,38 +57,27 @@ class DetailCacheStore;
 class FeedbackCenter;
 class FeedbackService;
 class FeedbackViewModel;
-class SettingsRootState;
 class FirebaseAuthService;
 class FloatingPanelHost;
 class FloatingTranslatorController;
 class SelectionPopupController;
 class GoogleOAuthSignIn;
 class IdentitySessioning;
-class KeystrokeSoundService;
 class LexoUpdater;
 class LibraryApiClient;
 class LibraryCacheStore;
 class LibraryViewModel;
-class LibraryShares;
-class BootTimeClock;
 class ListeningArchiveService;
-class ListeningViewModel;
 class LocaleState;
 class MobileCaptureService;
 class OTPService;
 class PracticeArchiveCacheStore;
 class PracticeArchiveStore;
-class PracticeAudioQueueService;
-class PracticeDetailWarmService;
-class PracticeProficiencyStore;
-class PracticePreferences;
-class PracticeViewModel;
 class PcmPlaying;
 class RestIdentitySdk;
 class SecretStoring;
+struct ScreenServices;
 class SentryService;
-class SpellingProficiencyStore;
-class SpellingViewModel;
 class SyncEngine;
 class SystemConnectivity;
 class TagSystemsService;
@@ -104,8 +91,9 @@ class VoiceTranslateService;
 
 // The one composition root: reads the region once, starts crash reporting, builds the identity
 // objects of the edition, the clients of the backend (ApiClients), every service, cache store, toast
-// centre and view model exactly once, hands each its collaborators by constructor, registers the
-// sidebar's screens (the tutor brings its own long-session clients) and starts the launch tasks. Everything it builds
+// centre and view model shared by several parts exactly once, hands each its collaborators by
+// constructor, registers the sidebar's screens (each feature's entry builds what only its screen uses,
+// when the screen first shows) and starts the launch tasks. Everything it builds
 // lives as long as it does; destroying it stops the launch tasks first.
 class LexoMacApp final : public QObject, public SignedOutCleaning {
     Q_OBJECT
@@ -156,8 +144,6 @@ public:
     QCoro::Task<> signedOutCleanup() override;
 
 private:
-    struct Drills;
-
     [[nodiscard]] LexoRegion region() const { return m_config.region(); }
     // The edition's identity (over the sign-in code client in China); its header injector.
     AuthHeaderInjecting &buildIdentity(CnOtpClient *cnOtp);
@@ -169,13 +155,10 @@ private:
     void buildLibraryAndCapture();
     // The edition's account model, its launcher and the profile.
     void buildAccount();
-    [[nodiscard]] std::unique_ptr<Drills> buildDrills();
-    void buildSettings();
-    // The screens of the sidebar's sections, each through its page and what the page is given
-    // (AppScreen): its own view model, or the root's objects by name.
+    // The screens of the sidebar's sections, each through its feature's entry over the services the
+    // root shares with the screens.
     void registerScreens();
-    void addScreen(AppSidebar section, const QString &page, Lazy<QObject>::Make makeViewModel);
-    void addScreen(AppSidebar section, const QString &page, AppScreen::MakeInputs makeInputs);
+    template <typename Entry> void addScreen(AppSidebar section);
     void buildFloatingTranslator(const IdentitySessioning *identity);
     void startLaunchTasks();
 
@@ -246,21 +229,12 @@ private:
     std::unique_ptr<ListeningArchiveService> m_listeningArchive;
     std::unique_ptr<PracticeArchiveCacheStore> m_practiceArchiveCache;
     std::unique_ptr<PracticeArchiveStore> m_practiceArchiveStore;
-
-    // The library in the sharing sheets' role.
-    std::unique_ptr<LibraryShares> m_librarySharing;
     // The account model after everything its sign-out clean-up touches, so that it goes first.
     std::unique_ptr<AccountViewModel> m_accountViewModel;
     std::unique_ptr<CnAccountViewModel> m_cnAccountViewModel;
     std::optional<AccountStack> m_accountStack;
     std::unique_ptr<AccountLauncher> m_accountLauncher;
     std::unique_ptr<AccountProfile> m_accountProfile;
-    // The settings section's state and its toasts.
-    std::unique_ptr<FeedbackCenter> m_settingsFeedbackCenter;
-    std::unique_ptr<SettingsRootState> m_settingsState;
-    // The three drills and what only they use, after everything they observe; built when the
-    // practice screen first shows.
-    Lazy<Drills> m_drills;
     // The floating translator after everything its panel shows; its panel is made in the main
     // window's engine once there is one.
     QQmlEngine *m_qmlEngine = nullptr;
@@ -268,8 +242,9 @@ private:
     std::unique_ptr<FloatingTranslatorController> m_floatingTranslator;
     // X11 only: the icon next to other applications' selections.
     std::unique_ptr<SelectionPopupController> m_selectionPopup;
-    // The registered screens (each owns its view model, so they go before what the models use) and
-    // what the window's screens take, published to the shell.
+    // What the screens' entries take, and the registered screens (each owns its entry and what the
+    // entry built, so they go before what those use) and what the window takes, published to the shell.
+    std::unique_ptr<ScreenServices> m_screenServices;
     std::vector<std::unique_ptr<AppScreen>> m_screens;
     std::unique_ptr<AppServices> m_appServices;
     // Last, so that they go first: the window and the launch tasks are fenced before anything they

@@ -1,9 +1,11 @@
 #include "LexoFeatures/Chat/ChatTutor.h"
 
 #include "LexoFeatures/Chat/ChatViewModel.h"
+#include "LexoFeatures/ScreenServices.h"
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/chat/ChatStreamService.h"
 #include "LexoServices/chat/ChatTranscribeService.h"
+#include "LexoServices/config/LexoConfig.h"
 
 namespace lexo {
 
@@ -20,11 +22,24 @@ ChatTutor::ChatTutor(const Parts &parts, QObject *parent)
 {
 }
 
+ChatTutor::ChatTutor(const ScreenServices &services, QObject *parent)
+    : ChatTutor(Parts { services.config.apiBaseURL(), services.headers, services.connectivity, &services.translation,
+                    &services.mobileCapture, &services.libraryApi, &services.voiceCapture, services.defaults,
+                    services.crashReporter, services.clock },
+        parent)
+{
+}
+
 ChatTutor::~ChatTutor()
 {
     // Answered after this, a request would resume into a service or model already gone.
     m_streamClient->cancelInFlight();
     m_transcribeClient->cancelInFlight();
+}
+
+QVariantMap ChatTutor::pageInputs() const
+{
+    return { { QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(m_viewModel.get()) } };
 }
 
 } // namespace lexo

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -21,6 +22,7 @@ class MobileCapturing;
 class TranslationStreaming;
 class UserDefaults;
 class VoiceCapturing;
+struct ScreenServices;
 
 // The chat tutor's screen and what only it uses: a reply streams for minutes and a recording uploads
 // for seconds, so each has an API client of its own, on a session of its own and without the main
@@ -48,9 +50,13 @@ public:
     static constexpr const char *page = "Chat/AgentRootView.qml";
 
     explicit ChatTutor(const Parts &parts, QObject *parent = nullptr);
+    // The tutor's screen over the application's services.
+    explicit ChatTutor(const ScreenServices &services, QObject *parent = nullptr);
     ~ChatTutor() override;
 
     [[nodiscard]] ChatViewModel &viewModel() const { return *m_viewModel; }
+    // The page's required properties: the view model.
+    [[nodiscard]] QVariantMap pageInputs() const;
     [[nodiscard]] ApiClient &streamClient() const { return *m_streamClient; }
     [[nodiscard]] ApiClient &transcribeClient() const { return *m_transcribeClient; }
 

@@ -53,4 +53,10 @@ QObject *AppScreen::builtViewModel() const
     return inputs ? inputs->properties.value(QStringLiteral("viewModel")).value<QObject *>() : nullptr;
 }
 
+SignOutResetting *AppScreen::builtSignOutPart() const
+{
+    const Inputs *inputs = m_inputs.ifBuilt();
+    return inputs ? inputs->signOutPart : nullptr;
+}
+
 } // namespace lexo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoFeatures/Shell/AppSidebar.h"
+#include "LexoServices/account/SignOutResetting.h"
 #include "domain/core/Lazy.h"
 
 #include <QObject>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace lexo {
@@ -36,16 +38,26 @@ public:
     struct Inputs {
         QVariantMap properties;
         std::vector<std::unique_ptr<QObject>> owned;
+        // The owned object the sign-out clean-up resets, if any.
+        SignOutResetting *signOutPart = nullptr;
     };
     using MakeInputs = std::function<Inputs()>;
-    // The inputs of a page whose feature object keeps everything only the screen uses: the page takes
-    // the object's `viewModel()` as `viewModel`, and the object stays with the screen.
-    template <typename Screen> [[nodiscard]] static Inputs keeping(std::unique_ptr<Screen> screen)
+    // The screen of a feature's entry: a QObject built from the services the root shares with the
+    // screens (`ScreenServices`, which must outlive the screen) the first time the page shows. It
+    // builds what only its screen uses, names its page (`Entry::page`, under the features' modules)
+    // and the page's required properties (`pageInputs()`), and stays with the screen. An entry that
+    // holds an account's data is reset by the sign-out clean-up once built (`builtSignOutPart()`).
+    template <typename Entry, typename Services>
+    [[nodiscard]] static std::unique_ptr<AppScreen> of(AppSidebar section, const Services &services)
     {
-        Inputs inputs;
-        inputs.properties.insert(QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(&screen->viewModel()));
-        inputs.owned.push_back(std::move(screen));
-        return inputs;
+        return std::make_unique<AppScreen>(section, QString::fromLatin1(Entry::page), [&services] {
+            auto entry = std::make_unique<Entry>(services);
+            Inputs inputs { entry->pageInputs(), {}, nullptr };
+            if constexpr (std::is_base_of_v<SignOutResetting, Entry>)
+                inputs.signOutPart = entry.get();
+            inputs.owned.push_back(std::move(entry));
+            return inputs;
+        });
     }
 
     // `page` is the file's path under the features' modules, "Chat/AgentRootView.qml" (an absolute
@@ -64,6 +76,10 @@ public:
     // The input `viewModel`; null while the page has never shown.
     [[nodiscard]] QObject *viewModel() const { return input(QStringLiteral("viewModel")); }
     [[nodiscard]] QObject *builtViewModel() const;
+    // Whether the page's inputs were built (the page showed, or they were read).
+    [[nodiscard]] bool isBuilt() const { return m_inputs.ifBuilt() != nullptr; }
+    // What of the screen the sign-out clean-up resets; null while the page has never shown.
+    [[nodiscard]] SignOutResetting *builtSignOutPart() const;
 
 private:
     AppSidebar m_section;

@@ -297,6 +297,28 @@ TEST_F(LexoMacAppTest, EverySectionIsARegisteredScreenWhosePageGetsItsInputsWhen
     EXPECT_EQ(services->screen(AppSidebar::practice)->input(QStringLiteral("router")), root->shell().router());
 }
 
+// The launch builds no screen: each feature's entry (the drills, the settings state, the library's
+// sharing role, the tutor's clients) is built when its page first shows, and only that one.
+TEST_F(LexoMacAppTest, NoScreenIsBuiltBeforeItsPageFirstShows)
+{
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    AppServices *services = root->shell().services();
+    ASSERT_TRUE(services);
+    const AppSidebar sections[]
+        = { AppSidebar::capture, AppSidebar::agent, AppSidebar::library, AppSidebar::practice, AppSidebar::settings };
+    for (const AppSidebar section : sections) {
+        SCOPED_TRACE(rawValue(section).toStdString());
+        AppScreen *screen = services->screen(section);
+        ASSERT_TRUE(screen);
+        EXPECT_FALSE(screen->isBuilt());
+    }
+    EXPECT_TRUE(services->screen(AppSidebar::settings)->input(QStringLiteral("state")));
+    for (const AppSidebar section : sections)
+        EXPECT_EQ(services->screen(section)->isBuilt(), section == AppSidebar::settings);
+}
+
 TEST_F(LexoMacAppTest, AHotKeyOptionOfALaunchIsOnePressAndBringsNoWindowBack)
 {
     const auto root = makeRoot(LexoRegion::cn);

@@ -1,0 +1,99 @@
+#include "LexoFeatures/Practice/PracticeScreenEntry.h"
+
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Practice/ListeningViewModel.h"
+#include "LexoFeatures/Practice/PracticeArchiveStore.h"
+#include "LexoFeatures/Practice/PracticePreferences.h"
+#include "LexoFeatures/Practice/PracticeProficiencyStore.h"
+#include "LexoFeatures/Practice/PracticeViewModel.h"
+#include "LexoFeatures/Practice/SpellingProficiencyStore.h"
+#include "LexoFeatures/Practice/SpellingViewModel.h"
+#include "LexoFeatures/ScreenServices.h"
+#include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoPlatform/BootTimeClock.h"
+#include "LexoPlatform/PcmPlaying.h"
+#include "LexoPlatform/StretchingMediaPlayer.h"
+#include "LexoPlatform/UserDefaults.h"
+#include "LexoServices/account/PracticeDetailWarmService.h"
+#include "LexoServices/audio/AVQueueAudioPlayer.h"
+#include "LexoServices/audio/AudioPlaybackService.h"
+#include "LexoServices/audio/KeystrokeSoundService.h"
+#include "LexoServices/audio/ListeningVoices.h"
+#include "LexoServices/audio/PracticeAudioQueueService.h"
+
+#include <QCoreApplication>
+
+namespace lexo {
+
+namespace {
+
+// The typing drill's lines re-wrap this long after the last width change.
+constexpr qint64 typingReflowDebounceMs = 250;
+// The proficiency files are saved this long after the last change (and at quit).
+constexpr qint64 proficiencySaveDelayMs = 1000;
+
+} // namespace
+
+PracticeScreenEntry::PracticeScreenEntry(const ScreenServices &services, QObject *parent)
+    : QObject(parent)
+    , m_router(services.router)
+{
+    m_practiceProficiency = std::make_unique<PracticeProficiencyStore>(
+        PracticeProficiencyStore::defaultFilePath(services.dataFolder), proficiencySaveDelayMs, services.clock);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_practiceProficiency.get(),
+        &PracticeProficiencyStore::flush);
+    // The key sounds' players open the audio output only when a sound first plays.
+    m_keystrokeSounds = std::make_unique<KeystrokeSoundService>(services.soundOutputs);
+    m_practiceFeedbackCenter = std::make_unique<FeedbackCenter>(services.clock);
+    m_practicePreferences = std::make_unique<PracticePreferences>(services.defaults);
+    m_practiceViewModel = std::make_unique<PracticeViewModel>(services.library, services.practiceArchive,
+        m_practiceProficiency.get(), services.defaults, *m_keystrokeSounds, services.playback, &services.preview,
+        services.clock, typingReflowDebounceMs, m_practiceFeedbackCenter.get());
+    m_warmUp = std::make_unique<PracticeDetailWarmService>(services.warmUpClient());
+    // The dictation drill.
+    m_spellingProficiency = std::make_unique<SpellingProficiencyStore>(
+        SpellingProficiencyStore::defaultFilePath(services.dataFolder), proficiencySaveDelayMs, services.clock);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_spellingProficiency.get(),
+        &SpellingProficiencyStore::flush);
+    m_spellingViewModel
+        = std::make_unique<SpellingViewModel>(services.library, services.practiceArchive, *m_spellingProficiency,
+            services.defaults, &services.preview, m_warmUp.get(), services.playback, services.clock);
+    // The listening drill over its own player and playlist.
+    m_listeningFeedbackCenter = std::make_unique<FeedbackCenter>(services.clock);
+    AudioPlaybackService &playback = services.playback;
+    UserDefaults &defaults = services.defaults;
+    m_listeningPlayer
+        = std::make_unique<AVQueueAudioPlayer>(std::make_unique<StretchingMediaPlayer>(services.soundOutputs()));
+    m_listeningQueue = std::make_unique<PracticeAudioQueueService>(
+        *m_listeningPlayer,
+        [&playback](QString text, QString voice) { return playback.ensureCached(std::move(text), std::move(voice)); },
+        [&playback](const QString &text, const QString &voice) { playback.evictCache(text, voice); },
+        [&defaults] { return ListeningVoices::englishVoiceId(defaults); },
+        [&defaults] { return ListeningVoices::chineseVoiceId(defaults); }, services.clock,
+        [&defaults](const QString &unitId) { defaults.setValue(PracticeAudioQueueService::lastUnitIdKey, unitId); });
+    m_bootClock = std::make_unique<BootTimeClock>();
+    m_listeningViewModel
+        = std::make_unique<ListeningViewModel>(services.library, *m_listeningQueue, services.practiceArchive,
+            services.defaults, services.playback, &services.preview, m_listeningFeedbackCenter.get(), *m_bootClock);
+}
+
+PracticeScreenEntry::~PracticeScreenEntry() = default;
+
+QVariantMap PracticeScreenEntry::pageInputs() const
+{
+    return { { QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(m_practiceViewModel.get()) },
+        { QStringLiteral("spellingViewModel"), QVariant::fromValue<QObject *>(m_spellingViewModel.get()) },
+        { QStringLiteral("listeningVM"), QVariant::fromValue<QObject *>(m_listeningViewModel.get()) },
+        { QStringLiteral("preferences"), QVariant::fromValue<QObject *>(m_practicePreferences.get()) },
+        { QStringLiteral("router"), QVariant::fromValue<QObject *>(&m_router) } };
+}
+
+QCoro::Task<> PracticeScreenEntry::resetForSignOut()
+{
+    co_await m_spellingViewModel->resetForSignOut();
+    co_await m_practiceViewModel->resetForSignOut();
+    co_await m_listeningViewModel->resetForSignOut();
+}
+
+} // namespace lexo

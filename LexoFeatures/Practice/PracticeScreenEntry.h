@@ -1,0 +1,69 @@
+#pragma once
+
+#include "LexoServices/account/SignOutResetting.h"
+
+#include <QObject>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace lexo {
+
+class AppRouter;
+class AVQueueAudioPlayer;
+class BootTimeClock;
+class FeedbackCenter;
+class KeystrokeSoundService;
+class ListeningViewModel;
+class PracticeAudioQueueService;
+class PracticeDetailWarmService;
+class PracticePreferences;
+class PracticeProficiencyStore;
+class PracticeViewModel;
+class SpellingProficiencyStore;
+class SpellingViewModel;
+struct ScreenServices;
+
+// The practice screen's entry: the three drills (typing, dictation, listening) and what only they
+// use (their proficiency files, key sounds, toasts, the listening drill's own player and playlist,
+// the word-detail warm-up), built when the practice section first shows. Each part is built after
+// what it uses, so that it goes first. A sign-out resets the three drills in turn.
+class PracticeScreenEntry final : public QObject, public SignOutResetting {
+    Q_OBJECT
+
+public:
+    static constexpr const char *page = "Practice/PracticePage.qml";
+
+    explicit PracticeScreenEntry(const ScreenServices &services, QObject *parent = nullptr);
+    ~PracticeScreenEntry() override;
+
+    // The page's required properties: the three drills' models (`viewModel`, `spellingViewModel`,
+    // `listeningVM`), the typing drill's `preferences` and the `router`.
+    [[nodiscard]] QVariantMap pageInputs() const;
+
+    // The drills let go of the old account's groups and words (before the archive empties, which the
+    // root resets after them).
+    QCoro::Task<> resetForSignOut() override;
+
+private:
+    AppRouter &m_router;
+    // The typing speeds, saved a second after the last change and at quit.
+    std::unique_ptr<PracticeProficiencyStore> m_practiceProficiency;
+    std::unique_ptr<KeystrokeSoundService> m_keystrokeSounds;
+    std::unique_ptr<FeedbackCenter> m_practiceFeedbackCenter;
+    std::unique_ptr<PracticePreferences> m_practicePreferences;
+    std::unique_ptr<PracticeViewModel> m_practiceViewModel;
+    std::unique_ptr<PracticeDetailWarmService> m_warmUp;
+    // The dictation drill's clean days, saved a second after the last change and at quit.
+    std::unique_ptr<SpellingProficiencyStore> m_spellingProficiency;
+    std::unique_ptr<SpellingViewModel> m_spellingViewModel;
+    std::unique_ptr<FeedbackCenter> m_listeningFeedbackCenter;
+    // The listening drill's own player (pitch kept at every speed) and its playlist.
+    std::unique_ptr<AVQueueAudioPlayer> m_listeningPlayer;
+    std::unique_ptr<PracticeAudioQueueService> m_listeningQueue;
+    // The sleep timer counts minutes spent in a suspend.
+    std::unique_ptr<BootTimeClock> m_bootClock;
+    std::unique_ptr<ListeningViewModel> m_listeningViewModel;
+};
+
+} // namespace lexo

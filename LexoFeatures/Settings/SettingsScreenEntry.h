@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace lexo {
+
+class AppRouter;
+class FeedbackCenter;
+class SettingsRootState;
+class ShellWindowController;
+struct ScreenServices;
+
+// The settings screen's entry: the settings pages' state (with what this desktop offers for the
+// selection shortcut and popup, and the product's links and filings) and its toasts, built when the
+// settings section first shows.
+class SettingsScreenEntry final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char *page = "Settings/SettingsStack.qml";
+
+    explicit SettingsScreenEntry(const ScreenServices &services, QObject *parent = nullptr);
+    ~SettingsScreenEntry() override;
+
+    // The page's required properties: `state`, `router` and `shell`.
+    [[nodiscard]] QVariantMap pageInputs() const;
+
+private:
+    AppRouter &m_router;
+    ShellWindowController &m_shell;
+    std::unique_ptr<FeedbackCenter> m_toasts;
+    std::unique_ptr<SettingsRootState> m_state;
+};
+
+} // namespace lexo
