@@ -23,7 +23,7 @@ class HandSilhouetteGeometry;
 // finger of the next key stretched to it and lit in the accent colour (and the other hand's little
 // finger on the Shift key to hold). It covers the keyboard (14.5 by 5 key units), takes no mouse or
 // hover input, and repaints only when its inputs change and it can be seen.
-// Each hand is drawn once for each key it reaches for (the last twelve kept), lit finger and all.
+// Each hand is drawn once for each key it reaches for (the last twenty kept), lit finger and all.
 // Where the scene graph redraws only what changed (the software one) the picture reaches the scene
 // as square tiles, each its own node, and a change replaces only the tiles whose pixels differ, each
 // with a texture kept from an earlier time it looked the same where there is one: a key lit
@@ -83,8 +83,10 @@ private:
         double restOpacity = -1;
         QList<HandImage> images;
     };
-    // Enough for the keys of a hand that a text keeps coming back to.
-    static constexpr qsizetype handCacheSize = 12;
+    // Enough for every key a hand types in running text (the left hand's fifteen letters, the
+    // right's eleven and its thumb on Space, Shift, the rest pose and a few punctuation keys): a
+    // pose drawn again costs a blurred shadow on the keystroke's frame.
+    static constexpr qsizetype handCacheSize = 20;
 
     void updateFrame();
     // Asks for a repaint now if the item can be seen, else once it can.

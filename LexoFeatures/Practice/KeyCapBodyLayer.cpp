@@ -111,19 +111,19 @@ QVariantMap KeyCapBodyLayer::fill(const QString &keyID) const
     };
 }
 
-void KeyCapBodyLayer::paint(QPainter *painter)
+QString KeyCapBodyLayer::keyLook(const KeyCap &cap) const
 {
-    // Only the keys in the part asked for: a new next key repaints its own frame and the old one's.
-    const QRectF asked = askedPart(painter);
-    const QList<Placed> keys = placed();
-    painter->setRenderHint(QPainter::Antialiasing);
+    const KeyCapFill fill = fillOf(cap);
+    return QString::number(int(fill.solid)) + QLatin1Char(' ') + QString::number(quint64(fill.tint.rgba64()));
+}
+
+void KeyCapBodyLayer::paintKey(QPainter *painter, const Placed &key) const
+{
+    const KeyCapBodyInk ink = KeyCapBodyInk::of(fillOf(*key.cap));
     painter->setPen(Qt::NoPen);
     for (const Body &body : bodies(row(), unit())) {
-        if (!body.rect.intersects(asked))
+        if (body.keyID != key.cap->id)
             continue;
-        const auto key = std::find_if(
-            keys.begin(), keys.end(), [&body](const Placed &placed) { return placed.cap->id == body.keyID; });
-        const KeyCapBodyInk ink = KeyCapBodyInk::of(fillOf(*key->cap));
         if (ink.edge.alpha() == 0) {
             painter->fillPath(keyCapBodyPath(body.rect, body.radius), ink.color);
             continue;

@@ -49,10 +49,12 @@ public:
     // empty for a key of another row.
     Q_INVOKABLE [[nodiscard]] QVariantMap fill(const QString &keyID) const;
 
-    void paint(QPainter *painter) override;
-
 Q_SIGNALS:
     void shiftKeyIDChanged();
+
+protected:
+    [[nodiscard]] QString keyLook(const KeyCap &cap) const override;
+    void paintKey(QPainter *painter, const Placed &key) const override;
 
 private:
     [[nodiscard]] KeyCapFill fillOf(const KeyCap &cap) const;

@@ -263,33 +263,29 @@ QVariantList KeyLegendLayer::texts(const QString &keyID) const
     return found;
 }
 
-void KeyLegendLayer::paint(QPainter *painter)
+QString KeyLegendLayer::keyLook(const KeyCap &cap) const
 {
-    const KeyCapMetrics metrics = KeyCapMetrics::forUnit(unit());
-    // Only the keys in the part asked for: a new next key repaints its own frame and the old one's.
-    const QRectF asked = askedPart(painter);
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::TextAntialiasing);
-    for (const Placed &key : placed()) {
-        if (!key.frame.intersects(asked))
-            continue;
-        const Legend legend = layout(*key.cap, key.frame, metrics, key.cap->id == nextKeyID());
-        if (legend.dot) {
-            painter->save();
-            painter->setOpacity(0.55);
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(legend.dot->color);
-            painter->drawEllipse(legend.dot->rect);
-            painter->restore();
-        }
-        for (const Piece &piece : legend.pieces) {
-            painter->save();
-            painter->setTransform(piece.transform, true);
-            painter->setFont(piece.font);
-            painter->setPen(piece.color);
-            painter->drawText(piece.box, int(piece.alignment | Qt::TextDontClip), piece.text);
-            painter->restore();
-        }
+    return cap.id == nextKeyID() ? QStringLiteral("next") : QString();
+}
+
+void KeyLegendLayer::paintKey(QPainter *painter, const Placed &key) const
+{
+    const Legend legend = layout(*key.cap, key.frame, KeyCapMetrics::forUnit(unit()), key.cap->id == nextKeyID());
+    if (legend.dot) {
+        painter->save();
+        painter->setOpacity(0.55);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(legend.dot->color);
+        painter->drawEllipse(legend.dot->rect);
+        painter->restore();
+    }
+    for (const Piece &piece : legend.pieces) {
+        painter->save();
+        painter->setTransform(piece.transform, true);
+        painter->setFont(piece.font);
+        painter->setPen(piece.color);
+        painter->drawText(piece.box, int(piece.alignment | Qt::TextDontClip), piece.text);
+        painter->restore();
     }
 }
 

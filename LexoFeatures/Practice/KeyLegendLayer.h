@@ -58,7 +58,9 @@ public:
     // (where its glyphs start and end), color, weight, pixelSize}; none for a key of another row.
     Q_INVOKABLE [[nodiscard]] QVariantList texts(const QString &keyID) const;
 
-    void paint(QPainter *painter) override;
+protected:
+    [[nodiscard]] QString keyLook(const KeyCap &cap) const override;
+    void paintKey(QPainter *painter, const Placed &key) const override;
 };
 
 } // namespace lexo

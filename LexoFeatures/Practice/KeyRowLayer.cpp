@@ -58,9 +58,43 @@ void KeyRowLayer::repaintAll()
     update();
 }
 
-QRectF KeyRowLayer::askedPart(QPainter *painter) const
+KeyRowLayer::Painted KeyRowLayer::paintedKey(const Placed &key, const QTransform &device) const
 {
-    return painter->hasClipping() ? painter->clipBoundingRect() : QRectF(0, 0, width(), height());
+    // A pixel of room for the antialiased edges; what two keys draw never meets.
+    const QRect pixels = device.mapRect(key.frame).toAlignedRect().adjusted(-1, -1, 1, 1);
+    Painted painted { QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied), pixels.topLeft() };
+    painted.image.fill(Qt::transparent);
+    QPainter painter(&painted.image);
+    painter.setTransform(device * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paintKey(&painter, key);
+    return painted;
+}
+
+void KeyRowLayer::paint(QPainter *painter)
+{
+    const QTransform device = painter->deviceTransform();
+    if (m_paintedRow != m_row || m_paintedUnit != m_unit || m_paintedDevice != device) {
+        m_painted.clear();
+        m_paintedRow = m_row;
+        m_paintedUnit = m_unit;
+        m_paintedDevice = device;
+    }
+    // Only the keys in the part asked for: a new next key repaints its own frame and the old one's.
+    const QRectF asked = painter->hasClipping() ? painter->clipBoundingRect() : QRectF(0, 0, width(), height());
+    painter->save();
+    painter->resetTransform();
+    for (const Placed &key : placed()) {
+        if (!key.frame.intersects(asked))
+            continue;
+        const QString name = key.cap->id + QLatin1Char('\n') + keyLook(*key.cap);
+        auto found = m_painted.constFind(name);
+        if (found == m_painted.cend())
+            found = m_painted.insert(name, paintedKey(key, device));
+        painter->drawImage(found->at, found->image);
+    }
+    painter->restore();
 }
 
 void KeyRowLayer::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

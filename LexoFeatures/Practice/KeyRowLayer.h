@@ -2,10 +2,14 @@
 
 #include "LexoFeatures/Practice/KeyCap.h"
 
+#include <QHash>
+#include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QQuickPaintedItem>
 #include <QRectF>
 #include <QStringList>
+#include <QTransform>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -16,7 +20,9 @@ namespace lexo {
 // its keys laid left to right as the layout has them; what it draws of a key is the subclass's.
 // A new next key repaints only the keys it concerns (the one lit before and the one lit now), and
 // a row it does not touch not at all; a change of row, unit or size repaints the whole row, even
-// when a key's repaint follows in the same frame.
+// when a key's repaint follows in the same frame. Each key is painted once for each way it looks and
+// kept as a picture that a repaint copies in: painting its paths and texts anew on every keystroke
+// costs more (and the raster engine spreads such fills over worker threads).
 class KeyRowLayer : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -43,6 +49,8 @@ public:
     // The frame of a key of the row in item coordinates; empty for a key of another row.
     Q_INVOKABLE [[nodiscard]] QRectF keyRect(const QString &keyID) const;
 
+    void paint(QPainter *painter) override;
+
 Q_SIGNALS:
     void rowChanged();
     void unitChanged();
@@ -61,17 +69,33 @@ protected:
     void repaintKey(const QString &keyID);
     // Repaints the whole row.
     void repaintAll();
-    // The part of the item a painting was asked for, in item coordinates.
-    [[nodiscard]] QRectF askedPart(QPainter *painter) const;
+    // What `cap` looks like as the row stands, as a name: a key looks the same whenever its name
+    // is the same.
+    [[nodiscard]] virtual QString keyLook(const KeyCap &cap) const = 0;
+    // Paints `key` as it stands, in item coordinates, within its frame.
+    virtual void paintKey(QPainter *painter, const Placed &key) const = 0;
 
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
 
 private:
+    // A key as painted, in device pixels, and the device pixel of its top left corner.
+    struct Painted {
+        QImage image;
+        QPoint at;
+    };
+
+    [[nodiscard]] Painted paintedKey(const Placed &key, const QTransform &device) const;
+
     int m_row = 0;
     double m_unit = 0;
     QString m_nextKeyID;
     bool m_repaintAll = true;
+    // The keys' pictures by key and look, for one row, unit and device transform.
+    QHash<QString, Painted> m_painted;
+    int m_paintedRow = -1;
+    double m_paintedUnit = 0;
+    QTransform m_paintedDevice;
 };
 
 } // namespace lexo
