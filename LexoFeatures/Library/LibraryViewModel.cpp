@@ -6,7 +6,6 @@
 #include "domain/errors/LexoError.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <utility>
 
@@ -64,9 +63,16 @@ QCoro::Task<> LibraryViewModel::drawingWindowFrame()
         connect(
             window, signal, waiting, [drawn] { drawn->finish(); }, Qt::QueuedConnection);
     connect(window, &QObject::destroyed, waiting, [drawn] { drawn->finish(); });
-    QTimer::singleShot(frameWait, waiting, [drawn] { drawn->finish(); });
+    finishAfter(m_clock, frameWait, drawn);
     co_await drawn->wait();
     waiting->deleteLater();
+}
+
+QCoro::Task<> LibraryViewModel::finishAfter(
+    Clock &clock, std::chrono::milliseconds wait, std::shared_ptr<OneShot<>> drawn)
+{
+    co_await clock.sleepFor(wait);
+    drawn->finish();
 }
 
 // MARK: setters

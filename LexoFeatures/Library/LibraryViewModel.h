@@ -11,6 +11,7 @@
 #include "LexoFeatures/Library/LibraryWordListModel.h"
 #include "LexoFeatures/WordDetail/WordDetailStream.h"
 #include "LexoPlatform/ErrorState.h"
+#include "domain/core/OneShot.h"
 #include "domain/core/SharedTask.h"
 #include "domain/library/LibraryGroupResponse.h"
 #include "domain/library/LibraryWordResponse.h"
@@ -88,6 +89,8 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding, public Libra
 
 public:
     static inline const QString &inboxGroupName = lexo::inboxGroupName;
+    // How long a long list's whole read waits on the clock for the drawing window's next frame.
+    static constexpr std::chrono::milliseconds frameWait { 100 };
 
     // Every collaborator must outlive the model. Nothing is loaded, read or started here.
     LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncEngine, PreviewStreaming *preview,
@@ -191,9 +194,10 @@ Q_SIGNALS:
 
 private:
     // Returns after the drawing window's next frame, or at once while no shown window draws; at
-    // most `frameWait` later, should no frame come.
+    // most `frameWait` later on the clock, should no frame come.
     QCoro::Task<> drawingWindowFrame();
-    static constexpr std::chrono::milliseconds frameWait { 100 };
+    // Ends `drawn` once `wait` has passed on the clock (nothing when a frame ended it first).
+    static QCoro::Task<> finishAfter(Clock &clock, std::chrono::milliseconds wait, std::shared_ptr<OneShot<>> drawn);
 
     // Setters that notify only on change (errors notify on every assignment).
     void setSelectedGroupID(const std::optional<QString> &groupID);

@@ -3,9 +3,11 @@
 #include "LexoFeatures/Library/LibraryScreenState.h"
 #include "LexoServices/cache/LibraryCacheStore.h"
 #include "domain/errors/SyncError.h"
+#include "support/WaitFor.h"
 
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -384,22 +386,71 @@ TEST(LibraryLoading, TheRestOfALongListIsReadOnlyAfterTheWaitBehindItsFirstScree
     }
 }
 
-// A window that is not shown draws no frame to wait for: the whole list is read at once.
-TEST(LibraryLoading, AHiddenDrawingWindowHoldsNoRead)
+// The view model holds the whole list's read until the window that shows the library has drawn its
+// next frame, or until the clock says no frame is coming; a window that is not shown holds nothing.
+// The harness's clock only moves by hand, so a held read can end only the way each row says.
+TEST(LibraryLoading, TheWholeListIsReadAfterTheDrawingWindowsNextFrameOrItsDeadline)
 {
-    LibraryHarness h;
-    const QList<LibraryWordResponse> cached = loadLongList(120);
-    h.cache.wordRows.insert(loadVerbs.id, cached);
-    h.api.groups = { loadInbox, loadVerbs };
-    h.api.words.insert(loadVerbs.id, cached);
-    await(h.model.refreshGroups());
-    QQuickWindow window;
-    h.model.setDrawingWindow(&window);
+    enum class Release { none, frame, deadline };
+    const struct {
+        const char *name;
+        bool shown;
+        Release release;
+    } cases[] = {
+        { "hidden window", false, Release::none },
+        { "shown window, next frame", true, Release::frame },
+        { "shown window, no frame before the deadline", true, Release::deadline },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        LibraryHarness h;
+        const QList<LibraryWordResponse> cached = loadLongList(120);
+        h.cache.wordRows.insert(loadVerbs.id, cached);
+        h.api.groups = { loadInbox, loadVerbs };
+        h.api.words.insert(loadVerbs.id, cached);
+        await(h.model.refreshGroups());
+        QQuickWindow window;
+        window.resize(120, 80);
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        if (row.shown) {
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            // The frame that shows the window is over before the group is picked.
+            ASSERT_TRUE(waitFor([&] { return frames.count() > 0; }));
+            ASSERT_TRUE(settle());
+        }
+        h.model.setDrawingWindow(&window);
+        const QString wholeRead = QStringLiteral("readWords:") + loadVerbs.id;
+        // Whether the whole list had been asked for when the first frame after the first screenful
+        // was drawn.
+        std::optional<bool> readBeforeFrame;
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+            if (!readBeforeFrame && h.model.currentWords().size() == LibraryStore::firstScreenful)
+                readBeforeFrame = h.cache.operations.contains(wholeRead);
+        });
 
-    h.model.selectGroup(loadVerbs.id);
-    ASSERT_TRUE(settle());
-    EXPECT_TRUE(h.cache.operations.contains(QStringLiteral("readWords:") + loadVerbs.id));
-    EXPECT_EQ(libIDs(h.model.currentWords()), libIDs(cached));
+        h.model.selectGroup(loadVerbs.id);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(h.cache.operations.contains(wholeRead), !row.shown);
+        if (row.shown) {
+            EXPECT_EQ(h.model.currentWords().size(), LibraryStore::firstScreenful);
+        }
+        if (row.release == Release::frame)
+            window.update();
+        if (row.release == Release::deadline) {
+            // Not a frame: the read is asked for as the clock reaches the deadline.
+            h.clock.advance(LibraryViewModel::frameWait - std::chrono::milliseconds(1));
+            EXPECT_FALSE(h.cache.operations.contains(wholeRead));
+            h.clock.advance(std::chrono::milliseconds(1));
+            EXPECT_TRUE(h.cache.operations.contains(wholeRead));
+        }
+        ASSERT_TRUE(waitFor([&] { return h.model.currentWords().size() == cached.size(); }));
+        EXPECT_EQ(libIDs(h.model.currentWords()), libIDs(cached));
+        if (row.release == Release::frame) {
+            ASSERT_TRUE(readBeforeFrame.has_value());
+            EXPECT_FALSE(*readBeforeFrame);
+        }
+    }
 }
 
 TEST(LibraryLoading, SelectAllWaitsForTheWholeGroupWhileItsFirstScreenfulShows)
