@@ -290,6 +290,18 @@ QList<LibraryWordResponse> loadLongList(int count)
     return words;
 }
 
+// Puts a verbs list of `count` words in the cache and on the server, and loads the groups; returns
+// the words.
+QList<LibraryWordResponse> cacheVerbs(LibraryHarness &h, int count)
+{
+    const QList<LibraryWordResponse> cached = loadLongList(count);
+    h.cache.wordRows.insert(loadVerbs.id, cached);
+    h.api.groups = { loadInbox, loadVerbs };
+    h.api.words.insert(loadVerbs.id, cached);
+    await(h.model.refreshGroups());
+    return cached;
+}
+
 TEST(LibraryLoading, ALongCachedListShowsItsFirstScreenfulWhileTheWholeListIsRead)
 {
     struct Case {
@@ -315,11 +327,7 @@ TEST(LibraryLoading, ALongCachedListShowsItsFirstScreenfulWhileTheWholeListIsRea
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         LibraryHarness h;
-        const QList<LibraryWordResponse> cached = loadLongList(c.cachedCount);
-        h.cache.wordRows.insert(loadVerbs.id, cached);
-        h.api.groups = { loadInbox, loadVerbs };
-        h.api.words.insert(loadVerbs.id, cached);
-        await(h.model.refreshGroups());
+        const QList<LibraryWordResponse> cached = cacheVerbs(h, c.cachedCount);
         h.cache.readGate = LibraryGate {};
 
         h.model.selectGroup(loadVerbs.id);
@@ -359,11 +367,7 @@ TEST(LibraryLoading, TheRestOfALongListIsReadOnlyAfterTheWaitBehindItsFirstScree
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         LibraryHarness h;
-        const QList<LibraryWordResponse> cached = loadLongList(c.cachedCount);
-        h.cache.wordRows.insert(loadVerbs.id, cached);
-        h.api.groups = { loadInbox, loadVerbs };
-        h.api.words.insert(loadVerbs.id, cached);
-        await(h.model.refreshGroups());
+        const QList<LibraryWordResponse> cached = cacheVerbs(h, c.cachedCount);
         LibraryGate frame;
         int waits = 0;
         h.model.store()->setBeforeRestRead([&frame, &waits]() -> QCoro::Task<> {
@@ -404,11 +408,7 @@ TEST(LibraryLoading, TheWholeListIsReadAfterTheDrawingWindowsNextFrameOrItsDeadl
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
         LibraryHarness h;
-        const QList<LibraryWordResponse> cached = loadLongList(120);
-        h.cache.wordRows.insert(loadVerbs.id, cached);
-        h.api.groups = { loadInbox, loadVerbs };
-        h.api.words.insert(loadVerbs.id, cached);
-        await(h.model.refreshGroups());
+        const QList<LibraryWordResponse> cached = cacheVerbs(h, 120);
         QQuickWindow window;
         window.resize(120, 80);
         QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
@@ -456,11 +456,7 @@ TEST(LibraryLoading, TheWholeListIsReadAfterTheDrawingWindowsNextFrameOrItsDeadl
 TEST(LibraryLoading, SelectAllWaitsForTheWholeGroupWhileItsFirstScreenfulShows)
 {
     LibraryHarness h;
-    const QList<LibraryWordResponse> cached = loadLongList(120);
-    h.cache.wordRows.insert(loadVerbs.id, cached);
-    h.api.groups = { loadInbox, loadVerbs };
-    h.api.words.insert(loadVerbs.id, cached);
-    await(h.model.refreshGroups());
+    const QList<LibraryWordResponse> cached = cacheVerbs(h, 120);
     h.cache.readGate = LibraryGate {};
     LibraryScreenState state;
     state.setViewModel(&h.model);
