@@ -24,18 +24,11 @@ LexoPressable {
         root.hoverLayer.opacity = Qt.binding(() => root.hovered ? 0.04 : 0);
     }
 
-    LexoShadowView {
-        anchors.fill: face
-        shadow: LexoShadow.small
+    // The small shadow under the control glass, as one shared picture.
+    CapsuleSurface {
+        width: face.width
+        height: face.height
         cornerRadius: LexoRadius.lg
-        // The glass above lets a tenth of what is under it through: too little of the shadow to see.
-        hollow: true
-    }
-
-    LexoGlass {
-        anchors.fill: face
-        role: "control"
-        radius: LexoRadius.lg
     }
 
     PlaybackFillOverlay {

@@ -81,26 +81,14 @@ Column {
             width: capsule.width
             height: capsule.height + 2 * root.capsuleMargin
 
-            Item {
+            CapsuleSurface {
                 id: capsule
 
                 objectName: "stillPronunciation"
                 y: root.capsuleMargin
                 width: line.width + 2 * LexoSpacing.sm
                 height: line.height + 2 * root.capsuleInset
-
-                LexoShadowView {
-                    anchors.fill: parent
-                    shadow: LexoShadow.small
-                    cornerRadius: LexoRadius.lg
-                    hollow: true
-                }
-
-                LexoGlass {
-                    anchors.fill: parent
-                    role: "control"
-                    radius: LexoRadius.lg
-                }
+                cornerRadius: LexoRadius.lg
 
                 Item {
                     id: line

@@ -1,46 +1,13 @@
+#include "LexoCards/PictureDifference.h"
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
 
 #include <QImage>
 #include <QSGRendererInterface>
 
-#include <algorithm>
-#include <cstdlib>
-
 using namespace Qt::StringLiterals;
 
 namespace lexo {
 namespace {
-
-// How two pictures of the same size differ: the largest difference of any colour channel, and how
-// much darker than the background each is in all (the shadow's ink, summed over every pixel and
-// channel).
-struct PictureDifference {
-    int largest = 0;
-    qint64 inkA = 0;
-    qint64 inkB = 0;
-};
-
-PictureDifference surfaceDifference(const QImage &a, const QImage &b, QRgb background)
-{
-    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
-    const auto ink = [background](QRgb p) {
-        return qint64(std::max(0, qRed(background) - qRed(p)) + std::max(0, qGreen(background) - qGreen(p))
-            + std::max(0, qBlue(background) - qBlue(p)));
-    };
-    PictureDifference difference;
-    for (int y = 0; y < left.height(); ++y) {
-        for (int x = 0; x < left.width(); ++x) {
-            const QRgb p = left.pixel(x, y);
-            const QRgb q = right.pixel(x, y);
-            difference.largest = std::max({ difference.largest, std::abs(qRed(p) - qRed(q)),
-                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)) });
-            difference.inkA += ink(p);
-            difference.inkB += ink(q);
-        }
-    }
-    return difference;
-}
 
 // The painted picture matches the rings: no pixel more than a ring's few levels apart (the card's own
 // edge, 19 levels from the innermost ring, stays where it was) and the same shadow ink within 8 %
@@ -50,7 +17,7 @@ void expectSameSurface(const QImage &rings, const QImage &painted)
     ASSERT_EQ(rings.size(), painted.size());
     const QRgb background = rings.pixel(2, 2);
     ASSERT_EQ(painted.pixel(2, 2), background);
-    const PictureDifference difference = surfaceDifference(rings, painted, background);
+    const test::PictureDifference difference = test::pictureDifference(rings, painted, background, test::Ink::darker);
     EXPECT_LE(difference.largest, 8);
     ASSERT_GT(difference.inkA, 0);
     EXPECT_NEAR(double(difference.inkB) / double(difference.inkA), 1.0, 0.08);
