@@ -1,38 +1,18 @@
 #include "LexoCards/CapsuleSurface.h"
-#include "LexoCards/PictureDifference.h"
-#include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoCards/PaintedPictureTest.h"
 
 #include <QImage>
-#include <QSGRendererInterface>
 
 using namespace Qt::StringLiterals;
 
 namespace lexo {
 namespace {
 
-class CapsuleSurfaceTest : public test::DesignSystemQmlTest {
+class CapsuleSurfaceTest : public test::PaintedPictureTest {
 protected:
     CapsuleSurfaceTest()
-        : DesignSystemQmlTest(QStringLiteral("LexoCards"))
+        : PaintedPictureTest(u"CapsuleBesideRings.qml"_s, QSize(240, 140))
     {
-    }
-
-    QQuickItem *load(const QVariantMap &properties)
-    {
-        QQuickItem *root = loader.loadItem(testQml(u"CapsuleBesideRings.qml"_s), properties, 240, 140);
-        if (root) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
-        }
-        return root;
-    }
-    [[nodiscard]] bool drawnBySoftware() const
-    {
-        return loader.window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-    }
-    QImage picture(QQuickItem *root, bool painted) const
-    {
-        root->setProperty("painted", painted);
-        return loader.window()->grabWindow();
     }
 };
 

@@ -1,8 +1,6 @@
-#include "LexoCards/PictureDifference.h"
-#include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoCards/PaintedPictureTest.h"
 
 #include <QImage>
-#include <QSGRendererInterface>
 
 using namespace Qt::StringLiterals;
 
@@ -23,31 +21,11 @@ void expectSameSurface(const QImage &rings, const QImage &painted)
     EXPECT_NEAR(double(difference.inkB) / double(difference.inkA), 1.0, 0.08);
 }
 
-class CardSurfaceTest : public test::DesignSystemQmlTest {
+class CardSurfaceTest : public test::PaintedPictureTest {
 protected:
     CardSurfaceTest()
-        : DesignSystemQmlTest(QStringLiteral("LexoCards"))
+        : PaintedPictureTest(u"SurfaceBesideRings.qml"_s, QSize(240, 340))
     {
-    }
-
-    QQuickItem *load(const QVariantMap &properties)
-    {
-        QQuickItem *root = loader.loadItem(testQml(u"SurfaceBesideRings.qml"_s), properties, 240, 340);
-        if (root) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
-        }
-        return root;
-    }
-    // The picture stands in for the rings where the software scene graph draws them; a GPU draws the
-    // rings' edges antialiased between pixels, and there the card keeps its rings.
-    [[nodiscard]] bool drawnBySoftware() const
-    {
-        return loader.window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-    }
-    QImage picture(QQuickItem *root, bool painted) const
-    {
-        root->setProperty("painted", painted);
-        return loader.window()->grabWindow();
     }
 };
 

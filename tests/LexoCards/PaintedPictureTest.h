@@ -1,6 +1,12 @@
 #pragma once
 
+#include "LexoDesignSystem/DesignSystemQmlFixture.h"
+
 #include <QImage>
+#include <QSGRendererInterface>
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,5 +49,41 @@ inline PictureDifference pictureDifference(const QImage &a, const QImage &b, QRg
     }
     return difference;
 }
+
+// A host file that draws a shape twice over, as a painted picture (`painted`) or as the items the
+// picture stands in for, on the app's background.
+class PaintedPictureTest : public DesignSystemQmlTest {
+protected:
+    PaintedPictureTest(QString host, QSize size)
+        : DesignSystemQmlTest(QStringLiteral("LexoCards"))
+        , m_host(std::move(host))
+        , m_size(size)
+    {
+    }
+
+    QQuickItem *load(const QVariantMap &properties)
+    {
+        QQuickItem *root = loader.loadItem(testQml(m_host), properties, m_size.width(), m_size.height());
+        if (root) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+        }
+        return root;
+    }
+    // The pictures stand in for items where the software scene graph draws them; a GPU draws the
+    // items' edges antialiased between pixels, and there the comparison means nothing.
+    [[nodiscard]] bool drawnBySoftware() const
+    {
+        return loader.window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    }
+    QImage picture(QQuickItem *root, bool painted) const
+    {
+        root->setProperty("painted", painted);
+        return loader.window()->grabWindow();
+    }
+
+private:
+    QString m_host;
+    QSize m_size;
+};
 
 } // namespace lexo::test
