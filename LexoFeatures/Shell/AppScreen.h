@@ -21,8 +21,8 @@ namespace lexo {
 // One screen of the main window as the composition root registers it: the sidebar section that shows
 // it, its page (a QML file of its feature's module) and what the page is given. The page's inputs are
 // built the first time they are read, which is when the page first shows; they then stay for as long
-// as the screen does. The shell knows a screen only through this: it loads the page with its inputs
-// and hears its `speak` signal.
+// as the screen does, the objects only it uses as its children. The shell knows a screen only through
+// this: it loads the page with its inputs and hears its `speak` signal.
 class AppScreen final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -34,7 +34,7 @@ class AppScreen final : public QObject {
 
 public:
     // What a page is given: its required properties by name, and the objects that only this screen
-    // uses (its own view model), kept for as long as the screen is.
+    // uses (its own view model), which become the screen's children.
     struct Inputs {
         QVariantMap properties;
         std::vector<std::unique_ptr<QObject>> owned;
@@ -63,8 +63,6 @@ public:
     // `page` is the file's path under the features' modules, "Chat/AgentRootView.qml" (an absolute
     // URL as it is).
     AppScreen(AppSidebar section, const QString &page, MakeInputs makeInputs, QObject *parent = nullptr);
-    // A page that takes one view model of its own as `viewModel`.
-    AppScreen(AppSidebar section, const QString &page, Lazy<QObject>::Make makeViewModel, QObject *parent = nullptr);
     ~AppScreen() override;
 
     [[nodiscard]] AppSidebar section() const { return m_section; }
@@ -73,11 +71,8 @@ public:
     [[nodiscard]] QVariantMap inputs() const { return m_inputs.get().properties; }
     // One input of the page by name, built with the others (null when it is not an object).
     [[nodiscard]] QObject *input(const QString &name) const;
-    // The input `viewModel`; null while the page has never shown.
+    // The input `viewModel`, built with the others.
     [[nodiscard]] QObject *viewModel() const { return input(QStringLiteral("viewModel")); }
-    [[nodiscard]] QObject *builtViewModel() const;
-    // Whether the page's inputs were built (the page showed, or they were read).
-    [[nodiscard]] bool isBuilt() const { return m_inputs.ifBuilt() != nullptr; }
     // What of the screen the sign-out clean-up resets; null while the page has never shown.
     [[nodiscard]] SignOutResetting *builtSignOutPart() const;
 

@@ -7,6 +7,7 @@
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Accounts/CnLoginViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoFeatures/Chat/ChatTutor.h"
 #include "LexoFeatures/Chat/ChatViewModel.h"
 #include "LexoFeatures/Feedback/FeedbackMessageListModel.h"
 #include "LexoFeatures/Feedback/FeedbackViewModel.h"
@@ -254,10 +255,12 @@ TEST_F(LexoMacAppTest, TheTutorsModelIsBuiltWhenItsScreenFirstAsksForIt)
     AppScreen *tutor = root->shell().services()->screen(AppSidebar::agent);
     ASSERT_TRUE(tutor);
     EXPECT_EQ(tutor->page(), QUrl(QStringLiteral("qrc:/Lexo/Features/Chat/AgentRootView.qml")));
-    EXPECT_EQ(tutor->builtViewModel(), nullptr);
+    EXPECT_EQ(tutor->findChild<ChatTutor *>(), nullptr);
     auto *model = qobject_cast<ChatViewModel *>(tutor->viewModel());
     ASSERT_TRUE(model);
-    EXPECT_EQ(tutor->builtViewModel(), model);
+    const ChatTutor *entry = tutor->findChild<ChatTutor *>();
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(&entry->viewModel(), model);
     EXPECT_EQ(tutor->viewModel(), model);
 }
 
@@ -312,11 +315,11 @@ TEST_F(LexoMacAppTest, NoScreenIsBuiltBeforeItsPageFirstShows)
         SCOPED_TRACE(rawValue(section).toStdString());
         AppScreen *screen = services->screen(section);
         ASSERT_TRUE(screen);
-        EXPECT_FALSE(screen->isBuilt());
+        EXPECT_TRUE(screen->children().isEmpty());
     }
     EXPECT_TRUE(services->screen(AppSidebar::settings)->input(QStringLiteral("state")));
     for (const AppSidebar section : sections)
-        EXPECT_EQ(services->screen(section)->isBuilt(), section == AppSidebar::settings);
+        EXPECT_EQ(services->screen(section)->children().isEmpty(), section != AppSidebar::settings);
 }
 
 TEST_F(LexoMacAppTest, AHotKeyOptionOfALaunchIsOnePressAndBringsNoWindowBack)

@@ -76,11 +76,13 @@ TEST_F(AppScreenTest, AnEntrysScreenBuildsItOnceWhenItsInputsAreFirstReadAndKeep
     auto screen = AppScreen::of<PlainEntry>(AppSidebar::library, services);
     EXPECT_EQ(screen->section(), AppSidebar::library);
     EXPECT_EQ(screen->page(), QUrl(QStringLiteral("qrc:/Lexo/Features/Plain/PlainPage.qml")));
-    EXPECT_FALSE(screen->isBuilt());
+    EXPECT_TRUE(screen->children().isEmpty());
     EXPECT_EQ(built, 0);
 
     const QVariantMap inputs = screen->inputs();
-    EXPECT_TRUE(screen->isBuilt());
+    const QObjectList owned = screen->children();
+    ASSERT_EQ(owned.size(), 1) << "the entry goes with its screen";
+    EXPECT_TRUE(dynamic_cast<PlainEntry *>(owned.front()));
     EXPECT_EQ(inputs.keys(), QStringList({ QStringLiteral("label"), QStringLiteral("own"), QStringLiteral("shared") }));
     EXPECT_EQ(screen->input(QStringLiteral("shared")), &shared);
     QObject *own = screen->input(QStringLiteral("own"));

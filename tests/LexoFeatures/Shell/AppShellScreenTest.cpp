@@ -293,22 +293,33 @@ QString writePage(const TempFolder &folder, const QString &name, const char *tex
     return QUrl::fromLocalFile(file.fileName()).toString();
 }
 
+// A page given one model of its own as `viewModel`, built by `make`.
+AppScreen::MakeInputs ownViewModel(std::function<std::unique_ptr<QObject>()> make)
+{
+    return [make = std::move(make)] {
+        AppScreen::Inputs inputs;
+        std::unique_ptr<QObject> model = make();
+        inputs.properties.insert(QStringLiteral("viewModel"), QVariant::fromValue(model.get()));
+        inputs.owned.push_back(std::move(model));
+        return inputs;
+    };
+}
+
 TEST_F(AppShellScreenTest, ARegisteredScreenBuildsItsModelWhenItsPageFirstShowsAndTheDrillsWaitForTheirs)
 {
     int builds = 0;
-    screen = std::make_unique<AppScreen>(AppSidebar::agent,
-        writePage(pages, QStringLiteral("TutorPage.qml"), registeredPage), [&builds]() -> std::unique_ptr<QObject> {
+    screen = std::make_unique<AppScreen>(
+        AppSidebar::agent, writePage(pages, QStringLiteral("TutorPage.qml"), registeredPage), ownViewModel([&builds] {
             auto model = std::make_unique<QObject>();
             model->setObjectName(QString(u"model-" + QString::number(++builds)));
             return model;
-        });
+        }));
     int otherBuilds = 0;
     otherScreen = std::make_unique<AppScreen>(AppSidebar::capture,
-        writePage(pages, QStringLiteral("OtherPage.qml"), otherRegisteredPage),
-        [&otherBuilds]() -> std::unique_ptr<QObject> {
+        writePage(pages, QStringLiteral("OtherPage.qml"), otherRegisteredPage), ownViewModel([&otherBuilds] {
             ++otherBuilds;
             return std::make_unique<QObject>();
-        });
+        }));
     // The drills' page is given the root's objects by name, read once its section first shows.
     int drillReads = 0;
     QObject drills;
@@ -339,7 +350,7 @@ TEST_F(AppShellScreenTest, ARegisteredScreenBuildsItsModelWhenItsPageFirstShowsA
     ASSERT_TRUE(page);
     EXPECT_EQ(find(QStringLiteral("otherRegisteredPage")), nullptr);
     EXPECT_EQ(builds, 1);
-    EXPECT_EQ(page->property("viewModel").value<QObject *>(), screen->builtViewModel());
+    EXPECT_EQ(page->property("viewModel").value<QObject *>(), screen->viewModel());
     EXPECT_EQ(page->size(), find(QStringLiteral("page.registered"))->size());
     ASSERT_TRUE(QMetaObject::invokeMethod(page, "say"));
     EXPECT_EQ(playback.spoken, QStringList { QStringLiteral("model-1") });
