@@ -10,13 +10,11 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGNode>
-#include <QSGRendererInterface>
 #include <QSGTexture>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace lexo {
@@ -112,130 +110,6 @@ QPainterPath silhouetteFingerPath(const HandSilhouetteGeometry::FingerGeo &finge
         HandSilhouetteGeometry::fingerOutline(finger.base, finger.tip, finger.baseW, finger.tipW));
 }
 
-bool silhouetteTransparent(const QImage &image, const QRect &rect)
-{
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y)) + rect.left();
-        for (int x = 0; x < rect.width(); ++x) {
-            if (qAlpha(line[x]) != 0)
-                return false;
-        }
-    }
-    return true;
-}
-
-// A tile keeps this many textures of the pictures it showed, the one shown first.
-constexpr size_t kSilhouetteKeptPerTile = 4;
-
-// The guide as square tiles of `edge` device pixels, row by row (none where a tile is transparent),
-// and the picture they show. Each tile keeps the textures of the last pictures it showed, so a
-// tile looking again as it did takes its texture again; the node owns them, and the scene graph
-// deletes it (and so them) with the item's node.
-class HandTilesNode final : public QSGTransformNode {
-public:
-    struct Kept {
-        QImage pixels;
-        QSGTexture *texture = nullptr;
-    };
-    struct Tile {
-        QSGImageNode *node = nullptr;
-        // The most recently shown first.
-        std::vector<Kept> kept;
-    };
-
-    HandTilesNode() = default;
-    HandTilesNode(const HandTilesNode &) = delete;
-    HandTilesNode &operator=(const HandTilesNode &) = delete;
-    ~HandTilesNode() override { clear(); }
-
-    // Shows `picture` from now on, every tile and texture made anew.
-    void reset(const QImage &picture, int tileEdge)
-    {
-        clear();
-        shown = picture;
-        edge = tileEdge;
-        columns = (picture.width() + edge - 1) / edge;
-        const int rows = (picture.height() + edge - 1) / edge;
-        tiles.resize(size_t(columns) * size_t(rows));
-    }
-
-    [[nodiscard]] int rows() const { return columns > 0 ? int(tiles.size()) / columns : 0; }
-
-    // The device pixels of the tile at `index`.
-    [[nodiscard]] QRect tileRect(size_t index) const
-    {
-        const int column = int(index) % columns;
-        const int row = int(index) / columns;
-        return QRect(column * edge, row * edge, edge, edge).intersected(shown.rect());
-    }
-
-    // Shows the tile at `index` as `shown` has it: no node where it is transparent, else the
-    // texture it kept of these pixels or a new one.
-    void showTile(QQuickWindow *window, size_t index)
-    {
-        Tile &tile = tiles[index];
-        const QRect pixels = tileRect(index);
-        if (silhouetteTransparent(shown, pixels)) {
-            if (tile.node) {
-                removeChildNode(tile.node);
-                delete tile.node;
-                tile.node = nullptr;
-            }
-            return;
-        }
-        QImage part = shown.copy(pixels);
-        part.setDevicePixelRatio(1);
-        const auto kept
-            = std::find_if(tile.kept.begin(), tile.kept.end(), [&part](const Kept &k) { return k.pixels == part; });
-        if (kept != tile.kept.end()) {
-            std::rotate(tile.kept.begin(), kept, kept + 1);
-        } else {
-            // The oldest goes, never the one shown until now (the first).
-            if (tile.kept.size() >= kSilhouetteKeptPerTile) {
-                delete tile.kept.back().texture;
-                tile.kept.pop_back();
-            }
-            QSGTexture *texture = window->createTextureFromImage(part);
-            tile.kept.insert(tile.kept.begin(), Kept { std::move(part), texture });
-        }
-        QSGTexture *texture = tile.kept.front().texture;
-        if (tile.node) {
-            // A tile still shown keeps its node and only takes the new picture: the scene's
-            // structure stays as it was, which a renderer would otherwise walk again from the top.
-            if (tile.node->texture() != texture)
-                tile.node->setTexture(texture);
-            return;
-        }
-        const qreal ratio = shown.devicePixelRatio();
-        tile.node = window->createImageNode();
-        tile.node->setOwnsTexture(false);
-        tile.node->setTexture(texture);
-        tile.node->setFiltering(QSGTexture::Linear);
-        tile.node->setRect(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio));
-        tile.node->setSourceRect(QRectF(QPointF(), QSizeF(pixels.size())));
-        appendChildNode(tile.node);
-    }
-
-    QImage shown;
-    int edge = 1;
-    int columns = 0;
-    std::vector<Tile> tiles;
-
-private:
-    void clear()
-    {
-        for (Tile &tile : tiles) {
-            if (tile.node) {
-                removeChildNode(tile.node);
-                delete tile.node;
-            }
-            for (const Kept &kept : tile.kept)
-                delete kept.texture;
-        }
-        tiles.clear();
-    }
-};
-
 // Each hand as one node, and the textures of the poses each showed by the key it reached for (the
 // one shown first), for one unit, device pixel ratio and opacity. The node owns the textures.
 class HandPosesNode final : public QSGTransformNode {
@@ -295,7 +169,6 @@ void HandSilhouetteView::setUnit(double unit)
     if (m_unit == unit)
         return;
     m_unit = unit;
-    m_redrawAll = true;
     updateFrame();
     Q_EMIT unitChanged();
     repaint();
@@ -317,7 +190,6 @@ void HandSilhouetteView::setRestOpacity(double opacity)
     if (m_restOpacity == opacity)
         return;
     m_restOpacity = opacity;
-    m_redrawAll = true;
     Q_EMIT restOpacityChanged();
     repaint();
 }
@@ -359,10 +231,7 @@ QSGNode *HandSilhouetteView::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeDa
         // A new scene graph (first frame, or the old one released): nothing of ours is shown. The
         // nodes hang below a transform node: the software scene graph places a node added later
         // by the state it knows of its parent, which it keeps for a transform node, not a plain one.
-        // Only the software scene graph redraws just what changed; a hardware one draws the whole
-        // window each frame, so there each hand is one node.
-        const bool tiled = window() && window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-        root = tiled ? static_cast<QSGNode *>(new HandTilesNode) : new HandPosesNode;
+        root = new HandPosesNode;
         m_pictureDirty = true;
     }
     if (!m_pictureDirty)
@@ -372,95 +241,9 @@ QSGNode *HandSilhouetteView::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeDa
     std::optional<HandSilhouetteGeometry> geometry;
     if (m_unit > 0 && width() > 0 && height() > 0)
         geometry.emplace(m_unit, m_nextTarget);
-    if (dynamic_cast<HandTilesNode *>(root)) {
-        std::array<HandShown, 2> shown;
-        if (geometry) {
-            for (const bool isRight : { false, true }) {
-                const HandImage &hand = handImage(*geometry, isRight, devicePixelRatio);
-                shown[isRight ? 1 : 0] = HandShown { hand.activeKey, QRect(hand.offset, hand.image.size()) };
-            }
-        }
-        updateTiles(root, shown, devicePixelRatio);
-        m_handsShown = shown;
-    } else {
-        updatePoses(root, geometry ? &*geometry : nullptr, devicePixelRatio);
-    }
-    m_redrawAll = false;
+    updatePoses(root, geometry ? &*geometry : nullptr, devicePixelRatio);
     pictureShown();
     return root;
-}
-
-void HandSilhouetteView::updateTiles(QSGNode *root, const std::array<HandShown, 2> &shown, qreal devicePixelRatio)
-{
-    auto *tiles = static_cast<HandTilesNode *>(root);
-    const QSize pixels(int(std::ceil(width() * devicePixelRatio)), int(std::ceil(height() * devicePixelRatio)));
-    const bool sameFrame = !m_redrawAll && !tiles->shown.isNull() && tiles->shown.size() == pixels
-        && tiles->shown.devicePixelRatio() == devicePixelRatio;
-    if (!sameFrame) {
-        QImage picture;
-        if (!pixels.isEmpty()) {
-            picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            picture.setDevicePixelRatio(devicePixelRatio);
-            picture.fill(Qt::transparent);
-            QPainter painter(&picture);
-            paint(&painter);
-        }
-        tiles->reset(picture, tileSize);
-        for (size_t index = 0; index < tiles->tiles.size(); ++index)
-            tiles->showTile(window(), index);
-        return;
-    }
-    // Only a hand that reaches for another key looks different, within what it covered before and
-    // what it covers now.
-    QRect changed;
-    for (size_t hand = 0; hand < shown.size(); ++hand) {
-        if (shown[hand] != m_handsShown[hand])
-            changed |= shown[hand].pixels | m_handsShown[hand].pixels;
-    }
-    if (changed.isEmpty())
-        return;
-    // The whole tiles the change touches, drawn afresh into a patch and compared with what shows.
-    const int edge = tiles->edge;
-    const int firstColumn = std::max(0, changed.left() / edge);
-    const int firstRow = std::max(0, changed.top() / edge);
-    const int lastColumn = std::min(tiles->columns - 1, changed.right() / edge);
-    const int lastRow = std::min(tiles->rows() - 1, changed.bottom() / edge);
-    if (firstColumn > lastColumn || firstRow > lastRow)
-        return;
-    const QRect area = QRect(
-        QPoint(firstColumn * edge, firstRow * edge), QPoint((lastColumn + 1) * edge - 1, (lastRow + 1) * edge - 1))
-                           .intersected(tiles->shown.rect());
-    QImage patch(area.size(), QImage::Format_ARGB32_Premultiplied);
-    patch.setDevicePixelRatio(devicePixelRatio);
-    patch.fill(Qt::transparent);
-    {
-        QPainter painter(&patch);
-        painter.translate(-QPointF(area.topLeft()) / devicePixelRatio);
-        paint(&painter);
-    }
-    for (int row = firstRow; row <= lastRow; ++row) {
-        for (int column = firstColumn; column <= lastColumn; ++column) {
-            const size_t index = size_t(row) * size_t(tiles->columns) + size_t(column);
-            const QRect pixels = tiles->tileRect(index);
-            const QPoint from = pixels.topLeft() - area.topLeft();
-            const size_t rowBytes = size_t(pixels.width()) * sizeof(QRgb);
-            bool same = true;
-            for (int y = 0; y < pixels.height() && same; ++y) {
-                const auto *drawn = reinterpret_cast<const QRgb *>(patch.constScanLine(from.y() + y)) + from.x();
-                const auto *shownLine
-                    = reinterpret_cast<const QRgb *>(tiles->shown.constScanLine(pixels.top() + y)) + pixels.left();
-                same = std::memcmp(drawn, shownLine, rowBytes) == 0;
-            }
-            if (same)
-                continue;
-            for (int y = 0; y < pixels.height(); ++y) {
-                const auto *drawn = reinterpret_cast<const QRgb *>(patch.constScanLine(from.y() + y)) + from.x();
-                auto *shownLine = reinterpret_cast<QRgb *>(tiles->shown.scanLine(pixels.top() + y)) + pixels.left();
-                std::memcpy(shownLine, drawn, rowBytes);
-            }
-            tiles->showTile(window(), index);
-        }
-    }
 }
 
 void HandSilhouetteView::updatePoses(QSGNode *root, const HandSilhouetteGeometry *geometry, qreal devicePixelRatio)
@@ -496,20 +279,24 @@ void HandSilhouetteView::updatePoses(QSGNode *root, const HandSilhouetteGeometry
             hand.poses.insert(hand.poses.begin(),
                 HandPosesNode::Pose { image->activeKey, window()->createTextureFromImage(picture) });
         }
-        if (!hand.node) {
+        const bool added = !hand.node;
+        if (added) {
             hand.node = window()->createImageNode();
             hand.node->setOwnsTexture(false);
             hand.node->setFiltering(QSGTexture::Linear);
-            // The left hand under the right, as the picture draws them.
-            if (isRight)
-                poses->appendChildNode(hand.node);
-            else
-                poses->prependChildNode(hand.node);
         }
         const QSize size = image->image.size();
         hand.node->setTexture(hand.poses.front().texture);
         hand.node->setRect(QRectF(QPointF(image->offset) / devicePixelRatio, QSizeF(size) / devicePixelRatio));
         hand.node->setSourceRect(QRectF(QPointF(), QSizeF(size)));
+        // Added once it shows its texture: the software scene graph reads the texture of a node as
+        // it is added. The left hand under the right, as the picture draws them.
+        if (added) {
+            if (isRight)
+                poses->appendChildNode(hand.node);
+            else
+                poses->prependChildNode(hand.node);
+        }
     }
 }
 
@@ -593,19 +380,6 @@ const HandSilhouetteView::HandImage &HandSilhouetteView::handImage(
     cache.images.prepend(
         HandImage { activeKey, covered.isEmpty() ? QImage() : image.copy(covered), covered.topLeft() });
     return cache.images.front();
-}
-
-void HandSilhouetteView::paint(QPainter *painter)
-{
-    if (m_unit <= 0)
-        return;
-    const qreal devicePixelRatio = window() ? window()->effectiveDevicePixelRatio() : 1;
-    const HandSilhouetteGeometry geometry(m_unit, m_nextTarget);
-    for (const bool isRight : { false, true }) {
-        const HandImage &hand = handImage(geometry, isRight, devicePixelRatio);
-        if (!hand.image.isNull())
-            painter->drawImage(QPointF(hand.offset) / devicePixelRatio, hand.image);
-    }
 }
 
 } // namespace lexo

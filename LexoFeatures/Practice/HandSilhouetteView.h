@@ -6,14 +6,10 @@
 #include <QList>
 #include <QPoint>
 #include <QQuickItem>
-#include <QRect>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-#include <array>
 #include <optional>
-
-class QPainter;
 
 namespace lexo {
 
@@ -23,13 +19,11 @@ class HandSilhouetteGeometry;
 // finger of the next key stretched to it and lit in the accent colour (and the other hand's little
 // finger on the Shift key to hold). It covers the keyboard (14.5 by 5 key units), takes no mouse or
 // hover input, and repaints only when its inputs change and it can be seen.
-// Each hand is drawn once for each key it reaches for (the last twenty kept), lit finger and all.
-// Where the scene graph redraws only what changed (the software one) the picture reaches the scene
-// as square tiles, each its own node, and a change replaces only the tiles whose pixels differ, each
-// with a texture kept from an earlier time it looked the same where there is one: a key lit
-// elsewhere redraws the keys under the hands that moved, not the whole keyboard. A hardware scene
-// graph draws the whole window every frame anyway, so there each hand is one node, showing the
-// texture kept for the key it reaches for: a keystroke uploads nothing once each pose was shown.
+// Each hand is drawn once for each key it reaches for (the last twenty kept), lit finger and all,
+// and shown as one node with the texture kept for that key: a keystroke uploads nothing once each
+// pose was shown, and a hand that moves marks only its own rectangle, before and after, for the
+// software scene graph to redraw (a single rectangle there costs less than a ragged patch of the
+// same area), while the other hand stays as it was.
 class HandSilhouetteView : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -50,13 +44,8 @@ public:
     [[nodiscard]] double restOpacity() const { return m_restOpacity; }
     void setRestOpacity(double opacity);
 
-    // Draws the guide as it stands, in item coordinates, from the hands drawn for their keys.
-    void paint(QPainter *painter);
     // Called each time the scene takes a changed guide; never while the guide is hidden.
     virtual void pictureShown() { }
-
-    // Edge of a tile in device pixels.
-    static constexpr int tileSize = 48;
 
 Q_SIGNALS:
     void unitChanged();
@@ -93,15 +82,6 @@ private:
     void repaint();
     [[nodiscard]] const HandImage &handImage(
         const HandSilhouetteGeometry &geometry, bool isRight, qreal devicePixelRatio);
-    // What a hand shows: the key it reaches for and the device pixels its drawing covers.
-    struct HandShown {
-        QString activeKey;
-        QRect pixels;
-
-        friend bool operator==(const HandShown &, const HandShown &) = default;
-    };
-    // Shows the hands as tiles below `root` (a `HandTilesNode`).
-    void updateTiles(QSGNode *root, const std::array<HandShown, 2> &shown, qreal devicePixelRatio);
     // Shows each hand as one node below `root` (a `HandPosesNode`).
     void updatePoses(QSGNode *root, const HandSilhouetteGeometry *geometry, qreal devicePixelRatio);
 
@@ -110,12 +90,9 @@ private:
     std::optional<KeyTarget> m_nextTarget;
     double m_restOpacity = 1;
     bool m_repaintPending = false;
-    // The picture changed since the scene last took it; `m_redrawAll`: everywhere (the unit or the
-    // opacity changed), not only where a hand reaches for another key.
+    // The picture changed since the scene last took it.
     bool m_pictureDirty = true;
-    bool m_redrawAll = true;
     HandCache m_hands[2];
-    std::array<HandShown, 2> m_handsShown;
 };
 
 } // namespace lexo

@@ -407,48 +407,57 @@ TEST(LibraryLoading, TheWholeListIsReadAfterTheDrawingWindowsNextFrameOrItsDeadl
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
-        LibraryHarness h;
-        const QList<LibraryWordResponse> cached = cacheVerbs(h, 120);
-        QQuickWindow window;
-        window.resize(120, 80);
-        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
-        if (row.shown) {
-            window.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-            // The frame that shows the window is over before the group is picked.
-            ASSERT_TRUE(waitFor([&] { return frames.count() > 0; }));
-            ASSERT_TRUE(settle());
-        }
-        h.model.setDrawingWindow(&window);
-        const QString wholeRead = QStringLiteral("readWords:") + loadVerbs.id;
-        // Whether the whole list had been asked for when the first frame after the first screenful
-        // was drawn.
-        std::optional<bool> readBeforeFrame;
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
-            if (!readBeforeFrame && h.model.currentWords().size() == LibraryStore::firstScreenful)
-                readBeforeFrame = h.cache.operations.contains(wholeRead);
-        });
+        // A shown window may draw a frame of its own accord (a late expose on a loaded machine). Such a
+        // frame ends the wait as the test's own would, so an attempt that saw one is run again.
+        for (int attempt = 1;; ++attempt) {
+            ASSERT_LE(attempt, 5) << "every attempt saw a frame the test did not ask for";
+            LibraryHarness h;
+            const QList<LibraryWordResponse> cached = cacheVerbs(h, 120);
+            QQuickWindow window;
+            window.resize(120, 80);
+            QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+            if (row.shown) {
+                window.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+                // The frame that shows the window is over before the group is picked.
+                ASSERT_TRUE(waitFor([&] { return frames.count() > 0; }));
+                ASSERT_TRUE(settle());
+            }
+            h.model.setDrawingWindow(&window);
+            const QString wholeRead = QStringLiteral("readWords:") + loadVerbs.id;
+            // Whether the whole list had been asked for when the first frame after the first screenful
+            // was drawn.
+            std::optional<bool> readBeforeFrame;
+            QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+                if (!readBeforeFrame && h.model.currentWords().size() == LibraryStore::firstScreenful)
+                    readBeforeFrame = h.cache.operations.contains(wholeRead);
+            });
 
-        h.model.selectGroup(loadVerbs.id);
-        ASSERT_TRUE(settle());
-        EXPECT_EQ(h.cache.operations.contains(wholeRead), !row.shown);
-        if (row.shown) {
-            EXPECT_EQ(h.model.currentWords().size(), LibraryStore::firstScreenful);
-        }
-        if (row.release == Release::frame)
-            window.update();
-        if (row.release == Release::deadline) {
-            // Not a frame: the read is asked for as the clock reaches the deadline.
-            h.clock.advance(LibraryViewModel::frameWait - std::chrono::milliseconds(1));
-            EXPECT_FALSE(h.cache.operations.contains(wholeRead));
-            h.clock.advance(std::chrono::milliseconds(1));
-            EXPECT_TRUE(h.cache.operations.contains(wholeRead));
-        }
-        ASSERT_TRUE(waitFor([&] { return h.model.currentWords().size() == cached.size(); }));
-        EXPECT_EQ(libIDs(h.model.currentWords()), libIDs(cached));
-        if (row.release == Release::frame) {
-            ASSERT_TRUE(readBeforeFrame.has_value());
-            EXPECT_FALSE(*readBeforeFrame);
+            const qsizetype framesBefore = frames.count();
+            h.model.selectGroup(loadVerbs.id);
+            ASSERT_TRUE(settle());
+            if (frames.count() != framesBefore)
+                continue;
+            EXPECT_EQ(h.cache.operations.contains(wholeRead), !row.shown);
+            if (row.shown) {
+                EXPECT_EQ(h.model.currentWords().size(), LibraryStore::firstScreenful);
+            }
+            if (row.release == Release::frame)
+                window.update();
+            if (row.release == Release::deadline) {
+                // Not a frame: the read is asked for as the clock reaches the deadline.
+                h.clock.advance(LibraryViewModel::frameWait - std::chrono::milliseconds(1));
+                EXPECT_FALSE(h.cache.operations.contains(wholeRead));
+                h.clock.advance(std::chrono::milliseconds(1));
+                EXPECT_TRUE(h.cache.operations.contains(wholeRead));
+            }
+            ASSERT_TRUE(waitFor([&] { return h.model.currentWords().size() == cached.size(); }));
+            EXPECT_EQ(libIDs(h.model.currentWords()), libIDs(cached));
+            if (row.release == Release::frame) {
+                ASSERT_TRUE(readBeforeFrame.has_value());
+                EXPECT_FALSE(*readBeforeFrame);
+            }
+            break;
         }
     }
 }
