@@ -512,6 +512,7 @@ TEST_F(AppShellScreenTest, AMenuClosedByEscapeLeavesNoTitleLitAndTheBarAtRest)
         }
         return titles;
     };
+    QObject *fileMenu = find<QObject>(QStringLiteral("fileMenu"));
     QObject *viewMenu = find<QObject>(QStringLiteral("viewMenu"));
     QObject *helpMenu = find<QObject>(QStringLiteral("helpMenu"));
     const QPoint away = find(QStringLiteral("detailColumn"))->mapToScene(QPointF(200, 200)).toPoint();
@@ -525,8 +526,13 @@ TEST_F(AppShellScreenTest, AMenuClosedByEscapeLeavesNoTitleLitAndTheBarAtRest)
         SCOPED_TRACE(c.name);
         QTest::mouseMove(window, centre(c.clicked));
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(c.clicked));
-        if (c.then)
+        if (c.then) {
+            // The arrow key reaches the bar through the open menu, the pointer off the bar: a pointer
+            // resting on the clicked title may take its menu back once the next one opens.
+            ASSERT_TRUE(loader.waitForProperty(fileMenu, "opened", true));
+            QTest::mouseMove(window, away);
             loader.key(*c.then);
+        }
         ASSERT_TRUE(loader.waitForProperty(viewMenu, "opened", true));
         EXPECT_EQ(lit(), QStringList { "显示" });
         loader.key(Qt::Key_Escape);
