@@ -78,7 +78,8 @@ FocusScope {
         x: LexoSpacing.sm
         y: LexoSpacing.xxs
         width: root.width - 2 * LexoSpacing.sm
-        height: 1
+        // No height, no node: a hidden rectangle would still be one the renderer walks.
+        height: root.kind === MasteredSectionListModel.Kind.divider ? 1 : 0
         color: LexoColor.divider
     }
 
@@ -94,7 +95,8 @@ FocusScope {
             anchors.fill: parent
             radius: height / 2
             visible: root.current && !root.archived
-            color: Qt.alpha(LexoColor.primary, 0.16)
+            // Clear while hidden, so that the rows not being typed hold no rectangle node.
+            color: root.current && !root.archived ? Qt.alpha(LexoColor.primary, 0.16) : "transparent"
         }
 
         LexoPressable {
@@ -150,7 +152,8 @@ FocusScope {
                 objectName: root.namePrefix + "ItemRestore"
                 visible: root.archived
                 anchors.centerIn: parent
-                symbol: "arrow.counterclockwise"
+                // No picture while hidden: the rows in practice hold no image node for it.
+                symbol: root.archived ? "arrow.counterclockwise" : ""
                 size: 16
                 color: LexoColor.primary
             }

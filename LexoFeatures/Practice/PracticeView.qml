@@ -116,84 +116,109 @@ Item {
             event.accepted = leaving || chain && itemsColumn.focusList();
         }
 
-        LexoSpinner {
-            objectName: "practiceTypingSpinner"
-            anchors.centerIn: parent
-            width: 48
-            height: 48
-            visible: root.typingState === PracticeViewModel.State.loadingGroups
-            running: visible
-        }
+        // The loading, no-library, group-picker and nothing-to-practise screens are made only in their
+        // state: while the user types, none of them is in the scene the renderer walks on every frame.
+        Repeater {
+            // Only builds: its delegate lies in its parent, so the repeater itself stays out of the
+            // scene graph.
+            visible: false
 
-        LexoEmptyState {
-            objectName: "practiceNoLibrary"
-            anchors.fill: parent
-            visible: root.typingState === PracticeViewModel.State.pickingGroup && root.viewModel.availableGroups.length === 0
-            fill: true
-            symbol: "tray"
-            title: LexoTexts.text("practice.drill.noLibraryTitle")
-            supporting: LexoTexts.text("practice.drill.noLibrarySupporting")
-        }
+            model: root.typingState === PracticeViewModel.State.loadingGroups ? 1 : 0
 
-        Column {
-            objectName: "practiceGroupPicker"
-            anchors.centerIn: parent
-            visible: root.typingState === PracticeViewModel.State.pickingGroup && root.viewModel.availableGroups.length > 0
-            spacing: LexoSpacing.lg
-
-            LexoText {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: LexoTexts.text("practice.typing.pickGroup")
-                textStyle: LexoTextStyle.titleEmphasis
-                color: LexoColor.onSurfaceVariant
+            delegate: LexoSpinner {
+                objectName: "practiceTypingSpinner"
+                anchors.centerIn: parent
+                width: 48
+                height: 48
+                running: visible
             }
-            Item {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: pickerList.implicitWidth
-                height: pickerList.implicitHeight
+        }
 
-                LexoShadowView {
-                    anchors.fill: parent
-                    cornerRadius: LexoRadius.lg
-                    shadow: LexoShadow.small
-                }
-                Rectangle {
-                    anchors.fill: parent
-                    radius: LexoRadius.lg
-                    color: LexoColor.surfaceContainerLowest
-                }
-                GroupChipDropdown {
-                    id: pickerList
+        Repeater {
+            visible: false
 
-                    objectName: "practiceGroupPickerList"
-                    anchors.fill: parent
-                    groups: root.viewModel.availableGroups
-                    selectedID: root.viewModel.selectedGroupID ?? ""
-                    onPicked: group => root.viewModel.selectGroup(group.id)
+            model: root.typingState === PracticeViewModel.State.pickingGroup && root.viewModel.availableGroups.length === 0 ? 1 : 0
+
+            delegate: LexoEmptyState {
+                objectName: "practiceNoLibrary"
+                anchors.fill: parent
+                fill: true
+                symbol: "tray"
+                title: LexoTexts.text("practice.drill.noLibraryTitle")
+                supporting: LexoTexts.text("practice.drill.noLibrarySupporting")
+            }
+        }
+
+        Repeater {
+            visible: false
+
+            model: root.typingState === PracticeViewModel.State.pickingGroup && root.viewModel.availableGroups.length > 0 ? 1 : 0
+
+            delegate: Column {
+                objectName: "practiceGroupPicker"
+                anchors.centerIn: parent
+                spacing: LexoSpacing.lg
+
+                LexoText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: LexoTexts.text("practice.typing.pickGroup")
+                    textStyle: LexoTextStyle.titleEmphasis
+                    color: LexoColor.onSurfaceVariant
+                }
+                Item {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: pickerList.implicitWidth
+                    height: pickerList.implicitHeight
+
+                    LexoShadowView {
+                        anchors.fill: parent
+                        cornerRadius: LexoRadius.lg
+                        shadow: LexoShadow.small
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: LexoRadius.lg
+                        color: LexoColor.surfaceContainerLowest
+                    }
+                    GroupChipDropdown {
+                        id: pickerList
+
+                        objectName: "practiceGroupPickerList"
+                        anchors.fill: parent
+                        groups: root.viewModel.availableGroups
+                        selectedID: root.viewModel.selectedGroupID ?? ""
+                        onPicked: group => root.viewModel.selectGroup(group.id)
+                    }
                 }
             }
         }
 
         // Nothing left to practise in the group: every item mastered, or none at all.
-        LexoEmptyState {
-            readonly property string groupName: root.viewModel.selectedGroupName ?? LexoTexts.text("practice.drill.thisLibrary")
-            readonly property bool allMastered: root.viewModel.itemCount > 0
+        Repeater {
+            visible: false
 
-            objectName: "practiceTypingEmpty"
-            width: typing.width - itemsColumn.width
-            height: typing.height
-            visible: root.typingState === PracticeViewModel.State.empty
-            fill: true
-            symbol: allMastered ? "checkmark" : "keyboard"
-            title: LexoTexts.format(allMastered ? "practice.drill.allMasteredTitle" : "practice.drill.noItemsTitle", [groupName])
-            supporting: LexoTexts.text(allMastered ? "practice.drill.allMasteredSupporting" : "practice.drill.noItemsSupporting")
-            cta: ({ label: LexoTexts.text("practice.drill.chooseOtherGroup"), variant: "ghost" })
-            onCtaTriggered: root.viewModel.backToGroupPicker()
+            model: root.typingState === PracticeViewModel.State.empty ? 1 : 0
+
+            delegate: LexoEmptyState {
+                readonly property string groupName: root.viewModel.selectedGroupName ?? LexoTexts.text("practice.drill.thisLibrary")
+                readonly property bool allMastered: root.viewModel.itemCount > 0
+
+                objectName: "practiceTypingEmpty"
+                width: typing.width - itemsColumn.width
+                height: typing.height
+                fill: true
+                symbol: allMastered ? "checkmark" : "keyboard"
+                title: LexoTexts.format(allMastered ? "practice.drill.allMasteredTitle" : "practice.drill.noItemsTitle", [groupName])
+                supporting: LexoTexts.text(allMastered ? "practice.drill.allMasteredSupporting" : "practice.drill.noItemsSupporting")
+                cta: ({ label: LexoTexts.text("practice.drill.chooseOtherGroup"), variant: "ghost" })
+                onCtaTriggered: root.viewModel.backToGroupPicker()
+            }
         }
 
         Repeater {
             id: typingPanels
 
+            visible: false
             model: root.mode === AppRouter.Drill.typing && root.typingState === PracticeViewModel.State.typing ? 1 : 0
 
             delegate: TypingPanel {
@@ -226,6 +251,7 @@ Item {
     Repeater {
         id: spellingViews
 
+        visible: false
         model: root.mode === AppRouter.Drill.spelling ? 1 : 0
 
         delegate: SpellingView {
@@ -239,6 +265,7 @@ Item {
 
     // The listening drill.
     Repeater {
+        visible: false
         model: root.mode === AppRouter.Drill.listening ? 1 : 0
 
         delegate: ListeningView {
@@ -274,6 +301,7 @@ Item {
 
     // The spelling layout editor, made anew for each showing; a rename still open is stored as it goes.
     Repeater {
+        visible: false
         model: root.showingInfoSheet ? 1 : 0
 
         delegate: Item {

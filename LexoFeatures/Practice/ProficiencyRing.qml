@@ -38,7 +38,8 @@ Item {
     LexoSymbol {
         objectName: "proficiencyRingCheck"
         anchors.centerIn: parent
-        symbol: "checkmark"
+        // No picture while hidden: most rings show no check, and a hidden image still holds a node.
+        symbol: root.proficient || root.showCheck ? "checkmark" : ""
         size: 10
         visible: root.proficient || root.showCheck
         color: root.proficient ? LexoColor.primary : LexoColor.onSurfaceVariant

@@ -18,6 +18,10 @@ FocusScope {
     // The band above the lines that the toolbar island floats over.
     readonly property real islandBand: 58
     readonly property real edgePadding: LexoSpacing.lg
+    // The pinned card shows: the island's pin is on and there is an item to show.
+    readonly property bool cardShown: root.islandPinned && root.viewModel.currentItem !== undefined
+    // The card is still made: it shows, or it has not yet faded out.
+    property bool cardKept: false
 
     signal peekRequested(bool value)
     signal pinRequested(bool value)
@@ -90,6 +94,10 @@ FocusScope {
             root.peekRequested(false);
         }
     }
+    onCardShownChanged: {
+        if (root.cardShown)
+            root.cardKept = true;
+    }
     onActiveFocusChanged: {
         if (!root.activeFocus)
             root.peekRequested(false);
@@ -139,36 +147,56 @@ FocusScope {
     }
 
     // The pinned detail card over the lines (and the keyboard, when it is taller), fading and
-    // growing in as it opens.
-    PracticeDetailCard {
-        id: card
+    // growing in as it opens. It is made as it opens and let go once it has faded out: while the
+    // user types without it, none of its parts is in the scene the renderer walks on every frame.
+    Repeater {
+        // Only builds: its delegate lies in its parent, so the repeater itself stays out of the
+        // scene graph.
+        visible: false
 
-        readonly property bool shown: root.islandPinned && root.viewModel.currentItem !== undefined
+        model: root.cardShown || root.cardKept ? 1 : 0
 
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: stack.y
-        z: 1
-        availableHeight: Math.max(0, root.height - stack.y - root.edgePadding)
-        item: root.viewModel.currentItem ?? null
-        detail: root.viewModel.currentDetail
-        tagPrefs: root.viewModel.cardTags.value
-        opacity: card.shown ? 1 : 0
-        scale: card.shown ? 1 : 0.96
-        visible: card.opacity > 0
-        transformOrigin: Item.Top
-        onClose: {
-            root.pinRequested(false);
-            root.takeFocus();
-        }
-        onSpeak: text => root.viewModel.speak(text)
+        delegate: PracticeDetailCard {
+            id: card
 
-        Behavior on opacity {
-            enabled: LexoMotion.standard !== null
-            PracticeStandardAnimation {}
-        }
-        Behavior on scale {
-            enabled: LexoMotion.standard !== null
-            PracticeStandardAnimation {}
+            // Set once the card is made, so that it fades and grows in from nothing.
+            property bool entered: false
+            readonly property bool shown: card.entered && root.cardShown
+
+            x: (root.width - card.width) / 2
+            y: stack.y
+            z: 1
+            availableHeight: Math.max(0, root.height - stack.y - root.edgePadding)
+            item: root.viewModel.currentItem ?? null
+            detail: root.viewModel.currentDetail
+            tagPrefs: root.viewModel.cardTags.value
+            opacity: card.shown ? 1 : 0
+            scale: card.shown ? 1 : 0.96
+            visible: card.opacity > 0
+            transformOrigin: Item.Top
+            Component.onCompleted: {
+                card.entered = true;
+                if (!root.cardShown)
+                    root.cardKept = false;
+            }
+            onOpacityChanged: {
+                if (card.opacity === 0 && !root.cardShown)
+                    root.cardKept = false;
+            }
+            onClose: {
+                root.pinRequested(false);
+                root.takeFocus();
+            }
+            onSpeak: text => root.viewModel.speak(text)
+
+            Behavior on opacity {
+                enabled: LexoMotion.standard !== null
+                PracticeStandardAnimation {}
+            }
+            Behavior on scale {
+                enabled: LexoMotion.standard !== null
+                PracticeStandardAnimation {}
+            }
         }
     }
 

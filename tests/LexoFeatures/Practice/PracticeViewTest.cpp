@@ -264,6 +264,24 @@ TEST_F(PracticeViewTest, WhileTheGroupsLoadOnlyTheSpinnerShows)
     EXPECT_TRUE(shows("typingPanel"));
 }
 
+// The renderer walks every item of the scene on every frame, hidden ones too: while the user types,
+// the screens of the other states, the spinner and the unpinned card are not made at all.
+TEST_F(PracticeViewTest, WhileTypingNoOtherStatesScreenNorTheUnpinnedCardIsMade)
+{
+    serve(QStringLiteral("g"), QStringLiteral("职场"), { QStringLiteral("go"), QStringLiteral("take off") });
+    showTyping();
+    waitForColumn(true);
+    for (const char *name : { "practiceTypingSpinner", "practiceNoLibrary", "practiceGroupPicker",
+             "practiceGroupPickerList", "practiceTypingEmpty", "practiceDetailCard" })
+        EXPECT_EQ(item(name), nullptr) << name;
+
+    // Pinned, the card is made; unpinned, it is let go once it has faded out.
+    hit(Qt::Key_I, QStringLiteral("\t"), Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return shows("practiceDetailCard"); }));
+    hit(Qt::Key_I, QStringLiteral("\t"), Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return item("practiceDetailCard") == nullptr; }));
+}
+
 TEST_F(PracticeViewTest, TheIslandShowsTheFocusTimerAndItsButtonsWriteThePreferences)
 {
     serve(QStringLiteral("g"), QStringLiteral("职场"), { QStringLiteral("go") });

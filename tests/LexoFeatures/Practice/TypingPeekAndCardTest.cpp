@@ -35,10 +35,13 @@ protected:
         release(Qt::Key_Tab, QStringLiteral("\t"));
         settle();
     }
-    // Waits until the card's fade ended.
+    // Waits until the card's fade ended: in, at full opacity; out, once the faded card is let go.
     void waitForCard(bool shown)
     {
-        ASSERT_TRUE(loader.waitForProperty(item("practiceDetailCard"), "opacity", shown ? 1.0 : 0.0));
+        if (shown)
+            ASSERT_TRUE(loader.waitForProperty(item("practiceDetailCard"), "opacity", 1.0));
+        else
+            ASSERT_TRUE(QTest::qWaitFor([this] { return item("practiceDetailCard") == nullptr; }));
         settle();
     }
 };
