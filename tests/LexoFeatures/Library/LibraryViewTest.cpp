@@ -610,6 +610,43 @@ TEST_F(LibraryViewTest, OpeningALongGroupBuildsOnlyTheCardsInTheWindow)
     EXPECT_TRUE(below.isEmpty()) << below.join(u' ').toStdString();
 }
 
+// How many items `item` is made of, itself included; with `visibleOnly`, only those drawn.
+int itemCount(const QQuickItem *item, bool visibleOnly)
+{
+    if (visibleOnly && !item->isVisible())
+        return 0;
+    int count = 1;
+    for (const QQuickItem *child : item->childItems())
+        count += itemCount(child, visibleOnly);
+    return count;
+}
+
+// A list makes and draws many still cards at once, and every item of one costs its making and its
+// nodes on every frame: a still card is made of few items, hidden ones included. The card of a word
+// with one sense, a pronunciation and a frequency band, as most saved words are.
+TEST_F(LibraryViewTest, AStillCardIsMadeOfFewItems)
+{
+    QList<LibraryWordResponse> words;
+    for (int index = 0; index < 3; ++index) {
+        LibraryWordResponse word = libWord(QStringLiteral("w%1").arg(index), QStringLiteral("word %1").arg(index));
+        word.meanings = QList<LibraryMeaning> { { QStringLiteral("n."), QStringLiteral("单词；话语"), 0 } };
+        word.pronunciation = Pronunciation::string(QStringLiteral("/wɜːd/"));
+        word.frequency = QStringLiteral("LONGMAN_S1");
+        words.append(word);
+    }
+    h.api.groups = { viewDaily };
+    h.api.words.insert(viewDaily.id, words);
+    h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
+    ASSERT_NE(show(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return item("wordCard:w1") != nullptr; }));
+    render();
+    QQuickItem *card = item("wordCard:w1");
+    ASSERT_NE(inCard("wordCard:w1", "wordCardStill"), nullptr);
+    ASSERT_NE(inCard("wordCard:w1", "stillPronunciation"), nullptr);
+    // The card, its inside, the still face and the face's parts: 24, of which 18 drawn.
+    EXPECT_LE(itemCount(card, false), 24) << itemCount(card, true) << " visible";
+}
+
 // The list hands the cards of rows scrolled out to rows scrolled in. A card given a new row shows
 // that row's word, expansion and selection at once: nothing of the row it showed before, and no
 // fade from its old selection mark.
@@ -1100,7 +1137,7 @@ TEST_F(LibraryViewTest, ATouchTapOnAStillCardReachesTheControlUnderIt)
         { "wordCard:w4", nullptr, {} },
         { "wordCard:w1", "stillPronunciation", { 1, 0, 0 } },
         { "wordCard:w5", "tagLabel", { 1, 1, 0 } },
-        { "wordCard:w3", "stillBottomRow", { 1, 1, 1 } },
+        { "wordCard:w3", "wordCardStill", { 1, 1, 1 } },
     };
     for (const TouchCase &tap : cases) {
         SCOPED_TRACE(tap.card);
@@ -1111,8 +1148,9 @@ TEST_F(LibraryViewTest, ATouchTapOnAStillCardReachesTheControlUnderIt)
         if (tap.part) {
             QQuickItem *part = inCard(tap.card, tap.part);
             ASSERT_NE(part, nullptr) << tap.part;
-            // The bottom row's middle, on its line and clear of its chevron; any other part's centre.
-            const bool row = QByteArray(tap.part) == "stillBottomRow";
+            // The whole face's bottom row: its middle, on its line and clear of its chevron; any other
+            // part's centre.
+            const bool row = QByteArray(tap.part) == "wordCardStill";
             at = part->mapToScene(
                 row ? QPointF(part->width() / 2, part->height() - 6) : QPointF(part->width() / 2, part->height() / 2));
         }
