@@ -25,6 +25,7 @@
 #include "support/LoopbackServer.h"
 #include "support/ManualClock.h"
 #include "support/TempFolder.h"
+#include "support/VisibleItems.h"
 #include "support/fakes/FakeAudioPlayback.h"
 #include "support/fakes/FakeSyncEngine.h"
 
@@ -154,17 +155,6 @@ int libraryBenchDrawnRows(QQuickItem *root)
     return int(std::count_if(rows.cbegin(), rows.cend(), [](const QQuickItem *row) { return row->isVisible(); }));
 }
 
-// How many items `item` is made of, itself included; with `visibleOnly`, only those drawn.
-int libraryBenchItemCount(const QQuickItem *item, bool visibleOnly)
-{
-    if (visibleOnly && !item->isVisible())
-        return 0;
-    int count = 1;
-    for (const QQuickItem *child : item->childItems())
-        count += libraryBenchItemCount(child, visibleOnly);
-    return count;
-}
-
 // The card of the list's first row, or null when the rows are not cards.
 const QQuickItem *libraryBenchFirstCard(QQuickItem *root)
 {
@@ -220,8 +210,8 @@ LibraryBenchFrames libraryBenchRun(QQmlEngine &engine, const QByteArray &scene, 
     if (libraryBenchDrawnRows(root) == 0)
         qFatal("the library bench's first frame drew no rows");
     if (const QQuickItem *card = libraryBenchFirstCard(root)) {
-        frames.cardItems = libraryBenchItemCount(card, false);
-        frames.cardVisibleItems = libraryBenchItemCount(card, true);
+        frames.cardItems = lexo::test::itemCount(card, false);
+        frames.cardVisibleItems = lexo::test::itemCount(card, true);
     }
     libraryBenchUntil([&] { return rowCount() == libraryBenchWordCount; });
     (void)window.grabWindow();

@@ -6,6 +6,7 @@
 #include "LexoFeatures/Sharing/SharingFakes.h"
 
 #include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
+#include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeAudioPlayback.h"
 
@@ -571,21 +572,27 @@ TEST_F(LibraryViewTest, ListSelectionAndTheToolbar)
     EXPECT_FALSE(h.model.isSelecting());
 }
 
-// Opening a long group builds the cards its first frame shows and no more: rows below the window
-// wait until a scroll brings them in.
-TEST_F(LibraryViewTest, OpeningALongGroupBuildsOnlyTheCardsInTheWindow)
+// `count` words w0, w1, … of one sense, a pronunciation and a frequency band, as most saved words are.
+QList<LibraryWordResponse> oneSenseWords(int count)
 {
     QList<LibraryWordResponse> words;
-    for (int index = 0; index < 50; ++index) {
+    for (int index = 0; index < count; ++index) {
         LibraryWordResponse word = libWord(QStringLiteral("w%1").arg(index), QStringLiteral("word %1").arg(index));
         word.meanings = QList<LibraryMeaning> { { QStringLiteral("n."), QStringLiteral("单词；话语"), 0 } };
         word.pronunciation = Pronunciation::string(QStringLiteral("/wɜːd/"));
         word.frequency = QStringLiteral("LONGMAN_S1");
         words.append(word);
     }
+    return words;
+}
+
+// Opening a long group builds the cards its first frame shows and no more: rows below the window
+// wait until a scroll brings them in.
+TEST_F(LibraryViewTest, OpeningALongGroupBuildsOnlyTheCardsInTheWindow)
+{
     h.api.groups = { viewDaily, viewTravel };
     h.api.words.insert(viewDaily.id, viewWords());
-    h.api.words.insert(viewTravel.id, words);
+    h.api.words.insert(viewTravel.id, oneSenseWords(50));
     h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
     ASSERT_NE(show(), nullptr);
     ASSERT_TRUE(waitFor([&] { return item("wordCard:w3") != nullptr; }));
@@ -610,32 +617,12 @@ TEST_F(LibraryViewTest, OpeningALongGroupBuildsOnlyTheCardsInTheWindow)
     EXPECT_TRUE(below.isEmpty()) << below.join(u' ').toStdString();
 }
 
-// How many items `item` is made of, itself included; with `visibleOnly`, only those drawn.
-int itemCount(const QQuickItem *item, bool visibleOnly)
-{
-    if (visibleOnly && !item->isVisible())
-        return 0;
-    int count = 1;
-    for (const QQuickItem *child : item->childItems())
-        count += itemCount(child, visibleOnly);
-    return count;
-}
-
 // A list makes and draws many still cards at once, and every item of one costs its making and its
-// nodes on every frame: a still card is made of few items, hidden ones included. The card of a word
-// with one sense, a pronunciation and a frequency band, as most saved words are.
+// nodes on every frame: a still card is made of few items, hidden ones included.
 TEST_F(LibraryViewTest, AStillCardIsMadeOfFewItems)
 {
-    QList<LibraryWordResponse> words;
-    for (int index = 0; index < 3; ++index) {
-        LibraryWordResponse word = libWord(QStringLiteral("w%1").arg(index), QStringLiteral("word %1").arg(index));
-        word.meanings = QList<LibraryMeaning> { { QStringLiteral("n."), QStringLiteral("单词；话语"), 0 } };
-        word.pronunciation = Pronunciation::string(QStringLiteral("/wɜːd/"));
-        word.frequency = QStringLiteral("LONGMAN_S1");
-        words.append(word);
-    }
     h.api.groups = { viewDaily };
-    h.api.words.insert(viewDaily.id, words);
+    h.api.words.insert(viewDaily.id, oneSenseWords(3));
     h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
     ASSERT_NE(show(), nullptr);
     ASSERT_TRUE(waitFor([&] { return item("wordCard:w1") != nullptr; }));
