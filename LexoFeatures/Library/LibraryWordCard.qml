@@ -24,7 +24,7 @@ Item {
     // A libraryWord row value.
     required property var word
     // What the card shows, worked out once for its row (LibraryScreenState.cardFace).
-    required property var face
+    required property libraryCardFace face
     property bool isExpanded: false
     // A CaptureDetail; read only while expanded.
     property var detail: undefined

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Lexo.DesignSystem
 import Lexo.Cards
+import Lexo.Features.Library
 
 // A word card's face as a list first draws it: the headword, the pronunciation capsule, the senses
 // and the bottom row's chips or frequency badge with the chevron, drawn exactly as the card's live
@@ -18,8 +19,8 @@ import Lexo.Cards
 Item {
     id: root
 
-    // The row's LibraryScreenState.cardFace.
-    required property var face
+    // The row's LibraryScreenState.cardFace: typed, so that the bindings reading it are compiled.
+    required property libraryCardFace face
     // While selecting, the senses' chip and the bottom row offer nothing: no chevrons, no tab stops.
     property bool isSelecting: false
 
@@ -101,14 +102,11 @@ Item {
     CapsuleSurface {
         id: capsule
 
-        // The line's text after the badge.
-        readonly property Text second: root.face.hasTranscription ? phonetics : hint
-
         objectName: "stillPronunciation"
         visible: root.face.hasPronunciation
         y: root.heroHeight + LexoSpacing.xxs + root.capsuleMargin
-        width: phonetics.x + capsule.second.implicitWidth + LexoSpacing.sm
-        height: Math.max(badge.implicitHeight, capsule.second.implicitHeight) + 2 * root.capsuleInset
+        width: phonetics.x + (root.face.hasTranscription ? phonetics.implicitWidth : hint.implicitWidth) + LexoSpacing.sm
+        height: Math.max(badge.implicitHeight, root.face.hasTranscription ? phonetics.implicitHeight : hint.implicitHeight) + 2 * root.capsuleInset
         cornerRadius: LexoRadius.lg
 
         Text {
