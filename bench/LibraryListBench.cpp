@@ -25,6 +25,7 @@
 #include "support/LoopbackServer.h"
 #include "support/ManualClock.h"
 #include "support/TempFolder.h"
+#include "support/VisibleItems.h"
 #include "support/fakes/FakeAudioPlayback.h"
 #include "support/fakes/FakeSyncEngine.h"
 
@@ -116,6 +117,10 @@ void libraryBenchSettle(QQuickWindow &window)
 }
 
 struct LibraryBenchFrames {
+    // The items that make up the first row's card, visible or not, and the visible ones alone:
+    // each visible one is at least one node of the scene graph.
+    int cardItems = 0;
+    int cardVisibleItems = 0;
     // From the click to the first rows in the list's model.
     double rows = 0;
     // The GUI thread's processor time over that span.
@@ -148,6 +153,24 @@ int libraryBenchDrawnRows(QQuickItem *root)
         return 0;
     const QList<QQuickItem *> rows = content->childItems();
     return int(std::count_if(rows.cbegin(), rows.cend(), [](const QQuickItem *row) { return row->isVisible(); }));
+}
+
+// The card of the list's first row, or null when the rows are not cards.
+const QQuickItem *libraryBenchFirstCard(QQuickItem *root)
+{
+    QQuickItem *list = libraryBenchList(root);
+    auto *content = list ? list->property("contentItem").value<QQuickItem *>() : nullptr;
+    if (!content)
+        return nullptr;
+    for (const QQuickItem *row : content->childItems()) {
+        if (!row->isVisible() || row->property("index").toInt() != 0)
+            continue;
+        for (const QQuickItem *card : row->childItems()) {
+            if (card->objectName().startsWith(u"wordCard:"))
+                return card;
+        }
+    }
+    return nullptr;
 }
 
 // Loads `scene`, runs `start` (the click), waits until the list shows rows and draws that frame,
@@ -186,6 +209,10 @@ LibraryBenchFrames libraryBenchRun(QQmlEngine &engine, const QByteArray &scene, 
     frames.firstThread = libraryBenchThreadMs() - threadAtClick;
     if (libraryBenchDrawnRows(root) == 0)
         qFatal("the library bench's first frame drew no rows");
+    if (const QQuickItem *card = libraryBenchFirstCard(root)) {
+        frames.cardItems = lexo::test::itemCount(card, false);
+        frames.cardVisibleItems = lexo::test::itemCount(card, true);
+    }
     libraryBenchUntil([&] { return rowCount() == libraryBenchWordCount; });
     (void)window.grabWindow();
     frames.whole = libraryBenchMs(click);
@@ -282,6 +309,8 @@ void BM_LibraryListFrame(benchmark::State &state)
     std::vector<double> cardsFramesThread;
     std::vector<double> bareFramesThread;
     bool software = false;
+    int cardItems = 0;
+    int cardVisibleItems = 0;
     for (auto _ : state) {
         lexo::test::TempFolder folder;
         std::unique_ptr<lexo::LibraryCacheStore> cache
@@ -321,6 +350,8 @@ void BM_LibraryListFrame(benchmark::State &state)
         const LibraryBenchFrames bare = libraryBenchRun(
             engine, libraryBenchBare, {}, [&plain](QQuickItem *root) { root->setProperty("words", plain); });
         software = cards.software;
+        cardItems = cards.cardItems;
+        cardVisibleItems = cards.cardVisibleItems;
         cardsFirstMs += cards.first;
         bareFirstMs += bare.first;
         cardsFirstThreadMs += cards.firstThread;
@@ -339,6 +370,8 @@ void BM_LibraryListFrame(benchmark::State &state)
     // API's. Asked of a window: QQuickWindow::graphicsApi() names the API asked for in code alone.
     state.SetLabel(software ? "software" : "rhi");
     const double runs = double(state.iterations());
+    state.counters["card_items"] = cardItems;
+    state.counters["card_visible_items"] = cardVisibleItems;
     state.counters["first_read_ms"] = firstReadMs / runs;
     state.counters["read_ms"] = readMs / runs;
     state.counters["model_ms"] = modelMs / runs;

@@ -24,7 +24,7 @@ Item {
     // A libraryWord row value.
     required property var word
     // What the card shows, worked out once for its row (LibraryScreenState.cardFace).
-    required property var face
+    required property libraryCardFace face
     property bool isExpanded: false
     // A CaptureDetail; read only while expanded.
     property var detail: undefined
@@ -59,39 +59,62 @@ Item {
     readonly property real circleArea: root.isSelecting ? LexoSpacing.md + root.circleSize + LexoSpacing.xxs : 0
     // The context menu, made on the first right click: most cards never show one.
     property LexoNativeMenuContent contextMenu: null
+    // The parts a card holds only for a while, each made when first needed and gone when not: the
+    // live parts (kept once made), the detail while expanded, the circle and tap area while
+    // selecting, the tint while selected. A list shows many cards and few hold any of them.
+    property Item liveParts: null
+    property Item detailBody: null
+    property Item selectingParts: null
+    property Item selectedTint: null
 
-    implicitHeight: shell.implicitHeight
+    implicitHeight: body.implicitHeight + 2 * LexoSpacing.md
 
     onInPoolChanged: {
         if (root.inPool && root.contextMenu !== null)
             root.contextMenu.close();
     }
-    onIsExpandedChanged: {
-        if (root.isExpanded)
-            root.reach();
-    }
-    onAlwaysLiveChanged: {
-        if (root.alwaysLive)
-            root.reach();
-    }
-    Component.onCompleted: {
-        if (root.isExpanded || root.alwaysLive)
-            root.reach();
-    }
+    onIsExpandedChanged: root.makeParts()
+    onAlwaysLiveChanged: root.makeParts()
+    onIsSelectingChanged: root.makeParts()
+    onIsSelectedChanged: root.makeParts()
+    Component.onCompleted: root.makeParts()
 
     // Makes the live parts, once; true when this call made them.
     function reach(): bool {
         if (root.live)
             return false;
         root.live = true;
+        still.face = root.face;
+        root.liveParts = liveFace.createObject(body) as Item;
         return true;
+    }
+
+    // Makes the parts the card's state now asks for and lets go of those it no longer does.
+    function makeParts() {
+        if (root.isExpanded || root.alwaysLive)
+            root.reach();
+        root.detailBody = root.partWhile(root.isExpanded, root.detailBody, detailComponent, body);
+        root.selectingParts = root.partWhile(root.isSelecting, root.selectingParts, selectingComponent, root);
+        root.selectedTint = root.partWhile(root.isSelected, root.selectedTint, tintComponent, root);
+    }
+
+    // `part`, made from `component` into `parent` if it is not yet, while `wanted`; otherwise hidden
+    // at once, let go and null.
+    function partWhile(wanted: bool, part: Item, component: Component, parent: Item): Item {
+        if (wanted)
+            return part ?? component.createObject(parent) as Item;
+        if (part !== null) {
+            part.visible = false;
+            part.destroy();
+        }
+        return null;
     }
 
     // Keyboard focus tabbing into a still card: the card goes live and the focus goes on to its
     // first control, or its last one when it came backwards.
     function focusInto(forward: bool) {
         root.reach();
-        const parts = liveParts.itemAt(0);
+        const parts = root.liveParts;
         if (parts === null)
             return;
         // The controls in the parts, in the order keys reach them.
@@ -114,149 +137,32 @@ Item {
             target.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
     }
 
-    // The tint exists only while the card is selected.
-    Repeater {
-        model: root.isSelected ? 1 : 0
+    // The card's inside: the still face, then the live parts once made and the detail while
+    // expanded. While selecting, nothing inside reacts: every click belongs to the tap area above.
+    Column {
+        id: body
 
-        delegate: Rectangle {
-            objectName: "wordCardSelectedTint"
-            width: root.width
-            height: root.height
-            radius: LexoRadius.md
-            color: Qt.alpha(LexoColor.accentContainer, 0.6)
-        }
-    }
-
-    // The selection circle exists only while selecting.
-    Repeater {
-        model: root.isSelecting ? 1 : 0
-
-        delegate: Item {
-            objectName: "wordCardCircle"
-            x: LexoSpacing.md
-            y: (root.height - root.circleSize) / 2
-            width: root.circleSize
-            height: root.circleSize
-
-            // The outline fades out as the fill fades in, and back.
-            Rectangle {
-                anchors.fill: parent
-                radius: width / 2
-                color: "transparent"
-                border.width: 1.5
-                border.color: LexoColor.divider
-                opacity: 1 - circleFill.opacity
-            }
-
-            Rectangle {
-                id: circleFill
-
-                objectName: "wordCardCircleFill"
-                anchors.fill: parent
-                radius: width / 2
-                color: LexoColor.primary
-                opacity: root.isSelected ? 1 : 0
-
-                Behavior on opacity {
-                    enabled: LexoMotion.standard !== null && !root.inPool
-
-                    NumberAnimation {
-                        duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
-                        easing.type: Easing.BezierSpline
-                        easing.bezierCurve: LexoMotion.standard ? LexoMotion.standard.bezierCurve : [0, 0, 1, 1, 1, 1]
-                    }
-                }
-
-                LexoSymbol {
-                    anchors.centerIn: parent
-                    symbol: "checkmark"
-                    size: 12
-                    color: LexoColor.onPrimary
-                }
-            }
-        }
-    }
-
-    CardShell {
-        id: shell
-
-        objectName: "wordCardShell"
-        x: root.circleArea
-        width: root.width - root.circleArea
-        variant: "flat"
-        // While selecting, nothing inside reacts: every click belongs to the tap area above.
+        objectName: "wordCardBody"
+        x: root.circleArea + LexoSpacing.md
+        y: LexoSpacing.md
+        width: root.width - root.circleArea - 2 * LexoSpacing.md
         enabled: !root.isSelecting
 
-        // The still face until the card is reached, then the live parts. Tab stops at the still
-        // face's ends, so that keys reach the card as they reach its controls.
-        Repeater {
-            model: root.live ? 0 : 1
-            delegate: stillFace
-        }
+        // Hidden once the live parts are made; it then keeps the values it last showed, so that a
+        // row handed to the card no longer lays it out.
+        LibraryWordCardStill {
+            id: still
 
-        Repeater {
-            id: liveParts
-
-            model: root.live ? 1 : 0
-            delegate: liveFace
-        }
-
-        // The detail exists only while expanded; it fades in while sliding down from the top.
-        Repeater {
-            model: root.isExpanded ? 1 : 0
-
-            delegate: CaptureDetailBody {
-                id: body
-
-                objectName: "wordCardDetail"
-                detail: root.detail
-                contentType: root.face.detailContentType
-                isStreaming: root.isDetailStreaming
-                error: root.detailError
-                onSpeak: text => root.speak(text)
-                transform: Translate {
-                    id: slide
-                }
-
-                Component.onCompleted: {
-                    if (LexoMotion.standard === null)
-                        return;
-                    appear.start();
-                }
-
-                ParallelAnimation {
-                    id: appear
-
-                    NumberAnimation {
-                        target: body
-                        property: "opacity"
-                        from: 0
-                        to: 1
-                        duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
-                    }
-                    NumberAnimation {
-                        target: slide
-                        property: "y"
-                        from: -8
-                        to: 0
-                        duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
-                        easing.type: Easing.OutCubic
-                    }
-                }
+            objectName: "wordCardStill"
+            visible: !root.live
+            width: body.width
+            face: root.face
+            isSelecting: root.isSelecting
+            onTabbedIn: forward => root.focusInto(forward)
+            onPlayingChanged: {
+                if (still.playing)
+                    root.reach();
             }
-        }
-    }
-
-    // While selecting, the whole card is one tap area, the gaps included; Shift is read from the
-    // click itself. It exists only then.
-    Repeater {
-        model: root.isSelecting ? 1 : 0
-
-        delegate: MouseArea {
-            objectName: "wordCardSelectArea"
-            width: root.width
-            height: root.height
-            onClicked: mouse => root.selectTapped((mouse.modifiers & Qt.ShiftModifier) !== 0)
         }
     }
 
@@ -273,42 +179,73 @@ Item {
         }
     }
 
+    // Under the card's inside.
     Component {
-        id: stillFace
+        id: tintComponent
 
-        Item {
-            width: shell.width - 2 * LexoSpacing.md
-            height: still.height
+        Rectangle {
+            objectName: "wordCardSelectedTint"
+            z: -1
+            width: root.width
+            height: root.height
+            radius: LexoRadius.md
+            color: Qt.alpha(LexoColor.accentContainer, 0.6)
+        }
+    }
 
-            Item {
-                objectName: "wordCardFocusStart"
-                activeFocusOnTab: !root.isSelecting
-                onActiveFocusChanged: {
-                    if (activeFocus)
-                        root.focusInto(true);
-                }
-            }
+    // While selecting, the whole card is one tap area, the gaps included; Shift is read from the
+    // click itself. The circle leads the card, in the room the inside leaves it.
+    Component {
+        id: selectingComponent
 
-            LibraryWordCardStill {
-                id: still
-
-                objectName: "wordCardStill"
-                width: parent.width
-                face: root.face
-                isSelecting: root.isSelecting
-                onPlayingChanged: {
-                    if (still.playing)
-                        root.reach();
-                }
-            }
+        MouseArea {
+            objectName: "wordCardSelectArea"
+            width: root.width
+            height: root.height
+            onClicked: mouse => root.selectTapped((mouse.modifiers & Qt.ShiftModifier) !== 0)
 
             Item {
-                objectName: "wordCardFocusEnd"
-                y: still.height
-                activeFocusOnTab: !root.isSelecting
-                onActiveFocusChanged: {
-                    if (activeFocus)
-                        root.focusInto(false);
+                objectName: "wordCardCircle"
+                x: LexoSpacing.md
+                y: (root.height - root.circleSize) / 2
+                width: root.circleSize
+                height: root.circleSize
+
+                // The outline fades out as the fill fades in, and back.
+                Rectangle {
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: "transparent"
+                    border.width: 1.5
+                    border.color: LexoColor.divider
+                    opacity: 1 - circleFill.opacity
+                }
+
+                Rectangle {
+                    id: circleFill
+
+                    objectName: "wordCardCircleFill"
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: LexoColor.primary
+                    opacity: root.isSelected ? 1 : 0
+
+                    Behavior on opacity {
+                        enabled: LexoMotion.standard !== null && !root.inPool
+
+                        NumberAnimation {
+                            duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
+                            easing.type: Easing.BezierSpline
+                            easing.bezierCurve: LexoMotion.standard ? LexoMotion.standard.bezierCurve : [0, 0, 1, 1, 1, 1]
+                        }
+                    }
+
+                    LexoSymbol {
+                        anchors.centerIn: parent
+                        symbol: "checkmark"
+                        size: 12
+                        color: LexoColor.onPrimary
+                    }
                 }
             }
         }
@@ -318,10 +255,9 @@ Item {
         id: liveFace
 
         Column {
-            width: shell.width - 2 * LexoSpacing.md
+            width: body.width
 
             CardHeroCluster {
-
                 objectName: "wordCardHero"
                 width: parent.width
                 word: root.word.content
@@ -350,6 +286,52 @@ Item {
                 tagChipsTappable: root.tagChipsTappable && !root.isSelecting
                 onToggle: root.toggleExpand()
                 onTagChipTap: root.tagSheetRequested()
+            }
+        }
+    }
+
+    // The detail fades in while sliding down from the top.
+    Component {
+        id: detailComponent
+
+        CaptureDetailBody {
+            id: detailBody
+
+            objectName: "wordCardDetail"
+            width: body.width
+            detail: root.detail
+            contentType: root.face.detailContentType
+            isStreaming: root.isDetailStreaming
+            error: root.detailError
+            onSpeak: text => root.speak(text)
+            transform: Translate {
+                id: slide
+            }
+
+            Component.onCompleted: {
+                if (LexoMotion.standard === null)
+                    return;
+                appear.start();
+            }
+
+            ParallelAnimation {
+                id: appear
+
+                NumberAnimation {
+                    target: detailBody
+                    property: "opacity"
+                    from: 0
+                    to: 1
+                    duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
+                }
+                NumberAnimation {
+                    target: slide
+                    property: "y"
+                    from: -8
+                    to: 0
+                    duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
+                    easing.type: Easing.OutCubic
+                }
             }
         }
     }

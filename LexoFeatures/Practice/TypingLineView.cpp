@@ -15,6 +15,47 @@ namespace {
 constexpr double kCaretRadius = 1;
 constexpr double kSpeedUnitSpacing = 2;
 
+TypingLineLayout typingLineLayout(const TypingLine &line, double charWidth)
+{
+    const TypingMetrics::Measure &metrics = TypingMetrics::measured();
+    return TypingLineLayout::make(line.engine, line.active, charWidth, metrics.ascent, metrics.lineHeight);
+}
+
+// Cell `index` of a line with a cell's room either side, where a glyph's ink may reach.
+QRectF typingLineCellArea(const TypingLineLayout &layout, qsizetype index, double charWidth)
+{
+    return QRectF(double(index - 1) * charWidth, layout.textTop, 3 * charWidth, layout.height - layout.textTop);
+}
+
+// What differs between two lines of one size and cell width, in item coordinates; none for a change
+// that touches the whole line (another text, the line becoming or ceasing to be the current one).
+std::optional<QRectF> typingLineChangedArea(const TypingLine &before, const TypingLine &after, double charWidth)
+{
+    if (before.active != after.active || before.engine.target != after.engine.target)
+        return std::nullopt;
+    const TypingLineLayout old = typingLineLayout(before, charWidth);
+    const TypingLineLayout now = typingLineLayout(after, charWidth);
+    QRectF changed;
+    for (qsizetype i = 0; i < after.engine.target.size(); ++i) {
+        if (TypingLineLayout::cellStyle(before.engine, i, before.active)
+            != TypingLineLayout::cellStyle(after.engine, i, after.active))
+            changed |= typingLineCellArea(now, i, charWidth);
+    }
+    if (old.caret != now.caret) {
+        for (const std::optional<QRectF> &caret : { old.caret, now.caret }) {
+            if (caret)
+                changed |= caret->adjusted(-1, -1, 1, 1);
+        }
+    }
+    if (TypingLineLayout::returnGlyphColor(before.engine.isComplete(), before.active)
+        != TypingLineLayout::returnGlyphColor(after.engine.isComplete(), after.active))
+        changed |= now.returnGlyph;
+    // A speed label may reach over the columns after its own: the whole label row.
+    if (before.speeds != after.speeds)
+        changed |= QRectF(0, 0, now.width, now.textTop);
+    return changed;
+}
+
 } // namespace
 
 TypingLineView::TypingLineView(QQuickItem *parent)
@@ -29,9 +70,12 @@ void TypingLineView::setLine(const TypingLine &line)
 {
     if (line == m_line)
         return;
+    const std::optional<QRectF> changed = typingLineChangedArea(m_line, line, m_charWidth);
     m_line = line;
-    updateSize();
-    update();
+    if (updateSize() || !changed)
+        repaintAll();
+    else if (!changed->isEmpty())
+        repaintArea(*changed);
     Q_EMIT lineChanged();
 }
 
@@ -46,24 +90,50 @@ void TypingLineView::setCharWidth(double width)
         return;
     m_charWidth = width;
     updateSize();
-    update();
+    repaintAll();
     Q_EMIT charWidthChanged();
 }
 
-void TypingLineView::updateSize()
+bool TypingLineView::updateSize()
 {
-    const TypingMetrics::Measure &metrics = TypingMetrics::measured();
-    const TypingLineLayout layout
-        = TypingLineLayout::make(m_line.engine, m_line.active, m_charWidth, metrics.ascent, metrics.lineHeight);
-    setImplicitSize(layout.width, layout.height);
+    const TypingLineLayout layout = typingLineLayout(m_line, m_charWidth);
+    const QSizeF size(layout.width, layout.height);
+    if (size == QSizeF(implicitWidth(), implicitHeight()))
+        return false;
+    setImplicitSize(size.width(), size.height());
+    return true;
+}
+
+// A painted item asked to repaint a part after it was asked to repaint whole (an empty rectangle)
+// repaints only that part, so a part waits for the whole line's repaint.
+void TypingLineView::repaintArea(const QRectF &area)
+{
+    if (!m_repaintAll)
+        update(area.toAlignedRect());
+}
+
+void TypingLineView::repaintAll()
+{
+    m_repaintAll = true;
+    update();
+}
+
+QSGNode *TypingLineView::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data)
+{
+    // A new node (a new scene graph) has no picture yet: it is painted whole.
+    if (!oldNode)
+        update();
+    m_repaintAll = false;
+    return QQuickPaintedItem::updatePaintNode(oldNode, data);
 }
 
 void TypingLineView::paint(QPainter *painter)
 {
     const TypingMetrics::Measure &metrics = TypingMetrics::measured();
     const TypingEngine &engine = m_line.engine;
-    const TypingLineLayout layout
-        = TypingLineLayout::make(engine, m_line.active, m_charWidth, metrics.ascent, metrics.lineHeight);
+    const TypingLineLayout layout = typingLineLayout(m_line, m_charWidth);
+    // Only what lies in the part asked for is drawn again.
+    const QRectF asked = painter->hasClipping() ? painter->clipBoundingRect() : QRectF(0, 0, width(), height());
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
 
@@ -73,7 +143,10 @@ void TypingLineView::paint(QPainter *painter)
     const QFontMetricsF speedMetrics(speedFont);
     const double labelBaseline
         = (TypingMetrics::labelHeight - speedMetrics.ascent() - speedMetrics.descent()) / 2 + speedMetrics.ascent();
+    const bool labelsAsked = asked.intersects(QRectF(0, 0, layout.width, layout.textTop));
     for (const TypingLineLayout::Column &column : layout.columns) {
+        if (!labelsAsked)
+            break;
         const std::optional<qint64> speed = m_line.speeds.value(column.word);
         if (!speed)
             continue;
@@ -90,6 +163,8 @@ void TypingLineView::paint(QPainter *painter)
     // The characters, cell by cell.
     painter->setFont(TypingMetrics::characterFont());
     for (qsizetype i = 0; i < engine.target.size(); ++i) {
+        if (!asked.intersects(typingLineCellArea(layout, i, m_charWidth)))
+            continue;
         const TypingLineLayout::CellStyle style = TypingLineLayout::cellStyle(engine, i, m_line.active);
         const QRectF cell(double(i) * m_charWidth, layout.textTop, m_charWidth, metrics.lineHeight);
         if (style.background)
@@ -98,10 +173,12 @@ void TypingLineView::paint(QPainter *painter)
         painter->drawText(QPointF(cell.left(), layout.baseline), TypingLineLayout::shownCharacter(engine.target[i]));
     }
 
-    painter->setPen(TypingLineLayout::returnGlyphColor(engine.isComplete(), m_line.active));
-    painter->drawText(QPointF(layout.returnGlyph.left(), layout.baseline), QStringLiteral(" \u21B5"));
+    if (asked.intersects(layout.returnGlyph.adjusted(-m_charWidth, 0, m_charWidth, 0))) {
+        painter->setPen(TypingLineLayout::returnGlyphColor(engine.isComplete(), m_line.active));
+        painter->drawText(QPointF(layout.returnGlyph.left(), layout.baseline), QStringLiteral(" \u21B5"));
+    }
 
-    if (layout.caret) {
+    if (layout.caret && asked.intersects(*layout.caret)) {
         QPainterPath caret;
         caret.addRoundedRect(*layout.caret, kCaretRadius, kCaretRadius);
         painter->fillPath(caret, LexoColor::onSurface());

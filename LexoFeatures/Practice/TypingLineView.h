@@ -10,7 +10,10 @@ namespace lexo {
 
 // One line of the typing stream in its character grid (see TypingLineLayout): the characters
 // coloured by what happened at each, spaces as "␣", the speed above each timed word, the return
-// glyph and, on the line being typed, the caret. Sized to the line; repaints when its line changes.
+// glyph and, on the line being typed, the caret. Sized to the line. A new line repaints only what
+// differs from the old one (the cells whose look changed, the caret's old and new place, the return
+// glyph, the speed row); a new size, cell width or a line becoming or ceasing to be the current one
+// repaints it whole.
 class TypingLineView : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -33,13 +36,21 @@ Q_SIGNALS:
     void lineChanged();
     void charWidthChanged();
 
+protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
+
 private:
     [[nodiscard]] QVariant lineValue() const { return QVariant::fromValue(m_line); }
     void setLineValue(const QVariant &value);
-    void updateSize();
+    // Returns true when the size changed.
+    bool updateSize();
+    // Repaints `area`, or the whole line while a whole repaint is pending.
+    void repaintArea(const QRectF &area);
+    void repaintAll();
 
     TypingLine m_line;
     double m_charWidth;
+    bool m_repaintAll = true;
 };
 
 } // namespace lexo

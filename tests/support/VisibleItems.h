@@ -41,6 +41,19 @@ inline QStringList visibleTextsContaining(QQuickItem *root, const QString &needl
     return found;
 }
 
+// How many items `item` is made of, itself included; with `visibleOnly`, only those drawn (each is
+// at least one node of the scene graph): what a part costs to make and to walk on every frame.
+inline int itemCount(const QQuickItem *item, bool visibleOnly)
+{
+    if (visibleOnly && !item->isVisible())
+        return 0;
+    int count = 1;
+    const QList<QQuickItem *> children = item->childItems();
+    for (const QQuickItem *child : children)
+        count += itemCount(child, visibleOnly);
+    return count;
+}
+
 // Whether a tooltip showing `text` is up below `root` and has finished fading in.
 inline bool tooltipFullyShown(QQuickItem *root, const QString &text)
 {

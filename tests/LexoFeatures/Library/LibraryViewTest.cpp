@@ -6,6 +6,7 @@
 #include "LexoFeatures/Sharing/SharingFakes.h"
 
 #include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
+#include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeAudioPlayback.h"
 
@@ -571,21 +572,27 @@ TEST_F(LibraryViewTest, ListSelectionAndTheToolbar)
     EXPECT_FALSE(h.model.isSelecting());
 }
 
-// Opening a long group builds the cards its first frame shows and no more: rows below the window
-// wait until a scroll brings them in.
-TEST_F(LibraryViewTest, OpeningALongGroupBuildsOnlyTheCardsInTheWindow)
+// `count` words w0, w1, … of one sense, a pronunciation and a frequency band, as most saved words are.
+QList<LibraryWordResponse> oneSenseWords(int count)
 {
     QList<LibraryWordResponse> words;
-    for (int index = 0; index < 50; ++index) {
+    for (int index = 0; index < count; ++index) {
         LibraryWordResponse word = libWord(QStringLiteral("w%1").arg(index), QStringLiteral("word %1").arg(index));
         word.meanings = QList<LibraryMeaning> { { QStringLiteral("n."), QStringLiteral("单词；话语"), 0 } };
         word.pronunciation = Pronunciation::string(QStringLiteral("/wɜːd/"));
         word.frequency = QStringLiteral("LONGMAN_S1");
         words.append(word);
     }
+    return words;
+}
+
+// Opening a long group builds the cards its first frame shows and no more: rows below the window
+// wait until a scroll brings them in.
+TEST_F(LibraryViewTest, OpeningALongGroupBuildsOnlyTheCardsInTheWindow)
+{
     h.api.groups = { viewDaily, viewTravel };
     h.api.words.insert(viewDaily.id, viewWords());
-    h.api.words.insert(viewTravel.id, words);
+    h.api.words.insert(viewTravel.id, oneSenseWords(50));
     h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
     ASSERT_NE(show(), nullptr);
     ASSERT_TRUE(waitFor([&] { return item("wordCard:w3") != nullptr; }));
@@ -608,6 +615,23 @@ TEST_F(LibraryViewTest, OpeningALongGroupBuildsOnlyTheCardsInTheWindow)
     }
     EXPECT_GE(inWindow.size(), 3);
     EXPECT_TRUE(below.isEmpty()) << below.join(u' ').toStdString();
+}
+
+// A list makes and draws many still cards at once, and every item of one costs its making and its
+// nodes on every frame: a still card is made of few items, hidden ones included.
+TEST_F(LibraryViewTest, AStillCardIsMadeOfFewItems)
+{
+    h.api.groups = { viewDaily };
+    h.api.words.insert(viewDaily.id, oneSenseWords(3));
+    h.defaults.setValue(LibraryPreferences::lastGroupKey, viewDaily.id);
+    ASSERT_NE(show(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return item("wordCard:w1") != nullptr; }));
+    render();
+    QQuickItem *card = item("wordCard:w1");
+    ASSERT_NE(inCard("wordCard:w1", "wordCardStill"), nullptr);
+    ASSERT_NE(inCard("wordCard:w1", "stillPronunciation"), nullptr);
+    // The card, its inside, the still face and the face's parts: 24, of which 18 drawn.
+    EXPECT_LE(itemCount(card, false), 24) << itemCount(card, true) << " visible";
 }
 
 // The list hands the cards of rows scrolled out to rows scrolled in. A card given a new row shows
@@ -1100,7 +1124,7 @@ TEST_F(LibraryViewTest, ATouchTapOnAStillCardReachesTheControlUnderIt)
         { "wordCard:w4", nullptr, {} },
         { "wordCard:w1", "stillPronunciation", { 1, 0, 0 } },
         { "wordCard:w5", "tagLabel", { 1, 1, 0 } },
-        { "wordCard:w3", "stillBottomRow", { 1, 1, 1 } },
+        { "wordCard:w3", "wordCardStill", { 1, 1, 1 } },
     };
     for (const TouchCase &tap : cases) {
         SCOPED_TRACE(tap.card);
@@ -1111,8 +1135,9 @@ TEST_F(LibraryViewTest, ATouchTapOnAStillCardReachesTheControlUnderIt)
         if (tap.part) {
             QQuickItem *part = inCard(tap.card, tap.part);
             ASSERT_NE(part, nullptr) << tap.part;
-            // The bottom row's middle, on its line and clear of its chevron; any other part's centre.
-            const bool row = QByteArray(tap.part) == "stillBottomRow";
+            // The whole face's bottom row: its middle, on its line and clear of its chevron; any other
+            // part's centre.
+            const bool row = QByteArray(tap.part) == "wordCardStill";
             at = part->mapToScene(
                 row ? QPointF(part->width() / 2, part->height() - 6) : QPointF(part->width() / 2, part->height() / 2));
         }

@@ -1,6 +1,7 @@
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
 #include "LexoDesignSystem/tokens/LexoColor.h"
 #include "LexoFeatures/Practice/PracticeModelParts.h"
+#include "LexoFeatures/Practice/TypingLineView.h"
 #include "LexoFeatures/Practice/TypingMetrics.h"
 
 #include "domain/settings/LexoSettingsKeys.h"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace lexo {
 namespace {
@@ -187,6 +190,77 @@ TEST_F(TypingStreamViewTest, TheLineShowsWrongCorrectedAndTypedCellsAndTheCaretO
                 += streamColorNear(pixel(lineView(1), QPointF(x + 0.5, y + 0.5)), LexoColor::background(), 12) ? 0 : 1;
     EXPECT_EQ(secondLabelInk, 0) << "an untimed word keeps its label row empty";
     EXPECT_DOUBLE_EQ(lineView(1)->height(), lineView(0)->height());
+}
+
+// A line view whose line changes key by key repaints only what changed; each step it must look as a
+// view given the same line at once and painted whole.
+TEST_F(TypingStreamViewTest, ALineRepaintedKeyByKeyLooksAsIfPaintedWhole)
+{
+    QQuickItem *root = loader.loadItemText(R"(
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Practice
+
+Rectangle {
+    color: LexoColor.background
+
+    TypingLineView {
+        objectName: "typed"
+    }
+}
+)",
+        {}, 500, 140);
+    ASSERT_NE(root, nullptr);
+    auto *typed = qobject_cast<TypingLineView *>(find("typed"));
+    ASSERT_NE(typed, nullptr);
+
+    TypingLine line;
+    line.engine = TypingEngine(QStringLiteral("ab cd ef"), 0);
+    line.active = true;
+    line.speeds = { std::nullopt, std::nullopt, std::nullopt };
+    const std::vector<std::pair<const char *, std::function<void(TypingLine &)>>> steps {
+        { "first key right", [](TypingLine &l) { (void)l.engine.type(QStringLiteral("a")); } },
+        { "a wrong key", [](TypingLine &l) { (void)l.engine.type(QStringLiteral("x")); } },
+        { "erased", [](TypingLine &l) { l.engine.backspace(); } },
+        { "corrected", [](TypingLine &l) { (void)l.engine.type(QStringLiteral("b")); } },
+        { "the space", [](TypingLine &l) { (void)l.engine.type(QStringLiteral(" ")); } },
+        { "the first word's speed", [](TypingLine &l) { l.speeds[0] = 42; } },
+        { "a fast second word",
+            [](TypingLine &l) {
+                for (const char *c : { "c", "d", " " })
+                    (void)l.engine.type(QString::fromLatin1(c));
+                l.speeds[1] = 75;
+            } },
+        { "the line typed to its end",
+            [](TypingLine &l) {
+                for (const char *c : { "e", "f" })
+                    (void)l.engine.type(QString::fromLatin1(c));
+            } },
+        { "no longer the current line", [](TypingLine &l) { l.active = false; } },
+        { "the current line again", [](TypingLine &l) { l.active = true; } },
+    };
+    typed->setLine(line);
+    settle();
+    for (const auto &[name, change] : steps) {
+        change(line);
+        typed->setLine(line);
+        // A view that never saw the line before, below the first one.
+        auto fresh = std::make_unique<TypingLineView>();
+        fresh->setY(70);
+        fresh->setLine(line);
+        fresh->setParentItem(root);
+        const QImage window = loader.window()->grabWindow();
+        const double ratio = window.devicePixelRatio();
+        const QRect area(0, 0, int(std::ceil(typed->width() * ratio)), int(std::ceil(typed->height() * ratio)));
+        ASSERT_LE(area.height(), int(70 * ratio)) << name;
+        const QImage old = window.copy(area);
+        const QImage whole = window.copy(area.translated(0, int(70 * ratio)));
+        int differing = 0;
+        for (int y = 0; y < old.height(); ++y)
+            for (int x = 0; x < old.width(); ++x)
+                differing += old.pixel(x, y) == whole.pixel(x, y) ? 0 : 1;
+        EXPECT_EQ(differing, 0) << name;
+    }
 }
 
 TEST_F(TypingStreamViewTest, ReportsTheWidthOnAppearThenOnlyOnChangeAndTheModelRewrapsAfterItsPause)
