@@ -9,6 +9,7 @@ namespace lexo {
 
 KeyRowLayer::KeyRowLayer(QQuickItem *parent)
     : QQuickPaintedItem(parent)
+    , m_repaint(this)
 {
     setAntialiasing(true);
     setAcceptedMouseButtons(Qt::NoButton);
@@ -19,7 +20,7 @@ void KeyRowLayer::setRow(int row)
     if (m_row == row)
         return;
     m_row = row;
-    repaintAll();
+    m_repaint.whole();
     Q_EMIT rowChanged();
 }
 
@@ -28,7 +29,7 @@ void KeyRowLayer::setUnit(double unit)
     if (m_unit == unit)
         return;
     m_unit = unit;
-    repaintAll();
+    m_repaint.whole();
     Q_EMIT unitChanged();
 }
 
@@ -42,20 +43,10 @@ void KeyRowLayer::setNextKeyID(const QString &keyID)
     Q_EMIT nextKeyIDChanged();
 }
 
-// A painted item asked to repaint a part after it was asked to repaint whole (an empty rectangle)
-// repaints only that part, so a key's repaint waits for the whole row's.
 void KeyRowLayer::repaintKey(const QString &keyID)
 {
-    if (m_repaintAll)
-        return;
     if (const std::optional<Placed> key = find(keyID))
-        update(key->frame.toAlignedRect());
-}
-
-void KeyRowLayer::repaintAll()
-{
-    m_repaintAll = true;
-    update();
+        m_repaint.area(key->frame);
 }
 
 KeyRowLayer::Painted KeyRowLayer::paintedKey(const Placed &key, const QTransform &device) const
@@ -101,15 +92,12 @@ void KeyRowLayer::geometryChange(const QRectF &newGeometry, const QRectF &oldGeo
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
-        repaintAll();
+        m_repaint.whole();
 }
 
 QSGNode *KeyRowLayer::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data)
 {
-    // A new node (a new scene graph) has no picture yet: it is painted whole.
-    if (!oldNode)
-        update();
-    m_repaintAll = false;
+    m_repaint.synced(!oldNode);
     return QQuickPaintedItem::updatePaintNode(oldNode, data);
 }
 

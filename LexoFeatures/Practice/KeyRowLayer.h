@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoFeatures/Practice/KeyCap.h"
+#include "LexoFeatures/Practice/PartialRepaint.h"
 
 #include <QHash>
 #include <QImage>
@@ -67,8 +68,6 @@ protected:
     // Repaints the key `keyID` if it lies in this row (and the row is not already to be repainted
     // whole: a part asked for after the whole would narrow the repaint to that part).
     void repaintKey(const QString &keyID);
-    // Repaints the whole row.
-    void repaintAll();
     // What `cap` looks like as the row stands, as a name: a key looks the same whenever its name
     // is the same.
     [[nodiscard]] virtual QString keyLook(const KeyCap &cap) const = 0;
@@ -90,7 +89,7 @@ private:
     int m_row = 0;
     double m_unit = 0;
     QString m_nextKeyID;
-    bool m_repaintAll = true;
+    PartialRepaint m_repaint;
     // The keys' pictures by key and look, for one row, unit and device transform.
     QHash<QString, Painted> m_painted;
     int m_paintedRow = -1;

@@ -61,6 +61,7 @@ std::optional<QRectF> typingLineChangedArea(const TypingLine &before, const Typi
 TypingLineView::TypingLineView(QQuickItem *parent)
     : QQuickPaintedItem(parent)
     , m_charWidth(TypingMetrics::measured().charWidth)
+    , m_repaint(this)
 {
     setAntialiasing(true);
     updateSize();
@@ -73,9 +74,9 @@ void TypingLineView::setLine(const TypingLine &line)
     const std::optional<QRectF> changed = typingLineChangedArea(m_line, line, m_charWidth);
     m_line = line;
     if (updateSize() || !changed)
-        repaintAll();
+        m_repaint.whole();
     else if (!changed->isEmpty())
-        repaintArea(*changed);
+        m_repaint.area(*changed);
     Q_EMIT lineChanged();
 }
 
@@ -90,7 +91,7 @@ void TypingLineView::setCharWidth(double width)
         return;
     m_charWidth = width;
     updateSize();
-    repaintAll();
+    m_repaint.whole();
     Q_EMIT charWidthChanged();
 }
 
@@ -104,26 +105,9 @@ bool TypingLineView::updateSize()
     return true;
 }
 
-// A painted item asked to repaint a part after it was asked to repaint whole (an empty rectangle)
-// repaints only that part, so a part waits for the whole line's repaint.
-void TypingLineView::repaintArea(const QRectF &area)
-{
-    if (!m_repaintAll)
-        update(area.toAlignedRect());
-}
-
-void TypingLineView::repaintAll()
-{
-    m_repaintAll = true;
-    update();
-}
-
 QSGNode *TypingLineView::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data)
 {
-    // A new node (a new scene graph) has no picture yet: it is painted whole.
-    if (!oldNode)
-        update();
-    m_repaintAll = false;
+    m_repaint.synced(!oldNode);
     return QQuickPaintedItem::updatePaintNode(oldNode, data);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoFeatures/Practice/PartialRepaint.h"
 #include "LexoFeatures/Practice/TypingLine.h"
 
 #include <QQuickPaintedItem>
@@ -44,13 +45,10 @@ private:
     void setLineValue(const QVariant &value);
     // Returns true when the size changed.
     bool updateSize();
-    // Repaints `area`, or the whole line while a whole repaint is pending.
-    void repaintArea(const QRectF &area);
-    void repaintAll();
 
     TypingLine m_line;
     double m_charWidth;
-    bool m_repaintAll = true;
+    PartialRepaint m_repaint;
 };
 
 } // namespace lexo
