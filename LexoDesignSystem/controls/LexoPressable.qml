@@ -11,6 +11,9 @@ Item {
     id: root
 
     property bool hovered: false
+    // Whether `hovered` follows the pointer. A part of a list row can follow it only while the row
+    // is hovered: Qt Quick offers the pointer to every hover-enabled item on each frame that changed.
+    property bool hoverEnabled: true
     readonly property bool pressed: area.pressed || root.keyPressed
     property bool keyPressed: false
     // The corner radius of the focus ring, which sits 3 points outside the pressable.
@@ -114,7 +117,7 @@ Item {
         id: area
 
         anchors.fill: parent
-        hoverEnabled: true
+        hoverEnabled: root.hoverEnabled
         cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
         onClicked: root.clicked()
         onContainsMouseChanged: {

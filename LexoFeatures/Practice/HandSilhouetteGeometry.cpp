@@ -238,4 +238,19 @@ HandSilhouetteGeometry::Highlight HandSilhouetteGeometry::highlight(bool isRight
     return {};
 }
 
+QRectF HandSilhouetteGeometry::repaintBand(const QList<QRectF> &areas, double width)
+{
+    double top = 0;
+    double bottom = 0;
+    bool any = false;
+    for (const QRectF &area : areas) {
+        if (area.isEmpty())
+            continue;
+        top = any ? std::min(top, area.top()) : area.top();
+        bottom = any ? std::max(bottom, area.bottom()) : area.bottom();
+        any = true;
+    }
+    return any && width > 0 ? QRectF(0, top, width, bottom - top) : QRectF();
+}
+
 } // namespace lexo

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -61,6 +62,9 @@ public:
     [[nodiscard]] static QList<QPointF> fingerOutline(QPointF base, QPointF tip, double baseW, double tipW);
     // The closed uniform Catmull-Rom spline through the points; empty for two points or fewer.
     [[nodiscard]] static QPainterPath smoothClosedPath(const QList<QPointF> &points);
+    // The band as wide as a view `width` points wide that runs from the top of the highest of
+    // `areas` to the bottom of the lowest; empty for no area.
+    [[nodiscard]] static QRectF repaintBand(const QList<QRectF> &areas, double width);
 
 private:
     [[nodiscard]] QPointF homeCenter(Finger finger) const;

@@ -10,6 +10,8 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGNode>
+#include <QSGRectangleNode>
+#include <QSGRendererInterface>
 #include <QSGTexture>
 
 #include <algorithm>
@@ -148,6 +150,9 @@ public:
     }
 
     std::array<Hand, 2> hands;
+    // A clear rectangle across the view over both hands, marked changed whenever a hand is; on the
+    // software scene graph only, which redraws what changed by rectangles. See `updateRepaintBand`.
+    QSGRectangleNode *band = nullptr;
     double unit = 0;
     qreal devicePixelRatio = 0;
     double restOpacity = -1;
@@ -255,13 +260,18 @@ void HandSilhouetteView::updatePoses(QSGNode *root, const HandSilhouetteGeometry
         poses->devicePixelRatio = devicePixelRatio;
         poses->restOpacity = m_restOpacity;
     }
+    QList<QRectF> shownAreas;
+    bool changed = false;
     for (const bool isRight : { false, true }) {
         HandPosesNode::Hand &hand = poses->hands[isRight ? 1 : 0];
         const HandImage *image = geometry ? &handImage(*geometry, isRight, devicePixelRatio) : nullptr;
         if (!image || image->image.isNull()) {
+            changed = changed || hand.node;
             poses->hideHand(hand);
             continue;
         }
+        const QSGTexture *shownTexture = hand.node ? hand.node->texture() : nullptr;
+        const QRectF shownRect = hand.node ? hand.node->rect() : QRectF();
         const auto pose = std::find_if(hand.poses.begin(), hand.poses.end(),
             [image](const HandPosesNode::Pose &p) { return p.activeKey == image->activeKey; });
         if (pose != hand.poses.end()) {
@@ -297,7 +307,32 @@ void HandSilhouetteView::updatePoses(QSGNode *root, const HandSilhouetteGeometry
             else
                 poses->prependChildNode(hand.node);
         }
+        changed = changed || hand.node->texture() != shownTexture || hand.node->rect() != shownRect;
+        shownAreas.append(hand.node->rect());
     }
+    if (changed)
+        updateRepaintBand(poses, shownAreas);
+}
+
+// The software scene graph redraws what changed as a region, and every layer under and over it
+// (backdrop, key shadows, bodies, legends) with that region as its clip. Beside the full-width
+// band of a row whose lit key changed, the hands' own rectangles make the region ragged, and a
+// ragged clip takes Qt's raster engine off its direct image paths onto span fills, which it spreads
+// over worker threads: waking them costs more than the pixels. A clear band as wide as the keyboard
+// over both hands, changed with them, merges with the rows' bands into one rectangle.
+void HandSilhouetteView::updateRepaintBand(QSGNode *root, const QList<QRectF> &handAreas)
+{
+    if (!window() || window()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        return;
+    auto *poses = static_cast<HandPosesNode *>(root);
+    if (!poses->band) {
+        poses->band = window()->createRectangleNode();
+        poses->band->setColor(Qt::transparent);
+        poses->prependChildNode(poses->band);
+    }
+    poses->band->setRect(HandSilhouetteGeometry::repaintBand(handAreas, width()));
+    // Changed even where it stays put: the renderer then redraws its old and new place.
+    poses->band->markDirty(QSGNode::DirtyMaterial);
 }
 
 void HandSilhouetteView::updateFrame()

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPoint>
 #include <QQuickItem>
+#include <QRectF>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -21,9 +22,10 @@ class HandSilhouetteGeometry;
 // hover input, and repaints only when its inputs change and it can be seen.
 // Each hand is drawn once for each key it reaches for (the last twenty kept), lit finger and all,
 // and shown as one node with the texture kept for that key: a keystroke uploads nothing once each
-// pose was shown, and a hand that moves marks only its own rectangle, before and after, for the
-// software scene graph to redraw (a single rectangle there costs less than a ragged patch of the
-// same area), while the other hand stays as it was.
+// pose was shown, and a hand that moves marks only its own rectangle, before and after, while the
+// other hand stays as it was. On the software scene graph a clear band across the view over both
+// hands changes with them, so that what a keystroke redraws there is one rectangle (see
+// `updateRepaintBand`).
 class HandSilhouetteView : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -78,6 +80,8 @@ private:
     static constexpr qsizetype handCacheSize = 20;
 
     void updateFrame();
+    // Marks a band across the view over `handAreas` (item coordinates) changed: see the .cpp.
+    void updateRepaintBand(QSGNode *root, const QList<QRectF> &handAreas);
     // Asks for a repaint now if the item can be seen, else once it can.
     void repaint();
     [[nodiscard]] const HandImage &handImage(

@@ -109,6 +109,9 @@ FocusScope {
             focus: true
             activeFocusOnTab: root.kind === MasteredSectionListModel.Kind.item
             focusRadius: LexoRadius.sm
+            // The row's hover handler sees the pointer first: the parts of the rows it is not over
+            // are then no hover targets on the frames the drill draws as the user types.
+            hoverEnabled: root.hovered
             Accessible.name: root.target
             ToolTip.visible: textButton.hovered
             ToolTip.delay: 500
@@ -142,6 +145,7 @@ FocusScope {
             height: 20
             activeFocusOnTab: root.kind === MasteredSectionListModel.Kind.item
             focusRadius: 10
+            hoverEnabled: root.hovered
             Accessible.name: LexoTexts.text(root.archived ? "practice.list.restoreName" : "practice.list.markName")
             ToolTip.visible: toggle.hovered
             ToolTip.delay: 500

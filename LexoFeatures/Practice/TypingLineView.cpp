@@ -135,17 +135,16 @@ void TypingLineView::paint(QPainter *painter)
         if (!speed)
             continue;
         const QString figure = QString::number(*speed);
-        painter->setFont(speedFont);
         painter->setPen(TypingLineLayout::speedColor(*speed));
-        painter->drawText(QPointF(column.x, labelBaseline), figure);
-        painter->setFont(unitFont);
+        m_speedGlyphs.draw(painter, speedFont, QPointF(column.x, labelBaseline), figure);
         painter->setPen(TypingLineLayout::unitColor());
-        painter->drawText(QPointF(column.x + speedMetrics.horizontalAdvance(figure) + kSpeedUnitSpacing, labelBaseline),
+        m_unitGlyphs.draw(painter, unitFont,
+            QPointF(column.x + speedMetrics.horizontalAdvance(figure) + kSpeedUnitSpacing, labelBaseline),
             QStringLiteral("WPM"));
     }
 
     // The characters, cell by cell.
-    painter->setFont(TypingMetrics::characterFont());
+    const QFont characterFont = TypingMetrics::characterFont();
     for (qsizetype i = 0; i < engine.target.size(); ++i) {
         if (!asked.intersects(typingLineCellArea(layout, i, m_charWidth)))
             continue;
@@ -154,12 +153,14 @@ void TypingLineView::paint(QPainter *painter)
         if (style.background)
             painter->fillRect(cell, *style.background);
         painter->setPen(style.foreground);
-        painter->drawText(QPointF(cell.left(), layout.baseline), TypingLineLayout::shownCharacter(engine.target[i]));
+        m_characterGlyphs.draw(painter, characterFont, QPointF(cell.left(), layout.baseline),
+            TypingLineLayout::shownCharacter(engine.target[i]));
     }
 
     if (asked.intersects(layout.returnGlyph.adjusted(-m_charWidth, 0, m_charWidth, 0))) {
         painter->setPen(TypingLineLayout::returnGlyphColor(engine.isComplete(), m_line.active));
-        painter->drawText(QPointF(layout.returnGlyph.left(), layout.baseline), QStringLiteral(" \u21B5"));
+        m_characterGlyphs.draw(
+            painter, characterFont, QPointF(layout.returnGlyph.left(), layout.baseline), QStringLiteral(" \u21B5"));
     }
 
     if (layout.caret && asked.intersects(*layout.caret)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoFeatures/Practice/PartialRepaint.h"
+#include "LexoFeatures/Practice/TypingGlyphs.h"
 #include "LexoFeatures/Practice/TypingLine.h"
 
 #include <QQuickPaintedItem>
@@ -49,6 +50,10 @@ private:
     TypingLine m_line;
     double m_charWidth;
     PartialRepaint m_repaint;
+    // The characters, speeds and units as laid out, one store per font.
+    TypingGlyphs m_characterGlyphs;
+    TypingGlyphs m_speedGlyphs;
+    TypingGlyphs m_unitGlyphs;
 };
 
 } // namespace lexo

@@ -207,5 +207,26 @@ TEST(HandSilhouetteGeometryTest, TheSmoothPathIsAClosedCatmullRomSpline)
     EXPECT_TRUE(square.contains(QPointF(0.5, 0.5)));
 }
 
+TEST(HandSilhouetteGeometryTest, TheRepaintBandSpansTheViewOverEveryHand)
+{
+    struct Case {
+        const char *name;
+        QList<QRectF> areas;
+        double width;
+        QRectF band;
+    };
+    const QList<Case> cases {
+        { "both hands", { QRectF(70, 100, 280, 150), QRectF(360, 90, 270, 140) }, 736, QRectF(0, 90, 736, 160) },
+        { "one hand", { QRectF(360, 90, 270, 140) }, 736, QRectF(0, 90, 736, 140) },
+        { "a hidden hand", { QRectF(), QRectF(70, 100, 280, 150) }, 736, QRectF(0, 100, 736, 150) },
+        { "no hand", {}, 736, QRectF() },
+        { "no width", { QRectF(70, 100, 280, 150) }, 0, QRectF() },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HandSilhouetteGeometry::repaintBand(c.areas, c.width), c.band);
+    }
+}
+
 } // namespace
 } // namespace lexo

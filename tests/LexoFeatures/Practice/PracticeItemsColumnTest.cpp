@@ -81,6 +81,21 @@ TEST_F(PracticeItemsColumnTest, RowsStartTypingMasterAndRestoreAndGiveTheKeysBac
     settle();
     EXPECT_TRUE(row(QStringLiteral("w3"))->property("hovered").toBool());
     EXPECT_TRUE(part("w3", "proficiencyRingCheck")->isVisible());
+    // The hovered row's parts follow the pointer (the text's tooltip waits on it) from the frame
+    // after the pointer came to the row; the other rows' parts are no hover targets until then.
+    const auto hoveredSoon = [](QQuickItem *pressable) {
+        return QTest::qWaitFor([pressable] { return pressable->property("hovered").toBool(); }, 2000);
+    };
+    EXPECT_TRUE(hoveredSoon(part("w3", "practiceItemText")));
+    EXPECT_FALSE(part("w1", "practiceItemText")->property("hoverEnabled").toBool());
+    EXPECT_FALSE(part("w1", "practiceItemToggle")->property("hoverEnabled").toBool());
+    QQuickItem *ring = part("w1", "practiceItemToggle");
+    QTest::mouseMove(loader.window(), ring->mapToScene(QPointF(ring->width() / 2, ring->height() / 2)).toPoint());
+    EXPECT_TRUE(hoveredSoon(ring));
+    EXPECT_FALSE(part("w3", "practiceItemText")->property("hovered").toBool());
+    EXPECT_FALSE(part("w3", "practiceItemText")->property("hoverEnabled").toBool());
+    QTest::mouseMove(loader.window(), label->mapToScene(QPointF(4, label->height() / 2)).toPoint());
+    EXPECT_TRUE(hoveredSoon(part("w3", "practiceItemText")));
     capture(QStringLiteral("list"));
 
     // The ring masters the item: it moves under "已掌握"; the keys stay with the panel.
