@@ -101,20 +101,24 @@ QSGNode *KeyRowLayer::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *dat
     return QQuickPaintedItem::updatePaintNode(oldNode, data);
 }
 
-QList<KeyRowLayer::Placed> KeyRowLayer::placed() const
+const QList<KeyRowLayer::Placed> &KeyRowLayer::placed() const
 {
+    if (m_placedRow == m_row && m_placedUnit == m_unit)
+        return m_placed;
+    m_placedRow = m_row;
+    m_placedUnit = m_unit;
+    m_placed.clear();
     const QList<QList<KeyCap>> &rows = KeyboardLayout::rows();
     if (m_row < 0 || m_row >= rows.size() || m_unit <= 0)
-        return {};
+        return m_placed;
     const KeyCapMetrics metrics = KeyCapMetrics::forUnit(m_unit);
-    QList<Placed> keys;
     double left = 0;
     for (const KeyCap &cap : rows[m_row]) {
         const double width = metrics.frameWidth(cap.widthUnits);
-        keys.append({ &cap, QRectF(left, 0, width, m_unit) });
+        m_placed.append({ &cap, QRectF(left, 0, width, m_unit) });
         left += width;
     }
-    return keys;
+    return m_placed;
 }
 
 std::optional<KeyRowLayer::Placed> KeyRowLayer::find(const QString &keyID) const

@@ -63,7 +63,8 @@ protected:
         const KeyCap *cap = nullptr;
         QRectF frame;
     };
-    [[nodiscard]] QList<Placed> placed() const;
+    // The row's keys, laid out once for each row and unit.
+    [[nodiscard]] const QList<Placed> &placed() const;
     [[nodiscard]] std::optional<Placed> find(const QString &keyID) const;
     // Repaints the key `keyID` if it lies in this row (and the row is not already to be repainted
     // whole: a part asked for after the whole would narrow the repaint to that part).
@@ -90,6 +91,9 @@ private:
     double m_unit = 0;
     QString m_nextKeyID;
     PartialRepaint m_repaint;
+    mutable QList<Placed> m_placed;
+    mutable int m_placedRow = -1;
+    mutable double m_placedUnit = 0;
     // The keys' pictures by key and look, for one row, unit and device transform.
     QHash<QString, Painted> m_painted;
     int m_paintedRow = -1;

@@ -121,27 +121,10 @@ void TypingLineView::paint(QPainter *painter)
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
 
-    // Speed labels, centred in their 16-pixel row, the figure and its unit on one baseline.
-    const QFont speedFont = TypingMetrics::speedFont();
-    const QFont unitFont = TypingMetrics::unitFont();
-    const QFontMetricsF speedMetrics(speedFont);
-    const double labelBaseline
-        = (TypingMetrics::labelHeight - speedMetrics.ascent() - speedMetrics.descent()) / 2 + speedMetrics.ascent();
-    const bool labelsAsked = asked.intersects(QRectF(0, 0, layout.width, layout.textTop));
-    for (const TypingLineLayout::Column &column : layout.columns) {
-        if (!labelsAsked)
-            break;
-        const std::optional<qint64> speed = m_line.speeds.value(column.word);
-        if (!speed)
-            continue;
-        const QString figure = QString::number(*speed);
-        painter->setPen(TypingLineLayout::speedColor(*speed));
-        m_speedGlyphs.draw(painter, speedFont, QPointF(column.x, labelBaseline), figure);
-        painter->setPen(TypingLineLayout::unitColor());
-        m_unitGlyphs.draw(painter, unitFont,
-            QPointF(column.x + speedMetrics.horizontalAdvance(figure) + kSpeedUnitSpacing, labelBaseline),
-            QStringLiteral("WPM"));
-    }
+    // Speed labels, centred in their 16-pixel row, the figure and its unit on one baseline; measured
+    // only when the row is to be drawn (a keystroke inside a word leaves it alone).
+    if (asked.intersects(QRectF(0, 0, layout.width, layout.textTop)))
+        paintSpeeds(painter, layout);
 
     // The characters, cell by cell.
     const QFont characterFont = TypingMetrics::characterFont();
@@ -167,6 +150,27 @@ void TypingLineView::paint(QPainter *painter)
         QPainterPath caret;
         caret.addRoundedRect(*layout.caret, kCaretRadius, kCaretRadius);
         painter->fillPath(caret, LexoColor::onSurface());
+    }
+}
+
+void TypingLineView::paintSpeeds(QPainter *painter, const TypingLineLayout &layout)
+{
+    const QFont speedFont = TypingMetrics::speedFont();
+    const QFont unitFont = TypingMetrics::unitFont();
+    const QFontMetricsF speedMetrics(speedFont);
+    const double labelBaseline
+        = (TypingMetrics::labelHeight - speedMetrics.ascent() - speedMetrics.descent()) / 2 + speedMetrics.ascent();
+    for (const TypingLineLayout::Column &column : layout.columns) {
+        const std::optional<qint64> speed = m_line.speeds.value(column.word);
+        if (!speed)
+            continue;
+        const QString figure = QString::number(*speed);
+        painter->setPen(TypingLineLayout::speedColor(*speed));
+        m_speedGlyphs.draw(painter, speedFont, QPointF(column.x, labelBaseline), figure);
+        painter->setPen(TypingLineLayout::unitColor());
+        m_unitGlyphs.draw(painter, unitFont,
+            QPointF(column.x + speedMetrics.horizontalAdvance(figure) + kSpeedUnitSpacing, labelBaseline),
+            QStringLiteral("WPM"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "LexoFeatures/Practice/PartialRepaint.h"
 #include "LexoFeatures/Practice/TypingGlyphs.h"
 #include "LexoFeatures/Practice/TypingLine.h"
+#include "LexoFeatures/Practice/TypingLineLayout.h"
 
 #include <QQuickPaintedItem>
 #include <QVariant>
@@ -46,6 +47,8 @@ private:
     void setLineValue(const QVariant &value);
     // Returns true when the size changed.
     bool updateSize();
+    // The speed row: each timed word's speed and unit above its first cell.
+    void paintSpeeds(QPainter *painter, const TypingLineLayout &layout);
 
     TypingLine m_line;
     double m_charWidth;
