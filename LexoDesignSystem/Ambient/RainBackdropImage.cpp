@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QSGImageNode>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -52,16 +53,96 @@ void RainBackdropImage::paint(QPainter *painter)
     if (!m_image.isNull()) {
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->drawImage(QRectF(QPointF(0, 0), size), m_image);
-        if (m_drops)
-            QMetaObject::invokeMethod(this, &RainBackdropImage::releaseStillFrame, Qt::QueuedConnection);
-    } else if (m_baked && m_drops) {
-        // The texture is being built again without the image it was painted from: draw it anew. Until
-        // then the plain backdrop stands in, since the texture is shown as opaque.
-        RainBackdropLayer::draw(*painter, size);
-        QMetaObject::invokeMethod(this, &RainBackdropImage::restartSettle, Qt::QueuedConnection);
     } else if (m_live) {
         RainBackdropLayer::draw(*painter, size);
     }
+}
+
+namespace {
+
+// The still frame as bands, each an image node owning its texture, in the frame's rows from the top.
+class RainStillBands final : public QSGNode {
+public:
+    // Replaces the bands with `image` cut into bands of `rows` rows.
+    void show(QQuickWindow &window, const QImage &image, int rows)
+    {
+        while (QSGNode *band = firstChild()) {
+            removeChildNode(band);
+            delete band;
+        }
+        m_pixels = image.size();
+        for (int y = 0; y < image.height(); y += rows) {
+            QSGImageNode *band = window.createImageNode();
+            band->setOwnsTexture(true);
+            band->setTexture(
+                window.createTextureFromImage(image.copy(0, y, image.width(), std::min(rows, image.height() - y))));
+            appendChildNode(band);
+        }
+        m_placed = {};
+    }
+
+    // Lays the bands over `points`, the frame stretched over it when it was drawn for another size.
+    void place(QSizeF points, double devicePixelRatio)
+    {
+        if (points == m_placed.points && devicePixelRatio == m_placed.ratio)
+            return;
+        m_placed = { points, devicePixelRatio };
+        if (m_pixels.isEmpty())
+            return;
+        const double sx = points.width() / m_pixels.width();
+        const double sy = points.height() / m_pixels.height();
+        // Drawn pixel for pixel, the bands are copied; stretched, they are filtered.
+        const bool exact = std::abs(sx * devicePixelRatio - 1) < 1e-6 && std::abs(sy * devicePixelRatio - 1) < 1e-6;
+        int y = 0;
+        for (QSGNode *child = firstChild(); child; child = child->nextSibling()) {
+            auto *band = static_cast<QSGImageNode *>(child);
+            const QSize size = band->texture()->textureSize();
+            band->setRect(QRectF(0, y * sy, m_pixels.width() * sx, size.height() * sy));
+            band->setSourceRect(QRectF(QPointF(), QSizeF(size)));
+            band->setFiltering(exact ? QSGTexture::Nearest : QSGTexture::Linear);
+            y += size.height();
+        }
+    }
+
+private:
+    struct Placement {
+        QSizeF points;
+        double ratio = 0;
+    };
+    QSize m_pixels;
+    Placement m_placed;
+};
+
+} // namespace
+
+QSGNode *RainBackdropImage::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data)
+{
+    auto *bands = dynamic_cast<RainStillBands *>(oldNode);
+    if (!m_drops) {
+        if (bands) {
+            delete bands;
+            oldNode = nullptr;
+        }
+        return QQuickPaintedItem::updatePaintNode(oldNode, data);
+    }
+    if (!bands) {
+        // The painted texture's node goes, as the painted item lets it go itself at an empty size.
+        delete oldNode;
+        bands = new RainStillBands;
+    }
+    if (width() <= 0 || height() <= 0 || !window()) {
+        delete bands;
+        return nullptr;
+    }
+    if (!m_image.isNull()) {
+        bands->show(*window(), m_image, stillBandPixels);
+        QMetaObject::invokeMethod(this, &RainBackdropImage::releaseStillFrame, Qt::QueuedConnection);
+    } else if (!bands->firstChild() && m_baked) {
+        // The bands went with their nodes after the image was let go: draw it anew.
+        QMetaObject::invokeMethod(this, &RainBackdropImage::restartSettle, Qt::QueuedConnection);
+    }
+    bands->place(size(), devicePixelRatio());
+    return bands;
 }
 
 void RainBackdropImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

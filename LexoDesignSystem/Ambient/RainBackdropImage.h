@@ -13,9 +13,11 @@ namespace lexo {
 // The item's texture has the bake's pixel size (a fraction of the item's), which the scene graph
 // scales up with smooth filtering. Once baked the item paints opaquely, so a scene graph draws nothing
 // under it. With `drops`, for a renderer that runs no shader, the item shows
-// the rain's still frame instead, drawn on the same worker over the bake at the item's device pixels;
-// once painted into the item's texture the image is let go (the texture keeps the one copy), and a
-// texture built again later (the scene graph released it) starts a new drawing.
+// the rain's still frame instead, drawn on the same worker over the bake at the item's device pixels
+// and shown as horizontal bands of `stillBandPixels` rows, each its own texture and node, not through
+// the painted texture. Once the bands hold it the image is let go (they keep the one copy); bands
+// lost with their nodes (the scene graph released them) start a new drawing, and until it lands the
+// plain backdrop under the item shows. With `drops` the item draws nothing live.
 class RainBackdropImage : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -25,6 +27,12 @@ class RainBackdropImage : public QQuickPaintedItem {
 
 public:
     static constexpr std::chrono::milliseconds settleDelay { 60 };
+    // The software scene graph clips each node it redraws to the part of the repainted region over
+    // it. A frame that repaints two places apart (the typed line and the keyboard) gives one full
+    // window image a clip of several rectangles, which takes Qt's raster engine off its direct copy
+    // onto span fills spread over worker threads; under a band as tall as this each place mostly
+    // gets a clip of one rectangle and a direct copy.
+    static constexpr int stillBandPixels = 64;
 
     explicit RainBackdropImage(QQuickItem *parent = nullptr);
 
@@ -42,6 +50,7 @@ Q_SIGNALS:
     void bakedChanged();
 
 protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
 

@@ -293,7 +293,11 @@ void HandSilhouetteView::updatePoses(QSGNode *root, const HandSilhouetteGeometry
         if (added) {
             hand.node = window()->createImageNode();
             hand.node->setOwnsTexture(false);
-            hand.node->setFiltering(QSGTexture::Linear);
+            // The picture has the device pixels it covers, so nothing is filtered; the keyboard may
+            // sit at a fraction of a pixel, where a smooth texture would be resampled. Qt's raster
+            // engine blends a texture without smoothing directly, at the nearest whole pixel, and a
+            // smooth one through span fills spread over worker threads, every key.
+            hand.node->setFiltering(QSGTexture::Nearest);
         }
         const QSize size = image->image.size();
         hand.node->setTexture(hand.poses.front().texture);

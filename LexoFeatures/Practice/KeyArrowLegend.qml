@@ -41,7 +41,10 @@ Item {
             x: arrow.modelData.column * root.unit + format.bodyInset + Math.round((root.unit - 2 * format.bodyInset - arrow.width) / 2)
             y: (arrow.modelData.lower ? root.unit / 2 : 0) + format.bodyInset + Math.round((root.unit / 2 - 2 * format.bodyInset - arrow.height) / 2)
             symbol: arrow.modelData.symbol
-            size: format.arrowSymbolSize
+            // Whole points, so the icon is drawn at its own pixels, never resampled: the keyboard may
+            // lie at a fraction of a pixel.
+            size: Math.round(format.arrowSymbolSize)
+            smooth: false
             color: LexoColor.onSurfaceVariant
         }
     }

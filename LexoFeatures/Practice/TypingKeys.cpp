@@ -14,6 +14,14 @@ QVariantMap TypingKeys::press(
         { QStringLiteral("click"), decision.click }, { QStringLiteral("character"), decision.character } };
 }
 
+bool TypingKeys::consumes(
+    int key, const QString &text, int modifiers, bool autoRepeat, bool detailPeek, bool islandPinned) const
+{
+    return TypingKeyRules::press(
+        { key, text, Qt::KeyboardModifiers::fromInt(modifiers), autoRepeat }, { detailPeek, islandPinned })
+        .consumed;
+}
+
 bool TypingKeys::releaseEndsPeek(int key, bool autoRepeat) const
 {
     return TypingKeyRules::releaseEndsPeek(key, autoRepeat);

@@ -22,6 +22,9 @@ public:
 
     Q_INVOKABLE [[nodiscard]] QVariantMap press(
         int key, const QString &text, int modifiers, bool autoRepeat, bool detailPeek, bool islandPinned) const;
+    // Whether `press` would consume the key: what a shortcut override asks, without building the map.
+    Q_INVOKABLE [[nodiscard]] bool consumes(
+        int key, const QString &text, int modifiers, bool autoRepeat, bool detailPeek, bool islandPinned) const;
     Q_INVOKABLE [[nodiscard]] bool releaseEndsPeek(int key, bool autoRepeat) const;
 };
 

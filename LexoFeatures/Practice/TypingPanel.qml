@@ -36,7 +36,16 @@ FocusScope {
         if (decision.click && root.preferences.keySound)
             model.playKeystrokeSound();
         const action = decision.action;
-        if (action === TypingKeys.Action.speak) {
+        // Typing first: each case looks its enum up by name.
+        if (action === TypingKeys.Action.type) {
+            const matched = model.typeCharacter(decision.character);
+            if (root.preferences.keySound) {
+                if (matched)
+                    model.playKeystrokeSound();
+                else
+                    model.playErrorSound();
+            }
+        } else if (action === TypingKeys.Action.speak) {
             model.speakCurrentItem();
         } else if (action === TypingKeys.Action.togglePin) {
             root.pinRequested(!root.islandPinned);
@@ -56,14 +65,6 @@ FocusScope {
         } else if (action === TypingKeys.Action.advance) {
             if (model.advanceLine() === PracticeViewModel.Advance.refreshed)
                 model.emitMilestone();
-        } else if (action === TypingKeys.Action.type) {
-            const matched = model.typeCharacter(decision.character);
-            if (root.preferences.keySound) {
-                if (matched)
-                    model.playKeystrokeSound();
-                else
-                    model.playErrorSound();
-            }
         }
     }
 
@@ -81,7 +82,7 @@ FocusScope {
 
     // A menu shortcut never takes a key the panel handles (Ctrl+R, Ctrl+I, Ctrl+D, Tab, letters …).
     Keys.onShortcutOverride: event => {
-        event.accepted = root.decide(event).consumed;
+        event.accepted = keys.consumes(event.key, event.text, event.modifiers, event.isAutoRepeat, root.detailPeek, root.islandPinned);
     }
     Keys.onPressed: event => {
         const decision = root.decide(event);

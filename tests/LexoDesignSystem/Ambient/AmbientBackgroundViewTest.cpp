@@ -188,6 +188,44 @@ TEST_F(AmbientBackgroundViewTest, WithoutShadersTheRainShowsItsStillFrameWithIts
     }));
 }
 
+// The still frame is shown in bands. Resized, the frame drawn for the old size is stretched over the
+// new one (no band left short, no gap) until the frame drawn for the new size lands and shows as drawn.
+TEST_F(AmbientBackgroundViewTest, ResizedTheStillFrameStretchesUntilItsOwnLands)
+{
+    if (QGuiApplication::platformName() != u"offscreen")
+        GTEST_SKIP() << "the software fallback is checked on the offscreen platform";
+    const QSize before(481, 321);
+    const QSize after(640, 430);
+    QQuickItem *view = loadView(QStringLiteral("rain"), false, before.width(), before.height());
+    ASSERT_NE(view, nullptr);
+    auto *bake = find<RainBackdropImage>("underlayBake");
+    ASSERT_NE(bake, nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return bake->baked(); }));
+    test::settle();
+    const double ratio = loader.window()->effectiveDevicePixelRatio();
+    const auto stillFor = [ratio](QSize points) {
+        const std::optional<QImage> backdrop = bakeRainBackdrop(QSizeF(points), ratio);
+        return backdrop ? renderRainStillFrame(*backdrop, QSizeF(points), ratio) : QImage();
+    };
+    const QImage old = stillFor(before);
+    ASSERT_FALSE(old.isNull());
+    ASSERT_LT(ambientDifferingShare(frame(), old, 3), 0.001);
+
+    loader.window()->resize(after);
+    view->setSize(QSizeF(after));
+    const QImage stretched = frame().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(stretched.size(), after * ratio);
+    const QImage expected = old.scaled(stretched.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(ambientDifferingShare(stretched, expected, 24), 0.02) << "the old frame, stretched over the new size";
+
+    const QImage current = stillFor(after);
+    ASSERT_FALSE(current.isNull());
+    EXPECT_TRUE(test::waitFor([&] {
+        test::settle();
+        return ambientDifferingShare(frame(), current, 3) < 0.001;
+    })) << "the frame drawn for the new size, as drawn";
+}
+
 TEST_F(AmbientBackgroundViewTest, IncreaseContrastDrawsOnlyTheSurface)
 {
     accessibility.setIncreaseContrast(true);
