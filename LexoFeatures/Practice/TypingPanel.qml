@@ -22,6 +22,8 @@ FocusScope {
     readonly property bool cardShown: root.islandPinned && root.viewModel.currentItem !== undefined
     // The card is still made: it shows, or it has not yet faded out.
     property bool cardKept: false
+    // Read from the settings once, then as they change: not on every key.
+    readonly property bool keySound: root.preferences.keySound
 
     signal peekRequested(bool value)
     signal pinRequested(bool value)
@@ -33,13 +35,13 @@ FocusScope {
 
     function perform(decision: var) {
         const model = root.viewModel;
-        if (decision.click && root.preferences.keySound)
+        if (decision.click && root.keySound)
             model.playKeystrokeSound();
         const action = decision.action;
         // Typing first: each case looks its enum up by name.
         if (action === TypingKeys.Action.type) {
             const matched = model.typeCharacter(decision.character);
-            if (root.preferences.keySound) {
+            if (root.keySound) {
                 if (matched)
                     model.playKeystrokeSound();
                 else
