@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGNode>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -61,7 +62,10 @@ void RainBackdropImage::paint(QPainter *painter)
 namespace {
 
 // The still frame as bands, each an image node owning its texture, in the frame's rows from the top.
-class RainStillBands final : public QSGNode {
+// They hang below a transform node: the software scene graph places a node added later (the bands
+// come with the bake) by what it knows of its parent, which it records for a transform node; below a
+// plain node it would land at the window's origin, over whatever was drawn there.
+class RainStillBands final : public QSGTransformNode {
 public:
     // Replaces the bands with `image` cut into bands of `rows` rows.
     void show(QQuickWindow &window, const QImage &image, int rows)

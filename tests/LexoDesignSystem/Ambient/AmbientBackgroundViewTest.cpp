@@ -188,6 +188,55 @@ TEST_F(AmbientBackgroundViewTest, WithoutShadersTheRainShowsItsStillFrameWithIts
     }));
 }
 
+// A view away from the window's corner, beside a panel drawn before it: once the still frame lands,
+// its bands lie over the view alone, and the panel still shows.
+TEST_F(AmbientBackgroundViewTest, TheStillFrameLiesOverItsViewAloneAwayFromTheWindowsCorner)
+{
+    if (QGuiApplication::platformName() != u"offscreen")
+        GTEST_SKIP() << "the software fallback is checked on the offscreen platform";
+    QQuickItem *scene = loader.loadItemText(QByteArrayLiteral(R"(import QtQuick
+import Lexo.DesignSystem.Ambient
+Item {
+    width: 480
+    height: 320
+    Rectangle {
+        objectName: "panel"
+        width: 120
+        height: 320
+        color: "#204060"
+    }
+    AmbientBackgroundView {
+        objectName: "view"
+        x: 120
+        y: 40
+        width: 360
+        height: 280
+        style: "rain"
+    }
+})"),
+        {}, 480, 320);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+    auto *bake = find<RainBackdropImage>("underlayBake");
+    ASSERT_NE(bake, nullptr);
+    ASSERT_TRUE(bake->drops());
+    ASSERT_TRUE(test::waitFor([&] { return bake->baked(); }));
+    test::settle();
+    const double ratio = loader.window()->effectiveDevicePixelRatio();
+    const QSizeF points(360, 280);
+    const std::optional<QImage> backdrop = bakeRainBackdrop(points, ratio);
+    ASSERT_TRUE(backdrop.has_value());
+    const QImage still = renderRainStillFrame(*backdrop, points, ratio);
+    const QImage shown = frame().convertToFormat(QImage::Format_RGB32);
+    const QRect viewPixels(int(120 * ratio), int(40 * ratio), still.width(), still.height());
+    EXPECT_LT(ambientDifferingShare(shown.copy(viewPixels), still, 3), 0.001) << "the still frame over the view";
+    for (const QPoint point : { QPoint(10, 10), QPoint(60, 200), QPoint(110, 310) })
+        EXPECT_EQ(shown.pixelColor(point * ratio), QColor(0x20, 0x40, 0x60)) << point.x() << "," << point.y();
+    EXPECT_NE(shown.pixelColor(QPoint(300, 20) * ratio), shown.pixelColor(QPoint(300, 200) * ratio))
+        << "above the view the window's plain colour, not the still frame";
+    capture(QStringLiteral("software-rain-still-beside-panel"));
+}
+
 // The still frame is shown in bands. Resized, the frame drawn for the old size is stretched over the
 // new one (no band left short, no gap) until the frame drawn for the new size lands and shows as drawn.
 TEST_F(AmbientBackgroundViewTest, ResizedTheStillFrameStretchesUntilItsOwnLands)
