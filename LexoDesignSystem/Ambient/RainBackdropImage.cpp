@@ -140,7 +140,8 @@ QSGNode *RainBackdropImage::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeDat
     }
     if (!m_image.isNull()) {
         bands->show(*window(), m_image, stillBandPixels);
-        QMetaObject::invokeMethod(this, &RainBackdropImage::releaseStillFrame, Qt::QueuedConnection);
+        // The bands keep the one copy (the item's thread waits while its nodes are updated).
+        m_image = QImage();
     } else if (!bands->firstChild() && m_baked) {
         // The bands went with their nodes after the image was let go: draw it anew.
         QMetaObject::invokeMethod(this, &RainBackdropImage::restartSettle, Qt::QueuedConnection);
@@ -218,12 +219,6 @@ void RainBackdropImage::acceptBake(quint64 generation, const QImage &image)
     update();
     if (!was)
         Q_EMIT bakedChanged();
-}
-
-void RainBackdropImage::releaseStillFrame()
-{
-    if (m_drops)
-        m_image = QImage();
 }
 
 double RainBackdropImage::devicePixelRatio() const

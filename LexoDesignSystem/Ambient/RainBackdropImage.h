@@ -59,7 +59,6 @@ private:
     void fitTextureToBake();
     void startBake();
     void acceptBake(quint64 generation, const QImage &image);
-    void releaseStillFrame();
     [[nodiscard]] double devicePixelRatio() const;
 
     QTimer m_settle;
