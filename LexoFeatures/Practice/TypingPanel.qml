@@ -5,8 +5,8 @@ import Lexo.Features.Practice
 
 // The typing drill's main column: the streamed lines (with the pinned detail card over them), the
 // on-screen keyboard and the shortcut hint. It holds the drill's keyboard focus, without an input
-// method, and turns every key into a drill action by the rules of `TypingKeys`; the peek and the pin
-// belong to the practice screen, which the panel asks to change them.
+// method, and its `TypingKeys` turn every key into a drill action; the peek and the pin belong to the
+// practice screen, which the panel asks to change them.
 FocusScope {
     id: root
 
@@ -33,47 +33,6 @@ FocusScope {
         root.forceActiveFocus();
     }
 
-    function perform(decision: var) {
-        const model = root.viewModel;
-        if (decision.click && root.keySound)
-            model.playKeystrokeSound();
-        const action = decision.action;
-        // Typing first: each case looks its enum up by name.
-        if (action === TypingKeys.Action.type) {
-            const matched = model.typeCharacter(decision.character);
-            if (root.keySound) {
-                if (matched)
-                    model.playKeystrokeSound();
-                else
-                    model.playErrorSound();
-            }
-        } else if (action === TypingKeys.Action.speak) {
-            model.speakCurrentItem();
-        } else if (action === TypingKeys.Action.togglePin) {
-            root.pinRequested(!root.islandPinned);
-        } else if (action === TypingKeys.Action.markMastered) {
-            if (model.currentItemID !== undefined && model.currentItemID !== null)
-                model.setArchived(model.currentItemID, true);
-        } else if (action === TypingKeys.Action.startPeek) {
-            root.peekRequested(true);
-        } else if (action === TypingKeys.Action.backspace) {
-            model.backspace();
-        } else if (action === TypingKeys.Action.unpin) {
-            root.peekRequested(false);
-            root.pinRequested(false);
-        } else if (action === TypingKeys.Action.leave) {
-            root.peekRequested(false);
-            model.backToGroupPicker();
-        } else if (action === TypingKeys.Action.advance) {
-            if (model.advanceLine() === PracticeViewModel.Advance.refreshed)
-                model.emitMilestone();
-        }
-    }
-
-    function decide(event: KeyEvent): var {
-        return keys.press(event.key, event.text, event.modifiers, event.isAutoRepeat, root.detailPeek, root.islandPinned);
-    }
-
     objectName: "typingPanel"
     focus: true
     activeFocusOnTab: true
@@ -82,21 +41,6 @@ FocusScope {
     // Tab is the peek here, so the item list's rows are reached with Ctrl+Tab (the practice screen).
     Accessible.description: LexoTexts.text("practice.typing.listKeysHelp")
 
-    // A menu shortcut never takes a key the panel handles (Ctrl+R, Ctrl+I, Ctrl+D, Tab, letters …).
-    Keys.onShortcutOverride: event => {
-        event.accepted = keys.consumes(event.key, event.text, event.modifiers, event.isAutoRepeat, root.detailPeek, root.islandPinned);
-    }
-    Keys.onPressed: event => {
-        const decision = root.decide(event);
-        event.accepted = decision.consumed;
-        root.perform(decision);
-    }
-    Keys.onReleased: event => {
-        if (keys.releaseEndsPeek(event.key, event.isAutoRepeat)) {
-            event.accepted = true;
-            root.peekRequested(false);
-        }
-    }
     onCardShownChanged: {
         if (root.cardShown)
             root.cardKept = true;
@@ -119,7 +63,13 @@ FocusScope {
     }
 
     TypingKeys {
-        id: keys
+        target: root
+        viewModel: root.viewModel
+        detailPeek: root.detailPeek
+        islandPinned: root.islandPinned
+        keySound: root.keySound
+        onPeekRequested: value => root.peekRequested(value)
+        onPinRequested: value => root.pinRequested(value)
     }
 
     // A click anywhere on the panel gives it the keys.
