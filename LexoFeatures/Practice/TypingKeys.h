@@ -17,6 +17,7 @@ class PracticeViewModel;
 class TypingKeys : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("LexoFeatures/Practice/PracticeViewModel.h")
     Q_PROPERTY(QQuickItem *target READ target WRITE setTarget NOTIFY targetChanged)
     Q_PROPERTY(lexo::PracticeViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
     // The word's detail peeks (Tab held) and the card is pinned, as the practice screen has them.

@@ -2,6 +2,7 @@
 
 #include "LexoDesignSystem/tokens/LexoColor.h"
 #include "LexoFeatures/Practice/TypingLineLayout.h"
+#include "LexoFeatures/Practice/TypingLinesModel.h"
 #include "LexoFeatures/Practice/TypingMetrics.h"
 
 #include <QFontMetricsF>
@@ -80,9 +81,45 @@ void TypingLineView::setLine(const TypingLine &line)
     Q_EMIT lineChanged();
 }
 
-void TypingLineView::setLineValue(const QVariant &value)
+void TypingLineView::setLines(TypingLinesModel *lines)
 {
-    setLine(value.value<TypingLine>());
+    if (m_lines == lines)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_linesConnections))
+        disconnect(connection);
+    m_linesConnections.clear();
+    m_lines = lines;
+    if (m_lines) {
+        m_linesConnections = {
+            connect(m_lines, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                    if (m_lineIndex >= topLeft.row() && m_lineIndex <= bottomRight.row())
+                        readLine();
+                }),
+            connect(m_lines, &QAbstractItemModel::rowsInserted, this, &TypingLineView::readLine),
+            connect(m_lines, &QAbstractItemModel::rowsRemoved, this, &TypingLineView::readLine),
+            connect(m_lines, &QAbstractItemModel::rowsMoved, this, &TypingLineView::readLine),
+            connect(m_lines, &QAbstractItemModel::layoutChanged, this, &TypingLineView::readLine),
+            connect(m_lines, &QAbstractItemModel::modelReset, this, &TypingLineView::readLine),
+        };
+    }
+    readLine();
+    Q_EMIT linesChanged();
+}
+
+void TypingLineView::setLineIndex(int index)
+{
+    if (m_lineIndex == index)
+        return;
+    m_lineIndex = index;
+    readLine();
+    Q_EMIT lineIndexChanged();
+}
+
+void TypingLineView::readLine()
+{
+    if (const TypingLine *line = m_lines ? m_lines->lineAt(m_lineIndex) : nullptr)
+        setLine(*line);
 }
 
 void TypingLineView::setCharWidth(double width)

@@ -5,23 +5,30 @@
 #include "LexoFeatures/Practice/TypingLine.h"
 #include "LexoFeatures/Practice/TypingLineLayout.h"
 
+#include <QMetaObject>
+#include <QPointer>
 #include <QQuickPaintedItem>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 namespace lexo {
+
+class TypingLinesModel;
 
 // One line of the typing stream in its character grid (see TypingLineLayout): the characters
 // coloured by what happened at each, spaces as "␣", the speed above each timed word, the return
 // glyph and, on the line being typed, the caret. Sized to the line. A new line repaints only what
 // differs from the old one (the cells whose look changed, the caret's old and new place, the return
 // glyph, the speed row); a new size, cell width or a line becoming or ceasing to be the current one
-// repaints it whole.
+// repaints it whole. Given `lines` and `lineIndex`, it shows that row of the model and follows its
+// changes itself, reading the line where the model keeps it: a keystroke's line reaches the view
+// without passing through script values.
 class TypingLineView : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    // A TypingLine (the lines model's "line" role).
-    Q_PROPERTY(QVariant line READ lineValue WRITE setLineValue NOTIFY lineChanged)
+    Q_MOC_INCLUDE("LexoFeatures/Practice/TypingLinesModel.h")
+    Q_PROPERTY(lexo::TypingLinesModel *lines READ lines WRITE setLines NOTIFY linesChanged)
+    // The row of `lines` shown.
+    Q_PROPERTY(int lineIndex READ lineIndex WRITE setLineIndex NOTIFY lineIndexChanged)
     // The cell width; the measured one unless set.
     Q_PROPERTY(double charWidth READ charWidth WRITE setCharWidth NOTIFY charWidthChanged)
 
@@ -30,6 +37,10 @@ public:
 
     [[nodiscard]] const TypingLine &line() const { return m_line; }
     void setLine(const TypingLine &line);
+    [[nodiscard]] TypingLinesModel *lines() const { return m_lines; }
+    void setLines(TypingLinesModel *lines);
+    [[nodiscard]] int lineIndex() const { return m_lineIndex; }
+    void setLineIndex(int index);
     [[nodiscard]] double charWidth() const { return m_charWidth; }
     void setCharWidth(double width);
 
@@ -37,20 +48,25 @@ public:
 
 Q_SIGNALS:
     void lineChanged();
+    void linesChanged();
+    void lineIndexChanged();
     void charWidthChanged();
 
 protected:
     QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
 
 private:
-    [[nodiscard]] QVariant lineValue() const { return QVariant::fromValue(m_line); }
-    void setLineValue(const QVariant &value);
+    // Shows the row of `lines`, if there is one.
+    void readLine();
     // Returns true when the size changed.
     bool updateSize();
     // The speed row: each timed word's speed and unit above its first cell.
     void paintSpeeds(QPainter *painter, const TypingLineLayout &layout);
 
     TypingLine m_line;
+    QPointer<TypingLinesModel> m_lines;
+    QList<QMetaObject::Connection> m_linesConnections;
+    int m_lineIndex = -1;
     double m_charWidth;
     PartialRepaint m_repaint;
     // The characters, speeds and units as laid out, one store per font.

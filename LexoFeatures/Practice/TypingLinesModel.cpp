@@ -62,11 +62,20 @@ void TypingLinesModel::refreshLines(int first, int last)
         TypingLine line = readLine(i);
         if (line == m_lines[i])
             continue;
+        // A keystroke leaves the chunk as it was: the views that show it are not told.
+        QList<int> roles { LineRole, ClustersRole, StatusesRole, EverWrongRole, CursorRole, ActiveRole, SpeedsRole };
+        if (line.chunk != m_lines[i].chunk)
+            roles.append(ChunkRole);
         m_lines[i] = std::move(line);
         const QModelIndex changed = index(i);
-        Q_EMIT dataChanged(changed, changed);
+        Q_EMIT dataChanged(changed, changed, roles);
     }
     syncCurrentLine();
+}
+
+const TypingLine *TypingLinesModel::lineAt(int row) const
+{
+    return row >= 0 && row < m_lines.size() ? &m_lines[row] : nullptr;
 }
 
 void TypingLinesModel::replaceLines()

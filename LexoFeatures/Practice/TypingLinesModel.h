@@ -43,6 +43,8 @@ public:
     [[nodiscard]] int currentChunk() const { return m_currentChunk; }
     // The chunk of a line; -1 outside the stream.
     Q_INVOKABLE int chunkOfLine(int line) const;
+    // A row's line as the "line" role has it, without a copy; null outside the rows.
+    [[nodiscard]] const TypingLine *lineAt(int row) const;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;

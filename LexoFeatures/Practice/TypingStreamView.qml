@@ -164,7 +164,6 @@ Item {
                     id: rowItem
 
                     required property int lineIndex
-                    required property var line
                     required property int chunk
 
                     readonly property var style: geometry.rowStyle(rowItem.chunk, lines.currentChunk, root.hoveredChunk, root.blurs)
@@ -232,7 +231,8 @@ Item {
                     TypingLineView {
                         objectName: "typingLine:" + rowItem.lineIndex
                         x: (rowItem.width - geometry.boxWidth) / 2
-                        line: rowItem.line
+                        lines: shown.lines
+                        lineIndex: rowItem.lineIndex
                         charWidth: root.charWidth
                     }
                 }
