@@ -85,23 +85,20 @@ void TypingLineView::setLines(TypingLinesModel *lines)
 {
     if (m_lines == lines)
         return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_linesConnections))
-        disconnect(connection);
-    m_linesConnections.clear();
+    if (m_lines)
+        disconnect(m_lines, nullptr, this, nullptr);
     m_lines = lines;
     if (m_lines) {
-        m_linesConnections = {
-            connect(m_lines, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                    if (m_lineIndex >= topLeft.row() && m_lineIndex <= bottomRight.row())
-                        readLine();
-                }),
-            connect(m_lines, &QAbstractItemModel::rowsInserted, this, &TypingLineView::readLine),
-            connect(m_lines, &QAbstractItemModel::rowsRemoved, this, &TypingLineView::readLine),
-            connect(m_lines, &QAbstractItemModel::rowsMoved, this, &TypingLineView::readLine),
-            connect(m_lines, &QAbstractItemModel::layoutChanged, this, &TypingLineView::readLine),
-            connect(m_lines, &QAbstractItemModel::modelReset, this, &TypingLineView::readLine),
-        };
+        connect(m_lines, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (m_lineIndex >= topLeft.row() && m_lineIndex <= bottomRight.row())
+                    readLine();
+            });
+        connect(m_lines, &QAbstractItemModel::rowsInserted, this, &TypingLineView::readLine);
+        connect(m_lines, &QAbstractItemModel::rowsRemoved, this, &TypingLineView::readLine);
+        connect(m_lines, &QAbstractItemModel::rowsMoved, this, &TypingLineView::readLine);
+        connect(m_lines, &QAbstractItemModel::layoutChanged, this, &TypingLineView::readLine);
+        connect(m_lines, &QAbstractItemModel::modelReset, this, &TypingLineView::readLine);
     }
     readLine();
     Q_EMIT linesChanged();

@@ -5,7 +5,6 @@
 #include "LexoFeatures/Practice/TypingLine.h"
 #include "LexoFeatures/Practice/TypingLineLayout.h"
 
-#include <QMetaObject>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
@@ -65,7 +64,6 @@ private:
 
     TypingLine m_line;
     QPointer<TypingLinesModel> m_lines;
-    QList<QMetaObject::Connection> m_linesConnections;
     int m_lineIndex = -1;
     double m_charWidth;
     PartialRepaint m_repaint;
