@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace lexo {
@@ -220,6 +221,47 @@ TEST(InlineMarkdownParser, StylesLinksAndCodeFollowTheInlineRules)
     }
 }
 
+TEST(InlineMarkdownParser, ANullCharacterBesideADelimiterIsNoWhiteSpace)
+{
+    // U+0000 is an ordinary character: a run beside it flanks as it would beside a letter.
+    const QString nul(QChar(0));
+    struct NulCase {
+        QString line;
+        StyledText text;
+    };
+    const QList<NulCase> cases {
+        { QString(u"_a_" + nul + u"b"), styled({ { QString(u"_a_" + nul + u"b") } }) },
+        { QString(u"a*" + nul + u"b*"), styled({ plainRun("a"), { QString(nul + u"b"), chatItalic } }) },
+        { QString(u"*a" + nul + u"*"), styled({ { QString(u"a" + nul), chatItalic } }) },
+        { QString(u"*a *" + nul), styled({ { QString(u"*a *" + nul) } }) },
+    };
+    for (const NulCase &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const StyledText parsed = InlineMarkdownParser::parse(c.line);
+        EXPECT_EQ(parsed, c.text) << parsed.description().toStdString();
+    }
+}
+
+TEST(InlineMarkdownParser, AClosersFailedSearchHidesNoOpenerThatComesLater)
+{
+    // A closer that found no opener keeps later closers of its kind from looking below it; runs
+    // that leave the stack afterwards must not move that floor above openers pushed since.
+    struct FloorCase {
+        const char *line;
+        StyledText text;
+    };
+    const QList<FloorCase> cases {
+        { "*a_*_a_", styled({ { QStringLiteral("a_a"), chatItalic } }) },
+        { "_*_*a*a", styled({ { QStringLiteral("*a"), chatItalic }, plainRun("a") }) },
+        { "_a*_*(*", styled({ { QStringLiteral("a*("), chatItalic } }) },
+    };
+    for (const FloorCase &c : cases) {
+        SCOPED_TRACE(c.line);
+        const StyledText parsed = InlineMarkdownParser::parse(QString::fromUtf8(c.line));
+        EXPECT_EQ(parsed, c.text) << parsed.description().toStdString();
+    }
+}
+
 TEST(InlineMarkdownParser, RichTextEscapesEveryRunAndTarget)
 {
     const StyledText text = ChatBlock::inlineText(QStringLiteral("<b>x</b> **&** [go](javascript:\"><img>)"));
@@ -262,6 +304,50 @@ TEST(InlineMarkdownParser, HostileAnswersParseQuickly)
     }
     // The characters of a line stay, whatever markup they hold.
     EXPECT_EQ(ChatBlock::parse(QString(5000, u'[')).constFirst().text().text(), QString(5000, u'['));
+}
+
+TEST(InlineMarkdownParser, LinesThatCostOnePassPerMarkParseInLinearTime)
+{
+    // Shapes a naive parser answers in quadratic time: every "]" reading an unclosed title to the
+    // line's end, every pair of nested emphasis restyling all that lies between, every link
+    // disabling each earlier "[".
+    struct ShapeCase {
+        const char *name;
+        QString unit;
+        QString tail;
+    };
+    const QList<ShapeCase> shapes {
+        { "unclosed titles", QStringLiteral("[](x ("), {} },
+        { "nested emphasis", QStringLiteral("*a "), QStringLiteral("a* ") },
+        { "links after open brackets", QStringLiteral("[[a](u)"), {} },
+    };
+    const auto threadMs = [] {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+    };
+    // The least processor time of a few parses: what the parse costs, whatever else the machine
+    // does meanwhile.
+    const auto parseMs = [&](const QString &line) {
+        double least = 0;
+        for (int round = 0; round < 3; ++round) {
+            const double start = threadMs();
+            const StyledText parsed = InlineMarkdownParser::parse(line);
+            const double spent = threadMs() - start;
+            EXPECT_FALSE(parsed.runs().isEmpty());
+            least = round == 0 ? spent : std::min(least, spent);
+        }
+        return least;
+    };
+    constexpr int chatLineUnits = 6000;
+    for (const ShapeCase &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const auto line = [&](int units) { return QString(shape.unit.repeated(units) + shape.tail.repeated(units)); };
+        const double once = parseMs(line(chatLineUnits));
+        const double fourTimes = parseMs(line(4 * chatLineUnits));
+        // Linear: about 4 times as long; quadratic: 16 times.
+        EXPECT_LT(fourTimes, 8 * std::max(once, 0.5)) << once << " ms, then " << fourTimes << " ms";
+    }
 }
 
 } // namespace
