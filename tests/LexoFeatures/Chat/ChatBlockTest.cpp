@@ -138,6 +138,22 @@ TEST(ChatBlock, AWordSurvivesItsLink)
     EXPECT_FALSE(ChatBlock::link(QString(QChar(0xD800)) + QStringLiteral("a")));
 }
 
+TEST(ChatBlock, AWordWithPercentEscapesOrEndingInBackslashesSurvivesItsLink)
+{
+    // Every "%" of a word outlives both decodings of its link; a backslash before the link's "]"
+    // does not escape it.
+    for (const char *word :
+        { "100%25 sure", "a%41", "a%2", "%%a", "a 50%", "%C3%A9t%C3%A9", "C:\\", "end\\\\", "a\\b" }) {
+        SCOPED_TRACE(word);
+        const QString text = QString::fromUtf8(word);
+        const std::optional<QString> link = ChatBlock::link(text);
+        ASSERT_TRUE(link);
+        EXPECT_EQ(ChatBlock::word(*link), text);
+        const StyledText inline_ = ChatBlock::inlineText(QString(u"see `" + text + u"`"));
+        EXPECT_EQ(inline_, styled({ plainRun("see "), { text, 0, link } })) << inline_.description().toStdString();
+    }
+}
+
 TEST(ChatBlock, OnlyWordLinksNameAWord)
 {
     struct WordCase {
