@@ -105,13 +105,15 @@ void libraryBenchUntil(const std::function<bool()> &done)
 // showing asked for are done before the click.
 void libraryBenchSettle(QQuickWindow &window)
 {
-    QElapsedTimer sinceFrame;
-    sinceFrame.start();
+    // Shared with the connection: with a render thread each swap reaches the GUI thread as a queued
+    // call, and one queued before the disconnect still runs after this returns.
+    const auto sinceFrame = std::make_shared<QElapsedTimer>();
+    sinceFrame->start();
     QElapsedTimer total;
     total.start();
     const QMetaObject::Connection counting
-        = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&sinceFrame] { sinceFrame.restart(); });
-    while (sinceFrame.elapsed() < 150 && total.elapsed() < 3000)
+        = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [sinceFrame] { sinceFrame->restart(); });
+    while (sinceFrame->elapsed() < 150 && total.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QObject::disconnect(counting);
 }
