@@ -65,8 +65,9 @@ void renderFrames(benchmark::State &state, const QByteArray &content)
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
-        component.setData(QByteArrayLiteral("import QtQuick\nimport Lexo.DesignSystem\n"
-                                            "Window { width: 1280; height: 800; visible: true\n")
+        component.setData(
+            QByteArrayLiteral("import QtQuick\nimport Lexo.DesignSystem\nimport Lexo.DesignSystem.Ambient\n"
+                              "Window { width: 1280; height: 800; visible: true\n")
                 + content + QByteArrayLiteral("\n}\n"),
             QUrl(QStringLiteral("qrc:/bench/Frame.qml")));
         std::unique_ptr<QObject> root(component.create());
