@@ -20,6 +20,7 @@
 #include "LexoServices/library/LibraryApiClient.h"
 #include "bench/BenchCardEnvironment.h"
 #include "bench/BenchPercentile.h"
+#include "bench/BenchRuns.h"
 #include "support/Await.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/LoopbackServer.h"
@@ -50,7 +51,7 @@
 
 namespace {
 
-constexpr int libraryBenchWordCount = 10000;
+const int libraryBenchWordCount = lexo::benchCount(10000, 200);
 
 // Sends no identity: the silent server never looks.
 class LibraryBenchHeaders final : public lexo::AuthHeaderInjecting {
