@@ -205,6 +205,28 @@ TEST_F(AgentRootViewTest, OnlyWebAndMailLinksOpen)
     EXPECT_EQ(links.opened, (QList<QUrl> { QUrl(QStringLiteral("http://example.com/x")) }));
 }
 
+TEST_F(AgentRootViewTest, AMarkedWordOpensAsWrittenWithItsEscapesAndBackslashes)
+{
+    load(h.model);
+    ask(QStringLiteral("words"));
+    reply({ ChatStreamEvent::text(QStringLiteral("Say `100%25 sure`, not `50% off`; type `C:\\` there.")),
+        ChatStreamEvent::done() });
+    capture(QStringLiteral("escapedWords"));
+    QString shown;
+    auto *text = item("answerText_0");
+    ASSERT_TRUE(text);
+    QMetaObject::invokeMethod(
+        text, "getText", Q_RETURN_ARG(QString, shown), Q_ARG(int, 0), Q_ARG(int, text->property("length").toInt()));
+    EXPECT_EQ(shown, QStringLiteral("Say 100%25 sure, not 50% off; type C:\\ there."));
+    QStringList opened;
+    for (const QString &word : { QStringLiteral("100%25 sure"), QStringLiteral("50% off"), QStringLiteral("C:\\") }) {
+        clickText("answerText_0", word);
+        opened.append(h.model.wordHistory().constLast().word);
+    }
+    EXPECT_EQ(opened, (QStringList { "100%25 sure", "50% off", "C:\\" }));
+    EXPECT_TRUE(links.opened.isEmpty());
+}
+
 TEST_F(AgentRootViewTest, TheTrailingControlFollowsSendingTextAndVoice)
 {
     load(h.noVoice);
