@@ -431,7 +431,7 @@ TEST_F(CaptureScreenTest, ScrollingAwayStopsFollowingAndTheButtonOrANewSubmissio
     ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("jumpToLatestButton")) == nullptr; }));
 }
 
-TEST_F(CaptureScreenTest, TheTimelineEdgesShowTheWindowBackgroundUnchanged)
+TEST_F(CaptureScreenTest, TheTimelineEdgesShowTheWindowBackgroundUnchangedXcb)
 {
     show(rig.vm());
     restore(30);
@@ -465,7 +465,7 @@ TEST_F(CaptureScreenTest, TheTimelineEdgesShowTheWindowBackgroundUnchanged)
     EXPECT_TRUE(content);
 }
 
-TEST_F(CaptureScreenTest, AnEmptyTimelineKeepsNoFadeLayerUntilItHoldsTurns)
+TEST_F(CaptureScreenTest, AnEmptyTimelineKeepsNoFadeLayerUntilItHoldsTurnsXcb)
 {
     show(rig.vm());
     render();
@@ -479,7 +479,7 @@ TEST_F(CaptureScreenTest, AnEmptyTimelineKeepsNoFadeLayerUntilItHoldsTurns)
     EXPECT_TRUE(layered());
 }
 
-TEST_F(CaptureScreenTest, AFailedTurnShowsItsBannerWithoutCancelAndRetriesOnlyWhenItMay)
+TEST_F(CaptureScreenTest, AFailedTurnShowsItsBannerWithoutCancelAndRetriesOnlyWhenItMayXcb)
 {
     struct Case {
         const char *name;
@@ -663,7 +663,7 @@ TEST_F(CaptureScreenTest, TheChipsFollowTheStoredPreferencesOfTheTurnsKind)
     EXPECT_FALSE(view->tagSheet()->shown());
 }
 
-TEST_F(CaptureScreenTest, TheMicrophoneRecordsSendsLongEnoughRecordingsAndAlertsWithoutADevice)
+TEST_F(CaptureScreenTest, TheMicrophoneRecordsSendsLongEnoughRecordingsAndAlertsWithoutADeviceXcb)
 {
     show(rig.vm());
     restore(2);

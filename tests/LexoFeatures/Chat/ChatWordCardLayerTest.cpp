@@ -370,7 +370,7 @@ TEST_F(ChatWordCardLayerTest, ACardsChipsFollowTheStoredPreferencesOfItsKind)
     EXPECT_EQ(inCard(QStringLiteral("tagChip1")), nullptr) << "the strip follows the stored setting";
 }
 
-TEST_F(ChatWordCardLayerTest, TheStripsEndsFadeOutToWhatLiesBehindIt)
+TEST_F(ChatWordCardLayerTest, TheStripsEndsFadeOutToWhatLiesBehindItXcb)
 {
     load();
     openLoaded(QStringLiteral("run"));
