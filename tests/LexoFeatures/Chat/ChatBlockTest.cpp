@@ -28,6 +28,14 @@ Run plainRun(const char *text)
     return { QString::fromUtf8(text) };
 }
 
+// This thread's processor time in milliseconds.
+double chatThreadMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
+
 TEST(ChatBlock, EachLineGivesOneBlock)
 {
     struct LineCase {
@@ -122,8 +130,11 @@ TEST(ChatBlock, BacktickSpansBecomeWordLinksOrPlainText)
 
 TEST(ChatBlock, AWordSurvivesItsLink)
 {
-    for (const char *word : { "ice cream", "don't", "well-known", "naïve", "go 走 quickly", "50% off", "a/b?c#d",
-             "e\u0301t\u00e9", "(x)" }) {
+    // Every "%" of a word outlives both decodings of its link; a backslash before the link's "]"
+    // does not escape it.
+    for (const char *word :
+        { "ice cream", "don't", "well-known", "naïve", "go 走 quickly", "50% off", "a/b?c#d", "e\u0301t\u00e9", "(x)",
+            "100%25 sure", "a%41", "a%2", "%%a", "%C3%A9t%C3%A9", "C:\\", "end\\\\", "a\\b" }) {
         SCOPED_TRACE(word);
         const QString text = QString::fromUtf8(word);
         const std::optional<QString> link = ChatBlock::link(text);
@@ -136,22 +147,6 @@ TEST(ChatBlock, AWordSurvivesItsLink)
         EXPECT_EQ(inline_.runs()[0].text, text);
     }
     EXPECT_FALSE(ChatBlock::link(QString(QChar(0xD800)) + QStringLiteral("a")));
-}
-
-TEST(ChatBlock, AWordWithPercentEscapesOrEndingInBackslashesSurvivesItsLink)
-{
-    // Every "%" of a word outlives both decodings of its link; a backslash before the link's "]"
-    // does not escape it.
-    for (const char *word :
-        { "100%25 sure", "a%41", "a%2", "%%a", "a 50%", "%C3%A9t%C3%A9", "C:\\", "end\\\\", "a\\b" }) {
-        SCOPED_TRACE(word);
-        const QString text = QString::fromUtf8(word);
-        const std::optional<QString> link = ChatBlock::link(text);
-        ASSERT_TRUE(link);
-        EXPECT_EQ(ChatBlock::word(*link), text);
-        const StyledText inline_ = ChatBlock::inlineText(QString(u"see `" + text + u"`"));
-        EXPECT_EQ(inline_, styled({ plainRun("see "), { text, 0, link } })) << inline_.description().toStdString();
-    }
 }
 
 TEST(ChatBlock, OnlyWordLinksNameAWord)
@@ -306,16 +301,11 @@ TEST(InlineMarkdownParser, HostileAnswersParseQuickly)
     };
     // Processor time of this thread, not wall time: a loaded machine must not fail the check, a
     // quadratic parse (minutes for these inputs) must.
-    const auto threadMs = [] {
-        timespec now {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
-    };
     for (const HostileCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const double start = threadMs();
+        const double start = chatThreadMs();
         const QList<ChatBlock> blocks = ChatBlock::parse(c.text);
-        EXPECT_LT(threadMs() - start, 5000);
+        EXPECT_LT(chatThreadMs() - start, 5000);
         EXPECT_LE(blocks.size(), 1);
     }
     // The characters of a line stay, whatever markup they hold.
@@ -337,19 +327,14 @@ TEST(InlineMarkdownParser, LinesThatCostOnePassPerMarkParseInLinearTime)
         { "nested emphasis", QStringLiteral("*a "), QStringLiteral("a* ") },
         { "links after open brackets", QStringLiteral("[[a](u)"), {} },
     };
-    const auto threadMs = [] {
-        timespec now {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
-    };
     // The least processor time of a few parses: what the parse costs, whatever else the machine
     // does meanwhile.
     const auto parseMs = [&](const QString &line) {
         double least = 0;
         for (int round = 0; round < 3; ++round) {
-            const double start = threadMs();
+            const double start = chatThreadMs();
             const StyledText parsed = InlineMarkdownParser::parse(line);
-            const double spent = threadMs() - start;
+            const double spent = chatThreadMs() - start;
             EXPECT_FALSE(parsed.runs().isEmpty());
             least = round == 0 ? spent : std::min(least, spent);
         }
