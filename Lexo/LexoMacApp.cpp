@@ -243,7 +243,7 @@ void LexoMacApp::buildChinaIdentity(CnOtpClient &cnOtp)
 {
     m_cnKeychain = m_environment.makeSecretStore(QString::fromLatin1(CnKeychainTokenStore::service));
     m_cnTokenStore = std::make_unique<CnKeychainTokenStore>(*m_cnKeychain);
-    m_cnAuth = std::make_unique<CnAuthService>(cnOtp, *m_cnTokenStore, m_config.apiBaseURL());
+    m_cnAuth = std::make_unique<CnAuthService>(cnOtp, *m_cnTokenStore, m_config.apiBaseURL(), nullptr, &m_clock);
     m_headerInjector = std::make_unique<CnAuthHeaderInjector>(*m_cnAuth, m_defaults);
 }
 

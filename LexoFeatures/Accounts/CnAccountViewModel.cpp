@@ -75,6 +75,12 @@ QCoro::Task<> CnAccountViewModel::bootstrap()
     co_await std::move(ensuring);
 }
 
+void CnAccountViewModel::sessionNeeded()
+{
+    QCoro::Task<> needing = m_auth.sessionNeeded();
+    Q_UNUSED(needing) // the state follower hears the session it brings
+}
+
 QCoro::Task<> CnAccountViewModel::runSignOut()
 {
     setWorking(true); // an earlier failure stays shown

@@ -47,6 +47,8 @@ public:
     QCoro::Task<> runSignOut() override;
     // True when the backend accepted the deletion.
     QCoro::Task<bool> runDeleteAccount() override;
+    // An anonymous sign-in once a session was asked for, outside the service's back-off.
+    void sessionNeeded() override;
 
 Q_SIGNALS:
     void hasBootstrappedChanged();
