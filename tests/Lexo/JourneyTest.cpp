@@ -161,20 +161,20 @@ protected:
         }
         return targets;
     }
-    // Clicks the characters `text` inside the text item `name`, where they are drawn last.
-    void clickText(const QString &name, const QString &text)
+    // Opens the card of the word the tutor's first answer marks ("`apple` 是苹果") and saves it
+    // through the card's group picker into its first group.
+    void saveTheAnswersCard()
     {
-        QQuickItem *edit = item(name);
-        ASSERT_TRUE(edit);
-        QString plain;
-        QMetaObject::invokeMethod(
-            edit, "getText", Q_RETURN_ARG(QString, plain), Q_ARG(int, 0), Q_ARG(int, edit->property("length").toInt()));
-        const int at = int(plain.lastIndexOf(text));
-        ASSERT_GE(at, 0) << plain.toStdString();
-        QRectF rect;
-        QMetaObject::invokeMethod(edit, "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, at + 1));
-        loader.click(edit, rect.center());
+        loader.clickText(item(QStringLiteral("answerText_0")), QStringLiteral("apple 是"));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("saveToggle")); }, 10000));
         settle();
+        // No group used yet: the save asks for one.
+        loader.click(item(QStringLiteral("saveToggle")));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("groupRow_0")); }, 10000));
+        settle();
+        EXPECT_FALSE(item(QStringLiteral("groupRow_1")));
+        loader.click(item(QStringLiteral("groupRow_0")));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("savedGroupChip")); }, 10000));
     }
 
     QQuickWindow *window = nullptr;
@@ -344,15 +344,7 @@ TEST_P(JourneyTest, SigningOutFromEachScreenShowsTheNextSessionsStateThere)
                 loader.key(Qt::Key_Return);
                 ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("answerText_0")); }, 10000));
                 settle();
-                ASSERT_NO_FATAL_FAILURE(clickText(QStringLiteral("answerText_0"), QStringLiteral("apple")));
-                ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("saveToggle")); }, 10000));
-                settle();
-                // Saved through the picker into the account's group.
-                loader.click(item(QStringLiteral("saveToggle")));
-                ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("groupRow_0")); }, 10000));
-                settle();
-                loader.click(item(QStringLiteral("groupRow_0")));
-                ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("savedGroupChip")); }, 10000));
+                ASSERT_NO_FATAL_FAILURE(saveTheAnswersCard());
                 ASSERT_EQ(mobileCaptureTargets().constLast(), oldGroup);
             },
             [&] {
@@ -369,15 +361,7 @@ TEST_P(JourneyTest, SigningOutFromEachScreenShowsTheNextSessionsStateThere)
                 EXPECT_EQ(backend.chatConversationsSent().constLast(), QString());
                 EXPECT_FALSE(shows(QStringLiteral("failureRow")));
                 // Its cards offer the session's groups and save into them.
-                ASSERT_NO_FATAL_FAILURE(clickText(QStringLiteral("answerText_0"), QStringLiteral("apple")));
-                ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("saveToggle")); }, 10000));
-                settle();
-                loader.click(item(QStringLiteral("saveToggle")));
-                ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("groupRow_0")); }, 10000));
-                settle();
-                EXPECT_FALSE(item(QStringLiteral("groupRow_1")));
-                loader.click(item(QStringLiteral("groupRow_0")));
-                ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("savedGroupChip")); }, 10000));
+                ASSERT_NO_FATAL_FAILURE(saveTheAnswersCard());
                 EXPECT_EQ(mobileCaptureTargets().constLast(), library.groups().constFirst().id);
             } },
         practising("typing", "sidebarRow.practice.typing",

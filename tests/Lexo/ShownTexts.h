@@ -113,7 +113,8 @@ private:
                 : value.constData();
             for (int i = 0; instance && i < gadget->propertyCount(); ++i) {
                 const QMetaProperty property = gadget->property(i);
-                walkValue(path + u'.' + QString::fromLatin1(property.name()), property.readOnGadget(instance), depth + 1);
+                walkValue(
+                    path + u'.' + QString::fromLatin1(property.name()), property.readOnGadget(instance), depth + 1);
             }
             return;
         }

@@ -52,8 +52,8 @@ protected:
         ShownTexts texts;
         AppServices *services = AppSurface(*root).services();
         texts.add(QStringLiteral("services"), services);
-        for (const AppSidebar section :
-            { AppSidebar::capture, AppSidebar::agent, AppSidebar::library, AppSidebar::practice, AppSidebar::settings }) {
+        for (const AppSidebar section : { AppSidebar::capture, AppSidebar::agent, AppSidebar::library,
+                 AppSidebar::practice, AppSidebar::settings }) {
             AppScreen *screen = services->screen(section);
             if (!screen)
                 continue;
@@ -90,7 +90,8 @@ TEST_P(SignOutTracesTest, NoScreenKeepsAnythingOfTheAccountAfterItSignedOut)
                                 : backend.addEmailAccount(tracesEmail, QStringLiteral("旧夜读者"));
     backend.addTurn(uid, QStringLiteral("wombatturn"), QStringLiteral("袋熊"));
     const QString group = backend.addLibrary(uid, QStringLiteral("旧账号词库"),
-        { { QStringLiteral("quokka"), QStringLiteral("短尾矮袋鼠") }, { QStringLiteral("zephyr"), QStringLiteral("和风") } });
+        { { QStringLiteral("quokka"), QStringLiteral("短尾矮袋鼠") },
+            { QStringLiteral("zephyr"), QStringLiteral("和风") } });
     backend.startNewSessionsWith(QStringLiteral("收集箱"), { { QStringLiteral("banana"), QStringLiteral("香蕉") } });
     defaults.setValue(LexoSettingsKeys::onboardingCompleted, true);
     defaults.setValue(LexoSettingsKeys::aiConsent, true);
@@ -101,7 +102,8 @@ TEST_P(SignOutTracesTest, NoScreenKeepsAnythingOfTheAccountAfterItSignedOut)
     ASSERT_TRUE(waitFor([&] { return account.hasSession(); }, 10000));
     ASSERT_NO_FATAL_FAILURE(signIn(china() ? tracesPhone : tracesEmail));
     LibraryViewModel &library = *AppSurface(*root).library();
-    ASSERT_TRUE(waitFor([&] { return library.groups().size() == 1 && library.groups().constFirst().id == group; }, 10000));
+    ASSERT_TRUE(
+        waitFor([&] { return library.groups().size() == 1 && library.groups().constFirst().id == group; }, 10000));
     ASSERT_TRUE(waitFor([&] { return AppSurface(*root).capture()->timeline().items().size() == 1; }, 10000));
 
     // The account's data on every screen: the library's group open, a conversation with the tutor and
