@@ -77,8 +77,11 @@ QCoro::Task<> CnAccountViewModel::bootstrap()
 
 void CnAccountViewModel::sessionNeeded()
 {
-    QCoro::Task<> needing = m_auth.sessionNeeded();
-    Q_UNUSED(needing) // the state follower hears the session it brings
+    // The user opened the screen again, as its notice asks: no back-off holds this attempt.
+    if (!m_hasBootstrapped)
+        return;
+    QCoro::Task<> ensuring = m_auth.ensureSession();
+    Q_UNUSED(ensuring) // the state follower hears the session it brings
 }
 
 QCoro::Task<> CnAccountViewModel::runSignOut()
