@@ -151,6 +151,17 @@ protected:
 
     [[nodiscard]] int turnCards() const { return int(AppSurface(*root).capture()->timeline().items().size()); }
 
+    // Where the edition asks for an anonymous session, and how often it did so far.
+    [[nodiscard]] QByteArray anonymousPath() const
+    {
+        return china() ? QByteArray("/api/auth/cn/anonymous") : QByteArray("/identitytoolkit/v1/accounts:signUp");
+    }
+    [[nodiscard]] int anonymousRequests() const
+    {
+        const QByteArray path = anonymousPath();
+        return int(std::count_if(server.requests().cbegin(), server.requests().cend(),
+            [&path](const auto &request) { return request.path == path; }));
+    }
     // The groups the saves sent so far went to, in order.
     [[nodiscard]] QStringList mobileCaptureTargets() const
     {
@@ -386,6 +397,29 @@ TEST_P(JourneyTest, SigningOutFromEachScreenShowsTheNextSessionsStateThere)
     }
 }
 
+// The backend refused the first anonymous session once (503) and then recovered: the text typed on
+// the translate screen goes out once a session came for it, and is translated, without a restart.
+TEST_P(JourneyTest, AFailedAnonymousSignInIsTriedAgainWhenTheTranslateScreenNeedsASession)
+{
+    completedOnboarding();
+    backend.failNext(anonymousPath(), 503);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    AccountModel *account = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) && anonymousRequests() == 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("captureInput")); }, 10000));
+    settle();
+    ASSERT_FALSE(account->hasSession());
+
+    loader.click(item(QStringLiteral("captureInput")));
+    loader.type(QStringLiteral("hello"));
+    loader.key(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return turnCards() == 1 && showsText(QStringLiteral("你好")); }, 10000));
+    EXPECT_TRUE(account->hasSession());
+    EXPECT_FALSE(showsText(expiredText)) << shownTexts().join(u" | ").toStdString();
+    EXPECT_EQ(anonymousRequests(), 2);
+    capture(QStringLiteral("translated"));
+}
+
 const Edition kJourneyEditions[] = { { "global", LexoRegion::intl }, { "china", LexoRegion::cn } };
 
 INSTANTIATE_TEST_SUITE_P(Editions, JourneyTest, ::testing::ValuesIn(kJourneyEditions),
@@ -422,41 +456,21 @@ TEST_P(ChinaJourneyTest, ARevokedRefreshTokenSignsOutWithOneToast)
     capture(QStringLiteral("signed-out-by-server"));
 }
 
-// The backend refused the first anonymous session once (503) and then recovered: the next need of a
-// session, the translate screen's or the floating panel's, gets one without a restart.
-TEST_P(ChinaJourneyTest, AFailedAnonymousSignInIsTriedAgainWhenASessionIsNextNeeded)
+// The backend refused the session a new install asked for, and then stopped refusing: the floating
+// panel's notice stands only until the panel is opened again, which asks for the session.
+TEST_P(ChinaJourneyTest, TheFloatingPanelsNoticeStandsOnlyUntilThePanelOpensAgain)
 {
-    const auto anonymousRequests = [this] {
-        return int(std::count_if(server.requests().cbegin(), server.requests().cend(),
-            [](const auto &request) { return request.path == "/api/auth/cn/anonymous"; }));
-    };
     completedOnboarding();
-    backend.failNext("/api/auth/cn/anonymous", 503);
+    backend.failNext(anonymousPath(), 503, 100);
     ASSERT_NO_FATAL_FAILURE(launch());
     AccountModel *account = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) && anonymousRequests() == 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) && anonymousRequests() >= 1; }, 10000));
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("captureInput")); }, 10000));
     settle();
     ASSERT_FALSE(account->hasSession());
-
-    // The text typed goes out once a session came for it, and is translated.
-    loader.click(item(QStringLiteral("captureInput")));
-    loader.type(QStringLiteral("hello"));
-    loader.key(Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return turnCards() == 1 && showsText(QStringLiteral("你好")); }, 10000));
-    EXPECT_TRUE(account->hasSession());
-    EXPECT_FALSE(showsText(expiredText)) << shownTexts().join(u" | ").toStdString();
-    EXPECT_EQ(anonymousRequests(), 2);
-    capture(QStringLiteral("translated"));
-
-    // Signed out while the backend refuses new sessions, which it then stops doing: the floating
-    // panel's notice stands until the panel is opened again.
-    backend.failNext("/api/auth/cn/anonymous", 503, 100);
-    await(account->runSignOut());
-    settle();
-    ASSERT_FALSE(account->hasSession());
-    backend.failNext("/api/auth/cn/anonymous", 503, 0);
+    backend.failNext(anonymousPath(), 503, 0);
     const int refused = anonymousRequests();
+
     root->toggleFloatingTranslator();
     const auto panelShows = [](const QString &name) {
         for (QWindow *window : QGuiApplication::topLevelWindows()) {
