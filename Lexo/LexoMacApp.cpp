@@ -243,7 +243,7 @@ void LexoMacApp::buildChinaIdentity(CnOtpClient &cnOtp)
 {
     m_cnKeychain = m_environment.makeSecretStore(QString::fromLatin1(CnKeychainTokenStore::service));
     m_cnTokenStore = std::make_unique<CnKeychainTokenStore>(*m_cnKeychain);
-    m_cnAuth = std::make_unique<CnAuthService>(cnOtp, *m_cnTokenStore, m_config.apiBaseURL());
+    m_cnAuth = std::make_unique<CnAuthService>(cnOtp, *m_cnTokenStore, m_config.apiBaseURL(), nullptr, &m_clock);
     m_headerInjector = std::make_unique<CnAuthHeaderInjector>(*m_cnAuth, m_defaults);
 }
 
@@ -428,12 +428,12 @@ void LexoMacApp::startLaunchTasks()
 
 QCoro::Task<> LexoMacApp::signedOutCleanup()
 {
-    // The next account neither sees this one's conversation nor posts to its thread; a load or send
-    // still running drops its answer.
-    m_feedbackViewModel->reset();
-    QList<SignOutResetting *> parts { m_libraryViewModel.get(), m_captureViewModel.get() };
-    // Screens never opened hold nothing. The others (the drills) let go of the old account's groups
-    // and words before the archive empties, so its change finds no session of theirs to rebuild.
+    // Every part that holds the account's data, in this order. The next account neither sees this
+    // one's conversation with the developers nor posts to its thread; a load or send still running
+    // drops its answer.
+    QList<SignOutResetting *> parts { m_feedbackViewModel.get(), m_libraryViewModel.get(), m_captureViewModel.get() };
+    // Screens never opened hold nothing. The others (the chat tutor, the drills) let go of the old
+    // account's data before the archive empties, so its change finds no session of theirs to rebuild.
     for (const std::unique_ptr<AppScreen> &screen : m_screens) {
         if (SignOutResetting *part = screen->builtSignOutPart())
             parts.append(part);

@@ -154,7 +154,9 @@ RowLayout {
             color: saveToggle.failed ? LexoColor.error : LexoColor.primary
         }
 
-        // Made by the first save and kept, so that it can fade out.
+        // Made by the first save and kept, so that it can fade out. Placed in the toggle by position, not
+        // by anchors to its parent, which is null while the spinner is made and while a card that goes
+        // takes it with it.
         Repeater {
             id: spinnerMaker
 
@@ -165,8 +167,8 @@ RowLayout {
 
             delegate: LexoSpinner {
                 objectName: "saveSpinner"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+                x: saveToggle.width - 18
+                y: Math.round((saveToggle.height - 18) / 2)
                 width: 18
                 height: 18
                 padding: 0

@@ -164,6 +164,12 @@ void FeedbackViewModel::reset()
     setDraft(QString());
 }
 
+QCoro::Task<> FeedbackViewModel::resetForSignOut()
+{
+    reset();
+    co_return;
+}
+
 void FeedbackViewModel::setThread(std::optional<FeedbackThread> thread)
 {
     m_thread = std::move(thread);

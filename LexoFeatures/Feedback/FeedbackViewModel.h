@@ -4,6 +4,7 @@
 #include "LexoPlatform/ErrorState.h"
 #include "LexoServices/account/FeedbackMessage.h"
 #include "LexoServices/account/FeedbackThread.h"
+#include "LexoServices/account/SignOutResetting.h"
 
 #include "domain/errors/LexoError.h"
 
@@ -28,7 +29,7 @@ class Feedbacking;
 // closing the sheet. Loads may overlap, each applying its own result; a send while one runs is
 // ignored. Every successful load marks the thread read (its outcome is dropped). `reset` (the
 // sign-out clean-up) empties everything, and a load or send still running drops its result.
-class FeedbackViewModel final : public QObject {
+class FeedbackViewModel final : public QObject, public SignOutResetting {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
@@ -75,6 +76,7 @@ public:
     QCoro::Task<> runSend();
     // The sign-out clean-up: no thread, no messages, an empty draft, no error, nothing running.
     void reset();
+    QCoro::Task<> resetForSignOut() override;
 
 Q_SIGNALS:
     void draftChanged();

@@ -47,6 +47,11 @@ Item {
             root.viewModel.refreshCurrentDetail();
             list.follow(root.hasAppeared);
         }
+        // Signed out here: the drill loads the next account's library, as it does on coming into view.
+        function onNextAccountLoaded() {
+            if (root.visible)
+                root.appear();
+        }
     }
 
     LexoSpinner {

@@ -156,6 +156,10 @@ Item {
         function onSelectedGroupIDChanged() {
             root.focusField();
         }
+        // Signed out here: the drill starts again on the next account's library.
+        function onNextAccountLoaded() {
+            root.viewModel.start();
+        }
         // A layout edited elsewhere: the details the new layout needs.
         function onInfoLayoutEdited() {
             if (root.visible)

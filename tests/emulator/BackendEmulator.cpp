@@ -121,6 +121,7 @@ struct BackendEmulator::State {
         QString feedbackCreatedAt; // the developer-feedback thread, opened on first use
         QList<QJsonObject> feedback;
         QString feedbackReadAt;
+        QStringList conversations; // the chat tutor's, by id
     };
     struct Token {
         QString uid;
@@ -143,6 +144,10 @@ struct BackendEmulator::State {
     QList<QByteArray> refusals;
     // The account of every held event stream, in the order the server holds them.
     QStringList eventStreams;
+    // The library each new anonymous session starts with; none when the name is empty.
+    QString starterName;
+    QList<QPair<QString, QString>> starterWords;
+    QStringList chatConversationsSent;
 
     QString nextId(const QString &prefix) { return prefix + QString::number(++counter); }
 
@@ -171,7 +176,17 @@ struct BackendEmulator::State {
         anonymous.append(uid);
         Account &a = account(uid);
         a.china = china;
+        if (!starterName.isEmpty())
+            addLibrary(a, starterName, starterWords);
         return uid;
+    }
+
+    QString addLibrary(Account &a, const QString &name, const QList<QPair<QString, QString>> &words)
+    {
+        const QString groupId = newGroup(a, name, QStringLiteral("#5B8DEF")).value("id").toString();
+        for (const auto &[word, translation] : words)
+            a.words[groupId].append(savedWord(word, translation, QStringLiteral("word")));
+        return groupId;
     }
 
     // A fresh token pair of the account: (access, refresh).
@@ -764,6 +779,23 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::streams(const Re
         lines.append({ { "type", "done" } });
         return ndjson(lines);
     }
+    if (path == "/api/chat/mobile-stream") {
+        // A conversation goes on only for the account that started it.
+        const QJsonObject body = bodyObject(request);
+        QString conversation = body.value("conversationId").toString();
+        chatConversationsSent.append(conversation);
+        Account &a = account(uid);
+        if (conversation.isEmpty()) {
+            conversation = nextId(QStringLiteral("conv-"));
+            a.conversations.append(conversation);
+        } else if (!a.conversations.contains(conversation)) {
+            return failure(404, "NOT_FOUND", QStringLiteral("no such conversation"));
+        }
+        const QString question = body.value("message").toString();
+        return ndjson({ { { "type", "start" }, { "conversationId", conversation } },
+            { { "type", "text" }, { "delta", QString(u"关于「" + question + u"」：") } },
+            { { "type", "text" }, { "delta", QStringLiteral("`apple` 是苹果。") } }, { { "type", "done" } } });
+    }
     return std::nullopt;
 }
 
@@ -840,11 +872,20 @@ QString BackendEmulator::addLibrary(
     const QString &uid, const QString &name, const QList<QPair<QString, QString>> &words)
 {
     QMutexLocker lock(&m_state->mutex);
-    State::Account &a = m_state->account(uid);
-    const QString groupId = m_state->newGroup(a, name, QStringLiteral("#5B8DEF")).value("id").toString();
-    for (const auto &[word, translation] : words)
-        a.words[groupId].append(m_state->savedWord(word, translation, QStringLiteral("word")));
-    return groupId;
+    return m_state->addLibrary(m_state->account(uid), name, words);
+}
+
+void BackendEmulator::startNewSessionsWith(const QString &name, const QList<QPair<QString, QString>> &words)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->starterName = name;
+    m_state->starterWords = words;
+}
+
+QStringList BackendEmulator::chatConversationsSent() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->chatConversationsSent;
 }
 
 QString BackendEmulator::addWord(const QString &groupId, const QString &word, const QString &translation)

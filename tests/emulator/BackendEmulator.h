@@ -16,9 +16,10 @@ namespace lexo::test {
 // their wire formats: anonymous sign-up and token refresh, e-mail codes and custom-token sign-in,
 // the China SMS login, anonymous pair and refresh, sync-user, settings and profile, groups and words,
 // the capture timeline, translation and preview streams, stored word details, spoken audio (a tone
-// in MP3), mobile capture, sharing and the live event stream, which echoes every change to every
-// stream of its account with the writer's session id and keeps itself alive with a comment line
-// every 20 s. Words get their details from a small built-in lexicon (EmulatorWord).
+// in MP3), mobile capture, sharing, the chat tutor's replies (each conversation its account's own)
+// and the live event stream, which echoes every change to every stream of its account with the
+// writer's session id and keeps itself alive with a comment line every 20 s. Words get their details
+// from a small built-in lexicon (EmulatorWord).
 //
 // Each account keeps its own data; a token names its account and expires by switch. Switches make
 // the next requests to a path fail with a status, expire every token issued so far, revoke every
@@ -44,6 +45,9 @@ public:
     // A word saved at the end of a library some account already holds; returns its unit id (empty
     // when no account holds the library).
     QString addWord(const QString &groupId, const QString &word, const QString &translation);
+    // Every anonymous session made from now on (either edition) starts with a library of that name
+    // holding the words (word, translation), as the backend gives a new user its inbox.
+    void startNewSessionsWith(const QString &name, const QList<QPair<QString, QString>> &words);
 
     // Switches.
     void failNext(const QByteArray &path, int status, int count = 1);
@@ -59,6 +63,8 @@ public:
     [[nodiscard]] QString accountOf(const LoopbackServer::Request &request) const;
     [[nodiscard]] QList<QJsonObject> turns(const QString &uid) const;
     [[nodiscard]] QJsonObject settings(const QString &uid) const;
+    // The conversation ids sent with chat turns so far, in order (empty for a turn that starts one).
+    [[nodiscard]] QStringList chatConversationsSent() const;
     // The paths of the requests answered 401 so far, in order.
     [[nodiscard]] QList<QByteArray> refusals() const;
     // Anonymous sessions made so far, in order.

@@ -8,7 +8,7 @@
 
 // The backend emulator as a program: `lexo_emulator PORT` serves on 127.0.0.1:PORT until interrupted,
 // with one e-mail and one phone account that already have turns, a library of four words, a nickname
-// and an avatar.
+// and an avatar. With `--inbox` every new session starts with an inbox holding one word.
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     const uint port = arguments.value(1).toUInt(&ok);
     QTextStream out(stdout);
     if (!ok || port == 0 || port > 65535) {
-        QTextStream(stderr) << "usage: lexo_emulator PORT\n";
+        QTextStream(stderr) << "usage: lexo_emulator PORT [--inbox]\n";
         return 2;
     }
     lexo::test::LoopbackServer server(static_cast<quint16>(port));
@@ -34,6 +34,10 @@ int main(int argc, char *argv[])
                 { QStringLiteral("serendipity"), QStringLiteral("意外发现珍奇事物的本领") },
                 { QStringLiteral("hello"), QStringLiteral("你好") } });
     }
+
+    if (arguments.contains(QStringLiteral("--inbox")))
+        emulator.startNewSessionsWith(
+            QStringLiteral("收集箱"), { { QStringLiteral("banana"), QStringLiteral("香蕉") } });
 
     const QString base = server.baseUrl().toString();
     out << "Lexo backend emulator on " << base << "\n"

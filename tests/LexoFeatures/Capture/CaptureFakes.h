@@ -228,6 +228,9 @@ public:
     int groupFetches = 0;
     bool holdDeletes = false;
     HeldCall<bool> heldDeletes;
+    // While set, each group fetch waits for its call to be answered, then answers with `groups`.
+    bool holdFetches = false;
+    QList<HeldCall<bool>> heldFetches;
 
     void releaseDeletes() { heldDeletes.succeed(true); }
 
@@ -253,6 +256,12 @@ public:
     QCoro::Task<QList<LibraryGroupResponse>> fetchGroups(std::optional<QDateTime>) override
     {
         ++groupFetches;
+        if (holdFetches) {
+            const HeldCall<bool> call;
+            heldFetches.append(call);
+            QCoro::Task<bool> waiting = call.wait();
+            (void)co_await std::move(waiting);
+        }
         if (groupsError)
             (*groupsError)->raise();
         QList<LibraryGroupResponse> answer = groups;

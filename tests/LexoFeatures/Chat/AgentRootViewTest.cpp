@@ -110,16 +110,7 @@ protected:
     // Clicks the characters `text` inside the block text item `name`, where they are drawn.
     void clickText(const char *name, const QString &text)
     {
-        auto *edit = item(name);
-        ASSERT_TRUE(edit);
-        QString plain;
-        QMetaObject::invokeMethod(
-            edit, "getText", Q_RETURN_ARG(QString, plain), Q_ARG(int, 0), Q_ARG(int, edit->property("length").toInt()));
-        const int at = int(plain.indexOf(text));
-        ASSERT_GE(at, 0) << plain.toStdString();
-        QRectF rect;
-        QMetaObject::invokeMethod(edit, "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, at + 1));
-        loader.click(edit, rect.center());
+        loader.clickText(item(name), text);
         test::settle();
     }
 };

@@ -7,6 +7,7 @@
 #include "LexoFeatures/Capture/CaptureSaveFakes.h"
 #include "LexoFeatures/Chat/ChatFakes.h"
 
+#include "support/Await.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
 #include "support/Settle.h"
@@ -26,6 +27,8 @@
 #include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace lexo {
 namespace {
@@ -333,6 +336,39 @@ TEST_F(ChatWordCardLayerTest, SavingShowsItsProgressItsFailureAndTheGroupPicker)
     loader.click(item(QStringLiteral("groupRow_0")));
     drawn();
     EXPECT_EQ(h.uploads.uploads.last().groupID, QStringLiteral("g1"));
+}
+
+// A saved card goes with its save spinner, however it goes (a new conversation, a sign-out), over and
+// over, without a warning; the strip then shows the next card's groups, not the account's before.
+TEST_F(ChatWordCardLayerTest, ASavedCardGoesQuietlyWithANewConversationOrASignOut)
+{
+    load();
+    const struct {
+        const char *name;
+        std::function<void()> end;
+    } ways[] = {
+        { "new conversation", [this] { h.model.newConversation(); } },
+        { "sign-out", [this] { test::await(h.model.resetForSignOut()); } },
+        { "new conversation again", [this] { h.model.newConversation(); } },
+        { "sign-out again", [this] { test::await(h.model.resetForSignOut()); } },
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        openLoaded(QStringLiteral("run"));
+        ASSERT_TRUE(test::waitFor([&] { return !h.model.groups().isEmpty(); }));
+        h.uploads.holdUploads = true;
+        h.model.saveCardTo(QStringLiteral("g1"));
+        drawn();
+        ASSERT_TRUE(inCard(QStringLiteral("saveSpinner")));
+        h.uploads.heldUploads.takeLast().succeed(true);
+        h.uploads.holdUploads = false;
+        drawn();
+        ASSERT_EQ(h.model.currentCard()->saveState.kind(), ChatCardSaveState::Kind::saved);
+        way.end();
+        drawn();
+        rest();
+        EXPECT_FALSE(item(QStringLiteral("cardStrip")) && item(QStringLiteral("cardStrip"))->isVisible());
+    }
 }
 
 TEST_F(ChatWordCardLayerTest, ACardsChipsFollowTheStoredPreferencesOfItsKind)
