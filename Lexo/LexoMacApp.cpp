@@ -269,7 +269,7 @@ void LexoMacApp::buildServices()
     }
     m_feedback = std::make_unique<FeedbackService>(
         api, FeedbackService::Metadata::make(m_config.appVersion(), QLocale::system().name(), region()));
-    m_feedbackViewModel = std::make_unique<FeedbackViewModel>(*m_feedback);
+    m_feedbackViewModel = std::make_unique<FeedbackViewModel>(*m_feedback, *m_sentry);
     m_captureSync = std::make_unique<CaptureSyncService>(api);
     // S11
     if (global) {

@@ -10,6 +10,7 @@
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/account/AudioSettingsSyncing.h"
 #include "LexoServices/capture/MobileCapturing.h"
+#include "LexoServices/streams/Detached.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QDateTime>
@@ -291,12 +292,10 @@ QCoro::Task<> CaptureSaveFlow::pushDefaultLibrary(QString groupID)
 {
     if (!m_audioSettingsSync)
         co_return;
-    try {
-        QCoro::Task<> pushing = m_audioSettingsSync->pushDefaultLibrary(groupID);
-        co_await std::move(pushing);
-    } catch (...) {
-        // The account keeps its old default; the local choice stands.
-    }
+    // On failure the account keeps its old default; the local choice stands.
+    QCoro::Task<> pushing = detached(m_audioSettingsSync->pushDefaultLibrary(groupID), m_crashReporter, LexoLog::sync(),
+        QStringLiteral("push defaultLibraryId"));
+    co_await std::move(pushing);
 }
 
 void CaptureSaveFlow::showSaveFailure(const ErrorState &failure, bool interactive)
