@@ -40,6 +40,7 @@ void CaptureTurnQueue::setInputText(const QString &text)
     if (text == m_inputText)
         return;
     m_inputText = text;
+    m_inputLength = TextNormalizer::normalize(m_inputText).size();
     Q_EMIT inputTextChanged();
 }
 
@@ -68,7 +69,7 @@ void CaptureTurnQueue::setLastEntryPoint(CaptureEntryPoint entryPoint)
 void CaptureTurnQueue::submit(CaptureEntryPoint entryPoint)
 {
     QString text = TextNormalizer::normalize(m_inputText);
-    if (text.isEmpty())
+    if (text.isEmpty() || text.size() > maxQueryLength)
         return;
     setInputText(QString());
     setSubmitTick(m_submitTick + 1);

@@ -750,6 +750,8 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::streams(const Re
     }
     if (path == "/api/vocabulary/quick-translate/stream") {
         const QString query = request.queryValue(QStringLiteral("q"));
+        if (query.size() > maxQueryLength)
+            return failure(400, "INPUT_TOO_LONG", QStringLiteral("输入内容过长（最多 %1 个字符）").arg(maxQueryLength));
         const QString translation = translationOf(query);
         QList<QJsonObject> lines;
         for (qsizetype end = 1; end < translation.size(); end += 2)

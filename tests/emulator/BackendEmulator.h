@@ -28,6 +28,8 @@ class BackendEmulator {
 public:
     // The one code every e-mail and SMS code check accepts.
     static constexpr const char *code = "246810";
+    // The longest text the translation stream takes; a longer one is refused as the backend does.
+    static constexpr qsizetype maxQueryLength = 500;
 
     explicit BackendEmulator(LoopbackServer &server);
     ~BackendEmulator();
