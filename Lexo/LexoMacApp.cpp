@@ -198,9 +198,9 @@ void LexoMacApp::start()
     QList<AppScreen *> screens;
     for (const std::unique_ptr<AppScreen> &screen : m_screens)
         screens.append(screen.get());
-    m_appServices = std::make_unique<AppServices>(
-        AppServices::Parts { m_feedbackViewModel.get(), m_accountViewModel.get(), m_cnAccountViewModel.get(),
-            m_accountProfile.get(), m_updater.get(), &m_playback, m_syncEngine.get(), std::move(screens) });
+    m_appServices = std::make_unique<AppServices>(AppServices::Parts { m_feedbackViewModel.get(),
+        m_accountViewModel.get(), m_cnAccountViewModel.get(), m_accountProfile.get(), m_updater.get(), &m_playback,
+        m_syncEngine.get(), std::move(screens), &m_captureViewModel->translationReachability() });
     m_shell->setServices(
         { m_libraryViewModel.get(), m_captureViewModel.get(), m_accountLauncher.get(), m_sentry.get(), identity },
         m_appServices.get());

@@ -19,6 +19,7 @@
 namespace lexo {
 
 class CaptureTimeline;
+class TranslationReachability;
 class VoiceTranslating;
 
 // The live turn: the dock's input, the queue of translation jobs (text or a recording) run one
@@ -34,9 +35,10 @@ public:
     // not sent: it stays in the field for the user to shorten.
     static constexpr qsizetype maxQueryLength = 500;
 
-    // Without a voice service a recording fails as its job starts. All outlive the queue.
-    CaptureTurnQueue(
-        TranslationStreaming &service, VoiceTranslating *voice, CaptureTimeline &timeline, QObject *parent = nullptr);
+    // Without a voice service a recording fails as its job starts. Every request's outcome tells
+    // `reachability`. All outlive the queue.
+    CaptureTurnQueue(TranslationStreaming &service, VoiceTranslating *voice, CaptureTimeline &timeline,
+        TranslationReachability &reachability, QObject *parent = nullptr);
     ~CaptureTurnQueue() override;
 
     [[nodiscard]] const QString &inputText() const { return m_inputText; }
@@ -82,6 +84,7 @@ private:
     TranslationStreaming &m_service;
     VoiceTranslating *m_voice;
     CaptureTimeline &m_timeline;
+    TranslationReachability &m_reachability;
 
     QString m_inputText;
     qsizetype m_inputLength = 0;

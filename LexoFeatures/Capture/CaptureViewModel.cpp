@@ -49,7 +49,8 @@ CaptureViewModel::CaptureViewModel(TranslationStreaming &service, CaptureSyncing
     : QObject(parent)
     , m_feedbackCenter(feedbackCenter)
     , m_timeline(captureSync, cache, syncEngine, crashReporter, clock, this)
-    , m_queue(service, voice, m_timeline, this)
+    , m_translationReachability(this)
+    , m_queue(service, voice, m_timeline, m_translationReachability, this)
     , m_turnActions(m_timeline, captureSync, library, feedbackCenter, crashReporter, clock, this)
     , m_detailStream(preview, this)
 {

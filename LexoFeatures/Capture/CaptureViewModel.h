@@ -9,6 +9,7 @@
 #include "LexoFeatures/Capture/CaptureTurnQueue.h"
 #include "LexoFeatures/WordDetail/WordDetailStream.h"
 #include "LexoPlatform/ErrorState.h"
+#include "LexoServices/capture/TranslationReachability.h"
 
 #include <QCoro/QCoroTask>
 
@@ -70,6 +71,8 @@ public:
     [[nodiscard]] CaptureTurnQueue &queue() { return m_queue; }
     [[nodiscard]] CaptureTimeline &timeline() { return m_timeline; }
     [[nodiscard]] CaptureTurnActions &turnActions() { return m_turnActions; }
+    // Whether this model's translation requests fail now for want of a way to the backend.
+    [[nodiscard]] TranslationReachability &translationReachability() { return m_translationReachability; }
     // Where the capture screen's toasts show; null without.
     [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedbackCenter; }
 
@@ -120,6 +123,7 @@ private:
     FeedbackCenter *m_feedbackCenter;
     // The queue and the actions work on the timeline: it is built first and goes last.
     CaptureTimeline m_timeline;
+    TranslationReachability m_translationReachability;
     CaptureTurnQueue m_queue;
     CaptureTurnActions m_turnActions;
     WordDetailStream m_detailStream;

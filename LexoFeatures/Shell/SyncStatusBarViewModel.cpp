@@ -1,5 +1,6 @@
 #include "LexoFeatures/Shell/SyncStatusBarViewModel.h"
 
+#include "LexoServices/capture/TranslationReachability.h"
 #include "LexoServices/sync/SyncEngining.h"
 
 #include <QPointer>
@@ -9,10 +10,20 @@ namespace lexo {
 static_assert(int(SyncStatusBarViewModel::Presentation::silent) == int(SyncPresentation::silent));
 static_assert(int(SyncStatusBarViewModel::Presentation::offline) == int(SyncPresentation::offline));
 
-SyncStatusBarViewModel::SyncStatusBarViewModel(SyncEngining &syncEngine, QObject *parent)
+SyncStatusBarViewModel::SyncStatusBarViewModel(
+    SyncEngining &syncEngine, TranslationReachability *translation, QObject *parent)
     : QObject(parent)
     , m_syncEngine(syncEngine)
+    , m_translation(translation)
 {
+    if (m_translation)
+        connect(
+            m_translation, &TranslationReachability::changed, this, &SyncStatusBarViewModel::translationFailingChanged);
+}
+
+bool SyncStatusBarViewModel::translationFailing() const
+{
+    return m_translation && m_translation->isFailingForNetwork();
 }
 
 SyncStatusBarViewModel::~SyncStatusBarViewModel() = default;

@@ -49,5 +49,47 @@ TEST(CaptureLoopbackTest, CancellingClosesTheServersConnectionAndTheNextQueryStr
     EXPECT_EQ(server.requests().at(1).queryValue(QStringLiteral("q")), u"walk");
 }
 
+// Whether translation fails now for want of the backend follows what each request met: a request
+// that never reached the server says so, any answer of the server (a stream, a refused status)
+// says the way is there again.
+TEST(CaptureLoopbackTest, TranslationIsFailingForNetworkOnlyWhileItsRequestsReachNoServer)
+{
+    test::LoopbackServer server;
+    test::FakeHeaderInjector injector;
+    test::FakeCrashReporter reporter;
+    test::ManualClock clock;
+    ApiClient client(server.baseUrl(), injector, ApiClient::makeShortSession());
+    TranslationStreamService service(client, reporter);
+    CaptureViewModel model(service, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, reporter, clock);
+    const TranslationReachability &reachability = model.translationReachability();
+    CaptureLoopbackResponse unreachable;
+    unreachable.dropBeforeHead = true;
+
+    struct Step {
+        const char *name;
+        CaptureLoopbackResponse answer;
+        bool failingForNetwork;
+    };
+    const Step steps[] = {
+        { "cut off before any answer", unreachable, true },
+        { "cut off again", unreachable, true },
+        { "a stream", CaptureLoopbackResponse::stream({ partialLine }), false },
+        { "cut off", unreachable, true },
+        { "refused by the server", CaptureLoopbackResponse::json(503, R"({"code":"BUSY"})"), false },
+    };
+    int submitted = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        // Every request is answered so, the transport's own second try at a dropped one too.
+        server.setFallback(step.answer);
+        model.queue().setInputText(QStringLiteral("run %1").arg(++submitted));
+        model.queue().submit(CaptureEntryPoint::main);
+        ASSERT_TRUE(test::waitFor([&] { return model.queue().state().kind() == CaptureState::Kind::failed; }));
+        EXPECT_EQ(reachability.isFailingForNetwork(), step.failingForNetwork)
+            << model.queue().state().error()->code().toStdString();
+        model.queue().cancelTranslation();
+    }
+}
+
 } // namespace
 } // namespace lexo
