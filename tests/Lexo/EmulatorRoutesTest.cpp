@@ -157,5 +157,58 @@ TEST_F(EmulatorRoutesTest, SavingATextTheGroupHoldsNamesTheExistingUnit)
     EXPECT_EQ(contents, (QStringList { QStringLiteral("apple"), QStringLiteral("pear") }));
 }
 
+// The app knows a turn by its client id: a saved-state patch and a deletion by that id reach the
+// turn as by the server's id.
+TEST_F(EmulatorRoutesTest, ATurnIsPatchedAndDeletedByItsClientIdToo)
+{
+    const QByteArray reader = signUp();
+    const QString uid = backend.anonymousAccounts().last();
+    backend.addTurn(uid, QStringLiteral("run"), QStringLiteral("跑"));
+    backend.addTurn(uid, QStringLiteral("walk"), QStringLiteral("走"));
+    const QList<QJsonObject> turns = backend.turns(uid);
+    ASSERT_EQ(turns.size(), 2);
+    const QByteArray clientId = turns.first().value("clientId").toString().toUtf8();
+    ASSERT_NE(turns.first().value("id").toString().toUtf8(), clientId);
+
+    const QJsonObject saved { { "savedGroupId", "g1" }, { "savedGroupName", "收集箱" }, { "savedUnitId", "u1" } };
+    EXPECT_EQ(backend.answer(request("PATCH", "/api/capture/timeline/" + clientId, reader, saved)).status, 200);
+    EXPECT_EQ(backend.turns(uid).first().value("savedUnitId").toString(), QStringLiteral("u1"));
+    const QByteArray serverId = turns.last().value("id").toString().toUtf8();
+    EXPECT_EQ(backend.answer(request("DELETE", "/api/capture/timeline/" + serverId, reader)).status, 200);
+    EXPECT_EQ(backend.answer(request("DELETE", "/api/capture/timeline/" + clientId, reader)).status, 200);
+    EXPECT_TRUE(backend.turns(uid).isEmpty());
+    EXPECT_EQ(backend.answer(request("DELETE", "/api/capture/timeline/" + clientId, reader)).status, 404);
+}
+
+// A slow backend: the request does its work at once and only its answer waits.
+TEST_F(EmulatorRoutesTest, ALateAnswerComesAfterTheWorkIsDone)
+{
+    const QByteArray reader = signUp();
+    const QString uid = backend.anonymousAccounts().last();
+    backend.setAnswerDelay("/api/vocabulary/mobile-capture", 30000);
+    const QJsonObject item { { "id", "c1" }, { "originalText", "apple" }, { "translation", "苹果" } };
+    const auto late = backend.answer(
+        request("POST", "/api/vocabulary/mobile-capture", reader, QJsonObject { { "items", QJsonArray { item } } }));
+    EXPECT_EQ(late.status, 200);
+    EXPECT_EQ(late.delayMs, 30000);
+    const auto groups = backend.answer(request("GET", "/api/vocabulary/favorites/groups", reader));
+    EXPECT_EQ(groups.delayMs, 0);
+    const QString groupId = QJsonDocument::fromJson(body(groups))
+                                .object()
+                                .value("data")
+                                .toArray()
+                                .first()
+                                .toObject()
+                                .value("id")
+                                .toString();
+    EXPECT_EQ(backend.words(uid, groupId).size(), 1);
+    backend.setAnswerDelay("/api/vocabulary/mobile-capture", 0);
+    EXPECT_EQ(backend
+                  .answer(request("POST", "/api/vocabulary/mobile-capture", reader,
+                      QJsonObject { { "items", QJsonArray { item } } }))
+                  .delayMs,
+        0);
+}
+
 } // namespace
 } // namespace lexo

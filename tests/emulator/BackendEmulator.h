@@ -53,6 +53,8 @@ public:
     void revokeRefreshTokens(); // every refresh token issued so far is rejected
     void setStreamDelay(int ms); // pause before each line of a translation or preview stream
     void setCutStreams(bool cut); // translation and preview streams break off after their first line
+    // Requests to `path` do their work at once but are answered `ms` later (0: at once again).
+    void setAnswerDelay(const QByteArray &path, int ms);
 
     // The emulator's answer, for a test that answers some requests itself and hands it the rest.
     [[nodiscard]] LoopbackServer::Response answer(const LoopbackServer::Request &request);
@@ -60,6 +62,8 @@ public:
     // The account a request was made for (empty without a valid token).
     [[nodiscard]] QString accountOf(const LoopbackServer::Request &request) const;
     [[nodiscard]] QList<QJsonObject> turns(const QString &uid) const;
+    // The words of one of the account's libraries, in order.
+    [[nodiscard]] QList<QJsonObject> words(const QString &uid, const QString &groupId) const;
     [[nodiscard]] QJsonObject settings(const QString &uid) const;
     // The paths of the requests answered 401 so far, in order.
     [[nodiscard]] QList<QByteArray> refusals() const;

@@ -2,13 +2,16 @@
 #include "support/LoopbackServer.h"
 
 #include <QCoreApplication>
+#include <QList>
+#include <QPair>
 #include <QTextStream>
 
 #include <csignal>
 
-// The backend emulator as a program: `lexo_emulator PORT` serves on 127.0.0.1:PORT until interrupted,
-// with one e-mail and one phone account that already have turns, a library of four words, a nickname
-// and an avatar.
+// The backend emulator as a program: `lexo_emulator PORT [--answer-delay PATH=MS]…` serves on
+// 127.0.0.1:PORT until interrupted, with one e-mail and one phone account that already have turns, a
+// library of four words, a nickname and an avatar. Each --answer-delay has requests to PATH do their
+// work at once and answers them MS milliseconds later (a slow backend).
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -16,12 +19,22 @@ int main(int argc, char *argv[])
     bool ok = false;
     const uint port = arguments.value(1).toUInt(&ok);
     QTextStream out(stdout);
+    QList<QPair<QByteArray, int>> delays;
+    for (qsizetype i = 2; ok && i < arguments.size(); i += 2) {
+        const QStringList delay = arguments.value(i + 1).split(u'=');
+        bool isNumber = false;
+        const int ms = delay.value(1).toInt(&isNumber);
+        ok = arguments.at(i) == u"--answer-delay" && delay.size() == 2 && delay.first().startsWith(u'/') && isNumber;
+        delays.append({ delay.first().toUtf8(), ms });
+    }
     if (!ok || port == 0 || port > 65535) {
-        QTextStream(stderr) << "usage: lexo_emulator PORT\n";
+        QTextStream(stderr) << "usage: lexo_emulator PORT [--answer-delay PATH=MS]...\n";
         return 2;
     }
     lexo::test::LoopbackServer server(static_cast<quint16>(port));
     lexo::test::BackendEmulator emulator(server);
+    for (const auto &[path, ms] : std::as_const(delays))
+        emulator.setAnswerDelay(path, ms);
     const QString email = QStringLiteral("reader@example.com");
     const QString phone = QStringLiteral("13800138000");
     const QString user = emulator.addEmailAccount(email, QStringLiteral("夜读者"), QStringLiteral("bottts-07"));
