@@ -314,17 +314,23 @@ QCoro::Task<> CaptureSaveFlow::saveToLibrary(CaptureTimelineItem turn, LibraryGr
     if (!m_viewModel.turnActions().beginSaving(turn.id))
         co_return;
     rememberLastUsedGroup(group.id);
-    m_viewModel.timeline().updateSavedState(turn.id, group.id, group.name, std::nullopt);
 
     // From here on the screen may close: the save goes on with the model and services alone.
     const QPointer<CaptureSaveFlow> self(this);
     const QPointer<CaptureViewModel> viewModel(&m_viewModel);
     const QPointer<LibraryGroupsProviding> library(&m_library);
     CrashReporter *crashReporter = &m_crashReporter;
+    MobileCapturing &mobileCapture = m_mobileCapture;
+    // Shown saved at once; the upload goes once the cache holds the save, so that a process ending
+    // before the server marks the turn leaves the next launch what to settle.
+    QCoro::Task<> beginning = m_viewModel.timeline().beginSave(turn.id, group.id, group.name);
+    co_await std::move(beginning);
+    if (!viewModel)
+        co_return;
     std::optional<MobileCaptureResponse> response;
     std::exception_ptr failure;
     try {
-        QCoro::Task<MobileCaptureResponse> uploading = m_mobileCapture.upload(saveUploadItem(turn), group.id);
+        QCoro::Task<MobileCaptureResponse> uploading = mobileCapture.upload(saveUploadItem(turn), group.id);
         response = co_await std::move(uploading);
     } catch (...) {
         failure = std::current_exception();

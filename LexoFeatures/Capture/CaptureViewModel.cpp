@@ -48,7 +48,7 @@ CaptureViewModel::CaptureViewModel(TranslationStreaming &service, CaptureSyncing
     FeedbackCenter *feedbackCenter, CaptureCaching *cache, CrashReporter &crashReporter, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_feedbackCenter(feedbackCenter)
-    , m_timeline(captureSync, cache, syncEngine, crashReporter, clock, this)
+    , m_timeline(captureSync, cache, syncEngine, library, crashReporter, clock, this)
     , m_translationReachability(this)
     , m_queue(service, voice, m_timeline, m_translationReachability, this)
     , m_turnActions(m_timeline, captureSync, library, feedbackCenter, crashReporter, clock, this)
