@@ -50,6 +50,7 @@
 #include "LexoServices/account/ListeningArchiveService.h"
 #include "LexoServices/account/ReviewPromptService.h"
 #include "LexoServices/api/ApiClient.h"
+#include "LexoServices/api/BackendReachability.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
 #include "LexoServices/cache/CacheStoreSupport.h"
 #include "LexoServices/cache/CaptureCacheStore.h"
@@ -180,6 +181,7 @@ void LexoMacApp::start()
         return;
     m_started = true;
     m_connectivity = std::make_unique<SystemConnectivity>();
+    m_backendReachability = std::make_unique<BackendReachability>();
     // One thread for every store's work, not one each.
     m_storeThread = std::make_unique<ModelWorkerThread>(QStringLiteral("lexo.cache"));
     m_detailCache = DetailCacheStore::makeIfAvailable(
@@ -200,7 +202,7 @@ void LexoMacApp::start()
         screens.append(screen.get());
     m_appServices = std::make_unique<AppServices>(AppServices::Parts { m_feedbackViewModel.get(),
         m_accountViewModel.get(), m_cnAccountViewModel.get(), m_accountProfile.get(), m_updater.get(), &m_playback,
-        m_syncEngine.get(), std::move(screens), &m_captureViewModel->translationReachability() });
+        m_syncEngine.get(), std::move(screens), m_backendReachability.get() });
     m_shell->setServices(
         { m_libraryViewModel.get(), m_captureViewModel.get(), m_accountLauncher.get(), m_sentry.get(), identity },
         m_appServices.get());
@@ -255,7 +257,8 @@ void LexoMacApp::buildServices()
     // S3 to S5
     m_translation = std::make_unique<TranslationStreamService>(api, *m_sentry);
     m_libraryApi = std::make_unique<LibraryApiClient>(api);
-    m_syncEngine = std::make_unique<SyncEngine>(api, LexoConfig::sessionID(m_defaults), *m_sentry, m_clock);
+    m_syncEngine = std::make_unique<SyncEngine>(
+        api, LexoConfig::sessionID(m_defaults), *m_sentry, m_clock, m_backendReachability.get());
     // S7, S8
     m_mobileCapture = std::make_unique<MobileCaptureService>(api);
     m_voiceTranslate = std::make_unique<VoiceTranslateService>(api, *m_sentry);
@@ -307,7 +310,7 @@ void LexoMacApp::buildLibraryAndCapture()
     m_captureFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     m_captureViewModel = std::make_unique<CaptureViewModel>(*m_translation, m_captureSync.get(), preview,
         m_libraryApi.get(), m_voiceTranslate.get(), m_syncEngine.get(), m_captureFeedbackCenter.get(),
-        m_captureCache.get(), *m_sentry, m_clock);
+        m_captureCache.get(), *m_sentry, m_clock, m_backendReachability.get());
     connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
         if (key == LexoSettingsKeys::aiConsent && m_defaults.boolValue(LexoSettingsKeys::aiConsent))
             m_captureViewModel->queue().consentGranted();

@@ -2,7 +2,7 @@
 
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureTimeline.h"
-#include "LexoServices/capture/TranslationReachability.h"
+#include "LexoServices/api/BackendReachability.h"
 #include "LexoServices/capture/VoiceTranslating.h"
 #include "LexoServices/streams/Pump.h"
 #include "domain/errors/CaughtError.h"
@@ -19,7 +19,7 @@
 namespace lexo {
 
 CaptureTurnQueue::CaptureTurnQueue(TranslationStreaming &service, VoiceTranslating *voice, CaptureTimeline &timeline,
-    TranslationReachability &reachability, QObject *parent)
+    BackendReachability *reachability, QObject *parent)
     : QObject(parent)
     , m_service(service)
     , m_voice(voice)
@@ -202,7 +202,8 @@ QCoro::Task<> CaptureTurnQueue::runStream(TranslationJob job, IntentSlot::Ticket
         QuickTranslateEventStream stream = co_await std::move(opening);
         if (!ticket.isCurrent())
             co_return; // the stream closes here
-        m_reachability.answered();
+        if (m_reachability)
+            m_reachability->answered();
         QCoro::Task<bool> pumping = pump(std::move(stream), ticket.context(),
             [this, &job](QuickTranslateStreamEvent &&event) { applyEvent(event, job); });
         const bool ranToEnd = co_await std::move(pumping);
@@ -214,7 +215,8 @@ QCoro::Task<> CaptureTurnQueue::runStream(TranslationJob job, IntentSlot::Ticket
     if (!ticket.isCurrent())
         co_return;
     if (failure) {
-        m_reachability.failed(failure);
+        if (m_reachability)
+            m_reachability->failed(failure);
         failJob(query, failure);
         co_return;
     }

@@ -19,7 +19,7 @@
 namespace lexo {
 
 class CaptureTimeline;
-class TranslationReachability;
+class BackendReachability;
 class VoiceTranslating;
 
 // The live turn: the dock's input, the queue of translation jobs (text or a recording) run one
@@ -36,9 +36,9 @@ public:
     static constexpr qsizetype maxQueryLength = 500;
 
     // Without a voice service a recording fails as its job starts. Every request's outcome tells
-    // `reachability`. All outlive the queue.
+    // `reachability` (none: nobody listens). All outlive the queue.
     CaptureTurnQueue(TranslationStreaming &service, VoiceTranslating *voice, CaptureTimeline &timeline,
-        TranslationReachability &reachability, QObject *parent = nullptr);
+        BackendReachability *reachability, QObject *parent = nullptr);
     ~CaptureTurnQueue() override;
 
     [[nodiscard]] const QString &inputText() const { return m_inputText; }
@@ -84,7 +84,7 @@ private:
     TranslationStreaming &m_service;
     VoiceTranslating *m_voice;
     CaptureTimeline &m_timeline;
-    TranslationReachability &m_reachability;
+    BackendReachability *m_reachability;
 
     QString m_inputText;
     qsizetype m_inputLength = 0;

@@ -9,7 +9,6 @@
 #include "LexoFeatures/Capture/CaptureTurnQueue.h"
 #include "LexoFeatures/WordDetail/WordDetailStream.h"
 #include "LexoPlatform/ErrorState.h"
-#include "LexoServices/capture/TranslationReachability.h"
 
 #include <QCoro/QCoroTask>
 
@@ -21,6 +20,7 @@
 
 namespace lexo {
 
+class BackendReachability;
 class CaptureCaching;
 class CaptureSyncing;
 class Clock;
@@ -62,17 +62,16 @@ class CaptureViewModel final : public QObject, public CaptureLaunching {
 
 public:
     // Every collaborator but the translation service, the crash reporter and the clock may be
-    // absent; all outlive the model.
+    // absent; all outlive the model. What each translation request meets tells `reachability`.
     CaptureViewModel(TranslationStreaming &service, CaptureSyncing *captureSync, PreviewStreaming *preview,
         LibraryApiClienting *library, VoiceTranslating *voice, SyncEngining *syncEngine, FeedbackCenter *feedbackCenter,
-        CaptureCaching *cache, CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
+        CaptureCaching *cache, CrashReporter &crashReporter, Clock &clock, BackendReachability *reachability = nullptr,
+        QObject *parent = nullptr);
     ~CaptureViewModel() override;
 
     [[nodiscard]] CaptureTurnQueue &queue() { return m_queue; }
     [[nodiscard]] CaptureTimeline &timeline() { return m_timeline; }
     [[nodiscard]] CaptureTurnActions &turnActions() { return m_turnActions; }
-    // Whether this model's translation requests fail now for want of a way to the backend.
-    [[nodiscard]] TranslationReachability &translationReachability() { return m_translationReachability; }
     // Where the capture screen's toasts show; null without.
     [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedbackCenter; }
 
@@ -123,7 +122,6 @@ private:
     FeedbackCenter *m_feedbackCenter;
     // The queue and the actions work on the timeline: it is built first and goes last.
     CaptureTimeline m_timeline;
-    TranslationReachability m_translationReachability;
     CaptureTurnQueue m_queue;
     CaptureTurnActions m_turnActions;
     WordDetailStream m_detailStream;

@@ -19,7 +19,7 @@ class FeedbackViewModel;
 class LexoUpdater;
 class SyncEngining;
 class SyncStatusBarViewModel;
-class TranslationReachability;
+class BackendReachability;
 
 // What the main window takes from the composition root, published once the services are built: the
 // screens the root registered (each brings its page and what the page is given) and the window's own
@@ -55,9 +55,8 @@ public:
         SyncEngining *syncEngine = nullptr;
         // The screens the root registered, at most one per section.
         QList<AppScreen *> screens;
-        // Whether translation fails now for want of the backend: the sync status then claims
-        // nothing about it.
-        TranslationReachability *translationReachability = nullptr;
+        // Whether the backend is out of reach: the sync status then claims nothing of translation.
+        BackendReachability *backendReachability = nullptr;
     };
 
     explicit AppServices(Parts parts, QObject *parent = nullptr);

@@ -1,6 +1,6 @@
 #include "LexoFeatures/Shell/SyncStatusBarViewModel.h"
 
-#include "LexoServices/capture/TranslationReachability.h"
+#include "LexoServices/api/BackendReachability.h"
 #include "LexoServices/sync/SyncEngining.h"
 
 #include <QPointer>
@@ -11,19 +11,19 @@ static_assert(int(SyncStatusBarViewModel::Presentation::silent) == int(SyncPrese
 static_assert(int(SyncStatusBarViewModel::Presentation::offline) == int(SyncPresentation::offline));
 
 SyncStatusBarViewModel::SyncStatusBarViewModel(
-    SyncEngining &syncEngine, TranslationReachability *translation, QObject *parent)
+    SyncEngining &syncEngine, BackendReachability *reachability, QObject *parent)
     : QObject(parent)
     , m_syncEngine(syncEngine)
-    , m_translation(translation)
+    , m_reachability(reachability)
 {
-    if (m_translation)
+    if (m_reachability)
         connect(
-            m_translation, &TranslationReachability::changed, this, &SyncStatusBarViewModel::translationFailingChanged);
+            m_reachability, &BackendReachability::changed, this, &SyncStatusBarViewModel::backendUnreachableChanged);
 }
 
-bool SyncStatusBarViewModel::translationFailing() const
+bool SyncStatusBarViewModel::backendUnreachable() const
 {
-    return m_translation && m_translation->isFailingForNetwork();
+    return m_reachability && m_reachability->isUnreachable();
 }
 
 SyncStatusBarViewModel::~SyncStatusBarViewModel() = default;

@@ -1,6 +1,7 @@
 // The view model over the real translation stream service, against a loopback server.
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoServices/api/ApiClientFixture.h"
+#include "LexoServices/api/BackendReachability.h"
 #include "LexoServices/capture/TranslationStreamService.h"
 #include "support/ManualClock.h"
 #include "support/Settle.h"
@@ -49,10 +50,10 @@ TEST(CaptureLoopbackTest, CancellingClosesTheServersConnectionAndTheNextQueryStr
     EXPECT_EQ(server.requests().at(1).queryValue(QStringLiteral("q")), u"walk");
 }
 
-// Whether translation fails now for want of the backend follows what each request met: a request
-// that never reached the server says so, any answer of the server (a stream, a refused status)
-// says the way is there again.
-TEST(CaptureLoopbackTest, TranslationIsFailingForNetworkOnlyWhileItsRequestsReachNoServer)
+// Whether the backend is out of reach follows what each translation request met: a request that
+// never reached the server says so, any answer of the server (a stream, a refused status) says the
+// way is there again.
+TEST(CaptureLoopbackTest, TheBackendIsOutOfReachOnlyWhileTranslationRequestsReachNoServer)
 {
     test::LoopbackServer server;
     test::FakeHeaderInjector injector;
@@ -60,15 +61,16 @@ TEST(CaptureLoopbackTest, TranslationIsFailingForNetworkOnlyWhileItsRequestsReac
     test::ManualClock clock;
     ApiClient client(server.baseUrl(), injector, ApiClient::makeShortSession());
     TranslationStreamService service(client, reporter);
-    CaptureViewModel model(service, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, reporter, clock);
-    const TranslationReachability &reachability = model.translationReachability();
+    BackendReachability reachability;
+    CaptureViewModel model(
+        service, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, reporter, clock, &reachability);
     CaptureLoopbackResponse unreachable;
     unreachable.dropBeforeHead = true;
 
     struct Step {
         const char *name;
         CaptureLoopbackResponse answer;
-        bool failingForNetwork;
+        bool unreachable;
     };
     const Step steps[] = {
         { "cut off before any answer", unreachable, true },
@@ -85,7 +87,7 @@ TEST(CaptureLoopbackTest, TranslationIsFailingForNetworkOnlyWhileItsRequestsReac
         model.queue().setInputText(QStringLiteral("run %1").arg(++submitted));
         model.queue().submit(CaptureEntryPoint::main);
         ASSERT_TRUE(test::waitFor([&] { return model.queue().state().kind() == CaptureState::Kind::failed; }));
-        EXPECT_EQ(reachability.isFailingForNetwork(), step.failingForNetwork)
+        EXPECT_EQ(reachability.isUnreachable(), step.unreachable)
             << model.queue().state().error()->code().toStdString();
         model.queue().cancelTranslation();
     }

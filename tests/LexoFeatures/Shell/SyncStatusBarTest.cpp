@@ -3,7 +3,7 @@
 #include "LexoDesignSystem/tokens/LexoMotion.h"
 #include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoFeatures/Shell/SyncStatusBarViewModel.h"
-#include "LexoServices/capture/TranslationReachability.h"
+#include "LexoServices/api/BackendReachability.h"
 #include "LexoServices/sync/SyncPresentationReducer.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/ManualClock.h"
@@ -92,8 +92,8 @@ protected:
     FakeSyncEngine engine;
     ReducingSyncEngine reducing { engine, clock };
     SyncStatusBarViewModel model { reducing };
-    TranslationReachability translation;
-    SyncStatusBarViewModel withTranslation { reducing, &translation };
+    BackendReachability reachability;
+    SyncStatusBarViewModel withReachability { reducing, &reachability };
     QmlLoader loader;
 };
 
@@ -138,12 +138,12 @@ TEST_F(SyncStatusBarTest, ShowsEachStateWithItsTextIconAndRetry)
     loader.capture(QStringLiteral("offline"));
 }
 
-// A late sync says that translation still works only while translation is not failing for want of
-// the backend: with its requests reaching no server, the capsule says only that sync is late.
-TEST_F(SyncStatusBarTest, ALateSyncClaimsNothingOfTranslationWhileItFailsForWantOfTheNetwork)
+// A late sync says that translation still works only while requests reach the backend: while they
+// reach no server, translation fails too, and the capsule says only that sync is late.
+TEST_F(SyncStatusBarTest, ALateSyncClaimsNothingOfTranslationWhileTheBackendIsOutOfReach)
 {
     QQuickItem *bar = loader.loadItem(QUrl(QStringLiteral("qrc:/Lexo/Features/Shell/SyncStatusBar.qml")),
-        { { QStringLiteral("viewModel"), QVariant::fromValue(&withTranslation) },
+        { { QStringLiteral("viewModel"), QVariant::fromValue(&withReachability) },
             { QStringLiteral("hasSession"), true } },
         420, 80);
     ASSERT_TRUE(bar);
@@ -158,17 +158,17 @@ TEST_F(SyncStatusBarTest, ALateSyncClaimsNothingOfTranslationWhileItFailsForWant
         QString shown;
     };
     const Outcome outcomes[] = {
-        { "no connection", [&] { translation.failed(std::make_exception_ptr(NetworkError::noConnection())); },
+        { "no connection", [&] { reachability.failed(std::make_exception_ptr(NetworkError::noConnection())); },
             QStringLiteral("同步延迟") },
-        { "given up on", [&] { translation.failed(std::make_exception_ptr(NetworkError::cancelled())); },
+        { "given up on", [&] { reachability.failed(std::make_exception_ptr(NetworkError::cancelled())); },
             QStringLiteral("同步延迟") },
-        { "answered", [&] { translation.answered(); }, QStringLiteral("同步延迟 · 翻译仍可用") },
-        { "timed out", [&] { translation.failed(std::make_exception_ptr(NetworkError::timeout())); },
+        { "answered", [&] { reachability.answered(); }, QStringLiteral("同步延迟 · 翻译仍可用") },
+        { "timed out", [&] { reachability.failed(std::make_exception_ptr(NetworkError::timeout())); },
             QStringLiteral("同步延迟") },
-        { "refused by the server", [&] { translation.failed(std::make_exception_ptr(NetworkError::httpStatus(503))); },
+        { "refused by the server", [&] { reachability.failed(std::make_exception_ptr(NetworkError::httpStatus(503))); },
             QStringLiteral("同步延迟 · 翻译仍可用") },
         { "host not reached",
-            [&] { translation.failed(std::make_exception_ptr(NetworkError::unknown(QStringLiteral("refused")))); },
+            [&] { reachability.failed(std::make_exception_ptr(NetworkError::unknown(QStringLiteral("refused")))); },
             QStringLiteral("同步延迟") },
     };
     for (const Outcome &outcome : outcomes) {
@@ -178,7 +178,7 @@ TEST_F(SyncStatusBarTest, ALateSyncClaimsNothingOfTranslationWhileItFailsForWant
         EXPECT_EQ(text(), outcome.shown);
         EXPECT_TRUE(retryShown());
     }
-    loader.capture(QStringLiteral("degradedTranslationFailing"));
+    loader.capture(QStringLiteral("degradedBackendOutOfReach"));
     // The offline text claims nothing of translation either way.
     step(SSEConnectionState::disconnected, ms(8000));
     EXPECT_EQ(text(), QStringLiteral("离线 · 暂不跨设备同步"));
