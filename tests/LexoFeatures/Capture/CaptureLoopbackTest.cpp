@@ -18,15 +18,22 @@ using CaptureLoopbackResponse = test::LoopbackServer::Response;
 const QByteArray partialLine = R"({"type":"partial","partial":{"word":"run","translation":"跑"}})"
                                "\n";
 
-TEST(CaptureLoopbackTest, CancellingClosesTheServersConnectionAndTheNextQueryStreams)
-{
+// The model over the real translation service, the backend's reachability told by its requests.
+class CaptureLoopbackTest : public ::testing::Test {
+protected:
     test::LoopbackServer server;
     test::FakeHeaderInjector injector;
     test::FakeCrashReporter reporter;
     test::ManualClock clock;
-    ApiClient client(server.baseUrl(), injector, ApiClient::makeShortSession());
-    TranslationStreamService service(client, reporter);
-    CaptureViewModel model(service, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, reporter, clock);
+    BackendReachability reachability;
+    ApiClient client { server.baseUrl(), injector, ApiClient::makeShortSession() };
+    TranslationStreamService service { client, reporter };
+    CaptureViewModel model { service, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, reporter, clock,
+        &reachability };
+};
+
+TEST_F(CaptureLoopbackTest, CancellingClosesTheServersConnectionAndTheNextQueryStreams)
+{
 
     CaptureLoopbackResponse held = CaptureLoopbackResponse::stream({ partialLine });
     held.hold = true;
@@ -53,17 +60,8 @@ TEST(CaptureLoopbackTest, CancellingClosesTheServersConnectionAndTheNextQueryStr
 // Whether the backend is out of reach follows what each translation request met: a request that
 // never reached the server says so, any answer of the server (a stream, a refused status) says the
 // way is there again.
-TEST(CaptureLoopbackTest, TheBackendIsOutOfReachOnlyWhileTranslationRequestsReachNoServer)
+TEST_F(CaptureLoopbackTest, TheBackendIsOutOfReachOnlyWhileTranslationRequestsReachNoServer)
 {
-    test::LoopbackServer server;
-    test::FakeHeaderInjector injector;
-    test::FakeCrashReporter reporter;
-    test::ManualClock clock;
-    ApiClient client(server.baseUrl(), injector, ApiClient::makeShortSession());
-    TranslationStreamService service(client, reporter);
-    BackendReachability reachability;
-    CaptureViewModel model(
-        service, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, reporter, clock, &reachability);
     CaptureLoopbackResponse unreachable;
     unreachable.dropBeforeHead = true;
 
