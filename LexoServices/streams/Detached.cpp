@@ -10,7 +10,7 @@ namespace lexo {
 
 namespace {
 
-bool isGivenUp(const std::exception_ptr &failure)
+bool detachedWorkGivenUp(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
@@ -33,7 +33,7 @@ QCoro::Task<> detached(QCoro::Task<> work, CrashReporter &reporter, const QLoggi
     }
     if (!failure)
         co_return;
-    if (isGivenUp(failure)) {
+    if (detachedWorkGivenUp(failure)) {
         LexoLog::debug(category, u"%{public}s given up · %{public}s", { what, errorDescription(failure) });
         co_return;
     }
