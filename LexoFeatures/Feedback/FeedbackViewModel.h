@@ -21,6 +21,7 @@
 
 namespace lexo {
 
+class CrashReporter;
 class Feedbacking;
 
 // The user's one conversation with the developers: the thread, its messages in the server's order
@@ -50,8 +51,8 @@ public:
     enum class Area { loading, error, empty, list };
     Q_ENUM(Area)
 
-    // The service outlives the model.
-    explicit FeedbackViewModel(Feedbacking &service, QObject *parent = nullptr);
+    // Both outlive the model; a failed read mark is logged and reported through `crashReporter`.
+    FeedbackViewModel(Feedbacking &service, CrashReporter &crashReporter, QObject *parent = nullptr);
     ~FeedbackViewModel() override;
 
     [[nodiscard]] FeedbackMessageListModel *messageList() const { return m_messageList; }
@@ -102,6 +103,7 @@ private:
     void updateArea();
 
     Feedbacking &m_service;
+    CrashReporter &m_crashReporter;
     FeedbackMessageListModel *m_messageList;
     std::optional<FeedbackThread> m_thread;
     QString m_draft;

@@ -140,6 +140,7 @@ struct BackendEmulator::State {
     qint64 counter = 0; // ids
     QHash<QByteArray, QPair<int, int>> failures; // path → status, count
     int streamDelay = 0;
+    QHash<QByteArray, int> answerDelays; // path → ms
     bool cutStreams = false;
     QList<QByteArray> refusals;
     // The account of every held event stream, in the order the server holds them.
@@ -307,6 +308,8 @@ LoopbackServer::Response BackendEmulator::State::answer(const Request &request)
     Response response = route(request);
     if (response.status == 401)
         refusals.append(request.path);
+    // The request has done its work; only its answer is late.
+    response.delayMs = std::max(response.delayMs, answerDelays.value(request.path));
     return response;
 }
 
@@ -524,7 +527,8 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::api(const Reques
     if (path.startsWith("/api/capture/timeline/")) {
         const QString id = pathTail(path, "/api/capture/timeline/");
         for (qsizetype i = 0; i < a.turns.size(); ++i) {
-            if (a.turns[i].value("id").toString() != id)
+            // The backend knows a turn by its client id too, which is the one the app has.
+            if (a.turns[i].value("id").toString() != id && a.turns[i].value("clientId").toString() != id)
                 continue;
             if (method == "DELETE")
                 a.turns.removeAt(i);
@@ -765,6 +769,8 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::streams(const Re
     }
     if (path == "/api/vocabulary/quick-translate/stream") {
         const QString query = request.queryValue(QStringLiteral("q"));
+        if (query.size() > maxQueryLength)
+            return failure(400, "INPUT_TOO_LONG", QStringLiteral("输入内容过长（最多 %1 个字符）").arg(maxQueryLength));
         const QString translation = translationOf(query);
         QList<QJsonObject> lines;
         for (qsizetype end = 1; end < translation.size(); end += 2)
@@ -933,6 +939,15 @@ void BackendEmulator::setCutStreams(bool cut)
     m_state->cutStreams = cut;
 }
 
+void BackendEmulator::setAnswerDelay(const QByteArray &path, int ms)
+{
+    QMutexLocker lock(&m_state->mutex);
+    if (ms > 0)
+        m_state->answerDelays.insert(path, ms);
+    else
+        m_state->answerDelays.remove(path);
+}
+
 LoopbackServer::Response BackendEmulator::answer(const LoopbackServer::Request &request)
 {
     return m_state->answer(request);
@@ -949,6 +964,12 @@ QList<QJsonObject> BackendEmulator::turns(const QString &uid) const
 {
     QMutexLocker lock(&m_state->mutex);
     return m_state->accounts.value(uid).turns;
+}
+
+QList<QJsonObject> BackendEmulator::words(const QString &uid, const QString &groupId) const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->accounts.value(uid).words.value(groupId);
 }
 
 QJsonObject BackendEmulator::settings(const QString &uid) const

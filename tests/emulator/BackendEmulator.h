@@ -29,6 +29,8 @@ class BackendEmulator {
 public:
     // The one code every e-mail and SMS code check accepts.
     static constexpr const char *code = "246810";
+    // The longest text the translation stream takes; a longer one is refused as the backend does.
+    static constexpr qsizetype maxQueryLength = 500;
 
     explicit BackendEmulator(LoopbackServer &server);
     ~BackendEmulator();
@@ -55,6 +57,8 @@ public:
     void revokeRefreshTokens(); // every refresh token issued so far is rejected
     void setStreamDelay(int ms); // pause before each line of a translation or preview stream
     void setCutStreams(bool cut); // translation and preview streams break off after their first line
+    // Requests to `path` do their work at once but are answered `ms` later (0: at once again).
+    void setAnswerDelay(const QByteArray &path, int ms);
 
     // The emulator's answer, for a test that answers some requests itself and hands it the rest.
     [[nodiscard]] LoopbackServer::Response answer(const LoopbackServer::Request &request);
@@ -62,6 +66,8 @@ public:
     // The account a request was made for (empty without a valid token).
     [[nodiscard]] QString accountOf(const LoopbackServer::Request &request) const;
     [[nodiscard]] QList<QJsonObject> turns(const QString &uid) const;
+    // The words of one of the account's libraries, in order.
+    [[nodiscard]] QList<QJsonObject> words(const QString &uid, const QString &groupId) const;
     [[nodiscard]] QJsonObject settings(const QString &uid) const;
     // The conversation ids sent with chat turns so far, in order (empty for a turn that starts one).
     [[nodiscard]] QStringList chatConversationsSent() const;

@@ -18,6 +18,7 @@
 
 #include "domain/errors/NetworkError.h"
 
+#include <QMap>
 #include <QStringList>
 
 #include <memory>
@@ -210,8 +211,8 @@ public:
     }
 };
 
-// The library's add and remove calls and the group list; everything else is not used by the capture
-// and chat screens. Deletions wait while `holdDeletes` until releaseDeletes().
+// The library's add and remove calls, the group list and each group's words; everything else is not
+// used by the capture and chat screens. Deletions wait while `holdDeletes` until releaseDeletes().
 class FakeLibrary final : public LibraryApiClienting {
 public:
     struct Call {
@@ -231,6 +232,9 @@ public:
     // While set, each group fetch waits for its call to be answered, then answers with `groups`.
     bool holdFetches = false;
     QList<HeldCall<bool>> heldFetches;
+    QMap<QString, QList<LibraryWordResponse>> words;
+    std::optional<std::shared_ptr<const LexoError>> wordsError;
+    QStringList wordFetches;
 
     void releaseDeletes() { heldDeletes.succeed(true); }
 
@@ -267,7 +271,14 @@ public:
         QList<LibraryGroupResponse> answer = groups;
         co_return answer;
     }
-    QCoro::Task<QList<LibraryWordResponse>> fetchWords(QString) override { unused(); }
+    QCoro::Task<QList<LibraryWordResponse>> fetchWords(QString groupId) override
+    {
+        wordFetches.append(groupId);
+        if (wordsError)
+            (*wordsError)->raise();
+        QList<LibraryWordResponse> answer = words.value(groupId);
+        co_return answer;
+    }
     QCoro::Task<LibraryGroupResponse> createGroup(
         QString, std::optional<QString>, std::optional<QString>, std::optional<QString>, bool) override
     {

@@ -552,6 +552,62 @@ TEST_F(CaptureScreenTest, TheDockShowsTheMicForBlankTextAndReturnQueuesWhileStre
     EXPECT_EQ(rig.sync.upserts.at(1).entryPoint, CaptureEntryPoint::main);
 }
 
+// A pasted text longer than the backend takes says so beside the field before anything is sent:
+// its length against the limit, the send button off, and Return keeps the text in the field. Cut to
+// the limit, it goes as any text. The floating panel shows the same dock.
+TEST_F(CaptureScreenTest, APastedTextTooLongShowsItsLengthAndStaysInTheFieldUntilShortened)
+{
+    FloatingFocusCoordinator coordinator;
+    for (FloatingFocusCoordinator *panel : { static_cast<FloatingFocusCoordinator *>(nullptr), &coordinator }) {
+        SCOPED_TRACE(panel ? "floating panel" : "main window");
+        CaptureRig &local = freshRig();
+        show(local.vm(), panel);
+        const QString pasted = QStringLiteral("The quick brown fox. ").repeated(30).left(629);
+        QGuiApplication::clipboard()->setText(pasted);
+        loader.click(input());
+        loader.key(Qt::Key_V, Qt::ControlModifier);
+        render();
+        ASSERT_EQ(input()->property("text").toString(), pasted);
+        QQuickItem *count = shown(QStringLiteral("inputLengthOverLimit"));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->property("text").toString(), QStringLiteral("629/500"));
+        QQuickItem *send = shown(QStringLiteral("sendButton"));
+        ASSERT_NE(send, nullptr);
+        EXPECT_FALSE(send->isEnabled());
+        if (!panel)
+            capture(QStringLiteral("tooLong"));
+
+        for (int press = 0; press < 3; ++press) {
+            loader.key(Qt::Key_Return);
+            loader.key(Qt::Key_Return, Qt::ControlModifier);
+            settle();
+        }
+        loader.click(send);
+        settle();
+        EXPECT_TRUE(local.translation.queries.isEmpty());
+        EXPECT_EQ(input()->property("text").toString(), pasted);
+        EXPECT_EQ(local.vm().inputText(), pasted);
+        EXPECT_NE(shown(QStringLiteral("inputLengthOverLimit")), nullptr);
+        EXPECT_TRUE(input()->hasActiveFocus());
+
+        // Cut to the limit: the count goes and Return sends it.
+        loader.key(Qt::Key_End);
+        for (int i = 0; i < 129; ++i)
+            loader.key(Qt::Key_Backspace);
+        render();
+        EXPECT_EQ(shown(QStringLiteral("inputLengthOverLimit")), nullptr);
+        QQuickItem *shortened = shown(QStringLiteral("sendButton"));
+        ASSERT_NE(shortened, nullptr);
+        EXPECT_TRUE(shortened->isEnabled());
+        loader.key(Qt::Key_Return);
+        settle();
+        EXPECT_EQ(local.translation.queries, QStringList { pasted.left(500).trimmed() });
+        EXPECT_EQ(input()->property("text").toString(), QString());
+        local.queue().cancelTranslation();
+        settle();
+    }
+}
+
 TEST_F(CaptureScreenTest, TheFloatingPanelSubmitsAsFloatingAndItsFocusTickFocusesAndJumps)
 {
     FloatingFocusCoordinator coordinator;

@@ -31,7 +31,7 @@ struct SettingsParts : AccountPageServices {
     FeedbackCenter toasts { clock };
     FeedbackService feedbackService { api,
         FeedbackService::Metadata::make(QStringLiteral("1.0.0"), QStringLiteral("zh_CN"), LexoRegion::intl) };
-    FeedbackViewModel feedback { feedbackService };
+    FeedbackViewModel feedback { feedbackService, reporter };
     AppRouter router { defaults };
     std::unique_ptr<SettingsRootState> state;
 
@@ -48,7 +48,7 @@ struct SettingsParts : AccountPageServices {
         state = std::make_unique<SettingsRootState>(defaults, sync, playback,
             china ? AccountStack(cn) : AccountStack(intl), feedback, hotKeys, toasts,
             SettingsRootState::SelectionMode::x11Selection, SettingsRootState::PopupSupport::available,
-            product(agentEnabled, icpBeian));
+            product(agentEnabled, icpBeian), reporter);
     }
 };
 

@@ -7,11 +7,14 @@
 #include "domain/errors/DomainError.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
+#include "support/LogCapture.h"
 #include "support/Settle.h"
 #include "support/WaitFor.h"
 
 #include <QQuickItem>
 #include <QTest>
+
+#include <functional>
 
 namespace lexo {
 namespace {
@@ -258,6 +261,49 @@ TEST_F(SettingsScreensTest, EachAutoSaveFlipIsStoredAndPushedWithItsValue)
         sent.append(body.value("learning").toObject().value("autoSaveTranslations").toBool());
     std::sort(sent.begin(), sent.end());
     EXPECT_EQ(sent, (QList<bool> { false, true }));
+}
+
+// A push the account refuses changes nothing here (the stored choice stands) and is logged and
+// reported once, for each kind of push the settings make.
+TEST_F(SettingsScreensTest, APushTheAccountRefusesKeepsTheChoiceAndIsLoggedAndReportedOnce)
+{
+    struct Push {
+        const char *name;
+        std::function<void()> choose;
+        QString what;
+        std::function<bool()> stored;
+    };
+    startGlobal(kSettingsMailUser);
+    makeState(false, true);
+    const QList<Push> pushes {
+        { "auto save", [&] { state->setAutoSave(true); }, QStringLiteral("push autoSave"),
+            [&] { return defaults.boolValue(LexoSettingsKeys::autoSave); } },
+        { "pronounce after translating", [&] { state->setAutoPlayAfterTranslation(true); },
+            QStringLiteral("push autoPlayAfterTranslation"),
+            [&] { return defaults.boolValue(LexoSettingsKeys::autoPlayAfterTranslation); } },
+        { "chat level", [&] { state->setChatBilingualLevel(QStringLiteral("immersive")); },
+            QStringLiteral("push chatBilingualLevel"),
+            [&] { return defaults.string(LexoSettingsKeys::chatBilingualLevel) == u"immersive"; } },
+        { "voice", [&] { state->pronunciation()->selectVoice(QStringLiteral("male")); }, QStringLiteral("push voice"),
+            [&] { return defaults.string(LexoSettingsKeys::audioGender) == u"male"; } },
+    };
+    server.setFallback(test::LoopbackServer::Response::json(400, R"({"success":false,"code":"BAD"})"));
+    for (const Push &push : pushes) {
+        SCOPED_TRACE(push.name);
+        test::LogCapture log;
+        const qsizetype reportsBefore = reporter.captures.size();
+        push.choose();
+        EXPECT_TRUE(push.stored());
+        ASSERT_TRUE(test::waitFor([&] {
+            return log.count(push.what + QStringLiteral(" failed · network.http_400"), QStringLiteral("lexo.sync"))
+                == 1;
+        })) << log.allText().toStdString();
+        test::settle();
+        EXPECT_EQ(log.count(QStringLiteral(" failed · ")), 1);
+        ASSERT_EQ(reporter.captures.size(), reportsBefore + 1);
+        EXPECT_EQ(reporter.captures.last().hint, push.what);
+        EXPECT_TRUE(push.stored());
+    }
 }
 
 TEST_F(SettingsScreensTest, TheChatLevelReadsLightUntilPickedAndAPickIsStoredAndPushed)
