@@ -153,9 +153,7 @@ Item {
                         implicitHeight: archiveLabel.implicitHeight + 2 * LexoSpacing.xxs
                         focusRadius: height / 2
                         Accessible.name: LexoTexts.text("practice.listening.archiveName")
-                        ToolTip.visible: archiveChip.hovered
-                        ToolTip.delay: 500
-                        ToolTip.text: LexoTexts.text("practice.listening.archiveHelp")
+                        toolTip: LexoTexts.text("practice.listening.archiveHelp")
                         onClicked: {
                             const word = root.viewModel.currentWord;
                             if (word)
