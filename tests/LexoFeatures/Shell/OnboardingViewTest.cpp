@@ -6,8 +6,13 @@
 #include "support/QmlLoader.h"
 #include "support/Settle.h"
 
+#include <QFont>
 #include <QQuickItem>
+#include <QTextLayout>
+#include <QTextOption>
+
 #include <QSignalSpy>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +80,52 @@ TEST_F(OnboardingViewTest, GlobalShowsItsDisclosureAndNoAiLabel)
 TEST_F(OnboardingViewTest, ChinaShowsItsDisclosureAndTheAiLabel)
 {
     walkThrough(true);
+}
+
+// However a disclosure wraps, no line of it starts or ends with a separator dot: the phrase after the
+// dot keeps it ("· 数据不出境" never stands alone at a line's head). Laid out as the label lays it
+// out: its own font, width and word wrapping, and at narrower widths too.
+TEST_F(OnboardingViewTest, NoDisclosureLineStartsOrEndsWithASeparatorDot)
+{
+    for (const bool china : { true, false }) {
+        SCOPED_TRACE(china ? "China" : "global");
+        QQuickItem *view = show(china);
+        ASSERT_TRUE(view);
+        // This edition's own parts: the other's view stays in the window below this one.
+        const std::function<QQuickItem *(QQuickItem *, const QString &)> in
+            = [&in](QQuickItem *item, const QString &name) -> QQuickItem * {
+            if (item->objectName() == name)
+                return item;
+            for (QQuickItem *child : item->childItems()) {
+                if (QQuickItem *found = in(child, name))
+                    return found;
+            }
+            return nullptr;
+        };
+        loader.click(in(view, QStringLiteral("onboardingNext")));
+        settle();
+        for (int row = 0; row < 4; ++row) {
+            QQuickItem *label = in(view, QStringLiteral("onboardingDisclosure.%1").arg(row));
+            ASSERT_TRUE(label);
+            const QString text = label->property("text").toString();
+            for (const double share : { 1.0, 0.9, 0.8, 0.7, 0.6 }) {
+                QTextLayout layout(text, label->property("font").value<QFont>());
+                QTextOption option;
+                option.setWrapMode(QTextOption::WordWrap);
+                layout.setTextOption(option);
+                layout.beginLayout();
+                for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                    line.setLineWidth(label->width() * share);
+                    const QString shown = text.mid(line.textStart(), line.textLength()).trimmed();
+                    EXPECT_FALSE(shown.startsWith(u'·') || shown.endsWith(u'·'))
+                        << "row " << row << " at " << share << ": " << shown.toStdString();
+                }
+                layout.endLayout();
+            }
+        }
+        if (china)
+            loader.capture(QStringLiteral("chinaConsent"));
+    }
 }
 
 // Keys alone: Return goes on at once, and the consent page starts on its box.
