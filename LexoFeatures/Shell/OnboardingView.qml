@@ -45,12 +45,6 @@ Item {
         { symbol: "books.vertical.fill", title: LexoTexts.text("shell.featureLibraryTitle"), subtitle: LexoTexts.text("shell.featureLibrarySubtitle") },
         { symbol: "graduationcap.fill", title: LexoTexts.text("shell.featurePracticeTitle"), subtitle: LexoTexts.text("shell.featurePracticeSubtitle") }
     ]
-    // A separator dot held to the words on both sides: a wrapped disclosure never starts or ends a
-    // line with it, and the phrase after it keeps its dot.
-    function keptWithDots(text: string): string {
-        return text.replace(/ · /g, "\u00a0·\u00a0");
-    }
-
     readonly property var disclosures: [
         { symbol: "arrow.up.circle", text: root.disclosure },
         { symbol: "trash", text: LexoTexts.text("shell.disclosureNotStored") },
@@ -219,7 +213,8 @@ Item {
                             objectName: "onboardingDisclosure." + disclosureRow.index
                             width: parent.width - root.disclosureIconSlot - parent.spacing
                             wrapMode: Text.WordWrap
-                            text: root.keptWithDots(disclosureRow.modelData.text)
+                            // A wrapped line neither starts nor ends with a separator dot.
+                            text: LexoTexts.keepSeparators(disclosureRow.modelData.text)
                             textStyle: LexoTextStyle.body
                             color: LexoColor.onSurface
                         }

@@ -5,11 +5,9 @@
 #include "support/FakeAccessibilitySettings.h"
 #include "support/QmlLoader.h"
 #include "support/Settle.h"
+#include "support/WrappedLines.h"
 
-#include <QFont>
 #include <QQuickItem>
-#include <QTextLayout>
-#include <QTextOption>
 
 #include <QSignalSpy>
 #include <functional>
@@ -107,20 +105,11 @@ TEST_F(OnboardingViewTest, NoDisclosureLineStartsOrEndsWithASeparatorDot)
         for (int row = 0; row < 4; ++row) {
             QQuickItem *label = in(view, QStringLiteral("onboardingDisclosure.%1").arg(row));
             ASSERT_TRUE(label);
-            const QString text = label->property("text").toString();
             for (const double share : { 1.0, 0.9, 0.8, 0.7, 0.6 }) {
-                QTextLayout layout(text, label->property("font").value<QFont>());
-                QTextOption option;
-                option.setWrapMode(QTextOption::WordWrap);
-                layout.setTextOption(option);
-                layout.beginLayout();
-                for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                    line.setLineWidth(label->width() * share);
-                    const QString shown = text.mid(line.textStart(), line.textLength()).trimmed();
+                for (const QString &shown : test::wrappedLines(label, label->width() * share)) {
                     EXPECT_FALSE(shown.startsWith(u'·') || shown.endsWith(u'·'))
                         << "row " << row << " at " << share << ": " << shown.toStdString();
                 }
-                layout.endLayout();
             }
         }
         if (china)
