@@ -317,6 +317,22 @@ Item {
                     easing.bezierCurve: LexoMotion.quick ? LexoMotion.quick.bezierCurve : []
                 }
 
+                // A new order (shuffle turned on or off) carries the rows to their places.
+                move: Transition {
+                    enabled: LexoMotion.standard !== null
+
+                    PracticeStandardAnimation {
+                        property: "y"
+                    }
+                }
+                moveDisplaced: Transition {
+                    enabled: LexoMotion.standard !== null
+
+                    PracticeStandardAnimation {
+                        property: "y"
+                    }
+                }
+
                 delegate: ListeningWordRow {
                     width: list.width
                     viewModel: root.viewModel
