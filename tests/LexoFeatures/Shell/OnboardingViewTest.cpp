@@ -5,12 +5,11 @@
 #include "support/FakeAccessibilitySettings.h"
 #include "support/QmlLoader.h"
 #include "support/Settle.h"
+#include "support/VisibleItems.h"
 #include "support/WrappedLines.h"
 
 #include <QQuickItem>
-
 #include <QSignalSpy>
-#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -90,20 +89,10 @@ TEST_F(OnboardingViewTest, NoDisclosureLineStartsOrEndsWithASeparatorDot)
         QQuickItem *view = show(china);
         ASSERT_TRUE(view);
         // This edition's own parts: the other's view stays in the window below this one.
-        const std::function<QQuickItem *(QQuickItem *, const QString &)> in
-            = [&in](QQuickItem *item, const QString &name) -> QQuickItem * {
-            if (item->objectName() == name)
-                return item;
-            for (QQuickItem *child : item->childItems()) {
-                if (QQuickItem *found = in(child, name))
-                    return found;
-            }
-            return nullptr;
-        };
-        loader.click(in(view, QStringLiteral("onboardingNext")));
+        loader.click(itemNamed(view, QStringLiteral("onboardingNext")));
         settle();
         for (int row = 0; row < 4; ++row) {
-            QQuickItem *label = in(view, QStringLiteral("onboardingDisclosure.%1").arg(row));
+            QQuickItem *label = itemNamed(view, QStringLiteral("onboardingDisclosure.%1").arg(row));
             ASSERT_TRUE(label);
             for (const double share : { 1.0, 0.9, 0.8, 0.7, 0.6 }) {
                 for (const QString &shown : test::wrappedLines(label, label->width() * share)) {
