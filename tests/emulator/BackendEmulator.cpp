@@ -777,7 +777,16 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::streams(const Re
         for (qsizetype end = 1; end < translation.size(); end += 2)
             lines.append(
                 { { "type", "partial" }, { "partial", QJsonObject { { "translation", translation.left(end) } } } });
-        lines.append({ { "type", "done" }, { "result", EmulatorWord::lookup(query, translation).translateResult() } });
+        QJsonObject result = EmulatorWord::lookup(query, translation).translateResult();
+        // A text the account's library holds already is reported with the group that holds it.
+        const Account &a = accounts[uid];
+        for (const QJsonObject &group : a.groups) {
+            for (const QJsonObject &word : a.words.value(group.value("id").toString())) {
+                if (word.value("content").toString().compare(query.trimmed(), Qt::CaseInsensitive) == 0)
+                    result.insert("alreadyInLibraryGroupName", group.value("name"));
+            }
+        }
+        lines.append({ { "type", "done" }, { "result", result } });
         return ndjson(lines);
     }
     if (path == "/api/vocabulary/preview/stream") {
