@@ -157,9 +157,7 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 focusRadius: 15
                 Accessible.name: LexoTexts.text("capture.clickToSpeak")
-                ToolTip.visible: mic.hovered
-                ToolTip.text: LexoTexts.text("capture.clickToSpeak")
-                ToolTip.delay: 500
+                toolTip: LexoTexts.text("capture.clickToSpeak")
                 onClicked: root.voiceInput.start()
 
                 Rectangle {

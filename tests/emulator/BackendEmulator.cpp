@@ -700,15 +700,31 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::sharing(const Re
     static const QByteArray sharesPath = "/api/share/library";
     const QByteArray &path = request.path;
     Account &a = accounts[uid];
-    if (path == "/api/share/mine")
-        return envelope(QJsonObject { { "shares", QJsonArray::fromVariantList({}) } });
+    if (path == "/api/share/mine") {
+        // The account's shares, newest first, each under its library's name.
+        QJsonArray mine;
+        for (auto share = a.shares.crbegin(); share != a.shares.crend(); ++share) {
+            QString name;
+            for (const QJsonObject &g : std::as_const(a.groups)) {
+                if (g.value("id") == share->value("groupId"))
+                    name = g.value("name").toString();
+            }
+            mine.append(QJsonObject { { "shareId", share->value("shareId") }, { "token", share->value("token") },
+                { "url", share->value("url") }, { "libraryName", name }, { "createdAt", share->value("createdAt") },
+                { "status", share->value("status").toString(QStringLiteral("active")) }, { "importCount", 0 },
+                { "viewCount", 0 } });
+        }
+        return envelope(QJsonObject { { "shares", mine } });
+    }
     if (path == sharesPath && request.method == "POST") {
         const QString groupId = bodyObject(request).value("groupId").toString();
         const QString token = nextId(QStringLiteral("shareCode"));
         const QJsonObject share { { "shareId", nextId(QStringLiteral("share-")) }, { "token", token },
             { "groupId", groupId }, { "url", QString(u"https://lexo.example/share/" + token) },
             { "shareText", QString(u"复制口令打开 Lexo：" + token) } };
-        a.shares.append(share);
+        QJsonObject kept = share;
+        kept.insert("createdAt", nowText());
+        a.shares.append(kept);
         return envelope(share);
     }
     if (!path.startsWith(QByteArray(sharesPath + '/')))
@@ -753,8 +769,14 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::sharing(const Re
                 return envelope(QJsonObject { { "alreadyImported", false }, { "imported", double(words.size()) },
                     { "libraryName", name }, { "targetGroupId", target } });
             }
-            if (parts.value(1) == "revoke")
-                return envelope(QJsonObject { { "shareId", share.value("shareId") }, { "status", "revoked" } });
+            if (parts.value(1) == "revoke") {
+                const QJsonValue shareId = share.value("shareId");
+                for (QJsonObject &mine : a.shares) {
+                    if (mine.value("shareId") == shareId)
+                        mine.insert("status", QStringLiteral("revoked"));
+                }
+                return envelope(QJsonObject { { "shareId", shareId }, { "status", "revoked" } });
+            }
         }
     }
     return failure(404, "SHARE_NOT_FOUND", QStringLiteral("分享不存在"));
@@ -776,7 +798,16 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::streams(const Re
         for (qsizetype end = 1; end < translation.size(); end += 2)
             lines.append(
                 { { "type", "partial" }, { "partial", QJsonObject { { "translation", translation.left(end) } } } });
-        lines.append({ { "type", "done" }, { "result", EmulatorWord::lookup(query, translation).translateResult() } });
+        QJsonObject result = EmulatorWord::lookup(query, translation).translateResult();
+        // A text the account's library holds already is reported with the group that holds it.
+        const Account &a = accounts[uid];
+        for (const QJsonObject &group : a.groups) {
+            for (const QJsonObject &word : a.words.value(group.value("id").toString())) {
+                if (word.value("content").toString().compare(query.trimmed(), Qt::CaseInsensitive) == 0)
+                    result.insert("alreadyInLibraryGroupName", group.value("name"));
+            }
+        }
+        lines.append({ { "type", "done" }, { "result", result } });
         return ndjson(lines);
     }
     if (path == "/api/vocabulary/preview/stream") {

@@ -431,6 +431,34 @@ TEST_F(CaptureScreenTest, ScrollingAwayStopsFollowingAndTheButtonOrANewSubmissio
     ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("jumpToLatestButton")) == nullptr; }));
 }
 
+// Wherever the user stops once the jump-to-latest button shows, it covers no card's save mark: the
+// newest turn's is just above the foot the moment the button comes.
+TEST_F(CaptureScreenTest, TheJumpToLatestButtonLeavesEverySaveMarkFree)
+{
+    show(rig.vm());
+    restore(30);
+    ASSERT_TRUE(waitFor([&] { return distanceToBottom() <= 1.0; }));
+    wheelAway(130);
+    auto *l = qobject_cast<QQuickItem *>(list());
+    const auto rect
+        = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    for (double away = 125; away <= 425; away += 15) {
+        l->setProperty("contentY",
+            l->property("originY").toDouble() + l->property("contentHeight").toDouble() - l->height() - away);
+        QQuickItem *button = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (button = shown(QStringLiteral("jumpToLatestButton"))) != nullptr; })) << away;
+        render();
+        const QRectF jump = rect(button);
+        const QRectF seen = rect(l);
+        for (QQuickItem *mark : visibleNamed(l, QStringLiteral("saveToggle"))) {
+            if (rect(mark).intersects(seen)) {
+                EXPECT_FALSE(rect(mark).intersects(jump)) << away;
+            }
+        }
+    }
+    capture(QStringLiteral("jump-button"));
+}
+
 TEST_F(CaptureScreenTest, TheTimelineEdgesShowTheWindowBackgroundUnchangedXcb)
 {
     show(rig.vm());

@@ -371,6 +371,43 @@ TEST_F(ChatWordCardLayerTest, ASavedCardGoesQuietlyWithANewConversationOrASignOu
     }
 }
 
+// A word the lookup finds in the library shows "已在词库" beside a filled bookmark; a save with the
+// pointer resting on the toggle shows the saved state's tooltip, not the one it had before.
+TEST_F(ChatWordCardLayerTest, AWordAlreadyInTheLibraryLooksSavedAndASaveNamesTheNewState)
+{
+    load();
+    open(QStringLiteral("harbor"));
+    TranslateResult result = stripResult(QStringLiteral("harbor"));
+    result.alreadyInLibraryGroupName = QStringLiteral("雅思核心词");
+    answer(result);
+    QQuickItem *tag = inCard(QStringLiteral("alreadyInLibraryTag"));
+    ASSERT_TRUE(tag);
+    EXPECT_TRUE(tag->isVisible());
+    QQuickItem *toggle = inCard(QStringLiteral("saveToggle"));
+    ASSERT_TRUE(toggle);
+    const auto bookmark = [toggle] {
+        for (QQuickItem *child : toggle->findChildren<QQuickItem *>()) {
+            if (child->isVisible() && child->property("symbol").isValid())
+                return child->property("symbol").toString();
+        }
+        return QString();
+    };
+    EXPECT_EQ(bookmark(), QStringLiteral("bookmark.fill"));
+    rest();
+    capture(QStringLiteral("alreadyInLibrary"));
+
+    h.defaults.setValue(LexoSettingsKeys::captureLastUsedGroupID, QStringLiteral("g3"));
+    QTest::mouseMove(loader.window(), toggle->mapToScene(QPointF(14, 14)).toPoint());
+    loader.click(toggle);
+    drawn();
+    ASSERT_EQ(h.model.currentCard()->saveState.kind(), ChatCardSaveState::Kind::saved);
+    EXPECT_EQ(bookmark(), QStringLiteral("bookmark.fill"));
+    EXPECT_TRUE(test::waitFor([&] {
+        return test::tooltipFullyShown(loader.window()->contentItem(), QStringLiteral("已保存 · 点击取消保存"));
+    })) << "the saved card's toggle still offers to save";
+    capture(QStringLiteral("savedTooltip"));
+}
+
 TEST_F(ChatWordCardLayerTest, ACardsChipsFollowTheStoredPreferencesOfItsKind)
 {
     load();

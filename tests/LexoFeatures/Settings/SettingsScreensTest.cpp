@@ -10,6 +10,7 @@
 #include "support/LogCapture.h"
 #include "support/Settle.h"
 #include "support/WaitFor.h"
+#include "support/WrappedLines.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -433,6 +434,26 @@ TEST_F(SettingsScreensTest, ConsentIsGrantedAtOnceAndWithdrawnOnlyAfterTheConfir
     } catch (const DomainError &error) {
         EXPECT_EQ(error.code(), QStringLiteral("domain.ai_consent_required"));
     }
+}
+
+// The China edition's disclosure under the consent switch wraps without a separator dot at the head
+// or the end of a line, at the page's width and narrower.
+TEST_F(SettingsScreensTest, TheChinaDisclosureNeverStartsOrEndsALineWithADot)
+{
+    startChina(LexoAuthState::anonymous(QStringLiteral("cn-anon")));
+    makeState(true, true, {},
+        QStringLiteral("你输入的待翻译内容会发到 Lexo 境内后端 · 后端调用阿里云通义千问生成翻译 · 数据不出境"));
+    show("AiConsentSettingsView", 600);
+    polish();
+    QQuickItem *subtitle = inRow("aiConsentRow", "settingsRowSubtitle");
+    ASSERT_NE(subtitle, nullptr);
+    ASSERT_TRUE(subtitle->property("text").toString().contains(u"数据不出境"));
+    for (const double share : { 1.0, 0.9, 0.8, 0.7, 0.6 }) {
+        for (const QString &line : test::wrappedLines(subtitle, subtitle->width() * share)) {
+            EXPECT_FALSE(line.startsWith(u'·') || line.endsWith(u'·')) << share << ": " << line.toStdString();
+        }
+    }
+    capture("china disclosure");
 }
 
 TEST_F(SettingsScreensTest, AboutShowsTheLegalLinksAndTheVersionAndChinaItsFilings)
