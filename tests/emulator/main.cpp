@@ -35,9 +35,8 @@ int main(int argc, char *argv[])
         ++i;
     }
     if (!ok || port == 0 || port > 65535) {
-        QTextStream(stderr) << "usage: lexo_emulator PORT [--inbox] [--answer-delay PATH=MS]...
-                               ";
-            return 2;
+        QTextStream(stderr) << "usage: lexo_emulator PORT [--inbox] [--answer-delay PATH=MS]...\n";
+        return 2;
     }
     lexo::test::LoopbackServer server(static_cast<quint16>(port));
     lexo::test::BackendEmulator emulator(server);
