@@ -12,9 +12,10 @@ struct _XCBKeySymbols;
 namespace lexo {
 
 // Desktop-wide shortcuts on X11: a passive key grab on the root window per shortcut, in four
-// variants so that Caps Lock and Num Lock do not matter. A grab another client holds is refused;
-// auto-repeat reports nothing more while the key stays down; the grabs follow keymap changes and are
-// let go while a recorder listens.
+// variants so that Caps Lock and Num Lock do not matter, reported on the root whichever window has
+// the focus. A grab another client holds is refused; auto-repeat reports nothing more while the key
+// stays down; the grabs follow keymap changes and are let go while a recorder listens. The
+// focus-out a key grab on the root sends the focused window of ours is dropped: it moves no focus.
 class X11HotKeyRegistrar final : public HotKeyRegistering, private X11EventListening {
     Q_OBJECT
 
@@ -46,7 +47,9 @@ private:
         QList<quint8> keycodes;
         quint16 modifiers = 0;
         bool down = false;
+        // Server times: the newest release, and the press that began the newest hold.
         quint32 lastRelease = 0;
+        quint32 heldSince = 0;
     };
 
     bool handleX11Event(const xcb_generic_event_t *event) override;

@@ -80,6 +80,23 @@ public:
         free(property);
         return value;
     }
+    // The window the window manager names active (_NET_ACTIVE_WINDOW); 0 when none.
+    [[nodiscard]] xcb_window_t activeWindow()
+    {
+        const char *name = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t *atom
+            = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, qstrlen(name), name), nullptr);
+        if (!atom)
+            return 0;
+        xcb_get_property_reply_t *property = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, m_root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        free(atom);
+        xcb_window_t window = 0;
+        if (property && xcb_get_property_value_length(property) == 4)
+            window = *static_cast<const xcb_window_t *>(xcb_get_property_value(property));
+        free(property);
+        return window;
+    }
     // Where `window`'s top-level (its frame, when the window manager made one) stands among the
     // root's children, bottom first.
     [[nodiscard]] int stackingIndex(xcb_window_t window)

@@ -88,5 +88,133 @@ TEST_F(FloatingTranslatorX11Test, AShownMainWindowKeepsItsPlaceBelowTheApplicati
     EXPECT_TRUE(panel()->isVisible());
 }
 
+// Where the focus is before a hot key is pressed: another program, the main window, the panel
+// (pinned or not). `enter` brings the focus there and returns once it is.
+struct HotKeyFocusRow {
+    const char *focus;
+    bool panelInFront;
+    bool pinned;
+    std::function<bool()> enter;
+};
+
+class FloatingTranslatorX11HotKeyTest : public FloatingTranslatorX11Test {
+protected:
+    void SetUp() override
+    {
+        FloatingTranslatorX11Test::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        mainWindow.resize(400, 300);
+        mainWindow.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    }
+    [[nodiscard]] bool panelHidden() const { return !panel() || !panel()->isVisible(); }
+    // The focus is where the window manager and Qt both say: a focus change the manager makes late
+    // (after an earlier hide) would otherwise move it after the test looked.
+    [[nodiscard]] bool focusIsOn(QWindow *ours, xcb_window_t window)
+    {
+        return test::waitFor(
+            [&] {
+                const bool qtAgrees = ours ? ours->isActive() : QGuiApplication::focusWindow() == nullptr;
+                return qtAgrees && probe.activeWindow() == window;
+            },
+            5000);
+    }
+    [[nodiscard]] QList<HotKeyFocusRow> focusRows()
+    {
+        const auto panelInFront = [this] {
+            controller->showPanel();
+            return test::waitFor([this] { return panelActive(); }, 5000)
+                && focusIsOn(&panel()->window(), static_cast<xcb_window_t>(panel()->window().winId()));
+        };
+        return {
+            { "another program", false, false,
+                [this] {
+                    client.activate("editor", "Editor");
+                    return focusIsOn(nullptr, client.activeWindow()) && test::waitFor([this] { return panelHidden(); });
+                } },
+            { "the main window", false, false,
+                [this] {
+                    mainWindow.requestActivate();
+                    return focusIsOn(&mainWindow, static_cast<xcb_window_t>(mainWindow.winId()))
+                        && test::waitFor([this] { return panelHidden(); });
+                } },
+            { "the panel", true, false, panelInFront },
+            { "the pinned panel", true, true, panelInFront },
+        };
+    }
+
+    QQuickWindow mainWindow;
+};
+
+TEST_F(FloatingTranslatorX11HotKeyTest, CtrlAltAActsOnEveryPressWhereverTheFocusIs)
+{
+    QSignalSpy pressed(&reach->hotKeys(), &HotKeyRegistering::pressed);
+    for (const HotKeyFocusRow &row : focusRows()) {
+        controller->pinState().setPinned(row.pinned);
+        for (int press = 1; press <= 5; ++press) {
+            ASSERT_TRUE(row.enter()) << row.focus << ", press " << press;
+            const qsizetype before = pressed.size();
+            pressCtrlAlt(XK_a);
+            ASSERT_TRUE(test::waitFor([&] { return pressed.size() == before + 1; }, 3000))
+                << row.focus << ", press " << press;
+            // The panel in front goes; from anywhere else it comes and takes the focus.
+            if (row.panelInFront)
+                EXPECT_TRUE(test::waitFor([&] { return panelHidden(); }, 3000)) << row.focus << ", press " << press;
+            else
+                EXPECT_TRUE(test::waitFor([&] { return panelActive(); }, 5000)) << row.focus << ", press " << press;
+        }
+    }
+}
+
+TEST_F(FloatingTranslatorX11HotKeyTest, CtrlAltDTranslatesEveryNewSelectionWhereverTheFocusIs)
+{
+    int word = 0;
+    for (const HotKeyFocusRow &row : focusRows()) {
+        // Pinning changes what the toggle and a focus loss do, not what this key does.
+        if (row.pinned)
+            continue;
+        for (int press = 1; press <= 5; ++press) {
+            ASSERT_TRUE(row.enter()) << row.focus << ", press " << press;
+            const QString text = QStringLiteral("word%1").arg(++word);
+            client.own("PRIMARY", { { "UTF8_STRING", text.toUtf8() } });
+            client.sync();
+            const qsizetype before = rig.translation.queries.size();
+            pressCtrlAlt(XK_d);
+            ASSERT_TRUE(test::waitFor([&] { return rig.translation.queries.size() == before + 1; }, 5000))
+                << row.focus << ", press " << press;
+            EXPECT_EQ(rig.translation.queries.last(), text);
+            EXPECT_TRUE(test::waitFor([&] { return panelActive(); }, 5000)) << row.focus << ", press " << press;
+            // Answered, so that the next one starts at once.
+            rig.translation.streams.last().push(Event::done(result(text)));
+        }
+    }
+}
+
+TEST_F(FloatingTranslatorX11HotKeyTest, AKeyHeldInTheActivePanelActsOnceAndTheUnpinnedPanelStays)
+{
+    controller->showPanel();
+    ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 5000));
+    QSignalSpy deactivated(panel(), &FloatingPanelWindowing::deactivated);
+    QSignalSpy pressed(&reach->hotKeys(), &HotKeyRegistering::pressed);
+    client.own("PRIMARY", { { "UTF8_STRING", "held" } });
+    // Past the server's auto-repeat delay (660 ms) and Qt's wait for the focus to come back (100 ms).
+    client.press(XK_Control_L);
+    client.press(XK_Alt_L);
+    client.press(XK_d);
+    settle(1000);
+    client.release(XK_d);
+    client.release(XK_Alt_L);
+    client.release(XK_Control_L);
+    ASSERT_TRUE(test::waitFor([&] { return !rig.translation.queries.isEmpty(); }, 5000));
+    EXPECT_TRUE(panelActive());
+    EXPECT_TRUE(deactivated.isEmpty());
+    // The toggle, heard after everything sent before it, puts the panel away.
+    pressCtrlAlt(XK_a);
+    ASSERT_TRUE(test::waitFor([&] { return panelHidden(); }, 3000));
+    EXPECT_EQ(pressed.size(), 2);
+    EXPECT_EQ(rig.translation.queries, QStringList { QStringLiteral("held") });
+}
+
 } // namespace
 } // namespace lexo::test

@@ -120,6 +120,64 @@ TEST_F(X11HotKeyTest, AHeldKeyIsOnePress)
     EXPECT_EQ(pressed.size(), 1);
 }
 
+TEST_F(X11HotKeyTest, EveryPressIsHeardOnceWhicheverWindowHasTheFocusAndOursKeepsIt)
+{
+    const auto hotKeys = registrar();
+    QSignalSpy pressed(hotKeys.get(), &HotKeyRegistering::pressed);
+    // A window of ours the window manager focuses, as the main window or the floating panel.
+    QWindow ours;
+    ours.setGeometry(200, 200, 300, 200);
+    ours.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+    const struct {
+        const char *focus;
+        std::function<bool()> enter;
+    } rows[] = {
+        { "another program",
+            [&] {
+                client.activate("editor", "Editor");
+                return test::waitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 3000);
+            } },
+        { "ours",
+            [&] {
+                ours.requestActivate();
+                return test::waitFor([&] { return ours.isActive(); }, 3000);
+            } },
+    };
+    for (const auto &row : rows) {
+        ASSERT_TRUE(row.enter()) << row.focus;
+        settle();
+        QSignalSpy focusChanges(qGuiApp, &QGuiApplication::focusWindowChanged);
+        const qsizetype before = pressed.size();
+        for (int press = 1; press <= 5; ++press) {
+            pressCtrlAlt(XK_a);
+            ASSERT_TRUE(test::waitFor([&] { return pressed.size() == before + press; }, 3000))
+                << row.focus << ", press " << press;
+            EXPECT_EQ(pressed.last().at(0).toString(), HotKeyNames::toggleFloatingTranslator);
+        }
+        // Five more in quick succession, a press often in the same millisecond as the release
+        // before it.
+        for (int press = 1; press <= 5; ++press)
+            pressCtrlAlt(XK_a);
+        // Held past the server's auto-repeat delay (660 ms) and Qt's wait for the focus to come
+        // back (100 ms): one press, and the focus stays where it was.
+        client.press(XK_Control_L);
+        client.press(XK_Alt_L);
+        client.press(XK_a);
+        settle(1000);
+        client.release(XK_a);
+        client.release(XK_Alt_L);
+        client.release(XK_Control_L);
+        // Ctrl+Alt+D, heard after everything sent before it, marks the end.
+        pressCtrlAlt(XK_d);
+        ASSERT_TRUE(
+            test::waitFor([&] { return pressed.last().at(0).toString() == HotKeyNames::translateSelection; }, 3000))
+            << row.focus;
+        EXPECT_EQ(pressed.size(), before + 12) << row.focus;
+        EXPECT_TRUE(focusChanges.isEmpty()) << row.focus;
+    }
+}
+
 TEST_F(X11HotKeyTest, ACombinationAnotherProgramHoldsIsRefusedAndTheOldChoiceKept)
 {
     ASSERT_TRUE(client.grabKey(XK_d, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
