@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 namespace lexo {
 
@@ -68,6 +69,7 @@ X11HotKeyRegistrar::X11HotKeyRegistrar(X11Session &session, UserDefaults &defaul
 X11HotKeyRegistrar::~X11HotKeyRegistrar()
 {
     m_session.removeListener(this);
+    grabKeyboard(false);
     ungrabAll();
     xcb_flush(m_session.connection());
     if (m_symbols)
@@ -149,10 +151,47 @@ void X11HotKeyRegistrar::setRecording(bool recording)
     if (m_recording == recording)
         return;
     m_recording = recording;
-    if (recording)
+    if (recording) {
         ungrabAll();
-    else
+        grabKeyboard(true);
+    } else {
+        grabKeyboard(false);
         grabAll();
+    }
+}
+
+void X11HotKeyRegistrar::grabKeyboard(bool grab)
+{
+    xcb_connection_t *connection = m_session.connection();
+    if (!grab) {
+        if (std::exchange(m_keyboardGrabbed, false)) {
+            xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+            xcb_flush(connection);
+        }
+        return;
+    }
+    // Owner events: the keys reach the recorder's window as before, and no other program's hot key
+    // takes a combination away from it.
+    xcb_grab_keyboard_reply_t *reply = xcb_grab_keyboard_reply(connection,
+        xcb_grab_keyboard(connection, 1, m_session.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    m_keyboardGrabbed = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+}
+
+bool X11HotKeyRegistrar::isHeldElsewhere(const QKeySequence &shortcut)
+{
+    // A combination of ours is grabbed again without a refusal, and letting go of the trial would
+    // end our own grab.
+    for (const Entry &candidate : std::as_const(m_entries)) {
+        if (!m_recording && candidate.status == Status::active && candidate.shortcut == shortcut)
+            return false;
+    }
+    Entry trial { {}, shortcut };
+    grab(trial);
+    if (trial.status == Status::active)
+        ungrab(trial);
+    return trial.status == Status::refused;
 }
 
 X11HotKeyRegistrar::Entry *X11HotKeyRegistrar::entry(const QString &name)

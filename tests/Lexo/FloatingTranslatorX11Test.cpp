@@ -1,7 +1,10 @@
 // The floating translator against a real X server: desktop-wide keys from another client, its
 // PRIMARY selection, the focus moving between the two clients.
 #include "Lexo/FloatingTranslatorX11Fixture.h"
+#include "LexoDesignSystem/tokens/LexoIcon.h"
+#include "support/QmlLoader.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -86,6 +89,55 @@ TEST_F(FloatingTranslatorX11Test, AShownMainWindowKeepsItsPlaceBelowTheApplicati
     const auto panelWindow = static_cast<xcb_window_t>(panel()->window().winId());
     EXPECT_TRUE(test::waitFor([&] { return probe.cardinal(panelWindow, "_NET_WM_USER_TIME") == keyTime; }, 3000));
     EXPECT_TRUE(panel()->isVisible());
+}
+
+TEST_F(FloatingTranslatorX11Test, TheRecorderSaysAKeyAnotherProgramHoldsIsTakenAndListensOn)
+{
+    ASSERT_TRUE(client.grabKey(XK_j, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+    QmlLoader loader;
+    LexoIcon::installProvider(loader.engine());
+    ASSERT_NE(loader.loadItemText(R"(
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.FloatingTranslator
+
+Rectangle {
+    id: scene
+    required property HotKeyRegistering registrar
+    color: LexoColor.surface
+    HotKeyRecorder { x: 24; y: 24; registrar: scene.registrar; name: "toggleFloatingTranslator" }
+})",
+                  { { QStringLiteral("registrar"), QVariant::fromValue(static_cast<QObject *>(&reach->hotKeys())) } },
+                  440, 200),
+        nullptr);
+    QQuickWindow *window = loader.window();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+    const auto text
+        = [&loader](const char *name) { return loader.find(QString::fromLatin1(name))->property("text").toString(); };
+    loader.click(loader.find<QQuickItem>(QStringLiteral("hotKeyRecorderField")));
+    ASSERT_TRUE(test::waitFor([&] { return text("hotKeyRecorderLabel") == u"请按下新的快捷键…"; }, 3000));
+    // The user takes a moment to choose: the recorder keeps the focus (and listens) meanwhile.
+    settle(300);
+    EXPECT_TRUE(window->isActive());
+
+    pressCtrlAlt(XK_j);
+    ASSERT_TRUE(test::waitFor([&] { return text("hotKeyRecorderHint") == u"已被其他程序占用"; }, 3000));
+    EXPECT_EQ(text("hotKeyRecorderLabel"), QStringLiteral("请按下新的快捷键…"));
+    pressCtrlAlt(XK_k);
+    ASSERT_TRUE(test::waitFor([&] { return text("hotKeyRecorderLabel") == u"Ctrl+Alt+K"; }, 3000));
+    EXPECT_FALSE(loader.find(QStringLiteral("hotKeyRecorderHint"))->property("visible").toBool());
+    EXPECT_TRUE(window->isActive());
+
+    // The new combination is heard; the other program has its own again.
+    QSignalSpy pressed(&reach->hotKeys(), &HotKeyRegistering::pressed);
+    pressCtrlAlt(XK_k);
+    ASSERT_TRUE(test::waitFor([&] { return pressed.size() == 1; }, 3000));
+    EXPECT_EQ(pressed.at(0).at(0).toString(), HotKeyNames::toggleFloatingTranslator);
+    client.keysReceived.clear();
+    pressCtrlAlt(XK_j);
+    EXPECT_TRUE(test::waitFor([&] { return !client.keysReceived.filter(QStringLiteral("+6a")).isEmpty(); }, 3000));
+    client.ungrabKey(XK_j, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
 }
 
 // Where the focus is before a hot key is pressed: another program, the main window, the panel

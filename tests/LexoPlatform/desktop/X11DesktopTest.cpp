@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -217,6 +218,59 @@ TEST_F(X11HotKeyTest, RecordingLetsGoOfTheGrabsUntilItEnds)
     hotKeys->setRecording(false);
     pressCtrlAlt(XK_a);
     ASSERT_TRUE(test::waitFor([&] { return pressed.size() == 1; }, 3000));
+}
+
+// The key presses a window of ours receives, as "<modifiers>+<key>".
+class X11KeyRecorder final : public QObject {
+public:
+    QStringList presses;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<const QKeyEvent *>(event);
+            presses.append(QKeySequence(key->keyCombination()).toString(QKeySequence::PortableText));
+        }
+        return false;
+    }
+};
+
+TEST_F(X11HotKeyTest, WhileRecordingACombinationAnotherProgramHoldsReachesOurWindowAndIsToldApart)
+{
+    const QKeySequence held(QStringLiteral("Ctrl+Alt+J"));
+    ASSERT_TRUE(client.grabKey(XK_j, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+    const auto hotKeys = registrar();
+    QSignalSpy pressed(hotKeys.get(), &HotKeyRegistering::pressed);
+    QWindow ours;
+    ours.setGeometry(200, 200, 300, 200);
+    ours.show();
+    ours.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ours, 5000));
+    X11KeyRecorder keys;
+    ours.installEventFilter(&keys);
+    QSignalSpy focusChanges(qGuiApp, &QGuiApplication::focusWindowChanged);
+
+    hotKeys->setRecording(true);
+    pressCtrlAlt(XK_j);
+    ASSERT_TRUE(test::waitFor([&] { return keys.presses.contains(u"Ctrl+Alt+J"); }, 3000))
+        << keys.presses.join(u' ').toStdString();
+    EXPECT_TRUE(hotKeys->isHeldElsewhere(held));
+    EXPECT_FALSE(hotKeys->isHeldElsewhere(QKeySequence(QStringLiteral("Ctrl+Alt+K"))));
+    // Ours, let go while recording, and after it.
+    EXPECT_FALSE(hotKeys->isHeldElsewhere(QKeySequence(QStringLiteral("Ctrl+Alt+A"))));
+    hotKeys->setRecording(false);
+    EXPECT_FALSE(hotKeys->isHeldElsewhere(QKeySequence(QStringLiteral("Ctrl+Alt+A"))));
+    EXPECT_TRUE(ours.isActive());
+    EXPECT_TRUE(focusChanges.isEmpty());
+
+    // Each program has its own combination again.
+    pressCtrlAlt(XK_a);
+    ASSERT_TRUE(test::waitFor([&] { return pressed.size() == 1; }, 3000));
+    client.keysReceived.clear();
+    pressCtrlAlt(XK_j);
+    EXPECT_TRUE(test::waitFor([&] { return !client.keysReceived.filter(QStringLiteral("+6a")).isEmpty(); }, 3000));
+    client.ungrabKey(XK_j, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
 }
 
 TEST_F(X11DesktopTest, ThePrimarySelectionIsReadTrimmedAndAHungOwnerGivesUpInTime)
