@@ -226,5 +226,36 @@ TEST_F(SelectionPopupX11Test, ADragWithoutANewSelectionOwnerShowsNothing)
     EXPECT_EQ(popup->capturedText(), std::nullopt);
 }
 
+TEST_F(SelectionPopupX11Test, ASelectionInAProgramRaisedOverTheMainWindowShowsTheIconAndClicksThereHideIt)
+{
+    QQuickWindow mainWindow;
+    mainWindow.setGeometry(200, 250, 700, 500);
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    client.activate("editor", "Editor");
+    const auto mainId = static_cast<xcb_window_t>(mainWindow.winId());
+    ASSERT_TRUE(
+        test::waitFor([&] { return probe.stackingIndex(mainId) < probe.stackingIndex(client.activeWindow()); }, 3000));
+    // The gestures fall inside the main window's frame, under the editor.
+    const QRect mainFrame = mainWindow.frameGeometry();
+    ASSERT_TRUE(
+        mainFrame.contains(QPoint(300, 400)) && mainFrame.contains(end) && mainFrame.contains(end + QPoint(0, 60)))
+        << mainFrame.x() << "," << mainFrame.y() << " " << mainFrame.width() << "x" << mainFrame.height();
+
+    for (const quint8 button : { kLeft, kRight }) {
+        selectInEditor(button == kLeft ? "over the main window" : "again");
+        ASSERT_TRUE(settleDelayPasses()) << int(button);
+        ASSERT_TRUE(test::waitFor([&] { return iconShown(); }, 3000)) << int(button);
+        // A click in the editor puts the icon away.
+        client.movePointer(end + QPoint(0, 60));
+        client.click(button);
+        EXPECT_TRUE(test::waitFor([&] { return !iconShown(); }, 3000)) << int(button);
+        // The auto-hide that no longer has an icon to hide ends.
+        popupClock.advance(SelectionPopupController::autoHideDelay);
+        ASSERT_TRUE(test::waitFor([&] { return popupClock.sleeperCount() == 0; }, 3000)) << int(button);
+    }
+    EXPECT_EQ(popup->capturedText(), QStringLiteral("again"));
+}
+
 } // namespace
 } // namespace lexo::test

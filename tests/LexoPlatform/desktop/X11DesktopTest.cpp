@@ -631,6 +631,27 @@ TEST_F(X11PointerTest, PressesOverOurVisibleWindowsAreDroppedWithTheirReleases)
     EXPECT_EQ(events, (QStringList { "leftDown 350,350 x1", "leftUp 350,350 x1", "rightDown 40,700 x1" }));
 }
 
+TEST_F(X11PointerTest, PressesOnAnotherProgramsWindowAboveOursAreHeard)
+{
+    QWindow ours;
+    ours.setFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    ours.setGeometry(300, 300, 200, 150);
+    ours.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+    // Over the right half of ours, as a terminal raised over the main window.
+    client.showWindow({ 400, 250, 250, 250 }, 0xffffff);
+    record();
+
+    clickAt({ 450, 350 }, kLeft, 2);
+    clickAt({ 450, 350 }, kRight);
+    // Pressed on the half of ours that shows: ours, released over the other window or not.
+    drag({ 350, 350 }, { 450, 400 });
+    clickMarker();
+    EXPECT_EQ(events,
+        (QStringList { "leftDown 450,350 x1", "leftUp 450,350 x1", "leftDown 450,350 x2", "leftUp 450,350 x2",
+            "rightDown 450,350 x1", "rightDown 40,700 x1" }));
+}
+
 TEST_F(X11PointerTest, RawButtonsAreSelectedOnlyWhileAMonitorIsInstalled)
 {
     record();

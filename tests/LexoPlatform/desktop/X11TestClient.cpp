@@ -104,6 +104,18 @@ void X11TestClient::activate(const QByteArray &instance, const QByteArray &class
     xcb_flush(m_connection);
 }
 
+xcb_window_t X11TestClient::showWindow(QRect frame, quint32 pixel)
+{
+    const xcb_window_t window = xcb_generate_id(m_connection);
+    const uint32_t values[] = { pixel, 1 };
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, qint16(frame.x()), qint16(frame.y()),
+        quint16(frame.width()), quint16(frame.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+        XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(m_connection, window);
+    sync();
+    return window;
+}
+
 bool X11TestClient::grabKey(quint32 keysym, quint16 modifiers)
 {
     xcb_generic_error_t *error = xcb_request_check(m_connection,

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 
@@ -41,6 +42,10 @@ public:
     std::optional<QByteArray> copyText;
     // The keys that reached the active window, as "<state>+<keysym>" of each press.
     QStringList keysReceived;
+
+    // A mapped window of `frame` filled with `pixel` (0xRRGGBB), placed where asked and above every
+    // window shown before it, as no window manager moves it (override-redirect).
+    xcb_window_t showWindow(QRect frame, quint32 pixel);
 
     // A passive grab on the root window, as another program's hot key.
     bool grabKey(quint32 keysym, quint16 modifiers);
