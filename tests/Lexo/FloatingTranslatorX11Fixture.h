@@ -97,6 +97,20 @@ public:
         free(property);
         return window;
     }
+    // Whether a client owns the selection `name` ("_NET_WM_CM_S0": a compositing manager runs).
+    [[nodiscard]] bool hasSelectionOwner(const char *name)
+    {
+        xcb_intern_atom_reply_t *atom
+            = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, qstrlen(name), name), nullptr);
+        if (!atom)
+            return false;
+        xcb_get_selection_owner_reply_t *owner
+            = xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr);
+        free(atom);
+        const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
+        free(owner);
+        return owned;
+    }
     // Where `window`'s top-level (its frame, when the window manager made one) stands among the
     // root's children, bottom first.
     [[nodiscard]] int stackingIndex(xcb_window_t window)

@@ -257,5 +257,33 @@ TEST_F(SelectionPopupX11Test, ASelectionInAProgramRaisedOverTheMainWindowShowsTh
     EXPECT_EQ(popup->capturedText(), QStringLiteral("again"));
 }
 
+TEST_F(SelectionPopupX11Test, WithoutACompositorTheIconIsCutToItsCircle)
+{
+    ASSERT_FALSE(probe.hasSelectionOwner("_NET_WM_CM_S0")) << "the desktop starts without a compositor";
+    // A white window of another program where the icon shows.
+    client.showWindow({ 400, 300, 300, 250 }, 0xffffff);
+    const QPoint topLeft = end + QPoint(6, 6);
+    const quint32 primary = LexoColor::primary().rgb() & 0xFFFFFF;
+    for (const bool compositor : { false, true }) {
+        // A compositor names itself as the owner of this selection (nothing blends here, so the
+        // corners the window draws show as drawn).
+        if (compositor)
+            client.own("_NET_WM_CM_S0", {});
+        selectInEditor(compositor ? "composited" : "plain");
+        ASSERT_TRUE(settleDelayPasses()) << compositor;
+        ASSERT_TRUE(test::waitFor([&] { return iconShown(); }, 3000)) << compositor;
+        ASSERT_TRUE(test::waitFor([&] { return client.screenPixel(topLeft + QPoint(17, 10)) == primary; }, 3000))
+            << compositor;
+        for (const QPoint corner : { QPoint(0, 0), QPoint(33, 0), QPoint(0, 33), QPoint(33, 33), QPoint(2, 2) }) {
+            EXPECT_EQ(client.screenPixel(topLeft + corner) == 0xFFFFFF, !compositor)
+                << compositor << " at " << corner.x() << "," << corner.y();
+        }
+        rightClickElsewhere();
+        ASSERT_FALSE(iconShown());
+        popupClock.advance(SelectionPopupController::autoHideDelay);
+        ASSERT_TRUE(test::waitFor([&] { return popupClock.sleeperCount() == 0; }, 3000));
+    }
+}
+
 } // namespace
 } // namespace lexo::test

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace lexo::test {
 
@@ -114,6 +115,19 @@ xcb_window_t X11TestClient::showWindow(QRect frame, quint32 pixel)
     xcb_map_window(m_connection, window);
     sync();
     return window;
+}
+
+quint32 X11TestClient::screenPixel(QPoint position)
+{
+    xcb_get_image_reply_t *image = xcb_get_image_reply(m_connection,
+        xcb_get_image(
+            m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, qint16(position.x()), qint16(position.y()), 1, 1, ~0u),
+        nullptr);
+    quint32 pixel = 0;
+    if (image && xcb_get_image_data_length(image) >= 4)
+        std::memcpy(&pixel, xcb_get_image_data(image), 4);
+    std::free(image);
+    return pixel & 0xFFFFFF;
 }
 
 bool X11TestClient::grabKey(quint32 keysym, quint16 modifiers)

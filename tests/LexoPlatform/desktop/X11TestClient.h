@@ -46,6 +46,8 @@ public:
     // A mapped window of `frame` filled with `pixel` (0xRRGGBB), placed where asked and above every
     // window shown before it, as no window manager moves it (override-redirect).
     xcb_window_t showWindow(QRect frame, quint32 pixel);
+    // What the screen shows at `position`, as 0xRRGGBB.
+    [[nodiscard]] quint32 screenPixel(QPoint position);
 
     // A passive grab on the root window, as another program's hot key.
     bool grabKey(quint32 keysym, quint16 modifiers);
