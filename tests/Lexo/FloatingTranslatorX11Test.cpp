@@ -250,14 +250,8 @@ TEST_F(FloatingTranslatorX11HotKeyTest, AKeyHeldInTheActivePanelActsOnceAndTheUn
     QSignalSpy deactivated(panel(), &FloatingPanelWindowing::deactivated);
     QSignalSpy pressed(&reach->hotKeys(), &HotKeyRegistering::pressed);
     client.own("PRIMARY", { { "UTF8_STRING", "held" } });
-    // Past the server's auto-repeat delay (660 ms) and Qt's wait for the focus to come back (100 ms).
-    client.press(XK_Control_L);
-    client.press(XK_Alt_L);
-    client.press(XK_d);
-    settle(1000);
-    client.release(XK_d);
-    client.release(XK_Alt_L);
-    client.release(XK_Control_L);
+    // Past the server's auto-repeat delay and Qt's wait for the focus to come back (100 ms).
+    client.hold({ XK_Control_L, XK_Alt_L, XK_d }, 1000);
     ASSERT_TRUE(test::waitFor([&] { return !rig.translation.queries.isEmpty(); }, 5000));
     EXPECT_TRUE(panelActive());
     EXPECT_TRUE(deactivated.isEmpty());

@@ -108,14 +108,7 @@ TEST_F(X11HotKeyTest, AHeldKeyIsOnePress)
 {
     const auto hotKeys = registrar();
     QSignalSpy pressed(hotKeys.get(), &HotKeyRegistering::pressed);
-    client.press(XK_Control_L);
-    client.press(XK_Alt_L);
-    client.press(XK_a);
-    // Past the server's auto-repeat delay (660 ms), the key repeats every 40 ms.
-    settle(1000);
-    client.release(XK_a);
-    client.release(XK_Alt_L);
-    client.release(XK_Control_L);
+    client.hold({ XK_Control_L, XK_Alt_L, XK_a }, 1000);
     ASSERT_TRUE(test::waitFor([&] { return pressed.size() >= 1; }, 3000));
     settle();
     EXPECT_EQ(pressed.size(), 1);
@@ -160,15 +153,9 @@ TEST_F(X11HotKeyTest, EveryPressIsHeardOnceWhicheverWindowHasTheFocusAndOursKeep
         // before it.
         for (int press = 1; press <= 5; ++press)
             pressCtrlAlt(XK_a);
-        // Held past the server's auto-repeat delay (660 ms) and Qt's wait for the focus to come
-        // back (100 ms): one press, and the focus stays where it was.
-        client.press(XK_Control_L);
-        client.press(XK_Alt_L);
-        client.press(XK_a);
-        settle(1000);
-        client.release(XK_a);
-        client.release(XK_Alt_L);
-        client.release(XK_Control_L);
+        // Held past the server's auto-repeat delay and Qt's wait for the focus to come back
+        // (100 ms): one press, and the focus stays where it was.
+        client.hold({ XK_Control_L, XK_Alt_L, XK_a }, 1000);
         // Ctrl+Alt+D, heard after everything sent before it, marks the end.
         pressCtrlAlt(XK_d);
         ASSERT_TRUE(
@@ -512,6 +499,16 @@ protected:
     }
     // A right click at `marker`: once it is heard, so is everything sent before it.
     void clickMarker() { clickAt(marker, kRight); }
+    // A window of ours at 300,300 (200 x 150), placed where asked, as the application's own
+    // tooltip-like windows are.
+    [[nodiscard]] bool showOurs()
+    {
+        ours.setFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+        ours.setGeometry(300, 300, 200, 150);
+        ours.show();
+        return QTest::qWaitForWindowExposed(&ours);
+    }
+    QWindow ours;
     const QPoint marker { 40, 700 };
     std::unique_ptr<X11InputCounter> counter;
     std::unique_ptr<X11PointerMonitor> monitor;
@@ -609,12 +606,7 @@ TEST_F(X11PointerTest, AThousandPointerMovesReachNoHandlerAndNoInputEvent)
 
 TEST_F(X11PointerTest, PressesOverOurVisibleWindowsAreDroppedWithTheirReleases)
 {
-    QWindow ours;
-    // Placed where asked, as the application's own tooltip-like windows are.
-    ours.setFlags(Qt::ToolTip | Qt::FramelessWindowHint);
-    ours.setGeometry(300, 300, 200, 150);
-    ours.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+    ASSERT_TRUE(showOurs());
     record();
 
     clickAt({ 350, 350 }, kLeft, 2);
@@ -633,11 +625,7 @@ TEST_F(X11PointerTest, PressesOverOurVisibleWindowsAreDroppedWithTheirReleases)
 
 TEST_F(X11PointerTest, PressesOnAnotherProgramsWindowAboveOursAreHeard)
 {
-    QWindow ours;
-    ours.setFlags(Qt::ToolTip | Qt::FramelessWindowHint);
-    ours.setGeometry(300, 300, 200, 150);
-    ours.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+    ASSERT_TRUE(showOurs());
     // Over the right half of ours, as a terminal raised over the main window.
     client.showWindow({ 400, 250, 250, 250 }, 0xffffff);
     record();

@@ -5,6 +5,9 @@
 
 #include <X11/keysym.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QThread>
 
 #include <cstdlib>
@@ -193,6 +196,17 @@ void X11TestClient::tap(const QList<quint32> &keysyms)
 {
     for (const quint32 keysym : keysyms)
         press(keysym);
+    for (auto keysym = keysyms.crbegin(); keysym != keysyms.crend(); ++keysym)
+        release(*keysym);
+}
+
+void X11TestClient::hold(const QList<quint32> &keysyms, int milliseconds)
+{
+    for (const quint32 keysym : keysyms)
+        press(keysym);
+    const QDeadlineTimer held(milliseconds);
+    while (!held.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     for (auto keysym = keysyms.crbegin(); keysym != keysyms.crend(); ++keysym)
         release(*keysym);
 }

@@ -58,6 +58,9 @@ public:
     void release(quint32 keysym);
     // Presses the keys in order, then releases them in reverse.
     void tap(const QList<quint32> &keysyms);
+    // The same with the keys kept down for `milliseconds` while the event loop runs: past the
+    // server's auto-repeat delay (660 ms), the last key repeats every 40 ms.
+    void hold(const QList<quint32> &keysyms, int milliseconds);
 
     // The pointer through XTest, in the server's root coordinates; buttons 1 (left) to 3 (right).
     // A button still down when the client goes is released.
