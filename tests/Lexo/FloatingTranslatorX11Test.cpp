@@ -158,9 +158,17 @@ protected:
             return;
         mainWindow.resize(400, 300);
         mainWindow.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+        // Focused first, so that no focus the window manager gives a new window comes late.
+        mainWindow.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow, 5000));
     }
     [[nodiscard]] bool panelHidden() const { return !panel() || !panel()->isVisible(); }
+    // Qt and the window manager both have the focus elsewhere.
+    [[nodiscard]] bool focusLeftPanel()
+    {
+        return QGuiApplication::focusWindow() != &panel()->window()
+            && probe.activeWindow() != static_cast<xcb_window_t>(panel()->window().winId());
+    }
     // The focus is where the window manager and Qt both say: a focus change the manager makes late
     // (after an earlier hide) would otherwise move it after the test looked.
     [[nodiscard]] bool focusIsOn(QWindow *ours, xcb_window_t window)
@@ -210,9 +218,11 @@ TEST_F(FloatingTranslatorX11HotKeyTest, CtrlAltAActsOnEveryPressWhereverTheFocus
             pressCtrlAlt(XK_a);
             ASSERT_TRUE(test::waitFor([&] { return pressed.size() == before + 1; }, 3000))
                 << row.focus << ", press " << press;
-            // The panel in front goes; from anywhere else it comes and takes the focus.
+            // The panel in front goes, and the focus with it; from anywhere else it comes and
+            // takes the focus.
             if (row.panelInFront)
-                EXPECT_TRUE(test::waitFor([&] { return panelHidden(); }, 3000)) << row.focus << ", press " << press;
+                EXPECT_TRUE(test::waitFor([&] { return panelHidden() && focusLeftPanel(); }, 3000))
+                    << row.focus << ", press " << press;
             else
                 EXPECT_TRUE(test::waitFor([&] { return panelActive(); }, 5000)) << row.focus << ", press " << press;
         }

@@ -57,6 +57,9 @@ protected:
         xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
         client.activate("editor", "Editor");
+        // Away from every window of ours, on another program's (a click on the bare root window
+        // may open a window manager's menu, which takes the keyboard and pointer).
+        client.showWindow({ elsewhere - QPoint(20, 20), QSize(40, 40) }, 0xffffff);
         client.movePointer(elsewhere);
         settle();
     }
@@ -232,7 +235,7 @@ TEST_F(SelectionPopupX11Test, ASelectionInAProgramRaisedOverTheMainWindowShowsTh
     mainWindow.setGeometry(200, 250, 700, 500);
     mainWindow.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
-    client.activate("editor", "Editor");
+    client.activate("editor", "Editor", mainWindow.frameGeometry().adjusted(-50, -50, 50, 50));
     const auto mainId = static_cast<xcb_window_t>(mainWindow.winId());
     ASSERT_TRUE(
         test::waitFor([&] { return probe.stackingIndex(mainId) < probe.stackingIndex(client.activeWindow()); }, 3000));
@@ -246,10 +249,12 @@ TEST_F(SelectionPopupX11Test, ASelectionInAProgramRaisedOverTheMainWindowShowsTh
         selectInEditor(button == kLeft ? "over the main window" : "again");
         ASSERT_TRUE(settleDelayPasses()) << int(button);
         ASSERT_TRUE(test::waitFor([&] { return iconShown(); }, 3000)) << int(button);
-        // A click in the editor puts the icon away.
+        // A click in the editor puts the icon away; the pointer stays until the click is heard.
+        const qsizetype before = events.size();
         client.movePointer(end + QPoint(0, 60));
         client.click(button);
-        EXPECT_TRUE(test::waitFor([&] { return !iconShown(); }, 3000)) << int(button);
+        ASSERT_TRUE(heardEvents(before + (button == kLeft ? 2 : 1))) << int(button);
+        EXPECT_FALSE(iconShown()) << int(button);
         // The auto-hide that no longer has an icon to hide ends.
         popupClock.advance(SelectionPopupController::autoHideDelay);
         ASSERT_TRUE(test::waitFor([&] { return popupClock.sleeperCount() == 0; }, 3000)) << int(button);

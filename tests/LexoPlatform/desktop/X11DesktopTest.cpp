@@ -122,7 +122,9 @@ TEST_F(X11HotKeyTest, EveryPressIsHeardOnceWhicheverWindowHasTheFocusAndOursKeep
     QWindow ours;
     ours.setGeometry(200, 200, 300, 200);
     ours.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+    // Focused first, so that no focus the window manager gives a new window comes late.
+    ours.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ours, 5000));
     const struct {
         const char *focus;
         std::function<bool()> enter;
@@ -451,6 +453,9 @@ protected:
         counter = std::make_unique<X11InputCounter>(*session);
         monitor = std::make_unique<X11PointerMonitor>(*session);
         ASSERT_TRUE(monitor->isAvailable());
+        // The marker lies on another program's window: a click on the bare root window may open a
+        // window manager's menu, which takes the keyboard and pointer.
+        client.showWindow({ marker - QPoint(20, 20), QSize(40, 40) }, 0xffffff);
         client.movePointer(marker);
         client.sync();
     }

@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,12 +71,22 @@ void X11TestClient::own(const QByteArray &selection, const QMap<QByteArray, QByt
     xcb_flush(m_connection);
 }
 
-void X11TestClient::activate(const QByteArray &instance, const QByteArray &className)
+void X11TestClient::activate(const QByteArray &instance, const QByteArray &className, QRect frame)
 {
     m_active = xcb_generate_id(m_connection);
     const uint32_t values[] = { XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE };
-    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_active, m_root, 0, 0, 200, 100, 0,
-        XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, values);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_active, m_root, qint16(frame.x()), qint16(frame.y()),
+        quint16(frame.width()), quint16(frame.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+        XCB_CW_EVENT_MASK, values);
+    // WM_NORMAL_HINTS with the user's position and size (USPosition | USSize), which managers keep.
+    std::array<quint32, 18> hints {};
+    hints[0] = 1 | 2;
+    hints[1] = quint32(frame.x());
+    hints[2] = quint32(frame.y());
+    hints[3] = quint32(frame.width());
+    hints[4] = quint32(frame.height());
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_active, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS,
+        32, quint32(hints.size()), hints.data());
     const QByteArray wmClass = instance + '\0' + className + '\0';
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_active, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
         quint32(wmClass.size()), wmClass.constData());

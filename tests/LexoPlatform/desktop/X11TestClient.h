@@ -34,9 +34,10 @@ public:
     void own(const QByteArray &selection, const QMap<QByteArray, QByteArray> &targets, bool answers = true);
     qsizetype incrementalAbove = 1 << 20;
 
-    // A mapped, focused window of `wmClass` ("instance\0Class"), named as _NET_ACTIVE_WINDOW. On
-    // Ctrl+C it takes CLIPBOARD with `copyText` (none: it copies nothing).
-    void activate(const QByteArray &instance, const QByteArray &className);
+    // A mapped, focused window of `wmClass` ("instance\0Class"), named as _NET_ACTIVE_WINDOW, at
+    // `frame` as the user asked (a window manager may still give it the whole screen). On Ctrl+C it
+    // takes CLIPBOARD with `copyText` (none: it copies nothing).
+    void activate(const QByteArray &instance, const QByteArray &className, QRect frame = { 0, 0, 200, 100 });
     // The newest window `activate` made (0 before).
     [[nodiscard]] xcb_window_t activeWindow() const { return m_active; }
     std::optional<QByteArray> copyText;
