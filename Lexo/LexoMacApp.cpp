@@ -50,6 +50,7 @@
 #include "LexoServices/account/ListeningArchiveService.h"
 #include "LexoServices/account/ReviewPromptService.h"
 #include "LexoServices/api/ApiClient.h"
+#include "LexoServices/api/BackendReachability.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
 #include "LexoServices/cache/CacheStoreSupport.h"
 #include "LexoServices/cache/CaptureCacheStore.h"
@@ -180,6 +181,7 @@ void LexoMacApp::start()
         return;
     m_started = true;
     m_connectivity = std::make_unique<SystemConnectivity>();
+    m_backendReachability = std::make_unique<BackendReachability>();
     // One thread for every store's work, not one each.
     m_storeThread = std::make_unique<ModelWorkerThread>(QStringLiteral("lexo.cache"));
     m_detailCache = DetailCacheStore::makeIfAvailable(
@@ -198,9 +200,9 @@ void LexoMacApp::start()
     QList<AppScreen *> screens;
     for (const std::unique_ptr<AppScreen> &screen : m_screens)
         screens.append(screen.get());
-    m_appServices = std::make_unique<AppServices>(
-        AppServices::Parts { m_feedbackViewModel.get(), m_accountViewModel.get(), m_cnAccountViewModel.get(),
-            m_accountProfile.get(), m_updater.get(), &m_playback, m_syncEngine.get(), std::move(screens) });
+    m_appServices = std::make_unique<AppServices>(AppServices::Parts { m_feedbackViewModel.get(),
+        m_accountViewModel.get(), m_cnAccountViewModel.get(), m_accountProfile.get(), m_updater.get(), &m_playback,
+        m_syncEngine.get(), std::move(screens), m_backendReachability.get() });
     m_shell->setServices(
         { m_libraryViewModel.get(), m_captureViewModel.get(), m_accountLauncher.get(), m_sentry.get(), identity },
         m_appServices.get());
@@ -243,7 +245,7 @@ void LexoMacApp::buildChinaIdentity(CnOtpClient &cnOtp)
 {
     m_cnKeychain = m_environment.makeSecretStore(QString::fromLatin1(CnKeychainTokenStore::service));
     m_cnTokenStore = std::make_unique<CnKeychainTokenStore>(*m_cnKeychain);
-    m_cnAuth = std::make_unique<CnAuthService>(cnOtp, *m_cnTokenStore, m_config.apiBaseURL());
+    m_cnAuth = std::make_unique<CnAuthService>(cnOtp, *m_cnTokenStore, m_config.apiBaseURL(), nullptr, &m_clock);
     m_headerInjector = std::make_unique<CnAuthHeaderInjector>(*m_cnAuth, m_defaults);
 }
 
@@ -255,7 +257,8 @@ void LexoMacApp::buildServices()
     // S3 to S5
     m_translation = std::make_unique<TranslationStreamService>(api, *m_sentry);
     m_libraryApi = std::make_unique<LibraryApiClient>(api);
-    m_syncEngine = std::make_unique<SyncEngine>(api, LexoConfig::sessionID(m_defaults), *m_sentry, m_clock);
+    m_syncEngine = std::make_unique<SyncEngine>(
+        api, LexoConfig::sessionID(m_defaults), *m_sentry, m_clock, m_backendReachability.get());
     // S7, S8
     m_mobileCapture = std::make_unique<MobileCaptureService>(api);
     m_voiceTranslate = std::make_unique<VoiceTranslateService>(api, *m_sentry);
@@ -269,7 +272,7 @@ void LexoMacApp::buildServices()
     }
     m_feedback = std::make_unique<FeedbackService>(
         api, FeedbackService::Metadata::make(m_config.appVersion(), QLocale::system().name(), region()));
-    m_feedbackViewModel = std::make_unique<FeedbackViewModel>(*m_feedback);
+    m_feedbackViewModel = std::make_unique<FeedbackViewModel>(*m_feedback, *m_sentry);
     m_captureSync = std::make_unique<CaptureSyncService>(api);
     // S11
     if (global) {
@@ -307,7 +310,7 @@ void LexoMacApp::buildLibraryAndCapture()
     m_captureFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     m_captureViewModel = std::make_unique<CaptureViewModel>(*m_translation, m_captureSync.get(), preview,
         m_libraryApi.get(), m_voiceTranslate.get(), m_syncEngine.get(), m_captureFeedbackCenter.get(),
-        m_captureCache.get(), *m_sentry, m_clock);
+        m_captureCache.get(), *m_sentry, m_clock, m_backendReachability.get());
     connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
         if (key == LexoSettingsKeys::aiConsent && m_defaults.boolValue(LexoSettingsKeys::aiConsent))
             m_captureViewModel->queue().consentGranted();
@@ -428,12 +431,12 @@ void LexoMacApp::startLaunchTasks()
 
 QCoro::Task<> LexoMacApp::signedOutCleanup()
 {
-    // The next account neither sees this one's conversation nor posts to its thread; a load or send
-    // still running drops its answer.
-    m_feedbackViewModel->reset();
-    QList<SignOutResetting *> parts { m_libraryViewModel.get(), m_captureViewModel.get() };
-    // Screens never opened hold nothing. The others (the drills) let go of the old account's groups
-    // and words before the archive empties, so its change finds no session of theirs to rebuild.
+    // Every part that holds the account's data, in this order. The next account neither sees this
+    // one's conversation with the developers nor posts to its thread; a load or send still running
+    // drops its answer.
+    QList<SignOutResetting *> parts { m_feedbackViewModel.get(), m_libraryViewModel.get(), m_captureViewModel.get() };
+    // Screens never opened hold nothing. The others (the chat tutor, the drills) let go of the old
+    // account's data before the archive empties, so its change finds no session of theirs to rebuild.
     for (const std::unique_ptr<AppScreen> &screen : m_screens) {
         if (SignOutResetting *part = screen->builtSignOutPart())
             parts.append(part);

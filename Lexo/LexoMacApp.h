@@ -35,6 +35,7 @@ class AppLaunchTasks;
 class AppPlatform;
 class AppRouter;
 class AppServices;
+class BackendReachability;
 class MainWindowHost;
 class ShellWindowController;
 class AudioPlaybackService;
@@ -180,6 +181,8 @@ private:
     std::unique_ptr<ShellWindowController> m_shell;
     std::unique_ptr<SentryService> m_sentry;
     std::unique_ptr<SystemConnectivity> m_connectivity;
+    // Whether the backend is out of reach, as the translations and the live sync find it.
+    std::unique_ptr<BackendReachability> m_backendReachability;
 
     // Identity of the global edition.
     IdentityConfig m_identityConfig;

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Lexo.DesignSystem
 
 // A card's bottom row: its tag chips or, without chips, the frequency badge (with an explanation
@@ -110,9 +109,7 @@ Item {
                 implicitHeight: chipTag.height
                 focusRadius: chipTag.radius
                 Accessible.name: chipTag.label
-                ToolTip.visible: root.tagChipsTappable && chip.hovered
-                ToolTip.text: LexoTexts.text("common.tagHelpTip")
-                ToolTip.delay: 500
+                toolTip: root.tagChipsTappable ? LexoTexts.text("common.tagHelpTip") : ""
                 onClicked: root.tagChipTap()
 
                 LexoTag {
@@ -148,9 +145,7 @@ Item {
                 implicitHeight: badgeTag.height
                 focusRadius: badgeTag.radius
                 Accessible.name: badgeTag.label
-                ToolTip.visible: root.hasFreqInfo && badge.hovered && (badge.popover === null || !badge.popover.opened)
-                ToolTip.text: root.hasFreqInfo ? root.freqInfoTitle : ""
-                ToolTip.delay: 500
+                toolTip: root.hasFreqInfo && (badge.popover === null || !badge.popover.opened) ? root.freqInfoTitle : ""
                 onClicked: {
                     if (badge.popover === null)
                         badge.popover = popoverComponent.createObject(badge) as LexoPopover;

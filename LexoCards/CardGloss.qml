@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Lexo.DesignSystem
 import Lexo.Cards
 
@@ -139,9 +138,7 @@ Column {
             implicitHeight: tag.height
             focusRadius: tag.radius
             Accessible.name: LexoTexts.text("common.showMoreMeanings")
-            ToolTip.visible: root.canShowMore && chip.hovered
-            ToolTip.text: LexoTexts.text("common.showMoreMeanings")
-            ToolTip.delay: 500
+            toolTip: root.canShowMore ? LexoTexts.text("common.showMoreMeanings") : ""
             onClicked: {
                 const next = chip.activeFocus ? chip.nextItemInFocusChain(true) : null;
                 root.showMore();

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Lexo.DesignSystem
 
@@ -23,6 +22,8 @@ RowLayout {
     property bool saving: false
     // When not empty, the last save failed: the toggle shows in the error colour with this tooltip.
     property string saveFailureTip: ""
+    // The word is in the library already, though not saved from this card.
+    readonly property bool alreadyInLibrary: !root.isSaved && typeof root.alreadyInLibraryGroupName === "string" && root.alreadyInLibraryGroupName.length > 0
 
     signal save
     signal unsave
@@ -84,9 +85,7 @@ RowLayout {
                 enabled: root.isHovered
                 activeFocusOnTab: root.isHovered
                 Accessible.name: LexoTexts.text("common.delete")
-                ToolTip.visible: trash.hovered
-                ToolTip.text: LexoTexts.text("common.delete")
-                ToolTip.delay: 500
+                toolTip: LexoTexts.text("common.delete")
                 onClicked: root.deleteCard()
 
                 LexoSymbol {
@@ -102,7 +101,7 @@ RowLayout {
     LexoTag {
         objectName: "alreadyInLibraryTag"
         Layout.alignment: Qt.AlignVCenter
-        visible: !root.isSaved && typeof root.alreadyInLibraryGroupName === "string" && root.alreadyInLibraryGroupName.length > 0
+        visible: root.alreadyInLibrary
         label: LexoTexts.text("common.inLibrary")
         tone: "neutral"
     }
@@ -140,21 +139,22 @@ RowLayout {
         implicitHeight: 28
         Layout.alignment: Qt.AlignVCenter | Qt.AlignRight
         Accessible.name: saveToggle.tooltip
-        ToolTip.visible: saveToggle.hovered
-        ToolTip.text: saveToggle.tooltip
-        ToolTip.delay: 500
+        toolTip: saveToggle.tooltip
         onClicked: root.isSaved ? root.unsave() : root.save()
 
         LexoSymbol {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             visible: !root.saving
-            symbol: root.isSaved ? "bookmark.fill" : "bookmark"
+            // Filled wherever the word is in the library, beside "已在词库" too.
+            symbol: root.isSaved || root.alreadyInLibrary ? "bookmark.fill" : "bookmark"
             size: 18
             color: saveToggle.failed ? LexoColor.error : LexoColor.primary
         }
 
-        // Made by the first save and kept, so that it can fade out.
+        // Made by the first save and kept, so that it can fade out. Placed in the toggle by position, not
+        // by anchors to its parent, which is null while the spinner is made and while a card that goes
+        // takes it with it.
         Repeater {
             id: spinnerMaker
 
@@ -165,8 +165,8 @@ RowLayout {
 
             delegate: LexoSpinner {
                 objectName: "saveSpinner"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+                x: saveToggle.width - 18
+                y: Math.round((saveToggle.height - 18) / 2)
                 width: 18
                 height: 18
                 padding: 0

@@ -30,6 +30,16 @@ QString describeSqlError(const QSqlError &error)
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
+bool isDamagedStoreError(const QSqlError &error)
+{
+    bool isNumber = false;
+    const int code = error.nativeErrorCode().toInt(&isNumber);
+    // The primary result code is the low byte of an extended one.
+    constexpr int sqliteCorrupt = 11;
+    constexpr int sqliteNotADatabase = 26;
+    return isNumber && ((code & 0xff) == sqliteCorrupt || (code & 0xff) == sqliteNotADatabase);
+}
+
 ModelContext::ModelContext(const ModelContainer &container, const QString &label)
     : m_connectionName(ModelContainer::uniqueConnectionName(label))
 {

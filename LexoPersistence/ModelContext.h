@@ -23,6 +23,9 @@ struct CachedWordDetail;
 
 // The message SQLite gave for a failure, else Qt's text.
 [[nodiscard]] QString describeSqlError(const QSqlError &error);
+// SQLite found the file damaged or no database at all (SQLITE_CORRUPT, SQLITE_NOTADB), rather than
+// busy, locked, full or out of reach.
+[[nodiscard]] bool isDamagedStoreError(const QSqlError &error);
 
 // One connection to a store file, used only on the thread that made it. Statements are prepared once
 // and reused; values go in through named binds (":name" → value). Failures are thrown as

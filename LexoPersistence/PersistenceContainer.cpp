@@ -5,8 +5,10 @@
 #include "domain/errors/PersistenceError.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 
 #include <filesystem>
@@ -60,6 +62,37 @@ QString storeURL(const StoreLocation &location)
             QStringLiteral("cannot create the store folder: ") + QString::fromStdString(failure.message()));
     }
     return QDir::cleanPath(folder + QStringLiteral("/Lexo.store"));
+}
+
+bool isDamaged(const StoreLocation &location, QString *reason)
+{
+    QString storePath;
+    try {
+        storePath = storeURL(location);
+    } catch (const PersistenceError &) {
+        return false;
+    }
+    if (!QFileInfo::exists(storePath))
+        return false;
+    const QString connectionName = ModelContainer::uniqueConnectionName(QStringLiteral("lexo.container.check"));
+    bool damaged = false;
+    {
+        QSqlDatabase db = ModelContainer(storePath).openConnection(connectionName);
+        QSqlError error = db.lastError();
+        if (db.isOpen()) {
+            // The schema is on the first page; a file cut short fails here as SQLite compares the
+            // size the header records with the file's.
+            QSqlQuery query(db);
+            if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+                error = query.lastError();
+        }
+        damaged = isDamagedStoreError(error);
+        if (damaged && reason)
+            *reason = describeSqlError(error);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    return damaged;
 }
 
 ModelContainer makeDiskContainer(const StoreLocation &location)

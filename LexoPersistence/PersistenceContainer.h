@@ -32,6 +32,11 @@ namespace PersistenceContainer {
 // or is not a Lexo store; such a file is left exactly as it was.
 [[nodiscard]] ModelContainer makeDiskContainer(const StoreLocation &location);
 
+// Whether SQLite finds the store file damaged (truncated, or no database at all) when it reads the
+// schema: what can be started anew, unlike a file that is another program's, of a newer layout or
+// out of reach. Reads only; false when there is no file. The reason is SQLite's message.
+[[nodiscard]] bool isDamaged(const StoreLocation &location, QString *reason = nullptr);
+
 } // namespace PersistenceContainer
 
 } // namespace lexo

@@ -1,4 +1,5 @@
 #include "LexoDesignSystem/Ambient/RainBackdropBake.h"
+#include "bench/BenchRuns.h"
 
 #include <QImage>
 #include <QPainter>
@@ -14,7 +15,7 @@ void BM_RainBackdropBake(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(lexo::renderRainBackdrop(QSizeF(1280, 800), 1.0));
 }
-BENCHMARK(BM_RainBackdropBake)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RainBackdropBake)->Unit(benchmark::kMillisecond)->Iterations(lexo::benchIterations(20));
 
 // The yardstick: one plain fill of an image of the same size.
 void BM_RainBackdropPlainFill(benchmark::State &state)

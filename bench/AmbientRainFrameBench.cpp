@@ -3,6 +3,7 @@
 #include "LexoDesignSystem/tokens/LexoMotion.h"
 #include "LexoPlatform/AccessibilitySettings.h"
 #include "LexoPlatform/SystemSignals.h"
+#include "bench/BenchRuns.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -65,8 +66,9 @@ void renderFrames(benchmark::State &state, const QByteArray &content)
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
-        component.setData(QByteArrayLiteral("import QtQuick\nimport Lexo.DesignSystem\n"
-                                            "Window { width: 1280; height: 800; visible: true\n")
+        component.setData(
+            QByteArrayLiteral("import QtQuick\nimport Lexo.DesignSystem\nimport Lexo.DesignSystem.Ambient\n"
+                              "Window { width: 1280; height: 800; visible: true\n")
                 + content + QByteArrayLiteral("\n}\n"),
             QUrl(QStringLiteral("qrc:/bench/Frame.qml")));
         std::unique_ptr<QObject> root(component.create());
@@ -100,13 +102,13 @@ void BM_RainFrame(benchmark::State &state)
 {
     renderFrames(state, QByteArrayLiteral("AmbientBackgroundView { anchors.fill: parent; style: \"rain\" }"));
 }
-BENCHMARK(BM_RainFrame)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_RainFrame)->Unit(benchmark::kMillisecond)->Iterations(lexo::benchIterations(60));
 
 // The yardstick: the same window with the plain surface colour.
 void BM_PlainFrame(benchmark::State &state)
 {
     renderFrames(state, QByteArrayLiteral("Rectangle { anchors.fill: parent; color: LexoColor.surface }"));
 }
-BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMillisecond)->Iterations(lexo::benchIterations(60));
 
 } // namespace

@@ -2,6 +2,7 @@
 // equal timeline assigned again.
 #include "LexoFeatures/Capture/CaptureFakes.h"
 #include "LexoFeatures/Capture/CaptureMappings.h"
+#include "bench/BenchRuns.h"
 #include "support/Await.h"
 
 #include <QCoreApplication>
@@ -127,7 +128,7 @@ void BM_CaptureEqualTimelineReassigned(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_CapturePartialThroughViewModel)->Arg(0)->Arg(200)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_CapturePartialThroughViewModel)->ArgsProduct(lexo::benchSizes({ 0, 200 }))->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_CaptureBarePartialAssignment)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_CaptureRestoreCachedTurns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptureBareCopyAndSort)->Unit(benchmark::kMillisecond);

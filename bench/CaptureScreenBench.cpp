@@ -5,6 +5,7 @@
 #include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/Capture/CaptureViewServices.h"
 #include "bench/BenchCardEnvironment.h"
+#include "bench/BenchRuns.h"
 #include "bench/BenchScene.h"
 #include "support/Await.h"
 #include "support/fakes/FakeVoiceCapture.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int captureScreenBenchPartials = 120;
+const int captureScreenBenchPartials = lexo::benchCount(120, 10);
 
 const QByteArray captureScreenBenchScene = R"(
 import QtQuick
@@ -113,4 +114,4 @@ void BM_CaptureScreenStreamingFrame(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_CaptureScreenStreamingFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CaptureScreenStreamingFrame)->Unit(benchmark::kMillisecond)->Iterations(lexo::benchIterations(3));

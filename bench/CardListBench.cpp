@@ -5,6 +5,7 @@
 #include "LexoDesignSystem/tokens/LexoMotion.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "bench/BenchCardEnvironment.h"
+#include "bench/BenchRuns.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/TempFolder.h"
 #include "support/fakes/FakeAudioPlayback.h"
@@ -67,7 +68,7 @@ ScrollCost scrollThrough(bool full, bool reuse)
     QElapsedTimer timer;
     timer.start();
     const double cpuStart = processCpuMs();
-    const int count = list->property("count").toInt();
+    const int count = lexo::benchCount(list->property("count").toInt(), 40);
     for (int index = 0; index < count; index += 4) {
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1)); // Beginning
         (void)window.grabWindow();
@@ -114,5 +115,5 @@ void BM_CardListFullAgainstPlainBuiltAnew(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_CardListFullAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CardListFullAgainstPlainBuiltAnew)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CardListFullAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(lexo::benchIterations(3));
+BENCHMARK(BM_CardListFullAgainstPlainBuiltAnew)->Unit(benchmark::kMillisecond)->Iterations(lexo::benchIterations(3));

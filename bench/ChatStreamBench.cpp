@@ -5,6 +5,7 @@
 #include "LexoFeatures/Chat/ChatFakes.h"
 #include "LexoFeatures/Chat/ChatViewModel.h"
 #include "bench/BenchCardEnvironment.h"
+#include "bench/BenchRuns.h"
 #include "bench/BenchScene.h"
 #include "support/ManualClock.h"
 #include "support/fakes/IdentityFakes.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int chatStreamBenchDeltas = 120;
+const int chatStreamBenchDeltas = lexo::benchCount(120, 10);
 
 const QByteArray chatStreamBenchScene = R"(
 import QtQuick
@@ -125,4 +126,4 @@ void BM_ChatStreamFrame(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ChatStreamFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ChatStreamFrame)->Unit(benchmark::kMillisecond)->Iterations(lexo::benchIterations(3));

@@ -20,6 +20,7 @@
 #include "LexoServices/library/LibraryApiClient.h"
 #include "bench/BenchCardEnvironment.h"
 #include "bench/BenchPercentile.h"
+#include "bench/BenchRuns.h"
 #include "support/Await.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/LoopbackServer.h"
@@ -50,7 +51,7 @@
 
 namespace {
 
-constexpr int libraryBenchWordCount = 10000;
+const int libraryBenchWordCount = lexo::benchCount(10000, 200);
 
 // Sends no identity: the silent server never looks.
 class LibraryBenchHeaders final : public lexo::AuthHeaderInjecting {
@@ -105,13 +106,15 @@ void libraryBenchUntil(const std::function<bool()> &done)
 // showing asked for are done before the click.
 void libraryBenchSettle(QQuickWindow &window)
 {
-    QElapsedTimer sinceFrame;
-    sinceFrame.start();
+    // Shared with the connection: with a render thread each swap reaches the GUI thread as a queued
+    // call, and one queued before the disconnect still runs after this returns.
+    const auto sinceFrame = std::make_shared<QElapsedTimer>();
+    sinceFrame->start();
     QElapsedTimer total;
     total.start();
     const QMetaObject::Connection counting
-        = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&sinceFrame] { sinceFrame.restart(); });
-    while (sinceFrame.elapsed() < 150 && total.elapsed() < 3000)
+        = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [sinceFrame] { sinceFrame->restart(); });
+    while (sinceFrame->elapsed() < 150 && total.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QObject::disconnect(counting);
 }

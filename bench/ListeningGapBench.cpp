@@ -8,6 +8,7 @@
 #include "LexoPlatform/StretchingMediaPlayer.h"
 #include "LexoServices/audio/AVQueueAudioPlayer.h"
 #include "LexoServices/audio/PracticeAudioQueueService.h"
+#include "bench/BenchRuns.h"
 #include "domain/listening/PracticeQueuePlan.h"
 
 #include "bench/BenchPercentile.h"
@@ -83,11 +84,11 @@ QCoro::Task<QUrl> gapBenchFile(QUrl file)
     co_return file;
 }
 
-// 32 words with Chinese and 2 without, two English plays each: 100 tracks.
+// 32 words with Chinese and 2 without, two English plays each: 100 tracks (6 in a smoke run).
 QList<PracticeAudioUnit> gapBenchUnits()
 {
     QList<PracticeAudioUnit> units;
-    for (int i = 0; i < 34; ++i)
+    for (int i = 0; i < lexo::benchCount(34, 2); ++i)
         units.append({ QStringLiteral("w%1").arg(i), QStringLiteral("word %1").arg(i),
             i < 32 ? QStringLiteral("词%1").arg(i) : QString() });
     return units;

@@ -3,6 +3,7 @@
 // the ratio compares like with like on the same machine state; the goal is at most 1.5.
 #include "LexoFeatures/Practice/PracticeProficiencyStore.h"
 #include "LexoPlatform/MonotonicClock.h"
+#include "bench/BenchRuns.h"
 #include "support/TempFolder.h"
 
 #include <QElapsedTimer>
@@ -74,4 +75,4 @@ void BM_ProficiencySaveAgainstBareWrite(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ProficiencySaveAgainstBareWrite)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ProficiencySaveAgainstBareWrite)->Unit(benchmark::kMillisecond)->Iterations(lexo::benchIterations(200));

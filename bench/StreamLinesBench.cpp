@@ -8,6 +8,7 @@
 
 #include "LexoPlatform/CrashReporter.h"
 
+#include "bench/BenchRuns.h"
 #include "support/Await.h"
 #include "support/LoopbackServer.h"
 
@@ -79,7 +80,10 @@ void BM_StreamLines(benchmark::State &state)
     }
     perLineCounters(state);
 }
-BENCHMARK(BM_StreamLines)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StreamLines)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(lexo::benchRepetitions(5))
+    ->ReportAggregatesOnly(true);
 
 class NoReporter final : public lexo::CrashReporter {
 public:
@@ -111,7 +115,10 @@ void BM_QuickTranslatePartialEvents(benchmark::State &state)
     }
     perLineCounters(state);
 }
-BENCHMARK(BM_QuickTranslatePartialEvents)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_QuickTranslatePartialEvents)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(lexo::benchRepetitions(5))
+    ->ReportAggregatesOnly(true);
 
 // The decoding alone: one line of the reply into a partial event.
 void BM_DecodePartialEvent(benchmark::State &state)
@@ -145,6 +152,9 @@ void BM_RawSocketRead(benchmark::State &state)
     }
     perLineCounters(state);
 }
-BENCHMARK(BM_RawSocketRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawSocketRead)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(lexo::benchRepetitions(5))
+    ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "bench/BenchRuns.h"
 #include "domain/text/TextNormalizer.h"
 
 #include <benchmark/benchmark.h>
@@ -30,4 +31,6 @@ void BM_TextNormalizerMixed(benchmark::State &state)
 } // namespace
 
 // 100 KB and 1 MB of UTF-8: the time per byte must stay the same (linear in the length).
-BENCHMARK(BM_TextNormalizerMixed)->Arg(100 * 1024)->Arg(1024 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextNormalizerMixed)
+    ->ArgsProduct(lexo::benchSizes({ 100 * 1024, 1024 * 1024 }))
+    ->Unit(benchmark::kMillisecond);

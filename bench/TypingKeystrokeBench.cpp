@@ -5,6 +5,7 @@
 #include "LexoDesignSystem/tokens/LexoSpacing.h"
 #include "LexoFeatures/Practice/PracticeScreenHarness.h"
 #include "LexoFeatures/Practice/TypingStream.h"
+#include "bench/BenchRuns.h"
 #include "bench/BenchScene.h"
 
 #include <QElapsedTimer>
@@ -24,8 +25,8 @@
 
 namespace {
 
-constexpr int typingBenchWords = 200;
-constexpr int typingBenchKeys = 200;
+const int typingBenchWords = lexo::benchCount(200, 10);
+const int typingBenchKeys = lexo::benchCount(200, 10);
 const QSize typingBenchSize(1100, 760);
 
 // The practice screen as the application shows it, in a window of the screen tests' size.
@@ -328,4 +329,4 @@ void BM_TypingKeystrokeFrame(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_TypingKeystrokeFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypingKeystrokeFrame)->Unit(benchmark::kMillisecond)->Iterations(lexo::benchIterations(3));

@@ -233,3 +233,17 @@ function(lexo_add_test name)
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen")  # one variable only: the list separator splits properties
 endfunction()
+
+# Tests that need a display run again on a display of their own (scripts/xvfb-test.sh: Xvfb, a window
+# manager, xcb on Mesa llvmpipe), chosen by name alone, the same way in every test executable: a
+# test whose name ends in "Xcb", and every test of a suite whose name holds "X11". One entry per
+# executable, labelled "xvfb"; a skip there fails it. Each entry leaves its results in
+# xvfb-results/, where scripts/check-xvfb-runs.sh finds every test that skipped offscreen.
+set(LEXO_XVFB_TEST_FILTER "*X11*.*:*Xcb")
+function(lexo_add_xvfb_test target)
+  add_test(NAME ${target}_xvfb
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:${target}>
+      --gtest_filter=${LEXO_XVFB_TEST_FILTER} --gtest_output=xml:${PROJECT_BINARY_DIR}/xvfb-results/${target}.xml)
+  set_tests_properties(${target}_xvfb PROPERTIES
+    LABELS xvfb TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=xcb" FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endfunction()

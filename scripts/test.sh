@@ -8,11 +8,24 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/check-qml-texts.sh"
 "$root/scripts/check-qml-spacing.sh"
 build_dir="${LEXO_BUILD_DIR:-$root/build}"
-# The benchmarks are compiled too (not run), so that a change of an interface they use cannot break them unseen.
+# The benchmarks are compiled too and each runs once below, so that a change of an interface they use cannot
+# break them unseen.
 LEXO_BUILD_DIR="$build_dir" "$root/scripts/build.sh" -DLEXO_BUILD_BENCH=ON
 # Every QML module through qmllint; a warning fails the run.
 cmake --build "$build_dir" --target all_qmllint
 
-# Offscreen by default; the tests labelled "xvfb" run on a display of their own (scripts/xvfb-test.sh).
+# Offscreen by default; the tests labelled "xvfb" run on a display of their own (scripts/xvfb-test.sh)
+# and leave their reports in xvfb-results/. The whole output of every test is kept in the JUnit
+# report, where a skip says why.
+rm -rf "$build_dir/xvfb-results"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 300 \
+  --output-junit "$build_dir/ctest-results.xml" --test-output-size-passed 1048576 "$@"
+
+# A whole run (no arguments picking tests) also checks that every test that skipped offscreen ran
+# under Xvfb, and runs every benchmark once at its smallest size, on a display (the frame benchmarks
+# draw with OpenGL), so a broken one is seen: a reported error fails the run (about 20 s).
+if [ $# -eq 0 ]; then
+  "$root/scripts/check-xvfb-runs.sh" "$build_dir/ctest-results.xml" "$build_dir/xvfb-results"
+  LEXO_BENCH_SMOKE=1 QT_QPA_PLATFORM=xcb timeout 600 "$root/scripts/xvfb-test.sh" "$build_dir/bench/lexo_bench"
+fi

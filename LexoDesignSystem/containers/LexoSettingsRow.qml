@@ -152,29 +152,17 @@ Item {
             color: LexoColor.mutedText
         }
 
-        Switch {
+        LexoSwitch {
             id: toggle
 
             objectName: "settingsRowSwitch"
             visible: root.accessory === "toggle"
-            padding: 0
-            spacing: 0
-            text: ""
-            display: AbstractButton.IconOnly
             checked: root.checked
-            palette.dark: LexoColor.primary
-            palette.highlight: LexoColor.primary
             Accessible.name: root.title
             onToggled: {
                 const value = toggle.checked;
                 toggle.checked = Qt.binding(() => root.checked);
                 root.toggled(value);
-            }
-
-            // The pressables' keyboard focus ring, around the switch.
-            LexoFocusRing {
-                visible: toggle.visualFocus
-                cornerRadius: toggle.height / 2
             }
         }
 

@@ -11,6 +11,10 @@ Rectangle {
     // The field it marks: a cursor delegate's parent.
     readonly property TextInput field: root.parent as TextInput
     property int restAfterMs: 10000
+    // Where the caret stands in the field while it is empty (the start of a placeholder the field
+    // draws), instead of where the field's alignment puts it; NaN: where the field puts it.
+    property real emptyX: NaN
+    readonly property real emptyShift: root.field !== null && root.field.length === 0 && !isNaN(root.emptyX) ? root.emptyX - root.x : 0
     // Half of a blink period; the desktop's flash time is a whole period, 0 meaning no blink.
     readonly property var hints: Qt.styleHints
     readonly property int halfPeriodMs: root.hints.cursorFlashTime / 2
@@ -36,6 +40,10 @@ Rectangle {
 
     width: 1
     color: root.field ? root.field.color : "black"
+    // The field places the caret itself: a shift moves it without fighting that.
+    transform: Translate {
+        x: root.emptyShift
+    }
     visible: root.shown
     opacity: root.lit ? 1 : 0
     onShownChanged: root.wake()

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Shapes
 import Lexo.DesignSystem
 
@@ -54,8 +53,8 @@ LexoFlowLayout {
             Accessible.checkable: true
             Accessible.checked: chip.isSelected
             onClicked: root.selected(chip.modelData.value)
-            ToolTip.visible: chip.hovered && chip.help.length > 0
-            ToolTip.text: chip.help
+            toolTip: chip.help
+            toolTipDelay: 0
 
             Rectangle {
                 objectName: "chipCapsule"
@@ -97,8 +96,8 @@ LexoFlowLayout {
         focusRadius: trailingChip.height / 2
         Accessible.name: root.trailing ? root.trailing.label : ""
         onClicked: root.trailingTriggered()
-        ToolTip.visible: trailingChip.hovered && trailingChip.help.length > 0
-        ToolTip.text: trailingChip.help
+        toolTip: trailingChip.help
+        toolTipDelay: 0
 
         // The dashed capsule, stroked inside its edge; Shapes draws on every scene graph backend.
         Shape {

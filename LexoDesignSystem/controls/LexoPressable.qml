@@ -1,12 +1,14 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import Lexo.DesignSystem
 
 // The base of every tappable part: a press dims the content to 0.7 at once; the release fades it
 // back over LexoMotion.instant (at once when motion is reduced). `hovered` follows the pointer and
 // is written only when it enters or leaves. Tab reaches it while it is enabled; Space, Return or
 // Enter press it as a click does, and a ring in the primary colour shows where keyboard focus is.
-// Content declared inside it goes into `content`; its implicit size is that content's.
+// Content declared inside it goes into `content`; its implicit size is that content's. `toolTip`
+// shows after `toolTipDelay` while the pointer rests on it.
 Item {
     id: root
 
@@ -23,6 +25,13 @@ Item {
     // reached by the keyboard, and a list of cards holds many of them.
     property NumberAnimation releaseFade: null
     property LexoFocusRing focusRingItem: null
+    // None when empty. Asked for again whenever it changes: the shared tooltip keeps the text it was
+    // asked with while its delay runs, so a click that changes what the pressable does (a save, a
+    // pin) would otherwise show the old words. Its attached object is made on the first hover
+    // that shows one: a list of cards holds many pressables the pointer never rests on.
+    property string toolTip: ""
+    property int toolTipDelay: 500
+    property bool toolTipAsked: false
 
     signal clicked
 
@@ -33,9 +42,22 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.focusable: true
     Accessible.onPressAction: root.clicked()
+    onHoveredChanged: root.updateToolTip()
+    onToolTipChanged: root.updateToolTip()
 
     function isActivationKey(key: int): bool {
         return key === Qt.Key_Space || key === Qt.Key_Return || key === Qt.Key_Enter;
+    }
+
+    function updateToolTip() {
+        if (root.hovered && root.toolTip.length > 0) {
+            root.toolTipAsked = true;
+            root.ToolTip.delay = root.toolTipDelay;
+            root.ToolTip.show(root.toolTip);
+        } else if (root.toolTipAsked) {
+            root.toolTipAsked = false;
+            root.ToolTip.hide();
+        }
     }
 
     function stopFade() {

@@ -40,4 +40,10 @@ QString LexoTexts::formatted(const QString &key, const QStringList &arguments)
     return L10n::format(key, bundleFor(key), LocaleState::supportedLanguages.first(), arguments);
 }
 
+QString LexoTexts::separatorsKept(const QString &text)
+{
+    QString kept = text;
+    return kept.replace(QStringLiteral(" \u00B7 "), QStringLiteral("\u00A0\u00B7\u00A0"));
+}
+
 } // namespace lexo

@@ -32,6 +32,10 @@ public:
     {
         return formatted(key, arguments);
     }
+    // `text` with each " · " separator held to the words on both sides by no-break spaces: where a
+    // label wraps it, no line starts or ends with the dot, and the phrase after it keeps its dot.
+    [[nodiscard]] static QString separatorsKept(const QString &text);
+    Q_INVOKABLE [[nodiscard]] QString keepSeparators(const QString &text) const { return separatorsKept(text); }
 };
 
 } // namespace lexo

@@ -80,6 +80,9 @@ public:
     virtual QCoro::Task<> runSignOut() = 0;
     // The edition's account deletion: true when the backend accepted it; never throws.
     virtual QCoro::Task<bool> runDeleteAccount() = 0;
+    // A screen that needs a session found none: the edition tries for one again, if it does so on
+    // demand. Returns at once.
+    virtual void sessionNeeded() { }
 
     // A failure as stored: a LexoError unchanged, anything else AuthError::unknown with its text.
     [[nodiscard]] static std::unique_ptr<LexoError> mappedError(const std::exception_ptr &failure);

@@ -75,6 +75,15 @@ QCoro::Task<> CnAccountViewModel::bootstrap()
     co_await std::move(ensuring);
 }
 
+void CnAccountViewModel::sessionNeeded()
+{
+    // The user opened the screen again, as its notice asks: no back-off holds this attempt.
+    if (!m_hasBootstrapped)
+        return;
+    QCoro::Task<> ensuring = m_auth.ensureSession();
+    Q_UNUSED(ensuring) // the state follower hears the session it brings
+}
+
 QCoro::Task<> CnAccountViewModel::runSignOut()
 {
     setWorking(true); // an earlier failure stays shown

@@ -47,6 +47,8 @@ public:
     QCoro::Task<> runSignOut() override;
     // True when the backend accepted the deletion.
     QCoro::Task<bool> runDeleteAccount() override;
+    // An anonymous sign-in, once the application asked for a session (after onboarding).
+    void sessionNeeded() override;
 
 Q_SIGNALS:
     void hasBootstrappedChanged();

@@ -7,8 +7,10 @@ import Lexo.Features.Capture
 
 // The input capsule at the foot of the capture screen: a one-line field with the send button while
 // it holds text, else the microphone; while recording, cancel, the level meter, the hint and the
-// stop-and-send button. Return submits whatever the field holds (the model ignores blank text and
-// queues text sent while a translation runs); Ctrl+Return is the send button's key.
+// stop-and-send button. Return submits whatever the field holds (the model ignores blank text,
+// keeps text longer than the backend takes, and queues text sent while a translation runs);
+// Ctrl+Return is the send button's key. A text too long shows its length against the limit beside
+// the field, and the send button stays off until it is short enough.
 Item {
     id: root
 
@@ -21,6 +23,7 @@ Item {
     readonly property var voice: root.voiceInput.capture
     readonly property bool busy: root.viewModel.state.isBusy
     readonly property bool hasText: root.viewModel.inputText.trim().length > 0
+    readonly property bool tooLong: root.viewModel.inputTooLong
     readonly property bool recording: root.voice.isRecording
 
     function focusInput() {
@@ -32,7 +35,7 @@ Item {
 
     Shortcut {
         sequence: "Ctrl+Return"
-        enabled: root.visible && !root.recording && root.hasText && !root.busy
+        enabled: root.visible && !root.recording && root.hasText && !root.busy && !root.tooLong
         onActivated: root.view.submitInput()
     }
 
@@ -77,6 +80,7 @@ Item {
                 font.pixelSize: LexoTextStyle.body.size
                 placeholderText: LexoTexts.text("capture.inputPlaceholder")
                 placeholderTextColor: LexoColor.mutedText
+                Accessible.description: root.tooLong ? LexoTexts.format("capture.inputTooLong", [root.viewModel.maxInputLength]) : ""
                 selectionColor: Qt.alpha(LexoColor.primary, 0.3)
                 selectedTextColor: LexoColor.onSurface
                 cursorDelegate: LexoCaret {}
@@ -84,6 +88,24 @@ Item {
                 onTextEdited: root.viewModel.inputText = field.text
                 Keys.onReturnPressed: event => root.returnPressed(event)
                 Keys.onEnterPressed: event => root.returnPressed(event)
+            }
+
+            LexoText {
+                objectName: "inputLengthOverLimit"
+                visible: root.tooLong
+                Layout.alignment: Qt.AlignVCenter
+                text: LexoTexts.format("capture.inputLengthOverLimit", [root.viewModel.inputLength, root.viewModel.maxInputLength])
+                textStyle: LexoTextStyle.caption
+                color: LexoColor.error
+                Accessible.name: LexoTexts.format("capture.inputTooLong", [root.viewModel.maxInputLength])
+
+                HoverHandler {
+                    id: overLimitHover
+                }
+
+                ToolTip.visible: overLimitHover.hovered
+                ToolTip.text: LexoTexts.format("capture.inputTooLong", [root.viewModel.maxInputLength])
+                ToolTip.delay: 500
             }
 
             LexoSpinner {
@@ -100,7 +122,7 @@ Item {
 
                 objectName: "sendButton"
                 visible: root.hasText
-                enabled: !root.busy
+                enabled: !root.busy && !root.tooLong
                 Layout.preferredWidth: 30
                 Layout.preferredHeight: 30
                 Layout.alignment: Qt.AlignVCenter
@@ -135,9 +157,7 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 focusRadius: 15
                 Accessible.name: LexoTexts.text("capture.clickToSpeak")
-                ToolTip.visible: mic.hovered
-                ToolTip.text: LexoTexts.text("capture.clickToSpeak")
-                ToolTip.delay: 500
+                toolTip: LexoTexts.text("capture.clickToSpeak")
                 onClicked: root.voiceInput.start()
 
                 Rectangle {

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Lexo.DesignSystem
 import Lexo.Cards
 import Lexo.Features.Capture
@@ -196,9 +195,7 @@ Item {
         height: 24
         focusRadius: LexoRadius.md
         Accessible.name: LexoTexts.text("capture.cancelTranslation")
-        ToolTip.visible: cancel.hovered
-        ToolTip.text: LexoTexts.text("capture.cancelTranslation")
-        ToolTip.delay: 500
+        toolTip: LexoTexts.text("capture.cancelTranslation")
         onClicked: root.viewModel.cancelTranslation()
 
         Rectangle {

@@ -10,6 +10,7 @@
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/account/AudioSettingsSyncing.h"
 #include "LexoServices/capture/MobileCapturing.h"
+#include "LexoServices/streams/Detached.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QDateTime>
@@ -291,12 +292,10 @@ QCoro::Task<> CaptureSaveFlow::pushDefaultLibrary(QString groupID)
 {
     if (!m_audioSettingsSync)
         co_return;
-    try {
-        QCoro::Task<> pushing = m_audioSettingsSync->pushDefaultLibrary(groupID);
-        co_await std::move(pushing);
-    } catch (...) {
-        // The account keeps its old default; the local choice stands.
-    }
+    // On failure the account keeps its old default; the local choice stands.
+    QCoro::Task<> pushing = detached(m_audioSettingsSync->pushDefaultLibrary(groupID), m_crashReporter, LexoLog::sync(),
+        QStringLiteral("push defaultLibraryId"));
+    co_await std::move(pushing);
 }
 
 void CaptureSaveFlow::showSaveFailure(const ErrorState &failure, bool interactive)
@@ -315,17 +314,23 @@ QCoro::Task<> CaptureSaveFlow::saveToLibrary(CaptureTimelineItem turn, LibraryGr
     if (!m_viewModel.turnActions().beginSaving(turn.id))
         co_return;
     rememberLastUsedGroup(group.id);
-    m_viewModel.timeline().updateSavedState(turn.id, group.id, group.name, std::nullopt);
 
     // From here on the screen may close: the save goes on with the model and services alone.
     const QPointer<CaptureSaveFlow> self(this);
     const QPointer<CaptureViewModel> viewModel(&m_viewModel);
     const QPointer<LibraryGroupsProviding> library(&m_library);
     CrashReporter *crashReporter = &m_crashReporter;
+    MobileCapturing &mobileCapture = m_mobileCapture;
+    // Shown saved at once; the upload goes once the cache holds the save, so that a process ending
+    // before the server marks the turn leaves the next launch what to settle.
+    QCoro::Task<> beginning = m_viewModel.timeline().beginSave(turn.id, group.id, group.name);
+    co_await std::move(beginning);
+    if (!viewModel)
+        co_return;
     std::optional<MobileCaptureResponse> response;
     std::exception_ptr failure;
     try {
-        QCoro::Task<MobileCaptureResponse> uploading = m_mobileCapture.upload(saveUploadItem(turn), group.id);
+        QCoro::Task<MobileCaptureResponse> uploading = mobileCapture.upload(saveUploadItem(turn), group.id);
         response = co_await std::move(uploading);
     } catch (...) {
         failure = std::current_exception();

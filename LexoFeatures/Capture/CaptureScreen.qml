@@ -18,6 +18,9 @@ Item {
     readonly property real statusFootGap: LexoSpacing.sm
 
     required property CaptureView view
+    // A band at the top that the host lays its own parts over (the floating panel's scrim and
+    // buttons): the timeline scrolls under it but rests below it, the newest turn included.
+    property real topInset: 0
     // Made with {tags, contentType} (the word's lexicon tags as JSON objects and its kind) when a
     // card's tag chip is tapped; emits `dismissed()`.
     property Component tagSystemsSheet: null
@@ -30,7 +33,7 @@ Item {
     readonly property real liveTurnHeight: list.footerItem !== null ? (list.footerItem as CaptureTimelineFooter).liveTurnHeight : 0
     readonly property Component footerComponent: Qt.createComponent("CaptureTimelineFooter.qml")
     property real lastCardHeight: 0
-    readonly property real spacerHeight: follow.viewportHeight >= 0 ? follow.spacerHeight(root.viewModel.state, root.liveTurnHeight, root.lastCardHeight) : 0
+    readonly property real spacerHeight: follow.viewportHeight >= 0 ? Math.max(0, follow.spacerHeight(root.viewModel.state, root.liveTurnHeight, root.lastCardHeight) - root.topInset) : 0
     // The height at the screen's foot that the input dock takes: window corners (the sync status)
     // sit above it.
     readonly property real bottomInset: dock.height
@@ -82,7 +85,11 @@ Item {
         scrollAnimation.start();
     }
 
+    // Not while the list has no height yet (its window still being laid out): with the top inset in
+    // its offset, such a list would read as scrolled away from its foot.
     function reportGeometry() {
+        if (list.height <= 0)
+            return;
         follow.geometryChanged(list.contentHeight, list.height, list.contentY - list.originY);
     }
 
@@ -163,6 +170,7 @@ Item {
             objectName: "timelineList"
             anchors.fill: parent
             clip: true
+            topMargin: root.topInset
             boundsBehavior: Flickable.StopAtBounds
             model: root.viewModel.timelineModel
             ScrollBar.vertical: ScrollBar {}
@@ -298,12 +306,13 @@ Item {
         }
 
         // The pressable dims itself on a press: the fade and the scale sit on a holder around it.
+        // Centred: it shows as soon as the newest turn sinks towards the foot, whose save mark and
+        // delete control stand at the trailing edge, as every card's do.
         Item {
             id: jumpHolder
 
             readonly property bool shown: !follow.isNearBottom
-            anchors.right: parent.right
-            anchors.rightMargin: LexoSpacing.md
+            anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
             anchors.bottomMargin: LexoSpacing.sm
             width: 36

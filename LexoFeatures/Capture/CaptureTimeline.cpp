@@ -6,10 +6,12 @@
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/cache/CaptureCaching.h"
 #include "LexoServices/capture/CaptureSyncing.h"
+#include "LexoServices/library/LibraryApiClienting.h"
 #include "domain/errors/CaughtError.h"
 #include "domain/errors/SyncError.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 #include <exception>
@@ -17,10 +19,11 @@
 namespace lexo {
 
 CaptureTimeline::CaptureTimeline(CaptureSyncing *captureSync, CaptureCaching *cache, SyncEngining *syncEngine,
-    CrashReporter &crashReporter, Clock &clock, QObject *parent)
+    LibraryApiClienting *library, CrashReporter &crashReporter, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_captureSync(captureSync)
     , m_cache(cache)
+    , m_library(library)
     , m_crashReporter(crashReporter)
     , m_clock(clock)
     , m_model(this)
@@ -200,6 +203,8 @@ QCoro::Task<bool> CaptureTimeline::runRestore(qint64 limit)
             co_return false;
         // Turns this client finished whose post never succeeded: posted again after the next restore.
         m_unsynced.seed(cached);
+        // Saves an earlier run began whose outcome the server did not show: settled after it.
+        m_saves.seed(cached);
         if (!cached.isEmpty() && m_items.isEmpty()) {
             QList<CaptureTimelineItem> items = CaptureMappings::sortedItems(cached);
             removeWithheld(items);
@@ -238,18 +243,115 @@ void CaptureTimeline::applyRestoredTurns(const QList<CaptureTurnWire> &fetched, 
 {
     // The server's turns, plus the ones finished here that it has not shown yet.
     CaptureUnsyncedTurns::Merge merge = m_unsynced.merge(fetched, fetchSerial);
+    CaptureUnconfirmedSaves::Merge saves = m_saves.merge(merge.turns);
     QList<CaptureTimelineItem> items = CaptureMappings::sortedItems(merge.turns);
+    // A turn whose save is still unconfirmed shows what it showed until that is decided.
+    for (CaptureTimelineItem &item : items) {
+        const int shown = m_saves.save(item.id) ? indexOf(item.id) : -1;
+        if (shown < 0)
+            continue;
+        item.savedGroupID = m_items.at(shown).savedGroupID;
+        item.savedGroupName = m_items.at(shown).savedGroupName;
+        item.savedUnitID = m_items.at(shown).savedUnitID;
+    }
     removeWithheld(items);
     setItems(std::move(items));
 
-    QList<CaptureTurnWire> cacheRows = fetched;
-    cacheRows.append(merge.unconfirmed);
-    enqueueCacheWrite([rows = std::move(cacheRows)](CaptureCaching &cache) { return cache.replaceTurns(rows); });
+    enqueueCacheWrite([rows = std::move(saves.cacheRows)](CaptureCaching &cache) { return cache.replaceTurns(rows); });
 
     for (CaptureTurnUpsertPayload &payload : merge.reposts) {
         const QString query = payload.word;
         post(std::move(payload), query);
     }
+    if (!saves.toSettle.isEmpty())
+        (void)settleSaves(std::move(saves.toSettle));
+}
+
+QCoro::Task<> CaptureTimeline::beginSave(const QString &id, const QString &groupID, const QString &groupName)
+{
+    updateSavedState(id, groupID, groupName, std::nullopt);
+    m_saves.begin(id, groupID, groupName);
+    const CaptureUnconfirmedSaves::Save save = *m_saves.save(id);
+    // A turn the cache lacks yet is one finished here and not confirmed: its row is added.
+    rewriteCachedTurn(id,
+        [save, unsynced = m_unsynced.wire(id)](
+            std::optional<CaptureTurnWire> cached) -> std::optional<CaptureTurnWire> {
+            if (!cached)
+                cached = unsynced;
+            if (!cached)
+                return std::nullopt;
+            return CaptureUnconfirmedSaves::marked(std::move(*cached), save);
+        });
+    return m_cacheChain.done();
+}
+
+QCoro::Task<> CaptureTimeline::settleSaves(QMap<QString, CaptureUnconfirmedSaves::Save> saves)
+{
+    const QPointer<CaptureTimeline> self(this);
+    const quint64 epoch = m_epoch;
+    LibraryApiClienting *const library = m_library;
+    if (!library)
+        co_return;
+    QSet<QString> groups;
+    for (const CaptureUnconfirmedSaves::Save &save : std::as_const(saves))
+        groups.insert(save.groupID);
+    for (const QString &groupID : std::as_const(groups)) {
+        QList<LibraryWordResponse> words;
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<QList<LibraryWordResponse>> fetching = library->fetchWords(groupID);
+            words = co_await std::move(fetching);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self || m_epoch != epoch)
+            co_return;
+        if (failure) {
+            // The saves stay unconfirmed: the next restore asks again.
+            LexoLog::warning(LexoLog::sync(), u"Capture save left unsettled · group words failed · %{public}s",
+                { reportedFailure(failure, m_crashReporter) });
+            continue;
+        }
+        for (auto it = saves.cbegin(); it != saves.cend(); ++it) {
+            if (it->groupID == groupID)
+                settleSave(it.key(), *it, words);
+        }
+    }
+}
+
+void CaptureTimeline::settleSave(
+    const QString &id, const CaptureUnconfirmedSaves::Save &save, const QList<LibraryWordResponse> &groupWords)
+{
+    // Changed since it was read (a new save began, the turn was deleted): that decides it now.
+    const std::optional<CaptureUnconfirmedSaves::Save> current = m_saves.save(id);
+    const std::optional<CaptureTimelineItem> turn = item(id);
+    if (!current || current->running || current->groupID != save.groupID || !turn)
+        return;
+    const QString word = turn->word.trimmed();
+    const auto found = std::find_if(groupWords.cbegin(), groupWords.cend(), [&](const LibraryWordResponse &saved) {
+        return saved.content.trimmed().compare(word, Qt::CaseInsensitive) == 0;
+    });
+    const bool inLibrary = found != groupWords.cend();
+    LexoLog::notice(LexoLog::sync(), u"Capture save settled from its group · in library=%{bool}d",
+        { inLibrary ? "true" : "false" });
+    // The library is the truth. A word it holds stays saved: the turn is marked so here and on the
+    // server, and the save (its cached row too) stays unconfirmed until a restore shows the server
+    // holding the mark, so that a mark lost on its way is sent again.
+    if (inLibrary) {
+        setSaved(id, save.groupID, save.groupName, found->id);
+        return;
+    }
+    // One it lacks was never saved, as the server's turn already says.
+    m_saves.remove(id);
+    updateSavedState(id, std::nullopt, std::nullopt, std::nullopt);
+    rewriteCachedTurn(id, [](std::optional<CaptureTurnWire> cached) {
+        if (cached) {
+            cached->savedGroupId.reset();
+            cached->savedGroupName.reset();
+            cached->savedUnitId.reset();
+        }
+        return cached;
+    });
 }
 
 void CaptureTimeline::keepUnsyncedInCache(const QString &id)
@@ -257,12 +359,24 @@ void CaptureTimeline::keepUnsyncedInCache(const QString &id)
     const std::optional<CaptureTurnWire> wire = m_unsynced.wire(id);
     if (!wire)
         return;
-    // Read, add or replace, write back: the chain runs one write at a time.
-    enqueueCacheWrite([turn = *wire](CaptureCaching &cache) -> QCoro::Task<> {
+    rewriteCachedTurn(id, [turn = *wire](const std::optional<CaptureTurnWire> &) { return turn; });
+}
+
+void CaptureTimeline::rewriteCachedTurn(const QString &id, CachedTurnRewrite rewrite)
+{
+    // Read, change, write back: the chain runs one write at a time.
+    enqueueCacheWrite([id, rewrite = std::move(rewrite)](CaptureCaching &cache) -> QCoro::Task<> {
         QCoro::Task<QList<CaptureTurnWire>> reading = cache.cachedTurns();
         QList<CaptureTurnWire> rows = co_await std::move(reading);
-        rows.removeIf([&](const CaptureTurnWire &row) { return row.clientId == turn.clientId; });
-        rows.append(turn);
+        std::optional<CaptureTurnWire> cached;
+        const auto at
+            = std::find_if(rows.begin(), rows.end(), [&](const CaptureTurnWire &row) { return row.clientId == id; });
+        if (at != rows.end()) {
+            cached = *at;
+            rows.erase(at);
+        }
+        if (std::optional<CaptureTurnWire> row = rewrite(std::move(cached)))
+            rows.append(std::move(*row));
         QCoro::Task<> writing = cache.replaceTurns(rows);
         co_await std::move(writing);
     });
@@ -284,6 +398,7 @@ QCoro::Task<> CaptureTimeline::reset()
     setError(nullptr);
     setIsLoading(false);
     m_unsynced.clear();
+    m_saves.clear();
     enqueueCacheWrite([](CaptureCaching &cache) { return cache.clear(); });
     QCoro::Task<> writes = m_cacheChain.done();
     co_await std::move(writes);

@@ -4,6 +4,7 @@
 #include "LexoFeatures/Capture/CaptureSavedStateMirror.h"
 #include "LexoFeatures/Capture/CaptureTimelineItem.h"
 #include "LexoFeatures/Capture/CaptureTimelineModel.h"
+#include "LexoFeatures/Capture/CaptureUnconfirmedSaves.h"
 #include "LexoFeatures/Capture/CaptureUnsyncedTurns.h"
 #include "LexoPlatform/ErrorState.h"
 #include "LexoServices/cache/CacheWriteChain.h"
@@ -14,6 +15,7 @@
 #include "domain/capture/TranslateResult.h"
 #include "domain/core/SharedTask.h"
 #include "domain/library/LibraryGroupResponse.h"
+#include "domain/library/LibraryWordResponse.h"
 
 #include <QCoro/QCoroTask>
 
@@ -24,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,12 +37,14 @@ class CaptureSyncing;
 class Clock;
 class CrashReporter;
 class LexoError;
+class LibraryApiClienting;
 
 // The capture screen's finished turns: restored from the local cache and then the server, each turn
 // finished here posted to the server (and posted again after a restore until the server shows it),
 // saved states mirrored turn by turn in order, the list kept in the local cache, and fetched again
-// when the live sync reports a change. Work of an account that has signed out since (another
-// epoch) lands nothing.
+// when the live sync reports a change. A save into a library group is kept until the server shows
+// it on the turn (CaptureUnconfirmedSaves): one cut short finds its outcome in the group's words.
+// Work of an account that has signed out since (another epoch) lands nothing.
 class CaptureTimeline final : public QObject {
     Q_OBJECT
 
@@ -47,8 +52,9 @@ public:
     static constexpr qint64 restoreLimit = 50;
 
     // Every collaborator but the crash reporter and the clock may be absent; all outlive the timeline.
+    // The library client reads a group's words to settle a save that was cut short.
     CaptureTimeline(CaptureSyncing *captureSync, CaptureCaching *cache, SyncEngining *syncEngine,
-        CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
+        LibraryApiClienting *library, CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
 
     [[nodiscard]] const QList<CaptureTimelineItem> &items() const { return m_items; }
     [[nodiscard]] std::optional<CaptureTimelineItem> item(const QString &id) const;
@@ -69,8 +75,12 @@ public:
     void insert(qint64 index, const CaptureTimelineItem &item);
     // The turn whose deletion can still be undone: every restore leaves it out.
     void withhold(const std::optional<QString> &id) { m_withheldID = id; }
-    // A deleted turn: never posted again.
-    void forget(const QString &id) { m_unsynced.remove(id); }
+    // A deleted turn: never posted again, its save never settled.
+    void forget(const QString &id)
+    {
+        m_unsynced.remove(id);
+        m_saves.remove(id);
+    }
 
     // A restore asked for while one of the same limit runs waits for that one instead of fetching
     // again (the launch and the screen both ask). Never throws: failures stay in the error state.
@@ -96,6 +106,12 @@ public:
     // Both of the above.
     void setSaved(const QString &id, const std::optional<QString> &groupID, const std::optional<QString> &groupName,
         const std::optional<QString> &unitID);
+    // A save of the turn into the group begins: the turn shows it saved there (no unit id yet), and
+    // the cache keeps the save until the server shows its outcome. Done once the cache holds it, so
+    // that the upload starts only when a process ending meanwhile leaves the save to settle.
+    [[nodiscard]] QCoro::Task<> beginSave(const QString &id, const QString &groupID, const QString &groupName);
+    // The save's upload is over, whatever came of it.
+    void endSave(const QString &id) { m_saves.end(id); }
     // The library's groups as they are now: a saved turn shows its group's current name, also
     // after a restore that brings the name it was saved under.
     void followGroupNames(const QList<LibraryGroupResponse> &groups);
@@ -118,11 +134,19 @@ private:
     void turnPosted(const QString &id, bool succeeded);
     void applyRestoredTurns(const QList<CaptureTurnWire> &fetched, quint64 fetchSerial);
     void keepUnsyncedInCache(const QString &id);
+    // Reads the cache, gives `rewrite` the turn's row (none when the cache lacks it) and writes back
+    // what it returns in its place (nothing: the row goes).
+    using CachedTurnRewrite = std::function<std::optional<CaptureTurnWire>(std::optional<CaptureTurnWire>)>;
+    void rewriteCachedTurn(const QString &id, CachedTurnRewrite rewrite);
+    QCoro::Task<> settleSaves(QMap<QString, CaptureUnconfirmedSaves::Save> saves);
+    void settleSave(
+        const QString &id, const CaptureUnconfirmedSaves::Save &save, const QList<LibraryWordResponse> &groupWords);
     QCoro::Task<> startRestore(qint64 limit);
     QCoro::Task<bool> runRestore(qint64 limit);
 
     CaptureSyncing *m_captureSync;
     CaptureCaching *m_cache;
+    LibraryApiClienting *m_library;
     SyncEngining *m_syncEngine;
     CrashReporter &m_crashReporter;
     Clock &m_clock;
@@ -144,6 +168,7 @@ private:
     // The account epoch whose timeline a restore last brought from the server.
     std::optional<quint64> m_restoredEpoch;
     CaptureUnsyncedTurns m_unsynced;
+    CaptureUnconfirmedSaves m_saves;
     CacheWriteChain<CaptureCaching> m_cacheChain;
     CaptureSavedStateMirror m_savedStates;
     CaptureLiveRefresh m_refresh;

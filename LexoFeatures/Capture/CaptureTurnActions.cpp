@@ -251,6 +251,7 @@ bool CaptureTurnActions::beginSaving(const QString &id)
 
 void CaptureTurnActions::endSaving(const QString &id)
 {
+    m_timeline.endSave(id);
     m_savingItemIDs.remove(id);
     Q_EMIT savingItemIDsChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureTimeline.h"
+#include "LexoServices/api/BackendReachability.h"
 #include "LexoServices/capture/VoiceTranslating.h"
 #include "LexoServices/streams/Pump.h"
 #include "domain/errors/CaughtError.h"
@@ -17,12 +18,13 @@
 
 namespace lexo {
 
-CaptureTurnQueue::CaptureTurnQueue(
-    TranslationStreaming &service, VoiceTranslating *voice, CaptureTimeline &timeline, QObject *parent)
+CaptureTurnQueue::CaptureTurnQueue(TranslationStreaming &service, VoiceTranslating *voice, CaptureTimeline &timeline,
+    BackendReachability *reachability, QObject *parent)
     : QObject(parent)
     , m_service(service)
     , m_voice(voice)
     , m_timeline(timeline)
+    , m_reachability(reachability)
 {
 }
 
@@ -40,6 +42,7 @@ void CaptureTurnQueue::setInputText(const QString &text)
     if (text == m_inputText)
         return;
     m_inputText = text;
+    m_inputLength = TextNormalizer::normalize(m_inputText).size();
     Q_EMIT inputTextChanged();
 }
 
@@ -68,7 +71,7 @@ void CaptureTurnQueue::setLastEntryPoint(CaptureEntryPoint entryPoint)
 void CaptureTurnQueue::submit(CaptureEntryPoint entryPoint)
 {
     QString text = TextNormalizer::normalize(m_inputText);
-    if (text.isEmpty())
+    if (text.isEmpty() || text.size() > maxQueryLength)
         return;
     setInputText(QString());
     setSubmitTick(m_submitTick + 1);
@@ -199,6 +202,8 @@ QCoro::Task<> CaptureTurnQueue::runStream(TranslationJob job, IntentSlot::Ticket
         QuickTranslateEventStream stream = co_await std::move(opening);
         if (!ticket.isCurrent())
             co_return; // the stream closes here
+        if (m_reachability)
+            m_reachability->answered();
         QCoro::Task<bool> pumping = pump(std::move(stream), ticket.context(),
             [this, &job](QuickTranslateStreamEvent &&event) { applyEvent(event, job); });
         const bool ranToEnd = co_await std::move(pumping);
@@ -210,6 +215,8 @@ QCoro::Task<> CaptureTurnQueue::runStream(TranslationJob job, IntentSlot::Ticket
     if (!ticket.isCurrent())
         co_return;
     if (failure) {
+        if (m_reachability)
+            m_reachability->failed(failure);
         failJob(query, failure);
         co_return;
     }

@@ -19,6 +19,7 @@
 namespace lexo {
 
 class CaptureTimeline;
+class BackendReachability;
 class VoiceTranslating;
 
 // The live turn: the dock's input, the queue of translation jobs (text or a recording) run one
@@ -30,18 +31,26 @@ class CaptureTurnQueue final : public QObject {
 public:
     using TranslationJob = CaptureTranslationJob;
 
-    // Without a voice service a recording fails as its job starts. All outlive the queue.
-    CaptureTurnQueue(
-        TranslationStreaming &service, VoiceTranslating *voice, CaptureTimeline &timeline, QObject *parent = nullptr);
+    // The longest text the backend translates, counted as it is sent (normalised). A longer input is
+    // not sent: it stays in the field for the user to shorten.
+    static constexpr qsizetype maxQueryLength = 500;
+
+    // Without a voice service a recording fails as its job starts. Every request's outcome tells
+    // `reachability` (none: nobody listens). All outlive the queue.
+    CaptureTurnQueue(TranslationStreaming &service, VoiceTranslating *voice, CaptureTimeline &timeline,
+        BackendReachability *reachability, QObject *parent = nullptr);
     ~CaptureTurnQueue() override;
 
     [[nodiscard]] const QString &inputText() const { return m_inputText; }
     void setInputText(const QString &text);
+    // The input's length as it would be sent, and whether that is more than the backend takes.
+    [[nodiscard]] qsizetype inputLength() const { return m_inputLength; }
+    [[nodiscard]] bool isInputTooLong() const { return m_inputLength > maxQueryLength; }
     [[nodiscard]] const CaptureState &state() const { return m_state; }
     // Grows with every submission, so the screen follows the new turn.
     [[nodiscard]] qint64 submitTick() const { return m_submitTick; }
 
-    // The input, normalised; blank input does nothing.
+    // The input, normalised; blank input does nothing, and input too long stays where it is.
     void submit(CaptureEntryPoint entryPoint);
     void submitVoice(const QUrl &url, CaptureEntryPoint entryPoint);
     // Drops the queue and stops the running stream; the live slot goes idle.
@@ -75,8 +84,10 @@ private:
     TranslationStreaming &m_service;
     VoiceTranslating *m_voice;
     CaptureTimeline &m_timeline;
+    BackendReachability *m_reachability;
 
     QString m_inputText;
+    qsizetype m_inputLength = 0;
     CaptureState m_state;
     qint64 m_submitTick = 0;
     QList<TranslationJob> m_pendingQueue;

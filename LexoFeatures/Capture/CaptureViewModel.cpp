@@ -45,11 +45,12 @@ WordDetailStream::Request detailRequest(const CaptureTimelineItem &turn)
 
 CaptureViewModel::CaptureViewModel(TranslationStreaming &service, CaptureSyncing *captureSync,
     PreviewStreaming *preview, LibraryApiClienting *library, VoiceTranslating *voice, SyncEngining *syncEngine,
-    FeedbackCenter *feedbackCenter, CaptureCaching *cache, CrashReporter &crashReporter, Clock &clock, QObject *parent)
+    FeedbackCenter *feedbackCenter, CaptureCaching *cache, CrashReporter &crashReporter, Clock &clock,
+    BackendReachability *reachability, QObject *parent)
     : QObject(parent)
     , m_feedbackCenter(feedbackCenter)
-    , m_timeline(captureSync, cache, syncEngine, crashReporter, clock, this)
-    , m_queue(service, voice, m_timeline, this)
+    , m_timeline(captureSync, cache, syncEngine, library, crashReporter, clock, this)
+    , m_queue(service, voice, m_timeline, reachability, this)
     , m_turnActions(m_timeline, captureSync, library, feedbackCenter, crashReporter, clock, this)
     , m_detailStream(preview, this)
 {

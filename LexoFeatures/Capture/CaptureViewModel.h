@@ -20,6 +20,7 @@
 
 namespace lexo {
 
+class BackendReachability;
 class CaptureCaching;
 class CaptureSyncing;
 class Clock;
@@ -42,6 +43,11 @@ class CaptureViewModel final : public QObject, public CaptureLaunching {
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
     Q_PROPERTY(QString inputText READ inputText WRITE setInputText NOTIFY inputTextChanged)
+    // The input's length as it would be sent, against the longest text the backend takes: a longer
+    // input is not sent.
+    Q_PROPERTY(int inputLength READ inputLength NOTIFY inputTextChanged)
+    Q_PROPERTY(int maxInputLength READ maxInputLength CONSTANT)
+    Q_PROPERTY(bool inputTooLong READ isInputTooLong NOTIFY inputTextChanged)
     Q_PROPERTY(lexo::CaptureState state READ state NOTIFY stateChanged)
     Q_PROPERTY(lexo::CaptureTimelineModel *timelineModel READ timelineModel CONSTANT)
     Q_PROPERTY(qint64 timelineRevision READ timelineRevision NOTIFY timelineRevisionChanged)
@@ -56,10 +62,11 @@ class CaptureViewModel final : public QObject, public CaptureLaunching {
 
 public:
     // Every collaborator but the translation service, the crash reporter and the clock may be
-    // absent; all outlive the model.
+    // absent; all outlive the model. What each translation request meets tells `reachability`.
     CaptureViewModel(TranslationStreaming &service, CaptureSyncing *captureSync, PreviewStreaming *preview,
         LibraryApiClienting *library, VoiceTranslating *voice, SyncEngining *syncEngine, FeedbackCenter *feedbackCenter,
-        CaptureCaching *cache, CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
+        CaptureCaching *cache, CrashReporter &crashReporter, Clock &clock, BackendReachability *reachability = nullptr,
+        QObject *parent = nullptr);
     ~CaptureViewModel() override;
 
     [[nodiscard]] CaptureTurnQueue &queue() { return m_queue; }
@@ -71,6 +78,9 @@ public:
     // The parts' values as QML reads them.
     [[nodiscard]] const QString &inputText() const { return m_queue.inputText(); }
     void setInputText(const QString &text) { m_queue.setInputText(text); }
+    [[nodiscard]] int inputLength() const { return int(m_queue.inputLength()); }
+    [[nodiscard]] static int maxInputLength() { return int(CaptureTurnQueue::maxQueryLength); }
+    [[nodiscard]] bool isInputTooLong() const { return m_queue.isInputTooLong(); }
     [[nodiscard]] const CaptureState &state() const { return m_queue.state(); }
     [[nodiscard]] qint64 submitTick() const { return m_queue.submitTick(); }
     [[nodiscard]] CaptureTimelineModel *timelineModel() { return m_timeline.model(); }

@@ -326,9 +326,7 @@ Item {
                     Layout.preferredHeight: 30
                     focusRadius: 15
                     Accessible.name: mic.tip
-                    ToolTip.visible: mic.hovered
-                    ToolTip.text: mic.tip
-                    ToolTip.delay: 500
+                    toolTip: mic.tip
                     onClicked: root.viewModel.toggleRecording()
 
                     readonly property string tip: LexoTexts.text(root.viewModel.isRecording ? "agent.stopSpeaking" : "agent.clickToSpeak")

@@ -19,6 +19,18 @@ bool isChatLineBreak(QChar c)
     return u == 0x0A || u == 0x0B || u == 0x0C || u == 0x0D || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
+// The word as the text of a Markdown link. A backslash at its end would escape the closing "]"
+// and leave the link's markup as text: the backslashes there are escaped, so they show as written.
+QString wordLinkText(const QString &word)
+{
+    qsizetype tail = word.size();
+    while (tail > 0 && word.at(tail - 1) == u'\\')
+        --tail;
+    if (tail == word.size())
+        return word;
+    return QString(word.left(tail) + QString(2 * (word.size() - tail), u'\\'));
+}
+
 bool isChatLineSpace(QChar c)
 {
     return c == u'\t' || c.category() == QChar::Separator_Space;
@@ -35,7 +47,9 @@ QString trimmedChatLine(QStringView line)
     return line.mid(start, end - start).toString();
 }
 
-// Letters, marks and digits of any script stay; everything else becomes %XX of its UTF-8 bytes.
+// Letters, marks and digits of any script stay; everything else becomes %XX of its UTF-8 bytes. A
+// link is read back with two decodings (ChatBlock::word), so "%" itself is escaped twice: a word
+// holding "%25" must not lose it to the second one.
 std::optional<QString> percentEncodedWord(const QString &word)
 {
     QString out;
@@ -57,6 +71,8 @@ std::optional<QString> percentEncodedWord(const QString &word)
         const QString character = word.mid(i, units);
         if (kept) {
             out.append(character);
+        } else if (c == U'%') {
+            out.append(QStringLiteral("%2525"));
         } else {
             for (const char byte : character.toUtf8())
                 out.append(QStringLiteral("%%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0')).toUpper());
@@ -177,7 +193,7 @@ QString ChatBlock::linkifyWords(const QString &line)
         const std::optional<QString> target
             = containsLatinLetter(w) && !w.contains(u'[') && !w.contains(u']') ? link(w) : std::nullopt;
         if (target)
-            out.append(QString(u"[" + w + u"](" + *target + u")"));
+            out.append(QString(u"[" + wordLinkText(w) + u"](" + *target + u")"));
         else
             out.append(w);
         rest = rest.mid(close + 1);

@@ -42,4 +42,9 @@ QVariantMap ChatTutor::pageInputs() const
     return { { QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(m_viewModel.get()) } };
 }
 
+QCoro::Task<> ChatTutor::resetForSignOut()
+{
+    return m_viewModel->resetForSignOut();
+}
+
 } // namespace lexo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoFeatures/Chat/ChatViewModel.h"
+#include "LexoServices/account/SignOutResetting.h"
 
 #include <QObject>
 #include <QUrl>
@@ -27,8 +28,9 @@ struct ScreenServices;
 // The chat tutor's screen and what only it uses: a reply streams for minutes and a recording uploads
 // for seconds, so each has an API client of its own, on a session of its own and without the main
 // client's AI-request gate, with its service; the view model the page takes works over them. Going,
-// it ends its clients' requests first, while everything awaiting them still exists.
-class ChatTutor final : public QObject {
+// it ends its clients' requests first, while everything awaiting them still exists. The conversation
+// is the signed-in account's: a sign-out resets the view model.
+class ChatTutor final : public QObject, public SignOutResetting {
     Q_OBJECT
 
 public:
@@ -57,6 +59,7 @@ public:
     [[nodiscard]] ChatViewModel &viewModel() const { return *m_viewModel; }
     // The page's required properties: the view model.
     [[nodiscard]] QVariantMap pageInputs() const;
+    QCoro::Task<> resetForSignOut() override;
     [[nodiscard]] ApiClient &streamClient() const { return *m_streamClient; }
     [[nodiscard]] ApiClient &transcribeClient() const { return *m_transcribeClient; }
 

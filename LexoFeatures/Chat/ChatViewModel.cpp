@@ -235,6 +235,18 @@ void ChatViewModel::newConversation()
     m_conversationId.reset();
 }
 
+QCoro::Task<> ChatViewModel::resetForSignOut()
+{
+    ++m_accountGeneration;
+    newConversation();
+    m_lookupIntent.cancel();
+    m_lookupWord.reset();
+    m_lastTurnText.clear();
+    // The next card's picker asks the server again, with the next account's session.
+    setGroups({});
+    co_return;
+}
+
 void ChatViewModel::toggleRecording()
 {
     (void)runToggleRecording();

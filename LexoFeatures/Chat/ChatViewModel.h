@@ -5,6 +5,7 @@
 #include "LexoFeatures/Chat/ChatMessageListModel.h"
 #include "LexoFeatures/Chat/ChatWordCardListModel.h"
 #include "LexoFeatures/Chat/OpenWordCard.h"
+#include "LexoServices/account/SignOutResetting.h"
 #include "LexoServices/capture/MobileCaptureItem.h"
 #include "LexoServices/streams/IntentSlot.h"
 #include "domain/library/LibraryGroupResponse.h"
@@ -42,13 +43,15 @@ class VoiceCapturing;
 // The chat tutor's one model: the conversation (the user's questions, the tutor's streamed answers,
 // working and failure rows), the server's conversation id, voice input, and the word cards opened
 // from answers (looked up, kept in a history, saved into a library group and taken out again).
-// Nothing of it is stored but the last group saved to: it lives as long as the application.
+// Nothing of it is stored but the last group saved to: it lives as long as the application. All of
+// it is the signed-in account's: a sign-out forgets it, and what was still on its way for that
+// account lands nowhere.
 //
 // One reply runs at a time. Each send's task holds the intent slot's ticket and pumps the reply
 // with its context: a stop, a new conversation or the model's end closes the connection at once,
 // and only the task whose ticket is still current runs the end steps (finishing the answer,
 // clearing `isSending`), so a stop followed by a send never ends the new reply early.
-class ChatViewModel : public QObject {
+class ChatViewModel : public QObject, public SignOutResetting {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("built once by the application")
@@ -151,6 +154,10 @@ public:
     Q_INVOKABLE void unsaveCard();
     // Fetches the groups once, for the group picker.
     Q_INVOKABLE void loadGroups();
+    // Forgets the account's conversation, word cards and groups; replies, lookups, saves, removals
+    // and group loads still running for it change nothing once they end.
+    QCoro::Task<> resetForSignOut() override;
+
     // What the loaded card of `word` draws (ChatCardFace), its tag chips after the preferences
     // `prefs` (the strip passes `cardTags.value`); an empty map when the word has no loaded card.
     Q_INVOKABLE QVariantMap cardFace(const QString &word, const lexo::CardTagPrefsItem &prefs) const;
@@ -232,6 +239,8 @@ private:
     ChatWordCardListModel m_wordCardModel { this };
     std::optional<int> m_wordIndex;
     QList<LibraryGroupResponse> m_groups;
+    // Counts sign-outs: work started for an earlier account finds another number when it ends.
+    quint64 m_accountGeneration = 0;
     // The word of the running lookup; none when none runs.
     std::optional<QString> m_lookupWord;
     IntentSlot m_lookupIntent { this };

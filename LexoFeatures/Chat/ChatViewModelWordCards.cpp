@@ -212,6 +212,7 @@ QCoro::Task<> ChatViewModel::runSaveCard(std::optional<QString> groupID)
     const QString groupName = group != m_groups.cend() ? group->name : QString();
 
     const QPointer<ChatViewModel> self(this);
+    const quint64 account = m_accountGeneration;
     MobileCapturing &capture = *m_mobileCapture;
     UserDefaults &defaults = m_defaults;
     CrashReporter &reporter = m_crashReporter;
@@ -227,10 +228,13 @@ QCoro::Task<> ChatViewModel::runSaveCard(std::optional<QString> groupID)
     if (failure) {
         LexoLog::error(LexoLog::sync(), u"Chat card save failed · %{public}s",
             { reportedFailure(failure, reporter, QStringLiteral("chat-card-save")) });
-        if (self)
+        if (self && m_accountGeneration == account)
             updateCard(word, [](OpenWordCard &open) { open.saveState = ChatCardSaveState::failed(); });
         co_return;
     }
+    // The group of an account signed out meanwhile is no place for the next account's saves.
+    if (self && m_accountGeneration != account)
+        co_return;
     defaults.setValue(LexoSettingsKeys::captureLastUsedGroupID, target);
     if (!self)
         co_return;
@@ -260,6 +264,7 @@ QCoro::Task<> ChatViewModel::runUnsaveCard()
     updateCard(word, [](OpenWordCard &open) { open.saveState = ChatCardSaveState::idle(); });
 
     const QPointer<ChatViewModel> self(this);
+    const quint64 account = m_accountGeneration;
     LibraryApiClienting &library = *m_libraryApi;
     CrashReporter &reporter = m_crashReporter;
     std::exception_ptr failure;
@@ -273,7 +278,7 @@ QCoro::Task<> ChatViewModel::runUnsaveCard()
         co_return;
     LexoLog::error(LexoLog::network(), u"Chat card unsave failed · %{public}s",
         { reportedFailure(failure, reporter, QStringLiteral("chat-card-unsave")) });
-    if (self)
+    if (self && m_accountGeneration == account)
         updateCard(word, [&saved](OpenWordCard &open) { open.saveState = saved; });
 }
 
@@ -287,6 +292,7 @@ QCoro::Task<> ChatViewModel::runLoadGroups()
     if (!m_groups.isEmpty() || !m_libraryApi)
         co_return;
     const QPointer<ChatViewModel> self(this);
+    const quint64 account = m_accountGeneration;
     LibraryApiClienting &library = *m_libraryApi;
     QList<LibraryGroupResponse> groups;
     try {
@@ -297,7 +303,7 @@ QCoro::Task<> ChatViewModel::runLoadGroups()
             LexoLog::sync(), u"Chat groups load failed · %{public}s", { errorDescription(std::current_exception()) });
         co_return;
     }
-    if (self)
+    if (self && m_accountGeneration == account)
         setGroups(std::move(groups));
 }
 

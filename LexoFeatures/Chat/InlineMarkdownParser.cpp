@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace lexo {
 
@@ -25,8 +26,21 @@ struct MarkdownNode {
     int left = 0;
     bool canOpen = false;
     bool canClose = false;
-    // Brackets: false once a link has been made around it (no links inside links).
-    bool active = true;
+};
+
+// A delimiter run that may still pair, linked to its neighbours on the stack, so that runs leave
+// it from anywhere at no cost.
+struct MarkdownDelimiter {
+    int node = 0;
+    int previous = -1;
+    int next = -1;
+};
+
+// Nodes [first, end) take `style` from an emphasis pair around them.
+struct MarkdownStyleRange {
+    int first = 0;
+    int end = 0;
+    unsigned style = StyledText::plain;
 };
 
 bool isMarkdownPunctuation(char32_t c)
@@ -52,16 +66,12 @@ bool isMarkdownPunctuation(char32_t c)
     }
 }
 
-bool isMarkdownSpace(char32_t c)
-{
-    return c == 0 || QChar::isSpace(c);
-}
-
-// The code point before `index` and at `index`; 0 (white space) outside the line.
+// The code point before `index` and at `index`; a space outside the line, whose ends count as white
+// space beside a delimiter run (a U+0000 inside it is an ordinary character).
 char32_t codePointBefore(const QString &line, qsizetype index)
 {
     if (index <= 0)
-        return 0;
+        return U' ';
     const QChar low = line.at(index - 1);
     if (low.isLowSurrogate() && index >= 2 && line.at(index - 2).isHighSurrogate())
         return QChar::surrogateToUcs4(line.at(index - 2), low);
@@ -71,7 +81,7 @@ char32_t codePointBefore(const QString &line, qsizetype index)
 char32_t codePointAt(const QString &line, qsizetype index)
 {
     if (index >= line.size())
-        return 0;
+        return U' ';
     const QChar high = line.at(index);
     if (high.isHighSurrogate() && index + 1 < line.size() && line.at(index + 1).isLowSurrogate())
         return QChar::surrogateToUcs4(high, line.at(index + 1));
@@ -124,15 +134,7 @@ public:
             }
         }
         processEmphasis(-1);
-
-        StyledText out;
-        for (const MarkdownNode &node : m_nodes) {
-            if (node.kind == MarkdownNode::Kind::delimiters)
-                out.append(QString(node.left, node.mark), node.styles, node.link);
-            else
-                out.append(node.text, node.styles, node.link);
-        }
-        return out;
+        return styledNodes();
     }
 
 private:
@@ -197,10 +199,10 @@ private:
             ++end;
         const char32_t before = codePointBefore(m_line, start);
         const char32_t after = codePointAt(m_line, end);
-        const bool leftFlanking = !isMarkdownSpace(after)
-            && (!isMarkdownPunctuation(after) || isMarkdownSpace(before) || isMarkdownPunctuation(before));
-        const bool rightFlanking = !isMarkdownSpace(before)
-            && (!isMarkdownPunctuation(before) || isMarkdownSpace(after) || isMarkdownPunctuation(after));
+        const bool leftFlanking = !QChar::isSpace(after)
+            && (!isMarkdownPunctuation(after) || QChar::isSpace(before) || isMarkdownPunctuation(before));
+        const bool rightFlanking = !QChar::isSpace(before)
+            && (!isMarkdownPunctuation(before) || QChar::isSpace(after) || isMarkdownPunctuation(after));
         MarkdownNode node;
         node.kind = MarkdownNode::Kind::delimiters;
         node.mark = mark;
@@ -216,7 +218,7 @@ private:
         if (mark == u'~' && node.length != 2)
             node.canOpen = node.canClose = false;
         if (node.canOpen || node.canClose)
-            m_delimiters.append(int(m_nodes.size()));
+            pushDelimiter(int(m_nodes.size()));
         m_nodes.append(node);
         return end;
     }
@@ -278,7 +280,30 @@ private:
         return out;
     }
 
-    std::optional<LinkTail> linkTail(qsizetype i) const
+    // Where a title that starts at `from` ends: the first `close` there or later that no backslash
+    // escapes; the line's size when there is none. Every "](" of a line may start a title, so the
+    // answers for each closing character are found in one pass over the line, when first asked for.
+    qsizetype titleEnd(QChar close, qsizetype from)
+    {
+        const int which = close == u'"' ? 0 : (close == u'\'' ? 1 : 2);
+        QList<qsizetype> &ends = m_titleEnds.at(std::size_t(which));
+        if (ends.isEmpty()) {
+            const qsizetype size = m_line.size();
+            // A backslash escapes the character after it unless it is escaped itself. A title
+            // starts after its opening mark, never inside a run of backslashes, so whether a
+            // character is escaped does not depend on where the title started.
+            QList<bool> escaped(size + 1, false);
+            for (qsizetype i = 1; i <= size; ++i)
+                escaped[i] = m_line.at(i - 1) == u'\\' && !escaped.at(i - 1);
+            ends.resize(size + 1);
+            ends[size] = size;
+            for (qsizetype i = size - 1; i >= 0; --i)
+                ends[i] = m_line.at(i) == close && !escaped.at(i) ? i : ends.at(i + 1);
+        }
+        return ends.at(from);
+    }
+
+    std::optional<LinkTail> linkTail(qsizetype i)
     {
         const QString &s = m_line;
         if (i >= s.size() || s.at(i) != u'(')
@@ -307,6 +332,8 @@ private:
                 }
                 if (c.isSpace() || c.unicode() < 0x20)
                     break;
+                // The cap on open parentheses keeps a line of many "](" linear: a destination that
+                // runs over later ones nests deeper with each, so few of them can overlap.
                 if (c == u'(') {
                     if (++depth > 32)
                         return std::nullopt;
@@ -325,13 +352,7 @@ private:
         const qsizetype afterDestination = i;
         i = skipSpaces(s, i);
         if (i < s.size() && i > afterDestination && (s.at(i) == u'"' || s.at(i) == u'\'' || s.at(i) == u'(')) {
-            const QChar close = s.at(i) == u'(' ? u')' : s.at(i);
-            qsizetype end = i + 1;
-            while (end < s.size() && s.at(end) != close) {
-                if (s.at(end) == u'\\' && end + 1 < s.size())
-                    ++end;
-                ++end;
-            }
+            const qsizetype end = titleEnd(s.at(i) == u'(' ? u')' : s.at(i), i + 1);
             if (end >= s.size())
                 return std::nullopt;
             i = skipSpaces(s, end + 1);
@@ -348,19 +369,19 @@ private:
             return at + 1;
         }
         const int opener = m_brackets.takeLast();
-        const std::optional<LinkTail> tail = m_nodes.at(opener).active ? linkTail(at + 1) : std::nullopt;
+        // No links inside links: a "[" before the last link made opens none.
+        const std::optional<LinkTail> tail = opener >= m_firstActiveBracket ? linkTail(at + 1) : std::nullopt;
         if (!tail) {
             appendText(QStringLiteral("]"));
             return at + 1;
         }
         // Emphasis inside the link text pairs up on its own; what is left there stays text.
-        const auto bottom = std::lower_bound(m_delimiters.cbegin(), m_delimiters.cend(), opener);
-        processEmphasis(int(bottom - m_delimiters.cbegin()) - 1);
+        processEmphasis(opener);
+        // Links never nest, so each node takes at most one link.
         for (qsizetype node = opener + 1; node < m_nodes.size(); ++node)
             m_nodes[node].link = tail->destination;
         m_nodes[opener].text.clear();
-        for (const int earlier : std::as_const(m_brackets))
-            m_nodes[earlier].active = false;
+        m_firstActiveBracket = int(m_nodes.size());
         return tail->end;
     }
 
@@ -370,73 +391,137 @@ private:
         return markIndex * 6 + (closer.length % 3) * 2 + (closer.canOpen ? 1 : 0);
     }
 
-    // Pairs the delimiter runs above position `bottom` of the delimiter stack into emphasis,
-    // strong emphasis and strikethrough, and takes them off the stack.
+    void pushDelimiter(int node)
+    {
+        const int index = int(m_delimiterStack.size());
+        m_delimiterStack.push_back({ node, m_topDelimiter, -1 });
+        if (m_topDelimiter >= 0)
+            m_delimiterStack[std::size_t(m_topDelimiter)].next = index;
+        m_topDelimiter = index;
+    }
+
+    MarkdownDelimiter &delimiter(int index) { return m_delimiterStack[std::size_t(index)]; }
+
+    void unlinkDelimiter(int index)
+    {
+        const MarkdownDelimiter &entry = delimiter(index);
+        if (entry.previous >= 0)
+            delimiter(entry.previous).next = entry.next;
+        if (entry.next >= 0)
+            delimiter(entry.next).previous = entry.previous;
+        else
+            m_topDelimiter = entry.previous;
+    }
+
+    // Pairs the delimiter runs after node `bottom` into emphasis, strong emphasis and
+    // strikethrough, and takes them off the stack. A closer looks for its opener no lower than
+    // where the last search of its kind failed, and runs between a pair leave the stack with the
+    // pair, so each run is passed over a bounded number of times.
     void processEmphasis(int bottom)
     {
         std::array<int, 18> openersBottom;
         openersBottom.fill(bottom);
-        int current = bottom + 1;
-        while (current < int(m_delimiters.size())) {
-            MarkdownNode &closer = m_nodes[m_delimiters.at(current)];
-            if (!closer.canClose) {
-                ++current;
+        int closer = -1;
+        for (int index = m_topDelimiter; index >= 0 && delimiter(index).node > bottom;
+             index = delimiter(index).previous)
+            closer = index;
+        while (closer >= 0) {
+            MarkdownNode &closing = m_nodes[delimiter(closer).node];
+            if (!closing.canClose) {
+                closer = delimiter(closer).next;
                 continue;
             }
-            const int key = openerKey(closer);
-            int found = -1;
-            for (int k = current - 1; k > bottom && k > openersBottom.at(std::size_t(key)); --k) {
-                const MarkdownNode &opener = m_nodes.at(m_delimiters.at(k));
-                if (opener.mark != closer.mark || !opener.canOpen || opener.left == 0)
-                    continue;
-                const bool ruleOfThree = (opener.canClose || closer.canOpen) && closer.mark != u'~'
-                    && (opener.length + closer.length) % 3 == 0 && !(opener.length % 3 == 0 && closer.length % 3 == 0);
-                if (ruleOfThree)
-                    continue;
-                found = k;
-                break;
+            const int key = openerKey(closing);
+            const int floor = std::max(bottom, openersBottom.at(std::size_t(key)));
+            int opener = delimiter(closer).previous;
+            while (opener >= 0 && delimiter(opener).node > floor) {
+                const MarkdownNode &opening = m_nodes.at(delimiter(opener).node);
+                const bool ruleOfThree = (opening.canClose || closing.canOpen) && closing.mark != u'~'
+                    && (opening.length + closing.length) % 3 == 0
+                    && !(opening.length % 3 == 0 && closing.length % 3 == 0);
+                if (opening.mark == closing.mark && opening.canOpen && opening.left > 0 && !ruleOfThree)
+                    break;
+                opener = delimiter(opener).previous;
             }
-            if (found < 0) {
-                openersBottom[std::size_t(key)] = current - 1;
-                if (!closer.canOpen) {
-                    m_delimiters.removeAt(current);
-                    continue;
-                }
-                ++current;
+            if (opener < 0 || delimiter(opener).node <= floor) {
+                const int previous = delimiter(closer).previous;
+                openersBottom[std::size_t(key)] = previous >= 0 ? delimiter(previous).node : bottom;
+                const int next = delimiter(closer).next;
+                if (!closing.canOpen)
+                    unlinkDelimiter(closer);
+                closer = next;
                 continue;
             }
-            MarkdownNode &opener = m_nodes[m_delimiters.at(found)];
+            MarkdownNode &opening = m_nodes[delimiter(opener).node];
             unsigned style = StyledText::strikethrough;
             int used = 2;
-            if (closer.mark != u'~') {
-                used = opener.left >= 2 && closer.left >= 2 ? 2 : 1;
+            if (closing.mark != u'~') {
+                used = opening.left >= 2 && closing.left >= 2 ? 2 : 1;
                 style = used == 2 ? StyledText::strong : StyledText::emphasis;
             }
-            opener.left -= used;
-            closer.left -= used;
-            for (int node = m_delimiters.at(found) + 1; node < m_delimiters.at(current); ++node)
-                m_nodes[node].styles |= style;
+            opening.left -= used;
+            closing.left -= used;
+            m_styleRanges.push_back({ delimiter(opener).node + 1, delimiter(closer).node, style });
             // The runs between the pair can no longer pair with anything.
-            m_delimiters.remove(found + 1, current - found - 1);
-            current = found + 1;
-            if (opener.left == 0) {
-                m_delimiters.removeAt(found);
-                --current;
+            delimiter(opener).next = closer;
+            delimiter(closer).previous = opener;
+            if (opening.left == 0)
+                unlinkDelimiter(opener);
+            if (closing.left == 0) {
+                const int next = delimiter(closer).next;
+                unlinkDelimiter(closer);
+                closer = next;
             }
-            if (closer.left == 0)
-                m_delimiters.removeAt(current);
         }
         // Everything above the bottom has been dealt with.
-        m_delimiters.resize(bottom + 1);
+        while (m_topDelimiter >= 0 && delimiter(m_topDelimiter).node > bottom)
+            unlinkDelimiter(m_topDelimiter);
+    }
+
+    // The nodes as styled text, each with the styles of every pair around it.
+    StyledText styledNodes() const
+    {
+        constexpr std::array<unsigned, 3> pairStyles { StyledText::strong, StyledText::emphasis,
+            StyledText::strikethrough };
+        std::array<QList<int>, 3> depthChanges;
+        for (QList<int> &changes : depthChanges)
+            changes.resize(m_nodes.size() + 1, 0);
+        for (const MarkdownStyleRange &range : m_styleRanges) {
+            const auto which
+                = std::size_t(std::find(pairStyles.cbegin(), pairStyles.cend(), range.style) - pairStyles.cbegin());
+            ++depthChanges.at(which)[range.first];
+            --depthChanges.at(which)[range.end];
+        }
+        std::array<int, 3> depth {};
+        StyledText out;
+        for (qsizetype index = 0; index < m_nodes.size(); ++index) {
+            const MarkdownNode &node = m_nodes.at(index);
+            unsigned styles = node.styles;
+            for (std::size_t which = 0; which < pairStyles.size(); ++which) {
+                depth.at(which) += depthChanges.at(which).at(index);
+                if (depth.at(which) > 0)
+                    styles |= pairStyles.at(which);
+            }
+            if (node.kind == MarkdownNode::Kind::delimiters)
+                out.append(QString(node.left, node.mark), styles, node.link);
+            else
+                out.append(node.text, styles, node.link);
+        }
+        return out;
     }
 
     const QString &m_line;
     QList<MarkdownNode> m_nodes;
-    // Node indexes of delimiter runs that may still pair, in line order.
-    QList<int> m_delimiters;
-    // Node indexes of "[" that may still open a link.
+    // Delimiter runs that may still pair, in line order: the top one and, through the links, the
+    // rest.
+    std::vector<MarkdownDelimiter> m_delimiterStack;
+    int m_topDelimiter = -1;
+    std::vector<MarkdownStyleRange> m_styleRanges;
+    // Node indexes of "[" not yet closed; those before `m_firstActiveBracket` open no link.
     QList<int> m_brackets;
+    int m_firstActiveBracket = 0;
     QHash<int, QList<qsizetype>> m_backtickRuns;
+    std::array<QList<qsizetype>, 3> m_titleEnds;
 };
 
 } // namespace

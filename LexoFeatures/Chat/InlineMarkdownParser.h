@@ -10,7 +10,8 @@ namespace lexo {
 // delimiter runs (flanking rules, the rule of three), `~~` strikethrough, code spans, backslash
 // escapes, inline links `[text](destination "title")` and autolinks `<scheme:…>`. Block syntax, raw
 // HTML and entities are not interpreted: they stay text, as does white space. Linear in the line's
-// length for ordinary text; no input makes it fail.
+// length whatever it holds (an answer is parsed again with every streamed piece); no input makes it
+// fail.
 class InlineMarkdownParser {
 public:
     InlineMarkdownParser() = delete;

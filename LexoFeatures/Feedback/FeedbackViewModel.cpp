@@ -1,6 +1,8 @@
 #include "LexoFeatures/Feedback/FeedbackViewModel.h"
 
+#include "LexoPlatform/LexoLog.h"
 #include "LexoServices/account/Feedbacking.h"
+#include "LexoServices/streams/Detached.h"
 
 #include "domain/errors/CaughtError.h"
 #include "domain/errors/SyncError.h"
@@ -14,16 +16,6 @@ namespace lexo {
 
 namespace {
 
-// Marks the thread read and lets the outcome go: a failure changes nothing the user sees.
-QCoro::Task<> markFeedbackThreadRead(Feedbacking &service, QString threadId)
-{
-    try {
-        QCoro::Task<> marking = service.markRead(std::move(threadId));
-        co_await std::move(marking);
-    } catch (...) {
-    }
-}
-
 std::unique_ptr<LexoError> feedbackError(const std::exception_ptr &failure)
 {
     return caughtError(failure, &SyncError::unknown);
@@ -31,9 +23,10 @@ std::unique_ptr<LexoError> feedbackError(const std::exception_ptr &failure)
 
 } // namespace
 
-FeedbackViewModel::FeedbackViewModel(Feedbacking &service, QObject *parent)
+FeedbackViewModel::FeedbackViewModel(Feedbacking &service, CrashReporter &crashReporter, QObject *parent)
     : QObject(parent)
     , m_service(service)
+    , m_crashReporter(crashReporter)
     , m_messageList(new FeedbackMessageListModel(this))
 {
     connect(this, &FeedbackViewModel::isLoadingChanged, this, &FeedbackViewModel::updateArea);
@@ -122,14 +115,16 @@ QCoro::Task<> FeedbackViewModel::runRequest(
 QCoro::Task<> FeedbackViewModel::runLoad()
 {
     Feedbacking *service = &m_service;
+    CrashReporter *crashReporter = &m_crashReporter;
     QCoro::Task<> loading = runRequest<FeedbackThreadResponse>([service] { return service->openMyThread(); },
         &FeedbackViewModel::setIsLoading,
-        [service](FeedbackViewModel &model, FeedbackThreadResponse response) {
+        [service, crashReporter](FeedbackViewModel &model, FeedbackThreadResponse response) {
             const QString threadId = response.thread.id;
             model.setThread(std::move(response.thread));
             model.setMessages(response.messages);
-            QCoro::Task<> marking = markFeedbackThreadRead(*service, threadId);
-            Q_UNUSED(marking) // not awaited: the load ends without it
+            // Not awaited: the load ends without it, and its failure changes nothing the user sees.
+            (void)detached(service->markRead(threadId), *crashReporter, LexoLog::network(),
+                QStringLiteral("Feedback thread mark read"));
         });
     co_await std::move(loading);
 }
@@ -162,6 +157,12 @@ void FeedbackViewModel::reset()
     setThread(std::nullopt);
     setMessages({});
     setDraft(QString());
+}
+
+QCoro::Task<> FeedbackViewModel::resetForSignOut()
+{
+    reset();
+    co_return;
 }
 
 void FeedbackViewModel::setThread(std::optional<FeedbackThread> thread)

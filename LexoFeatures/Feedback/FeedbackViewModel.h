@@ -4,6 +4,7 @@
 #include "LexoPlatform/ErrorState.h"
 #include "LexoServices/account/FeedbackMessage.h"
 #include "LexoServices/account/FeedbackThread.h"
+#include "LexoServices/account/SignOutResetting.h"
 
 #include "domain/errors/LexoError.h"
 
@@ -20,6 +21,7 @@
 
 namespace lexo {
 
+class CrashReporter;
 class Feedbacking;
 
 // The user's one conversation with the developers: the thread, its messages in the server's order
@@ -28,7 +30,7 @@ class Feedbacking;
 // closing the sheet. Loads may overlap, each applying its own result; a send while one runs is
 // ignored. Every successful load marks the thread read (its outcome is dropped). `reset` (the
 // sign-out clean-up) empties everything, and a load or send still running drops its result.
-class FeedbackViewModel final : public QObject {
+class FeedbackViewModel final : public QObject, public SignOutResetting {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
@@ -49,8 +51,8 @@ public:
     enum class Area { loading, error, empty, list };
     Q_ENUM(Area)
 
-    // The service outlives the model.
-    explicit FeedbackViewModel(Feedbacking &service, QObject *parent = nullptr);
+    // Both outlive the model; a failed read mark is logged and reported through `crashReporter`.
+    FeedbackViewModel(Feedbacking &service, CrashReporter &crashReporter, QObject *parent = nullptr);
     ~FeedbackViewModel() override;
 
     [[nodiscard]] FeedbackMessageListModel *messageList() const { return m_messageList; }
@@ -75,6 +77,7 @@ public:
     QCoro::Task<> runSend();
     // The sign-out clean-up: no thread, no messages, an empty draft, no error, nothing running.
     void reset();
+    QCoro::Task<> resetForSignOut() override;
 
 Q_SIGNALS:
     void draftChanged();
@@ -100,6 +103,7 @@ private:
     void updateArea();
 
     Feedbacking &m_service;
+    CrashReporter &m_crashReporter;
     FeedbackMessageListModel *m_messageList;
     std::optional<FeedbackThread> m_thread;
     QString m_draft;

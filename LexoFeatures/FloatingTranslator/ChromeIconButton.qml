@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Lexo.DesignSystem
 
 // A bare icon button of the floating panel's header: a 15-point symbol in a 24 × 24 square, in
@@ -14,28 +13,12 @@ LexoPressable {
     required property string name
     property color tint: "transparent"
     readonly property bool tinted: root.tint.a > 0
-    // The shared tooltip keeps the text it was shown with: a new help text shows it again.
-    property bool showingNewHelp: false
 
     width: 24
     height: 24
     focusRadius: LexoRadius.sm
     Accessible.name: root.name
-    ToolTip.visible: root.hovered && !root.showingNewHelp
-    ToolTip.text: root.help
-    ToolTip.delay: 500
-    onHelpChanged: {
-        root.showingNewHelp = true;
-        helpShown.restart();
-    }
-
-    // Once the new text is in place.
-    Timer {
-        id: helpShown
-
-        interval: 0
-        onTriggered: root.showingNewHelp = false
-    }
+    toolTip: root.help
 
     Item {
         width: 24

@@ -8,7 +8,7 @@ import Lexo.Features.FloatingTranslator
 
 // The floating panel's whole content: the translate screen over the panel's own capture view (or,
 // in the China edition while there is no session, the notice that says so), a translucent scrim at
-// the top that moves the window when dragged and lets clicks through, the collapse and pin buttons
+// the top that moves the window when dragged and lets clicks through (the timeline rests below it), the collapse and pin buttons
 // at the top-left corner, and 6-point edges that resize the window.
 Rectangle {
     id: root
@@ -19,6 +19,7 @@ Rectangle {
     property AccountModel cnAccount: null
     readonly property bool sessionUnavailable: root.cnAccount !== null && !root.cnAccount.hasSession
     readonly property int edge: 6
+    readonly property real scrimHeight: 54
 
     // The scrim in the colour of what it covers.
     function scrimColor(alpha: real): color {
@@ -37,6 +38,7 @@ Rectangle {
             objectName: "floatingCaptureScreen"
             width: root.width
             height: root.height
+            topInset: root.scrimHeight
             view: root.view
         }
     }
@@ -55,7 +57,7 @@ Rectangle {
     Rectangle {
         objectName: "floatingScrim"
         width: root.width
-        height: 54
+        height: root.scrimHeight
         gradient: Gradient {
             GradientStop {
                 position: 0

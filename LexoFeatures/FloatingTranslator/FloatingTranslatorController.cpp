@@ -139,6 +139,9 @@ void FloatingTranslatorController::showWithText(const QString &text, const QStri
 
 void FloatingTranslatorController::showPanel(const QString &activation)
 {
+    // The notice says to open the panel again once the network is back: that asks for the session.
+    if (isSessionUnavailable())
+        m_cnAccount->sessionNeeded();
     if (!m_panel) {
         m_panel = m_panels.makePanel(*this);
         connect(m_panel.get(), &FloatingPanelWindowing::deactivated, this,

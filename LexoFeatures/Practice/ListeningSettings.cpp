@@ -22,11 +22,15 @@ double listeningSnapped(double value, double lower, double upper, double step, d
         return fallback;
     const double clamped = std::clamp(value, lower, upper);
     const double steps = std::round((clamped - lower) / step);
-    // Rounded to 1e-9 so the sum of steps reads back as the decimal it stands for (0.3, not 0.30000000000000004).
-    return std::round((lower + steps * step) * 1e9) / 1e9;
+    return ListeningSettings::gridDecimal(lower + steps * step);
 }
 
 } // namespace
+
+double ListeningSettings::gridDecimal(double value)
+{
+    return std::round(value * 1e9) / 1e9;
+}
 
 PracticeConfig ListeningSettings::load(const UserDefaults &defaults)
 {

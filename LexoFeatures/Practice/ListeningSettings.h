@@ -29,6 +29,9 @@ public:
     // Repeats −1 or 1 to 20, pause 0 to 10 s on a 0.1 s grid, speed 0.5 to 2 on a 0.05 grid; a value
     // that is not a number becomes the default.
     [[nodiscard]] static PracticeConfig normalized(PracticeConfig config);
+    // The decimal a value on one of the panel's grids stands for: rounded to 1e-9, so a sum of
+    // steps (0.1 + 0.2) reads and compares as that decimal (0.3, not 0.30000000000000004).
+    [[nodiscard]] static double gridDecimal(double value);
 };
 
 } // namespace lexo

@@ -35,9 +35,13 @@ ListeningSettingsPanelFormat::ListeningSettingsPanelFormat(QObject *parent)
 
 QString ListeningSettingsPanelFormat::numberText(double value)
 {
-    if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15)
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!std::isfinite(value) || std::abs(value) >= 1e15)
+        return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    // A value the panel shows lies on one of its grids: shown as the decimal it stands for.
+    const double decimal = ListeningSettings::gridDecimal(value);
+    if (decimal == std::trunc(decimal))
+        return QString::number(qint64(decimal));
+    return QString::number(decimal, 'g', QLocale::FloatingPointShortest);
 }
 
 const QList<ListeningSettingsPanelFormat::RowSpec> &ListeningSettingsPanelFormat::rowSpecs()
@@ -110,8 +114,7 @@ double ListeningSettingsPanelFormat::stepped(Row row, double value, int directio
     const double steps = std::round((std::clamp(value, rowSpec.lower, rowSpec.upper) - rowSpec.lower) / rowSpec.step)
         + (direction > 0 ? 1 : -1);
     const double moved = std::clamp(rowSpec.lower + steps * rowSpec.step, rowSpec.lower, rowSpec.upper);
-    // Onto the decimal the grid stands for: 0.1 + 0.2 shows as 0.3.
-    return std::round(moved * 1e9) / 1e9;
+    return ListeningSettings::gridDecimal(moved);
 }
 
 void ListeningSettingsPanelFormat::setConfig(const PracticeConfig &config)

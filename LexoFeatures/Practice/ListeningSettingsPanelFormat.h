@@ -57,7 +57,8 @@ public:
 
     explicit ListeningSettingsPanelFormat(QObject *parent = nullptr);
 
-    // The value written without a fraction when whole, else in its shortest round-trip decimal form.
+    // The value as the decimal its grid stands for: without a fraction when whole, else in its
+    // shortest form (0.1 + 0.2 reads 0.3).
     [[nodiscard]] static QString numberText(double value);
     [[nodiscard]] static const QList<RowSpec> &rowSpecs();
     [[nodiscard]] static const RowSpec &spec(Row row);

@@ -47,6 +47,11 @@ Item {
             root.viewModel.refreshCurrentDetail();
             list.follow(root.hasAppeared);
         }
+        // Signed out here: the drill loads the next account's library, as it does on coming into view.
+        function onNextAccountLoaded() {
+            if (root.visible)
+                root.appear();
+        }
     }
 
     LexoSpinner {
@@ -153,9 +158,7 @@ Item {
                         implicitHeight: archiveLabel.implicitHeight + 2 * LexoSpacing.xxs
                         focusRadius: height / 2
                         Accessible.name: LexoTexts.text("practice.listening.archiveName")
-                        ToolTip.visible: archiveChip.hovered
-                        ToolTip.delay: 500
-                        ToolTip.text: LexoTexts.text("practice.listening.archiveHelp")
+                        toolTip: LexoTexts.text("practice.listening.archiveHelp")
                         onClicked: {
                             const word = root.viewModel.currentWord;
                             if (word)
@@ -317,6 +320,22 @@ Item {
                     property: "contentY"
                     easing.type: Easing.BezierSpline
                     easing.bezierCurve: LexoMotion.quick ? LexoMotion.quick.bezierCurve : []
+                }
+
+                // A new order (shuffle turned on or off) carries the rows to their places.
+                move: Transition {
+                    enabled: LexoMotion.standard !== null
+
+                    PracticeStandardAnimation {
+                        property: "y"
+                    }
+                }
+                moveDisplaced: Transition {
+                    enabled: LexoMotion.standard !== null
+
+                    PracticeStandardAnimation {
+                        property: "y"
+                    }
                 }
 
                 delegate: ListeningWordRow {

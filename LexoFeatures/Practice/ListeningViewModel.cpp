@@ -55,6 +55,7 @@ ListeningViewModel::ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudi
     });
     connect(&m_archiveStore, &PracticeArchiveStore::archivedIdsChanged, this, &ListeningViewModel::archiveDidChange);
     connect(&m_details, &PracticeDetailFollower::currentChanged, this, &ListeningViewModel::currentDetailChanged);
+    connect(&m_nextAccount, &NextAccountLibrary::loaded, this, &ListeningViewModel::nextAccountLoaded);
 
     connect(&m_queue, &PracticeAudioQueueService::currentUnitIdChanged, this, [this] {
         Q_EMIT currentUnitIdChanged();
@@ -158,8 +159,12 @@ QCoro::Task<> ListeningViewModel::resetForSignOut()
     setAvailableGroups({});
     m_details.clear();
     // The player forgets the old words too, not only where it stood.
+    const Self self(this);
     QCoro::Task<> emptying = m_queue.load({}, m_config, std::nullopt, false);
     co_await std::move(emptying);
+    // Only an emptied player may take the next account's words.
+    if (self)
+        m_nextAccount.await();
 }
 
 // Groups

@@ -2,6 +2,7 @@
 
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Practice/ListeningWordListModel.h"
+#include "LexoFeatures/Practice/NextAccountLibrary.h"
 #include "LexoFeatures/Practice/PracticeDetailFollower.h"
 #include "LexoFeatures/Practice/PracticeGroupList.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
@@ -177,10 +178,14 @@ public:
     Q_INVOKABLE void speak(const QString &text);
     // The account ended: the player stops and empties, the groups, the words, the word details and
     // the undo toast go, and a load or group start still running lands nowhere. The screen shows no
-    // library until the drill loads again. The settings stay.
+    // library until the drill loads again. The settings stay. nextAccountLoaded() follows once the
+    // library holds the next account's groups.
     QCoro::Task<> resetForSignOut() override;
 
 Q_SIGNALS:
+    // After a sign-out, the library holds the next account's groups: a screen showing the drill
+    // loads it again.
+    void nextAccountLoaded();
     void availableGroupsChanged();
     void selectedGroupIDChanged();
     void selectedGroupNameChanged();
@@ -238,6 +243,7 @@ private:
     std::optional<qint64> m_sleepTimerMinutes;
     DelaySlot m_sleepTimer;
     PracticeDetailFollower m_details;
+    NextAccountLibrary m_nextAccount { m_libraryVM, this };
     ListeningWordListModel m_wordList;
     IntentSlot m_groupIntent { this };
     QUuid m_libraryObserver;

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lexo.DesignSystem
 import Lexo.Features.Practice
 
@@ -101,9 +100,7 @@ Item {
             height: 20
             focusRadius: 10
             Accessible.name: LexoTexts.text(root.mastered ? "practice.listening.restoreName" : "practice.listening.markName")
-            ToolTip.visible: stateButton.hovered
-            ToolTip.delay: 500
-            ToolTip.text: LexoTexts.text(root.mastered ? "practice.listening.restoreHelp" : "practice.listening.markHelp")
+            toolTip: LexoTexts.text(root.mastered ? "practice.listening.restoreHelp" : "practice.listening.markHelp")
             onClicked: root.viewModel.toggleMastered(root.wordId)
 
             LexoSymbol {

@@ -122,9 +122,7 @@ Item {
         implicitHeight: 14 + 2 * LexoSpacing.xxs
         focusRadius: LexoRadius.xs
         Accessible.name: LexoTexts.text("practice.card.close")
-        ToolTip.visible: closeButton.hovered
-        ToolTip.delay: 500
-        ToolTip.text: LexoTexts.text("practice.card.close")
+        toolTip: LexoTexts.text("practice.card.close")
         onClicked: root.close()
 
         LexoSymbol {

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lexo.DesignSystem
 
 // A round symbol button of the practice island in one of three tones: PrimaryAction (the group's
@@ -30,9 +29,7 @@ LexoPressable {
     Accessible.name: root.help
     Accessible.checkable: root.tone === PracticeIslandButton.Tone.Utility
     Accessible.checked: root.lit
-    ToolTip.visible: root.hovered
-    ToolTip.delay: 500
-    ToolTip.text: root.help
+    toolTip: root.help
 
     Rectangle {
         objectName: "islandButtonDisc"

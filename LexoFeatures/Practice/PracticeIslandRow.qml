@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lexo.DesignSystem
 import Lexo.Features.Library
 import Lexo.Features.Practice
@@ -146,9 +145,7 @@ Item {
                 trailingSymbol: "chevron.down"
                 isActive: true
                 surface: "onGlass"
-                ToolTip.visible: groupChip.hovered
-                ToolTip.delay: 500
-                ToolTip.text: LexoTexts.text("practice.island.switchGroup")
+                toolTip: LexoTexts.text("practice.island.switchGroup")
                 onClicked: switcher.open()
 
                 LexoPopover {

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lexo.DesignSystem
 import Lexo.Features.Practice
 
@@ -113,9 +112,7 @@ FocusScope {
             // are then no hover targets on the frames the drill draws as the user types.
             hoverEnabled: root.hovered
             Accessible.name: root.target
-            ToolTip.visible: textButton.hovered
-            ToolTip.delay: 500
-            ToolTip.text: root.archived ? LexoTexts.text("practice.list.restoreHelp") : root.textHelp
+            toolTip: root.archived ? LexoTexts.text("practice.list.restoreHelp") : root.textHelp
             onClicked: root.textClicked()
 
             LexoText {
@@ -147,9 +144,7 @@ FocusScope {
             focusRadius: 10
             hoverEnabled: root.hovered
             Accessible.name: LexoTexts.text(root.archived ? "practice.list.restoreName" : "practice.list.markName")
-            ToolTip.visible: toggle.hovered
-            ToolTip.delay: 500
-            ToolTip.text: root.toggleHelp
+            toolTip: root.toggleHelp
             onClicked: root.toggleClicked()
 
             LexoSymbol {

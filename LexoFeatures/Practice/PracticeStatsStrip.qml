@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lexo.DesignSystem
 import Lexo.Features.Practice
 
@@ -35,9 +34,7 @@ Row {
         implicitHeight: 28
         focusRadius: LexoRadius.sm
         Accessible.name: LexoTexts.text("practice.island.focusTimer") + " " + root.viewModel.focusTimerText
-        ToolTip.visible: timerButton.hovered
-        ToolTip.delay: 500
-        ToolTip.text: LexoTexts.text(root.finished ? "practice.island.focusDoneHelp" : "practice.island.focusHelp")
+        toolTip: LexoTexts.text(root.finished ? "practice.island.focusDoneHelp" : "practice.island.focusHelp")
         onClicked: root.viewModel.resetFocusTimer()
 
         Row {

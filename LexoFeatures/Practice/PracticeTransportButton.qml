@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lexo.DesignSystem
 
 // A round symbol button of the practice toolbar; `lit` marks a mode that is on.
@@ -17,9 +16,7 @@ LexoPressable {
     focusRadius: LexoRadius.lg
     Accessible.name: root.help
     Accessible.checkable: root.lit
-    ToolTip.visible: root.hovered
-    ToolTip.delay: 500
-    ToolTip.text: root.help
+    toolTip: root.help
 
     Rectangle {
         anchors.fill: parent

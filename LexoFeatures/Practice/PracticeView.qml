@@ -87,6 +87,14 @@ Item {
             root.viewModel.emitMilestone();
         }
     }
+    // Signed out here: the typing drill starts again on the next account's library, as it does when
+    // the screen first shows.
+    Connections {
+        target: root.viewModel
+        function onNextAccountLoaded() {
+            root.viewModel.start();
+        }
+    }
 
     AmbientBackgroundView {
         objectName: "practiceAmbient"

@@ -55,6 +55,7 @@ PracticeViewModel::PracticeViewModel(LibraryViewModel &library, PracticeArchiveS
     connect(this, &PracticeViewModel::currentItemIDChanged, this, &PracticeViewModel::currentItemChanged);
     connect(this, &PracticeViewModel::currentItemIDChanged, this, &PracticeViewModel::refreshItemList);
     connect(&m_details, &PracticeDetailFollower::currentChanged, this, &PracticeViewModel::currentDetailChanged);
+    connect(&m_nextAccount, &NextAccountLibrary::loaded, this, &PracticeViewModel::nextAccountLoaded);
     if (m_proficiency)
         connect(m_proficiency, &PracticeProficiencyStore::recordsChanged, this, &PracticeViewModel::refreshItemList);
     // The store has already put the item back; the user learns why.
@@ -235,6 +236,7 @@ QCoro::Task<> PracticeViewModel::resetForSignOut()
     backToGroupPicker();
     changeFocus([](PracticeFocusTimer &focus) { focus.stopTyping(); });
     setAvailableGroups({});
+    m_nextAccount.await();
     co_return;
 }
 

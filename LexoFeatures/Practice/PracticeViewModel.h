@@ -3,6 +3,7 @@
 #include "LexoCards/CardTagPreferences.h"
 #include "LexoDesignSystem/Ambient/AmbientResponder.h"
 #include "LexoFeatures/Practice/KeyTarget.h"
+#include "LexoFeatures/Practice/NextAccountLibrary.h"
 #include "LexoFeatures/Practice/PracticeDetailFollower.h"
 #include "LexoFeatures/Practice/PracticeFocusTimer.h"
 #include "LexoFeatures/Practice/PracticeGroupList.h"
@@ -143,6 +144,7 @@ public:
     Q_INVOKABLE void backToGroupPicker();
     // The account ended: backToGroupPicker() and the groups offered dropped too, so the screen shows
     // no library until the drill starts again; a start or selection still loading lands nowhere.
+    // nextAccountLoaded() follows once the library holds the next account's groups.
     QCoro::Task<> resetForSignOut() override;
     // Characters that fit on a line; only the last of a burst is applied, after the debounce.
     Q_INVOKABLE void lineWidthChanged(int charactersPerLine);
@@ -174,6 +176,9 @@ public:
     Q_INVOKABLE void resetFocusTimer();
 
 Q_SIGNALS:
+    // After a sign-out, the library holds the next account's groups: a screen showing the drill
+    // starts it again.
+    void nextAccountLoaded();
     void sessionStateChanged();
     void availableGroupsChanged();
     void selectedGroupIDChanged();
@@ -255,6 +260,7 @@ private:
     qsizetype m_maxCharsPerLine = 48;
     std::optional<qsizetype> m_lastSpokenChunk;
     PracticeDetailFollower m_details;
+    NextAccountLibrary m_nextAccount { m_library, this };
     PracticeItemListModel m_itemList { this };
     IntentSlot m_sessionIntent { this };
     DelaySlot m_reflow;

@@ -2,6 +2,7 @@
 
 #include "LexoPlatform/Clock.h"
 #include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/UnusableFile.h"
 #include "domain/json/JsonDecodingError.h"
 #include "domain/json/JsonReader.h"
 
@@ -86,13 +87,9 @@ std::optional<QByteArray> ProficiencyFile::read()
 void ProficiencyFile::moveAside(QStringView reason)
 {
     // Kept for whoever wants to look at it; the history starts again beside it.
-    const QString stamp = m_clock.wallNow().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
-    QString aside = QString(m_filePath + u".corrupt-" + stamp);
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = QString(m_filePath + u".corrupt-" + stamp + u'-' + QString::number(n));
-    if (QFile::rename(m_filePath, aside)) {
+    if (const std::optional<QString> aside = UnusableFile::moveAside(m_filePath, m_clock.wallNow())) {
         LexoLog::warning(LexoLog::persistence(), u"Proficiency file unusable (%{public}s) · moved aside as %{public}s",
-            { reason, QFileInfo(aside).fileName() });
+            { reason, QFileInfo(*aside).fileName() });
         return;
     }
     m_writeBlocked = true;

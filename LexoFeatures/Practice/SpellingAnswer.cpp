@@ -11,6 +11,8 @@ namespace {
 
 // `piece` without the punctuation (categories Pc, Pd, Ps, Pe, Pi, Pf, Po) at either end, judged code
 // point by code point (a character outside the basic plane is one code point, never two halves).
+// The rest is cut from the piece itself, not decoded from its code points again: a decoder takes a
+// U+FEFF at the start for a byte-order mark and drops it.
 QString trimmedOfSpellingPunctuation(const QString &piece)
 {
     const QList<uint> codePoints = piece.toUcs4();
@@ -20,9 +22,13 @@ QString trimmedOfSpellingPunctuation(const QString &piece)
         ++start;
     while (end > start && QChar::isPunct(codePoints.at(end - 1)))
         --end;
-    if (start == 0 && end == codePoints.size())
-        return piece;
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(codePoints.constData()) + start, end - start);
+    const auto units = [&codePoints](qsizetype from, qsizetype to) {
+        qsizetype count = 0;
+        for (qsizetype i = from; i < to; ++i)
+            count += QChar::requiresSurrogates(codePoints.at(i)) ? 2 : 1;
+        return count;
+    };
+    return piece.sliced(units(0, start), units(start, end));
 }
 
 } // namespace

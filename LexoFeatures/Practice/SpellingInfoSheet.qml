@@ -183,9 +183,7 @@ LexoSheetContainer {
                                 label: chipSlot.modelData.label
                                 isActive: chipSlot.modelData.active
                                 surface: "floating"
-                                ToolTip.visible: chip.hovered
-                                ToolTip.delay: 500
-                                ToolTip.text: chipSlot.modelData.help
+                                toolTip: chipSlot.modelData.help
                                 onClicked: sheetState.selectLayout(chipSlot.layoutID)
                                 Keys.onPressed: event => {
                                     if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
@@ -239,9 +237,7 @@ LexoSheetContainer {
                         implicitHeight: newLayoutRow.implicitHeight + 12
                         focusRadius: height / 2
                         Accessible.name: LexoTexts.text("spellingInfo.newLoadout")
-                        ToolTip.visible: newLayout.hovered
-                        ToolTip.delay: 500
-                        ToolTip.text: LexoTexts.text("spellingInfo.newLoadoutHelp")
+                        toolTip: LexoTexts.text("spellingInfo.newLoadoutHelp")
                         onClicked: sheetState.newLayout()
 
                         Rectangle {
@@ -485,9 +481,7 @@ LexoSheetContainer {
                     implicitWidth: syncLabel.implicitWidth
                     implicitHeight: syncLabel.implicitHeight
                     Accessible.name: syncLabel.text
-                    ToolTip.visible: sync.hovered
-                    ToolTip.delay: 500
-                    ToolTip.text: LexoTexts.text("spellingInfo.syncToOthersHelp")
+                    toolTip: LexoTexts.text("spellingInfo.syncToOthersHelp")
                     onClicked: sheetState.syncToOtherTypes()
 
                     LexoText {

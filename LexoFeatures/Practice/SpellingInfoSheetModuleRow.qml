@@ -95,21 +95,15 @@ Item {
             }
         }
 
-        Switch {
+        LexoSwitch {
             id: toggle
 
             objectName: "moduleRowSwitch"
+            compact: true
             anchors.right: parent.right
             anchors.rightMargin: LexoSpacing.xxs
             anchors.verticalCenter: parent.verticalCenter
-            padding: 0
-            spacing: 0
-            scale: 0.8
-            text: ""
-            display: AbstractButton.IconOnly
             checked: root.shown
-            palette.dark: LexoColor.primary
-            palette.highlight: LexoColor.primary
             Accessible.name: root.row.title
             Keys.onPressed: event => {
                 if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {

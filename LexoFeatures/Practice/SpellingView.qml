@@ -156,6 +156,10 @@ Item {
         function onSelectedGroupIDChanged() {
             root.focusField();
         }
+        // Signed out here: the drill starts again on the next account's library.
+        function onNextAccountLoaded() {
+            root.viewModel.start();
+        }
         // A layout edited elsewhere: the details the new layout needs.
         function onInfoLayoutEdited() {
             if (root.visible)
@@ -376,7 +380,9 @@ Item {
                     }
                 }
 
-                TextField {
+                // No frame of its own: the glass and the verdict's fill lie behind it. Its placeholder
+                // stays while the empty field has the focus, the caret at the placeholder's start.
+                LexoTextField {
                     id: field
 
                     objectName: "spellingField"
@@ -390,12 +396,9 @@ Item {
                     horizontalAlignment: TextInput.AlignHCenter
                     inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                     Accessible.name: LexoTexts.text("practice.spelling.fieldPlaceholder")
-                    color: LexoColor.onSurface
-                    selectionColor: Qt.alpha(LexoColor.primary, 0.3)
-                    selectedTextColor: LexoColor.onSurface
+                    placeholderText: LexoTexts.text("practice.spelling.fieldPlaceholder")
                     font.pixelSize: LexoTextStyle.displayLight.size
                     font.weight: LexoTextStyle.displayLight.weight
-                    cursorDelegate: LexoCaret {}
                     background: null
                     text: root.viewModel.inputText
                     onTextEdited: root.viewModel.updateInput(field.text)
@@ -405,16 +408,6 @@ Item {
                     }
                     Keys.onPressed: event => root.keyPressed(event)
                     Keys.onReleased: event => root.keyReleased(event)
-
-                    // The prompt stays while the empty field has the focus.
-                    LexoText {
-                        objectName: "spellingPlaceholder"
-                        anchors.centerIn: parent
-                        visible: field.length === 0 && field.preeditText.length === 0
-                        text: LexoTexts.text("practice.spelling.fieldPlaceholder")
-                        textStyle: LexoTextStyle.displayLight
-                        color: LexoColor.mutedText
-                    }
                 }
             }
 

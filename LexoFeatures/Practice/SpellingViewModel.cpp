@@ -47,6 +47,7 @@ SpellingViewModel::SpellingViewModel(LibraryViewModel &library, PracticeArchiveS
     connect(&m_details, &PracticeDetailFollower::currentAssigned, this, &SpellingViewModel::currentDetailChanged);
     connect(&m_details, &PracticeDetailFollower::kickoffPendingChanged, this,
         &SpellingViewModel::detailKickoffPendingChanged);
+    connect(&m_nextAccount, &NextAccountLibrary::loaded, this, &SpellingViewModel::nextAccountLoaded);
     connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
         if (key == LexoSettingsKeys::spellingInfoLayout) {
             Q_EMIT layoutChanged();
@@ -265,6 +266,7 @@ QCoro::Task<> SpellingViewModel::resetForSignOut()
     setRecentlyTyping(false);
     setAvailableGroups({});
     changeRound([](SpellingRound &round) { round.reset(); });
+    m_nextAccount.await();
     co_return;
 }
 

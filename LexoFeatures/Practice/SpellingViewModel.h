@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoCards/CardTagPreferences.h"
+#include "LexoFeatures/Practice/NextAccountLibrary.h"
 #include "LexoFeatures/Practice/PracticeDetailFollower.h"
 #include "LexoFeatures/Practice/PracticeGroupList.h"
 #include "LexoFeatures/Practice/PracticeItem.h"
@@ -167,6 +168,7 @@ public:
     Q_INVOKABLE void reset();
     // The account ended: reset() and also the groups offered and the rounds counted, so the screen
     // shows no library until the drill starts again; a start or selection still loading lands nowhere.
+    // nextAccountLoaded() follows once the library holds the next account's groups.
     QCoro::Task<> resetForSignOut() override;
 
     // Answering.
@@ -197,6 +199,9 @@ public:
     [[nodiscard]] QString currentContentTypeText() const { return rawValue(currentContentType()); }
 
 Q_SIGNALS:
+    // After a sign-out, the library holds the next account's groups: a screen showing the drill
+    // starts it again.
+    void nextAccountLoaded();
     void stateChanged();
     void availableGroupsChanged();
     void selectedGroupIDChanged();
@@ -269,6 +274,7 @@ private:
     SpellingRound m_round;
     SpellingItemCursor m_cursor;
     PracticeDetailFollower m_details;
+    NextAccountLibrary m_nextAccount { m_library, this };
     SpellingItemListModel m_itemList { this };
 
     // A group selection (or the start) runs: the library observer keeps still meanwhile.

@@ -81,6 +81,11 @@ void TypingLineView::setLine(const TypingLine &line)
     Q_EMIT lineChanged();
 }
 
+TypingLinesModel *TypingLineView::lines() const
+{
+    return m_lines;
+}
+
 void TypingLineView::setLines(TypingLinesModel *lines)
 {
     if (m_lines == lines)

@@ -36,7 +36,8 @@ public:
 
     [[nodiscard]] const TypingLine &line() const { return m_line; }
     void setLine(const TypingLine &line);
-    [[nodiscard]] TypingLinesModel *lines() const { return m_lines; }
+    // Out of line: the model's type is only declared here.
+    [[nodiscard]] TypingLinesModel *lines() const;
     void setLines(TypingLinesModel *lines);
     [[nodiscard]] int lineIndex() const { return m_lineIndex; }
     void setLineIndex(int index);

@@ -18,6 +18,8 @@ class TypingMetrics : public QObject {
     Q_PROPERTY(double ascent READ ascentValue CONSTANT)
     Q_PROPERTY(double lineHeight READ lineHeightValue CONSTANT)
     Q_PROPERTY(double rowHeight READ rowHeightValue CONSTANT)
+    // The room below a line's characters, up to the next row.
+    Q_PROPERTY(double rowGap READ rowGapValue CONSTANT)
 
 public:
     struct Measure {
@@ -45,6 +47,7 @@ private:
     [[nodiscard]] double ascentValue() const { return measured().ascent; }
     [[nodiscard]] double lineHeightValue() const { return measured().lineHeight; }
     [[nodiscard]] double rowHeightValue() const { return measured().rowHeight; }
+    [[nodiscard]] double rowGapValue() const { return rowGap; }
 };
 
 } // namespace lexo

@@ -3,8 +3,9 @@ import QtQuick
 import Lexo.DesignSystem
 import Lexo.Features.Practice
 
-// The typing drill's main column: the streamed lines (with the pinned detail card over them), the
-// on-screen keyboard and the shortcut hint. It holds the drill's keyboard focus, without an input
+// The typing drill's main column: the streamed lines (with the pinned detail card over them, below
+// the line being typed, which the lines then hold high), the on-screen keyboard and the shortcut
+// hint. It holds the drill's keyboard focus, without an input
 // method, and its `TypingKeys` turn every key into a drill action; the peek and the pin belong to the
 // practice screen, which the panel asks to change them.
 FocusScope {
@@ -87,10 +88,13 @@ FocusScope {
         height: Math.max(0, keyboardFrame.y - LexoSpacing.md - stack.y)
 
         TypingStreamView {
+            id: stream
+
             objectName: "typingStream"
             anchors.fill: parent
             practice: root.viewModel
             hInset: 32
+            holdsLineHigh: root.cardShown
             onLineWidth: characters => root.viewModel.lineWidthChanged(characters)
             onJumpToLine: line => {
                 root.viewModel.jumpToLine(line);
@@ -99,8 +103,8 @@ FocusScope {
         }
     }
 
-    // The pinned detail card over the lines (and the keyboard, when it is taller), fading and
-    // growing in as it opens. It is made as it opens and let go once it has faded out: while the
+    // The pinned detail card over the lines (and the keyboard, when it is taller), under the line
+    // being typed so that it stays in sight, fading and growing in as it opens. It is made as it opens and let go once it has faded out: while the
     // user types without it, none of its parts is in the scene the renderer walks on every frame.
     Repeater {
         // Only builds: its delegate lies in its parent, so the repeater itself stays out of the
@@ -117,9 +121,9 @@ FocusScope {
             readonly property bool shown: card.entered && root.cardShown
 
             x: (root.width - card.width) / 2
-            y: stack.y
+            y: stack.y + stream.heldLineBottom + LexoSpacing.xs
             z: 1
-            availableHeight: Math.max(0, root.height - stack.y - root.edgePadding)
+            availableHeight: Math.max(0, root.height - card.y - root.edgePadding)
             item: root.viewModel.currentItem ?? null
             detail: root.viewModel.currentDetail
             tagPrefs: root.viewModel.cardTags.value

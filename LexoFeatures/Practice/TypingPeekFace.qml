@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lexo.DesignSystem
 import Lexo.Cards
 import Lexo.Features.Practice
@@ -102,9 +101,7 @@ Item {
                 implicitHeight: 24
                 focusRadius: LexoRadius.xs
                 Accessible.name: LexoTexts.text("practice.peek.speak")
-                ToolTip.visible: speakButton.hovered
-                ToolTip.delay: 500
-                ToolTip.text: LexoTexts.text("practice.peek.speak")
+                toolTip: LexoTexts.text("practice.peek.speak")
                 onClicked: root.viewModel.speakCurrentItem()
 
                 LexoSymbol {

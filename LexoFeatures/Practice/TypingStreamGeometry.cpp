@@ -12,6 +12,7 @@ void TypingStreamGeometry::relayout()
     input.rowHeight = m_rowHeight;
     input.lineCount = m_lineCount;
     input.currentLine = m_currentLine;
+    input.holdsLineHigh = m_holdsLineHigh;
     bool isNumber = false;
     const double offset = m_renderedOffset.toDouble(&isNumber);
     if (isNumber && !m_renderedOffset.isNull())

@@ -21,6 +21,9 @@ class TypingStreamGeometry : public QObject {
     Q_PROPERTY(int currentLine MEMBER m_currentLine WRITE setCurrentLine NOTIFY changed)
     // A number while a scroll is shown; null before the first appearance.
     Q_PROPERTY(QVariant renderedOffset MEMBER m_renderedOffset WRITE setRenderedOffset NOTIFY changed)
+    Q_PROPERTY(bool holdsLineHigh MEMBER m_holdsLineHigh WRITE setHoldsLineHigh NOTIFY changed)
+    // Where the current line's top stands in the view while it is held high.
+    Q_PROPERTY(double highHold READ highHold CONSTANT)
     Q_PROPERTY(int fit READ fit NOTIFY changed)
     Q_PROPERTY(int reported READ reported NOTIFY changed)
     Q_PROPERTY(double boxWidth READ boxWidth NOTIFY changed)
@@ -41,6 +44,7 @@ public:
     void setLineCount(int value) { set(m_lineCount, value); }
     void setCurrentLine(int value) { set(m_currentLine, value); }
     void setRenderedOffset(const QVariant &value) { set(m_renderedOffset, value); }
+    void setHoldsLineHigh(bool value) { set(m_holdsLineHigh, value); }
 
     [[nodiscard]] int fit() const { return int(m_layout.fit); }
     [[nodiscard]] int reported() const { return int(m_layout.reported); }
@@ -50,6 +54,7 @@ public:
     [[nodiscard]] double topFade() const { return m_layout.topFade; }
     [[nodiscard]] int firstVisible() const { return int(m_layout.firstVisible); }
     [[nodiscard]] int lastVisible() const { return int(m_layout.lastVisible); }
+    [[nodiscard]] static double highHold() { return TypingStreamLayout::highHold; }
 
     // {blurRadius, opacity} of a row of `chunk`; `hoveredChunk` below 0 is none.
     Q_INVOKABLE QVariantMap rowStyle(int chunk, int currentChunk, int hoveredChunk, bool blurs) const;
@@ -75,6 +80,7 @@ private:
     int m_lineCount = 0;
     int m_currentLine = 0;
     QVariant m_renderedOffset;
+    bool m_holdsLineHigh = false;
     TypingStreamLayout m_layout = TypingStreamLayout::make({});
 };
 

@@ -12,9 +12,10 @@ TypingStreamLayout TypingStreamLayout::make(const Input &input)
     layout.fit = qsizetype(std::trunc(cells));
     layout.reported = std::max<qsizetype>(8, layout.fit - 2);
     layout.boxWidth = input.charWidth * double(std::max<qsizetype>(10, layout.fit));
-    layout.targetOffset = std::max(0.0, double(input.currentLine) * input.rowHeight - anchor * input.height);
+    const double lineTop = double(input.currentLine) * input.rowHeight;
+    layout.targetOffset = input.holdsLineHigh ? lineTop - highHold : std::max(0.0, lineTop - anchor * input.height);
     layout.shownOffset = input.renderedOffset.value_or(layout.targetOffset);
-    layout.topFade = std::min(layout.shownOffset, edgeFade);
+    layout.topFade = std::clamp(layout.shownOffset, 0.0, edgeFade);
     if (input.rowHeight > 0) {
         const double reach = 2 * input.rowHeight;
         layout.firstVisible = std::max<qsizetype>(0, qsizetype((layout.shownOffset - reach) / input.rowHeight));

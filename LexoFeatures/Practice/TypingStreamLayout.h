@@ -8,7 +8,8 @@ namespace lexo {
 
 // The geometry of the typing stream view for one size: how many characters a line may hold, the box
 // the lines are centred in, the scroll offset that holds the current line at 42 % of the height
-// once the column has scrolled, the top fade, and the rows worth building (those on screen and two
+// once the column has scrolled (or, while something covers the view below it, just under the top
+// fade from the first line on), the top fade, and the rows worth building (those on screen and two
 // rows either side).
 struct TypingStreamLayout {
     struct Input {
@@ -21,6 +22,9 @@ struct TypingStreamLayout {
         qsizetype currentLine = 0;
         // The offset on screen while a scroll runs; none before the first appearance.
         std::optional<double> renderedOffset;
+        // The current line is held at `highHold` whatever its index (the lines before it scroll
+        // out above): the pinned detail card lies below it.
+        bool holdsLineHigh = false;
     };
 
     // How a row of another chunk is dimmed and blurred.
@@ -33,6 +37,8 @@ struct TypingStreamLayout {
 
     static constexpr double anchor = 0.42;
     static constexpr double edgeFade = 64;
+    // Where the current line's top is held while it is held high: right below the top fade.
+    static constexpr double highHold = edgeFade;
 
     qsizetype fit = 0;
     // The characters handed to the model: two cells stay free for the return glyph.

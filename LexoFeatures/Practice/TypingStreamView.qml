@@ -10,7 +10,9 @@ import Lexo.Features.Practice
 // rows on screen and two either side are built, through a window over the lines. The column fades
 // out at its edges where effects run (the rows crossing an edge, each through its own layer); on
 // the software scene graph rows are only dimmed. Reports how many characters fit on a line
-// (`lineWidth`) when it appears and whenever that changes.
+// (`lineWidth`) when it appears and whenever that changes. While `holdsLineHigh` (something lies
+// over the view below the line being typed), that line stands just under the top fade from the
+// first line on, its characters ending at `heldLineBottom`.
 Item {
     id: root
 
@@ -21,6 +23,8 @@ Item {
     property bool increaseContrast: false
     property real charWidth: TypingMetrics.charWidth
     readonly property real rowHeight: TypingMetrics.rowHeight
+    property bool holdsLineHigh: false
+    readonly property real heldLineBottom: geometry.highHold + root.rowHeight - TypingMetrics.rowGap
     readonly property bool effectsRun: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
     readonly property bool blurs: root.effectsRun && !root.increaseContrast
     // The height over which the view fades out at its foot (at its head: `geometry.topFade`).
@@ -98,6 +102,7 @@ Item {
         rowHeight: root.rowHeight
         lineCount: lines.count
         currentLine: lines.currentLine
+        holdsLineHigh: root.holdsLineHigh
         renderedOffset: root.appeared ? root.renderedOffset : null
 
         onChanged: {

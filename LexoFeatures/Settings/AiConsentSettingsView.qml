@@ -27,7 +27,8 @@ AccountPageFrame {
             objectName: "aiConsentRow"
             symbol: "hand.raised"
             title: LexoTexts.text("settings.allowAiTranslation")
-            subtitle: root.state.aiDataDisclosure
+            // A wrapped line neither starts nor ends with a separator dot.
+            subtitle: LexoTexts.keepSeparators(root.state.aiDataDisclosure)
             accessory: "toggle"
             checked: root.state.aiConsent
             onToggled: value => {

@@ -1,10 +1,12 @@
 #include "LexoFeatures/Settings/PronunciationSettingsState.h"
 
 #include "LexoDesignSystem/tokens/LexoTexts.h"
+#include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoPlatform/UserDefaultsObserver.h"
 #include "LexoServices/account/AudioSettingsSyncing.h"
 #include "LexoServices/audio/AudioPlaybackServicing.h"
+#include "LexoServices/streams/Detached.h"
 
 #include "domain/settings/Gender.h"
 #include "domain/settings/LexoSettingsKeys.h"
@@ -52,25 +54,16 @@ QString genderName(Gender gender)
         gender == Gender::male ? QStringLiteral("settings.maleVoice") : QStringLiteral("settings.femaleVoice"));
 }
 
-// Sends the voice and lets the outcome go: the stored choice stays either way.
-QCoro::Task<> pushPronunciationVoice(AudioSettingsSyncing &sync, Accent accent, Gender gender)
-{
-    try {
-        QCoro::Task<> pushing = sync.pushVoice(accent, gender);
-        co_await std::move(pushing);
-    } catch (...) {
-    }
-}
-
 } // namespace
 
-PronunciationSettingsState::PronunciationSettingsState(
-    UserDefaults &defaults, AudioSettingsSyncing &sync, AudioPlaybackServicing &playback, bool limited, QObject *parent)
+PronunciationSettingsState::PronunciationSettingsState(UserDefaults &defaults, AudioSettingsSyncing &sync,
+    AudioPlaybackServicing &playback, bool limited, CrashReporter &crashReporter, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_sync(sync)
     , m_playback(playback)
     , m_limited(limited)
+    , m_crashReporter(crashReporter)
 {
     connect(&defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
         if (key == LexoSettingsKeys::audioAccent || key == LexoSettingsKeys::audioGender)
@@ -167,9 +160,9 @@ void PronunciationSettingsState::enforceRegionAccent()
 
 void PronunciationSettingsState::pushVoice()
 {
-    QCoro::Task<> pushing
-        = pushPronunciationVoice(m_sync, pronunciationAccent(accent()), pronunciationGender(gender()));
-    Q_UNUSED(pushing) // nothing waits for it
+    // The stored choice stays whatever the account answers.
+    (void)detached(m_sync.pushVoice(pronunciationAccent(accent()), pronunciationGender(gender())), m_crashReporter,
+        LexoLog::sync(), QStringLiteral("push voice"));
 }
 
 } // namespace lexo

@@ -9,6 +9,7 @@ namespace lexo {
 
 class AudioPlaybackServicing;
 class AudioSettingsSyncing;
+class CrashReporter;
 class UserDefaults;
 
 // The pronunciation page's state over the stored accent and gender ("lexo.settings.audioAccent",
@@ -36,8 +37,9 @@ public:
     enum class SamplePhase { idle, loading, playing };
     Q_ENUM(SamplePhase)
 
+    // A failed push of the voice is logged and reported through `crashReporter`; all outlive the state.
     PronunciationSettingsState(UserDefaults &defaults, AudioSettingsSyncing &sync, AudioPlaybackServicing &playback,
-        bool limited, QObject *parent = nullptr);
+        bool limited, CrashReporter &crashReporter, QObject *parent = nullptr);
 
     [[nodiscard]] QString accent() const;
     [[nodiscard]] QString gender() const;
@@ -65,6 +67,7 @@ private:
     AudioSettingsSyncing &m_sync;
     AudioPlaybackServicing &m_playback;
     bool m_limited;
+    CrashReporter &m_crashReporter;
 };
 
 } // namespace lexo

@@ -6,8 +6,8 @@
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoPlatform/UserDefaultsObserver.h"
 #include "LexoServices/account/AudioSettingsSyncing.h"
+#include "LexoServices/streams/Detached.h"
 
-#include "domain/errors/ErrorDescription.h"
 #include "domain/settings/ChatBilingualLevel.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
@@ -15,7 +15,6 @@
 #include <QCoro/QCoroTask>
 #include <QGuiApplication>
 
-#include <exception>
 #include <utility>
 
 namespace lexo {
@@ -24,35 +23,16 @@ namespace {
 
 const QString kSelectionPopupKey = QStringLiteral("lexo.selectionPopup.enabled");
 
-// Awaits a push and drops its failure: the stored value stays.
-QCoro::Task<> settingsPushDropped(QCoro::Task<> push)
-{
-    try {
-        co_await std::move(push);
-    } catch (...) {
-    }
-}
-
-// Awaits the chat level's push; a failure is logged and nothing else.
-QCoro::Task<> settingsPushChatLevel(AudioSettingsSyncing &sync, ChatBilingualLevel level)
-{
-    try {
-        QCoro::Task<> pushing = sync.pushChatBilingualLevel(level);
-        co_await std::move(pushing);
-    } catch (...) {
-        LexoLog::error(LexoLog::sync(), u"push chatBilingualLevel failed · %{public}s",
-            { errorDescription(std::current_exception()) });
-    }
-}
-
 } // namespace
 
 SettingsRootState::SettingsRootState(UserDefaults &defaults, AudioSettingsSyncing &sync,
     AudioPlaybackServicing &playback, AccountStack accounts, FeedbackViewModel &feedback, HotKeyRegistering &hotKeys,
-    FeedbackCenter &toasts, SelectionMode selectionMode, PopupSupport popupSupport, Product product, QObject *parent)
+    FeedbackCenter &toasts, SelectionMode selectionMode, PopupSupport popupSupport, Product product,
+    CrashReporter &crashReporter, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_sync(sync)
+    , m_crashReporter(crashReporter)
     , m_accounts(accounts)
     , m_feedback(feedback)
     , m_hotKeys(hotKeys)
@@ -61,7 +41,7 @@ SettingsRootState::SettingsRootState(UserDefaults &defaults, AudioSettingsSyncin
     , m_popupSupport(popupSupport)
     , m_product(std::move(product))
     , m_pronunciation(new PronunciationSettingsState(
-          defaults, sync, playback, accounts.edition() == AccountStack::Edition::cn, this))
+          defaults, sync, playback, accounts.edition() == AccountStack::Edition::cn, crashReporter, this))
 {
     connect(&defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
         if (key == LexoSettingsKeys::autoSave || key == LexoSettingsKeys::autoPlayAfterTranslation
@@ -145,15 +125,15 @@ void SettingsRootState::start()
 void SettingsRootState::setAutoSave(bool value)
 {
     m_defaults.setValue(LexoSettingsKeys::autoSave, value);
-    QCoro::Task<> pushing = settingsPushDropped(m_sync.pushAutoSave(value));
-    Q_UNUSED(pushing) // nothing waits for it
+    // The stored value stays whatever the account answers.
+    (void)detached(m_sync.pushAutoSave(value), m_crashReporter, LexoLog::sync(), QStringLiteral("push autoSave"));
 }
 
 void SettingsRootState::setAutoPlayAfterTranslation(bool value)
 {
     m_defaults.setValue(LexoSettingsKeys::autoPlayAfterTranslation, value);
-    QCoro::Task<> pushing = settingsPushDropped(m_sync.pushAutoPlayAfterTranslation(value));
-    Q_UNUSED(pushing) // nothing waits for it
+    (void)detached(m_sync.pushAutoPlayAfterTranslation(value), m_crashReporter, LexoLog::sync(),
+        QStringLiteral("push autoPlayAfterTranslation"));
 }
 
 void SettingsRootState::setSelectionPopupEnabled(bool value)
@@ -169,8 +149,8 @@ void SettingsRootState::setChatBilingualLevel(const QString &level)
     if (!chosen)
         return;
     m_defaults.setValue(LexoSettingsKeys::chatBilingualLevel, level);
-    QCoro::Task<> pushing = settingsPushChatLevel(m_sync, *chosen);
-    Q_UNUSED(pushing) // nothing waits for it
+    (void)detached(m_sync.pushChatBilingualLevel(*chosen), m_crashReporter, LexoLog::sync(),
+        QStringLiteral("push chatBilingualLevel"));
 }
 
 void SettingsRootState::setAmbientStyle(const QString &style)

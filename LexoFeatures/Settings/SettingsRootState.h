@@ -17,6 +17,7 @@ namespace lexo {
 
 class AudioPlaybackServicing;
 class AudioSettingsSyncing;
+class CrashReporter;
 class HotKeyRegistering;
 class UserDefaults;
 
@@ -89,7 +90,8 @@ public:
     // Everything given outlives the state.
     SettingsRootState(UserDefaults &defaults, AudioSettingsSyncing &sync, AudioPlaybackServicing &playback,
         AccountStack accounts, FeedbackViewModel &feedback, HotKeyRegistering &hotKeys, FeedbackCenter &toasts,
-        SelectionMode selectionMode, PopupSupport popupSupport, Product product, QObject *parent = nullptr);
+        SelectionMode selectionMode, PopupSupport popupSupport, Product product, CrashReporter &crashReporter,
+        QObject *parent = nullptr);
     ~SettingsRootState() override;
 
     [[nodiscard]] bool autoSave() const;
@@ -140,6 +142,7 @@ Q_SIGNALS:
 private:
     UserDefaults &m_defaults;
     AudioSettingsSyncing &m_sync;
+    CrashReporter &m_crashReporter;
     AccountStack m_accounts;
     FeedbackViewModel &m_feedback;
     HotKeyRegistering &m_hotKeys;

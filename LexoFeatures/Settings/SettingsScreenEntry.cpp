@@ -52,7 +52,7 @@ SettingsScreenEntry::SettingsScreenEntry(const ScreenServices &services, QObject
     , m_toasts(std::make_unique<FeedbackCenter>(services.clock))
     , m_state(std::make_unique<SettingsRootState>(services.defaults, services.audioSettingsSync, services.playback,
           services.accounts, services.feedback, services.hotKeys, *m_toasts, selectionMode(services.desktop),
-          popupSupport(services.desktop), settingsProduct(services.config)))
+          popupSupport(services.desktop), settingsProduct(services.config), services.crashReporter))
 {
 }
 

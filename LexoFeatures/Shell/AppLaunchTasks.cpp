@@ -211,6 +211,7 @@ QCoro::Task<> AppLaunchTasks::signedOutCleanup(QList<SignOutResetting *> parts, 
     }
     defaults.removeValue(LexoSettingsKeys::nickname);
     defaults.removeValue(LexoSettingsKeys::avatarId);
+    defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
 }
 
 } // namespace lexo

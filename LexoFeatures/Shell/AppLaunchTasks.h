@@ -50,8 +50,9 @@ public:
 
     // After an account's session ended (sign-out or deletion), one after another: each part that
     // holds the account's data, in the order given (the library, the capture timeline, the practice
-    // archive, the word-detail cache), then the stored profile (nickname, avatar), so that nothing of
-    // that user is shown to the next one. Never throws.
+    // archive, the word-detail cache), then the stored profile (nickname, avatar) and the group saves
+    // went to last, so that nothing of that user is shown to the next one nor saved into that user's
+    // group. Never throws.
     static QCoro::Task<> signedOutCleanup(QList<SignOutResetting *> parts, UserDefaults &defaults);
 
 Q_SIGNALS:

@@ -23,7 +23,7 @@ SyncStatusBarViewModel *AppServices::makeSyncStatusBarViewModel(QObject *owner) 
 {
     if (!m_parts.syncEngine)
         return nullptr;
-    return new SyncStatusBarViewModel(*m_parts.syncEngine, owner);
+    return new SyncStatusBarViewModel(*m_parts.syncEngine, m_parts.backendReachability, owner);
 }
 
 void AppServices::speak(const QString &text) const

@@ -19,6 +19,7 @@ class FeedbackViewModel;
 class LexoUpdater;
 class SyncEngining;
 class SyncStatusBarViewModel;
+class BackendReachability;
 
 // What the main window takes from the composition root, published once the services are built: the
 // screens the root registered (each brings its page and what the page is given) and the window's own
@@ -54,6 +55,8 @@ public:
         SyncEngining *syncEngine = nullptr;
         // The screens the root registered, at most one per section.
         QList<AppScreen *> screens;
+        // Whether the backend is out of reach: the sync status then claims nothing of translation.
+        BackendReachability *backendReachability = nullptr;
     };
 
     explicit AppServices(Parts parts, QObject *parent = nullptr);

@@ -213,7 +213,8 @@ Item {
                             objectName: "onboardingDisclosure." + disclosureRow.index
                             width: parent.width - root.disclosureIconSlot - parent.spacing
                             wrapMode: Text.WordWrap
-                            text: disclosureRow.modelData.text
+                            // A wrapped line neither starts nor ends with a separator dot.
+                            text: LexoTexts.keepSeparators(disclosureRow.modelData.text)
                             textStyle: LexoTextStyle.body
                             color: LexoColor.onSurface
                         }

@@ -90,7 +90,7 @@ Item {
                 objectName: "syncText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.drawnPresentation === SyncStatusBarViewModel.Presentation.connecting ? LexoTexts.text("shell.syncConnecting")
-                    : root.drawnPresentation === SyncStatusBarViewModel.Presentation.degraded ? LexoTexts.text("shell.syncDegraded")
+                    : root.drawnPresentation === SyncStatusBarViewModel.Presentation.degraded ? LexoTexts.text(root.viewModel.backendUnreachable ? "shell.syncDelayed" : "shell.syncDegraded")
                     : root.drawnPresentation === SyncStatusBarViewModel.Presentation.offline ? LexoTexts.text("shell.syncOffline") : ""
                 textStyle: LexoTextStyle.body
                 color: LexoColor.onSurface

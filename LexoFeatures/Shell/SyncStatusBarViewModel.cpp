@@ -1,5 +1,6 @@
 #include "LexoFeatures/Shell/SyncStatusBarViewModel.h"
 
+#include "LexoServices/api/BackendReachability.h"
 #include "LexoServices/sync/SyncEngining.h"
 
 #include <QPointer>
@@ -9,10 +10,20 @@ namespace lexo {
 static_assert(int(SyncStatusBarViewModel::Presentation::silent) == int(SyncPresentation::silent));
 static_assert(int(SyncStatusBarViewModel::Presentation::offline) == int(SyncPresentation::offline));
 
-SyncStatusBarViewModel::SyncStatusBarViewModel(SyncEngining &syncEngine, QObject *parent)
+SyncStatusBarViewModel::SyncStatusBarViewModel(
+    SyncEngining &syncEngine, BackendReachability *reachability, QObject *parent)
     : QObject(parent)
     , m_syncEngine(syncEngine)
+    , m_reachability(reachability)
 {
+    if (m_reachability)
+        connect(
+            m_reachability, &BackendReachability::changed, this, &SyncStatusBarViewModel::backendUnreachableChanged);
+}
+
+bool SyncStatusBarViewModel::backendUnreachable() const
+{
+    return m_reachability && m_reachability->isUnreachable();
 }
 
 SyncStatusBarViewModel::~SyncStatusBarViewModel() = default;

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lexo.DesignSystem
 import Lexo.Features.WordDetail
 
@@ -64,9 +63,7 @@ Column {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     Accessible.name: LexoTexts.format("wordDetail.playField", [section.modelData.label])
-                    ToolTip.visible: play.hovered
-                    ToolTip.text: LexoTexts.format("wordDetail.playField", [section.modelData.label])
-                    ToolTip.delay: 500
+                    toolTip: LexoTexts.format("wordDetail.playField", [section.modelData.label])
                     onClicked: root.speak(section.modelData.text)
 
                     LexoSymbol {

@@ -228,19 +228,13 @@ LexoSheetContainer {
                                     size: 14
                                     color: LexoColor.primary
                                 }
-                                Switch {
+                                LexoSwitch {
                                     id: toggle
 
                                     objectName: "tagRowSwitch"
+                                    compact: true
                                     anchors.verticalCenter: parent.verticalCenter
-                                    padding: 0
-                                    spacing: 0
-                                    scale: 0.8
-                                    text: ""
-                                    display: AbstractButton.IconOnly
                                     checked: row.isOn
-                                    palette.dark: LexoColor.primary
-                                    palette.highlight: LexoColor.primary
                                     Accessible.name: row.label
                                     Keys.onPressed: event => {
                                         if (!(event.modifiers & Qt.AltModifier))

@@ -2,8 +2,12 @@
 
 #include "LexoPersistence/ModelContext.h"
 #include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/UnusableFile.h"
 #include "LexoServices/config/ConfigSources.h"
 #include "domain/errors/ErrorDescription.h"
+
+#include <QDateTime>
+#include <QFileInfo>
 
 #include <QThread>
 #include <QThreadPool>
@@ -20,6 +24,29 @@ void logFailure(QStringView pattern, const std::exception_ptr &failure)
     LexoLog::error(LexoLog::persistence(), pattern, { errorDescription(failure) });
 }
 
+// The caches hold nothing the server lacks: a damaged store file is kept aside for whoever wants to
+// look at it, with its WAL files, and one warning, and a new store starts in its place, rather than
+// every cache staying off on every launch. False, also warned, when it cannot be moved.
+bool replaceDamagedStore(const StoreLocation &location, const QString &reason)
+{
+    QString path;
+    try {
+        path = PersistenceContainer::storeURL(location);
+    } catch (...) {
+        return false;
+    }
+    const std::optional<QString> aside = UnusableFile::moveAside(
+        path, QDateTime::currentDateTimeUtc(), { QStringLiteral("-wal"), QStringLiteral("-shm") });
+    if (!aside) {
+        LexoLog::warning(
+            LexoLog::persistence(), u"Store file unreadable (%{public}s) · cannot move it aside", { reason });
+        return false;
+    }
+    LexoLog::warning(LexoLog::persistence(),
+        u"Store file unreadable (%{public}s) · moved aside as %{public}s · a new one starts",
+        { reason, QFileInfo(*aside).fileName() });
+    return true;
+}
 } // namespace
 
 StoreLocation defaultLocation()
@@ -32,9 +59,18 @@ std::optional<ModelContainer> openContainer(const StoreLocation &location, QStri
     try {
         return PersistenceContainer::makeDiskContainer(location);
     } catch (...) {
-        LexoLog::error(LexoLog::persistence(), unavailableText);
-        return std::nullopt;
+        // Told below, with the store's own text, unless a new store can take a damaged one's place.
     }
+    QString reason;
+    if (PersistenceContainer::isDamaged(location, &reason) && replaceDamagedStore(location, reason)) {
+        try {
+            return PersistenceContainer::makeDiskContainer(location);
+        } catch (...) {
+            // As any other store that cannot be opened, below.
+        }
+    }
+    LexoLog::error(LexoLog::persistence(), unavailableText);
+    return std::nullopt;
 }
 
 qsizetype chunkCount(qsizetype count, int cores)

@@ -27,7 +27,9 @@ namespace CacheStoreSupport {
 [[nodiscard]] StoreLocation defaultLocation();
 
 // A new container on the store file, or none after logging `unavailableText` on "lexo.persistence"
-// when it cannot be made.
+// when it cannot be made. A file SQLite finds damaged is renamed "Lexo.store.corrupt-<UTC time>"
+// (with its WAL files, and one "lexo.persistence" warning) and a new store starts in its place: the
+// first store to open finds the damage, and every store then opens the new file.
 [[nodiscard]] std::optional<ModelContainer> openContainer(const StoreLocation &location, QStringView unavailableText);
 
 // Failures are logged at error level on "lexo.persistence" with the store's own pattern

@@ -12,7 +12,7 @@ namespace lexo {
 namespace {
 
 constexpr NDJSONEventStreamRules rules {
-    u"Preview NDJSON malformed · skipping · %{private}s · type=%{public}s · length=%ld", 80, true
+    u"Preview NDJSON malformed · skipping · %{private}s · type=%{public}s · length=%ld · error=%{public}s", 80, true
 };
 
 } // namespace

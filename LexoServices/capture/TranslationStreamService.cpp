@@ -16,7 +16,7 @@ namespace lexo {
 namespace {
 
 constexpr NDJSONEventStreamRules translationStreamServiceRules {
-    u"Bad NDJSON line · skipping · %{private}s · type=%{public}s · length=%ld", 100, false
+    u"Bad NDJSON line · skipping · %{private}s · type=%{public}s · length=%ld · error=%{public}s", 100, false
 };
 
 qsizetype characterCount(const QString &text)

@@ -12,7 +12,7 @@ namespace lexo {
 namespace {
 
 constexpr NDJSONEventStreamRules voiceTranslateServiceRules {
-    u"Bad voice NDJSON · skip · %{private}s · type=%{public}s · length=%ld", 100, false
+    u"Bad voice NDJSON · skip · %{private}s · type=%{public}s · length=%ld · error=%{public}s", 100, false
 };
 
 } // namespace

@@ -9,7 +9,7 @@ namespace lexo {
 namespace {
 
 constexpr NDJSONEventStreamRules chatStreamServiceRules {
-    u"Bad chat NDJSON line · skipping · %{private}s · type=%{public}s · length=%ld", 100, true, true
+    u"Bad chat NDJSON line · skipping · %{private}s · type=%{public}s · length=%ld · error=%{public}s", 100, true, true
 };
 
 } // namespace

@@ -45,11 +45,13 @@ CnTokenSet tokenSetOf(const CnTokenPairResponse &answer, double now, std::option
 
 } // namespace
 
-CnAuthService::CnAuthService(CnOtpClienting &client, CnTokenStoring &store, QUrl apiBaseURL, Clock clock)
+CnAuthService::CnAuthService(
+    CnOtpClienting &client, CnTokenStoring &store, QUrl apiBaseURL, UnixTime unixTime, Clock *clock)
     : m_client(client)
     , m_store(store)
     , m_apiBaseURL(std::move(apiBaseURL))
-    , m_clock(clock ? std::move(clock) : Clock(&systemUnixTime))
+    , m_unixTime(unixTime ? std::move(unixTime) : UnixTime(&systemUnixTime))
+    , m_clock(clock ? *clock : m_systemClock)
     , m_broadcaster(LexoAuthState::unknown())
 {
     m_restoring.emplace(restore());
@@ -99,6 +101,22 @@ QCoro::Task<> CnAuthService::restored()
 
 QCoro::Task<> CnAuthService::ensureSession()
 {
+    m_sessionWanted = true;
+    co_await attemptAnonymous(false);
+}
+
+QCoro::Task<> CnAuthService::sessionNeeded()
+{
+    if (!m_sessionWanted)
+        co_return;
+    // Within the back-off the last failure stands: no request.
+    if (m_anonymousRetryAt && m_clock.now() < *m_anonymousRetryAt)
+        co_return;
+    co_await attemptAnonymous(true);
+}
+
+QCoro::Task<> CnAuthService::attemptAnonymous(bool needed)
+{
     co_await restored();
     if (co_await m_store.load())
         co_return;
@@ -107,10 +125,26 @@ QCoro::Task<> CnAuthService::ensureSession()
         co_await running.result();
         co_return;
     }
-    m_anonymousTask.emplace([](CnAuthService *self) -> QCoro::Task<bool> {
+    m_anonymousTask.emplace([](CnAuthService *self, bool backsOff) -> QCoro::Task<bool> {
+        const std::weak_ptr<bool> alive = self->m_alive;
         co_await self->signInAnonymously();
-        co_return true;
-    }(this));
+        if (alive.expired())
+            co_return false;
+        QCoro::Task<std::optional<CnTokenSet>> loading = self->m_store.load();
+        const bool stored = (co_await std::move(loading)).has_value();
+        if (alive.expired())
+            co_return false;
+        if (stored) {
+            self->m_anonymousBackoff.attempt = 0;
+            self->m_anonymousRetryAt.reset();
+        } else if (backsOff) {
+            const std::chrono::milliseconds delay = self->m_anonymousBackoff.nextDelay();
+            self->m_anonymousRetryAt = self->m_clock.now() + delay;
+            LexoLog::notice(LexoLog::auth(), u"CN anonymous sign-in · next try when needed, in %{public}s ms",
+                { QString::number(delay.count()) });
+        }
+        co_return stored;
+    }(this, needed));
     const SharedTask<bool> mine = *m_anonymousTask;
     co_await mine.result();
     m_anonymousTask.reset();
@@ -167,7 +201,15 @@ QCoro::Task<> CnAuthService::login(QString phone, QString code)
 QCoro::Task<std::optional<QString>> CnAuthService::validAccessToken(bool forceRefresh)
 {
     co_await restored();
-    const std::optional<CnTokenSet> set = co_await m_store.load();
+    std::optional<CnTokenSet> set = co_await m_store.load();
+    if (!set) {
+        QCoro::Task<> needing = sessionNeeded();
+        co_await std::move(needing);
+        set = co_await m_store.load();
+        // A session just issued needs no refresh, not even a forced one.
+        if (set)
+            co_return std::optional<QString>(set->accessToken);
+    }
     if (!set)
         co_return std::nullopt;
     if (!forceRefresh && set->isAccessValid(now(), CnTokenSet::expiryLeeway))

@@ -6,12 +6,16 @@
 #include "LexoServices/identity/IdentitySessioning.h"
 #include "LexoServices/identity/LexoAuthState.h"
 
+#include "LexoPlatform/MonotonicClock.h"
+#include "LexoServices/api/ReconnectPolicy.h"
+
 #include "domain/core/AsyncTurns.h"
 #include "domain/core/SharedTask.h"
 
 #include <QCoro/QCoroTask>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,13 +31,21 @@ class CnTokenStoring;
 // starts with the service; every operation waits for that read. A look at the stored set and the
 // write that depends on it are one turn (`AsyncTurns`), so a login saved while a refresh awaits the
 // store is never overwritten or cleared by it. Never throws errors of its own.
+//
+// Once a session was asked for (`ensureSession`, after onboarding), a request or a screen that finds
+// none tries the anonymous sign-in again (`sessionNeeded`), so that one failed attempt does not leave
+// the application without a session until a restart. Attempts a need started back off when they fail:
+// 1 s doubling to 60 s, during which a need is answered at once with no session; a stored set ends
+// the back-off.
 class CnAuthService final : public CnAccessTokenProviding, public IdentitySessioning {
 public:
     // Unix time in seconds.
-    using Clock = std::function<double()>;
+    using UnixTime = std::function<double()>;
 
-    // `apiBaseURL` only names the backend in the log line of a failed anonymous sign-in.
-    CnAuthService(CnOtpClienting &client, CnTokenStoring &store, QUrl apiBaseURL, Clock clock = {});
+    // `apiBaseURL` only names the backend in the log line of a failed anonymous sign-in. Without
+    // `clock` the back-off runs on the system's monotonic clock.
+    CnAuthService(
+        CnOtpClienting &client, CnTokenStoring &store, QUrl apiBaseURL, UnixTime unixTime = {}, Clock *clock = nullptr);
     ~CnAuthService() override;
     CnAuthService(const CnAuthService &) = delete;
     CnAuthService &operator=(const CnAuthService &) = delete;
@@ -45,6 +57,9 @@ public:
     QCoro::Task<> restored();
     // Returns once a set is stored or one anonymous attempt has ended; concurrent callers share it.
     QCoro::Task<> ensureSession();
+    // Something needs a session: as ensureSession() once one was asked for and outside the
+    // back-off; otherwise returns at once.
+    QCoro::Task<> sessionNeeded();
     QCoro::Task<> signInAnonymously();
     // Throws what the verify request throws, unchanged.
     QCoro::Task<> login(QString phone, QString code);
@@ -59,15 +74,24 @@ public:
     [[nodiscard]] static LexoAuthState deriveState(const CnTokenSet &set);
 
 private:
-    [[nodiscard]] double now() const { return m_clock(); }
+    [[nodiscard]] double now() const { return m_unixTime(); }
     // The stored set no longer holds the refresh token a request was made with.
     QCoro::Task<bool> sessionChanged(QString usedRefreshToken);
     QCoro::Task<bool> restore();
+    // The anonymous attempt, shared by concurrent callers. A failure of one started by a need backs
+    // the next need off; the first need after an asked-for attempt failed always tries.
+    QCoro::Task<> attemptAnonymous(bool needed);
 
     CnOtpClienting &m_client;
     CnTokenStoring &m_store;
     QUrl m_apiBaseURL;
-    Clock m_clock;
+    UnixTime m_unixTime;
+    MonotonicClock m_systemClock;
+    Clock &m_clock;
+    // A session was asked for: from then on a need for one tries again.
+    bool m_sessionWanted = false;
+    ReconnectPolicy m_anonymousBackoff { 0, 1.0, 60.0, 2.0, 0.0 };
+    std::optional<std::chrono::milliseconds> m_anonymousRetryAt;
     AuthStateBroadcaster m_broadcaster;
     std::optional<SharedTask<std::optional<QString>>> m_refreshTask;
     qint64 m_refreshGeneration = 0;

@@ -50,9 +50,19 @@ AsyncStream<LexoAuthState> FirebaseAuthService::stateStream()
 QCoro::Task<> FirebaseAuthService::bootstrap()
 {
     if (!m_bootstrapping || m_bootstrapping->isDone())
-        m_bootstrapping.emplace(runBootstrap());
+        m_bootstrapping.emplace(runBootstrap(false));
     const SharedTask<bool> running = *m_bootstrapping;
     co_await running.result();
+}
+
+QCoro::Task<> FirebaseAuthService::restartSession()
+{
+    // Only once a session was asked for, and outside the back-off of starts a need made.
+    if (!m_bootstrapping || (m_sessionRetryAt && m_clock.now() < *m_sessionRetryAt))
+        co_return;
+    if (m_bootstrapping->isDone())
+        m_bootstrapping.emplace(runBootstrap(true));
+    co_await sessionSettled();
 }
 
 QCoro::Task<> FirebaseAuthService::sessionSettled()
@@ -67,7 +77,7 @@ QCoro::Task<> FirebaseAuthService::sessionSettled()
     }
 }
 
-QCoro::Task<bool> FirebaseAuthService::runBootstrap()
+QCoro::Task<bool> FirebaseAuthService::runBootstrap(bool needed)
 {
     QCoro::Task<> restoring = m_sdk.restored();
     co_await std::move(restoring);
@@ -95,7 +105,14 @@ QCoro::Task<bool> FirebaseAuthService::runBootstrap()
     }
     authError(u"Anonymous sign-in failed · %{public}s", { failure });
     const AuthError error = AuthError::anonymousAuthFailed(failure);
-    m_reporter.capture(error);
+    if (needed) {
+        // Tried again on each need while it fails (offline): logged, not reported each time.
+        const std::chrono::milliseconds delay = m_sessionBackoff.nextDelay();
+        m_sessionRetryAt = m_clock.now() + delay;
+        authNotice(u"Anonymous sign-in · next try when needed, in %{public}s ms", { QString::number(delay.count()) });
+    } else {
+        m_reporter.capture(error);
+    }
     throw error;
 }
 
@@ -119,6 +136,9 @@ QCoro::Task<QString> FirebaseAuthService::idToken(bool forceRefresh)
         co_await std::move(restoring);
         co_await sessionSettled();
     }
+    // The session's start failed (a backend answering 503 once): a request needing one starts it again.
+    if (!m_sdk.currentUser())
+        co_await restartSession();
     if (!m_sdk.currentUser())
         throw AuthError::notSignedIn();
     // Within the back-off the last failure stands: no request, no log line.
@@ -266,6 +286,9 @@ void FirebaseAuthService::ensureAuthStateListener()
 
 void FirebaseAuthService::apply(const IdentityUser &user)
 {
+    // A session ends the back-off of failed starts.
+    m_sessionBackoff.attempt = 0;
+    m_sessionRetryAt.reset();
     m_broadcaster.setState(stateOf(user));
 }
 

@@ -27,7 +27,9 @@ struct IdentityUser;
 // first, later a Google or e-mail account, an anonymous user again after sign-out. Publishes
 // LexoAuthState and hands out the ID token for every backend request. Throws AuthError. A token
 // request that fails (offline) backs off: until the next try is due, requests fail at once with the
-// same error without asking the identity service, and each step of the back-off logs one line.
+// same error without asking the identity service, and each step of the back-off logs one line. A
+// request that finds no user after the session's start failed starts it again, backing off the same
+// way while those starts fail.
 class FirebaseAuthService final : public IdentitySessioning, public SessionBootstrapping {
 public:
     // Without a clock the back-off runs on the system's monotonic clock.
@@ -58,9 +60,12 @@ private:
     void apply(const IdentityUser &user);
     QCoro::Task<GoogleSignIn::GoogleUser> presentGoogleSignIn();
     [[noreturn]] void throwTokenFailure(bool forceRefresh, const QString &failure) const;
-    QCoro::Task<bool> runBootstrap();
+    // `needed`: started by a request that found no user; its failure backs the next one off.
+    QCoro::Task<bool> runBootstrap(bool needed);
     // Returns once a running bootstrap has ended, whatever its outcome.
     QCoro::Task<> sessionSettled();
+    // A bootstrap again, once one ran and failed, outside the back-off of the starts a need made.
+    QCoro::Task<> restartSession();
 
     IdentitySdk &m_sdk;
     GoogleSignIn &m_google;
@@ -71,6 +76,9 @@ private:
     ReconnectPolicy m_tokenBackoff { 0, 1.0, 60.0, 2.0, 0.0 };
     std::optional<std::chrono::milliseconds> m_tokenRetryAt;
     QString m_tokenFailure;
+    // The back-off of session starts a request made: 1 s doubling to 60 s, reset by a user.
+    ReconnectPolicy m_sessionBackoff { 0, 1.0, 60.0, 2.0, 0.0 };
+    std::optional<std::chrono::milliseconds> m_sessionRetryAt;
     AuthStateBroadcaster m_broadcaster;
     std::optional<int> m_authStateHandle;
     // The listener holds this weakly: the SDK keeps listeners for its whole life.

@@ -5,6 +5,7 @@
 #include "LexoPlatform/LexoLog.h"
 #include "domain/errors/AuthError.h"
 #include "domain/errors/NetworkError.h"
+#include "domain/errors/SyncError.h"
 
 #include <exception>
 
@@ -73,10 +74,10 @@ QCoro::Task<std::optional<QString>> NDJSONEventSource::nextLine()
     co_return std::nullopt;
 }
 
-void NDJSONEventSource::logBadLine(const QString &line, const QString &typeName) const
+void NDJSONEventSource::logBadLine(const QString &line, const QString &typeName, const QString &reason) const
 {
     LexoLog::error(LexoLog::sync(), m_rules.badLinePattern,
-        { LexoError::preview(line, m_rules.excerptLength), typeName, line.size() });
+        { LexoError::preview(line, m_rules.excerptLength), typeName, line.size(), reason });
 }
 
 void NDJSONEventSource::finish()

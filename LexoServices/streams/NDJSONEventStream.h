@@ -5,7 +5,6 @@
 #include "LexoServices/streams/NDJSONLineDecoder.h"
 
 #include "domain/core/TypeDisplayName.h"
-#include "domain/errors/SyncError.h"
 
 #include <QCoro/QCoroTask>
 
@@ -14,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 namespace lexo {
 
@@ -28,8 +28,9 @@ using StreamEnd = QScopeGuard<std::function<void()>>;
 
 // How a translation stream treats what its lines bring.
 struct NDJSONEventStreamRules {
-    // The log line of an undecodable line, with three arguments: the first `excerptLength`
-    // characters of the line (private), the record type (public) and the line's length.
+    // The one log line of a bad line, with four arguments: the first `excerptLength` characters of
+    // the line (private), the record type (public), the line's length and why it is no record
+    // (public: the decoding error, or that it is blank or not valid text).
     const char16_t *badLinePattern;
     int excerptLength;
     // Whether every LexoError of the line stream passes unchanged; otherwise only network, auth and
@@ -51,7 +52,7 @@ public:
     // The next line; none once the stream has finished. A failure of the lines finishes the stream
     // and is thrown as the rules say. The caller keeps the source alive until the task is done.
     QCoro::Task<std::optional<QString>> nextLine();
-    void logBadLine(const QString &line, const QString &typeName) const;
+    void logBadLine(const QString &line, const QString &typeName, const QString &reason) const;
     // Closes the connection, then does the end work; once.
     void finish();
 
@@ -89,13 +90,12 @@ private:
     static QCoro::Task<std::optional<Event>> pull(std::shared_ptr<NDJSONEventSource> source)
     {
         while (const std::optional<QString> line = co_await source->nextLine()) {
-            std::optional<Event> event;
-            try {
-                event = NDJSONLineDecoder::decode<Event>(*line);
-            } catch (const SyncError &) {
-                source->logBadLine(*line, typeDisplayName<Event>());
+            std::variant<Event, NDJSONLineDecoder::Rejection> read = NDJSONLineDecoder::read<Event>(*line);
+            if (const auto *rejection = std::get_if<NDJSONLineDecoder::Rejection>(&read)) {
+                source->logBadLine(*line, typeDisplayName<Event>(), rejection->reason);
                 continue;
             }
+            std::optional<Event> event = std::move(std::get<Event>(read));
             if (event->isFinal())
                 source->finish();
             co_return event;

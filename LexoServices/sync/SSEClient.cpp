@@ -2,6 +2,7 @@
 
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/api/AuthHeaderInjecting.h"
+#include "LexoServices/api/BackendReachability.h"
 #include "LexoServices/api/HttpTransfer.h"
 #include "LexoServices/api/TransportError.h"
 #include "LexoServices/sync/SSEParser.h"
@@ -44,7 +45,8 @@ QCoro::Task<> sleepThenWake(Clock &clock, std::chrono::milliseconds delay, std::
 } // namespace
 
 SSEClient::SSEClient(ApiClient &apiClient, QString path, std::optional<QList<QueryItem>> query,
-    qint64 degradedThreshold, ReconnectPolicy policy, CrashReporter &reporter, Clock &clock)
+    qint64 degradedThreshold, ReconnectPolicy policy, CrashReporter &reporter, Clock &clock,
+    BackendReachability *reachability)
     : m_apiClient(apiClient)
     , m_path(std::move(path))
     , m_query(std::move(query))
@@ -52,6 +54,7 @@ SSEClient::SSEClient(ApiClient &apiClient, QString path, std::optional<QList<Que
     , m_policy(policy)
     , m_reporter(reporter)
     , m_clock(clock)
+    , m_reachability(reachability)
     , m_events(AsyncQueue<SSEEvent>::create())
 {
 }
@@ -139,6 +142,9 @@ QCoro::Task<SSEClient::AttemptEnd> SSEClient::attempt(quint64 run)
     const QPointer<SSEClient> self(this);
     AttemptEnd end;
     std::unique_ptr<HttpTransfer> transfer;
+    bool answered = false;
+    // A transport failure before the server's answer: the way to the backend is not there.
+    std::exception_ptr reachedNoServer;
     try {
         HttpRequest request = m_apiClient.makeRequest(HTTPMethod::get, m_path, m_query);
         co_await m_apiClient.headerInjector().inject(request, m_forceTokenRefreshOnNextConnect);
@@ -149,6 +155,9 @@ QCoro::Task<SSEClient::AttemptEnd> SSEClient::attempt(quint64 run)
         co_await transfer->waitForHead();
         if (!isCurrent(self, run))
             co_return end;
+        answered = true;
+        if (m_reachability)
+            m_reachability->answered();
         const std::optional<HttpResponse> response = transfer->response();
         if (!response)
             throw NetworkError::invalidResponse();
@@ -164,11 +173,16 @@ QCoro::Task<SSEClient::AttemptEnd> SSEClient::attempt(quint64 run)
         co_await readBody(*transfer, run);
     } catch (const TransportError &error) {
         end.error = SyncError::streamAborted(error.description()).clone();
+        if (!answered)
+            reachedNoServer = std::current_exception();
     } catch (const LexoError &error) {
         end.error = loopError(error);
     }
-    if (isCurrent(self, run))
+    if (isCurrent(self, run)) {
         m_transfer = nullptr;
+        if (reachedNoServer && m_reachability)
+            m_reachability->failed(reachedNoServer);
+    }
     co_return end;
 }
 

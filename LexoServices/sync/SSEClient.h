@@ -20,6 +20,7 @@
 namespace lexo {
 
 class ApiClient;
+class BackendReachability;
 class Clock;
 class CrashReporter;
 class HttpTransfer;
@@ -31,8 +32,9 @@ class LexoError;
 // after every failure or server close waits with exponential back-off on `clock` and connects again,
 // for ever, until stopped. A 401 makes the next attempt ask for a freshly minted token. Every failed
 // attempt leaves a "SSE failed" breadcrumb. From the sixth failure in a row the state is `degraded`.
+// Whether each attempt reached the server tells `reachability`, when given.
 //
-// Lives on one thread; `clock` and `reporter` must outlive it (and its pending waits).
+// Lives on one thread; `clock`, `reporter` and `reachability` must outlive it (and its pending waits).
 class SSEClient final : public QObject {
 public:
     static constexpr qint64 defaultDegradedThreshold = 5;
@@ -40,7 +42,7 @@ public:
     [[nodiscard]] static ReconnectPolicy defaultPolicy() { return { 0, 0.5, 30.0, 2.0, 0.5 }; }
 
     SSEClient(ApiClient &apiClient, QString path, std::optional<QList<QueryItem>> query, qint64 degradedThreshold,
-        ReconnectPolicy policy, CrashReporter &reporter, Clock &clock);
+        ReconnectPolicy policy, CrashReporter &reporter, Clock &clock, BackendReachability *reachability = nullptr);
     ~SSEClient() override;
 
     // Begins the connect loop unless it runs already.
@@ -88,6 +90,7 @@ private:
     ReconnectPolicy m_policy;
     CrashReporter &m_reporter;
     Clock &m_clock;
+    BackendReachability *m_reachability;
     // The loop runs while m_running; each start gives it a new run number, so a loop that wakes after
     // stop (or after a later start) sees it is stale and ends.
     bool m_running = false;

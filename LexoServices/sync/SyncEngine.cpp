@@ -25,11 +25,13 @@ bool isPresent(const std::optional<QString> &text)
 
 } // namespace
 
-SyncEngine::SyncEngine(ApiClient &apiClient, std::optional<QString> sessionID, CrashReporter &reporter, Clock &clock)
+SyncEngine::SyncEngine(ApiClient &apiClient, std::optional<QString> sessionID, CrashReporter &reporter, Clock &clock,
+    BackendReachability *reachability)
     : m_sessionID(std::move(sessionID))
     , m_clock(clock)
-    , m_sseClient(std::make_unique<SSEClient>(apiClient, QStringLiteral("/api/events/stream"),
-          sessionQuery(m_sessionID), SSEClient::defaultDegradedThreshold, SSEClient::defaultPolicy(), reporter, clock))
+    , m_sseClient(
+          std::make_unique<SSEClient>(apiClient, QStringLiteral("/api/events/stream"), sessionQuery(m_sessionID),
+              SSEClient::defaultDegradedThreshold, SSEClient::defaultPolicy(), reporter, clock, reachability))
 {
 }
 

@@ -20,6 +20,7 @@
 namespace lexo {
 
 class ApiClient;
+class BackendReachability;
 class Clock;
 class CrashReporter;
 class SSEClient;
@@ -35,8 +36,10 @@ public:
     static constexpr std::chrono::milliseconds firstConnectGrace { 2000 };
     static constexpr std::chrono::milliseconds offlineGrace { 8000 };
 
-    // No query item when `sessionID` is none or empty. Nothing connects yet.
-    SyncEngine(ApiClient &apiClient, std::optional<QString> sessionID, CrashReporter &reporter, Clock &clock);
+    // No query item when `sessionID` is none or empty. Nothing connects yet. Whether each connection
+    // attempt reached the server tells `reachability`, when given (it must outlive the engine).
+    SyncEngine(ApiClient &apiClient, std::optional<QString> sessionID, CrashReporter &reporter, Clock &clock,
+        BackendReachability *reachability = nullptr);
     ~SyncEngine() override;
 
     // Connects and starts delivering, unless running already.

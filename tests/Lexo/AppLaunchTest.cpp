@@ -109,7 +109,7 @@ TEST(AppLaunch, OpensTheWindowSignsInRegistersAndOpensLiveSyncThenQuitsCleanly)
     EXPECT_EQ(app.process().exitCode(), 0) << app.output();
 }
 
-TEST(AppLaunch, ASecondLaunchHandsOverAndExits)
+TEST(AppLaunch, ASecondLaunchHandsOverAndExitsXcb)
 {
     LoopbackServer server;
     BackendEmulator backend(server);

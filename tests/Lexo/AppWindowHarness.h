@@ -1,14 +1,21 @@
 #pragma once
 
+#include "Lexo/AppSurface.h"
 #include "Lexo/LexoMacApp.h"
 #include "Lexo/TestPlatform.h"
 #include "LexoDesignSystem/tokens/LexoFonts.h"
 #include "LexoDesignSystem/tokens/LexoIcon.h"
+#include "LexoFeatures/Accounts/CnLoginViewModel.h"
+#include "LexoFeatures/Accounts/OTPLoginViewModel.h"
 #include "emulator/BackendEmulator.h"
+#include "support/Await.h"
 #include "support/InMemorySecretStore.h"
 #include "support/LoopbackServer.h"
 #include "support/QmlLoader.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
+
+#include <gtest/gtest.h>
 
 #include <QHash>
 #include <QString>
@@ -35,16 +42,45 @@ struct AppWindowHarness {
     void makeRoot(LexoRegion region)
     {
         const QString base = server.baseUrl().toString();
-        const QHash<QString, QString> environment {
+        QHash<QString, QString> environment {
             { QStringLiteral("LEXO_REGION"), QString(rawValue(region)) },
             { QStringLiteral("LEXO_API_BASE_URL"), base },
             { QStringLiteral("LEXO_IDENTITY_TOOLKIT_URL"), base + QStringLiteral("/identitytoolkit/v1/") },
             { QStringLiteral("LEXO_SECURE_TOKEN_URL"), base + QStringLiteral("/securetoken/v1/") },
         };
+        if (agentEnabled)
+            environment.insert(QStringLiteral("LEXO_AGENT"), QStringLiteral("1"));
         LexoMacApp::Environment env { ConfigSources(environment, ConfigSources::compiledBundle()),
             [](const QString &) -> std::unique_ptr<SecretStoring> { return std::make_unique<InMemorySecretStore>(); },
             StoreLocation { folder.path(), QStringLiteral("com.fernwick.lexo.test") }, {} };
         root = std::make_unique<LexoMacApp>(std::move(env), devices.platform);
+    }
+
+    // Signs the started root's account in with the edition's code login, as the sign-in sheet does
+    // it: the SMS code for a phone number in China, the e-mail code elsewhere.
+    void signIn(const QString &contact)
+    {
+        AccountModel &account = *AppSurface(*root).account();
+        if (auto *china = qobject_cast<CnAccountViewModel *>(&account)) {
+            CnLoginViewModel login(china->otp(), china->auth(), clock);
+            login.setPhone(contact);
+            login.setAgreedToTerms(true);
+            await(login.runSendCode());
+            login.setCode(QString::fromLatin1(BackendEmulator::code));
+            await(login.runVerify());
+            ASSERT_FALSE(login.hasError()) << login.lastError().message.toStdString();
+        } else {
+            auto *global = qobject_cast<AccountViewModel *>(&account);
+            ASSERT_TRUE(global);
+            OTPLoginViewModel login(global->otp(), global->auth(), clock);
+            login.setMode(OTPLoginViewModel::Mode::login);
+            login.setEmail(contact);
+            await(login.runSendCode());
+            login.setCode(QString::fromLatin1(BackendEmulator::code));
+            await(login.runVerify());
+            ASSERT_FALSE(login.hasError()) << login.lastErrorState().message.toStdString();
+        }
+        ASSERT_TRUE(waitFor([&] { return account.isSignedIn(); }, 10000));
     }
 
     LoopbackServer server;
@@ -54,6 +90,8 @@ struct AppWindowHarness {
     TestPlatform devices;
     UserDefaults &defaults = devices.platform.defaults();
     Clock &clock = devices.platform.clock();
+    // Set before the root is made: the chat tutor is switched on.
+    bool agentEnabled = false;
     std::unique_ptr<LexoMacApp> root;
     QmlLoader loader;
 };

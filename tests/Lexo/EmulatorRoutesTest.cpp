@@ -44,12 +44,18 @@ protected:
         return QJsonDocument::fromJson(body(response)).object().value("idToken").toString().toUtf8();
     }
 
+    // The answer to saving `word` for the account behind `token`.
+    [[nodiscard]] LoopbackServer::Response postWord(const QByteArray &token, const QString &word)
+    {
+        const QJsonObject item { { "id", "c1" }, { "originalText", word }, { "translation", "译" } };
+        return backend.answer(
+            request("POST", "/api/vocabulary/mobile-capture", token, QJsonObject { { "items", QJsonArray { item } } }));
+    }
+
     // Saves `word` for the account behind `token`; its unit id.
     [[nodiscard]] QString saveWord(const QByteArray &token, const QString &word)
     {
-        const QJsonObject item { { "id", "c1" }, { "originalText", word }, { "translation", "译" } };
-        const auto response = backend.answer(
-            request("POST", "/api/vocabulary/mobile-capture", token, QJsonObject { { "items", QJsonArray { item } } }));
+        const auto response = postWord(token, word);
         return QJsonDocument::fromJson(body(response))
             .object()
             .value("savedItems")
@@ -57,6 +63,19 @@ protected:
             .first()
             .toObject()
             .value("unitId")
+            .toString();
+    }
+
+    // The id of the first library in an answer listing the account's libraries.
+    [[nodiscard]] static QString firstGroupId(const LoopbackServer::Response &groups)
+    {
+        return QJsonDocument::fromJson(body(groups))
+            .object()
+            .value("data")
+            .toArray()
+            .first()
+            .toObject()
+            .value("id")
             .toString();
     }
 
@@ -140,21 +159,52 @@ TEST_F(EmulatorRoutesTest, SavingATextTheGroupHoldsNamesTheExistingUnit)
 
     // The group still lists the word once, and a new text is stored as its own unit.
     EXPECT_NE(saveWord(reader, QStringLiteral("pear")), apple);
-    const auto groups = backend.answer(request("GET", "/api/vocabulary/favorites/groups", reader));
-    const QString groupId = QJsonDocument::fromJson(body(groups))
-                                .object()
-                                .value("data")
-                                .toArray()
-                                .first()
-                                .toObject()
-                                .value("id")
-                                .toString();
+    const QString groupId = firstGroupId(backend.answer(request("GET", "/api/vocabulary/favorites/groups", reader)));
     const auto words
         = backend.answer(request("GET", "/api/vocabulary/favorites/groups/" + groupId.toUtf8() + "/words", reader));
     QStringList contents;
     for (const QJsonValue &w : QJsonDocument::fromJson(body(words)).object().value("data").toArray())
         contents.append(w.toObject().value("content").toString());
     EXPECT_EQ(contents, (QStringList { QStringLiteral("apple"), QStringLiteral("pear") }));
+}
+
+// The app knows a turn by its client id: a saved-state patch and a deletion by that id reach the
+// turn as by the server's id.
+TEST_F(EmulatorRoutesTest, ATurnIsPatchedAndDeletedByItsClientIdToo)
+{
+    const QByteArray reader = signUp();
+    const QString uid = backend.anonymousAccounts().last();
+    backend.addTurn(uid, QStringLiteral("run"), QStringLiteral("跑"));
+    backend.addTurn(uid, QStringLiteral("walk"), QStringLiteral("走"));
+    const QList<QJsonObject> turns = backend.turns(uid);
+    ASSERT_EQ(turns.size(), 2);
+    const QByteArray clientId = turns.first().value("clientId").toString().toUtf8();
+    ASSERT_NE(turns.first().value("id").toString().toUtf8(), clientId);
+
+    const QJsonObject saved { { "savedGroupId", "g1" }, { "savedGroupName", "收集箱" }, { "savedUnitId", "u1" } };
+    EXPECT_EQ(backend.answer(request("PATCH", "/api/capture/timeline/" + clientId, reader, saved)).status, 200);
+    EXPECT_EQ(backend.turns(uid).first().value("savedUnitId").toString(), QStringLiteral("u1"));
+    const QByteArray serverId = turns.last().value("id").toString().toUtf8();
+    EXPECT_EQ(backend.answer(request("DELETE", "/api/capture/timeline/" + serverId, reader)).status, 200);
+    EXPECT_EQ(backend.answer(request("DELETE", "/api/capture/timeline/" + clientId, reader)).status, 200);
+    EXPECT_TRUE(backend.turns(uid).isEmpty());
+    EXPECT_EQ(backend.answer(request("DELETE", "/api/capture/timeline/" + clientId, reader)).status, 404);
+}
+
+// A slow backend: the request does its work at once and only its answer waits.
+TEST_F(EmulatorRoutesTest, ALateAnswerComesAfterTheWorkIsDone)
+{
+    const QByteArray reader = signUp();
+    const QString uid = backend.anonymousAccounts().last();
+    backend.setAnswerDelay("/api/vocabulary/mobile-capture", 30000);
+    const auto late = postWord(reader, QStringLiteral("apple"));
+    EXPECT_EQ(late.status, 200);
+    EXPECT_EQ(late.delayMs, 30000);
+    const auto groups = backend.answer(request("GET", "/api/vocabulary/favorites/groups", reader));
+    EXPECT_EQ(groups.delayMs, 0);
+    EXPECT_EQ(backend.words(uid, firstGroupId(groups)).size(), 1);
+    backend.setAnswerDelay("/api/vocabulary/mobile-capture", 0);
+    EXPECT_EQ(postWord(reader, QStringLiteral("pear")).delayMs, 0);
 }
 
 } // namespace

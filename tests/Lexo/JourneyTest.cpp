@@ -1,18 +1,19 @@
 #include "Lexo/AppSurface.h"
 #include "Lexo/AppWindowHarness.h"
 #include "Lexo/LexoMacApp.h"
-#include "LexoFeatures/Accounts/AccountViewModel.h"
-#include "LexoFeatures/Accounts/CnAccountViewModel.h"
-#include "LexoFeatures/Accounts/CnLoginViewModel.h"
-#include "LexoFeatures/Accounts/OTPLoginViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "emulator/BackendEmulator.h"
 #include "support/Await.h"
+#include "support/LogCapture.h"
 #include "support/Settle.h"
+#include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 
 namespace lexo {
@@ -146,34 +148,46 @@ protected:
     }
 
     // Sign in with the edition's code login, as the sign-in sheet does it.
-    void signIn()
-    {
-        AccountModel &account = *AppSurface(*root).account();
-        if (china()) {
-            auto *model = qobject_cast<CnAccountViewModel *>(&account);
-            ASSERT_TRUE(model);
-            CnLoginViewModel login(model->otp(), model->auth(), clock);
-            login.setPhone(journeyPhone);
-            login.setAgreedToTerms(true);
-            await(login.runSendCode());
-            login.setCode(QString::fromLatin1(BackendEmulator::code));
-            await(login.runVerify());
-            ASSERT_FALSE(login.hasError()) << login.lastError().message.toStdString();
-        } else {
-            auto *model = qobject_cast<AccountViewModel *>(&account);
-            ASSERT_TRUE(model);
-            OTPLoginViewModel login(model->otp(), model->auth(), clock);
-            login.setMode(OTPLoginViewModel::Mode::login);
-            login.setEmail(journeyEmail);
-            await(login.runSendCode());
-            login.setCode(QString::fromLatin1(BackendEmulator::code));
-            await(login.runVerify());
-            ASSERT_FALSE(login.hasError()) << login.lastErrorState().message.toStdString();
-        }
-        ASSERT_TRUE(waitFor([&] { return account.isSignedIn(); }, 10000));
-    }
+    void signIn() { AppWindowHarness::signIn(china() ? journeyPhone : journeyEmail); }
 
     [[nodiscard]] int turnCards() const { return int(AppSurface(*root).capture()->timeline().items().size()); }
+
+    // Where the edition asks for an anonymous session, and how often it did so far.
+    [[nodiscard]] QByteArray anonymousPath() const
+    {
+        return china() ? QByteArray("/api/auth/cn/anonymous") : QByteArray("/identitytoolkit/v1/accounts:signUp");
+    }
+    [[nodiscard]] int anonymousRequests() const
+    {
+        const QByteArray path = anonymousPath();
+        return int(std::count_if(server.requests().cbegin(), server.requests().cend(),
+            [&path](const auto &request) { return request.path == path; }));
+    }
+    // The groups the saves sent so far went to, in order.
+    [[nodiscard]] QStringList mobileCaptureTargets() const
+    {
+        QStringList targets;
+        for (const auto &request : server.requests()) {
+            if (request.path == "/api/vocabulary/mobile-capture")
+                targets.append(QJsonDocument::fromJson(request.body).object().value("targetGroupId").toString());
+        }
+        return targets;
+    }
+    // Opens the card of the word the tutor's first answer marks ("`apple` 是苹果") and saves it
+    // through the card's group picker into its first group.
+    void saveTheAnswersCard()
+    {
+        loader.clickText(item(QStringLiteral("answerText_0")), QStringLiteral("apple 是"));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("saveToggle")); }, 10000));
+        settle();
+        // No group used yet: the save asks for one.
+        loader.click(item(QStringLiteral("saveToggle")));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("groupRow_0")); }, 10000));
+        settle();
+        EXPECT_FALSE(item(QStringLiteral("groupRow_1")));
+        loader.click(item(QStringLiteral("groupRow_0")));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("savedGroupChip")); }, 10000));
+    }
 
     QQuickWindow *window = nullptr;
 };
@@ -283,6 +297,130 @@ TEST_P(JourneyTest, AStreamRejectedAfterARefreshOffersRetryWhichStreamsToTheEnd)
     this->capture(QStringLiteral("retried"));
 }
 
+// Signed in, the user works on one screen and signs out there through the account row: the screen
+// shows nothing of the account at once and, without being left, the next session's state (its own
+// inbox). Then the same for the next screen, one sign-out after another.
+TEST_P(JourneyTest, SigningOutFromEachScreenShowsTheNextSessionsStateThere)
+{
+    const QString uid = seedAccount();
+    const QString oldGroup = backend.addLibrary(uid, QStringLiteral("常用词"),
+        { { QStringLiteral("apple"), QStringLiteral("苹果") }, { QStringLiteral("run"), QStringLiteral("跑") } });
+    backend.startNewSessionsWith(QStringLiteral("收集箱"), { { QStringLiteral("banana"), QStringLiteral("香蕉") } });
+    completedOnboarding();
+    agentEnabled = true;
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitForSession());
+    AccountModel &account = *AppSurface(*root).account();
+    LibraryViewModel &library = *AppSurface(*root).library();
+    // The one group of the session's library is its inbox.
+    const auto nextSessionsInbox = [&] {
+        return account.isAnonymous() && library.groups().size() == 1
+            && library.groups().constFirst().name == QStringLiteral("收集箱");
+    };
+    const auto signOutThroughTheAccountRow = [&] {
+        loader.click(item(QStringLiteral("accountIdentityButton")));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("accountPopoverSignOut")); }));
+        settle();
+        loader.click(item(QStringLiteral("accountPopoverSignOut")));
+        ASSERT_TRUE(waitFor([&] { return account.isAnonymous() && !account.isWorking(); }, 10000));
+    };
+
+    struct Screen {
+        const char *name;
+        const char *sidebarRow;
+        // The screen in use with the account's data on it.
+        std::function<void()> use;
+        // What the screen shows after the sign-out, at once and without being left.
+        std::function<void()> afterSignOut;
+    };
+    // A drill on screen practises the group: the account's before the sign-out, the inbox after it.
+    const auto practising = [&](const char *name, const char *sidebarRow, const std::function<QString()> &group) {
+        return Screen { name, sidebarRow,
+            [&, group] {
+                ASSERT_TRUE(waitFor([&] { return group() == oldGroup; }, 10000));
+                settle();
+                ASSERT_TRUE(showsText(QStringLiteral("常用词")));
+            },
+            [&, group] {
+                ASSERT_TRUE(waitFor([&] { return nextSessionsInbox(); }, 10000));
+                ASSERT_TRUE(waitFor([&] { return group() == library.groups().constFirst().id; }, 10000));
+                settle();
+                EXPECT_FALSE(showsText(QStringLiteral("常用词")));
+            } };
+    };
+    const QList<Screen> screens {
+        { "chat", "sidebarRow.agent",
+            [&] {
+                loader.click(item(QStringLiteral("chatInput")));
+                loader.type(QStringLiteral("What does apple mean?"));
+                loader.key(Qt::Key_Return);
+                ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("answerText_0")); }, 10000));
+                settle();
+                ASSERT_NO_FATAL_FAILURE(saveTheAnswersCard());
+                ASSERT_EQ(mobileCaptureTargets().constLast(), oldGroup);
+            },
+            [&] {
+                ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("emptyState")); }, 10000));
+                EXPECT_FALSE(shows(QStringLiteral("wordCardLayer")));
+                EXPECT_FALSE(showsText(QStringLiteral("What does apple mean?")));
+                ASSERT_TRUE(waitFor([&] { return nextSessionsInbox(); }, 10000));
+                // The next question starts a conversation of the session's own.
+                loader.click(item(QStringLiteral("chatInput")));
+                loader.type(QStringLiteral("And banana?"));
+                loader.key(Qt::Key_Return);
+                ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("answerText_0")); }, 10000));
+                settle();
+                EXPECT_EQ(backend.chatConversationsSent().constLast(), QString());
+                EXPECT_FALSE(shows(QStringLiteral("failureRow")));
+                // Its cards offer the session's groups and save into them.
+                ASSERT_NO_FATAL_FAILURE(saveTheAnswersCard());
+                EXPECT_EQ(mobileCaptureTargets().constLast(), library.groups().constFirst().id);
+            } },
+        practising("typing", "sidebarRow.practice.typing",
+            [&] { return AppSurface(*root).typing()->selectedGroupID().value_or(QString()); }),
+        practising("spelling", "sidebarRow.practice.spelling",
+            [&] { return AppSurface(*root).spelling()->selectedGroupIDText(); }),
+        practising("listening", "sidebarRow.practice.listening",
+            [&] { return AppSurface(*root).listening()->selectedGroupIDText(); }),
+    };
+    for (const Screen &screen : screens) {
+        SCOPED_TRACE(screen.name);
+        ASSERT_NO_FATAL_FAILURE(signIn());
+        ASSERT_TRUE(waitFor(
+            [&] { return library.groups().size() == 1 && library.groups().constFirst().id == oldGroup; }, 10000));
+        loader.click(item(QString::fromLatin1(screen.sidebarRow)));
+        settle();
+        ASSERT_NO_FATAL_FAILURE(screen.use());
+        capture(QStringLiteral("%1-signed-in").arg(QString::fromLatin1(screen.name)));
+        ASSERT_NO_FATAL_FAILURE(signOutThroughTheAccountRow());
+        ASSERT_NO_FATAL_FAILURE(screen.afterSignOut());
+        capture(QStringLiteral("%1-signed-out").arg(QString::fromLatin1(screen.name)));
+    }
+}
+
+// The backend refused the first anonymous session once (503) and then recovered: the text typed on
+// the translate screen goes out once a session came for it, and is translated, without a restart.
+TEST_P(JourneyTest, AFailedAnonymousSignInIsTriedAgainWhenTheTranslateScreenNeedsASession)
+{
+    completedOnboarding();
+    backend.failNext(anonymousPath(), 503);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    AccountModel *account = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) && anonymousRequests() == 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("captureInput")); }, 10000));
+    settle();
+    ASSERT_FALSE(account->hasSession());
+
+    loader.click(item(QStringLiteral("captureInput")));
+    loader.type(QStringLiteral("hello"));
+    loader.key(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return turnCards() == 1 && showsText(QStringLiteral("你好")); }, 10000));
+    EXPECT_TRUE(account->hasSession());
+    EXPECT_FALSE(showsText(expiredText)) << shownTexts().join(u" | ").toStdString();
+    EXPECT_EQ(anonymousRequests(), 2);
+    capture(QStringLiteral("translated"));
+}
+
 const Edition kJourneyEditions[] = { { "global", LexoRegion::intl }, { "china", LexoRegion::cn } };
 
 INSTANTIATE_TEST_SUITE_P(Editions, JourneyTest, ::testing::ValuesIn(kJourneyEditions),
@@ -317,6 +455,41 @@ TEST_P(ChinaJourneyTest, ARevokedRefreshTokenSignsOutWithOneToast)
     EXPECT_FALSE(showsText(QStringLiteral("serendipity")));
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::nickname));
     capture(QStringLiteral("signed-out-by-server"));
+}
+
+// The backend refused the session a new install asked for, and then stopped refusing: the floating
+// panel's notice stands only until the panel is opened again, which asks for the session.
+TEST_P(ChinaJourneyTest, TheFloatingPanelsNoticeStandsOnlyUntilThePanelOpensAgain)
+{
+    completedOnboarding();
+    backend.failNext(anonymousPath(), 503, 100);
+    // The refused answer must have reached the app, not only the request the backend: a panel opened
+    // while the attempt is still out shares its outcome instead of asking again.
+    const LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(launch());
+    AccountModel *account = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) && anonymousRequests() >= 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("CN anonymous sign-in failed")); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("captureInput")); }, 10000));
+    settle();
+    ASSERT_FALSE(account->hasSession());
+    backend.failNext(anonymousPath(), 503, 0);
+    const int refused = anonymousRequests();
+
+    root->toggleFloatingTranslator();
+    const auto panelShows = [](const QString &name) {
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            auto *shown = qobject_cast<QQuickWindow *>(window);
+            if (shown && shown->isVisible()
+                && !visibleItemsWith(shown->contentItem(), "", "objectName", name).isEmpty())
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] { return account->hasSession(); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return panelShows(QStringLiteral("floatingCaptureScreen")); }, 10000));
+    EXPECT_FALSE(panelShows(QStringLiteral("floatingSessionPlaceholder")));
+    EXPECT_EQ(anonymousRequests(), refused + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edition, ChinaJourneyTest, ::testing::Values(Edition { "china", LexoRegion::cn }),

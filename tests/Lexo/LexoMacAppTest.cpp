@@ -6,6 +6,8 @@
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Accounts/CnLoginViewModel.h"
+#include "LexoFeatures/Capture/CaptureSaveFlow.h"
+#include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Chat/ChatTutor.h"
 #include "LexoFeatures/Chat/ChatViewModel.h"
@@ -84,6 +86,9 @@ protected:
     FakePcmOutput *speechOutput = nullptr;
     // Set before the root is made: its keychains wait to answer until released; each one it made.
     bool keychainsHolding = false;
+    // What the root's keychains hold when it makes them (a relaunch finds the session of the run
+    // before it).
+    QMap<QString, QByteArray> keychainItems;
     QList<InMemorySecretStore *> keychains;
     // The desktop-wide shortcuts' registrar of the last root made.
     FakeHotKeyRegistrar *hotKeys = nullptr;
@@ -123,6 +128,7 @@ protected:
             [this](const QString &) -> std::unique_ptr<SecretStoring> {
                 auto keychain = std::make_unique<InMemorySecretStore>();
                 keychain->holding = keychainsHolding;
+                keychain->items = keychainItems;
                 keychains.append(keychain.get());
                 return keychain;
             },
@@ -532,6 +538,70 @@ TEST_F(LexoMacAppTest, ASignOutThroughTheAccountModelLeavesNothingOfTheUserOnThe
     // The hosted sign-out restarted an anonymous session.
     EXPECT_EQ(requestsTo("/identitytoolkit/v1/accounts:signUp"), 2);
     EXPECT_TRUE(account->hasSession());
+}
+
+// A save into a library whose answer never comes: the backend has stored the word, then the process
+// ends before it marks the turn saved (killed while the answer is late). The next launch finds the
+// turn unsaved on the server and the word in its library: the turn is marked saved, here and on the
+// server, with the library's word, which stays there once.
+TEST_F(LexoMacAppTest, ASaveCutShortByTheEndOfTheProcessIsMarkedSavedByTheNextLaunch)
+{
+    const auto firstRun = [&]() -> std::pair<QString, QString> {
+        const auto root = makeRoot(LexoRegion::intl);
+        root->start();
+        waitForGlobalLaunch();
+        EXPECT_EQ(backend.anonymousAccounts().size(), 1);
+        const QString uid = backend.anonymousAccounts().value(0);
+        backend.addTurn(uid, QStringLiteral("serendipity"), QStringLiteral("意外发现珍奇事物的本领"));
+        const LibraryGroupResponse group = await(AppSurface(*root).library()->createGroup(QStringLiteral("收集箱")));
+        CaptureView *view = AppSurface(*root).captureView();
+        EXPECT_TRUE(view);
+        if (!view)
+            return {};
+        CaptureViewModel &capture = *view->viewModel();
+        await(capture.timeline().restore());
+        EXPECT_EQ(capture.timeline().items().size(), 1);
+        if (capture.timeline().items().size() != 1)
+            return {};
+        const QString turn = capture.timeline().items().first().id;
+
+        backend.setAnswerDelay("/api/vocabulary/mobile-capture", 600000);
+        view->saveFlow()->saveFromCardOf(turn);
+        EXPECT_TRUE(waitFor([&] { return backend.words(uid, group.id).size() == 1; }, 10000));
+        EXPECT_TRUE(capture.timeline().items().first().isSaved());
+        // The next launch finds the session this one stored.
+        for (const InMemorySecretStore *keychain : std::as_const(keychains))
+            keychainItems.insert(keychain->items);
+        keychains.clear();
+        return { uid, group.id };
+        // The root goes without the upload's answer, as a killed process leaves things.
+    };
+    const auto [uid, groupId] = firstRun();
+    ASSERT_FALSE(uid.isEmpty());
+    backend.setAnswerDelay("/api/vocabulary/mobile-capture", 0);
+    ASSERT_FALSE(backend.turns(uid).first().contains(QStringLiteral("savedUnitId")));
+    const QString unit = backend.words(uid, groupId).first().value("id").toString();
+
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    // The same account, restored from the keychain: no new one.
+    ASSERT_EQ(backend.anonymousAccounts().size(), 1);
+    CaptureViewModel &capture = *AppSurface(*root).capture();
+    // As the window's launch does.
+    await(capture.ensureTimelineRestored(CaptureTimeline::restoreLimit));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QList<CaptureTimelineItem> &items = capture.timeline().items();
+            return items.size() == 1 && items.first().savedUnitID == unit;
+        },
+        10000));
+    EXPECT_EQ(capture.timeline().items().first().savedGroupID, groupId);
+    EXPECT_EQ(capture.timeline().items().first().savedGroupName, QStringLiteral("收集箱"));
+    ASSERT_TRUE(waitFor([&] { return backend.turns(uid).first().value("savedUnitId").toString() == unit; }, 10000));
+    EXPECT_EQ(backend.turns(uid).first().value("savedGroupId").toString(), groupId);
+    EXPECT_EQ(backend.words(uid, groupId).size(), 1);
+    EXPECT_EQ(requestsTo("/api/vocabulary/mobile-capture"), 1);
 }
 
 TEST_F(LexoMacAppTest, QuitWritesTheTypingSpeedsStillWaitingForTheirSave)

@@ -1,5 +1,6 @@
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
 
+#include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 
 #include <QImage>
@@ -120,6 +121,60 @@ TEST_F(CardRowsTest, SaveToggleCallsOneSideAndNamesIt)
     root->setProperty("groupChangeable", true);
     click(find("savedGroupChip"));
     EXPECT_EQ(count("groupChanges"), 1);
+}
+
+// The bookmark is filled wherever the word is in the library: saved from this card, or reported
+// already there beside "已在词库".
+TEST_F(CardRowsTest, TheBookmarkIsFilledWhereverTheWordIsInTheLibrary)
+{
+    const struct {
+        const char *name;
+        bool saved;
+        QVariant alreadyIn;
+        QString symbol;
+    } cases[] = {
+        { "not in the library", false, QVariant(), u"bookmark"_s },
+        { "already in the library", false, u"旅行词"_s, u"bookmark.fill"_s },
+        { "saved here", true, QVariant(), u"bookmark.fill"_s },
+    };
+    load(u"CardMetaRowHost.qml"_s);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        root->setProperty("isSaved", c.saved);
+        root->setProperty("alreadyInLibraryGroupName", c.alreadyIn);
+        settle();
+        QString symbol;
+        for (QQuickItem *child : find("saveToggle")->findChildren<QQuickItem *>()) {
+            if (child->isVisible() && child->property("symbol").isValid())
+                symbol = child->property("symbol").toString();
+        }
+        EXPECT_EQ(symbol, c.symbol);
+    }
+}
+
+// With the pointer resting on the toggle, each click that saves or unsaves at once brings the
+// tooltip of the new state, time after time.
+TEST_F(CardRowsTest, TheSaveTogglesTooltipFollowsEveryClick)
+{
+    load(u"CardMetaRowHost.qml"_s);
+    root->setProperty("landsAtOnce", true);
+    QQuickItem *toggle = find("saveToggle");
+    activate();
+    hover(toggle);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        click(toggle);
+        EXPECT_TRUE(test::waitFor([&] {
+            return test::tooltipFullyShown(loader.window()->contentItem(), u"已保存 · 点击取消保存"_s);
+        })) << "saved, the tooltip still offers to save";
+        click(toggle);
+        EXPECT_TRUE(test::waitFor([&] {
+            return test::tooltipFullyShown(loader.window()->contentItem(), u"保存到词库"_s);
+        })) << "unsaved, the tooltip still offers to unsave";
+    }
+    EXPECT_EQ(count("saves"), 3);
+    EXPECT_EQ(count("unsaves"), 3);
+    capture(u"unsavedTooltip"_s);
 }
 
 TEST_F(CardRowsTest, HiddenDeleteControlKeepsItsPlaceAndTakesNothing)

@@ -1,6 +1,7 @@
 #include "DesignSystemQmlFixture.h"
 
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoDesignSystem/tokens/LexoColor.h"
 #include "support/ManualClock.h"
 #include "support/WaitFor.h"
 
@@ -164,6 +165,74 @@ TEST_F(FeedbackHostTest, WithReducedMotionToastsAppearInPlaceAtOnce)
     center.dismiss(id);
     EXPECT_TRUE(leavingToasts(root).isEmpty());
     EXPECT_TRUE(settled(0));
+}
+
+// A screen whose toast is posted while a modal sheet of the window is open, as a sheet's own action
+// does (a share revoked from the list of shares).
+const QByteArray kToastUnderSheet = R"(
+import QtQuick
+import Lexo.DesignSystem
+
+Rectangle {
+    id: root
+
+    required property FeedbackCenter center
+    property alias sheetShown: sheet.visible
+
+    color: LexoColor.surfaceContainer
+
+    FeedbackHost {
+        anchors.fill: parent
+        center: root.center
+        bottomPadding: 12
+    }
+
+    LexoSheet {
+        id: sheet
+
+        objectName: "sheet"
+        width: 320
+        height: 200
+    }
+}
+)";
+
+// The toast lies above the sheet's dimming, its message in its own colour, and its button takes a
+// click while the sheet stays open, toast after toast.
+TEST_F(FeedbackHostTest, AToastPostedUnderAnOpenSheetLiesAboveItsDimmingAndTakesClicks)
+{
+    root = loader.loadItemText(
+        kToastUnderSheet, { { QStringLiteral("center"), QVariant::fromValue(&center) } }, 640, 420);
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+    root->setProperty("sheetShown", true);
+    QObject *sheet = loader.find(QStringLiteral("sheet"));
+    ASSERT_TRUE(test::waitFor([&] { return sheet->property("opened").toBool(); }));
+    const QRgb message = LexoColor::onSurface().rgb();
+    int undone = 0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        center.presentUndo(QStringLiteral("已撤销 · 旧口令不再可用"), [&] { ++undone; });
+        ASSERT_TRUE(settled(1));
+        ASSERT_TRUE(test::waitFor([&] { return leavingToasts(root).isEmpty(); }));
+        // Dimmed, no pixel of the message would keep its colour.
+        const QImage drawn
+            = loader.window()->grabWindow().copy(sceneRect(toasts()[0]).toRect()).convertToFormat(QImage::Format_RGB32);
+        int exact = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x)
+                exact += int(drawn.pixel(x, y) == message);
+        }
+        EXPECT_GT(exact, 0) << "the sheet's dimming lies over the toast";
+        if (round == 0)
+            capture(QStringLiteral("overSheet"));
+        QQuickItem *button = toasts()[0]->findChild<QQuickItem *>(QStringLiteral("toastAction"));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(loader.window(), Qt::LeftButton, {}, sceneRect(button).center().toPoint());
+        EXPECT_EQ(undone, round + 1) << "the sheet took the click";
+        EXPECT_TRUE(sheet->property("opened").toBool());
+        ASSERT_TRUE(settled(0));
+    }
 }
 
 } // namespace

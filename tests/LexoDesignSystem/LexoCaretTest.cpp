@@ -1,6 +1,7 @@
 #include "DesignSystemQmlFixture.h"
 
 #include "support/Settle.h"
+#include "support/TextFieldParts.h"
 #include "support/WaitFor.h"
 
 #include <QQuickItem>
@@ -74,6 +75,56 @@ TEST_F(LexoCaretTest, BlinksWhileTypingAndRestsLitOnceTheFieldIsLeftAlone)
     test::settle();
     EXPECT_FALSE(caret->isVisible());
     EXPECT_FALSE(blinkTimer->property("running").toBool());
+}
+
+const QByteArray kPlaceheldFields = R"(
+import QtQuick
+import Lexo.DesignSystem
+
+Item {
+    LexoTextField {
+        objectName: "leading"
+        width: 240
+        placeholderText: "11 位手机号"
+    }
+    LexoTextField {
+        objectName: "centred"
+        y: 60
+        width: 240
+        font.pixelSize: 28
+        horizontalAlignment: TextInput.AlignHCenter
+        placeholderText: "123456"
+    }
+}
+)";
+
+// The placeholder of an empty field stays while the field has the focus, however it aligns its
+// text, and the caret stands at the placeholder's start; once something is typed the placeholder
+// goes and the caret follows the text.
+TEST_F(LexoCaretTest, AnEmptyFocusedFieldShowsItsPlaceholderWithTheCaretAtItsStart)
+{
+    ASSERT_NE(loader.loadItemText(kPlaceheldFields, {}, 300, 140), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+    for (const char *name : { "leading", "centred" }) {
+        SCOPED_TRACE(name);
+        QQuickItem *field = find(name);
+        ASSERT_NE(field, nullptr);
+        EXPECT_NE(test::drawnPlaceholder(field), nullptr) << "unfocused";
+        loader.click(field);
+        test::settle();
+        ASSERT_TRUE(field->hasActiveFocus());
+        EXPECT_NE(test::drawnPlaceholder(field), nullptr) << "focused";
+        QQuickItem *caret = test::caretOf(field);
+        ASSERT_NE(caret, nullptr);
+        EXPECT_NEAR(caret->mapToScene(QPointF()).x(), test::placeholderStartInScene(field), 2);
+        capture(QStringLiteral("%1-focused").arg(QString::fromLatin1(name)));
+
+        loader.type(QStringLiteral("1"));
+        test::settle();
+        EXPECT_EQ(test::drawnPlaceholder(field), nullptr);
+        const QRectF cursor = field->property("cursorRectangle").toRectF();
+        EXPECT_NEAR(caret->mapToScene(QPointF()).x(), field->mapToScene(cursor.topLeft()).x(), 0.5);
+    }
 }
 
 // A sheet that keeps the keys hands them back at once when a field behind it takes them (as the

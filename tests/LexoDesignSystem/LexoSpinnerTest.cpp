@@ -91,7 +91,7 @@ bool drawChangesSoFar(QQuickWindow *window)
 }
 
 // Once stopped, a spinner leaves the window idle however it was stopped: no frame is drawn for it.
-TEST_F(LexoSpinnerTest, AStoppedSpinnerLeavesTheWindowIdle)
+TEST_F(LexoSpinnerTest, AStoppedSpinnerLeavesTheWindowIdleXcb)
 {
     for (const char *way : { "staysShown", "hiddenWithTheStop", "inClosedSheet" }) {
         SCOPED_TRACE(way);

@@ -20,5 +20,22 @@ TEST(LexoTexts, AKeyWithoutATableIsShownAsItIs)
     EXPECT_EQ(LexoTexts::string(QStringLiteral("plain")), QStringLiteral("plain"));
 }
 
+// Each spaced separator dot is held to both neighbours; anything else stays as it is.
+TEST(LexoTexts, SeparatorsAreKeptWithTheWordsOnBothSides)
+{
+    const struct {
+        QString text;
+        QString kept;
+    } cases[] = {
+        { QStringLiteral("生成翻译 · 数据不出境"), QStringLiteral("生成翻译\u00A0·\u00A0数据不出境") },
+        { QStringLiteral("a · b · c"), QStringLiteral("a\u00A0·\u00A0b\u00A0·\u00A0c") },
+        { QStringLiteral("a·b"), QStringLiteral("a·b") },
+        { QStringLiteral("没有分隔"), QStringLiteral("没有分隔") },
+        { QString(), QString() },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LexoTexts::separatorsKept(c.text), c.kept) << c.text.toStdString();
+}
+
 } // namespace
 } // namespace lexo

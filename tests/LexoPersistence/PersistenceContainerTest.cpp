@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+
+#include <functional>
 
 #include <system_error>
 
@@ -203,6 +206,72 @@ TEST(PersistenceContainer, UnreadableOrForeignFilesFailAndAreNeverTouched)
         EXPECT_FALSE(error.detail().isEmpty());
         EXPECT_EQ(readAll(path), before);
         EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+    }
+}
+
+// What may be started anew: only a file SQLite itself finds damaged, never one it reads fine but
+// that is not ours to change; asking reads only.
+TEST(PersistenceContainer, OnlyAFileSqliteFindsDamagedIsDamaged)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &path)> make;
+        bool damaged;
+    };
+    // A store of ours with a few hundred turns, all in the one file.
+    const auto filled = [](const QString &path) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("filling"));
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            LexoSchema::migrate(db);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("filling"));
+        makeSqlite(path,
+            { QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                             "INSERT INTO CachedCaptureTurn SELECT 'id' || i, i, printf('%.300c', 'x'), 0 FROM n"),
+                QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)") });
+    };
+    const QList<Case> cases = {
+        { "no file", [](const QString &) {}, false },
+        { "a healthy store", filled, false },
+        { "garbage bytes",
+            [](const QString &path) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(QByteArray(8192, 'x'));
+            },
+            true },
+        { "a store cut in half",
+            [&](const QString &path) {
+                filled(path);
+                QFile file(path);
+                ASSERT_TRUE(file.resize(file.size() / 2));
+            },
+            true },
+        { "another program's database",
+            [](const QString &path) { makeSqlite(path, { QStringLiteral("CREATE TABLE notes (body TEXT)") }); },
+            false },
+        { "a newer layout of ours",
+            [](const QString &path) {
+                makeSqlite(path,
+                    { QStringLiteral("PRAGMA application_id = %1").arg(LexoSchema::applicationID),
+                        QStringLiteral("PRAGMA user_version = 2") });
+            },
+            false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const StoreLocation location { folder.path(), std::nullopt };
+        const QString path = PersistenceContainer::storeURL(location);
+        c.make(path);
+        const QByteArray before = QFile::exists(path) ? readAll(path) : QByteArray();
+        QString reason;
+        EXPECT_EQ(PersistenceContainer::isDamaged(location, &reason), c.damaged);
+        EXPECT_EQ(reason.isEmpty(), !c.damaged) << reason.toStdString();
+        EXPECT_EQ(QFile::exists(path) ? readAll(path) : QByteArray(), before);
     }
 }
 

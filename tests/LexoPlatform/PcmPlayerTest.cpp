@@ -2,6 +2,7 @@
 #include "LexoPlatform/AudioError.h"
 #include "LexoPlatform/Mp3Decoder.h"
 
+#include "support/MachineSkip.h"
 #include "support/TestData.h"
 #include "support/WaitFor.h"
 
@@ -42,7 +43,7 @@ TEST(PcmPlayer, PlaysAClipToItsEndOrReportsAMissingOutput)
 TEST(PcmPlayer, StopSilencesWithoutReportingAnEnd)
 {
     if (!PcmPlayer::outputAvailable())
-        GTEST_SKIP() << "no audio output device";
+        LEXO_SKIP_FOR_THIS_MACHINE() << "no audio output device";
     PcmPlayer player;
     player.load(Mp3Decoder::decodeFile(test::testDataPath(QStringLiteral("audio/tone-440hz-24k.mp3"))));
     int playedBack = 0;

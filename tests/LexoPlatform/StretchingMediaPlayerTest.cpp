@@ -2,6 +2,7 @@
 #include "LexoPlatform/devices/PcmPlayer.h"
 
 #include "support/FakePcmOutput.h"
+#include "support/MachineSkip.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
 #include "support/TestData.h"
@@ -137,7 +138,7 @@ TEST(StretchingMediaPlayer, WithoutAnOutputItWaitsAndDoesNotFailTheFile)
 TEST(StretchingMediaPlayer, PlaysThroughTheDevice)
 {
     if (!PcmPlayer::outputAvailable())
-        GTEST_SKIP() << "no audio output device";
+        LEXO_SKIP_FOR_THIS_MACHINE() << "no audio output device";
     StretchingMediaPlayer player(std::make_unique<PcmPlayer>());
     int ends = 0;
     QObject::connect(&player, &MediaPlaying::endOfMedia, [&] { ++ends; });

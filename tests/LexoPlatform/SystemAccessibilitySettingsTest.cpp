@@ -1,5 +1,6 @@
 #include "LexoPlatform/SystemAccessibilitySettings.h"
 
+#include "support/MachineSkip.h"
 #include "support/WaitFor.h"
 
 #include <QDBusAbstractAdaptor>
@@ -93,7 +94,7 @@ protected:
         qunsetenv("LEXO_REDUCE_MOTION");
         qunsetenv("LEXO_INCREASE_CONTRAST");
         if (!bus.isUp())
-            GTEST_SKIP() << "dbus-daemon is not available";
+            LEXO_SKIP_FOR_THIS_MACHINE() << "dbus-daemon is not available";
     }
     void TearDown() override
     {

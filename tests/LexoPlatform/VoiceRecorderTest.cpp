@@ -1,6 +1,7 @@
 #include "LexoPlatform/devices/AudioLevelMeter.h"
 #include "LexoPlatform/devices/QtVoiceRecorderDevice.h"
 
+#include "support/MachineSkip.h"
 #include "support/TempFolder.h"
 
 #include <QAudioDevice>
@@ -82,7 +83,7 @@ TEST(AudioLevelMeter, EachReadingCoversTheSamplesSinceTheLastOne)
 TEST(QtVoiceRecorderDevice, WithoutAnInputTheMicrophoneIsDeniedAndNoRecorderIsMade)
 {
     if (!QMediaDevices::audioInputs().isEmpty())
-        GTEST_SKIP() << "this machine has an audio input";
+        LEXO_SKIP_FOR_THIS_MACHINE() << "this machine has an audio input";
     QtVoiceRecorderDevice device;
     EXPECT_EQ(device.authorization(), MicrophoneAuthorization::denied);
     test::TempFolder temp;

@@ -121,6 +121,7 @@ struct BackendEmulator::State {
         QString feedbackCreatedAt; // the developer-feedback thread, opened on first use
         QList<QJsonObject> feedback;
         QString feedbackReadAt;
+        QStringList conversations; // the chat tutor's, by id
     };
     struct Token {
         QString uid;
@@ -139,10 +140,15 @@ struct BackendEmulator::State {
     qint64 counter = 0; // ids
     QHash<QByteArray, QPair<int, int>> failures; // path → status, count
     int streamDelay = 0;
+    QHash<QByteArray, int> answerDelays; // path → ms
     bool cutStreams = false;
     QList<QByteArray> refusals;
     // The account of every held event stream, in the order the server holds them.
     QStringList eventStreams;
+    // The library each new anonymous session starts with; none when the name is empty.
+    QString starterName;
+    QList<QPair<QString, QString>> starterWords;
+    QStringList chatConversationsSent;
 
     QString nextId(const QString &prefix) { return prefix + QString::number(++counter); }
 
@@ -171,7 +177,17 @@ struct BackendEmulator::State {
         anonymous.append(uid);
         Account &a = account(uid);
         a.china = china;
+        if (!starterName.isEmpty())
+            addLibrary(a, starterName, starterWords);
         return uid;
+    }
+
+    QString addLibrary(Account &a, const QString &name, const QList<QPair<QString, QString>> &words)
+    {
+        const QString groupId = newGroup(a, name, QStringLiteral("#5B8DEF")).value("id").toString();
+        for (const auto &[word, translation] : words)
+            a.words[groupId].append(savedWord(word, translation, QStringLiteral("word")));
+        return groupId;
     }
 
     // A fresh token pair of the account: (access, refresh).
@@ -292,6 +308,8 @@ LoopbackServer::Response BackendEmulator::State::answer(const Request &request)
     Response response = route(request);
     if (response.status == 401)
         refusals.append(request.path);
+    // The request has done its work; only its answer is late.
+    response.delayMs = std::max(response.delayMs, answerDelays.value(request.path));
     return response;
 }
 
@@ -509,7 +527,8 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::api(const Reques
     if (path.startsWith("/api/capture/timeline/")) {
         const QString id = pathTail(path, "/api/capture/timeline/");
         for (qsizetype i = 0; i < a.turns.size(); ++i) {
-            if (a.turns[i].value("id").toString() != id)
+            // The backend knows a turn by its client id too, which is the one the app has.
+            if (a.turns[i].value("id").toString() != id && a.turns[i].value("clientId").toString() != id)
                 continue;
             if (method == "DELETE")
                 a.turns.removeAt(i);
@@ -681,15 +700,31 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::sharing(const Re
     static const QByteArray sharesPath = "/api/share/library";
     const QByteArray &path = request.path;
     Account &a = accounts[uid];
-    if (path == "/api/share/mine")
-        return envelope(QJsonObject { { "shares", QJsonArray::fromVariantList({}) } });
+    if (path == "/api/share/mine") {
+        // The account's shares, newest first, each under its library's name.
+        QJsonArray mine;
+        for (auto share = a.shares.crbegin(); share != a.shares.crend(); ++share) {
+            QString name;
+            for (const QJsonObject &g : std::as_const(a.groups)) {
+                if (g.value("id") == share->value("groupId"))
+                    name = g.value("name").toString();
+            }
+            mine.append(QJsonObject { { "shareId", share->value("shareId") }, { "token", share->value("token") },
+                { "url", share->value("url") }, { "libraryName", name }, { "createdAt", share->value("createdAt") },
+                { "status", share->value("status").toString(QStringLiteral("active")) }, { "importCount", 0 },
+                { "viewCount", 0 } });
+        }
+        return envelope(QJsonObject { { "shares", mine } });
+    }
     if (path == sharesPath && request.method == "POST") {
         const QString groupId = bodyObject(request).value("groupId").toString();
         const QString token = nextId(QStringLiteral("shareCode"));
         const QJsonObject share { { "shareId", nextId(QStringLiteral("share-")) }, { "token", token },
             { "groupId", groupId }, { "url", QString(u"https://lexo.example/share/" + token) },
             { "shareText", QString(u"复制口令打开 Lexo：" + token) } };
-        a.shares.append(share);
+        QJsonObject kept = share;
+        kept.insert("createdAt", nowText());
+        a.shares.append(kept);
         return envelope(share);
     }
     if (!path.startsWith(QByteArray(sharesPath + '/')))
@@ -734,8 +769,14 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::sharing(const Re
                 return envelope(QJsonObject { { "alreadyImported", false }, { "imported", double(words.size()) },
                     { "libraryName", name }, { "targetGroupId", target } });
             }
-            if (parts.value(1) == "revoke")
-                return envelope(QJsonObject { { "shareId", share.value("shareId") }, { "status", "revoked" } });
+            if (parts.value(1) == "revoke") {
+                const QJsonValue shareId = share.value("shareId");
+                for (QJsonObject &mine : a.shares) {
+                    if (mine.value("shareId") == shareId)
+                        mine.insert("status", QStringLiteral("revoked"));
+                }
+                return envelope(QJsonObject { { "shareId", shareId }, { "status", "revoked" } });
+            }
         }
     }
     return failure(404, "SHARE_NOT_FOUND", QStringLiteral("分享不存在"));
@@ -750,12 +791,23 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::streams(const Re
     }
     if (path == "/api/vocabulary/quick-translate/stream") {
         const QString query = request.queryValue(QStringLiteral("q"));
+        if (query.size() > maxQueryLength)
+            return failure(400, "INPUT_TOO_LONG", QStringLiteral("输入内容过长（最多 %1 个字符）").arg(maxQueryLength));
         const QString translation = translationOf(query);
         QList<QJsonObject> lines;
         for (qsizetype end = 1; end < translation.size(); end += 2)
             lines.append(
                 { { "type", "partial" }, { "partial", QJsonObject { { "translation", translation.left(end) } } } });
-        lines.append({ { "type", "done" }, { "result", EmulatorWord::lookup(query, translation).translateResult() } });
+        QJsonObject result = EmulatorWord::lookup(query, translation).translateResult();
+        // A text the account's library holds already is reported with the group that holds it.
+        const Account &a = accounts[uid];
+        for (const QJsonObject &group : a.groups) {
+            for (const QJsonObject &word : a.words.value(group.value("id").toString())) {
+                if (word.value("content").toString().compare(query.trimmed(), Qt::CaseInsensitive) == 0)
+                    result.insert("alreadyInLibraryGroupName", group.value("name"));
+            }
+        }
+        lines.append({ { "type", "done" }, { "result", result } });
         return ndjson(lines);
     }
     if (path == "/api/vocabulary/preview/stream") {
@@ -763,6 +815,23 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::streams(const Re
         QList<QJsonObject> lines = EmulatorWord::lookup(content).previewFields();
         lines.append({ { "type", "done" } });
         return ndjson(lines);
+    }
+    if (path == "/api/chat/mobile-stream") {
+        // A conversation goes on only for the account that started it.
+        const QJsonObject body = bodyObject(request);
+        QString conversation = body.value("conversationId").toString();
+        chatConversationsSent.append(conversation);
+        Account &a = account(uid);
+        if (conversation.isEmpty()) {
+            conversation = nextId(QStringLiteral("conv-"));
+            a.conversations.append(conversation);
+        } else if (!a.conversations.contains(conversation)) {
+            return failure(404, "NOT_FOUND", QStringLiteral("no such conversation"));
+        }
+        const QString question = body.value("message").toString();
+        return ndjson({ { { "type", "start" }, { "conversationId", conversation } },
+            { { "type", "text" }, { "delta", QString(u"关于「" + question + u"」：") } },
+            { { "type", "text" }, { "delta", QStringLiteral("`apple` 是苹果。") } }, { { "type", "done" } } });
     }
     return std::nullopt;
 }
@@ -840,11 +909,20 @@ QString BackendEmulator::addLibrary(
     const QString &uid, const QString &name, const QList<QPair<QString, QString>> &words)
 {
     QMutexLocker lock(&m_state->mutex);
-    State::Account &a = m_state->account(uid);
-    const QString groupId = m_state->newGroup(a, name, QStringLiteral("#5B8DEF")).value("id").toString();
-    for (const auto &[word, translation] : words)
-        a.words[groupId].append(m_state->savedWord(word, translation, QStringLiteral("word")));
-    return groupId;
+    return m_state->addLibrary(m_state->account(uid), name, words);
+}
+
+void BackendEmulator::startNewSessionsWith(const QString &name, const QList<QPair<QString, QString>> &words)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->starterName = name;
+    m_state->starterWords = words;
+}
+
+QStringList BackendEmulator::chatConversationsSent() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->chatConversationsSent;
 }
 
 QString BackendEmulator::addWord(const QString &groupId, const QString &word, const QString &translation)
@@ -892,6 +970,15 @@ void BackendEmulator::setCutStreams(bool cut)
     m_state->cutStreams = cut;
 }
 
+void BackendEmulator::setAnswerDelay(const QByteArray &path, int ms)
+{
+    QMutexLocker lock(&m_state->mutex);
+    if (ms > 0)
+        m_state->answerDelays.insert(path, ms);
+    else
+        m_state->answerDelays.remove(path);
+}
+
 LoopbackServer::Response BackendEmulator::answer(const LoopbackServer::Request &request)
 {
     return m_state->answer(request);
@@ -908,6 +995,12 @@ QList<QJsonObject> BackendEmulator::turns(const QString &uid) const
 {
     QMutexLocker lock(&m_state->mutex);
     return m_state->accounts.value(uid).turns;
+}
+
+QList<QJsonObject> BackendEmulator::words(const QString &uid, const QString &groupId) const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->accounts.value(uid).words.value(groupId);
 }
 
 QJsonObject BackendEmulator::settings(const QString &uid) const

@@ -2,13 +2,17 @@
 #include "support/LoopbackServer.h"
 
 #include <QCoreApplication>
+#include <QList>
+#include <QPair>
 #include <QTextStream>
 
 #include <csignal>
 
-// The backend emulator as a program: `lexo_emulator PORT` serves on 127.0.0.1:PORT until interrupted,
-// with one e-mail and one phone account that already have turns, a library of four words, a nickname
-// and an avatar.
+// The backend emulator as a program: `lexo_emulator PORT [--inbox] [--answer-delay PATH=MS]…` serves on
+// 127.0.0.1:PORT until interrupted, with one e-mail and one phone account that already have turns, a
+// library of four words, a nickname and an avatar. With `--inbox` every new session starts with an inbox
+// holding one word. Each --answer-delay has requests to PATH do their work at once and answers them MS
+// milliseconds later (a slow backend).
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -16,12 +20,28 @@ int main(int argc, char *argv[])
     bool ok = false;
     const uint port = arguments.value(1).toUInt(&ok);
     QTextStream out(stdout);
+    QList<QPair<QByteArray, int>> delays;
+    bool inbox = false;
+    for (qsizetype i = 2; ok && i < arguments.size(); ++i) {
+        if (arguments.at(i) == u"--inbox") {
+            inbox = true;
+            continue;
+        }
+        const QStringList delay = arguments.value(i + 1).split(u'=');
+        bool isNumber = false;
+        const int ms = delay.value(1).toInt(&isNumber);
+        ok = arguments.at(i) == u"--answer-delay" && delay.size() == 2 && delay.first().startsWith(u'/') && isNumber;
+        delays.append({ delay.first().toUtf8(), ms });
+        ++i;
+    }
     if (!ok || port == 0 || port > 65535) {
-        QTextStream(stderr) << "usage: lexo_emulator PORT\n";
+        QTextStream(stderr) << "usage: lexo_emulator PORT [--inbox] [--answer-delay PATH=MS]...\n";
         return 2;
     }
     lexo::test::LoopbackServer server(static_cast<quint16>(port));
     lexo::test::BackendEmulator emulator(server);
+    for (const auto &[path, ms] : std::as_const(delays))
+        emulator.setAnswerDelay(path, ms);
     const QString email = QStringLiteral("reader@example.com");
     const QString phone = QStringLiteral("13800138000");
     const QString user = emulator.addEmailAccount(email, QStringLiteral("夜读者"), QStringLiteral("bottts-07"));
@@ -34,6 +54,10 @@ int main(int argc, char *argv[])
                 { QStringLiteral("serendipity"), QStringLiteral("意外发现珍奇事物的本领") },
                 { QStringLiteral("hello"), QStringLiteral("你好") } });
     }
+
+    if (inbox)
+        emulator.startNewSessionsWith(
+            QStringLiteral("收集箱"), { { QStringLiteral("banana"), QStringLiteral("香蕉") } });
 
     const QString base = server.baseUrl().toString();
     out << "Lexo backend emulator on " << base << "\n"

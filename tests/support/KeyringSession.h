@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/MachineSkip.h"
+
 #include <QString>
 
 namespace lexo::test {
@@ -39,7 +41,7 @@ public:
     if (!::lexo::test::KeyringSession::isInside()) {                                                                   \
         const auto keyringOutcome = ::lexo::test::KeyringSession::rerunCurrentTest(bus);                               \
         if (keyringOutcome.toolsMissing)                                                                               \
-            GTEST_SKIP() << keyringOutcome.output.toStdString();                                                       \
+            LEXO_SKIP_FOR_THIS_MACHINE() << keyringOutcome.output.toStdString();                                       \
         EXPECT_TRUE(keyringOutcome.passed) << keyringOutcome.output.toStdString();                                     \
         return;                                                                                                        \
     }

@@ -8,6 +8,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRectF>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -223,6 +224,25 @@ void QmlLoader::click(
     const QPointF local = at.value_or(QPointF(item->width() / 2, item->height() / 2));
     const QPoint point = item->mapToScene(local).toPoint();
     QTest::mouseClick(item->window(), button, modifiers, point);
+}
+
+void QmlLoader::clickText(QQuickItem *textItem, const QString &text)
+{
+    if (!textItem) {
+        ADD_FAILURE() << "click on text of no item";
+        return;
+    }
+    QString plain;
+    QMetaObject::invokeMethod(textItem, "getText", Q_RETURN_ARG(QString, plain), Q_ARG(int, 0),
+        Q_ARG(int, textItem->property("length").toInt()));
+    const int at = int(plain.indexOf(text));
+    if (at < 0) {
+        ADD_FAILURE() << "no " << text.toStdString() << " in " << plain.toStdString();
+        return;
+    }
+    QRectF rect;
+    QMetaObject::invokeMethod(textItem, "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, at + 1));
+    click(textItem, rect.center());
 }
 
 namespace {

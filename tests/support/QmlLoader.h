@@ -50,6 +50,9 @@ public:
     // coordinates), typed text, one key.
     void click(QQuickItem *item, std::optional<QPointF> at = std::nullopt, Qt::MouseButton button = Qt::LeftButton,
         Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // A click on the first place the characters `text` are drawn inside a text item (a TextEdit or
+    // Text); fails the test when the item does not hold them.
+    void clickText(QQuickItem *textItem, const QString &text);
     void type(const QString &text);
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Runs the event loop until `object`'s property `name` equals `value` or `timeoutMs` passes.

@@ -54,6 +54,20 @@ inline int itemCount(const QQuickItem *item, bool visibleOnly)
     return count;
 }
 
+// The first item named `name` below `root` (itself included), in tree order, shown or not; null when
+// none is: for a part of one view when others of the same file lie in the window too.
+inline QQuickItem *itemNamed(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 // Whether a tooltip showing `text` is up below `root` and has finished fading in.
 inline bool tooltipFullyShown(QQuickItem *root, const QString &text)
 {

@@ -16,6 +16,8 @@ Item {
     property int unsaves: 0
     property int groupChanges: 0
     property int deletes: 0
+    // A save or unsave that lands at once, as a quick backend answers.
+    property bool landsAtOnce: false
 
     CardMetaRow {
         objectName: "metaRow"
@@ -29,8 +31,16 @@ Item {
         isHovered: root.isHovered
         deletable: root.deletable
         groupChangeable: root.groupChangeable
-        onSave: root.saves++
-        onUnsave: root.unsaves++
+        onSave: {
+            root.saves++;
+            if (root.landsAtOnce)
+                root.isSaved = true;
+        }
+        onUnsave: {
+            root.unsaves++;
+            if (root.landsAtOnce)
+                root.isSaved = false;
+        }
         onChangeGroup: root.groupChanges++
         onDeleteCard: root.deletes++
     }

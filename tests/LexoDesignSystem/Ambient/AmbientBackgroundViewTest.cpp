@@ -385,7 +385,7 @@ protected:
     }
 };
 
-TEST_F(AmbientShaderTest, RainFallsFromTickToTick)
+TEST_F(AmbientShaderTest, RainFallsFromTickToTickXcb)
 {
     ASSERT_NE(loadView(QStringLiteral("rain")), nullptr);
     ASSERT_NE(layerItem(), nullptr);
@@ -398,7 +398,7 @@ TEST_F(AmbientShaderTest, RainFallsFromTickToTick)
     capture(QStringLiteral("rain"));
 }
 
-TEST_F(AmbientShaderTest, BreathDriftsFromTickToTick)
+TEST_F(AmbientShaderTest, BreathDriftsFromTickToTickXcb)
 {
     ASSERT_NE(loadView(QStringLiteral("breath")), nullptr);
     ASSERT_NE(layerItem(), nullptr);
@@ -407,7 +407,7 @@ TEST_F(AmbientShaderTest, BreathDriftsFromTickToTick)
     capture(QStringLiteral("breath"));
 }
 
-TEST_F(AmbientShaderTest, SolidIsThePlainSurface)
+TEST_F(AmbientShaderTest, SolidIsThePlainSurfaceXcb)
 {
     ASSERT_NE(loadView(QStringLiteral("solid")), nullptr);
     EXPECT_EQ(layerItem(), nullptr);
@@ -415,7 +415,7 @@ TEST_F(AmbientShaderTest, SolidIsThePlainSurface)
     capture(QStringLiteral("solid"));
 }
 
-TEST_F(AmbientShaderTest, APausedLayerKeepsItsLastFrame)
+TEST_F(AmbientShaderTest, APausedLayerKeepsItsLastFrameXcb)
 {
     for (const QString &style : { QStringLiteral("rain"), QStringLiteral("breath") }) {
         test::QmlLoader fresh;
@@ -443,7 +443,7 @@ TEST_F(AmbientShaderTest, APausedLayerKeepsItsLastFrame)
     }
 }
 
-TEST_F(AmbientShaderTest, AFrozenRainIsOneStillFrame)
+TEST_F(AmbientShaderTest, AFrozenRainIsOneStillFrameXcb)
 {
     accessibility.setReduceMotion(true);
     ASSERT_NE(loadView(QStringLiteral("rain")), nullptr);
@@ -458,7 +458,7 @@ TEST_F(AmbientShaderTest, AFrozenRainIsOneStillFrame)
 }
 
 // The still frame drawn on the processor for the software scene graph is the shader's still frame.
-TEST_F(AmbientShaderTest, TheProcessorsStillFrameIsTheShadersStillFrame)
+TEST_F(AmbientShaderTest, TheProcessorsStillFrameIsTheShadersStillFrameXcb)
 {
     accessibility.setReduceMotion(true);
     QQuickItem *view = loadView(QStringLiteral("rain"));
@@ -490,7 +490,7 @@ TEST_F(AmbientShaderTest, TheProcessorsStillFrameIsTheShadersStillFrame)
     capture(QStringLiteral("rain-still-shader"));
 }
 
-TEST_F(AmbientShaderTest, RainDiffersFromItsBareBackdrop)
+TEST_F(AmbientShaderTest, RainDiffersFromItsBareBackdropXcb)
 {
     ASSERT_NE(loadView(QStringLiteral("rain")), nullptr);
     auto *host = find<RainBackdropImage>("rainHost");
@@ -510,7 +510,7 @@ TEST_F(AmbientShaderTest, RainDiffersFromItsBareBackdrop)
     EXPECT_GT(differing, rain.width() * rain.height() / 4 / 50) << "drops cover more than 2 % of the pane";
 }
 
-TEST_F(AmbientShaderTest, TickRatesStayWithinTheirCaps)
+TEST_F(AmbientShaderTest, TickRatesStayWithinTheirCapsXcb)
 {
     struct Case {
         QString style;
@@ -562,7 +562,7 @@ int framesDuring(QQuickWindow &window, int spanMs)
 
 // Under Xvfb the OpenGL driver is Mesa's llvmpipe: the policy learns it from the window's next
 // frame and the rain stands on its still frame, so the window stops drawing.
-TEST_F(AmbientShaderTest, ASoftwareRasteriserShowsTheStillFrameAndDrawsNoMore)
+TEST_F(AmbientShaderTest, ASoftwareRasteriserShowsTheStillFrameAndDrawsNoMoreXcb)
 {
     QQuickItem *view = loadView(QStringLiteral("rain"));
     ASSERT_NE(view, nullptr);
@@ -592,7 +592,7 @@ TEST_F(AmbientShaderTest, ASoftwareRasteriserShowsTheStillFrameAndDrawsNoMore)
 // The real desktop signals: focus taken away from every window of the process (a click into
 // another application) makes it inactive, and both animated layers stop drawing; focus back, they
 // run again. Without a window manager (plain Xvfb) activation is the X input focus itself.
-TEST_F(AmbientShaderTest, AnInactiveApplicationDrawsNoFrames)
+TEST_F(AmbientShaderTest, AnInactiveApplicationDrawsNoFramesXcb)
 {
     DesktopSystemSignals desktop;
     AmbientPolicy desktopPolicy { desktop, accessibility };

@@ -15,6 +15,7 @@
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
 #include "support/Settle.h"
+#include "support/WaitFor.h"
 
 #include <QJsonObject>
 
@@ -285,6 +286,32 @@ TEST_F(CnAccountViewModelTest, AsksForAnAnonymousSessionOnlyOnceBootstrapped)
     test::settle();
     EXPECT_EQ(client.calls, (QStringList { "anonymous", "anonymous" }));
     EXPECT_EQ(model->state(), LexoAuthState::anonymous("anon-cn"));
+}
+
+// A screen that needs a session and finds none (the floating panel opened again, as its notice
+// asks) has one asked for, each time, but never before onboarding asked for the first.
+TEST_F(CnAccountViewModelTest, AScreenNeedingASessionAsksForOneOnlyOnceBootstrapped)
+{
+    build();
+    model->sessionNeeded();
+    test::settle();
+    EXPECT_TRUE(client.calls.isEmpty());
+
+    client.anonymousFailure = std::make_exception_ptr(NetworkError::httpStatus(503));
+    test::await(model->bootstrap());
+    test::settle();
+    ASSERT_EQ(client.calls, QStringList { "anonymous" });
+    ASSERT_FALSE(model->hasSession());
+    for (int opening = 2; opening <= 3; ++opening) {
+        model->sessionNeeded();
+        test::settle();
+        EXPECT_EQ(client.calls.size(), opening);
+        EXPECT_FALSE(model->hasSession());
+    }
+    client.anonymousFailure = nullptr;
+    model->sessionNeeded();
+    ASSERT_TRUE(test::waitFor([&] { return model->hasSession(); }));
+    EXPECT_EQ(client.calls.size(), 4);
 }
 
 TEST_F(CnAccountViewModelTest, DerivedValuesFollowTheState)

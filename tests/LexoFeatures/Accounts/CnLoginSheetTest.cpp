@@ -7,6 +7,7 @@
 
 #include "domain/errors/NetworkError.h"
 #include "support/FakeJwt.h"
+#include "support/TextFieldParts.h"
 
 #include "support/ManualClock.h"
 #include "support/Settle.h"
@@ -136,6 +137,12 @@ TEST_F(CnLoginSheetTest, NumberConsentCodeAndClosingOnSignIn)
     // The code step takes the keys at once: nothing typed lands in the hidden number.
     test::settle();
     EXPECT_TRUE(item("codeField")->hasActiveFocus());
+    // The "123456" hint stays in the focused, empty, centred field, the caret at its start.
+    ASSERT_NE(test::drawnPlaceholder(item("codeField")), nullptr);
+    EXPECT_EQ(test::drawnPlaceholder(item("codeField"))->property("text").toString(), "123456");
+    EXPECT_NEAR(test::caretOf(item("codeField"))->mapToScene(QPointF()).x(),
+        test::placeholderStartInScene(item("codeField")), 2);
+    capture("codeFocused");
     loader.type("12a 345 678");
     EXPECT_EQ(first->phone(), "15900001111");
     EXPECT_EQ(item("codeField")->property("text").toString(), "123456");

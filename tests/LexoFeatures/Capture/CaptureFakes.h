@@ -18,6 +18,7 @@
 
 #include "domain/errors/NetworkError.h"
 
+#include <QMap>
 #include <QStringList>
 
 #include <memory>
@@ -210,8 +211,8 @@ public:
     }
 };
 
-// The library's add and remove calls and the group list; everything else is not used by the capture
-// and chat screens. Deletions wait while `holdDeletes` until releaseDeletes().
+// The library's add and remove calls, the group list and each group's words; everything else is not
+// used by the capture and chat screens. Deletions wait while `holdDeletes` until releaseDeletes().
 class FakeLibrary final : public LibraryApiClienting {
 public:
     struct Call {
@@ -228,6 +229,12 @@ public:
     int groupFetches = 0;
     bool holdDeletes = false;
     HeldCall<bool> heldDeletes;
+    // While set, each group fetch waits for its call to be answered, then answers with `groups`.
+    bool holdFetches = false;
+    QList<HeldCall<bool>> heldFetches;
+    QMap<QString, QList<LibraryWordResponse>> words;
+    std::optional<std::shared_ptr<const LexoError>> wordsError;
+    QStringList wordFetches;
 
     void releaseDeletes() { heldDeletes.succeed(true); }
 
@@ -253,12 +260,25 @@ public:
     QCoro::Task<QList<LibraryGroupResponse>> fetchGroups(std::optional<QDateTime>) override
     {
         ++groupFetches;
+        if (holdFetches) {
+            const HeldCall<bool> call;
+            heldFetches.append(call);
+            QCoro::Task<bool> waiting = call.wait();
+            (void)co_await std::move(waiting);
+        }
         if (groupsError)
             (*groupsError)->raise();
         QList<LibraryGroupResponse> answer = groups;
         co_return answer;
     }
-    QCoro::Task<QList<LibraryWordResponse>> fetchWords(QString) override { unused(); }
+    QCoro::Task<QList<LibraryWordResponse>> fetchWords(QString groupId) override
+    {
+        wordFetches.append(groupId);
+        if (wordsError)
+            (*wordsError)->raise();
+        QList<LibraryWordResponse> answer = words.value(groupId);
+        co_return answer;
+    }
     QCoro::Task<LibraryGroupResponse> createGroup(
         QString, std::optional<QString>, std::optional<QString>, std::optional<QString>, bool) override
     {

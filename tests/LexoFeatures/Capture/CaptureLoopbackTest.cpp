@@ -1,6 +1,7 @@
 // The view model over the real translation stream service, against a loopback server.
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoServices/api/ApiClientFixture.h"
+#include "LexoServices/api/BackendReachability.h"
 #include "LexoServices/capture/TranslationStreamService.h"
 #include "support/ManualClock.h"
 #include "support/Settle.h"
@@ -17,15 +18,22 @@ using CaptureLoopbackResponse = test::LoopbackServer::Response;
 const QByteArray partialLine = R"({"type":"partial","partial":{"word":"run","translation":"跑"}})"
                                "\n";
 
-TEST(CaptureLoopbackTest, CancellingClosesTheServersConnectionAndTheNextQueryStreams)
-{
+// The model over the real translation service, the backend's reachability told by its requests.
+class CaptureLoopbackTest : public ::testing::Test {
+protected:
     test::LoopbackServer server;
     test::FakeHeaderInjector injector;
     test::FakeCrashReporter reporter;
     test::ManualClock clock;
-    ApiClient client(server.baseUrl(), injector, ApiClient::makeShortSession());
-    TranslationStreamService service(client, reporter);
-    CaptureViewModel model(service, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, reporter, clock);
+    BackendReachability reachability;
+    ApiClient client { server.baseUrl(), injector, ApiClient::makeShortSession() };
+    TranslationStreamService service { client, reporter };
+    CaptureViewModel model { service, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, reporter, clock,
+        &reachability };
+};
+
+TEST_F(CaptureLoopbackTest, CancellingClosesTheServersConnectionAndTheNextQueryStreams)
+{
 
     CaptureLoopbackResponse held = CaptureLoopbackResponse::stream({ partialLine });
     held.hold = true;
@@ -47,6 +55,40 @@ TEST(CaptureLoopbackTest, CancellingClosesTheServersConnectionAndTheNextQueryStr
     EXPECT_EQ(model.queue().state().queryText(), QStringLiteral("walk"));
     ASSERT_EQ(server.requests().size(), 2);
     EXPECT_EQ(server.requests().at(1).queryValue(QStringLiteral("q")), u"walk");
+}
+
+// Whether the backend is out of reach follows what each translation request met: a request that
+// never reached the server says so, any answer of the server (a stream, a refused status) says the
+// way is there again.
+TEST_F(CaptureLoopbackTest, TheBackendIsOutOfReachOnlyWhileTranslationRequestsReachNoServer)
+{
+    CaptureLoopbackResponse unreachable;
+    unreachable.dropBeforeHead = true;
+
+    struct Step {
+        const char *name;
+        CaptureLoopbackResponse answer;
+        bool unreachable;
+    };
+    const Step steps[] = {
+        { "cut off before any answer", unreachable, true },
+        { "cut off again", unreachable, true },
+        { "a stream", CaptureLoopbackResponse::stream({ partialLine }), false },
+        { "cut off", unreachable, true },
+        { "refused by the server", CaptureLoopbackResponse::json(503, R"({"code":"BUSY"})"), false },
+    };
+    int submitted = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        // Every request is answered so, the transport's own second try at a dropped one too.
+        server.setFallback(step.answer);
+        model.queue().setInputText(QStringLiteral("run %1").arg(++submitted));
+        model.queue().submit(CaptureEntryPoint::main);
+        ASSERT_TRUE(test::waitFor([&] { return model.queue().state().kind() == CaptureState::Kind::failed; }));
+        EXPECT_EQ(reachability.isUnreachable(), step.unreachable)
+            << model.queue().state().error()->code().toStdString();
+        model.queue().cancelTranslation();
+    }
 }
 
 } // namespace

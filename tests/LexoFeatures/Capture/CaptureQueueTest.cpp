@@ -62,6 +62,46 @@ TEST(CaptureQueueTest, BlankInputChangesNothing)
     EXPECT_EQ(states.size(), 0);
 }
 
+// The backend refuses a text longer than it takes: such input is never sent, so it is never lost.
+// What counts is the text as it would be sent, after normalisation.
+TEST(CaptureQueueTest, InputLongerThanTheBackendTakesStaysInTheFieldAndIsNotSent)
+{
+    struct Case {
+        const char *name;
+        QString input;
+        qsizetype length;
+        bool sent;
+    };
+    const QString limit(CaptureTurnQueue::maxQueryLength, u'a');
+    const Case cases[] = {
+        { "pasted, 629 characters", QString(629, u'x'), 629, false },
+        { "one over", limit + u'a', CaptureTurnQueue::maxQueryLength + 1, false },
+        { "exactly the limit", limit, CaptureTurnQueue::maxQueryLength, true },
+        { "over only before its spaces collapse",
+            QStringLiteral("  ") + limit.left(250) + QStringLiteral("     ") + limit.left(249)
+                + QStringLiteral("\n\n  "),
+            CaptureTurnQueue::maxQueryLength, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureRig rig;
+        QSignalSpy ticks(&rig.queue(), &CaptureTurnQueue::submitTickChanged);
+        rig.queue().setInputText(c.input);
+        EXPECT_EQ(rig.queue().inputLength(), c.length);
+        EXPECT_EQ(rig.queue().isInputTooLong(), !c.sent);
+        EXPECT_EQ(rig.vm().isInputTooLong(), !c.sent);
+        rig.queue().submit(CaptureEntryPoint::main);
+        EXPECT_EQ(rig.translation.queries.size(), c.sent ? 1 : 0);
+        EXPECT_EQ(rig.queue().inputText(), c.sent ? QString() : c.input);
+        EXPECT_EQ(ticks.size(), c.sent ? 1 : 0);
+        EXPECT_EQ(rig.queue().state().kind(), c.sent ? CaptureState::Kind::submitting : CaptureState::Kind::idle);
+        if (c.sent) {
+            EXPECT_EQ(rig.queue().inputLength(), 0);
+            EXPECT_FALSE(rig.queue().isInputTooLong());
+        }
+    }
+}
+
 TEST(CaptureQueueTest, SubmitsWhileStreamingRunInOrderEachWithItsOwnTurn)
 {
     CaptureRig rig;

@@ -330,6 +330,27 @@ TEST_F(CaptureSaveTest, PickingTheLastUsedGroupStoresAndPushesNothing)
     EXPECT_FALSE(view->saveFlow()->showingGroupPicker());
 }
 
+// Pushing the picked group as the account's default library is nobody's wait: when the account
+// refuses it the local choice stands, and the failure is logged and reported once, not swallowed.
+TEST_F(CaptureSaveTest, ARefusedDefaultLibraryPushKeepsTheChoiceAndIsLoggedAndReportedOnce)
+{
+    settingsSync.pushFails = true;
+    library.held = { libraryGroup("g1", QStringLiteral("雅思")), libraryGroup("g2", QStringLiteral("托福")) };
+    defaults.setValue(CaptureSaveFlow::lastUsedGroupIDKey, QStringLiteral("g1"));
+    restore({ QStringLiteral("A") });
+    LogCapture log;
+    view->saveFlow()->presentGroupPickerForChange(turn(QStringLiteral("A")));
+    settle();
+    view->saveFlow()->groupPicker()->pick(QStringLiteral("g2"));
+    settle();
+    EXPECT_EQ(settingsSync.defaultLibraries, QStringList { QStringLiteral("g2") });
+    EXPECT_EQ(view->saveFlow()->lastUsedGroupID(), QStringLiteral("g2"));
+    EXPECT_EQ(
+        log.count(QStringLiteral("push defaultLibraryId failed · network.http_503"), QStringLiteral("lexo.sync")), 1);
+    ASSERT_EQ(rig.reporter.captures.size(), 1);
+    EXPECT_EQ(rig.reporter.captures.first().hint, QStringLiteral("push defaultLibraryId"));
+}
+
 TEST_F(CaptureSaveTest, ACancelledChangeLeavesNothingPendingForTheNextPickerSave)
 {
     library.held = { libraryGroup("g1", QStringLiteral("雅思")) };

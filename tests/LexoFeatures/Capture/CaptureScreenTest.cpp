@@ -431,7 +431,35 @@ TEST_F(CaptureScreenTest, ScrollingAwayStopsFollowingAndTheButtonOrANewSubmissio
     ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("jumpToLatestButton")) == nullptr; }));
 }
 
-TEST_F(CaptureScreenTest, TheTimelineEdgesShowTheWindowBackgroundUnchanged)
+// Wherever the user stops once the jump-to-latest button shows, it covers no card's save mark: the
+// newest turn's is just above the foot the moment the button comes.
+TEST_F(CaptureScreenTest, TheJumpToLatestButtonLeavesEverySaveMarkFree)
+{
+    show(rig.vm());
+    restore(30);
+    ASSERT_TRUE(waitFor([&] { return distanceToBottom() <= 1.0; }));
+    wheelAway(130);
+    auto *l = qobject_cast<QQuickItem *>(list());
+    const auto rect
+        = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    for (double away = 125; away <= 425; away += 15) {
+        l->setProperty("contentY",
+            l->property("originY").toDouble() + l->property("contentHeight").toDouble() - l->height() - away);
+        QQuickItem *button = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (button = shown(QStringLiteral("jumpToLatestButton"))) != nullptr; })) << away;
+        render();
+        const QRectF jump = rect(button);
+        const QRectF seen = rect(l);
+        for (QQuickItem *mark : visibleNamed(l, QStringLiteral("saveToggle"))) {
+            if (rect(mark).intersects(seen)) {
+                EXPECT_FALSE(rect(mark).intersects(jump)) << away;
+            }
+        }
+    }
+    capture(QStringLiteral("jump-button"));
+}
+
+TEST_F(CaptureScreenTest, TheTimelineEdgesShowTheWindowBackgroundUnchangedXcb)
 {
     show(rig.vm());
     restore(30);
@@ -465,7 +493,7 @@ TEST_F(CaptureScreenTest, TheTimelineEdgesShowTheWindowBackgroundUnchanged)
     EXPECT_TRUE(content);
 }
 
-TEST_F(CaptureScreenTest, AnEmptyTimelineKeepsNoFadeLayerUntilItHoldsTurns)
+TEST_F(CaptureScreenTest, AnEmptyTimelineKeepsNoFadeLayerUntilItHoldsTurnsXcb)
 {
     show(rig.vm());
     render();
@@ -479,7 +507,7 @@ TEST_F(CaptureScreenTest, AnEmptyTimelineKeepsNoFadeLayerUntilItHoldsTurns)
     EXPECT_TRUE(layered());
 }
 
-TEST_F(CaptureScreenTest, AFailedTurnShowsItsBannerWithoutCancelAndRetriesOnlyWhenItMay)
+TEST_F(CaptureScreenTest, AFailedTurnShowsItsBannerWithoutCancelAndRetriesOnlyWhenItMayXcb)
 {
     struct Case {
         const char *name;
@@ -550,6 +578,62 @@ TEST_F(CaptureScreenTest, TheDockShowsTheMicForBlankTextAndReturnQueuesWhileStre
     ASSERT_EQ(rig.sync.upserts.size(), 2);
     EXPECT_EQ(rig.sync.upserts.at(0).entryPoint, CaptureEntryPoint::main);
     EXPECT_EQ(rig.sync.upserts.at(1).entryPoint, CaptureEntryPoint::main);
+}
+
+// A pasted text longer than the backend takes says so beside the field before anything is sent:
+// its length against the limit, the send button off, and Return keeps the text in the field. Cut to
+// the limit, it goes as any text. The floating panel shows the same dock.
+TEST_F(CaptureScreenTest, APastedTextTooLongShowsItsLengthAndStaysInTheFieldUntilShortened)
+{
+    FloatingFocusCoordinator coordinator;
+    for (FloatingFocusCoordinator *panel : { static_cast<FloatingFocusCoordinator *>(nullptr), &coordinator }) {
+        SCOPED_TRACE(panel ? "floating panel" : "main window");
+        CaptureRig &local = freshRig();
+        show(local.vm(), panel);
+        const QString pasted = QStringLiteral("The quick brown fox. ").repeated(30).left(629);
+        QGuiApplication::clipboard()->setText(pasted);
+        loader.click(input());
+        loader.key(Qt::Key_V, Qt::ControlModifier);
+        render();
+        ASSERT_EQ(input()->property("text").toString(), pasted);
+        QQuickItem *count = shown(QStringLiteral("inputLengthOverLimit"));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->property("text").toString(), QStringLiteral("629/500"));
+        QQuickItem *send = shown(QStringLiteral("sendButton"));
+        ASSERT_NE(send, nullptr);
+        EXPECT_FALSE(send->isEnabled());
+        if (!panel)
+            capture(QStringLiteral("tooLong"));
+
+        for (int press = 0; press < 3; ++press) {
+            loader.key(Qt::Key_Return);
+            loader.key(Qt::Key_Return, Qt::ControlModifier);
+            settle();
+        }
+        loader.click(send);
+        settle();
+        EXPECT_TRUE(local.translation.queries.isEmpty());
+        EXPECT_EQ(input()->property("text").toString(), pasted);
+        EXPECT_EQ(local.vm().inputText(), pasted);
+        EXPECT_NE(shown(QStringLiteral("inputLengthOverLimit")), nullptr);
+        EXPECT_TRUE(input()->hasActiveFocus());
+
+        // Cut to the limit: the count goes and Return sends it.
+        loader.key(Qt::Key_End);
+        for (int i = 0; i < 129; ++i)
+            loader.key(Qt::Key_Backspace);
+        render();
+        EXPECT_EQ(shown(QStringLiteral("inputLengthOverLimit")), nullptr);
+        QQuickItem *shortened = shown(QStringLiteral("sendButton"));
+        ASSERT_NE(shortened, nullptr);
+        EXPECT_TRUE(shortened->isEnabled());
+        loader.key(Qt::Key_Return);
+        settle();
+        EXPECT_EQ(local.translation.queries, QStringList { pasted.left(500).trimmed() });
+        EXPECT_EQ(input()->property("text").toString(), QString());
+        local.queue().cancelTranslation();
+        settle();
+    }
 }
 
 TEST_F(CaptureScreenTest, TheFloatingPanelSubmitsAsFloatingAndItsFocusTickFocusesAndJumps)
@@ -663,7 +747,7 @@ TEST_F(CaptureScreenTest, TheChipsFollowTheStoredPreferencesOfTheTurnsKind)
     EXPECT_FALSE(view->tagSheet()->shown());
 }
 
-TEST_F(CaptureScreenTest, TheMicrophoneRecordsSendsLongEnoughRecordingsAndAlertsWithoutADevice)
+TEST_F(CaptureScreenTest, TheMicrophoneRecordsSendsLongEnoughRecordingsAndAlertsWithoutADeviceXcb)
 {
     show(rig.vm());
     restore(2);

@@ -110,16 +110,7 @@ protected:
     // Clicks the characters `text` inside the block text item `name`, where they are drawn.
     void clickText(const char *name, const QString &text)
     {
-        auto *edit = item(name);
-        ASSERT_TRUE(edit);
-        QString plain;
-        QMetaObject::invokeMethod(
-            edit, "getText", Q_RETURN_ARG(QString, plain), Q_ARG(int, 0), Q_ARG(int, edit->property("length").toInt()));
-        const int at = int(plain.indexOf(text));
-        ASSERT_GE(at, 0) << plain.toStdString();
-        QRectF rect;
-        QMetaObject::invokeMethod(edit, "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, at + 1));
-        loader.click(edit, rect.center());
+        loader.clickText(item(name), text);
         test::settle();
     }
 };
@@ -203,6 +194,28 @@ TEST_F(AgentRootViewTest, OnlyWebAndMailLinksOpen)
     EXPECT_TRUE(h.log.contains(QStringLiteral("Chat link not opened · file")));
     clickText("answerText_0", QStringLiteral("there"));
     EXPECT_EQ(links.opened, (QList<QUrl> { QUrl(QStringLiteral("http://example.com/x")) }));
+}
+
+TEST_F(AgentRootViewTest, AMarkedWordOpensAsWrittenWithItsEscapesAndBackslashes)
+{
+    load(h.model);
+    ask(QStringLiteral("words"));
+    reply({ ChatStreamEvent::text(QStringLiteral("Say `100%25 sure`, not `50% off`; type `C:\\` there.")),
+        ChatStreamEvent::done() });
+    capture(QStringLiteral("escapedWords"));
+    QString shown;
+    auto *text = item("answerText_0");
+    ASSERT_TRUE(text);
+    QMetaObject::invokeMethod(
+        text, "getText", Q_RETURN_ARG(QString, shown), Q_ARG(int, 0), Q_ARG(int, text->property("length").toInt()));
+    EXPECT_EQ(shown, QStringLiteral("Say 100%25 sure, not 50% off; type C:\\ there."));
+    QStringList opened;
+    for (const QString &word : { QStringLiteral("100%25 sure"), QStringLiteral("50% off"), QStringLiteral("C:\\") }) {
+        clickText("answerText_0", word);
+        opened.append(h.model.wordHistory().constLast().word);
+    }
+    EXPECT_EQ(opened, (QStringList { "100%25 sure", "50% off", "C:\\" }));
+    EXPECT_TRUE(links.opened.isEmpty());
 }
 
 TEST_F(AgentRootViewTest, TheTrailingControlFollowsSendingTextAndVoice)

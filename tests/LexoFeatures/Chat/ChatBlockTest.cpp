@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace lexo {
@@ -25,6 +26,14 @@ StyledText styled(std::initializer_list<Run> runs)
 Run plainRun(const char *text)
 {
     return { QString::fromUtf8(text) };
+}
+
+// This thread's processor time in milliseconds.
+double chatThreadMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
 }
 
 TEST(ChatBlock, EachLineGivesOneBlock)
@@ -121,8 +130,11 @@ TEST(ChatBlock, BacktickSpansBecomeWordLinksOrPlainText)
 
 TEST(ChatBlock, AWordSurvivesItsLink)
 {
-    for (const char *word : { "ice cream", "don't", "well-known", "naïve", "go 走 quickly", "50% off", "a/b?c#d",
-             "e\u0301t\u00e9", "(x)" }) {
+    // Every "%" of a word outlives both decodings of its link; a backslash before the link's "]"
+    // does not escape it.
+    for (const char *word :
+        { "ice cream", "don't", "well-known", "naïve", "go 走 quickly", "50% off", "a/b?c#d", "e\u0301t\u00e9", "(x)",
+            "100%25 sure", "a%41", "a%2", "%%a", "%C3%A9t%C3%A9", "C:\\", "end\\\\", "a\\b" }) {
         SCOPED_TRACE(word);
         const QString text = QString::fromUtf8(word);
         const std::optional<QString> link = ChatBlock::link(text);
@@ -220,6 +232,47 @@ TEST(InlineMarkdownParser, StylesLinksAndCodeFollowTheInlineRules)
     }
 }
 
+TEST(InlineMarkdownParser, ANullCharacterBesideADelimiterIsNoWhiteSpace)
+{
+    // U+0000 is an ordinary character: a run beside it flanks as it would beside a letter.
+    const QString nul(QChar(0));
+    struct NulCase {
+        QString line;
+        StyledText text;
+    };
+    const QList<NulCase> cases {
+        { QString(u"_a_" + nul + u"b"), styled({ { QString(u"_a_" + nul + u"b") } }) },
+        { QString(u"a*" + nul + u"b*"), styled({ plainRun("a"), { QString(nul + u"b"), chatItalic } }) },
+        { QString(u"*a" + nul + u"*"), styled({ { QString(u"a" + nul), chatItalic } }) },
+        { QString(u"*a *" + nul), styled({ { QString(u"*a *" + nul) } }) },
+    };
+    for (const NulCase &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const StyledText parsed = InlineMarkdownParser::parse(c.line);
+        EXPECT_EQ(parsed, c.text) << parsed.description().toStdString();
+    }
+}
+
+TEST(InlineMarkdownParser, AClosersFailedSearchHidesNoOpenerThatComesLater)
+{
+    // A closer that found no opener keeps later closers of its kind from looking below it; runs
+    // that leave the stack afterwards must not move that floor above openers pushed since.
+    struct FloorCase {
+        const char *line;
+        StyledText text;
+    };
+    const QList<FloorCase> cases {
+        { "*a_*_a_", styled({ { QStringLiteral("a_a"), chatItalic } }) },
+        { "_*_*a*a", styled({ { QStringLiteral("*a"), chatItalic }, plainRun("a") }) },
+        { "_a*_*(*", styled({ { QStringLiteral("a*("), chatItalic } }) },
+    };
+    for (const FloorCase &c : cases) {
+        SCOPED_TRACE(c.line);
+        const StyledText parsed = InlineMarkdownParser::parse(QString::fromUtf8(c.line));
+        EXPECT_EQ(parsed, c.text) << parsed.description().toStdString();
+    }
+}
+
 TEST(InlineMarkdownParser, RichTextEscapesEveryRunAndTarget)
 {
     const StyledText text = ChatBlock::inlineText(QStringLiteral("<b>x</b> **&** [go](javascript:\"><img>)"));
@@ -248,20 +301,54 @@ TEST(InlineMarkdownParser, HostileAnswersParseQuickly)
     };
     // Processor time of this thread, not wall time: a loaded machine must not fail the check, a
     // quadratic parse (minutes for these inputs) must.
-    const auto threadMs = [] {
-        timespec now {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
-    };
     for (const HostileCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const double start = threadMs();
+        const double start = chatThreadMs();
         const QList<ChatBlock> blocks = ChatBlock::parse(c.text);
-        EXPECT_LT(threadMs() - start, 5000);
+        EXPECT_LT(chatThreadMs() - start, 5000);
         EXPECT_LE(blocks.size(), 1);
     }
     // The characters of a line stay, whatever markup they hold.
     EXPECT_EQ(ChatBlock::parse(QString(5000, u'[')).constFirst().text().text(), QString(5000, u'['));
+}
+
+TEST(InlineMarkdownParser, LinesThatCostOnePassPerMarkParseInLinearTime)
+{
+    // Shapes a naive parser answers in quadratic time: every "]" reading an unclosed title to the
+    // line's end, every pair of nested emphasis restyling all that lies between, every link
+    // disabling each earlier "[".
+    struct ShapeCase {
+        const char *name;
+        QString unit;
+        QString tail;
+    };
+    const QList<ShapeCase> shapes {
+        { "unclosed titles", QStringLiteral("[](x ("), {} },
+        { "nested emphasis", QStringLiteral("*a "), QStringLiteral("a* ") },
+        { "links after open brackets", QStringLiteral("[[a](u)"), {} },
+    };
+    // The least processor time of a few parses: what the parse costs, whatever else the machine
+    // does meanwhile.
+    const auto parseMs = [&](const QString &line) {
+        double least = 0;
+        for (int round = 0; round < 3; ++round) {
+            const double start = chatThreadMs();
+            const StyledText parsed = InlineMarkdownParser::parse(line);
+            const double spent = chatThreadMs() - start;
+            EXPECT_FALSE(parsed.runs().isEmpty());
+            least = round == 0 ? spent : std::min(least, spent);
+        }
+        return least;
+    };
+    constexpr int chatLineUnits = 6000;
+    for (const ShapeCase &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const auto line = [&](int units) { return QString(shape.unit.repeated(units) + shape.tail.repeated(units)); };
+        const double once = parseMs(line(chatLineUnits));
+        const double fourTimes = parseMs(line(4 * chatLineUnits));
+        // Linear: about 4 times as long; quadratic: 16 times.
+        EXPECT_LT(fourTimes, 8 * std::max(once, 0.5)) << once << " ms, then " << fourTimes << " ms";
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "LexoFeatures/Capture/CaptureSaveFakes.h"
 #include "LexoFeatures/Chat/ChatFakes.h"
 
+#include "support/Await.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
 #include "support/Settle.h"
@@ -26,6 +27,8 @@
 #include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace lexo {
 namespace {
@@ -335,6 +338,76 @@ TEST_F(ChatWordCardLayerTest, SavingShowsItsProgressItsFailureAndTheGroupPicker)
     EXPECT_EQ(h.uploads.uploads.last().groupID, QStringLiteral("g1"));
 }
 
+// A saved card goes with its save spinner, however it goes (a new conversation, a sign-out), over and
+// over, without a warning; the strip then shows the next card's groups, not the account's before.
+TEST_F(ChatWordCardLayerTest, ASavedCardGoesQuietlyWithANewConversationOrASignOut)
+{
+    load();
+    const struct {
+        const char *name;
+        std::function<void()> end;
+    } ways[] = {
+        { "new conversation", [this] { h.model.newConversation(); } },
+        { "sign-out", [this] { test::await(h.model.resetForSignOut()); } },
+        { "new conversation again", [this] { h.model.newConversation(); } },
+        { "sign-out again", [this] { test::await(h.model.resetForSignOut()); } },
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        openLoaded(QStringLiteral("run"));
+        ASSERT_TRUE(test::waitFor([&] { return !h.model.groups().isEmpty(); }));
+        h.uploads.holdUploads = true;
+        h.model.saveCardTo(QStringLiteral("g1"));
+        drawn();
+        ASSERT_TRUE(inCard(QStringLiteral("saveSpinner")));
+        h.uploads.heldUploads.takeLast().succeed(true);
+        h.uploads.holdUploads = false;
+        drawn();
+        ASSERT_EQ(h.model.currentCard()->saveState.kind(), ChatCardSaveState::Kind::saved);
+        way.end();
+        drawn();
+        rest();
+        EXPECT_FALSE(item(QStringLiteral("cardStrip")) && item(QStringLiteral("cardStrip"))->isVisible());
+    }
+}
+
+// A word the lookup finds in the library shows "已在词库" beside a filled bookmark; a save with the
+// pointer resting on the toggle shows the saved state's tooltip, not the one it had before.
+TEST_F(ChatWordCardLayerTest, AWordAlreadyInTheLibraryLooksSavedAndASaveNamesTheNewState)
+{
+    load();
+    open(QStringLiteral("harbor"));
+    TranslateResult result = stripResult(QStringLiteral("harbor"));
+    result.alreadyInLibraryGroupName = QStringLiteral("雅思核心词");
+    answer(result);
+    QQuickItem *tag = inCard(QStringLiteral("alreadyInLibraryTag"));
+    ASSERT_TRUE(tag);
+    EXPECT_TRUE(tag->isVisible());
+    QQuickItem *toggle = inCard(QStringLiteral("saveToggle"));
+    ASSERT_TRUE(toggle);
+    const auto bookmark = [toggle] {
+        for (QQuickItem *child : toggle->findChildren<QQuickItem *>()) {
+            if (child->isVisible() && child->property("symbol").isValid())
+                return child->property("symbol").toString();
+        }
+        return QString();
+    };
+    EXPECT_EQ(bookmark(), QStringLiteral("bookmark.fill"));
+    rest();
+    capture(QStringLiteral("alreadyInLibrary"));
+
+    h.defaults.setValue(LexoSettingsKeys::captureLastUsedGroupID, QStringLiteral("g3"));
+    QTest::mouseMove(loader.window(), toggle->mapToScene(QPointF(14, 14)).toPoint());
+    loader.click(toggle);
+    drawn();
+    ASSERT_EQ(h.model.currentCard()->saveState.kind(), ChatCardSaveState::Kind::saved);
+    EXPECT_EQ(bookmark(), QStringLiteral("bookmark.fill"));
+    EXPECT_TRUE(test::waitFor([&] {
+        return test::tooltipFullyShown(loader.window()->contentItem(), QStringLiteral("已保存 · 点击取消保存"));
+    })) << "the saved card's toggle still offers to save";
+    capture(QStringLiteral("savedTooltip"));
+}
+
 TEST_F(ChatWordCardLayerTest, ACardsChipsFollowTheStoredPreferencesOfItsKind)
 {
     load();
@@ -370,7 +443,7 @@ TEST_F(ChatWordCardLayerTest, ACardsChipsFollowTheStoredPreferencesOfItsKind)
     EXPECT_EQ(inCard(QStringLiteral("tagChip1")), nullptr) << "the strip follows the stored setting";
 }
 
-TEST_F(ChatWordCardLayerTest, TheStripsEndsFadeOutToWhatLiesBehindIt)
+TEST_F(ChatWordCardLayerTest, TheStripsEndsFadeOutToWhatLiesBehindItXcb)
 {
     load();
     openLoaded(QStringLiteral("run"));

@@ -24,6 +24,9 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 
+#include <functional>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 namespace lexo {
@@ -424,6 +427,111 @@ TEST_F(ChatWordCardsTest, GroupsLoadOnceAndAFailureTriesAgainLater)
     EXPECT_EQ(library.groupFetches, 3);
     EXPECT_EQ(groups.count(), 1);
     EXPECT_EQ(model.groupValues().constFirst().toMap().value(QStringLiteral("id")), QStringLiteral("g1"));
+}
+
+// A sign-out in the middle of each kind of work, one after another on the same model: nothing of
+// the account that ended stays, and what was on its way for it changes nothing of the next one's
+// (not its cards, its group list or the group its saves go to).
+TEST_F(ChatWordCardsTest, ASignOutForgetsTheAccountAndWhatWasOnItsWayForIt)
+{
+    struct OnItsWay {
+        const char *name;
+        // Starts the work on the account about to sign out.
+        std::function<void()> start;
+        // Ends it, after the sign-out and once the next account opened the same word.
+        std::function<void()> end;
+    };
+    const QList<OnItsWay> cases {
+        { "a reply streaming",
+            [this] {
+                model.send(QStringLiteral("and walk?"));
+                chat.reply().push(ChatStreamEvent::text(QStringLiteral("Walk is")));
+                test::settle();
+            },
+            [this] {
+                chat.reply().push(ChatStreamEvent::text(QStringLiteral(" slow.")));
+                chat.reply().push(ChatStreamEvent::done());
+            } },
+        { "a save",
+            [this] {
+                capture.holdUploads = true;
+                model.saveCardTo(QStringLiteral("g-old"));
+            },
+            [this] {
+                capture.holdUploads = false;
+                ASSERT_FALSE(capture.heldUploads.isEmpty());
+                capture.heldUploads.takeLast().succeed(true);
+            } },
+        { "a failing removal",
+            [this] {
+                test::await(model.runSaveCard(QStringLiteral("g-old")));
+                library.holdDeletes = true;
+                library.deleteError = std::shared_ptr<const LexoError>(test::serverDown().clone());
+                model.unsaveCard();
+            },
+            [this] {
+                library.holdDeletes = false;
+                library.releaseDeletes();
+                library.heldDeletes = {};
+            } },
+        { "a group load",
+            [this] {
+                library.holdFetches = true;
+                model.loadGroups();
+            },
+            [this] {
+                library.holdFetches = false;
+                library.groups = { test::libraryGroup(QStringLiteral("g-old"), QStringLiteral("旧词库")) };
+                ASSERT_FALSE(library.heldFetches.isEmpty());
+                library.heldFetches.takeLast().succeed(true);
+            } },
+    };
+    for (const OnItsWay &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The account's conversation, a card of it and its group list.
+        library.groups = { test::libraryGroup(QStringLiteral("g-old"), QStringLiteral("旧词库")) };
+        model.send(QStringLiteral("What does run mean?"));
+        chat.reply().push(ChatStreamEvent::start(QStringLiteral("conv-old")));
+        chat.reply().push(ChatStreamEvent::done());
+        test::settle();
+        openLoaded(QStringLiteral("run"));
+        if (std::string_view(c.name) != "a group load")
+            test::await(model.runLoadGroups());
+        c.start();
+
+        test::await(model.resetForSignOut());
+        EXPECT_TRUE(model.messages().isEmpty());
+        EXPECT_EQ(model.conversationId(), std::nullopt);
+        EXPECT_FALSE(model.isSending());
+        EXPECT_TRUE(model.wordHistory().isEmpty());
+        EXPECT_EQ(model.wordIndex(), std::nullopt);
+        EXPECT_TRUE(model.groups().isEmpty());
+        const std::optional<QString> lastUsedGroup = defaults.string(LexoSettingsKeys::captureLastUsedGroupID);
+
+        // The next account opens the same word; then the old work ends.
+        openLoaded(QStringLiteral("run"));
+        c.end();
+        test::settle();
+        EXPECT_TRUE(model.messages().isEmpty());
+        EXPECT_EQ(words(), QStringList { QStringLiteral("run") });
+        EXPECT_EQ(card(QStringLiteral("run")).saveState, ChatCardSaveState::idle());
+        EXPECT_TRUE(model.groups().isEmpty());
+        EXPECT_EQ(defaults.string(LexoSettingsKeys::captureLastUsedGroupID), lastUsedGroup);
+
+        // Its groups are fetched anew, and its first question starts a conversation of its own.
+        library.groups = { test::libraryGroup(QStringLiteral("g-next"), QStringLiteral("收集箱")) };
+        const int fetches = library.groupFetches;
+        test::await(model.runLoadGroups());
+        EXPECT_EQ(library.groupFetches, fetches + 1);
+        ASSERT_EQ(model.groups().size(), 1);
+        EXPECT_EQ(model.groups().constFirst().id, QStringLiteral("g-next"));
+        model.send(QStringLiteral("hello?"));
+        EXPECT_EQ(chat.turns.constLast().conversationId, std::nullopt);
+        chat.reply().push(ChatStreamEvent::done());
+        test::settle();
+        test::await(model.resetForSignOut());
+        library.deleteError.reset();
+    }
 }
 
 // Lookup and save against the server: the stream's lines and the capture body.

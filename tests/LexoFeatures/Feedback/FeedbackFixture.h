@@ -7,6 +7,7 @@
 
 #include "support/LoopbackServer.h"
 #include "support/WaitFor.h"
+#include "support/fakes/IdentityFakes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -181,7 +182,8 @@ struct FeedbackHarness {
     FeedbackService service { client,
         FeedbackService::Metadata::make(QStringLiteral("1.0.0"), QStringLiteral("zh_CN"), LexoRegion::intl) };
     TrackedFeedback tracked { service };
-    FeedbackViewModel model { tracked };
+    FakeCrashReporter reporter;
+    FeedbackViewModel model { tracked, reporter };
 
     [[nodiscard]] int requestsTo(const QByteArray &path) const
     {

@@ -3,7 +3,9 @@
 #include "LexoServices/account/Feedbacking.h"
 
 #include "support/Await.h"
+#include "support/LogCapture.h"
 #include "support/Settle.h"
+#include "support/WaitFor.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -52,6 +54,25 @@ TEST_F(FeedbackViewModelTest, ALoadTakesTheThreadAndMarksItReadThenASendPostsThe
     EXPECT_EQ(model.draft(), QString());
     EXPECT_FALSE(model.isSending());
     EXPECT_FALSE(model.canSend());
+}
+
+// The read mark is work nobody waits for: its failure shows nowhere, but it is logged and reported
+// once, not swallowed.
+TEST_F(FeedbackViewModelTest, AFailedReadMarkShowsNowhereButIsLoggedAndReportedOnce)
+{
+    test::LogCapture log;
+    backend.setRead({ 400, 0 });
+    loadThread({ FeedbackBackend::message("m1", "dev", "你好") });
+    ASSERT_TRUE(test::waitFor([&] { return tracked.running() == 0; }));
+    test::settle();
+    EXPECT_FALSE(model.hasError());
+    EXPECT_EQ(log.count(QStringLiteral("Feedback thread mark read failed · network.http_400"),
+                  QStringLiteral("lexo.network")),
+        1)
+        << log.allText().toStdString();
+    ASSERT_EQ(reporter.captures.size(), 1);
+    EXPECT_EQ(reporter.captures.first().code, QStringLiteral("network.http_400"));
+    EXPECT_EQ(reporter.captures.first().hint, QStringLiteral("Feedback thread mark read"));
 }
 
 TEST_F(FeedbackViewModelTest, SendsThatMakeNoRequest)
@@ -174,7 +195,8 @@ public:
 TEST(FeedbackViewModelForeignErrorTest, AForeignFailureIsTheSyncErrorWithItsTexts)
 {
     ForeignFailureFeedback service;
-    FeedbackViewModel model(service);
+    test::FakeCrashReporter reporter;
+    FeedbackViewModel model(service, reporter);
     test::await(model.runLoad());
     ASSERT_TRUE(model.hasError());
     EXPECT_EQ(model.lastErrorState().code, QStringLiteral("sync.unknown"));

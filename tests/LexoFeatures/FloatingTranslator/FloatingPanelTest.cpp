@@ -213,7 +213,7 @@ private:
     xcb_connection_t *m_connection;
 };
 
-TEST_F(FloatingPanelTest, OnX11ItAsksForEveryWorkspaceAndTheFocusWithTheSummoningKeysTime)
+TEST_F(FloatingPanelTest, OnX11ItAsksForEveryWorkspaceAndTheFocusWithTheSummoningKeysTimeXcb)
 {
     if (QGuiApplication::platformName() != u"xcb")
         GTEST_SKIP() << "X11 window requests are checked under Xvfb";

@@ -20,6 +20,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest/QTest>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,54 @@ TEST_F(FloatingTranslatorContentTest, TheTranslateScreenFillsThePanelUnderTheHea
     QSignalSpy collapses(root, SIGNAL(collapse()));
     loader.click(collapse);
     EXPECT_EQ(collapses.count(), 1);
+}
+
+// The first turn of a short timeline and the newest one, held near the top after a translation, rest
+// below the scrim: their time clear of the header's buttons, their save mark not faded by the scrim.
+TEST_F(FloatingTranslatorContentTest, TheFirstAndTheNewestTurnRestBelowTheScrimAndItsButtons)
+{
+    load();
+    restore(1);
+    QQuickItem *scrim = shown("floatingScrim");
+    ASSERT_NE(scrim, nullptr);
+    const double scrimFoot = scrim->mapRectToScene(QRectF(0, 0, scrim->width(), scrim->height())).bottom();
+    const auto rect
+        = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    // The topmost or the lowest card on screen.
+    const auto card = [&](bool newest) {
+        QList<QQuickItem *> cards = visibleNamed(root, QStringLiteral("turnCard"));
+        std::sort(
+            cards.begin(), cards.end(), [&](QQuickItem *a, QQuickItem *b) { return rect(a).top() < rect(b).top(); });
+        return cards.isEmpty() ? nullptr : newest ? cards.last() : cards.first();
+    };
+    const auto restsBelow = [&](QQuickItem *turn) {
+        const QRectF time = rect(visibleNamed(turn, QStringLiteral("metaTime")).value(0));
+        const QRectF mark = rect(visibleNamed(turn, QStringLiteral("saveToggle")).value(0));
+        for (const char *button : { "floatingCollapseButton", "floatingPinButton" })
+            EXPECT_FALSE(time.intersects(rect(shown(button)))) << button;
+        EXPECT_GE(time.top(), scrimFoot);
+        EXPECT_GE(mark.top(), scrimFoot);
+    };
+    QQuickItem *first = card(false);
+    ASSERT_NE(first, nullptr);
+    restsBelow(first);
+    EXPECT_EQ(shown("jumpToLatestButton"), nullptr) << "the timeline rests at its foot";
+    capture(QStringLiteral("firstTurn"));
+
+    // A finished translation stands near the top, where the next one streams.
+    loader.type(QStringLiteral("serendipity"));
+    loader.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitFor([&] { return rig.translation.streams.size() == 1; }));
+    rig.translation.streams.first().push(QuickTranslateStreamEvent::done(test::result(QStringLiteral("serendipity"))));
+    ASSERT_TRUE(test::waitFor([&] { return rig.timeline().items().size() == 2; }));
+    ASSERT_TRUE(test::waitFor([&] {
+        QQuickItem *newest = card(true);
+        return newest && newest->property("word").toString() == u"serendipity"
+            && rect(newest).top() < rect(root).center().y();
+    }));
+    render();
+    restsBelow(card(true));
+    capture(QStringLiteral("newestTurn"));
 }
 
 TEST_F(FloatingTranslatorContentTest, ThePinnedHeaderShowsItsHelpOverTheTimeline)

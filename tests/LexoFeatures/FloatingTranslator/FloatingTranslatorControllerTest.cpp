@@ -233,6 +233,33 @@ TEST_F(FloatingTranslatorControllerTest, WithoutAChinaSessionTextIsDroppedUntilA
     EXPECT_EQ(capture.translation.queries, QStringList { QStringLiteral("word") });
 }
 
+// The notice without a session says to open the panel again once the network is back: each opening
+// without a session asks for one, and none is asked for once there is one.
+TEST_F(FloatingTranslatorControllerTest, OpeningThePanelWithoutAChinaSessionAsksForOne)
+{
+    test::GateAccountModel account(clock);
+    account.start();
+    ASSERT_TRUE(test::waitFor([&] { return account.isKnown(); }));
+    make(Session::x11, &account);
+    for (int opening = 1; opening <= 3; ++opening) {
+        hotKeys.activate(HotKeyNames::toggleFloatingTranslator, QString());
+        settleTurns();
+        EXPECT_TRUE(panel().visible);
+        EXPECT_EQ(account.sessionNeeds, opening);
+        controller->closePanel();
+    }
+    hotKeys.activate(HotKeyNames::translateSelection, QString());
+    settleTurns();
+    EXPECT_EQ(account.sessionNeeds, 4);
+
+    account.session.setState(LexoAuthState::anonymous(QStringLiteral("u1")));
+    ASSERT_TRUE(test::waitFor([&] { return account.hasSession(); }));
+    controller->closePanel();
+    hotKeys.activate(HotKeyNames::toggleFloatingTranslator, QString());
+    settleTurns();
+    EXPECT_EQ(account.sessionNeeds, 4);
+}
+
 TEST(FloatingPanelPlacementTest, ThePanelStartsTwentyInFromTheTopRightCorner)
 {
     const struct {

@@ -328,7 +328,7 @@ TEST_F(GroupPickerSheetTest, ACreationErrorStaysInTheFormUntilCancelAndANewOpenS
     createError.reset();
 }
 
-TEST_F(GroupPickerSheetTest, EscapeAndTheCancelButtonCallCancel)
+TEST_F(GroupPickerSheetTest, EscapeAndTheCancelButtonCallCancelXcb)
 {
     load(threeGroups(), true);
     QSignalSpy cancelled(state, &GroupPickerSheetState::cancelled);

@@ -12,7 +12,7 @@ using Row = ListeningSettingsPanelFormat::Row;
 TEST(ListeningSettingsPanelFormatTest, NumbersReadWithoutAFractionWhenWholeElseInTheirShortestForm)
 {
     const QList<std::pair<double, QString>> cases = { { 0, "0" }, { 1, "1" }, { 2, "2" }, { 0.5, "0.5" },
-        { 0.75, "0.75" }, { 1.05, "1.05" }, { 0.1 + 0.2, "0.30000000000000004" }, { 120, "120" } };
+        { 0.75, "0.75" }, { 1.05, "1.05" }, { 0.1 + 0.2, "0.3" }, { 120, "120" } };
     for (const auto &[value, text] : cases)
         EXPECT_EQ(ListeningSettingsPanelFormat::numberText(value), text) << value;
 }

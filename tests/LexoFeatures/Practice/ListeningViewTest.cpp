@@ -3,14 +3,19 @@
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/word/Pronunciation.h"
 #include "support/VisibleItems.h"
+#include "support/WaitFor.h"
 #include "support/fakes/FakeAudioPlayback.h"
 
+#include <QAbstractItemModel>
 #include <QJsonValue>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
 
 namespace lexo::test {
 namespace {
@@ -44,10 +49,21 @@ protected:
     {
         return visibleBelow(loader.window()->contentItem(), QString::fromLatin1(name));
     }
-    // The word rows as the user reads them: "~" marks a struck-through word, "*" the highlighted one.
+    // The word rows as the user reads them once they rest (a new order carries them to their places):
+    // "~" marks a struck-through word, "*" the highlighted one.
     QStringList rowTexts() const
     {
         QQuickTest::qWaitForPolish(loader.window(), 2000);
+        QQuickItem *words = item("listeningWordList");
+        const auto carrying = [words] {
+            for (const char *transition : { "move", "moveDisplaced" }) {
+                const auto *running = qvariant_cast<QObject *>(words->property(transition));
+                if (running && running->property("running").toBool())
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(test::waitFor([&] { return !carrying(); })) << "the rows never came to rest";
         QStringList texts;
         const QList<QQuickItem *> list = visibleBelow(item("listeningWordList"), QStringLiteral("listeningRow"));
         for (QQuickItem *row : list) {
@@ -267,6 +283,75 @@ TEST_F(ListeningViewTest, TheListToggleHidesTheListAndIsStoredForTheDrills)
     loader.click(item("transportShuffle"));
     EXPECT_TRUE(h.model->config().shuffle);
     EXPECT_TRUE(item("transportShuffle")->property("lit").toBool());
+}
+
+// Turning shuffle on or off carries the rows to their new places, time after time: right after the
+// new order the moved rows still stand away from their new places, then all come to rest in it.
+TEST_F(ListeningViewTest, ShufflingCarriesTheRowsToTheirNewPlaces)
+{
+    h.serve(QStringLiteral("g1"), { "a", "b", "c", "d", "e", "f", "g", "h" }, QStringLiteral("日常"));
+    show();
+    ASSERT_TRUE(
+        loader.waitForProperty(h.model.get(), "displayPhase", QVariant::fromValue(ListeningViewModel::Phase::ready)));
+    settle();
+    QQuickItem *list = item("listeningWordList");
+    ASSERT_TRUE(list);
+    // Each row's word and its top in the list, top to bottom.
+    const auto rows = [&] {
+        QList<std::pair<QString, double>> found;
+        for (QQuickItem *row : visibleBelow(list, QStringLiteral("listeningRow")))
+            found.append({ row->parentItem()->property("content").toString(), row->mapToItem(list, QPointF()).y() });
+        return found;
+    };
+    QList<double> places;
+    for (const auto &row : rows())
+        places.append(row.second);
+    ASSERT_EQ(places.size(), 8);
+    // The rows stand in the places they had at rest, each in one; their words in that order.
+    const auto atRest = [&](QStringList *order) {
+        const QList<std::pair<QString, double>> now = rows();
+        if (now.size() != places.size())
+            return false;
+        order->clear();
+        for (int i = 0; i < now.size(); ++i) {
+            if (std::abs(now[i].second - places[i]) > 0.5)
+                return false;
+            order->append(now[i].first);
+        }
+        return true;
+    };
+
+    // The words in the list's order, as the model holds them.
+    const auto modelOrder = [&] {
+        auto *model = qvariant_cast<QAbstractItemModel *>(list->property("model"));
+        const int content = model->roleNames().key("content");
+        QStringList words;
+        for (int row = 0; row < model->rowCount(); ++row)
+            words.append(model->index(row, 0).data(content).toString());
+        return words;
+    };
+
+    QStringList order;
+    ASSERT_TRUE(atRest(&order));
+    int carried = 0;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const QStringList before = order;
+        loader.click(item("transportShuffle"));
+        const QStringList after = modelOrder();
+        QQuickTest::qWaitForPolish(list);
+        const QList<std::pair<QString, double>> right = rows();
+        ASSERT_TRUE(test::waitFor([&] { return atRest(&order) && order == after; })) << "the rows never came to rest";
+        if (order == before)
+            continue; // a shuffle may draw the order it had
+        bool away = false;
+        for (const auto &row : right)
+            away = away || std::abs(row.second - places[order.indexOf(row.first)]) > 0.5;
+        EXPECT_TRUE(away) << "the rows jumped to their new places";
+        ++carried;
+    }
+    EXPECT_GE(carried, 2);
+    capture(QStringLiteral("shuffled"));
 }
 
 TEST_F(ListeningViewTest, TheLoopButtonShowsEachLoopModeBySymbolLightAndHelp)

@@ -208,7 +208,7 @@ protected:
     QQuickItem *keyboard = nullptr;
 };
 
-TEST_F(OnScreenKeyboardViewTest, TheKeyboardTakesTheLargestSizeThatFitsUpToItsCapAndCentres)
+TEST_F(OnScreenKeyboardViewTest, TheKeyboardTakesTheLargestSizeThatFitsUpToItsCapAndCentresXcb)
 {
     const struct {
         int width, height;
@@ -231,7 +231,7 @@ TEST_F(OnScreenKeyboardViewTest, TheKeyboardTakesTheLargestSizeThatFitsUpToItsCa
     }
 }
 
-TEST_F(OnScreenKeyboardViewTest, KeysTakeTheirWidthInUnitsWithBodiesInsetTwoPoints)
+TEST_F(OnScreenKeyboardViewTest, KeysTakeTheirWidthInUnitsWithBodiesInsetTwoPointsXcb)
 {
     show(580, 200); // u = 40
     const struct {
@@ -255,7 +255,7 @@ TEST_F(OnScreenKeyboardViewTest, KeysTakeTheirWidthInUnitsWithBodiesInsetTwoPoin
     EXPECT_EQ(body.front().topLeft(), capSceneRect("key_a").topLeft() + QPointF(2, 2));
 }
 
-TEST_F(OnScreenKeyboardViewTest, TheShadowPictureLiesUnderEveryBodyAndNoRepeaterIsInTheScene)
+TEST_F(OnScreenKeyboardViewTest, TheShadowPictureLiesUnderEveryBodyAndNoRepeaterIsInTheSceneXcb)
 {
     show(800, 300); // u = 52, with room under the keyboard
     const QRectF board = keyboardSceneRect(find("keyboard"));
@@ -308,7 +308,7 @@ TEST_F(OnScreenKeyboardViewTest, TheShadowPictureLiesUnderEveryBodyAndNoRepeater
     }
 }
 
-TEST_F(OnScreenKeyboardViewTest, OnlyTheTargetsKeyIsLitAndItsShiftKeyTinted)
+TEST_F(OnScreenKeyboardViewTest, OnlyTheTargetsKeyIsLitAndItsShiftKeyTintedXcb)
 {
     show(800, 300);
     const struct {
@@ -383,7 +383,7 @@ QColor keyboardOver(const QColor &color, const QColor &under)
         float(color.greenF() * a + under.greenF() * (1 - a)), float(color.blueF() * a + under.blueF() * (1 - a)));
 }
 
-TEST_F(OnScreenKeyboardViewTest, BodiesShowTheirFillInsideAHairlineEdge)
+TEST_F(OnScreenKeyboardViewTest, BodiesShowTheirFillInsideAHairlineEdgeXcb)
 {
     show(800, 300); // u = 52, the keyboard on whole points
     setTarget(keyboardTarget("key_n", "shiftL"));
@@ -446,7 +446,7 @@ Rectangle {
 }
 )";
 
-TEST_F(OnScreenKeyboardViewTest, ANewNextKeyRepaintsOnlyTheKeysItConcerns)
+TEST_F(OnScreenKeyboardViewTest, ANewNextKeyRepaintsOnlyTheKeysItConcernsXcb)
 {
     const double unit = 40;
     const auto rowsShowing = [unit](test::QmlLoader &loader, const QString &next, const QString &shift) {
@@ -513,7 +513,7 @@ TEST_F(OnScreenKeyboardViewTest, ANewNextKeyRepaintsOnlyTheKeysItConcerns)
     }
 }
 
-TEST_F(OnScreenKeyboardViewTest, ANewSizeAndANewKeyInOneFrameRepaintEveryKey)
+TEST_F(OnScreenKeyboardViewTest, ANewSizeAndANewKeyInOneFrameRepaintEveryKeyXcb)
 {
     const auto keyboardAt = [](test::QmlLoader &loader, int width, const QVariant &target) {
         QQuickItem *root = loader.loadItemText(kKeyboardScene, {}, 800, 300);
@@ -536,7 +536,7 @@ TEST_F(OnScreenKeyboardViewTest, ANewSizeAndANewKeyInOneFrameRepaintEveryKey)
     EXPECT_EQ(shown, fresh.window()->grabWindow());
 }
 
-TEST_F(OnScreenKeyboardViewTest, LegendsSetBothLanguagesWhereTheirArrangementPutsThem)
+TEST_F(OnScreenKeyboardViewTest, LegendsSetBothLanguagesWhereTheirArrangementPutsThemXcb)
 {
     show(800, 300);
     const auto rectOf = [&](const char *keyID, const QString &text) {
@@ -589,7 +589,7 @@ TEST_F(OnScreenKeyboardViewTest, LegendsSetBothLanguagesWhereTheirArrangementPut
     EXPECT_EQ(textsOf("caps"), QStringList { QStringLiteral("中/英") });
 }
 
-TEST_F(OnScreenKeyboardViewTest, TheHandsLieBetweenCapsAndLegendsAndLightTheFingersThatReach)
+TEST_F(OnScreenKeyboardViewTest, TheHandsLieBetweenCapsAndLegendsAndLightTheFingersThatReachXcb)
 {
     show(800, 260); // u = 52 at the origin of a 23-point margin
     auto *hands = find("keyboardHands");
@@ -621,7 +621,7 @@ TEST_F(OnScreenKeyboardViewTest, TheHandsLieBetweenCapsAndLegendsAndLightTheFing
     capture("idle");
 }
 
-TEST_F(OnScreenKeyboardViewTest, SmallAndLargeKeyboardsKeepEveryLegendInsideItsKey)
+TEST_F(OnScreenKeyboardViewTest, SmallAndLargeKeyboardsKeepEveryLegendInsideItsKeyXcb)
 {
     for (const int width : { 290, 754 }) {
         SCOPED_TRACE(width);
@@ -675,7 +675,7 @@ Rectangle {
 }
 )";
 
-TEST_F(OnScreenKeyboardViewTest, RestingHandsFadeWithTheirOpacityButTheHighlightStaysAndClicksPassThrough)
+TEST_F(OnScreenKeyboardViewTest, RestingHandsFadeWithTheirOpacityButTheHighlightStaysAndClicksPassThroughXcb)
 {
     QQuickItem *root = loader.loadItemText(kHandsScene, {}, 580, 200);
     auto *hands = find("hands");
@@ -706,7 +706,7 @@ public:
     void pictureShown() override { ++paints; }
 };
 
-TEST_F(OnScreenKeyboardViewTest, HiddenHandsPaintNothingAndShowTheLatestTargetOnceShown)
+TEST_F(OnScreenKeyboardViewTest, HiddenHandsPaintNothingAndShowTheLatestTargetOnceShownXcb)
 {
     QQuickItem *root = loader.loadItemText(kHandsScene, {}, 580, 200);
     // Frames of a window not yet shown are drawn afresh, every item painted again.
@@ -738,7 +738,7 @@ TEST_F(OnScreenKeyboardViewTest, HiddenHandsPaintNothingAndShowTheLatestTargetOn
     EXPECT_EQ(hands.paints, shownPaints + 1);
 }
 
-TEST_F(OnScreenKeyboardViewTest, HandsReachingForAKeyAgainLookAsTheyDidTheFirstTime)
+TEST_F(OnScreenKeyboardViewTest, HandsReachingForAKeyAgainLookAsTheyDidTheFirstTimeXcb)
 {
     (void)loader.loadItemText(kHandsScene, {}, 580, 200);
     auto *hands = find("hands");
@@ -782,7 +782,7 @@ QImage handsDrawnAfresh(const QVariant &target)
     return fresh.window()->grabWindow();
 }
 
-TEST_F(OnScreenKeyboardViewTest, HandsFollowingKeyAfterKeyLookAsIfDrawnAfreshForEach)
+TEST_F(OnScreenKeyboardViewTest, HandsFollowingKeyAfterKeyLookAsIfDrawnAfreshForEachXcb)
 {
     (void)loader.loadItemText(kPlacedHandsScene, {}, 600, 220);
     auto *hands = find("hands");

@@ -3,7 +3,6 @@
 #include "support/VisibleItems.h"
 
 #include <QQmlContext>
-#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -59,8 +58,7 @@ TEST_F(PracticeIslandTest, OneRightKeystrokeInEightReadsThirteenPercentAndAClick
     showTyping();
     const QString focusHelp = QStringLiteral("番茄钟 · 停手自动暂停 · 点击重开一轮");
     QQuickItem *timer = item("practiceFocusTimer");
-    const auto help
-        = [timer] { return QQmlProperty(timer, QStringLiteral("ToolTip.text"), qmlContext(timer)).read().toString(); };
+    const auto help = [timer] { return timer->property("toolTip").toString(); };
 
     // Idle: a click leaves 25:00.
     EXPECT_EQ(help(), focusHelp);

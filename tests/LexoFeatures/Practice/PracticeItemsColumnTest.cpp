@@ -200,7 +200,7 @@ TEST_F(PracticeItemsColumnTest, WhenEveryItemIsMasteredTheListStaysBesideTheMess
     EXPECT_EQ(item("practiceTypingEmpty")->width(), 1100);
 }
 
-TEST_F(PracticeItemsColumnTest, CtrlTabTakesTheKeysToTheRowsWhereArrowsStepAndReturnOrSpaceAct)
+TEST_F(PracticeItemsColumnTest, CtrlTabTakesTheKeysToTheRowsWhereArrowsStepAndReturnOrSpaceActXcb)
 {
     serve(QStringLiteral("g"), QStringLiteral("职场"),
         { QStringLiteral("go"), QStringLiteral("take off"), QStringLiteral("look up"), QStringLiteral("run") });
@@ -279,7 +279,7 @@ TEST_F(PracticeItemsColumnTest, CtrlTabTakesTheKeysToTheRowsWhereArrowsStepAndRe
     EXPECT_FALSE(view()->property("detailPeek").toBool());
 }
 
-TEST_F(PracticeItemsColumnTest, WithEveryItemMasteredCtrlTabReachesTheRowsToRestoreOne)
+TEST_F(PracticeItemsColumnTest, WithEveryItemMasteredCtrlTabReachesTheRowsToRestoreOneXcb)
 {
     serve(QStringLiteral("g"), QStringLiteral("职场"), { QStringLiteral("go"), QStringLiteral("run") });
     s.listening.archive.server.insert(QStringLiteral("w1"));

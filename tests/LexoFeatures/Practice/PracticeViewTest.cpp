@@ -95,7 +95,7 @@ Rectangle {
 }
 )";
 
-TEST_F(PracticeViewTest, CtrlRAndCtrlDWithoutACurrentItemAreTakenAndSilent)
+TEST_F(PracticeViewTest, CtrlRAndCtrlDWithoutACurrentItemAreTakenAndSilentXcb)
 {
     QQuickItem *scene = loader.loadItemText(typingPanelScene,
         { { QStringLiteral("typing"), QVariant::fromValue(&s.typing) },

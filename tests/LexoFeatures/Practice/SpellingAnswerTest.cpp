@@ -67,6 +67,28 @@ TEST(SpellingAnswerTest, TrimsPunctuationAtWordEdgesOnly)
     EXPECT_EQ(SpellingAnswer::originalTokens(QStringLiteral("A  -\tB!")), (QStringList { "A", "-", "B!" }));
 }
 
+TEST(SpellingAnswerTest, AFormatCharacterBesideTrimmedPunctuationStaysInTheToken)
+{
+    // U+FEFF is no punctuation: it stays in the word wherever it stands, also right after a mark
+    // that is trimmed away. (Texts are built by QStringView: QString::fromUtf16 drops a leading one.)
+    const struct {
+        const char16_t *text;
+        const char16_t *token;
+    } cases[] = {
+        { u"(\uFEFFab)", u"\uFEFFab" },
+        { u"\uFEFFab.", u"\uFEFFab" },
+        { u"\"a\uFEFF\"", u"a\uFEFF" },
+        { u"\U00010100\uFEFF\U00010100", u"\uFEFF" },
+    };
+    for (const auto &c : cases) {
+        const QString text = QStringView(c.text).toString();
+        EXPECT_EQ(SpellingAnswer::normalizedTokens(text), QStringList { QStringView(c.token).toString() })
+            << text.toStdString();
+    }
+    EXPECT_EQ(SpellingAnswer::compare(QStringLiteral("ab"), QStringView(u"(\uFEFFab)").toString()).kind,
+        Outcome::Kind::wrong);
+}
+
 TEST(SpellingAnswerTest, FindsTheFirstRunOfConsecutiveWords)
 {
     const QStringList haystack { "the", "cat", "and", "the", "dog" };

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace lexo::test {
 namespace {
 
@@ -236,6 +238,45 @@ TEST_F(SpellingInfoSheetTest, ANewLayoutStartsEmptyAndSwitchesShowAndHideModules
     settle();
     EXPECT_GT(modules->property("contentY").toDouble(), 0);
     EXPECT_LE(lastRow->mapToItem(modules, QPointF(0, lastRow->height())).y(), modules->height());
+}
+
+// The rows' switches, on and off, are drawn at their own size: no part of them is scaled, which on
+// the software scene graph notches the track's rounded end; the track is a capsule the knob covers
+// an end of, the switch no taller than its row.
+TEST_F(SpellingInfoSheetTest, TheRowsSwitchesAreDrawnUnscaledAsACapsuleAndAKnob)
+{
+    show();
+    loader.click(item(QStringLiteral("newLayout")));
+    settle();
+    loader.click(rowPart(QStringLiteral("hidden"), QStringLiteral("meaning"), QStringLiteral("moduleRowSwitch")));
+    settle();
+    const std::function<void(QQuickItem *)> unscaled = [&](QQuickItem *part) {
+        if (!part->isVisible())
+            return;
+        const QRectF unit = part->mapRectToScene(QRectF(0, 0, 10, 10));
+        EXPECT_DOUBLE_EQ(unit.width(), 10)
+            << part->metaObject()->className() << " " << part->objectName().toStdString();
+        for (QQuickItem *child : part->childItems())
+            unscaled(child);
+    };
+    for (const QString &section : { QStringLiteral("shown"), QStringLiteral("hidden") }) {
+        SCOPED_TRACE(section.toStdString());
+        const QString module = section == u"shown" ? QStringLiteral("meaning") : QStringLiteral("target");
+        QQuickItem *toggle = rowPart(section, module, QStringLiteral("moduleRowSwitch"));
+        ASSERT_TRUE(toggle);
+        unscaled(toggle);
+        QQuickItem *track = toggle->findChild<QQuickItem *>(QStringLiteral("switchTrack"));
+        QQuickItem *knob = toggle->findChild<QQuickItem *>(QStringLiteral("switchKnob"));
+        ASSERT_TRUE(track && knob) << "a track and a knob of its own";
+        EXPECT_DOUBLE_EQ(track->property("radius").toDouble(), track->height() / 2);
+        EXPECT_DOUBLE_EQ(knob->property("radius").toDouble(), knob->width() / 2);
+        EXPECT_LE(toggle->height(), item(section + QStringLiteral(":") + module)->height());
+        const QRectF knobRect = knob->mapRectToScene(QRectF(0, 0, knob->width(), knob->height()));
+        const QRectF trackRect = track->mapRectToScene(QRectF(0, 0, track->width(), track->height()));
+        EXPECT_DOUBLE_EQ(section == u"shown" ? knobRect.right() : knobRect.left(),
+            section == u"shown" ? trackRect.right() : trackRect.left());
+    }
+    capture(QStringLiteral("switches"));
 }
 
 TEST_F(SpellingInfoSheetTest, ShownRowsMoveByMenuKeysAndDragging)

@@ -6,6 +6,7 @@
 #include "LexoFeatures/Practice/SpellingFakes.h"
 
 #include "domain/settings/LexoSettingsKeys.h"
+#include "support/TextFieldParts.h"
 #include "support/VisibleItems.h"
 
 #include <QGuiApplication>
@@ -294,6 +295,10 @@ TEST_F(SpellingViewTest, ReturnSubmitsShiftReturnSkipsAndEachVerdictFlashesTheFi
     EXPECT_TRUE(item("spellingField")->hasActiveFocus()) << "the field has the focus from the start";
     EXPECT_EQ(text("spellingHint"), QStringLiteral("↵ 提交   ⇧↵ 跳过   Ctrl+R 重播   Tab 查词   Ctrl+D 已掌握"));
     EXPECT_EQ(fill(), QColor(Qt::transparent));
+    // The prompt stays in the focused, empty field, the caret at its start rather than inside it.
+    QQuickItem *answer = item("spellingField");
+    ASSERT_NE(test::drawnPlaceholder(answer), nullptr);
+    EXPECT_NEAR(test::caretOf(answer)->mapToScene(QPointF()).x(), test::placeholderStartInScene(answer), 2);
     capture(QStringLiteral("drill"));
 
     // Wrong, then correct, then partial (the phrase): each fill, cleared 0.45 s later.

@@ -7,6 +7,7 @@
 
 #include <QFontInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace lexo {
@@ -108,6 +109,39 @@ TEST(TypingStreamLayoutTest, HoldsTheCurrentLineAt42PercentOnceScrolledAndBuilds
     const TypingStreamLayout layout = TypingStreamLayout::make(flat);
     EXPECT_EQ(layout.firstVisible, 3) << "without room only the current line is built";
     EXPECT_EQ(layout.lastVisible, 3);
+}
+
+// Held high (the pinned card lies below), the current line stands 64 below the view's top whatever
+// its index: the first line too, with nothing faded above it.
+TEST(TypingStreamLayoutTest, HeldHighTheCurrentLineStandsUnderTheTopFadeFromTheFirstLine)
+{
+    const double row = TypingMetrics::measured().rowHeight;
+    const struct {
+        qsizetype currentLine;
+        double topFade;
+        qsizetype first;
+    } rows[] = {
+        { 0, 0, 0 },
+        { 1, std::clamp(row - 64, 0.0, 64.0), 0 },
+        { 20, 64, qsizetype((20 * row - 64 - 2 * row) / row) },
+    };
+    for (const auto &r : rows) {
+        TypingStreamLayout::Input input;
+        input.width = 700;
+        input.height = 300;
+        input.hInset = 32;
+        input.charWidth = TypingMetrics::measured().charWidth;
+        input.rowHeight = row;
+        input.lineCount = 40;
+        input.currentLine = r.currentLine;
+        input.holdsLineHigh = true;
+        const TypingStreamLayout layout = TypingStreamLayout::make(input);
+        SCOPED_TRACE(r.currentLine);
+        EXPECT_DOUBLE_EQ(double(r.currentLine) * row - layout.shownOffset, 64);
+        EXPECT_DOUBLE_EQ(layout.topFade, r.topFade);
+        EXPECT_EQ(layout.firstVisible, r.first);
+        EXPECT_GE(layout.lastVisible, r.currentLine + 2);
+    }
 }
 
 TEST(TypingStreamLayoutTest, StylesRowsByTheirChunk)

@@ -1,5 +1,6 @@
 #include "LexoFeatures/Practice/PracticeViewFixture.h"
 
+#include "LexoFeatures/Practice/TypingMetrics.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/word/Pronunciation.h"
 
@@ -178,6 +179,70 @@ TEST_F(TypingPeekAndCardTest, ThePinnedCardShowsTheItemAndClosesByItsButtonOrKey
     hit(Qt::Key_Escape, QStringLiteral("\x1b"));
     waitForCard(false);
     EXPECT_EQ(s.typing.sessionState(), PracticeSessionState::typing);
+}
+
+// The line being typed stays in sight while the card is pinned: on the first line, on a line further
+// down the stream, after Return, under a short and under a long card, and when pinned anew.
+TEST_F(TypingPeekAndCardTest, ThePinnedCardLeavesTheLineBeingTypedInSight)
+{
+    QList<LibraryWordResponse> words;
+    for (const QString &content : { QStringLiteral("go"), QStringLiteral("take off"), QStringLiteral("harbor"),
+             QStringLiteral("look up"), QStringLiteral("resilient"), QStringLiteral("kiwi") }) {
+        LibraryWordResponse word
+            = peekWord(QStringLiteral("w%1").arg(words.size() + 1), content, QStringLiteral("WORD"));
+        word.exampleSentence = QStringLiteral("An example that makes the card taller than the room it has.");
+        word.collocations = QStringList { QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
+            QStringLiteral("four"), QStringLiteral("five"), QStringLiteral("six") };
+        word.etymology = QStringLiteral("一段足够长的词源说明，让卡片比它能占的地方更高，于是它要滚动才能读完。");
+        words.append(word);
+    }
+    words[0].exampleSentence.reset();
+    words[0].collocations.reset();
+    words[0].etymology.reset();
+    serveWords(QStringLiteral("g"), QStringLiteral("职场"), words);
+    showTyping();
+    waitForColumn(true);
+
+    // The current line's characters (its row without the gap to the next) lie inside the lines'
+    // viewport, clear of the card, at full strength; checked once the glide has come to rest.
+    const auto lineInSight = [this](const char *state) {
+        const qsizetype line = s.typing.stream()->currentLine;
+        QQuickItem *row = item(QStringLiteral("typingRow:%1").arg(line).toLatin1().constData());
+        QQuickItem *card = item("practiceDetailCard");
+        QQuickItem *viewport = item("typingStreamViewport");
+        if (!row || !card || !viewport)
+            return false;
+        const double gap = TypingMetrics::rowGap;
+        const QRectF body = row->mapRectToScene(QRectF(0, 0, row->width(), row->height() - gap));
+        const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        const QRectF seen = viewport->mapRectToScene(QRectF(0, 0, viewport->width(), viewport->height()));
+        const bool clear = !body.intersects(cardRect) && seen.contains(body) && row->opacity() == 1.0;
+        if (clear)
+            capture(QString::fromLatin1(state));
+        return clear;
+    };
+
+    hit(Qt::Key_I, QStringLiteral("\t"), Qt::ControlModifier);
+    waitForCard(true);
+    ASSERT_EQ(s.typing.stream()->currentLine, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lineInSight("firstLine"); })) << "the first line lies under the card";
+
+    s.typing.startFromItem(QStringLiteral("w4"));
+    settle();
+    ASSERT_GT(s.typing.stream()->currentLine, 2);
+    EXPECT_EQ(text("practiceDetailHeadline"), QStringLiteral("look up"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lineInSight("laterLine"); })) << "a later line lies under the card";
+
+    typeText(QStringLiteral("look up"));
+    hit(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lineInSight("afterReturn"); })) << "the next line lies under the card";
+
+    // Unpinned the lines go back to their usual place; pinned again the line is in sight again.
+    hit(Qt::Key_Escape, QStringLiteral("\x1b"));
+    waitForCard(false);
+    hit(Qt::Key_I, QStringLiteral("\t"), Qt::ControlModifier);
+    waitForCard(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lineInSight("pinnedAgain"); })) << "the line lies under the card";
 }
 
 // The card alone, for items the drills cannot build from the library.

@@ -140,7 +140,7 @@ protected:
     QQuickItem *stream = nullptr;
 };
 
-TEST_F(TypingStreamViewTest, TheLineShowsWrongCorrectedAndTypedCellsAndTheCaretOnlyWhileTyping)
+TEST_F(TypingStreamViewTest, TheLineShowsWrongCorrectedAndTypedCellsAndTheCaretOnlyWhileTypingXcb)
 {
     accessibility.setReduceMotion(true);
     groupOf({ "hello there", "again" });
@@ -194,7 +194,7 @@ TEST_F(TypingStreamViewTest, TheLineShowsWrongCorrectedAndTypedCellsAndTheCaretO
 
 // A line view whose line changes key by key repaints only what changed; each step it must look as a
 // view given the same line at once and painted whole.
-TEST_F(TypingStreamViewTest, ALineRepaintedKeyByKeyLooksAsIfPaintedWhole)
+TEST_F(TypingStreamViewTest, ALineRepaintedKeyByKeyLooksAsIfPaintedWholeXcb)
 {
     QQuickItem *root = loader.loadItemText(R"(
 import QtQuick
@@ -263,7 +263,7 @@ Rectangle {
     }
 }
 
-TEST_F(TypingStreamViewTest, ReportsTheWidthOnAppearThenOnlyOnChangeAndTheModelRewrapsAfterItsPause)
+TEST_F(TypingStreamViewTest, ReportsTheWidthOnAppearThenOnlyOnChangeAndTheModelRewrapsAfterItsPauseXcb)
 {
     groupOf({ "one two three four five six seven eight nine ten eleven twelve thirteen" });
     open();
@@ -288,7 +288,7 @@ TEST_F(TypingStreamViewTest, ReportsTheWidthOnAppearThenOnlyOnChangeAndTheModelR
     EXPECT_NEAR(lineView(0)->x(), (200 - 10 * metrics.charWidth) / 2, 0.01);
 }
 
-TEST_F(TypingStreamViewTest, TheCurrentLineStaysAt42PercentAndOnlyNearbyRowsAreBuilt)
+TEST_F(TypingStreamViewTest, TheCurrentLineStaysAt42PercentAndOnlyNearbyRowsAreBuiltXcb)
 {
     accessibility.setReduceMotion(true);
     openFortyWords();
@@ -323,7 +323,7 @@ TEST_F(TypingStreamViewTest, TheCurrentLineStaysAt42PercentAndOnlyNearbyRowsAreB
 
 // A step down takes the row that left the top and builds the one that came in at the foot; the
 // rows in between stay the same items.
-TEST_F(TypingStreamViewTest, AStepKeepsTheRowsBothPlacesShow)
+TEST_F(TypingStreamViewTest, AStepKeepsTheRowsBothPlacesShowXcb)
 {
     accessibility.setReduceMotion(true);
     openFortyWords();
@@ -354,7 +354,7 @@ TEST_F(TypingStreamViewTest, AStepKeepsTheRowsBothPlacesShow)
     EXPECT_EQ(builtRows(), last - first + 1);
 }
 
-TEST_F(TypingStreamViewTest, AStepGlidesOverHalfASecondAndAFarJumpLandsAtOnce)
+TEST_F(TypingStreamViewTest, AStepGlidesOverHalfASecondAndAFarJumpLandsAtOnceXcb)
 {
     openFortyWords();
     show(700, 300);
@@ -399,7 +399,7 @@ void streamTwoLineItems(PracticeModelParts &parts)
         "sigma tau upsilon phi chi psi omega alpha beta" });
 }
 
-TEST_F(TypingStreamViewTest, OtherChunksAreDimmedHoverLightsAChunkAndAClickJumps)
+TEST_F(TypingStreamViewTest, OtherChunksAreDimmedHoverLightsAChunkAndAClickJumpsXcb)
 {
     accessibility.setReduceMotion(true);
     streamTwoLineItems(*this);
@@ -455,7 +455,7 @@ TEST_F(TypingStreamViewTest, OtherChunksAreDimmedHoverLightsAChunkAndAClickJumps
 }
 
 // The lines move under a pointer that stays still: the chunk lit is the one under it now.
-TEST_F(TypingStreamViewTest, TheLitChunkFollowsTheLinesScrollingUnderAStillPointer)
+TEST_F(TypingStreamViewTest, TheLitChunkFollowsTheLinesScrollingUnderAStillPointerXcb)
 {
     accessibility.setReduceMotion(true);
     streamTwoLineItems(*this);
@@ -486,7 +486,7 @@ TEST_F(TypingStreamViewTest, TheLitChunkFollowsTheLinesScrollingUnderAStillPoint
 }
 
 // Blur and the edge fade are drawn only where effects run: on a real X server.
-TEST_F(TypingStreamViewTest, EffectsBlurOtherChunksAndFadeTheEdgesWhereTheyRun)
+TEST_F(TypingStreamViewTest, EffectsBlurOtherChunksAndFadeTheEdgesWhereTheyRunXcb)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "effects need a GL scene graph (run under xvfb)";
@@ -523,7 +523,7 @@ TEST_F(TypingStreamViewTest, EffectsBlurOtherChunksAndFadeTheEdgesWhereTheyRun)
 
 // A wrong cell of the first line reaching into the bottom 64 pixels of a short view: down there
 // it shows through to the background in proportion to its distance from the foot.
-TEST_F(TypingStreamViewTest, TheViewFadesOutOverItsBottom64PixelsWhereEffectsRun)
+TEST_F(TypingStreamViewTest, TheViewFadesOutOverItsBottom64PixelsWhereEffectsRunXcb)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "effects need a GL scene graph (run under xvfb)";

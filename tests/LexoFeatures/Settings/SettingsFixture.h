@@ -31,7 +31,7 @@ struct SettingsParts : AccountPageServices {
     FeedbackCenter toasts { clock };
     FeedbackService feedbackService { api,
         FeedbackService::Metadata::make(QStringLiteral("1.0.0"), QStringLiteral("zh_CN"), LexoRegion::intl) };
-    FeedbackViewModel feedback { feedbackService };
+    FeedbackViewModel feedback { feedbackService, reporter };
     AppRouter router { defaults };
     std::unique_ptr<SettingsRootState> state;
 
@@ -43,12 +43,16 @@ struct SettingsParts : AccountPageServices {
             QStringLiteral("网信算备 0000000000000000000001号"), QUrl(QStringLiteral("https://filing.example")),
             QStringLiteral("0.0.0"), QStringLiteral("推荐你也试试 Lexo"), agentEnabled };
     }
-    void makeState(bool china, bool agentEnabled = true, const QString &icpBeian = {})
+    // `disclosure`, when given, stands for the edition's AI-data disclosure.
+    void makeState(bool china, bool agentEnabled = true, const QString &icpBeian = {}, const QString &disclosure = {})
     {
+        SettingsRootState::Product given = product(agentEnabled, icpBeian);
+        if (!disclosure.isEmpty())
+            given.aiDataDisclosure = disclosure;
         state = std::make_unique<SettingsRootState>(defaults, sync, playback,
             china ? AccountStack(cn) : AccountStack(intl), feedback, hotKeys, toasts,
-            SettingsRootState::SelectionMode::x11Selection, SettingsRootState::PopupSupport::available,
-            product(agentEnabled, icpBeian));
+            SettingsRootState::SelectionMode::x11Selection, SettingsRootState::PopupSupport::available, given,
+            reporter);
     }
 };
 

@@ -7,11 +7,15 @@
 #include "domain/errors/DomainError.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
+#include "support/LogCapture.h"
 #include "support/Settle.h"
 #include "support/WaitFor.h"
+#include "support/WrappedLines.h"
 
 #include <QQuickItem>
 #include <QTest>
+
+#include <functional>
 
 namespace lexo {
 namespace {
@@ -260,6 +264,49 @@ TEST_F(SettingsScreensTest, EachAutoSaveFlipIsStoredAndPushedWithItsValue)
     EXPECT_EQ(sent, (QList<bool> { false, true }));
 }
 
+// A push the account refuses changes nothing here (the stored choice stands) and is logged and
+// reported once, for each kind of push the settings make.
+TEST_F(SettingsScreensTest, APushTheAccountRefusesKeepsTheChoiceAndIsLoggedAndReportedOnce)
+{
+    struct Push {
+        const char *name;
+        std::function<void()> choose;
+        QString what;
+        std::function<bool()> stored;
+    };
+    startGlobal(kSettingsMailUser);
+    makeState(false, true);
+    const QList<Push> pushes {
+        { "auto save", [&] { state->setAutoSave(true); }, QStringLiteral("push autoSave"),
+            [&] { return defaults.boolValue(LexoSettingsKeys::autoSave); } },
+        { "pronounce after translating", [&] { state->setAutoPlayAfterTranslation(true); },
+            QStringLiteral("push autoPlayAfterTranslation"),
+            [&] { return defaults.boolValue(LexoSettingsKeys::autoPlayAfterTranslation); } },
+        { "chat level", [&] { state->setChatBilingualLevel(QStringLiteral("immersive")); },
+            QStringLiteral("push chatBilingualLevel"),
+            [&] { return defaults.string(LexoSettingsKeys::chatBilingualLevel) == u"immersive"; } },
+        { "voice", [&] { state->pronunciation()->selectVoice(QStringLiteral("male")); }, QStringLiteral("push voice"),
+            [&] { return defaults.string(LexoSettingsKeys::audioGender) == u"male"; } },
+    };
+    server.setFallback(test::LoopbackServer::Response::json(400, R"({"success":false,"code":"BAD"})"));
+    for (const Push &push : pushes) {
+        SCOPED_TRACE(push.name);
+        test::LogCapture log;
+        const qsizetype reportsBefore = reporter.captures.size();
+        push.choose();
+        EXPECT_TRUE(push.stored());
+        ASSERT_TRUE(test::waitFor([&] {
+            return log.count(push.what + QStringLiteral(" failed · network.http_400"), QStringLiteral("lexo.sync"))
+                == 1;
+        })) << log.allText().toStdString();
+        test::settle();
+        EXPECT_EQ(log.count(QStringLiteral(" failed · ")), 1);
+        ASSERT_EQ(reporter.captures.size(), reportsBefore + 1);
+        EXPECT_EQ(reporter.captures.last().hint, push.what);
+        EXPECT_TRUE(push.stored());
+    }
+}
+
 TEST_F(SettingsScreensTest, TheChatLevelReadsLightUntilPickedAndAPickIsStoredAndPushed)
 {
     startGlobal(kSettingsMailUser);
@@ -387,6 +434,26 @@ TEST_F(SettingsScreensTest, ConsentIsGrantedAtOnceAndWithdrawnOnlyAfterTheConfir
     } catch (const DomainError &error) {
         EXPECT_EQ(error.code(), QStringLiteral("domain.ai_consent_required"));
     }
+}
+
+// The China edition's disclosure under the consent switch wraps without a separator dot at the head
+// or the end of a line, at the page's width and narrower.
+TEST_F(SettingsScreensTest, TheChinaDisclosureNeverStartsOrEndsALineWithADot)
+{
+    startChina(LexoAuthState::anonymous(QStringLiteral("cn-anon")));
+    makeState(true, true, {},
+        QStringLiteral("你输入的待翻译内容会发到 Lexo 境内后端 · 后端调用阿里云通义千问生成翻译 · 数据不出境"));
+    show("AiConsentSettingsView", 600);
+    polish();
+    QQuickItem *subtitle = inRow("aiConsentRow", "settingsRowSubtitle");
+    ASSERT_NE(subtitle, nullptr);
+    ASSERT_TRUE(subtitle->property("text").toString().contains(u"数据不出境"));
+    for (const double share : { 1.0, 0.9, 0.8, 0.7, 0.6 }) {
+        for (const QString &line : test::wrappedLines(subtitle, subtitle->width() * share)) {
+            EXPECT_FALSE(line.startsWith(u'·') || line.endsWith(u'·')) << share << ": " << line.toStdString();
+        }
+    }
+    capture("china disclosure");
 }
 
 TEST_F(SettingsScreensTest, AboutShowsTheLegalLinksAndTheVersionAndChinaItsFilings)

@@ -224,5 +224,20 @@ TEST_F(AppLaunchTasksTest, SignOutCleanupResetsInOrderSkipsAMissingCacheAndForge
     }
 }
 
+// The group saves went to last is the old account's: the next account's saves must not go there.
+// Device settings stay.
+TEST_F(AppLaunchTasksTest, SignOutCleanupForgetsTheGroupSavesWentToLast)
+{
+    TempSettings temp;
+    SettingsUserDefaults defaults(temp.settings());
+    for (int signOut = 0; signOut < 2; ++signOut) {
+        defaults.setValue(LexoSettingsKeys::captureLastUsedGroupID, QStringLiteral("g-old-%1").arg(signOut));
+        defaults.setValue(LexoSettingsKeys::onboardingCompleted, true);
+        await(AppLaunchTasks::signedOutCleanup({ &library }, defaults));
+        EXPECT_FALSE(defaults.contains(LexoSettingsKeys::captureLastUsedGroupID));
+        EXPECT_TRUE(defaults.boolValue(LexoSettingsKeys::onboardingCompleted));
+    }
+}
+
 } // namespace
 } // namespace lexo

@@ -5,6 +5,8 @@
 #include "support/FakeAccessibilitySettings.h"
 #include "support/QmlLoader.h"
 #include "support/Settle.h"
+#include "support/VisibleItems.h"
+#include "support/WrappedLines.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -75,6 +77,33 @@ TEST_F(OnboardingViewTest, GlobalShowsItsDisclosureAndNoAiLabel)
 TEST_F(OnboardingViewTest, ChinaShowsItsDisclosureAndTheAiLabel)
 {
     walkThrough(true);
+}
+
+// However a disclosure wraps, no line of it starts or ends with a separator dot: the phrase after the
+// dot keeps it ("· 数据不出境" never stands alone at a line's head). Laid out as the label lays it
+// out: its own font, width and word wrapping, and at narrower widths too.
+TEST_F(OnboardingViewTest, NoDisclosureLineStartsOrEndsWithASeparatorDot)
+{
+    for (const bool china : { true, false }) {
+        SCOPED_TRACE(china ? "China" : "global");
+        QQuickItem *view = show(china);
+        ASSERT_TRUE(view);
+        // This edition's own parts: the other's view stays in the window below this one.
+        loader.click(itemNamed(view, QStringLiteral("onboardingNext")));
+        settle();
+        for (int row = 0; row < 4; ++row) {
+            QQuickItem *label = itemNamed(view, QStringLiteral("onboardingDisclosure.%1").arg(row));
+            ASSERT_TRUE(label);
+            for (const double share : { 1.0, 0.9, 0.8, 0.7, 0.6 }) {
+                for (const QString &shown : test::wrappedLines(label, label->width() * share)) {
+                    EXPECT_FALSE(shown.startsWith(u'·') || shown.endsWith(u'·'))
+                        << "row " << row << " at " << share << ": " << shown.toStdString();
+                }
+            }
+        }
+        if (china)
+            loader.capture(QStringLiteral("chinaConsent"));
+    }
 }
 
 // Keys alone: Return goes on at once, and the consent page starts on its box.

@@ -136,7 +136,7 @@ struct SidebarAccountRowServices : test::AccountPageServices {
     LexoUpdater updater { updaterConfig, [](const QUrl &) { return true; } };
     FeedbackService feedbackService { api,
         FeedbackService::Metadata::make(QStringLiteral("1.0.0"), QStringLiteral("zh_CN"), LexoRegion::intl) };
-    FeedbackViewModel feedback { feedbackService };
+    FeedbackViewModel feedback { feedbackService, reporter };
     std::unique_ptr<AppScreen> settingsScreen;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShellWindowController> shell;

@@ -3,6 +3,7 @@
 #include "LexoDesignSystem/tokens/LexoMotion.h"
 #include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoFeatures/Shell/SyncStatusBarViewModel.h"
+#include "LexoServices/api/BackendReachability.h"
 #include "LexoServices/sync/SyncPresentationReducer.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/ManualClock.h"
@@ -10,9 +11,13 @@
 #include "support/Settle.h"
 #include "support/fakes/FakeSyncEngine.h"
 
+#include "domain/errors/NetworkError.h"
+
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace lexo {
 namespace {
@@ -87,6 +92,8 @@ protected:
     FakeSyncEngine engine;
     ReducingSyncEngine reducing { engine, clock };
     SyncStatusBarViewModel model { reducing };
+    BackendReachability reachability;
+    SyncStatusBarViewModel withReachability { reducing, &reachability };
     QmlLoader loader;
 };
 
@@ -129,6 +136,52 @@ TEST_F(SyncStatusBarTest, ShowsEachStateWithItsTextIconAndRetry)
     EXPECT_TRUE(capsuleShown());
     EXPECT_EQ(text(), QStringLiteral("离线 · 暂不跨设备同步"));
     loader.capture(QStringLiteral("offline"));
+}
+
+// A late sync says that translation still works only while requests reach the backend: while they
+// reach no server, translation fails too, and the capsule says only that sync is late.
+TEST_F(SyncStatusBarTest, ALateSyncClaimsNothingOfTranslationWhileTheBackendIsOutOfReach)
+{
+    QQuickItem *bar = loader.loadItem(QUrl(QStringLiteral("qrc:/Lexo/Features/Shell/SyncStatusBar.qml")),
+        { { QStringLiteral("viewModel"), QVariant::fromValue(&withReachability) },
+            { QStringLiteral("hasSession"), true } },
+        420, 80);
+    ASSERT_TRUE(bar);
+    settle();
+    step(SSEConnectionState::degraded);
+    ASSERT_TRUE(capsuleShown());
+    EXPECT_EQ(text(), QStringLiteral("同步延迟 · 翻译仍可用"));
+
+    struct Outcome {
+        const char *name;
+        std::function<void()> tell;
+        QString shown;
+    };
+    const Outcome outcomes[] = {
+        { "no connection", [&] { reachability.failed(std::make_exception_ptr(NetworkError::noConnection())); },
+            QStringLiteral("同步延迟") },
+        { "given up on", [&] { reachability.failed(std::make_exception_ptr(NetworkError::cancelled())); },
+            QStringLiteral("同步延迟") },
+        { "answered", [&] { reachability.answered(); }, QStringLiteral("同步延迟 · 翻译仍可用") },
+        { "timed out", [&] { reachability.failed(std::make_exception_ptr(NetworkError::timeout())); },
+            QStringLiteral("同步延迟") },
+        { "refused by the server", [&] { reachability.failed(std::make_exception_ptr(NetworkError::httpStatus(503))); },
+            QStringLiteral("同步延迟 · 翻译仍可用") },
+        { "host not reached",
+            [&] { reachability.failed(std::make_exception_ptr(NetworkError::unknown(QStringLiteral("refused")))); },
+            QStringLiteral("同步延迟") },
+    };
+    for (const Outcome &outcome : outcomes) {
+        SCOPED_TRACE(outcome.name);
+        outcome.tell();
+        settle();
+        EXPECT_EQ(text(), outcome.shown);
+        EXPECT_TRUE(retryShown());
+    }
+    loader.capture(QStringLiteral("degradedBackendOutOfReach"));
+    // The offline text claims nothing of translation either way.
+    step(SSEConnectionState::disconnected, ms(8000));
+    EXPECT_EQ(text(), QStringLiteral("离线 · 暂不跨设备同步"));
 }
 
 TEST_F(SyncStatusBarTest, WithoutASessionNoCapsuleWhateverThePresentation)

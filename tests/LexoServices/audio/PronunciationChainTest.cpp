@@ -10,6 +10,7 @@
 #include "LexoPlatform/devices/PcmPlayer.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
 #include "LexoServices/audio/TTSService.h"
+#include "support/MachineSkip.h"
 #include "support/fakes/FakeSpeechSynthesizer.h"
 
 #include "support/WaitFor.h"
@@ -145,7 +146,7 @@ TEST(PronunciationChainWithoutSoundLibrary, TheSystemVoiceSpeaksAndTheUserIsTold
 TEST(PronunciationChainOnDevice, PlaysAWordToTheEndOfItsClip)
 {
     if (!PcmPlayer::outputAvailable())
-        GTEST_SKIP() << "no audio output device";
+        LEXO_SKIP_FOR_THIS_MACHINE() << "no audio output device";
     test::RemoteTTSRig rig;
     rig.serve(test::audioFixture(QStringLiteral("hello.mp3")));
     rig.defaults.setValue(LexoSettingsKeys::audioSpeechRate, 0.75);

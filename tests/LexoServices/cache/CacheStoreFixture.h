@@ -63,7 +63,8 @@ protected:
     [[nodiscard]] StoreLocation location() const { return { m_folder.path(), std::nullopt }; }
     [[nodiscard]] QString storePath() const { return PersistenceContainer::storeURL(location()); }
     [[nodiscard]] std::unique_ptr<SqliteProbe> probe() const { return std::make_unique<SqliteProbe>(storePath()); }
-    // A store location where no container can be made (the store file is garbage).
+    // A store location where no container can be made (the store file is another program's
+    // database, which is never touched; a damaged one of ours would be replaced).
     [[nodiscard]] StoreLocation brokenLocation() const;
 
     TempFolder m_folder;
@@ -74,9 +75,7 @@ inline StoreLocation CacheStoreFixture::brokenLocation() const
 {
     const QString store = m_brokenFolder.filePath(QStringLiteral("com.fernwick.lexo.mac/v4/Lexo.store"));
     QDir().mkpath(QFileInfo(store).path());
-    QFile garbage(store);
-    EXPECT_TRUE(garbage.open(QIODevice::WriteOnly));
-    garbage.write(QByteArray(4096, '\x7f'));
+    SqliteProbe(store).exec(QStringLiteral("CREATE TABLE notes (body TEXT)"));
     return { m_brokenFolder.path(), std::nullopt };
 }
 

@@ -6,8 +6,15 @@
 #include "LexoServices/cache/PracticeArchiveCacheStore.h"
 #include "support/Await.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace lexo {
@@ -137,6 +144,124 @@ TEST_F(CacheStoresTest, FourStoresWorkOnOneFileAtTheSameTime)
     EXPECT_EQ(
         probe()->rows(QStringLiteral("SELECT count(*) FROM CachedWordDetail")), QStringList { QStringLiteral("600") });
     EXPECT_TRUE(log.entries(QStringLiteral("lexo.persistence")).isEmpty());
+}
+
+// The four stores as a launch opens them, in its order, over one location.
+struct CacheStoresLaunch {
+    explicit CacheStoresLaunch(const StoreLocation &location)
+        : detail(DetailCacheStore::makeIfAvailable(location))
+        , archive(PracticeArchiveCacheStore::makeIfAvailable(location))
+        , library(LibraryCacheStore::makeIfAvailable(location))
+        , capture(CaptureCacheStore::makeIfAvailable(location))
+    {
+    }
+    [[nodiscard]] bool allOpen() const { return detail && archive && library && capture; }
+
+    std::unique_ptr<DetailCacheStore> detail;
+    std::unique_ptr<PracticeArchiveCacheStore> archive;
+    std::unique_ptr<LibraryCacheStore> library;
+    std::unique_ptr<CaptureCacheStore> capture;
+};
+
+// A store file cut short (a full disk, a crash while copying the folder) can no longer be read. It is
+// kept aside, named as the damaged proficiency files are, with one warning; a new store takes its
+// place at once, and the next launch opens that one as any other: the caches hold nothing the
+// server lacks.
+TEST_F(CacheStoresTest, AStoreFileCutShortIsMovedAsideWithOneWarningAndANewOneServesThisLaunchAndTheNext)
+{
+    struct Case {
+        const char *name;
+        std::function<qint64(qint64 size)> keep;
+    };
+    const Case cases[] = {
+        { "cut in half", [](qint64 size) { return size / 2; } },
+        { "its last page gone", [](qint64 size) { return size - 4096; } },
+        { "inside its header", [](qint64) { return qint64(50); } },
+        { "inside its first page", [](qint64) { return qint64(3000); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const StoreLocation location { folder.path(), std::nullopt };
+        const QString path = PersistenceContainer::storeURL(location);
+        {
+            CacheStoresLaunch filled(location);
+            ASSERT_TRUE(filled.allOpen());
+            QList<CaptureTurnWire> turns;
+            QList<LibraryWordResponse> words;
+            for (int i = 0; i < 300; ++i) {
+                turns.append(test::sampleTurn(QStringLiteral("t%1").arg(i), i));
+                words.append(test::sampleWord(QStringLiteral("w%1").arg(i)));
+            }
+            await(filled.capture->replaceTurns(turns));
+            await(filled.library->replaceWords(words, QStringLiteral("g")));
+        }
+        // The last connection has folded the log into the file: all of it is in the one file.
+        ASSERT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+        QFile file(path);
+        const qint64 size = file.size();
+        ASSERT_GT(size, 3 * 4096);
+        ASSERT_TRUE(file.resize(c.keep(size)));
+        const QByteArray damaged = [&] {
+            QFile read(path);
+            EXPECT_TRUE(read.open(QIODevice::ReadOnly));
+            return read.readAll();
+        }();
+
+        test::LogCapture log;
+        {
+            CacheStoresLaunch launch(location);
+            ASSERT_TRUE(launch.allOpen());
+            const QList<test::LogCapture::Entry> lines = log.entries(QStringLiteral("lexo.persistence"));
+            ASSERT_EQ(lines.size(), 1) << log.allText().toStdString();
+            EXPECT_EQ(lines.first().type, QtWarningMsg);
+            EXPECT_TRUE(lines.first().message.startsWith(QStringLiteral("Store file unreadable (")))
+                << lines.first().message.toStdString();
+            const QStringList aside
+                = QDir(QFileInfo(path).path()).entryList({ QStringLiteral("Lexo.store.corrupt-*") }, QDir::Files);
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^Lexo\\.store\\.corrupt-\\d{8}T\\d{6}$"))
+                            .match(aside.first())
+                            .hasMatch())
+                << aside.first().toStdString();
+            EXPECT_TRUE(lines.first().message.contains(aside.first()));
+            QFile kept(QFileInfo(path).path() + u'/' + aside.first());
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), damaged);
+
+            // The new store starts empty and works.
+            EXPECT_TRUE(await(launch.capture->cachedTurns()).isEmpty());
+            await(launch.capture->replaceTurns({ test::sampleTurn(QStringLiteral("new"), 1) }));
+            await(launch.archive->replaceArchivedIds({ QStringLiteral("kept") }));
+        }
+
+        // The next launch opens the new store quietly, with what this one wrote.
+        log.clear();
+        CacheStoresLaunch next(location);
+        ASSERT_TRUE(next.allOpen());
+        EXPECT_TRUE(log.entries(QStringLiteral("lexo.persistence")).isEmpty()) << log.allText().toStdString();
+        const QList<CaptureTurnWire> turns = await(next.capture->cachedTurns());
+        ASSERT_EQ(turns.size(), 1);
+        EXPECT_EQ(turns.first().clientId, QStringLiteral("new"));
+        EXPECT_EQ(await(next.archive->cachedArchivedIds()), QStringList { QStringLiteral("kept") });
+        EXPECT_EQ(
+            QDir(QFileInfo(path).path()).entryList({ QStringLiteral("Lexo.store.corrupt-*") }, QDir::Files).size(), 1);
+    }
+}
+
+// Another program's file at the store's place is not ours to move: every store stays off.
+TEST_F(CacheStoresTest, AnotherProgramsDatabaseIsLeftAloneAndEveryStoreStaysOff)
+{
+    const StoreLocation broken = brokenLocation();
+    const QString path = PersistenceContainer::storeURL(broken);
+    test::LogCapture log;
+    EXPECT_FALSE(CacheStoresLaunch(broken).allOpen());
+    EXPECT_EQ(
+        log.count(QStringLiteral("unavailable · falling back to server-first"), QStringLiteral("lexo.persistence")), 4);
+    EXPECT_EQ(log.count(QStringLiteral("Store file unreadable")), 0);
+    EXPECT_EQ(test::SqliteProbe(path).rows(QStringLiteral("SELECT name FROM sqlite_master")),
+        QStringList { QStringLiteral("notes") });
+    EXPECT_TRUE(QDir(QFileInfo(path).path()).entryList({ QStringLiteral("*.corrupt-*") }).isEmpty());
 }
 
 } // namespace

@@ -158,9 +158,15 @@ TEST_F(TranslationStreamServiceTest, EventsEndAtTheFirstDoneOrErrorAndBadLinesAr
             kinds.append(event.kind());
         EXPECT_EQ(kinds, c.events);
         EXPECT_EQ(log.count(QStringLiteral("Bad NDJSON line · skipping"), QStringLiteral("lexo.sync")), c.badLines);
-        EXPECT_EQ(log.count(QStringLiteral("NDJSON decode failed · type=QuickTranslateStreamEvent"),
-                      QStringLiteral("lexo.sync")),
-            c.undecodable);
+        // One error line per bad line, saying why; the lines that reach the JSON decoder say what
+        // it found wrong.
+        int errorLines = 0;
+        for (const auto &entry : log.entries(QStringLiteral("lexo.sync")))
+            errorLines += entry.type == QtCriticalMsg ? 1 : 0;
+        EXPECT_EQ(errorLines, c.badLines);
+        EXPECT_EQ(log.count(QStringLiteral("NDJSON decode failed")), 0);
+        EXPECT_EQ(
+            log.count(QStringLiteral(" · error=")) - log.count(QStringLiteral(" · error=blank line")), c.undecodable);
     }
 }
 
@@ -171,11 +177,11 @@ TEST_F(TranslationStreamServiceTest, ABadLineIsLoggedWithoutItsText)
         Response::stream({ QString(u"{\"type\":\"partial\",\"partial\":\"" % secret % u"\n").toUtf8() }));
     (void)collectEvents(open(QStringLiteral("run")));
     const auto lines = log.entries(QStringLiteral("lexo.sync"));
-    ASSERT_EQ(lines.size(), 2);
+    ASSERT_EQ(lines.size(), 1);
     EXPECT_FALSE(log.allText().contains(u"我的秘密"));
-    EXPECT_TRUE(lines[1].message.startsWith(u"Bad NDJSON line · skipping · <private> · type=QuickTranslateStreamEvent"
+    EXPECT_TRUE(lines[0].message.startsWith(u"Bad NDJSON line · skipping · <private> · type=QuickTranslateStreamEvent"
                                             u" · length=155"))
-        << lines[1].message.toStdString();
+        << lines[0].message.toStdString();
 
     // Revealed for debugging, the excerpt is the line's first 100 characters.
     LexoLog::setRevealPrivate(true);

@@ -17,6 +17,7 @@
 #include "support/FakeJwt.h"
 #include "support/InMemorySecretStore.h"
 #include "support/LogCapture.h"
+#include "support/ManualClock.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
@@ -184,6 +185,65 @@ TEST_F(CnAuthServiceTest, AnUnreachableServerLeavesSignedOutAndTheNextCallTriesA
     EXPECT_TRUE(
         log.contains("CN anonymous sign-in failed · network.http_503 · apiBase=https://api.example.test", "lexo.auth"));
     EXPECT_EQ(client.count("anonymous"), 2);
+}
+
+// One failed anonymous sign-in (the backend answered 503 once) does not leave the application without
+// a session: once a session was asked for, the next request that finds none tries again, backing off
+// while attempts fail, and a session ends the back-off.
+TEST_F(CnAuthServiceTest, ARequestFindingNoSessionTriesTheAnonymousSignInAgainWithBackOff)
+{
+    test::ManualClock clock;
+    auto service = std::make_unique<CnAuthService>(
+        client, store, QUrl("https://api.example.test"), [this] { return now; }, &clock);
+    // Before a session was asked for (onboarding not finished), a request asks for none.
+    EXPECT_EQ(test::await(service->validAccessToken(false)), std::nullopt);
+    EXPECT_EQ(client.count("anonymous"), 0);
+
+    auto asked = service->ensureSession();
+    client.fail(0, NetworkError::httpStatus(503));
+    test::await(std::move(asked));
+    ASSERT_EQ(service->state(), S::signedOut());
+
+    struct Need {
+        const char *name;
+        std::chrono::milliseconds after;
+        bool tries;
+        // Answered with a session; otherwise failed again.
+        bool succeeds;
+    };
+    const QList<Need> needs {
+        { "the first need after the failure", std::chrono::milliseconds(0), true, false },
+        { "within a second", std::chrono::milliseconds(999), false, false },
+        { "after a second", std::chrono::milliseconds(1), true, false },
+        { "within the doubled wait", std::chrono::milliseconds(1999), false, false },
+        { "after two seconds", std::chrono::milliseconds(1), true, true },
+    };
+    for (const Need &need : needs) {
+        SCOPED_TRACE(need.name);
+        clock.advance(need.after);
+        const int before = client.count("anonymous");
+        auto first = service->validAccessToken(false);
+        auto second = service->validAccessToken(true);
+        ASSERT_EQ(client.count("anonymous"), before + (need.tries ? 1 : 0)) << "concurrent requests share one";
+        if (need.tries && need.succeeds)
+            client.answerWith(before, anonymousToken("anon-2"), "r-2");
+        else if (need.tries)
+            client.fail(before, NetworkError::httpStatus(503));
+        const std::optional<QString> expected
+            = need.succeeds ? std::optional<QString>(anonymousToken("anon-2")) : std::nullopt;
+        EXPECT_EQ(test::await(std::move(first)), expected);
+        EXPECT_EQ(test::await(std::move(second)), expected);
+    }
+    EXPECT_EQ(service->state(), S::anonymous("anon-2"));
+    EXPECT_EQ(log.count("CN anonymous sign-in · next try when needed, in 1000 ms", "lexo.auth"), 1);
+    EXPECT_EQ(log.count("CN anonymous sign-in · next try when needed, in 2000 ms", "lexo.auth"), 1);
+
+    // The session ended the back-off: after a sign-out the next request tries at once.
+    test::await(service->signOut());
+    auto after = service->validAccessToken(false);
+    ASSERT_EQ(client.count("anonymous"), 5);
+    client.answerWith(4, anonymousToken("anon-3"), "r-3");
+    EXPECT_EQ(test::await(std::move(after)), anonymousToken("anon-3"));
 }
 
 TEST_F(CnAuthServiceTest, AnAnonymousAnswerArrivingAfterALoginIsDropped)

@@ -146,6 +146,45 @@ TEST_F(FirebaseAuthServiceTest, FailedTokenRequestsBackOffWithOneLogLinePerStep)
     EXPECT_TRUE(log.contains("network error: offline · next try in 1000 ms", "lexo.auth"));
 }
 
+// The session's start failed once (the backend answered 503): a request that needs a session starts
+// it again, backing off (1 s, doubling) while those starts fail, logged but not reported each time; a
+// user ends the back-off. Before any start was asked for, a request starts none.
+TEST_F(FirebaseAuthServiceTest, ARequestFindingNoUserAfterAFailedStartStartsTheSessionAgainWithBackOff)
+{
+    const auto token
+        = [this] { return [](FirebaseAuthService &s) -> QCoro::Task<> { co_await s.idToken(false); }(service); };
+    EXPECT_EQ(authErrorOf(token()), AuthError::Kind::notSignedIn);
+    EXPECT_TRUE(sdk.calls.isEmpty());
+
+    sdk.anonymousResult = AuthError::anonymousAuthFailed("HTTP 503");
+    EXPECT_EQ(authErrorOf(service.bootstrap()), AuthError::Kind::anonymousAuthFailed);
+    ASSERT_EQ(reporter.captures.size(), 1);
+    const struct {
+        int wait;
+        int starts;
+    } needs[] = { { 0, 2 }, { 999, 2 }, { 1, 3 }, { 1999, 3 }, { 1, 4 } };
+    for (const auto &need : needs) {
+        SCOPED_TRACE(need.starts);
+        clock.advance(std::chrono::milliseconds(need.wait));
+        EXPECT_EQ(authErrorOf(token()), AuthError::Kind::notSignedIn);
+        EXPECT_EQ(sdk.calls.count("signInAnonymously"), need.starts);
+    }
+    EXPECT_EQ(reporter.captures.size(), 1);
+    EXPECT_TRUE(log.contains("Anonymous sign-in · next try when needed, in 4000 ms", "lexo.auth"));
+
+    clock.advance(std::chrono::seconds(4));
+    sdk.anonymousResult = kAnonymous;
+    EXPECT_EQ(test::await(service.idToken(false)), "id-token-1");
+    EXPECT_EQ(sdk.calls.count("signInAnonymously"), 5);
+    EXPECT_EQ(service.state(), S::anonymous("anon-1"));
+
+    // The user ended the back-off: after the next failed start, the first need tries at once.
+    sdk.setUser(std::nullopt);
+    sdk.anonymousResult = AuthError::anonymousAuthFailed("HTTP 503");
+    EXPECT_EQ(authErrorOf(token()), AuthError::Kind::notSignedIn);
+    EXPECT_EQ(sdk.calls.count("signInAnonymously"), 6);
+}
+
 TEST_F(FirebaseAuthServiceTest, GoogleSignInLinksAnAnonymousUserAndFallsBackToSignIn)
 {
     google.clientId = "client-1";

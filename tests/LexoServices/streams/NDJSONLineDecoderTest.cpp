@@ -16,20 +16,24 @@ TEST(NDJSONLineDecoder, DecodesTheTrimmedLine)
         PreviewStreamEvent::done());
 }
 
-TEST(NDJSONLineDecoder, FailuresCarryTheLineAndOnlyJsonFailuresAreLogged)
+// The stream that reads a line writes the one log line of a bad line: the decoder only says why.
+TEST(NDJSONLineDecoder, FailuresCarryTheLineAndSayWhyWithoutALogLine)
 {
     struct Case {
         const char *name;
         QString line;
         QString carried;
-        int logged;
+        QString reason;
     };
     const Case cases[] = {
-        { "blank", QStringLiteral(" \t \u00A0"), QStringLiteral(" \t \u00A0"), 0 },
+        { "blank", QStringLiteral(" \t \u00A0"), QStringLiteral(" \t \u00A0"), QStringLiteral("blank line") },
         { "not text", QStringLiteral(" {\"type\":\"done\"") + QChar(0xD800) + u'}',
-            QStringLiteral(" {\"type\":\"done\"") + QChar(0xD800) + u'}', 0 },
-        { "broken JSON", QStringLiteral("  {\"type\": "), QStringLiteral("{\"type\":"), 1 },
-        { "unknown type", QStringLiteral("{\"type\":\"partial\"}  "), QStringLiteral("{\"type\":\"partial\"}"), 1 },
+            QStringLiteral(" {\"type\":\"done\"") + QChar(0xD800) + u'}', QStringLiteral("not valid text") },
+        { "broken JSON", QStringLiteral("  {\"type\": "), QStringLiteral("{\"type\":"), {} },
+        { "partial without its fields", QStringLiteral("{\"type\":\"partial\"}  "),
+            QStringLiteral("{\"type\":\"partial\"}"), {} },
+        { "unknown type", QStringLiteral("{\"type\":\"Done\"}"), QStringLiteral("{\"type\":\"Done\"}"),
+            QStringLiteral("Unknown preview stream event type: Done (at type)") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -41,13 +45,17 @@ TEST(NDJSONLineDecoder, FailuresCarryTheLineAndOnlyJsonFailuresAreLogged)
             EXPECT_EQ(error.kind(), SyncError::Kind::ndjsonMalformed);
             EXPECT_EQ(error.line(), c.carried);
         }
-        EXPECT_EQ(log.count(QStringLiteral("NDJSON decode failed · type=PreviewStreamEvent · error="),
-                      QStringLiteral("lexo.sync")),
-            c.logged);
+        const auto read = NDJSONLineDecoder::read<PreviewStreamEvent>(c.line);
+        const auto *rejection = std::get_if<NDJSONLineDecoder::Rejection>(&read);
+        ASSERT_NE(rejection, nullptr);
+        EXPECT_EQ(rejection->line, c.carried);
+        if (c.reason.isEmpty()) {
+            EXPECT_FALSE(rejection->reason.isEmpty());
+        } else {
+            EXPECT_EQ(rejection->reason, c.reason);
+        }
+        EXPECT_TRUE(log.entries().isEmpty());
     }
-    test::LogCapture log;
-    EXPECT_THROW((void)NDJSONLineDecoder::decode<PreviewStreamEvent>(QStringLiteral("{\"type\":\"Done\"}")), SyncError);
-    EXPECT_TRUE(log.contains(QStringLiteral("error=Unknown preview stream event type: Done")));
 }
 
 } // namespace

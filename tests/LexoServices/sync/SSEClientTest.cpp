@@ -2,6 +2,8 @@
 
 #include "LexoServices/sync/SSEParser.h"
 
+#include "LexoServices/api/BackendReachability.h"
+
 namespace lexo {
 namespace {
 
@@ -108,6 +110,45 @@ TEST_F(LiveSyncTest, FailuresBackOffByThePolicyAndTheSixthInARowIsDegraded)
     EXPECT_EQ(states.values().mid(0, 6),
         (QList<State> { State::disconnected, State::connecting, State::degraded, State::connecting, State::degraded,
             State::connecting }));
+}
+
+// Each attempt tells whether the backend is within reach: one cut off before any answer is not;
+// any answer of the server, a refusal too, is.
+TEST_F(LiveSyncTest, EachAttemptTellsWhetherItReachedTheServer)
+{
+    BackendReachability reachability;
+    SSEClient client(api, QStringLiteral("/api/events/stream"), std::nullopt, SSEClient::defaultDegradedThreshold,
+        SSEClient::defaultPolicy(), reporter, clock, &reachability);
+    Response unreachable;
+    unreachable.dropBeforeHead = true;
+    struct Attempt {
+        const char *name;
+        Response answer;
+        bool unreachable;
+    };
+    const Attempt attempts[] = {
+        { "cut off before any answer", unreachable, true },
+        { "refused", Response::json(503, R"({"error":"busy"})"), false },
+        { "cut off again", unreachable, true },
+        { "an event stream", Response::eventStream(), false },
+    };
+    client.start();
+    int requests = 0;
+    for (const Attempt &attempt : attempts) {
+        SCOPED_TRACE(attempt.name);
+        // Every request is answered so, the transport's own second try at a dropped one too.
+        server.setFallback(attempt.answer);
+        clock.advanceToNextSleeper();
+        ASSERT_TRUE(waitFor([&] { return server.requestCount() > requests; }));
+        if (attempt.answer.hold) {
+            ASSERT_TRUE(waitFor([&] { return client.state() == State::connected; }));
+        } else {
+            ASSERT_TRUE(waitFor([&] { return clock.sleeperCount() > 0; }));
+        }
+        EXPECT_EQ(reachability.isUnreachable(), attempt.unreachable);
+        requests = server.requestCount();
+    }
+    client.stop();
 }
 
 TEST_F(LiveSyncTest, A401ForcesATokenRefreshOnEveryAttemptUntilOneConnects)
