@@ -76,6 +76,15 @@ protected:
         return made;
     }
     void pressCtrlAlt(quint32 keysym) { client.tap({ XK_Control_L, XK_Alt_L, keysym }); }
+    // A window of ours the window manager focuses, as the main window or the floating panel; focused
+    // before the test goes on, so that no focus the manager gives a new window comes late.
+    [[nodiscard]] static bool showFocused(QWindow &ours)
+    {
+        ours.setGeometry(200, 200, 300, 200);
+        ours.show();
+        ours.requestActivate();
+        return QTest::qWaitForWindowActive(&ours, 5000);
+    }
 };
 
 TEST_F(X11HotKeyTest, CtrlAltAIsHeardOncePerPressAlsoWithNumLockOn)
@@ -118,13 +127,8 @@ TEST_F(X11HotKeyTest, EveryPressIsHeardOnceWhicheverWindowHasTheFocusAndOursKeep
 {
     const auto hotKeys = registrar();
     QSignalSpy pressed(hotKeys.get(), &HotKeyRegistering::pressed);
-    // A window of ours the window manager focuses, as the main window or the floating panel.
     QWindow ours;
-    ours.setGeometry(200, 200, 300, 200);
-    ours.show();
-    // Focused first, so that no focus the window manager gives a new window comes late.
-    ours.requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&ours, 5000));
+    ASSERT_TRUE(showFocused(ours));
     const struct {
         const char *focus;
         std::function<bool()> enter;
@@ -232,10 +236,7 @@ TEST_F(X11HotKeyTest, WhileRecordingACombinationAnotherProgramHoldsReachesOurWin
     const auto hotKeys = registrar();
     QSignalSpy pressed(hotKeys.get(), &HotKeyRegistering::pressed);
     QWindow ours;
-    ours.setGeometry(200, 200, 300, 200);
-    ours.show();
-    ours.requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&ours, 5000));
+    ASSERT_TRUE(showFocused(ours));
     X11KeyRecorder keys;
     ours.installEventFilter(&keys);
     QSignalSpy focusChanges(qGuiApp, &QGuiApplication::focusWindowChanged);
