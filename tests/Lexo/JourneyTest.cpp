@@ -404,9 +404,15 @@ TEST_P(JourneyTest, AFailedAnonymousSignInIsTriedAgainWhenTheTranslateScreenNeed
 {
     completedOnboarding();
     backend.failNext(anonymousPath(), 503);
+    // In the China edition the refused answer must have reached the app before the user types: a
+    // translation asked for while the first attempt is still out shares that attempt's outcome.
+    const LogCapture log;
     ASSERT_NO_FATAL_FAILURE(launch());
     AccountModel *account = nullptr;
     ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) && anonymousRequests() == 1; }, 10000));
+    if (GetParam().region == LexoRegion::cn) {
+        ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("CN anonymous sign-in failed")); }, 10000));
+    }
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("captureInput")); }, 10000));
     settle();
     ASSERT_FALSE(account->hasSession());
