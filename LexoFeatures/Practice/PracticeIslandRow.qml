@@ -142,7 +142,9 @@ Item {
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 visible: !(root.mode === AppRouter.Drill.typing && root.detailPeek)
                 label: root.groupName ? root.groupName : LexoTexts.text("practice.island.inbox")
-                trailingSymbol: "chevron.down"
+                // Without a library there is nothing to switch to, and no empty popover.
+                enabled: (root.activeModel.availableGroups?.length ?? 0) > 0
+                trailingSymbol: groupChip.enabled ? "chevron.down" : ""
                 isActive: true
                 surface: "onGlass"
                 toolTip: LexoTexts.text("practice.island.switchGroup")

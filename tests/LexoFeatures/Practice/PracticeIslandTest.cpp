@@ -52,6 +52,27 @@ TEST_F(PracticeIslandTest, AGroupNotAmongTheLibrariesIsTheInboxAndAPickClosesThe
     EXPECT_TRUE(item("typingPanel")->hasActiveFocus()) << "the keys come back once the popover closed";
 }
 
+// With no library there is nothing to switch to: in each drill the chip opens no empty popover,
+// and, disabled, it is out of the keyboard's way.
+TEST_F(PracticeIslandTest, WithoutALibraryTheChipOpensNoSwitcher)
+{
+    for (const char *mode : { "typing", "spelling", "listening" }) {
+        SCOPED_TRACE(mode);
+        show(QString::fromLatin1(mode));
+        settle();
+        QQuickItem *chip = item("practiceGroupChip");
+        ASSERT_NE(chip, nullptr);
+        QObject *popover = loader.find(QStringLiteral("practiceGroupPopover"));
+        ASSERT_NE(popover, nullptr);
+        if (chip->isVisible())
+            loader.click(chip);
+        settle();
+        EXPECT_FALSE(popover->property("opened").toBool());
+        EXPECT_FALSE(chip->property("enabled").toBool());
+        capture(QStringLiteral("noLibraryChip-") + QString::fromLatin1(mode));
+    }
+}
+
 TEST_F(PracticeIslandTest, OneRightKeystrokeInEightReadsThirteenPercentAndAClickInAnyTimerStateStartsAgain)
 {
     serve(QStringLiteral("g"), QStringLiteral("职场"), { QStringLiteral("abcdefgh") });
