@@ -1,7 +1,7 @@
 // The typing speed history's save of 2,000 items against a bare write of the same document: a
 // QJsonDocument built from a ready QJsonObject, written through a QSaveFile. Both in one run, so that
 // the ratio compares like with like on the same machine state; the goal is at most 1.5.
-#include "LexoFeatures/Practice/PracticeProficiencyStore.h"
+#include "LexoFeatures/Practice/typing/PracticeProficiencyStore.h"
 #include "LexoPlatform/MonotonicClock.h"
 #include "bench/BenchRuns.h"
 #include "support/TempFolder.h"

@@ -4,7 +4,7 @@
 #include "LexoDesignSystem/Ambient/RendererProbe.h"
 #include "LexoDesignSystem/tokens/LexoSpacing.h"
 #include "LexoFeatures/Practice/PracticeScreenHarness.h"
-#include "LexoFeatures/Practice/TypingStream.h"
+#include "LexoFeatures/Practice/typing/TypingStream.h"
 #include "bench/BenchRuns.h"
 #include "bench/BenchScene.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoFeatures/Practice/PracticeWordOrder.h"
+#include "LexoFeatures/Practice/drills/PracticeWordOrder.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LexoFeatures/Practice/ListeningViewModel.h"
-#include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/PracticeFakes.h"
+#include "LexoFeatures/Practice/drills/PracticeArchiveStore.h"
+#include "LexoFeatures/Practice/listening/ListeningViewModel.h"
 #include "LexoServices/audio/PracticeQueueRig.h"
 
 #include "domain/library/LibraryMeaning.h"

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "LexoFeatures/Library/LibraryFakes.h"
-#include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/PracticeFakes.h"
-#include "LexoFeatures/Practice/PracticeProficiencyStore.h"
-#include "LexoFeatures/Practice/PracticeViewModel.h"
-#include "LexoFeatures/Practice/TypingText.h"
+#include "LexoFeatures/Practice/drills/PracticeArchiveStore.h"
+#include "LexoFeatures/Practice/drills/TypingText.h"
+#include "LexoFeatures/Practice/typing/PracticeProficiencyStore.h"
+#include "LexoFeatures/Practice/typing/PracticeViewModel.h"
 #include "LexoServices/capture/PreviewStreaming.h"
 
 #include "support/Await.h"

@@ -2,10 +2,10 @@
 
 #include "LexoFeatures/Practice/ListeningFakes.h"
 #include "LexoFeatures/Practice/PracticePreferences.h"
-#include "LexoFeatures/Practice/PracticeProficiencyStore.h"
-#include "LexoFeatures/Practice/PracticeViewModel.h"
-#include "LexoFeatures/Practice/SpellingProficiencyStore.h"
-#include "LexoFeatures/Practice/SpellingViewModel.h"
+#include "LexoFeatures/Practice/spelling/SpellingProficiencyStore.h"
+#include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
+#include "LexoFeatures/Practice/typing/PracticeProficiencyStore.h"
+#include "LexoFeatures/Practice/typing/PracticeViewModel.h"
 #include "LexoFeatures/Shell/PracticeMode.h"
 
 #include "LexoCards/AudioAccentSetting.h"

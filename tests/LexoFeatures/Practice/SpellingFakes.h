@@ -1,9 +1,9 @@
 #pragma once
 
-#include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/PracticeFakes.h"
-#include "LexoFeatures/Practice/SpellingProficiencyStore.h"
-#include "LexoFeatures/Practice/SpellingViewModel.h"
+#include "LexoFeatures/Practice/drills/PracticeArchiveStore.h"
+#include "LexoFeatures/Practice/spelling/SpellingProficiencyStore.h"
+#include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
 #include "LexoServices/account/PracticeDetailWarming.h"
 #include "LexoServices/capture/PreviewStreaming.h"
 #include "domain/settings/LexoSettingsKeys.h"

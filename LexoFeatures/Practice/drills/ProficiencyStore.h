@@ -1,0 +1,60 @@
+#pragma once
+
+#include "LexoFeatures/Practice/drills/ProficiencyStoreBase.h"
+#include "LexoPersistence/ProficiencyFile.h"
+#include "LexoPersistence/ProficiencyStoreFile.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <utility>
+
+namespace lexo {
+
+class Clock;
+
+// One record per practice item, kept in a ProficiencyFile: read at construction, saved a while after
+// the last change, or at once by flush(). A save keeps the newest `recordLimit` records.
+template <class Record> class ProficiencyStore : public ProficiencyStoreBase {
+public:
+    using StoreFile = ProficiencyStoreFile<Record>;
+
+    static constexpr qsizetype recordLimit = 2000;
+
+    [[nodiscard]] const QMap<QString, Record> &records() const { return m_records; }
+    [[nodiscard]] const QString &filePath() const { return m_file.filePath(); }
+    // Writes a pending save now (at quit).
+    void flush() { m_file.flush(); }
+
+protected:
+    // Loads the file at once. A `saveDebounceMs` below 1 saves on every change.
+    ProficiencyStore(QString filePath, qint64 saveDebounceMs, Clock &clock, QObject *parent)
+        : ProficiencyStoreBase(parent)
+        , m_file(std::move(filePath), saveDebounceMs, clock, [this] { return contents(); })
+        , m_records(m_file.template readRecords<Record>())
+    {
+    }
+
+    // Sets the item's record, tells the readers and schedules a save.
+    void store(const QString &itemID, Record record)
+    {
+        m_records.insert(itemID, std::move(record));
+        Q_EMIT recordsChanged();
+        m_file.scheduleSave();
+    }
+
+private:
+    // Prunes to the newest records and encodes them.
+    QByteArray contents()
+    {
+        if (ProficiencyFile::keepNewest(m_records, recordLimit))
+            Q_EMIT recordsChanged();
+        return ProficiencyFile::encoded(m_records);
+    }
+
+    ProficiencyFile m_file;
+    QMap<QString, Record> m_records;
+};
+
+} // namespace lexo

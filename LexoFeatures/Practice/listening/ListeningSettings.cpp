@@ -1,0 +1,69 @@
+#include "LexoFeatures/Practice/listening/ListeningSettings.h"
+
+#include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/UserDefaults.h"
+#include "domain/errors/ErrorDescription.h"
+#include "domain/json/JsonCoding.h"
+#include "domain/json/JsonDecodingError.h"
+
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lexo {
+
+namespace {
+
+// Onto the step grid counted from `lower`, inside [lower, upper]; not a number gives `fallback`.
+double listeningSnapped(double value, double lower, double upper, double step, double fallback)
+{
+    if (std::isnan(value))
+        return fallback;
+    const double clamped = std::clamp(value, lower, upper);
+    const double steps = std::round((clamped - lower) / step);
+    return ListeningSettings::gridDecimal(lower + steps * step);
+}
+
+} // namespace
+
+double ListeningSettings::gridDecimal(double value)
+{
+    return std::round(value * 1e9) / 1e9;
+}
+
+PracticeConfig ListeningSettings::load(const UserDefaults &defaults)
+{
+    const QVariant stored = defaults.value(configKey);
+    if (!stored.isValid())
+        return PracticeConfig::default_();
+    const QByteArray data
+        = stored.typeId() == QMetaType::QByteArray ? stored.toByteArray() : stored.toString().toUtf8();
+    try {
+        return normalized(fromJsonData<PracticeConfig>(data));
+    } catch (const JsonDecodingError &error) {
+        LexoLog::warning(LexoLog::app(), u"Listening settings unreadable · %{public}s · using the defaults",
+            { errorDescription(error) });
+    }
+    return PracticeConfig::default_();
+}
+
+void ListeningSettings::save(const PracticeConfig &config, UserDefaults &defaults)
+{
+    const std::optional<QString> text = toJsonText(config);
+    if (text)
+        defaults.setValue(configKey, *text);
+}
+
+PracticeConfig ListeningSettings::normalized(PracticeConfig config)
+{
+    const PracticeConfig fallback = PracticeConfig::default_();
+    if (config.repeatPerWord != endlessRepeats)
+        config.repeatPerWord = std::clamp<qint64>(config.repeatPerWord, 1, maxRepeats);
+    config.repeatGapSeconds
+        = listeningSnapped(config.repeatGapSeconds, 0.0, maxGapSeconds, gapStep, fallback.repeatGapSeconds);
+    config.speed = listeningSnapped(config.speed, minSpeed, maxSpeed, speedStep, fallback.speed);
+    return config;
+}
+
+} // namespace lexo

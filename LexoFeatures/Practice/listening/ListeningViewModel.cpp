@@ -1,0 +1,534 @@
+#include "LexoFeatures/Practice/listening/ListeningViewModel.h"
+
+#include "LexoFeatures/Practice/drills/PracticeGroupLoad.h"
+
+#include "LexoDesignSystem/tokens/LexoTexts.h"
+#include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Library/LibraryWordItem.h"
+#include "LexoFeatures/Practice/drills/PracticeArchiveStore.h"
+#include "LexoFeatures/Practice/listening/ListeningSettings.h"
+#include "LexoFeatures/Practice/listening/ListeningWordOrder.h"
+#include "LexoPlatform/Clock.h"
+#include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/UserDefaults.h"
+#include "LexoPlatform/UserDefaultsObserver.h"
+#include "LexoServices/audio/AudioPlaybackServicing.h"
+#include "LexoServices/audio/PracticeAudioQueueService.h"
+#include "LexoServices/capture/PreviewStreaming.h"
+#include "domain/errors/ErrorDescription.h"
+#include "domain/json/JsonDecodingError.h"
+#include "domain/settings/LexoSettingsKeys.h"
+
+#include <QJsonObject>
+#include <QSet>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace lexo {
+
+ListeningViewModel::ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudioQueueService &queue,
+    PracticeArchiveStore &archiveStore, UserDefaults &defaults, AudioPlaybackServicing &speaker,
+    PreviewStreaming *preview, FeedbackCenter *feedbackCenter, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_libraryVM(libraryVM)
+    , m_queue(queue)
+    , m_archiveStore(archiveStore)
+    , m_defaults(defaults)
+    , m_speaker(speaker)
+    , m_preview(preview)
+    , m_feedbackCenter(feedbackCenter)
+    , m_clock(clock)
+    , m_config(ListeningSettings::load(defaults))
+    , m_sleepTimer(this, clock)
+    , m_details(preview, clock)
+{
+    const Self self(this);
+    m_libraryObserver = m_libraryVM.store()->addContentObserver([self] {
+        if (self)
+            self->libraryDidChange();
+    });
+    connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
+        if (key == showItemsListKey)
+            Q_EMIT showItemsListChanged();
+    });
+    connect(&m_archiveStore, &PracticeArchiveStore::archivedIdsChanged, this, &ListeningViewModel::archiveDidChange);
+    connect(&m_details, &PracticeDetailFollower::currentChanged, this, &ListeningViewModel::currentDetailChanged);
+    connect(&m_nextAccount, &NextAccountLibrary::loaded, this, &ListeningViewModel::nextAccountLoaded);
+
+    connect(&m_queue, &PracticeAudioQueueService::currentUnitIdChanged, this, [this] {
+        Q_EMIT currentUnitIdChanged();
+        refreshDerived();
+    });
+    connect(&m_queue, &PracticeAudioQueueService::phaseChanged, this, &ListeningViewModel::refreshDerived);
+    connect(&m_queue, &PracticeAudioQueueService::isPlayingChanged, this, &ListeningViewModel::isPlayingChanged);
+    connect(&m_queue, &PracticeAudioQueueService::isBufferingChanged, this, &ListeningViewModel::isBufferingChanged);
+    connect(&m_queue, &PracticeAudioQueueService::currentIndexChanged, this, &ListeningViewModel::currentIndexChanged);
+    connect(&m_queue, &PracticeAudioQueueService::totalUnitsChanged, this, &ListeningViewModel::totalUnitsChanged);
+    connect(&m_queue, &PracticeAudioQueueService::outputUnavailable, this, [this] {
+        if (m_feedbackCenter)
+            m_feedbackCenter->error(noOutputToast(), LexoIcon::volume);
+    });
+    m_derived = Derived { selectedGroupName(), masteredCount(), displayPhaseCase(), currentWord(), canShowItemsList() };
+}
+
+ListeningViewModel::~ListeningViewModel()
+{
+    m_libraryVM.store()->removeContentObserver(m_libraryObserver);
+}
+
+// Settings
+
+void ListeningViewModel::updateConfig(const PracticeConfig &newConfig)
+{
+    const PracticeConfig config = ListeningSettings::normalized(newConfig);
+    const bool wasShuffled = m_config.shuffle;
+    setConfig(config);
+    ListeningSettings::save(config, m_defaults);
+    m_queue.updateConfig(config);
+    if (config.shuffle == wasShuffled || !m_groups.selectedID())
+        return;
+    const QList<LibraryWordResponse> fresh = libraryWords(*m_groups.selectedID());
+    setWords(config.shuffle ? ListeningWordOrder::shuffled(fresh) : fresh);
+    (void)replaceUnits(Self(this), buildUnits());
+}
+
+void ListeningViewModel::updateConfig(const QVariantMap &config)
+{
+    try {
+        updateConfig(PracticeConfig::fromJson(QJsonObject::fromVariantMap(config)));
+    } catch (const JsonDecodingError &error) {
+        LexoLog::warning(
+            LexoLog::app(), u"Listening settings change unreadable · %{public}s", { errorDescription(error) });
+    }
+}
+
+void ListeningViewModel::toggleShuffle()
+{
+    PracticeConfig config = m_config;
+    config.shuffle = !config.shuffle;
+    updateConfig(config);
+}
+
+void ListeningViewModel::cycleQueueLoop()
+{
+    PracticeConfig config = m_config;
+    config.queueLoop = config.queueLoop == QueueLoopMode::off ? QueueLoopMode::queue
+        : config.queueLoop == QueueLoopMode::queue            ? QueueLoopMode::single
+                                                              : QueueLoopMode::off;
+    updateConfig(config);
+}
+
+// Sleep timer
+
+void ListeningViewModel::setSleepTimer(int minutes)
+{
+    m_sleepTimer.cancel();
+    setSleepTimerMinutes(minutes >= 1 ? std::optional<qint64>(minutes) : std::nullopt);
+    if (minutes < 1)
+        return;
+    m_sleepTimer.start(std::chrono::minutes(minutes), [this] {
+        m_queue.pause();
+        setSleepTimerMinutes(std::nullopt);
+    });
+}
+
+void ListeningViewModel::stop()
+{
+    m_sleepTimer.cancel();
+    setSleepTimerMinutes(std::nullopt);
+    m_queue.stop();
+}
+
+void ListeningViewModel::speak(const QString &text)
+{
+    m_speaker.speak(text);
+}
+
+QCoro::Task<> ListeningViewModel::resetForSignOut()
+{
+    m_groupIntent.cancel();
+    if (m_undoToast && m_feedbackCenter)
+        m_feedbackCenter->dismiss(*m_undoToast);
+    m_undoToast.reset();
+    stop();
+    setIsPreparing(false);
+    setSelectedGroupID(std::nullopt);
+    setWords({});
+    setAvailableGroups({});
+    m_details.clear();
+    // The player forgets the old words too, not only where it stood.
+    const Self self(this);
+    QCoro::Task<> emptying = m_queue.load({}, m_config, std::nullopt, false);
+    co_await std::move(emptying);
+    // Only an emptied player may take the next account's words.
+    if (self)
+        m_nextAccount.await();
+}
+
+// Groups
+
+QCoro::Task<> ListeningViewModel::runLoadGroups()
+{
+    const IntentSlot::Ticket ticket = m_groupIntent.begin();
+    setIsPreparing(true);
+    PracticeGroupLoad::Opening opening {
+        .listGroups = [this](const QList<LibraryGroupResponse> &groups) { setAvailableGroups(groups); },
+        .noGroup = [this] { setIsPreparing(false); },
+        .openGroup =
+            [this, ticket](QString groupID) {
+                const std::optional<QString> resume = m_defaults.string(lastUnitIdKey);
+                return startGroup(std::move(groupID), resume, ticket);
+            },
+    };
+    QCoro::Task<> opened = PracticeGroupLoad::open(m_libraryVM, m_defaults, ticket, std::move(opening));
+    co_await std::move(opened);
+}
+
+QCoro::Task<> ListeningViewModel::runLoadIfNeeded()
+{
+    if (m_isPreparing || m_queue.phase().kind() == PlayerPhase::Kind::ready)
+        co_return;
+    QCoro::Task<> loading = runLoadGroups();
+    co_await std::move(loading);
+}
+
+QCoro::Task<> ListeningViewModel::runStartGroup(QString groupID, std::optional<QString> resumeUnitID)
+{
+    const IntentSlot::Ticket ticket = m_groupIntent.begin();
+    QCoro::Task<> starting = startGroup(std::move(groupID), std::move(resumeUnitID), ticket);
+    co_await std::move(starting);
+}
+
+QCoro::Task<> ListeningViewModel::startGroup(
+    QString groupID, std::optional<QString> resumeUnitID, IntentSlot::Ticket ticket)
+{
+    setIsPreparing(true);
+    setSelectedGroupID(groupID);
+    QCoro::Task<> loading = m_libraryVM.store()->loadWords(groupID, false);
+    co_await std::move(loading);
+    if (!ticket.isCurrent())
+        co_return;
+    const QList<LibraryWordResponse> fresh = libraryWords(groupID);
+    setWords(m_config.shuffle ? ListeningWordOrder::shuffled(fresh) : fresh);
+    QCoro::Task<> refreshing = m_archiveStore.refresh();
+    co_await std::move(refreshing);
+    if (!ticket.isCurrent())
+        co_return;
+    if (m_preview) {
+        QList<QString> ids;
+        for (const LibraryWordResponse &word : std::as_const(m_words)) {
+            if (!isMastered(word.id))
+                ids.append(word.id);
+        }
+        m_preview->prime(ids);
+    }
+    const QList<PracticeAudioUnit> units = buildUnits();
+    setIsPreparing(false);
+    if (!units.isEmpty())
+        m_defaults.setValue(LexoSettingsKeys::practiceLastGroupID, groupID);
+    QCoro::Task<> queueLoad = m_queue.load(units, m_config, units.isEmpty() ? std::nullopt : resumeUnitID, false);
+    co_await std::move(queueLoad);
+}
+
+QList<LibraryWordResponse> ListeningViewModel::libraryWords(const QString &groupID) const
+{
+    return m_libraryVM.store()->wordsByGroup().value(groupID);
+}
+
+QList<PracticeAudioUnit> ListeningViewModel::buildUnits() const
+{
+    return ListeningWordOrder::units(m_words, m_archiveStore.archivedIds());
+}
+
+void ListeningViewModel::libraryDidChange()
+{
+    const QList<LibraryGroupResponse> groups = m_libraryVM.groups();
+    setAvailableGroups(groups);
+    if (!m_groups.selectedID())
+        return;
+    // The library drops the words of groups it does not show when it reconnects: a group it still
+    // lists has not lost its words, they come back from its cache or the server.
+    const QString groupID = *m_groups.selectedID();
+    const bool listed = std::any_of(
+        groups.cbegin(), groups.cend(), [&](const LibraryGroupResponse &group) { return group.id == groupID; });
+    if (!listed) {
+        // Deleted elsewhere, or the account ended: the group leaves the screen with its words.
+        stop();
+        setSelectedGroupID(std::nullopt);
+        setWords({});
+        (void)replaceUnits(Self(this), {});
+        return;
+    }
+    if (!m_libraryVM.store()->wordsByGroup().contains(groupID)) {
+        (void)reloadWords(Self(this), groupID);
+        return;
+    }
+    setWords(ListeningWordOrder::reconciled(m_words, libraryWords(*m_groups.selectedID()), m_config.shuffle));
+    (void)replaceUnits(Self(this), buildUnits());
+}
+
+void ListeningViewModel::archiveDidChange()
+{
+    refreshWordList();
+    refreshDerived();
+    if (!m_groups.selectedID())
+        return;
+    (void)replaceUnits(Self(this), buildUnits());
+}
+
+QCoro::Task<> ListeningViewModel::reloadWords(Self self, QString groupID)
+{
+    QCoro::Task<> loading = self->m_libraryVM.store()->loadWords(groupID, false);
+    co_await std::move(loading);
+    if (!self || self->m_groups.selectedID() != groupID)
+        co_return;
+    self->setWords(ListeningWordOrder::reconciled(self->m_words, self->libraryWords(groupID), self->m_config.shuffle));
+    QCoro::Task<> replacing = self->m_queue.replaceUnits(self->buildUnits());
+    co_await std::move(replacing);
+}
+
+QCoro::Task<> ListeningViewModel::replaceUnits(Self self, QList<PracticeAudioUnit> units)
+{
+    if (!self)
+        co_return;
+    QCoro::Task<> replacing = self->m_queue.replaceUnits(std::move(units));
+    co_await std::move(replacing);
+}
+
+// Words
+
+void ListeningViewModel::refreshCurrentDetail()
+{
+    const std::optional<LibraryWordResponse> word = currentWord();
+    WordDetailViewModel *model = word ? m_details.show(word->id, *word) : nullptr;
+    if (!model) {
+        m_details.hide();
+        return;
+    }
+    model->load();
+}
+
+void ListeningViewModel::toggleMastered(const QString &id)
+{
+    const bool wasMastered = isMastered(id);
+    if (!wasMastered && m_feedbackCenter) {
+        if (m_undoToast)
+            m_feedbackCenter->dismiss(*m_undoToast);
+        const Self self(this);
+        m_undoToast = m_feedbackCenter->presentUndo(masteredToast(), [self, id] {
+            if (!self)
+                return;
+            self->m_undoToast.reset();
+            (void)setArchived(self, id, false);
+        });
+    }
+    (void)setArchived(Self(this), id, !wasMastered);
+}
+
+QCoro::Task<> ListeningViewModel::setArchived(Self self, QString id, bool archived)
+{
+    if (!self)
+        co_return;
+    QCoro::Task<> setting = self->m_archiveStore.setArchived(std::move(id), archived);
+    co_await std::move(setting);
+}
+
+void ListeningViewModel::jump(const QString &to)
+{
+    m_queue.jump(to);
+}
+
+void ListeningViewModel::togglePlay()
+{
+    m_queue.togglePlayPause();
+}
+
+void ListeningViewModel::next()
+{
+    m_queue.next();
+}
+
+void ListeningViewModel::previous()
+{
+    m_queue.previous();
+}
+
+// Derived values
+
+QVariant ListeningViewModel::selectedGroupNameValue() const
+{
+    const std::optional<QString> name = selectedGroupName();
+    return name ? QVariant(*name) : QVariant();
+}
+
+int ListeningViewModel::masteredCount() const
+{
+    return int(std::count_if(
+        m_words.cbegin(), m_words.cend(), [this](const LibraryWordResponse &word) { return isMastered(word.id); }));
+}
+
+bool ListeningViewModel::isMastered(const QString &id) const
+{
+    return m_archiveStore.isArchived(id);
+}
+
+std::optional<QString> ListeningViewModel::currentUnitId() const
+{
+    return m_queue.currentUnitId();
+}
+
+bool ListeningViewModel::isPlaying() const
+{
+    return m_queue.isPlaying();
+}
+
+bool ListeningViewModel::isBuffering() const
+{
+    return m_queue.isBuffering();
+}
+
+qint64 ListeningViewModel::currentIndex() const
+{
+    return m_queue.currentIndex();
+}
+
+qint64 ListeningViewModel::totalUnits() const
+{
+    return m_queue.totalUnits();
+}
+
+PlayerPhase ListeningViewModel::displayPhase() const
+{
+    return m_isPreparing ? PlayerPhase::loadingData() : m_queue.phase();
+}
+
+ListeningViewModel::Phase ListeningViewModel::displayPhaseCase() const
+{
+    return static_cast<Phase>(displayPhase().kind());
+}
+
+std::optional<LibraryWordResponse> ListeningViewModel::currentWord() const
+{
+    const std::optional<QString> id = m_queue.currentUnitId();
+    if (!id)
+        return std::nullopt;
+    for (const LibraryWordResponse &word : m_words) {
+        if (word.id == *id)
+            return word;
+    }
+    return std::nullopt;
+}
+
+QVariant ListeningViewModel::currentWordValue() const
+{
+    const std::optional<LibraryWordResponse> word = currentWord();
+    return word ? QVariant::fromValue(LibraryWordItem(*word)) : QVariant();
+}
+
+bool ListeningViewModel::canShowItemsList() const
+{
+    if (m_isPreparing)
+        return false;
+    const PlayerPhase::Kind phase = m_queue.phase().kind();
+    return phase == PlayerPhase::Kind::ready || (phase == PlayerPhase::Kind::empty && !m_words.isEmpty());
+}
+
+void ListeningViewModel::refreshDerived()
+{
+    const Derived now { selectedGroupName(), masteredCount(), displayPhaseCase(), currentWord(), canShowItemsList() };
+    const Derived before = std::exchange(m_derived, now);
+    if (now.selectedGroupName != before.selectedGroupName)
+        Q_EMIT selectedGroupNameChanged();
+    if (now.masteredCount != before.masteredCount)
+        Q_EMIT masteredCountChanged();
+    if (now.displayPhase != before.displayPhase)
+        Q_EMIT displayPhaseChanged();
+    if (now.currentWord != before.currentWord)
+        Q_EMIT currentWordChanged();
+    if (now.canShowItemsList != before.canShowItemsList)
+        Q_EMIT canShowItemsListChanged();
+    refreshWordList();
+}
+
+void ListeningViewModel::refreshWordList()
+{
+    m_wordList.setWords(m_words, m_archiveStore.archivedIds(), m_queue.currentUnitId());
+}
+
+bool ListeningViewModel::showItemsList() const
+{
+    return !m_defaults.contains(showItemsListKey) || m_defaults.boolValue(showItemsListKey);
+}
+
+void ListeningViewModel::setShowItemsList(bool show)
+{
+    // The store announces the change, and the observer above tells QML.
+    if (show != showItemsList())
+        m_defaults.setValue(showItemsListKey, show);
+}
+
+// Setters
+
+void ListeningViewModel::setAvailableGroups(const QList<LibraryGroupResponse> &groups)
+{
+    if (!m_groups.setGroups(groups))
+        return;
+    Q_EMIT availableGroupsChanged();
+    refreshDerived();
+}
+
+void ListeningViewModel::setSelectedGroupID(const std::optional<QString> &groupID)
+{
+    if (!m_groups.select(groupID))
+        return;
+    Q_EMIT selectedGroupIDChanged();
+    refreshDerived();
+}
+
+void ListeningViewModel::setWords(const QList<LibraryWordResponse> &words)
+{
+    if (words == m_words)
+        return;
+    m_words = words;
+    Q_EMIT wordsChanged();
+    refreshDerived();
+}
+
+void ListeningViewModel::setConfig(const PracticeConfig &config)
+{
+    if (config == m_config)
+        return;
+    m_config = config;
+    Q_EMIT configChanged();
+}
+
+void ListeningViewModel::setIsPreparing(bool preparing)
+{
+    if (preparing == m_isPreparing)
+        return;
+    m_isPreparing = preparing;
+    Q_EMIT isPreparingChanged();
+    refreshDerived();
+}
+
+void ListeningViewModel::setSleepTimerMinutes(const std::optional<qint64> &minutes)
+{
+    if (minutes == m_sleepTimerMinutes)
+        return;
+    m_sleepTimerMinutes = minutes;
+    Q_EMIT sleepTimerMinutesChanged();
+}
+
+QString ListeningViewModel::masteredToast()
+{
+    return LexoTexts::string(QStringLiteral("practice.listening.masteredToast"));
+}
+
+QString ListeningViewModel::noOutputToast()
+{
+    return LexoTexts::string(QStringLiteral("practice.listening.noOutputToast"));
+}
+
+} // namespace lexo

@@ -1,0 +1,276 @@
+#pragma once
+
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoFeatures/Practice/drills/NextAccountLibrary.h"
+#include "LexoFeatures/Practice/drills/PracticeDetailFollower.h"
+#include "LexoFeatures/Practice/drills/PracticeGroupList.h"
+#include "LexoFeatures/Practice/listening/ListeningWordListModel.h"
+#include "LexoFeatures/WordDetail/WordDetailViewModel.h"
+#include "LexoServices/account/SignOutResetting.h"
+#include "LexoServices/streams/DelaySlot.h"
+#include "LexoServices/streams/IntentSlot.h"
+#include "domain/core/RawEnum.h"
+#include "domain/library/LibraryGroupResponse.h"
+#include "domain/library/LibraryWordResponse.h"
+#include "domain/listening/PlayerPhase.h"
+#include "domain/listening/PracticeAudioUnit.h"
+#include "domain/listening/PracticeConfig.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace lexo {
+
+class AudioPlaybackServicing;
+class Clock;
+class LibraryViewModel;
+class PracticeArchiveStore;
+class PracticeAudioQueueService;
+class PreviewStreaming;
+class UserDefaults;
+
+// The listening drill: picks the library group to listen to (the last one started in any drill, else
+// the inbox, else the first), takes its words from the library, leaves out the mastered ones and loads
+// the rest paused into the playlist player at the remembered word. Keeps the player in step with
+// later changes of the library and of the mastered set, follows the playing word with its detail,
+// marks words mastered with an undo toast, stores the drill settings and runs the sleep timer.
+//
+// Group starts share one intent: a start superseded by a newer one (or by loadGroups()) stops at its
+// next await, so an older group never lands after a newer one. Derived properties notify only when
+// their value changes, whichever source (player, mastered set, library) moved them. Its parts: the
+// stored settings (`ListeningSettings`), the word order and playlist (`ListeningWordOrder`) and the
+// word details (`PracticeDetailFollower`); the sleep timer is one slot on the clock.
+class ListeningViewModel final : public QObject, public SignOutResetting {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the composition root")
+    Q_PROPERTY(QVariantList availableGroups READ availableGroupValues NOTIFY availableGroupsChanged)
+    Q_PROPERTY(bool hasNoGroups READ hasNoGroups NOTIFY availableGroupsChanged)
+    Q_PROPERTY(QString selectedGroupID READ selectedGroupIDText NOTIFY selectedGroupIDChanged)
+    // Null when no listed group has the selected id.
+    Q_PROPERTY(QVariant selectedGroupName READ selectedGroupNameValue NOTIFY selectedGroupNameChanged)
+    Q_PROPERTY(lexo::ListeningWordListModel *words READ wordList CONSTANT)
+    Q_PROPERTY(int wordCount READ wordCount NOTIFY wordsChanged)
+    Q_PROPERTY(int masteredCount READ masteredCount NOTIFY masteredCountChanged)
+    // {repeatPerWord, includeZhAudio, repeatGapSeconds, speed, queueLoop: "off" | "single" | "queue", shuffle}
+    Q_PROPERTY(QVariantMap config READ configValue NOTIFY configChanged)
+    // The toolbar's loop mode and shuffle switch.
+    Q_PROPERTY(QueueLoop queueLoop READ queueLoopCase NOTIFY configChanged)
+    Q_PROPERTY(bool shuffle READ shuffle NOTIFY configChanged)
+    Q_PROPERTY(bool isPreparing READ isPreparing NOTIFY isPreparingChanged)
+    // Minutes of the running sleep timer; 0 when none runs.
+    Q_PROPERTY(int sleepTimerMinutes READ sleepTimerMinutesValue NOTIFY sleepTimerMinutesChanged)
+    Q_PROPERTY(lexo::WordDetailViewModel *currentDetail READ currentDetail NOTIFY currentDetailChanged)
+    Q_PROPERTY(lexo::FeedbackCenter *feedbackCenter READ feedbackCenter CONSTANT)
+    // The player's state: "" when no word is current.
+    Q_PROPERTY(QString currentUnitId READ currentUnitIdText NOTIFY currentUnitIdChanged)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
+    Q_PROPERTY(bool isBuffering READ isBuffering NOTIFY isBufferingChanged)
+    Q_PROPERTY(qint64 currentIndex READ currentIndex NOTIFY currentIndexChanged)
+    Q_PROPERTY(qint64 totalUnits READ totalUnits NOTIFY totalUnitsChanged)
+    // loadingData while preparing, else the player's phase: preparingAudio, ready, empty or error.
+    Q_PROPERTY(Phase displayPhase READ displayPhaseCase NOTIFY displayPhaseChanged)
+    // The playing word (a libraryWord value); null when it names no word of the group.
+    Q_PROPERTY(QVariant currentWord READ currentWordValue NOTIFY currentWordChanged)
+    Q_PROPERTY(bool canShowItemsList READ canShowItemsList NOTIFY canShowItemsListChanged)
+    // The practice screen's word-list switch, stored for all drills (on until switched off).
+    Q_PROPERTY(bool showItemsList READ showItemsList WRITE setShowItemsList NOTIFY showItemsListChanged)
+
+public:
+    // The player's phase as QML reads it by name (`ListeningViewModel.Phase.ready`).
+    enum class Phase { loadingData, preparingAudio, ready, empty, error };
+    Q_ENUM(Phase)
+    // QueueLoopMode as QML reads it (`ListeningViewModel.QueueLoop.single`), case for case.
+    enum class QueueLoop { off, single, queue };
+    Q_ENUM(QueueLoop)
+
+    static inline const QString lastUnitIdKey = QStringLiteral("lexo.listening.lastUnitId");
+    static inline const QString showItemsListKey = QStringLiteral("lexo.practice.showItemsList");
+    [[nodiscard]] static QString masteredToast();
+    [[nodiscard]] static QString noOutputToast();
+
+    // `preview` and `feedbackCenter` may be null (no detail following, no toasts). `speaker` is the
+    // application's pronunciation player (the information panel's speak buttons). The clock times the
+    // sleep timer. Everything given must outlive the model.
+    ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudioQueueService &queue,
+        PracticeArchiveStore &archiveStore, UserDefaults &defaults, AudioPlaybackServicing &speaker,
+        PreviewStreaming *preview, FeedbackCenter *feedbackCenter, Clock &clock, QObject *parent = nullptr);
+    ~ListeningViewModel() override;
+
+    [[nodiscard]] const QList<LibraryGroupResponse> &availableGroups() const { return m_groups.groups(); }
+    [[nodiscard]] QVariantList availableGroupValues() const { return m_groups.values(); }
+    [[nodiscard]] bool hasNoGroups() const { return m_groups.groups().isEmpty(); }
+    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_groups.selectedID(); }
+    [[nodiscard]] QString selectedGroupIDText() const { return m_groups.selectedID().value_or(QString()); }
+    [[nodiscard]] std::optional<QString> selectedGroupName() const { return m_groups.selectedName(); }
+    [[nodiscard]] QVariant selectedGroupNameValue() const;
+    [[nodiscard]] const QList<LibraryWordResponse> &words() const { return m_words; }
+    [[nodiscard]] ListeningWordListModel *wordList() { return &m_wordList; }
+    [[nodiscard]] int wordCount() const { return int(m_words.size()); }
+    [[nodiscard]] int masteredCount() const;
+    [[nodiscard]] const PracticeConfig &config() const { return m_config; }
+    [[nodiscard]] QVariantMap configValue() const { return m_config.toJson().toVariantMap(); }
+    [[nodiscard]] QueueLoop queueLoopCase() const { return QueueLoop(m_config.queueLoop); }
+    [[nodiscard]] bool shuffle() const { return m_config.shuffle; }
+    [[nodiscard]] bool isPreparing() const { return m_isPreparing; }
+    [[nodiscard]] const std::optional<qint64> &sleepTimerMinutes() const { return m_sleepTimerMinutes; }
+    [[nodiscard]] int sleepTimerMinutesValue() const { return int(m_sleepTimerMinutes.value_or(0)); }
+    [[nodiscard]] WordDetailViewModel *currentDetail() const { return m_details.current(); }
+    [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedbackCenter; }
+    [[nodiscard]] std::optional<QString> currentUnitId() const;
+    [[nodiscard]] QString currentUnitIdText() const { return currentUnitId().value_or(QString()); }
+    [[nodiscard]] bool isPlaying() const;
+    [[nodiscard]] bool isBuffering() const;
+    [[nodiscard]] qint64 currentIndex() const;
+    [[nodiscard]] qint64 totalUnits() const;
+    [[nodiscard]] PlayerPhase displayPhase() const;
+    [[nodiscard]] Phase displayPhaseCase() const;
+    [[nodiscard]] std::optional<LibraryWordResponse> currentWord() const;
+    [[nodiscard]] QVariant currentWordValue() const;
+    [[nodiscard]] bool canShowItemsList() const;
+    Q_INVOKABLE [[nodiscard]] bool isMastered(const QString &id) const;
+    [[nodiscard]] bool showItemsList() const;
+    void setShowItemsList(bool show);
+
+    // Refreshes the group list, picks the start group and starts it at the remembered word.
+    Q_INVOKABLE void loadGroups() { (void)runLoadGroups(); }
+    QCoro::Task<> runLoadGroups();
+    // loadGroups() unless a load runs or the player is ready.
+    Q_INVOKABLE void loadIfNeeded() { (void)runLoadIfNeeded(); }
+    QCoro::Task<> runLoadIfNeeded();
+    // Makes the group the selected one and loads its active words paused, at the resume word when it
+    // is one of them.
+    Q_INVOKABLE void startGroup(const QString &groupID) { (void)runStartGroup(groupID, std::nullopt); }
+    QCoro::Task<> runStartGroup(QString groupID, std::optional<QString> resumeUnitID);
+    // Points currentDetail at the playing word's detail model (made once per word) and loads it.
+    Q_INVOKABLE void refreshCurrentDetail();
+    // Marks an active word mastered (with an undo toast) or restores a mastered one.
+    Q_INVOKABLE void toggleMastered(const QString &id);
+    Q_INVOKABLE void jump(const QString &to);
+    Q_INVOKABLE void togglePlay();
+    Q_INVOKABLE void next();
+    Q_INVOKABLE void previous();
+
+    // Stores the settings (also when unchanged), hands them to the player and re-orders the words when
+    // shuffle changed.
+    void updateConfig(const PracticeConfig &config);
+    // From the settings panel: a config value; one that cannot be read changes nothing.
+    Q_INVOKABLE void updateConfig(const QVariantMap &config);
+    Q_INVOKABLE void toggleShuffle();
+    // off → queue → single → off.
+    Q_INVOKABLE void cycleQueueLoop();
+    // Replaces any running timer; below 1 switches it off.
+    Q_INVOKABLE void setSleepTimer(int minutes);
+    // Switches the timer off and stops the player.
+    Q_INVOKABLE void stop();
+    // Speaks a text of the information panel through the pronunciation player; the playlist goes on.
+    Q_INVOKABLE void speak(const QString &text);
+    // The account ended: the player stops and empties, the groups, the words, the word details and
+    // the undo toast go, and a load or group start still running lands nowhere. The screen shows no
+    // library until the drill loads again. The settings stay. nextAccountLoaded() follows once the
+    // library holds the next account's groups.
+    QCoro::Task<> resetForSignOut() override;
+
+Q_SIGNALS:
+    // After a sign-out, the library holds the next account's groups: a screen showing the drill
+    // loads it again.
+    void nextAccountLoaded();
+    void availableGroupsChanged();
+    void selectedGroupIDChanged();
+    void selectedGroupNameChanged();
+    void wordsChanged();
+    void masteredCountChanged();
+    void configChanged();
+    void isPreparingChanged();
+    void sleepTimerMinutesChanged();
+    void currentDetailChanged();
+    void currentUnitIdChanged();
+    void isPlayingChanged();
+    void isBufferingChanged();
+    void currentIndexChanged();
+    void totalUnitsChanged();
+    void displayPhaseChanged();
+    void currentWordChanged();
+    void canShowItemsListChanged();
+    void showItemsListChanged();
+
+private:
+    using Self = QPointer<ListeningViewModel>;
+
+    [[nodiscard]] QList<PracticeAudioUnit> buildUnits() const;
+    [[nodiscard]] QList<LibraryWordResponse> libraryWords(const QString &groupID) const;
+    QCoro::Task<> startGroup(QString groupID, std::optional<QString> resumeUnitID, IntentSlot::Ticket ticket);
+    void libraryDidChange();
+    void archiveDidChange();
+    static QCoro::Task<> reloadWords(Self self, QString groupID);
+    static QCoro::Task<> replaceUnits(Self self, QList<PracticeAudioUnit> units);
+    static QCoro::Task<> setArchived(Self self, QString id, bool archived);
+
+    void setAvailableGroups(const QList<LibraryGroupResponse> &groups);
+    void setSelectedGroupID(const std::optional<QString> &groupID);
+    void setWords(const QList<LibraryWordResponse> &words);
+    void setConfig(const PracticeConfig &config);
+    void setIsPreparing(bool preparing);
+    void setSleepTimerMinutes(const std::optional<qint64> &minutes);
+    // Recomputes what derives from several sources and notifies what changed.
+    void refreshDerived();
+    void refreshWordList();
+
+    LibraryViewModel &m_libraryVM;
+    PracticeAudioQueueService &m_queue;
+    PracticeArchiveStore &m_archiveStore;
+    UserDefaults &m_defaults;
+    AudioPlaybackServicing &m_speaker;
+    PreviewStreaming *m_preview;
+    FeedbackCenter *m_feedbackCenter;
+    Clock &m_clock;
+
+    PracticeGroupList m_groups;
+    QList<LibraryWordResponse> m_words;
+    PracticeConfig m_config;
+    bool m_isPreparing = false;
+    std::optional<qint64> m_sleepTimerMinutes;
+    DelaySlot m_sleepTimer;
+    PracticeDetailFollower m_details;
+    NextAccountLibrary m_nextAccount { m_libraryVM, this };
+    ListeningWordListModel m_wordList;
+    IntentSlot m_groupIntent { this };
+    QUuid m_libraryObserver;
+    // The undo toast on show; a newer one replaces it.
+    std::optional<QUuid> m_undoToast;
+
+    struct Derived {
+        std::optional<QString> selectedGroupName;
+        int masteredCount = 0;
+        Phase displayPhase = Phase::loadingData;
+        std::optional<LibraryWordResponse> currentWord;
+        bool canShowItemsList = false;
+        bool operator==(const Derived &) const = default;
+    };
+    Derived m_derived;
+};
+
+// The phase is the player's, case for case.
+static_assert(
+    static_cast<int>(ListeningViewModel::Phase::loadingData) == static_cast<int>(PlayerPhase::Kind::loadingData)
+    && static_cast<int>(ListeningViewModel::Phase::preparingAudio)
+        == static_cast<int>(PlayerPhase::Kind::preparingAudio)
+    && static_cast<int>(ListeningViewModel::Phase::ready) == static_cast<int>(PlayerPhase::Kind::ready)
+    && static_cast<int>(ListeningViewModel::Phase::empty) == static_cast<int>(PlayerPhase::Kind::empty)
+    && static_cast<int>(ListeningViewModel::Phase::error) == static_cast<int>(PlayerPhase::Kind::error));
+static_assert(static_cast<int>(ListeningViewModel::QueueLoop::off) == static_cast<int>(QueueLoopMode::off)
+    && static_cast<int>(ListeningViewModel::QueueLoop::single) == static_cast<int>(QueueLoopMode::single)
+    && static_cast<int>(ListeningViewModel::QueueLoop::queue) == static_cast<int>(QueueLoopMode::queue));
+
+} // namespace lexo

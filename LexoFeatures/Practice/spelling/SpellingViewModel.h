@@ -1,0 +1,295 @@
+#pragma once
+
+#include "LexoCards/CardTagPreferences.h"
+#include "LexoFeatures/Practice/drills/NextAccountLibrary.h"
+#include "LexoFeatures/Practice/drills/PracticeDetailFollower.h"
+#include "LexoFeatures/Practice/drills/PracticeGroupList.h"
+#include "LexoFeatures/Practice/drills/PracticeItem.h"
+#include "LexoFeatures/Practice/spelling/SpellingItemCursor.h"
+#include "LexoFeatures/Practice/spelling/SpellingItemListModel.h"
+#include "LexoFeatures/Practice/spelling/SpellingRound.h"
+#include "LexoFeatures/Practice/spelling/SpellingSettings.h"
+#include "LexoFeatures/Practice/spelling/layout/SpellingInfoConfigSet.h"
+#include "LexoFeatures/WordDetail/WordDetailViewModel.h"
+#include "LexoServices/account/SignOutResetting.h"
+#include "LexoServices/streams/DelaySlot.h"
+#include "LexoServices/streams/IntentSlot.h"
+#include "domain/library/LibraryGroupResponse.h"
+#include "domain/word/DetailContentType.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+namespace lexo {
+
+class AudioPlaybackServicing;
+class Clock;
+class LibraryViewModel;
+class PracticeArchiveStore;
+class PracticeDetailWarming;
+class PreviewStreaming;
+class SpellingProficiencyStore;
+class UserDefaults;
+
+// The dictation drill: speaks the items of a library group one at a time, judges what the learner
+// spells (correct, partial or wrong), speaks again or moves on, counts rounds, and records a clean day
+// when an item was spelled right at the first try of a showing, without a peek and with a layout that
+// hides the English word. It also gets the word details the information panel needs loaded or warmed.
+//
+// Mastered (archived) items are left out as the archive changes. Its parts: the items and the one
+// showing (`SpellingItemCursor`), the rounds and the clean-day rule (`SpellingRound`), the stored
+// settings (`SpellingSettings`) and the word details (`PracticeDetailFollower`); this class keeps the
+// group choice, the answering and what QML reads. The feedback decay (0.45 s), the typing flag (5 s)
+// and the delayed detail load (0.8 s) each run in one slot on the clock; starting one again replaces it.
+class SpellingViewModel final : public QObject, public SignOutResetting {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the composition root")
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList availableGroups READ availableGroupValues NOTIFY availableGroupsChanged)
+    Q_PROPERTY(QString selectedGroupID READ selectedGroupIDText NOTIFY selectedGroupIDChanged)
+    Q_PROPERTY(QString selectedGroupName READ selectedGroupNameText NOTIFY selectedGroupNameChanged)
+    Q_PROPERTY(Feedback feedback READ feedback NOTIFY feedbackChanged)
+    Q_PROPERTY(QString inputText READ inputText WRITE updateInput NOTIFY inputTextChanged)
+    Q_PROPERTY(bool recentlyTyping READ recentlyTyping NOTIFY recentlyTypingChanged)
+    Q_PROPERTY(int roundsCompleted READ roundsCompleted NOTIFY roundsCompletedChanged)
+    Q_PROPERTY(bool firstAttemptDone READ firstAttemptDone NOTIFY firstAttemptDoneChanged)
+    Q_PROPERTY(
+        bool answerRevealedThisEncounter READ answerRevealedThisEncounter NOTIFY answerRevealedThisEncounterChanged)
+    Q_PROPERTY(int index READ index NOTIFY indexChanged)
+    Q_PROPERTY(lexo::WordDetailViewModel *currentDetail READ currentDetail NOTIFY currentDetailChanged)
+    Q_PROPERTY(bool detailKickoffPending READ detailKickoffPending NOTIFY detailKickoffPendingChanged)
+    // The current item ({id, target, translation, contentType}), or null without one.
+    Q_PROPERTY(QVariant currentItem READ currentItemValue NOTIFY progressChanged)
+    Q_PROPERTY(QString currentItemID READ currentItemIDText NOTIFY progressChanged)
+    // The current item's content type ("WORD", "PHRASE", "SENTENCE"), word without an item.
+    Q_PROPERTY(QString currentContentType READ currentContentTypeText NOTIFY progressChanged)
+    Q_PROPERTY(int totalCount READ totalCount NOTIFY progressChanged)
+    Q_PROPERTY(int activeCount READ activeCount NOTIFY progressChanged)
+    Q_PROPERTY(int archivedCount READ archivedCount NOTIFY progressChanged)
+    Q_PROPERTY(int correctThisRoundCount READ correctThisRoundCount NOTIFY progressChanged)
+    Q_PROPERTY(int remainingCount READ remainingCount NOTIFY progressChanged)
+    Q_PROPERTY(int currentRound READ currentRound NOTIFY roundsCompletedChanged)
+    Q_PROPERTY(int currentPosition READ currentPosition NOTIFY progressChanged)
+    // The active layout's modules (case names) for the current content type.
+    Q_PROPERTY(QStringList currentModuleNames READ currentModuleNames NOTIFY layoutChanged)
+    Q_PROPERTY(bool layoutShowsTarget READ layoutShowsTarget NOTIFY layoutChanged)
+    // The stored settings the settings panel and the layout editor edit: the layout set's text (empty
+    // for the built-ins), what Return does after a correct answer ("next" unless stored), and
+    // whether each item is spoken as it shows (true unless stored).
+    Q_PROPERTY(QString infoLayoutJSON READ infoLayoutJSON WRITE setInfoLayoutJSON NOTIFY infoLayoutEdited)
+    Q_PROPERTY(QString enterBehavior READ enterBehavior WRITE setEnterBehavior NOTIFY enterBehaviorChanged)
+    Q_PROPERTY(bool speakOnAppear READ speaksOnAppear WRITE setSpeakOnAppear NOTIFY speakOnAppearChanged)
+    // The items panel's rows.
+    Q_PROPERTY(lexo::SpellingItemListModel *itemList READ itemList CONSTANT)
+    // The stored card-tag preferences the information panel's tags follow.
+    Q_PROPERTY(lexo::CardTagPreferences *cardTags READ cardTags CONSTANT)
+
+public:
+    enum class State { loadingGroups, pickingGroup, empty, spelling };
+    Q_ENUM(State)
+    // What a correct answer does: move on, or speak the item again and stay.
+    enum class EnterBehavior { next, repeatWord };
+    Q_ENUM(EnterBehavior)
+    enum class Feedback { none, correct, wrong, partial };
+    Q_ENUM(Feedback)
+
+    static constexpr std::chrono::milliseconds feedbackDecay { 450 };
+    static constexpr std::chrono::milliseconds typingIdle { 5000 };
+    static constexpr std::chrono::milliseconds detailKickoffDelay = PracticeDetailFollower::kickoffDelay;
+
+    // Every collaborator must outlive the model; `preview` and `detailWarm` may be null. Registers the
+    // model as an observer of the archive and the library; loads nothing.
+    SpellingViewModel(LibraryViewModel &library, PracticeArchiveStore &archive, SpellingProficiencyStore &proficiency,
+        UserDefaults &defaults, PreviewStreaming *preview, PracticeDetailWarming *detailWarm,
+        AudioPlaybackServicing &player, Clock &clock, QObject *parent = nullptr);
+    ~SpellingViewModel() override;
+
+    // State.
+    [[nodiscard]] State state() const { return m_state; }
+    [[nodiscard]] const QList<LibraryGroupResponse> &availableGroups() const { return m_groups.groups(); }
+    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_groups.selectedID(); }
+    [[nodiscard]] Feedback feedback() const { return m_feedback; }
+    [[nodiscard]] const QString &inputText() const { return m_inputText; }
+    [[nodiscard]] bool recentlyTyping() const { return m_recentlyTyping; }
+    [[nodiscard]] qint64 roundsCompleted() const { return m_round.completed(); }
+    [[nodiscard]] bool firstAttemptDone() const { return m_round.firstAttemptDone(); }
+    [[nodiscard]] bool answerRevealedThisEncounter() const { return m_round.answerRevealed(); }
+    [[nodiscard]] const QList<PracticeItem> &items() const { return m_cursor.items(); }
+    [[nodiscard]] qint64 index() const { return m_cursor.index(); }
+    [[nodiscard]] WordDetailViewModel *currentDetail() const { return m_details.current(); }
+    [[nodiscard]] bool detailKickoffPending() const { return m_details.kickoffPending(); }
+
+    // Derived.
+    [[nodiscard]] std::optional<PracticeItem> currentItem() const;
+    [[nodiscard]] DetailContentType currentContentType() const;
+    [[nodiscard]] SpellingInfoConfigSet currentConfigSet() const;
+    [[nodiscard]] QList<SpellingInfoModule> currentModules() const;
+    [[nodiscard]] bool layoutShowsTarget() const;
+    [[nodiscard]] QStringList currentModuleNames() const;
+    [[nodiscard]] CardTagPreferences *cardTags() const { return m_cardTags; }
+    [[nodiscard]] SpellingItemListModel *itemList() { return &m_itemList; }
+    [[nodiscard]] QString infoLayoutJSON() const;
+    void setInfoLayoutJSON(const QString &json);
+    [[nodiscard]] QString enterBehavior() const;
+    void setEnterBehavior(const QString &behavior);
+    [[nodiscard]] bool speaksOnAppear() const;
+    void setSpeakOnAppear(bool speak);
+    [[nodiscard]] std::optional<QString> selectedGroupName() const { return m_groups.selectedName(); }
+    [[nodiscard]] qint64 totalCount() const { return m_cursor.items().size(); }
+    [[nodiscard]] qint64 activeCount() const;
+    [[nodiscard]] qint64 archivedCount() const { return totalCount() - activeCount(); }
+    [[nodiscard]] qint64 correctThisRoundCount() const;
+    [[nodiscard]] qint64 remainingCount() const { return std::max<qint64>(0, activeCount() - correctThisRoundCount()); }
+    [[nodiscard]] qint64 currentRound() const { return m_round.completed() + 1; }
+    [[nodiscard]] qint64 currentPosition() const;
+    Q_INVOKABLE bool isArchived(const QString &itemID) const;
+    Q_INVOKABLE qint64 cleanDayCount(const QString &itemID) const;
+    Q_INVOKABLE bool isProficient(const QString &itemID) const;
+
+    // Group and item list.
+    Q_INVOKABLE void start();
+    QCoro::Task<> runStart();
+    Q_INVOKABLE void selectGroup(const QString &groupID);
+    QCoro::Task<> runSelectGroup(QString groupID);
+    Q_INVOKABLE void reloadItems();
+    Q_INVOKABLE void reset();
+    // The account ended: reset() and also the groups offered and the rounds counted, so the screen
+    // shows no library until the drill starts again; a start or selection still loading lands nowhere.
+    // nextAccountLoaded() follows once the library holds the next account's groups.
+    QCoro::Task<> resetForSignOut() override;
+
+    // Answering.
+    Q_INVOKABLE void updateInput(const QString &text);
+    Q_INVOKABLE void submit();
+    Q_INVOKABLE void skip();
+    Q_INVOKABLE void replay();
+    // Speaks a text of the information panel (the word, an example).
+    Q_INVOKABLE void speak(const QString &text);
+    Q_INVOKABLE void markAnswerRevealed();
+    Q_INVOKABLE void jumpTo(const QString &itemID);
+    Q_INVOKABLE void toggleArchived(const QString &itemID);
+    QCoro::Task<> runToggleArchived(QString itemID);
+
+    // Word details.
+    Q_INVOKABLE void loadDetails();
+    Q_INVOKABLE void loadDetailNow();
+    Q_INVOKABLE void warmDetails();
+    Q_INVOKABLE void primeDetails();
+    Q_INVOKABLE void refreshDetails();
+
+    // QML readers.
+    [[nodiscard]] QVariantList availableGroupValues() const { return m_groups.values(); }
+    [[nodiscard]] QString selectedGroupIDText() const { return m_groups.selectedID().value_or(QString()); }
+    [[nodiscard]] QString selectedGroupNameText() const { return selectedGroupName().value_or(QString()); }
+    [[nodiscard]] QVariant currentItemValue() const;
+    [[nodiscard]] QString currentItemIDText() const;
+    [[nodiscard]] QString currentContentTypeText() const { return rawValue(currentContentType()); }
+
+Q_SIGNALS:
+    // After a sign-out, the library holds the next account's groups: a screen showing the drill
+    // starts it again.
+    void nextAccountLoaded();
+    void stateChanged();
+    void availableGroupsChanged();
+    void selectedGroupIDChanged();
+    void selectedGroupNameChanged();
+    void feedbackChanged();
+    void inputTextChanged();
+    void recentlyTypingChanged();
+    void roundsCompletedChanged();
+    void correctThisRoundChanged();
+    void firstAttemptDoneChanged();
+    void answerRevealedThisEncounterChanged();
+    void itemsChanged();
+    void indexChanged();
+    void currentDetailChanged();
+    void detailKickoffPendingChanged();
+    // The current item or one of the counts may have changed.
+    void progressChanged();
+    // A clean-day count may have changed.
+    void proficiencyChanged();
+    // The stored layout text changed (the screen then refreshes the details it needs).
+    void infoLayoutEdited();
+    // The current layout's modules may differ: the layout text or the current content type changed.
+    void layoutChanged();
+    void enterBehaviorChanged();
+    void speakOnAppearChanged();
+
+private:
+    [[nodiscard]] QList<PracticeItem> buildItems(const QString &groupID) const;
+    [[nodiscard]] const QSet<QString> &mastered() const;
+    void enterItem();
+    void advance();
+    void setFeedback(Feedback feedback);
+    void clearFeedback();
+    // Changes the round through `change` and announces what changed.
+    template <typename Change> void changeRound(Change change);
+    void noteTyping();
+    void archiveChanged();
+    void libraryChanged();
+    void refreshItemList();
+
+    // The current item's detail model, made and cached when needed; null without an item, a source
+    // word or a preview service.
+    WordDetailViewModel *prepareDetail();
+
+    void setState(State state);
+    void setAvailableGroups(QList<LibraryGroupResponse> groups);
+    void setSelectedGroupID(const std::optional<QString> &groupID);
+    void setFeedbackValue(Feedback feedback);
+    void setInputText(const QString &text);
+    void setRecentlyTyping(bool typing);
+    void setItems(QList<PracticeItem> items);
+    void setIndex(qint64 index);
+
+    LibraryViewModel &m_library;
+    PracticeArchiveStore &m_archive;
+    SpellingProficiencyStore &m_proficiency;
+    UserDefaults &m_defaults;
+    SpellingSettings m_settings;
+    CardTagPreferences *m_cardTags;
+    PracticeDetailWarming *m_detailWarm;
+    PreviewStreaming *m_preview;
+    AudioPlaybackServicing &m_player;
+    Clock &m_clock;
+
+    State m_state = State::loadingGroups;
+    PracticeGroupList m_groups;
+    Feedback m_feedback = Feedback::none;
+    QString m_inputText;
+    bool m_recentlyTyping = false;
+    SpellingRound m_round;
+    SpellingItemCursor m_cursor;
+    PracticeDetailFollower m_details;
+    NextAccountLibrary m_nextAccount { m_library, this };
+    SpellingItemListModel m_itemList { this };
+
+    // A group selection (or the start) runs: the library observer keeps still meanwhile.
+    bool m_selecting = false;
+    IntentSlot m_selection { this };
+    DelaySlot m_feedbackDecay;
+    DelaySlot m_typingIdle;
+};
+
+template <> struct RawEnum<SpellingViewModel::EnterBehavior> {
+    static constexpr std::u16string_view name = u"EnterBehavior";
+    static constexpr std::pair<SpellingViewModel::EnterBehavior, std::u16string_view> cases[] = {
+        { SpellingViewModel::EnterBehavior::next, u"next" },
+        { SpellingViewModel::EnterBehavior::repeatWord, u"repeat" },
+    };
+};
+
+} // namespace lexo

@@ -1,0 +1,663 @@
+// The typing drill's groups, items and stream, its observers and line width; its input; its spoken
+// prompts. The word timing, the focus timer and the detail card are parts of their own.
+#include "LexoFeatures/Practice/typing/PracticeViewModel.h"
+
+#include "LexoDesignSystem/Ambient/AmbientEventKind.h"
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Practice/drills/PracticeArchiveStore.h"
+#include "LexoFeatures/Practice/drills/PracticeGroupLoad.h"
+#include "LexoFeatures/Practice/drills/PracticeWordOrder.h"
+#include "LexoFeatures/Practice/keyboard/KeyboardLayout.h"
+#include "LexoFeatures/Practice/typing/PracticeProficiencyStore.h"
+#include "LexoPlatform/Clock.h"
+#include "LexoPlatform/UserDefaults.h"
+#include "LexoServices/audio/AudioPlaybackServicing.h"
+#include "LexoServices/audio/KeystrokeSounding.h"
+#include "LexoServices/capture/PreviewStreaming.h"
+#include "domain/settings/LexoSettingsKeys.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace lexo {
+
+static_assert(int(PracticeViewModel::State::typing) == int(PracticeSessionState::typing));
+static_assert(int(PracticeViewModel::Advance::blocked) == int(TypingStream::AdvanceResult::blocked));
+
+PracticeViewModel::PracticeViewModel(LibraryViewModel &library, PracticeArchiveStore &archive,
+    PracticeProficiencyStore *proficiency, UserDefaults &defaults, KeystrokeSounding &sounds,
+    AudioPlaybackServicing &speaker, PreviewStreaming *preview, Clock &clock, qint64 reflowDebounceMs,
+    FeedbackCenter *feedback, QObject *parent)
+    : QObject(parent)
+    , m_library(library)
+    , m_archive(archive)
+    , m_proficiency(proficiency)
+    , m_defaults(defaults)
+    , m_cardTags(new CardTagPreferences(defaults, this))
+    , m_sounds(sounds)
+    , m_speaker(speaker)
+    , m_preview(preview)
+    , m_clock(clock)
+    , m_reflowDebounceMs(reflowDebounceMs)
+    , m_feedback(feedback)
+    , m_ambient(std::make_unique<AmbientResponder>(clock))
+    , m_speed(proficiency != nullptr)
+    , m_details(preview, clock)
+    , m_reflow(this, clock)
+{
+    connect(&m_archive, &PracticeArchiveStore::archivedIdsChanged, this, &PracticeViewModel::onArchiveChanged);
+    connect(&m_archive, &PracticeArchiveStore::archivedIdsChanged, this, &PracticeViewModel::refreshItemList);
+    connect(this, &PracticeViewModel::itemsChanged, this, &PracticeViewModel::refreshItemList);
+    connect(this, &PracticeViewModel::itemsChanged, this, &PracticeViewModel::currentItemChanged);
+    connect(this, &PracticeViewModel::currentItemIDChanged, this, &PracticeViewModel::currentItemChanged);
+    connect(this, &PracticeViewModel::currentItemIDChanged, this, &PracticeViewModel::refreshItemList);
+    connect(&m_details, &PracticeDetailFollower::currentChanged, this, &PracticeViewModel::currentDetailChanged);
+    connect(&m_nextAccount, &NextAccountLibrary::loaded, this, &PracticeViewModel::nextAccountLoaded);
+    if (m_proficiency)
+        connect(m_proficiency, &PracticeProficiencyStore::recordsChanged, this, &PracticeViewModel::refreshItemList);
+    // The store has already put the item back; the user learns why.
+    if (m_feedback) {
+        connect(&m_archive, &PracticeArchiveStore::archiveChangeRefused, this,
+            [this](const ErrorState &error) { m_feedback->error(error.message, LexoIcon::alertTriangle); });
+    }
+    m_library.store()->addContentObserver([self = QPointer<PracticeViewModel>(this)] {
+        if (self)
+            self->onLibraryChanged();
+    });
+}
+
+PracticeViewModel::~PracticeViewModel() = default;
+
+// MARK: groups, items and the stream
+
+std::optional<PracticeItem> PracticeViewModel::currentItem() const
+{
+    if (!m_currentItemID)
+        return std::nullopt;
+    for (const PracticeItem &item : m_items) {
+        if (item.id == *m_currentItemID)
+            return item;
+    }
+    return std::nullopt;
+}
+
+int PracticeViewModel::masteredCount() const
+{
+    return int(std::count_if(
+        m_items.cbegin(), m_items.cend(), [this](const PracticeItem &item) { return m_archive.isArchived(item.id); }));
+}
+
+double PracticeViewModel::sessionAccuracy() const
+{
+    return m_stream ? m_stream->liveAccuracy() : 1.0;
+}
+
+int PracticeViewModel::wordIndexInChunk() const
+{
+    return m_stream ? int(m_stream->wordIndexInChunk()) : 0;
+}
+
+bool PracticeViewModel::isCurrentLineComplete() const
+{
+    return m_stream && m_stream->isCurrentLineComplete();
+}
+
+void PracticeViewModel::start()
+{
+    (void)runStart();
+}
+
+QCoro::Task<> PracticeViewModel::runStart()
+{
+    if (m_sessionState == PracticeSessionState::typing)
+        co_return;
+    const IntentSlot::Ticket ticket = m_sessionIntent.begin();
+    setSessionState(PracticeSessionState::loadingGroups);
+    PracticeGroupLoad::Opening opening {
+        .listGroups = [this](QList<LibraryGroupResponse> groups) { setAvailableGroups(std::move(groups)); },
+        .noGroup = [this] { setSessionState(PracticeSessionState::pickingGroup); },
+        .openGroup = [this](QString groupID) { return runSelectGroup(std::move(groupID)); },
+    };
+    QCoro::Task<> opened = PracticeGroupLoad::open(m_library, m_defaults, ticket, std::move(opening));
+    co_await std::move(opened);
+}
+
+void PracticeViewModel::selectGroup(const QString &groupID)
+{
+    (void)runSelectGroup(groupID);
+}
+
+QCoro::Task<> PracticeViewModel::runSelectGroup(QString groupID)
+{
+    const IntentSlot::Ticket ticket = m_sessionIntent.begin();
+    setSelectedGroupID(groupID);
+    QCoro::Task<bool> loading = PracticeGroupLoad::words(m_archive, m_library, groupID, ticket);
+    // A newer selection (or leaving for the picker) took over: this one lands nowhere.
+    if (!co_await std::move(loading))
+        co_return;
+    setItems(buildItems(groupID));
+    m_details.clear();
+    rebuildStream(groupID);
+    if (m_preview) {
+        QList<QString> ids;
+        for (const PracticeItem &item : std::as_const(m_items)) {
+            if (!m_archive.isArchived(item.id))
+                ids.append(item.id);
+        }
+        m_preview->prime(ids);
+    }
+}
+
+QList<PracticeItem> PracticeViewModel::buildItems(const QString &groupID) const
+{
+    return PracticeItem::fromWords(m_library.store()->wordsByGroup().value(groupID),
+        m_defaults.string(LexoSettingsKeys::practiceWordOrder) == rawValue(PracticeWordOrder::random));
+}
+
+qint64 PracticeViewModel::repeatCount() const
+{
+    bool ok = false;
+    const qint64 stored = m_defaults.string(LexoSettingsKeys::practiceRepeatCount).value_or(QString()).toLongLong(&ok);
+    return ok && stored >= 2 ? stored : 1;
+}
+
+bool PracticeViewModel::speaksOnType() const
+{
+    return !m_defaults.contains(LexoSettingsKeys::practiceSpeakOnType)
+        || m_defaults.boolValue(LexoSettingsKeys::practiceSpeakOnType);
+}
+
+void PracticeViewModel::resetSpeed()
+{
+    m_speed.reset();
+    setLiveWPM(std::nullopt);
+}
+
+void PracticeViewModel::rebuildStream(const std::optional<QString> &groupID)
+{
+    resetSpeed();
+    m_stream = TypingStream::make(
+        TypingStream::buildChunks(m_items, repeatCount(), m_archive.archivedIds()), m_maxCharsPerLine);
+    Q_EMIT streamReplaced();
+    Q_EMIT streamChanged();
+    if (!m_stream) {
+        setSessionState(PracticeSessionState::empty);
+        syncCurrentItemID();
+        return;
+    }
+    if (groupID)
+        m_defaults.setValue(LexoSettingsKeys::practiceLastGroupID, *groupID);
+    setSessionState(PracticeSessionState::typing);
+    syncCurrentItemID();
+    m_lastSpokenChunk.reset();
+    if (groupID)
+        speakChunkIfNeeded();
+}
+
+void PracticeViewModel::reloadItems()
+{
+    if (!m_groups.selectedID()
+        || (m_sessionState != PracticeSessionState::typing && m_sessionState != PracticeSessionState::empty))
+        return;
+    setItems(buildItems(*m_groups.selectedID()));
+    rebuildStream(std::nullopt);
+}
+
+void PracticeViewModel::restartStream()
+{
+    if (!m_groups.selectedID()
+        || (m_sessionState != PracticeSessionState::typing && m_sessionState != PracticeSessionState::empty))
+        return;
+    rebuildStream(std::nullopt);
+}
+
+void PracticeViewModel::backToGroupPicker()
+{
+    // A selection still loading would otherwise open its group behind the picker.
+    m_sessionIntent.cancel();
+    setItems({});
+    m_stream.reset();
+    resetSpeed();
+    m_lastSpokenChunk.reset();
+    m_details.clear();
+    resetFocusTimer();
+    setSelectedGroupID(std::nullopt);
+    setSessionState(PracticeSessionState::pickingGroup);
+    setCurrentItemID(std::nullopt);
+    Q_EMIT streamReplaced();
+    Q_EMIT streamChanged();
+}
+
+QCoro::Task<> PracticeViewModel::resetForSignOut()
+{
+    backToGroupPicker();
+    changeFocus([](TypingFocusTimer &focus) { focus.stopTyping(); });
+    setAvailableGroups({});
+    m_nextAccount.await();
+    co_return;
+}
+
+void PracticeViewModel::syncCurrentItemID()
+{
+    setCurrentItemID(m_stream ? m_stream->itemIDForLine(m_stream->currentLine) : std::nullopt);
+}
+
+void PracticeViewModel::refreshItemList()
+{
+    m_itemList.setItems(m_items, m_currentItemID,
+        { [this](const QString &id) { return isArchived(id); },
+            [this](const QString &id) {
+                return m_proficiency ? m_proficiency->bestRecentWPM(id) : std::optional<qint64>();
+            },
+            [this](const QString &id) { return isProficient(id); } });
+}
+
+void PracticeViewModel::onArchiveChanged()
+{
+    Q_EMIT masteredCountChanged();
+    if (m_sessionState != PracticeSessionState::typing && m_sessionState != PracticeSessionState::empty)
+        return;
+    const QSet<QString> &archived = m_archive.archivedIds();
+    std::optional<QString> next;
+    const qsizetype at = m_currentItemID ? std::find_if(m_items.cbegin(), m_items.cend(),
+                                               [this](const PracticeItem &item) { return item.id == *m_currentItemID; })
+            - m_items.cbegin()
+                                         : m_items.size();
+    if (at < m_items.size()) {
+        for (qsizetype i = at; i < m_items.size() && !next; ++i) {
+            if (!archived.contains(m_items[i].id))
+                next = m_items[i].id;
+        }
+        for (qsizetype i = at - 1; i >= 0 && !next; --i) {
+            if (!archived.contains(m_items[i].id))
+                next = m_items[i].id;
+        }
+    }
+    rebuildStream(std::nullopt);
+    if (next && m_stream) {
+        if (const std::optional<qsizetype> word
+            = TypingStream::firstWordIndex(*next, m_items, repeatCount(), m_archive.archivedIds())) {
+            m_stream->jumpToWord(*word);
+            syncCurrentItemID();
+            const int line = int(m_stream->currentLine);
+            Q_EMIT linesChanged(line, line);
+            Q_EMIT streamChanged();
+        }
+    }
+}
+
+void PracticeViewModel::onLibraryChanged()
+{
+    if (m_sessionState == PracticeSessionState::typing || !m_groups.selectedID())
+        return;
+    setItems(buildItems(*m_groups.selectedID()));
+    rebuildStream(std::nullopt);
+}
+
+void PracticeViewModel::lineWidthChanged(int charactersPerLine)
+{
+    const qsizetype width = charactersPerLine < 2 ? 1 : charactersPerLine;
+    if (width == m_maxCharsPerLine) {
+        m_reflow.cancel();
+        return;
+    }
+    if (!m_stream) {
+        m_maxCharsPerLine = width;
+        return;
+    }
+    if (m_reflowDebounceMs <= 0) {
+        applyWidth(width);
+        return;
+    }
+    m_reflow.start(std::chrono::milliseconds(m_reflowDebounceMs), [this, width] { applyWidth(width); });
+}
+
+void PracticeViewModel::applyWidth(qsizetype width)
+{
+    if (width == m_maxCharsPerLine)
+        return;
+    m_maxCharsPerLine = width;
+    if (!m_stream)
+        return;
+    const QStringList before = m_stream->lines;
+    m_stream->reflow(width);
+    if (m_stream->lines == before)
+        return;
+    m_speed.rewrapped();
+    syncCurrentItemID();
+    Q_EMIT streamReplaced();
+    Q_EMIT streamChanged();
+}
+
+// MARK: input and speed
+
+bool PracticeViewModel::typeCharacter(const QString &character)
+{
+    if (m_sessionState != PracticeSessionState::typing || !m_stream)
+        return true;
+    const qsizetype line = m_stream->currentLine;
+    const QString text = m_stream->currentLineText();
+    const qsizetype cursorBefore = m_stream->currentEngine().cursor;
+    const bool wasComplete = m_stream->isCurrentLineComplete();
+    const bool matched = m_stream->typeCharacter(character);
+    const Instant now = m_clock.now();
+    // A stray key after the end of a finished line must not stretch the last word's timing.
+    if (!wasComplete)
+        recordSpeed(m_speed.keyTyped(*m_stream, line, text, cursorBefore, now));
+    changeFocus([now](TypingFocusTimer &focus) { focus.keyTyped(now); });
+    updateLiveSpeed();
+    syncCurrentItemID();
+    Q_EMIT linesChanged(int(line), int(line));
+    Q_EMIT streamChanged();
+    return matched;
+}
+
+void PracticeViewModel::backspace()
+{
+    if (m_sessionState != PracticeSessionState::typing || !m_stream)
+        return;
+    m_stream->backspace();
+    syncCurrentItemID();
+    const int line = int(m_stream->currentLine);
+    Q_EMIT linesChanged(line, line);
+    Q_EMIT streamChanged();
+}
+
+PracticeViewModel::Advance PracticeViewModel::advanceLine()
+{
+    return Advance(confirmLine());
+}
+
+TypingStream::AdvanceResult PracticeViewModel::confirmLine()
+{
+    if (m_sessionState != PracticeSessionState::typing || !m_stream)
+        return TypingStream::AdvanceResult::blocked;
+    const qsizetype before = m_stream->currentLine;
+    const TypingStream::AdvanceResult result = m_stream->advanceLine();
+    if (result == TypingStream::AdvanceResult::blocked)
+        return result;
+    recordSpeed(m_speed.lineConfirmed(*m_stream, m_clock.now()));
+    if (result == TypingStream::AdvanceResult::refreshed) {
+        m_speed.forgetWordSpeeds();
+        m_lastSpokenChunk.reset();
+    }
+    updateLiveSpeed();
+    changeFocus([now = m_clock.now()](TypingFocusTimer &focus) { focus.keyTyped(now); });
+    syncCurrentItemID();
+    speakChunkIfNeeded();
+    if (result == TypingStream::AdvanceResult::refreshed)
+        Q_EMIT streamReplaced();
+    else
+        Q_EMIT linesChanged(int(before), int(m_stream->currentLine));
+    Q_EMIT streamChanged();
+    return result;
+}
+
+void PracticeViewModel::jumpToLine(int line)
+{
+    if (m_sessionState != PracticeSessionState::typing || !m_stream || line < 0 || line >= m_stream->lines.size()
+        || line == m_stream->currentLine)
+        return;
+    restartAtWord(m_stream->firstWordIndexOfLine(line));
+}
+
+void PracticeViewModel::startFromItem(const QString &itemID)
+{
+    if (m_sessionState != PracticeSessionState::typing || !m_stream)
+        return;
+    if (const std::optional<qsizetype> word
+        = TypingStream::firstWordIndex(itemID, m_items, repeatCount(), m_archive.archivedIds()))
+        restartAtWord(*word);
+}
+
+void PracticeViewModel::restartAtWord(qsizetype word)
+{
+    const int before = int(m_stream->currentLine);
+    m_speed.dropTiming();
+    m_stream->jumpToWord(word);
+    syncCurrentItemID();
+    speakChunkIfNeeded();
+    const int after = int(m_stream->currentLine);
+    Q_EMIT linesChanged(before, before);
+    Q_EMIT linesChanged(after, after);
+    Q_EMIT streamChanged();
+}
+
+void PracticeViewModel::recordSpeed(const std::optional<TypingSpeedMeter::ItemSpeed> &speed)
+{
+    if (speed && m_proficiency)
+        m_proficiency->record(speed->itemID, speed->wordsPerMinute, m_clock.wallNow());
+}
+
+void PracticeViewModel::updateLiveSpeed()
+{
+    if (const std::optional<qint64> speed = m_speed.liveSpeed(m_stream ? &*m_stream : nullptr, m_clock.now()))
+        setLiveWPM(*speed);
+}
+
+std::optional<qint64> PracticeViewModel::speedOfWord(qsizetype line, qsizetype word) const
+{
+    return m_speed.speedOfWord(line, word);
+}
+
+QVariant PracticeViewModel::wordSpeed(int line, int word) const
+{
+    const std::optional<qint64> speed = speedOfWord(line, word);
+    return speed ? QVariant(*speed) : QVariant();
+}
+
+std::optional<KeyTarget> PracticeViewModel::nextKeyTarget() const
+{
+    if (!m_stream)
+        return std::nullopt;
+    if (m_stream->isCurrentLineComplete())
+        return KeyTarget { QStringLiteral("enter"), false, std::nullopt };
+    const std::optional<QString> expected = m_stream->expectedCharacter();
+    return expected ? KeyboardLayout::target(*expected) : std::nullopt;
+}
+
+void PracticeViewModel::speakCurrentItem()
+{
+    if (const std::optional<PracticeItem> item = currentItem())
+        m_speaker.speak(item->target);
+}
+
+void PracticeViewModel::speak(const QString &text)
+{
+    m_speaker.speak(text);
+}
+
+void PracticeViewModel::setArchived(const QString &itemID, bool archived)
+{
+    (void)m_archive.setArchived(itemID, archived);
+}
+
+bool PracticeViewModel::isArchived(const QString &itemID) const
+{
+    return m_archive.isArchived(itemID);
+}
+
+void PracticeViewModel::playKeystrokeSound()
+{
+    m_sounds.playClick();
+}
+
+void PracticeViewModel::playErrorSound()
+{
+    m_sounds.playError();
+}
+
+QVariant PracticeViewModel::bestWPM(const QString &itemID) const
+{
+    if (!m_proficiency)
+        return {};
+    const std::optional<qint64> best = m_proficiency->bestRecentWPM(itemID);
+    return best ? QVariant(*best) : QVariant();
+}
+
+bool PracticeViewModel::isProficient(const QString &itemID) const
+{
+    return m_proficiency && m_proficiency->isProficient(itemID);
+}
+
+// MARK: detail card
+
+void PracticeViewModel::loadDetailForCurrentItem()
+{
+    const std::optional<PracticeItem> item = currentItem();
+    if (!item || !item->source || !m_details.show(item->id, *item->source)) {
+        m_details.hide();
+        return;
+    }
+    m_details.loadSoon();
+}
+
+void PracticeViewModel::clearDetail()
+{
+    m_details.hide();
+}
+
+// MARK: focus timer and prompts
+
+template <typename Change> void PracticeViewModel::changeFocus(Change change)
+{
+    const TypingFocusTimer before = m_focus;
+    change(m_focus);
+    if (m_focus.recentlyTyping() != before.recentlyTyping())
+        Q_EMIT recentlyTypingChanged();
+    const bool idle = m_focus.isIdle(m_clock.now());
+    if (!m_focus.sameCount(before) || idle != m_focusTimerIdle) {
+        m_focusTimerIdle = idle;
+        Q_EMIT focusTimerChanged();
+    }
+}
+
+void PracticeViewModel::tick()
+{
+    changeFocus([now = m_clock.now()](TypingFocusTimer &focus) { focus.tick(now); });
+}
+
+void PracticeViewModel::resetFocusTimer()
+{
+    changeFocus([](TypingFocusTimer &focus) { focus.reset(); });
+}
+
+QString PracticeViewModel::focusTimerText() const
+{
+    return m_focus.text();
+}
+
+bool PracticeViewModel::isFocusTimerIdle() const
+{
+    return m_focus.isIdle(m_clock.now());
+}
+
+void PracticeViewModel::emitMilestone()
+{
+    m_ambient->emit(AmbientEventKind::milestone);
+}
+
+void PracticeViewModel::speakChunkIfNeeded()
+{
+    if (!speaksOnType() || !m_stream || !m_currentItemID)
+        return;
+    const qsizetype chunk = m_stream->currentChunkIndex();
+    if (m_lastSpokenChunk == chunk)
+        return;
+    m_lastSpokenChunk = chunk;
+    if (const std::optional<PracticeItem> item = currentItem())
+        m_speaker.speak(item->target);
+}
+
+// MARK: properties
+
+QVariant PracticeViewModel::selectedGroupIDValue() const
+{
+    const std::optional<QString> &id = m_groups.selectedID();
+    return id ? QVariant(*id) : QVariant();
+}
+
+QVariant PracticeViewModel::selectedGroupNameValue() const
+{
+    const std::optional<QString> name = selectedGroupName();
+    return name ? QVariant(*name) : QVariant();
+}
+
+QVariant PracticeViewModel::currentItemIDValue() const
+{
+    return m_currentItemID ? QVariant(*m_currentItemID) : QVariant();
+}
+
+QVariant PracticeViewModel::currentItemValue() const
+{
+    const std::optional<PracticeItem> item = currentItem();
+    return item ? item->qmlValue() : QVariant();
+}
+
+QVariant PracticeViewModel::liveWPMValue() const
+{
+    return m_liveWPM ? QVariant(*m_liveWPM) : QVariant();
+}
+
+QVariant PracticeViewModel::nextKeyTargetValue() const
+{
+    const std::optional<KeyTarget> target = nextKeyTarget();
+    if (!target)
+        return {};
+    return QVariantMap { { QStringLiteral("keyID"), target->keyID },
+        { QStringLiteral("needsShift"), target->needsShift },
+        { QStringLiteral("shiftKeyID"), target->shiftKeyID ? QVariant(*target->shiftKeyID) : QVariant() } };
+}
+
+void PracticeViewModel::setSessionState(PracticeSessionState state)
+{
+    if (m_sessionState == state)
+        return;
+    m_sessionState = state;
+    Q_EMIT sessionStateChanged();
+}
+
+void PracticeViewModel::setAvailableGroups(QList<LibraryGroupResponse> groups)
+{
+    if (!m_groups.setGroups(std::move(groups)))
+        return;
+    Q_EMIT availableGroupsChanged();
+    Q_EMIT selectedGroupIDChanged();
+}
+
+void PracticeViewModel::setSelectedGroupID(std::optional<QString> id)
+{
+    if (!m_groups.select(id))
+        return;
+    Q_EMIT selectedGroupIDChanged();
+}
+
+void PracticeViewModel::setItems(QList<PracticeItem> items)
+{
+    if (m_items == items)
+        return;
+    m_items = std::move(items);
+    Q_EMIT itemsChanged();
+    Q_EMIT masteredCountChanged();
+}
+
+void PracticeViewModel::setCurrentItemID(std::optional<QString> id)
+{
+    if (m_currentItemID == id)
+        return;
+    m_currentItemID = std::move(id);
+    Q_EMIT currentItemIDChanged();
+}
+
+void PracticeViewModel::setLiveWPM(std::optional<qint64> wpm)
+{
+    if (m_liveWPM == wpm)
+        return;
+    m_liveWPM = wpm;
+    Q_EMIT liveWPMChanged();
+}
+
+} // namespace lexo
