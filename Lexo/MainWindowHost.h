@@ -12,7 +12,8 @@ class ShellWindowController;
 
 // Builds the main window from its QML and takes it down when it is closed: the content and its
 // launch task go with it, and open() builds it again. The window's quit (menu, Ctrl+Q) ends the
-// application.
+// application. The close is heard by an event filter on QEvent::Close: QQuickWindow::closing carries
+// Qt's private QQuickCloseEvent, which cannot be connected from outside Qt.
 class MainWindowHost final : public QObject {
     Q_OBJECT
 

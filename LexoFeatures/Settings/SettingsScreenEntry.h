@@ -25,7 +25,9 @@ class UserDefaults;
 
 // The settings screen's entry: the settings pages' state (with what this desktop offers for the
 // selection shortcut and popup, and the product's links and filings) and its toasts, built when the
-// settings section first shows.
+// settings section first shows. The settings module comes after the shell in the module order (it
+// shows the floating translator's hot-key recorder), so its page (SettingsStack) takes the settings
+// state, the router and the shell and loads the root page and each pushed page by URL.
 class SettingsScreenEntry final : public QObject {
     Q_OBJECT
 

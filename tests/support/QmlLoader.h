@@ -47,7 +47,9 @@ public:
         return qobject_cast<T *>(find(objectName));
     }
     // Real input on the window: a press and release at the item's centre (or at `at`, in the item's
-    // coordinates), typed text, one key.
+    // coordinates), typed text, one key. A click first waits for the window's pending polish, so a
+    // popup's or list's rows are where they are drawn; keys and typing first wait for the window to
+    // be active on a real display, where a window manager activates windows in its own time.
     void click(QQuickItem *item, std::optional<QPointF> at = std::nullopt, Qt::MouseButton button = Qt::LeftButton,
         Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // A click on the first place the characters `text` are drawn inside a text item (a TextEdit or
