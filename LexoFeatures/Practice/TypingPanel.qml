@@ -137,7 +137,8 @@ FocusScope {
                     root.cardKept = false;
             }
             onOpacityChanged: {
-                if (card.opacity === 0 && !root.cardShown)
+                // The fade may end while the panel is being torn down, when `root` no longer resolves.
+                if (card.opacity === 0 && root && !root.cardShown)
                     root.cardKept = false;
             }
             onClose: {

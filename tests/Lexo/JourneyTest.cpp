@@ -6,6 +6,7 @@
 #include "domain/settings/LexoSettingsKeys.h"
 #include "emulator/BackendEmulator.h"
 #include "support/Await.h"
+#include "support/LogCapture.h"
 #include "support/Settle.h"
 #include "support/VisibleItems.h"
 #include "support/WaitFor.h"
@@ -462,9 +463,13 @@ TEST_P(ChinaJourneyTest, TheFloatingPanelsNoticeStandsOnlyUntilThePanelOpensAgai
 {
     completedOnboarding();
     backend.failNext(anonymousPath(), 503, 100);
+    // The refused answer must have reached the app, not only the request the backend: a panel opened
+    // while the attempt is still out shares its outcome instead of asking again.
+    const LogCapture log;
     ASSERT_NO_FATAL_FAILURE(launch());
     AccountModel *account = nullptr;
     ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) && anonymousRequests() >= 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("CN anonymous sign-in failed")); }, 10000));
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("captureInput")); }, 10000));
     settle();
     ASSERT_FALSE(account->hasSession());
