@@ -23,7 +23,6 @@
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/PracticeScreenEntry.h"
-#include "LexoFeatures/ScreenServices.h"
 #include "LexoFeatures/Settings/SettingsScreenEntry.h"
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 #include "LexoFeatures/Shell/AppRouter.h"
@@ -357,47 +356,62 @@ void LexoMacApp::buildAccount()
         = std::make_unique<AccountProfile>(m_defaults, *m_audioSettingsSync, LexoLinks(m_config).supportEmail());
 }
 
-template <typename Entry> void LexoMacApp::addScreen(AppSidebar section)
+template <typename Entry>
+void LexoMacApp::addScreen(AppSidebar section, std::function<typename Entry::Needs()> makeNeeds)
 {
-    m_screens.push_back(AppScreen::of<Entry>(section, *m_screenServices));
+    m_screens.push_back(AppScreen::of<Entry>(section, std::move(makeNeeds)));
 }
 
 void LexoMacApp::registerScreens()
 {
-    const StoreLocation location = m_environment.storeLocation.value_or(CacheStoreSupport::defaultLocation());
-    ApiClients &clients = *m_clients;
-    m_screenServices = std::make_unique<ScreenServices>(ScreenServices { .config = m_config,
-        .dataFolder = location.dataFolder,
-        .defaults = m_defaults,
-        .clock = m_clock,
-        .crashReporter = *m_sentry,
-        .desktop = m_desktopReach->capabilities(),
-        .playback = m_playback,
-        .soundOutputs = m_makeSoundOutput,
-        .headers = *m_headerInjector,
-        .connectivity = m_connectivity.get(),
-        .preview = m_clients->preview(),
-        .warmUpClient = [&clients]() -> ApiClient & { return clients.warmUp(); },
-        .translation = *m_translation,
-        .mobileCapture = *m_mobileCapture,
-        .libraryApi = *m_libraryApi,
-        .voiceCapture = *m_voiceCapture,
-        .audioSettingsSync = *m_audioSettingsSync,
-        .hotKeys = m_desktopReach->hotKeys(),
-        .library = *m_libraryViewModel,
-        .libraryToasts = *m_libraryFeedbackCenter,
-        .captureView = *m_captureView,
-        .tagSheets = *m_tagSheets,
-        .practiceArchive = *m_practiceArchiveStore,
-        .accounts = *m_accountStack,
-        .feedback = *m_feedbackViewModel,
-        .router = *m_router,
-        .shell = *m_shell });
-    addScreen<CaptureScreenEntry>(AppSidebar::capture);
-    addScreen<ChatTutor>(AppSidebar::agent);
-    addScreen<LibraryScreenEntry>(AppSidebar::library);
-    addScreen<PracticeScreenEntry>(AppSidebar::practice);
-    addScreen<SettingsScreenEntry>(AppSidebar::settings);
+    addScreen<CaptureScreenEntry>(AppSidebar::capture,
+        [this] { return CaptureScreenEntry::Needs { .view = *m_captureView, .tagSheets = *m_tagSheets }; });
+    addScreen<ChatTutor>(AppSidebar::agent, [this] {
+        return ChatTutor::Needs { .apiBaseURL = m_config.apiBaseURL(),
+            .headers = *m_headerInjector,
+            .connectivity = m_connectivity.get(),
+            .translation = m_translation.get(),
+            .mobileCapture = m_mobileCapture.get(),
+            .libraryApi = m_libraryApi.get(),
+            .voiceCapture = m_voiceCapture.get(),
+            .defaults = m_defaults,
+            .crashReporter = *m_sentry,
+            .clock = m_clock };
+    });
+    addScreen<LibraryScreenEntry>(AppSidebar::library, [this] {
+        return LibraryScreenEntry::Needs { .library = *m_libraryViewModel,
+            .libraryToasts = *m_libraryFeedbackCenter,
+            .libraryApi = *m_libraryApi,
+            .tagSheets = *m_tagSheets,
+            .region = region() };
+    });
+    addScreen<PracticeScreenEntry>(AppSidebar::practice, [this] {
+        const StoreLocation location = m_environment.storeLocation.value_or(CacheStoreSupport::defaultLocation());
+        return PracticeScreenEntry::Needs { .dataFolder = location.dataFolder,
+            .defaults = m_defaults,
+            .clock = m_clock,
+            .library = *m_libraryViewModel,
+            .practiceArchive = *m_practiceArchiveStore,
+            .playback = m_playback,
+            .soundOutputs = m_makeSoundOutput,
+            .preview = m_clients->preview(),
+            .warmUpClient = m_clients->warmUp(),
+            .router = *m_router };
+    });
+    addScreen<SettingsScreenEntry>(AppSidebar::settings, [this] {
+        return SettingsScreenEntry::Needs { .config = m_config,
+            .desktop = m_desktopReach->capabilities(),
+            .defaults = m_defaults,
+            .audioSettingsSync = *m_audioSettingsSync,
+            .playback = m_playback,
+            .accounts = *m_accountStack,
+            .feedback = *m_feedbackViewModel,
+            .hotKeys = m_desktopReach->hotKeys(),
+            .crashReporter = *m_sentry,
+            .clock = m_clock,
+            .router = *m_router,
+            .shell = *m_shell };
+    });
 }
 
 void LexoMacApp::buildFloatingTranslator(const IdentitySessioning *identity)

@@ -77,7 +77,6 @@ class PracticeArchiveStore;
 class PcmPlaying;
 class RestIdentitySdk;
 class SecretStoring;
-struct ScreenServices;
 class SentryService;
 class SyncEngine;
 class SystemConnectivity;
@@ -156,10 +155,10 @@ private:
     void buildLibraryAndCapture();
     // The edition's account model, its launcher and the profile.
     void buildAccount();
-    // The screens of the sidebar's sections, each through its feature's entry over the services the
-    // root shares with the screens.
+    // The screens of the sidebar's sections, each through its feature's entry, given what the entry
+    // declares it needs when its page first shows.
     void registerScreens();
-    template <typename Entry> void addScreen(AppSidebar section);
+    template <typename Entry> void addScreen(AppSidebar section, std::function<typename Entry::Needs()> makeNeeds);
     void buildFloatingTranslator(const IdentitySessioning *identity);
     void startLaunchTasks();
 
@@ -245,9 +244,8 @@ private:
     std::unique_ptr<FloatingTranslatorController> m_floatingTranslator;
     // X11 only: the icon next to other applications' selections.
     std::unique_ptr<SelectionPopupController> m_selectionPopup;
-    // What the screens' entries take, and the registered screens (each owns its entry and what the
-    // entry built, so they go before what those use) and what the window takes, published to the shell.
-    std::unique_ptr<ScreenServices> m_screenServices;
+    // The registered screens (each owns its entry and what the entry built, so they go before what
+    // those use) and what the window takes, published to the shell.
     std::vector<std::unique_ptr<AppScreen>> m_screens;
     std::unique_ptr<AppServices> m_appServices;
     // Last, so that they go first: the window and the launch tasks are fenced before anything they

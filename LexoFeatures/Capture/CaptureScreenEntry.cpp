@@ -1,15 +1,14 @@
 #include "LexoFeatures/Capture/CaptureScreenEntry.h"
 
 #include "LexoFeatures/Capture/CaptureView.h"
-#include "LexoFeatures/ScreenServices.h"
 #include "LexoFeatures/WordDetail/TagSystemsSheets.h"
 
 namespace lexo {
 
-CaptureScreenEntry::CaptureScreenEntry(const ScreenServices &services, QObject *parent)
+CaptureScreenEntry::CaptureScreenEntry(const Needs &needs, QObject *parent)
     : QObject(parent)
-    , m_view(services.captureView)
-    , m_tagSheets(services.tagSheets)
+    , m_view(needs.view)
+    , m_tagSheets(needs.tagSheets)
 {
 }
 

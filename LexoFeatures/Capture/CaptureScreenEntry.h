@@ -7,7 +7,6 @@ namespace lexo {
 
 class CaptureView;
 class TagSystemsSheets;
-struct ScreenServices;
 
 // The translate screen's entry: its page over the main window's capture view (built at start, since
 // it hears every finished turn) and the tag sheets it opens.
@@ -17,7 +16,13 @@ class CaptureScreenEntry final : public QObject {
 public:
     static constexpr const char *page = "Capture/CapturePage.qml";
 
-    explicit CaptureScreenEntry(const ScreenServices &services, QObject *parent = nullptr);
+    // Both outlive the entry.
+    struct Needs {
+        CaptureView &view;
+        TagSystemsSheets &tagSheets;
+    };
+
+    explicit CaptureScreenEntry(const Needs &needs, QObject *parent = nullptr);
     ~CaptureScreenEntry() override;
 
     // The page's required properties: `view` and `tagSheets`.

@@ -1,32 +1,22 @@
 #include "LexoFeatures/Chat/ChatTutor.h"
 
 #include "LexoFeatures/Chat/ChatViewModel.h"
-#include "LexoFeatures/ScreenServices.h"
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/chat/ChatStreamService.h"
 #include "LexoServices/chat/ChatTranscribeService.h"
-#include "LexoServices/config/LexoConfig.h"
 
 namespace lexo {
 
-ChatTutor::ChatTutor(const Parts &parts, QObject *parent)
+ChatTutor::ChatTutor(const Needs &needs, QObject *parent)
     : QObject(parent)
     , m_streamClient(
-          std::make_unique<ApiClient>(parts.apiBaseURL, parts.headers, ApiClient::makeSession(parts.connectivity)))
+          std::make_unique<ApiClient>(needs.apiBaseURL, needs.headers, ApiClient::makeSession(needs.connectivity)))
     , m_transcribeClient(
-          std::make_unique<ApiClient>(parts.apiBaseURL, parts.headers, ApiClient::makeSession(parts.connectivity)))
+          std::make_unique<ApiClient>(needs.apiBaseURL, needs.headers, ApiClient::makeSession(needs.connectivity)))
     , m_stream(std::make_unique<ChatStreamService>(*m_streamClient))
     , m_transcribe(std::make_unique<ChatTranscribeService>(*m_transcribeClient))
-    , m_viewModel(std::make_unique<ChatViewModel>(*m_stream, parts.translation, parts.mobileCapture, parts.libraryApi,
-          parts.voiceCapture, m_transcribe.get(), parts.defaults, parts.crashReporter, parts.clock))
-{
-}
-
-ChatTutor::ChatTutor(const ScreenServices &services, QObject *parent)
-    : ChatTutor(Parts { services.config.apiBaseURL(), services.headers, services.connectivity, &services.translation,
-                    &services.mobileCapture, &services.libraryApi, &services.voiceCapture, services.defaults,
-                    services.crashReporter, services.clock },
-        parent)
+    , m_viewModel(std::make_unique<ChatViewModel>(*m_stream, needs.translation, needs.mobileCapture, needs.libraryApi,
+          needs.voiceCapture, m_transcribe.get(), needs.defaults, needs.crashReporter, needs.clock))
 {
 }
 

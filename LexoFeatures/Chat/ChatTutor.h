@@ -23,7 +23,6 @@ class MobileCapturing;
 class TranslationStreaming;
 class UserDefaults;
 class VoiceCapturing;
-struct ScreenServices;
 
 // The chat tutor's screen and what only it uses: a reply streams for minutes and a recording uploads
 // for seconds, so each has an API client of its own, on a session of its own and without the main
@@ -35,7 +34,7 @@ class ChatTutor final : public QObject, public SignOutResetting {
 
 public:
     // What the tutor takes from the application; every part marked as a pointer may be absent.
-    struct Parts {
+    struct Needs {
         QUrl apiBaseURL;
         AuthHeaderInjecting &headers;
         ConnectivityWatching *connectivity = nullptr;
@@ -51,9 +50,7 @@ public:
     // The tutor's page in the features' modules.
     static constexpr const char *page = "Chat/AgentRootView.qml";
 
-    explicit ChatTutor(const Parts &parts, QObject *parent = nullptr);
-    // The tutor's screen over the application's services.
-    explicit ChatTutor(const ScreenServices &services, QObject *parent = nullptr);
+    explicit ChatTutor(const Needs &needs, QObject *parent = nullptr);
     ~ChatTutor() override;
 
     [[nodiscard]] ChatViewModel &viewModel() const { return *m_viewModel; }

@@ -59,11 +59,17 @@ FloatingPanel::FloatingPanel(UserDefaults &defaults, DesktopCapabilities capabil
     m_window->setTitle(LexoTexts::string(QStringLiteral("floatingTranslator.panel.title")));
     m_window->resize(FloatingTranslatorController::defaultContentSize.toSize());
     m_window->setMinimumSize(FloatingTranslatorController::minimumContentSize.toSize());
-    // Active while the panel or one of its own dialogs has the focus: only leaving both counts.
+    // Active while the panel or one of its own dialogs has the focus: only leaving both counts. A
+    // hidden panel loses nothing: the focus leaves it in the server's time, and a deactivation told
+    // then would close the panel a hot key had shown again meanwhile.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
-        const bool active = m_window->isActive();
+        const bool active = m_window->isVisible() && m_window->isActive();
         if (std::exchange(m_wasActive, active) && !active)
             Q_EMIT deactivated();
+    });
+    connect(m_window.get(), &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible)
+            m_wasActive = false;
     });
     m_frameSettle.setSingleShot(true);
     m_frameSettle.setInterval(frameSettleMs);

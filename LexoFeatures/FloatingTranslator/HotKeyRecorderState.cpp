@@ -140,8 +140,15 @@ bool HotKeyRecorderState::keyPressed(int key, int modifiers)
         m_refusalKey.clear();
         endRecording();
         break;
-    case HotKeyRecording::Kind::clear:
     case HotKeyRecording::Kind::accepted:
+        if (m_registrar->isHeldElsewhere(recording.shortcut)) {
+            // As a refusal above: the other program would keep the combination to itself.
+            m_refusalKey = QStringLiteral("hotKey.refused");
+            Q_EMIT displayChanged();
+            return true;
+        }
+        [[fallthrough]];
+    case HotKeyRecording::Kind::clear:
         endRecording();
         m_refusalKey
             = m_registrar->setShortcut(m_name, recording.shortcut) ? QString() : QStringLiteral("hotKey.refused");

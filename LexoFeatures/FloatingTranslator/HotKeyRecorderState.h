@@ -11,7 +11,8 @@
 namespace lexo {
 
 // The recorder of one desktop-wide shortcut: shows the current choice, records the next
-// combination (the registrar lets its grabs go meanwhile), and keeps it unless it is refused. Where
+// combination (the registrar lets its grabs go meanwhile), and keeps it unless it is refused; a
+// combination another program holds is told and recording goes on. Where
 // the desktop cannot report keys it shows the command to bind in the desktop's own settings.
 class HotKeyRecorderState : public QObject {
     Q_OBJECT

@@ -7,8 +7,19 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRect>
+#include <QRegion>
+#include <QSurfaceFormat>
 
 namespace lexo {
+
+namespace {
+
+// The icon's 30-point circle, centred in the 34 × 34 window, less its soft rim: cut, the rim would
+// blend with black.
+constexpr QRect kSelectionIconCircle { 3, 3, 28, 28 };
+
+} // namespace
 
 SelectionPopupIconWindow::SelectionPopupIconWindow(QQmlEngine &engine, QObject *parent)
     : SelectionPopupIconWindowing(parent)
@@ -16,6 +27,10 @@ SelectionPopupIconWindow::SelectionPopupIconWindow(QQmlEngine &engine, QObject *
 {
     m_window->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     m_window->setColor(Qt::transparent);
+    // The corners are see-through where a compositor blends the window's alpha channel.
+    QSurfaceFormat format = m_window->requestedFormat();
+    format.setAlphaBufferSize(8);
+    m_window->setFormat(format);
     m_window->resize(34, 34);
     QQmlComponent component(
         &engine, QUrl(QStringLiteral("qrc:/Lexo/Features/FloatingTranslator/SelectionPopupIcon.qml")));
@@ -44,6 +59,10 @@ bool SelectionPopupIconWindow::isVisible() const
 
 void SelectionPopupIconWindow::showAt(QPoint topLeft)
 {
+    // Elsewhere they would show black: the window is cut to the circle instead (the shape
+    // extension), asked at each show as a compositor may come or go.
+    m_window->setMask(
+        X11WindowHints::showsTransparency(*m_window) ? QRegion() : QRegion(kSelectionIconCircle, QRegion::Ellipse));
     m_window->setPosition(topLeft);
     if (!m_window->isVisible()) {
         m_window->show();

@@ -11,7 +11,8 @@ class QQuickWindow;
 namespace lexo {
 
 // The selection popup's window: a transparent 34 × 34 tooltip window above every other, which
-// never takes the focus, with the icon from its QML. Clicking the icon activates nothing.
+// never takes the focus, with the icon from its QML; cut to the icon's circle where no compositor
+// blends its transparent corners. Clicking the icon activates nothing.
 class SelectionPopupIconWindow final : public SelectionPopupIconWindowing {
     Q_OBJECT
 

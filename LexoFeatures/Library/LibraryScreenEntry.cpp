@@ -2,18 +2,16 @@
 
 #include "LexoFeatures/Library/LibraryShares.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
-#include "LexoFeatures/ScreenServices.h"
 #include "LexoFeatures/WordDetail/TagSystemsSheets.h"
-#include "LexoServices/config/LexoConfig.h"
 
 namespace lexo {
 
-LibraryScreenEntry::LibraryScreenEntry(const ScreenServices &services, QObject *parent)
+LibraryScreenEntry::LibraryScreenEntry(const Needs &needs, QObject *parent)
     : QObject(parent)
-    , m_library(services.library)
-    , m_tagSheets(services.tagSheets)
-    , m_region(rawValue(services.config.region()))
-    , m_sharing(std::make_unique<LibraryShares>(services.library, services.libraryApi, &services.libraryToasts))
+    , m_library(needs.library)
+    , m_tagSheets(needs.tagSheets)
+    , m_region(rawValue(needs.region))
+    , m_sharing(std::make_unique<LibraryShares>(needs.library, needs.libraryApi, &needs.libraryToasts))
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LexoServices/config/LexoRegion.h"
+
 #include <QObject>
 #include <QVariantMap>
 
@@ -7,10 +9,11 @@
 
 namespace lexo {
 
+class FeedbackCenter;
+class LibraryApiClienting;
 class LibraryShares;
 class LibraryViewModel;
 class TagSystemsSheets;
-struct ScreenServices;
 
 // The library screen's entry: its page over the application-wide library model, with the sharing
 // sheets' role over that model (built with the screen) and the tag sheets.
@@ -20,7 +23,18 @@ class LibraryScreenEntry final : public QObject {
 public:
     static constexpr const char *page = "Library/LibraryPage.qml";
 
-    explicit LibraryScreenEntry(const ScreenServices &services, QObject *parent = nullptr);
+    // The references outlive the entry.
+    struct Needs {
+        // The application-wide library model and the library screen's toasts.
+        LibraryViewModel &library;
+        FeedbackCenter &libraryToasts;
+        LibraryApiClienting &libraryApi;
+        TagSystemsSheets &tagSheets;
+        // The edition, which the page tells its sharing sheets.
+        LexoRegion region;
+    };
+
+    explicit LibraryScreenEntry(const Needs &needs, QObject *parent = nullptr);
     ~LibraryScreenEntry() override;
 
     // The page's required properties: `viewModel`, `sharing`, `tagSheets` and the edition's `region`.

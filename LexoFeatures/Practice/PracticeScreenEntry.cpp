@@ -9,7 +9,6 @@
 #include "LexoFeatures/Practice/PracticeViewModel.h"
 #include "LexoFeatures/Practice/SpellingProficiencyStore.h"
 #include "LexoFeatures/Practice/SpellingViewModel.h"
-#include "LexoFeatures/ScreenServices.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoPlatform/BootTimeClock.h"
 #include "LexoPlatform/PcmPlaying.h"
@@ -35,47 +34,45 @@ constexpr qint64 proficiencySaveDelayMs = 1000;
 
 } // namespace
 
-PracticeScreenEntry::PracticeScreenEntry(const ScreenServices &services, QObject *parent)
+PracticeScreenEntry::PracticeScreenEntry(const Needs &needs, QObject *parent)
     : QObject(parent)
-    , m_router(services.router)
+    , m_router(needs.router)
 {
     m_practiceProficiency = std::make_unique<PracticeProficiencyStore>(
-        PracticeProficiencyStore::defaultFilePath(services.dataFolder), proficiencySaveDelayMs, services.clock);
+        PracticeProficiencyStore::defaultFilePath(needs.dataFolder), proficiencySaveDelayMs, needs.clock);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_practiceProficiency.get(),
         &PracticeProficiencyStore::flush);
     // The key sounds' players open the audio output only when a sound first plays.
-    m_keystrokeSounds = std::make_unique<KeystrokeSoundService>(services.soundOutputs);
-    m_practiceFeedbackCenter = std::make_unique<FeedbackCenter>(services.clock);
-    m_practicePreferences = std::make_unique<PracticePreferences>(services.defaults);
-    m_practiceViewModel = std::make_unique<PracticeViewModel>(services.library, services.practiceArchive,
-        m_practiceProficiency.get(), services.defaults, *m_keystrokeSounds, services.playback, &services.preview,
-        services.clock, typingReflowDebounceMs, m_practiceFeedbackCenter.get());
-    m_warmUp = std::make_unique<PracticeDetailWarmService>(services.warmUpClient());
+    m_keystrokeSounds = std::make_unique<KeystrokeSoundService>(needs.soundOutputs);
+    m_practiceFeedbackCenter = std::make_unique<FeedbackCenter>(needs.clock);
+    m_practicePreferences = std::make_unique<PracticePreferences>(needs.defaults);
+    m_practiceViewModel = std::make_unique<PracticeViewModel>(needs.library, needs.practiceArchive,
+        m_practiceProficiency.get(), needs.defaults, *m_keystrokeSounds, needs.playback, &needs.preview, needs.clock,
+        typingReflowDebounceMs, m_practiceFeedbackCenter.get());
+    m_warmUp = std::make_unique<PracticeDetailWarmService>(needs.warmUpClient);
     // The dictation drill.
     m_spellingProficiency = std::make_unique<SpellingProficiencyStore>(
-        SpellingProficiencyStore::defaultFilePath(services.dataFolder), proficiencySaveDelayMs, services.clock);
+        SpellingProficiencyStore::defaultFilePath(needs.dataFolder), proficiencySaveDelayMs, needs.clock);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_spellingProficiency.get(),
         &SpellingProficiencyStore::flush);
-    m_spellingViewModel
-        = std::make_unique<SpellingViewModel>(services.library, services.practiceArchive, *m_spellingProficiency,
-            services.defaults, &services.preview, m_warmUp.get(), services.playback, services.clock);
+    m_spellingViewModel = std::make_unique<SpellingViewModel>(needs.library, needs.practiceArchive,
+        *m_spellingProficiency, needs.defaults, &needs.preview, m_warmUp.get(), needs.playback, needs.clock);
     // The listening drill over its own player and playlist.
-    m_listeningFeedbackCenter = std::make_unique<FeedbackCenter>(services.clock);
-    AudioPlaybackService &playback = services.playback;
-    UserDefaults &defaults = services.defaults;
+    m_listeningFeedbackCenter = std::make_unique<FeedbackCenter>(needs.clock);
+    AudioPlaybackService &playback = needs.playback;
+    UserDefaults &defaults = needs.defaults;
     m_listeningPlayer
-        = std::make_unique<AVQueueAudioPlayer>(std::make_unique<StretchingMediaPlayer>(services.soundOutputs()));
+        = std::make_unique<AVQueueAudioPlayer>(std::make_unique<StretchingMediaPlayer>(needs.soundOutputs()));
     m_listeningQueue = std::make_unique<PracticeAudioQueueService>(
         *m_listeningPlayer,
         [&playback](QString text, QString voice) { return playback.ensureCached(std::move(text), std::move(voice)); },
         [&playback](const QString &text, const QString &voice) { playback.evictCache(text, voice); },
         [&defaults] { return ListeningVoices::englishVoiceId(defaults); },
-        [&defaults] { return ListeningVoices::chineseVoiceId(defaults); }, services.clock,
+        [&defaults] { return ListeningVoices::chineseVoiceId(defaults); }, needs.clock,
         [&defaults](const QString &unitId) { defaults.setValue(PracticeAudioQueueService::lastUnitIdKey, unitId); });
     m_bootClock = std::make_unique<BootTimeClock>();
-    m_listeningViewModel
-        = std::make_unique<ListeningViewModel>(services.library, *m_listeningQueue, services.practiceArchive,
-            services.defaults, services.playback, &services.preview, m_listeningFeedbackCenter.get(), *m_bootClock);
+    m_listeningViewModel = std::make_unique<ListeningViewModel>(needs.library, *m_listeningQueue, needs.practiceArchive,
+        needs.defaults, needs.playback, &needs.preview, m_listeningFeedbackCenter.get(), *m_bootClock);
 }
 
 PracticeScreenEntry::~PracticeScreenEntry() = default;

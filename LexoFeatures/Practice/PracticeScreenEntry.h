@@ -3,26 +3,35 @@
 #include "LexoServices/account/SignOutResetting.h"
 
 #include <QObject>
+#include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 namespace lexo {
 
+class ApiClient;
 class AppRouter;
+class AudioPlaybackService;
 class AVQueueAudioPlayer;
 class BootTimeClock;
+class Clock;
 class FeedbackCenter;
 class KeystrokeSoundService;
+class LibraryViewModel;
 class ListeningViewModel;
+class PcmPlaying;
+class PracticeArchiveStore;
 class PracticeAudioQueueService;
 class PracticeDetailWarmService;
 class PracticePreferences;
 class PracticeProficiencyStore;
 class PracticeViewModel;
+class PreviewStreaming;
 class SpellingProficiencyStore;
 class SpellingViewModel;
-struct ScreenServices;
+class UserDefaults;
 
 // The practice screen's entry: the three drills (typing, dictation, listening) and what only they
 // use (their proficiency files, key sounds, toasts, the listening drill's own player and playlist,
@@ -34,7 +43,27 @@ class PracticeScreenEntry final : public QObject, public SignOutResetting {
 public:
     static constexpr const char *page = "Practice/PracticePage.qml";
 
-    explicit PracticeScreenEntry(const ScreenServices &services, QObject *parent = nullptr);
+    // The references outlive the entry.
+    struct Needs {
+        // The user's data folder, where the drills keep their files.
+        QString dataFolder;
+        UserDefaults &defaults;
+        Clock &clock;
+        // The application-wide library model the drills take their groups and words from.
+        LibraryViewModel &library;
+        PracticeArchiveStore &practiceArchive;
+        // The shared player (the listening drill caches its voices through it).
+        AudioPlaybackService &playback;
+        // A new sound output each call, opened when it first plays.
+        std::function<std::unique_ptr<PcmPlaying>()> soundOutputs;
+        PreviewStreaming &preview;
+        // The word-detail warm-up client.
+        ApiClient &warmUpClient;
+        // The page shows the router's drill.
+        AppRouter &router;
+    };
+
+    explicit PracticeScreenEntry(const Needs &needs, QObject *parent = nullptr);
     ~PracticeScreenEntry() override;
 
     // The page's required properties: the three drills' models (`viewModel`, `spellingViewModel`,

@@ -1,7 +1,6 @@
 #include "LexoFeatures/Settings/SettingsScreenEntry.h"
 
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
-#include "LexoFeatures/ScreenServices.h"
 #include "LexoFeatures/Settings/SettingsRootState.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
@@ -45,14 +44,14 @@ State::PopupSupport popupSupport(const DesktopCapabilities &desktop)
 
 } // namespace
 
-SettingsScreenEntry::SettingsScreenEntry(const ScreenServices &services, QObject *parent)
+SettingsScreenEntry::SettingsScreenEntry(const Needs &needs, QObject *parent)
     : QObject(parent)
-    , m_router(services.router)
-    , m_shell(services.shell)
-    , m_toasts(std::make_unique<FeedbackCenter>(services.clock))
-    , m_state(std::make_unique<SettingsRootState>(services.defaults, services.audioSettingsSync, services.playback,
-          services.accounts, services.feedback, services.hotKeys, *m_toasts, selectionMode(services.desktop),
-          popupSupport(services.desktop), settingsProduct(services.config), services.crashReporter))
+    , m_router(needs.router)
+    , m_shell(needs.shell)
+    , m_toasts(std::make_unique<FeedbackCenter>(needs.clock))
+    , m_state(std::make_unique<SettingsRootState>(needs.defaults, needs.audioSettingsSync, needs.playback,
+          needs.accounts, needs.feedback, needs.hotKeys, *m_toasts, selectionMode(needs.desktop),
+          popupSupport(needs.desktop), settingsProduct(needs.config), needs.crashReporter))
 {
 }
 

@@ -42,22 +42,25 @@ public:
         SignOutResetting *signOutPart = nullptr;
     };
     using MakeInputs = std::function<Inputs()>;
-    // The screen of a feature's entry: a QObject built from the services the root shares with the
-    // screens (`ScreenServices`, which must outlive the screen) the first time the page shows. It
-    // builds what only its screen uses, names its page (`Entry::page`, under the features' modules)
-    // and the page's required properties (`pageInputs()`), and stays with the screen. An entry that
-    // holds an account's data is reset by the sign-out clean-up once built (`builtSignOutPart()`).
-    template <typename Entry, typename Services>
-    [[nodiscard]] static std::unique_ptr<AppScreen> of(AppSidebar section, const Services &services)
+    // The screen of a feature's entry: a QObject that declares what it takes from the application
+    // (`Entry::Needs`). The first time the page shows, `makeNeeds` fills those needs (what they name
+    // must outlive the screen) and the entry is built over them. It builds what only its screen uses,
+    // names its page (`Entry::page`, under the features' modules) and the page's required properties
+    // (`pageInputs()`), and stays with the screen. An entry that holds an account's data is reset by
+    // the sign-out clean-up once built (`builtSignOutPart()`).
+    template <typename Entry>
+    [[nodiscard]] static std::unique_ptr<AppScreen> of(
+        AppSidebar section, std::function<typename Entry::Needs()> makeNeeds)
     {
-        return std::make_unique<AppScreen>(section, QString::fromLatin1(Entry::page), [&services] {
-            auto entry = std::make_unique<Entry>(services);
-            Inputs inputs { entry->pageInputs(), {}, nullptr };
-            if constexpr (std::is_base_of_v<SignOutResetting, Entry>)
-                inputs.signOutPart = entry.get();
-            inputs.owned.push_back(std::move(entry));
-            return inputs;
-        });
+        return std::make_unique<AppScreen>(
+            section, QString::fromLatin1(Entry::page), [makeNeeds = std::move(makeNeeds)] {
+                auto entry = std::make_unique<Entry>(makeNeeds());
+                Inputs inputs { entry->pageInputs(), {}, nullptr };
+                if constexpr (std::is_base_of_v<SignOutResetting, Entry>)
+                    inputs.signOutPart = entry.get();
+                inputs.owned.push_back(std::move(entry));
+                return inputs;
+            });
     }
 
     // `page` is the file's path under the features' modules, "Chat/AgentRootView.qml" (an absolute

@@ -33,6 +33,13 @@ public:
     virtual bool setShortcut(const QString &name, const QKeySequence &shortcut) = 0;
     // While a recorder listens, the shortcuts are let go so that it sees every key.
     virtual void setRecording(bool recording) = 0;
+    // Whether another program holds `shortcut`, so that a recorder can say so and listen on; false
+    // where the desktop cannot tell.
+    [[nodiscard]] virtual bool isHeldElsewhere(const QKeySequence &shortcut)
+    {
+        Q_UNUSED(shortcut);
+        return false;
+    }
     // True where the desktop decides the triggers and the user changes them in its own settings
     // (the portal): the choice is then only what the application proposes.
     [[nodiscard]] virtual bool desktopOwnsTriggers() const { return false; }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 namespace lexo {
 
@@ -16,6 +17,8 @@ namespace {
 // The modifiers a shortcut is made of; the others (locks, buttons) do not count.
 constexpr quint16 kHotKeyModifierMask = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 constexpr quint8 kHotKeyBadAccess = 10;
+// Shorter than any keyboard's delay before a held key repeats (X's default is 660 ms).
+constexpr quint32 kHotKeyRepeatDelayMs = 100;
 
 std::optional<quint32> keysymForQtKey(int key)
 {
@@ -66,6 +69,7 @@ X11HotKeyRegistrar::X11HotKeyRegistrar(X11Session &session, UserDefaults &defaul
 X11HotKeyRegistrar::~X11HotKeyRegistrar()
 {
     m_session.removeListener(this);
+    grabKeyboard(false);
     ungrabAll();
     xcb_flush(m_session.connection());
     if (m_symbols)
@@ -147,10 +151,47 @@ void X11HotKeyRegistrar::setRecording(bool recording)
     if (m_recording == recording)
         return;
     m_recording = recording;
-    if (recording)
+    if (recording) {
         ungrabAll();
-    else
+        grabKeyboard(true);
+    } else {
+        grabKeyboard(false);
         grabAll();
+    }
+}
+
+void X11HotKeyRegistrar::grabKeyboard(bool grab)
+{
+    xcb_connection_t *connection = m_session.connection();
+    if (!grab) {
+        if (std::exchange(m_keyboardGrabbed, false)) {
+            xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+            xcb_flush(connection);
+        }
+        return;
+    }
+    // Owner events: the keys reach the recorder's window as before, and no other program's hot key
+    // takes a combination away from it.
+    xcb_grab_keyboard_reply_t *reply = xcb_grab_keyboard_reply(connection,
+        xcb_grab_keyboard(connection, 1, m_session.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    m_keyboardGrabbed = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+}
+
+bool X11HotKeyRegistrar::isHeldElsewhere(const QKeySequence &shortcut)
+{
+    // A combination of ours is grabbed again without a refusal, and letting go of the trial would
+    // end our own grab.
+    for (const Entry &candidate : std::as_const(m_entries)) {
+        if (!m_recording && candidate.status == Status::active && candidate.shortcut == shortcut)
+            return false;
+    }
+    Entry trial { {}, shortcut };
+    grab(trial);
+    if (trial.status == Status::active)
+        ungrab(trial);
+    return trial.status == Status::refused;
 }
 
 X11HotKeyRegistrar::Entry *X11HotKeyRegistrar::entry(const QString &name)
@@ -220,7 +261,9 @@ void X11HotKeyRegistrar::grab(Entry &entry)
     QList<xcb_void_cookie_t> cookies;
     for (const quint8 code : std::as_const(entry.keycodes)) {
         for (const quint16 variant : variants) {
-            cookies.append(xcb_grab_key_checked(connection, 1, m_session.root(), entry.modifiers | variant, code,
+            // Not owner events: the press and its release come on the root also while a window of
+            // ours has the focus, which would otherwise take them, leaving the key held for good.
+            cookies.append(xcb_grab_key_checked(connection, 0, m_session.root(), entry.modifiers | variant, code,
                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         }
     }
@@ -287,6 +330,14 @@ bool X11HotKeyRegistrar::handleX11Event(const xcb_generic_event_t *event)
         }
         return false;
     }
+    if (type == XCB_FOCUS_OUT) {
+        // A key grab on the root (a hot key's, ours or another program's, or the recorder's) moves
+        // no focus, but Qt takes the focus-out it brings for a deactivation once the key has been
+        // held 100 ms: the floating panel would close under its own hot key.
+        const auto *focus = reinterpret_cast<const xcb_focus_out_event_t *>(event);
+        return focus->mode == XCB_NOTIFY_MODE_GRAB
+            && (focus->detail == XCB_NOTIFY_DETAIL_ANCESTOR || focus->detail == XCB_NOTIFY_DETAIL_VIRTUAL);
+    }
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
@@ -302,11 +353,17 @@ bool X11HotKeyRegistrar::handleX11Event(const xcb_generic_event_t *event)
         }
         if ((key->state & kHotKeyModifierMask) != candidate.modifiers)
             continue;
-        // Auto-repeat: a press while down, or a release and press with one time stamp.
-        const bool repeat = candidate.down || (candidate.lastRelease != 0 && key->time == candidate.lastRelease);
+        // Auto-repeat: a press while down, or a release and press with one time stamp once the key
+        // has been held longer than any repeat delay; a new press may follow a quick release
+        // within the same millisecond.
+        const bool repeat = candidate.down
+            || (candidate.lastRelease != 0 && key->time == candidate.lastRelease
+                && key->time - candidate.heldSince >= kHotKeyRepeatDelayMs);
         candidate.down = true;
-        if (!repeat)
+        if (!repeat) {
+            candidate.heldSince = key->time;
             Q_EMIT pressed(candidate.name, QStringLiteral("_TIME%1").arg(key->time));
+        }
         return true;
     }
     return false;

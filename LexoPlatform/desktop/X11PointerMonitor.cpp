@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyleHints>
-#include <QWindow>
 
 #include <xcb/xinput.h>
 
@@ -86,25 +85,34 @@ void X11PointerMonitor::selectRawButtons(bool on)
 
 QPoint X11PointerMonitor::pointerPosition() const
 {
+    return pointerPlace(false).position;
+}
+
+X11PointerMonitor::PointerPlace X11PointerMonitor::pointerPlace(bool askOwner) const
+{
     xcb_connection_t *connection = m_session.connection();
     xcb_query_pointer_reply_t *reply
         = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, m_session.root()), nullptr);
     if (!reply)
         return {};
-    QPoint position(reply->root_x, reply->root_y);
+    PointerPlace place { QPoint(reply->root_x, reply->root_y) };
+    xcb_window_t child = reply->child;
     std::free(reply);
+    // The server names the top-level window under the pointer, the one a press goes to; under a
+    // window manager that is its frame, and the window inside it may be ours. A bounded walk down.
+    for (int depth = 0; askOwner && child != XCB_WINDOW_NONE && depth < 8; ++depth) {
+        if (isOurs(child)) {
+            place.overOurs = true;
+            break;
+        }
+        reply = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, child), nullptr);
+        child = reply && reply->same_screen ? reply->child : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(reply);
+    }
     // The server counts device pixels; Qt's global coordinates are scaled.
     if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && screen->devicePixelRatio() > 0)
-        position = (QPointF(position) / screen->devicePixelRatio()).toPoint();
-    return position;
-}
-
-bool X11PointerMonitor::isOverOurWindow(QPoint position) const
-{
-    const QWindowList windows = QGuiApplication::topLevelWindows();
-    return std::any_of(windows.cbegin(), windows.cend(), [position](const QWindow *window) {
-        return window->isVisible() && window->frameGeometry().contains(position);
-    });
+        place.position = (QPointF(place.position) / screen->devicePixelRatio()).toPoint();
+    return place;
 }
 
 bool X11PointerMonitor::isOurs(xcb_window_t window) const
@@ -143,10 +151,11 @@ bool X11PointerMonitor::handleX11Event(const xcb_generic_event_t *event)
     const bool press = generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS;
     if (m_monitors.isEmpty() || (raw->detail != kLeftButton && raw->detail != kRightButton))
         return true;
-    const QPoint position = pointerPosition();
+    const PointerPlace place = pointerPlace(press);
+    const QPoint position = place.position;
     using Kind = GlobalPointerEvent::Kind;
     if (raw->detail == kRightButton) {
-        if (press && !isOverOurWindow(position))
+        if (press && !place.overOurs)
             dispatch(Kind::rightDown, position, 1);
         return true;
     }
@@ -159,7 +168,7 @@ bool X11PointerMonitor::handleX11Event(const xcb_generic_event_t *event)
         m_pressPosition = position;
         m_pressTime = raw->time;
         m_leftDown = true;
-        m_pressDropped = isOverOurWindow(position);
+        m_pressDropped = place.overOurs;
         if (m_pressDropped)
             return true;
         m_selectionTaken = false;

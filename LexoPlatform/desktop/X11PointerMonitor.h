@@ -4,14 +4,16 @@
 #include "LexoPlatform/desktop/X11Session.h"
 
 #include <QMap>
+#include <QPoint>
 
 namespace lexo {
 
 // Desktop-wide mouse buttons on X11: XInput 2 raw button presses and releases on the root window,
 // selected only while a monitor is installed (no motion events, so moving the pointer costs
 // nothing). The position is asked of the server per event; double and triple clicks are counted
-// here, and a release away from its press reports a drag first. Presses over a visible window of
-// ours, and their releases, are dropped. PRIMARY's owner changes tell whether another client took
+// here, and a release away from its press reports a drag first. Presses on a window of ours (the
+// top-most at the pointer, as the server finds it), and their releases, are dropped; another
+// program's window above ours is not ours. PRIMARY's owner changes tell whether another client took
 // the selection after the newest left press.
 class X11PointerMonitor final : public GlobalPointerMonitoring, private X11EventListening {
 public:
@@ -36,7 +38,12 @@ private:
     void selectRawButtons(bool on);
     void dispatch(GlobalPointerEvent::Kind kind, QPoint position, int clickCount);
     void removeMonitor(int id);
-    [[nodiscard]] bool isOverOurWindow(QPoint position) const;
+    // Where the pointer is and, when `askOwner`, whether the window under it is ours.
+    struct PointerPlace {
+        QPoint position;
+        bool overOurs = false;
+    };
+    [[nodiscard]] PointerPlace pointerPlace(bool askOwner) const;
     [[nodiscard]] bool isOurs(xcb_window_t window) const;
 
     X11Session &m_session;

@@ -79,6 +79,24 @@ void X11WindowHints::activate(QWindow &window, quint32 time)
     x11WindowHintsSendToRoot(connection, window, x11WindowHintsAtom(connection, "_NET_ACTIVE_WINDOW"), 1, time);
 }
 
+bool X11WindowHints::showsTransparency(QWindow &window)
+{
+    xcb_connection_t *connection = x11WindowHintsConnection();
+    if (!connection)
+        return true;
+    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(
+        connection, xcb_get_geometry(connection, static_cast<xcb_window_t>(window.winId())), nullptr);
+    const bool alpha = geometry && geometry->depth == 32;
+    free(geometry);
+    if (!alpha)
+        return false;
+    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, x11WindowHintsAtom(connection, "_NET_WM_CM_S0")), nullptr);
+    const bool compositing = owner && owner->owner != XCB_WINDOW_NONE;
+    free(owner);
+    return compositing;
+}
+
 std::optional<quint32> X11WindowHints::timeInStartupId(const QString &startupId)
 {
     const qsizetype at = startupId.lastIndexOf(QStringLiteral("_TIME"));

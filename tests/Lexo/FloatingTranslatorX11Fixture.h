@@ -80,6 +80,37 @@ public:
         free(property);
         return value;
     }
+    // The window the window manager names active (_NET_ACTIVE_WINDOW); 0 when none.
+    [[nodiscard]] xcb_window_t activeWindow()
+    {
+        const char *name = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t *atom
+            = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, qstrlen(name), name), nullptr);
+        if (!atom)
+            return 0;
+        xcb_get_property_reply_t *property = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, m_root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        free(atom);
+        xcb_window_t window = 0;
+        if (property && xcb_get_property_value_length(property) == 4)
+            window = *static_cast<const xcb_window_t *>(xcb_get_property_value(property));
+        free(property);
+        return window;
+    }
+    // Whether a client owns the selection `name` ("_NET_WM_CM_S0": a compositing manager runs).
+    [[nodiscard]] bool hasSelectionOwner(const char *name)
+    {
+        xcb_intern_atom_reply_t *atom
+            = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, qstrlen(name), name), nullptr);
+        if (!atom)
+            return false;
+        xcb_get_selection_owner_reply_t *owner
+            = xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr);
+        free(atom);
+        const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
+        free(owner);
+        return owned;
+    }
     // Where `window`'s top-level (its frame, when the window manager made one) stands among the
     // root's children, bottom first.
     [[nodiscard]] int stackingIndex(xcb_window_t window)

@@ -1,7 +1,10 @@
 // The floating translator against a real X server: desktop-wide keys from another client, its
 // PRIMARY selection, the focus moving between the two clients.
 #include "Lexo/FloatingTranslatorX11Fixture.h"
+#include "LexoDesignSystem/tokens/LexoIcon.h"
+#include "support/QmlLoader.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -86,6 +89,187 @@ TEST_F(FloatingTranslatorX11Test, AShownMainWindowKeepsItsPlaceBelowTheApplicati
     const auto panelWindow = static_cast<xcb_window_t>(panel()->window().winId());
     EXPECT_TRUE(test::waitFor([&] { return probe.cardinal(panelWindow, "_NET_WM_USER_TIME") == keyTime; }, 3000));
     EXPECT_TRUE(panel()->isVisible());
+}
+
+TEST_F(FloatingTranslatorX11Test, TheRecorderSaysAKeyAnotherProgramHoldsIsTakenAndListensOn)
+{
+    ASSERT_TRUE(client.grabKey(XK_j, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+    QmlLoader loader;
+    LexoIcon::installProvider(loader.engine());
+    ASSERT_NE(loader.loadItemText(R"(
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.FloatingTranslator
+
+Rectangle {
+    id: scene
+    required property HotKeyRegistering registrar
+    color: LexoColor.surface
+    HotKeyRecorder { x: 24; y: 24; registrar: scene.registrar; name: "toggleFloatingTranslator" }
+})",
+                  { { QStringLiteral("registrar"), QVariant::fromValue(static_cast<QObject *>(&reach->hotKeys())) } },
+                  440, 200),
+        nullptr);
+    QQuickWindow *window = loader.window();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+    const auto text
+        = [&loader](const char *name) { return loader.find(QString::fromLatin1(name))->property("text").toString(); };
+    loader.click(loader.find<QQuickItem>(QStringLiteral("hotKeyRecorderField")));
+    ASSERT_TRUE(test::waitFor([&] { return text("hotKeyRecorderLabel") == u"请按下新的快捷键…"; }, 3000));
+    // The user takes a moment to choose: the recorder keeps the focus (and listens) meanwhile.
+    settle(300);
+    EXPECT_TRUE(window->isActive());
+
+    pressCtrlAlt(XK_j);
+    ASSERT_TRUE(test::waitFor([&] { return text("hotKeyRecorderHint") == u"已被其他程序占用"; }, 3000));
+    EXPECT_EQ(text("hotKeyRecorderLabel"), QStringLiteral("请按下新的快捷键…"));
+    pressCtrlAlt(XK_k);
+    ASSERT_TRUE(test::waitFor([&] { return text("hotKeyRecorderLabel") == u"Ctrl+Alt+K"; }, 3000));
+    EXPECT_FALSE(loader.find(QStringLiteral("hotKeyRecorderHint"))->property("visible").toBool());
+    EXPECT_TRUE(window->isActive());
+
+    // The new combination is heard; the other program has its own again.
+    QSignalSpy pressed(&reach->hotKeys(), &HotKeyRegistering::pressed);
+    pressCtrlAlt(XK_k);
+    ASSERT_TRUE(test::waitFor([&] { return pressed.size() == 1; }, 3000));
+    EXPECT_EQ(pressed.at(0).at(0).toString(), HotKeyNames::toggleFloatingTranslator);
+    client.keysReceived.clear();
+    pressCtrlAlt(XK_j);
+    EXPECT_TRUE(test::waitFor([&] { return !client.keysReceived.filter(QStringLiteral("+6a")).isEmpty(); }, 3000));
+    client.ungrabKey(XK_j, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+}
+
+// Where the focus is before a hot key is pressed: another program, the main window, the panel
+// (pinned or not). `enter` brings the focus there and returns once it is.
+struct HotKeyFocusRow {
+    const char *focus;
+    bool panelInFront;
+    bool pinned;
+    std::function<bool()> enter;
+};
+
+class FloatingTranslatorX11HotKeyTest : public FloatingTranslatorX11Test {
+protected:
+    void SetUp() override
+    {
+        FloatingTranslatorX11Test::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        mainWindow.resize(400, 300);
+        mainWindow.show();
+        // Focused first, so that no focus the window manager gives a new window comes late.
+        mainWindow.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow, 5000));
+    }
+    [[nodiscard]] bool panelHidden() const { return !panel() || !panel()->isVisible(); }
+    // Qt and the window manager both have the focus elsewhere.
+    [[nodiscard]] bool focusLeftPanel()
+    {
+        return QGuiApplication::focusWindow() != &panel()->window()
+            && probe.activeWindow() != static_cast<xcb_window_t>(panel()->window().winId());
+    }
+    // The focus is where the window manager and Qt both say: a focus change the manager makes late
+    // (after an earlier hide) would otherwise move it after the test looked.
+    [[nodiscard]] bool focusIsOn(QWindow *ours, xcb_window_t window)
+    {
+        return test::waitFor(
+            [&] {
+                const bool qtAgrees = ours ? ours->isActive() : QGuiApplication::focusWindow() == nullptr;
+                return qtAgrees && probe.activeWindow() == window;
+            },
+            5000);
+    }
+    [[nodiscard]] QList<HotKeyFocusRow> focusRows()
+    {
+        const auto panelInFront = [this] {
+            controller->showPanel();
+            return test::waitFor([this] { return panelActive(); }, 5000)
+                && focusIsOn(&panel()->window(), static_cast<xcb_window_t>(panel()->window().winId()));
+        };
+        return {
+            { "another program", false, false,
+                [this] {
+                    client.activate("editor", "Editor");
+                    return focusIsOn(nullptr, client.activeWindow()) && test::waitFor([this] { return panelHidden(); });
+                } },
+            { "the main window", false, false,
+                [this] {
+                    mainWindow.requestActivate();
+                    return focusIsOn(&mainWindow, static_cast<xcb_window_t>(mainWindow.winId()))
+                        && test::waitFor([this] { return panelHidden(); });
+                } },
+            { "the panel", true, false, panelInFront },
+            { "the pinned panel", true, true, panelInFront },
+        };
+    }
+
+    QQuickWindow mainWindow;
+};
+
+TEST_F(FloatingTranslatorX11HotKeyTest, CtrlAltAActsOnEveryPressWhereverTheFocusIs)
+{
+    QSignalSpy pressed(&reach->hotKeys(), &HotKeyRegistering::pressed);
+    for (const HotKeyFocusRow &row : focusRows()) {
+        controller->pinState().setPinned(row.pinned);
+        for (int press = 1; press <= 5; ++press) {
+            ASSERT_TRUE(row.enter()) << row.focus << ", press " << press;
+            const qsizetype before = pressed.size();
+            pressCtrlAlt(XK_a);
+            ASSERT_TRUE(test::waitFor([&] { return pressed.size() == before + 1; }, 3000))
+                << row.focus << ", press " << press;
+            // The panel in front goes, and the focus with it; from anywhere else it comes and
+            // takes the focus.
+            if (row.panelInFront)
+                EXPECT_TRUE(test::waitFor([&] { return panelHidden() && focusLeftPanel(); }, 3000))
+                    << row.focus << ", press " << press;
+            else
+                EXPECT_TRUE(test::waitFor([&] { return panelActive(); }, 5000)) << row.focus << ", press " << press;
+        }
+    }
+}
+
+TEST_F(FloatingTranslatorX11HotKeyTest, CtrlAltDTranslatesEveryNewSelectionWhereverTheFocusIs)
+{
+    int word = 0;
+    for (const HotKeyFocusRow &row : focusRows()) {
+        // Pinning changes what the toggle and a focus loss do, not what this key does.
+        if (row.pinned)
+            continue;
+        for (int press = 1; press <= 5; ++press) {
+            ASSERT_TRUE(row.enter()) << row.focus << ", press " << press;
+            const QString text = QStringLiteral("word%1").arg(++word);
+            client.own("PRIMARY", { { "UTF8_STRING", text.toUtf8() } });
+            client.sync();
+            const qsizetype before = rig.translation.queries.size();
+            pressCtrlAlt(XK_d);
+            ASSERT_TRUE(test::waitFor([&] { return rig.translation.queries.size() == before + 1; }, 5000))
+                << row.focus << ", press " << press;
+            EXPECT_EQ(rig.translation.queries.last(), text);
+            EXPECT_TRUE(test::waitFor([&] { return panelActive(); }, 5000)) << row.focus << ", press " << press;
+            // Answered, so that the next one starts at once.
+            rig.translation.streams.last().push(Event::done(result(text)));
+        }
+    }
+}
+
+TEST_F(FloatingTranslatorX11HotKeyTest, AKeyHeldInTheActivePanelActsOnceAndTheUnpinnedPanelStays)
+{
+    controller->showPanel();
+    ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 5000));
+    QSignalSpy deactivated(panel(), &FloatingPanelWindowing::deactivated);
+    QSignalSpy pressed(&reach->hotKeys(), &HotKeyRegistering::pressed);
+    client.own("PRIMARY", { { "UTF8_STRING", "held" } });
+    // Past the server's auto-repeat delay and Qt's wait for the focus to come back (100 ms).
+    client.hold({ XK_Control_L, XK_Alt_L, XK_d }, 1000);
+    ASSERT_TRUE(test::waitFor([&] { return !rig.translation.queries.isEmpty(); }, 5000));
+    EXPECT_TRUE(panelActive());
+    EXPECT_TRUE(deactivated.isEmpty());
+    // The toggle, heard after everything sent before it, puts the panel away.
+    pressCtrlAlt(XK_a);
+    ASSERT_TRUE(test::waitFor([&] { return panelHidden(); }, 3000));
+    EXPECT_EQ(pressed.size(), 2);
+    EXPECT_EQ(rig.translation.queries, QStringList { QStringLiteral("held") });
 }
 
 } // namespace

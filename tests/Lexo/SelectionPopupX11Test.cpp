@@ -57,6 +57,9 @@ protected:
         xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
         client.activate("editor", "Editor");
+        // Away from every window of ours, on another program's (a click on the bare root window
+        // may open a window manager's menu, which takes the keyboard and pointer).
+        client.showWindow({ elsewhere - QPoint(20, 20), QSize(40, 40) }, 0xffffff);
         client.movePointer(elsewhere);
         settle();
     }
@@ -224,6 +227,67 @@ TEST_F(SelectionPopupX11Test, ADragWithoutANewSelectionOwnerShowsNothing)
     settle(500);
     EXPECT_FALSE(iconShown());
     EXPECT_EQ(popup->capturedText(), std::nullopt);
+}
+
+TEST_F(SelectionPopupX11Test, ASelectionInAProgramRaisedOverTheMainWindowShowsTheIconAndClicksThereHideIt)
+{
+    QQuickWindow mainWindow;
+    mainWindow.setGeometry(200, 250, 700, 500);
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    client.activate("editor", "Editor", mainWindow.frameGeometry().adjusted(-50, -50, 50, 50));
+    const auto mainId = static_cast<xcb_window_t>(mainWindow.winId());
+    ASSERT_TRUE(
+        test::waitFor([&] { return probe.stackingIndex(mainId) < probe.stackingIndex(client.activeWindow()); }, 3000));
+    // The gestures fall inside the main window's frame, under the editor.
+    const QRect mainFrame = mainWindow.frameGeometry();
+    ASSERT_TRUE(
+        mainFrame.contains(QPoint(300, 400)) && mainFrame.contains(end) && mainFrame.contains(end + QPoint(0, 60)))
+        << mainFrame.x() << "," << mainFrame.y() << " " << mainFrame.width() << "x" << mainFrame.height();
+
+    for (const quint8 button : { kLeft, kRight }) {
+        selectInEditor(button == kLeft ? "over the main window" : "again");
+        ASSERT_TRUE(settleDelayPasses()) << int(button);
+        ASSERT_TRUE(test::waitFor([&] { return iconShown(); }, 3000)) << int(button);
+        // A click in the editor puts the icon away; the pointer stays until the click is heard.
+        const qsizetype before = events.size();
+        client.movePointer(end + QPoint(0, 60));
+        client.click(button);
+        ASSERT_TRUE(heardEvents(before + (button == kLeft ? 2 : 1))) << int(button);
+        EXPECT_FALSE(iconShown()) << int(button);
+        // The auto-hide that no longer has an icon to hide ends.
+        popupClock.advance(SelectionPopupController::autoHideDelay);
+        ASSERT_TRUE(test::waitFor([&] { return popupClock.sleeperCount() == 0; }, 3000)) << int(button);
+    }
+    EXPECT_EQ(popup->capturedText(), QStringLiteral("again"));
+}
+
+TEST_F(SelectionPopupX11Test, WithoutACompositorTheIconIsCutToItsCircle)
+{
+    ASSERT_FALSE(probe.hasSelectionOwner("_NET_WM_CM_S0")) << "the desktop starts without a compositor";
+    // A white window of another program where the icon shows.
+    client.showWindow({ 400, 300, 300, 250 }, 0xffffff);
+    const QPoint topLeft = end + QPoint(6, 6);
+    const quint32 primary = LexoColor::primary().rgb() & 0xFFFFFF;
+    for (const bool compositor : { false, true }) {
+        // A compositor names itself as the owner of this selection (nothing blends here, so the
+        // corners the window draws show as drawn).
+        if (compositor)
+            client.own("_NET_WM_CM_S0", {});
+        selectInEditor(compositor ? "composited" : "plain");
+        ASSERT_TRUE(settleDelayPasses()) << compositor;
+        ASSERT_TRUE(test::waitFor([&] { return iconShown(); }, 3000)) << compositor;
+        ASSERT_TRUE(test::waitFor([&] { return client.screenPixel(topLeft + QPoint(17, 10)) == primary; }, 3000))
+            << compositor;
+        for (const QPoint corner : { QPoint(0, 0), QPoint(33, 0), QPoint(0, 33), QPoint(33, 33), QPoint(2, 2) }) {
+            EXPECT_EQ(client.screenPixel(topLeft + corner) == 0xFFFFFF, !compositor)
+                << compositor << " at " << corner.x() << "," << corner.y();
+        }
+        rightClickElsewhere();
+        ASSERT_FALSE(iconShown());
+        popupClock.advance(SelectionPopupController::autoHideDelay);
+        ASSERT_TRUE(test::waitFor([&] { return popupClock.sleeperCount() == 0; }, 3000));
+    }
 }
 
 } // namespace

@@ -151,6 +151,28 @@ TEST_F(HotKeyRecorderTest, RefusalsSayWhyAndKeepTheOldShortcut)
     EXPECT_EQ(registrar.recordingSwitches, (QList<bool> { true, false, true, false }));
 }
 
+TEST_F(HotKeyRecorderTest, ACombinationAnotherProgramHoldsIsToldAndRecordingGoesOn)
+{
+    registrar.heldElsewhere.append(QKeySequence(QStringLiteral("Ctrl+Alt+J")));
+    load();
+    startRecording();
+    loader.key(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+    settle();
+    EXPECT_TRUE(registrar.recording);
+    EXPECT_EQ(label(), QStringLiteral("请按下新的快捷键…"));
+    EXPECT_EQ(hint(), QStringLiteral("已被其他程序占用"));
+    EXPECT_EQ(
+        registrar.shortcuts.value(HotKeyNames::toggleFloatingTranslator), QKeySequence(QStringLiteral("Ctrl+Alt+A")));
+    capture(QStringLiteral("held"));
+
+    // The next combination that is free is taken.
+    loader.key(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    settle();
+    EXPECT_EQ(label(), QStringLiteral("Ctrl+Alt+K"));
+    EXPECT_EQ(hint(), QString());
+    EXPECT_EQ(registrar.recordingSwitches, (QList<bool> { true, false }));
+}
+
 TEST_F(HotKeyRecorderTest, TheKeyboardAloneRecordsClearsAndLeaves)
 {
     load();

@@ -3,13 +3,15 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace lexo {
 namespace {
 
-// What a test's entries are built from: counts of what happened to them.
-struct EntryServices {
+// What a test's entries need: counts of what happened to them.
+struct EntryNeeds {
     int *built;
     int *destroyed;
     int *resets;
@@ -20,8 +22,9 @@ struct EntryServices {
 class PlainEntry final : public QObject {
 public:
     static constexpr const char *page = "Plain/PlainPage.qml";
+    using Needs = EntryNeeds;
 
-    explicit PlainEntry(const EntryServices &services)
+    explicit PlainEntry(const Needs &services)
         : m_services(services)
         , m_own(new QObject(this))
     {
@@ -36,7 +39,7 @@ public:
     }
 
 private:
-    EntryServices m_services;
+    EntryNeeds m_services;
     QObject *m_own;
 };
 
@@ -44,8 +47,9 @@ private:
 class AccountEntry final : public QObject, public SignOutResetting {
 public:
     static constexpr const char *page = "Account/AccountPage.qml";
+    using Needs = EntryNeeds;
 
-    explicit AccountEntry(const EntryServices &services)
+    explicit AccountEntry(const Needs &services)
         : m_services(services)
     {
         ++*services.built;
@@ -59,7 +63,7 @@ public:
     }
 
 private:
-    EntryServices m_services;
+    EntryNeeds m_services;
 };
 
 class AppScreenTest : public ::testing::Test {
@@ -68,16 +72,28 @@ protected:
     int destroyed = 0;
     int resets = 0;
     QObject shared;
-    const EntryServices services { &built, &destroyed, &resets, &shared };
+    const EntryNeeds services { &built, &destroyed, &resets, &shared };
+    // How often an entry's needs were made.
+    int needsMade = 0;
+
+    // The needs of a screen's entry, counted as they are made.
+    [[nodiscard]] std::function<EntryNeeds()> countedNeeds()
+    {
+        return [this] {
+            ++needsMade;
+            return services;
+        };
+    }
 };
 
 TEST_F(AppScreenTest, AnEntrysScreenBuildsItOnceWhenItsInputsAreFirstReadAndKeepsItWithTheScreen)
 {
-    auto screen = AppScreen::of<PlainEntry>(AppSidebar::library, services);
+    auto screen = AppScreen::of<PlainEntry>(AppSidebar::library, countedNeeds());
     EXPECT_EQ(screen->section(), AppSidebar::library);
     EXPECT_EQ(screen->page(), QUrl(QStringLiteral("qrc:/Lexo/Features/Plain/PlainPage.qml")));
     EXPECT_TRUE(screen->children().isEmpty());
     EXPECT_EQ(built, 0);
+    EXPECT_EQ(needsMade, 0) << "what the entry needs is made only when its page first shows";
 
     const QVariantMap inputs = screen->inputs();
     const QObjectList owned = screen->children();
@@ -90,6 +106,7 @@ TEST_F(AppScreenTest, AnEntrysScreenBuildsItOnceWhenItsInputsAreFirstReadAndKeep
     EXPECT_EQ(inputs.value(QStringLiteral("label")).toString(), QStringLiteral("x"));
     EXPECT_EQ(screen->inputs(), inputs);
     EXPECT_EQ(built, 1);
+    EXPECT_EQ(needsMade, 1);
     EXPECT_EQ(screen->builtSignOutPart(), nullptr);
 
     screen.reset();
@@ -98,7 +115,7 @@ TEST_F(AppScreenTest, AnEntrysScreenBuildsItOnceWhenItsInputsAreFirstReadAndKeep
 
 TEST_F(AppScreenTest, TheSignOutCleanUpReachesAnAccountEntryOnlyOnceItWasBuilt)
 {
-    const auto screen = AppScreen::of<AccountEntry>(AppSidebar::practice, services);
+    const auto screen = AppScreen::of<AccountEntry>(AppSidebar::practice, countedNeeds());
     EXPECT_EQ(screen->builtSignOutPart(), nullptr);
     EXPECT_EQ(built, 0);
 

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -75,6 +76,15 @@ protected:
         return made;
     }
     void pressCtrlAlt(quint32 keysym) { client.tap({ XK_Control_L, XK_Alt_L, keysym }); }
+    // A window of ours the window manager focuses, as the main window or the floating panel; focused
+    // before the test goes on, so that no focus the manager gives a new window comes late.
+    [[nodiscard]] static bool showFocused(QWindow &ours)
+    {
+        ours.setGeometry(200, 200, 300, 200);
+        ours.show();
+        ours.requestActivate();
+        return QTest::qWaitForWindowActive(&ours, 5000);
+    }
 };
 
 TEST_F(X11HotKeyTest, CtrlAltAIsHeardOncePerPressAlsoWithNumLockOn)
@@ -107,17 +117,59 @@ TEST_F(X11HotKeyTest, AHeldKeyIsOnePress)
 {
     const auto hotKeys = registrar();
     QSignalSpy pressed(hotKeys.get(), &HotKeyRegistering::pressed);
-    client.press(XK_Control_L);
-    client.press(XK_Alt_L);
-    client.press(XK_a);
-    // Past the server's auto-repeat delay (660 ms), the key repeats every 40 ms.
-    settle(1000);
-    client.release(XK_a);
-    client.release(XK_Alt_L);
-    client.release(XK_Control_L);
+    client.hold({ XK_Control_L, XK_Alt_L, XK_a }, 1000);
     ASSERT_TRUE(test::waitFor([&] { return pressed.size() >= 1; }, 3000));
     settle();
     EXPECT_EQ(pressed.size(), 1);
+}
+
+TEST_F(X11HotKeyTest, EveryPressIsHeardOnceWhicheverWindowHasTheFocusAndOursKeepsIt)
+{
+    const auto hotKeys = registrar();
+    QSignalSpy pressed(hotKeys.get(), &HotKeyRegistering::pressed);
+    QWindow ours;
+    ASSERT_TRUE(showFocused(ours));
+    const struct {
+        const char *focus;
+        std::function<bool()> enter;
+    } rows[] = {
+        { "another program",
+            [&] {
+                client.activate("editor", "Editor");
+                return test::waitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 3000);
+            } },
+        { "ours",
+            [&] {
+                ours.requestActivate();
+                return test::waitFor([&] { return ours.isActive(); }, 3000);
+            } },
+    };
+    for (const auto &row : rows) {
+        ASSERT_TRUE(row.enter()) << row.focus;
+        settle();
+        QSignalSpy focusChanges(qGuiApp, &QGuiApplication::focusWindowChanged);
+        const qsizetype before = pressed.size();
+        for (int press = 1; press <= 5; ++press) {
+            pressCtrlAlt(XK_a);
+            ASSERT_TRUE(test::waitFor([&] { return pressed.size() == before + press; }, 3000))
+                << row.focus << ", press " << press;
+            EXPECT_EQ(pressed.last().at(0).toString(), HotKeyNames::toggleFloatingTranslator);
+        }
+        // Five more in quick succession, a press often in the same millisecond as the release
+        // before it.
+        for (int press = 1; press <= 5; ++press)
+            pressCtrlAlt(XK_a);
+        // Held past the server's auto-repeat delay and Qt's wait for the focus to come back
+        // (100 ms): one press, and the focus stays where it was.
+        client.hold({ XK_Control_L, XK_Alt_L, XK_a }, 1000);
+        // Ctrl+Alt+D, heard after everything sent before it, marks the end.
+        pressCtrlAlt(XK_d);
+        ASSERT_TRUE(
+            test::waitFor([&] { return pressed.last().at(0).toString() == HotKeyNames::translateSelection; }, 3000))
+            << row.focus;
+        EXPECT_EQ(pressed.size(), before + 12) << row.focus;
+        EXPECT_TRUE(focusChanges.isEmpty()) << row.focus;
+    }
 }
 
 TEST_F(X11HotKeyTest, ACombinationAnotherProgramHoldsIsRefusedAndTheOldChoiceKept)
@@ -159,6 +211,56 @@ TEST_F(X11HotKeyTest, RecordingLetsGoOfTheGrabsUntilItEnds)
     hotKeys->setRecording(false);
     pressCtrlAlt(XK_a);
     ASSERT_TRUE(test::waitFor([&] { return pressed.size() == 1; }, 3000));
+}
+
+// The key presses a window of ours receives, as "<modifiers>+<key>".
+class X11KeyRecorder final : public QObject {
+public:
+    QStringList presses;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<const QKeyEvent *>(event);
+            presses.append(QKeySequence(key->keyCombination()).toString(QKeySequence::PortableText));
+        }
+        return false;
+    }
+};
+
+TEST_F(X11HotKeyTest, WhileRecordingACombinationAnotherProgramHoldsReachesOurWindowAndIsToldApart)
+{
+    const QKeySequence held(QStringLiteral("Ctrl+Alt+J"));
+    ASSERT_TRUE(client.grabKey(XK_j, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+    const auto hotKeys = registrar();
+    QSignalSpy pressed(hotKeys.get(), &HotKeyRegistering::pressed);
+    QWindow ours;
+    ASSERT_TRUE(showFocused(ours));
+    X11KeyRecorder keys;
+    ours.installEventFilter(&keys);
+    QSignalSpy focusChanges(qGuiApp, &QGuiApplication::focusWindowChanged);
+
+    hotKeys->setRecording(true);
+    pressCtrlAlt(XK_j);
+    ASSERT_TRUE(test::waitFor([&] { return keys.presses.contains(u"Ctrl+Alt+J"); }, 3000))
+        << keys.presses.join(u' ').toStdString();
+    EXPECT_TRUE(hotKeys->isHeldElsewhere(held));
+    EXPECT_FALSE(hotKeys->isHeldElsewhere(QKeySequence(QStringLiteral("Ctrl+Alt+K"))));
+    // Ours, let go while recording, and after it.
+    EXPECT_FALSE(hotKeys->isHeldElsewhere(QKeySequence(QStringLiteral("Ctrl+Alt+A"))));
+    hotKeys->setRecording(false);
+    EXPECT_FALSE(hotKeys->isHeldElsewhere(QKeySequence(QStringLiteral("Ctrl+Alt+A"))));
+    EXPECT_TRUE(ours.isActive());
+    EXPECT_TRUE(focusChanges.isEmpty());
+
+    // Each program has its own combination again.
+    pressCtrlAlt(XK_a);
+    ASSERT_TRUE(test::waitFor([&] { return pressed.size() == 1; }, 3000));
+    client.keysReceived.clear();
+    pressCtrlAlt(XK_j);
+    EXPECT_TRUE(test::waitFor([&] { return !client.keysReceived.filter(QStringLiteral("+6a")).isEmpty(); }, 3000));
+    client.ungrabKey(XK_j, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
 }
 
 TEST_F(X11DesktopTest, ThePrimarySelectionIsReadTrimmedAndAHungOwnerGivesUpInTime)
@@ -352,6 +454,9 @@ protected:
         counter = std::make_unique<X11InputCounter>(*session);
         monitor = std::make_unique<X11PointerMonitor>(*session);
         ASSERT_TRUE(monitor->isAvailable());
+        // The marker lies on another program's window: a click on the bare root window may open a
+        // window manager's menu, which takes the keyboard and pointer.
+        client.showWindow({ marker - QPoint(20, 20), QSize(40, 40) }, 0xffffff);
         client.movePointer(marker);
         client.sync();
     }
@@ -400,6 +505,16 @@ protected:
     }
     // A right click at `marker`: once it is heard, so is everything sent before it.
     void clickMarker() { clickAt(marker, kRight); }
+    // A window of ours at 300,300 (200 x 150), placed where asked, as the application's own
+    // tooltip-like windows are.
+    [[nodiscard]] bool showOurs()
+    {
+        ours.setFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+        ours.setGeometry(300, 300, 200, 150);
+        ours.show();
+        return QTest::qWaitForWindowExposed(&ours);
+    }
+    QWindow ours;
     const QPoint marker { 40, 700 };
     std::unique_ptr<X11InputCounter> counter;
     std::unique_ptr<X11PointerMonitor> monitor;
@@ -497,12 +612,7 @@ TEST_F(X11PointerTest, AThousandPointerMovesReachNoHandlerAndNoInputEvent)
 
 TEST_F(X11PointerTest, PressesOverOurVisibleWindowsAreDroppedWithTheirReleases)
 {
-    QWindow ours;
-    // Placed where asked, as the application's own tooltip-like windows are.
-    ours.setFlags(Qt::ToolTip | Qt::FramelessWindowHint);
-    ours.setGeometry(300, 300, 200, 150);
-    ours.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+    ASSERT_TRUE(showOurs());
     record();
 
     clickAt({ 350, 350 }, kLeft, 2);
@@ -517,6 +627,23 @@ TEST_F(X11PointerTest, PressesOverOurVisibleWindowsAreDroppedWithTheirReleases)
     clickAt({ 350, 350 });
     clickMarker();
     EXPECT_EQ(events, (QStringList { "leftDown 350,350 x1", "leftUp 350,350 x1", "rightDown 40,700 x1" }));
+}
+
+TEST_F(X11PointerTest, PressesOnAnotherProgramsWindowAboveOursAreHeard)
+{
+    ASSERT_TRUE(showOurs());
+    // Over the right half of ours, as a terminal raised over the main window.
+    client.showWindow({ 400, 250, 250, 250 }, 0xffffff);
+    record();
+
+    clickAt({ 450, 350 }, kLeft, 2);
+    clickAt({ 450, 350 }, kRight);
+    // Pressed on the half of ours that shows: ours, released over the other window or not.
+    drag({ 350, 350 }, { 450, 400 });
+    clickMarker();
+    EXPECT_EQ(events,
+        (QStringList { "leftDown 450,350 x1", "leftUp 450,350 x1", "leftDown 450,350 x2", "leftUp 450,350 x2",
+            "rightDown 450,350 x1", "rightDown 40,700 x1" }));
 }
 
 TEST_F(X11PointerTest, RawButtonsAreSelectedOnlyWhileAMonitorIsInstalled)

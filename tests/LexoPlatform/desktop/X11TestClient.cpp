@@ -5,9 +5,14 @@
 
 #include <X11/keysym.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QThread>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace lexo::test {
 
@@ -66,12 +71,22 @@ void X11TestClient::own(const QByteArray &selection, const QMap<QByteArray, QByt
     xcb_flush(m_connection);
 }
 
-void X11TestClient::activate(const QByteArray &instance, const QByteArray &className)
+void X11TestClient::activate(const QByteArray &instance, const QByteArray &className, QRect frame)
 {
     m_active = xcb_generate_id(m_connection);
     const uint32_t values[] = { XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE };
-    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_active, m_root, 0, 0, 200, 100, 0,
-        XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, values);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_active, m_root, qint16(frame.x()), qint16(frame.y()),
+        quint16(frame.width()), quint16(frame.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+        XCB_CW_EVENT_MASK, values);
+    // WM_NORMAL_HINTS with the user's position and size (USPosition | USSize), which managers keep.
+    std::array<quint32, 18> hints {};
+    hints[0] = 1 | 2;
+    hints[1] = quint32(frame.x());
+    hints[2] = quint32(frame.y());
+    hints[3] = quint32(frame.width());
+    hints[4] = quint32(frame.height());
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_active, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS,
+        32, quint32(hints.size()), hints.data());
     const QByteArray wmClass = instance + '\0' + className + '\0';
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_active, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
         quint32(wmClass.size()), wmClass.constData());
@@ -102,6 +117,31 @@ void X11TestClient::activate(const QByteArray &instance, const QByteArray &class
         reinterpret_cast<const char *>(&message));
     xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, m_active, XCB_CURRENT_TIME);
     xcb_flush(m_connection);
+}
+
+xcb_window_t X11TestClient::showWindow(QRect frame, quint32 pixel)
+{
+    const xcb_window_t window = xcb_generate_id(m_connection);
+    const uint32_t values[] = { pixel, 1 };
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, qint16(frame.x()), qint16(frame.y()),
+        quint16(frame.width()), quint16(frame.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+        XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(m_connection, window);
+    sync();
+    return window;
+}
+
+quint32 X11TestClient::screenPixel(QPoint position)
+{
+    xcb_get_image_reply_t *image = xcb_get_image_reply(m_connection,
+        xcb_get_image(
+            m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, qint16(position.x()), qint16(position.y()), 1, 1, ~0u),
+        nullptr);
+    quint32 pixel = 0;
+    if (image && xcb_get_image_data_length(image) >= 4)
+        std::memcpy(&pixel, xcb_get_image_data(image), 4);
+    std::free(image);
+    return pixel & 0xFFFFFF;
 }
 
 bool X11TestClient::grabKey(quint32 keysym, quint16 modifiers)
@@ -167,6 +207,17 @@ void X11TestClient::tap(const QList<quint32> &keysyms)
 {
     for (const quint32 keysym : keysyms)
         press(keysym);
+    for (auto keysym = keysyms.crbegin(); keysym != keysyms.crend(); ++keysym)
+        release(*keysym);
+}
+
+void X11TestClient::hold(const QList<quint32> &keysyms, int milliseconds)
+{
+    for (const quint32 keysym : keysyms)
+        press(keysym);
+    const QDeadlineTimer held(milliseconds);
+    while (!held.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     for (auto keysym = keysyms.crbegin(); keysym != keysyms.crend(); ++keysym)
         release(*keysym);
 }

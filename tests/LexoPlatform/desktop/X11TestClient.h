@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 
@@ -33,14 +34,21 @@ public:
     void own(const QByteArray &selection, const QMap<QByteArray, QByteArray> &targets, bool answers = true);
     qsizetype incrementalAbove = 1 << 20;
 
-    // A mapped, focused window of `wmClass` ("instance\0Class"), named as _NET_ACTIVE_WINDOW. On
-    // Ctrl+C it takes CLIPBOARD with `copyText` (none: it copies nothing).
-    void activate(const QByteArray &instance, const QByteArray &className);
+    // A mapped, focused window of `wmClass` ("instance\0Class"), named as _NET_ACTIVE_WINDOW, at
+    // `frame` as the user asked (a window manager may still give it the whole screen). On Ctrl+C it
+    // takes CLIPBOARD with `copyText` (none: it copies nothing).
+    void activate(const QByteArray &instance, const QByteArray &className, QRect frame = { 0, 0, 200, 100 });
     // The newest window `activate` made (0 before).
     [[nodiscard]] xcb_window_t activeWindow() const { return m_active; }
     std::optional<QByteArray> copyText;
     // The keys that reached the active window, as "<state>+<keysym>" of each press.
     QStringList keysReceived;
+
+    // A mapped window of `frame` filled with `pixel` (0xRRGGBB), placed where asked and above every
+    // window shown before it, as no window manager moves it (override-redirect).
+    xcb_window_t showWindow(QRect frame, quint32 pixel);
+    // What the screen shows at `position`, as 0xRRGGBB.
+    [[nodiscard]] quint32 screenPixel(QPoint position);
 
     // A passive grab on the root window, as another program's hot key.
     bool grabKey(quint32 keysym, quint16 modifiers);
@@ -51,6 +59,9 @@ public:
     void release(quint32 keysym);
     // Presses the keys in order, then releases them in reverse.
     void tap(const QList<quint32> &keysyms);
+    // The same with the keys kept down for `milliseconds` while the event loop runs: past the
+    // server's auto-repeat delay (660 ms), the last key repeats every 40 ms.
+    void hold(const QList<quint32> &keysyms, int milliseconds);
 
     // The pointer through XTest, in the server's root coordinates; buttons 1 (left) to 3 (right).
     // A button still down when the client goes is released.

@@ -8,12 +8,14 @@
 namespace lexo::test {
 
 // Shortcuts held in memory, with a status per name the test sets; combinations listed in `taken`
-// are refused as if another program held them. Records the recording switches.
+// are refused when set, as if another program had just taken them, and those in `heldElsewhere`
+// are said to be another program's when the recorder asks. Records the recording switches.
 class FakeHotKeyRegistrar final : public HotKeyRegistering {
 public:
     QMap<QString, QKeySequence> shortcuts;
     QMap<QString, Status> statuses;
     QList<QKeySequence> taken;
+    QList<QKeySequence> heldElsewhere;
     QList<bool> recordingSwitches;
     QMap<QString, QString> triggers;
     bool ownsTriggers = false;
@@ -38,6 +40,10 @@ public:
         statuses.insert(name, Status::active);
         Q_EMIT changed(name);
         return true;
+    }
+    [[nodiscard]] bool isHeldElsewhere(const QKeySequence &shortcut) override
+    {
+        return heldElsewhere.contains(shortcut);
     }
     void setRecording(bool on) override
     {
