@@ -64,7 +64,8 @@ lexo::BenchStreamRun chatStreamBenchStream(int earlier)
     lexo::test::FakeChatStream stream;
     lexo::test::FakeCrashReporter reporter;
     lexo::test::ManualClock clock;
-    lexo::ChatViewModel chat(stream, nullptr, nullptr, nullptr, nullptr, nullptr, defaults, reporter, clock);
+    lexo::ChatViewModel chatModel(stream, nullptr, nullptr, nullptr, nullptr, nullptr, defaults, reporter, clock);
+    lexo::ChatConversation &chat = *chatModel.conversation();
     for (int turn = 0; turn < earlier / 2; ++turn) {
         chat.send(QStringLiteral("Question %1?").arg(turn));
         stream.reply().push(lexo::ChatStreamEvent::text(chatStreamBenchAnswer(turn)));
@@ -72,7 +73,7 @@ lexo::BenchStreamRun chatStreamBenchStream(int earlier)
         lexo::benchUntil([&chat] { return !chat.isSending(); });
     }
 
-    lexo::BenchWindow scene(chatStreamBenchScene, { { QStringLiteral("chat"), QVariant::fromValue(&chat) } });
+    lexo::BenchWindow scene(chatStreamBenchScene, { { QStringLiteral("chat"), QVariant::fromValue(&chatModel) } });
 
     chat.send(QStringLiteral("What does run mean?"));
     stream.reply().push(lexo::ChatStreamEvent::text(QStringLiteral("Run")));

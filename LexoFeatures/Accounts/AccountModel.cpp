@@ -32,7 +32,6 @@ void AccountModel::start()
         return;
     m_stateStream.emplace(openStateStream());
     m_isFollowing = true;
-    Q_EMIT isFollowingChanged();
     QCoro::Task<> following = follow(QPointer<AccountModel>(this));
     Q_UNUSED(following) // runs until the stream ends or the model goes away
 }

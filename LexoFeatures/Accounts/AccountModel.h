@@ -31,7 +31,6 @@ class AccountModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the account model of an edition")
-    Q_PROPERTY(bool isKnown READ isKnown NOTIFY stateChanged)
     Q_PROPERTY(bool hasSession READ hasSession NOTIFY stateChanged)
     Q_PROPERTY(bool isAnonymous READ isAnonymous NOTIFY stateChanged)
     Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY stateChanged)
@@ -41,7 +40,6 @@ class AccountModel : public QObject {
     Q_PROPERTY(bool isWorking READ isWorking NOTIFY isWorkingChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY lastErrorChanged)
     Q_PROPERTY(lexo::ErrorState lastError READ lastErrorState NOTIFY lastErrorChanged)
-    Q_PROPERTY(bool isFollowing READ isFollowing NOTIFY isFollowingChanged)
 
 public:
     ~AccountModel() override;
@@ -91,7 +89,6 @@ Q_SIGNALS:
     void stateChanged();
     void isWorkingChanged();
     void lastErrorChanged();
-    void isFollowingChanged();
     // The result of a deletion started by deleteAccount().
     void deleteAccountFinished(bool accepted);
 

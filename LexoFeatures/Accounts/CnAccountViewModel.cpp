@@ -61,10 +61,7 @@ QCoro::Task<> CnAccountViewModel::afterState(LexoAuthState state)
 
 void CnAccountViewModel::markBootstrapped()
 {
-    if (m_hasBootstrapped)
-        return;
     m_hasBootstrapped = true;
-    Q_EMIT hasBootstrappedChanged();
 }
 
 QCoro::Task<> CnAccountViewModel::bootstrap()

@@ -22,8 +22,6 @@ class CnAccountViewModel final : public lexo::AccountModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("built by the composition root")
-    Q_PROPERTY(bool hasBootstrapped READ hasBootstrapped NOTIFY hasBootstrappedChanged)
-    Q_PROPERTY(QString maskedPhone READ maskedPhoneText NOTIFY stateChanged)
 
 public:
     // Everything given outlives the model; `onSignedOut` may be null.
@@ -51,7 +49,6 @@ public:
     void sessionNeeded() override;
 
 Q_SIGNALS:
-    void hasBootstrappedChanged();
     // The server ended the signed-in session (its refresh token was rejected) and the sign-out
     // clean-up has run: the user is told once.
     void signedOutByServer();

@@ -16,10 +16,7 @@ class CaptureFollowDriver : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
-    Q_PROPERTY(bool isFollowing READ isFollowing NOTIFY followChanged)
     Q_PROPERTY(bool isNearBottom READ isNearBottom NOTIFY followChanged)
-    Q_PROPERTY(bool didInitialPosition READ didInitialPosition NOTIFY followChanged)
-    Q_PROPERTY(bool isScrollIdle READ isScrollIdle NOTIFY followChanged)
     Q_PROPERTY(double viewportHeight READ viewportHeight NOTIFY followChanged)
 
 public:
@@ -36,10 +33,7 @@ public:
 
     [[nodiscard]] bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool reduce);
-    [[nodiscard]] bool isFollowing() const { return m_controller.follow().isFollowing; }
     [[nodiscard]] bool isNearBottom() const { return m_controller.follow().isNearBottom; }
-    [[nodiscard]] bool didInitialPosition() const { return m_controller.follow().didInitialPosition; }
-    [[nodiscard]] bool isScrollIdle() const { return m_controller.isScrollIdle(); }
     [[nodiscard]] double viewportHeight() const { return m_controller.viewportHeight(); }
     [[nodiscard]] const CaptureFollowController &controller() const { return m_controller; }
 

@@ -74,7 +74,6 @@ public:
     QCoro::Task<std::optional<LibraryGroupResponse>> resolveTargetGroup();
     [[nodiscard]] bool isLastUsedGroup(const LibraryGroupResponse &group) const;
     void handleGroupPicked(const LibraryGroupResponse &group);
-    Q_INVOKABLE void cancelGroupPicker();
     QCoro::Task<LibraryGroupResponse> createGroupFromPicker(QString name);
     void rememberLastUsedGroup(const QString &groupID);
     QCoro::Task<> pushDefaultLibrary(QString groupID);
@@ -90,6 +89,8 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] std::optional<CaptureTimelineItem> turnWithID(const QString &id) const;
+    // The picker was cancelled: it closes and forgets the turn waiting for a group.
+    void cancelGroupPicker();
     void setShowingGroupPicker(bool showing);
     void setSaveError(const std::optional<ErrorState> &error);
     QCoro::Task<> runChangeGroup(CaptureTimelineItem turn, LibraryGroupResponse group);

@@ -60,7 +60,6 @@ CaptureViewModel::CaptureViewModel(TranslationStreaming &service, CaptureSyncing
     connect(&m_timeline, &CaptureTimeline::revisionChanged, this, &CaptureViewModel::timelineRevisionChanged);
     connect(&m_timeline, &CaptureTimeline::isLoadingChanged, this, &CaptureViewModel::isLoadingTimelineChanged);
     connect(&m_timeline, &CaptureTimeline::errorChanged, this, &CaptureViewModel::timelineErrorChanged);
-    connect(&m_turnActions, &CaptureTurnActions::pendingUndoChanged, this, &CaptureViewModel::pendingUndoChanged);
     connect(&m_detailStream, &WordDetailStream::openIDChanged, this, &CaptureViewModel::expandedItemIDChanged);
 }
 

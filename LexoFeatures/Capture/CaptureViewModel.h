@@ -50,12 +50,9 @@ class CaptureViewModel final : public QObject, public CaptureLaunching {
     Q_PROPERTY(bool inputTooLong READ isInputTooLong NOTIFY inputTextChanged)
     Q_PROPERTY(lexo::CaptureState state READ state NOTIFY stateChanged)
     Q_PROPERTY(lexo::CaptureTimelineModel *timelineModel READ timelineModel CONSTANT)
-    Q_PROPERTY(qint64 timelineRevision READ timelineRevision NOTIFY timelineRevisionChanged)
-    Q_PROPERTY(qint64 submitTick READ submitTick NOTIFY submitTickChanged)
     Q_PROPERTY(bool isLoadingTimeline READ isLoadingTimeline NOTIFY isLoadingTimelineChanged)
     Q_PROPERTY(bool hasTimelineError READ hasTimelineError NOTIFY timelineErrorChanged)
     Q_PROPERTY(lexo::ErrorState timelineError READ timelineError NOTIFY timelineErrorChanged)
-    Q_PROPERTY(bool hasPendingUndo READ hasPendingUndo NOTIFY pendingUndoChanged)
     // The open turn's id ("" when none) and its detail.
     Q_PROPERTY(QString expandedItemID READ expandedItemIDText NOTIFY expandedItemIDChanged)
     Q_PROPERTY(lexo::WordDetailStream *detailStream READ detailStream CONSTANT)
@@ -82,13 +79,10 @@ public:
     [[nodiscard]] static int maxInputLength() { return int(CaptureTurnQueue::maxQueryLength); }
     [[nodiscard]] bool isInputTooLong() const { return m_queue.isInputTooLong(); }
     [[nodiscard]] const CaptureState &state() const { return m_queue.state(); }
-    [[nodiscard]] qint64 submitTick() const { return m_queue.submitTick(); }
     [[nodiscard]] CaptureTimelineModel *timelineModel() { return m_timeline.model(); }
-    [[nodiscard]] qint64 timelineRevision() const { return m_timeline.revision(); }
     [[nodiscard]] bool isLoadingTimeline() const { return m_timeline.isLoading(); }
     [[nodiscard]] bool hasTimelineError() const { return m_timeline.hasError(); }
     [[nodiscard]] ErrorState timelineError() const { return m_timeline.errorState(); }
-    [[nodiscard]] bool hasPendingUndo() const { return m_turnActions.hasPendingUndo(); }
     Q_INVOKABLE void cancelTranslation() { m_queue.cancelTranslation(); }
     Q_INVOKABLE void retry() { m_queue.retry(); }
 
@@ -103,7 +97,7 @@ public:
     [[nodiscard]] WordDetailStream *detailStream() { return &m_detailStream; }
     void toggleDetail(const CaptureTimelineItem &turn);
     void retryDetail(const CaptureTimelineItem &turn);
-    Q_INVOKABLE void collapseDetail();
+    void collapseDetail();
     // The same for QML, by turn id; an id not in the timeline does nothing.
     Q_INVOKABLE void toggleDetailOf(const QString &id);
     Q_INVOKABLE void retryDetailOf(const QString &id);
@@ -111,11 +105,11 @@ public:
 Q_SIGNALS:
     void inputTextChanged();
     void stateChanged();
+    // The follow rules' events: the timeline's rows changed, a question was sent.
     void timelineRevisionChanged();
     void submitTickChanged();
     void isLoadingTimelineChanged();
     void timelineErrorChanged();
-    void pendingUndoChanged();
     void expandedItemIDChanged();
 
 private:

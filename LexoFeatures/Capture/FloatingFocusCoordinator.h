@@ -11,7 +11,6 @@ class FloatingFocusCoordinator : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the floating translator")
-    Q_PROPERTY(int focusTick READ focusTick NOTIFY focusTickChanged)
 
 public:
     using QObject::QObject;

@@ -18,30 +18,31 @@ Item {
     readonly property real columnMargin: LexoSpacing.lg
 
     required property ChatViewModel viewModel
+    readonly property ChatConversation conversation: root.viewModel.conversation
 
     // A word card's speak action: the shell's pronunciation player says the text.
     signal speak(string text)
 
-    readonly property bool isEmpty: root.viewModel.messages.count === 0
+    readonly property bool isEmpty: root.conversation.messages.count === 0
     readonly property bool hasText: field.text.trim().length > 0
     // The one trailing control of the capsule, a ChatViewModel.TrailingControl.
-    readonly property int trailingControl: root.viewModel.isSending ? ChatViewModel.TrailingControl.stop : root.hasText ? ChatViewModel.TrailingControl.send : root.viewModel.canUseVoice ? ChatViewModel.TrailingControl.mic : ChatViewModel.TrailingControl.none
+    readonly property int trailingControl: root.conversation.isSending ? ChatViewModel.TrailingControl.stop : root.hasText ? ChatViewModel.TrailingControl.send : root.conversation.canUseVoice ? ChatViewModel.TrailingControl.mic : ChatViewModel.TrailingControl.none
     readonly property real columnWidth: Math.min(root.maxColumnWidth, root.width - 2 * root.columnMargin)
 
     function submit() {
         const text = field.text;
         // A blank question empties the field; one refused while an answer streams stays.
-        if (root.viewModel.send(text) || text.trim().length === 0)
+        if (root.conversation.send(text) || text.trim().length === 0)
             field.clear();
         field.forceActiveFocus();
     }
 
     function landTranscript() {
-        const transcript = root.viewModel.pendingTranscript;
+        const transcript = root.conversation.pendingTranscript;
         if (transcript.length === 0)
             return;
         field.insert(field.length, transcript);
-        root.viewModel.clearPendingTranscript();
+        root.conversation.clearPendingTranscript();
         field.forceActiveFocus();
     }
 
@@ -95,7 +96,7 @@ Item {
     }
 
     Connections {
-        target: root.viewModel
+        target: root.conversation
 
         function onIsSendingChanged() {
             scrollSoon.restart();
@@ -106,7 +107,7 @@ Item {
     }
 
     Connections {
-        target: root.viewModel.messages
+        target: root.conversation.messages
 
         function onCountChanged() {
             scrollSoon.restart();
@@ -165,7 +166,7 @@ Item {
         bottomMargin: LexoSpacing.md + bottomBar.height
         spacing: LexoSpacing.md
         clip: true
-        model: root.viewModel.messages
+        model: root.conversation.messages
         boundsBehavior: Flickable.StopAtBounds
 
         ScrollBar.vertical: ScrollBar {
@@ -220,7 +221,7 @@ Item {
             objectName: "wordCardLayer"
             width: bottomBar.width
             height: cardLayer.implicitHeight
-            viewModel: root.viewModel
+            wordCards: root.viewModel.wordCards
             onSpeak: text => root.speak(text)
         }
 
@@ -275,7 +276,7 @@ Item {
                     Layout.preferredHeight: 30
                     focusRadius: 15
                     Accessible.name: LexoTexts.text("agent.stop")
-                    onClicked: root.viewModel.cancelStream()
+                    onClicked: root.conversation.cancelStream()
 
                     Rectangle {
                         width: 30
@@ -321,22 +322,22 @@ Item {
 
                     objectName: "micButton"
                     visible: root.trailingControl === ChatViewModel.TrailingControl.mic
-                    enabled: !root.viewModel.isTranscribing
+                    enabled: !root.conversation.isTranscribing
                     Layout.preferredWidth: 30
                     Layout.preferredHeight: 30
                     focusRadius: 15
                     Accessible.name: mic.tip
                     toolTip: mic.tip
-                    onClicked: root.viewModel.toggleRecording()
+                    onClicked: root.conversation.toggleRecording()
 
-                    readonly property string tip: LexoTexts.text(root.viewModel.isRecording ? "agent.stopSpeaking" : "agent.clickToSpeak")
+                    readonly property string tip: LexoTexts.text(root.conversation.isRecording ? "agent.stopSpeaking" : "agent.clickToSpeak")
 
                     Rectangle {
                         objectName: "micCircle"
                         width: 30
                         height: 30
                         radius: width / 2
-                        color: root.viewModel.isRecording ? LexoColor.primary : mic.hovered ? Qt.alpha(LexoColor.onSurface, 0.08) : "transparent"
+                        color: root.conversation.isRecording ? LexoColor.primary : mic.hovered ? Qt.alpha(LexoColor.onSurface, 0.08) : "transparent"
 
                         LexoSpinner {
                             objectName: "transcribingSpinner"
@@ -345,16 +346,16 @@ Item {
                             height: 18
                             // The control's own padding would leave the dots too small to see.
                             padding: 0
-                            visible: root.viewModel.isTranscribing
-                            running: root.viewModel.isTranscribing
+                            visible: root.conversation.isTranscribing
+                            running: root.conversation.isTranscribing
                         }
 
                         LexoSymbol {
                             anchors.centerIn: parent
-                            visible: !root.viewModel.isTranscribing
+                            visible: !root.conversation.isTranscribing
                             symbol: "mic"
                             size: 17
-                            color: root.viewModel.isRecording ? LexoColor.onPrimary : LexoColor.onSurface
+                            color: root.conversation.isRecording ? LexoColor.onPrimary : LexoColor.onSurface
                         }
                     }
                 }

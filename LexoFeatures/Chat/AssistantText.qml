@@ -10,7 +10,7 @@ Column {
     id: root
 
     required property string text
-    required property ChatViewModel viewModel
+    required property ChatWordCards wordCards
 
     spacing: LexoSpacing.xs
 
@@ -36,7 +36,7 @@ Column {
         selectedTextColor: LexoColor.onSurface
         font.pixelSize: LexoTextStyle.body.size
         font.weight: LexoTextStyle.body.weight
-        onLinkActivated: link => root.format.activateLink(link, root.viewModel)
+        onLinkActivated: link => root.format.activateLink(link, root.wordCards)
 
         HoverHandler {
             cursorShape: parent.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.IBeamCursor

@@ -1,7 +1,7 @@
 #include "LexoFeatures/Chat/AssistantTextFormat.h"
 
 #include "LexoFeatures/Chat/ChatBlock.h"
-#include "LexoFeatures/Chat/ChatViewModel.h"
+#include "LexoFeatures/Chat/ChatWordCards.h"
 
 #include "LexoPlatform/LexoLog.h"
 
@@ -78,11 +78,11 @@ QHash<int, QByteArray> AssistantTextFormat::roleNames() const
     };
 }
 
-bool AssistantTextFormat::activateLink(const QString &link, ChatViewModel *viewModel)
+bool AssistantTextFormat::activateLink(const QString &link, ChatWordCards *wordCards)
 {
     if (const std::optional<QString> word = ChatBlock::word(link)) {
-        if (viewModel)
-            viewModel->openWord(*word);
+        if (wordCards)
+            wordCards->openWord(*word);
         return true;
     }
     const QUrl url(link, QUrl::StrictMode);

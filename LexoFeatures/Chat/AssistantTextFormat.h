@@ -9,7 +9,7 @@
 
 namespace lexo {
 
-class ChatViewModel;
+class ChatWordCards;
 
 // The blocks of one tutor answer as the answer's view lists them: kind (a `BlockKind`), the item
 // number of a numbered block and the block's rich text, where every run and link target is escaped.
@@ -20,7 +20,7 @@ class AssistantTextFormat : public KeyedListModel {
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(QColor linkColor READ linkColor WRITE setLinkColor NOTIFY linkColorChanged)
-    Q_MOC_INCLUDE("LexoFeatures/Chat/ChatViewModel.h")
+    Q_MOC_INCLUDE("LexoFeatures/Chat/ChatWordCards.h")
 
 public:
     // ChatBlock::Kind as the answer's view reads a row's kind by name
@@ -58,7 +58,7 @@ public:
     // A clicked link of an answer: a word link opens the word's card; a web or mail link opens in
     // the desktop's handler; any other scheme opens nothing (answers are outside input) and is
     // logged. True when something was done with it.
-    Q_INVOKABLE static bool activateLink(const QString &link, lexo::ChatViewModel *viewModel);
+    Q_INVOKABLE static bool activateLink(const QString &link, lexo::ChatWordCards *wordCards);
 
 Q_SIGNALS:
     void textChanged();

@@ -63,7 +63,7 @@ Item {
         visible: root.kind === ChatMessageListModel.Kind.assistant
         width: root.width
         text: root.kind === ChatMessageListModel.Kind.assistant ? root.message.text : ""
-        viewModel: root.viewModel
+        wordCards: root.viewModel.wordCards
     }
 
     Row {
@@ -113,7 +113,7 @@ Item {
             visible: root.kind === ChatMessageListModel.Kind.failure && root.message.isRetryable
             anchors.verticalCenter: parent.verticalCenter
             Accessible.name: LexoTexts.text("agent.retry")
-            onClicked: root.viewModel.retryLastTurn()
+            onClicked: root.viewModel.conversation.retryLastTurn()
 
             LexoText {
                 text: LexoTexts.text("agent.retry")

@@ -14,15 +14,15 @@ import Lexo.Features.Chat
 Item {
     id: root
 
-    // A row of the view model's wordCards: word, state, saveState, groupName …
+    // A row of the word cards' list: word, state, saveState, groupName …
     required property var card
-    required property ChatViewModel viewModel
-    // What the loaded card draws (ChatViewModel.cardFace); empty while it is not loaded.
+    required property ChatWordCards wordCards
+    // What the loaded card draws (ChatWordCards.cardFace); empty while it is not loaded.
     property var face: ({})
     // The pointer is over the strip: the close button shows.
     property bool isHovered: false
     // The card in the middle of the strip; only it takes clicks and the keyboard, since its actions
-    // act on the view model's current card.
+    // act on the word cards' current card.
     property bool isCurrent: false
     property bool showGroupPicker: false
     property bool isExpanded: false
@@ -38,11 +38,11 @@ Item {
     }
 
     Connections {
-        target: root.viewModel
+        target: root.wordCards
 
         // A save that knew no group offers the groups on the card that asked.
         function onGroupChoiceNeeded() {
-            if (root.isCurrent && root.viewModel.canSaveCards)
+            if (root.isCurrent && root.wordCards.canSaveCards)
                 root.showGroupPicker = true;
         }
     }
@@ -114,7 +114,7 @@ Item {
             objectName: "cardRetry"
             anchors.verticalCenter: parent.verticalCenter
             Accessible.name: retryText.text
-            onClicked: root.viewModel.retryLookup()
+            onClicked: root.wordCards.retryLookup()
 
             LexoText {
                 id: retryText
@@ -223,7 +223,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             opacity: root.isHovered || close.activeFocus ? 1 : 0
             Accessible.name: LexoTexts.text("agent.closeCard")
-            onClicked: root.viewModel.closeCard()
+            onClicked: root.wordCards.closeCard()
 
             Behavior on opacity {
                 enabled: LexoMotion.instant !== null
@@ -252,20 +252,20 @@ Item {
             isSaved: root.isSaved
             savedGroupName: root.isSaved ? root.card.groupName : undefined
             alreadyInLibraryGroupName: root.face.alreadyInLibraryGroupName
-            groupChangeable: root.viewModel.canSaveCards
+            groupChangeable: root.wordCards.canSaveCards
             saving: root.card.saveState === ChatWordCardListModel.SaveState.saving
             saveFailureTip: root.card.saveState === ChatWordCardListModel.SaveState.failed ? LexoTexts.text("agent.saveFailed") : ""
-            onSave: root.viewModel.saveCard()
-            onUnsave: root.viewModel.unsaveCard()
+            onSave: root.wordCards.saveCard()
+            onUnsave: root.wordCards.unsaveCard()
             onChangeGroup: root.showGroupPicker = true
             // The groups are there by the time the picker opens.
             Component.onCompleted: {
                 if (root.card.state === ChatWordCardListModel.State.loaded)
-                    root.viewModel.loadGroups();
+                    root.wordCards.loadGroups();
             }
             onVisibleChanged: {
                 if (saveControl.visible)
-                    root.viewModel.loadGroups();
+                    root.wordCards.loadGroups();
             }
 
             LexoPopover {
@@ -285,7 +285,7 @@ Item {
                 // As wide as the widest name, within 160 … 320.
                 readonly property real rowWidth: {
                     let widest = 0;
-                    for (const group of root.viewModel.groups)
+                    for (const group of root.wordCards.groups)
                         widest = Math.max(widest, nameMetrics.advanceWidth(group.name));
                     return Math.min(320, Math.max(160, Math.ceil(widest) + 24 + 2));
                 }
@@ -300,7 +300,7 @@ Item {
                     spacing: 0
 
                     Repeater {
-                        model: root.viewModel.groups
+                        model: root.wordCards.groups
 
                         delegate: LexoPressable {
                             id: groupRow
@@ -315,7 +315,7 @@ Item {
                             Accessible.name: rowText.text
                             onClicked: {
                                 root.showGroupPicker = false;
-                                root.viewModel.saveCardTo(groupRow.modelData.id);
+                                root.wordCards.saveCardTo(groupRow.modelData.id);
                             }
 
                             Rectangle {

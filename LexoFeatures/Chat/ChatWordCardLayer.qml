@@ -7,7 +7,7 @@ import Lexo.Features.Chat
 // The strip of opened word cards above the chat's input bar: one card per page with its neighbours
 // peeking in at the ends, which fade out over the strip's first and last 6 %. Back and forward
 // buttons show while the pointer is over the strip. The strip's resting card (`scrolledID`, a word)
-// and the view model's `wordIndex` follow each other: scrolling selects the card that comes to rest,
+// and the word cards' `wordIndex` follow each other: scrolling selects the card that comes to rest,
 // and a card selected elsewhere scrolls the strip to it. Only there while a card is shown.
 Item {
     id: root
@@ -18,11 +18,11 @@ Item {
     readonly property real stripButtonWidth: 28
     readonly property real stripButtonHeight: 46
 
-    required property ChatViewModel viewModel
+    required property ChatWordCards wordCards
     readonly property bool isHovered: hover.hovered
     // The word of the card the strip rests on; undefined until the strip first shows.
     property var scrolledID: undefined
-    readonly property bool shown: root.viewModel.currentCard !== undefined && root.viewModel.currentCard !== null
+    readonly property bool shown: root.wordCards.currentCard !== undefined && root.wordCards.currentCard !== null
     // Where the fade runs: a shader, so not on the software scene graph.
     readonly property bool edgeFadeRuns: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
     // Whether the next move of the strip is animated; true only inside step().
@@ -36,7 +36,7 @@ Item {
     implicitHeight: root.shown ? 196 + 8 : 0
 
     function indexOfWord(word): int {
-        const cards = root.viewModel.wordCards;
+        const cards = root.wordCards.cards;
         for (let row = 0; row < strip.count; ++row) {
             if (cards.data(cards.index(row, 0), Qt.DisplayRole) === word)
                 return row;
@@ -45,7 +45,7 @@ Item {
     }
 
     function wordAt(row: int): var {
-        const cards = root.viewModel.wordCards;
+        const cards = root.wordCards.cards;
         if (row < 0 || row >= cards.count)
             return undefined;
         return cards.data(cards.index(row, 0), Qt.DisplayRole);
@@ -53,11 +53,11 @@ Item {
 
     // Moves the strip by `delta` cards, animated; the move then selects the card.
     function step(delta: int) {
-        const index = root.viewModel.wordIndex;
+        const index = root.wordCards.wordIndex;
         if (index < 0)
             return;
         const target = index + delta;
-        if (target < 0 || target >= root.viewModel.wordCards.count)
+        if (target < 0 || target >= root.wordCards.cards.count)
             return;
         root.animateNext = LexoMotion.standard !== null;
         root.scrolledID = root.wordAt(target);
@@ -65,7 +65,7 @@ Item {
     }
 
     function showWordIndex() {
-        const word = root.wordAt(root.viewModel.wordIndex);
+        const word = root.wordAt(root.wordCards.wordIndex);
         if (word !== undefined && word !== root.scrolledID)
             root.scrolledID = word;
     }
@@ -78,7 +78,7 @@ Item {
             strip.highlightMoveDuration = root.animateNext ? LexoMotion.standard.durationMs : 0;
             strip.currentIndex = index;
         }
-        root.viewModel.selectCard(index);
+        root.wordCards.selectCard(index);
     }
 
     onShownChanged: {
@@ -99,7 +99,7 @@ Item {
     }
 
     Connections {
-        target: root.viewModel
+        target: root.wordCards
 
         function onWordIndexChanged() {
             showSoon.restart();
@@ -151,7 +151,7 @@ Item {
                 objectName: "cardStripList"
                 anchors.fill: parent
                 orientation: ListView.Horizontal
-                model: root.viewModel.wordCards
+                model: root.wordCards.cards
                 spacing: LexoSpacing.sm
                 clip: true
                 snapMode: ListView.SnapOneItem
@@ -208,8 +208,8 @@ Item {
                         width: shell.width - 2 * LexoSpacing.md
                         height: shell.height - 2 * LexoSpacing.md
                         card: shell.card
-                        viewModel: root.viewModel
-                        face: shell.card.state === ChatWordCardListModel.State.loaded ? root.viewModel.cardFace(shell.word, root.viewModel.cardTags.value) : ({})
+                        wordCards: root.wordCards
+                        face: shell.card.state === ChatWordCardListModel.State.loaded ? root.wordCards.cardFace(shell.word, root.wordCards.cardTags.value) : ({})
                         isHovered: root.isHovered
                         isCurrent: shell.word === root.scrolledID
                         onSpeak: text => root.speak(text)
@@ -230,7 +230,7 @@ Item {
         objectName: "cardBack"
         x: root.stripButtonInset
         anchors.verticalCenter: faded.verticalCenter
-        visible: root.viewModel.canGoBack
+        visible: root.wordCards.canGoBack
         mirrored: true
         label: LexoTexts.text("agent.previousCard")
         onClicked: root.step(-1)
@@ -240,7 +240,7 @@ Item {
         objectName: "cardForward"
         x: root.width - root.stripButtonInset - root.stripButtonWidth
         anchors.verticalCenter: faded.verticalCenter
-        visible: root.viewModel.canGoForward
+        visible: root.wordCards.canGoForward
         label: LexoTexts.text("agent.nextCard")
         onClicked: root.step(1)
     }

@@ -39,6 +39,7 @@ public:
     // SaveState), groupName, groupID and unitID (or null).
     [[nodiscard]] static QVariantMap cardValue(const OpenWordCard &card);
 
+    [[nodiscard]] const QList<OpenWordCard> &cards() const { return m_cards; }
     void setCards(const QList<OpenWordCard> &cards);
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;

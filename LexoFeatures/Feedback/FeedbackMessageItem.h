@@ -7,13 +7,12 @@
 
 namespace lexo {
 
-// One message of the conversation as its bubble reads it: who wrote it ("user", "system" or a
+// One message of the conversation as its bubble reads it: who wrote it (the user, the system or a
 // developer) and the text as it was sent.
 class FeedbackMessageItem {
     Q_GADGET
     QML_VALUE_TYPE(feedbackMessage)
     Q_PROPERTY(QString messageId READ messageId CONSTANT)
-    Q_PROPERTY(QString sender READ sender CONSTANT)
     Q_PROPERTY(QString content READ content CONSTANT)
     Q_PROPERTY(bool isFromUser READ isFromUser CONSTANT)
     Q_PROPERTY(bool isSystem READ isSystem CONSTANT)
@@ -24,7 +23,6 @@ public:
     explicit FeedbackMessageItem(FeedbackMessage message);
 
     [[nodiscard]] const QString &messageId() const { return m_message.id; }
-    [[nodiscard]] const QString &sender() const { return m_message.sender; }
     [[nodiscard]] const QString &content() const { return m_message.content; }
     [[nodiscard]] bool isFromUser() const { return m_message.isFromUser(); }
     [[nodiscard]] bool isSystem() const { return m_message.isSystem(); }

@@ -36,7 +36,6 @@ class FeedbackViewModel final : public QObject, public SignOutResetting {
     QML_UNCREATABLE("made by the composition root")
     Q_PROPERTY(lexo::FeedbackMessageListModel *messages READ messageList CONSTANT)
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
-    Q_PROPERTY(bool hasThread READ hasThread NOTIFY threadChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isSending READ isSending NOTIFY isSendingChanged)
     // The trimmed draft is not empty and no send runs: the send button is enabled.

@@ -61,14 +61,11 @@ void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
             connect(viewModel->store(), signal, this, shown);
         connect(
             viewModel, &LibraryViewModel::pendingShareSlugChanged, this, &LibraryScreenState::consumePendingShareSlug);
-        connect(viewModel->preferences(), &LibraryPreferences::lastGroupIDChanged, this,
-            &LibraryScreenState::lastGroupIDChanged);
         connect(viewModel->preferences()->cardTags(), &CardTagPreferences::valueChanged, this,
             &LibraryScreenState::cardTagPrefsChanged);
         m_groupCount = int(viewModel->groups().size());
     }
     Q_EMIT viewModelChanged();
-    Q_EMIT lastGroupIDChanged();
     Q_EMIT cardTagPrefsChanged();
     announceShown();
 }
@@ -123,11 +120,6 @@ void LibraryScreenState::announceShown()
         Q_EMIT batchRemoveTitleChanged();
     if (!(before.error == m_shown.error))
         Q_EMIT shownErrorChanged();
-}
-
-QString LibraryScreenState::lastGroupID() const
-{
-    return m_viewModel ? m_viewModel->preferences()->lastGroupID() : QString();
 }
 
 CardTagPrefsItem LibraryScreenState::cardTagPrefs() const
@@ -249,7 +241,7 @@ void LibraryScreenState::restoreSelection()
 {
     if (!m_viewModel)
         return;
-    m_viewModel->ensureSelection(lastGroupID());
+    m_viewModel->ensureSelection(m_viewModel->preferences()->lastGroupID());
 }
 
 void LibraryScreenState::consumePendingShareSlug()

@@ -32,7 +32,6 @@ class LibraryScreenState : public QObject {
     // them only through their enum's name.
     Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
     Q_PROPERTY(lexo::LibraryViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
-    Q_PROPERTY(QString lastGroupID READ lastGroupID NOTIFY lastGroupIDChanged)
     Q_PROPERTY(lexo::CardTagPrefsItem cardTagPrefs READ cardTagPrefs NOTIFY cardTagPrefsChanged)
     Q_PROPERTY(Content content READ content NOTIFY contentChanged)
     Q_PROPERTY(WordArea wordArea READ wordArea NOTIFY wordAreaChanged)
@@ -51,8 +50,7 @@ class LibraryScreenState : public QObject {
     Q_PROPERTY(Overlay overlay READ overlay NOTIFY overlayChanged)
     // The group the rename sheet, the delete confirmation or the share sheet is about.
     Q_PROPERTY(QVariant overlayGroup READ overlayGroup NOTIFY overlayChanged)
-    // The word the delete confirmation or the move picker is about, and its content.
-    Q_PROPERTY(QString overlayWordID READ overlayWordID NOTIFY overlayChanged)
+    // The content of the word the delete confirmation or the move picker is about.
     Q_PROPERTY(QString overlayWordContent READ overlayWordContent NOTIFY overlayChanged)
     // The failure of the last mutation, while its alert is up.
     Q_PROPERTY(lexo::ErrorState mutationError READ mutationError NOTIFY overlayChanged)
@@ -114,7 +112,6 @@ public:
 
     [[nodiscard]] LibraryViewModel *viewModel() const { return m_viewModel; }
     void setViewModel(LibraryViewModel *viewModel);
-    [[nodiscard]] QString lastGroupID() const;
     // No preferences while there is no view model.
     [[nodiscard]] CardTagPrefsItem cardTagPrefs() const;
 
@@ -142,7 +139,6 @@ public:
     // The overlay and what it is about; each part is empty when another overlay is up.
     [[nodiscard]] Overlay overlay() const { return m_overlay.overlay; }
     [[nodiscard]] QVariant overlayGroup() const { return m_overlay.group; }
-    [[nodiscard]] QString overlayWordID() const { return m_overlay.wordID; }
     [[nodiscard]] QString overlayWordContent() const;
     [[nodiscard]] const ErrorState &mutationError() const { return m_overlay.mutationError; }
     [[nodiscard]] QString importPrefill() const { return m_overlay.importPrefill; }
@@ -152,8 +148,6 @@ public:
     // Operations.
     Q_INVOKABLE void appear();
     Q_INVOKABLE void openGroup(const QString &id);
-    Q_INVOKABLE void restoreSelection();
-    Q_INVOKABLE void consumePendingShareSlug();
     Q_INVOKABLE void openDropdown();
     Q_INVOKABLE void openCreateSheet();
     Q_INVOKABLE void openImportSheet();
@@ -174,8 +168,6 @@ public:
     Q_INVOKABLE void confirmDeleteGroup();
     Q_INVOKABLE void confirmDeleteWord();
     Q_INVOKABLE void confirmRemoveSelected();
-    Q_INVOKABLE void pickMoveTarget(const QString &groupID);
-    Q_INVOKABLE void pickBatchMoveTarget(const QString &groupID);
     Q_INVOKABLE void toggleSelectAll();
     Q_INVOKABLE void retryGroups();
     Q_INVOKABLE void retryWords();
@@ -189,7 +181,6 @@ public:
 
 Q_SIGNALS:
     void viewModelChanged();
-    void lastGroupIDChanged();
     void cardTagPrefsChanged();
     void contentChanged();
     void wordAreaChanged();
@@ -208,6 +199,14 @@ Q_SIGNALS:
     void renameNameChanged();
 
 private:
+    // The group shown last, or another when it is gone.
+    void restoreSelection();
+    // A share link opened while the library was away: the import sheet for its code.
+    void consumePendingShareSlug();
+    // The move pickers' choices.
+    void pickMoveTarget(const QString &groupID);
+    void pickBatchMoveTarget(const QString &groupID);
+
     // An overlay with its payload.
     struct OverlayState {
         Overlay overlay = Overlay::none;

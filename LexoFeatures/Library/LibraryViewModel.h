@@ -74,7 +74,6 @@ class LibraryViewModel final : public lexo::LibraryGroupsProviding, public Libra
     Q_PROPERTY(bool isLoadingCurrentWords READ isLoadingCurrentWords NOTIFY currentWordsChanged)
     Q_PROPERTY(bool hasCurrentWordsError READ hasCurrentWordsError NOTIFY currentWordsChanged)
     Q_PROPERTY(lexo::ErrorState currentWordsError READ currentWordsErrorState NOTIFY currentWordsChanged)
-    Q_PROPERTY(QString expandedWordID READ expandedWordIDText NOTIFY expandedWordIDChanged)
     // The expanded word's detail.
     Q_PROPERTY(lexo::WordDetailStream *detailStream READ detailStream CONSTANT)
     Q_PROPERTY(bool isSelecting READ isSelecting WRITE setIsSelecting NOTIFY isSelectingChanged)
@@ -140,7 +139,7 @@ public:
     Q_INVOKABLE void selectGroup(const QString &id);
     QCoro::Task<> refreshAfterSave(QString groupID) override;
     QCoro::Task<> resetForSignOut() override;
-    Q_INVOKABLE void collapseDetail();
+    void collapseDetail();
     Q_INVOKABLE void exitSelection();
 
     // Mutations with their effect on the screen (throw the service's error after settling the local
@@ -174,7 +173,6 @@ public:
     [[nodiscard]] QVariant selectedGroupValue() const;
     [[nodiscard]] ErrorState currentWordsErrorState() const;
     [[nodiscard]] QString selectedGroupIDText() const { return m_selectedGroupID.value_or(QString()); }
-    [[nodiscard]] QString expandedWordIDText() const { return m_detailStream.openIDText(); }
     [[nodiscard]] QStringList selectedWordIDList() const;
     [[nodiscard]] QString pendingShareSlugText() const { return m_pendingShareSlug.value_or(QString()); }
     void setPendingShareSlugText(const QString &slug);

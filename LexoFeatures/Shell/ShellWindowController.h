@@ -46,8 +46,6 @@ class ShellWindowController final : public QObject {
     Q_PROPERTY(bool agentEnabled READ agentEnabled CONSTANT)
     Q_PROPERTY(bool isChina READ isChina CONSTANT)
     Q_PROPERTY(QString language READ language NOTIFY languageChanged)
-    Q_PROPERTY(QString localeName READ localeName NOTIFY languageChanged)
-    Q_PROPERTY(int launchCount READ launchCount NOTIFY launchCountChanged)
     Q_PROPERTY(bool hasSession READ hasSession NOTIFY hasSessionChanged)
     Q_PROPERTY(lexo::AppServices *services READ services NOTIFY servicesChanged)
     Q_MOC_INCLUDE("LexoFeatures/Shell/AppServices.h")
@@ -83,7 +81,6 @@ public:
     [[nodiscard]] bool isChina() const { return m_region == LexoRegion::cn; }
     [[nodiscard]] QString ambientStyle() const { return m_preferences.ambientStyle(); }
     [[nodiscard]] QString language() const { return m_preferences.language(); }
-    [[nodiscard]] QString localeName() const { return m_preferences.localeName(); }
 
     [[nodiscard]] bool onboardingCompleted() const { return m_onboarding.completed(); }
     [[nodiscard]] bool showingOnboarding() const { return m_onboarding.showing(); }
@@ -92,8 +89,6 @@ public:
     Q_INVOKABLE void completeOnboarding() { m_onboarding.complete(m_launch.roles()); }
     // The onboarding replay's finish: consent and completion stored, nothing else.
     Q_INVOKABLE void storeOnboardingConsent() { m_onboarding.storeConsent(); }
-    Q_INVOKABLE void presentOnboardingIfNeeded() { m_onboarding.presentIfNeeded(); }
-    Q_INVOKABLE void finishOnboarding() { m_onboarding.finish(m_launch.roles()); }
 
     // The window content came on screen: the onboarding gate, then its launch task. Content that goes
     // away ends its task at the next step.
@@ -101,7 +96,6 @@ public:
     Q_INVOKABLE void contentGone() { m_launch.contentGone(); }
     QCoro::Task<> launchTask() { return m_launch.launchTask(); }
 
-    Q_INVOKABLE void handleOpenURL(const QUrl &url) { m_shareLinks.open(url); }
     // Arguments of a launch (this one's or a later one's): every one that parses as a URL.
     void handleLaunchArguments(const QStringList &arguments) { m_shareLinks.openArguments(arguments); }
     // Replaces the clipboard's text.

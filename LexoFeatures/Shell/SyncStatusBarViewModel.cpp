@@ -33,7 +33,6 @@ void SyncStatusBarViewModel::start()
     if (m_started)
         return;
     m_started = true;
-    Q_EMIT isObservingChanged();
     (void)observe();
 }
 

@@ -24,7 +24,6 @@ class SyncStatusBarViewModel final : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")
     Q_PROPERTY(Presentation presentation READ shownPresentation NOTIFY presentationChanged)
-    Q_PROPERTY(bool isObserving READ isObserving NOTIFY isObservingChanged)
     // Requests to the backend reach no server now (false without a source to tell): translation
     // fails too.
     Q_PROPERTY(bool backendUnreachable READ backendUnreachable NOTIFY backendUnreachableChanged)
@@ -41,7 +40,6 @@ public:
 
     [[nodiscard]] SyncPresentation presentation() const { return m_presentation; }
     [[nodiscard]] Presentation shownPresentation() const { return static_cast<Presentation>(m_presentation); }
-    [[nodiscard]] bool isObserving() const { return m_started; }
     [[nodiscard]] bool backendUnreachable() const;
 
     // Once: later calls do nothing, also after the stream ended.
@@ -50,7 +48,6 @@ public:
 
 Q_SIGNALS:
     void presentationChanged();
-    void isObservingChanged();
     void backendUnreachableChanged();
 
 private:

@@ -243,10 +243,7 @@ void WordDetailViewModel::setIsStreaming(bool streaming)
 
 void WordDetailViewModel::setStreamFinished(bool finished)
 {
-    if (finished == m_streamFinished)
-        return;
     m_streamFinished = finished;
-    Q_EMIT streamFinishedChanged();
 }
 
 QVariant WordDetailViewModel::exampleSentenceValue() const

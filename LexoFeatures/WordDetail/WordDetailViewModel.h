@@ -53,7 +53,6 @@ class WordDetailViewModel final : public QObject {
     Q_PROPERTY(QVariantList extensions READ extensionsValue NOTIFY extensionsChanged)
     Q_PROPERTY(bool isStreaming READ isStreaming NOTIFY isStreamingChanged)
     Q_PROPERTY(QVariant streamError READ streamErrorValue NOTIFY streamErrorChanged)
-    Q_PROPERTY(bool streamFinished READ streamFinished NOTIFY streamFinishedChanged)
 
 public:
     // The service must outlive the model and every task it started.
@@ -83,8 +82,9 @@ public:
 
     // The stored detail when the word says it is ready, else the cache probe and then the stream.
     Q_INVOKABLE void load();
-    Q_INVOKABLE void fetchDetail();
-    Q_INVOKABLE void startStream();
+    // The two steps of load(): the stored detail, and the stream.
+    void fetchDetail();
+    void startStream();
     // Cancels every task, clears the completion flags and loads again; filled fields stay.
     Q_INVOKABLE void retry();
 
@@ -109,7 +109,6 @@ Q_SIGNALS:
     void extensionsChanged();
     void isStreamingChanged();
     void streamErrorChanged();
-    void streamFinishedChanged();
 
 private:
     [[nodiscard]] const CaptureDetail &detail() const { return m_stream.detail(); }

@@ -109,13 +109,15 @@ TEST_P(SignOutTracesTest, NoScreenKeepsAnythingOfTheAccountAfterItSignedOut)
     // The account's data on every screen: the library's group open, a conversation with the tutor and
     // a card of it saved into the group, every drill on the group, a message to the developers.
     library.selectGroup(group);
-    ChatViewModel &chat = *AppSurface(*root).input<ChatViewModel>(AppSidebar::agent, "viewModel");
+    ChatViewModel &chatModel = *AppSurface(*root).input<ChatViewModel>(AppSidebar::agent, "viewModel");
+    ChatConversation &chat = *chatModel.conversation();
+    ChatWordCards &cards = *chatModel.wordCards();
     ASSERT_TRUE(chat.send(QStringLiteral("旧账号的问题: what is apple?")));
-    ASSERT_TRUE(waitFor([&] { return !chat.isSending() && chat.messages().size() == 2; }, 10000));
-    chat.openWord(QStringLiteral("apple"));
-    ASSERT_TRUE(waitFor([&] { return chat.currentCard() && chat.currentCard()->state.result(); }, 10000));
-    await(chat.runLoadGroups());
-    await(chat.runSaveCard(group));
+    ASSERT_TRUE(waitFor([&] { return !chat.isSending() && chat.messageModel()->messages().size() == 2; }, 10000));
+    cards.openWord(QStringLiteral("apple"));
+    ASSERT_TRUE(waitFor([&] { return cards.currentCard() && cards.currentCard()->state.result(); }, 10000));
+    await(cards.runLoadGroups());
+    await(cards.runSaveCard(group));
     await(AppSurface(*root).typing()->runStart());
     await(AppSurface(*root).spelling()->runStart());
     await(AppSurface(*root).listening()->runLoadGroups());

@@ -52,6 +52,8 @@ struct AgentRootHarness {
     test::LogCapture log;
     ChatViewModel model { chat, &translation, nullptr, nullptr, &voice, &transcriber, defaults, reporter, clock };
     ChatViewModel noVoice { chat, &translation, nullptr, nullptr, nullptr, nullptr, defaults, reporter, clock };
+    ChatConversation &conversation = *model.conversation();
+    ChatWordCards &cards = *model.wordCards();
     test::ChatCardPlayback playback { defaults };
 };
 
@@ -170,8 +172,8 @@ TEST_F(AgentRootViewTest, AQuestionTypedAndSentGetsItsAnswerAsBlocks)
 
     // A marked word opens its card and nothing in the browser; a web link opens.
     clickText("answerText_2", QStringLiteral("run out"));
-    ASSERT_EQ(h.model.wordHistory().size(), 1);
-    EXPECT_EQ(h.model.wordHistory().constFirst().word, QStringLiteral("run out"));
+    ASSERT_EQ(h.cards.cardModel()->cards().size(), 1);
+    EXPECT_EQ(h.cards.cardModel()->cards().constFirst().word, QStringLiteral("run out"));
     EXPECT_TRUE(links.opened.isEmpty());
     clickText("answerText_1", QStringLiteral("the entry"));
     ASSERT_EQ(links.opened.size(), 1);
@@ -180,7 +182,7 @@ TEST_F(AgentRootViewTest, AQuestionTypedAndSentGetsItsAnswerAsBlocks)
     loader.click(item("newConversationButton"));
     drawn();
     EXPECT_TRUE(item("emptyState")->isVisible());
-    EXPECT_TRUE(h.model.messages().isEmpty());
+    EXPECT_TRUE(h.conversation.messageModel()->messages().isEmpty());
 }
 
 TEST_F(AgentRootViewTest, OnlyWebAndMailLinksOpen)
@@ -212,7 +214,7 @@ TEST_F(AgentRootViewTest, AMarkedWordOpensAsWrittenWithItsEscapesAndBackslashes)
     QStringList opened;
     for (const QString &word : { QStringLiteral("100%25 sure"), QStringLiteral("50% off"), QStringLiteral("C:\\") }) {
         clickText("answerText_0", word);
-        opened.append(h.model.wordHistory().constLast().word);
+        opened.append(h.cards.cardModel()->cards().constLast().word);
     }
     EXPECT_EQ(opened, (QStringList { "100%25 sure", "50% off", "C:\\" }));
     EXPECT_TRUE(links.opened.isEmpty());
@@ -237,7 +239,7 @@ TEST_F(AgentRootViewTest, TheTrailingControlFollowsSendingTextAndVoice)
     EXPECT_EQ(h.chat.turns.size(), 1);
     EXPECT_EQ(trailing(), QStringLiteral("stop"));
     loader.click(item("stopButton"));
-    EXPECT_FALSE(h.noVoice.isSending());
+    EXPECT_FALSE(h.noVoice.conversation()->isSending());
     EXPECT_EQ(trailing(), QStringLiteral("none"));
 }
 
@@ -265,19 +267,19 @@ TEST_F(AgentRootViewTest, ATranscriptJoinsTheFieldAndFocusesIt)
     capture(QStringLiteral("transcribing"));
     h.transcriber.hold = false;
     h.transcriber.held.succeed(true);
-    ASSERT_TRUE(test::waitFor([&] { return !h.model.isTranscribing(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !h.conversation.isTranscribing(); }));
     test::settle();
     EXPECT_EQ(field(), QStringLiteral("world"));
     EXPECT_TRUE(input->hasActiveFocus());
-    EXPECT_EQ(h.model.pendingTranscript(), std::nullopt);
+    EXPECT_EQ(test::pendingTranscriptOf(h.conversation), std::nullopt);
 
     // Text in the field: the transcript joins it without a space.
     input->setProperty("text", QStringLiteral("hello"));
     screen->forceActiveFocus();
-    h.model.toggleRecording();
+    h.conversation.toggleRecording();
     test::settle();
-    h.model.toggleRecording();
-    ASSERT_TRUE(test::waitFor([&] { return !h.model.isTranscribing(); }));
+    h.conversation.toggleRecording();
+    ASSERT_TRUE(test::waitFor([&] { return !h.conversation.isTranscribing(); }));
     test::settle();
     EXPECT_EQ(field(), QStringLiteral("helloworld"));
     EXPECT_TRUE(input->hasActiveFocus());

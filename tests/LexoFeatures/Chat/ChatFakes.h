@@ -3,6 +3,8 @@
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
 #include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
+#include "LexoFeatures/Chat/ChatConversation.h"
+#include "LexoFeatures/Chat/ChatWordCards.h"
 #include "LexoServices/chat/ChatStreaming.h"
 #include "LexoServices/chat/ChatTranscribing.h"
 
@@ -10,13 +12,54 @@
 #include "support/FakeEventStream.h"
 #include "support/fakes/FakeAudioPlayback.h"
 
+#include "domain/capture/TranslateResult.h"
 #include "domain/errors/LexoError.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 namespace lexo::test {
+
+// The quick translation a word card's lookup ends with.
+inline TranslateResult chatCardResult(const QString &word)
+{
+    TranslateResult result;
+    result.content = word;
+    result.word = word;
+    result.translation = QStringLiteral("译");
+    result.partOfSpeech = QStringLiteral("n.");
+    return result;
+}
+
+// The transcript waiting for the input field; the screen reads an empty one as none.
+inline std::optional<QString> pendingTranscriptOf(const ChatConversation &conversation)
+{
+    const QString text = conversation.pendingTranscript();
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+// The words of the opened cards, oldest first.
+inline QStringList cardWords(ChatWordCards &cards)
+{
+    QStringList out;
+    for (const OpenWordCard &card : cards.cardModel()->cards())
+        out.append(card.word);
+    return out;
+}
+
+// The first opened card of `word`.
+inline const OpenWordCard &openedCard(ChatWordCards &cards, const QString &word)
+{
+    for (const OpenWordCard &open : cards.cardModel()->cards()) {
+        if (open.word == word)
+            return open;
+    }
+    throw std::logic_error("no such card");
+}
 
 // The chat stream as a test drives it: every turn is recorded with a fake reply the test pushes
 // events into; `openFailure` makes the next turn fail before its reply exists.

@@ -39,7 +39,7 @@ TEST(ChatTutorTest, EachLongSessionClientHasASessionOfItsOwnAndNoConsentGate)
         sessions.insert(client->session().get());
     }
     EXPECT_EQ(sessions.size(), 3);
-    EXPECT_FALSE(tutor.viewModel().isSending());
+    EXPECT_FALSE(tutor.viewModel().conversation()->isSending());
 }
 
 } // namespace

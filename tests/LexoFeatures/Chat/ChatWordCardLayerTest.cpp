@@ -65,6 +65,7 @@ struct CardStripHarness {
     test::ManualClock clock;
     test::LogCapture log;
     ChatViewModel model { chat, &translation, &uploads, &library, nullptr, nullptr, defaults, reporter, clock };
+    ChatWordCards &cards = *model.wordCards();
     test::ChatCardPlayback playback { defaults };
 };
 
@@ -94,7 +95,7 @@ protected:
         test::settle();
     }
     template <typename T = QQuickItem> T *item(const QString &name) const { return loader.find<T>(name); }
-    void open(const QString &word) { h.model.openWord(word); }
+    void open(const QString &word) { h.cards.openWord(word); }
     void answer(const TranslateResult &result)
     {
         h.translation.streams.last().push(QuickTranslateStreamEvent::done(result));
@@ -127,7 +128,7 @@ protected:
     [[nodiscard]] qreal opacityOf(const QString &name) const { return item(name)->opacity(); }
     [[nodiscard]] QQuickItem *shownCard() const
     {
-        return item(QStringLiteral("wordCard_%1").arg(h.model.wordIndexValue()));
+        return item(QStringLiteral("wordCard_%1").arg(h.cards.wordIndexValue()));
     }
     // The first item named `name` inside the shown card.
     [[nodiscard]] QQuickItem *inCard(const QString &name) const { return findIn(shownCard(), name); }
@@ -180,7 +181,7 @@ TEST_F(ChatWordCardLayerTest, WithThreeCardsTheButtonsShowOnHoverAndForwardScrol
     openLoaded(QStringLiteral("run"));
     openLoaded(QStringLiteral("walk"));
     openLoaded(QStringLiteral("sprint"));
-    h.model.selectCard(1);
+    h.cards.selectCard(1);
     drawn();
     rest();
     auto *back = item(QStringLiteral("cardBack"));
@@ -209,7 +210,7 @@ TEST_F(ChatWordCardLayerTest, WithThreeCardsTheButtonsShowOnHoverAndForwardScrol
     ASSERT_TRUE(test::waitFor([&] { return list->property("contentX").toReal() > before; }));
     const qreal during = list->property("contentX").toReal();
     EXPECT_TRUE(list->property("highlightMoveDuration").toInt() > 0) << "the move is animated";
-    ASSERT_TRUE(test::waitFor([&] { return h.model.wordIndex() == 2; }));
+    ASSERT_TRUE(test::waitFor([&] { return h.cards.wordIndex() == 2; }));
     rest();
     EXPECT_GT(list->property("contentX").toReal(), during);
     EXPECT_FALSE(item(QStringLiteral("cardForward"))->isVisible()) << "no forward button at the last card";
@@ -218,7 +219,7 @@ TEST_F(ChatWordCardLayerTest, WithThreeCardsTheButtonsShowOnHoverAndForwardScrol
     list->setProperty("currentIndex", 0);
     QMetaObject::invokeMethod(list, "movementEnded");
     drawn();
-    ASSERT_TRUE(test::waitFor([&] { return h.model.wordIndex() == 0; }));
+    ASSERT_TRUE(test::waitFor([&] { return h.cards.wordIndex() == 0; }));
     EXPECT_FALSE(item(QStringLiteral("cardBack"))->isVisible());
 }
 
@@ -273,7 +274,7 @@ TEST_F(ChatWordCardLayerTest, TheCloseButtonShowsOnHoverAndHidesTheStrip)
     EXPECT_EQ(close->opacity(), 1);
     loader.click(close);
     drawn();
-    EXPECT_EQ(h.model.wordIndex(), std::nullopt);
+    EXPECT_EQ(h.cards.wordIndex(), std::nullopt);
     EXPECT_FALSE(item(QStringLiteral("wordCardLayer"))->isVisible());
 }
 
@@ -281,13 +282,13 @@ TEST_F(ChatWordCardLayerTest, SavingShowsItsProgressItsFailureAndTheGroupPicker)
 {
     load();
     openLoaded(QStringLiteral("run"));
-    ASSERT_TRUE(test::waitFor([&] { return h.model.groups().size() == 3; })) << "the save area loads the groups";
+    ASSERT_TRUE(test::waitFor([&] { return h.cards.groups().size() == 3; })) << "the save area loads the groups";
 
     // No group used yet: the save fails at once and the picker offers the groups.
     auto *toggle = inCard(QStringLiteral("saveToggle"));
     loader.click(toggle);
     drawn();
-    EXPECT_EQ(h.model.currentCard()->saveState.kind(), ChatCardSaveState::Kind::failed);
+    EXPECT_EQ(h.cards.currentCard()->saveState.kind(), ChatCardSaveState::Kind::failed);
     auto *picker = item<QObject>(QStringLiteral("groupPicker"));
     ASSERT_TRUE(picker);
     EXPECT_TRUE(picker->property("visible").toBool());
@@ -308,7 +309,7 @@ TEST_F(ChatWordCardLayerTest, SavingShowsItsProgressItsFailureAndTheGroupPicker)
     h.uploads.error = std::shared_ptr<const LexoError>(NetworkError::httpStatus(500, QStringLiteral("down")).clone());
     h.uploads.heldUploads.first().succeed(true);
     drawn();
-    EXPECT_EQ(h.model.currentCard()->saveState.kind(), ChatCardSaveState::Kind::failed);
+    EXPECT_EQ(h.cards.currentCard()->saveState.kind(), ChatCardSaveState::Kind::failed);
     EXPECT_FALSE(inCard(QStringLiteral("saveSpinner"))->isVisible());
     EXPECT_EQ(toggle->property("tooltip").toString(), LexoTexts::string(QStringLiteral("agent.saveFailed")));
     QTest::mouseMove(loader.window(), toggle->mapToScene(QPointF(14, 14)).toPoint());
@@ -324,7 +325,7 @@ TEST_F(ChatWordCardLayerTest, SavingShowsItsProgressItsFailureAndTheGroupPicker)
     h.defaults.setValue(LexoSettingsKeys::captureLastUsedGroupID, QStringLiteral("g3"));
     loader.click(toggle);
     drawn();
-    ASSERT_EQ(h.model.currentCard()->saveState.kind(), ChatCardSaveState::Kind::saved);
+    ASSERT_EQ(h.cards.currentCard()->saveState.kind(), ChatCardSaveState::Kind::saved);
     EXPECT_EQ(h.uploads.uploads.last().groupID, QStringLiteral("g3"));
     auto *chip = inCard(QStringLiteral("savedGroupChip"));
     ASSERT_TRUE(chip->isVisible());
@@ -355,15 +356,15 @@ TEST_F(ChatWordCardLayerTest, ASavedCardGoesQuietlyWithANewConversationOrASignOu
     for (const auto &way : ways) {
         SCOPED_TRACE(way.name);
         openLoaded(QStringLiteral("run"));
-        ASSERT_TRUE(test::waitFor([&] { return !h.model.groups().isEmpty(); }));
+        ASSERT_TRUE(test::waitFor([&] { return !h.cards.groups().isEmpty(); }));
         h.uploads.holdUploads = true;
-        h.model.saveCardTo(QStringLiteral("g1"));
+        h.cards.saveCardTo(QStringLiteral("g1"));
         drawn();
         ASSERT_TRUE(inCard(QStringLiteral("saveSpinner")));
         h.uploads.heldUploads.takeLast().succeed(true);
         h.uploads.holdUploads = false;
         drawn();
-        ASSERT_EQ(h.model.currentCard()->saveState.kind(), ChatCardSaveState::Kind::saved);
+        ASSERT_EQ(h.cards.currentCard()->saveState.kind(), ChatCardSaveState::Kind::saved);
         way.end();
         drawn();
         rest();
@@ -400,7 +401,7 @@ TEST_F(ChatWordCardLayerTest, AWordAlreadyInTheLibraryLooksSavedAndASaveNamesThe
     QTest::mouseMove(loader.window(), toggle->mapToScene(QPointF(14, 14)).toPoint());
     loader.click(toggle);
     drawn();
-    ASSERT_EQ(h.model.currentCard()->saveState.kind(), ChatCardSaveState::Kind::saved);
+    ASSERT_EQ(h.cards.currentCard()->saveState.kind(), ChatCardSaveState::Kind::saved);
     EXPECT_EQ(bookmark(), QStringLiteral("bookmark.fill"));
     EXPECT_TRUE(test::waitFor([&] {
         return test::tooltipFullyShown(loader.window()->contentItem(), QStringLiteral("已保存 · 点击取消保存"));
@@ -412,7 +413,7 @@ TEST_F(ChatWordCardLayerTest, ACardsChipsFollowTheStoredPreferencesOfItsKind)
 {
     load();
     open(QStringLiteral("take off"));
-    EXPECT_TRUE(h.model.cardFace(QStringLiteral("take off"), CardTagPrefsItem()).isEmpty()) << "loading: no face";
+    EXPECT_TRUE(h.cards.cardFace(QStringLiteral("take off"), CardTagPrefsItem()).isEmpty()) << "loading: no face";
     TranslateResult phrase = stripResult(QStringLiteral("take off"));
     phrase.contentType = PreviewContentType::phrase;
     LexiconTag coca;
@@ -424,8 +425,8 @@ TEST_F(ChatWordCardLayerTest, ACardsChipsFollowTheStoredPreferencesOfItsKind)
     cet4.displayName = LexiconTag::DisplayName { std::nullopt, QStringLiteral("四级") };
     phrase.tags = QList<LexiconTag> { coca, cet4 };
     answer(phrase);
-    EXPECT_EQ(h.model.cardTags()->byType(), CardTagPrefsByType::empty());
-    EXPECT_EQ(h.model.cardFace(QStringLiteral("take off"), h.model.cardTags()->value())
+    EXPECT_EQ(h.cards.cardTags()->byType(), CardTagPrefsByType::empty());
+    EXPECT_EQ(h.cards.cardFace(QStringLiteral("take off"), h.cards.cardTags()->value())
                   .value(QStringLiteral("tagChips"))
                   .toList()
                   .size(),
@@ -434,7 +435,7 @@ TEST_F(ChatWordCardLayerTest, ACardsChipsFollowTheStoredPreferencesOfItsKind)
         QStringLiteral(
             R"({"phrase":[{"key":"cet4","enabled":true},{"key":"coca","enabled":false}],"sentence":[],"word":[]})"));
     drawn();
-    const QVariantList chips = h.model.cardFace(QStringLiteral("take off"), h.model.cardTags()->value())
+    const QVariantList chips = h.cards.cardFace(QStringLiteral("take off"), h.cards.cardTags()->value())
                                    .value(QStringLiteral("tagChips"))
                                    .toList();
     ASSERT_EQ(chips.size(), 1);

@@ -1,4 +1,4 @@
-#include "LexoFeatures/Chat/ChatViewModel.h"
+#include "LexoFeatures/Chat/ChatWordCards.h"
 
 #include "LexoFeatures/Capture/CaptureFakes.h"
 #include "LexoFeatures/Capture/CaptureSaveFakes.h"
@@ -24,9 +24,6 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 
-#include <functional>
-#include <string_view>
-
 #include <gtest/gtest.h>
 
 namespace lexo {
@@ -35,15 +32,7 @@ namespace {
 using CardKind = OpenWordCard::State::Kind;
 using SaveKind = ChatCardSaveState::Kind;
 
-TranslateResult chatCardResult(const QString &word)
-{
-    TranslateResult result;
-    result.content = word;
-    result.word = word;
-    result.translation = QStringLiteral("译");
-    result.partOfSpeech = QStringLiteral("n.");
-    return result;
-}
+using test::chatCardResult;
 
 class ScriptedLookup final : public TranslationStreaming {
 public:
@@ -58,7 +47,6 @@ class ChatWordCardsParts {
 protected:
     test::TempSettings settings;
     SettingsUserDefaults defaults { settings.settings() };
-    test::FakeChatStream chat;
     test::FakeTranslation translation;
     test::FakeMobileCapture capture;
     test::FakeLibrary library;
@@ -69,25 +57,12 @@ protected:
 
 class ChatWordCardsTest : public ChatWordCardsParts, public ::testing::Test {
 protected:
-    ChatViewModel model { chat, &translation, &capture, &library, nullptr, nullptr, defaults, reporter, clock };
+    ChatWordCards model { &translation, &capture, &library, defaults, reporter, clock };
 
     ~ChatWordCardsTest() override { test::settle(); }
 
-    [[nodiscard]] QStringList words() const
-    {
-        QStringList out;
-        for (const OpenWordCard &card : model.wordHistory())
-            out.append(card.word);
-        return out;
-    }
-    [[nodiscard]] const OpenWordCard &card(const QString &word) const
-    {
-        for (const OpenWordCard &open : model.wordHistory()) {
-            if (open.word == word)
-                return open;
-        }
-        throw std::logic_error("no such card");
-    }
+    [[nodiscard]] QStringList words() { return test::cardWords(model); }
+    [[nodiscard]] const OpenWordCard &card(const QString &word) { return test::openedCard(model, word); }
     // Opens a word and answers its lookup with a result.
     void openLoaded(const QString &word)
     {
@@ -133,15 +108,16 @@ TEST_F(ChatWordCardsTest, SteppingAndSelectingStayInsideTheHistory)
         openLoaded(QString::fromLatin1(word));
     EXPECT_TRUE(model.canGoBack());
     EXPECT_FALSE(model.canGoForward());
-    model.goForward();
+    // The strip steps by selecting the card beside the one on screen.
+    model.selectCard(3);
     EXPECT_EQ(model.wordIndex(), 2);
-    model.goBack();
-    model.goBack();
-    model.goBack();
+    model.selectCard(1);
+    model.selectCard(0);
+    model.selectCard(-1);
     EXPECT_EQ(model.wordIndex(), 0);
     EXPECT_FALSE(model.canGoBack());
 
-    QSignalSpy index(&model, &ChatViewModel::wordIndexChanged);
+    QSignalSpy index(&model, &ChatWordCards::wordIndexChanged);
     model.selectCard(-1);
     model.selectCard(3);
     model.selectCard(0);
@@ -177,10 +153,10 @@ TEST_F(ChatWordCardsTest, ALookupSetsTheCardByItsLastEvent)
         SCOPED_TRACE(c.name);
         ScriptedLookup lookup;
         lookup.events = c.events;
-        ChatViewModel scripted { chat, &lookup, nullptr, nullptr, nullptr, nullptr, defaults, reporter, clock };
+        ChatWordCards scripted { &lookup, nullptr, nullptr, defaults, reporter, clock };
         scripted.openWord(QStringLiteral("run"));
         test::settle();
-        EXPECT_EQ(scripted.wordHistory().constFirst().state.kind(), c.state);
+        EXPECT_EQ(scripted.cardModel()->cards().constFirst().state.kind(), c.state);
     }
     EXPECT_FALSE(log.contains(QStringLiteral("Word lookup failed")));
 }
@@ -238,31 +214,28 @@ TEST_F(ChatWordCardsTest, ARetryStartsTheCardOverAtTheEnd)
     EXPECT_EQ(translation.queries.constLast(), QStringLiteral("C"));
 }
 
-TEST_F(ChatWordCardsTest, ANewConversationDropsTheCardsAndLateResults)
+// Whether opening a word opens its card; the cards are forgotten again.
+bool canLookUpWords(ChatWordCards &cards)
 {
-    openLoaded(QStringLiteral("A"));
-    model.openWord(QStringLiteral("B"));
-    model.newConversation();
-    EXPECT_TRUE(model.wordHistory().isEmpty());
-    EXPECT_EQ(model.wordIndex(), std::nullopt);
-    translation.streams.last().push(QuickTranslateStreamEvent::done(chatCardResult(QStringLiteral("B"))));
-    test::settle();
-    EXPECT_TRUE(model.wordHistory().isEmpty());
+    cards.openWord(QStringLiteral("probe"));
+    const bool opened = !cards.cardModel()->cards().isEmpty();
+    cards.clear();
+    return opened;
 }
 
 TEST_F(ChatWordCardsTest, WithoutATranslatorNoCardOpens)
 {
-    ChatViewModel bare { chat, nullptr, nullptr, nullptr, nullptr, nullptr, defaults, reporter, clock };
+    ChatWordCards bare { nullptr, nullptr, nullptr, defaults, reporter, clock };
     bare.openWord(QStringLiteral("run"));
-    EXPECT_TRUE(bare.wordHistory().isEmpty());
-    EXPECT_FALSE(bare.canLookUpWords());
+    EXPECT_TRUE(bare.cardModel()->cards().isEmpty());
+    EXPECT_FALSE(canLookUpWords(bare));
     EXPECT_FALSE(bare.canSaveCards());
 }
 
 TEST_F(ChatWordCardsTest, SavingGoesToTheGroupChosenOrUsedLast)
 {
     openLoaded(QStringLiteral("run"));
-    QSignalSpy choice(&model, &ChatViewModel::groupChoiceNeeded);
+    QSignalSpy choice(&model, &ChatWordCards::groupChoiceNeeded);
 
     // Nothing stored and nothing chosen: failed at once, nothing sent, the picker is asked for.
     test::await(model.runSaveCard(std::nullopt));
@@ -340,17 +313,16 @@ TEST_F(ChatWordCardsTest, ASaveThatEndsAfterANewConversationStillRemembersItsGro
     capture.holdUploads = true;
     model.saveCardTo(QStringLiteral("g1"));
     EXPECT_EQ(card(QStringLiteral("run")).saveState, ChatCardSaveState::saving());
-    model.newConversation();
+    model.clear();
     capture.heldUploads[0].succeed(true);
     test::settle();
-    EXPECT_TRUE(model.wordHistory().isEmpty());
+    EXPECT_TRUE(model.cardModel()->cards().isEmpty());
     EXPECT_EQ(defaults.string(LexoSettingsKeys::captureLastUsedGroupID), QStringLiteral("g1"));
 }
 
 TEST_F(ChatWordCardsTest, ASaveOrLookupOutlivingItsModelTouchesNothingOfIt)
 {
-    auto gone = std::make_unique<ChatViewModel>(
-        chat, &translation, &capture, &library, nullptr, nullptr, defaults, reporter, clock);
+    auto gone = std::make_unique<ChatWordCards>(&translation, &capture, &library, defaults, reporter, clock);
     gone->openWord(QStringLiteral("run"));
     translation.streams.last().push(QuickTranslateStreamEvent::done(chatCardResult(QStringLiteral("run"))));
     test::settle();
@@ -415,7 +387,7 @@ TEST_F(ChatWordCardsTest, GroupsLoadOnceAndAFailureTriesAgainLater)
     EXPECT_TRUE(reporter.captures.isEmpty());
 
     library.groupsError.reset();
-    QSignalSpy groups(&model, &ChatViewModel::groupsChanged);
+    QSignalSpy groups(&model, &ChatWordCards::groupsChanged);
     test::await(model.runLoadGroups()); // an empty list: nothing changes, the next call asks again
     EXPECT_EQ(groups.count(), 0);
     library.groups = { LibraryGroupResponse {} };
@@ -429,111 +401,6 @@ TEST_F(ChatWordCardsTest, GroupsLoadOnceAndAFailureTriesAgainLater)
     EXPECT_EQ(model.groupValues().constFirst().toMap().value(QStringLiteral("id")), QStringLiteral("g1"));
 }
 
-// A sign-out in the middle of each kind of work, one after another on the same model: nothing of
-// the account that ended stays, and what was on its way for it changes nothing of the next one's
-// (not its cards, its group list or the group its saves go to).
-TEST_F(ChatWordCardsTest, ASignOutForgetsTheAccountAndWhatWasOnItsWayForIt)
-{
-    struct OnItsWay {
-        const char *name;
-        // Starts the work on the account about to sign out.
-        std::function<void()> start;
-        // Ends it, after the sign-out and once the next account opened the same word.
-        std::function<void()> end;
-    };
-    const QList<OnItsWay> cases {
-        { "a reply streaming",
-            [this] {
-                model.send(QStringLiteral("and walk?"));
-                chat.reply().push(ChatStreamEvent::text(QStringLiteral("Walk is")));
-                test::settle();
-            },
-            [this] {
-                chat.reply().push(ChatStreamEvent::text(QStringLiteral(" slow.")));
-                chat.reply().push(ChatStreamEvent::done());
-            } },
-        { "a save",
-            [this] {
-                capture.holdUploads = true;
-                model.saveCardTo(QStringLiteral("g-old"));
-            },
-            [this] {
-                capture.holdUploads = false;
-                ASSERT_FALSE(capture.heldUploads.isEmpty());
-                capture.heldUploads.takeLast().succeed(true);
-            } },
-        { "a failing removal",
-            [this] {
-                test::await(model.runSaveCard(QStringLiteral("g-old")));
-                library.holdDeletes = true;
-                library.deleteError = std::shared_ptr<const LexoError>(test::serverDown().clone());
-                model.unsaveCard();
-            },
-            [this] {
-                library.holdDeletes = false;
-                library.releaseDeletes();
-                library.heldDeletes = {};
-            } },
-        { "a group load",
-            [this] {
-                library.holdFetches = true;
-                model.loadGroups();
-            },
-            [this] {
-                library.holdFetches = false;
-                library.groups = { test::libraryGroup(QStringLiteral("g-old"), QStringLiteral("旧词库")) };
-                ASSERT_FALSE(library.heldFetches.isEmpty());
-                library.heldFetches.takeLast().succeed(true);
-            } },
-    };
-    for (const OnItsWay &c : cases) {
-        SCOPED_TRACE(c.name);
-        // The account's conversation, a card of it and its group list.
-        library.groups = { test::libraryGroup(QStringLiteral("g-old"), QStringLiteral("旧词库")) };
-        model.send(QStringLiteral("What does run mean?"));
-        chat.reply().push(ChatStreamEvent::start(QStringLiteral("conv-old")));
-        chat.reply().push(ChatStreamEvent::done());
-        test::settle();
-        openLoaded(QStringLiteral("run"));
-        if (std::string_view(c.name) != "a group load")
-            test::await(model.runLoadGroups());
-        c.start();
-
-        test::await(model.resetForSignOut());
-        EXPECT_TRUE(model.messages().isEmpty());
-        EXPECT_EQ(model.conversationId(), std::nullopt);
-        EXPECT_FALSE(model.isSending());
-        EXPECT_TRUE(model.wordHistory().isEmpty());
-        EXPECT_EQ(model.wordIndex(), std::nullopt);
-        EXPECT_TRUE(model.groups().isEmpty());
-        const std::optional<QString> lastUsedGroup = defaults.string(LexoSettingsKeys::captureLastUsedGroupID);
-
-        // The next account opens the same word; then the old work ends.
-        openLoaded(QStringLiteral("run"));
-        c.end();
-        test::settle();
-        EXPECT_TRUE(model.messages().isEmpty());
-        EXPECT_EQ(words(), QStringList { QStringLiteral("run") });
-        EXPECT_EQ(card(QStringLiteral("run")).saveState, ChatCardSaveState::idle());
-        EXPECT_TRUE(model.groups().isEmpty());
-        EXPECT_EQ(defaults.string(LexoSettingsKeys::captureLastUsedGroupID), lastUsedGroup);
-
-        // Its groups are fetched anew, and its first question starts a conversation of its own.
-        library.groups = { test::libraryGroup(QStringLiteral("g-next"), QStringLiteral("收集箱")) };
-        const int fetches = library.groupFetches;
-        test::await(model.runLoadGroups());
-        EXPECT_EQ(library.groupFetches, fetches + 1);
-        ASSERT_EQ(model.groups().size(), 1);
-        EXPECT_EQ(model.groups().constFirst().id, QStringLiteral("g-next"));
-        model.send(QStringLiteral("hello?"));
-        EXPECT_EQ(chat.turns.constLast().conversationId, std::nullopt);
-        chat.reply().push(ChatStreamEvent::done());
-        test::settle();
-        test::await(model.resetForSignOut());
-        library.deleteError.reset();
-    }
-}
-
 // Lookup and save against the server: the stream's lines and the capture body.
 class ChatWordCardsServerTest : public ChatWordCardsParts, public ::testing::Test {
 protected:
@@ -544,7 +411,7 @@ protected:
     ApiClient client { server.baseUrl(), injector, ApiClient::makeShortSession() };
     TranslationStreamService lookup { client, reporter };
     MobileCaptureService saving { client };
-    ChatViewModel model { chat, &lookup, &saving, nullptr, nullptr, nullptr, defaults, reporter, clock };
+    ChatWordCards model { &lookup, &saving, nullptr, defaults, reporter, clock };
 
     ~ChatWordCardsServerTest() override { test::settle(); }
 };
@@ -573,7 +440,7 @@ TEST_F(ChatWordCardsServerTest, ALookedUpCardIsUploadedAsTheCaptureBody)
     defaults.setValue(LexoSettingsKeys::captureLastUsedGroupID, QStringLiteral("g7"));
     for (const BodyCase &c : cases) {
         SCOPED_TRACE(c.name);
-        model.newConversation();
+        model.clear();
         const int sent = server.requestCount();
         server.enqueue(Response::stream({ QByteArray(R"({"type":"done","result":)") + c.result + "}\n" }));
         server.enqueue(Response::json(200, R"({"savedItems":[{"clientId":"c","unitId":"u9"}],"failedItems":[]})"));

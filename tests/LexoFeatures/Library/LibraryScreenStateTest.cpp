@@ -128,7 +128,7 @@ TEST(LibraryScreenState, MovePickersOfferEveryGroupButTheShownOneAndCloseOnCance
 
     f.state.beginMoveWord(QStringLiteral("w1"));
     f.state.movePicker()->cancel();
-    EXPECT_EQ(f.state.overlayWordID(), QString());
+    EXPECT_EQ(f.state.overlayWordContent(), QString());
     EXPECT_EQ(f.state.overlay(), LibraryScreenState::Overlay::none);
     f.state.openBatchMove();
     f.state.batchMovePicker()->cancel();

@@ -100,7 +100,7 @@ TEST_F(ShellWindowControllerTest, TheWindowSeesEveryPartsChangeUnderItsOwnName)
     EXPECT_EQ(shell.launchCount(), 1) << "the content shown before the roles launched with them";
     EXPECT_EQ(launches.count(), 1);
 
-    shell.handleOpenURL(QUrl(QStringLiteral("lexo://share/abcdEFGH1234")));
+    shell.handleLaunchArguments({ QStringLiteral("lexo://share/abcdEFGH1234") });
     EXPECT_EQ(router.selectedSidebar(), AppSidebar::library);
     defaults.setValue(LexoSettingsKeys::practiceAmbientStyle, QStringLiteral("breath"));
     EXPECT_EQ(shell.ambientStyle(), u"breath");

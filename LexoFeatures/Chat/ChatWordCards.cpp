@@ -1,4 +1,4 @@
-#include "LexoFeatures/Chat/ChatViewModel.h"
+#include "LexoFeatures/Chat/ChatWordCards.h"
 
 #include "LexoFeatures/Chat/ChatCardFace.h"
 #include "LexoServices/capture/MobileCapturing.h"
@@ -10,7 +10,9 @@
 #include "LexoPlatform/CrashReporter.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/UserDefaults.h"
+#include "domain/errors/CaughtError.h"
 #include "domain/errors/ErrorDescription.h"
+#include "domain/errors/SyncError.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QPointer>
@@ -19,7 +21,23 @@
 
 namespace lexo {
 
-MobileCaptureItem ChatViewModel::captureItem(const TranslateResult &result, const QDateTime &createdAt)
+ChatWordCards::ChatWordCards(TranslationStreaming *translation, MobileCapturing *mobileCapture,
+    LibraryApiClienting *libraryApi, UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock,
+    QObject *parent)
+    : QObject(parent)
+    , m_translation(translation)
+    , m_mobileCapture(mobileCapture)
+    , m_libraryApi(libraryApi)
+    , m_defaults(defaults)
+    , m_cardTags(new CardTagPreferences(defaults, this))
+    , m_crashReporter(crashReporter)
+    , m_clock(clock)
+{
+}
+
+ChatWordCards::~ChatWordCards() = default;
+
+MobileCaptureItem ChatWordCards::captureItem(const TranslateResult &result, const QDateTime &createdAt)
 {
     std::optional<QString> pronunciation = result.pronunciation;
     if (result.pronunciationMap && result.pronunciationMap->contains(QStringLiteral("en-US")))
@@ -29,28 +47,20 @@ MobileCaptureItem ChatViewModel::captureItem(const TranslateResult &result, cons
         result.sentenceTokens);
 }
 
-std::optional<OpenWordCard> ChatViewModel::currentCard() const
+std::optional<OpenWordCard> ChatWordCards::currentCard() const
 {
     if (!m_wordIndex || *m_wordIndex < 0 || *m_wordIndex >= m_wordHistory.size())
         return std::nullopt;
     return m_wordHistory.at(*m_wordIndex);
 }
 
-QVariantList ChatViewModel::wordHistoryValues() const
-{
-    QVariantList values;
-    for (const OpenWordCard &card : m_wordHistory)
-        values.append(ChatWordCardListModel::cardValue(card));
-    return values;
-}
-
-QVariant ChatViewModel::currentCardValue() const
+QVariant ChatWordCards::currentCardValue() const
 {
     const std::optional<OpenWordCard> card = currentCard();
     return card ? QVariant(ChatWordCardListModel::cardValue(*card)) : QVariant();
 }
 
-QVariantList ChatViewModel::groupValues() const
+QVariantList ChatWordCards::groupValues() const
 {
     QVariantList values;
     for (const LibraryGroupResponse &group : m_groups)
@@ -58,7 +68,7 @@ QVariantList ChatViewModel::groupValues() const
     return values;
 }
 
-QVariantMap ChatViewModel::cardFace(const QString &word, const CardTagPrefsItem &prefs) const
+QVariantMap ChatWordCards::cardFace(const QString &word, const CardTagPrefsItem &prefs) const
 {
     const auto found = std::find_if(
         m_wordHistory.cbegin(), m_wordHistory.cend(), [&word](const OpenWordCard &card) { return card.word == word; });
@@ -67,17 +77,17 @@ QVariantMap ChatViewModel::cardFace(const QString &word, const CardTagPrefsItem 
     return ChatCardFace::of(*found->state.result(), prefs.byType()).toVariantMap();
 }
 
-bool ChatViewModel::canGoBack() const
+bool ChatWordCards::canGoBack() const
 {
     return m_wordIndex && *m_wordIndex > 0;
 }
 
-bool ChatViewModel::canGoForward() const
+bool ChatWordCards::canGoForward() const
 {
     return m_wordIndex && *m_wordIndex + 1 < m_wordHistory.size();
 }
 
-void ChatViewModel::openWord(const QString &word)
+void ChatWordCards::openWord(const QString &word)
 {
     const auto found = std::find_if(
         m_wordHistory.cbegin(), m_wordHistory.cend(), [&word](const OpenWordCard &card) { return card.word == word; });
@@ -98,7 +108,7 @@ void ChatViewModel::openWord(const QString &word)
     startLookup(word);
 }
 
-void ChatViewModel::showCard(int index)
+void ChatWordCards::showCard(int index)
 {
     setWordIndex(index);
     // A card whose lookup was cancelled by a newer word would otherwise stay a skeleton for good.
@@ -107,16 +117,16 @@ void ChatViewModel::showCard(int index)
         startLookup(card.word);
 }
 
-void ChatViewModel::startLookup(const QString &word)
+void ChatWordCards::startLookup(const QString &word)
 {
     const IntentSlot::Ticket ticket = m_lookupIntent.begin();
     m_lookupWord = word;
     (void)runLookup(word, *m_translation, ticket);
 }
 
-QCoro::Task<> ChatViewModel::runLookup(QString word, TranslationStreaming &translation, IntentSlot::Ticket ticket)
+QCoro::Task<> ChatWordCards::runLookup(QString word, TranslationStreaming &translation, IntentSlot::Ticket ticket)
 {
-    const QPointer<ChatViewModel> self(this);
+    const QPointer<ChatWordCards> self(this);
     std::exception_ptr failure;
     try {
         QCoro::Task<QuickTranslateEventStream> opening = translation.quickTranslate(word);
@@ -137,14 +147,15 @@ QCoro::Task<> ChatViewModel::runLookup(QString word, TranslationStreaming &trans
     }
     if (ticket.isCurrent())
         m_lookupWord.reset();
-    if (!failure || wasCancelled(failure))
+    // A cancelled lookup is no failure to show or log.
+    if (!failure || isCancellation(*caughtError(failure, &SyncError::streamAborted)))
         co_return;
     LexoLog::error(LexoLog::sync(), u"Word lookup failed · %{public}s", { errorDescription(failure) });
     if (self)
         updateCard(word, [](OpenWordCard &card) { card.state = OpenWordCard::State::failed(); });
 }
 
-void ChatViewModel::retryLookup()
+void ChatWordCards::retryLookup()
 {
     const std::optional<OpenWordCard> card = currentCard();
     if (!card)
@@ -156,41 +167,29 @@ void ChatViewModel::retryLookup()
     openWord(card->word);
 }
 
-void ChatViewModel::closeCard()
+void ChatWordCards::closeCard()
 {
     setWordIndex(std::nullopt);
 }
 
-void ChatViewModel::selectCard(int index)
+void ChatWordCards::selectCard(int index)
 {
     if (index < 0 || index >= m_wordHistory.size() || m_wordIndex == index)
         return;
     showCard(index);
 }
 
-void ChatViewModel::goBack()
-{
-    if (canGoBack())
-        showCard(*m_wordIndex - 1);
-}
-
-void ChatViewModel::goForward()
-{
-    if (canGoForward())
-        showCard(*m_wordIndex + 1);
-}
-
-void ChatViewModel::saveCard()
+void ChatWordCards::saveCard()
 {
     (void)runSaveCard(std::nullopt);
 }
 
-void ChatViewModel::saveCardTo(const QString &groupID)
+void ChatWordCards::saveCardTo(const QString &groupID)
 {
     (void)runSaveCard(groupID);
 }
 
-QCoro::Task<> ChatViewModel::runSaveCard(std::optional<QString> groupID)
+QCoro::Task<> ChatWordCards::runSaveCard(std::optional<QString> groupID)
 {
     if (!m_mobileCapture)
         co_return;
@@ -211,7 +210,7 @@ QCoro::Task<> ChatViewModel::runSaveCard(std::optional<QString> groupID)
         m_groups.cbegin(), m_groups.cend(), [&target](const LibraryGroupResponse &g) { return g.id == target; });
     const QString groupName = group != m_groups.cend() ? group->name : QString();
 
-    const QPointer<ChatViewModel> self(this);
+    const QPointer<ChatWordCards> self(this);
     const quint64 account = m_accountGeneration;
     MobileCapturing &capture = *m_mobileCapture;
     UserDefaults &defaults = m_defaults;
@@ -247,12 +246,12 @@ QCoro::Task<> ChatViewModel::runSaveCard(std::optional<QString> groupID)
     updateCard(word, [&saved](OpenWordCard &open) { open.saveState = saved; });
 }
 
-void ChatViewModel::unsaveCard()
+void ChatWordCards::unsaveCard()
 {
     (void)runUnsaveCard();
 }
 
-QCoro::Task<> ChatViewModel::runUnsaveCard()
+QCoro::Task<> ChatWordCards::runUnsaveCard()
 {
     if (!m_libraryApi)
         co_return;
@@ -263,7 +262,7 @@ QCoro::Task<> ChatViewModel::runUnsaveCard()
     const ChatCardSaveState saved = card->saveState;
     updateCard(word, [](OpenWordCard &open) { open.saveState = ChatCardSaveState::idle(); });
 
-    const QPointer<ChatViewModel> self(this);
+    const QPointer<ChatWordCards> self(this);
     const quint64 account = m_accountGeneration;
     LibraryApiClienting &library = *m_libraryApi;
     CrashReporter &reporter = m_crashReporter;
@@ -282,16 +281,16 @@ QCoro::Task<> ChatViewModel::runUnsaveCard()
         updateCard(word, [&saved](OpenWordCard &open) { open.saveState = saved; });
 }
 
-void ChatViewModel::loadGroups()
+void ChatWordCards::loadGroups()
 {
     (void)runLoadGroups();
 }
 
-QCoro::Task<> ChatViewModel::runLoadGroups()
+QCoro::Task<> ChatWordCards::runLoadGroups()
 {
     if (!m_groups.isEmpty() || !m_libraryApi)
         co_return;
-    const QPointer<ChatViewModel> self(this);
+    const QPointer<ChatWordCards> self(this);
     const quint64 account = m_accountGeneration;
     LibraryApiClienting &library = *m_libraryApi;
     QList<LibraryGroupResponse> groups;
@@ -307,7 +306,23 @@ QCoro::Task<> ChatViewModel::runLoadGroups()
         setGroups(std::move(groups));
 }
 
-void ChatViewModel::updateCard(const QString &word, const std::function<void(OpenWordCard &)> &change)
+void ChatWordCards::clear()
+{
+    setWordHistory({});
+    setWordIndex(std::nullopt);
+}
+
+void ChatWordCards::resetForSignOut()
+{
+    ++m_accountGeneration;
+    clear();
+    m_lookupIntent.cancel();
+    m_lookupWord.reset();
+    // The next card's picker asks the server again, with the next account's session.
+    setGroups({});
+}
+
+void ChatWordCards::updateCard(const QString &word, const std::function<void(OpenWordCard &)> &change)
 {
     const auto found = std::find_if(
         m_wordHistory.begin(), m_wordHistory.end(), [&word](const OpenWordCard &card) { return card.word == word; });
@@ -315,22 +330,20 @@ void ChatViewModel::updateCard(const QString &word, const std::function<void(Ope
         return;
     change(*found);
     m_wordCardModel.setCards(m_wordHistory);
-    Q_EMIT wordHistoryChanged();
     Q_EMIT currentCardChanged();
 }
 
-void ChatViewModel::setWordHistory(QList<OpenWordCard> history, bool notifyAlways)
+void ChatWordCards::setWordHistory(QList<OpenWordCard> history, bool notifyAlways)
 {
     const bool changed = notifyAlways || history != m_wordHistory;
     m_wordHistory = std::move(history);
     m_wordCardModel.setCards(m_wordHistory);
     if (!changed)
         return;
-    Q_EMIT wordHistoryChanged();
     Q_EMIT currentCardChanged();
 }
 
-void ChatViewModel::setWordIndex(std::optional<int> index)
+void ChatWordCards::setWordIndex(std::optional<int> index)
 {
     if (m_wordIndex == index)
         return;
@@ -339,7 +352,7 @@ void ChatViewModel::setWordIndex(std::optional<int> index)
     Q_EMIT currentCardChanged();
 }
 
-void ChatViewModel::setGroups(QList<LibraryGroupResponse> groups)
+void ChatWordCards::setGroups(QList<LibraryGroupResponse> groups)
 {
     if (groups == m_groups)
         return;
