@@ -5,7 +5,7 @@
 #include "LexoFeatures/Capture/FloatingFocusCoordinator.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPanelMaking.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPanelWindowing.h"
-#include "LexoFeatures/Shell/FloatingPinState.h"
+#include "LexoFeatures/FloatingTranslator/FloatingPinState.h"
 #include "LexoPlatform/Clock.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
 #include "LexoPlatform/desktop/HotKeyRegistering.h"
