@@ -1,12 +1,12 @@
 #include "LexoPlatform/desktop/X11PointerMonitor.h"
 
+#include "LexoPlatform/desktop/XcbReply.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyleHints>
 
 #include <xcb/xinput.h>
-
-#include <cstdlib>
 
 namespace lexo {
 
@@ -91,13 +91,12 @@ QPoint X11PointerMonitor::pointerPosition() const
 X11PointerMonitor::PointerPlace X11PointerMonitor::pointerPlace(bool askOwner) const
 {
     xcb_connection_t *connection = m_session.connection();
-    xcb_query_pointer_reply_t *reply
-        = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, m_session.root()), nullptr);
+    const XcbReply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, m_session.root()), nullptr));
     if (!reply)
         return {};
     PointerPlace place { QPoint(reply->root_x, reply->root_y) };
     xcb_window_t child = reply->child;
-    std::free(reply);
     // The server names the top-level window under the pointer, the one a press goes to; under a
     // window manager that is its frame, and the window inside it may be ours. A bounded walk down.
     for (int depth = 0; askOwner && child != XCB_WINDOW_NONE && depth < 8; ++depth) {
@@ -105,9 +104,9 @@ X11PointerMonitor::PointerPlace X11PointerMonitor::pointerPlace(bool askOwner) c
             place.overOurs = true;
             break;
         }
-        reply = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, child), nullptr);
-        child = reply && reply->same_screen ? reply->child : xcb_window_t(XCB_WINDOW_NONE);
-        std::free(reply);
+        const XcbReply<xcb_query_pointer_reply_t> inner(
+            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, child), nullptr));
+        child = inner && inner->same_screen ? inner->child : xcb_window_t(XCB_WINDOW_NONE);
     }
     // The server counts device pixels; Qt's global coordinates are scaled.
     if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && screen->devicePixelRatio() > 0)
