@@ -120,16 +120,16 @@ bool X11PointerMonitor::isOurs(xcb_window_t window) const
     return (window & ~setup->resource_id_mask) == setup->resource_id_base;
 }
 
-void X11PointerMonitor::dispatch(GlobalPointerEvent::Kind kind, QPoint position, int clickCount)
+void X11PointerMonitor::dispatch(const GlobalPointerEvent &event)
 {
     const QList<int> ids = m_monitors.keys();
     for (const int id : ids) {
         // A handler may remove monitors, its own included.
         const auto found = m_monitors.constFind(id);
-        if (found == m_monitors.cend() || !found->kinds.testFlag(kind))
+        if (found == m_monitors.cend() || !found->kinds.testFlag(event.kind))
             continue;
         const Handler handler = found->handler;
-        handler({ kind, position, clickCount });
+        handler(event);
     }
 }
 
@@ -151,42 +151,16 @@ bool X11PointerMonitor::handleX11Event(const xcb_generic_event_t *event)
     if (m_monitors.isEmpty() || (raw->detail != kLeftButton && raw->detail != kRightButton))
         return true;
     const PointerPlace place = pointerPlace(press);
-    const QPoint position = place.position;
-    using Kind = GlobalPointerEvent::Kind;
-    if (raw->detail == kRightButton) {
-        if (press && !place.overOurs)
-            dispatch(Kind::rightDown, position, 1);
-        return true;
-    }
     const QStyleHints *hints = QGuiApplication::styleHints();
-    const int dragDistance = hints->startDragDistance();
-    if (press) {
-        const bool again = m_clickCount > 0 && raw->time - m_pressTime <= quint32(hints->mouseDoubleClickInterval())
-            && (position - m_pressPosition).manhattanLength() <= dragDistance;
-        m_clickCount = again ? m_clickCount + 1 : 1;
-        m_pressPosition = position;
-        m_pressTime = raw->time;
-        m_leftDown = true;
-        m_pressDropped = place.overOurs;
-        if (m_pressDropped)
-            return true;
-        m_selectionTaken = false;
-        dispatch(Kind::leftDown, position, m_clickCount);
-        return true;
+    const auto button = raw->detail == kLeftButton ? ClickSequence::Button::left : ClickSequence::Button::right;
+    const ClickSequence::Change change { button, press, place.position, raw->time, place.overOurs };
+    const QList<GlobalPointerEvent> events = m_clicks.take(
+        change, { std::chrono::milliseconds(hints->mouseDoubleClickInterval()), hints->startDragDistance() });
+    for (const GlobalPointerEvent &pointerEvent : events) {
+        if (pointerEvent.kind == GlobalPointerEvent::Kind::leftDown)
+            m_selectionTaken = false;
+        dispatch(pointerEvent);
     }
-    if (!m_leftDown)
-        return true;
-    m_leftDown = false;
-    if (m_pressDropped)
-        return true;
-    if ((position - m_pressPosition).manhattanLength() > dragDistance) {
-        // A drag: its presses start no double click.
-        m_clickCount = 0;
-        dispatch(Kind::leftDragged, position, 1);
-        dispatch(Kind::leftUp, position, 1);
-        return true;
-    }
-    dispatch(Kind::leftUp, position, m_clickCount);
     return true;
 }
 
