@@ -67,6 +67,7 @@ FloatingPanel::FloatingPanel(UserDefaults &defaults, DesktopCapabilities capabil
         if (std::exchange(m_wasActive, active) && !active)
             Q_EMIT deactivated();
     });
+    connect(m_window.get(), &QWindow::activeChanged, this, &FloatingPanelWindowing::activeChanged);
     connect(m_window.get(), &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible)
             m_wasActive = false;

@@ -7,6 +7,7 @@
 #include "LexoFeatures/FloatingTranslator/FloatingPanelWindowing.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPinState.h"
 #include "LexoPlatform/Clock.h"
+#include "LexoPlatform/SignalOrDeadline.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
 #include "LexoPlatform/desktop/HotKeyRegistering.h"
 #include "LexoPlatform/desktop/SelectionCapture.h"
@@ -118,8 +119,9 @@ QCoro::Task<> FloatingTranslatorController::readAndShowSelection(QString activat
 
 QCoro::Task<> FloatingTranslatorController::readSelectionIntoPanel(IntentSlot::Ticket ticket)
 {
-    for (int poll = 0; poll < focusPolls && m_panel && !m_panel->isActive(); ++poll) {
-        co_await m_clock.sleepFor(focusPoll);
+    const std::chrono::milliseconds deadline = m_clock.now() + focusWait;
+    while (m_panel && !m_panel->isActive() && m_clock.now() < deadline) {
+        co_await signalOrDeadline(m_clock, deadline, m_panel.get(), &FloatingPanelWindowing::activeChanged);
         if (!ticket.isCurrent())
             co_return;
     }

@@ -41,9 +41,8 @@ public:
     static constexpr QSizeF minimumContentSize { 360, 440 };
     static inline const QString frameAutosaveName = QStringLiteral("LexoFloatingTranslatorPanel");
     // How long a Wayland read waits for the panel to take the focus (a client sees the selection
-    // only then), in polls of `focusPoll`.
-    static constexpr std::chrono::milliseconds focusPoll { 25 };
-    static constexpr int focusPolls = 12;
+    // only then).
+    static constexpr std::chrono::milliseconds focusWait { 300 };
 
     // Everything given outlives the controller. `voiceCapture` may be null (no microphone);
     // `cnAccount` is the China edition's account model, null in the global edition.

@@ -139,6 +139,39 @@ TEST_F(FloatingTranslatorControllerTest, UnderWaylandThePanelTakesTheFocusBefore
     EXPECT_EQ(copy.posts, 0);
 }
 
+TEST_F(FloatingTranslatorControllerTest, UnderWaylandTheReadWaitsForTheFocusUntilItsDeadline)
+{
+    using std::chrono::milliseconds;
+    clock.setAutomatic(false);
+    panels.activatesAtOnce = false;
+    make(Session::wayland);
+    select(QStringLiteral("word"));
+    // The focus comes 120 ms after the request: the selection is read then, at every press.
+    for (int press = 1; press <= 3; ++press) {
+        hotKeys.activate(HotKeyNames::translateSelection, QStringLiteral("token-%1").arg(press));
+        settleTurns();
+        const milliseconds start = clock.now();
+        clock.advance(milliseconds(120));
+        EXPECT_TRUE(tree.selectedTextReads.isEmpty()) << press;
+        panel().takeFocus();
+        settleTurns();
+        EXPECT_EQ(tree.selectedTextReads.size(), 1) << press;
+        EXPECT_EQ(clock.now() - start, milliseconds(120)) << press;
+        tree.selectedTextReads.clear();
+        panel().loseFocus();
+        settleTurns();
+    }
+
+    // A focus that never comes: the selection is read at the deadline all the same.
+    hotKeys.activate(HotKeyNames::translateSelection, QStringLiteral("token-4"));
+    settleTurns();
+    clock.advance(FloatingTranslatorController::focusWait - milliseconds(1));
+    EXPECT_TRUE(tree.selectedTextReads.isEmpty());
+    clock.advance(milliseconds(1));
+    settleTurns();
+    EXPECT_EQ(tree.selectedTextReads.size(), 1);
+}
+
 TEST_F(FloatingTranslatorControllerTest, TheToggleHidesOnlyAnActivePanelAndReusesIt)
 {
     make();
