@@ -29,8 +29,10 @@ QCoro::Task<> signalOrDeadline(Clock &clock, std::chrono::milliseconds deadline,
     const auto done = std::make_shared<OneShot<>>();
     // Holds the connections until the wait ends; it may end inside one of them, so it goes later.
     auto *watch = new QObject;
-    QObject::connect(sender, signal, watch, [done] { done->finish(); }, Qt::QueuedConnection);
-    QObject::connect(sender, &QObject::destroyed, watch, [done] { done->finish(); }, Qt::QueuedConnection);
+    QObject::connect(
+        sender, signal, watch, [done] { done->finish(); }, Qt::QueuedConnection);
+    QObject::connect(
+        sender, &QObject::destroyed, watch, [done] { done->finish(); }, Qt::QueuedConnection);
     finishAtDeadline(clock, deadline, done);
     co_await done->wait();
     watch->deleteLater();

@@ -34,10 +34,10 @@ std::string clickEventsText(const QList<GlobalPointerEvent> &events)
     QStringList parts;
     for (const GlobalPointerEvent &event : events)
         parts.append(QStringLiteral("%1 %2,%3 x%4")
-                .arg(int(event.kind))
-                .arg(event.position.x())
-                .arg(event.position.y())
-                .arg(event.clickCount));
+                         .arg(int(event.kind))
+                         .arg(event.position.x())
+                         .arg(event.position.y())
+                         .arg(event.clickCount));
     return parts.join(QStringLiteral(" | ")).toStdString();
 }
 
@@ -59,10 +59,10 @@ TEST(ClickSequenceTest, PressesAndReleasesBecomeClicksDragsAndDroppedPresses)
             { { ClickKind::leftDown, at, 1 }, { ClickKind::leftUp, at, 1 }, { ClickKind::leftDown, near, 2 },
                 { ClickKind::leftUp, near, 2 } } },
         { "a triple click, each press within the interval of the one before",
-            { clickLeftPress(at, 1000), clickLeftRelease(at), clickLeftPress(at, 1400), clickLeftRelease(at), clickLeftPress(at, 1800),
-                clickLeftRelease(at) },
-            { { ClickKind::leftDown, at, 1 }, { ClickKind::leftUp, at, 1 }, { ClickKind::leftDown, at, 2 }, { ClickKind::leftUp, at, 2 },
-                { ClickKind::leftDown, at, 3 }, { ClickKind::leftUp, at, 3 } } },
+            { clickLeftPress(at, 1000), clickLeftRelease(at), clickLeftPress(at, 1400), clickLeftRelease(at),
+                clickLeftPress(at, 1800), clickLeftRelease(at) },
+            { { ClickKind::leftDown, at, 1 }, { ClickKind::leftUp, at, 1 }, { ClickKind::leftDown, at, 2 },
+                { ClickKind::leftUp, at, 2 }, { ClickKind::leftDown, at, 3 }, { ClickKind::leftUp, at, 3 } } },
         { "a second press after the interval starts again",
             { clickLeftPress(at, 1000), clickLeftRelease(at), clickLeftPress(at, 1401), clickLeftRelease(at) },
             { { ClickKind::leftDown, at, 1 }, { ClickKind::leftUp, at, 1 }, { ClickKind::leftDown, at, 1 },
@@ -74,7 +74,8 @@ TEST(ClickSequenceTest, PressesAndReleasesBecomeClicksDragsAndDroppedPresses)
             { clickLeftPress(at, 0xFFFFFF00u), clickLeftRelease(at), clickLeftPress(at, 0x64u) },
             { { ClickKind::leftDown, at, 1 }, { ClickKind::leftUp, at, 1 }, { ClickKind::leftDown, at, 2 } } },
         { "a drag reports its end first and starts no double click",
-            { clickLeftPress(at, 1000), clickLeftRelease(dragged), clickLeftPress(dragged, 1100), clickLeftRelease(dragged) },
+            { clickLeftPress(at, 1000), clickLeftRelease(dragged), clickLeftPress(dragged, 1100),
+                clickLeftRelease(dragged) },
             { { ClickKind::leftDown, at, 1 }, { ClickKind::leftDragged, dragged, 1 }, { ClickKind::leftUp, dragged, 1 },
                 { ClickKind::leftDown, dragged, 1 }, { ClickKind::leftUp, dragged, 1 } } },
         { "a drag within the second click of a double click",
@@ -82,15 +83,18 @@ TEST(ClickSequenceTest, PressesAndReleasesBecomeClicksDragsAndDroppedPresses)
             { { ClickKind::leftDown, at, 1 }, { ClickKind::leftUp, at, 1 }, { ClickKind::leftDown, at, 2 },
                 { ClickKind::leftDragged, dragged, 1 }, { ClickKind::leftUp, dragged, 1 } } },
         { "a press over a window of ours is dropped with its release",
-            { clickLeftPress(at, 1000, true), clickLeftRelease(dragged), clickLeftPress(dragged, 5000), clickLeftRelease(dragged) },
+            { clickLeftPress(at, 1000, true), clickLeftRelease(dragged), clickLeftPress(dragged, 5000),
+                clickLeftRelease(dragged) },
             { { ClickKind::leftDown, dragged, 1 }, { ClickKind::leftUp, dragged, 1 } } },
-        { "a release without a press", { clickLeftRelease(at), clickLeftPress(at, 1000), clickLeftRelease(at), clickLeftRelease(at) },
+        { "a release without a press",
+            { clickLeftRelease(at), clickLeftPress(at, 1000), clickLeftRelease(at), clickLeftRelease(at) },
             { { ClickKind::leftDown, at, 1 }, { ClickKind::leftUp, at, 1 } } },
         { "the right button reports its press only, and not over ours",
             { clickRightPress(at), clickRightRelease(at), clickRightPress(near, true), clickRightRelease(near) },
             { { ClickKind::rightDown, at, 1 } } },
         { "the right button between two left presses leaves the double click",
-            { clickLeftPress(at, 1000), clickLeftRelease(at), clickRightPress(far), clickRightRelease(far), clickLeftPress(at, 1200) },
+            { clickLeftPress(at, 1000), clickLeftRelease(at), clickRightPress(far), clickRightRelease(far),
+                clickLeftPress(at, 1200) },
             { { ClickKind::leftDown, at, 1 }, { ClickKind::leftUp, at, 1 }, { ClickKind::rightDown, far, 1 },
                 { ClickKind::leftDown, at, 2 } } },
     };
