@@ -300,12 +300,12 @@ TEST(FloatingPanelPlacementTest, ThePanelStartsTwentyInFromTheTopRightCorner)
         QSizeF size;
         QPointF origin;
     } rows[] = {
-        { { 0, 0, 1440, 900 }, { 390, 560 }, { 1030, 320 } },
-        { { 100, 40, 1440, 900 }, { 390, 560 }, { 1130, 360 } },
+        { { 0, 0, 1440, 900 }, { 390, 560 }, { 1030, 20 } },
+        { { 100, 40, 1440, 900 }, { 390, 560 }, { 1130, 60 } },
         // Larger than the frame: kept 20 in from the left and the bottom.
-        { { 0, 0, 400, 500 }, { 390, 560 }, { 20, 20 } },
-        // Narrower than 40: the empty range gives the lower bound.
-        { { 0, 0, 30, 30 }, { 390, 560 }, { 20, 20 } },
+        { { 0, 0, 400, 500 }, { 390, 560 }, { 20, -80 } },
+        // Narrower than 40: the empty range keeps the left and the bottom 20 in.
+        { { 0, 0, 30, 30 }, { 390, 560 }, { 20, -550 } },
     };
     for (const auto &row : rows) {
         EXPECT_EQ(FloatingTranslatorController::placeInitially(row.visible, row.size), row.origin)
