@@ -4,8 +4,8 @@
 #include "LexoFeatures/Accounts/AccountModel.h"
 #include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
+#include "LexoFeatures/FloatingTranslator/FloatingPinState.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
-#include "LexoFeatures/Shell/FloatingPinState.h"
 #include "LexoPlatform/LexoLog.h"
 
 #include <QQmlComponent>

@@ -67,6 +67,7 @@ FloatingPanel::FloatingPanel(UserDefaults &defaults, DesktopCapabilities capabil
         if (std::exchange(m_wasActive, active) && !active)
             Q_EMIT deactivated();
     });
+    connect(m_window.get(), &QWindow::activeChanged, this, &FloatingPanelWindowing::activeChanged);
     connect(m_window.get(), &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible)
             m_wasActive = false;
@@ -150,7 +151,7 @@ bool FloatingPanel::focusIsInPanelOrChild() const
 
 std::optional<QRect> FloatingPanel::savedFrame(const UserDefaults &defaults)
 {
-    const QStringList parts = defaults.value(FloatingTranslatorController::frameAutosaveName).toString().split(u',');
+    const QStringList parts = defaults.value(frameKey).toString().split(u',');
     if (parts.size() != 4)
         return std::nullopt;
     int values[4] = {};
@@ -165,14 +166,10 @@ std::optional<QRect> FloatingPanel::savedFrame(const UserDefaults &defaults)
     return QRect(values[0], values[1], values[2], values[3]);
 }
 
-QRect FloatingPanel::initialFrame(const QRect &available, int screenBottom, QSize size)
+QRect FloatingPanel::initialFrame(const QRect &available, QSize size)
 {
-    // Placement works y upwards, from the screen's bottom edge.
-    const QRectF visible(
-        available.x(), screenBottom - (available.y() + available.height()), available.width(), available.height());
-    const QPointF origin = FloatingTranslatorController::placeInitially(visible, QSizeF(size));
-    const int top = screenBottom - qRound(origin.y()) - size.height();
-    return { qRound(origin.x()), top, size.width(), size.height() };
+    const QPointF corner = FloatingTranslatorController::placeInitially(QRectF(available), QSizeF(size));
+    return { corner.toPoint(), size };
 }
 
 void FloatingPanel::placeOnFirstShow()
@@ -195,16 +192,14 @@ void FloatingPanel::placeOnFirstShow()
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return; // the window manager centres it
-    const QRect screenFrame = screen->geometry();
-    m_window->setGeometry(
-        initialFrame(screen->availableGeometry(), screenFrame.y() + screenFrame.height(), m_window->size()));
+    m_window->setGeometry(initialFrame(screen->availableGeometry(), m_window->size()));
 }
 
 void FloatingPanel::saveFrame()
 {
     const QRect frame = m_window->geometry();
-    m_defaults.setValue(FloatingTranslatorController::frameAutosaveName,
-        QStringLiteral("%1,%2,%3,%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()));
+    m_defaults.setValue(
+        frameKey, QStringLiteral("%1,%2,%3,%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()));
 }
 
 } // namespace lexo

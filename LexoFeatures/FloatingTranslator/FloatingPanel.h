@@ -27,6 +27,8 @@ class FloatingPanel final : public FloatingPanelWindowing {
     Q_OBJECT
 
 public:
+    // Where the frame is kept: "x,y,width,height" of the window's geometry, y downwards.
+    static inline const QString frameKey = QStringLiteral("LexoFloatingTranslatorPanel");
     // How long the frame must stay still before it is saved: moves and resizes by the window
     // manager report no end.
     static constexpr int frameSettleMs = 400;
@@ -47,9 +49,8 @@ public:
 
     // The saved frame, when one is stored ("x,y,width,height").
     [[nodiscard]] static std::optional<QRect> savedFrame(const UserDefaults &defaults);
-    // Where the panel goes first in `available` (the primary screen's available area, y downwards)
-    // on a screen whose bottom edge is at `screenBottom`.
-    [[nodiscard]] static QRect initialFrame(const QRect &available, int screenBottom, QSize size);
+    // Where the panel goes first in `available` (the primary screen's available area).
+    [[nodiscard]] static QRect initialFrame(const QRect &available, QSize size);
 
 private:
     void placeOnFirstShow();

@@ -28,6 +28,8 @@ public:
     [[nodiscard]] virtual bool focusIsInPanelOrChild() const = 0;
 
 Q_SIGNALS:
+    // isActive() changed.
+    void activeChanged();
     // The panel lost the desktop's focus.
     void deactivated();
 };

@@ -3,7 +3,6 @@ import QtQuick
 import Lexo.DesignSystem
 import Lexo.Features.Accounts
 import Lexo.Features.Capture
-import Lexo.Features.Shell
 import Lexo.Features.FloatingTranslator
 
 // The floating panel's whole content: the translate screen over the panel's own capture view (or,

@@ -5,8 +5,9 @@
 #include "LexoFeatures/Capture/FloatingFocusCoordinator.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPanelMaking.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPanelWindowing.h"
-#include "LexoFeatures/Shell/FloatingPinState.h"
+#include "LexoFeatures/FloatingTranslator/FloatingPinState.h"
 #include "LexoPlatform/Clock.h"
+#include "LexoPlatform/SignalOrDeadline.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
 #include "LexoPlatform/desktop/HotKeyRegistering.h"
 #include "LexoPlatform/desktop/SelectionCapture.h"
@@ -29,6 +30,18 @@ qreal keptInside(qreal value, qreal low, qreal high)
         value = low;
     if (value > high)
         value = high;
+    return value;
+}
+
+// Keeps `value` in [low, high]: the upper bound first, then the lower; an empty range gives `high`.
+qreal keptInsideFromAbove(qreal value, qreal low, qreal high)
+{
+    if (high < low)
+        return high;
+    if (value > high)
+        value = high;
+    if (value < low)
+        value = low;
     return value;
 }
 
@@ -118,8 +131,9 @@ QCoro::Task<> FloatingTranslatorController::readAndShowSelection(QString activat
 
 QCoro::Task<> FloatingTranslatorController::readSelectionIntoPanel(IntentSlot::Ticket ticket)
 {
-    for (int poll = 0; poll < focusPolls && m_panel && !m_panel->isActive(); ++poll) {
-        co_await m_clock.sleepFor(focusPoll);
+    const std::chrono::milliseconds deadline = m_clock.now() + focusWait;
+    while (m_panel && !m_panel->isActive() && m_clock.now() < deadline) {
+        co_await signalOrDeadline(m_clock, deadline, m_panel.get(), &FloatingPanelWindowing::activeChanged);
         if (!ticket.isCurrent())
             co_return;
     }
@@ -144,8 +158,8 @@ void FloatingTranslatorController::showPanel(const QString &activation)
         m_cnAccount->sessionNeeded();
     if (!m_panel) {
         m_panel = m_panels.makePanel(*this);
-        connect(m_panel.get(), &FloatingPanelWindowing::deactivated, this,
-            &FloatingTranslatorController::panelDidResignKey);
+        connect(
+            m_panel.get(), &FloatingPanelWindowing::deactivated, this, &FloatingTranslatorController::panelLostFocus);
     }
     m_panel->show();
     m_panel->activate(activation);
@@ -158,7 +172,7 @@ void FloatingTranslatorController::handOff(const QString &text)
     m_captureViewModel.queue().submit(CaptureEntryPoint::selection);
 }
 
-void FloatingTranslatorController::panelDidResignKey()
+void FloatingTranslatorController::panelLostFocus()
 {
     if (m_pinState->isPinned())
         return;
@@ -187,12 +201,13 @@ QPointF FloatingTranslatorController::placeInitially(const QRectF &visibleFrame,
 {
     const qreal x = keptInside(visibleFrame.right() - size.width() - kFloatingPanelInset,
         visibleFrame.left() + kFloatingPanelInset, visibleFrame.right() - kFloatingPanelInset);
-    // y upwards: the frame's bottom edge is its smallest y, its top edge its largest.
-    const qreal minY = visibleFrame.y();
-    const qreal maxY = visibleFrame.y() + visibleFrame.height();
-    const qreal y = keptInside(
-        maxY - size.height() - kFloatingPanelInset, minY + kFloatingPanelInset, maxY - kFloatingPanelInset);
-    return { x, y };
+    // Where the panel's bottom edge goes: below the top inset, but a panel too tall for the frame
+    // gives way at the bottom first.
+    const qreal top = visibleFrame.y();
+    const qreal bottom = top + visibleFrame.height();
+    const qreal panelBottom = keptInsideFromAbove(
+        top + kFloatingPanelInset + size.height(), top + kFloatingPanelInset, bottom - kFloatingPanelInset);
+    return { x, panelBottom - size.height() };
 }
 
 } // namespace lexo

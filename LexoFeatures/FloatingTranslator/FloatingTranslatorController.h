@@ -39,11 +39,9 @@ class FloatingTranslatorController final : public QObject, public TextTranslatin
 public:
     static constexpr QSizeF defaultContentSize { 390, 560 };
     static constexpr QSizeF minimumContentSize { 360, 440 };
-    static inline const QString frameAutosaveName = QStringLiteral("LexoFloatingTranslatorPanel");
     // How long a Wayland read waits for the panel to take the focus (a client sees the selection
-    // only then), in polls of `focusPoll`.
-    static constexpr std::chrono::milliseconds focusPoll { 25 };
-    static constexpr int focusPolls = 12;
+    // only then).
+    static constexpr std::chrono::milliseconds focusWait { 300 };
 
     // Everything given outlives the controller. `voiceCapture` may be null (no microphone);
     // `cnAccount` is the China edition's account model, null in the global edition.
@@ -73,13 +71,15 @@ public:
     void translateInPanel(const QString &text) override { showWithText(text); }
     void showPanel(const QString &activation = {});
     void handOff(const QString &text);
-    void panelDidResignKey();
+    // The panel lost the focus: unless pinned, it hides a turn later when the focus went elsewhere.
+    void panelLostFocus();
     void collapseOnFocusLoss();
     // The content's collapse button, as every other way of closing: the panel hides.
     Q_SLOT void closePanel();
 
-    // The first place of a panel of `size` in `visibleFrame` (y upwards, as the frame's origin is
-    // its bottom-left corner): 20 in from the top-right corner, kept 20 inside the frame where it fits.
+    // The top-left corner of a panel of `size` placed first in `visibleFrame`: 20 in from the frame's
+    // top-right corner. A panel wider than the frame keeps its left edge 20 in, one taller its bottom
+    // edge 20 above the frame's bottom (also in a frame less than 40 across).
     [[nodiscard]] static QPointF placeInitially(const QRectF &visibleFrame, const QSizeF &size);
 
 private:

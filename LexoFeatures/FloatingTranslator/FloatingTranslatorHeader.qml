@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Lexo.DesignSystem
-import Lexo.Features.Shell
 import Lexo.Features.FloatingTranslator
 
 // The floating panel's header buttons, in a row at its top-left corner: collapse (the panel hides,

@@ -5,7 +5,7 @@
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
 #include "LexoFeatures/Feedback/FeedbackViewModel.h"
-#include "LexoFeatures/FloatingTranslator/HotKeyRegisteringForeign.h"
+#include "LexoFeatures/Settings/HotKeyRegisteringForeign.h"
 #include "LexoFeatures/Settings/PronunciationSettingsState.h"
 
 #include <QObject>

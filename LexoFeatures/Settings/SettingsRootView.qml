@@ -4,7 +4,6 @@ import QtQuick.Controls.Basic
 import Lexo.DesignSystem
 import Lexo.Features.Accounts
 import Lexo.Features.Feedback
-import Lexo.Features.FloatingTranslator
 import Lexo.Features.Settings
 import Lexo.Features.Shell
 

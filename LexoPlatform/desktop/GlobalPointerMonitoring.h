@@ -15,6 +15,8 @@ struct GlobalPointerEvent {
     QPoint position;
     // Presses in a row within the double-click interval and distance; 1 for a single click.
     int clickCount = 1;
+
+    friend bool operator==(const GlobalPointerEvent &, const GlobalPointerEvent &) = default;
 };
 
 // Hears the mouse buttons across the desktop while a monitor is installed: only the events of other

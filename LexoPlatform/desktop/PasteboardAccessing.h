@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -18,11 +19,13 @@ using PasteboardItem = QMap<QString, QByteArray>;
 using PasteboardSnapshot = QList<PasteboardItem>;
 
 // The desktop's general clipboard.
-class PasteboardAccessing {
-public:
-    virtual ~PasteboardAccessing() = default;
+class PasteboardAccessing : public QObject {
+    Q_OBJECT
 
-    // Grows whenever the contents change, whoever changed them.
+public:
+    using QObject::QObject;
+
+    // Grows whenever the contents change, whoever changed them; `changed` tells each growth.
     [[nodiscard]] virtual qint64 changeCount() const = 0;
     // Each item's types, in order; none when the clipboard is empty.
     virtual QCoro::Task<QList<QStringList>> itemTypes() = 0;
@@ -32,6 +35,9 @@ public:
     virtual QCoro::Task<std::optional<QString>> plainText() = 0;
     virtual void clearContents() = 0;
     virtual void writeItems(const PasteboardSnapshot &items) = 0;
+
+Q_SIGNALS:
+    void changed();
 };
 
 } // namespace lexo

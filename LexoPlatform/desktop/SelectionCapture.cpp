@@ -1,6 +1,7 @@
 #include "LexoPlatform/desktop/SelectionCapture.h"
 
 #include "LexoPlatform/Clock.h"
+#include "LexoPlatform/SignalOrDeadline.h"
 #include "LexoPlatform/desktop/AccessibilityReading.h"
 #include "LexoPlatform/desktop/CopyShortcutPosting.h"
 
@@ -114,14 +115,14 @@ QCoro::Task<std::optional<QString>> SelectionCapture::copySelectionFallback()
     const qint64 changeCount = m_pasteboard->changeCount();
     m_copyShortcut->postCopyShortcut();
 
+    // The owner's change is heard in a later event-loop turn; a copy answered at once is already
+    // counted.
+    const std::chrono::milliseconds deadline = m_clock.now() + copyWait;
+    while (m_pasteboard->changeCount() == changeCount && m_clock.now() < deadline)
+        co_await signalOrDeadline(m_clock, deadline, m_pasteboard, &PasteboardAccessing::changed);
     std::optional<QString> text;
-    for (int poll = 0; poll < pasteboardPollCount; ++poll) {
-        co_await m_clock.sleepFor(pasteboardPoll);
-        if (m_pasteboard->changeCount() != changeCount) {
-            text = trimmedText(co_await m_pasteboard->plainText());
-            break;
-        }
-    }
+    if (m_pasteboard->changeCount() != changeCount)
+        text = trimmedText(co_await m_pasteboard->plainText());
     restorePasteboard(*snapshot);
     co_return text;
 }

@@ -23,8 +23,8 @@ public:
     static constexpr int ancestorWalkDepth = 5;
     static constexpr std::chrono::milliseconds retryWait { 120 };
     static constexpr int retryCount = 2;
-    static constexpr std::chrono::milliseconds pasteboardPoll { 25 };
-    static constexpr int pasteboardPollCount = 12;
+    // How long the copied text may take to reach the clipboard.
+    static constexpr std::chrono::milliseconds copyWait { 300 };
     // A clipboard owner slower than this to hand over its contents is left alone: no copy is sent.
     static constexpr std::chrono::milliseconds snapshotBudget { 300 };
 
@@ -41,8 +41,8 @@ public:
     // A direct read; then, when the application in front could be asked to expose its tree, two
     // more 120 ms apart; the ancestor walk last.
     QCoro::Task<std::optional<QString>> readSelectedTextWithRetry();
-    // Sends the copy shortcut and reads the copied text within 12 polls of 25 ms, then writes back
-    // what the clipboard held before (also when nothing was copied).
+    // Sends the copy shortcut and reads the copied text once the clipboard changes, within
+    // `copyWait`, then writes back what the clipboard held before (also when nothing was copied).
     QCoro::Task<std::optional<QString>> copySelectionFallback();
 
     // Every item's types with their bytes, in order; none when the owner did not hand them all over

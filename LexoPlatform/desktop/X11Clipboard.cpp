@@ -24,7 +24,7 @@ bool isClipboardTextTarget(const QString &target)
 } // namespace
 
 X11Clipboard::X11Clipboard(X11Session &session, QObject *parent)
-    : QObject(parent)
+    : PasteboardAccessing(parent)
     , m_session(session)
     , m_transfer(session)
 {
@@ -111,6 +111,7 @@ bool X11Clipboard::handleX11Event(const xcb_generic_event_t *event)
     if (!m_session.selectionOwnerEvent(event, m_transfer.window()))
         return false;
     ++m_changeCount;
+    Q_EMIT changed();
     return true;
 }
 

@@ -3,16 +3,14 @@
 #include "LexoPlatform/desktop/PasteboardAccessing.h"
 #include "LexoPlatform/desktop/X11SelectionTransfer.h"
 
-#include <QObject>
-
 #include <chrono>
 
 namespace lexo {
 
 // The CLIPBOARD selection as one item whose types are the owner's targets (atom names), read on a
-// window of its own; the change count follows XFixes owner changes. Writes go through Qt's
-// clipboard, which then owns the selection.
-class X11Clipboard final : public QObject, public PasteboardAccessing, private X11EventListening {
+// window of its own; the change count and `changed` follow XFixes owner changes. Writes go through
+// Qt's clipboard, which then owns the selection.
+class X11Clipboard final : public PasteboardAccessing, private X11EventListening {
     Q_OBJECT
 
 public:

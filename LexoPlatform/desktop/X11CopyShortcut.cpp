@@ -1,6 +1,7 @@
 #include "LexoPlatform/desktop/X11CopyShortcut.h"
 
 #include "LexoPlatform/Clock.h"
+#include "LexoPlatform/desktop/XcbReply.h"
 
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -8,8 +9,6 @@
 #include <X11/keysym.h>
 
 #include <array>
-#include <cstdlib>
-
 namespace lexo {
 
 namespace {
@@ -38,44 +37,40 @@ bool X11CopyShortcut::isTerminalClass(const QString &name)
 xcb_window_t X11CopyShortcut::activeWindow()
 {
     xcb_connection_t *connection = m_session.connection();
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection,
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection,
         xcb_get_property(connection, 0, m_session.root(), m_session.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
-        nullptr);
-    xcb_window_t window = XCB_WINDOW_NONE;
-    if (reply && reply->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(reply) >= int(sizeof(xcb_window_t)))
-        window = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
-    std::free(reply);
-    return window;
+        nullptr));
+    if (reply && reply->type == XCB_ATOM_WINDOW
+        && xcb_get_property_value_length(reply.get()) >= int(sizeof(xcb_window_t)))
+        return *static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
+    return XCB_WINDOW_NONE;
 }
 
 QStringList X11CopyShortcut::windowClass(xcb_window_t window)
 {
     xcb_connection_t *connection = m_session.connection();
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
     QStringList names;
     if (reply) {
         const QByteArray value(
-            static_cast<const char *>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+            static_cast<const char *>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
         for (const QByteArray &part : value.split('\0')) {
             if (!part.isEmpty())
                 names.append(QString::fromLatin1(part));
         }
     }
-    std::free(reply);
     return names;
 }
 
 bool X11CopyShortcut::anyKeyDown()
 {
     xcb_connection_t *connection = m_session.connection();
-    xcb_query_keymap_reply_t *reply = xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+    const XcbReply<xcb_query_keymap_reply_t> reply(
+        xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr));
     if (!reply)
         return true;
-    const bool down
-        = std::any_of(std::begin(reply->keys), std::end(reply->keys), [](quint8 byte) { return byte != 0; });
-    std::free(reply);
-    return down;
+    return std::any_of(std::begin(reply->keys), std::end(reply->keys), [](quint8 byte) { return byte != 0; });
 }
 
 QCoro::Task<bool> X11CopyShortcut::readyToCopy()
@@ -101,18 +96,16 @@ void X11CopyShortcut::postCopyShortcut()
     xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(connection);
     if (!symbols)
         return;
-    xcb_keycode_t *control = xcb_key_symbols_get_keycode(symbols, XK_Control_L);
-    xcb_keycode_t *letter = xcb_key_symbols_get_keycode(symbols, XK_c);
-    if (control && letter && control[0] != XCB_NO_SYMBOL && letter[0] != XCB_NO_SYMBOL) {
+    const XcbReply<xcb_keycode_t> control(xcb_key_symbols_get_keycode(symbols, XK_Control_L));
+    const XcbReply<xcb_keycode_t> letter(xcb_key_symbols_get_keycode(symbols, XK_c));
+    if (control && letter && control.get()[0] != XCB_NO_SYMBOL && letter.get()[0] != XCB_NO_SYMBOL) {
         const xcb_window_t root = m_session.root();
-        xcb_test_fake_input(connection, XCB_KEY_PRESS, control[0], XCB_CURRENT_TIME, root, 0, 0, 0);
-        xcb_test_fake_input(connection, XCB_KEY_PRESS, letter[0], XCB_CURRENT_TIME, root, 0, 0, 0);
-        xcb_test_fake_input(connection, XCB_KEY_RELEASE, letter[0], XCB_CURRENT_TIME, root, 0, 0, 0);
-        xcb_test_fake_input(connection, XCB_KEY_RELEASE, control[0], XCB_CURRENT_TIME, root, 0, 0, 0);
+        xcb_test_fake_input(connection, XCB_KEY_PRESS, control.get()[0], XCB_CURRENT_TIME, root, 0, 0, 0);
+        xcb_test_fake_input(connection, XCB_KEY_PRESS, letter.get()[0], XCB_CURRENT_TIME, root, 0, 0, 0);
+        xcb_test_fake_input(connection, XCB_KEY_RELEASE, letter.get()[0], XCB_CURRENT_TIME, root, 0, 0, 0);
+        xcb_test_fake_input(connection, XCB_KEY_RELEASE, control.get()[0], XCB_CURRENT_TIME, root, 0, 0, 0);
         xcb_flush(connection);
     }
-    std::free(control);
-    std::free(letter);
     xcb_key_symbols_free(symbols);
 }
 

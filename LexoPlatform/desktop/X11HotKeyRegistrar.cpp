@@ -1,13 +1,13 @@
 #include "LexoPlatform/desktop/X11HotKeyRegistrar.h"
 
 #include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/desktop/XcbReply.h"
 
 #include <xcb/xcb_keysyms.h>
 
 #include <X11/keysym.h>
 
 #include <array>
-#include <cstdlib>
 #include <utility>
 
 namespace lexo {
@@ -172,11 +172,10 @@ void X11HotKeyRegistrar::grabKeyboard(bool grab)
     }
     // Owner events: the keys reach the recorder's window as before, and no other program's hot key
     // takes a combination away from it.
-    xcb_grab_keyboard_reply_t *reply = xcb_grab_keyboard_reply(connection,
+    const XcbReply<xcb_grab_keyboard_reply_t> reply(xcb_grab_keyboard_reply(connection,
         xcb_grab_keyboard(connection, 1, m_session.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-        nullptr);
+        nullptr));
     m_keyboardGrabbed = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(reply);
 }
 
 bool X11HotKeyRegistrar::isHeldElsewhere(const QKeySequence &shortcut)
@@ -212,24 +211,22 @@ quint16 X11HotKeyRegistrar::numLockMask()
 {
     xcb_connection_t *connection = m_session.connection();
     quint16 mask = XCB_MOD_MASK_2;
-    xcb_keycode_t *numLock = m_symbols ? xcb_key_symbols_get_keycode(m_symbols, XK_Num_Lock) : nullptr;
-    xcb_get_modifier_mapping_reply_t *mapping
-        = xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr);
+    const XcbReply<xcb_keycode_t> numLock(m_symbols ? xcb_key_symbols_get_keycode(m_symbols, XK_Num_Lock) : nullptr);
+    const XcbReply<xcb_get_modifier_mapping_reply_t> mapping(
+        xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
     if (numLock && mapping) {
-        const xcb_keycode_t *codes = xcb_get_modifier_mapping_keycodes(mapping);
+        const xcb_keycode_t *codes = xcb_get_modifier_mapping_keycodes(mapping.get());
         const int perModifier = mapping->keycodes_per_modifier;
         for (int modifier = 0; modifier < 8; ++modifier) {
             for (int index = 0; index < perModifier; ++index) {
                 const xcb_keycode_t code = codes[modifier * perModifier + index];
-                for (const xcb_keycode_t *wanted = numLock; code && *wanted != XCB_NO_SYMBOL; ++wanted) {
+                for (const xcb_keycode_t *wanted = numLock.get(); code && *wanted != XCB_NO_SYMBOL; ++wanted) {
                     if (*wanted == code)
                         mask = quint16(1 << modifier);
                 }
             }
         }
     }
-    std::free(mapping);
-    std::free(numLock);
     return mask;
 }
 
@@ -242,13 +239,12 @@ void X11HotKeyRegistrar::grab(Entry &entry)
         return;
     }
     const std::optional<Combination> combination = combinationFor(entry.shortcut);
-    xcb_keycode_t *codes
-        = combination && m_symbols ? xcb_key_symbols_get_keycode(m_symbols, combination->keysym) : nullptr;
-    for (const xcb_keycode_t *code = codes; code && *code != XCB_NO_SYMBOL; ++code) {
+    const XcbReply<xcb_keycode_t> codes(
+        combination && m_symbols ? xcb_key_symbols_get_keycode(m_symbols, combination->keysym) : nullptr);
+    for (const xcb_keycode_t *code = codes.get(); code && *code != XCB_NO_SYMBOL; ++code) {
         if (!entry.keycodes.contains(*code))
             entry.keycodes.append(*code);
     }
-    std::free(codes);
     if (entry.keycodes.isEmpty()) {
         entry.status = Status::unavailable;
         return;
@@ -269,10 +265,9 @@ void X11HotKeyRegistrar::grab(Entry &entry)
     }
     bool refused = false;
     for (const xcb_void_cookie_t cookie : std::as_const(cookies)) {
-        xcb_generic_error_t *error = xcb_request_check(connection, cookie);
+        const XcbReply<xcb_generic_error_t> error(xcb_request_check(connection, cookie));
         if (error && error->error_code == kHotKeyBadAccess)
             refused = true;
-        std::free(error);
     }
     entry.status = refused ? Status::refused : Status::active;
     if (refused) {

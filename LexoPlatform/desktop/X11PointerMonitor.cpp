@@ -1,12 +1,12 @@
 #include "LexoPlatform/desktop/X11PointerMonitor.h"
 
+#include "LexoPlatform/desktop/XcbReply.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyleHints>
 
 #include <xcb/xinput.h>
-
-#include <cstdlib>
 
 namespace lexo {
 
@@ -91,13 +91,12 @@ QPoint X11PointerMonitor::pointerPosition() const
 X11PointerMonitor::PointerPlace X11PointerMonitor::pointerPlace(bool askOwner) const
 {
     xcb_connection_t *connection = m_session.connection();
-    xcb_query_pointer_reply_t *reply
-        = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, m_session.root()), nullptr);
+    const XcbReply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, m_session.root()), nullptr));
     if (!reply)
         return {};
     PointerPlace place { QPoint(reply->root_x, reply->root_y) };
     xcb_window_t child = reply->child;
-    std::free(reply);
     // The server names the top-level window under the pointer, the one a press goes to; under a
     // window manager that is its frame, and the window inside it may be ours. A bounded walk down.
     for (int depth = 0; askOwner && child != XCB_WINDOW_NONE && depth < 8; ++depth) {
@@ -105,9 +104,9 @@ X11PointerMonitor::PointerPlace X11PointerMonitor::pointerPlace(bool askOwner) c
             place.overOurs = true;
             break;
         }
-        reply = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, child), nullptr);
-        child = reply && reply->same_screen ? reply->child : xcb_window_t(XCB_WINDOW_NONE);
-        std::free(reply);
+        const XcbReply<xcb_query_pointer_reply_t> inner(
+            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, child), nullptr));
+        child = inner && inner->same_screen ? inner->child : xcb_window_t(XCB_WINDOW_NONE);
     }
     // The server counts device pixels; Qt's global coordinates are scaled.
     if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && screen->devicePixelRatio() > 0)
@@ -121,16 +120,16 @@ bool X11PointerMonitor::isOurs(xcb_window_t window) const
     return (window & ~setup->resource_id_mask) == setup->resource_id_base;
 }
 
-void X11PointerMonitor::dispatch(GlobalPointerEvent::Kind kind, QPoint position, int clickCount)
+void X11PointerMonitor::dispatch(const GlobalPointerEvent &event)
 {
     const QList<int> ids = m_monitors.keys();
     for (const int id : ids) {
         // A handler may remove monitors, its own included.
         const auto found = m_monitors.constFind(id);
-        if (found == m_monitors.cend() || !found->kinds.testFlag(kind))
+        if (found == m_monitors.cend() || !found->kinds.testFlag(event.kind))
             continue;
         const Handler handler = found->handler;
-        handler({ kind, position, clickCount });
+        handler(event);
     }
 }
 
@@ -152,42 +151,16 @@ bool X11PointerMonitor::handleX11Event(const xcb_generic_event_t *event)
     if (m_monitors.isEmpty() || (raw->detail != kLeftButton && raw->detail != kRightButton))
         return true;
     const PointerPlace place = pointerPlace(press);
-    const QPoint position = place.position;
-    using Kind = GlobalPointerEvent::Kind;
-    if (raw->detail == kRightButton) {
-        if (press && !place.overOurs)
-            dispatch(Kind::rightDown, position, 1);
-        return true;
-    }
     const QStyleHints *hints = QGuiApplication::styleHints();
-    const int dragDistance = hints->startDragDistance();
-    if (press) {
-        const bool again = m_clickCount > 0 && raw->time - m_pressTime <= quint32(hints->mouseDoubleClickInterval())
-            && (position - m_pressPosition).manhattanLength() <= dragDistance;
-        m_clickCount = again ? m_clickCount + 1 : 1;
-        m_pressPosition = position;
-        m_pressTime = raw->time;
-        m_leftDown = true;
-        m_pressDropped = place.overOurs;
-        if (m_pressDropped)
-            return true;
-        m_selectionTaken = false;
-        dispatch(Kind::leftDown, position, m_clickCount);
-        return true;
+    const auto button = raw->detail == kLeftButton ? ClickSequence::Button::left : ClickSequence::Button::right;
+    const ClickSequence::Change change { button, press, place.position, raw->time, place.overOurs };
+    const QList<GlobalPointerEvent> events = m_clicks.take(
+        change, { std::chrono::milliseconds(hints->mouseDoubleClickInterval()), hints->startDragDistance() });
+    for (const GlobalPointerEvent &pointerEvent : events) {
+        if (pointerEvent.kind == GlobalPointerEvent::Kind::leftDown)
+            m_selectionTaken = false;
+        dispatch(pointerEvent);
     }
-    if (!m_leftDown)
-        return true;
-    m_leftDown = false;
-    if (m_pressDropped)
-        return true;
-    if ((position - m_pressPosition).manhattanLength() > dragDistance) {
-        // A drag: its presses start no double click.
-        m_clickCount = 0;
-        dispatch(Kind::leftDragged, position, 1);
-        dispatch(Kind::leftUp, position, 1);
-        return true;
-    }
-    dispatch(Kind::leftUp, position, m_clickCount);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoPlatform/desktop/ClickSequence.h"
 #include "LexoPlatform/desktop/GlobalPointerMonitoring.h"
 #include "LexoPlatform/desktop/X11Session.h"
 
@@ -10,11 +11,10 @@ namespace lexo {
 
 // Desktop-wide mouse buttons on X11: XInput 2 raw button presses and releases on the root window,
 // selected only while a monitor is installed (no motion events, so moving the pointer costs
-// nothing). The position is asked of the server per event; double and triple clicks are counted
-// here, and a release away from its press reports a drag first. Presses on a window of ours (the
-// top-most at the pointer, as the server finds it), and their releases, are dropped; another
-// program's window above ours is not ours. PRIMARY's owner changes tell whether another client took
-// the selection after the newest left press.
+// nothing). The position is asked of the server per event, and whether a press is over a window of
+// ours (the top-most at the pointer, as the server finds it; another program's window above ours is
+// not ours); a `ClickSequence` counts the clicks and drags and drops the presses on ours. PRIMARY's
+// owner changes tell whether another client took the selection after the newest left press.
 class X11PointerMonitor final : public GlobalPointerMonitoring, private X11EventListening {
 public:
     explicit X11PointerMonitor(X11Session &session);
@@ -36,7 +36,7 @@ private:
 
     bool handleX11Event(const xcb_generic_event_t *event) override;
     void selectRawButtons(bool on);
-    void dispatch(GlobalPointerEvent::Kind kind, QPoint position, int clickCount);
+    void dispatch(const GlobalPointerEvent &event);
     void removeMonitor(int id);
     // Where the pointer is and, when `askOwner`, whether the window under it is ours.
     struct PointerPlace {
@@ -53,12 +53,7 @@ private:
     int m_nextId = 0;
     bool m_selected = false;
     bool m_selectionTaken = false;
-    // The newest left press: where and when (server time), its click count, whether it was dropped.
-    QPoint m_pressPosition;
-    quint32 m_pressTime = 0;
-    int m_clickCount = 0;
-    bool m_pressDropped = false;
-    bool m_leftDown = false;
+    ClickSequence m_clicks;
 };
 
 } // namespace lexo

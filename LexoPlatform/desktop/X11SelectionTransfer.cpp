@@ -1,10 +1,10 @@
 #include "LexoPlatform/desktop/X11SelectionTransfer.h"
 
+#include "LexoPlatform/desktop/XcbReply.h"
+
 #include <QCoro/QCoroSignal>
 
 #include <QPointer>
-
-#include <cstdlib>
 
 namespace lexo {
 
@@ -90,18 +90,17 @@ void X11SelectionTransfer::takeProperty()
 {
     xcb_connection_t *connection = m_session.connection();
     // Deleting the property is what asks an incremental owner for its next piece.
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection,
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection,
         xcb_get_property(connection, 1, m_window, m_current->property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x1fffffff),
-        nullptr);
+        nullptr));
     xcb_flush(connection);
     if (!reply) {
         finish(false);
         return;
     }
-    const int length = xcb_get_property_value_length(reply);
-    const QByteArray bytes(static_cast<const char *>(xcb_get_property_value(reply)), length);
+    const int length = xcb_get_property_value_length(reply.get());
+    const QByteArray bytes(static_cast<const char *>(xcb_get_property_value(reply.get())), length);
     const xcb_atom_t type = reply->type;
-    std::free(reply);
 
     if (!m_current->incremental && type == m_session.atom("INCR")) {
         m_current->incremental = true;

@@ -1,10 +1,10 @@
 #include "LexoPlatform/desktop/X11Session.h"
 
+#include "LexoPlatform/desktop/XcbReply.h"
+
 #include <QGuiApplication>
 
 #include <xcb/xfixes.h>
-
-#include <cstdlib>
 
 namespace lexo {
 
@@ -27,11 +27,10 @@ X11Session::X11Session(xcb_connection_t *connection, xcb_window_t root)
     const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(m_connection, &xcb_xfixes_id);
     if (xfixes && xfixes->present) {
         // XFixes answers only clients that told it their version.
-        xcb_xfixes_query_version_reply_t *version = xcb_xfixes_query_version_reply(m_connection,
-            xcb_xfixes_query_version(m_connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr);
+        const XcbReply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(m_connection,
+            xcb_xfixes_query_version(m_connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr));
         if (version)
             m_xfixesFirstEvent = xfixes->first_event;
-        std::free(version);
     }
     if (qGuiApp)
         qGuiApp->installNativeEventFilter(this);
@@ -51,10 +50,9 @@ xcb_atom_t X11Session::atom(const QByteArray &name)
     const auto known = m_atoms.constFind(name);
     if (known != m_atoms.cend())
         return *known;
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, quint16(name.size()), name.constData()), nullptr);
+    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, quint16(name.size()), name.constData()), nullptr));
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
     if (atom != XCB_ATOM_NONE)
         m_atoms.insert(name, atom);
     return atom;
@@ -62,13 +60,11 @@ xcb_atom_t X11Session::atom(const QByteArray &name)
 
 QString X11Session::atomName(xcb_atom_t atom)
 {
-    xcb_get_atom_name_reply_t *reply
-        = xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atom), nullptr);
+    const XcbReply<xcb_get_atom_name_reply_t> reply(
+        xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atom), nullptr));
     if (!reply)
         return {};
-    const QString name = QString::fromLatin1(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
-    std::free(reply);
-    return name;
+    return QString::fromLatin1(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
 }
 
 xcb_window_t X11Session::createHiddenWindow()

@@ -1,5 +1,7 @@
 #include "LexoPlatform/desktop/X11WindowHints.h"
 
+#include "LexoPlatform/desktop/XcbReply.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -18,10 +20,8 @@ xcb_connection_t *x11WindowHintsConnection()
 xcb_atom_t x11WindowHintsAtom(xcb_connection_t *connection, const char *name)
 {
     const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, qstrlen(name), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
+    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 void x11WindowHintsSetCardinal(QWindow &window, const char *name, quint32 value)
@@ -84,17 +84,13 @@ bool X11WindowHints::showsTransparency(QWindow &window)
     xcb_connection_t *connection = x11WindowHintsConnection();
     if (!connection)
         return true;
-    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(
-        connection, xcb_get_geometry(connection, static_cast<xcb_window_t>(window.winId())), nullptr);
-    const bool alpha = geometry && geometry->depth == 32;
-    free(geometry);
-    if (!alpha)
+    const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(
+        connection, xcb_get_geometry(connection, static_cast<xcb_window_t>(window.winId())), nullptr));
+    if (!geometry || geometry->depth != 32)
         return false;
-    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, x11WindowHintsAtom(connection, "_NET_WM_CM_S0")), nullptr);
-    const bool compositing = owner && owner->owner != XCB_WINDOW_NONE;
-    free(owner);
-    return compositing;
+    const XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, x11WindowHintsAtom(connection, "_NET_WM_CM_S0")), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
 std::optional<quint32> X11WindowHints::timeInStartupId(const QString &startupId)

@@ -99,7 +99,7 @@ TEST_F(FloatingTranslatorX11Test, TheRecorderSaysAKeyAnotherProgramHoldsIsTakenA
     ASSERT_NE(loader.loadItemText(R"(
 import QtQuick
 import Lexo.DesignSystem
-import Lexo.Features.FloatingTranslator
+import Lexo.Features.Settings
 
 Rectangle {
     id: scene

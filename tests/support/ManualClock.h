@@ -43,6 +43,8 @@ public:
     }
 
     [[nodiscard]] int sleeperCount() const { return int(m_sleepers.size()); }
+    // From now on sleeps end at once (true) or wait for the clock to be moved (false).
+    void setAutomatic(bool automatic) { m_automatic = automatic; }
 
     // Moves to `time`, waking every sleeper whose deadline is reached on the way.
     void advanceTo(ms time)

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace lexo::test {
 
 // A panel that only records: what the controller asked of it goes into the shared `log`
@@ -18,6 +20,8 @@ public:
 
     bool visible = false;
     bool active = false;
+    // An activation request takes the focus at once; otherwise only takeFocus() gives it.
+    bool activatesAtOnce = true;
     // The focus went to one of the panel's own dialogs or popups.
     bool focusInChild = false;
 
@@ -31,24 +35,33 @@ public:
     void activate(const QString &activation) override
     {
         m_log.append(QStringLiteral("activate ") + activation);
-        active = true;
+        if (activatesAtOnce)
+            setActive(true);
     }
     void hide() override
     {
         m_log.append(QStringLiteral("hide"));
         visible = false;
-        active = false;
+        setActive(false);
     }
     [[nodiscard]] bool focusIsInPanelOrChild() const override { return focusInChild; }
 
     // Another window took the focus.
     void loseFocus()
     {
-        active = false;
+        setActive(false);
         Q_EMIT deactivated();
     }
+    // The desktop gave the panel the focus it asked for.
+    void takeFocus() { setActive(true); }
 
 private:
+    void setActive(bool next)
+    {
+        if (std::exchange(active, next) != next)
+            Q_EMIT activeChanged();
+    }
+
     QStringList &m_log;
 };
 
@@ -58,11 +71,14 @@ public:
     QStringList log;
     int made = 0;
     FakeFloatingPanel *panel = nullptr;
+    // Whether the panels made take the focus as soon as they ask for it.
+    bool activatesAtOnce = true;
 
     [[nodiscard]] std::unique_ptr<FloatingPanelWindowing> makePanel(FloatingTranslatorController &) override
     {
         ++made;
         auto fresh = std::make_unique<FakeFloatingPanel>(log);
+        fresh->activatesAtOnce = activatesAtOnce;
         panel = fresh.get();
         return fresh;
     }

@@ -73,17 +73,16 @@ TEST_F(FloatingPanelTest, TheFirstFrameSitsTwentyInFromTheTopRightOfTheAvailable
 {
     const struct {
         QRect available;
-        int screenBottom;
         QRect frame;
     } rows[] = {
-        { { 0, 0, 1440, 900 }, 900, { 1030, 20, 390, 560 } },
+        { { 0, 0, 1440, 900 }, { 1030, 20, 390, 560 } },
         // A top bar of 28.
-        { { 0, 28, 1440, 872 }, 900, { 1030, 48, 390, 560 } },
+        { { 0, 28, 1440, 872 }, { 1030, 48, 390, 560 } },
         // A second screen below the first.
-        { { 0, 900, 1280, 1024 }, 1924, { 870, 920, 390, 560 } },
+        { { 0, 900, 1280, 1024 }, { 870, 920, 390, 560 } },
     };
     for (const auto &row : rows)
-        EXPECT_EQ(FloatingPanel::initialFrame(row.available, row.screenBottom, { 390, 560 }), row.frame);
+        EXPECT_EQ(FloatingPanel::initialFrame(row.available, { 390, 560 }), row.frame);
 }
 
 TEST_F(FloatingPanelTest, ASettledMoveIsSavedAndRestoredUnlessItIsOffEveryScreen)
@@ -101,7 +100,7 @@ TEST_F(FloatingPanelTest, ASettledMoveIsSavedAndRestoredUnlessItIsOffEveryScreen
         panel.show();
         EXPECT_EQ(panel.window().geometry(), QRect(40, 60, 400, 480));
     }
-    defaults.setValue(FloatingTranslatorController::frameAutosaveName, QStringLiteral("-5000,-5000,400,480"));
+    defaults.setValue(FloatingPanel::frameKey, QStringLiteral("-5000,-5000,400,480"));
     FloatingPanel panel(defaults, { Session::x11 });
     panel.show();
     EXPECT_EQ(panel.window().geometry(), placedFrame());
@@ -120,7 +119,7 @@ TEST_F(FloatingPanelTest, OnlyAWellFormedFrameIsRead)
         { "", std::nullopt },
     };
     for (const auto &row : rows) {
-        defaults.setValue(FloatingTranslatorController::frameAutosaveName, QString::fromLatin1(row.stored));
+        defaults.setValue(FloatingPanel::frameKey, QString::fromLatin1(row.stored));
         EXPECT_EQ(FloatingPanel::savedFrame(defaults), row.frame) << row.stored;
     }
 }

@@ -4,8 +4,8 @@
 #include "LexoFeatures/Capture/CaptureFakes.h"
 #include "LexoFeatures/Capture/FloatingFocusCoordinator.h"
 #include "LexoFeatures/FloatingTranslator/FakeFloatingPanel.h"
+#include "LexoFeatures/FloatingTranslator/FloatingPinState.h"
 #include "LexoFeatures/FloatingTranslator/GateAccountModel.h"
-#include "LexoFeatures/Shell/FloatingPinState.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
 #include "LexoPlatform/desktop/SelectionCapture.h"
@@ -139,6 +139,39 @@ TEST_F(FloatingTranslatorControllerTest, UnderWaylandThePanelTakesTheFocusBefore
     EXPECT_EQ(copy.posts, 0);
 }
 
+TEST_F(FloatingTranslatorControllerTest, UnderWaylandTheReadWaitsForTheFocusUntilItsDeadline)
+{
+    using std::chrono::milliseconds;
+    clock.setAutomatic(false);
+    panels.activatesAtOnce = false;
+    make(Session::wayland);
+    select(QStringLiteral("word"));
+    // The focus comes 120 ms after the request: the selection is read then, at every press.
+    for (int press = 1; press <= 3; ++press) {
+        hotKeys.activate(HotKeyNames::translateSelection, QStringLiteral("token-%1").arg(press));
+        settleTurns();
+        const milliseconds start = clock.now();
+        clock.advance(milliseconds(120));
+        EXPECT_TRUE(tree.selectedTextReads.isEmpty()) << press;
+        panel().takeFocus();
+        settleTurns();
+        EXPECT_EQ(tree.selectedTextReads.size(), 1) << press;
+        EXPECT_EQ(clock.now() - start, milliseconds(120)) << press;
+        tree.selectedTextReads.clear();
+        panel().loseFocus();
+        settleTurns();
+    }
+
+    // A focus that never comes: the selection is read at the deadline all the same.
+    hotKeys.activate(HotKeyNames::translateSelection, QStringLiteral("token-4"));
+    settleTurns();
+    clock.advance(FloatingTranslatorController::focusWait - milliseconds(1));
+    EXPECT_TRUE(tree.selectedTextReads.isEmpty());
+    clock.advance(milliseconds(1));
+    settleTurns();
+    EXPECT_EQ(tree.selectedTextReads.size(), 1);
+}
+
 TEST_F(FloatingTranslatorControllerTest, TheToggleHidesOnlyAnActivePanelAndReusesIt)
 {
     make();
@@ -267,12 +300,12 @@ TEST(FloatingPanelPlacementTest, ThePanelStartsTwentyInFromTheTopRightCorner)
         QSizeF size;
         QPointF origin;
     } rows[] = {
-        { { 0, 0, 1440, 900 }, { 390, 560 }, { 1030, 320 } },
-        { { 100, 40, 1440, 900 }, { 390, 560 }, { 1130, 360 } },
+        { { 0, 0, 1440, 900 }, { 390, 560 }, { 1030, 20 } },
+        { { 100, 40, 1440, 900 }, { 390, 560 }, { 1130, 60 } },
         // Larger than the frame: kept 20 in from the left and the bottom.
-        { { 0, 0, 400, 500 }, { 390, 560 }, { 20, 20 } },
-        // Narrower than 40: the empty range gives the lower bound.
-        { { 0, 0, 30, 30 }, { 390, 560 }, { 20, 20 } },
+        { { 0, 0, 400, 500 }, { 390, 560 }, { 20, -80 } },
+        // Narrower than 40: the empty range keeps the left and the bottom 20 in.
+        { { 0, 0, 30, 30 }, { 390, 560 }, { 20, -550 } },
     };
     for (const auto &row : rows) {
         EXPECT_EQ(FloatingTranslatorController::placeInitially(row.visible, row.size), row.origin)

@@ -1,5 +1,5 @@
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
-#include "LexoFeatures/Shell/FloatingPinState.h"
+#include "LexoFeatures/FloatingTranslator/FloatingPinState.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
@@ -32,7 +32,6 @@ protected:
         root = loader.loadItemText(R"(
 import QtQuick
 import Lexo.DesignSystem
-import Lexo.Features.Shell
 import Lexo.Features.FloatingTranslator
 
 Rectangle {

@@ -153,8 +153,8 @@ TEST_F(SelectionCaptureTest, TheCopyFallbackReturnsTheCopiedTextAndPutsEveryItem
     EXPECT_EQ(pasteboard.items, before);
     // The copy, the clearing and the write each changed the contents.
     EXPECT_EQ(pasteboard.count, countBefore + 3);
-    // Polling stopped at the first change.
-    EXPECT_EQ(clock.sleeps, QList<ms> { ms(25) });
+    // A copy answered at once is read without a wait.
+    EXPECT_TRUE(clock.sleeps.isEmpty());
 }
 
 TEST_F(SelectionCaptureTest, AnEmptyClipboardIsLeftEmptyAfterTheCopy)
@@ -171,7 +171,7 @@ TEST_F(SelectionCaptureTest, ACopyThatChangesNothingOrCopiesNoTextYieldsNoneAndR
     const PasteboardSnapshot before { textItem("kept") };
     pasteboard.setItems(before);
     EXPECT_EQ(run(capture.copySelectionFallback()), std::nullopt);
-    EXPECT_EQ(clock.sleeps, QList<ms>(12, ms(25)));
+    EXPECT_EQ(clock.sleeps, QList<ms> { ms(300) });
     EXPECT_EQ(pasteboard.items, before);
     EXPECT_EQ(pasteboard.writes, 1);
 
@@ -180,7 +180,7 @@ TEST_F(SelectionCaptureTest, ACopyThatChangesNothingOrCopiesNoTextYieldsNoneAndR
     EXPECT_EQ(pasteboard.items, before);
 }
 
-TEST_F(SelectionCaptureTest, ACopyArrivingLateIsReadAtTheNextPoll)
+TEST_F(SelectionCaptureTest, ACopyArrivingLateIsReadWhenTheClipboardChanges)
 {
     ManualClock manual;
     FakePasteboard slow { manual };
@@ -189,13 +189,37 @@ TEST_F(SelectionCaptureTest, ACopyArrivingLateIsReadAtTheNextPoll)
     reading.start(late.copySelectionFallback());
     ASSERT_EQ(copy.posts, 1);
     manual.advance(ms(110));
-    slow.setItems({ textItem("late") });
-    manual.advance(ms(14));
     EXPECT_FALSE(reading.done);
-    manual.advance(ms(1));
+    slow.setItems({ textItem("late") });
+    // Heard in the next turn of the event loop, not inside the clipboard's own call.
+    EXPECT_FALSE(reading.done);
+    manual.advance(ms(0));
     EXPECT_TRUE(reading.done);
+    EXPECT_EQ(manual.now(), ms(110));
     EXPECT_EQ(reading.text, QStringLiteral("late"));
     EXPECT_TRUE(slow.items.isEmpty());
+}
+
+TEST_F(SelectionCaptureTest, ACopyThatNeverArrivesEndsAtTheDeadlineAndRestores)
+{
+    ManualClock manual;
+    FakePasteboard silent { manual };
+    silent.setItems({ textItem("kept") });
+    SelectionCapture waiting { tree, &silent, &copy, manual };
+    // Several runs in a row: each ends on its own deadline, none left waiting.
+    for (int run = 0; run < 3; ++run) {
+        const ms start = manual.now();
+        SelectionRead reading;
+        reading.start(waiting.copySelectionFallback());
+        manual.advance(ms(299));
+        EXPECT_FALSE(reading.done) << run;
+        manual.advance(ms(1));
+        EXPECT_TRUE(reading.done) << run;
+        EXPECT_EQ(manual.now() - start, SelectionCapture::copyWait) << run;
+        EXPECT_EQ(reading.text, std::nullopt) << run;
+        EXPECT_EQ(silent.items, PasteboardSnapshot { textItem("kept") }) << run;
+        EXPECT_EQ(manual.sleeperCount(), 0) << run;
+    }
 }
 
 TEST_F(SelectionCaptureTest, NoCopyIsSentWhenItIsNotSafeOrTheOwnerIsSlow)

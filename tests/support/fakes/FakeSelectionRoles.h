@@ -81,6 +81,7 @@ public:
     {
         items = next;
         ++count;
+        Q_EMIT changed();
     }
 
     [[nodiscard]] qint64 changeCount() const override { return count; }

@@ -1,5 +1,5 @@
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
-#include "LexoFeatures/FloatingTranslator/HotKeyRecording.h"
+#include "LexoFeatures/Settings/HotKeyRecording.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
 #include "support/Settle.h"
 #include "support/WaitFor.h"
@@ -67,7 +67,7 @@ protected:
         root = loader.loadItemText(R"(
 import QtQuick
 import Lexo.DesignSystem
-import Lexo.Features.FloatingTranslator
+import Lexo.Features.Settings
 
 Rectangle {
     id: scene

@@ -1,4 +1,4 @@
-#include "LexoFeatures/FloatingTranslator/HotKeyRecording.h"
+#include "LexoFeatures/Settings/HotKeyRecording.h"
 
 namespace lexo {
 

@@ -1,7 +1,7 @@
-#include "LexoFeatures/FloatingTranslator/HotKeyRecorderState.h"
+#include "LexoFeatures/Settings/HotKeyRecorderState.h"
 
 #include "LexoDesignSystem/tokens/LexoTexts.h"
-#include "LexoFeatures/FloatingTranslator/HotKeyRecording.h"
+#include "LexoFeatures/Settings/HotKeyRecording.h"
 #include "LexoPlatform/desktop/DesktopShortcutSettings.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
 

@@ -1,4 +1,4 @@
-#include "LexoFeatures/Shell/FloatingPinState.h"
+#include "LexoFeatures/FloatingTranslator/FloatingPinState.h"
 
 #include "LexoPlatform/UserDefaults.h"
 

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Lexo.DesignSystem
-import Lexo.Features.FloatingTranslator
+import Lexo.Features.Settings
 
 // The recorder of one desktop-wide shortcut. A click (or Space, Return) on the field starts
 // recording: the next combination with Ctrl, Alt or Super becomes the shortcut, Escape keeps the old

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoFeatures/FloatingTranslator/HotKeyRegisteringForeign.h"
+#include "LexoFeatures/Settings/HotKeyRegisteringForeign.h"
 #include "LexoPlatform/desktop/HotKeyRegistering.h"
 
 #include <QObject>
