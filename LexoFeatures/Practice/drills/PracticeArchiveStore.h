@@ -32,7 +32,6 @@ class UserDefaults;
 class PracticeArchiveStore final : public QObject, public SignOutResetting {
     Q_OBJECT
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
-    Q_PROPERTY(bool seeded READ seeded NOTIFY seededChanged)
 
 public:
     // `cache` may be null (the local store did not open). Starts listening to live events.

@@ -24,7 +24,6 @@ class KeyCapFormat : public QObject {
     Q_PROPERTY(QString keyID READ keyID WRITE setKeyID NOTIFY keyChanged)
     Q_PROPERTY(double unit READ unit WRITE setUnit NOTIFY metricsChanged)
     Q_PROPERTY(bool isNext READ isNext WRITE setIsNext NOTIFY fillChanged)
-    Q_PROPERTY(bool isShiftHint READ isShiftHint WRITE setIsShiftHint NOTIFY fillChanged)
 
     Q_PROPERTY(QVariantMap cap READ cap NOTIFY keyChanged)
     Q_PROPERTY(bool solid READ solid NOTIFY fillChanged)
@@ -48,7 +47,6 @@ class KeyCapFormat : public QObject {
     Q_PROPERTY(double capsSpacing READ capsSpacing NOTIFY metricsChanged)
     Q_PROPERTY(double capsLift READ capsLift NOTIFY metricsChanged)
     Q_PROPERTY(double arrowSymbolSize READ arrowSymbolSize NOTIFY metricsChanged)
-    Q_PROPERTY(double arrowCornerRadius READ arrowCornerRadius NOTIFY metricsChanged)
 
     Q_PROPERTY(QVariantList rows READ rows CONSTANT)
 

@@ -46,9 +46,9 @@ public:
     void setNextKeyID(const QString &keyID);
 
     // The ids of the row's keys, left to right.
-    Q_INVOKABLE [[nodiscard]] QStringList keyIDs() const;
+    [[nodiscard]] QStringList keyIDs() const;
     // The frame of a key of the row in item coordinates; empty for a key of another row.
-    Q_INVOKABLE [[nodiscard]] QRectF keyRect(const QString &keyID) const;
+    [[nodiscard]] QRectF keyRect(const QString &keyID) const;
 
     void paint(QPainter *painter) override;
 

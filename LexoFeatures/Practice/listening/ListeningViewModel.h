@@ -68,7 +68,6 @@ class ListeningViewModel final : public QObject, public SignOutResetting {
     // The toolbar's loop mode and shuffle switch.
     Q_PROPERTY(QueueLoop queueLoop READ queueLoopCase NOTIFY configChanged)
     Q_PROPERTY(bool shuffle READ shuffle NOTIFY configChanged)
-    Q_PROPERTY(bool isPreparing READ isPreparing NOTIFY isPreparingChanged)
     // Minutes of the running sleep timer; 0 when none runs.
     Q_PROPERTY(int sleepTimerMinutes READ sleepTimerMinutesValue NOTIFY sleepTimerMinutesChanged)
     Q_PROPERTY(lexo::WordDetailViewModel *currentDetail READ currentDetail NOTIFY currentDetailChanged)
@@ -76,9 +75,7 @@ class ListeningViewModel final : public QObject, public SignOutResetting {
     // The player's state: "" when no word is current.
     Q_PROPERTY(QString currentUnitId READ currentUnitIdText NOTIFY currentUnitIdChanged)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
-    Q_PROPERTY(bool isBuffering READ isBuffering NOTIFY isBufferingChanged)
     Q_PROPERTY(qint64 currentIndex READ currentIndex NOTIFY currentIndexChanged)
-    Q_PROPERTY(qint64 totalUnits READ totalUnits NOTIFY totalUnitsChanged)
     // loadingData while preparing, else the player's phase: preparingAudio, ready, empty or error.
     Q_PROPERTY(Phase displayPhase READ displayPhaseCase NOTIFY displayPhaseChanged)
     // The playing word (a libraryWord value); null when it names no word of the group.
@@ -139,7 +136,7 @@ public:
     [[nodiscard]] std::optional<LibraryWordResponse> currentWord() const;
     [[nodiscard]] QVariant currentWordValue() const;
     [[nodiscard]] bool canShowItemsList() const;
-    Q_INVOKABLE [[nodiscard]] bool isMastered(const QString &id) const;
+    [[nodiscard]] bool isMastered(const QString &id) const;
     [[nodiscard]] bool showItemsList() const;
     void setShowItemsList(bool show);
 

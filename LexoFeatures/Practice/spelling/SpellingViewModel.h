@@ -65,24 +65,15 @@ class SpellingViewModel final : public QObject, public SignOutResetting {
     Q_PROPERTY(QString inputText READ inputText WRITE updateInput NOTIFY inputTextChanged)
     Q_PROPERTY(bool recentlyTyping READ recentlyTyping NOTIFY recentlyTypingChanged)
     Q_PROPERTY(int roundsCompleted READ roundsCompleted NOTIFY roundsCompletedChanged)
-    Q_PROPERTY(bool firstAttemptDone READ firstAttemptDone NOTIFY firstAttemptDoneChanged)
-    Q_PROPERTY(
-        bool answerRevealedThisEncounter READ answerRevealedThisEncounter NOTIFY answerRevealedThisEncounterChanged)
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
     Q_PROPERTY(lexo::WordDetailViewModel *currentDetail READ currentDetail NOTIFY currentDetailChanged)
-    Q_PROPERTY(bool detailKickoffPending READ detailKickoffPending NOTIFY detailKickoffPendingChanged)
     // The current item ({id, target, translation, contentType}), or null without one.
     Q_PROPERTY(QVariant currentItem READ currentItemValue NOTIFY progressChanged)
     Q_PROPERTY(QString currentItemID READ currentItemIDText NOTIFY progressChanged)
-    // The current item's content type ("WORD", "PHRASE", "SENTENCE"), word without an item.
-    Q_PROPERTY(QString currentContentType READ currentContentTypeText NOTIFY progressChanged)
     Q_PROPERTY(int totalCount READ totalCount NOTIFY progressChanged)
     Q_PROPERTY(int activeCount READ activeCount NOTIFY progressChanged)
     Q_PROPERTY(int archivedCount READ archivedCount NOTIFY progressChanged)
     Q_PROPERTY(int correctThisRoundCount READ correctThisRoundCount NOTIFY progressChanged)
-    Q_PROPERTY(int remainingCount READ remainingCount NOTIFY progressChanged)
-    Q_PROPERTY(int currentRound READ currentRound NOTIFY roundsCompletedChanged)
-    Q_PROPERTY(int currentPosition READ currentPosition NOTIFY progressChanged)
     // The active layout's modules (case names) for the current content type.
     Q_PROPERTY(QStringList currentModuleNames READ currentModuleNames NOTIFY layoutChanged)
     Q_PROPERTY(bool layoutShowsTarget READ layoutShowsTarget NOTIFY layoutChanged)
@@ -155,9 +146,9 @@ public:
     [[nodiscard]] qint64 remainingCount() const { return std::max<qint64>(0, activeCount() - correctThisRoundCount()); }
     [[nodiscard]] qint64 currentRound() const { return m_round.completed() + 1; }
     [[nodiscard]] qint64 currentPosition() const;
-    Q_INVOKABLE bool isArchived(const QString &itemID) const;
-    Q_INVOKABLE qint64 cleanDayCount(const QString &itemID) const;
-    Q_INVOKABLE bool isProficient(const QString &itemID) const;
+    bool isArchived(const QString &itemID) const;
+    qint64 cleanDayCount(const QString &itemID) const;
+    bool isProficient(const QString &itemID) const;
 
     // Group and item list.
     Q_INVOKABLE void start();
@@ -184,10 +175,10 @@ public:
     QCoro::Task<> runToggleArchived(QString itemID);
 
     // Word details.
-    Q_INVOKABLE void loadDetails();
+    void loadDetails();
     Q_INVOKABLE void loadDetailNow();
-    Q_INVOKABLE void warmDetails();
-    Q_INVOKABLE void primeDetails();
+    void warmDetails();
+    void primeDetails();
     Q_INVOKABLE void refreshDetails();
 
     // QML readers.

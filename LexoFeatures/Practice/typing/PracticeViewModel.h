@@ -69,8 +69,6 @@ class PracticeViewModel final : public QObject, public SignOutResetting {
     // {keyID, needsShift, shiftKeyID}; null without one.
     Q_PROPERTY(QVariant nextKeyTarget READ nextKeyTargetValue NOTIFY streamChanged)
     Q_PROPERTY(bool recentlyTyping READ recentlyTyping NOTIFY recentlyTypingChanged)
-    Q_PROPERTY(int pomodoroRemaining READ pomodoroRemaining NOTIFY focusTimerChanged)
-    Q_PROPERTY(bool pomodoroRunning READ pomodoroRunning NOTIFY focusTimerChanged)
     Q_PROPERTY(bool pomodoroFinished READ pomodoroFinished NOTIFY focusTimerChanged)
     Q_PROPERTY(QString focusTimerText READ focusTimerText NOTIFY focusTimerChanged)
     Q_PROPERTY(bool isFocusTimerIdle READ isFocusTimerIdle NOTIFY focusTimerChanged)
@@ -158,18 +156,18 @@ public:
     Q_INVOKABLE void jumpToLine(int line);
     Q_INVOKABLE void startFromItem(const QString &itemID);
     // The speed shown under a typed word; null when it has none.
-    Q_INVOKABLE QVariant wordSpeed(int line, int word) const;
+    QVariant wordSpeed(int line, int word) const;
     [[nodiscard]] std::optional<qint64> speedOfWord(qsizetype line, qsizetype word) const;
     Q_INVOKABLE void speakCurrentItem();
     Q_INVOKABLE void speak(const QString &text);
     Q_INVOKABLE void setArchived(const QString &itemID, bool archived);
-    Q_INVOKABLE bool isArchived(const QString &itemID) const;
+    bool isArchived(const QString &itemID) const;
     Q_INVOKABLE void playKeystrokeSound();
     Q_INVOKABLE void playErrorSound();
     Q_INVOKABLE void loadDetailForCurrentItem();
     Q_INVOKABLE void clearDetail();
-    Q_INVOKABLE QVariant bestWPM(const QString &itemID) const;
-    Q_INVOKABLE bool isProficient(const QString &itemID) const;
+    QVariant bestWPM(const QString &itemID) const;
+    bool isProficient(const QString &itemID) const;
 
     // One second of the focus timer (the stats strip's ticker).
     Q_INVOKABLE void tick();

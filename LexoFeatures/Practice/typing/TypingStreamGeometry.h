@@ -24,7 +24,6 @@ class TypingStreamGeometry : public QObject {
     Q_PROPERTY(bool holdsLineHigh MEMBER m_holdsLineHigh WRITE setHoldsLineHigh NOTIFY changed)
     // Where the current line's top stands in the view while it is held high.
     Q_PROPERTY(double highHold READ highHold CONSTANT)
-    Q_PROPERTY(int fit READ fit NOTIFY changed)
     Q_PROPERTY(int reported READ reported NOTIFY changed)
     Q_PROPERTY(double boxWidth READ boxWidth NOTIFY changed)
     Q_PROPERTY(double targetOffset READ targetOffset NOTIFY changed)

@@ -95,7 +95,7 @@ protected:
 TEST_F(ListeningViewTest, TheEmptyStatesNameTheLibraryOrTheGroup)
 {
     show();
-    ASSERT_TRUE(loader.waitForProperty(h.model.get(), "isPreparing", false));
+    ASSERT_TRUE(waitFor([&] { return !h.model->isPreparing(); }));
     settle();
     EXPECT_TRUE(shows("listeningEmpty"));
     EXPECT_EQ(emptyTitle(), QStringLiteral("还没有词库"));
