@@ -103,6 +103,8 @@ my (%qml, %cpp, %own);
 for my $file (@files) {
     if ($file =~ /\.qml$/) {
         $qml{$1} = 1 while $text{$file} =~ /\b(\w+)\b/g;
+        # A handler "on<Name>Changed" reads the property <name> through its change signal.
+        $qml{ lcfirst $1 } = 1 while $text{$file} =~ /\bon([A-Z]\w*)Changed\b/g;
         next;
     }
     next if $file =~ m{^tests/};

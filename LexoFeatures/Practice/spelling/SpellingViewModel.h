@@ -74,6 +74,7 @@ class SpellingViewModel final : public QObject, public SignOutResetting {
     Q_PROPERTY(int activeCount READ activeCount NOTIFY progressChanged)
     Q_PROPERTY(int archivedCount READ archivedCount NOTIFY progressChanged)
     Q_PROPERTY(int correctThisRoundCount READ correctThisRoundCount NOTIFY progressChanged)
+    Q_PROPERTY(int currentPosition READ currentPosition NOTIFY progressChanged)
     // The active layout's modules (case names) for the current content type.
     Q_PROPERTY(QStringList currentModuleNames READ currentModuleNames NOTIFY layoutChanged)
     Q_PROPERTY(bool layoutShowsTarget READ layoutShowsTarget NOTIFY layoutChanged)
