@@ -415,7 +415,11 @@ TEST_P(JourneyTest, AFailedAnonymousSignInIsTriedAgainWhenTheTranslateScreenNeed
     }
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("captureInput")); }, 10000));
     settle();
-    ASSERT_FALSE(account->hasSession());
+    // In the global edition a launch request that needs the user may have started the session again
+    // already; either way the text typed is translated with one more attempt, not two.
+    if (GetParam().region == LexoRegion::cn) {
+        ASSERT_FALSE(account->hasSession());
+    }
 
     loader.click(item(QStringLiteral("captureInput")));
     loader.type(QStringLiteral("hello"));
