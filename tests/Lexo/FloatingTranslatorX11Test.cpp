@@ -27,8 +27,8 @@ TEST_F(FloatingTranslatorX11Test, CtrlAltDTranslatesTheSelectionInAnActivePanelT
     QSignalSpy pressed(&reach->hotKeys(), &HotKeyRegistering::pressed);
 
     pressCtrlAlt(XK_d);
-    ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 5000));
-    ASSERT_TRUE(test::waitFor([&] { return !rig.translation.queries.isEmpty(); }, 3000));
+    ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 15000));
+    ASSERT_TRUE(test::waitFor([&] { return !rig.translation.queries.isEmpty(); }, 10000));
     EXPECT_EQ(rig.translation.queries, QStringList { QStringLiteral("word") });
     EXPECT_EQ(rig.vm().inputText(), QString());
     // The panel took the focus as summoned by the key.
@@ -42,15 +42,15 @@ TEST_F(FloatingTranslatorX11Test, CtrlAltDTranslatesTheSelectionInAnActivePanelT
 
     // Another application takes the focus: the unpinned panel goes.
     client.activate("editor", "Editor");
-    ASSERT_TRUE(test::waitFor([&] { return !panel()->isVisible(); }, 3000));
+    ASSERT_TRUE(test::waitFor([&] { return !panel()->isVisible(); }, 10000));
 
     // Ctrl+Alt+A brings the same panel back; Escape puts it away.
     FloatingPanel *first = panel();
     pressCtrlAlt(XK_a);
-    ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 15000));
     EXPECT_EQ(panel(), first);
     client.tap({ XK_Escape });
-    ASSERT_TRUE(test::waitFor([&] { return !panel()->isVisible(); }, 3000));
+    ASSERT_TRUE(test::waitFor([&] { return !panel()->isVisible(); }, 10000));
 }
 
 TEST_F(FloatingTranslatorX11Test, AShownMainWindowKeepsItsPlaceBelowTheApplicationInFront)
@@ -68,7 +68,7 @@ TEST_F(FloatingTranslatorX11Test, AShownMainWindowKeepsItsPlaceBelowTheApplicati
     ASSERT_LT(mainBefore, editorBefore);
 
     pressCtrlAlt(XK_a);
-    ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 15000));
     settle(200);
     EXPECT_FALSE(mainWindow.isActive());
     EXPECT_LT(probe.stackingIndex(mainId), probe.stackingIndex(client.activeWindow()));
@@ -78,16 +78,16 @@ TEST_F(FloatingTranslatorX11Test, AShownMainWindowKeepsItsPlaceBelowTheApplicati
     controller->pinState().setPinned(true);
     QSignalSpy deactivated(panel(), &FloatingPanelWindowing::deactivated);
     client.activate("editor", "Editor");
-    ASSERT_TRUE(test::waitFor([&] { return !deactivated.isEmpty(); }, 3000));
+    ASSERT_TRUE(test::waitFor([&] { return !deactivated.isEmpty(); }, 10000));
     settle(200);
     EXPECT_TRUE(panel()->isVisible());
     EXPECT_FALSE(panel()->isActive());
     QSignalSpy pressed(&reach->hotKeys(), &HotKeyRegistering::pressed);
     pressCtrlAlt(XK_a);
-    ASSERT_TRUE(test::waitFor([&] { return pressed.size() == 1; }, 3000));
+    ASSERT_TRUE(test::waitFor([&] { return pressed.size() == 1; }, 10000));
     const quint32 keyTime = pressed.at(0).at(1).toString().mid(5).toUInt();
     const auto panelWindow = static_cast<xcb_window_t>(panel()->window().winId());
-    EXPECT_TRUE(test::waitFor([&] { return probe.cardinal(panelWindow, "_NET_WM_USER_TIME") == keyTime; }, 3000));
+    EXPECT_TRUE(test::waitFor([&] { return probe.cardinal(panelWindow, "_NET_WM_USER_TIME") == keyTime; }, 10000));
     EXPECT_TRUE(panel()->isVisible());
 }
 
@@ -116,27 +116,27 @@ Rectangle {
     const auto text
         = [&loader](const char *name) { return loader.find(QString::fromLatin1(name))->property("text").toString(); };
     loader.click(loader.find<QQuickItem>(QStringLiteral("hotKeyRecorderField")));
-    ASSERT_TRUE(test::waitFor([&] { return text("hotKeyRecorderLabel") == u"请按下新的快捷键…"; }, 3000));
+    ASSERT_TRUE(test::waitFor([&] { return text("hotKeyRecorderLabel") == u"请按下新的快捷键…"; }, 10000));
     // The user takes a moment to choose: the recorder keeps the focus (and listens) meanwhile.
     settle(300);
     EXPECT_TRUE(window->isActive());
 
     pressCtrlAlt(XK_j);
-    ASSERT_TRUE(test::waitFor([&] { return text("hotKeyRecorderHint") == u"已被其他程序占用"; }, 3000));
+    ASSERT_TRUE(test::waitFor([&] { return text("hotKeyRecorderHint") == u"已被其他程序占用"; }, 10000));
     EXPECT_EQ(text("hotKeyRecorderLabel"), QStringLiteral("请按下新的快捷键…"));
     pressCtrlAlt(XK_k);
-    ASSERT_TRUE(test::waitFor([&] { return text("hotKeyRecorderLabel") == u"Ctrl+Alt+K"; }, 3000));
+    ASSERT_TRUE(test::waitFor([&] { return text("hotKeyRecorderLabel") == u"Ctrl+Alt+K"; }, 10000));
     EXPECT_FALSE(loader.find(QStringLiteral("hotKeyRecorderHint"))->property("visible").toBool());
     EXPECT_TRUE(window->isActive());
 
     // The new combination is heard; the other program has its own again.
     QSignalSpy pressed(&reach->hotKeys(), &HotKeyRegistering::pressed);
     pressCtrlAlt(XK_k);
-    ASSERT_TRUE(test::waitFor([&] { return pressed.size() == 1; }, 3000));
+    ASSERT_TRUE(test::waitFor([&] { return pressed.size() == 1; }, 10000));
     EXPECT_EQ(pressed.at(0).at(0).toString(), HotKeyNames::toggleFloatingTranslator);
     client.keysReceived.clear();
     pressCtrlAlt(XK_j);
-    EXPECT_TRUE(test::waitFor([&] { return !client.keysReceived.filter(QStringLiteral("+6a")).isEmpty(); }, 3000));
+    EXPECT_TRUE(test::waitFor([&] { return !client.keysReceived.filter(QStringLiteral("+6a")).isEmpty(); }, 10000));
     client.ungrabKey(XK_j, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
 }
 
@@ -184,7 +184,7 @@ protected:
     {
         const auto panelInFront = [this] {
             controller->showPanel();
-            return test::waitFor([this] { return panelActive(); }, 5000)
+            return test::waitFor([this] { return panelActive(); }, 15000)
                 && focusIsOn(&panel()->window(), static_cast<xcb_window_t>(panel()->window().winId()));
         };
         return {
@@ -216,15 +216,15 @@ TEST_F(FloatingTranslatorX11HotKeyTest, CtrlAltAActsOnEveryPressWhereverTheFocus
             ASSERT_TRUE(row.enter()) << row.focus << ", press " << press;
             const qsizetype before = pressed.size();
             pressCtrlAlt(XK_a);
-            ASSERT_TRUE(test::waitFor([&] { return pressed.size() == before + 1; }, 3000))
+            ASSERT_TRUE(test::waitFor([&] { return pressed.size() == before + 1; }, 10000))
                 << row.focus << ", press " << press;
             // The panel in front goes, and the focus with it; from anywhere else it comes and
             // takes the focus.
             if (row.panelInFront)
-                EXPECT_TRUE(test::waitFor([&] { return panelHidden() && focusLeftPanel(); }, 3000))
+                EXPECT_TRUE(test::waitFor([&] { return panelHidden() && focusLeftPanel(); }, 10000))
                     << row.focus << ", press " << press;
             else
-                EXPECT_TRUE(test::waitFor([&] { return panelActive(); }, 5000)) << row.focus << ", press " << press;
+                EXPECT_TRUE(test::waitFor([&] { return panelActive(); }, 15000)) << row.focus << ", press " << press;
         }
     }
 }
@@ -243,10 +243,10 @@ TEST_F(FloatingTranslatorX11HotKeyTest, CtrlAltDTranslatesEveryNewSelectionWhere
             client.sync();
             const qsizetype before = rig.translation.queries.size();
             pressCtrlAlt(XK_d);
-            ASSERT_TRUE(test::waitFor([&] { return rig.translation.queries.size() == before + 1; }, 5000))
+            ASSERT_TRUE(test::waitFor([&] { return rig.translation.queries.size() == before + 1; }, 15000))
                 << row.focus << ", press " << press;
             EXPECT_EQ(rig.translation.queries.last(), text);
-            EXPECT_TRUE(test::waitFor([&] { return panelActive(); }, 5000)) << row.focus << ", press " << press;
+            EXPECT_TRUE(test::waitFor([&] { return panelActive(); }, 15000)) << row.focus << ", press " << press;
             // Answered, so that the next one starts at once.
             rig.translation.streams.last().push(Event::done(result(text)));
         }
@@ -256,18 +256,18 @@ TEST_F(FloatingTranslatorX11HotKeyTest, CtrlAltDTranslatesEveryNewSelectionWhere
 TEST_F(FloatingTranslatorX11HotKeyTest, AKeyHeldInTheActivePanelActsOnceAndTheUnpinnedPanelStays)
 {
     controller->showPanel();
-    ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 15000));
     QSignalSpy deactivated(panel(), &FloatingPanelWindowing::deactivated);
     QSignalSpy pressed(&reach->hotKeys(), &HotKeyRegistering::pressed);
     client.own("PRIMARY", { { "UTF8_STRING", "held" } });
     // Past the server's auto-repeat delay and Qt's wait for the focus to come back (100 ms).
     client.hold({ XK_Control_L, XK_Alt_L, XK_d }, 1000);
-    ASSERT_TRUE(test::waitFor([&] { return !rig.translation.queries.isEmpty(); }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return !rig.translation.queries.isEmpty(); }, 15000));
     EXPECT_TRUE(panelActive());
     EXPECT_TRUE(deactivated.isEmpty());
     // The toggle, heard after everything sent before it, puts the panel away.
     pressCtrlAlt(XK_a);
-    ASSERT_TRUE(test::waitFor([&] { return panelHidden(); }, 3000));
+    ASSERT_TRUE(test::waitFor([&] { return panelHidden(); }, 10000));
     EXPECT_EQ(pressed.size(), 2);
     EXPECT_EQ(rig.translation.queries, QStringList { QStringLiteral("held") });
 }

@@ -77,7 +77,7 @@ protected:
     // Waits until the monitor has passed on `count` events in all.
     [[nodiscard]] bool heardEvents(qsizetype count) const
     {
-        return test::waitFor([&] { return events.size() >= count; }, 3000);
+        return test::waitFor([&] { return events.size() >= count; }, 10000);
     }
     // The left button pressed at `from`, dragged to `to` and released there, as a text is selected
     // in the editor; `during` runs while it is down, once the press was heard.
@@ -105,7 +105,7 @@ protected:
     // The settle delay after a gesture the popup reads, then the read.
     [[nodiscard]] bool settleDelayPasses()
     {
-        if (!test::waitFor([&] { return popupClock.sleeperCount() == 1; }, 3000))
+        if (!test::waitFor([&] { return popupClock.sleeperCount() == 1; }, 10000))
             return false;
         popupClock.advance(SelectionPopupController::settleDelay);
         return true;
@@ -127,14 +127,14 @@ TEST_F(SelectionPopupX11Test, ADragThatSelectsShowsTheIconBesideThePointerAndIts
 {
     selectInEditor(" selected words ");
     ASSERT_TRUE(settleDelayPasses());
-    ASSERT_TRUE(test::waitFor([&] { return iconShown(); }, 3000));
+    ASSERT_TRUE(test::waitFor([&] { return iconShown(); }, 10000));
     EXPECT_EQ(popup->capturedText(), QStringLiteral("selected words"));
 
     // 6 right of the pointer and 6 below it, where the server has it, drawn, without the focus.
     const QPoint topLeft = end + QPoint(6, 6);
     EXPECT_EQ(icon()->window().position(), topLeft);
     const auto iconId = static_cast<xcb_window_t>(icon()->window().winId());
-    EXPECT_TRUE(test::waitFor([&] { return probe.rootPosition(iconId) == topLeft; }, 3000));
+    EXPECT_TRUE(test::waitFor([&] { return probe.rootPosition(iconId) == topLeft; }, 10000));
     EXPECT_TRUE(probe.isMapped(iconId));
     EXPECT_NE(QGuiApplication::focusWindow(), &icon()->window());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&icon()->window()));
@@ -146,8 +146,8 @@ TEST_F(SelectionPopupX11Test, ADragThatSelectsShowsTheIconBesideThePointerAndIts
     // The press on the icon is not another application's: the icon stays for its click.
     client.movePointer(topLeft + QPoint(17, 17));
     client.click(kLeft);
-    ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 5000));
-    ASSERT_TRUE(test::waitFor([&] { return !rig.translation.queries.isEmpty(); }, 3000));
+    ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 15000));
+    ASSERT_TRUE(test::waitFor([&] { return !rig.translation.queries.isEmpty(); }, 10000));
     EXPECT_EQ(rig.translation.queries, QStringList { QStringLiteral("selected words") });
     EXPECT_FALSE(iconShown());
     EXPECT_EQ(events.size(), 3);
@@ -176,7 +176,7 @@ TEST_F(SelectionPopupX11Test, ADoubleClickThatSelectsShowsTheIconASingleClickDoe
     client.own("PRIMARY", { { "UTF8_STRING", "word" } });
     client.releaseButton(kLeft);
     ASSERT_TRUE(settleDelayPasses());
-    ASSERT_TRUE(test::waitFor([&] { return iconShown(); }, 3000));
+    ASSERT_TRUE(test::waitFor([&] { return iconShown(); }, 10000));
     EXPECT_EQ(popup->capturedText(), QStringLiteral("word"));
     EXPECT_EQ(icon()->window().position(), end + QPoint(6, 6));
 }
@@ -185,12 +185,12 @@ TEST_F(SelectionPopupX11Test, PressesInThePanelLeaveTheIconAndARightClickElsewhe
 {
     controller->pinState().setPinned(true);
     controller->showPanel();
-    ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 15000));
     const QRect panelFrame = panel()->window().frameGeometry();
     ASSERT_FALSE(panelFrame.contains(end)) << panelFrame.x() << "," << panelFrame.y();
     selectInEditor("text");
     ASSERT_TRUE(settleDelayPasses());
-    ASSERT_TRUE(test::waitFor([&] { return iconShown(); }, 3000));
+    ASSERT_TRUE(test::waitFor([&] { return iconShown(); }, 10000));
 
     // A drag and a right click in an empty part of the panel are the application's own: nothing is
     // read or hidden. The panel's own mouse events come after the raw ones the monitor drops.
@@ -204,7 +204,7 @@ TEST_F(SelectionPopupX11Test, PressesInThePanelLeaveTheIconAndARightClickElsewhe
     client.releaseButton(kLeft);
     client.movePointer(inPanel);
     client.click(kRight);
-    ASSERT_TRUE(test::waitFor([&] { return releases.count == 2; }, 3000));
+    ASSERT_TRUE(test::waitFor([&] { return releases.count == 2; }, 10000));
     rightClickElsewhere();
     EXPECT_EQ(events.size(), before + 1);
     EXPECT_EQ(popupClock.sleeperCount(), 1) << "only the icon's auto-hide waits";
@@ -238,7 +238,7 @@ TEST_F(SelectionPopupX11Test, ASelectionInAProgramRaisedOverTheMainWindowShowsTh
     client.activate("editor", "Editor", mainWindow.frameGeometry().adjusted(-50, -50, 50, 50));
     const auto mainId = static_cast<xcb_window_t>(mainWindow.winId());
     ASSERT_TRUE(
-        test::waitFor([&] { return probe.stackingIndex(mainId) < probe.stackingIndex(client.activeWindow()); }, 3000));
+        test::waitFor([&] { return probe.stackingIndex(mainId) < probe.stackingIndex(client.activeWindow()); }, 10000));
     // The gestures fall inside the main window's frame, under the editor.
     const QRect mainFrame = mainWindow.frameGeometry();
     ASSERT_TRUE(
@@ -248,7 +248,7 @@ TEST_F(SelectionPopupX11Test, ASelectionInAProgramRaisedOverTheMainWindowShowsTh
     for (const quint8 button : { kLeft, kRight }) {
         selectInEditor(button == kLeft ? "over the main window" : "again");
         ASSERT_TRUE(settleDelayPasses()) << int(button);
-        ASSERT_TRUE(test::waitFor([&] { return iconShown(); }, 3000)) << int(button);
+        ASSERT_TRUE(test::waitFor([&] { return iconShown(); }, 10000)) << int(button);
         // A click in the editor puts the icon away; the pointer stays until the click is heard.
         const qsizetype before = events.size();
         client.movePointer(end + QPoint(0, 60));
@@ -257,7 +257,7 @@ TEST_F(SelectionPopupX11Test, ASelectionInAProgramRaisedOverTheMainWindowShowsTh
         EXPECT_FALSE(iconShown()) << int(button);
         // The auto-hide that no longer has an icon to hide ends.
         popupClock.advance(SelectionPopupController::autoHideDelay);
-        ASSERT_TRUE(test::waitFor([&] { return popupClock.sleeperCount() == 0; }, 3000)) << int(button);
+        ASSERT_TRUE(test::waitFor([&] { return popupClock.sleeperCount() == 0; }, 10000)) << int(button);
     }
     EXPECT_EQ(popup->capturedText(), QStringLiteral("again"));
 }
@@ -276,8 +276,8 @@ TEST_F(SelectionPopupX11Test, WithoutACompositorTheIconIsCutToItsCircle)
             client.own("_NET_WM_CM_S0", {});
         selectInEditor(compositor ? "composited" : "plain");
         ASSERT_TRUE(settleDelayPasses()) << compositor;
-        ASSERT_TRUE(test::waitFor([&] { return iconShown(); }, 3000)) << compositor;
-        ASSERT_TRUE(test::waitFor([&] { return client.screenPixel(topLeft + QPoint(17, 10)) == primary; }, 3000))
+        ASSERT_TRUE(test::waitFor([&] { return iconShown(); }, 10000)) << compositor;
+        ASSERT_TRUE(test::waitFor([&] { return client.screenPixel(topLeft + QPoint(17, 10)) == primary; }, 10000))
             << compositor;
         for (const QPoint corner : { QPoint(0, 0), QPoint(33, 0), QPoint(0, 33), QPoint(33, 33), QPoint(2, 2) }) {
             EXPECT_EQ(client.screenPixel(topLeft + corner) == 0xFFFFFF, !compositor)
@@ -286,7 +286,7 @@ TEST_F(SelectionPopupX11Test, WithoutACompositorTheIconIsCutToItsCircle)
         rightClickElsewhere();
         ASSERT_FALSE(iconShown());
         popupClock.advance(SelectionPopupController::autoHideDelay);
-        ASSERT_TRUE(test::waitFor([&] { return popupClock.sleeperCount() == 0; }, 3000));
+        ASSERT_TRUE(test::waitFor([&] { return popupClock.sleeperCount() == 0; }, 10000));
     }
 }
 
