@@ -15,6 +15,7 @@
 #include "LexoFeatures/Feedback/FeedbackViewModel.h"
 #include "LexoFeatures/Library/LibraryStore.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Practice/DrillRowValue.h"
 #include "LexoFeatures/Practice/listening/ListeningViewModel.h"
 #include "LexoFeatures/Practice/spelling/SpellingProficiencyStore.h"
 #include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
@@ -509,7 +510,7 @@ TEST_F(LexoMacAppTest, ASignOutThroughTheAccountModelLeavesNothingOfTheUserOnThe
     ASSERT_TRUE(spelling);
     await(spelling->runSelectGroup(group.id));
     await(spelling->runToggleArchived(apple));
-    ASSERT_TRUE(spelling->isArchived(apple));
+    ASSERT_TRUE(drillRowValue(*spelling->itemList(), apple, "archived").toBool());
     const auto archiveCache = [this] {
         return SqliteProbe(PersistenceContainer::storeURL(storeLocation()))
             .rows(QStringLiteral("SELECT payloadJSON FROM CachedPracticeArchive"));
@@ -532,7 +533,7 @@ TEST_F(LexoMacAppTest, ASignOutThroughTheAccountModelLeavesNothingOfTheUserOnThe
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::nickname));
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::avatarId));
     EXPECT_EQ(archiveCache(), QStringList {});
-    EXPECT_FALSE(spelling->isArchived(apple));
+    EXPECT_FALSE(drillRowValue(*spelling->itemList(), apple, "archived").toBool());
     EXPECT_EQ(libraryNotices, 1); // reset once
     library.removeContentObserver(libraryObserver);
     // The hosted sign-out restarted an anonymous session.
@@ -645,7 +646,7 @@ TEST_F(LexoMacAppTest, TheSpellingDrillKeepsItsDaysWhereARelaunchFindsThemAndWri
     ASSERT_EQ(spelling->currentItemIDText(), apple);
     spelling->updateInput(QStringLiteral("apple"));
     spelling->submit();
-    ASSERT_EQ(spelling->cleanDayCount(apple), 1);
+    ASSERT_EQ(drillRowValue(*spelling->itemList(), apple, "score").toLongLong(), 1);
 
     const QString days = folder.path() + QStringLiteral("/Lexo/spelling-proficiency.json");
     EXPECT_FALSE(QFileInfo::exists(days)) << "the save waits a second";

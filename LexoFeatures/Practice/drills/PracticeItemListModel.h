@@ -62,7 +62,6 @@ public:
 
     explicit PracticeItemListModel(QObject *parent = nullptr);
 
-    [[nodiscard]] const QList<Row> &rows() const { return m_rows.list; }
     void setItems(const QList<PracticeItem> &items, const std::optional<QString> &currentID, const Lookups &lookups);
     [[nodiscard]] static QList<Row> rowsFor(
         const QList<PracticeItem> &items, const std::optional<QString> &currentID, const Lookups &lookups);

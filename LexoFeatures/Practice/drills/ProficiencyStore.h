@@ -23,7 +23,6 @@ public:
     static constexpr qsizetype recordLimit = 2000;
 
     [[nodiscard]] const QMap<QString, Record> &records() const { return m_records; }
-    [[nodiscard]] const QString &filePath() const { return m_file.filePath(); }
     // Writes a pending save now (at quit).
     void flush() { m_file.flush(); }
 

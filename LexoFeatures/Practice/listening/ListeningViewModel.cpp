@@ -63,7 +63,6 @@ ListeningViewModel::ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudi
     });
     connect(&m_queue, &PracticeAudioQueueService::phaseChanged, this, &ListeningViewModel::refreshDerived);
     connect(&m_queue, &PracticeAudioQueueService::isPlayingChanged, this, &ListeningViewModel::isPlayingChanged);
-    connect(&m_queue, &PracticeAudioQueueService::isBufferingChanged, this, &ListeningViewModel::isBufferingChanged);
     connect(&m_queue, &PracticeAudioQueueService::currentIndexChanged, this, &ListeningViewModel::currentIndexChanged);
     connect(&m_queue, &PracticeAudioQueueService::totalUnitsChanged, this, &ListeningViewModel::totalUnitsChanged);
     connect(&m_queue, &PracticeAudioQueueService::outputUnavailable, this, [this] {
@@ -219,7 +218,7 @@ QCoro::Task<> ListeningViewModel::startGroup(
     if (m_preview) {
         QList<QString> ids;
         for (const LibraryWordResponse &word : std::as_const(m_words)) {
-            if (!isMastered(word.id))
+            if (!m_archiveStore.isArchived(word.id))
                 ids.append(word.id);
         }
         m_preview->prime(ids);
@@ -312,7 +311,7 @@ void ListeningViewModel::refreshCurrentDetail()
 
 void ListeningViewModel::toggleMastered(const QString &id)
 {
-    const bool wasMastered = isMastered(id);
+    const bool wasMastered = m_archiveStore.isArchived(id);
     if (!wasMastered && m_feedbackCenter) {
         if (m_undoToast)
             m_feedbackCenter->dismiss(*m_undoToast);
@@ -365,13 +364,8 @@ QVariant ListeningViewModel::selectedGroupNameValue() const
 
 int ListeningViewModel::masteredCount() const
 {
-    return int(std::count_if(
-        m_words.cbegin(), m_words.cend(), [this](const LibraryWordResponse &word) { return isMastered(word.id); }));
-}
-
-bool ListeningViewModel::isMastered(const QString &id) const
-{
-    return m_archiveStore.isArchived(id);
+    return int(std::count_if(m_words.cbegin(), m_words.cend(),
+        [this](const LibraryWordResponse &word) { return m_archiveStore.isArchived(word.id); }));
 }
 
 std::optional<QString> ListeningViewModel::currentUnitId() const
@@ -382,11 +376,6 @@ std::optional<QString> ListeningViewModel::currentUnitId() const
 bool ListeningViewModel::isPlaying() const
 {
     return m_queue.isPlaying();
-}
-
-bool ListeningViewModel::isBuffering() const
-{
-    return m_queue.isBuffering();
 }
 
 qint64 ListeningViewModel::currentIndex() const

@@ -121,14 +121,12 @@ public:
     [[nodiscard]] QueueLoop queueLoopCase() const { return QueueLoop(m_config.queueLoop); }
     [[nodiscard]] bool shuffle() const { return m_config.shuffle; }
     [[nodiscard]] bool isPreparing() const { return m_isPreparing; }
-    [[nodiscard]] const std::optional<qint64> &sleepTimerMinutes() const { return m_sleepTimerMinutes; }
     [[nodiscard]] int sleepTimerMinutesValue() const { return int(m_sleepTimerMinutes.value_or(0)); }
     [[nodiscard]] WordDetailViewModel *currentDetail() const { return m_details.current(); }
     [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedbackCenter; }
     [[nodiscard]] std::optional<QString> currentUnitId() const;
     [[nodiscard]] QString currentUnitIdText() const { return currentUnitId().value_or(QString()); }
     [[nodiscard]] bool isPlaying() const;
-    [[nodiscard]] bool isBuffering() const;
     [[nodiscard]] qint64 currentIndex() const;
     [[nodiscard]] qint64 totalUnits() const;
     [[nodiscard]] PlayerPhase displayPhase() const;
@@ -136,7 +134,6 @@ public:
     [[nodiscard]] std::optional<LibraryWordResponse> currentWord() const;
     [[nodiscard]] QVariant currentWordValue() const;
     [[nodiscard]] bool canShowItemsList() const;
-    [[nodiscard]] bool isMastered(const QString &id) const;
     [[nodiscard]] bool showItemsList() const;
     void setShowItemsList(bool show);
 
@@ -194,7 +191,6 @@ Q_SIGNALS:
     void currentDetailChanged();
     void currentUnitIdChanged();
     void isPlayingChanged();
-    void isBufferingChanged();
     void currentIndexChanged();
     void totalUnitsChanged();
     void displayPhaseChanged();

@@ -43,7 +43,6 @@ public:
 
     explicit ListeningWordListModel(QObject *parent = nullptr);
 
-    [[nodiscard]] const QList<Row> &rows() const { return m_rows.list; }
     void setWords(const QList<LibraryWordResponse> &words, const QSet<QString> &masteredIds,
         const std::optional<QString> &currentId);
     [[nodiscard]] static QList<Row> rowsFor(const QList<LibraryWordResponse> &words, const QSet<QString> &masteredIds,

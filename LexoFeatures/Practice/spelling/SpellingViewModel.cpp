@@ -112,9 +112,9 @@ void SpellingViewModel::refreshItemList()
 {
     const QString currentID = currentItemIDText();
     m_itemList.setItems(m_cursor.items(), currentID.isEmpty() ? std::nullopt : std::optional<QString>(currentID),
-        { [this](const QString &id) { return isArchived(id); },
-            [this](const QString &id) { return std::optional<qint64>(cleanDayCount(id)); },
-            [this](const QString &id) { return isProficient(id); } });
+        { [this](const QString &id) { return m_archive.isArchived(id); },
+            [this](const QString &id) { return std::optional<qint64>(m_proficiency.cleanDayCount(id)); },
+            [this](const QString &id) { return m_proficiency.isProficient(id); } });
 }
 
 QString SpellingViewModel::infoLayoutJSON() const
@@ -154,27 +154,12 @@ qint64 SpellingViewModel::activeCount() const
 
 qint64 SpellingViewModel::correctThisRoundCount() const
 {
-    return std::ranges::count_if(m_round.correct(), [this](const QString &id) { return !isArchived(id); });
+    return std::ranges::count_if(m_round.correct(), [this](const QString &id) { return !m_archive.isArchived(id); });
 }
 
 qint64 SpellingViewModel::currentPosition() const
 {
     return m_cursor.position(mastered());
-}
-
-bool SpellingViewModel::isArchived(const QString &itemID) const
-{
-    return m_archive.isArchived(itemID);
-}
-
-qint64 SpellingViewModel::cleanDayCount(const QString &itemID) const
-{
-    return m_proficiency.cleanDayCount(itemID);
-}
-
-bool SpellingViewModel::isProficient(const QString &itemID) const
-{
-    return m_proficiency.isProficient(itemID);
 }
 
 // MARK: Group and item list
@@ -357,7 +342,7 @@ void SpellingViewModel::markAnswerRevealed()
 
 void SpellingViewModel::jumpTo(const QString &itemID)
 {
-    if (m_state != State::spelling || isArchived(itemID))
+    if (m_state != State::spelling || m_archive.isArchived(itemID))
         return;
     const std::optional<qint64> found = m_cursor.indexOf(itemID);
     if (!found)
@@ -376,7 +361,7 @@ void SpellingViewModel::toggleArchived(const QString &itemID)
 QCoro::Task<> SpellingViewModel::runToggleArchived(QString itemID)
 {
     // The drill follows through its archive observer.
-    QCoro::Task<> setting = m_archive.setArchived(itemID, !isArchived(itemID));
+    QCoro::Task<> setting = m_archive.setArchived(itemID, !m_archive.isArchived(itemID));
     co_await std::move(setting);
 }
 
@@ -429,7 +414,7 @@ void SpellingViewModel::archiveChanged()
     const qint64 index = m_cursor.index();
     if (m_state != State::spelling || index < 0 || index >= m_cursor.items().size())
         return;
-    if (!isArchived(m_cursor.items().at(index).id))
+    if (!m_archive.isArchived(m_cursor.items().at(index).id))
         return;
     if (const std::optional<qint64> next = m_cursor.next(mastered())) {
         setIndex(*next);

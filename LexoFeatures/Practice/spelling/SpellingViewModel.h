@@ -28,7 +28,6 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -144,12 +143,7 @@ public:
     [[nodiscard]] qint64 activeCount() const;
     [[nodiscard]] qint64 archivedCount() const { return totalCount() - activeCount(); }
     [[nodiscard]] qint64 correctThisRoundCount() const;
-    [[nodiscard]] qint64 remainingCount() const { return std::max<qint64>(0, activeCount() - correctThisRoundCount()); }
-    [[nodiscard]] qint64 currentRound() const { return m_round.completed() + 1; }
     [[nodiscard]] qint64 currentPosition() const;
-    bool isArchived(const QString &itemID) const;
-    qint64 cleanDayCount(const QString &itemID) const;
-    bool isProficient(const QString &itemID) const;
 
     // Group and item list.
     Q_INVOKABLE void start();
@@ -188,7 +182,6 @@ public:
     [[nodiscard]] QString selectedGroupNameText() const { return selectedGroupName().value_or(QString()); }
     [[nodiscard]] QVariant currentItemValue() const;
     [[nodiscard]] QString currentItemIDText() const;
-    [[nodiscard]] QString currentContentTypeText() const { return rawValue(currentContentType()); }
 
 Q_SIGNALS:
     // After a sign-out, the library holds the next account's groups: a screen showing the drill

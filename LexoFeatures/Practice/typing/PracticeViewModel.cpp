@@ -248,11 +248,11 @@ void PracticeViewModel::syncCurrentItemID()
 void PracticeViewModel::refreshItemList()
 {
     m_itemList.setItems(m_items, m_currentItemID,
-        { [this](const QString &id) { return isArchived(id); },
+        { [this](const QString &id) { return m_archive.isArchived(id); },
             [this](const QString &id) {
                 return m_proficiency ? m_proficiency->bestRecentWPM(id) : std::optional<qint64>();
             },
-            [this](const QString &id) { return isProficient(id); } });
+            [this](const QString &id) { return m_proficiency && m_proficiency->isProficient(id); } });
 }
 
 void PracticeViewModel::onArchiveChanged()
@@ -443,12 +443,6 @@ std::optional<qint64> PracticeViewModel::speedOfWord(qsizetype line, qsizetype w
     return m_speed.speedOfWord(line, word);
 }
 
-QVariant PracticeViewModel::wordSpeed(int line, int word) const
-{
-    const std::optional<qint64> speed = speedOfWord(line, word);
-    return speed ? QVariant(*speed) : QVariant();
-}
-
 std::optional<KeyTarget> PracticeViewModel::nextKeyTarget() const
 {
     if (!m_stream)
@@ -475,11 +469,6 @@ void PracticeViewModel::setArchived(const QString &itemID, bool archived)
     (void)m_archive.setArchived(itemID, archived);
 }
 
-bool PracticeViewModel::isArchived(const QString &itemID) const
-{
-    return m_archive.isArchived(itemID);
-}
-
 void PracticeViewModel::playKeystrokeSound()
 {
     m_sounds.playClick();
@@ -488,19 +477,6 @@ void PracticeViewModel::playKeystrokeSound()
 void PracticeViewModel::playErrorSound()
 {
     m_sounds.playError();
-}
-
-QVariant PracticeViewModel::bestWPM(const QString &itemID) const
-{
-    if (!m_proficiency)
-        return {};
-    const std::optional<qint64> best = m_proficiency->bestRecentWPM(itemID);
-    return best ? QVariant(*best) : QVariant();
-}
-
-bool PracticeViewModel::isProficient(const QString &itemID) const
-{
-    return m_proficiency && m_proficiency->isProficient(itemID);
 }
 
 // MARK: detail card

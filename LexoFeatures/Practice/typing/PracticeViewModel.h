@@ -117,7 +117,6 @@ public:
     [[nodiscard]] bool isCurrentLineComplete() const;
     [[nodiscard]] std::optional<KeyTarget> nextKeyTarget() const;
     [[nodiscard]] bool recentlyTyping() const { return m_focus.recentlyTyping(); }
-    [[nodiscard]] int pomodoroRemaining() const { return m_focus.remaining(); }
     [[nodiscard]] bool pomodoroRunning() const { return m_focus.running(); }
     [[nodiscard]] bool pomodoroFinished() const { return m_focus.finished(); }
     [[nodiscard]] QString focusTimerText() const;
@@ -155,19 +154,15 @@ public:
     Q_INVOKABLE lexo::PracticeViewModel::Advance advanceLine();
     Q_INVOKABLE void jumpToLine(int line);
     Q_INVOKABLE void startFromItem(const QString &itemID);
-    // The speed shown under a typed word; null when it has none.
-    QVariant wordSpeed(int line, int word) const;
+    // The speed shown under a typed word; none when it has none.
     [[nodiscard]] std::optional<qint64> speedOfWord(qsizetype line, qsizetype word) const;
     Q_INVOKABLE void speakCurrentItem();
     Q_INVOKABLE void speak(const QString &text);
     Q_INVOKABLE void setArchived(const QString &itemID, bool archived);
-    bool isArchived(const QString &itemID) const;
     Q_INVOKABLE void playKeystrokeSound();
     Q_INVOKABLE void playErrorSound();
     Q_INVOKABLE void loadDetailForCurrentItem();
     Q_INVOKABLE void clearDetail();
-    QVariant bestWPM(const QString &itemID) const;
-    bool isProficient(const QString &itemID) const;
 
     // One second of the focus timer (the stats strip's ticker).
     Q_INVOKABLE void tick();

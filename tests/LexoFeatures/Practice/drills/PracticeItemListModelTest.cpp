@@ -43,6 +43,22 @@ QStringList rowShapes(const ItemRows &rows)
     return shapes;
 }
 
+// The same of the list's rows, read by role as its delegates read them.
+QStringList rowShapes(const PracticeItemListModel &model)
+{
+    QStringList shapes;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row);
+        const auto kind = ItemKind(model.data(index, PracticeItemListModel::KindRole).toInt());
+        const bool current = model.data(index, PracticeItemListModel::CurrentRole).toBool();
+        shapes.append(kind == ItemKind::header ? QStringLiteral("header")
+                : kind == ItemKind::divider    ? QStringLiteral("divider")
+                                               : model.data(index, PracticeItemListModel::ItemIDRole).toString()
+                    + (current ? QStringLiteral("*") : QString()));
+    }
+    return shapes;
+}
+
 TEST(PracticeItemListModelTest, MasteredItemsComeFirstUnderTheirTitleEachPartInItemOrder)
 {
     struct Case {
@@ -109,18 +125,18 @@ TEST(PracticeItemListModelTest, MasteringAnItemMovesItsRowAndTheSectionComesAndG
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     const QList<PracticeItem> items = listItems({ "a", "b", "c" });
     model.setItems(items, QStringLiteral("b"), listLookups({}, {}));
-    EXPECT_EQ(rowShapes(model.rows()), (QStringList { "a", "b*", "c" }));
+    EXPECT_EQ(rowShapes(model), (QStringList { "a", "b*", "c" }));
     EXPECT_EQ(model.indexOfItem(QStringLiteral("b")), 1);
 
     model.setItems(items, QStringLiteral("c"), listLookups({ QStringLiteral("b") }, {}));
-    EXPECT_EQ(rowShapes(model.rows()), (QStringList { "header", "b", "divider", "a", "c*" }));
+    EXPECT_EQ(rowShapes(model), (QStringList { "header", "b", "divider", "a", "c*" }));
     EXPECT_EQ(model.indexOfItem(QStringLiteral("c")), 4);
     EXPECT_EQ(model.indexOfItem(QStringLiteral("b")), -1) << "a mastered row is no place to centre on";
     EXPECT_EQ(model.data(model.index(1), PracticeItemListModel::ArchivedRole), true);
     EXPECT_FALSE(model.data(model.index(3), PracticeItemListModel::ScoreRole).isValid());
 
     model.setItems(items, QStringLiteral("c"), listLookups({}, { { QStringLiteral("a"), 30 } }));
-    EXPECT_EQ(rowShapes(model.rows()), (QStringList { "a", "b", "c*" }));
+    EXPECT_EQ(rowShapes(model), (QStringList { "a", "b", "c*" }));
     EXPECT_EQ(model.data(model.index(0), PracticeItemListModel::ScoreRole), QVariant(qint64(30)));
     EXPECT_EQ(model.count(), 3);
 }
@@ -129,7 +145,7 @@ TEST(PracticeItemListModelTest, TheKeyboardStepsFromItemRowToItemRowPastTheCapti
 {
     PracticeItemListModel model;
     model.setItems(listItems({ "a", "b", "c" }), QStringLiteral("c"), listLookups({ QStringLiteral("b") }, {}));
-    ASSERT_EQ(rowShapes(model.rows()), (QStringList { "header", "b", "divider", "a", "c*" }));
+    ASSERT_EQ(rowShapes(model), (QStringList { "header", "b", "divider", "a", "c*" }));
     struct Case {
         int from;
         int step;

@@ -27,10 +27,15 @@ protected:
     QStringList listed()
     {
         QStringList shapes;
-        for (const PracticeItemListModel::Row &r : s.typing.itemList()->rows())
-            shapes.append(r.kind == PracticeItemListModel::Kind::item ? r.itemID
-                    : r.kind == PracticeItemListModel::Kind::header   ? QStringLiteral("已掌握")
-                                                                      : QStringLiteral("—"));
+        const PracticeItemListModel &list = *s.typing.itemList();
+        for (int row = 0; row < list.rowCount(); ++row) {
+            const QModelIndex index = list.index(row);
+            const auto kind = PracticeItemListModel::Kind(list.data(index, PracticeItemListModel::KindRole).toInt());
+            shapes.append(kind == PracticeItemListModel::Kind::item
+                    ? list.data(index, PracticeItemListModel::ItemIDRole).toString()
+                    : kind == PracticeItemListModel::Kind::header ? QStringLiteral("已掌握")
+                                                                  : QStringLiteral("—"));
+        }
         return shapes;
     }
     // The part of this item's row holds the keyboard focus.

@@ -1,3 +1,4 @@
+#include "LexoFeatures/Practice/DrillRowValue.h"
 #include "LexoFeatures/Practice/ListeningFakes.h"
 
 #include "LexoFeatures/Practice/listening/ListeningSettings.h"
@@ -161,7 +162,7 @@ TEST_F(ListeningViewModelTest, ALateUndoNeverMastersTheWordAgainAndOnlyTheNewest
     settle();
     feedback.runAction(firstToast);
     settle();
-    EXPECT_FALSE(model->isMastered(QStringLiteral("a")));
+    EXPECT_FALSE(drillRowValue(*model->wordList(), QStringLiteral("a"), "mastered").toBool());
     EXPECT_EQ(unitIds(), (QStringList { "a", "b", "c" }));
 
     model->toggleMastered(QStringLiteral("b"));
@@ -231,7 +232,7 @@ TEST_F(ListeningViewModelTest, ASignOutEmptiesThePlayerAndDropsTheGroupStillStar
     EXPECT_EQ(model->currentDetail(), nullptr);
     EXPECT_TRUE(shownDetail.isNull()) << "the account's word details go with it";
     EXPECT_FALSE(model->currentWordValue().isValid());
-    EXPECT_EQ(model->sleepTimerMinutes(), std::nullopt);
+    EXPECT_EQ(model->sleepTimerMinutesValue(), 0);
     EXPECT_EQ(feedback.count(), 0) << "no undo reaches into the next account";
 }
 
@@ -361,11 +362,11 @@ TEST_F(ListeningViewModelTest, AReplacedSleepTimerPausesAfterTheNewSpanNeverAtTh
     model->setSleepTimer(30);
     rig.clock.advance(minutes(10));
     model->setSleepTimer(15);
-    EXPECT_EQ(model->sleepTimerMinutes(), 15);
+    EXPECT_EQ(model->sleepTimerMinutesValue(), 15);
 
     rig.clock.advance(minutes(20)); // the 30-minute mark passes
-    EXPECT_TRUE(model->isPlaying() || model->sleepTimerMinutes() == std::nullopt);
-    EXPECT_EQ(model->sleepTimerMinutes(), std::nullopt) << "the pause came at 25 minutes";
+    EXPECT_TRUE(model->isPlaying() || model->sleepTimerMinutesValue() == 0);
+    EXPECT_EQ(model->sleepTimerMinutesValue(), 0) << "the pause came at 25 minutes";
     EXPECT_FALSE(model->isPlaying());
     EXPECT_EQ(phase(), PlayerPhase::Kind::ready);
     EXPECT_EQ(minutesChanged.count(), 3);
@@ -389,7 +390,7 @@ TEST_F(ListeningViewModelTest, TheTimerPausesAtItsMarkAndAJumpPastItPausesAtOnce
     model->setSleepTimer(60);
     rig.clock.advance(minutes(300)); // a suspend: one step far past the end
     EXPECT_FALSE(model->isPlaying());
-    EXPECT_EQ(model->sleepTimerMinutes(), std::nullopt);
+    EXPECT_EQ(model->sleepTimerMinutesValue(), 0);
 }
 
 TEST_F(ListeningViewModelTest, SwitchingTheTimerOffOrStoppingCancelsIt)
@@ -400,13 +401,13 @@ TEST_F(ListeningViewModelTest, SwitchingTheTimerOffOrStoppingCancelsIt)
     settle();
     model->setSleepTimer(15);
     model->setSleepTimer(0);
-    EXPECT_EQ(model->sleepTimerMinutes(), std::nullopt);
+    EXPECT_EQ(model->sleepTimerMinutesValue(), 0);
     rig.clock.advance(minutes(16));
     EXPECT_TRUE(model->isPlaying());
 
     model->setSleepTimer(15);
     model->stop();
-    EXPECT_EQ(model->sleepTimerMinutes(), std::nullopt);
+    EXPECT_EQ(model->sleepTimerMinutesValue(), 0);
     EXPECT_EQ(phase(), PlayerPhase::Kind::empty);
     EXPECT_EQ(wordIds(), (QStringList { "a", "b" })) << "stop keeps the words";
 

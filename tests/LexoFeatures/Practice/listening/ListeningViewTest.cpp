@@ -478,7 +478,7 @@ TEST_F(ListeningViewTest, TheSettingsPanelEditsEverySettingFromItsChipsAndSteppe
 
     loader.click(chip(3, 1)); // 15 minutes
     settle();
-    EXPECT_EQ(h.model->sleepTimerMinutes(), 15);
+    EXPECT_EQ(h.model->sleepTimerMinutesValue(), 15);
     loader.click(chip(1, 6)); // 自定义 gap
     loader.click(item("listeningStepper1Up"));
     loader.click(item("listeningStepper1Up"));

@@ -112,7 +112,7 @@ TEST(SpellingViewModelTest, ACleanDayNeedsAFirstCorrectTryWithoutPeekingOrTheEng
             h.model.markAnswerRevealed();
         for (const QString &answer : c.answers)
             h.answer(answer);
-        EXPECT_EQ(h.model.cleanDayCount(QStringLiteral("w1")), c.days);
+        EXPECT_EQ(h.proficiency.cleanDayCount(QStringLiteral("w1")), c.days);
         EXPECT_EQ(h.model.correctThisRoundCount(), 1) << "the round counts it";
         EXPECT_EQ(h.currentID(), QStringLiteral("w1")) << "repeat keeps the item";
         EXPECT_TRUE(h.model.inputText().isEmpty());
@@ -154,13 +154,13 @@ TEST(SpellingViewModelTest, TheLastMissingItemCompletesTheRoundAndTheDrillWraps)
     h.model.skip();
     EXPECT_EQ(h.model.correctThisRoundCount(), 1) << "a skip judges nothing";
     h.answer(QStringLiteral("pear"));
-    EXPECT_EQ(h.model.remainingCount(), 1);
+    EXPECT_EQ(h.model.activeCount() - h.model.correctThisRoundCount(), 1);
     EXPECT_EQ(h.currentID(), QStringLiteral("w1")) << "wrapped to the start";
     h.model.jumpTo(QStringLiteral("w2"));
     h.answer(QStringLiteral("New York City"));
     EXPECT_EQ(h.model.correctThisRoundCount(), 0);
     EXPECT_EQ(h.model.roundsCompleted(), 1);
-    EXPECT_EQ(h.model.currentRound(), 2);
+    EXPECT_EQ(h.model.roundsCompleted() + 1, 2);
     EXPECT_EQ(h.currentID(), QStringLiteral("w3"));
     EXPECT_GT(progress.count(), 0);
 
@@ -232,7 +232,7 @@ TEST(SpellingViewModelTest, ArchivingFollowsTheMasteredSet)
     EXPECT_EQ(h.model.feedback(), Feedback::none);
     h.model.skip();
     EXPECT_TRUE(h.model.inputText().isEmpty());
-    EXPECT_EQ(h.model.remainingCount(), 0);
+    EXPECT_EQ(h.model.activeCount() - h.model.correctThisRoundCount(), 0);
 
     // Restoring the very item at the index shows it again without entering it.
     h.model.markAnswerRevealed();

@@ -2,6 +2,7 @@
 #include "LexoCards/PlaybackUtterance.h"
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
 #include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
+#include "LexoFeatures/Practice/DrillRowValue.h"
 #include "LexoFeatures/Practice/SpellingFakes.h"
 #include "LexoFeatures/Practice/spelling/PeekScrollTracker.h"
 
@@ -362,7 +363,7 @@ TEST_F(SpellingViewTest, CtrlRReplaysCtrlDMastersAndThePlainLettersAreTyped)
     release(Qt::Key_Home);
     loader.key(Qt::Key_D, Qt::ControlModifier);
     settle();
-    EXPECT_TRUE(h.model.isArchived(QStringLiteral("w1")));
+    EXPECT_TRUE(drillRowValue(*h.model.itemList(), QStringLiteral("w1"), "archived").toBool());
     EXPECT_NE(h.currentID(), QStringLiteral("w1"));
     EXPECT_TRUE(item("spellingField")->hasActiveFocus());
 
@@ -492,7 +493,7 @@ TEST_F(SpellingViewTest, TheItemsPanelShowsRingsMastersRestoresAndJumps)
     // The ring marks an item mastered; the mastered part heads the list.
     loader.click(toggle);
     settle();
-    EXPECT_TRUE(h.model.isArchived(QStringLiteral("w2")));
+    EXPECT_TRUE(drillRowValue(*h.model.itemList(), QStringLiteral("w2"), "archived").toBool());
     EXPECT_EQ(rowTexts(), (QStringList { "|", "~New York City", "--", "apple*", "pear" }));
     EXPECT_EQ(item("practiceListHeaderCount")->property("text").toString(), QStringLiteral("1 / 3"));
     EXPECT_TRUE(item("spellingField")->hasActiveFocus()) << "a row action gives the field the focus back";
@@ -505,7 +506,7 @@ TEST_F(SpellingViewTest, TheItemsPanelShowsRingsMastersRestoresAndJumps)
     EXPECT_EQ(rowTexts(), (QStringList { "|", "~New York City", "--", "apple", "pear*" }));
     loader.click(rowPart(QStringLiteral("New York City"), "spellingItemText"));
     settle();
-    EXPECT_FALSE(h.model.isArchived(QStringLiteral("w2")));
+    EXPECT_FALSE(drillRowValue(*h.model.itemList(), QStringLiteral("w2"), "archived").toBool());
     EXPECT_EQ(h.currentID(), QStringLiteral("w3"));
     EXPECT_EQ(rowTexts(), (QStringList { "apple", "New York City", "pear*" }));
     EXPECT_TRUE(item("spellingField")->hasActiveFocus());
@@ -542,7 +543,7 @@ TEST_F(SpellingViewTest, CtrlTabReachesTheItemRowsAndTheKeysComeBackToTheField)
     tap(Qt::Key_Right);
     ASSERT_TRUE(focused("New York City", "spellingItemToggle"));
     tap(Qt::Key_Space);
-    EXPECT_TRUE(h.model.isArchived(QStringLiteral("w2")));
+    EXPECT_TRUE(drillRowValue(*h.model.itemList(), QStringLiteral("w2"), "archived").toBool());
     EXPECT_TRUE(answer->hasActiveFocus());
 
     // Return on a text jumps to its item.

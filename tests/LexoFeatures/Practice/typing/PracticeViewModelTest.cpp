@@ -217,7 +217,7 @@ TEST_F(PracticeViewModelTest, AWordFollowedByAnotherIsTimedToTheNextWordsFirstKe
     EXPECT_EQ(model.liveWPM(), std::nullopt) << "nothing before a second of timed typing";
     typeAt(1000ms, QStringLiteral("d"));
     EXPECT_EQ(model.speedOfWord(0, 0), 36);
-    EXPECT_EQ(model.wordSpeed(0, 1), QVariant());
+    EXPECT_EQ(model.speedOfWord(0, 1), std::nullopt);
 }
 
 TEST_F(PracticeViewModelTest, RoundsSpeedsHalfAwayFromZero)
