@@ -256,6 +256,14 @@ TEST_F(SelectionPopupControllerTest, ClickingTheIconHidesItAndTranslatesTheTextO
     EXPECT_EQ(controller->capturedText(), QStringLiteral("serendipity"));
 }
 
+// A pointer, the screens, and where the 34 square icon's corner lands.
+struct PlacementRow {
+    const char *name;
+    QPointF point;
+    QList<PopupArea> screens;
+    QPointF origin;
+};
+
 // The next table's rows count y upwards from the bottom edge of the primary screen, 900 high: each
 // point, area and origin turned about that edge is the same place in Qt's frame, where the icon is
 // placed.
@@ -275,12 +283,7 @@ TEST(SelectionPopupPlacementTest, TheIconStaysInsideTheVisibleFrameOfTheScreenUn
 {
     const QList<PopupArea> two { { { 0, 0, 1440, 900 }, { 0, 0, 1440, 875 } },
         { { 1440, 0, 1920, 1080 }, { 1440, 40, 1920, 1040 } } };
-    const struct {
-        const char *name;
-        QPointF point;
-        QList<PopupArea> screens;
-        QPointF origin;
-    } rows[] = {
+    const PlacementRow rows[] = {
         { "right of and below the pointer", { 500, 400 }, two, { 506, 360 } },
         { "bottom-right corner", { 1439, 2 }, two.mid(0, 1), { 1406, 0 } },
         { "top-left corner, under the top bar", { 0, 899 }, two.mid(0, 1), { 6, 841 } },
@@ -307,12 +310,7 @@ TEST(SelectionPopupPlacementTest, OnTwoScreensTheIconLandsOnTheScreenUnderThePoi
     // The other screen below the primary, shifted right, with a dock 40 wide on its left.
     const QList<PopupArea> below { { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1080 } },
         { { 320, 1080, 1280, 1024 }, { 360, 1080, 1240, 1024 } } };
-    const struct {
-        const char *name;
-        QPointF point;
-        QList<PopupArea> screens;
-        QPointF origin;
-    } rows[] = {
+    const PlacementRow rows[] = {
         { "side by side: the middle of the primary", { 500, 400 }, sideBySide, { 506, 406 } },
         { "side by side: the primary's right edge", { 1919, 500 }, sideBySide, { 1886, 506 } },
         { "side by side: on the shared edge, the primary listed first", { 1920, 500 }, sideBySide, { 1886, 506 } },
