@@ -98,12 +98,6 @@ QCoro::Task<> SelectionPopupController::runRead(quint64 generation)
     showIcon(m_pointer.pointerPosition());
 }
 
-qreal SelectionPopupController::flipEdge()
-{
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    return primary ? primary->geometry().y() + primary->geometry().height() : fallbackArea.height();
-}
-
 void SelectionPopupController::showIcon(QPoint point)
 {
     if (!m_iconWindow) {
@@ -111,9 +105,7 @@ void SelectionPopupController::showIcon(QPoint point)
         connect(
             m_iconWindow.get(), &SelectionPopupIconWindowing::clicked, this, &SelectionPopupController::iconClicked);
     }
-    const qreal edge = flipEdge();
-    const QPointF origin = iconOrigin(QPointF(point.x(), edge - point.y()), iconSize, m_screens());
-    m_iconWindow->showAt(QPoint(qRound(origin.x()), qRound(edge - origin.y() - iconSize.height())));
+    m_iconWindow->showAt(iconOrigin(point, iconSize, m_screens()).toPoint());
     if (!m_dismissMonitor) {
         m_dismissMonitor = m_pointer.addMonitor(GlobalPointerMonitoring::Kinds(Kind::leftDown) | Kind::rightDown,
             [this](const GlobalPointerEvent &) { hideIcon(); });
@@ -164,39 +156,32 @@ QPointF SelectionPopupController::iconOrigin(QPointF point, QSizeF size, const Q
 {
     QRectF area = fallbackArea;
     if (!screens.isEmpty())
-        area = screens.first().visibleFrame;
+        area = screens.first().availableGeometry;
     for (const ScreenArea &screen : screens) {
-        // A closed frame: the pointer may rest on its far edges.
-        const QRectF &frame = screen.frame;
-        if (point.x() >= frame.left() && point.x() <= frame.right() && point.y() >= frame.top()
-            && point.y() <= frame.bottom()) {
-            area = screen.visibleFrame;
+        // A closed rectangle: the pointer may rest on its far edges, and a shared edge belongs to
+        // the screen listed first.
+        const QRectF &geometry = screen.geometry;
+        if (point.x() >= geometry.left() && point.x() <= geometry.right() && point.y() >= geometry.top()
+            && point.y() <= geometry.bottom()) {
+            area = screen.availableGeometry;
             break;
         }
     }
-    // y upwards: the area's bottom edge is its smallest y.
-    const qreal minY = area.y();
-    const qreal maxY = area.y() + area.height();
-    const qreal x = std::min(area.x() + area.width() - size.width(), std::max(point.x() + pointerOffset, area.x()));
-    const qreal y = std::min(maxY - size.height(), std::max(point.y() - size.height() - pointerOffset, minY));
+    const qreal x = std::min(area.right() - size.width(), std::max(point.x() + pointerOffset, area.left()));
+    const qreal y = std::max(area.top(), std::min(point.y() + pointerOffset, area.bottom() - size.height()));
     return { x, y };
 }
 
 QList<SelectionPopupController::ScreenArea> SelectionPopupController::guiScreens()
 {
-    const qreal edge = flipEdge();
-    const auto flipped = [edge](const QRect &rect) {
-        return QRectF(rect.x(), edge - (rect.y() + rect.height()), rect.width(), rect.height());
-    };
     QList<ScreenArea> areas;
     QList<QScreen *> screens = QGuiApplication::screens();
-    // The primary screen first.
     if (QScreen *primary = QGuiApplication::primaryScreen()) {
         screens.removeAll(primary);
         screens.prepend(primary);
     }
     for (const QScreen *screen : std::as_const(screens))
-        areas.append({ flipped(screen->geometry()), flipped(screen->availableGeometry()) });
+        areas.append({ QRectF(screen->geometry()), QRectF(screen->availableGeometry()) });
     return areas;
 }
 

@@ -40,10 +40,10 @@ public:
     static constexpr qreal pointerOffset = 6;
     static constexpr QRectF fallbackArea { 0, 0, 1440, 900 };
 
-    // A screen in y-up coordinates (origin at the bottom-left of the primary screen).
+    // A screen in Qt's global coordinates (y downwards), as QScreen reports it.
     struct ScreenArea {
-        QRectF frame;
-        QRectF visibleFrame;
+        QRectF geometry;
+        QRectF availableGeometry;
     };
     using Screens = std::function<QList<ScreenArea>()>;
     using IconWindowMaker = std::function<std::unique_ptr<SelectionPopupIconWindowing>()>;
@@ -64,11 +64,12 @@ public:
     void stop();
     void iconClicked();
 
-    // Where the icon of `size` goes for the pointer at `point` (both y upwards): 6 right of it and
-    // its top edge 6 below, kept inside the visible frame of the first screen whose frame holds the
-    // point, else the first screen's, else `fallbackArea`.
+    // The top-left corner of the icon of `size` for the pointer at `point` (global, y downwards): 6
+    // right of and 6 below it, kept inside the available geometry of the first screen whose
+    // geometry holds the point, else the first screen's, else `fallbackArea`. In an area smaller than
+    // the icon, the icon's top-right corner meets the area's.
     [[nodiscard]] static QPointF iconOrigin(QPointF point, QSizeF size, const QList<ScreenArea> &screens);
-    // The screens as Qt reports them (visible frame = available geometry), flipped to y upwards.
+    // The screens as Qt reports them, the primary first.
     [[nodiscard]] static QList<ScreenArea> guiScreens();
 
     [[nodiscard]] bool isMonitoring() const { return m_mouseMonitor != nullptr; }
@@ -80,8 +81,6 @@ public:
 private:
     QCoro::Task<> runRead(quint64 generation);
     QCoro::Task<> runAutoHide(quint64 generation);
-    // The bottom edge of the primary screen (y downwards), about which y is flipped.
-    [[nodiscard]] static qreal flipEdge();
 
     TextTranslating &m_translator;
     GlobalPointerMonitoring &m_pointer;

@@ -5,8 +5,8 @@
 
 namespace lexo {
 
-// Gives back what xcb allocated for the caller (a reply, an error, a keycode list of xcb-keysyms),
-// which xcb hands out as malloc'd blocks.
+// Gives back what xcb allocated for the caller (a reply, an error, a polled event, a keycode list of
+// xcb-keysyms), which xcb hands out as malloc'd blocks.
 struct XcbFree {
     void operator()(void *block) const { std::free(block); }
 };

@@ -18,6 +18,7 @@
 #include "LexoPlatform/desktop/HotKeyNames.h"
 #include "LexoPlatform/desktop/HotKeyRegistering.h"
 #include "LexoPlatform/desktop/X11TestClient.h"
+#include "LexoPlatform/desktop/XcbReply.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
@@ -49,67 +50,38 @@ public:
 
     [[nodiscard]] bool isMapped(xcb_window_t window)
     {
-        xcb_get_window_attributes_reply_t *reply
-            = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
-        const bool mapped = reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
-        free(reply);
-        return mapped;
+        const XcbReply<xcb_get_window_attributes_reply_t> reply(
+            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+        return reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
     }
     // Where `window`'s top-left corner is on the root window.
     [[nodiscard]] QPoint rootPosition(xcb_window_t window)
     {
-        xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
-            m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr);
-        const QPoint position = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
-        free(reply);
-        return position;
+        const XcbReply<xcb_translate_coordinates_reply_t> reply(xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
+        return reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
     }
     // A 32-bit CARDINAL property of `window`; none when unset.
     [[nodiscard]] std::optional<quint32> cardinal(xcb_window_t window, const char *name)
     {
-        xcb_intern_atom_reply_t *atom
-            = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, qstrlen(name), name), nullptr);
-        if (!atom)
-            return std::nullopt;
-        xcb_get_property_reply_t *property = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-        free(atom);
-        std::optional<quint32> value;
-        if (property && xcb_get_property_value_length(property) == 4)
-            value = *static_cast<const quint32 *>(xcb_get_property_value(property));
-        free(property);
-        return value;
+        const std::optional<xcb_atom_t> atom = internedAtom(name);
+        return atom ? value32(window, *atom, XCB_ATOM_CARDINAL) : std::nullopt;
     }
     // The window the window manager names active (_NET_ACTIVE_WINDOW); 0 when none.
     [[nodiscard]] xcb_window_t activeWindow()
     {
-        const char *name = "_NET_ACTIVE_WINDOW";
-        xcb_intern_atom_reply_t *atom
-            = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, qstrlen(name), name), nullptr);
-        if (!atom)
-            return 0;
-        xcb_get_property_reply_t *property = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, m_root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        free(atom);
-        xcb_window_t window = 0;
-        if (property && xcb_get_property_value_length(property) == 4)
-            window = *static_cast<const xcb_window_t *>(xcb_get_property_value(property));
-        free(property);
-        return window;
+        const std::optional<xcb_atom_t> atom = internedAtom("_NET_ACTIVE_WINDOW");
+        return atom ? value32(m_root, *atom, XCB_ATOM_WINDOW).value_or(0) : 0;
     }
     // Whether a client owns the selection `name` ("_NET_WM_CM_S0": a compositing manager runs).
     [[nodiscard]] bool hasSelectionOwner(const char *name)
     {
-        xcb_intern_atom_reply_t *atom
-            = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, qstrlen(name), name), nullptr);
+        const std::optional<xcb_atom_t> atom = internedAtom(name);
         if (!atom)
             return false;
-        xcb_get_selection_owner_reply_t *owner
-            = xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr);
-        free(atom);
-        const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
-        free(owner);
-        return owned;
+        const XcbReply<xcb_get_selection_owner_reply_t> owner(
+            xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, *atom), nullptr));
+        return owner && owner->owner != XCB_WINDOW_NONE;
     }
     // Where `window`'s top-level (its frame, when the window manager made one) stands among the
     // root's children, bottom first.
@@ -117,31 +89,45 @@ public:
     {
         xcb_window_t topLevel = window;
         for (;;) {
-            xcb_query_tree_reply_t *tree
-                = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, topLevel), nullptr);
+            const XcbReply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, topLevel), nullptr));
             if (!tree)
                 return -1;
             const xcb_window_t parent = tree->parent;
-            free(tree);
             if (parent == m_root || parent == XCB_WINDOW_NONE)
                 break;
             topLevel = parent;
         }
-        xcb_query_tree_reply_t *tree
-            = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+        const XcbReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
         if (!tree)
             return -1;
-        const xcb_window_t *children = xcb_query_tree_children(tree);
+        const xcb_window_t *children = xcb_query_tree_children(tree.get());
         int index = -1;
-        for (int child = 0; child < xcb_query_tree_children_length(tree); ++child) {
+        for (int child = 0; child < xcb_query_tree_children_length(tree.get()); ++child) {
             if (children[child] == topLevel)
                 index = child;
         }
-        free(tree);
         return index;
     }
 
 private:
+    [[nodiscard]] std::optional<xcb_atom_t> internedAtom(const char *name)
+    {
+        const XcbReply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, qstrlen(name), name), nullptr));
+        return reply ? std::optional(reply->atom) : std::nullopt;
+    }
+    // The single 32-bit value of `property` of `type` on `window`; none when unset.
+    [[nodiscard]] std::optional<quint32> value32(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+    {
+        const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, 1), nullptr));
+        if (reply && xcb_get_property_value_length(reply.get()) == 4)
+            return *static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
+        return std::nullopt;
+    }
+
     xcb_connection_t *m_connection;
     xcb_window_t m_root;
 };

@@ -54,8 +54,7 @@ protected:
             [this] { return std::make_unique<SelectionPopupIconWindow>(panels->engine()); });
         ASSERT_TRUE(popup->isMonitoring());
         // The server hears the other client's buttons for us once it has taken the selection.
-        xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        X11TestClient::roundTrip(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
         client.activate("editor", "Editor");
         // Away from every window of ours, on another program's (a click on the bare root window
         // may open a window manager's menu, which takes the keyboard and pointer).

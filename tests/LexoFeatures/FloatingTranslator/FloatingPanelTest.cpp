@@ -2,6 +2,7 @@
 
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
+#include "LexoPlatform/desktop/XcbReply.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
@@ -29,20 +30,17 @@ protected:
     std::optional<quint32> x11Cardinal(QWindow &window, const char *name)
     {
         xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-        xcb_intern_atom_reply_t *atom
-            = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, qstrlen(name), name), nullptr);
+        const XcbReply<xcb_intern_atom_reply_t> atom(
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, qstrlen(name), name), nullptr));
         if (!atom)
             return std::nullopt;
-        xcb_get_property_reply_t *property = xcb_get_property_reply(connection,
+        const XcbReply<xcb_get_property_reply_t> property(xcb_get_property_reply(connection,
             xcb_get_property(
                 connection, 0, static_cast<xcb_window_t>(window.winId()), atom->atom, XCB_ATOM_CARDINAL, 0, 1),
-            nullptr);
-        free(atom);
-        std::optional<quint32> value;
-        if (property && xcb_get_property_value_length(property) == 4)
-            value = *static_cast<const quint32 *>(xcb_get_property_value(property));
-        free(property);
-        return value;
+            nullptr));
+        if (property && xcb_get_property_value_length(property.get()) == 4)
+            return *static_cast<const quint32 *>(xcb_get_property_value(property.get()));
+        return std::nullopt;
     }
 
     // Where a first show puts the panel on the primary screen.
@@ -187,20 +185,18 @@ public:
     // The first two values of the newest request `name` about `window`, waiting up to 2 s.
     std::optional<std::pair<quint32, quint32>> request(const char *name, xcb_window_t window)
     {
-        xcb_intern_atom_reply_t *atom
-            = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, qstrlen(name), name), nullptr);
+        const XcbReply<xcb_intern_atom_reply_t> atom(
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, qstrlen(name), name), nullptr));
         const xcb_atom_t type = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(atom);
         std::optional<std::pair<quint32, quint32>> found;
         test::waitFor(
             [&] {
-                while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+                while (const XcbReply<xcb_generic_event_t> event { xcb_poll_for_event(m_connection) }) {
                     if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
-                        const auto *message = reinterpret_cast<xcb_client_message_event_t *>(event);
+                        const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event.get());
                         if (message->type == type && message->window == window)
                             found = std::pair { message->data.data32[0], message->data.data32[1] };
                     }
-                    free(event);
                 }
                 return found.has_value();
             },

@@ -256,16 +256,34 @@ TEST_F(SelectionPopupControllerTest, ClickingTheIconHidesItAndTranslatesTheTextO
     EXPECT_EQ(controller->capturedText(), QStringLiteral("serendipity"));
 }
 
+// A pointer, the screens, and where the 34 square icon's corner lands.
+struct PlacementRow {
+    const char *name;
+    QPointF point;
+    QList<PopupArea> screens;
+    QPointF origin;
+};
+
+// The next table's rows count y upwards from the bottom edge of the primary screen, 900 high: each
+// point, area and origin turned about that edge is the same place in Qt's frame, where the icon is
+// placed.
+QPointF iconOriginCountingUpwards(QPointF point, QSizeF size, const QList<PopupArea> &screens)
+{
+    constexpr qreal edge = 900;
+    const auto turned
+        = [](const QRectF &rect) { return QRectF(rect.x(), edge - rect.bottom(), rect.width(), rect.height()); };
+    QList<PopupArea> downwards;
+    for (const PopupArea &screen : screens)
+        downwards.append({ turned(screen.geometry), turned(screen.availableGeometry) });
+    const QPointF origin = SelectionPopupController::iconOrigin({ point.x(), edge - point.y() }, size, downwards);
+    return { origin.x(), edge - origin.y() - size.height() };
+}
+
 TEST(SelectionPopupPlacementTest, TheIconStaysInsideTheVisibleFrameOfTheScreenUnderThePointer)
 {
     const QList<PopupArea> two { { { 0, 0, 1440, 900 }, { 0, 0, 1440, 875 } },
         { { 1440, 0, 1920, 1080 }, { 1440, 40, 1920, 1040 } } };
-    const struct {
-        const char *name;
-        QPointF point;
-        QList<PopupArea> screens;
-        QPointF origin;
-    } rows[] = {
+    const PlacementRow rows[] = {
         { "right of and below the pointer", { 500, 400 }, two, { 506, 360 } },
         { "bottom-right corner", { 1439, 2 }, two.mid(0, 1), { 1406, 0 } },
         { "top-left corner, under the top bar", { 0, 899 }, two.mid(0, 1), { 6, 841 } },
@@ -273,6 +291,43 @@ TEST(SelectionPopupPlacementTest, TheIconStaysInsideTheVisibleFrameOfTheScreenUn
         { "no screen: the fallback area", { 2000, -50 }, {}, { 1406, 0 } },
         { "an area smaller than the icon: the upper bound", { 5, 5 }, { { { 0, 0, 20, 20 }, { 0, 0, 20, 20 } } },
             { -14, -14 } },
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(iconOriginCountingUpwards(row.point, { 34, 34 }, row.screens), row.origin) << row.name;
+    }
+}
+
+// Two screens side by side, one above and one below the primary, in Qt's frame (y downwards), the
+// primary listed first; the icon is 34 square, 6 right of and below the pointer.
+TEST(SelectionPopupPlacementTest, OnTwoScreensTheIconLandsOnTheScreenUnderThePointerInsideItsAvailableArea)
+{
+    // A top bar 32 high on the primary; the right screen has no panel.
+    const QList<PopupArea> sideBySide { { { 0, 0, 1920, 1080 }, { 0, 32, 1920, 1048 } },
+        { { 1920, 0, 1280, 1024 }, { 1920, 0, 1280, 1024 } } };
+    // A bottom panel 40 high on the primary; the other screen above it, at negative y.
+    const QList<PopupArea> above { { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1040 } },
+        { { 0, -1024, 1280, 1024 }, { 0, -1024, 1280, 1024 } } };
+    // The other screen below the primary, shifted right, with a dock 40 wide on its left.
+    const QList<PopupArea> below { { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1080 } },
+        { { 320, 1080, 1280, 1024 }, { 360, 1080, 1240, 1024 } } };
+    const PlacementRow rows[] = {
+        { "side by side: the middle of the primary", { 500, 400 }, sideBySide, { 506, 406 } },
+        { "side by side: the primary's right edge", { 1919, 500 }, sideBySide, { 1886, 506 } },
+        { "side by side: on the shared edge, the primary listed first", { 1920, 500 }, sideBySide, { 1886, 506 } },
+        { "side by side: one column into the right screen", { 1921, 500 }, sideBySide, { 1927, 506 } },
+        { "side by side: the primary's bottom edge", { 800, 1075 }, sideBySide, { 806, 1046 } },
+        { "side by side: in the primary's top bar", { 100, 10 }, sideBySide, { 106, 32 } },
+        { "side by side: the right screen's bottom-right corner", { 3199, 1023 }, sideBySide, { 3166, 990 } },
+        { "side by side: below the right screen, on no screen", { 2500, 1050 }, sideBySide, { 1886, 1046 } },
+        { "above: the upper screen's top edge", { 600, -1024 }, above, { 606, -1018 } },
+        { "above: the upper screen's bottom row", { 600, -1 }, above, { 606, -34 } },
+        { "above: the primary's top row", { 600, 0 }, above, { 606, 6 } },
+        { "above: over the primary's bottom panel", { 1000, 1030 }, above, { 1006, 1006 } },
+        { "above: right of the upper screen, on no screen", { 1500, -500 }, above, { 1506, 0 } },
+        { "below: on the lower screen's dock", { 330, 1500 }, below, { 360, 1506 } },
+        { "below: the lower screen's bottom-right corner", { 1599, 2103 }, below, { 1566, 2070 } },
+        { "below: the primary's bottom edge", { 1000, 1080 }, below, { 1006, 1046 } },
+        { "below: one row into the lower screen", { 1000, 1081 }, below, { 1006, 1087 } },
     };
     for (const auto &row : rows) {
         EXPECT_EQ(SelectionPopupController::iconOrigin(row.point, { 34, 34 }, row.screens), row.origin) << row.name;

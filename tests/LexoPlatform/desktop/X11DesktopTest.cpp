@@ -52,11 +52,7 @@ protected:
     }
     // Returns once the server has handled every request the application sent before: what it
     // selected is then in force for the other client's next request.
-    void syncSession() const
-    {
-        xcb_connection_t *connection = session->connection();
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    }
+    void syncSession() const { test::X11TestClient::roundTrip(session->connection()); }
 
     std::unique_ptr<X11Session> session;
     test::X11TestClient client;

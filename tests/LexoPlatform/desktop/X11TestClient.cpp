@@ -1,5 +1,7 @@
 #include "LexoPlatform/desktop/X11TestClient.h"
 
+#include "LexoPlatform/desktop/XcbReply.h"
+
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
@@ -11,7 +13,6 @@
 #include <QThread>
 
 #include <array>
-#include <cstdlib>
 #include <cstring>
 
 namespace lexo::test {
@@ -47,19 +48,15 @@ X11TestClient::~X11TestClient()
 
 xcb_atom_t X11TestClient::atom(const QByteArray &name)
 {
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, quint16(name.size()), name.constData()), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
+    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, quint16(name.size()), name.constData()), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 quint8 X11TestClient::keycode(quint32 keysym)
 {
-    xcb_keycode_t *codes = xcb_key_symbols_get_keycode(m_symbols, keysym);
-    const quint8 code = codes ? codes[0] : 0;
-    std::free(codes);
-    return code;
+    const XcbReply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(m_symbols, keysym));
+    return codes ? codes.get()[0] : 0;
 }
 
 void X11TestClient::own(const QByteArray &selection, const QMap<QByteArray, QByteArray> &targets, bool answers)
@@ -96,11 +93,9 @@ void X11TestClient::activate(const QByteArray &instance, const QByteArray &class
     // Under a window manager the window shows once the manager has mapped it; only a viewable
     // window can take the focus.
     for (int wait = 0; wait < 200; ++wait) {
-        xcb_get_window_attributes_reply_t *attributes
-            = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, m_active), nullptr);
-        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(attributes);
-        if (viewable)
+        const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, m_active), nullptr));
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
             break;
         QThread::msleep(5);
     }
@@ -133,25 +128,22 @@ xcb_window_t X11TestClient::showWindow(QRect frame, quint32 pixel)
 
 quint32 X11TestClient::screenPixel(QPoint position)
 {
-    xcb_get_image_reply_t *image = xcb_get_image_reply(m_connection,
+    const XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(m_connection,
         xcb_get_image(
             m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, qint16(position.x()), qint16(position.y()), 1, 1, ~0u),
-        nullptr);
+        nullptr));
     quint32 pixel = 0;
-    if (image && xcb_get_image_data_length(image) >= 4)
-        std::memcpy(&pixel, xcb_get_image_data(image), 4);
-    std::free(image);
+    if (image && xcb_get_image_data_length(image.get()) >= 4)
+        std::memcpy(&pixel, xcb_get_image_data(image.get()), 4);
     return pixel & 0xFFFFFF;
 }
 
 bool X11TestClient::grabKey(quint32 keysym, quint16 modifiers)
 {
-    xcb_generic_error_t *error = xcb_request_check(m_connection,
+    const XcbReply<xcb_generic_error_t> error(xcb_request_check(m_connection,
         xcb_grab_key_checked(
-            m_connection, 1, m_root, modifiers, keycode(keysym), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    const bool grabbed = !error;
-    std::free(error);
-    return grabbed;
+            m_connection, 1, m_root, modifiers, keycode(keysym), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+    return !error;
 }
 
 void X11TestClient::ungrabKey(quint32 keysym, quint16 modifiers)
@@ -224,29 +216,35 @@ void X11TestClient::hold(const QList<quint32> &keysyms, int milliseconds)
 
 void X11TestClient::sync()
 {
-    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    roundTrip(m_connection);
+}
+
+void X11TestClient::roundTrip(xcb_connection_t *connection)
+{
+    // Any request with a reply will do: the server answers in order.
+    const XcbReply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 void X11TestClient::poll()
 {
     if (!m_connection)
         return;
-    while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+    while (const XcbReply<xcb_generic_event_t> event { xcb_poll_for_event(m_connection) }) {
         const quint8 type = event->response_type & 0x7f;
         if (type == XCB_SELECTION_REQUEST) {
-            answer(reinterpret_cast<const xcb_selection_request_event_t *>(event));
+            answer(reinterpret_cast<const xcb_selection_request_event_t *>(event.get()));
         } else if (type == XCB_PROPERTY_NOTIFY) {
-            const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event.get());
             if (notify->state == XCB_PROPERTY_DELETE)
                 sendIncrementalPiece(notify->window);
         } else if (type == XCB_KEY_PRESS) {
-            const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
+            const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event.get());
             const xcb_keysym_t keysym = xcb_key_symbols_get_keysym(m_symbols, key->detail, 0);
             keysReceived.append(QStringLiteral("%1+%2").arg(key->state).arg(keysym, 0, 16));
             if (keysym == XK_c && (key->state & XCB_MOD_MASK_CONTROL) && copyText)
                 own("CLIPBOARD", { { "UTF8_STRING", *copyText } });
         }
-        std::free(event);
     }
     xcb_flush(m_connection);
 }
@@ -272,11 +270,10 @@ void X11TestClient::answer(const xcb_selection_request_event_t *request)
             32, quint32(atoms.size()), atoms.constData());
     } else {
         QByteArray name;
-        xcb_get_atom_name_reply_t *reply
-            = xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, request->target), nullptr);
+        const XcbReply<xcb_get_atom_name_reply_t> reply(
+            xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, request->target), nullptr));
         if (reply)
-            name = QByteArray(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
-        std::free(reply);
+            name = QByteArray(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
         if (!owned->targets.contains(name)) {
             notify.property = XCB_ATOM_NONE;
         } else if (owned->targets.value(name).size() > incrementalAbove) {

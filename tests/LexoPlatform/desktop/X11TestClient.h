@@ -73,6 +73,8 @@ public:
 
     // Returns once the server has handled every request sent before.
     void sync();
+    // The same for every request sent before on `connection` (the application's, say).
+    static void roundTrip(xcb_connection_t *connection);
 
     // Handles what arrived; the test's event loop also does it every 5 ms.
     void poll();
