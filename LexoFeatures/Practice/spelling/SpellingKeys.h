@@ -12,7 +12,7 @@ class SpellingViewModel;
 // The spelling drill's keys: every key that reaches `target` (the answer field) becomes a drill
 // action by the rules of `SpellingKeyRules`, done on `viewModel`; the peek, the keyboard focus and
 // the information panel's scrolling belong to the view, asked for by signal.
-class SpellingKeys : public DrillKeyFilter {
+class SpellingKeys : public lexo::DrillKeyFilter {
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("LexoFeatures/Practice/spelling/SpellingViewModel.h")

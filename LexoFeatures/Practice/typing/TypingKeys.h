@@ -13,7 +13,7 @@ class PracticeViewModel;
 // the key go on) becomes a drill action by the rules of `TypingKeyRules`, done on `viewModel`; the
 // peek and the pin belong to the practice screen, asked for by signal. A typed letter reaches the
 // model with no script in between.
-class TypingKeys : public DrillKeyFilter {
+class TypingKeys : public lexo::DrillKeyFilter {
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("LexoFeatures/Practice/typing/PracticeViewModel.h")
