@@ -7,11 +7,11 @@ import Lexo.Features.Practice
 
 // The dictation drill's screen: a spinner while the groups load, the group picker, the empty states,
 // or the drill itself: the current item's information panel, the answer field that flashes the
-// verdict, the key hint and, on the trailing side, the items panel. Every key of the drill is
-// handled on the answer field: Return submits, Shift+Return skips, Ctrl+R replays, Ctrl+D marks the
-// item mastered, and holding Tab peeks at every module of the panel (↑ ↓ PageUp PageDown scroll it).
-// Tab being the peek, Ctrl+Tab (with Shift too) takes the keys to the items panel's rows and back;
-// Escape in the panel gives them back to the field.
+// verdict, the key hint and, on the trailing side, the items panel. Every key of the drill reaches
+// the answer field, where its `SpellingKeys` decide it: Return submits, Shift+Return skips, Ctrl+R
+// replays, Ctrl+D marks the item mastered, and holding Tab peeks at every module of the panel (↑ ↓
+// PageUp PageDown scroll it). Tab being the peek, Ctrl+Tab (with Shift too) takes the keys to the
+// items panel's rows and back; Escape in the panel gives them back to the field.
 Item {
     id: root
 
@@ -62,77 +62,12 @@ Item {
         info.contentY = Math.max(0, Math.min(offset, info.contentHeight - info.height));
     }
 
-    function startPeek() {
-        root.peeking = true;
-        root.viewModel.markAnswerRevealed();
-        root.viewModel.loadDetailNow();
+    // Tab pressed or released (the keys tell the model of a peek themselves): either way the panel
+    // goes back to its top.
+    function peek(value: bool) {
+        root.peeking = value;
         tracker.y = 0;
         root.scrollInfoTo(0);
-    }
-
-    function endPeek() {
-        root.peeking = false;
-        tracker.y = 0;
-        root.scrollInfoTo(0);
-    }
-
-    // Whether the field takes this key itself (so no menu shortcut of the window does).
-    function handles(event: KeyEvent): bool {
-        const command = (event.modifiers & Qt.ControlModifier) !== 0;
-        if (event.key === Qt.Key_Tab || command && event.key === Qt.Key_Backtab)
-            return true;
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
-            return !field.inputMethodComposing;
-        if (command && (event.key === Qt.Key_R || event.key === Qt.Key_D))
-            return true;
-        return root.peeking && tracker.isScrollKey(event.key);
-    }
-
-    function keyPressed(event: KeyEvent) {
-        const command = (event.modifiers & Qt.ControlModifier) !== 0;
-        const shift = (event.modifiers & Qt.ShiftModifier) !== 0;
-        if (command && (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)) {
-            event.accepted = true;
-            if (!event.isAutoRepeat)
-                root.focusItems();
-        } else if (event.key === Qt.Key_Tab) {
-            event.accepted = true;
-            if (!event.isAutoRepeat && !root.peeking)
-                root.startPeek();
-        } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-            // A composing input method takes Return to commit its text.
-            if (field.inputMethodComposing)
-                return;
-            event.accepted = true;
-            if (event.isAutoRepeat)
-                return;
-            if (shift)
-                root.viewModel.skip();
-            else
-                root.viewModel.submit();
-            root.focusField();
-        } else if (command && (event.key === Qt.Key_R || event.key === Qt.Key_D)) {
-            // Consumed before the field's own Ctrl+D (delete) and whether or not there is an item.
-            event.accepted = true;
-            if (event.isAutoRepeat || !root.hasItem)
-                return;
-            if (event.key === Qt.Key_R)
-                root.viewModel.replay();
-            else
-                root.viewModel.toggleArchived(root.currentItem.id);
-        } else if (root.peeking && tracker.isScrollKey(event.key)) {
-            event.accepted = true;
-            if (!event.isAutoRepeat)
-                root.scrollInfoTo(tracker.step(event.key, root.infoViewportHeight));
-        }
-    }
-
-    function keyReleased(event: KeyEvent) {
-        if (event.key !== Qt.Key_Tab)
-            return;
-        event.accepted = true;
-        if (!event.isAutoRepeat)
-            root.endPeek();
     }
 
     Component.onCompleted: {
@@ -143,6 +78,18 @@ Item {
 
     PeekScrollTracker {
         id: tracker
+    }
+
+    // Taken before the field's own editing and the window's menu shortcuts.
+    SpellingKeys {
+        target: field
+        viewModel: root.viewModel
+        peeking: root.peeking
+        composing: field.inputMethodComposing
+        onPeekRequested: value => root.peek(value)
+        onItemsFocusRequested: root.focusItems()
+        onFieldFocusRequested: root.focusField()
+        onScrollRequested: key => root.scrollInfoTo(tracker.step(key, root.infoViewportHeight))
     }
 
     Connections {
@@ -403,11 +350,6 @@ Item {
                     text: root.viewModel.inputText
                     onTextEdited: root.viewModel.updateInput(field.text)
                     onActiveFocusChanged: if (!field.activeFocus) root.peeking = false
-                    Keys.onShortcutOverride: event => {
-                        event.accepted = root.handles(event);
-                    }
-                    Keys.onPressed: event => root.keyPressed(event)
-                    Keys.onReleased: event => root.keyReleased(event)
                 }
             }
 

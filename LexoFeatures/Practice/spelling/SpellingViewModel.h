@@ -159,19 +159,19 @@ public:
 
     // Answering.
     Q_INVOKABLE void updateInput(const QString &text);
-    Q_INVOKABLE void submit();
-    Q_INVOKABLE void skip();
-    Q_INVOKABLE void replay();
+    void submit();
+    void skip();
+    void replay();
     // Speaks a text of the information panel (the word, an example).
     Q_INVOKABLE void speak(const QString &text);
-    Q_INVOKABLE void markAnswerRevealed();
+    void markAnswerRevealed();
     Q_INVOKABLE void jumpTo(const QString &itemID);
     Q_INVOKABLE void toggleArchived(const QString &itemID);
     QCoro::Task<> runToggleArchived(QString itemID);
 
     // Word details.
     void loadDetails();
-    Q_INVOKABLE void loadDetailNow();
+    void loadDetailNow();
     void warmDetails();
     void primeDetails();
     Q_INVOKABLE void refreshDetails();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LexoFeatures/Practice/drills/DrillKeyPress.h"
+
 #include <QString>
 #include <Qt>
 
@@ -29,14 +31,7 @@ public:
         type,
     };
 
-    struct Press {
-        int key = 0;
-        QString text;
-        Qt::KeyboardModifiers modifiers;
-        bool autoRepeat = false;
-
-        friend bool operator==(const Press &, const Press &) = default;
-    };
+    using Press = DrillKeyPress;
 
     struct Panel {
         bool detailPeek = false;

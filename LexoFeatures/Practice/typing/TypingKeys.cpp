@@ -3,31 +3,7 @@
 #include "LexoFeatures/Practice/typing/PracticeViewModel.h"
 #include "LexoFeatures/Practice/typing/TypingKeyRules.h"
 
-#include <QKeyEvent>
-
 namespace lexo {
-
-namespace {
-
-TypingKeyRules::Decision typingKeyDecision(const QKeyEvent &event, bool detailPeek, bool islandPinned)
-{
-    return TypingKeyRules::press(
-        { event.key(), event.text(), event.modifiers(), event.isAutoRepeat() }, { detailPeek, islandPinned });
-}
-
-} // namespace
-
-void TypingKeys::setTarget(QQuickItem *target)
-{
-    if (m_target == target)
-        return;
-    if (m_target)
-        m_target->removeEventFilter(this);
-    m_target = target;
-    if (m_target)
-        m_target->installEventFilter(this);
-    Q_EMIT targetChanged();
-}
 
 void TypingKeys::setViewModel(PracticeViewModel *viewModel)
 {
@@ -37,40 +13,22 @@ void TypingKeys::setViewModel(PracticeViewModel *viewModel)
     Q_EMIT viewModelChanged();
 }
 
-bool TypingKeys::eventFilter(QObject *watched, QEvent *event)
+bool TypingKeys::takes(const DrillKeyPress &press) const
 {
-    if (watched != m_target)
-        return false;
-    switch (event->type()) {
-    case QEvent::ShortcutOverride: {
-        // A menu shortcut never takes a key the panel handles (Ctrl+R, Ctrl+I, Ctrl+D, Tab, letters …).
-        const auto &key = static_cast<const QKeyEvent &>(*event);
-        if (!typingKeyDecision(key, m_detailPeek, m_islandPinned).consumed)
-            return false;
-        event->accept();
-        return true;
-    }
-    case QEvent::KeyPress:
-        if (!press(static_cast<const QKeyEvent &>(*event)))
-            return false;
-        event->accept();
-        return true;
-    case QEvent::KeyRelease: {
-        const auto &key = static_cast<const QKeyEvent &>(*event);
-        if (!TypingKeyRules::releaseEndsPeek(key.key(), key.isAutoRepeat()))
-            return false;
-        event->accept();
-        Q_EMIT peekRequested(false);
-        return true;
-    }
-    default:
-        return false;
-    }
+    return TypingKeyRules::press(press, { m_detailPeek, m_islandPinned }).consumed;
 }
 
-bool TypingKeys::press(const QKeyEvent &event)
+bool TypingKeys::release(const DrillKeyPress &release)
 {
-    const TypingKeyRules::Decision decision = typingKeyDecision(event, m_detailPeek, m_islandPinned);
+    if (!TypingKeyRules::releaseEndsPeek(release.key, release.autoRepeat))
+        return false;
+    Q_EMIT peekRequested(false);
+    return true;
+}
+
+bool TypingKeys::press(const DrillKeyPress &press)
+{
+    const TypingKeyRules::Decision decision = TypingKeyRules::press(press, { m_detailPeek, m_islandPinned });
     PracticeViewModel *model = m_viewModel;
     if (!model)
         return decision.consumed;

@@ -11,6 +11,7 @@
 #include "support/VisibleItems.h"
 
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -380,6 +381,38 @@ TEST_F(SpellingViewTest, CtrlRReplaysCtrlDMastersAndThePlainLettersAreTyped)
     item("spellingView")->forceActiveFocus();
     h.model.replay();
     EXPECT_TRUE(h.player.spoken.isEmpty());
+}
+
+// Return and Shift+Return belong to an input method while it composes: it commits its text with them,
+// and the field neither submits nor skips.
+TEST_F(SpellingViewTest, WhileAnInputMethodComposesReturnIsItsAndTheItemStays)
+{
+    showDrill();
+    QQuickItem *answer = item("spellingField");
+    loader.type(QStringLiteral("app"));
+    QInputMethodEvent composing(QStringLiteral("le"), {});
+    QGuiApplication::sendEvent(answer, &composing);
+    ASSERT_TRUE(answer->property("inputMethodComposing").toBool());
+
+    for (const Qt::KeyboardModifiers modifiers :
+        { Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier) }) {
+        loader.key(Qt::Key_Return, modifiers);
+        settle();
+        EXPECT_EQ(h.model.feedback(), SpellingViewModel::Feedback::none);
+        EXPECT_EQ(h.model.inputText(), QStringLiteral("app"));
+        EXPECT_EQ(h.currentID(), QStringLiteral("w1"));
+    }
+
+    // Once the text is committed, Return submits it.
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("le"));
+    QGuiApplication::sendEvent(answer, &commit);
+    ASSERT_FALSE(answer->property("inputMethodComposing").toBool());
+    EXPECT_EQ(h.model.inputText(), QStringLiteral("apple"));
+    loader.key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(h.model.feedback(), SpellingViewModel::Feedback::correct);
+    EXPECT_EQ(h.currentID(), QStringLiteral("w2"));
 }
 
 TEST_F(SpellingViewTest, HoldingTabPeeksOnceAndTheArrowAndPageKeysScrollThePanel)
