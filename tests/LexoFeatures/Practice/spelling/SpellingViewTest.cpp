@@ -21,7 +21,7 @@ namespace lexo::test {
 namespace {
 
 using namespace std::chrono_literals;
-using SpellingScreenState = SpellingViewModel::State;
+using SpellingScreenState = DrillSession::State;
 
 const QByteArray spellingScene = R"(
 import QtQuick
@@ -126,7 +126,8 @@ protected:
     {
         h.defaults.setValue(LexoSettingsKeys::practiceLastGroupID, QStringLiteral("g1"));
         show(showItems);
-        ASSERT_TRUE(loader.waitForProperty(&h.model, "state", QVariant::fromValue(SpellingScreenState::spelling)));
+        ASSERT_TRUE(
+            loader.waitForProperty(h.model.session(), "state", QVariant::fromValue(SpellingScreenState::running)));
         settle();
         h.player.spoken.clear();
         h.preview.calls.clear();
@@ -225,7 +226,8 @@ TEST_F(SpellingViewTest, WithoutGroupsItAsksForALibrary)
 {
     h.api.groups.clear();
     show();
-    ASSERT_TRUE(loader.waitForProperty(&h.model, "state", QVariant::fromValue(SpellingScreenState::pickingGroup)));
+    ASSERT_TRUE(
+        loader.waitForProperty(h.model.session(), "state", QVariant::fromValue(SpellingScreenState::pickingGroup)));
     settle();
     EXPECT_TRUE(shows("spellingNoGroups"));
     EXPECT_FALSE(shows("spellingGroupPicker"));
@@ -258,16 +260,16 @@ TEST_F(SpellingViewTest, AGroupWithoutItemsIsNamedAndOffersAnotherGroup)
 {
     h.api.words.insert(QStringLiteral("inbox"), {});
     show();
-    ASSERT_TRUE(loader.waitForProperty(&h.model, "state", QVariant::fromValue(SpellingScreenState::empty)));
+    ASSERT_TRUE(loader.waitForProperty(h.model.session(), "state", QVariant::fromValue(SpellingScreenState::empty)));
     settle();
     EXPECT_TRUE(shows("spellingEmptyGroup"));
     EXPECT_EQ(item("spellingEmptyGroup")->property("title").toString(), QStringLiteral("收集箱还没有可练的词条"));
     EXPECT_EQ(item("spellingEmptyGroup")->property("supporting").toString(),
         QStringLiteral("去翻译页存几个词或句子 · 回来练习"));
     capture(QStringLiteral("emptyGroup"));
-    await(h.model.runSelectGroup(QStringLiteral("gone")));
+    await(h.model.session()->runSelect(QStringLiteral("gone")));
     settle();
-    ASSERT_EQ(h.model.state(), SpellingScreenState::empty);
+    ASSERT_EQ(h.model.session()->state(), SpellingScreenState::empty);
     EXPECT_EQ(item("spellingEmptyGroup")->property("title").toString(), QStringLiteral("这个词库还没有可练的词条"));
 
     // "选择其他词库" goes back to the picker, which lists the groups; a pick opens the drill.
@@ -278,12 +280,12 @@ TEST_F(SpellingViewTest, AGroupWithoutItemsIsNamedAndOffersAnotherGroup)
     EXPECT_EQ(cta->property("label").toString(), QStringLiteral("选择其他词库"));
     loader.click(cta);
     settle();
-    EXPECT_EQ(h.model.state(), SpellingScreenState::pickingGroup);
+    EXPECT_EQ(h.model.session()->state(), SpellingScreenState::pickingGroup);
     EXPECT_TRUE(shows("spellingGroupPicker"));
     EXPECT_EQ(text("spellingGroupPickerTitle"), QStringLiteral("选一个词库开始拼写练习"));
     capture(QStringLiteral("picker"));
     loader.click(item("groupDropdownRow:g1"));
-    ASSERT_TRUE(loader.waitForProperty(&h.model, "state", QVariant::fromValue(SpellingScreenState::spelling)));
+    ASSERT_TRUE(loader.waitForProperty(h.model.session(), "state", QVariant::fromValue(SpellingScreenState::running)));
     EXPECT_EQ(h.currentID(), QStringLiteral("w1"));
     EXPECT_TRUE(shows("spellingDrill"));
 }
