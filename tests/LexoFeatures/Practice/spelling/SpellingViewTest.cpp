@@ -3,6 +3,7 @@
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
 #include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoFeatures/Practice/SpellingFakes.h"
+#include "LexoFeatures/Practice/drills/DrillListProbe.h"
 #include "LexoFeatures/Practice/spelling/PeekScrollTracker.h"
 
 #include "domain/settings/LexoSettingsKeys.h"
@@ -162,60 +163,23 @@ protected:
         release(key, modifiers);
         settle();
     }
-    // The visible item rows below `root`, top to bottom.
-    static QList<QQuickItem *> visibleBelow(QQuickItem *root, const QString &name)
-    {
-        QList<QQuickItem *> found;
-        if (!root || !root->isVisible())
-            return found;
-        if (root->objectName() == name)
-            found.append(root);
-        for (QQuickItem *child : root->childItems())
-            found.append(visibleBelow(child, name));
-        std::sort(found.begin(), found.end(),
-            [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
-        return found;
-    }
     // The item rows as the user reads them: "~" marks a struck-through item, "*" the highlighted one,
     // "|" the mastered heading and "--" the divider.
     QStringList rowTexts() const
     {
         QQuickTest::qWaitForPolish(loader.window(), 2000);
-        QStringList texts;
-        QQuickItem *list = item("spellingItemList");
-        QList<QQuickItem *> parts;
-        for (const char *name : { "spellingItemRow", "spellingMasteredHeader", "spellingMasteredDivider" })
-            parts.append(visibleBelow(list, QString::fromLatin1(name)));
-        std::sort(parts.begin(), parts.end(),
-            [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
-        for (QQuickItem *part : parts) {
-            if (part->objectName() == u"spellingMasteredHeader") {
-                texts.append(QStringLiteral("|"));
-                continue;
-            }
-            if (part->objectName() == u"spellingMasteredDivider") {
-                texts.append(QStringLiteral("--"));
-                continue;
-            }
-            const QQuickItem *delegate = part->parentItem();
-            QString text = delegate->property("target").toString();
-            if (delegate->property("archived").toBool())
-                text.prepend(QLatin1Char('~'));
-            if (!visibleBelow(part, QStringLiteral("spellingItemHighlight")).isEmpty())
-                text.append(QLatin1Char('*'));
-            texts.append(text);
-        }
-        return texts;
+        return items().texts();
     }
-    QQuickItem *rowPart(const QString &target, const char *part) const
+    QQuickItem *rowPart(const QString &target, const char *part) const { return items().rowPart(target, part); }
+    DrillListProbe items() const
     {
-        for (QQuickItem *row : visibleBelow(item("spellingItemList"), QStringLiteral("spellingItemRow"))) {
-            if (row->parentItem()->property("target").toString() == target) {
-                const QList<QQuickItem *> parts = visibleBelow(row, QString::fromLatin1(part));
-                return parts.isEmpty() ? nullptr : parts.first();
-            }
-        }
-        return nullptr;
+        return { .list = item("spellingItemList"),
+            .row = QStringLiteral("spellingItemRow"),
+            .highlight = QStringLiteral("spellingItemHighlight"),
+            .text = "target",
+            .done = "archived",
+            .heading = QStringLiteral("spellingMasteredHeader"),
+            .divider = QStringLiteral("spellingMasteredDivider") };
     }
     [[nodiscard]] QColor fill() const { return item("spellingFeedbackFill")->property("target").value<QColor>(); }
     [[nodiscard]] double infoOffset() const { return item("spellingInfoScroll")->property("contentY").toDouble(); }
