@@ -51,10 +51,10 @@ protected:
             return false;
         };
         EXPECT_TRUE(test::waitFor([&] { return !carrying(); })) << "the rows never came to rest";
-        return words().texts();
+        return wordList().texts();
     }
-    QQuickItem *rowPart(const QString &word, const char *part) const { return words().rowPart(word, part); }
-    DrillListProbe words() const
+    QQuickItem *rowPart(const QString &word, const char *part) const { return wordList().rowPart(word, part); }
+    DrillListProbe wordList() const
     {
         return { .list = item("listeningWordList"),
             .row = QStringLiteral("listeningRow"),
