@@ -190,9 +190,9 @@ TEST_F(DrillSessionTest, StartLeaveAndStartAgainGoThroughTheStatesOfTheLibraryTh
         EXPECT_EQ(session->selectedGroup().id(), c.selected.value_or(QString()));
         EXPECT_EQ(opened, c.selected ? QStringList { *c.selected } : QStringList {});
 
-        // A start while running changes nothing.
+        // A start while running changes nothing; an empty group opens again.
         start();
-        EXPECT_EQ(opened.size(), c.selected ? 1 : 0);
+        EXPECT_EQ(opened.size(), c.started == State::running ? 1 : c.selected ? 2 : 0);
 
         QSignalSpy left(session.get(), &DrillSession::left);
         states.clear();
@@ -204,7 +204,7 @@ TEST_F(DrillSessionTest, StartLeaveAndStartAgainGoThroughTheStatesOfTheLibraryTh
         // Starting again opens the same group anew, through loading.
         start();
         const QList<State> again = c.started == State::pickingGroup
-            ? QList<State> { State::pickingGroup, State::loadingGroups, State::pickingGroup }
+            ? QList<State> { State::loadingGroups, State::pickingGroup }
             : QList<State> { State::pickingGroup, State::loadingGroups, c.started };
         EXPECT_EQ(states, again);
         EXPECT_EQ(session->selectedID(), c.selected);
