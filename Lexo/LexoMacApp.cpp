@@ -390,7 +390,7 @@ void LexoMacApp::registerScreens()
         return PracticeScreenEntry::Needs { .dataFolder = location.dataFolder,
             .defaults = m_defaults,
             .clock = m_clock,
-            .library = *m_libraryViewModel,
+            .library = *m_libraryViewModel->store(),
             .practiceArchive = *m_practiceArchiveStore,
             .playback = m_playback,
             .soundOutputs = m_makeSoundOutput,

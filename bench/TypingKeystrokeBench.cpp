@@ -212,7 +212,7 @@ std::vector<double> typingBenchScreen(TypingBenchEnd end)
         typingBenchObserveRenderer(parts.ambientPolicy, scene.window);
         typingBenchSoftware = scene.window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
         lexo::PracticeViewModel &model = parts.s.typing;
-        lexo::benchUntil([&] { return model.sessionState() == lexo::PracticeSessionState::typing; });
+        lexo::benchUntil([&] { return model.session()->state() == lexo::PracticeSessionState::running; });
         QQuickItem *panel = lexo::benchFindVisible(scene.root, QStringLiteral("typingPanel"));
         // The item list slides in as the drill starts: typing begins once it is in.
         QQuickItem *column = lexo::benchFindVisible(scene.root, QStringLiteral("practiceItemsColumn"));

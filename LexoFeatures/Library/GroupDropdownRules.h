@@ -9,7 +9,8 @@
 
 namespace lexo {
 
-// What the group dropdown lists, from plain group values ({ id, name, isSystem, wordCount? }):
+// What the group dropdown lists, from group values with id, name, isSystem and wordCount (plain
+// objects, or value types with those properties):
 // the first system group on top with a divider below it, then every other group in list order; the
 // row menu's entries in their order, each only when its action is offered; the count label.
 class GroupDropdownRules : public QObject {
@@ -25,6 +26,10 @@ public:
     [[nodiscard]] Q_INVOKABLE static QStringList menuKeys(bool share, bool rename, bool remove);
     // The word count followed by the suffix; empty when the group has no count.
     [[nodiscard]] Q_INVOKABLE static QString countText(const QVariant &group, const QString &suffix);
+
+private:
+    // The group's property by name; invalid when it has none.
+    [[nodiscard]] static QVariant field(const QVariant &group, const char *name);
 };
 
 } // namespace lexo

@@ -54,11 +54,12 @@ void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
             connect(viewModel, signal, this, shown);
         // Every store value the rules read: a list that lands unchanged (a retry that finds the
         // library still empty) changes only `groupsLoaded`.
-        for (const auto signal :
-            { &LibraryStore::isLoadingGroupsChanged, &LibraryStore::groupsLoadedChanged,
-                &LibraryStore::groupsErrorChanged, &LibraryStore::wordsByGroupChanged, &LibraryStore::firstWordsChanged,
-                &LibraryStore::loadingWordsForGroupChanged, &LibraryStore::wordsErrorsChanged })
+        for (const auto signal : { &LibraryStore::isLoadingGroupsChanged, &LibraryStore::groupsErrorChanged,
+                 &LibraryStore::wordsByGroupChanged, &LibraryStore::firstWordsChanged,
+                 &LibraryStore::loadingWordsForGroupChanged, &LibraryStore::wordsErrorsChanged })
             connect(viewModel->store(), signal, this, shown);
+        // Declared by the store's role, so of another class than the rest.
+        connect(viewModel->store(), &LibraryWords::groupsLoadedChanged, this, shown);
         connect(
             viewModel, &LibraryViewModel::pendingShareSlugChanged, this, &LibraryScreenState::consumePendingShareSlug);
         connect(viewModel->preferences()->cardTags(), &CardTagPreferences::valueChanged, this,

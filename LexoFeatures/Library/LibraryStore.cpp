@@ -27,7 +27,7 @@ std::shared_ptr<const LexoError> storeRefreshFailure(const std::exception_ptr &e
 } // namespace
 
 LibraryStore::LibraryStore(LibraryApiClienting &api, LibraryCaching *cache, QObject *parent)
-    : QObject(parent)
+    : LibraryWords(parent)
     , m_api(api)
     , m_cache(cache)
     , m_cacheChain(QStringLiteral("Library"))

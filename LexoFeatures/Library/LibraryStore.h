@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoFeatures/Groups/LibraryWords.h"
 #include "LexoPlatform/ErrorState.h"
 #include "LexoServices/cache/CacheWriteChain.h"
 #include "domain/core/CancellationToken.h"
@@ -34,7 +35,7 @@ class LibraryCaching;
 // Everything runs on the GUI thread. Work that resumes after an await checks that the store still
 // exists and that no sign-out reset happened meanwhile (the account epoch); work of an older epoch
 // changes nothing and writes no cache.
-class LibraryStore final : public QObject {
+class LibraryStore final : public LibraryWords {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("part of the library view model")
@@ -45,19 +46,22 @@ class LibraryStore final : public QObject {
     Q_PROPERTY(QString loadingWordsForGroup READ loadingWordsForGroupText NOTIFY loadingWordsForGroupChanged)
 
 public:
-    using ContentObserver = std::function<void()>;
+    using ContentObserver = LibraryWords::ContentObserver;
     using CacheOperation = CacheWriteChain<LibraryCaching>::Operation;
 
     // Both outlive the store; without a cache nothing is read or written. Nothing is loaded here.
     LibraryStore(LibraryApiClienting &api, LibraryCaching *cache, QObject *parent = nullptr);
     ~LibraryStore() override;
 
-    [[nodiscard]] const QList<LibraryGroupResponse> &groups() const { return m_groups; }
+    [[nodiscard]] const QList<LibraryGroupResponse> &groups() const override { return m_groups; }
     [[nodiscard]] bool isLoadingGroups() const { return m_isLoadingGroups; }
-    [[nodiscard]] bool groupsLoaded() const { return m_groupsLoaded; }
+    [[nodiscard]] bool groupsLoaded() const override { return m_groupsLoaded; }
     [[nodiscard]] const LexoError *groupsError() const { return m_groupsError.get(); }
     [[nodiscard]] bool hasGroupsError() const { return m_groupsError != nullptr; }
-    [[nodiscard]] const QMap<QString, QList<LibraryWordResponse>> &wordsByGroup() const { return m_wordsByGroup; }
+    [[nodiscard]] const QMap<QString, QList<LibraryWordResponse>> &wordsByGroup() const override
+    {
+        return m_wordsByGroup;
+    }
     [[nodiscard]] const std::optional<QString> &loadingWordsForGroup() const { return m_loadingWordsForGroup; }
     // The words a screen shows for a group: its held list, else the first screenful read from the
     // cache while the whole list is read; empty when neither. Only a held list is ever edited or
@@ -80,10 +84,10 @@ public:
     void setBeforeRestRead(RestReadWait wait) { m_beforeRestRead = std::move(wait); }
 
     // Loading (never throws). Cache first; with `force` false returns at once when the list is held.
-    QCoro::Task<> loadGroups(bool force);
+    QCoro::Task<> loadGroups(bool force) override;
     // Replaces the groups with the server's list.
     QCoro::Task<> refreshGroups();
-    QCoro::Task<> loadWords(QString groupID, bool force);
+    QCoro::Task<> loadWords(QString groupID, bool force) override;
     QCoro::Task<> refreshWords(QString groupID);
     // Refreshes that group's words in the background, at most once at a time per group; observers are
     // told when the list changed.
@@ -105,8 +109,8 @@ public:
     // epoch.
     void clear();
 
-    QUuid addContentObserver(ContentObserver observer);
-    void removeContentObserver(const QUuid &token);
+    QUuid addContentObserver(ContentObserver observer) override;
+    void removeContentObserver(const QUuid &token) override;
     void notifyContentObservers();
 
     [[nodiscard]] ErrorState groupsErrorState() const;
@@ -115,7 +119,6 @@ public:
 Q_SIGNALS:
     void groupsChanged();
     void isLoadingGroupsChanged();
-    void groupsLoadedChanged();
     void groupsErrorChanged();
     void wordsByGroupChanged();
     // A first screenful came or went.

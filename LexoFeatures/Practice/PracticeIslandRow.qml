@@ -29,10 +29,9 @@ Item {
 
     readonly property real listColumn: 308
 
-    readonly property var activeModel: root.mode === AppRouter.Drill.typing ? root.viewModel
-        : root.mode === AppRouter.Drill.spelling ? root.spellingViewModel : root.listeningVM
-    readonly property var groupName: root.mode === AppRouter.Drill.typing ? root.viewModel.selectedGroupName
-        : root.mode === AppRouter.Drill.spelling ? root.spellingViewModel.selectedGroupName : root.listeningVM.selectedGroupName
+    readonly property DrillSession activeSession: root.mode === AppRouter.Drill.typing ? root.viewModel.session
+        : root.mode === AppRouter.Drill.spelling ? root.spellingViewModel.session : root.listeningVM.session
+    readonly property string groupName: root.activeSession.selectedGroup.name
 
     signal previousRequested
     signal playPauseRequested
@@ -143,7 +142,7 @@ Item {
                 visible: !(root.mode === AppRouter.Drill.typing && root.detailPeek)
                 label: root.groupName ? root.groupName : LexoTexts.text("practice.island.inbox")
                 // Without a library there is nothing to switch to, and no empty popover.
-                enabled: (root.activeModel.availableGroups?.length ?? 0) > 0
+                enabled: root.activeSession.groups.length > 0
                 trailingSymbol: groupChip.enabled ? "chevron.down" : ""
                 isActive: true
                 surface: "onGlass"
@@ -160,17 +159,12 @@ Item {
 
                     GroupChipDropdown {
                         objectName: "practiceGroupSwitcher"
-                        groups: root.activeModel.availableGroups
-                        selectedID: root.activeModel.selectedGroupID ?? ""
+                        groups: root.activeSession.groups
+                        selectedID: root.activeSession.selectedGroup.id
                         onPicked: group => {
-                            const mode = root.mode;
+                            const session = root.activeSession;
                             switcher.close();
-                            if (mode === AppRouter.Drill.typing)
-                                root.viewModel.selectGroup(group.id);
-                            else if (mode === AppRouter.Drill.spelling)
-                                root.spellingViewModel.selectGroup(group.id);
-                            else
-                                root.listeningVM.startGroup(group.id);
+                            session.select(group.id);
                         }
                     }
                 }

@@ -1,7 +1,7 @@
 #include "LexoFeatures/Practice/PracticeScreenEntry.h"
 
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
-#include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Groups/LibraryWords.h"
 #include "LexoFeatures/Practice/PracticePreferences.h"
 #include "LexoFeatures/Practice/drills/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/listening/ListeningViewModel.h"

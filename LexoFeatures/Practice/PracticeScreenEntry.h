@@ -19,7 +19,7 @@ class BootTimeClock;
 class Clock;
 class FeedbackCenter;
 class KeystrokeSoundService;
-class LibraryViewModel;
+class LibraryWords;
 class ListeningViewModel;
 class PcmPlaying;
 class PracticeArchiveStore;
@@ -49,8 +49,8 @@ public:
         QString dataFolder;
         UserDefaults &defaults;
         Clock &clock;
-        // The application-wide library model the drills take their groups and words from.
-        LibraryViewModel &library;
+        // The application-wide library the drills take their groups and words from.
+        LibraryWords &library;
         PracticeArchiveStore &practiceArchive;
         // The shared player (the listening drill caches its voices through it).
         AudioPlaybackService &playback;

@@ -27,11 +27,11 @@ Item {
     // Set once the first appearance's load finished: layout changes animate only from then on.
     property bool hasAppeared: false
 
-    readonly property int typingState: root.viewModel.sessionState
+    readonly property int typingState: root.viewModel.session.state
     readonly property bool engaged: root.mode === AppRouter.Drill.typing
-        ? root.typingState === PracticeViewModel.State.typing && root.viewModel.recentlyTyping
+        ? root.typingState === DrillSession.State.running && root.viewModel.recentlyTyping
         : root.mode === AppRouter.Drill.spelling
-        ? root.spellingViewModel.state === SpellingViewModel.State.spelling && root.spellingViewModel.recentlyTyping
+        ? root.spellingViewModel.session.state === DrillSession.State.running && root.spellingViewModel.recentlyTyping
         : false
 
     // Keys go back to the typing panel (after a row action, a closed popover, a list toggle); without
@@ -47,17 +47,17 @@ Item {
     objectName: "practiceView"
 
     Component.onCompleted: {
-        root.viewModel.start();
+        root.viewModel.session.start();
         root.noteAppeared();
     }
     onTypingStateChanged: {
         root.noteAppeared();
         // The panel took the keys with it.
-        if (root.typingState !== PracticeViewModel.State.typing)
+        if (root.typingState !== DrillSession.State.running)
             root.focusTyping();
     }
     function noteAppeared() {
-        if (root.typingState !== PracticeViewModel.State.loadingGroups)
+        if (root.typingState !== DrillSession.State.loadingGroups)
             root.hasAppeared = true;
     }
     onModeChanged: root.detailPeek = false
@@ -90,9 +90,9 @@ Item {
     // Signed out here: the typing drill starts again on the next account's library, as it does when
     // the screen first shows.
     Connections {
-        target: root.viewModel
+        target: root.viewModel.session
         function onNextAccountLoaded() {
-            root.viewModel.start();
+            root.viewModel.session.start();
         }
     }
 
@@ -131,7 +131,7 @@ Item {
             // scene graph.
             visible: false
 
-            model: root.typingState === PracticeViewModel.State.loadingGroups ? 1 : 0
+            model: root.typingState === DrillSession.State.loadingGroups ? 1 : 0
 
             delegate: LexoSpinner {
                 objectName: "practiceTypingSpinner"
@@ -145,7 +145,7 @@ Item {
         Repeater {
             visible: false
 
-            model: root.typingState === PracticeViewModel.State.pickingGroup && root.viewModel.availableGroups.length === 0 ? 1 : 0
+            model: root.typingState === DrillSession.State.pickingGroup && root.viewModel.session.groups.length === 0 ? 1 : 0
 
             delegate: LexoEmptyState {
                 objectName: "practiceNoLibrary"
@@ -160,7 +160,7 @@ Item {
         Repeater {
             visible: false
 
-            model: root.typingState === PracticeViewModel.State.pickingGroup && root.viewModel.availableGroups.length > 0 ? 1 : 0
+            model: root.typingState === DrillSession.State.pickingGroup && root.viewModel.session.groups.length > 0 ? 1 : 0
 
             delegate: Column {
                 objectName: "practiceGroupPicker"
@@ -193,9 +193,9 @@ Item {
 
                         objectName: "practiceGroupPickerList"
                         anchors.fill: parent
-                        groups: root.viewModel.availableGroups
-                        selectedID: root.viewModel.selectedGroupID ?? ""
-                        onPicked: group => root.viewModel.selectGroup(group.id)
+                        groups: root.viewModel.session.groups
+                        selectedID: root.viewModel.session.selectedGroup.id
+                        onPicked: group => root.viewModel.session.select(group.id)
                     }
                 }
             }
@@ -205,10 +205,10 @@ Item {
         Repeater {
             visible: false
 
-            model: root.typingState === PracticeViewModel.State.empty ? 1 : 0
+            model: root.typingState === DrillSession.State.empty ? 1 : 0
 
             delegate: LexoEmptyState {
-                readonly property string groupName: root.viewModel.selectedGroupName ?? LexoTexts.text("practice.drill.thisLibrary")
+                readonly property string groupName: root.viewModel.session.selectedGroup.name || LexoTexts.text("practice.drill.thisLibrary")
                 readonly property bool allMastered: root.viewModel.itemCount > 0
 
                 objectName: "practiceTypingEmpty"
@@ -219,7 +219,7 @@ Item {
                 title: LexoTexts.format(allMastered ? "practice.drill.allMasteredTitle" : "practice.drill.noItemsTitle", [groupName])
                 supporting: LexoTexts.text(allMastered ? "practice.drill.allMasteredSupporting" : "practice.drill.noItemsSupporting")
                 cta: ({ label: LexoTexts.text("practice.drill.chooseOtherGroup"), variant: "ghost" })
-                onCtaTriggered: root.viewModel.backToGroupPicker()
+                onCtaTriggered: root.viewModel.session.leave()
             }
         }
 
@@ -227,7 +227,7 @@ Item {
             id: typingPanels
 
             visible: false
-            model: root.mode === AppRouter.Drill.typing && root.typingState === PracticeViewModel.State.typing ? 1 : 0
+            model: root.mode === AppRouter.Drill.typing && root.typingState === DrillSession.State.running ? 1 : 0
 
             delegate: TypingPanel {
                 width: typing.width - itemsColumn.width
@@ -248,8 +248,8 @@ Item {
             anchors.right: parent.right
             height: parent.height
             viewModel: root.viewModel
-            shown: root.preferences.showItemsList && (root.typingState === PracticeViewModel.State.typing
-                || root.typingState === PracticeViewModel.State.empty && root.viewModel.itemCount > 0)
+            shown: root.preferences.showItemsList && (root.typingState === DrillSession.State.running
+                || root.typingState === DrillSession.State.empty && root.viewModel.itemCount > 0)
             hasAppeared: root.hasAppeared
             onInteracted: root.focusTyping()
         }

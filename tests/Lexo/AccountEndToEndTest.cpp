@@ -331,16 +331,16 @@ protected:
         const PracticeViewModel &typing = *test::AppSurface(*root).typing();
         const ListeningViewModel &listening = *test::AppSurface(*root).listening();
         const QStringList held {
-            u"spelling groups: " + names(spelling.availableGroups()),
-            u"spelling group: " + spelling.selectedGroupIDText(),
+            u"spelling groups: " + names(spelling.session()->groups()),
+            u"spelling group: " + spelling.session()->selectedGroup().id(),
             u"spelling item: " + spelling.currentItemIDText(),
             u"spelling items: " + QString::number(spelling.items().size()),
-            u"typing groups: " + names(typing.availableGroups()),
-            u"typing group: " + typing.selectedGroupID().value_or(QString()),
+            u"typing groups: " + names(typing.session()->groups()),
+            u"typing group: " + typing.session()->selectedID().value_or(QString()),
             u"typing item: " + typing.currentItemID().value_or(QString()),
             u"typing items: " + QString::number(typing.items().size()),
-            u"listening groups: " + names(listening.availableGroups()),
-            u"listening group: " + listening.selectedGroupIDText(),
+            u"listening groups: " + names(listening.session()->groups()),
+            u"listening group: " + listening.session()->selectedGroup().id(),
             u"listening words: " + QString::number(listening.words().size()),
             u"listening queue: " + QString::number(listening.totalUnits()),
         };
@@ -382,13 +382,13 @@ TEST_P(AccountEndToEndTest, NothingOfTheAccountOutlivesItsEnd)
     capture(QStringLiteral("signed in"));
     ASSERT_TRUE(keychainItem().contains(china() ? e2e::cnOldRefresh : e2e::oldRefresh));
     // Each drill practises the account's one group.
-    test::await(test::AppSurface(*root).spelling()->runStart());
-    test::await(test::AppSurface(*root).typing()->runStart());
-    test::await(test::AppSurface(*root).listening()->runLoadGroups());
+    test::await(test::AppSurface(*root).spelling()->session()->runStart());
+    test::await(test::AppSurface(*root).typing()->session()->runStart());
+    test::await(test::AppSurface(*root).listening()->session()->runReload());
     test::settle();
     EXPECT_EQ(test::AppSurface(*root).spelling()->currentItemIDText(), QStringLiteral("w-old-7"));
     EXPECT_EQ(test::AppSurface(*root).typing()->currentItemID(), QStringLiteral("w-old-7"));
-    EXPECT_EQ(test::AppSurface(*root).listening()->selectedGroupIDText(), QStringLiteral("g-old-7"));
+    EXPECT_EQ(test::AppSurface(*root).listening()->session()->selectedGroup().id(), QStringLiteral("g-old-7"));
     EXPECT_EQ(oldInDrills().size(), 12) << oldInDrills().join(u'\n').toStdString();
 
     // As the account page does it: "退出登录", or "永久删除" ("永久注销") after both confirmations.
@@ -417,9 +417,9 @@ TEST_P(AccountEndToEndTest, NothingOfTheAccountOutlivesItsEnd)
         EXPECT_FALSE(item.contains(old)) << item.toStdString();
     EXPECT_TRUE(oldRows().isEmpty()) << oldRows().join(u'\n').toStdString();
     EXPECT_TRUE(oldInDrills().isEmpty()) << oldInDrills().join(u'\n').toStdString();
-    EXPECT_EQ(test::AppSurface(*root).spelling()->state(), SpellingViewModel::State::pickingGroup);
-    EXPECT_EQ(test::AppSurface(*root).typing()->sessionState(), PracticeSessionState::pickingGroup);
-    EXPECT_TRUE(test::AppSurface(*root).listening()->hasNoGroups());
+    EXPECT_EQ(test::AppSurface(*root).spelling()->session()->state(), DrillSession::State::pickingGroup);
+    EXPECT_EQ(test::AppSurface(*root).typing()->session()->state(), PracticeSessionState::pickingGroup);
+    EXPECT_TRUE(test::AppSurface(*root).listening()->session()->groups().isEmpty());
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::nickname));
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::avatarId));
     EXPECT_EQ(text("accountRowTitle"), "登录");

@@ -377,11 +377,11 @@ TEST_P(JourneyTest, SigningOutFromEachScreenShowsTheNextSessionsStateThere)
                 EXPECT_EQ(mobileCaptureTargets().constLast(), library.groups().constFirst().id);
             } },
         practising("typing", "sidebarRow.practice.typing",
-            [&] { return AppSurface(*root).typing()->selectedGroupID().value_or(QString()); }),
+            [&] { return AppSurface(*root).typing()->session()->selectedID().value_or(QString()); }),
         practising("spelling", "sidebarRow.practice.spelling",
-            [&] { return AppSurface(*root).spelling()->selectedGroupIDText(); }),
+            [&] { return AppSurface(*root).spelling()->session()->selectedGroup().id(); }),
         practising("listening", "sidebarRow.practice.listening",
-            [&] { return AppSurface(*root).listening()->selectedGroupIDText(); }),
+            [&] { return AppSurface(*root).listening()->session()->selectedGroup().id(); }),
     };
     for (const Screen &screen : screens) {
         SCOPED_TRACE(screen.name);

@@ -508,7 +508,7 @@ TEST_F(LexoMacAppTest, ASignOutThroughTheAccountModelLeavesNothingOfTheUserOnThe
     const QString apple = save(group.id, QStringLiteral("apple"), QStringLiteral("苹果"));
     SpellingViewModel *spelling = AppSurface(*root).spelling();
     ASSERT_TRUE(spelling);
-    await(spelling->runSelectGroup(group.id));
+    await(spelling->session()->runSelect(group.id));
     await(spelling->runToggleArchived(apple));
     ASSERT_TRUE(drillRowValue(*spelling->itemList(), apple, "archived").toBool());
     const auto archiveCache = [this] {
@@ -614,8 +614,8 @@ TEST_F(LexoMacAppTest, QuitWritesTheTypingSpeedsStillWaitingForTheirSave)
     ASSERT_TRUE(drill);
     const LibraryGroupResponse group = await(AppSurface(*root).library()->createGroup(QStringLiteral("收集箱")));
     ASSERT_FALSE(backend.addWord(group.id, QStringLiteral("ok"), QStringLiteral("好")).isEmpty());
-    await(drill->runStart());
-    ASSERT_EQ(drill->sessionState(), PracticeSessionState::typing);
+    await(drill->session()->runStart());
+    ASSERT_EQ(drill->session()->state(), PracticeSessionState::running);
     const std::optional<PracticeItem> item = drill->currentItem();
     ASSERT_TRUE(item);
     typeWithSpeed(*drill, QStringLiteral("ok"));
@@ -637,12 +637,12 @@ TEST_F(LexoMacAppTest, TheSpellingDrillKeepsItsDaysWhereARelaunchFindsThemAndWri
     root->start();
     SpellingViewModel *spelling = AppSurface(*root).spelling();
     ASSERT_TRUE(spelling);
-    EXPECT_EQ(spelling->state(), SpellingViewModel::State::loadingGroups);
+    EXPECT_EQ(spelling->session()->state(), DrillSession::State::loadingGroups);
     waitForGlobalLaunch();
     const LibraryGroupResponse group = await(AppSurface(*root).library()->createGroup(QStringLiteral("水果")));
     const QString apple = save(group.id, QStringLiteral("apple"), QStringLiteral("苹果"));
-    await(spelling->runSelectGroup(group.id));
-    ASSERT_EQ(spelling->state(), SpellingViewModel::State::spelling);
+    await(spelling->session()->runSelect(group.id));
+    ASSERT_EQ(spelling->session()->state(), DrillSession::State::running);
     ASSERT_EQ(spelling->currentItemIDText(), apple);
     spelling->updateInput(QStringLiteral("apple"));
     spelling->submit();
@@ -668,9 +668,9 @@ TEST_F(LexoMacAppTest, TheTypingDrillOpensTheInboxSpeaksItsWordAndRecordsItsSpee
     const LibraryGroupResponse inbox = await(library->createGroup(QStringLiteral("收集箱")));
     ASSERT_FALSE(backend.addWord(inbox.id, QStringLiteral("ok"), QStringLiteral("好")).isEmpty());
 
-    await(drill->runStart());
-    ASSERT_EQ(drill->sessionState(), PracticeSessionState::typing);
-    EXPECT_EQ(drill->selectedGroupID(), inbox.id);
+    await(drill->session()->runStart());
+    ASSERT_EQ(drill->session()->state(), PracticeSessionState::running);
+    EXPECT_EQ(drill->session()->selectedID(), inbox.id);
     ASSERT_TRUE(waitFor([&] { return !speech.said.isEmpty(); }));
     EXPECT_EQ(speech.said.last().text, QStringLiteral("ok")) << "the first item is spoken through the shared player";
 
@@ -792,7 +792,7 @@ TEST_F(LexoMacAppTest, AGroupTheDrillOpensHasItsWordsDetailsStoredInOneBatch)
         save(group.id, QStringLiteral("quokka"), QStringLiteral("短尾矮袋鼠")) };
     PracticeViewModel *drill = AppSurface(*root).typing();
     ASSERT_TRUE(drill);
-    await(drill->runSelectGroup(group.id));
+    await(drill->session()->runSelect(group.id));
     ASSERT_TRUE(server.waitFor([&] { return requestsTo("/api/vocabulary/words/details/batch") == 1; }));
     const auto stored = [this] {
         QStringList ids = SqliteProbe(PersistenceContainer::storeURL(storeLocation()))

@@ -118,9 +118,9 @@ TEST_P(SignOutTracesTest, NoScreenKeepsAnythingOfTheAccountAfterItSignedOut)
     ASSERT_TRUE(waitFor([&] { return cards.currentCard() && cards.currentCard()->state.result(); }, 10000));
     await(cards.runLoadGroups());
     await(cards.runSaveCard(group));
-    await(AppSurface(*root).typing()->runStart());
-    await(AppSurface(*root).spelling()->runStart());
-    await(AppSurface(*root).listening()->runLoadGroups());
+    await(AppSurface(*root).typing()->session()->runStart());
+    await(AppSurface(*root).spelling()->session()->runStart());
+    await(AppSurface(*root).listening()->session()->runReload());
     FeedbackViewModel &feedback = *AppSurface(*root).services()->feedbackViewModel();
     feedback.setDraft(QStringLiteral("旧账号的反馈"));
     await(feedback.runSend());

@@ -1,6 +1,5 @@
 #include "LexoFeatures/Practice/drills/PracticeGroupList.h"
 
-#include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/drills/PracticeGroupChoice.h"
 
 #include <utility>
@@ -12,12 +11,20 @@ std::optional<QString> PracticeGroupList::selectedName() const
     return PracticeGroupChoice::nameOf(m_groups, m_selectedID);
 }
 
-QVariantList PracticeGroupList::values() const
+QList<DrillGroup> PracticeGroupList::values() const
 {
-    QVariantList values;
+    QList<DrillGroup> values;
+    values.reserve(m_groups.size());
     for (const LibraryGroupResponse &group : m_groups)
-        values.append(LibraryViewModel::groupValue(group));
+        values.append(DrillGroup(group));
     return values;
+}
+
+DrillGroup PracticeGroupList::selected() const
+{
+    if (!m_selectedID)
+        return {};
+    return DrillGroup(*m_selectedID, selectedName().value_or(QString()));
 }
 
 bool PracticeGroupList::setGroups(QList<LibraryGroupResponse> groups)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "LexoFeatures/Practice/drills/DrillGroup.h"
 #include "domain/library/LibraryGroupResponse.h"
 
 #include <QList>
 #include <QString>
-#include <QVariantList>
 
 #include <optional>
 
@@ -18,8 +18,10 @@ public:
     [[nodiscard]] const std::optional<QString> &selectedID() const { return m_selectedID; }
     // The selected group's name while the list holds it.
     [[nodiscard]] std::optional<QString> selectedName() const;
-    // The groups as QML reads them (id, name, isSystem, wordCount …).
-    [[nodiscard]] QVariantList values() const;
+    // The groups as QML reads them.
+    [[nodiscard]] QList<DrillGroup> values() const;
+    // The selection as QML reads it: no id without one, no name while the list does not hold it.
+    [[nodiscard]] DrillGroup selected() const;
 
     // Each true when the value changed.
     bool setGroups(QList<LibraryGroupResponse> groups);

@@ -26,7 +26,8 @@ Item {
     readonly property int layout: root.phase === ListeningViewModel.Phase.ready ? ListeningView.Layout.Playing
         : root.phase === ListeningViewModel.Phase.empty ? ListeningView.Layout.Empty
         : root.phase === ListeningViewModel.Phase.error ? ListeningView.Layout.Failure : ListeningView.Layout.Spinner
-    readonly property string groupName: root.viewModel.selectedGroupName ?? LexoTexts.text("practice.drill.thisLibrary")
+    readonly property bool hasNoGroups: root.viewModel.session.groups.length === 0
+    readonly property string groupName: root.viewModel.session.selectedGroup.name || LexoTexts.text("practice.drill.thisLibrary")
     readonly property bool listShown: root.showItems
         && (root.layout === ListeningView.Layout.Playing || (root.layout === ListeningView.Layout.Empty && root.viewModel.wordCount > 0))
 
@@ -47,6 +48,9 @@ Item {
             root.viewModel.refreshCurrentDetail();
             list.follow(root.hasAppeared);
         }
+    }
+    Connections {
+        target: root.viewModel.session
         // Signed out here: the drill loads the next account's library, as it does on coming into view.
         function onNextAccountLoaded() {
             if (root.visible)
@@ -85,10 +89,10 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             label: LexoTexts.text("common.retry")
             onClicked: {
-                if (root.viewModel.selectedGroupID.length > 0)
-                    root.viewModel.startGroup(root.viewModel.selectedGroupID);
+                if (root.viewModel.session.selectedGroup.id.length > 0)
+                    root.viewModel.session.select(root.viewModel.session.selectedGroup.id);
                 else
-                    root.viewModel.loadGroups();
+                    root.viewModel.session.reload();
             }
         }
     }
@@ -106,11 +110,11 @@ Item {
             anchors.fill: parent
             visible: root.layout === ListeningView.Layout.Empty
             fill: true
-            symbol: root.viewModel.hasNoGroups || root.viewModel.wordCount === 0 ? "tray" : "checkmark"
-            title: root.viewModel.hasNoGroups ? LexoTexts.text("practice.drill.noLibraryTitle")
+            symbol: root.hasNoGroups || root.viewModel.wordCount === 0 ? "tray" : "checkmark"
+            title: root.hasNoGroups ? LexoTexts.text("practice.drill.noLibraryTitle")
                 : root.viewModel.wordCount === 0 ? LexoTexts.format("practice.listening.noWordsTitle", [root.groupName])
                 : LexoTexts.format("practice.drill.allMasteredTitle", [root.groupName])
-            supporting: LexoTexts.text(root.viewModel.hasNoGroups ? "practice.drill.noLibrarySupporting"
+            supporting: LexoTexts.text(root.hasNoGroups ? "practice.drill.noLibrarySupporting"
                 : root.viewModel.wordCount === 0 ? "practice.listening.noWordsSupporting"
                 : "practice.listening.allMasteredSupporting")
         }

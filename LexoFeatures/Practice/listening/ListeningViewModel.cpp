@@ -1,9 +1,7 @@
 #include "LexoFeatures/Practice/listening/ListeningViewModel.h"
 
-#include "LexoFeatures/Practice/drills/PracticeGroupLoad.h"
-
 #include "LexoDesignSystem/tokens/LexoTexts.h"
-#include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Groups/LibraryWords.h"
 #include "LexoFeatures/Library/LibraryWordItem.h"
 #include "LexoFeatures/Practice/drills/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/listening/ListeningSettings.h"
@@ -17,7 +15,6 @@
 #include "LexoServices/capture/PreviewStreaming.h"
 #include "domain/errors/ErrorDescription.h"
 #include "domain/json/JsonDecodingError.h"
-#include "domain/settings/LexoSettingsKeys.h"
 
 #include <QJsonObject>
 #include <QSet>
@@ -28,11 +25,11 @@
 
 namespace lexo {
 
-ListeningViewModel::ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudioQueueService &queue,
+ListeningViewModel::ListeningViewModel(LibraryWords &library, PracticeAudioQueueService &queue,
     PracticeArchiveStore &archiveStore, UserDefaults &defaults, AudioPlaybackServicing &speaker,
     PreviewStreaming *preview, FeedbackCenter *feedbackCenter, Clock &clock, QObject *parent)
     : QObject(parent)
-    , m_libraryVM(libraryVM)
+    , m_library(library)
     , m_queue(queue)
     , m_archiveStore(archiveStore)
     , m_defaults(defaults)
@@ -42,20 +39,27 @@ ListeningViewModel::ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudi
     , m_clock(clock)
     , m_config(ListeningSettings::load(defaults))
     , m_sleepTimer(this, clock)
+    , m_session(library, archiveStore, defaults)
     , m_details(preview, clock)
 {
-    const Self self(this);
-    m_libraryObserver = m_libraryVM.store()->addContentObserver([self] {
-        if (self)
-            self->libraryDidChange();
+    m_session.setOpenGroup([this](QString groupID, DrillSession::Opening opening, IntentSlot::Ticket ticket) {
+        std::optional<QString> resume = opening == DrillSession::Opening::initial ? m_defaults.string(lastUnitIdKey)
+                                                                                  : std::exchange(m_pickedResume, {});
+        return startGroup(std::move(groupID), std::move(resume), ticket);
     });
+    // Loading the groups prepares; a session left for no group prepares nothing.
+    connect(&m_session, &DrillSession::groupsLoading, this, [this] { setIsPreparing(true); });
+    connect(&m_session, &DrillSession::stateChanged, this, [this] {
+        if (m_session.state() == DrillSession::State::pickingGroup)
+            setIsPreparing(false);
+    });
+    connect(&m_session, &DrillSession::libraryChanged, this, &ListeningViewModel::libraryDidChange);
     connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
         if (key == showItemsListKey)
             Q_EMIT showItemsListChanged();
     });
-    connect(&m_archiveStore, &PracticeArchiveStore::archivedIdsChanged, this, &ListeningViewModel::archiveDidChange);
+    connect(&m_session, &DrillSession::archiveChanged, this, &ListeningViewModel::archiveDidChange);
     connect(&m_details, &PracticeDetailFollower::currentChanged, this, &ListeningViewModel::currentDetailChanged);
-    connect(&m_nextAccount, &NextAccountLibrary::loaded, this, &ListeningViewModel::nextAccountLoaded);
 
     connect(&m_queue, &PracticeAudioQueueService::currentUnitIdChanged, this, [this] {
         Q_EMIT currentUnitIdChanged();
@@ -69,13 +73,10 @@ ListeningViewModel::ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudi
         if (m_feedbackCenter)
             m_feedbackCenter->error(noOutputToast(), LexoIcon::volume);
     });
-    m_derived = Derived { selectedGroupName(), masteredCount(), displayPhaseCase(), currentWord(), canShowItemsList() };
+    m_derived = Derived { masteredCount(), displayPhaseCase(), currentWord(), canShowItemsList() };
 }
 
-ListeningViewModel::~ListeningViewModel()
-{
-    m_libraryVM.store()->removeContentObserver(m_libraryObserver);
-}
+ListeningViewModel::~ListeningViewModel() = default;
 
 // Settings
 
@@ -86,9 +87,9 @@ void ListeningViewModel::updateConfig(const PracticeConfig &newConfig)
     setConfig(config);
     ListeningSettings::save(config, m_defaults);
     m_queue.updateConfig(config);
-    if (config.shuffle == wasShuffled || !m_groups.selectedID())
+    if (config.shuffle == wasShuffled || !m_session.selectedID())
         return;
-    const QList<LibraryWordResponse> fresh = libraryWords(*m_groups.selectedID());
+    const QList<LibraryWordResponse> fresh = libraryWords(*m_session.selectedID());
     setWords(config.shuffle ? ListeningWordOrder::shuffled(fresh) : fresh);
     (void)replaceUnits(Self(this), buildUnits());
 }
@@ -147,15 +148,13 @@ void ListeningViewModel::speak(const QString &text)
 
 QCoro::Task<> ListeningViewModel::resetForSignOut()
 {
-    m_groupIntent.cancel();
+    m_session.forgetAccount();
     if (m_undoToast && m_feedbackCenter)
         m_feedbackCenter->dismiss(*m_undoToast);
     m_undoToast.reset();
     stop();
     setIsPreparing(false);
-    setSelectedGroupID(std::nullopt);
     setWords({});
-    setAvailableGroups({});
     m_details.clear();
     // The player forgets the old words too, not only where it stood.
     const Self self(this);
@@ -163,40 +162,23 @@ QCoro::Task<> ListeningViewModel::resetForSignOut()
     co_await std::move(emptying);
     // Only an emptied player may take the next account's words.
     if (self)
-        m_nextAccount.await();
+        m_session.awaitNextAccount();
 }
 
 // Groups
-
-QCoro::Task<> ListeningViewModel::runLoadGroups()
-{
-    const IntentSlot::Ticket ticket = m_groupIntent.begin();
-    setIsPreparing(true);
-    PracticeGroupLoad::Opening opening {
-        .listGroups = [this](const QList<LibraryGroupResponse> &groups) { setAvailableGroups(groups); },
-        .noGroup = [this] { setIsPreparing(false); },
-        .openGroup =
-            [this, ticket](QString groupID) {
-                const std::optional<QString> resume = m_defaults.string(lastUnitIdKey);
-                return startGroup(std::move(groupID), resume, ticket);
-            },
-    };
-    QCoro::Task<> opened = PracticeGroupLoad::open(m_libraryVM, m_defaults, ticket, std::move(opening));
-    co_await std::move(opened);
-}
 
 QCoro::Task<> ListeningViewModel::runLoadIfNeeded()
 {
     if (m_isPreparing || m_queue.phase().kind() == PlayerPhase::Kind::ready)
         co_return;
-    QCoro::Task<> loading = runLoadGroups();
+    QCoro::Task<> loading = m_session.runReload();
     co_await std::move(loading);
 }
 
 QCoro::Task<> ListeningViewModel::runStartGroup(QString groupID, std::optional<QString> resumeUnitID)
 {
-    const IntentSlot::Ticket ticket = m_groupIntent.begin();
-    QCoro::Task<> starting = startGroup(std::move(groupID), std::move(resumeUnitID), ticket);
+    m_pickedResume = std::move(resumeUnitID);
+    QCoro::Task<> starting = m_session.runSelect(std::move(groupID));
     co_await std::move(starting);
 }
 
@@ -204,8 +186,7 @@ QCoro::Task<> ListeningViewModel::startGroup(
     QString groupID, std::optional<QString> resumeUnitID, IntentSlot::Ticket ticket)
 {
     setIsPreparing(true);
-    setSelectedGroupID(groupID);
-    QCoro::Task<> loading = m_libraryVM.store()->loadWords(groupID, false);
+    QCoro::Task<> loading = m_library.loadWords(groupID, false);
     co_await std::move(loading);
     if (!ticket.isCurrent())
         co_return;
@@ -226,14 +207,15 @@ QCoro::Task<> ListeningViewModel::startGroup(
     const QList<PracticeAudioUnit> units = buildUnits();
     setIsPreparing(false);
     if (!units.isEmpty())
-        m_defaults.setValue(LexoSettingsKeys::practiceLastGroupID, groupID);
+        m_session.remember(groupID);
+    m_session.settle(!units.isEmpty());
     QCoro::Task<> queueLoad = m_queue.load(units, m_config, units.isEmpty() ? std::nullopt : resumeUnitID, false);
     co_await std::move(queueLoad);
 }
 
 QList<LibraryWordResponse> ListeningViewModel::libraryWords(const QString &groupID) const
 {
-    return m_libraryVM.store()->wordsByGroup().value(groupID);
+    return m_library.wordsByGroup().value(groupID);
 }
 
 QList<PracticeAudioUnit> ListeningViewModel::buildUnits() const
@@ -243,28 +225,28 @@ QList<PracticeAudioUnit> ListeningViewModel::buildUnits() const
 
 void ListeningViewModel::libraryDidChange()
 {
-    const QList<LibraryGroupResponse> groups = m_libraryVM.groups();
-    setAvailableGroups(groups);
-    if (!m_groups.selectedID())
+    m_session.listLibraryGroups();
+    const QList<LibraryGroupResponse> &groups = m_session.groups();
+    if (!m_session.selectedID())
         return;
     // The library drops the words of groups it does not show when it reconnects: a group it still
     // lists has not lost its words, they come back from its cache or the server.
-    const QString groupID = *m_groups.selectedID();
+    const QString groupID = *m_session.selectedID();
     const bool listed = std::any_of(
         groups.cbegin(), groups.cend(), [&](const LibraryGroupResponse &group) { return group.id == groupID; });
     if (!listed) {
         // Deleted elsewhere, or the account ended: the group leaves the screen with its words.
         stop();
-        setSelectedGroupID(std::nullopt);
+        m_session.leave();
         setWords({});
         (void)replaceUnits(Self(this), {});
         return;
     }
-    if (!m_libraryVM.store()->wordsByGroup().contains(groupID)) {
+    if (!m_library.wordsByGroup().contains(groupID)) {
         (void)reloadWords(Self(this), groupID);
         return;
     }
-    setWords(ListeningWordOrder::reconciled(m_words, libraryWords(*m_groups.selectedID()), m_config.shuffle));
+    setWords(ListeningWordOrder::reconciled(m_words, libraryWords(*m_session.selectedID()), m_config.shuffle));
     (void)replaceUnits(Self(this), buildUnits());
 }
 
@@ -272,16 +254,16 @@ void ListeningViewModel::archiveDidChange()
 {
     refreshWordList();
     refreshDerived();
-    if (!m_groups.selectedID())
+    if (!m_session.selectedID())
         return;
     (void)replaceUnits(Self(this), buildUnits());
 }
 
 QCoro::Task<> ListeningViewModel::reloadWords(Self self, QString groupID)
 {
-    QCoro::Task<> loading = self->m_libraryVM.store()->loadWords(groupID, false);
+    QCoro::Task<> loading = self->m_library.loadWords(groupID, false);
     co_await std::move(loading);
-    if (!self || self->m_groups.selectedID() != groupID)
+    if (!self || self->m_session.selectedID() != groupID)
         co_return;
     self->setWords(ListeningWordOrder::reconciled(self->m_words, self->libraryWords(groupID), self->m_config.shuffle));
     QCoro::Task<> replacing = self->m_queue.replaceUnits(self->buildUnits());
@@ -356,12 +338,6 @@ void ListeningViewModel::previous()
 
 // Derived values
 
-QVariant ListeningViewModel::selectedGroupNameValue() const
-{
-    const std::optional<QString> name = selectedGroupName();
-    return name ? QVariant(*name) : QVariant();
-}
-
 int ListeningViewModel::masteredCount() const
 {
     return int(std::count_if(m_words.cbegin(), m_words.cend(),
@@ -426,10 +402,8 @@ bool ListeningViewModel::canShowItemsList() const
 
 void ListeningViewModel::refreshDerived()
 {
-    const Derived now { selectedGroupName(), masteredCount(), displayPhaseCase(), currentWord(), canShowItemsList() };
+    const Derived now { masteredCount(), displayPhaseCase(), currentWord(), canShowItemsList() };
     const Derived before = std::exchange(m_derived, now);
-    if (now.selectedGroupName != before.selectedGroupName)
-        Q_EMIT selectedGroupNameChanged();
     if (now.masteredCount != before.masteredCount)
         Q_EMIT masteredCountChanged();
     if (now.displayPhase != before.displayPhase)
@@ -459,22 +433,6 @@ void ListeningViewModel::setShowItemsList(bool show)
 }
 
 // Setters
-
-void ListeningViewModel::setAvailableGroups(const QList<LibraryGroupResponse> &groups)
-{
-    if (!m_groups.setGroups(groups))
-        return;
-    Q_EMIT availableGroupsChanged();
-    refreshDerived();
-}
-
-void ListeningViewModel::setSelectedGroupID(const std::optional<QString> &groupID)
-{
-    if (!m_groups.select(groupID))
-        return;
-    Q_EMIT selectedGroupIDChanged();
-    refreshDerived();
-}
 
 void ListeningViewModel::setWords(const QList<LibraryWordResponse> &words)
 {

@@ -1,16 +1,14 @@
 #pragma once
 
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
-#include "LexoFeatures/Practice/drills/NextAccountLibrary.h"
+#include "LexoFeatures/Practice/drills/DrillSession.h"
 #include "LexoFeatures/Practice/drills/PracticeDetailFollower.h"
-#include "LexoFeatures/Practice/drills/PracticeGroupList.h"
 #include "LexoFeatures/Practice/listening/ListeningWordListModel.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
 #include "LexoServices/account/SignOutResetting.h"
 #include "LexoServices/streams/DelaySlot.h"
 #include "LexoServices/streams/IntentSlot.h"
 #include "domain/core/RawEnum.h"
-#include "domain/library/LibraryGroupResponse.h"
 #include "domain/library/LibraryWordResponse.h"
 #include "domain/listening/PlayerPhase.h"
 #include "domain/listening/PracticeAudioUnit.h"
@@ -24,7 +22,6 @@
 #include <QString>
 #include <QUuid>
 #include <QVariant>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -34,7 +31,7 @@ namespace lexo {
 
 class AudioPlaybackServicing;
 class Clock;
-class LibraryViewModel;
+class LibraryWords;
 class PracticeArchiveStore;
 class PracticeAudioQueueService;
 class PreviewStreaming;
@@ -46,8 +43,8 @@ class UserDefaults;
 // later changes of the library and of the mastered set, follows the playing word with its detail,
 // marks words mastered with an undo toast, stores the drill settings and runs the sleep timer.
 //
-// Group starts share one intent: a start superseded by a newer one (or by loadGroups()) stops at its
-// next await, so an older group never lands after a newer one. Derived properties notify only when
+// Group starts run through the session: a start superseded by a newer one (or by a reload) stops at
+// its next await, so an older group never lands after a newer one. Derived properties notify only when
 // their value changes, whichever source (player, mastered set, library) moved them. Its parts: the
 // stored settings (`ListeningSettings`), the word order and playlist (`ListeningWordOrder`) and the
 // word details (`PracticeDetailFollower`); the sleep timer is one slot on the clock.
@@ -55,11 +52,8 @@ class ListeningViewModel final : public QObject, public SignOutResetting {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
-    Q_PROPERTY(QVariantList availableGroups READ availableGroupValues NOTIFY availableGroupsChanged)
-    Q_PROPERTY(bool hasNoGroups READ hasNoGroups NOTIFY availableGroupsChanged)
-    Q_PROPERTY(QString selectedGroupID READ selectedGroupIDText NOTIFY selectedGroupIDChanged)
-    // Null when no listed group has the selected id.
-    Q_PROPERTY(QVariant selectedGroupName READ selectedGroupNameValue NOTIFY selectedGroupNameChanged)
+    // The groups, the selected one and where the drill stands.
+    Q_PROPERTY(lexo::DrillSession *session READ session CONSTANT)
     Q_PROPERTY(lexo::ListeningWordListModel *words READ wordList CONSTANT)
     Q_PROPERTY(int wordCount READ wordCount NOTIFY wordsChanged)
     Q_PROPERTY(int masteredCount READ masteredCount NOTIFY masteredCountChanged)
@@ -100,18 +94,12 @@ public:
     // `preview` and `feedbackCenter` may be null (no detail following, no toasts). `speaker` is the
     // application's pronunciation player (the information panel's speak buttons). The clock times the
     // sleep timer. Everything given must outlive the model.
-    ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudioQueueService &queue,
-        PracticeArchiveStore &archiveStore, UserDefaults &defaults, AudioPlaybackServicing &speaker,
-        PreviewStreaming *preview, FeedbackCenter *feedbackCenter, Clock &clock, QObject *parent = nullptr);
+    ListeningViewModel(LibraryWords &library, PracticeAudioQueueService &queue, PracticeArchiveStore &archiveStore,
+        UserDefaults &defaults, AudioPlaybackServicing &speaker, PreviewStreaming *preview,
+        FeedbackCenter *feedbackCenter, Clock &clock, QObject *parent = nullptr);
     ~ListeningViewModel() override;
 
-    [[nodiscard]] const QList<LibraryGroupResponse> &availableGroups() const { return m_groups.groups(); }
-    [[nodiscard]] QVariantList availableGroupValues() const { return m_groups.values(); }
-    [[nodiscard]] bool hasNoGroups() const { return m_groups.groups().isEmpty(); }
-    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_groups.selectedID(); }
-    [[nodiscard]] QString selectedGroupIDText() const { return m_groups.selectedID().value_or(QString()); }
-    [[nodiscard]] std::optional<QString> selectedGroupName() const { return m_groups.selectedName(); }
-    [[nodiscard]] QVariant selectedGroupNameValue() const;
+    [[nodiscard]] DrillSession *session() { return &m_session; }
     [[nodiscard]] const QList<LibraryWordResponse> &words() const { return m_words; }
     [[nodiscard]] ListeningWordListModel *wordList() { return &m_wordList; }
     [[nodiscard]] int wordCount() const { return int(m_words.size()); }
@@ -137,15 +125,12 @@ public:
     [[nodiscard]] bool showItemsList() const;
     void setShowItemsList(bool show);
 
-    // Refreshes the group list, picks the start group and starts it at the remembered word.
-    Q_INVOKABLE void loadGroups() { (void)runLoadGroups(); }
-    QCoro::Task<> runLoadGroups();
-    // loadGroups() unless a load runs or the player is ready.
+    // The session's reload (the group list refreshed, the start group started at the remembered word)
+    // unless a load runs or the player is ready.
     Q_INVOKABLE void loadIfNeeded() { (void)runLoadIfNeeded(); }
     QCoro::Task<> runLoadIfNeeded();
-    // Makes the group the selected one and loads its active words paused, at the resume word when it
-    // is one of them.
-    Q_INVOKABLE void startGroup(const QString &groupID) { (void)runStartGroup(groupID, std::nullopt); }
+    // The session's selection, loading the group's active words paused at the resume word when it is
+    // one of them.
     QCoro::Task<> runStartGroup(QString groupID, std::optional<QString> resumeUnitID);
     // Points currentDetail at the playing word's detail model (made once per word) and loads it.
     Q_INVOKABLE void refreshCurrentDetail();
@@ -172,17 +157,11 @@ public:
     Q_INVOKABLE void speak(const QString &text);
     // The account ended: the player stops and empties, the groups, the words, the word details and
     // the undo toast go, and a load or group start still running lands nowhere. The screen shows no
-    // library until the drill loads again. The settings stay. nextAccountLoaded() follows once the
-    // library holds the next account's groups.
+    // library until the drill loads again. The settings stay. The session's nextAccountLoaded()
+    // follows once the library holds the next account's groups.
     QCoro::Task<> resetForSignOut() override;
 
 Q_SIGNALS:
-    // After a sign-out, the library holds the next account's groups: a screen showing the drill
-    // loads it again.
-    void nextAccountLoaded();
-    void availableGroupsChanged();
-    void selectedGroupIDChanged();
-    void selectedGroupNameChanged();
     void wordsChanged();
     void masteredCountChanged();
     void configChanged();
@@ -210,8 +189,6 @@ private:
     static QCoro::Task<> replaceUnits(Self self, QList<PracticeAudioUnit> units);
     static QCoro::Task<> setArchived(Self self, QString id, bool archived);
 
-    void setAvailableGroups(const QList<LibraryGroupResponse> &groups);
-    void setSelectedGroupID(const std::optional<QString> &groupID);
     void setWords(const QList<LibraryWordResponse> &words);
     void setConfig(const PracticeConfig &config);
     void setIsPreparing(bool preparing);
@@ -220,7 +197,7 @@ private:
     void refreshDerived();
     void refreshWordList();
 
-    LibraryViewModel &m_libraryVM;
+    LibraryWords &m_library;
     PracticeAudioQueueService &m_queue;
     PracticeArchiveStore &m_archiveStore;
     UserDefaults &m_defaults;
@@ -229,22 +206,20 @@ private:
     FeedbackCenter *m_feedbackCenter;
     Clock &m_clock;
 
-    PracticeGroupList m_groups;
     QList<LibraryWordResponse> m_words;
     PracticeConfig m_config;
     bool m_isPreparing = false;
     std::optional<qint64> m_sleepTimerMinutes;
     DelaySlot m_sleepTimer;
+    DrillSession m_session;
+    // The word the next picked group starts at, when its words hold it.
+    std::optional<QString> m_pickedResume;
     PracticeDetailFollower m_details;
-    NextAccountLibrary m_nextAccount { m_libraryVM, this };
     ListeningWordListModel m_wordList;
-    IntentSlot m_groupIntent { this };
-    QUuid m_libraryObserver;
     // The undo toast on show; a newer one replaces it.
     std::optional<QUuid> m_undoToast;
 
     struct Derived {
-        std::optional<QString> selectedGroupName;
         int masteredCount = 0;
         Phase displayPhase = Phase::loadingData;
         std::optional<LibraryWordResponse> currentWord;

@@ -26,10 +26,10 @@ Item {
     // What the view shows: the model's state, with picking split by whether there are groups to pick.
     enum Phase { Loading, Picking, NoGroups, Empty, Spelling }
 
-    readonly property int phase: root.viewModel.state === SpellingViewModel.State.loadingGroups ? SpellingView.Phase.Loading
-        : root.viewModel.state === SpellingViewModel.State.pickingGroup
-            ? (root.viewModel.availableGroups.length > 0 ? SpellingView.Phase.Picking : SpellingView.Phase.NoGroups)
-        : root.viewModel.state === SpellingViewModel.State.empty ? SpellingView.Phase.Empty : SpellingView.Phase.Spelling
+    readonly property int phase: root.viewModel.session.state === DrillSession.State.loadingGroups ? SpellingView.Phase.Loading
+        : root.viewModel.session.state === DrillSession.State.pickingGroup
+            ? (root.viewModel.session.groups.length > 0 ? SpellingView.Phase.Picking : SpellingView.Phase.NoGroups)
+        : root.viewModel.session.state === DrillSession.State.empty ? SpellingView.Phase.Empty : SpellingView.Phase.Spelling
     readonly property var currentItem: root.viewModel.currentItem
     readonly property bool hasItem: root.currentItem !== null && root.currentItem !== undefined
     readonly property var allModules: ["target", "meaning", "phonetic", "tags", "example", "collocations", "synonyms",
@@ -53,7 +53,7 @@ Item {
     }
 
     function noteLoaded() {
-        if (!root.hasAppeared && root.viewModel.state !== SpellingViewModel.State.loadingGroups)
+        if (!root.hasAppeared && root.viewModel.session.state !== DrillSession.State.loadingGroups)
             root.hasAppeared = true;
     }
 
@@ -71,7 +71,7 @@ Item {
     }
 
     Component.onCompleted: {
-        root.viewModel.start();
+        root.viewModel.session.start();
         root.noteLoaded();
         root.focusField();
     }
@@ -93,19 +93,22 @@ Item {
     }
 
     Connections {
-        target: root.viewModel
+        target: root.viewModel.session
         function onStateChanged() {
             root.noteLoaded();
         }
-        function onCurrentPositionChanged() {
-            root.focusField();
-        }
-        function onSelectedGroupIDChanged() {
+        function onSelectedGroupChanged() {
             root.focusField();
         }
         // Signed out here: the drill starts again on the next account's library.
         function onNextAccountLoaded() {
-            root.viewModel.start();
+            root.viewModel.session.start();
+        }
+    }
+    Connections {
+        target: root.viewModel
+        function onCurrentPositionChanged() {
+            root.focusField();
         }
         // A layout edited elsewhere: the details the new layout needs.
         function onInfoLayoutEdited() {
@@ -158,9 +161,9 @@ Item {
 
                 objectName: "spellingGroupDropdown"
                 anchors.fill: parent
-                groups: root.viewModel.availableGroups
-                selectedID: root.viewModel.selectedGroupID
-                onPicked: group => root.viewModel.selectGroup(group.id)
+                groups: root.viewModel.session.groups
+                selectedID: root.viewModel.session.selectedGroup.id
+                onPicked: group => root.viewModel.session.select(group.id)
             }
         }
     }
@@ -179,13 +182,13 @@ Item {
         visible: root.phase === SpellingView.Phase.Empty
         fill: true
         symbol: "tray"
-        title: LexoTexts.format("practice.drill.noItemsTitle", [root.viewModel.selectedGroupName.length > 0 ? root.viewModel.selectedGroupName : LexoTexts.text("practice.drill.thisLibrary")])
+        title: LexoTexts.format("practice.drill.noItemsTitle", [root.viewModel.session.selectedGroup.name || LexoTexts.text("practice.drill.thisLibrary")])
         supporting: LexoTexts.text("practice.drill.noItemsSupporting")
         cta: ({
                 label: LexoTexts.text("practice.drill.chooseOtherGroup"),
                 variant: "ghost"
             })
-        onCtaTriggered: root.viewModel.reset()
+        onCtaTriggered: root.viewModel.session.leave()
     }
 
     // The drill: the main column and, on the trailing side, the items panel.

@@ -1,8 +1,7 @@
 #include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
 
-#include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Groups/LibraryWords.h"
 #include "LexoFeatures/Practice/drills/PracticeArchiveStore.h"
-#include "LexoFeatures/Practice/drills/PracticeGroupLoad.h"
 #include "LexoFeatures/Practice/spelling/SpellingAnswer.h"
 #include "LexoFeatures/Practice/spelling/SpellingProficiencyStore.h"
 #include "LexoPlatform/Clock.h"
@@ -12,14 +11,12 @@
 #include "LexoServices/capture/PreviewStreaming.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
-#include <QPointer>
-
 #include <algorithm>
 #include <utility>
 
 namespace lexo {
 
-SpellingViewModel::SpellingViewModel(LibraryViewModel &library, PracticeArchiveStore &archive,
+SpellingViewModel::SpellingViewModel(LibraryWords &library, PracticeArchiveStore &archive,
     SpellingProficiencyStore &proficiency, UserDefaults &defaults, PreviewStreaming *preview,
     PracticeDetailWarming *detailWarm, AudioPlaybackServicing &player, Clock &clock, QObject *parent)
     : QObject(parent)
@@ -33,11 +30,17 @@ SpellingViewModel::SpellingViewModel(LibraryViewModel &library, PracticeArchiveS
     , m_preview(preview)
     , m_player(player)
     , m_clock(clock)
+    , m_session(library, archive, defaults)
     , m_details(preview, clock)
     , m_feedbackDecay(this, clock)
     , m_typingIdle(this, clock)
 {
-    connect(&m_archive, &PracticeArchiveStore::archivedIdsChanged, this, &SpellingViewModel::archiveChanged);
+    m_session.setOpenGroup([this](QString groupID, DrillSession::Opening, IntentSlot::Ticket ticket) {
+        return openGroup(std::move(groupID), ticket);
+    });
+    connect(&m_session, &DrillSession::left, this, &SpellingViewModel::leaveGroup);
+    connect(&m_session, &DrillSession::libraryChanged, this, &SpellingViewModel::libraryChanged);
+    connect(&m_session, &DrillSession::archiveChanged, this, &SpellingViewModel::archiveChanged);
     connect(&m_proficiency, &SpellingProficiencyStore::recordsChanged, this, &SpellingViewModel::proficiencyChanged);
     connect(this, &SpellingViewModel::progressChanged, this, &SpellingViewModel::layoutChanged);
     for (const auto signal : { &SpellingViewModel::itemsChanged, &SpellingViewModel::progressChanged,
@@ -47,7 +50,6 @@ SpellingViewModel::SpellingViewModel(LibraryViewModel &library, PracticeArchiveS
     connect(&m_details, &PracticeDetailFollower::currentAssigned, this, &SpellingViewModel::currentDetailChanged);
     connect(&m_details, &PracticeDetailFollower::kickoffPendingChanged, this,
         &SpellingViewModel::detailKickoffPendingChanged);
-    connect(&m_nextAccount, &NextAccountLibrary::loaded, this, &SpellingViewModel::nextAccountLoaded);
     connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
         if (key == LexoSettingsKeys::spellingInfoLayout) {
             Q_EMIT layoutChanged();
@@ -57,11 +59,6 @@ SpellingViewModel::SpellingViewModel(LibraryViewModel &library, PracticeArchiveS
         } else if (key == LexoSettingsKeys::spellingSpeakOnAppear) {
             Q_EMIT speakOnAppearChanged();
         }
-    });
-    // The library keeps its observers for its whole life; this one goes quiet with the model.
-    m_library.store()->addContentObserver([self = QPointer<SpellingViewModel>(this)] {
-        if (self)
-            self->libraryChanged();
     });
 }
 
@@ -164,42 +161,14 @@ qint64 SpellingViewModel::currentPosition() const
 
 // MARK: Group and item list
 
-void SpellingViewModel::start()
+QCoro::Task<> SpellingViewModel::openGroup(QString groupID, IntentSlot::Ticket ticket)
 {
-    (void)runStart();
-}
-
-QCoro::Task<> SpellingViewModel::runStart()
-{
-    if (m_state == State::spelling)
-        co_return;
-    const IntentSlot::Ticket ticket = m_selection.begin();
-    setState(State::loadingGroups);
-    PracticeGroupLoad::Opening opening {
-        .listGroups = [this](QList<LibraryGroupResponse> groups) { setAvailableGroups(std::move(groups)); },
-        .noGroup = [this] { setState(State::pickingGroup); },
-        .openGroup = [this](QString groupID) { return runSelectGroup(std::move(groupID)); },
-    };
-    QCoro::Task<> opened = PracticeGroupLoad::open(m_library, m_defaults, ticket, std::move(opening));
-    co_await std::move(opened);
-}
-
-void SpellingViewModel::selectGroup(const QString &groupID)
-{
-    (void)runSelectGroup(groupID);
-}
-
-QCoro::Task<> SpellingViewModel::runSelectGroup(QString groupID)
-{
-    // Only the newest selection lands; the library observer keeps still until it has, or else a first
-    // load of the group's words would enter (and speak) its first item a second time.
-    const IntentSlot::Ticket ticket = m_selection.begin();
-    m_selecting = true;
-    setSelectedGroupID(groupID);
-    QCoro::Task<bool> loading = PracticeGroupLoad::words(m_archive, m_library, groupID, ticket);
+    // Only the newest selection lands; the library observer keeps still until it has (the session
+    // is opening), or else a first load of the group's words would enter (and speak) its first item
+    // a second time.
+    QCoro::Task<bool> loading = m_session.loadWords(groupID, ticket);
     if (!co_await std::move(loading))
         co_return;
-    m_selecting = false;
 
     setItems(buildItems(groupID));
     setIndex(m_cursor.firstAvailable(mastered()));
@@ -208,11 +177,11 @@ QCoro::Task<> SpellingViewModel::runSelectGroup(QString groupID)
     changeRound([](SpellingRound &round) { round.restart(); });
     m_details.clear();
     if (m_cursor.items().isEmpty()) {
-        setState(State::empty);
+        m_session.settle(false);
         co_return;
     }
-    m_defaults.setValue(LexoSettingsKeys::practiceLastGroupID, groupID);
-    setState(State::spelling);
+    m_session.remember(groupID);
+    m_session.settle(true);
     enterItem();
     warmDetails();
     primeDetails();
@@ -220,44 +189,40 @@ QCoro::Task<> SpellingViewModel::runSelectGroup(QString groupID)
 
 void SpellingViewModel::reloadItems()
 {
-    if ((m_state != State::empty && m_state != State::spelling) || !m_groups.selectedID())
+    const DrillSession::State state = m_session.state();
+    if ((state != DrillSession::State::empty && state != DrillSession::State::running) || !m_session.selectedID())
         return;
     const std::optional<PracticeItem> current = currentItem();
-    setItems(buildItems(*m_groups.selectedID()));
+    setItems(buildItems(*m_session.selectedID()));
     const std::optional<qint64> kept = current ? m_cursor.indexOf(current->id) : std::nullopt;
     setIndex(kept.value_or(m_cursor.firstAvailable(mastered())));
     warmDetails();
 }
 
-void SpellingViewModel::reset()
+void SpellingViewModel::leaveGroup()
 {
-    m_selection.cancel();
-    m_selecting = false;
     setItems({});
     setIndex(0);
     setInputText({});
     clearFeedback();
     changeRound([](SpellingRound &round) { round.restart(); });
-    setSelectedGroupID(std::nullopt);
-    setState(State::pickingGroup);
     m_details.hide();
     m_details.clear();
 }
 
 QCoro::Task<> SpellingViewModel::resetForSignOut()
 {
-    reset();
+    m_session.forgetAccount();
     m_typingIdle.cancel();
     setRecentlyTyping(false);
-    setAvailableGroups({});
     changeRound([](SpellingRound &round) { round.reset(); });
-    m_nextAccount.await();
+    m_session.awaitNextAccount();
     co_return;
 }
 
 QList<PracticeItem> SpellingViewModel::buildItems(const QString &groupID) const
 {
-    return PracticeItem::fromWords(m_library.store()->wordsByGroup().value(groupID), m_settings.randomOrder());
+    return PracticeItem::fromWords(m_library.wordsByGroup().value(groupID), m_settings.randomOrder());
 }
 
 // MARK: Answering
@@ -271,7 +236,7 @@ void SpellingViewModel::updateInput(const QString &text)
 void SpellingViewModel::submit()
 {
     const std::optional<PracticeItem> item = currentItem();
-    if (m_state != State::spelling || !item)
+    if (!isSpelling() || !item)
         return;
     const SpellingAnswer::Outcome outcome = SpellingAnswer::compare(m_inputText, item->target);
     const bool correct = outcome.kind == SpellingAnswer::Outcome::Kind::correct;
@@ -322,7 +287,7 @@ template <typename Change> void SpellingViewModel::changeRound(Change change)
 
 void SpellingViewModel::skip()
 {
-    if (m_state != State::spelling)
+    if (!isSpelling())
         return;
     clearFeedback();
     setInputText({});
@@ -342,7 +307,7 @@ void SpellingViewModel::markAnswerRevealed()
 
 void SpellingViewModel::jumpTo(const QString &itemID)
 {
-    if (m_state != State::spelling || m_archive.isArchived(itemID))
+    if (!isSpelling() || m_archive.isArchived(itemID))
         return;
     const std::optional<qint64> found = m_cursor.indexOf(itemID);
     if (!found)
@@ -412,7 +377,7 @@ void SpellingViewModel::archiveChanged()
 {
     Q_EMIT progressChanged();
     const qint64 index = m_cursor.index();
-    if (m_state != State::spelling || index < 0 || index >= m_cursor.items().size())
+    if (!isSpelling() || index < 0 || index >= m_cursor.items().size())
         return;
     if (!m_archive.isArchived(m_cursor.items().at(index).id))
         return;
@@ -426,14 +391,14 @@ void SpellingViewModel::archiveChanged()
 
 void SpellingViewModel::libraryChanged()
 {
-    if (m_selecting || m_state == State::spelling || !m_groups.selectedID())
+    if (m_session.isOpening() || isSpelling() || !m_session.selectedID())
         return;
-    QList<PracticeItem> items = buildItems(*m_groups.selectedID());
+    QList<PracticeItem> items = buildItems(*m_session.selectedID());
     if (items.isEmpty())
         return;
     setItems(std::move(items));
     setIndex(m_cursor.firstAvailable(mastered()));
-    setState(State::spelling);
+    m_session.settle(true);
     enterItem();
     warmDetails();
 }
@@ -506,30 +471,6 @@ QString SpellingViewModel::currentItemIDText() const
 }
 
 // MARK: Setters
-
-void SpellingViewModel::setState(State state)
-{
-    if (m_state == state)
-        return;
-    m_state = state;
-    Q_EMIT stateChanged();
-}
-
-void SpellingViewModel::setAvailableGroups(QList<LibraryGroupResponse> groups)
-{
-    if (!m_groups.setGroups(std::move(groups)))
-        return;
-    Q_EMIT availableGroupsChanged();
-    Q_EMIT selectedGroupNameChanged();
-}
-
-void SpellingViewModel::setSelectedGroupID(const std::optional<QString> &groupID)
-{
-    if (!m_groups.select(groupID))
-        return;
-    Q_EMIT selectedGroupIDChanged();
-    Q_EMIT selectedGroupNameChanged();
-}
 
 void SpellingViewModel::setFeedbackValue(Feedback feedback)
 {

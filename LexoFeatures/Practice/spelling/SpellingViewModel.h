@@ -1,9 +1,8 @@
 #pragma once
 
 #include "LexoCards/CardTagPreferences.h"
-#include "LexoFeatures/Practice/drills/NextAccountLibrary.h"
+#include "LexoFeatures/Practice/drills/DrillSession.h"
 #include "LexoFeatures/Practice/drills/PracticeDetailFollower.h"
-#include "LexoFeatures/Practice/drills/PracticeGroupList.h"
 #include "LexoFeatures/Practice/drills/PracticeItem.h"
 #include "LexoFeatures/Practice/spelling/SpellingItemCursor.h"
 #include "LexoFeatures/Practice/spelling/SpellingItemListModel.h"
@@ -14,7 +13,6 @@
 #include "LexoServices/account/SignOutResetting.h"
 #include "LexoServices/streams/DelaySlot.h"
 #include "LexoServices/streams/IntentSlot.h"
-#include "domain/library/LibraryGroupResponse.h"
 #include "domain/word/DetailContentType.h"
 
 #include <QCoro/QCoroTask>
@@ -25,7 +23,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -35,7 +32,7 @@ namespace lexo {
 
 class AudioPlaybackServicing;
 class Clock;
-class LibraryViewModel;
+class LibraryWords;
 class PracticeArchiveStore;
 class PracticeDetailWarming;
 class PreviewStreaming;
@@ -56,10 +53,8 @@ class SpellingViewModel final : public QObject, public SignOutResetting {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
-    Q_PROPERTY(State state READ state NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList availableGroups READ availableGroupValues NOTIFY availableGroupsChanged)
-    Q_PROPERTY(QString selectedGroupID READ selectedGroupIDText NOTIFY selectedGroupIDChanged)
-    Q_PROPERTY(QString selectedGroupName READ selectedGroupNameText NOTIFY selectedGroupNameChanged)
+    // The groups, the selected one and where the drill stands.
+    Q_PROPERTY(lexo::DrillSession *session READ session CONSTANT)
     Q_PROPERTY(Feedback feedback READ feedback NOTIFY feedbackChanged)
     Q_PROPERTY(QString inputText READ inputText WRITE updateInput NOTIFY inputTextChanged)
     Q_PROPERTY(bool recentlyTyping READ recentlyTyping NOTIFY recentlyTypingChanged)
@@ -89,8 +84,6 @@ class SpellingViewModel final : public QObject, public SignOutResetting {
     Q_PROPERTY(lexo::CardTagPreferences *cardTags READ cardTags CONSTANT)
 
 public:
-    enum class State { loadingGroups, pickingGroup, empty, spelling };
-    Q_ENUM(State)
     // What a correct answer does: move on, or speak the item again and stay.
     enum class EnterBehavior { next, repeatWord };
     Q_ENUM(EnterBehavior)
@@ -103,15 +96,13 @@ public:
 
     // Every collaborator must outlive the model; `preview` and `detailWarm` may be null. Registers the
     // model as an observer of the archive and the library; loads nothing.
-    SpellingViewModel(LibraryViewModel &library, PracticeArchiveStore &archive, SpellingProficiencyStore &proficiency,
+    SpellingViewModel(LibraryWords &library, PracticeArchiveStore &archive, SpellingProficiencyStore &proficiency,
         UserDefaults &defaults, PreviewStreaming *preview, PracticeDetailWarming *detailWarm,
         AudioPlaybackServicing &player, Clock &clock, QObject *parent = nullptr);
     ~SpellingViewModel() override;
 
     // State.
-    [[nodiscard]] State state() const { return m_state; }
-    [[nodiscard]] const QList<LibraryGroupResponse> &availableGroups() const { return m_groups.groups(); }
-    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_groups.selectedID(); }
+    [[nodiscard]] DrillSession *session() { return &m_session; }
     [[nodiscard]] Feedback feedback() const { return m_feedback; }
     [[nodiscard]] const QString &inputText() const { return m_inputText; }
     [[nodiscard]] bool recentlyTyping() const { return m_recentlyTyping; }
@@ -138,7 +129,6 @@ public:
     void setEnterBehavior(const QString &behavior);
     [[nodiscard]] bool speaksOnAppear() const;
     void setSpeakOnAppear(bool speak);
-    [[nodiscard]] std::optional<QString> selectedGroupName() const { return m_groups.selectedName(); }
     [[nodiscard]] qint64 totalCount() const { return m_cursor.items().size(); }
     [[nodiscard]] qint64 activeCount() const;
     [[nodiscard]] qint64 archivedCount() const { return totalCount() - activeCount(); }
@@ -146,15 +136,11 @@ public:
     [[nodiscard]] qint64 currentPosition() const;
 
     // Group and item list.
-    Q_INVOKABLE void start();
-    QCoro::Task<> runStart();
-    Q_INVOKABLE void selectGroup(const QString &groupID);
-    QCoro::Task<> runSelectGroup(QString groupID);
     Q_INVOKABLE void reloadItems();
-    Q_INVOKABLE void reset();
-    // The account ended: reset() and also the groups offered and the rounds counted, so the screen
-    // shows no library until the drill starts again; a start or selection still loading lands nowhere.
-    // nextAccountLoaded() follows once the library holds the next account's groups.
+    // The account ended: the session left, and the groups offered and the rounds counted go too, so
+    // the screen shows no library until the drill starts again; a start or selection still loading
+    // lands nowhere. The session's nextAccountLoaded() follows once the library holds the next
+    // account's groups.
     QCoro::Task<> resetForSignOut() override;
 
     // Answering.
@@ -177,20 +163,10 @@ public:
     Q_INVOKABLE void refreshDetails();
 
     // QML readers.
-    [[nodiscard]] QVariantList availableGroupValues() const { return m_groups.values(); }
-    [[nodiscard]] QString selectedGroupIDText() const { return m_groups.selectedID().value_or(QString()); }
-    [[nodiscard]] QString selectedGroupNameText() const { return selectedGroupName().value_or(QString()); }
     [[nodiscard]] QVariant currentItemValue() const;
     [[nodiscard]] QString currentItemIDText() const;
 
 Q_SIGNALS:
-    // After a sign-out, the library holds the next account's groups: a screen showing the drill
-    // starts it again.
-    void nextAccountLoaded();
-    void stateChanged();
-    void availableGroupsChanged();
-    void selectedGroupIDChanged();
-    void selectedGroupNameChanged();
     void feedbackChanged();
     void inputTextChanged();
     void recentlyTypingChanged();
@@ -214,6 +190,11 @@ Q_SIGNALS:
     void speakOnAppearChanged();
 
 private:
+    // Opens the selected group: its words, its items, the first item.
+    QCoro::Task<> openGroup(QString groupID, IntentSlot::Ticket ticket);
+    // The session left: the items, the answer and the round go.
+    void leaveGroup();
+    [[nodiscard]] bool isSpelling() const { return m_session.state() == DrillSession::State::running; }
     [[nodiscard]] QList<PracticeItem> buildItems(const QString &groupID) const;
     [[nodiscard]] const QSet<QString> &mastered() const;
     void enterItem();
@@ -231,16 +212,13 @@ private:
     // word or a preview service.
     WordDetailViewModel *prepareDetail();
 
-    void setState(State state);
-    void setAvailableGroups(QList<LibraryGroupResponse> groups);
-    void setSelectedGroupID(const std::optional<QString> &groupID);
     void setFeedbackValue(Feedback feedback);
     void setInputText(const QString &text);
     void setRecentlyTyping(bool typing);
     void setItems(QList<PracticeItem> items);
     void setIndex(qint64 index);
 
-    LibraryViewModel &m_library;
+    LibraryWords &m_library;
     PracticeArchiveStore &m_archive;
     SpellingProficiencyStore &m_proficiency;
     UserDefaults &m_defaults;
@@ -251,20 +229,15 @@ private:
     AudioPlaybackServicing &m_player;
     Clock &m_clock;
 
-    State m_state = State::loadingGroups;
-    PracticeGroupList m_groups;
     Feedback m_feedback = Feedback::none;
     QString m_inputText;
     bool m_recentlyTyping = false;
     SpellingRound m_round;
     SpellingItemCursor m_cursor;
+    DrillSession m_session;
     PracticeDetailFollower m_details;
-    NextAccountLibrary m_nextAccount { m_library, this };
     SpellingItemListModel m_itemList { this };
 
-    // A group selection (or the start) runs: the library observer keeps still meanwhile.
-    bool m_selecting = false;
-    IntentSlot m_selection { this };
     DelaySlot m_feedbackDecay;
     DelaySlot m_typingIdle;
 };

@@ -4,9 +4,8 @@
 
 #include "LexoDesignSystem/Ambient/AmbientEventKind.h"
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
-#include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Groups/LibraryWords.h"
 #include "LexoFeatures/Practice/drills/PracticeArchiveStore.h"
-#include "LexoFeatures/Practice/drills/PracticeGroupLoad.h"
 #include "LexoFeatures/Practice/drills/PracticeWordOrder.h"
 #include "LexoFeatures/Practice/keyboard/KeyboardLayout.h"
 #include "LexoFeatures/Practice/typing/PracticeProficiencyStore.h"
@@ -17,17 +16,15 @@
 #include "LexoServices/capture/PreviewStreaming.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
-#include <QPointer>
 #include <QVariantMap>
 
 #include <algorithm>
 
 namespace lexo {
 
-static_assert(int(PracticeViewModel::State::typing) == int(PracticeSessionState::typing));
 static_assert(int(PracticeViewModel::Advance::blocked) == int(TypingStream::AdvanceResult::blocked));
 
-PracticeViewModel::PracticeViewModel(LibraryViewModel &library, PracticeArchiveStore &archive,
+PracticeViewModel::PracticeViewModel(LibraryWords &library, PracticeArchiveStore &archive,
     PracticeProficiencyStore *proficiency, UserDefaults &defaults, KeystrokeSounding &sounds,
     AudioPlaybackServicing &speaker, PreviewStreaming *preview, Clock &clock, qint64 reflowDebounceMs,
     FeedbackCenter *feedback, QObject *parent)
@@ -45,17 +42,22 @@ PracticeViewModel::PracticeViewModel(LibraryViewModel &library, PracticeArchiveS
     , m_feedback(feedback)
     , m_ambient(std::make_unique<AmbientResponder>(clock))
     , m_speed(proficiency != nullptr)
+    , m_session(library, archive, defaults)
     , m_details(preview, clock)
     , m_reflow(this, clock)
 {
-    connect(&m_archive, &PracticeArchiveStore::archivedIdsChanged, this, &PracticeViewModel::onArchiveChanged);
-    connect(&m_archive, &PracticeArchiveStore::archivedIdsChanged, this, &PracticeViewModel::refreshItemList);
+    m_session.setOpenGroup([this](QString groupID, DrillSession::Opening, IntentSlot::Ticket ticket) {
+        return openGroup(std::move(groupID), ticket);
+    });
+    connect(&m_session, &DrillSession::left, this, &PracticeViewModel::leaveGroup);
+    connect(&m_session, &DrillSession::libraryChanged, this, &PracticeViewModel::onLibraryChanged);
+    connect(&m_session, &DrillSession::archiveChanged, this, &PracticeViewModel::onArchiveChanged);
+    connect(&m_session, &DrillSession::archiveChanged, this, &PracticeViewModel::refreshItemList);
     connect(this, &PracticeViewModel::itemsChanged, this, &PracticeViewModel::refreshItemList);
     connect(this, &PracticeViewModel::itemsChanged, this, &PracticeViewModel::currentItemChanged);
     connect(this, &PracticeViewModel::currentItemIDChanged, this, &PracticeViewModel::currentItemChanged);
     connect(this, &PracticeViewModel::currentItemIDChanged, this, &PracticeViewModel::refreshItemList);
     connect(&m_details, &PracticeDetailFollower::currentChanged, this, &PracticeViewModel::currentDetailChanged);
-    connect(&m_nextAccount, &NextAccountLibrary::loaded, this, &PracticeViewModel::nextAccountLoaded);
     if (m_proficiency)
         connect(m_proficiency, &PracticeProficiencyStore::recordsChanged, this, &PracticeViewModel::refreshItemList);
     // The store has already put the item back; the user learns why.
@@ -63,10 +65,6 @@ PracticeViewModel::PracticeViewModel(LibraryViewModel &library, PracticeArchiveS
         connect(&m_archive, &PracticeArchiveStore::archiveChangeRefused, this,
             [this](const ErrorState &error) { m_feedback->error(error.message, LexoIcon::alertTriangle); });
     }
-    m_library.store()->addContentObserver([self = QPointer<PracticeViewModel>(this)] {
-        if (self)
-            self->onLibraryChanged();
-    });
 }
 
 PracticeViewModel::~PracticeViewModel() = default;
@@ -105,36 +103,9 @@ bool PracticeViewModel::isCurrentLineComplete() const
     return m_stream && m_stream->isCurrentLineComplete();
 }
 
-void PracticeViewModel::start()
+QCoro::Task<> PracticeViewModel::openGroup(QString groupID, IntentSlot::Ticket ticket)
 {
-    (void)runStart();
-}
-
-QCoro::Task<> PracticeViewModel::runStart()
-{
-    if (m_sessionState == PracticeSessionState::typing)
-        co_return;
-    const IntentSlot::Ticket ticket = m_sessionIntent.begin();
-    setSessionState(PracticeSessionState::loadingGroups);
-    PracticeGroupLoad::Opening opening {
-        .listGroups = [this](QList<LibraryGroupResponse> groups) { setAvailableGroups(std::move(groups)); },
-        .noGroup = [this] { setSessionState(PracticeSessionState::pickingGroup); },
-        .openGroup = [this](QString groupID) { return runSelectGroup(std::move(groupID)); },
-    };
-    QCoro::Task<> opened = PracticeGroupLoad::open(m_library, m_defaults, ticket, std::move(opening));
-    co_await std::move(opened);
-}
-
-void PracticeViewModel::selectGroup(const QString &groupID)
-{
-    (void)runSelectGroup(groupID);
-}
-
-QCoro::Task<> PracticeViewModel::runSelectGroup(QString groupID)
-{
-    const IntentSlot::Ticket ticket = m_sessionIntent.begin();
-    setSelectedGroupID(groupID);
-    QCoro::Task<bool> loading = PracticeGroupLoad::words(m_archive, m_library, groupID, ticket);
+    QCoro::Task<bool> loading = m_session.loadWords(groupID, ticket);
     // A newer selection (or leaving for the picker) took over: this one lands nowhere.
     if (!co_await std::move(loading))
         co_return;
@@ -153,7 +124,7 @@ QCoro::Task<> PracticeViewModel::runSelectGroup(QString groupID)
 
 QList<PracticeItem> PracticeViewModel::buildItems(const QString &groupID) const
 {
-    return PracticeItem::fromWords(m_library.store()->wordsByGroup().value(groupID),
+    return PracticeItem::fromWords(m_library.wordsByGroup().value(groupID),
         m_defaults.string(LexoSettingsKeys::practiceWordOrder) == rawValue(PracticeWordOrder::random));
 }
 
@@ -184,48 +155,48 @@ void PracticeViewModel::rebuildStream(const std::optional<QString> &groupID)
     Q_EMIT streamReplaced();
     Q_EMIT streamChanged();
     if (!m_stream) {
-        setSessionState(PracticeSessionState::empty);
+        m_session.settle(false);
         syncCurrentItemID();
         return;
     }
     if (groupID)
-        m_defaults.setValue(LexoSettingsKeys::practiceLastGroupID, *groupID);
-    setSessionState(PracticeSessionState::typing);
+        m_session.remember(*groupID);
+    m_session.settle(true);
     syncCurrentItemID();
     m_lastSpokenChunk.reset();
     if (groupID)
         speakChunkIfNeeded();
 }
 
+bool PracticeViewModel::showsGroup() const
+{
+    return m_session.selectedID()
+        && (m_session.state() == DrillSession::State::running || m_session.state() == DrillSession::State::empty);
+}
+
 void PracticeViewModel::reloadItems()
 {
-    if (!m_groups.selectedID()
-        || (m_sessionState != PracticeSessionState::typing && m_sessionState != PracticeSessionState::empty))
+    if (!showsGroup())
         return;
-    setItems(buildItems(*m_groups.selectedID()));
+    setItems(buildItems(*m_session.selectedID()));
     rebuildStream(std::nullopt);
 }
 
 void PracticeViewModel::restartStream()
 {
-    if (!m_groups.selectedID()
-        || (m_sessionState != PracticeSessionState::typing && m_sessionState != PracticeSessionState::empty))
+    if (!showsGroup())
         return;
     rebuildStream(std::nullopt);
 }
 
-void PracticeViewModel::backToGroupPicker()
+void PracticeViewModel::leaveGroup()
 {
-    // A selection still loading would otherwise open its group behind the picker.
-    m_sessionIntent.cancel();
     setItems({});
     m_stream.reset();
     resetSpeed();
     m_lastSpokenChunk.reset();
     m_details.clear();
     resetFocusTimer();
-    setSelectedGroupID(std::nullopt);
-    setSessionState(PracticeSessionState::pickingGroup);
     setCurrentItemID(std::nullopt);
     Q_EMIT streamReplaced();
     Q_EMIT streamChanged();
@@ -233,10 +204,9 @@ void PracticeViewModel::backToGroupPicker()
 
 QCoro::Task<> PracticeViewModel::resetForSignOut()
 {
-    backToGroupPicker();
+    m_session.forgetAccount();
     changeFocus([](TypingFocusTimer &focus) { focus.stopTyping(); });
-    setAvailableGroups({});
-    m_nextAccount.await();
+    m_session.awaitNextAccount();
     co_return;
 }
 
@@ -258,7 +228,7 @@ void PracticeViewModel::refreshItemList()
 void PracticeViewModel::onArchiveChanged()
 {
     Q_EMIT masteredCountChanged();
-    if (m_sessionState != PracticeSessionState::typing && m_sessionState != PracticeSessionState::empty)
+    if (m_session.state() != DrillSession::State::running && m_session.state() != DrillSession::State::empty)
         return;
     const QSet<QString> &archived = m_archive.archivedIds();
     std::optional<QString> next;
@@ -291,9 +261,9 @@ void PracticeViewModel::onArchiveChanged()
 
 void PracticeViewModel::onLibraryChanged()
 {
-    if (m_sessionState == PracticeSessionState::typing || !m_groups.selectedID())
+    if (m_session.state() == DrillSession::State::running || !m_session.selectedID())
         return;
-    setItems(buildItems(*m_groups.selectedID()));
+    setItems(buildItems(*m_session.selectedID()));
     rebuildStream(std::nullopt);
 }
 
@@ -336,7 +306,7 @@ void PracticeViewModel::applyWidth(qsizetype width)
 
 bool PracticeViewModel::typeCharacter(const QString &character)
 {
-    if (m_sessionState != PracticeSessionState::typing || !m_stream)
+    if (m_session.state() != DrillSession::State::running || !m_stream)
         return true;
     const qsizetype line = m_stream->currentLine;
     const QString text = m_stream->currentLineText();
@@ -357,7 +327,7 @@ bool PracticeViewModel::typeCharacter(const QString &character)
 
 void PracticeViewModel::backspace()
 {
-    if (m_sessionState != PracticeSessionState::typing || !m_stream)
+    if (m_session.state() != DrillSession::State::running || !m_stream)
         return;
     m_stream->backspace();
     syncCurrentItemID();
@@ -373,7 +343,7 @@ PracticeViewModel::Advance PracticeViewModel::advanceLine()
 
 TypingStream::AdvanceResult PracticeViewModel::confirmLine()
 {
-    if (m_sessionState != PracticeSessionState::typing || !m_stream)
+    if (m_session.state() != DrillSession::State::running || !m_stream)
         return TypingStream::AdvanceResult::blocked;
     const qsizetype before = m_stream->currentLine;
     const TypingStream::AdvanceResult result = m_stream->advanceLine();
@@ -398,7 +368,7 @@ TypingStream::AdvanceResult PracticeViewModel::confirmLine()
 
 void PracticeViewModel::jumpToLine(int line)
 {
-    if (m_sessionState != PracticeSessionState::typing || !m_stream || line < 0 || line >= m_stream->lines.size()
+    if (m_session.state() != DrillSession::State::running || !m_stream || line < 0 || line >= m_stream->lines.size()
         || line == m_stream->currentLine)
         return;
     restartAtWord(m_stream->firstWordIndexOfLine(line));
@@ -406,7 +376,7 @@ void PracticeViewModel::jumpToLine(int line)
 
 void PracticeViewModel::startFromItem(const QString &itemID)
 {
-    if (m_sessionState != PracticeSessionState::typing || !m_stream)
+    if (m_session.state() != DrillSession::State::running || !m_stream)
         return;
     if (const std::optional<qsizetype> word
         = TypingStream::firstWordIndex(itemID, m_items, repeatCount(), m_archive.archivedIds()))
@@ -550,18 +520,6 @@ void PracticeViewModel::speakChunkIfNeeded()
 
 // MARK: properties
 
-QVariant PracticeViewModel::selectedGroupIDValue() const
-{
-    const std::optional<QString> &id = m_groups.selectedID();
-    return id ? QVariant(*id) : QVariant();
-}
-
-QVariant PracticeViewModel::selectedGroupNameValue() const
-{
-    const std::optional<QString> name = selectedGroupName();
-    return name ? QVariant(*name) : QVariant();
-}
-
 QVariant PracticeViewModel::currentItemIDValue() const
 {
     return m_currentItemID ? QVariant(*m_currentItemID) : QVariant();
@@ -586,29 +544,6 @@ QVariant PracticeViewModel::nextKeyTargetValue() const
     return QVariantMap { { QStringLiteral("keyID"), target->keyID },
         { QStringLiteral("needsShift"), target->needsShift },
         { QStringLiteral("shiftKeyID"), target->shiftKeyID ? QVariant(*target->shiftKeyID) : QVariant() } };
-}
-
-void PracticeViewModel::setSessionState(PracticeSessionState state)
-{
-    if (m_sessionState == state)
-        return;
-    m_sessionState = state;
-    Q_EMIT sessionStateChanged();
-}
-
-void PracticeViewModel::setAvailableGroups(QList<LibraryGroupResponse> groups)
-{
-    if (!m_groups.setGroups(std::move(groups)))
-        return;
-    Q_EMIT availableGroupsChanged();
-    Q_EMIT selectedGroupIDChanged();
-}
-
-void PracticeViewModel::setSelectedGroupID(std::optional<QString> id)
-{
-    if (!m_groups.select(id))
-        return;
-    Q_EMIT selectedGroupIDChanged();
 }
 
 void PracticeViewModel::setItems(QList<PracticeItem> items)

@@ -2,9 +2,8 @@
 
 #include "LexoCards/CardTagPreferences.h"
 #include "LexoDesignSystem/Ambient/AmbientResponder.h"
-#include "LexoFeatures/Practice/drills/NextAccountLibrary.h"
+#include "LexoFeatures/Practice/drills/DrillSession.h"
 #include "LexoFeatures/Practice/drills/PracticeDetailFollower.h"
-#include "LexoFeatures/Practice/drills/PracticeGroupList.h"
 #include "LexoFeatures/Practice/drills/PracticeItem.h"
 #include "LexoFeatures/Practice/drills/PracticeItemListModel.h"
 #include "LexoFeatures/Practice/keyboard/KeyTarget.h"
@@ -16,7 +15,6 @@
 #include "LexoServices/account/SignOutResetting.h"
 #include "LexoServices/streams/DelaySlot.h"
 #include "LexoServices/streams/IntentSlot.h"
-#include "domain/library/LibraryGroupResponse.h"
 
 #include <QCoro/QCoroTask>
 
@@ -36,7 +34,7 @@ class AudioPlaybackServicing;
 class Clock;
 class FeedbackCenter;
 class KeystrokeSounding;
-class LibraryViewModel;
+class LibraryWords;
 class PracticeArchiveStore;
 class PracticeProficiencyStore;
 class PreviewStreaming;
@@ -52,11 +50,8 @@ class PracticeViewModel final : public QObject, public SignOutResetting {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("built once by the application")
-    Q_PROPERTY(lexo::PracticeViewModel::State sessionState READ sessionStateValue NOTIFY sessionStateChanged)
-    // The library's group values (id, name, isSystem, wordCount …).
-    Q_PROPERTY(QVariantList availableGroups READ availableGroupsValue NOTIFY availableGroupsChanged)
-    Q_PROPERTY(QVariant selectedGroupID READ selectedGroupIDValue NOTIFY selectedGroupIDChanged)
-    Q_PROPERTY(QVariant selectedGroupName READ selectedGroupNameValue NOTIFY selectedGroupIDChanged)
+    // The groups, the selected one and where the drill stands.
+    Q_PROPERTY(lexo::DrillSession *session READ session CONSTANT)
     Q_PROPERTY(QVariant currentItemID READ currentItemIDValue NOTIFY currentItemIDChanged)
     // {id, target, translation, contentType, source}; undefined without one.
     Q_PROPERTY(QVariant currentItem READ currentItemValue NOTIFY currentItemChanged)
@@ -86,9 +81,7 @@ class PracticeViewModel final : public QObject, public SignOutResetting {
 public:
     using Instant = std::chrono::milliseconds;
 
-    // PracticeSessionState and TypingStream::AdvanceResult as QML reads them, case for case.
-    enum class State { loadingGroups, pickingGroup, empty, typing };
-    Q_ENUM(State)
+    // TypingStream::AdvanceResult as QML reads it, case for case.
     enum class Advance { advanced, refreshed, blocked };
     Q_ENUM(Advance)
 
@@ -96,15 +89,12 @@ public:
 
     // `proficiency`, `preview` and `feedback` may be null (nothing recorded; no detail cards; refusals
     // untold). A `reflowDebounceMs` below 1 re-wraps at once.
-    PracticeViewModel(LibraryViewModel &library, PracticeArchiveStore &archive, PracticeProficiencyStore *proficiency,
+    PracticeViewModel(LibraryWords &library, PracticeArchiveStore &archive, PracticeProficiencyStore *proficiency,
         UserDefaults &defaults, KeystrokeSounding &sounds, AudioPlaybackServicing &speaker, PreviewStreaming *preview,
         Clock &clock, qint64 reflowDebounceMs, FeedbackCenter *feedback = nullptr, QObject *parent = nullptr);
     ~PracticeViewModel() override;
 
-    [[nodiscard]] PracticeSessionState sessionState() const { return m_sessionState; }
-    [[nodiscard]] const QList<LibraryGroupResponse> &availableGroups() const { return m_groups.groups(); }
-    [[nodiscard]] const std::optional<QString> &selectedGroupID() const { return m_groups.selectedID(); }
-    [[nodiscard]] std::optional<QString> selectedGroupName() const { return m_groups.selectedName(); }
+    [[nodiscard]] DrillSession *session() { return &m_session; }
     [[nodiscard]] const QList<PracticeItem> &items() const { return m_items; }
     [[nodiscard]] const std::optional<TypingStream> &stream() const { return m_stream; }
     [[nodiscard]] const std::optional<QString> &currentItemID() const { return m_currentItemID; }
@@ -129,19 +119,11 @@ public:
     // A milestone of any drill (the stream typed through, a spelling round done) for the background.
     Q_INVOKABLE void emitMilestone();
 
-    // Loads the groups and opens the starting one (the last practised, else "收集箱", else the first);
-    // a running session continues untouched.
-    Q_INVOKABLE void start();
-    QCoro::Task<> runStart();
-    // Opens the group as a new session; only the newest of overlapping selections lands.
-    Q_INVOKABLE void selectGroup(const QString &groupID);
-    QCoro::Task<> runSelectGroup(QString groupID);
     Q_INVOKABLE void reloadItems();
     Q_INVOKABLE void restartStream();
-    Q_INVOKABLE void backToGroupPicker();
-    // The account ended: backToGroupPicker() and the groups offered dropped too, so the screen shows
+    // The account ended: the session left and the groups offered dropped too, so the screen shows
     // no library until the drill starts again; a start or selection still loading lands nowhere.
-    // nextAccountLoaded() follows once the library holds the next account's groups.
+    // The session's nextAccountLoaded() follows once the library holds the next account's groups.
     QCoro::Task<> resetForSignOut() override;
     // Characters that fit on a line; only the last of a burst is applied, after the debounce.
     Q_INVOKABLE void lineWidthChanged(int charactersPerLine);
@@ -169,12 +151,6 @@ public:
     Q_INVOKABLE void resetFocusTimer();
 
 Q_SIGNALS:
-    // After a sign-out, the library holds the next account's groups: a screen showing the drill
-    // starts it again.
-    void nextAccountLoaded();
-    void sessionStateChanged();
-    void availableGroupsChanged();
-    void selectedGroupIDChanged();
     void currentItemIDChanged();
     // The current item or its fields changed.
     void currentItemChanged();
@@ -192,10 +168,6 @@ Q_SIGNALS:
     void linesChanged(int first, int last);
 
 private:
-    [[nodiscard]] State sessionStateValue() const { return State(m_sessionState); }
-    [[nodiscard]] QVariantList availableGroupsValue() const { return m_groups.values(); }
-    [[nodiscard]] QVariant selectedGroupIDValue() const;
-    [[nodiscard]] QVariant selectedGroupNameValue() const;
     [[nodiscard]] QVariant currentItemIDValue() const;
     [[nodiscard]] QVariant currentItemValue() const;
     [[nodiscard]] QVariant liveWPMValue() const;
@@ -205,6 +177,11 @@ private:
     [[nodiscard]] qint64 repeatCount() const;
     [[nodiscard]] bool speaksOnType() const;
     [[nodiscard]] QList<PracticeItem> buildItems(const QString &groupID) const;
+    // Opens the selected group: its words, its items, a new stream.
+    QCoro::Task<> openGroup(QString groupID, IntentSlot::Ticket ticket);
+    // The session left: the items, the stream and its timing go; the focus timer starts over.
+    void leaveGroup();
+    [[nodiscard]] bool showsGroup() const;
     void rebuildStream(const std::optional<QString> &groupID);
     void resetSpeed();
     void applyWidth(qsizetype width);
@@ -220,14 +197,11 @@ private:
     // Changes the focus timer through `change` and announces what changed.
     template <typename Change> void changeFocus(Change change);
 
-    void setSessionState(PracticeSessionState state);
-    void setAvailableGroups(QList<LibraryGroupResponse> groups);
-    void setSelectedGroupID(std::optional<QString> id);
     void setItems(QList<PracticeItem> items);
     void setCurrentItemID(std::optional<QString> id);
     void setLiveWPM(std::optional<qint64> wpm);
 
-    LibraryViewModel &m_library;
+    LibraryWords &m_library;
     PracticeArchiveStore &m_archive;
     PracticeProficiencyStore *m_proficiency;
     UserDefaults &m_defaults;
@@ -240,8 +214,6 @@ private:
     FeedbackCenter *m_feedback;
     std::unique_ptr<AmbientResponder> m_ambient;
 
-    PracticeSessionState m_sessionState = PracticeSessionState::loadingGroups;
-    PracticeGroupList m_groups;
     std::optional<TypingStream> m_stream;
     std::optional<qint64> m_liveWPM;
     std::optional<QString> m_currentItemID;
@@ -252,10 +224,9 @@ private:
     TypingSpeedMeter m_speed;
     qsizetype m_maxCharsPerLine = 48;
     std::optional<qsizetype> m_lastSpokenChunk;
+    DrillSession m_session;
     PracticeDetailFollower m_details;
-    NextAccountLibrary m_nextAccount { m_library, this };
     PracticeItemListModel m_itemList { this };
-    IntentSlot m_sessionIntent { this };
     DelaySlot m_reflow;
 };
 

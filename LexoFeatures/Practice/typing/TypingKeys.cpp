@@ -70,7 +70,7 @@ bool TypingKeys::press(const DrillKeyPress &press)
         break;
     case TypingKeyRules::Action::leave:
         Q_EMIT peekRequested(false);
-        model->backToGroupPicker();
+        model->session()->leave();
         break;
     case TypingKeyRules::Action::advance:
         if (model->advanceLine() == PracticeViewModel::Advance::refreshed)

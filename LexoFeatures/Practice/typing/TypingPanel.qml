@@ -54,10 +54,13 @@ FocusScope {
     Component.onCompleted: root.takeFocus()
 
     Connections {
-        target: root.viewModel
-        function onSelectedGroupIDChanged() {
+        target: root.viewModel.session
+        function onSelectedGroupChanged() {
             root.takeFocus();
         }
+    }
+    Connections {
+        target: root.viewModel
         function onCurrentItemIDChanged() {
             if (root.islandPinned)
                 root.viewModel.loadDetailForCurrentItem();

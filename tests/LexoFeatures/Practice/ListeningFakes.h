@@ -58,8 +58,8 @@ struct ListeningHarness {
 
     void make()
     {
-        model = std::make_unique<ListeningViewModel>(
-            library.model, rig.queue, archiveStore, library.defaults, speaker, &library.preview, &feedback, rig.clock);
+        model = std::make_unique<ListeningViewModel>(*library.model.store(), rig.queue, archiveStore, library.defaults,
+            speaker, &library.preview, &feedback, rig.clock);
     }
 
     // Groups on the backend: each id with its words; the name is the id unless given.
@@ -77,7 +77,7 @@ struct ListeningHarness {
     }
     void loadGroups()
     {
-        await(model->runLoadGroups());
+        await(model->session()->runReload());
         settle();
     }
     void startGroup(const QString &groupId, std::optional<QString> resume = std::nullopt)

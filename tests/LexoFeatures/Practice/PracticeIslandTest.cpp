@@ -28,7 +28,7 @@ TEST_F(PracticeIslandTest, AGroupNotAmongTheLibrariesIsTheInboxAndAPickClosesThe
     EXPECT_EQ(item("practiceGroupChip")->property("label").toString(), QStringLiteral("职场"));
 
     // A selected id that names no library reads as the inbox.
-    await(s.typing.runSelectGroup(QStringLiteral("gone")));
+    await(s.typing.session()->runSelect(QStringLiteral("gone")));
     settle();
     EXPECT_EQ(item("practiceGroupChip")->property("label").toString(), QStringLiteral("收集箱"));
 
@@ -44,9 +44,8 @@ TEST_F(PracticeIslandTest, AGroupNotAmongTheLibrariesIsTheInboxAndAPickClosesThe
     ASSERT_EQ(rows.size(), 1);
     loader.click(rows.first());
     EXPECT_FALSE(popover->property("opened").toBool()) << "closed before the selection ran";
-    EXPECT_EQ(s.typing.selectedGroupID(), QStringLiteral("e"));
-    ASSERT_TRUE(
-        loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::typing)));
+    EXPECT_EQ(s.typing.session()->selectedID(), QStringLiteral("e"));
+    ASSERT_TRUE(loader.waitForProperty(s.typing.session(), "state", QVariant::fromValue(DrillSession::State::running)));
     settle();
     EXPECT_EQ(item("practiceGroupChip")->property("label").toString(), QStringLiteral("旅行"));
     EXPECT_TRUE(item("typingPanel")->hasActiveFocus()) << "the keys come back once the popover closed";

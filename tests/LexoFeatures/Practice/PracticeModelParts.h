@@ -64,7 +64,8 @@ struct PracticeModelParts {
     FakeKeystrokeSounds sounds;
     FakeAudioPlayback speaker;
     PracticeFakePreview preview;
-    PracticeViewModel model { library, archiveStore, &proficiency, defaults, sounds, speaker, &preview, clock, 250 };
+    PracticeViewModel model { *library.store(), archiveStore, &proficiency, defaults, sounds, speaker, &preview, clock,
+        250 };
 
     // A group "g" holding words with these contents (ids w1, w2, ...).
     void groupOf(const QStringList &contents, const QString &group = QStringLiteral("g"))
@@ -77,7 +78,7 @@ struct PracticeModelParts {
         api.words.insert(group, words);
     }
 
-    void open(const QString &group = QStringLiteral("g")) { await(model.runSelectGroup(group)); }
+    void open(const QString &group = QStringLiteral("g")) { await(model.session()->runSelect(group)); }
 
     // Types each character at the given time (ms).
     void typeAt(std::chrono::milliseconds at, const QString &characters)

@@ -33,10 +33,10 @@ struct PracticeScreenHarness {
     FakeKeystrokeSounds sounds;
     FakeAudioPlayback speaker;
     FeedbackCenter feedback { clock };
-    PracticeViewModel typing { listening.library.model, listening.archiveStore, &proficiency, defaults, sounds, speaker,
-        &listening.library.preview, clock, 0, &feedback };
-    SpellingViewModel spelling { listening.library.model, listening.archiveStore, spellingProficiency, defaults,
-        nullptr, nullptr, speaker, clock };
+    PracticeViewModel typing { *listening.library.model.store(), listening.archiveStore, &proficiency, defaults, sounds,
+        speaker, &listening.library.preview, clock, 0, &feedback };
+    SpellingViewModel spelling { *listening.library.model.store(), listening.archiveStore, spellingProficiency,
+        defaults, nullptr, nullptr, speaker, clock };
     PracticePreferences preferences { defaults };
 
     // The scene's inputs: the three models, the preferences and the drill of `mode` (its raw value,

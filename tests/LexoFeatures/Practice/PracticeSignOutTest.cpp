@@ -100,18 +100,18 @@ TEST_P(PracticeSignOutTest, TheDrillOnScreenShowsTheNextAccountsLibraryOnceItLoa
 const SignOutDrill kSignOutDrills[] = {
     { "typing",
         [](PracticeScreenHarness &h, const QString &group) {
-            return h.typing.sessionState() == PracticeSessionState::typing && h.typing.selectedGroupID() == group
-                && !h.typing.items().isEmpty();
+            return h.typing.session()->state() == PracticeSessionState::running
+                && h.typing.session()->selectedID() == group && !h.typing.items().isEmpty();
         } },
     { "spelling",
         [](PracticeScreenHarness &h, const QString &group) {
-            return h.spelling.state() == SpellingViewModel::State::spelling && h.spelling.selectedGroupIDText() == group
-                && !h.spelling.items().isEmpty();
+            return h.spelling.session()->state() == DrillSession::State::running
+                && h.spelling.session()->selectedGroup().id() == group && !h.spelling.items().isEmpty();
         } },
     { "listening",
         [](PracticeScreenHarness &h, const QString &group) {
             return h.listening.model->displayPhaseCase() == ListeningViewModel::Phase::ready
-                && h.listening.model->selectedGroupIDText() == group && !h.listening.model->words().isEmpty();
+                && h.listening.model->session()->selectedGroup().id() == group && !h.listening.model->words().isEmpty();
         } },
 };
 

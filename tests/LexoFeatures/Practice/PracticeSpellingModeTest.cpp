@@ -19,7 +19,8 @@ TEST_F(PracticeSpellingModeTest, TheSpellingModeShowsTheSpellingScreenWithTheSto
     s.listening.library.api.words.insert(QStringLiteral("g1"), { listeningWord(QStringLiteral("a")) });
     s.preferences.setShowItemsList(false);
     showScreen(QStringLiteral("spelling"), 1100, 760);
-    ASSERT_TRUE(loader.waitForProperty(&s.spelling, "state", QVariant::fromValue(SpellingViewModel::State::spelling)));
+    ASSERT_TRUE(
+        loader.waitForProperty(s.spelling.session(), "state", QVariant::fromValue(DrillSession::State::running)));
     settle();
     QQuickItem *screen = loader.find<QQuickItem>(QStringLiteral("spellingView"));
     ASSERT_NE(screen, nullptr);
@@ -36,7 +37,8 @@ TEST_F(PracticeSpellingModeTest, TheSettingsEditChipShowsTheLayoutEditorWhichSto
     s.listening.library.api.groups.append(libGroup(QStringLiteral("g1"), QStringLiteral("日常")));
     s.listening.library.api.words.insert(QStringLiteral("g1"), { listeningWord(QStringLiteral("a")) });
     showScreen(QStringLiteral("spelling"), 1100, 800);
-    ASSERT_TRUE(loader.waitForProperty(&s.spelling, "state", QVariant::fromValue(SpellingViewModel::State::spelling)));
+    ASSERT_TRUE(
+        loader.waitForProperty(s.spelling.session(), "state", QVariant::fromValue(DrillSession::State::running)));
     settle();
 
     // Opens the settings popover and clicks "编辑…": the popover closes and the editor shows.

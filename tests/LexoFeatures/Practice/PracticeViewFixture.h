@@ -36,7 +36,7 @@ protected:
     {
         show();
         ASSERT_TRUE(
-            loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::typing)));
+            loader.waitForProperty(s.typing.session(), "state", QVariant::fromValue(DrillSession::State::running)));
         settle();
     }
     // Waits until the item list column has slid fully in or out.

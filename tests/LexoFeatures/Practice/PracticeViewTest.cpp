@@ -141,14 +141,14 @@ TEST_F(PracticeViewTest, TabPeeksWhileHeldAndEscapeUnpinsBeforeItLeaves)
     EXPECT_TRUE(screen->property("islandPinned").toBool());
     hit(Qt::Key_Escape, QStringLiteral("\x1b"));
     EXPECT_FALSE(screen->property("islandPinned").toBool());
-    EXPECT_EQ(s.typing.sessionState(), TypingState::typing);
+    EXPECT_EQ(s.typing.session()->state(), TypingState::running);
     EXPECT_EQ(s.sounds.played, QStringList { QStringLiteral("click") });
 
     // Escape while Tab is still held ends the peek and leaves.
     press(Qt::Key_Tab, QStringLiteral("\t"));
     hit(Qt::Key_Escape, QStringLiteral("\x1b"));
     EXPECT_FALSE(screen->property("detailPeek").toBool());
-    EXPECT_EQ(s.typing.sessionState(), TypingState::pickingGroup);
+    EXPECT_EQ(s.typing.session()->state(), TypingState::pickingGroup);
     EXPECT_TRUE(shows("practiceGroupPicker"));
 }
 
@@ -175,7 +175,7 @@ TEST_F(PracticeViewTest, TheStateScreensNameTheLibraryAndLeadBackToThePicker)
 {
     show();
     ASSERT_TRUE(
-        loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::pickingGroup)));
+        loader.waitForProperty(s.typing.session(), "state", QVariant::fromValue(DrillSession::State::pickingGroup)));
     settle();
     EXPECT_TRUE(shows("practiceNoLibrary"));
     EXPECT_EQ(item("practiceNoLibrary")->property("title").toString(), QStringLiteral("还没有词库"));
@@ -188,15 +188,15 @@ TEST_F(PracticeViewTest, TheStateScreensNameTheLibraryAndLeadBackToThePicker)
     serve(QStringLiteral("g"), QStringLiteral("职场"), { QStringLiteral("go") });
     serve(QStringLiteral("e"), QStringLiteral("旅行"), {});
     s.listening.archive.server.insert(QStringLiteral("w1"));
-    await(s.typing.runStart());
+    await(s.typing.session()->runStart());
     settle();
-    ASSERT_EQ(s.typing.sessionState(), TypingState::empty);
+    ASSERT_EQ(s.typing.session()->state(), TypingState::empty);
     EXPECT_EQ(item("practiceTypingEmpty")->property("title").toString(), QStringLiteral("职场的词条都已掌握"));
     EXPECT_EQ(item("practiceTypingEmpty")->property("supporting").toString(),
         QStringLiteral("在右侧列表点词或逆时针箭头可恢复练习"));
     capture(QStringLiteral("allMastered"));
 
-    await(s.typing.runSelectGroup(QStringLiteral("e")));
+    await(s.typing.session()->runSelect(QStringLiteral("e")));
     settle();
     EXPECT_EQ(item("practiceTypingEmpty")->property("title").toString(), QStringLiteral("旅行还没有可练的词条"));
     EXPECT_EQ(item("practiceTypingEmpty")->property("supporting").toString(),
@@ -209,14 +209,13 @@ TEST_F(PracticeViewTest, TheStateScreensNameTheLibraryAndLeadBackToThePicker)
     ASSERT_EQ(ctas.size(), 1);
     loader.click(ctas.first());
     settle();
-    EXPECT_EQ(s.typing.sessionState(), TypingState::pickingGroup);
+    EXPECT_EQ(s.typing.session()->state(), TypingState::pickingGroup);
     EXPECT_TRUE(shows("practiceGroupPicker"));
     EXPECT_FALSE(shows("practiceTypingEmpty"));
     capture(QStringLiteral("picker"));
     loader.click(item("groupDropdownRow:g"));
-    ASSERT_TRUE(
-        loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::empty)));
-    EXPECT_EQ(s.typing.selectedGroupID(), QStringLiteral("g"));
+    ASSERT_TRUE(loader.waitForProperty(s.typing.session(), "state", QVariant::fromValue(DrillSession::State::empty)));
+    EXPECT_EQ(s.typing.session()->selectedID(), QStringLiteral("g"));
 }
 
 TEST_F(PracticeViewTest, ASignOutWhileTypingShowsTheNoLibraryStateAndNoneOfTheGroup)
@@ -228,7 +227,7 @@ TEST_F(PracticeViewTest, ASignOutWhileTypingShowsTheNoLibraryStateAndNoneOfTheGr
 
     await(s.typing.resetForSignOut());
     settle();
-    EXPECT_EQ(s.typing.sessionState(), TypingState::pickingGroup);
+    EXPECT_EQ(s.typing.session()->state(), TypingState::pickingGroup);
     EXPECT_TRUE(shows("practiceNoLibrary"));
     EXPECT_FALSE(shows("typingPanel"));
     EXPECT_FALSE(shows("practiceGroupPicker"));
@@ -245,7 +244,7 @@ TEST_F(PracticeViewTest, WhileTheGroupsLoadOnlyTheSpinnerShows)
     serve(QStringLiteral("g"), QStringLiteral("职场"), { QStringLiteral("go") });
     s.listening.library.api.gates.insert(QStringLiteral("fetchGroups"), LibraryGate {});
     show();
-    EXPECT_EQ(s.typing.sessionState(), TypingState::loadingGroups);
+    EXPECT_EQ(s.typing.session()->state(), TypingState::loadingGroups);
     EXPECT_TRUE(shows("practiceTypingSpinner"));
     EXPECT_FALSE(shows("practiceGroupPicker"));
     EXPECT_FALSE(shows("practiceNoLibrary"));
@@ -257,8 +256,7 @@ TEST_F(PracticeViewTest, WhileTheGroupsLoadOnlyTheSpinnerShows)
     capture(QStringLiteral("loading"));
 
     s.listening.library.api.gates[QStringLiteral("fetchGroups")].release();
-    ASSERT_TRUE(
-        loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::typing)));
+    ASSERT_TRUE(loader.waitForProperty(s.typing.session(), "state", QVariant::fromValue(DrillSession::State::running)));
     settle();
     EXPECT_FALSE(shows("practiceTypingSpinner"));
     EXPECT_TRUE(shows("typingPanel"));

@@ -80,7 +80,7 @@ struct SpellingHarness {
     SpellingRecordingPreview preview;
     SpellingRecordingWarm warm;
     FakeAudioPlayback player;
-    SpellingViewModel model { library, archive, proficiency, defaults, &preview, &warm, player, clock };
+    SpellingViewModel model { *library.store(), archive, proficiency, defaults, &preview, &warm, player, clock };
 
     SpellingHarness()
     {
@@ -105,7 +105,7 @@ struct SpellingHarness {
 
     void open(const QString &groupID = QStringLiteral("g1"))
     {
-        await(model.runSelectGroup(groupID));
+        await(model.session()->runSelect(groupID));
         player.spoken.clear();
         preview.calls.clear();
         warm.calls.clear();

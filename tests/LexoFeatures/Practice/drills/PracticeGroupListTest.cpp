@@ -2,8 +2,6 @@
 
 #include "support/fakes/LibFakeApi.h"
 
-#include <QVariantMap>
-
 #include <gtest/gtest.h>
 
 namespace lexo {
@@ -49,7 +47,7 @@ TEST(PracticeGroupListTest, SettersSayWhetherTheValueChangedAndValuesFollowTheLi
     EXPECT_TRUE(list.select(QStringLiteral("g1")));
     EXPECT_FALSE(list.select(QStringLiteral("g1")));
     ASSERT_EQ(list.values().size(), 1);
-    EXPECT_EQ(list.values().first().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("甲"));
+    EXPECT_EQ(list.values().first().name(), QStringLiteral("甲"));
 }
 
 } // namespace

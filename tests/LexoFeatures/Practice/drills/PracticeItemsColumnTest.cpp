@@ -175,8 +175,7 @@ TEST_F(PracticeItemsColumnTest, WhenEveryItemIsMasteredTheListStaysBesideTheMess
     s.listening.archive.server.insert(QStringLiteral("w1"));
     s.listening.archive.server.insert(QStringLiteral("w2"));
     show();
-    ASSERT_TRUE(
-        loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::empty)));
+    ASSERT_TRUE(loader.waitForProperty(s.typing.session(), "state", QVariant::fromValue(DrillSession::State::empty)));
     settle();
     EXPECT_TRUE(shows("practiceItemsPanel"));
     EXPECT_EQ(listed(), (QStringList { "已掌握", "w1", "w2", "—" }));
@@ -190,17 +189,16 @@ TEST_F(PracticeItemsColumnTest, WhenEveryItemIsMasteredTheListStaysBesideTheMess
 
     // Its restore arrow brings an item back, and typing starts.
     loader.click(part("w2", "practiceItemToggle"));
-    ASSERT_TRUE(
-        loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::typing)));
+    ASSERT_TRUE(loader.waitForProperty(s.typing.session(), "state", QVariant::fromValue(DrillSession::State::running)));
     settle();
     EXPECT_EQ(s.typing.currentItemID(), QStringLiteral("w2"));
     hit(Qt::Key_R, QStringLiteral("r"));
     EXPECT_EQ(cursor(), 1);
 
     // A group without items shows no list.
-    await(s.typing.runSelectGroup(QStringLiteral("e")));
+    await(s.typing.session()->runSelect(QStringLiteral("e")));
     settle();
-    EXPECT_EQ(s.typing.sessionState(), PracticeSessionState::empty);
+    EXPECT_EQ(s.typing.session()->state(), PracticeSessionState::empty);
     EXPECT_FALSE(shows("practiceItemsColumn"));
     EXPECT_EQ(item("practiceTypingEmpty")->width(), 1100);
 }
@@ -244,7 +242,7 @@ TEST_F(PracticeItemsColumnTest, CtrlTabTakesTheKeysToTheRowsWhereArrowsStepAndRe
 
     // Escape gives the keys back to the panel without leaving the group or clicking.
     hit(Qt::Key_Escape, QStringLiteral("\x1b"));
-    EXPECT_EQ(s.typing.sessionState(), PracticeSessionState::typing);
+    EXPECT_EQ(s.typing.session()->state(), PracticeSessionState::running);
     EXPECT_TRUE(panel->hasActiveFocus());
     EXPECT_TRUE(s.sounds.played.isEmpty());
     hit(Qt::Key_G, QStringLiteral("g"));
@@ -290,8 +288,7 @@ TEST_F(PracticeItemsColumnTest, WithEveryItemMasteredCtrlTabReachesTheRowsToRest
     s.listening.archive.server.insert(QStringLiteral("w1"));
     s.listening.archive.server.insert(QStringLiteral("w2"));
     show();
-    ASSERT_TRUE(
-        loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::empty)));
+    ASSERT_TRUE(loader.waitForProperty(s.typing.session(), "state", QVariant::fromValue(DrillSession::State::empty)));
     waitForColumn(true);
 
     ctrlTab();
@@ -302,8 +299,7 @@ TEST_F(PracticeItemsColumnTest, WithEveryItemMasteredCtrlTabReachesTheRowsToRest
     hit(Qt::Key_Down);
     ASSERT_TRUE(focused("w2", "practiceItemText"));
     hit(Qt::Key_Return, QStringLiteral("\r"));
-    ASSERT_TRUE(
-        loader.waitForProperty(&s.typing, "sessionState", QVariant::fromValue(PracticeViewModel::State::typing)));
+    ASSERT_TRUE(loader.waitForProperty(s.typing.session(), "state", QVariant::fromValue(DrillSession::State::running)));
     settle();
     EXPECT_EQ(s.typing.currentItemID(), QStringLiteral("w2"));
     hit(Qt::Key_R, QStringLiteral("r"));

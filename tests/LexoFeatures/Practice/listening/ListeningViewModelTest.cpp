@@ -54,7 +54,7 @@ TEST_F(ListeningViewModelTest, StartsTheLastGroupOfAnyDrillElseTheInboxElseTheFi
         await(library.model.loadGroups(true));
         make();
         loadGroups();
-        EXPECT_EQ(model->selectedGroupIDText(), c.expected) << c.name;
+        EXPECT_EQ(model->session()->selectedGroup().id(), c.expected) << c.name;
         EXPECT_EQ(unitIds(), QStringList { c.expected + QStringLiteral("-a") }) << c.name;
     }
 }
@@ -80,9 +80,9 @@ TEST_F(ListeningViewModelTest, LoadsTheGroupPausedAtTheRememberedWordOrItsFirstW
 TEST_F(ListeningViewModelTest, AnEmptyGroupListStartsNothingAndKeepsWhatWasLoaded)
 {
     loadGroups();
-    EXPECT_TRUE(model->hasNoGroups());
+    EXPECT_TRUE(model->session()->groups().isEmpty());
     EXPECT_FALSE(model->isPreparing());
-    EXPECT_FALSE(model->selectedGroupID());
+    EXPECT_FALSE(model->session()->selectedID());
     EXPECT_EQ(phase(), PlayerPhase::Kind::empty);
     EXPECT_EQ(model->displayPhaseCase(), ListeningViewModel::Phase::empty);
 }
@@ -99,7 +99,7 @@ TEST_F(ListeningViewModelTest, AGroupWithNoWordsEmptiesTheQueueAndKeepsTheLastGr
     EXPECT_TRUE(rig.queue.units().isEmpty());
     EXPECT_EQ(phase(), PlayerPhase::Kind::empty);
     EXPECT_FALSE(model->canShowItemsList());
-    EXPECT_EQ(model->selectedGroupName(), QStringLiteral("none"));
+    EXPECT_EQ(model->session()->selectedName(), QStringLiteral("none"));
     EXPECT_EQ(library.defaults.string(LexoSettingsKeys::practiceLastGroupID), QStringLiteral("full"));
 }
 
@@ -192,7 +192,7 @@ TEST_F(ListeningViewModelTest, OfTwoOverlappingGroupStartsOnlyTheNewerLands)
     library.api.gates[QStringLiteral("fetchWords")].release();
     settle();
     EXPECT_TRUE(olderDone);
-    EXPECT_EQ(model->selectedGroupIDText(), QStringLiteral("new"));
+    EXPECT_EQ(model->session()->selectedGroup().id(), QStringLiteral("new"));
     EXPECT_EQ(wordIds(), QStringList { "n1" });
     EXPECT_EQ(unitIds(), QStringList { "n1" });
     EXPECT_FALSE(model->isPreparing());
@@ -222,8 +222,8 @@ TEST_F(ListeningViewModelTest, ASignOutEmptiesThePlayerAndDropsTheGroupStillStar
     await(std::move(starting));
     settle();
 
-    EXPECT_TRUE(model->hasNoGroups());
-    EXPECT_EQ(model->selectedGroupID(), std::nullopt);
+    EXPECT_TRUE(model->session()->groups().isEmpty());
+    EXPECT_EQ(model->session()->selectedID(), std::nullopt);
     EXPECT_TRUE(wordIds().isEmpty());
     EXPECT_EQ(model->wordList()->rowCount(), 0);
     EXPECT_TRUE(unitIds().isEmpty()) << "the player keeps no word of the old account";
@@ -286,8 +286,8 @@ TEST_F(ListeningViewModelTest, ALibraryThatForgotTheGroupsWordsDoesNotStopThePla
     EXPECT_EQ(phase(), PlayerPhase::Kind::empty);
     EXPECT_FALSE(model->isPlaying());
     // Nothing of it stays on screen: neither its name nor the choice.
-    EXPECT_FALSE(model->selectedGroupNameValue().isValid());
-    EXPECT_TRUE(model->availableGroups().isEmpty());
+    EXPECT_FALSE(model->session()->selectedName());
+    EXPECT_TRUE(model->session()->groups().isEmpty());
 }
 
 // Signing out resets the library: the drill lets go of the account's group and words.
@@ -297,10 +297,10 @@ TEST_F(ListeningViewModelTest, ASignOutLeavesNoGroupOrWordOfTheAccount)
     loadGroups();
     model->togglePlay();
     settle();
-    ASSERT_EQ(model->selectedGroupNameValue().toString(), QStringLiteral("GRE"));
+    ASSERT_EQ(model->session()->selectedName(), QStringLiteral("GRE"));
     await(library.model.resetForSignOut());
     settle();
-    EXPECT_FALSE(model->selectedGroupNameValue().isValid());
+    EXPECT_FALSE(model->session()->selectedName());
     EXPECT_TRUE(model->words().isEmpty());
     EXPECT_FALSE(model->isPlaying());
     EXPECT_EQ(phase(), PlayerPhase::Kind::empty);

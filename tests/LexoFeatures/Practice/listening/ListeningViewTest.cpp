@@ -1,4 +1,5 @@
 #include "LexoFeatures/Practice/PracticeScreenHarness.h"
+#include "LexoFeatures/Practice/drills/DrillListProbe.h"
 
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/word/Pronunciation.h"
@@ -31,20 +32,6 @@ protected:
         QQuickItem *found = item(name);
         return found && found->isVisible();
     }
-    // The visible items of that name below `root`, top to bottom.
-    static QList<QQuickItem *> visibleBelow(QQuickItem *root, const QString &name)
-    {
-        QList<QQuickItem *> found;
-        if (!root || !root->isVisible())
-            return found;
-        if (root->objectName() == name)
-            found.append(root);
-        for (QQuickItem *child : root->childItems())
-            found.append(visibleBelow(child, name));
-        std::sort(found.begin(), found.end(),
-            [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
-        return found;
-    }
     QList<QQuickItem *> visible(const char *name) const
     {
         return visibleBelow(loader.window()->contentItem(), QString::fromLatin1(name));
@@ -64,29 +51,16 @@ protected:
             return false;
         };
         EXPECT_TRUE(test::waitFor([&] { return !carrying(); })) << "the rows never came to rest";
-        QStringList texts;
-        const QList<QQuickItem *> list = visibleBelow(item("listeningWordList"), QStringLiteral("listeningRow"));
-        for (QQuickItem *row : list) {
-            const QQuickItem *delegate = row->parentItem();
-            QString text = delegate->property("content").toString();
-            if (delegate->property("mastered").toBool())
-                text.prepend(QLatin1Char('~'));
-            const QList<QQuickItem *> highlight = visibleBelow(row, QStringLiteral("listeningRowHighlight"));
-            if (!highlight.isEmpty())
-                text.append(QLatin1Char('*'));
-            texts.append(text);
-        }
-        return texts;
+        return wordList().texts();
     }
-    QQuickItem *rowPart(const QString &word, const char *part) const
+    QQuickItem *rowPart(const QString &word, const char *part) const { return wordList().rowPart(word, part); }
+    DrillListProbe wordList() const
     {
-        for (QQuickItem *row : visibleBelow(item("listeningWordList"), QStringLiteral("listeningRow"))) {
-            if (row->parentItem()->property("content").toString() == word) {
-                const QList<QQuickItem *> parts = visibleBelow(row, QString::fromLatin1(part));
-                return parts.isEmpty() ? nullptr : parts.first();
-            }
-        }
-        return nullptr;
+        return { .list = item("listeningWordList"),
+            .row = QStringLiteral("listeningRow"),
+            .highlight = QStringLiteral("listeningRowHighlight"),
+            .text = "content",
+            .done = "mastered" };
     }
     QString emptyTitle() const { return item("listeningEmpty")->property("title").toString(); }
     QString emptySupporting() const { return item("listeningEmpty")->property("supporting").toString(); }

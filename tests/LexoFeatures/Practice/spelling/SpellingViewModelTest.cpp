@@ -14,7 +14,7 @@ namespace {
 
 using namespace test;
 using namespace std::chrono_literals;
-using SpellingState = SpellingViewModel::State;
+using SpellingState = DrillSession::State;
 using Feedback = SpellingViewModel::Feedback;
 
 TEST(SpellingViewModelTest, StartOpensTheSavedTheInboxOrTheFirstGroup)
@@ -39,30 +39,30 @@ TEST(SpellingViewModelTest, StartOpensTheSavedTheInboxOrTheFirstGroup)
             h.api.groups.removeLast();
         if (!c.withGroups)
             h.api.groups.clear();
-        await(h.model.runStart());
+        await(h.model.session()->runStart());
         if (!c.opened) {
-            EXPECT_EQ(h.model.state(), SpellingState::pickingGroup);
+            EXPECT_EQ(h.model.session()->state(), SpellingState::pickingGroup);
             continue;
         }
-        EXPECT_EQ(h.model.state(), SpellingState::spelling);
-        EXPECT_EQ(h.model.selectedGroupID(), QString::fromLatin1(c.opened));
+        EXPECT_EQ(h.model.session()->state(), SpellingState::running);
+        EXPECT_EQ(h.model.session()->selectedID(), QString::fromLatin1(c.opened));
         EXPECT_EQ(h.defaults.string(LexoSettingsKeys::practiceLastGroupID), QString::fromLatin1(c.opened));
-        EXPECT_EQ(h.model.availableGroups().size(), h.api.groups.size());
+        EXPECT_EQ(h.model.session()->groups().size(), h.api.groups.size());
     }
 }
 
 TEST(SpellingViewModelTest, AFirstRunOnAnUncachedGroupEntersItsFirstItemOnce)
 {
     SpellingHarness h;
-    await(h.model.runStart());
+    await(h.model.session()->runStart());
     h.clock.advance(1s);
-    EXPECT_EQ(h.model.selectedGroupName(), LibraryViewModel::inboxGroupName);
+    EXPECT_EQ(h.model.session()->selectedName(), LibraryViewModel::inboxGroupName);
     EXPECT_EQ(h.player.spoken, QStringList { "inbox" });
     EXPECT_EQ(h.warm.calls, (QList<QList<QString>> { { "i1" } }));
     EXPECT_EQ(h.preview.calls, (QStringList { "prime:i1", "cached:i1", "stream:inbox" }));
     ASSERT_NE(h.model.currentDetail(), nullptr);
     EXPECT_EQ(h.model.currentDetail()->word().id, QStringLiteral("i1"));
-    await(h.model.runStart());
+    await(h.model.session()->runStart());
     h.clock.advance(1s);
     EXPECT_EQ(h.player.spoken.size(), 1) << "a running drill is not started again";
     EXPECT_EQ(h.preview.calls.size(), 3) << "nor is its item's detail asked for again";
@@ -73,16 +73,16 @@ TEST(SpellingViewModelTest, ALibraryChangeWhileAGroupIsSelectedDoesNotEnterItsIt
     SpellingHarness h;
     h.archiveBackend.offline = true; // the archive keeps asking the server
     h.open();
-    h.model.reset();
+    h.model.session()->leave();
     h.archiveBackend.fetchGate.emplace();
-    QCoro::Task<> selecting = h.model.runSelectGroup(QStringLiteral("g1"));
+    QCoro::Task<> selecting = h.model.session()->runSelect(QStringLiteral("g1"));
     settle();
     h.library.store()->notifyContentObservers(); // a live event while the archive loads
     settle();
-    EXPECT_EQ(h.model.state(), SpellingState::pickingGroup);
+    EXPECT_EQ(h.model.session()->state(), SpellingState::pickingGroup);
     h.archiveBackend.fetchGate->release();
     await(std::move(selecting));
-    EXPECT_EQ(h.model.state(), SpellingState::spelling);
+    EXPECT_EQ(h.model.session()->state(), SpellingState::running);
     EXPECT_EQ(h.player.spoken, QStringList { "apple" });
     EXPECT_EQ(h.warm.calls.size(), 1);
 }
@@ -174,7 +174,7 @@ TEST(SpellingViewModelTest, TheLastMissingItemCompletesTheRoundAndTheDrillWraps)
 TEST(SpellingViewModelTest, ASignOutDropsTheAccountsGroupsItemsRoundsAndTheSelectionStillLoading)
 {
     SpellingHarness h;
-    await(h.model.runStart());
+    await(h.model.session()->runStart());
     h.model.jumpTo(QStringLiteral("i1"));
     const QPointer<WordDetailViewModel> shownDetail = h.model.currentDetail();
     ASSERT_TRUE(shownDetail);
@@ -182,7 +182,7 @@ TEST(SpellingViewModelTest, ASignOutDropsTheAccountsGroupsItemsRoundsAndTheSelec
     ASSERT_EQ(h.model.roundsCompleted(), 1);
     // Another group is on its way when the account ends.
     h.api.gates.insert(QStringLiteral("fetchWords"), LibraryGate {});
-    QCoro::Task<> selecting = h.model.runSelectGroup(QStringLiteral("g1"));
+    QCoro::Task<> selecting = h.model.session()->runSelect(QStringLiteral("g1"));
     settle();
     ASSERT_TRUE(h.api.calls.contains(QStringLiteral("fetchWords:g1")));
     h.model.updateInput(QStringLiteral("half"));
@@ -192,10 +192,10 @@ TEST(SpellingViewModelTest, ASignOutDropsTheAccountsGroupsItemsRoundsAndTheSelec
     await(std::move(selecting));
     settle();
 
-    EXPECT_EQ(h.model.state(), SpellingState::pickingGroup);
-    EXPECT_TRUE(h.model.availableGroups().isEmpty());
-    EXPECT_TRUE(h.model.availableGroupValues().isEmpty());
-    EXPECT_EQ(h.model.selectedGroupID(), std::nullopt);
+    EXPECT_EQ(h.model.session()->state(), SpellingState::pickingGroup);
+    EXPECT_TRUE(h.model.session()->groups().isEmpty());
+    EXPECT_TRUE(h.model.session()->groupValues().isEmpty());
+    EXPECT_EQ(h.model.session()->selectedID(), std::nullopt);
     EXPECT_TRUE(h.model.items().isEmpty());
     EXPECT_EQ(h.model.itemList()->rowCount(), 0);
     EXPECT_FALSE(h.model.currentItemValue().isValid());
@@ -221,7 +221,7 @@ TEST(SpellingViewModelTest, ArchivingFollowsTheMasteredSet)
 
     await(h.model.runToggleArchived(QStringLiteral("w3")));
     await(h.model.runToggleArchived(QStringLiteral("w2")));
-    EXPECT_EQ(h.model.state(), SpellingState::spelling);
+    EXPECT_EQ(h.model.session()->state(), SpellingState::running);
     EXPECT_EQ(h.model.currentItem(), std::nullopt);
     EXPECT_EQ(h.model.index(), 1);
     h.player.spoken.clear();
@@ -340,22 +340,22 @@ TEST(SpellingViewModelTest, AGroupWithoutTypeableItemsIsEmptyUntilTheLibraryBrin
     h.api.words.insert(QStringLiteral("g2"), { spellingWord(QStringLiteral("c1"), QStringLiteral("苹果")) });
     h.api.groups.append(libGroup(QStringLiteral("g2"), QStringLiteral("Chinese")));
     h.open(QStringLiteral("g2"));
-    EXPECT_EQ(h.model.state(), SpellingState::empty);
+    EXPECT_EQ(h.model.session()->state(), SpellingState::empty);
     EXPECT_EQ(h.defaults.string(LexoSettingsKeys::practiceLastGroupID), QStringLiteral("g1"));
 
     // A background refresh brings a typeable word.
     h.api.words[QStringLiteral("g2")].append(spellingWord(QStringLiteral("c2"), QStringLiteral("fig")));
     h.library.store()->scheduleWordsRefresh(QStringLiteral("g2"));
-    ASSERT_TRUE(waitFor([&] { return h.model.state() == SpellingState::spelling; }));
-    EXPECT_EQ(h.model.state(), SpellingState::spelling);
+    ASSERT_TRUE(waitFor([&] { return h.model.session()->state() == SpellingState::running; }));
+    EXPECT_EQ(h.model.session()->state(), SpellingState::running);
     EXPECT_EQ(h.currentID(), QStringLiteral("c2"));
     EXPECT_EQ(h.player.spoken, QStringList { "fig" });
 
-    h.model.reset();
-    EXPECT_EQ(h.model.state(), SpellingState::pickingGroup);
+    h.model.session()->leave();
+    EXPECT_EQ(h.model.session()->state(), SpellingState::pickingGroup);
     EXPECT_EQ(h.model.totalCount(), 0);
     EXPECT_EQ(h.model.currentDetail(), nullptr);
-    EXPECT_EQ(h.model.selectedGroupID(), std::nullopt);
+    EXPECT_EQ(h.model.session()->selectedID(), std::nullopt);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoFeatures/Practice/DrillRowValue.h"
 #include "LexoFeatures/Practice/SpellingFakes.h"
+#include "LexoFeatures/Practice/drills/DrillListProbe.h"
 #include "LexoFeatures/Practice/spelling/PeekScrollTracker.h"
 
 #include "domain/settings/LexoSettingsKeys.h"
@@ -23,7 +24,7 @@ namespace lexo::test {
 namespace {
 
 using namespace std::chrono_literals;
-using SpellingScreenState = SpellingViewModel::State;
+using SpellingScreenState = DrillSession::State;
 
 const QByteArray spellingScene = R"(
 import QtQuick
@@ -128,7 +129,8 @@ protected:
     {
         h.defaults.setValue(LexoSettingsKeys::practiceLastGroupID, QStringLiteral("g1"));
         show(showItems);
-        ASSERT_TRUE(loader.waitForProperty(&h.model, "state", QVariant::fromValue(SpellingScreenState::spelling)));
+        ASSERT_TRUE(
+            loader.waitForProperty(h.model.session(), "state", QVariant::fromValue(SpellingScreenState::running)));
         settle();
         h.player.spoken.clear();
         h.preview.calls.clear();
@@ -163,60 +165,23 @@ protected:
         release(key, modifiers);
         settle();
     }
-    // The visible item rows below `root`, top to bottom.
-    static QList<QQuickItem *> visibleBelow(QQuickItem *root, const QString &name)
-    {
-        QList<QQuickItem *> found;
-        if (!root || !root->isVisible())
-            return found;
-        if (root->objectName() == name)
-            found.append(root);
-        for (QQuickItem *child : root->childItems())
-            found.append(visibleBelow(child, name));
-        std::sort(found.begin(), found.end(),
-            [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
-        return found;
-    }
     // The item rows as the user reads them: "~" marks a struck-through item, "*" the highlighted one,
     // "|" the mastered heading and "--" the divider.
     QStringList rowTexts() const
     {
         QQuickTest::qWaitForPolish(loader.window(), 2000);
-        QStringList texts;
-        QQuickItem *list = item("spellingItemList");
-        QList<QQuickItem *> parts;
-        for (const char *name : { "spellingItemRow", "spellingMasteredHeader", "spellingMasteredDivider" })
-            parts.append(visibleBelow(list, QString::fromLatin1(name)));
-        std::sort(parts.begin(), parts.end(),
-            [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
-        for (QQuickItem *part : parts) {
-            if (part->objectName() == u"spellingMasteredHeader") {
-                texts.append(QStringLiteral("|"));
-                continue;
-            }
-            if (part->objectName() == u"spellingMasteredDivider") {
-                texts.append(QStringLiteral("--"));
-                continue;
-            }
-            const QQuickItem *delegate = part->parentItem();
-            QString text = delegate->property("target").toString();
-            if (delegate->property("archived").toBool())
-                text.prepend(QLatin1Char('~'));
-            if (!visibleBelow(part, QStringLiteral("spellingItemHighlight")).isEmpty())
-                text.append(QLatin1Char('*'));
-            texts.append(text);
-        }
-        return texts;
+        return items().texts();
     }
-    QQuickItem *rowPart(const QString &target, const char *part) const
+    QQuickItem *rowPart(const QString &target, const char *part) const { return items().rowPart(target, part); }
+    DrillListProbe items() const
     {
-        for (QQuickItem *row : visibleBelow(item("spellingItemList"), QStringLiteral("spellingItemRow"))) {
-            if (row->parentItem()->property("target").toString() == target) {
-                const QList<QQuickItem *> parts = visibleBelow(row, QString::fromLatin1(part));
-                return parts.isEmpty() ? nullptr : parts.first();
-            }
-        }
-        return nullptr;
+        return { .list = item("spellingItemList"),
+            .row = QStringLiteral("spellingItemRow"),
+            .highlight = QStringLiteral("spellingItemHighlight"),
+            .text = "target",
+            .done = "archived",
+            .heading = QStringLiteral("spellingMasteredHeader"),
+            .divider = QStringLiteral("spellingMasteredDivider") };
     }
     [[nodiscard]] QColor fill() const { return item("spellingFeedbackFill")->property("target").value<QColor>(); }
     [[nodiscard]] double infoOffset() const { return item("spellingInfoScroll")->property("contentY").toDouble(); }
@@ -227,7 +192,8 @@ TEST_F(SpellingViewTest, WithoutGroupsItAsksForALibrary)
 {
     h.api.groups.clear();
     show();
-    ASSERT_TRUE(loader.waitForProperty(&h.model, "state", QVariant::fromValue(SpellingScreenState::pickingGroup)));
+    ASSERT_TRUE(
+        loader.waitForProperty(h.model.session(), "state", QVariant::fromValue(SpellingScreenState::pickingGroup)));
     settle();
     EXPECT_TRUE(shows("spellingNoGroups"));
     EXPECT_FALSE(shows("spellingGroupPicker"));
@@ -260,16 +226,16 @@ TEST_F(SpellingViewTest, AGroupWithoutItemsIsNamedAndOffersAnotherGroup)
 {
     h.api.words.insert(QStringLiteral("inbox"), {});
     show();
-    ASSERT_TRUE(loader.waitForProperty(&h.model, "state", QVariant::fromValue(SpellingScreenState::empty)));
+    ASSERT_TRUE(loader.waitForProperty(h.model.session(), "state", QVariant::fromValue(SpellingScreenState::empty)));
     settle();
     EXPECT_TRUE(shows("spellingEmptyGroup"));
     EXPECT_EQ(item("spellingEmptyGroup")->property("title").toString(), QStringLiteral("收集箱还没有可练的词条"));
     EXPECT_EQ(item("spellingEmptyGroup")->property("supporting").toString(),
         QStringLiteral("去翻译页存几个词或句子 · 回来练习"));
     capture(QStringLiteral("emptyGroup"));
-    await(h.model.runSelectGroup(QStringLiteral("gone")));
+    await(h.model.session()->runSelect(QStringLiteral("gone")));
     settle();
-    ASSERT_EQ(h.model.state(), SpellingScreenState::empty);
+    ASSERT_EQ(h.model.session()->state(), SpellingScreenState::empty);
     EXPECT_EQ(item("spellingEmptyGroup")->property("title").toString(), QStringLiteral("这个词库还没有可练的词条"));
 
     // "选择其他词库" goes back to the picker, which lists the groups; a pick opens the drill.
@@ -280,12 +246,12 @@ TEST_F(SpellingViewTest, AGroupWithoutItemsIsNamedAndOffersAnotherGroup)
     EXPECT_EQ(cta->property("label").toString(), QStringLiteral("选择其他词库"));
     loader.click(cta);
     settle();
-    EXPECT_EQ(h.model.state(), SpellingScreenState::pickingGroup);
+    EXPECT_EQ(h.model.session()->state(), SpellingScreenState::pickingGroup);
     EXPECT_TRUE(shows("spellingGroupPicker"));
     EXPECT_EQ(text("spellingGroupPickerTitle"), QStringLiteral("选一个词库开始拼写练习"));
     capture(QStringLiteral("picker"));
     loader.click(item("groupDropdownRow:g1"));
-    ASSERT_TRUE(loader.waitForProperty(&h.model, "state", QVariant::fromValue(SpellingScreenState::spelling)));
+    ASSERT_TRUE(loader.waitForProperty(h.model.session(), "state", QVariant::fromValue(SpellingScreenState::running)));
     EXPECT_EQ(h.currentID(), QStringLiteral("w1"));
     EXPECT_TRUE(shows("spellingDrill"));
 }

@@ -44,9 +44,9 @@ TEST_F(PracticeViewModelTest, OpensTheStoredGroupElseTheInboxElseTheFirst)
             parts.api.words.insert(name, { libWord(name + QStringLiteral("-1"), QStringLiteral("hello")) });
         }
         parts.defaults.setValue(LexoSettingsKeys::practiceLastGroupID, c.stored);
-        await(parts.model.runStart());
-        EXPECT_EQ(parts.model.selectedGroupID(), c.opened) << c.stored.toStdString();
-        EXPECT_EQ(parts.model.sessionState(), c.opened ? TypingState::typing : TypingState::pickingGroup);
+        await(parts.model.session()->runStart());
+        EXPECT_EQ(parts.model.session()->selectedID(), c.opened) << c.stored.toStdString();
+        EXPECT_EQ(parts.model.session()->state(), c.opened ? TypingState::running : TypingState::pickingGroup);
     }
 }
 
@@ -56,7 +56,7 @@ TEST_F(PracticeViewModelTest, AGroupWithNothingLeftToTypeIsEmptyAndSilent)
     archive.server = { QStringLiteral("w2") };
     open();
     EXPECT_EQ(model.items().size(), 1) << "the accented word is left out";
-    EXPECT_EQ(model.sessionState(), TypingState::empty);
+    EXPECT_EQ(model.session()->state(), TypingState::empty);
     EXPECT_FALSE(model.stream());
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::practiceLastGroupID));
     EXPECT_TRUE(speaker.spoken.isEmpty());
@@ -250,7 +250,7 @@ TEST_F(PracticeViewModelTest, ArchivingTheCurrentItemContinuesWithTheNextOneElse
     EXPECT_EQ(model.currentItemID(), QStringLiteral("w1"));
     EXPECT_EQ(model.masteredCount(), 2);
     await(archiveStore.setArchived(QStringLiteral("w1"), true));
-    EXPECT_EQ(model.sessionState(), TypingState::empty);
+    EXPECT_EQ(model.session()->state(), TypingState::empty);
     EXPECT_EQ(model.currentItemID(), std::nullopt);
 }
 
@@ -258,10 +258,10 @@ TEST_F(PracticeViewModelTest, ALibraryRefreshLeavesARunningSessionAlone)
 {
     groupOf({ "caf\u00E9" });
     open();
-    ASSERT_EQ(model.sessionState(), TypingState::empty);
+    ASSERT_EQ(model.session()->state(), TypingState::empty);
     groupOf({ "tea", "milk" });
     await(library.refreshAfterSave(QStringLiteral("g")));
-    EXPECT_EQ(model.sessionState(), TypingState::typing) << "an empty session starts once words arrive";
+    EXPECT_EQ(model.session()->state(), TypingState::running) << "an empty session starts once words arrive";
     typeAt(0ms, QStringLiteral("te"));
     groupOf({ "juice" });
     await(library.refreshAfterSave(QStringLiteral("g")));
@@ -397,16 +397,16 @@ TEST_F(PracticeViewModelTest, AFinishedFocusTimerWaitsForAResetAndLeavingTheGrou
     model.typeCharacter(QStringLiteral("o"));
     EXPECT_TRUE(model.pomodoroRunning());
 
-    model.backToGroupPicker();
-    EXPECT_EQ(model.sessionState(), TypingState::pickingGroup);
+    model.session()->leave();
+    EXPECT_EQ(model.session()->state(), TypingState::pickingGroup);
     EXPECT_FALSE(model.pomodoroRunning());
     EXPECT_FALSE(model.stream());
     EXPECT_TRUE(model.items().isEmpty());
     EXPECT_EQ(model.currentItemID(), std::nullopt);
     EXPECT_EQ(defaults.string(LexoSettingsKeys::practiceLastGroupID), QStringLiteral("g")) << "kept for the next start";
-    await(model.runStart());
-    EXPECT_EQ(model.selectedGroupID(), QStringLiteral("g"));
-    EXPECT_EQ(model.sessionState(), TypingState::typing);
+    await(model.session()->runStart());
+    EXPECT_EQ(model.session()->selectedID(), QStringLiteral("g"));
+    EXPECT_EQ(model.session()->state(), TypingState::running);
 }
 
 TEST_F(PracticeViewModelTest, ASignOutDropsTheAccountsGroupsStreamAndTheSelectionStillLoading)
@@ -414,13 +414,13 @@ TEST_F(PracticeViewModelTest, ASignOutDropsTheAccountsGroupsStreamAndTheSelectio
     groupOf({ "first" }, QStringLiteral("a"));
     groupOf({ "second" }, QStringLiteral("b"));
     defaults.setValue(LexoSettingsKeys::practiceLastGroupID, QStringLiteral("a"));
-    await(model.runStart());
-    ASSERT_EQ(model.sessionState(), TypingState::typing);
+    await(model.session()->runStart());
+    ASSERT_EQ(model.session()->state(), TypingState::running);
     typeAt(std::chrono::milliseconds(100), QStringLiteral("fi"));
     ASSERT_TRUE(model.recentlyTyping());
     LibraryGate gate;
     api.gates.insert(QStringLiteral("fetchWords"), gate);
-    QCoro::Task<> selecting = model.runSelectGroup(QStringLiteral("b"));
+    QCoro::Task<> selecting = model.session()->runSelect(QStringLiteral("b"));
     settle();
     ASSERT_TRUE(api.calls.contains(QStringLiteral("fetchWords:b")));
 
@@ -429,9 +429,9 @@ TEST_F(PracticeViewModelTest, ASignOutDropsTheAccountsGroupsStreamAndTheSelectio
     await(std::move(selecting));
     settle();
 
-    EXPECT_EQ(model.sessionState(), TypingState::pickingGroup);
-    EXPECT_TRUE(model.availableGroups().isEmpty());
-    EXPECT_EQ(model.selectedGroupID(), std::nullopt);
+    EXPECT_EQ(model.session()->state(), TypingState::pickingGroup);
+    EXPECT_TRUE(model.session()->groups().isEmpty());
+    EXPECT_EQ(model.session()->selectedID(), std::nullopt);
     EXPECT_TRUE(model.items().isEmpty());
     EXPECT_EQ(model.itemList()->rowCount(), 0);
     EXPECT_FALSE(model.stream().has_value());
@@ -447,15 +447,15 @@ TEST_F(PracticeViewModelTest, OnlyTheNewestOfOverlappingSelectionsLands)
     groupOf({ "second" }, QStringLiteral("b"));
     LibraryGate gate;
     api.gates.insert(QStringLiteral("fetchWords"), gate);
-    QCoro::Task<> older = model.runSelectGroup(QStringLiteral("a"));
+    QCoro::Task<> older = model.session()->runSelect(QStringLiteral("a"));
     settle();
     ASSERT_TRUE(api.calls.contains(QStringLiteral("fetchWords:a")));
     api.gates.remove(QStringLiteral("fetchWords"));
-    await(model.runSelectGroup(QStringLiteral("b")));
+    await(model.session()->runSelect(QStringLiteral("b")));
     gate.release();
     await(std::move(older));
     settle();
-    EXPECT_EQ(model.selectedGroupID(), QStringLiteral("b"));
+    EXPECT_EQ(model.session()->selectedID(), QStringLiteral("b"));
     EXPECT_EQ(lines(), QStringList { "second" });
     EXPECT_EQ(defaults.string(LexoSettingsKeys::practiceLastGroupID), QStringLiteral("b"));
     EXPECT_EQ(speaker.spoken, QStringList { "second" });

@@ -102,7 +102,7 @@ TEST_F(TypingLinesModelTest, ANewStreamChangesOnlyTheRowsThatDifferAndNeverReset
     clock.advance(250ms);
     EXPECT_EQ(lines.count(), 1);
     EXPECT_EQ(removed.count(), 1);
-    model.backToGroupPicker();
+    model.session()->leave();
     EXPECT_EQ(lines.count(), 0);
     EXPECT_EQ(lines.chunkOfLine(0), -1);
     EXPECT_EQ(reset.count(), 0);

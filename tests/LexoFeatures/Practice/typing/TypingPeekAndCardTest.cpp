@@ -178,7 +178,7 @@ TEST_F(TypingPeekAndCardTest, ThePinnedCardShowsTheItemAndClosesByItsButtonOrKey
     waitForCard(true);
     hit(Qt::Key_Escape, QStringLiteral("\x1b"));
     waitForCard(false);
-    EXPECT_EQ(s.typing.sessionState(), PracticeSessionState::typing);
+    EXPECT_EQ(s.typing.session()->state(), PracticeSessionState::running);
 }
 
 // The line being typed stays in sight while the card is pinned: on the first line, on a line further

@@ -1,0 +1,168 @@
+#include "LexoFeatures/Practice/drills/DrillSession.h"
+
+#include "LexoFeatures/Groups/LibraryWords.h"
+#include "LexoFeatures/Practice/drills/PracticeArchiveStore.h"
+#include "LexoFeatures/Practice/drills/PracticeGroupChoice.h"
+#include "LexoPlatform/UserDefaults.h"
+#include "domain/settings/LexoSettingsKeys.h"
+
+#include <utility>
+
+namespace lexo {
+
+DrillSession::DrillSession(
+    LibraryWords &library, PracticeArchiveStore &archive, UserDefaults &defaults, QObject *parent)
+    : QObject(parent)
+    , m_library(library)
+    , m_archive(archive)
+    , m_defaults(defaults)
+{
+    connect(&m_archive, &PracticeArchiveStore::archivedIdsChanged, this, &DrillSession::archiveChanged);
+    connect(&m_library, &LibraryWords::groupsLoadedChanged, this, &DrillSession::libraryGroupsLoadedChanged);
+    // Removed in the destructor: the library outlives every drill.
+    m_libraryObserver = m_library.addContentObserver([this] { Q_EMIT libraryChanged(); });
+}
+
+DrillSession::~DrillSession()
+{
+    m_library.removeContentObserver(m_libraryObserver);
+}
+
+QCoro::Task<> DrillSession::runStart()
+{
+    if (m_state == State::running)
+        co_return;
+    QCoro::Task<> reloading = runReload();
+    co_await std::move(reloading);
+}
+
+QCoro::Task<> DrillSession::runReload()
+{
+    const IntentSlot::Ticket ticket = m_intent.begin();
+    setState(State::loadingGroups);
+    Q_EMIT groupsLoading();
+    QCoro::Task<> loading = m_library.loadGroups(false);
+    co_await std::move(loading);
+    if (!ticket.isCurrent())
+        co_return;
+    listLibraryGroups();
+    const std::optional<LibraryGroupResponse> group
+        = PracticeGroupChoice::initialGroup(groups(), m_defaults.string(LexoSettingsKeys::practiceLastGroupID));
+    if (!group) {
+        setState(State::pickingGroup);
+        co_return;
+    }
+    QCoro::Task<> opened = open(group->id, Opening::initial, ticket);
+    co_await std::move(opened);
+}
+
+QCoro::Task<> DrillSession::runSelect(QString groupID)
+{
+    const IntentSlot::Ticket ticket = m_intent.begin();
+    QCoro::Task<> opened = open(std::move(groupID), Opening::picked, ticket);
+    co_await std::move(opened);
+}
+
+QCoro::Task<> DrillSession::open(QString groupID, Opening opening, IntentSlot::Ticket ticket)
+{
+    m_opening = true;
+    setSelectedID(groupID);
+    if (!m_openGroup)
+        co_return;
+    QCoro::Task<> opened = m_openGroup(std::move(groupID), opening, ticket);
+    co_await std::move(opened);
+    // A newer start or selection that took over clears the flag itself.
+    if (ticket.isCurrent())
+        m_opening = false;
+}
+
+void DrillSession::leave()
+{
+    // A selection still loading would otherwise open its group behind the picker.
+    m_intent.cancel();
+    m_opening = false;
+    setSelectedID(std::nullopt);
+    setState(State::pickingGroup);
+    Q_EMIT left();
+}
+
+QCoro::Task<bool> DrillSession::loadWords(QString groupID, IntentSlot::Ticket ticket)
+{
+    QCoro::Task<> refreshing = m_archive.refresh();
+    co_await std::move(refreshing);
+    if (!ticket.isCurrent())
+        co_return false;
+    QCoro::Task<> loading = m_library.loadWords(groupID, false);
+    co_await std::move(loading);
+    co_return ticket.isCurrent();
+}
+
+void DrillSession::settle(bool hasItems)
+{
+    setState(hasItems ? State::running : State::empty);
+}
+
+void DrillSession::remember(const QString &groupID)
+{
+    m_defaults.setValue(LexoSettingsKeys::practiceLastGroupID, groupID);
+}
+
+void DrillSession::listLibraryGroups()
+{
+    setGroups(m_library.groups());
+}
+
+void DrillSession::forgetAccount()
+{
+    leave();
+    setGroups({});
+}
+
+void DrillSession::awaitNextAccount()
+{
+    if (m_libraryEmptied && m_library.groupsLoaded()) {
+        m_libraryEmptied = false;
+        Q_EMIT nextAccountLoaded();
+        return;
+    }
+    m_awaitingNextAccount = true;
+}
+
+void DrillSession::libraryGroupsLoadedChanged()
+{
+    if (!m_library.groupsLoaded()) {
+        m_libraryEmptied = true;
+        return;
+    }
+    if (!m_awaitingNextAccount)
+        return;
+    m_awaitingNextAccount = false;
+    m_libraryEmptied = false;
+    Q_EMIT nextAccountLoaded();
+}
+
+void DrillSession::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged();
+}
+
+void DrillSession::setGroups(QList<LibraryGroupResponse> groups)
+{
+    if (!m_groups.setGroups(std::move(groups)))
+        return;
+    Q_EMIT groupsChanged();
+    // The selection's name follows the list.
+    Q_EMIT selectedGroupChanged();
+}
+
+void DrillSession::setSelectedID(const std::optional<QString> &groupID)
+{
+    if (!m_groups.select(groupID))
+        return;
+    Q_EMIT selectedGroupChanged();
+}
+
+} // namespace lexo
