@@ -4,6 +4,7 @@
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/PracticePreferences.h"
 #include "LexoFeatures/Practice/drills/PracticeArchiveStore.h"
+#include "LexoFeatures/Practice/listening/ListeningSettings.h"
 #include "LexoFeatures/Practice/listening/ListeningViewModel.h"
 #include "LexoFeatures/Practice/spelling/SpellingProficiencyStore.h"
 #include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
@@ -69,7 +70,7 @@ PracticeScreenEntry::PracticeScreenEntry(const Needs &needs, QObject *parent)
         [&playback](const QString &text, const QString &voice) { playback.evictCache(text, voice); },
         [&defaults] { return ListeningVoices::englishVoiceId(defaults); },
         [&defaults] { return ListeningVoices::chineseVoiceId(defaults); }, needs.clock,
-        [&defaults](const QString &unitId) { defaults.setValue(PracticeAudioQueueService::lastUnitIdKey, unitId); });
+        [&defaults](const QString &unitId) { defaults.setValue(ListeningSettings::lastUnitIdKey, unitId); });
     m_bootClock = std::make_unique<BootTimeClock>();
     m_listeningViewModel = std::make_unique<ListeningViewModel>(needs.library, *m_listeningQueue, needs.practiceArchive,
         needs.defaults, needs.playback, &needs.preview, m_listeningFeedbackCenter.get(), *m_bootClock);

@@ -49,10 +49,6 @@ ListeningViewModel::ListeningViewModel(LibraryViewModel &libraryVM, PracticeAudi
         if (self)
             self->libraryDidChange();
     });
-    connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
-        if (key == showItemsListKey)
-            Q_EMIT showItemsListChanged();
-    });
     connect(&m_archiveStore, &PracticeArchiveStore::archivedIdsChanged, this, &ListeningViewModel::archiveDidChange);
     connect(&m_details, &PracticeDetailFollower::currentChanged, this, &ListeningViewModel::currentDetailChanged);
     connect(&m_nextAccount, &NextAccountLibrary::loaded, this, &ListeningViewModel::nextAccountLoaded);
@@ -178,7 +174,7 @@ QCoro::Task<> ListeningViewModel::runLoadGroups()
         .noGroup = [this] { setIsPreparing(false); },
         .openGroup =
             [this, ticket](QString groupID) {
-                const std::optional<QString> resume = m_defaults.string(lastUnitIdKey);
+                const std::optional<QString> resume = m_defaults.string(ListeningSettings::lastUnitIdKey);
                 return startGroup(std::move(groupID), resume, ticket);
             },
     };
@@ -455,18 +451,6 @@ void ListeningViewModel::refreshDerived()
 void ListeningViewModel::refreshWordList()
 {
     m_wordList.setWords(m_words, m_archiveStore.archivedIds(), m_queue.currentUnitId());
-}
-
-bool ListeningViewModel::showItemsList() const
-{
-    return !m_defaults.contains(showItemsListKey) || m_defaults.boolValue(showItemsListKey);
-}
-
-void ListeningViewModel::setShowItemsList(bool show)
-{
-    // The store announces the change, and the observer above tells QML.
-    if (show != showItemsList())
-        m_defaults.setValue(showItemsListKey, show);
 }
 
 // Setters

@@ -81,8 +81,6 @@ class ListeningViewModel final : public QObject, public SignOutResetting {
     // The playing word (a libraryWord value); null when it names no word of the group.
     Q_PROPERTY(QVariant currentWord READ currentWordValue NOTIFY currentWordChanged)
     Q_PROPERTY(bool canShowItemsList READ canShowItemsList NOTIFY canShowItemsListChanged)
-    // The practice screen's word-list switch, stored for all drills (on until switched off).
-    Q_PROPERTY(bool showItemsList READ showItemsList WRITE setShowItemsList NOTIFY showItemsListChanged)
 
 public:
     // The player's phase as QML reads it by name (`ListeningViewModel.Phase.ready`).
@@ -92,8 +90,6 @@ public:
     enum class QueueLoop { off, single, queue };
     Q_ENUM(QueueLoop)
 
-    static inline const QString lastUnitIdKey = QStringLiteral("lexo.listening.lastUnitId");
-    static inline const QString showItemsListKey = QStringLiteral("lexo.practice.showItemsList");
     [[nodiscard]] static QString masteredToast();
     [[nodiscard]] static QString noOutputToast();
 
@@ -137,8 +133,6 @@ public:
     [[nodiscard]] QVariant currentWordValue() const;
     [[nodiscard]] bool canShowItemsList() const;
     [[nodiscard]] bool isMastered(const QString &id) const;
-    [[nodiscard]] bool showItemsList() const;
-    void setShowItemsList(bool show);
 
     // Refreshes the group list, picks the start group and starts it at the remembered word.
     Q_INVOKABLE void loadGroups() { (void)runLoadGroups(); }
@@ -200,7 +194,6 @@ Q_SIGNALS:
     void displayPhaseChanged();
     void currentWordChanged();
     void canShowItemsListChanged();
-    void showItemsListChanged();
 
 private:
     using Self = QPointer<ListeningViewModel>;
