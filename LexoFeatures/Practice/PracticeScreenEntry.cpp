@@ -7,6 +7,7 @@
 #include "LexoFeatures/Practice/listening/ListeningSettings.h"
 #include "LexoFeatures/Practice/listening/ListeningViewModel.h"
 #include "LexoFeatures/Practice/spelling/SpellingProficiencyStore.h"
+#include "LexoFeatures/Practice/spelling/SpellingSettings.h"
 #include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
 #include "LexoFeatures/Practice/typing/PracticeProficiencyStore.h"
 #include "LexoFeatures/Practice/typing/PracticeViewModel.h"
@@ -56,8 +57,10 @@ PracticeScreenEntry::PracticeScreenEntry(const Needs &needs, QObject *parent)
         SpellingProficiencyStore::defaultFilePath(needs.dataFolder), proficiencySaveDelayMs, needs.clock);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_spellingProficiency.get(),
         &SpellingProficiencyStore::flush);
-    m_spellingViewModel = std::make_unique<SpellingViewModel>(needs.library, needs.practiceArchive,
-        *m_spellingProficiency, needs.defaults, &needs.preview, m_warmUp.get(), needs.playback, needs.clock);
+    m_spellingSettings = std::make_unique<SpellingSettings>(needs.defaults);
+    m_spellingViewModel
+        = std::make_unique<SpellingViewModel>(needs.library, needs.practiceArchive, *m_spellingProficiency,
+            needs.defaults, *m_spellingSettings, &needs.preview, m_warmUp.get(), needs.playback, needs.clock);
     // The listening drill over its own player and playlist.
     m_listeningFeedbackCenter = std::make_unique<FeedbackCenter>(needs.clock);
     AudioPlaybackService &playback = needs.playback;

@@ -160,8 +160,12 @@ Item {
         function onNextAccountLoaded() {
             root.viewModel.start();
         }
+    }
+
+    Connections {
+        target: root.viewModel.settings
         // A layout edited elsewhere: the details the new layout needs.
-        function onInfoLayoutEdited() {
+        function onInfoLayoutJSONChanged() {
             if (root.visible)
                 root.viewModel.refreshDetails();
         }

@@ -78,12 +78,8 @@ class SpellingViewModel final : public QObject, public SignOutResetting {
     // The active layout's modules (case names) for the current content type.
     Q_PROPERTY(QStringList currentModuleNames READ currentModuleNames NOTIFY layoutChanged)
     Q_PROPERTY(bool layoutShowsTarget READ layoutShowsTarget NOTIFY layoutChanged)
-    // The stored settings the settings panel and the layout editor edit: the layout set's text (empty
-    // for the built-ins), what Return does after a correct answer ("next" unless stored), and
-    // whether each item is spoken as it shows (true unless stored).
-    Q_PROPERTY(QString infoLayoutJSON READ infoLayoutJSON WRITE setInfoLayoutJSON NOTIFY infoLayoutEdited)
-    Q_PROPERTY(QString enterBehavior READ enterBehavior WRITE setEnterBehavior NOTIFY enterBehaviorChanged)
-    Q_PROPERTY(bool speakOnAppear READ speaksOnAppear WRITE setSpeakOnAppear NOTIFY speakOnAppearChanged)
+    // The stored settings the settings panel and the layout editor edit.
+    Q_PROPERTY(lexo::SpellingSettings *settings READ settings CONSTANT)
     // The items panel's rows.
     Q_PROPERTY(lexo::SpellingItemListModel *itemList READ itemList CONSTANT)
     // The stored card-tag preferences the information panel's tags follow.
@@ -92,9 +88,6 @@ class SpellingViewModel final : public QObject, public SignOutResetting {
 public:
     enum class State { loadingGroups, pickingGroup, empty, spelling };
     Q_ENUM(State)
-    // What a correct answer does: move on, or speak the item again and stay.
-    enum class EnterBehavior { next, repeatWord };
-    Q_ENUM(EnterBehavior)
     enum class Feedback { none, correct, wrong, partial };
     Q_ENUM(Feedback)
 
@@ -105,8 +98,8 @@ public:
     // Every collaborator must outlive the model; `preview` and `detailWarm` may be null. Registers the
     // model as an observer of the archive and the library; loads nothing.
     SpellingViewModel(LibraryViewModel &library, PracticeArchiveStore &archive, SpellingProficiencyStore &proficiency,
-        UserDefaults &defaults, PreviewStreaming *preview, PracticeDetailWarming *detailWarm,
-        AudioPlaybackServicing &player, Clock &clock, QObject *parent = nullptr);
+        UserDefaults &defaults, SpellingSettings &settings, PreviewStreaming *preview,
+        PracticeDetailWarming *detailWarm, AudioPlaybackServicing &player, Clock &clock, QObject *parent = nullptr);
     ~SpellingViewModel() override;
 
     // State.
@@ -133,12 +126,7 @@ public:
     [[nodiscard]] QStringList currentModuleNames() const;
     [[nodiscard]] CardTagPreferences *cardTags() const { return m_cardTags; }
     [[nodiscard]] SpellingItemListModel *itemList() { return &m_itemList; }
-    [[nodiscard]] QString infoLayoutJSON() const;
-    void setInfoLayoutJSON(const QString &json);
-    [[nodiscard]] QString enterBehavior() const;
-    void setEnterBehavior(const QString &behavior);
-    [[nodiscard]] bool speaksOnAppear() const;
-    void setSpeakOnAppear(bool speak);
+    [[nodiscard]] SpellingSettings *settings() const { return &m_settings; }
     [[nodiscard]] std::optional<QString> selectedGroupName() const { return m_groups.selectedName(); }
     [[nodiscard]] qint64 totalCount() const { return m_cursor.items().size(); }
     [[nodiscard]] qint64 activeCount() const;
@@ -213,12 +201,8 @@ Q_SIGNALS:
     void progressChanged();
     // A clean-day count may have changed.
     void proficiencyChanged();
-    // The stored layout text changed (the screen then refreshes the details it needs).
-    void infoLayoutEdited();
     // The current layout's modules may differ: the layout text or the current content type changed.
     void layoutChanged();
-    void enterBehaviorChanged();
-    void speakOnAppearChanged();
 
 private:
     [[nodiscard]] QList<PracticeItem> buildItems(const QString &groupID) const;
@@ -251,7 +235,7 @@ private:
     PracticeArchiveStore &m_archive;
     SpellingProficiencyStore &m_proficiency;
     UserDefaults &m_defaults;
-    SpellingSettings m_settings;
+    SpellingSettings &m_settings;
     CardTagPreferences *m_cardTags;
     PracticeDetailWarming *m_detailWarm;
     PreviewStreaming *m_preview;
@@ -274,14 +258,6 @@ private:
     IntentSlot m_selection { this };
     DelaySlot m_feedbackDecay;
     DelaySlot m_typingIdle;
-};
-
-template <> struct RawEnum<SpellingViewModel::EnterBehavior> {
-    static constexpr std::u16string_view name = u"EnterBehavior";
-    static constexpr std::pair<SpellingViewModel::EnterBehavior, std::u16string_view> cases[] = {
-        { SpellingViewModel::EnterBehavior::next, u"next" },
-        { SpellingViewModel::EnterBehavior::repeatWord, u"repeat" },
-    };
 };
 
 } // namespace lexo
