@@ -9,6 +9,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/check-qml-spacing.sh"
 "$root/scripts/check-doc-paths.sh"
 "$root/scripts/check-unread-members.sh"
+"$root/scripts/check-settings-keys.sh"
 build_dir="${LEXO_BUILD_DIR:-$root/build}"
 # The benchmarks are compiled too and each runs once below, so that a change of an interface they use cannot
 # break them unseen.

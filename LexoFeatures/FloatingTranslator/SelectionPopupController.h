@@ -2,6 +2,7 @@
 
 #include "LexoPlatform/desktop/DesktopCapabilities.h"
 #include "LexoPlatform/desktop/GlobalPointerMonitoring.h"
+#include "domain/settings/LexoSettingsKeys.h"
 
 #include <QCoro/QCoroTask>
 
@@ -33,7 +34,7 @@ class SelectionPopupController final : public QObject {
     Q_OBJECT
 
 public:
-    static inline const QString enabledKey = QStringLiteral("lexo.selectionPopup.enabled");
+    static inline const QString &enabledKey = LexoSettingsKeys::selectionPopupEnabled;
     static constexpr std::chrono::milliseconds settleDelay { 80 };
     static constexpr std::chrono::milliseconds autoHideDelay { 4000 };
     static constexpr QSizeF iconSize { 34, 34 };

@@ -21,7 +21,7 @@ class LibraryPreferences final : public QObject {
     Q_PROPERTY(lexo::CardTagPreferences *cardTags READ cardTags CONSTANT)
 
 public:
-    static inline const QString lastGroupKey = QStringLiteral("lexo.library.lastGroupID");
+    static inline const QString &lastGroupKey = LexoSettingsKeys::libraryLastGroupID;
     static inline const QString &cardTagPrefsKey = LexoSettingsKeys::cardTagPrefs;
 
     // `defaults` outlives this.

@@ -230,12 +230,7 @@ Item {
                             model: root.mode === AppRouter.Drill.spelling ? 1 : 0
                             delegate: SpellingSettingsPanel {
                                 objectName: "spellingSettingsPanel"
-                                infoLayoutJSON: root.preferences.spellInfoLayoutJSON
-                                enterBehavior: root.preferences.spellEnterBehavior
-                                speakOnAppear: root.preferences.spellSpeakOnAppear
-                                onInfoLayoutJSONEdited: json => root.preferences.spellInfoLayoutJSON = json
-                                onEnterBehaviorChosen: behavior => root.preferences.spellEnterBehavior = behavior
-                                onSpeakOnAppearToggled: speak => root.preferences.spellSpeakOnAppear = speak
+                                spellingSettings: root.spellingViewModel.settings
                                 onOpenInfoSheet: {
                                     settings.close();
                                     root.infoSheetRequested();

@@ -62,21 +62,6 @@ PracticePreferences::WordOrder PracticePreferences::wordOrder() const
     return WordOrder(fromRawValue<PracticeWordOrder>(storedWordOrder()).value_or(PracticeWordOrder::library));
 }
 
-QString PracticePreferences::spellInfoLayoutJSON() const
-{
-    return text(LexoSettingsKeys::spellingInfoLayout, QString());
-}
-
-QString PracticePreferences::spellEnterBehavior() const
-{
-    return text(LexoSettingsKeys::spellingEnterBehavior, QStringLiteral("next"));
-}
-
-bool PracticePreferences::spellSpeakOnAppear() const
-{
-    return flag(LexoSettingsKeys::spellingSpeakOnAppear, true);
-}
-
 QString PracticePreferences::ambientStyleRaw() const
 {
     return text(LexoSettingsKeys::practiceAmbientStyle, QStringLiteral("rain"));
@@ -115,18 +100,6 @@ QString PracticePreferences::storedWordOrder() const
 {
     return text(LexoSettingsKeys::practiceWordOrder, rawValue(PracticeWordOrder::library));
 }
-void PracticePreferences::setSpellInfoLayoutJSON(const QString &value)
-{
-    store(LexoSettingsKeys::spellingInfoLayout, value, spellInfoLayoutJSON());
-}
-void PracticePreferences::setSpellEnterBehavior(const QString &value)
-{
-    store(LexoSettingsKeys::spellingEnterBehavior, value, spellEnterBehavior());
-}
-void PracticePreferences::setSpellSpeakOnAppear(bool value)
-{
-    store(LexoSettingsKeys::spellingSpeakOnAppear, value, spellSpeakOnAppear());
-}
 void PracticePreferences::setAmbientStyleRaw(const QString &value)
 {
     store(LexoSettingsKeys::practiceAmbientStyle, value, ambientStyleRaw());
@@ -148,12 +121,6 @@ void PracticePreferences::announce(const QString &key)
         Q_EMIT repeatCountChanged();
     else if (key == LexoSettingsKeys::practiceWordOrder)
         Q_EMIT wordOrderChanged();
-    else if (key == LexoSettingsKeys::spellingInfoLayout)
-        Q_EMIT spellInfoLayoutJSONChanged();
-    else if (key == LexoSettingsKeys::spellingEnterBehavior)
-        Q_EMIT spellEnterBehaviorChanged();
-    else if (key == LexoSettingsKeys::spellingSpeakOnAppear)
-        Q_EMIT spellSpeakOnAppearChanged();
     else if (key == LexoSettingsKeys::practiceAmbientStyle)
         Q_EMIT ambientStyleRawChanged();
 }

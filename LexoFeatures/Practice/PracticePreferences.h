@@ -10,10 +10,11 @@ namespace lexo {
 
 class UserDefaults;
 
-// The practice screen's stored preferences, each read from the store with its default while the key
-// is unset; nothing is written until the user changes a value (writing what is already read stores
-// nothing). Changes made anywhere through the store (the drill models read the same keys) are
-// announced here too. The composition root builds the one instance over its store.
+// The practice screen's stored preferences (the page's and the typing drill's; the other drills keep
+// theirs in `SpellingSettings` and `ListeningSettings`), each read from the store with its default
+// while the key is unset; nothing is written until the user changes a value (writing what is already
+// read stores nothing). Changes made anywhere through the store are announced here too. The practice
+// screen's entry builds the one instance.
 class PracticePreferences final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -27,12 +28,6 @@ class PracticePreferences final : public QObject {
     // Stored as "library" or "random"; any other stored text counts as library order and stays stored
     // until the user changes the order.
     Q_PROPERTY(WordOrder wordOrder READ wordOrder WRITE setWordOrder NOTIFY wordOrderChanged)
-    Q_PROPERTY(QString spellInfoLayoutJSON READ spellInfoLayoutJSON WRITE setSpellInfoLayoutJSON NOTIFY
-            spellInfoLayoutJSONChanged)
-    Q_PROPERTY(
-        QString spellEnterBehavior READ spellEnterBehavior WRITE setSpellEnterBehavior NOTIFY spellEnterBehaviorChanged)
-    Q_PROPERTY(
-        bool spellSpeakOnAppear READ spellSpeakOnAppear WRITE setSpellSpeakOnAppear NOTIFY spellSpeakOnAppearChanged)
     Q_PROPERTY(QString ambientStyleRaw READ ambientStyleRaw WRITE setAmbientStyleRaw NOTIFY ambientStyleRawChanged)
 
 public:
@@ -55,9 +50,6 @@ public:
     [[nodiscard]] bool showKeyboard() const;
     [[nodiscard]] int repeatCount() const;
     [[nodiscard]] WordOrder wordOrder() const;
-    [[nodiscard]] QString spellInfoLayoutJSON() const;
-    [[nodiscard]] QString spellEnterBehavior() const;
-    [[nodiscard]] bool spellSpeakOnAppear() const;
     [[nodiscard]] QString ambientStyleRaw() const;
 
     void setShowHands(bool value);
@@ -67,9 +59,6 @@ public:
     void setShowKeyboard(bool value);
     void setRepeatCount(int value);
     void setWordOrder(WordOrder value);
-    void setSpellInfoLayoutJSON(const QString &value);
-    void setSpellEnterBehavior(const QString &value);
-    void setSpellSpeakOnAppear(bool value);
     void setAmbientStyleRaw(const QString &value);
 
 Q_SIGNALS:
@@ -80,9 +69,6 @@ Q_SIGNALS:
     void showKeyboardChanged();
     void repeatCountChanged();
     void wordOrderChanged();
-    void spellInfoLayoutJSONChanged();
-    void spellEnterBehaviorChanged();
-    void spellSpeakOnAppearChanged();
     void ambientStyleRawChanged();
 
 private:

@@ -4,8 +4,10 @@
 #include "LexoFeatures/Groups/LibraryWords.h"
 #include "LexoFeatures/Practice/PracticePreferences.h"
 #include "LexoFeatures/Practice/drills/PracticeArchiveStore.h"
+#include "LexoFeatures/Practice/listening/ListeningSettings.h"
 #include "LexoFeatures/Practice/listening/ListeningViewModel.h"
 #include "LexoFeatures/Practice/spelling/SpellingProficiencyStore.h"
+#include "LexoFeatures/Practice/spelling/SpellingSettings.h"
 #include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
 #include "LexoFeatures/Practice/typing/PracticeProficiencyStore.h"
 #include "LexoFeatures/Practice/typing/PracticeViewModel.h"
@@ -55,8 +57,10 @@ PracticeScreenEntry::PracticeScreenEntry(const Needs &needs, QObject *parent)
         SpellingProficiencyStore::defaultFilePath(needs.dataFolder), proficiencySaveDelayMs, needs.clock);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_spellingProficiency.get(),
         &SpellingProficiencyStore::flush);
-    m_spellingViewModel = std::make_unique<SpellingViewModel>(needs.library, needs.practiceArchive,
-        *m_spellingProficiency, needs.defaults, &needs.preview, m_warmUp.get(), needs.playback, needs.clock);
+    m_spellingSettings = std::make_unique<SpellingSettings>(needs.defaults);
+    m_spellingViewModel
+        = std::make_unique<SpellingViewModel>(needs.library, needs.practiceArchive, *m_spellingProficiency,
+            needs.defaults, *m_spellingSettings, &needs.preview, m_warmUp.get(), needs.playback, needs.clock);
     // The listening drill over its own player and playlist.
     m_listeningFeedbackCenter = std::make_unique<FeedbackCenter>(needs.clock);
     AudioPlaybackService &playback = needs.playback;
@@ -69,7 +73,7 @@ PracticeScreenEntry::PracticeScreenEntry(const Needs &needs, QObject *parent)
         [&playback](const QString &text, const QString &voice) { playback.evictCache(text, voice); },
         [&defaults] { return ListeningVoices::englishVoiceId(defaults); },
         [&defaults] { return ListeningVoices::chineseVoiceId(defaults); }, needs.clock,
-        [&defaults](const QString &unitId) { defaults.setValue(PracticeAudioQueueService::lastUnitIdKey, unitId); });
+        [&defaults](const QString &unitId) { defaults.setValue(ListeningSettings::lastUnitIdKey, unitId); });
     m_bootClock = std::make_unique<BootTimeClock>();
     m_listeningViewModel = std::make_unique<ListeningViewModel>(needs.library, *m_listeningQueue, needs.practiceArchive,
         needs.defaults, needs.playback, &needs.preview, m_listeningFeedbackCenter.get(), *m_bootClock);

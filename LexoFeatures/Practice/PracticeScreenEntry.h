@@ -30,6 +30,7 @@ class PracticeProficiencyStore;
 class PracticeViewModel;
 class PreviewStreaming;
 class SpellingProficiencyStore;
+class SpellingSettings;
 class SpellingViewModel;
 class UserDefaults;
 
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<PracticeDetailWarmService> m_warmUp;
     // The dictation drill's clean days, saved a second after the last change and at quit.
     std::unique_ptr<SpellingProficiencyStore> m_spellingProficiency;
+    std::unique_ptr<SpellingSettings> m_spellingSettings;
     std::unique_ptr<SpellingViewModel> m_spellingViewModel;
     std::unique_ptr<FeedbackCenter> m_listeningFeedbackCenter;
     // The listening drill's own player (pitch kept at every speed) and its playlist.

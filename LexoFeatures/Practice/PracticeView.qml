@@ -327,9 +327,9 @@ Item {
                 SpellingInfoSheet {
                     id: infoSheet
 
-                    configsJSON: root.preferences.spellInfoLayoutJSON
+                    configsJSON: root.spellingViewModel.settings.infoLayoutJSON
                     tagPrefs: root.spellingViewModel.cardTags.value
-                    onConfigsJSONEdited: json => root.preferences.spellInfoLayoutJSON = json
+                    onConfigsJSONEdited: json => root.spellingViewModel.settings.infoLayoutJSON = json
                     onSpeak: text => root.spellingViewModel.speak(text)
                     onDismissed: infoSheetHost.close()
                 }

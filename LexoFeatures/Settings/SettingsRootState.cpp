@@ -19,12 +19,6 @@
 
 namespace lexo {
 
-namespace {
-
-const QString kSelectionPopupKey = QStringLiteral("lexo.selectionPopup.enabled");
-
-} // namespace
-
 SettingsRootState::SettingsRootState(UserDefaults &defaults, AudioSettingsSyncing &sync,
     AudioPlaybackServicing &playback, AccountStack accounts, FeedbackViewModel &feedback, HotKeyRegistering &hotKeys,
     FeedbackCenter &toasts, SelectionMode selectionMode, PopupSupport popupSupport, Product product,
@@ -45,9 +39,9 @@ SettingsRootState::SettingsRootState(UserDefaults &defaults, AudioSettingsSyncin
 {
     connect(&defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
         if (key == LexoSettingsKeys::autoSave || key == LexoSettingsKeys::autoPlayAfterTranslation
-            || key == kSelectionPopupKey || key == LexoSettingsKeys::audioAccent || key == LexoSettingsKeys::audioGender
-            || key == LexoSettingsKeys::chatBilingualLevel || key == LexoSettingsKeys::practiceAmbientStyle
-            || key == LexoSettingsKeys::aiConsent)
+            || key == LexoSettingsKeys::selectionPopupEnabled || key == LexoSettingsKeys::audioAccent
+            || key == LexoSettingsKeys::audioGender || key == LexoSettingsKeys::chatBilingualLevel
+            || key == LexoSettingsKeys::practiceAmbientStyle || key == LexoSettingsKeys::aiConsent)
             Q_EMIT preferencesChanged();
     });
 }
@@ -66,7 +60,7 @@ bool SettingsRootState::autoPlayAfterTranslation() const
 
 bool SettingsRootState::selectionPopupEnabled() const
 {
-    return selectionPopupAvailable() && m_defaults.boolValue(kSelectionPopupKey);
+    return selectionPopupAvailable() && m_defaults.boolValue(LexoSettingsKeys::selectionPopupEnabled);
 }
 
 QString SettingsRootState::selectionPopupSubtitle() const
@@ -140,7 +134,7 @@ void SettingsRootState::setSelectionPopupEnabled(bool value)
 {
     if (!selectionPopupAvailable())
         return;
-    m_defaults.setValue(kSelectionPopupKey, value);
+    m_defaults.setValue(LexoSettingsKeys::selectionPopupEnabled, value);
 }
 
 void SettingsRootState::setChatBilingualLevel(const QString &level)

@@ -5,16 +5,11 @@
 #include "LexoFeatures/Library/LibraryLaunching.h"
 #include "LexoFeatures/Shell/OnboardingGate.h"
 #include "LexoPlatform/UserDefaults.h"
+#include "domain/settings/LexoSettingsKeys.h"
 
 #include <QPointer>
 
 namespace lexo {
-
-namespace {
-
-const QString lastGroupKey = QStringLiteral("lexo.library.lastGroupID");
-
-} // namespace
 
 ContentLaunch::ContentLaunch(UserDefaults &defaults, OnboardingGate &onboarding, QObject *parent)
     : QObject(parent)
@@ -81,7 +76,7 @@ QCoro::Task<> ContentLaunch::launchTask()
     co_await std::move(timeline);
     if (!current())
         co_return;
-    const QString lastGroupID = m_defaults.string(lastGroupKey).value_or(QString());
+    const QString lastGroupID = m_defaults.string(LexoSettingsKeys::libraryLastGroupID).value_or(QString());
     roles.library->ensureSelection(lastGroupID.isEmpty() ? std::nullopt : std::optional<QString>(lastGroupID));
     if (const std::optional<QString> selected = roles.library->selectedGroupID()) {
         QCoro::Task<> words = roles.library->loadWords(*selected, false);

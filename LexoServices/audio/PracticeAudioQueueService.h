@@ -57,8 +57,6 @@ public:
     using CurrentUnitSink = std::function<void(const QString &unitId)>;
 
     static inline const QString loadFailedMessage = QStringLiteral("音频加载失败");
-    // The user-defaults key of the word the queue prepared or started last, where the drill resumes.
-    static inline const QString lastUnitIdKey = QStringLiteral("lexo.listening.lastUnitId");
     static constexpr std::chrono::milliseconds watchdogInterval { 2000 };
     static constexpr int watchdogLimit = 3; // waiting readings in a row that count as a stall
     static constexpr int recoveryLimit = 4; // failed tracks skipped in a row

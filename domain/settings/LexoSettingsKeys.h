@@ -6,8 +6,8 @@
 
 namespace lexo {
 
-// The user-defaults keys that more than one part of the program reads or writes. Keys with a single
-// owner are named by that owner.
+// The user-defaults keys that more than one class reads or writes. A key with a single reader is
+// declared beside it.
 namespace LexoSettingsKeys {
 
 inline const QString audioAccent = QStringLiteral("lexo.settings.audioAccent");
@@ -34,6 +34,8 @@ inline const QString spellingInfoLayout = QStringLiteral("lexo.practice.spelling
 inline const QString practiceAmbientStyle = QStringLiteral("lexo.practice.ambientStyle");
 inline const QString practiceLastMode = QStringLiteral("lexo.practice.lastMode");
 inline const QString cardTagPrefs = QStringLiteral("lexo.settings.cardTagPrefs");
+inline const QString libraryLastGroupID = QStringLiteral("lexo.library.lastGroupID");
+inline const QString selectionPopupEnabled = QStringLiteral("lexo.selectionPopup.enabled");
 
 } // namespace LexoSettingsKeys
 

@@ -13,6 +13,8 @@ class UserDefaults;
 class ListeningSettings {
 public:
     static inline const QString configKey = QStringLiteral("lexo.listening.config");
+    // The word the player prepared or started last, where the drill resumes.
+    static inline const QString lastUnitIdKey = QStringLiteral("lexo.listening.lastUnitId");
     // The ranges the settings panel offers; stored values come back inside them.
     static constexpr qint64 endlessRepeats = -1;
     static constexpr qint64 maxRepeats = 20;

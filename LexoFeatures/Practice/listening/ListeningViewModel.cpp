@@ -43,7 +43,7 @@ ListeningViewModel::ListeningViewModel(LibraryWords &library, PracticeAudioQueue
     , m_details(preview, clock)
 {
     m_session.setOpenGroup([this](QString groupID, DrillSession::Opening opening, IntentSlot::Ticket ticket) {
-        std::optional<QString> resume = opening == DrillSession::Opening::initial ? m_defaults.string(lastUnitIdKey)
+        std::optional<QString> resume = opening == DrillSession::Opening::initial ? m_defaults.string(ListeningSettings::lastUnitIdKey)
                                                                                   : std::exchange(m_pickedResume, {});
         return startGroup(std::move(groupID), std::move(resume), ticket);
     });
@@ -54,10 +54,6 @@ ListeningViewModel::ListeningViewModel(LibraryWords &library, PracticeAudioQueue
             setIsPreparing(false);
     });
     connect(&m_session, &DrillSession::libraryChanged, this, &ListeningViewModel::libraryDidChange);
-    connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
-        if (key == showItemsListKey)
-            Q_EMIT showItemsListChanged();
-    });
     connect(&m_session, &DrillSession::archiveChanged, this, &ListeningViewModel::archiveDidChange);
     connect(&m_details, &PracticeDetailFollower::currentChanged, this, &ListeningViewModel::currentDetailChanged);
 
@@ -418,18 +414,6 @@ void ListeningViewModel::refreshDerived()
 void ListeningViewModel::refreshWordList()
 {
     m_wordList.setWords(m_words, m_archiveStore.archivedIds(), m_queue.currentUnitId());
-}
-
-bool ListeningViewModel::showItemsList() const
-{
-    return !m_defaults.contains(showItemsListKey) || m_defaults.boolValue(showItemsListKey);
-}
-
-void ListeningViewModel::setShowItemsList(bool show)
-{
-    // The store announces the change, and the observer above tells QML.
-    if (show != showItemsList())
-        m_defaults.setValue(showItemsListKey, show);
 }
 
 // Setters

@@ -75,8 +75,6 @@ class ListeningViewModel final : public QObject, public SignOutResetting {
     // The playing word (a libraryWord value); null when it names no word of the group.
     Q_PROPERTY(QVariant currentWord READ currentWordValue NOTIFY currentWordChanged)
     Q_PROPERTY(bool canShowItemsList READ canShowItemsList NOTIFY canShowItemsListChanged)
-    // The practice screen's word-list switch, stored for all drills (on until switched off).
-    Q_PROPERTY(bool showItemsList READ showItemsList WRITE setShowItemsList NOTIFY showItemsListChanged)
 
 public:
     // The player's phase as QML reads it by name (`ListeningViewModel.Phase.ready`).
@@ -86,8 +84,6 @@ public:
     enum class QueueLoop { off, single, queue };
     Q_ENUM(QueueLoop)
 
-    static inline const QString lastUnitIdKey = QStringLiteral("lexo.listening.lastUnitId");
-    static inline const QString showItemsListKey = QStringLiteral("lexo.practice.showItemsList");
     [[nodiscard]] static QString masteredToast();
     [[nodiscard]] static QString noOutputToast();
 
@@ -122,8 +118,6 @@ public:
     [[nodiscard]] std::optional<LibraryWordResponse> currentWord() const;
     [[nodiscard]] QVariant currentWordValue() const;
     [[nodiscard]] bool canShowItemsList() const;
-    [[nodiscard]] bool showItemsList() const;
-    void setShowItemsList(bool show);
 
     // The session's reload (the group list refreshed, the start group started at the remembered word)
     // unless a load runs or the player is ready.
@@ -175,7 +169,6 @@ Q_SIGNALS:
     void displayPhaseChanged();
     void currentWordChanged();
     void canShowItemsListChanged();
-    void showItemsListChanged();
 
 private:
     using Self = QPointer<ListeningViewModel>;

@@ -1,15 +1,17 @@
 #include "LexoFeatures/Practice/spelling/SpellingSettings.h"
 
 #include "LexoFeatures/Practice/drills/PracticeWordOrder.h"
-#include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
 #include "LexoPlatform/UserDefaults.h"
+#include "LexoPlatform/UserDefaultsObserver.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
 namespace lexo {
 
-SpellingSettings::SpellingSettings(UserDefaults &defaults)
-    : m_defaults(defaults)
+SpellingSettings::SpellingSettings(UserDefaults &defaults, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
 {
+    connect(&defaults.observer(), &UserDefaultsObserver::valueChanged, this, &SpellingSettings::announce);
 }
 
 QString SpellingSettings::infoLayoutJSON() const
@@ -19,7 +21,7 @@ QString SpellingSettings::infoLayoutJSON() const
 
 void SpellingSettings::setInfoLayoutJSON(const QString &json)
 {
-    m_defaults.setValue(LexoSettingsKeys::spellingInfoLayout, json);
+    store(LexoSettingsKeys::spellingInfoLayout, json, infoLayoutJSON());
 }
 
 SpellingInfoConfigSet SpellingSettings::configSet() const
@@ -27,21 +29,15 @@ SpellingInfoConfigSet SpellingSettings::configSet() const
     return SpellingInfoConfigSet::decoded(infoLayoutJSON());
 }
 
-QString SpellingSettings::enterBehavior() const
+SpellingSettings::EnterBehavior SpellingSettings::enterBehavior() const
 {
-    return m_defaults.string(LexoSettingsKeys::spellingEnterBehavior)
-        .value_or(rawValue(SpellingViewModel::EnterBehavior::next));
+    return fromRawValue<EnterBehavior>(m_defaults.string(LexoSettingsKeys::spellingEnterBehavior).value_or(QString()))
+        .value_or(EnterBehavior::next);
 }
 
-void SpellingSettings::setEnterBehavior(const QString &behavior)
+void SpellingSettings::setEnterBehavior(EnterBehavior behavior)
 {
-    m_defaults.setValue(LexoSettingsKeys::spellingEnterBehavior, behavior);
-}
-
-bool SpellingSettings::repeatsOnCorrect() const
-{
-    return m_defaults.string(LexoSettingsKeys::spellingEnterBehavior)
-        == rawValue(SpellingViewModel::EnterBehavior::repeatWord);
+    store(LexoSettingsKeys::spellingEnterBehavior, rawValue(behavior), rawValue(enterBehavior()));
 }
 
 bool SpellingSettings::speaksOnAppear() const
@@ -52,12 +48,29 @@ bool SpellingSettings::speaksOnAppear() const
 
 void SpellingSettings::setSpeakOnAppear(bool speak)
 {
-    m_defaults.setValue(LexoSettingsKeys::spellingSpeakOnAppear, speak);
+    store(LexoSettingsKeys::spellingSpeakOnAppear, speak, speaksOnAppear());
 }
 
 bool SpellingSettings::randomOrder() const
 {
     return m_defaults.string(LexoSettingsKeys::practiceWordOrder) == rawValue(PracticeWordOrder::random);
+}
+
+void SpellingSettings::store(const QString &key, const QVariant &value, const QVariant &current)
+{
+    // The store announces the change, which notifies the property.
+    if (value != current)
+        m_defaults.setValue(key, value);
+}
+
+void SpellingSettings::announce(const QString &key)
+{
+    if (key == LexoSettingsKeys::spellingInfoLayout)
+        Q_EMIT infoLayoutJSONChanged();
+    else if (key == LexoSettingsKeys::spellingEnterBehavior)
+        Q_EMIT enterBehaviorChanged();
+    else if (key == LexoSettingsKeys::spellingSpeakOnAppear)
+        Q_EMIT speakOnAppearChanged();
 }
 
 } // namespace lexo

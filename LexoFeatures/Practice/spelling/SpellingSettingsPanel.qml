@@ -5,19 +5,13 @@ import Lexo.Features.Practice
 
 // The spelling drill's settings: the information-panel layout (one chip per layout and "编辑…",
 // which asks for the layout editor), what Return does after a correct answer, and whether a new
-// item is spoken as it shows. It shows the stored values as given and reports each choice; the host
-// stores it (a chip already chosen is reported too) and hands the values back. Drawn in the
-// settings popover's regular frame.
+// item is spoken as it shows. It shows the drill's stored settings and writes each choice to them (a
+// layout chip already chosen writes its set again). Drawn in the settings popover's regular frame.
 LexoPopoverContainer {
     id: root
 
-    required property string infoLayoutJSON
-    required property string enterBehavior
-    required property bool speakOnAppear
+    required property SpellingSettings spellingSettings
 
-    signal infoLayoutJSONEdited(string json)
-    signal enterBehaviorChosen(string behavior)
-    signal speakOnAppearToggled(bool speak)
     signal openInfoSheet
 
     popoverWidth: "regular"
@@ -25,7 +19,7 @@ LexoPopoverContainer {
     SpellingSettingsPanelFormat {
         id: format
 
-        infoLayoutJSON: root.infoLayoutJSON
+        infoLayoutJSON: root.spellingSettings.infoLayoutJSON
     }
 
     LexoSettingsRow {
@@ -44,7 +38,7 @@ LexoPopoverContainer {
                     label: LexoTexts.text("spellingInfo.editEllipsis"),
                     systemImage: "slider.horizontal.3"
                 })
-            onSelected: value => root.infoLayoutJSONEdited(format.chosen(value))
+            onSelected: value => root.spellingSettings.infoLayoutJSON = format.chosen(value)
             onTrailingTriggered: root.openInfoSheet()
         }
     }
@@ -63,16 +57,16 @@ LexoPopoverContainer {
             width: root.width - 2 * LexoSpacing.md
             options: [
                 {
-                    value: "next",
+                    value: SpellingSettings.EnterBehavior.next,
                     label: LexoTexts.text("practice.spelling.settings.enterNext")
                 },
                 {
-                    value: "repeat",
+                    value: SpellingSettings.EnterBehavior.repeatWord,
                     label: LexoTexts.text("practice.spelling.settings.enterRepeat")
                 }
             ]
-            selection: root.enterBehavior
-            onSelected: value => root.enterBehaviorChosen(value)
+            selection: root.spellingSettings.enterBehavior
+            onSelected: value => root.spellingSettings.enterBehavior = value
         }
     }
 
@@ -83,7 +77,7 @@ LexoPopoverContainer {
         title: LexoTexts.text("practice.spelling.settings.speakTitle")
         subtitle: LexoTexts.text("practice.spelling.settings.speakSubtitle")
         accessory: "toggle"
-        checked: root.speakOnAppear
-        onToggled: value => root.speakOnAppearToggled(value)
+        checked: root.spellingSettings.speakOnAppear
+        onToggled: value => root.spellingSettings.speakOnAppear = value
     }
 }

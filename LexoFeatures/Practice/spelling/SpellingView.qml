@@ -110,8 +110,12 @@ Item {
         function onCurrentPositionChanged() {
             root.focusField();
         }
+    }
+
+    Connections {
+        target: root.viewModel.settings
         // A layout edited elsewhere: the details the new layout needs.
-        function onInfoLayoutEdited() {
+        function onInfoLayoutJSONChanged() {
             if (root.visible)
                 root.viewModel.refreshDetails();
         }

@@ -17,14 +17,15 @@
 namespace lexo {
 
 SpellingViewModel::SpellingViewModel(LibraryWords &library, PracticeArchiveStore &archive,
-    SpellingProficiencyStore &proficiency, UserDefaults &defaults, PreviewStreaming *preview,
-    PracticeDetailWarming *detailWarm, AudioPlaybackServicing &player, Clock &clock, QObject *parent)
+    SpellingProficiencyStore &proficiency, UserDefaults &defaults, SpellingSettings &settings,
+    PreviewStreaming *preview, PracticeDetailWarming *detailWarm, AudioPlaybackServicing &player, Clock &clock,
+    QObject *parent)
     : QObject(parent)
     , m_library(library)
     , m_archive(archive)
     , m_proficiency(proficiency)
     , m_defaults(defaults)
-    , m_settings(defaults)
+    , m_settings(settings)
     , m_cardTags(new CardTagPreferences(defaults, this))
     , m_detailWarm(detailWarm)
     , m_preview(preview)
@@ -50,16 +51,7 @@ SpellingViewModel::SpellingViewModel(LibraryWords &library, PracticeArchiveStore
     connect(&m_details, &PracticeDetailFollower::currentAssigned, this, &SpellingViewModel::currentDetailChanged);
     connect(&m_details, &PracticeDetailFollower::kickoffPendingChanged, this,
         &SpellingViewModel::detailKickoffPendingChanged);
-    connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
-        if (key == LexoSettingsKeys::spellingInfoLayout) {
-            Q_EMIT layoutChanged();
-            Q_EMIT infoLayoutEdited();
-        } else if (key == LexoSettingsKeys::spellingEnterBehavior) {
-            Q_EMIT enterBehaviorChanged();
-        } else if (key == LexoSettingsKeys::spellingSpeakOnAppear) {
-            Q_EMIT speakOnAppearChanged();
-        }
-    });
+    connect(&m_settings, &SpellingSettings::infoLayoutJSONChanged, this, &SpellingViewModel::layoutChanged);
 }
 
 SpellingViewModel::~SpellingViewModel() = default;
@@ -112,36 +104,6 @@ void SpellingViewModel::refreshItemList()
         { [this](const QString &id) { return m_archive.isArchived(id); },
             [this](const QString &id) { return std::optional<qint64>(m_proficiency.cleanDayCount(id)); },
             [this](const QString &id) { return m_proficiency.isProficient(id); } });
-}
-
-QString SpellingViewModel::infoLayoutJSON() const
-{
-    return m_settings.infoLayoutJSON();
-}
-
-void SpellingViewModel::setInfoLayoutJSON(const QString &json)
-{
-    m_settings.setInfoLayoutJSON(json);
-}
-
-QString SpellingViewModel::enterBehavior() const
-{
-    return m_settings.enterBehavior();
-}
-
-void SpellingViewModel::setEnterBehavior(const QString &behavior)
-{
-    m_settings.setEnterBehavior(behavior);
-}
-
-bool SpellingViewModel::speaksOnAppear() const
-{
-    return m_settings.speaksOnAppear();
-}
-
-void SpellingViewModel::setSpeakOnAppear(bool speak)
-{
-    m_settings.setSpeakOnAppear(speak);
 }
 
 qint64 SpellingViewModel::activeCount() const
@@ -333,7 +295,7 @@ QCoro::Task<> SpellingViewModel::runToggleArchived(QString itemID)
 void SpellingViewModel::enterItem()
 {
     changeRound([](SpellingRound &round) { round.enterItem(); });
-    if (speaksOnAppear()) {
+    if (m_settings.speaksOnAppear()) {
         if (const std::optional<PracticeItem> item = currentItem())
             speak(item->target);
     }

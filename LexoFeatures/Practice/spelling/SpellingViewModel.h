@@ -72,21 +72,14 @@ class SpellingViewModel final : public QObject, public SignOutResetting {
     // The active layout's modules (case names) for the current content type.
     Q_PROPERTY(QStringList currentModuleNames READ currentModuleNames NOTIFY layoutChanged)
     Q_PROPERTY(bool layoutShowsTarget READ layoutShowsTarget NOTIFY layoutChanged)
-    // The stored settings the settings panel and the layout editor edit: the layout set's text (empty
-    // for the built-ins), what Return does after a correct answer ("next" unless stored), and
-    // whether each item is spoken as it shows (true unless stored).
-    Q_PROPERTY(QString infoLayoutJSON READ infoLayoutJSON WRITE setInfoLayoutJSON NOTIFY infoLayoutEdited)
-    Q_PROPERTY(QString enterBehavior READ enterBehavior WRITE setEnterBehavior NOTIFY enterBehaviorChanged)
-    Q_PROPERTY(bool speakOnAppear READ speaksOnAppear WRITE setSpeakOnAppear NOTIFY speakOnAppearChanged)
+    // The stored settings the settings panel and the layout editor edit.
+    Q_PROPERTY(lexo::SpellingSettings *settings READ settings CONSTANT)
     // The items panel's rows.
     Q_PROPERTY(lexo::SpellingItemListModel *itemList READ itemList CONSTANT)
     // The stored card-tag preferences the information panel's tags follow.
     Q_PROPERTY(lexo::CardTagPreferences *cardTags READ cardTags CONSTANT)
 
 public:
-    // What a correct answer does: move on, or speak the item again and stay.
-    enum class EnterBehavior { next, repeatWord };
-    Q_ENUM(EnterBehavior)
     enum class Feedback { none, correct, wrong, partial };
     Q_ENUM(Feedback)
 
@@ -97,8 +90,8 @@ public:
     // Every collaborator must outlive the model; `preview` and `detailWarm` may be null. Registers the
     // model as an observer of the archive and the library; loads nothing.
     SpellingViewModel(LibraryWords &library, PracticeArchiveStore &archive, SpellingProficiencyStore &proficiency,
-        UserDefaults &defaults, PreviewStreaming *preview, PracticeDetailWarming *detailWarm,
-        AudioPlaybackServicing &player, Clock &clock, QObject *parent = nullptr);
+        UserDefaults &defaults, SpellingSettings &settings, PreviewStreaming *preview,
+        PracticeDetailWarming *detailWarm, AudioPlaybackServicing &player, Clock &clock, QObject *parent = nullptr);
     ~SpellingViewModel() override;
 
     // State.
@@ -123,12 +116,7 @@ public:
     [[nodiscard]] QStringList currentModuleNames() const;
     [[nodiscard]] CardTagPreferences *cardTags() const { return m_cardTags; }
     [[nodiscard]] SpellingItemListModel *itemList() { return &m_itemList; }
-    [[nodiscard]] QString infoLayoutJSON() const;
-    void setInfoLayoutJSON(const QString &json);
-    [[nodiscard]] QString enterBehavior() const;
-    void setEnterBehavior(const QString &behavior);
-    [[nodiscard]] bool speaksOnAppear() const;
-    void setSpeakOnAppear(bool speak);
+    [[nodiscard]] SpellingSettings *settings() const { return &m_settings; }
     [[nodiscard]] qint64 totalCount() const { return m_cursor.items().size(); }
     [[nodiscard]] qint64 activeCount() const;
     [[nodiscard]] qint64 archivedCount() const { return totalCount() - activeCount(); }
@@ -182,12 +170,8 @@ Q_SIGNALS:
     void progressChanged();
     // A clean-day count may have changed.
     void proficiencyChanged();
-    // The stored layout text changed (the screen then refreshes the details it needs).
-    void infoLayoutEdited();
     // The current layout's modules may differ: the layout text or the current content type changed.
     void layoutChanged();
-    void enterBehaviorChanged();
-    void speakOnAppearChanged();
 
 private:
     // Opens the selected group: its words, its items, the first item.
@@ -222,7 +206,7 @@ private:
     PracticeArchiveStore &m_archive;
     SpellingProficiencyStore &m_proficiency;
     UserDefaults &m_defaults;
-    SpellingSettings m_settings;
+    SpellingSettings &m_settings;
     CardTagPreferences *m_cardTags;
     PracticeDetailWarming *m_detailWarm;
     PreviewStreaming *m_preview;
@@ -240,14 +224,6 @@ private:
 
     DelaySlot m_feedbackDecay;
     DelaySlot m_typingIdle;
-};
-
-template <> struct RawEnum<SpellingViewModel::EnterBehavior> {
-    static constexpr std::u16string_view name = u"EnterBehavior";
-    static constexpr std::pair<SpellingViewModel::EnterBehavior, std::u16string_view> cases[] = {
-        { SpellingViewModel::EnterBehavior::next, u"next" },
-        { SpellingViewModel::EnterBehavior::repeatWord, u"repeat" },
-    };
 };
 
 } // namespace lexo

@@ -3,9 +3,13 @@
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "support/TempFolder.h"
 
+#include <QMetaProperty>
+#include <QSettings>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace lexo {
 namespace {
@@ -36,10 +40,6 @@ TEST_F(PracticePreferencesTest, ReadsTheDefaultsAndWritesNothingUntilAValueChang
         { "repeatCount", 1, 3, QStringLiteral("lexo.practice.repeatCount") },
         { "wordOrder", QVariant::fromValue(PracticePreferences::WordOrder::library),
             QVariant::fromValue(PracticePreferences::WordOrder::random), QStringLiteral("lexo.practice.wordOrder") },
-        { "spellInfoLayoutJSON", QString(), QStringLiteral("{}"), QStringLiteral("lexo.practice.spellingInfoLayout") },
-        { "spellEnterBehavior", QStringLiteral("next"), QStringLiteral("repeat"),
-            QStringLiteral("lexo.practice.spellingEnterBehavior") },
-        { "spellSpeakOnAppear", true, false, QStringLiteral("lexo.practice.spellingSpeakOnAppear") },
         { "ambientStyleRaw", QStringLiteral("rain"), QStringLiteral("solid"),
             QStringLiteral("lexo.practice.ambientStyle") },
     };
@@ -73,6 +73,57 @@ TEST_F(PracticePreferencesTest, TheWordOrderReadsTheStoredTextExactlyAndStoresIt
     EXPECT_EQ(defaults.string(QStringLiteral("lexo.practice.wordOrder")), QStringLiteral("random"));
     preferences.setWordOrder(Order::library);
     EXPECT_EQ(defaults.string(QStringLiteral("lexo.practice.wordOrder")), QStringLiteral("library"));
+}
+
+TEST(PracticePreferencesFileTest, WhatIsSetIsStoredAsBeforeAndReadBackAfterARelaunch)
+{
+    const struct {
+        const char *property;
+        QVariant value;
+        QString key;
+        QString storedText;
+    } cases[] = {
+        { "showHands", false, QStringLiteral("lexo.practice.showHands"), QStringLiteral("false") },
+        { "showItemsList", false, QStringLiteral("lexo.practice.showItemsList"), QStringLiteral("false") },
+        { "keySound", false, QStringLiteral("lexo.practice.keySound"), QStringLiteral("false") },
+        { "speakOnType", false, QStringLiteral("lexo.practice.speakOnType"), QStringLiteral("false") },
+        { "showKeyboard", false, QStringLiteral("lexo.practice.showKeyboard"), QStringLiteral("false") },
+        { "repeatCount", 4, QStringLiteral("lexo.practice.repeatCount"), QStringLiteral("4") },
+        { "wordOrder", QVariant::fromValue(PracticePreferences::WordOrder::random),
+            QStringLiteral("lexo.practice.wordOrder"), QStringLiteral("random") },
+        { "ambientStyleRaw", QStringLiteral("solid"), QStringLiteral("lexo.practice.ambientStyle"),
+            QStringLiteral("solid") },
+    };
+    TempSettings settings;
+    {
+        // The file is written when the store goes, as at quit.
+        SettingsUserDefaults defaults(settings.settings());
+        PracticePreferences preferences(defaults);
+        for (const auto &c : cases)
+            preferences.setProperty(c.property, c.value);
+    }
+    const std::unique_ptr<QSettings> file = settings.reopen();
+    SettingsUserDefaults relaunched(*file);
+    const PracticePreferences fresh(relaunched);
+    for (const auto &c : cases) {
+        EXPECT_EQ(file->value(c.key).toString(), c.storedText) << c.property;
+        EXPECT_EQ(fresh.property(c.property), c.value) << c.property;
+    }
+}
+
+TEST_F(PracticePreferencesTest, EachChangeNotifiesItsPropertyOnce)
+{
+    const char *const properties[] = { "showHands", "showItemsList", "keySound", "speakOnType", "showKeyboard" };
+    for (const char *property : properties) {
+        const QMetaProperty meta
+            = preferences.metaObject()->property(preferences.metaObject()->indexOfProperty(property));
+        QSignalSpy notified(&preferences, meta.notifySignal());
+        preferences.setProperty(property, false);
+        preferences.setProperty(property, false);
+        EXPECT_EQ(notified.size(), 1) << property;
+        preferences.setProperty(property, true);
+        EXPECT_EQ(notified.size(), 2) << property;
+    }
 }
 
 TEST_F(PracticePreferencesTest, FollowsWritesMadeByOthersAndKeepsAStoredNumberAsItStands)

@@ -3,6 +3,7 @@
 #include "LexoFeatures/Practice/ListeningFakes.h"
 #include "LexoFeatures/Practice/PracticePreferences.h"
 #include "LexoFeatures/Practice/spelling/SpellingProficiencyStore.h"
+#include "LexoFeatures/Practice/spelling/SpellingSettings.h"
 #include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
 #include "LexoFeatures/Practice/typing/PracticeProficiencyStore.h"
 #include "LexoFeatures/Practice/typing/PracticeViewModel.h"
@@ -35,8 +36,9 @@ struct PracticeScreenHarness {
     FeedbackCenter feedback { clock };
     PracticeViewModel typing { *listening.library.model.store(), listening.archiveStore, &proficiency, defaults, sounds,
         speaker, &listening.library.preview, clock, 0, &feedback };
+    SpellingSettings spellingSettings { defaults };
     SpellingViewModel spelling { *listening.library.model.store(), listening.archiveStore, spellingProficiency,
-        defaults, nullptr, nullptr, speaker, clock };
+        defaults, spellingSettings, nullptr, nullptr, speaker, clock };
     PracticePreferences preferences { defaults };
 
     // The scene's inputs: the three models, the preferences and the drill of `mode` (its raw value,

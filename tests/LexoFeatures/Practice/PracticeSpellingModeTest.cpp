@@ -83,7 +83,7 @@ TEST_F(PracticeSpellingModeTest, TheSettingsEditChipShowsTheLayoutEditorWhichSto
     loader.key(Qt::Key_Escape);
     settle();
     EXPECT_EQ(loader.find(QStringLiteral("spellingInfoSheetHost")), nullptr);
-    const SpellingInfoConfigSet set = SpellingInfoConfigSet::decoded(s.preferences.spellInfoLayoutJSON());
+    const SpellingInfoConfigSet set = SpellingInfoConfigSet::decoded(s.spellingSettings.infoLayoutJSON());
     ASSERT_EQ(set.configs.size(), 2);
     EXPECT_EQ(set.configs.at(1).customName, QStringLiteral("默写"));
 }

@@ -3,6 +3,7 @@
 #include "LexoFeatures/Practice/PracticeFakes.h"
 #include "LexoFeatures/Practice/drills/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/spelling/SpellingProficiencyStore.h"
+#include "LexoFeatures/Practice/spelling/SpellingSettings.h"
 #include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
 #include "LexoServices/account/PracticeDetailWarming.h"
 #include "LexoServices/capture/PreviewStreaming.h"
@@ -80,7 +81,9 @@ struct SpellingHarness {
     SpellingRecordingPreview preview;
     SpellingRecordingWarm warm;
     FakeAudioPlayback player;
-    SpellingViewModel model { *library.store(), archive, proficiency, defaults, &preview, &warm, player, clock };
+    SpellingSettings spellingSettings { defaults };
+    SpellingViewModel model { *library.store(), archive, proficiency, defaults, spellingSettings, &preview, &warm,
+        player, clock };
 
     SpellingHarness()
     {

@@ -8,7 +8,8 @@
 
 namespace lexo::test {
 
-// Every key of LexoSettingsKeys, by name, so tests check the values the program really uses.
+// Every key of LexoSettingsKeys, by name, so tests check the values the program really uses; but
+// "lexo.selectionPopup.enabled", stored in that older form before the area names were lower case.
 inline QList<QString> sharedSettingsKeys()
 {
     namespace K = LexoSettingsKeys;
@@ -16,8 +17,8 @@ inline QList<QString> sharedSettingsKeys()
         K::chatBilingualLevel, K::autoPlayAfterTranslation, K::aiConsent, K::onboardingCompleted, K::avatarId,
         K::nickname, K::uiLanguage, K::uiLanguageNative, K::practiceLastGroupID, K::practiceSpeakOnType,
         K::practiceRepeatCount, K::practiceArchivedIDs, K::practiceWordOrder, K::spellingEnterBehavior,
-        K::spellingSpeakOnAppear, K::spellingInfoLayout, K::practiceAmbientStyle, K::practiceLastMode,
-        K::cardTagPrefs };
+        K::spellingSpeakOnAppear, K::spellingInfoLayout, K::practiceAmbientStyle, K::practiceLastMode, K::cardTagPrefs,
+        K::libraryLastGroupID };
 }
 
 // "lexo." + area + "." + name, the name optionally versioned ("lexo.consent.ai.v1").

@@ -62,7 +62,7 @@ TEST_F(ListeningViewModelTest, StartsTheLastGroupOfAnyDrillElseTheInboxElseTheFi
 TEST_F(ListeningViewModelTest, LoadsTheGroupPausedAtTheRememberedWordOrItsFirstWhenTheWordIsElsewhere)
 {
     serve(QStringLiteral("g1"), { "a", "b", "c" });
-    library.defaults.setValue(ListeningViewModel::lastUnitIdKey, QStringLiteral("b"));
+    library.defaults.setValue(ListeningSettings::lastUnitIdKey, QStringLiteral("b"));
     loadGroups();
     EXPECT_EQ(phase(), PlayerPhase::Kind::ready);
     EXPECT_EQ(current(), QStringLiteral("b"));

@@ -1,6 +1,7 @@
 #include "LexoFeatures/Practice/PracticeScreenHarness.h"
 #include "LexoFeatures/Practice/drills/DrillListProbe.h"
 
+#include "LexoFeatures/Practice/listening/ListeningSettings.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/word/Pronunciation.h"
 #include "support/VisibleItems.h"
@@ -207,7 +208,7 @@ TEST_F(ListeningViewTest, TheListKeepsThePlayingWordInTheMiddle)
     for (int i = 1; i <= 40; ++i)
         ids.append(QStringLiteral("w%1").arg(i, 2, 10, QLatin1Char('0')));
     h.serve(QStringLiteral("g1"), ids, QStringLiteral("日常"));
-    h.library.defaults.setValue(ListeningViewModel::lastUnitIdKey, QStringLiteral("w30"));
+    h.library.defaults.setValue(ListeningSettings::lastUnitIdKey, QStringLiteral("w30"));
     show();
     ASSERT_TRUE(
         loader.waitForProperty(h.model.get(), "displayPhase", QVariant::fromValue(ListeningViewModel::Phase::ready)));
@@ -237,7 +238,7 @@ TEST_F(ListeningViewTest, TheListToggleHidesTheListAndIsStoredForTheDrills)
     ASSERT_TRUE(shows("listeningListPanel"));
     loader.click(item("practiceListToggle"));
     ASSERT_TRUE(loader.waitForProperty(item("listeningListPanel"), "visible", false));
-    EXPECT_FALSE(h.library.defaults.boolValue(ListeningViewModel::showItemsListKey));
+    EXPECT_FALSE(h.library.defaults.boolValue(PracticePreferences::showItemsListKey));
     EXPECT_TRUE(shows("listeningInfoPanel"));
     capture(QStringLiteral("playingWithoutList"));
 
@@ -245,7 +246,7 @@ TEST_F(ListeningViewTest, TheListToggleHidesTheListAndIsStoredForTheDrills)
     item("practiceListToggle")->forceActiveFocus(Qt::TabFocusReason);
     loader.key(Qt::Key_Space);
     ASSERT_TRUE(loader.waitForProperty(item("listeningListPanel"), "visible", true));
-    EXPECT_TRUE(h.library.defaults.boolValue(ListeningViewModel::showItemsListKey));
+    EXPECT_TRUE(h.library.defaults.boolValue(PracticePreferences::showItemsListKey));
 
     // The loop button cycles queue → single → off; the shuffle button switches shuffle.
     loader.click(item("transportLoop"));

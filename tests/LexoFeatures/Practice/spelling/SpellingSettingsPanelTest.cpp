@@ -30,12 +30,7 @@ Rectangle {
         objectName: "panel"
         x: 40
         y: 8
-        infoLayoutJSON: parent.model.infoLayoutJSON
-        enterBehavior: parent.model.enterBehavior
-        speakOnAppear: parent.model.speakOnAppear
-        onInfoLayoutJSONEdited: json => parent.model.infoLayoutJSON = json
-        onEnterBehaviorChosen: behavior => parent.model.enterBehavior = behavior
-        onSpeakOnAppearToggled: speak => parent.model.speakOnAppear = speak
+        spellingSettings: parent.model.settings
         onOpenInfoSheet: parent.sheetRequests += 1
     }
 }
@@ -135,7 +130,7 @@ TEST_F(SpellingSettingsPanelTest, EnterAndSpeakingAreStoredAndTheEditChipOnlyAsk
     EXPECT_TRUE(toggle->property("checked").toBool());
     loader.click(toggle);
     settle();
-    EXPECT_FALSE(h.model.speaksOnAppear());
+    EXPECT_FALSE(h.spellingSettings.speaksOnAppear());
     EXPECT_TRUE(h.defaults.contains(LexoSettingsKeys::spellingSpeakOnAppear));
 
     const QString before = stored();

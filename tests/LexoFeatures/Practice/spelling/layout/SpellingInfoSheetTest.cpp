@@ -37,9 +37,9 @@ Rectangle {
         objectName: "sheet"
         x: 20
         y: 10
-        configsJSON: parent.model.infoLayoutJSON
+        configsJSON: parent.model.settings.infoLayoutJSON
         tagPrefs: parent.model.cardTags.value
-        onConfigsJSONEdited: json => parent.model.infoLayoutJSON = json
+        onConfigsJSONEdited: json => parent.model.settings.infoLayoutJSON = json
         onSpeak: text => {
             parent.spoken = text;
             parent.speaks += 1;
