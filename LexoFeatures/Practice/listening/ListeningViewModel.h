@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoFeatures/Library/LibraryWordItem.h"
 #include "LexoFeatures/Practice/drills/NextAccountLibrary.h"
 #include "LexoFeatures/Practice/drills/PracticeDetailFollower.h"
 #include "LexoFeatures/Practice/drills/PracticeGroupList.h"
@@ -78,8 +79,8 @@ class ListeningViewModel final : public QObject, public SignOutResetting {
     Q_PROPERTY(qint64 currentIndex READ currentIndex NOTIFY currentIndexChanged)
     // loadingData while preparing, else the player's phase: preparingAudio, ready, empty or error.
     Q_PROPERTY(Phase displayPhase READ displayPhaseCase NOTIFY displayPhaseChanged)
-    // The playing word (a libraryWord value); null when it names no word of the group.
-    Q_PROPERTY(QVariant currentWord READ currentWordValue NOTIFY currentWordChanged)
+    // The playing word; the default value (not `isValid`) when it names no word of the group.
+    Q_PROPERTY(lexo::LibraryWordItem currentWord READ currentWordValue NOTIFY currentWordChanged)
     Q_PROPERTY(bool canShowItemsList READ canShowItemsList NOTIFY canShowItemsListChanged)
     // The practice screen's word-list switch, stored for all drills (on until switched off).
     Q_PROPERTY(bool showItemsList READ showItemsList WRITE setShowItemsList NOTIFY showItemsListChanged)
@@ -134,7 +135,7 @@ public:
     [[nodiscard]] PlayerPhase displayPhase() const;
     [[nodiscard]] Phase displayPhaseCase() const;
     [[nodiscard]] std::optional<LibraryWordResponse> currentWord() const;
-    [[nodiscard]] QVariant currentWordValue() const;
+    [[nodiscard]] LibraryWordItem currentWordValue() const;
     [[nodiscard]] bool canShowItemsList() const;
     [[nodiscard]] bool isMastered(const QString &id) const;
     [[nodiscard]] bool showItemsList() const;

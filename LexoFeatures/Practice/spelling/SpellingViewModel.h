@@ -67,8 +67,8 @@ class SpellingViewModel final : public QObject, public SignOutResetting {
     Q_PROPERTY(int roundsCompleted READ roundsCompleted NOTIFY roundsCompletedChanged)
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
     Q_PROPERTY(lexo::WordDetailViewModel *currentDetail READ currentDetail NOTIFY currentDetailChanged)
-    // The current item ({id, target, translation, contentType}), or null without one.
-    Q_PROPERTY(QVariant currentItem READ currentItemValue NOTIFY progressChanged)
+    // The current item; the default value (not `isValid`) without one.
+    Q_PROPERTY(lexo::PracticeItem currentItem READ currentItemValue NOTIFY progressChanged)
     Q_PROPERTY(QString currentItemID READ currentItemIDText NOTIFY progressChanged)
     Q_PROPERTY(int totalCount READ totalCount NOTIFY progressChanged)
     Q_PROPERTY(int activeCount READ activeCount NOTIFY progressChanged)
@@ -186,7 +186,7 @@ public:
     [[nodiscard]] QVariantList availableGroupValues() const { return m_groups.values(); }
     [[nodiscard]] QString selectedGroupIDText() const { return m_groups.selectedID().value_or(QString()); }
     [[nodiscard]] QString selectedGroupNameText() const { return selectedGroupName().value_or(QString()); }
-    [[nodiscard]] QVariant currentItemValue() const;
+    [[nodiscard]] PracticeItem currentItemValue() const { return currentItem().value_or(PracticeItem()); }
     [[nodiscard]] QString currentItemIDText() const;
     [[nodiscard]] QString currentContentTypeText() const { return rawValue(currentContentType()); }
 
