@@ -11,9 +11,11 @@ namespace lexo {
 
 // One saved word as QML reads it from a row of the word list: the record's texts, and its nested
 // values (meanings, pronunciation, tags, tokens) as plain objects and lists; absent is undefined.
+// The default value (no id, not `isValid`) stands for no word.
 class LibraryWordItem {
     Q_GADGET
     QML_VALUE_TYPE(libraryWord)
+    Q_PROPERTY(bool isValid READ isValid CONSTANT)
     Q_PROPERTY(QString id READ id CONSTANT)
     Q_PROPERTY(QString content READ content CONSTANT)
     Q_PROPERTY(QString contentType READ contentType CONSTANT)
@@ -30,6 +32,7 @@ public:
     explicit LibraryWordItem(const LibraryWordResponse &word);
 
     [[nodiscard]] const LibraryWordResponse &word() const { return m_word; }
+    [[nodiscard]] bool isValid() const { return !m_word.id.isEmpty(); }
     [[nodiscard]] QString id() const { return m_word.id; }
     [[nodiscard]] QString content() const { return m_word.content; }
     [[nodiscard]] QString contentType() const { return m_word.contentType; }

@@ -1,13 +1,11 @@
 #include "LexoFeatures/Practice/drills/PracticeItem.h"
 
-#include "LexoFeatures/Library/LibraryWordItem.h"
 #include "LexoFeatures/Practice/drills/TypingText.h"
 #include "LexoFeatures/Practice/keyboard/KeyboardLayout.h"
 #include "domain/text/TextNormalizer.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <algorithm>
 #include <utility>
@@ -102,17 +100,6 @@ DetailContentType PracticeItem::kind() const
     if (upper == u"SENTENCE")
         return DetailContentType::sentence;
     return DetailContentType::word;
-}
-
-QVariant PracticeItem::qmlValue() const
-{
-    return QVariantMap {
-        { QStringLiteral("id"), id },
-        { QStringLiteral("target"), target },
-        { QStringLiteral("translation"), translation ? QVariant(*translation) : QVariant() },
-        { QStringLiteral("contentType"), contentType },
-        { QStringLiteral("source"), source ? QVariant::fromValue(LibraryWordItem(*source)) : QVariant() },
-    };
 }
 
 } // namespace lexo

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "LexoFeatures/Library/LibraryWordItem.h"
 #include "domain/library/LibraryWordResponse.h"
 #include "domain/word/DetailContentType.h"
 
 #include <QList>
 #include <QString>
-#include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -14,7 +15,21 @@ namespace lexo {
 // One drill item: a saved library word (or phrase, or sentence) as a text the on-screen keyboard can
 // type, with its Chinese gloss and the record it came from. `id` is the library word's id, the key
 // under which the mastered set and the proficiency stores keep their data. Equal when every field is.
+// QML reads it as a `practiceItem` value; the default value (not `isValid`) is no item.
 struct PracticeItem {
+    Q_GADGET
+    QML_VALUE_TYPE(practiceItem)
+    Q_PROPERTY(bool isValid READ isValid CONSTANT)
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString target MEMBER target CONSTANT)
+    // Empty without one.
+    Q_PROPERTY(QString translation READ translationText CONSTANT)
+    Q_PROPERTY(QString contentType MEMBER contentType CONSTANT)
+    Q_PROPERTY(bool hasSource READ hasSource CONSTANT)
+    // The library word, when `hasSource`.
+    Q_PROPERTY(lexo::LibraryWordItem source READ sourceItem CONSTANT)
+
+public:
     QString id;
     // The normalised content; never empty, every character on the keyboard (when built from a word).
     QString target;
@@ -37,9 +52,11 @@ struct PracticeItem {
     // Phrase or sentence when the upper-cased content type says so exactly; a word otherwise.
     [[nodiscard]] DetailContentType kind() const;
 
-    // The item as QML reads it: {id, target, translation, contentType, source}, the source a
-    // libraryWord value; absent fields are undefined.
-    [[nodiscard]] QVariant qmlValue() const;
+    // An item, not the default value: a built item's target is never empty.
+    [[nodiscard]] bool isValid() const { return !target.isEmpty(); }
+    [[nodiscard]] QString translationText() const { return translation.value_or(QString()); }
+    [[nodiscard]] bool hasSource() const { return source.has_value(); }
+    [[nodiscard]] LibraryWordItem sourceItem() const { return source ? LibraryWordItem(*source) : LibraryWordItem(); }
 
     friend bool operator==(const PracticeItem &, const PracticeItem &) = default;
 };

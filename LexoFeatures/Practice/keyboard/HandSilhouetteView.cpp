@@ -2,7 +2,6 @@
 
 #include "LexoDesignSystem/tokens/LexoColor.h"
 #include "LexoFeatures/Practice/keyboard/HandSilhouetteGeometry.h"
-#include "LexoFeatures/Practice/keyboard/KeyTargetValue.h"
 #include "LexoFeatures/Practice/keyboard/KeyboardLayout.h"
 
 #include <QLinearGradient>
@@ -17,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace lexo {
@@ -179,13 +179,12 @@ void HandSilhouetteView::setUnit(double unit)
     repaint();
 }
 
-void HandSilhouetteView::setNextTarget(const QVariant &target)
+void HandSilhouetteView::setNextTarget(const KeyTarget &target)
 {
-    const std::optional<KeyTarget> parsed = KeyTargetValue::fromVariant(target);
-    m_nextTargetValue = KeyTargetValue::toVariant(parsed);
-    if (parsed == m_nextTarget)
+    std::optional<KeyTarget> next = target.ifAny();
+    if (next == m_nextTarget)
         return;
-    m_nextTarget = parsed;
+    m_nextTarget = std::move(next);
     Q_EMIT nextTargetChanged();
     repaint();
 }

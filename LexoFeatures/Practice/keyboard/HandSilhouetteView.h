@@ -7,7 +7,6 @@
 #include <QPoint>
 #include <QQuickItem>
 #include <QRectF>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -31,8 +30,8 @@ class HandSilhouetteView : public QQuickItem {
     QML_ELEMENT
     // Points per key unit.
     Q_PROPERTY(double unit READ unit WRITE setUnit NOTIFY unitChanged)
-    // {keyID, needsShift, shiftKeyID} or null.
-    Q_PROPERTY(QVariant nextTarget READ nextTarget WRITE setNextTarget NOTIFY nextTargetChanged)
+    // The key the lit finger reaches for; the default value for none.
+    Q_PROPERTY(lexo::KeyTarget nextTarget READ nextTarget WRITE setNextTarget NOTIFY nextTargetChanged)
     // Opacity of the silhouettes; the highlight is always drawn in full.
     Q_PROPERTY(double restOpacity READ restOpacity WRITE setRestOpacity NOTIFY restOpacityChanged)
 
@@ -41,8 +40,8 @@ public:
 
     [[nodiscard]] double unit() const { return m_unit; }
     void setUnit(double unit);
-    [[nodiscard]] const QVariant &nextTarget() const { return m_nextTargetValue; }
-    void setNextTarget(const QVariant &target);
+    [[nodiscard]] KeyTarget nextTarget() const { return m_nextTarget.value_or(KeyTarget()); }
+    void setNextTarget(const KeyTarget &target);
     [[nodiscard]] double restOpacity() const { return m_restOpacity; }
     void setRestOpacity(double opacity);
 
@@ -90,7 +89,6 @@ private:
     void updatePoses(QSGNode *root, const HandSilhouetteGeometry *geometry, qreal devicePixelRatio);
 
     double m_unit = 0;
-    QVariant m_nextTargetValue;
     std::optional<KeyTarget> m_nextTarget;
     double m_restOpacity = 1;
     bool m_repaintPending = false;

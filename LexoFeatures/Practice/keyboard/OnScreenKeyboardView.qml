@@ -8,16 +8,16 @@ import Lexo.Features.Practice.Keyboard
 Item {
     id: root
 
-    // {keyID, needsShift, shiftKeyID} or null when there is nothing to type.
-    property var nextTarget: null
+    // The default value when there is nothing to type.
+    property keyTarget nextTarget
     property bool showHands: false
 
     readonly property int rowCount: layout.rows.length
     readonly property real keyboardWidth: Math.max(0, Math.min(root.width, root.height * 14.5 / root.rowCount, 754))
     // Points per key unit.
     readonly property real unit: root.keyboardWidth / 14.5
-    readonly property string nextKeyID: root.nextTarget ? root.nextTarget.keyID : ""
-    readonly property string shiftKeyID: root.nextTarget && root.nextTarget.needsShift && root.nextTarget.shiftKeyID ? root.nextTarget.shiftKeyID : ""
+    readonly property string nextKeyID: root.nextTarget.keyID
+    readonly property string shiftKeyID: root.nextTarget.needsShift ? root.nextTarget.shiftKeyID : ""
 
     // The arrow cluster's key, its row and how many key units lie before it in that row.
     readonly property var arrowsPlace: {

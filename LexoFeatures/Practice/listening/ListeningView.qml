@@ -124,7 +124,7 @@ Item {
             id: info
 
             objectName: "listeningInfo"
-            visible: root.layout === ListeningView.Layout.Playing && root.viewModel.currentWord !== null
+            visible: root.layout === ListeningView.Layout.Playing && root.viewModel.currentWord.isValid
             x: Math.max(LexoSpacing.lg, (main.width - width) / 2)
             y: LexoSpacing.lg + 58 + LexoSpacing.lg
             width: Math.min(520, main.width - 2 * LexoSpacing.lg)
@@ -165,7 +165,7 @@ Item {
                         toolTip: LexoTexts.text("practice.listening.archiveHelp")
                         onClicked: {
                             const word = root.viewModel.currentWord;
-                            if (word)
+                            if (word.isValid)
                                 root.viewModel.toggleMastered(word.id);
                         }
 
@@ -198,7 +198,7 @@ Item {
                     }
 
                     Repeater {
-                        model: root.viewModel.currentWord ? [root.viewModel.currentWord] : []
+                        model: root.viewModel.currentWord.isValid ? [root.viewModel.currentWord] : []
 
                         delegate: SpellingInfoView {
                             id: infoPanel

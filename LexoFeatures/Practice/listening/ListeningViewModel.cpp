@@ -382,10 +382,10 @@ std::optional<LibraryWordResponse> ListeningViewModel::currentWord() const
     return std::nullopt;
 }
 
-QVariant ListeningViewModel::currentWordValue() const
+LibraryWordItem ListeningViewModel::currentWordValue() const
 {
     const std::optional<LibraryWordResponse> word = currentWord();
-    return word ? QVariant::fromValue(LibraryWordItem(*word)) : QVariant();
+    return word ? LibraryWordItem(*word) : LibraryWordItem();
 }
 
 bool ListeningViewModel::canShowItemsList() const

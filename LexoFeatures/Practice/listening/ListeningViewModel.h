@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoFeatures/Library/LibraryWordItem.h"
 #include "LexoFeatures/Practice/drills/DrillSession.h"
 #include "LexoFeatures/Practice/drills/PracticeDetailFollower.h"
 #include "LexoFeatures/Practice/listening/ListeningWordListModel.h"
@@ -72,8 +73,8 @@ class ListeningViewModel final : public QObject, public SignOutResetting {
     Q_PROPERTY(qint64 currentIndex READ currentIndex NOTIFY currentIndexChanged)
     // loadingData while preparing, else the player's phase: preparingAudio, ready, empty or error.
     Q_PROPERTY(Phase displayPhase READ displayPhaseCase NOTIFY displayPhaseChanged)
-    // The playing word (a libraryWord value); null when it names no word of the group.
-    Q_PROPERTY(QVariant currentWord READ currentWordValue NOTIFY currentWordChanged)
+    // The playing word; the default value (not `isValid`) when it names no word of the group.
+    Q_PROPERTY(lexo::LibraryWordItem currentWord READ currentWordValue NOTIFY currentWordChanged)
     Q_PROPERTY(bool canShowItemsList READ canShowItemsList NOTIFY canShowItemsListChanged)
 
 public:
@@ -116,7 +117,7 @@ public:
     [[nodiscard]] PlayerPhase displayPhase() const;
     [[nodiscard]] Phase displayPhaseCase() const;
     [[nodiscard]] std::optional<LibraryWordResponse> currentWord() const;
-    [[nodiscard]] QVariant currentWordValue() const;
+    [[nodiscard]] LibraryWordItem currentWordValue() const;
     [[nodiscard]] bool canShowItemsList() const;
 
     // The session's reload (the group list refreshed, the start group started at the remembered word)

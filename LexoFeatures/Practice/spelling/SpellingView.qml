@@ -30,8 +30,8 @@ Item {
         : root.viewModel.session.state === DrillSession.State.pickingGroup
             ? (root.viewModel.session.groups.length > 0 ? SpellingView.Phase.Picking : SpellingView.Phase.NoGroups)
         : root.viewModel.session.state === DrillSession.State.empty ? SpellingView.Phase.Empty : SpellingView.Phase.Spelling
-    readonly property var currentItem: root.viewModel.currentItem
-    readonly property bool hasItem: root.currentItem !== null && root.currentItem !== undefined
+    readonly property practiceItem currentItem: root.viewModel.currentItem
+    readonly property bool hasItem: root.currentItem.isValid
     readonly property var allModules: ["target", "meaning", "phonetic", "tags", "example", "collocations", "synonyms",
         "etymology", "usage", "learnerTraps", "grammarPattern", "similarPhrases", "pronunciationTips", "variations"]
     readonly property var modules: root.peeking ? root.allModules : root.viewModel.currentModuleNames
@@ -245,7 +245,7 @@ Item {
                         y: (parent.height - implicitHeight) / 2
 
                         Repeater {
-                            model: root.hasItem && root.currentItem.source ? [root.currentItem.source] : []
+                            model: root.currentItem.hasSource ? [root.currentItem.source] : []
 
                             delegate: SpellingInfoView {
                                 id: infoPanel
@@ -274,7 +274,7 @@ Item {
                         // An item without a library word: its text and translation alone.
                         Column {
                             objectName: "spellingPlainItem"
-                            visible: root.hasItem && !root.currentItem.source
+                            visible: root.hasItem && !root.currentItem.hasSource
                             width: infoContent.width
                             spacing: LexoSpacing.sm
 
@@ -284,7 +284,7 @@ Item {
                                 width: parent.width
                                 horizontalAlignment: Text.AlignHCenter
                                 wrapMode: Text.Wrap
-                                text: root.hasItem ? root.currentItem.target : ""
+                                text: root.currentItem.target
                                 textStyle: LexoTextStyle.display
                             }
                             LexoText {
@@ -293,7 +293,7 @@ Item {
                                 width: parent.width
                                 horizontalAlignment: Text.AlignHCenter
                                 wrapMode: Text.Wrap
-                                text: root.hasItem ? (root.currentItem.translation ?? "") : ""
+                                text: root.currentItem.translation
                                 textStyle: LexoTextStyle.titleEmphasis
                             }
                         }

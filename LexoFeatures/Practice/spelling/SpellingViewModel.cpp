@@ -420,12 +420,6 @@ void SpellingViewModel::refreshDetails()
 
 // MARK: QML readers
 
-QVariant SpellingViewModel::currentItemValue() const
-{
-    const std::optional<PracticeItem> item = currentItem();
-    return item ? item->qmlValue() : QVariant();
-}
-
 QString SpellingViewModel::currentItemIDText() const
 {
     const std::optional<PracticeItem> item = currentItem();

@@ -61,8 +61,8 @@ class SpellingViewModel final : public QObject, public SignOutResetting {
     Q_PROPERTY(int roundsCompleted READ roundsCompleted NOTIFY roundsCompletedChanged)
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
     Q_PROPERTY(lexo::WordDetailViewModel *currentDetail READ currentDetail NOTIFY currentDetailChanged)
-    // The current item ({id, target, translation, contentType}), or null without one.
-    Q_PROPERTY(QVariant currentItem READ currentItemValue NOTIFY progressChanged)
+    // The current item; the default value (not `isValid`) without one.
+    Q_PROPERTY(lexo::PracticeItem currentItem READ currentItemValue NOTIFY progressChanged)
     Q_PROPERTY(QString currentItemID READ currentItemIDText NOTIFY progressChanged)
     Q_PROPERTY(int totalCount READ totalCount NOTIFY progressChanged)
     Q_PROPERTY(int activeCount READ activeCount NOTIFY progressChanged)
@@ -151,7 +151,7 @@ public:
     Q_INVOKABLE void refreshDetails();
 
     // QML readers.
-    [[nodiscard]] QVariant currentItemValue() const;
+    [[nodiscard]] PracticeItem currentItemValue() const { return currentItem().value_or(PracticeItem()); }
     [[nodiscard]] QString currentItemIDText() const;
 
 Q_SIGNALS:

@@ -15,8 +15,8 @@ import Lexo.Features.WordDetail
 Item {
     id: root
 
-    // {id, target, translation, contentType, source}, or null.
-    property var item: null
+    // The default value (not `isValid`) for none.
+    property practiceItem item
     property WordDetailViewModel detail: null
     // The card-tag preferences the tag chips follow.
     property cardTagPrefs tagPrefs
@@ -75,13 +75,13 @@ Item {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                text: root.item ? root.item.target : ""
+                text: root.item.target
                 textStyle: LexoTextStyle.headline
                 color: LexoColor.onSurface
             }
 
             Repeater {
-                model: root.item && root.item.source ? [root.item.source] : []
+                model: root.item.hasSource ? [root.item.source] : []
 
                 delegate: SpellingInfoView {
                     id: info
@@ -100,11 +100,11 @@ Item {
 
             LexoText {
                 objectName: "practiceDetailTranslation"
-                visible: root.item !== null && !root.item.source && text.length > 0
+                visible: root.item.isValid && !root.item.hasSource && text.length > 0
                 width: column.width - 2 * LexoSpacing.md
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: root.item ? root.item.translation ?? "" : ""
+                text: root.item.translation
                 textStyle: LexoTextStyle.titleEmphasis
                 color: LexoColor.onSurface
             }

@@ -13,7 +13,7 @@ Row {
     required property PracticeViewModel viewModel
 
     readonly property bool finished: root.viewModel.pomodoroFinished
-    readonly property bool hasSpeed: root.viewModel.liveWPM !== undefined && root.viewModel.liveWPM !== null
+    readonly property bool hasSpeed: root.viewModel.hasLiveWPM
 
     spacing: LexoSpacing.sm
 

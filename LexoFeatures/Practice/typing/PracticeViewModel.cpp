@@ -520,32 +520,6 @@ void PracticeViewModel::speakChunkIfNeeded()
 
 // MARK: properties
 
-QVariant PracticeViewModel::currentItemIDValue() const
-{
-    return m_currentItemID ? QVariant(*m_currentItemID) : QVariant();
-}
-
-QVariant PracticeViewModel::currentItemValue() const
-{
-    const std::optional<PracticeItem> item = currentItem();
-    return item ? item->qmlValue() : QVariant();
-}
-
-QVariant PracticeViewModel::liveWPMValue() const
-{
-    return m_liveWPM ? QVariant(*m_liveWPM) : QVariant();
-}
-
-QVariant PracticeViewModel::nextKeyTargetValue() const
-{
-    const std::optional<KeyTarget> target = nextKeyTarget();
-    if (!target)
-        return {};
-    return QVariantMap { { QStringLiteral("keyID"), target->keyID },
-        { QStringLiteral("needsShift"), target->needsShift },
-        { QStringLiteral("shiftKeyID"), target->shiftKeyID ? QVariant(*target->shiftKeyID) : QVariant() } };
-}
-
 void PracticeViewModel::setItems(QList<PracticeItem> items)
 {
     if (m_items == items)

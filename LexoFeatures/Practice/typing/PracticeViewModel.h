@@ -52,17 +52,20 @@ class PracticeViewModel final : public QObject, public SignOutResetting {
     QML_UNCREATABLE("built once by the application")
     // The groups, the selected one and where the drill stands.
     Q_PROPERTY(lexo::DrillSession *session READ session CONSTANT)
-    Q_PROPERTY(QVariant currentItemID READ currentItemIDValue NOTIFY currentItemIDChanged)
-    // {id, target, translation, contentType, source}; undefined without one.
-    Q_PROPERTY(QVariant currentItem READ currentItemValue NOTIFY currentItemChanged)
+    // Empty without a current item.
+    Q_PROPERTY(QString currentItemID READ currentItemIDText NOTIFY currentItemIDChanged)
+    // The default value (not `isValid`) without one.
+    Q_PROPERTY(lexo::PracticeItem currentItem READ currentItemValue NOTIFY currentItemChanged)
     Q_PROPERTY(int itemCount READ itemCount NOTIFY itemsChanged)
     Q_PROPERTY(int masteredCount READ masteredCount NOTIFY masteredCountChanged)
-    Q_PROPERTY(QVariant liveWPM READ liveWPMValue NOTIFY liveWPMChanged)
+    // Words per minute of the word being typed, when `hasLiveWPM`.
+    Q_PROPERTY(int liveWPM READ liveWPMNumber NOTIFY liveWPMChanged)
+    Q_PROPERTY(bool hasLiveWPM READ hasLiveWPM NOTIFY liveWPMChanged)
     Q_PROPERTY(double liveAccuracy READ sessionAccuracy NOTIFY streamChanged)
     Q_PROPERTY(int wordIndexInChunk READ wordIndexInChunk NOTIFY streamChanged)
     Q_PROPERTY(bool isCurrentLineComplete READ isCurrentLineComplete NOTIFY streamChanged)
-    // {keyID, needsShift, shiftKeyID}; null without one.
-    Q_PROPERTY(QVariant nextKeyTarget READ nextKeyTargetValue NOTIFY streamChanged)
+    // The default value when there is nothing to press.
+    Q_PROPERTY(lexo::KeyTarget nextKeyTarget READ nextKeyTargetValue NOTIFY streamChanged)
     Q_PROPERTY(bool recentlyTyping READ recentlyTyping NOTIFY recentlyTypingChanged)
     Q_PROPERTY(bool pomodoroFinished READ pomodoroFinished NOTIFY focusTimerChanged)
     Q_PROPERTY(QString focusTimerText READ focusTimerText NOTIFY focusTimerChanged)
@@ -168,10 +171,11 @@ Q_SIGNALS:
     void linesChanged(int first, int last);
 
 private:
-    [[nodiscard]] QVariant currentItemIDValue() const;
-    [[nodiscard]] QVariant currentItemValue() const;
-    [[nodiscard]] QVariant liveWPMValue() const;
-    [[nodiscard]] QVariant nextKeyTargetValue() const;
+    [[nodiscard]] QString currentItemIDText() const { return m_currentItemID.value_or(QString()); }
+    [[nodiscard]] PracticeItem currentItemValue() const { return currentItem().value_or(PracticeItem()); }
+    [[nodiscard]] int liveWPMNumber() const { return int(m_liveWPM.value_or(0)); }
+    [[nodiscard]] bool hasLiveWPM() const { return m_liveWPM.has_value(); }
+    [[nodiscard]] KeyTarget nextKeyTargetValue() const { return nextKeyTarget().value_or(KeyTarget()); }
 
     [[nodiscard]] TypingStream::AdvanceResult confirmLine();
     [[nodiscard]] qint64 repeatCount() const;

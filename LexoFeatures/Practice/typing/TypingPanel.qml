@@ -21,7 +21,7 @@ FocusScope {
     readonly property real islandBand: 58
     readonly property real edgePadding: LexoSpacing.lg
     // The pinned card shows: the island's pin is on and there is an item to show.
-    readonly property bool cardShown: root.islandPinned && root.viewModel.currentItem !== undefined
+    readonly property bool cardShown: root.islandPinned && root.viewModel.currentItem.isValid
     // The card is still made: it shows, or it has not yet faded out.
     property bool cardKept: false
     // Read from the settings once, then as they change: not on every key.
@@ -128,7 +128,7 @@ FocusScope {
             y: stack.y + stream.heldLineBottom + LexoSpacing.xs
             z: 1
             availableHeight: Math.max(0, root.height - card.y - root.edgePadding)
-            item: root.viewModel.currentItem ?? null
+            item: root.viewModel.currentItem
             detail: root.viewModel.currentDetail
             tagPrefs: root.viewModel.cardTags.value
             opacity: card.shown ? 1 : 0

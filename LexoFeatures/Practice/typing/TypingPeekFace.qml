@@ -12,8 +12,8 @@ Item {
     id: root
 
     required property PracticeViewModel viewModel
-    readonly property var item: root.viewModel.currentItem
-    readonly property var source: root.item ? root.item.source : undefined
+    readonly property practiceItem item: root.viewModel.currentItem
+    readonly property var source: root.item.hasSource ? root.item.source : undefined
     readonly property real maximumWidth: 460
     // There is an item to show.
     readonly property bool hasItem: format.face !== TypingPeekFormat.Face.none

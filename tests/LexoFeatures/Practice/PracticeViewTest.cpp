@@ -1,5 +1,6 @@
 #include "LexoFeatures/Practice/PracticeViewFixture.h"
 
+#include "LexoFeatures/Practice/keyboard/KeyTarget.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "support/VisibleItems.h"
 
@@ -66,6 +67,38 @@ TEST_F(PracticeViewTest, KeysTypeReplayMasterAndPassAsTheirRulesSay)
     EXPECT_TRUE(s.listening.archive.calls.contains(QStringLiteral("set:w1:1")));
     EXPECT_EQ(s.typing.currentItemID(), QStringLiteral("w2"));
     EXPECT_EQ(s.sounds.played.size(), 3) << "shortcuts are silent";
+}
+
+TEST_F(PracticeViewTest, TheKeyboardAndTheHandsShowTheKeyTheDrillAsksFor)
+{
+    serve(QStringLiteral("g"), QStringLiteral("职场"), { QStringLiteral("Ab?") });
+    showTyping();
+    auto *keyboard = item("typingKeyboard");
+    auto *hands = item("keyboardHands");
+    ASSERT_TRUE(keyboard && hands);
+    // Each character in turn: the key the drill asks for, then the character typed.
+    const struct {
+        Qt::Key key;
+        const char *text;
+        const char *keyID;
+        const char *shiftKeyID;
+    } cases[] = {
+        { Qt::Key_A, "A", "key_a", "shiftR" },
+        { Qt::Key_B, "b", "key_b", nullptr },
+        { Qt::Key_Question, "?", "slash", "shiftL" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const KeyTarget expected { QString::fromLatin1(c.keyID), c.shiftKeyID != nullptr,
+            c.shiftKeyID ? std::optional(QString::fromLatin1(c.shiftKeyID)) : std::nullopt };
+        EXPECT_EQ(s.typing.property("nextKeyTarget").value<KeyTarget>(), expected);
+        EXPECT_EQ(keyboard->property("nextKeyID").toString(), expected.keyID);
+        EXPECT_EQ(keyboard->property("shiftKeyID").toString(), QString::fromLatin1(c.shiftKeyID));
+        EXPECT_EQ(hands->property("nextTarget").value<KeyTarget>(), expected);
+        hit(c.key, QString::fromLatin1(c.text), c.shiftKeyID ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    EXPECT_EQ(s.typing.nextKeyTarget(), (KeyTarget { QStringLiteral("enter"), false, std::nullopt }));
+    EXPECT_EQ(hands->property("nextTarget").value<KeyTarget>().keyID, QStringLiteral("enter"));
 }
 
 // The typing panel alone over a drill with no current item, in a window whose menus take Ctrl+R and

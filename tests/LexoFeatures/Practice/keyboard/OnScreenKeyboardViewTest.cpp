@@ -38,12 +38,11 @@ Rectangle {
 }
 )";
 
-QVariantMap keyboardTarget(const char *key, const char *shiftKey = nullptr)
+// The target of `key` (held with `shiftKey`) as QML holds it.
+QVariant keyboardTarget(const char *key, const char *shiftKey = nullptr)
 {
-    QVariantMap target { { "keyID", QString::fromLatin1(key) }, { "needsShift", shiftKey != nullptr } };
-    if (shiftKey)
-        target.insert("shiftKeyID", QString::fromLatin1(shiftKey));
-    return target;
+    return QVariant::fromValue(KeyTarget { QString::fromLatin1(key), shiftKey != nullptr,
+        shiftKey ? std::optional(QString::fromLatin1(shiftKey)) : std::nullopt });
 }
 
 void keyboardItems(QQuickItem *item, const std::function<void(QQuickItem *)> &visit)
@@ -718,7 +717,7 @@ TEST_F(OnScreenKeyboardViewTest, HiddenHandsPaintNothingAndShowTheLatestTargetOn
     hands.setSize(QSizeF(580, 200));
     hands.setUnit(40);
     hands.setRestOpacity(0);
-    hands.setNextTarget(keyboardTarget("key_f"));
+    hands.setNextTarget(keyboardTarget("key_f").value<KeyTarget>());
     const QPointF leftIndexTip(5.25 * 40, 2.5 * 40);
     const QPointF rightIndexTip(8.25 * 40, 2.5 * 40);
     EXPECT_TRUE(keyboardColorNear(pixel(leftIndexTip), LexoColor::primary()));
@@ -727,7 +726,7 @@ TEST_F(OnScreenKeyboardViewTest, HiddenHandsPaintNothingAndShowTheLatestTargetOn
 
     holder.setVisible(false);
     for (const char *key : { "key_j", "key_d", "key_j" }) {
-        hands.setNextTarget(keyboardTarget(key));
+        hands.setNextTarget(keyboardTarget(key).value<KeyTarget>());
         (void)loader.window()->grabWindow();
     }
     EXPECT_EQ(hands.paints, shownPaints) << "a hidden guide follows its target without painting";
@@ -792,7 +791,7 @@ TEST_F(OnScreenKeyboardViewTest, HandsFollowingKeyAfterKeyLookAsIfDrawnAfreshFor
         QVariant() };
     (void)loader.window()->grabWindow();
     for (const QVariant &target : targets) {
-        SCOPED_TRACE(target.toMap().value("keyID").toString().toStdString());
+        SCOPED_TRACE(target.value<KeyTarget>().keyID.toStdString());
         hands->setProperty("nextTarget", target);
         const QImage shown = loader.window()->grabWindow();
         EXPECT_EQ(shown, handsDrawnAfresh(target));

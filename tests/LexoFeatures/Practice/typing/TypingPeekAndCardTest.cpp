@@ -252,7 +252,7 @@ import Lexo.DesignSystem
 import Lexo.Features.Practice
 
 Rectangle {
-    required property var item
+    required property practiceItem item
     width: 600
     height: 700
     color: LexoColor.background
@@ -273,8 +273,8 @@ TEST_F(TypingPeekAndCardTest, ACardWithoutALibraryWordShowsItsTranslationAndCuts
         "comes and the snow has covered every road that leads back down to the town below");
     QQuickItem *scene = loader.loadItemText(detailCardScene,
         { { QStringLiteral("item"),
-            QVariantMap { { QStringLiteral("target"), longTarget },
-                { QStringLiteral("translation"), QStringLiteral("山里天冷的时候") } } } },
+            QVariant::fromValue(
+                PracticeItem { {}, longTarget, QStringLiteral("山里天冷的时候"), {}, std::nullopt }) } },
         600, 700);
     settle();
     auto *headline = loader.find<QQuickItem>(QStringLiteral("practiceDetailHeadline"));
@@ -286,7 +286,8 @@ TEST_F(TypingPeekAndCardTest, ACardWithoutALibraryWordShowsItsTranslationAndCuts
     capture(QStringLiteral("translationOnly"));
 
     // Neither a library word nor a translation: the headline alone.
-    scene->setProperty("item", QVariantMap { { QStringLiteral("target"), QStringLiteral("hello") } });
+    scene->setProperty(
+        "item", QVariant::fromValue(PracticeItem { {}, QStringLiteral("hello"), std::nullopt, {}, std::nullopt }));
     settle();
     EXPECT_FALSE(loader.find<QQuickItem>(QStringLiteral("practiceDetailTranslation"))->isVisible());
     auto *card = loader.find<QQuickItem>(QStringLiteral("card"));
