@@ -115,8 +115,7 @@ bool TypingKeys::press(const QKeyEvent &event)
         model->backToGroupPicker();
         break;
     case TypingKeyRules::Action::advance:
-        if (model->advanceLine() == PracticeViewModel::Advance::refreshed)
-            model->emitMilestone();
+        model->advanceLine();
         break;
     }
     return decision.consumed;
