@@ -94,6 +94,7 @@ Item {
         anchors.fill: parent
         viewModel: root.viewModel
         preferences: root.preferences
+        typingState: root.typingState
         shown: root.mode === AppRouter.Drill.typing
         detailPeek: root.detailPeek
         islandPinned: root.islandPinned

@@ -18,8 +18,9 @@ Item {
     property bool detailPeek: false
     property bool islandPinned: false
     property bool hasAppeared: false
-
-    readonly property int typingState: root.viewModel.sessionState
+    // The drill's state as the practice screen reads it: the screen notes its first appearance before
+    // the list column follows the state, so the column's first showing slides in.
+    required property int typingState
 
     signal peekRequested(bool value)
     signal pinRequested(bool value)
