@@ -2,6 +2,7 @@
 
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Groups/LibraryWords.h"
+#include "LexoFeatures/Practice/PracticeHost.h"
 #include "LexoFeatures/Practice/PracticePreferences.h"
 #include "LexoFeatures/Practice/drills/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/listening/ListeningSettings.h"
@@ -38,7 +39,6 @@ constexpr qint64 proficiencySaveDelayMs = 1000;
 
 PracticeScreenEntry::PracticeScreenEntry(const Needs &needs, QObject *parent)
     : QObject(parent)
-    , m_router(needs.router)
 {
     m_practiceProficiency = std::make_unique<PracticeProficiencyStore>(
         PracticeProficiencyStore::defaultFilePath(needs.dataFolder), proficiencySaveDelayMs, needs.clock);
@@ -77,17 +77,16 @@ PracticeScreenEntry::PracticeScreenEntry(const Needs &needs, QObject *parent)
     m_bootClock = std::make_unique<BootTimeClock>();
     m_listeningViewModel = std::make_unique<ListeningViewModel>(needs.library, *m_listeningQueue, needs.practiceArchive,
         needs.defaults, needs.playback, &needs.preview, m_listeningFeedbackCenter.get(), *m_bootClock);
+    m_host = std::make_unique<PracticeHost>(
+        PracticeHost::Drills { *m_practiceViewModel, *m_spellingViewModel, *m_listeningViewModel },
+        *m_practicePreferences, needs.router, needs.clock);
 }
 
 PracticeScreenEntry::~PracticeScreenEntry() = default;
 
 QVariantMap PracticeScreenEntry::pageInputs() const
 {
-    return { { QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(m_practiceViewModel.get()) },
-        { QStringLiteral("spellingViewModel"), QVariant::fromValue<QObject *>(m_spellingViewModel.get()) },
-        { QStringLiteral("listeningVM"), QVariant::fromValue<QObject *>(m_listeningViewModel.get()) },
-        { QStringLiteral("preferences"), QVariant::fromValue<QObject *>(m_practicePreferences.get()) },
-        { QStringLiteral("router"), QVariant::fromValue<QObject *>(&m_router) } };
+    return { { QStringLiteral("host"), QVariant::fromValue<QObject *>(m_host.get()) } };
 }
 
 QCoro::Task<> PracticeScreenEntry::resetForSignOut()

@@ -25,6 +25,7 @@ class PcmPlaying;
 class PracticeArchiveStore;
 class PracticeAudioQueueService;
 class PracticeDetailWarmService;
+class PracticeHost;
 class PracticePreferences;
 class PracticeProficiencyStore;
 class PracticeViewModel;
@@ -60,15 +61,14 @@ public:
         PreviewStreaming &preview;
         // The word-detail warm-up client.
         ApiClient &warmUpClient;
-        // The page shows the router's drill.
+        // The host shows the router's drill.
         AppRouter &router;
     };
 
     explicit PracticeScreenEntry(const Needs &needs, QObject *parent = nullptr);
     ~PracticeScreenEntry() override;
 
-    // The page's required properties: the three drills' models (`viewModel`, `spellingViewModel`,
-    // `listeningVM`), the typing drill's `preferences` and the `router`.
+    // The page's required property: the `host` of the three drills.
     [[nodiscard]] QVariantMap pageInputs() const;
 
     // The drills let go of the old account's groups and words (before the archive empties, which the
@@ -76,7 +76,6 @@ public:
     QCoro::Task<> resetForSignOut() override;
 
 private:
-    AppRouter &m_router;
     // The typing speeds, saved a second after the last change and at quit.
     std::unique_ptr<PracticeProficiencyStore> m_practiceProficiency;
     std::unique_ptr<KeystrokeSoundService> m_keystrokeSounds;
@@ -95,6 +94,8 @@ private:
     // The sleep timer counts minutes spent in a suspend.
     std::unique_ptr<BootTimeClock> m_bootClock;
     std::unique_ptr<ListeningViewModel> m_listeningViewModel;
+    // Over the drills and the preferences above: goes first.
+    std::unique_ptr<PracticeHost> m_host;
 };
 
 } // namespace lexo

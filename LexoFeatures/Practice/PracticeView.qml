@@ -3,22 +3,23 @@ import QtQuick
 import QtQuick.Controls
 import Lexo.DesignSystem
 import Lexo.DesignSystem.Ambient
-import Lexo.Features.Library
 import Lexo.Features.Practice
 import Lexo.Features.Shell
 
-// The practice section: the drill of `mode` (the router's `AppRouter.Drill`) over the ambient
-// background. The typing drill shows its loading, group-picker and empty screens or the typing panel;
-// the spelling and listening drills bring their own screens. The screen holds the peek and the pinned
-// card of the typing drill, the popovers' flags and the stored preferences the drills share.
+// The practice section: the drill the host shows (the router's `AppRouter.Drill`) over the ambient
+// background, with the toolbar island on top. The typing drill brings its screen (its state screens or
+// the typing panel, with its item list), as do the spelling and listening drills. The screen holds
+// the peek and the pinned card of the typing drill and the popovers' flags; the drills, the stored
+// preferences they share and the background's responder are the host's.
 Item {
     id: root
 
-    required property PracticeViewModel viewModel
-    required property SpellingViewModel spellingViewModel
-    required property ListeningViewModel listeningVM
-    required property PracticePreferences preferences
-    required property int mode
+    required property PracticeHost host
+    readonly property PracticeViewModel viewModel: root.host.typing
+    readonly property SpellingViewModel spellingViewModel: root.host.spelling
+    readonly property ListeningViewModel listeningVM: root.host.listening
+    readonly property PracticePreferences preferences: root.host.preferences
+    readonly property int mode: root.host.mode
 
     property bool detailPeek: false
     property bool islandPinned: false
@@ -34,14 +35,10 @@ Item {
         ? root.spellingViewModel.session.state === DrillSession.State.running && root.spellingViewModel.recentlyTyping
         : false
 
-    // Keys go back to the typing panel (after a row action, a closed popover, a list toggle); without
-    // one (the group picker, every item mastered) to the typing drill's area, where Ctrl+Tab finds the
-    // list.
+    // Keys go back to the typing drill (after a row action, a closed popover, a list toggle).
     function focusTyping() {
-        if (typingPanels.count > 0)
-            (typingPanels.itemAt(0) as TypingPanel).takeFocus();
-        else if (root.mode === AppRouter.Drill.typing)
-            typing.forceActiveFocus();
+        if (root.mode === AppRouter.Drill.typing)
+            typing.focusTyping();
     }
 
     objectName: "practiceView"
@@ -70,21 +67,8 @@ Item {
 
     Connections {
         target: root.preferences
-        function onWordOrderChanged() {
-            root.viewModel.reloadItems();
-            root.spellingViewModel.reloadItems();
-        }
-        function onRepeatCountChanged() {
-            root.viewModel.restartStream();
-        }
         function onShowItemsListChanged() {
             root.focusTyping();
-        }
-    }
-    Connections {
-        target: root.spellingViewModel
-        function onRoundsCompletedChanged() {
-            root.viewModel.emitMilestone();
         }
     }
     // Signed out here: the typing drill starts again on the next account's library, as it does when
@@ -101,158 +85,22 @@ Item {
         anchors.fill: parent
         style: root.preferences.ambientStyleRaw
         engaged: root.engaged
-        responder: root.viewModel.ambientResponder
+        responder: root.host.ambientResponder
     }
 
-    // The typing drill.
-    Item {
+    TypingView {
         id: typing
 
-        objectName: "practiceTyping"
         anchors.fill: parent
-        visible: root.mode === AppRouter.Drill.typing
-
-        // The typing panel takes Tab for its peek, so Ctrl+Tab (with Shift too) moves the keys between
-        // the panel and the item list's rows, both ways; Escape in the list gives them back to the
-        // panel. Both come here unhandled from the panel and from the rows.
-        Keys.onPressed: event => {
-            const chain = (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)
-                && (event.modifiers & Qt.ControlModifier);
-            const leaving = itemsColumn.listFocused && (chain || event.key === Qt.Key_Escape);
-            if (leaving)
-                root.focusTyping();
-            event.accepted = leaving || chain && itemsColumn.focusList();
-        }
-
-        // The loading, no-library, group-picker and nothing-to-practise screens are made only in their
-        // state: while the user types, none of them is in the scene the renderer walks on every frame.
-        Repeater {
-            // Only builds: its delegate lies in its parent, so the repeater itself stays out of the
-            // scene graph.
-            visible: false
-
-            model: root.typingState === DrillSession.State.loadingGroups ? 1 : 0
-
-            delegate: LexoSpinner {
-                objectName: "practiceTypingSpinner"
-                anchors.centerIn: parent
-                width: 48
-                height: 48
-                running: visible
-            }
-        }
-
-        Repeater {
-            visible: false
-
-            model: root.typingState === DrillSession.State.pickingGroup && root.viewModel.session.groups.length === 0 ? 1 : 0
-
-            delegate: LexoEmptyState {
-                objectName: "practiceNoLibrary"
-                anchors.fill: parent
-                fill: true
-                symbol: "tray"
-                title: LexoTexts.text("practice.drill.noLibraryTitle")
-                supporting: LexoTexts.text("practice.drill.noLibrarySupporting")
-            }
-        }
-
-        Repeater {
-            visible: false
-
-            model: root.typingState === DrillSession.State.pickingGroup && root.viewModel.session.groups.length > 0 ? 1 : 0
-
-            delegate: Column {
-                objectName: "practiceGroupPicker"
-                anchors.centerIn: parent
-                spacing: LexoSpacing.lg
-
-                LexoText {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: LexoTexts.text("practice.typing.pickGroup")
-                    textStyle: LexoTextStyle.titleEmphasis
-                    color: LexoColor.onSurfaceVariant
-                }
-                Item {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: pickerList.implicitWidth
-                    height: pickerList.implicitHeight
-
-                    LexoShadowView {
-                        anchors.fill: parent
-                        cornerRadius: LexoRadius.lg
-                        shadow: LexoShadow.small
-                    }
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: LexoRadius.lg
-                        color: LexoColor.surfaceContainerLowest
-                    }
-                    GroupChipDropdown {
-                        id: pickerList
-
-                        objectName: "practiceGroupPickerList"
-                        anchors.fill: parent
-                        groups: root.viewModel.session.groups
-                        selectedID: root.viewModel.session.selectedGroup.id
-                        onPicked: group => root.viewModel.session.select(group.id)
-                    }
-                }
-            }
-        }
-
-        // Nothing left to practise in the group: every item mastered, or none at all.
-        Repeater {
-            visible: false
-
-            model: root.typingState === DrillSession.State.empty ? 1 : 0
-
-            delegate: LexoEmptyState {
-                readonly property string groupName: root.viewModel.session.selectedGroup.name || LexoTexts.text("practice.drill.thisLibrary")
-                readonly property bool allMastered: root.viewModel.itemCount > 0
-
-                objectName: "practiceTypingEmpty"
-                width: typing.width - itemsColumn.width
-                height: typing.height
-                fill: true
-                symbol: allMastered ? "checkmark" : "keyboard"
-                title: LexoTexts.format(allMastered ? "practice.drill.allMasteredTitle" : "practice.drill.noItemsTitle", [groupName])
-                supporting: LexoTexts.text(allMastered ? "practice.drill.allMasteredSupporting" : "practice.drill.noItemsSupporting")
-                cta: ({ label: LexoTexts.text("practice.drill.chooseOtherGroup"), variant: "ghost" })
-                onCtaTriggered: root.viewModel.session.leave()
-            }
-        }
-
-        Repeater {
-            id: typingPanels
-
-            visible: false
-            model: root.mode === AppRouter.Drill.typing && root.typingState === DrillSession.State.running ? 1 : 0
-
-            delegate: TypingPanel {
-                width: typing.width - itemsColumn.width
-                height: typing.height
-                viewModel: root.viewModel
-                preferences: root.preferences
-                detailPeek: root.detailPeek
-                islandPinned: root.islandPinned
-                hasAppeared: root.hasAppeared
-                onPeekRequested: value => root.detailPeek = value
-                onPinRequested: value => root.islandPinned = value
-            }
-        }
-
-        PracticeItemsColumn {
-            id: itemsColumn
-
-            anchors.right: parent.right
-            height: parent.height
-            viewModel: root.viewModel
-            shown: root.preferences.showItemsList && (root.typingState === DrillSession.State.running
-                || root.typingState === DrillSession.State.empty && root.viewModel.itemCount > 0)
-            hasAppeared: root.hasAppeared
-            onInteracted: root.focusTyping()
-        }
+        viewModel: root.viewModel
+        preferences: root.preferences
+        typingState: root.typingState
+        shown: root.mode === AppRouter.Drill.typing
+        detailPeek: root.detailPeek
+        islandPinned: root.islandPinned
+        hasAppeared: root.hasAppeared
+        onPeekRequested: value => root.detailPeek = value
+        onPinRequested: value => root.islandPinned = value
     }
 
     // The spelling drill, made while it is shown.

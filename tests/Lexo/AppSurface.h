@@ -7,6 +7,7 @@
 #include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Practice/PracticeHost.h"
 #include "LexoFeatures/Practice/listening/ListeningViewModel.h"
 #include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
 #include "LexoFeatures/Practice/typing/PracticeViewModel.h"
@@ -43,18 +44,11 @@ public:
     {
         return input<LibraryViewModel>(AppSidebar::library, "viewModel");
     }
-    [[nodiscard]] PracticeViewModel *typing() const
-    {
-        return input<PracticeViewModel>(AppSidebar::practice, "viewModel");
-    }
-    [[nodiscard]] SpellingViewModel *spelling() const
-    {
-        return input<SpellingViewModel>(AppSidebar::practice, "spellingViewModel");
-    }
-    [[nodiscard]] ListeningViewModel *listening() const
-    {
-        return input<ListeningViewModel>(AppSidebar::practice, "listeningVM");
-    }
+    // The practice page's host, and its three drills.
+    [[nodiscard]] PracticeHost *practice() const { return input<PracticeHost>(AppSidebar::practice, "host"); }
+    [[nodiscard]] PracticeViewModel *typing() const { return practice() ? practice()->typing() : nullptr; }
+    [[nodiscard]] SpellingViewModel *spelling() const { return practice() ? practice()->spelling() : nullptr; }
+    [[nodiscard]] ListeningViewModel *listening() const { return practice() ? practice()->listening() : nullptr; }
     // The edition's account model; null before start().
     [[nodiscard]] AccountModel *account() const
     {

@@ -286,8 +286,7 @@ TEST_F(LexoMacAppTest, EverySectionIsARegisteredScreenWhosePageGetsItsInputsWhen
         { AppSidebar::capture, "Capture/CapturePage.qml", { "tagSheets", "view" } },
         { AppSidebar::agent, "Chat/AgentRootView.qml", { "viewModel" } },
         { AppSidebar::library, "Library/LibraryPage.qml", { "region", "sharing", "tagSheets", "viewModel" } },
-        { AppSidebar::practice, "Practice/PracticePage.qml",
-            { "listeningVM", "preferences", "router", "spellingViewModel", "viewModel" } },
+        { AppSidebar::practice, "Practice/PracticePage.qml", { "host" } },
         { AppSidebar::settings, "Settings/SettingsStack.qml", { "router", "shell", "state" } },
     };
     AppServices *services = root->shell().services();
@@ -304,7 +303,11 @@ TEST_F(LexoMacAppTest, EverySectionIsARegisteredScreenWhosePageGetsItsInputsWhen
     }
     EXPECT_EQ(services->screen(AppSidebar::library)->inputs().value(QStringLiteral("region")).toString(),
         QStringLiteral("intl"));
-    EXPECT_EQ(services->screen(AppSidebar::practice)->input(QStringLiteral("router")), root->shell().router());
+    // The practice page's drill is the shell router's.
+    PracticeHost *practice = AppSurface(*root).practice();
+    ASSERT_TRUE(practice);
+    root->shell().router()->openPractice(AppRouter::Drill::listening);
+    EXPECT_EQ(practice->mode(), AppRouter::Drill::listening);
 }
 
 // The launch builds no screen: each feature's entry (the drills, the settings state, the library's

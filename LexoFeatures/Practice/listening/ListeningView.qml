@@ -102,7 +102,7 @@ Item {
         id: main
 
         anchors.fill: parent
-        anchors.rightMargin: panel.width > 0 ? panel.width + LexoSpacing.sm : 0
+        anchors.rightMargin: panel.width
         visible: root.layout === ListeningView.Layout.Playing || root.layout === ListeningView.Layout.Empty
 
         LexoEmptyState {
@@ -218,41 +218,17 @@ Item {
     }
 
     // The word list, entering and leaving from the trailing edge.
-    Item {
+    DrillItemsColumn {
         id: panel
 
         objectName: "listeningListPanel"
         anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        anchors.margins: LexoSpacing.sm
-        width: root.listShown ? 296 : 0
-        visible: root.listShown || slide.running
-        clip: true
-
-        Behavior on width {
-            enabled: root.hasAppeared && LexoMotion.standard !== null
-            NumberAnimation {
-                id: slide
-
-                duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
-                easing.type: Easing.BezierSpline
-                easing.bezierCurve: LexoMotion.standard ? LexoMotion.standard.bezierCurve : []
-            }
-        }
+        height: parent.height
+        shown: root.listShown
+        hasAppeared: root.hasAppeared
 
         Item {
-            anchors.right: parent.right
-            width: 296
-            height: parent.height
-            opacity: root.listShown ? 1 : 0
-
-            Behavior on opacity {
-                enabled: root.hasAppeared && LexoMotion.standard !== null
-                NumberAnimation {
-                    duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
-                }
-            }
+            anchors.fill: parent
 
             LexoGlass {
                 anchors.fill: parent

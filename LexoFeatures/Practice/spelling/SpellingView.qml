@@ -373,39 +373,20 @@ Item {
         }
 
         // The items panel, entering and leaving from the trailing edge.
-        Item {
+        DrillItemsColumn {
             id: panelSlot
 
-            objectName: "spellingItemsSlot"
+            slot.objectName: "spellingItemsSlot"
             anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            anchors.topMargin: LexoSpacing.sm
-            anchors.bottomMargin: LexoSpacing.sm
-            anchors.rightMargin: LexoSpacing.sm
-            width: root.showItems ? 296 : 0
-            visible: root.showItems || slide.running
-            clip: true
-
-            Behavior on width {
-                enabled: root.hasAppeared && LexoMotion.standard !== null
-                NumberAnimation {
-                    id: slide
-
-                    duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
-                    easing.type: Easing.BezierSpline
-                    easing.bezierCurve: LexoMotion.standard ? LexoMotion.standard.bezierCurve : []
-                }
-            }
+            height: parent.height
+            shown: root.showItems
+            hasAppeared: root.hasAppeared
 
             SpellingItemsPanel {
                 id: itemsPanel
 
                 objectName: "spellingItemsPanel"
-                anchors.right: parent.right
-                width: 296
-                height: parent.height
-                opacity: root.showItems ? 1 : 0
+                anchors.fill: parent
                 viewModel: root.viewModel
                 onInteract: root.focusField()
                 // Keys the rows leave: Escape and Ctrl+Tab (Ctrl+Shift+Tab) go back to the field.
@@ -415,13 +396,6 @@ Item {
                     if (chain || event.key === Qt.Key_Escape) {
                         event.accepted = true;
                         root.focusField();
-                    }
-                }
-
-                Behavior on opacity {
-                    enabled: root.hasAppeared && LexoMotion.standard !== null
-                    NumberAnimation {
-                        duration: LexoMotion.standard ? LexoMotion.standard.durationMs : 0
                     }
                 }
             }

@@ -2,7 +2,6 @@
 // prompts. The word timing, the focus timer and the detail card are parts of their own.
 #include "LexoFeatures/Practice/typing/PracticeViewModel.h"
 
-#include "LexoDesignSystem/Ambient/AmbientEventKind.h"
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Groups/LibraryWords.h"
 #include "LexoFeatures/Practice/drills/PracticeArchiveStore.h"
@@ -40,7 +39,6 @@ PracticeViewModel::PracticeViewModel(LibraryWords &library, PracticeArchiveStore
     , m_clock(clock)
     , m_reflowDebounceMs(reflowDebounceMs)
     , m_feedback(feedback)
-    , m_ambient(std::make_unique<AmbientResponder>(clock))
     , m_speed(proficiency != nullptr)
     , m_session(library, archive, defaults)
     , m_details(preview, clock)
@@ -363,6 +361,8 @@ TypingStream::AdvanceResult PracticeViewModel::confirmLine()
     else
         Q_EMIT linesChanged(int(before), int(m_stream->currentLine));
     Q_EMIT streamChanged();
+    if (result == TypingStream::AdvanceResult::refreshed)
+        Q_EMIT streamTypedThrough();
     return result;
 }
 
@@ -499,11 +499,6 @@ QString PracticeViewModel::focusTimerText() const
 bool PracticeViewModel::isFocusTimerIdle() const
 {
     return m_focus.isIdle(m_clock.now());
-}
-
-void PracticeViewModel::emitMilestone()
-{
-    m_ambient->emit(AmbientEventKind::milestone);
 }
 
 void PracticeViewModel::speakChunkIfNeeded()

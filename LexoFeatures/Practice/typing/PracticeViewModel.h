@@ -1,7 +1,6 @@
 #pragma once
 
 #include "LexoCards/CardTagPreferences.h"
-#include "LexoDesignSystem/Ambient/AmbientResponder.h"
 #include "LexoFeatures/Practice/drills/DrillSession.h"
 #include "LexoFeatures/Practice/drills/PracticeDetailFollower.h"
 #include "LexoFeatures/Practice/drills/PracticeItem.h"
@@ -78,8 +77,6 @@ class PracticeViewModel final : public QObject, public SignOutResetting {
     // The practice screen's toasts (a refused mastered-item change); null without one.
     Q_PROPERTY(lexo::FeedbackCenter *feedbackCenter READ feedbackCenter CONSTANT)
     Q_MOC_INCLUDE("LexoDesignSystem/feedback/FeedbackCenter.h")
-    // The practice screen's background pulses with drill milestones.
-    Q_PROPERTY(lexo::AmbientResponder *ambientResponder READ ambientResponder CONSTANT)
 
 public:
     using Instant = std::chrono::milliseconds;
@@ -118,9 +115,6 @@ public:
     [[nodiscard]] PracticeItemListModel *itemList() { return &m_itemList; }
     [[nodiscard]] CardTagPreferences *cardTags() const { return m_cardTags; }
     [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedback; }
-    [[nodiscard]] AmbientResponder *ambientResponder() const { return m_ambient.get(); }
-    // A milestone of any drill (the stream typed through, a spelling round done) for the background.
-    Q_INVOKABLE void emitMilestone();
 
     Q_INVOKABLE void reloadItems();
     Q_INVOKABLE void restartStream();
@@ -167,6 +161,8 @@ Q_SIGNALS:
     void streamChanged();
     // The stream was built anew, re-wrapped, started a new pass or went away: every line redraws.
     void streamReplaced();
+    // Return after the last line: the stream was typed through and starts again (a milestone).
+    void streamTypedThrough();
     // Only these lines of the stream changed.
     void linesChanged(int first, int last);
 
@@ -216,7 +212,6 @@ private:
     Clock &m_clock;
     qint64 m_reflowDebounceMs;
     FeedbackCenter *m_feedback;
-    std::unique_ptr<AmbientResponder> m_ambient;
 
     std::optional<TypingStream> m_stream;
     std::optional<qint64> m_liveWPM;

@@ -73,8 +73,7 @@ bool TypingKeys::press(const DrillKeyPress &press)
         model->session()->leave();
         break;
     case TypingKeyRules::Action::advance:
-        if (model->advanceLine() == PracticeViewModel::Advance::refreshed)
-            model->emitMilestone();
+        model->advanceLine();
         break;
     }
     return decision.consumed;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "LexoFeatures/Practice/ListeningFakes.h"
+#include "LexoFeatures/Practice/PracticeHost.h"
 #include "LexoFeatures/Practice/PracticePreferences.h"
 #include "LexoFeatures/Practice/spelling/SpellingProficiencyStore.h"
 #include "LexoFeatures/Practice/spelling/SpellingSettings.h"
 #include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
 #include "LexoFeatures/Practice/typing/PracticeProficiencyStore.h"
 #include "LexoFeatures/Practice/typing/PracticeViewModel.h"
+#include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/PracticeMode.h"
 
 #include "LexoCards/AudioAccentSetting.h"
@@ -23,7 +25,8 @@ namespace lexo::test {
 
 // The three drills of the practice screen over one library, one archive store and one store of
 // preferences, with the typing drill's proficiency in a temporary folder, fake key sounds and a
-// fake speaker. Built before any screen and destroyed after it.
+// fake speaker, and their host showing the router's drill. Built before any screen and destroyed
+// after it.
 struct PracticeScreenHarness {
     ListeningHarness listening;
     TempFolder folder;
@@ -40,18 +43,16 @@ struct PracticeScreenHarness {
     SpellingViewModel spelling { *listening.library.model.store(), listening.archiveStore, spellingProficiency,
         defaults, spellingSettings, nullptr, nullptr, speaker, clock };
     PracticePreferences preferences { defaults };
+    AppRouter router { defaults };
+    PracticeHost host { { typing, spelling, *listening.model }, preferences, router, clock };
 
-    // The scene's inputs: the three models, the preferences and the drill of `mode` (its raw value,
-    // "typing"), as the router's enum.
+    // The scene's input, the host, with the router on the drill of `mode` (its raw value, "typing").
     [[nodiscard]] QVariantMap inputs(const QString &mode)
     {
         const std::optional<PracticeMode> drill = fromRawValue<PracticeMode>(mode);
         EXPECT_TRUE(drill) << mode.toStdString();
-        return { { QStringLiteral("typing"), QVariant::fromValue(&typing) },
-            { QStringLiteral("spelling"), QVariant::fromValue(&spelling) },
-            { QStringLiteral("listening"), QVariant::fromValue(listening.model.get()) },
-            { QStringLiteral("preferences"), QVariant::fromValue(&preferences) },
-            { QStringLiteral("mode"), int(drill.value_or(PracticeMode::typing)) } };
+        router.setPracticeMode(drill.value_or(PracticeMode::typing));
+        return { { QStringLiteral("host"), QVariant::fromValue(&host) } };
     }
 };
 
@@ -63,11 +64,7 @@ import Lexo.Features.Practice
 
 Rectangle {
     id: scene
-    required property PracticeViewModel typing
-    required property SpellingViewModel spelling
-    required property ListeningViewModel listening
-    required property PracticePreferences preferences
-    required property int mode
+    required property PracticeHost host
     color: LexoColor.background
     // Menu shortcuts of the window around the screen.
     property int shellShortcuts: 0
@@ -80,11 +77,7 @@ Rectangle {
     PracticeView {
         objectName: "practiceView"
         anchors.fill: parent
-        viewModel: scene.typing
-        spellingViewModel: scene.spelling
-        listeningVM: scene.listening
-        preferences: scene.preferences
-        mode: scene.mode
+        host: scene.host
     }
 }
 )";

@@ -191,7 +191,7 @@ TEST_F(PracticeViewTest, ReturnAfterTheLastLineStartsAgainAndPulsesTheBackground
     showTyping();
     hit(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(cursor(), 0) << "an unfinished line stays";
-    EXPECT_TRUE(s.typing.ambientResponder()->stamps().isEmpty());
+    EXPECT_TRUE(s.host.ambientResponder()->stamps().isEmpty());
 
     typeText(QStringLiteral("go"));
     EXPECT_EQ(cursor(), 2);
@@ -200,8 +200,8 @@ TEST_F(PracticeViewTest, ReturnAfterTheLastLineStartsAgainAndPulsesTheBackground
     EXPECT_EQ(s.sounds.played.last(), QStringLiteral("error"));
     hit(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(cursor(), 0);
-    ASSERT_EQ(s.typing.ambientResponder()->stamps().size(), 1);
-    EXPECT_EQ(s.typing.ambientResponder()->stamps().first().kind, AmbientEventKind::milestone);
+    ASSERT_EQ(s.host.ambientResponder()->stamps().size(), 1);
+    EXPECT_EQ(s.host.ambientResponder()->stamps().first().kind, AmbientEventKind::milestone);
 }
 
 TEST_F(PracticeViewTest, TheStateScreensNameTheLibraryAndLeadBackToThePicker)

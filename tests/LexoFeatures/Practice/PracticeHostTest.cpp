@@ -1,0 +1,148 @@
+#include "LexoFeatures/Practice/PracticeScreenHarness.h"
+
+#include "domain/settings/LexoSettingsKeys.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace lexo::test {
+namespace {
+
+using Drill = AppRouter::Drill;
+
+// The practice host over the screen's three drills, with no screen: what the drills do for one
+// another happens without one.
+class PracticeHostTest : public ::testing::Test {
+protected:
+    PracticeScreenHarness s;
+
+    // One group of these words on the backend, opened by the typing and spelling drills.
+    void openInBothDrills(const QStringList &ids)
+    {
+        s.listening.serve(QStringLiteral("g"), ids);
+        await(s.typing.runStart());
+        await(s.spelling.runStart());
+        settle();
+        ASSERT_EQ(s.typing.sessionState(), PracticeSessionState::typing);
+        ASSERT_EQ(s.spelling.state(), SpellingViewModel::State::spelling);
+    }
+    [[nodiscard]] QStringList typingOrder()
+    {
+        QStringList ids;
+        for (const PracticeItemListModel::Row &row : s.typing.itemList()->rows())
+            if (row.kind == PracticeItemListModel::Kind::item)
+                ids.append(row.itemID);
+        return ids;
+    }
+    [[nodiscard]] QStringList spellingOrder() const
+    {
+        QStringList ids;
+        for (const PracticeItem &item : s.spelling.items())
+            ids.append(item.id);
+        return ids;
+    }
+    [[nodiscard]] qsizetype cursor() const
+    {
+        return s.typing.stream() ? s.typing.stream()->currentEngine().cursor : -1;
+    }
+    [[nodiscard]] qsizetype pulses() const { return s.host.ambientResponder()->stamps().size(); }
+};
+
+TEST_F(PracticeHostTest, ANewWordOrderReloadsTheTypingAndSpellingItemsInIt)
+{
+    QStringList ids;
+    for (int i = 1; i <= 12; ++i)
+        ids.append(QStringLiteral("w%1").arg(i));
+    s.defaults.setValue(LexoSettingsKeys::practiceWordOrder, QStringLiteral("random"));
+    openInBothDrills(ids);
+    ASSERT_TRUE(s.typing.typeCharacter(QStringLiteral("w")));
+    ASSERT_EQ(cursor(), 1);
+
+    // Twelve shuffled items come back in library order only by a reload.
+    s.preferences.setWordOrder(PracticePreferences::WordOrder::library);
+    settle();
+    EXPECT_EQ(typingOrder(), ids);
+    EXPECT_EQ(spellingOrder(), ids);
+    EXPECT_EQ(cursor(), 0) << "the typing lines start again";
+}
+
+TEST_F(PracticeHostTest, ANewRepeatCountStartsTheTypingLinesAgain)
+{
+    openInBothDrills({ QStringLiteral("a") });
+    for (const int count : { 2, 3, 1 }) {
+        ASSERT_TRUE(s.typing.typeCharacter(QStringLiteral("w")));
+        ASSERT_EQ(cursor(), 1);
+        s.preferences.setRepeatCount(count);
+        settle();
+        EXPECT_EQ(cursor(), 0) << count;
+    }
+}
+
+TEST_F(PracticeHostTest, TheTypingLinesTypedThroughAndEachSpellingRoundDonePulseTheBackground)
+{
+    openInBothDrills({ QStringLiteral("a") });
+    ASSERT_EQ(pulses(), 0);
+
+    // The one line "word a" typed and confirmed: the lines start again with a pulse.
+    for (const QChar ch : QStringLiteral("word a"))
+        ASSERT_TRUE(s.typing.typeCharacter(QString(ch)));
+    EXPECT_EQ(s.typing.advanceLine(), PracticeViewModel::Advance::refreshed);
+    ASSERT_EQ(pulses(), 1);
+    EXPECT_EQ(s.host.ambientResponder()->stamps().last().kind, AmbientEventKind::milestone);
+
+    // The spelling drill's one item spelt: a round done, a pulse of its own.
+    s.spelling.updateInput(QStringLiteral("word a"));
+    s.spelling.submit();
+    settle();
+    ASSERT_EQ(s.spelling.roundsCompleted(), 1);
+    ASSERT_EQ(pulses(), 2);
+    EXPECT_EQ(s.host.ambientResponder()->stamps().last().kind, AmbientEventKind::milestone);
+}
+
+// The router's drill, whoever sets it (the sidebar, a menu): the host follows it, and only leaving
+// the listening drill stops its playback and sleep timer, every time.
+TEST_F(PracticeHostTest, TheHostShowsTheRoutersDrillAndLeavingListeningStopsIt)
+{
+    s.listening.serve(QStringLiteral("g"), { QStringLiteral("a"), QStringLiteral("b") });
+    s.router.setPracticeMode(PracticeMode::listening);
+    QSignalSpy modes(&s.host, &PracticeHost::modeChanged);
+    const struct {
+        Drill from;
+        Drill to;
+        bool stops;
+    } cases[] = {
+        { Drill::listening, Drill::typing, true },
+        { Drill::typing, Drill::listening, false },
+        { Drill::listening, Drill::spelling, true },
+        { Drill::spelling, Drill::typing, false },
+        { Drill::typing, Drill::listening, false },
+        { Drill::listening, Drill::typing, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.from) << " → " << int(c.to));
+        ASSERT_EQ(s.host.mode(), c.from);
+        s.listening.loadGroups();
+        s.listening.model->togglePlay();
+        s.listening.model->setSleepTimer(15);
+        settle();
+        ASSERT_TRUE(s.listening.model->isPlaying());
+        ASSERT_TRUE(s.listening.model->sleepTimerMinutes().has_value());
+        const qsizetype before = modes.count();
+
+        s.router.openPractice(c.to);
+        settle();
+        EXPECT_EQ(s.host.mode(), c.to);
+        EXPECT_EQ(modes.count(), before + 1);
+        EXPECT_EQ(s.listening.model->isPlaying(), !c.stops);
+        EXPECT_EQ(s.listening.model->sleepTimerMinutes().has_value(), !c.stops);
+        EXPECT_EQ(s.listening.phase() == PlayerPhase::Kind::ready, !c.stops);
+        s.listening.model->stop();
+        settle();
+    }
+    s.router.openPractice(Drill::typing);
+    EXPECT_EQ(modes.count(), qsizetype(std::size(cases))) << "the same drill again changes nothing";
+}
+
+} // namespace
+} // namespace lexo::test
