@@ -97,6 +97,7 @@ public:
     ~ListeningViewModel() override;
 
     [[nodiscard]] DrillSession *session() { return &m_session; }
+    [[nodiscard]] const DrillSession *session() const { return &m_session; }
     [[nodiscard]] const QList<LibraryWordResponse> &words() const { return m_words; }
     [[nodiscard]] ListeningWordListModel *wordList() { return &m_wordList; }
     [[nodiscard]] int wordCount() const { return int(m_words.size()); }

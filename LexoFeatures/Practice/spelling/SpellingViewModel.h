@@ -96,6 +96,7 @@ public:
 
     // State.
     [[nodiscard]] DrillSession *session() { return &m_session; }
+    [[nodiscard]] const DrillSession *session() const { return &m_session; }
     [[nodiscard]] Feedback feedback() const { return m_feedback; }
     [[nodiscard]] const QString &inputText() const { return m_inputText; }
     [[nodiscard]] bool recentlyTyping() const { return m_recentlyTyping; }

@@ -95,6 +95,7 @@ public:
     ~PracticeViewModel() override;
 
     [[nodiscard]] DrillSession *session() { return &m_session; }
+    [[nodiscard]] const DrillSession *session() const { return &m_session; }
     [[nodiscard]] const QList<PracticeItem> &items() const { return m_items; }
     [[nodiscard]] const std::optional<TypingStream> &stream() const { return m_stream; }
     [[nodiscard]] const std::optional<QString> &currentItemID() const { return m_currentItemID; }

@@ -21,18 +21,22 @@ protected:
     void openInBothDrills(const QStringList &ids)
     {
         s.listening.serve(QStringLiteral("g"), ids);
-        await(s.typing.runStart());
-        await(s.spelling.runStart());
+        await(s.typing.session()->runStart());
+        await(s.spelling.session()->runStart());
         settle();
-        ASSERT_EQ(s.typing.sessionState(), PracticeSessionState::typing);
-        ASSERT_EQ(s.spelling.state(), SpellingViewModel::State::spelling);
+        ASSERT_EQ(s.typing.session()->state(), DrillSession::State::running);
+        ASSERT_EQ(s.spelling.session()->state(), DrillSession::State::running);
     }
     [[nodiscard]] QStringList typingOrder()
     {
         QStringList ids;
-        for (const PracticeItemListModel::Row &row : s.typing.itemList()->rows())
-            if (row.kind == PracticeItemListModel::Kind::item)
-                ids.append(row.itemID);
+        const PracticeItemListModel &list = *s.typing.itemList();
+        for (int row = 0; row < list.rowCount(); ++row) {
+            const QModelIndex index = list.index(row);
+            if (list.data(index, MasteredSectionListModel::KindRole).toInt()
+                == int(MasteredSectionListModel::Kind::item))
+                ids.append(list.data(index, MasteredSectionListModel::IDRole).toString());
+        }
         return ids;
     }
     [[nodiscard]] QStringList spellingOrder() const
@@ -127,7 +131,7 @@ TEST_F(PracticeHostTest, TheHostShowsTheRoutersDrillAndLeavingListeningStopsIt)
         s.listening.model->setSleepTimer(15);
         settle();
         ASSERT_TRUE(s.listening.model->isPlaying());
-        ASSERT_TRUE(s.listening.model->sleepTimerMinutes().has_value());
+        ASSERT_TRUE((s.listening.model->sleepTimerMinutesValue() > 0));
         const qsizetype before = modes.count();
 
         s.router.openPractice(c.to);
@@ -135,7 +139,7 @@ TEST_F(PracticeHostTest, TheHostShowsTheRoutersDrillAndLeavingListeningStopsIt)
         EXPECT_EQ(s.host.mode(), c.to);
         EXPECT_EQ(modes.count(), before + 1);
         EXPECT_EQ(s.listening.model->isPlaying(), !c.stops);
-        EXPECT_EQ(s.listening.model->sleepTimerMinutes().has_value(), !c.stops);
+        EXPECT_EQ((s.listening.model->sleepTimerMinutesValue() > 0), !c.stops);
         EXPECT_EQ(s.listening.phase() == PlayerPhase::Kind::ready, !c.stops);
         s.listening.model->stop();
         settle();
