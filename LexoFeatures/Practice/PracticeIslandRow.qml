@@ -24,7 +24,7 @@ Item {
     property bool detailPeek: false
     property bool listeningPlaying: false
     property bool listeningShuffle: false
-    property int listeningLoop: ListeningViewModel.QueueLoop.off
+    property int listeningLoop: ListeningSettings.QueueLoop.off
     property bool listeningCanShowList: true
 
     readonly property real listColumn: 308
@@ -124,10 +124,10 @@ Item {
                 PracticeIslandButton {
                     objectName: "transportLoop"
                     anchors.verticalCenter: parent.verticalCenter
-                    symbol: root.listeningLoop === ListeningViewModel.QueueLoop.single ? "repeat.1" : "repeat"
-                    active: root.listeningLoop !== ListeningViewModel.QueueLoop.off
-                    help: LexoTexts.text(root.listeningLoop === ListeningViewModel.QueueLoop.single ? "practice.island.loopSingle"
-                        : root.listeningLoop === ListeningViewModel.QueueLoop.queue ? "practice.island.loopQueue" : "practice.island.loopOff")
+                    symbol: root.listeningLoop === ListeningSettings.QueueLoop.single ? "repeat.1" : "repeat"
+                    active: root.listeningLoop !== ListeningSettings.QueueLoop.off
+                    help: LexoTexts.text(root.listeningLoop === ListeningSettings.QueueLoop.single ? "practice.island.loopSingle"
+                        : root.listeningLoop === ListeningSettings.QueueLoop.queue ? "practice.island.loopQueue" : "practice.island.loopOff")
                     onClicked: root.loopCycled()
                 }
             }

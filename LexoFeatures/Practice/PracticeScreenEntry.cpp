@@ -75,8 +75,10 @@ PracticeScreenEntry::PracticeScreenEntry(const Needs &needs, QObject *parent)
         [&defaults] { return ListeningVoices::chineseVoiceId(defaults); }, needs.clock,
         [&defaults](const QString &unitId) { defaults.setValue(ListeningSettings::lastUnitIdKey, unitId); });
     m_bootClock = std::make_unique<BootTimeClock>();
-    m_listeningViewModel = std::make_unique<ListeningViewModel>(needs.library, *m_listeningQueue, needs.practiceArchive,
-        needs.defaults, needs.playback, &needs.preview, m_listeningFeedbackCenter.get(), *m_bootClock);
+    m_listeningSettings = std::make_unique<ListeningSettings>(needs.defaults);
+    m_listeningViewModel
+        = std::make_unique<ListeningViewModel>(needs.library, *m_listeningQueue, needs.practiceArchive, needs.defaults,
+            *m_listeningSettings, needs.playback, &needs.preview, m_listeningFeedbackCenter.get(), *m_bootClock);
     m_host = std::make_unique<PracticeHost>(
         PracticeHost::Drills { *m_practiceViewModel, *m_spellingViewModel, *m_listeningViewModel },
         *m_practicePreferences, needs.router, needs.clock);

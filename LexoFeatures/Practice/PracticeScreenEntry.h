@@ -20,6 +20,7 @@ class Clock;
 class FeedbackCenter;
 class KeystrokeSoundService;
 class LibraryWords;
+class ListeningSettings;
 class ListeningViewModel;
 class PcmPlaying;
 class PracticeArchiveStore;
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<PracticeAudioQueueService> m_listeningQueue;
     // The sleep timer counts minutes spent in a suspend.
     std::unique_ptr<BootTimeClock> m_bootClock;
+    std::unique_ptr<ListeningSettings> m_listeningSettings;
     std::unique_ptr<ListeningViewModel> m_listeningViewModel;
     // Over the drills and the preferences above: goes first.
     std::unique_ptr<PracticeHost> m_host;

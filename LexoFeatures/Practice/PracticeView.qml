@@ -143,8 +143,8 @@ Item {
         hasAppeared: root.hasAppeared
         detailPeek: root.detailPeek
         listeningPlaying: root.listeningVM.isPlaying
-        listeningShuffle: root.listeningVM.shuffle
-        listeningLoop: root.listeningVM.queueLoop
+        listeningShuffle: root.listeningVM.config.shuffle
+        listeningLoop: root.listeningVM.config.queueLoop
         listeningCanShowList: root.listeningVM.canShowItemsList
         onPreviousRequested: root.listeningVM.previous()
         onPlayPauseRequested: root.listeningVM.togglePlay()

@@ -1,7 +1,10 @@
 #include "LexoFeatures/Practice/listening/ListeningSettings.h"
 
+#include "LexoFeatures/Practice/listening/ListeningConfig.h"
+
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/UserDefaults.h"
+#include "LexoPlatform/UserDefaultsObserver.h"
 #include "domain/errors/ErrorDescription.h"
 #include "domain/json/JsonCoding.h"
 #include "domain/json/JsonDecodingError.h"
@@ -32,9 +35,16 @@ double ListeningSettings::gridDecimal(double value)
     return std::round(value * 1e9) / 1e9;
 }
 
-PracticeConfig ListeningSettings::load(const UserDefaults &defaults)
+ListeningSettings::ListeningSettings(UserDefaults &defaults, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
 {
-    const QVariant stored = defaults.value(configKey);
+    connect(&defaults.observer(), &UserDefaultsObserver::valueChanged, this, &ListeningSettings::announce);
+}
+
+PracticeConfig ListeningSettings::config() const
+{
+    const QVariant stored = m_defaults.value(configKey);
     if (!stored.isValid())
         return PracticeConfig::default_();
     const QByteArray data
@@ -48,11 +58,23 @@ PracticeConfig ListeningSettings::load(const UserDefaults &defaults)
     return PracticeConfig::default_();
 }
 
-void ListeningSettings::save(const PracticeConfig &config, UserDefaults &defaults)
+ListeningConfig ListeningSettings::configValue() const
 {
-    const std::optional<QString> text = toJsonText(config);
-    if (text)
-        defaults.setValue(configKey, *text);
+    return ListeningConfig(config());
+}
+
+void ListeningSettings::setConfig(const PracticeConfig &config)
+{
+    // The store announces the change, which notifies the property.
+    const std::optional<QString> text = toJsonText(normalized(config));
+    if (text && m_defaults.value(configKey) != QVariant(*text))
+        m_defaults.setValue(configKey, *text);
+}
+
+void ListeningSettings::announce(const QString &key)
+{
+    if (key == configKey)
+        Q_EMIT configChanged();
 }
 
 PracticeConfig ListeningSettings::normalized(PracticeConfig config)

@@ -2,16 +2,32 @@
 
 #include "domain/listening/PracticeConfig.h"
 
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace lexo {
 
+class ListeningConfig;
 class UserDefaults;
 
 // The listening drill's stored settings (repeats, Chinese audio, pause, speed, loop, shuffle) as one
-// JSON text, always inside the ranges the settings panel offers.
-class ListeningSettings {
+// JSON text under one key, always read inside the ranges the settings panel offers: the defaults
+// while nothing readable is stored. Writing what is already stored stores nothing, and a change made
+// anywhere through the store notifies `config` once. The practice screen's entry builds the one
+// instance.
+class ListeningSettings final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("built by the practice screen")
+    Q_MOC_INCLUDE("LexoFeatures/Practice/listening/ListeningConfig.h")
+    Q_PROPERTY(lexo::ListeningConfig config READ configValue NOTIFY configChanged)
+
 public:
+    // QueueLoopMode as QML reads it (`ListeningSettings.QueueLoop.single`), case for case.
+    enum class QueueLoop { off, single, queue };
+    Q_ENUM(QueueLoop)
+
     static inline const QString configKey = QStringLiteral("lexo.listening.config");
     // The word the player prepared or started last, where the drill resumes.
     static inline const QString lastUnitIdKey = QStringLiteral("lexo.listening.lastUnitId");
@@ -24,16 +40,34 @@ public:
     static constexpr double maxSpeed = 2.0;
     static constexpr double speedStep = 0.05;
 
+    // The store must outlive this object.
+    explicit ListeningSettings(UserDefaults &defaults, QObject *parent = nullptr);
+
     // The stored settings, inside the panel's ranges; the defaults when none are stored or they cannot
-    // be read (logged once, the stored value left as it is).
-    [[nodiscard]] static PracticeConfig load(const UserDefaults &defaults);
-    static void save(const PracticeConfig &config, UserDefaults &defaults);
+    // be read (logged, the stored value left as it is).
+    [[nodiscard]] PracticeConfig config() const;
+    [[nodiscard]] ListeningConfig configValue() const;
+    // Stores the settings, brought inside the panel's ranges, unless the stored text already says so.
+    void setConfig(const PracticeConfig &config);
     // Repeats −1 or 1 to 20, pause 0 to 10 s on a 0.1 s grid, speed 0.5 to 2 on a 0.05 grid; a value
     // that is not a number becomes the default.
     [[nodiscard]] static PracticeConfig normalized(PracticeConfig config);
     // The decimal a value on one of the panel's grids stands for: rounded to 1e-9, so a sum of
     // steps (0.1 + 0.2) reads and compares as that decimal (0.3, not 0.30000000000000004).
     [[nodiscard]] static double gridDecimal(double value);
+
+Q_SIGNALS:
+    void configChanged();
+
+private:
+    void announce(const QString &key);
+
+    UserDefaults &m_defaults;
 };
+
+// The loop mode is the domain's, case for case.
+static_assert(static_cast<int>(ListeningSettings::QueueLoop::off) == static_cast<int>(QueueLoopMode::off)
+    && static_cast<int>(ListeningSettings::QueueLoop::single) == static_cast<int>(QueueLoopMode::single)
+    && static_cast<int>(ListeningSettings::QueueLoop::queue) == static_cast<int>(QueueLoopMode::queue));
 
 } // namespace lexo

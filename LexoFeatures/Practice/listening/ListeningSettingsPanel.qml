@@ -12,10 +12,10 @@ Column {
     id: root
 
     // As ListeningViewModel.config gives it.
-    required property var config
+    required property listeningConfig config
     required property int sleepMinutes
 
-    signal change(var config)
+    signal change(listeningConfig config)
     signal sleep(int minutes)
 
     spacing: 0

@@ -126,15 +126,6 @@ void ListeningSettingsPanelFormat::setConfig(const PracticeConfig &config)
     Q_EMIT rowsChanged();
 }
 
-void ListeningSettingsPanelFormat::setConfigValue(const QVariantMap &config)
-{
-    try {
-        setConfig(PracticeConfig::fromJson(QJsonObject::fromVariantMap(config)));
-    } catch (const JsonDecodingError &) {
-        setConfig(PracticeConfig::default_());
-    }
-}
-
 void ListeningSettingsPanelFormat::setSleepMinutes(int minutes)
 {
     minutes = std::max(minutes, 0);
@@ -223,7 +214,7 @@ void ListeningSettingsPanelFormat::setChineseAudio(bool on)
 {
     PracticeConfig config = m_config;
     config.includeZhAudio = on;
-    Q_EMIT change(config.toJson().toVariantMap());
+    Q_EMIT change(ListeningConfig(config));
 }
 
 void ListeningSettingsPanelFormat::apply(Row row, double value)
@@ -239,7 +230,7 @@ void ListeningSettingsPanelFormat::apply(Row row, double value)
         config.repeatGapSeconds = value;
     else
         config.speed = value;
-    Q_EMIT change(config.toJson().toVariantMap());
+    Q_EMIT change(ListeningConfig(config));
 }
 
 QString ListeningSettingsPanelFormat::customLabel()

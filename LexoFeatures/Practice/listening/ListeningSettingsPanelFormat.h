@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoFeatures/Practice/listening/ListeningConfig.h"
 #include "domain/listening/PracticeConfig.h"
 
 #include <QList>
@@ -8,7 +9,6 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -25,7 +25,7 @@ class ListeningSettingsPanelFormat : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // The settings as ListeningViewModel.config gives them.
-    Q_PROPERTY(QVariantMap config READ configValue WRITE setConfigValue NOTIFY inputsChanged)
+    Q_PROPERTY(lexo::ListeningConfig config READ configValue WRITE setConfigValue NOTIFY inputsChanged)
     // The running sleep timer's minutes; 0 when off.
     Q_PROPERTY(int sleepMinutes READ sleepMinutes WRITE setSleepMinutes NOTIFY inputsChanged)
     // One entry per stepped row, top to bottom: { key, title, subtitle, options: [{ value, label }],
@@ -70,9 +70,9 @@ public:
     [[nodiscard]] static double stepped(Row row, double value, int direction);
 
     [[nodiscard]] const PracticeConfig &config() const { return m_config; }
-    [[nodiscard]] QVariantMap configValue() const { return m_config.toJson().toVariantMap(); }
+    [[nodiscard]] ListeningConfig configValue() const { return ListeningConfig(m_config); }
     void setConfig(const PracticeConfig &config);
-    void setConfigValue(const QVariantMap &config);
+    void setConfigValue(const ListeningConfig &config) { setConfig(config.value()); }
     [[nodiscard]] int sleepMinutes() const { return m_sleepMinutes; }
     void setSleepMinutes(int minutes);
     [[nodiscard]] QVariantList rows() const;
@@ -89,7 +89,7 @@ public:
 Q_SIGNALS:
     void inputsChanged();
     void rowsChanged();
-    void change(QVariantMap config);
+    void change(lexo::ListeningConfig config);
     void sleep(int minutes);
 
 private:

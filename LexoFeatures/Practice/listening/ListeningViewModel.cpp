@@ -13,10 +13,7 @@
 #include "LexoServices/audio/AudioPlaybackServicing.h"
 #include "LexoServices/audio/PracticeAudioQueueService.h"
 #include "LexoServices/capture/PreviewStreaming.h"
-#include "domain/errors/ErrorDescription.h"
-#include "domain/json/JsonDecodingError.h"
 
-#include <QJsonObject>
 #include <QSet>
 
 #include <algorithm>
@@ -26,25 +23,28 @@
 namespace lexo {
 
 ListeningViewModel::ListeningViewModel(LibraryWords &library, PracticeAudioQueueService &queue,
-    PracticeArchiveStore &archiveStore, UserDefaults &defaults, AudioPlaybackServicing &speaker,
-    PreviewStreaming *preview, FeedbackCenter *feedbackCenter, Clock &clock, QObject *parent)
+    PracticeArchiveStore &archiveStore, UserDefaults &defaults, ListeningSettings &settings,
+    AudioPlaybackServicing &speaker, PreviewStreaming *preview, FeedbackCenter *feedbackCenter, Clock &clock,
+    QObject *parent)
     : QObject(parent)
     , m_library(library)
     , m_queue(queue)
     , m_archiveStore(archiveStore)
     , m_defaults(defaults)
+    , m_settings(settings)
     , m_speaker(speaker)
     , m_preview(preview)
     , m_feedbackCenter(feedbackCenter)
     , m_clock(clock)
-    , m_config(ListeningSettings::load(defaults))
+    , m_config(settings.config())
     , m_sleepTimer(this, clock)
     , m_session(library, archiveStore, defaults)
     , m_details(preview, clock)
 {
     m_session.setOpenGroup([this](QString groupID, DrillSession::Opening opening, IntentSlot::Ticket ticket) {
-        std::optional<QString> resume = opening == DrillSession::Opening::initial ? m_defaults.string(ListeningSettings::lastUnitIdKey)
-                                                                                  : std::exchange(m_pickedResume, {});
+        std::optional<QString> resume = opening == DrillSession::Opening::initial
+            ? m_defaults.string(ListeningSettings::lastUnitIdKey)
+            : std::exchange(m_pickedResume, {});
         return startGroup(std::move(groupID), std::move(resume), ticket);
     });
     // Loading the groups prepares; a session left for no group prepares nothing.
@@ -55,6 +55,7 @@ ListeningViewModel::ListeningViewModel(LibraryWords &library, PracticeAudioQueue
     });
     connect(&m_session, &DrillSession::libraryChanged, this, &ListeningViewModel::libraryDidChange);
     connect(&m_session, &DrillSession::archiveChanged, this, &ListeningViewModel::archiveDidChange);
+    connect(&m_settings, &ListeningSettings::configChanged, this, [this] { setConfig(m_settings.config()); });
     connect(&m_details, &PracticeDetailFollower::currentChanged, this, &ListeningViewModel::currentDetailChanged);
 
     connect(&m_queue, &PracticeAudioQueueService::currentUnitIdChanged, this, [this] {
@@ -80,24 +81,14 @@ void ListeningViewModel::updateConfig(const PracticeConfig &newConfig)
 {
     const PracticeConfig config = ListeningSettings::normalized(newConfig);
     const bool wasShuffled = m_config.shuffle;
+    m_settings.setConfig(config);
     setConfig(config);
-    ListeningSettings::save(config, m_defaults);
     m_queue.updateConfig(config);
     if (config.shuffle == wasShuffled || !m_session.selectedID())
         return;
     const QList<LibraryWordResponse> fresh = libraryWords(*m_session.selectedID());
     setWords(config.shuffle ? ListeningWordOrder::shuffled(fresh) : fresh);
     (void)replaceUnits(Self(this), buildUnits());
-}
-
-void ListeningViewModel::updateConfig(const QVariantMap &config)
-{
-    try {
-        updateConfig(PracticeConfig::fromJson(QJsonObject::fromVariantMap(config)));
-    } catch (const JsonDecodingError &error) {
-        LexoLog::warning(
-            LexoLog::app(), u"Listening settings change unreadable · %{public}s", { errorDescription(error) });
-    }
 }
 
 void ListeningViewModel::toggleShuffle()

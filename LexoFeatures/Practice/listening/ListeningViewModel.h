@@ -4,6 +4,8 @@
 #include "LexoFeatures/Library/LibraryWordItem.h"
 #include "LexoFeatures/Practice/drills/DrillSession.h"
 #include "LexoFeatures/Practice/drills/PracticeDetailFollower.h"
+#include "LexoFeatures/Practice/listening/ListeningConfig.h"
+#include "LexoFeatures/Practice/listening/ListeningSettings.h"
 #include "LexoFeatures/Practice/listening/ListeningWordListModel.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
 #include "LexoServices/account/SignOutResetting.h"
@@ -23,7 +25,6 @@
 #include <QString>
 #include <QUuid>
 #include <QVariant>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -47,7 +48,7 @@ class UserDefaults;
 // Group starts run through the session: a start superseded by a newer one (or by a reload) stops at
 // its next await, so an older group never lands after a newer one. Derived properties notify only when
 // their value changes, whichever source (player, mastered set, library) moved them. Its parts: the
-// stored settings (`ListeningSettings`), the word order and playlist (`ListeningWordOrder`) and the
+// stored settings (`ListeningSettings`, given), the word order and playlist (`ListeningWordOrder`) and the
 // word details (`PracticeDetailFollower`); the sleep timer is one slot on the clock.
 class ListeningViewModel final : public QObject, public SignOutResetting {
     Q_OBJECT
@@ -58,11 +59,8 @@ class ListeningViewModel final : public QObject, public SignOutResetting {
     Q_PROPERTY(lexo::ListeningWordListModel *words READ wordList CONSTANT)
     Q_PROPERTY(int wordCount READ wordCount NOTIFY wordsChanged)
     Q_PROPERTY(int masteredCount READ masteredCount NOTIFY masteredCountChanged)
-    // {repeatPerWord, includeZhAudio, repeatGapSeconds, speed, queueLoop: "off" | "single" | "queue", shuffle}
-    Q_PROPERTY(QVariantMap config READ configValue NOTIFY configChanged)
-    // The toolbar's loop mode and shuffle switch.
-    Q_PROPERTY(QueueLoop queueLoop READ queueLoopCase NOTIFY configChanged)
-    Q_PROPERTY(bool shuffle READ shuffle NOTIFY configChanged)
+    // The settings in force; the toolbar reads its loop mode and shuffle switch from them.
+    Q_PROPERTY(lexo::ListeningConfig config READ configValue NOTIFY configChanged)
     // Minutes of the running sleep timer; 0 when none runs.
     Q_PROPERTY(int sleepTimerMinutes READ sleepTimerMinutesValue NOTIFY sleepTimerMinutesChanged)
     Q_PROPERTY(lexo::WordDetailViewModel *currentDetail READ currentDetail NOTIFY currentDetailChanged)
@@ -81,9 +79,6 @@ public:
     // The player's phase as QML reads it by name (`ListeningViewModel.Phase.ready`).
     enum class Phase { loadingData, preparingAudio, ready, empty, error };
     Q_ENUM(Phase)
-    // QueueLoopMode as QML reads it (`ListeningViewModel.QueueLoop.single`), case for case.
-    enum class QueueLoop { off, single, queue };
-    Q_ENUM(QueueLoop)
 
     [[nodiscard]] static QString masteredToast();
     [[nodiscard]] static QString noOutputToast();
@@ -92,7 +87,7 @@ public:
     // application's pronunciation player (the information panel's speak buttons). The clock times the
     // sleep timer. Everything given must outlive the model.
     ListeningViewModel(LibraryWords &library, PracticeAudioQueueService &queue, PracticeArchiveStore &archiveStore,
-        UserDefaults &defaults, AudioPlaybackServicing &speaker, PreviewStreaming *preview,
+        UserDefaults &defaults, ListeningSettings &settings, AudioPlaybackServicing &speaker, PreviewStreaming *preview,
         FeedbackCenter *feedbackCenter, Clock &clock, QObject *parent = nullptr);
     ~ListeningViewModel() override;
 
@@ -103,9 +98,7 @@ public:
     [[nodiscard]] int wordCount() const { return int(m_words.size()); }
     [[nodiscard]] int masteredCount() const;
     [[nodiscard]] const PracticeConfig &config() const { return m_config; }
-    [[nodiscard]] QVariantMap configValue() const { return m_config.toJson().toVariantMap(); }
-    [[nodiscard]] QueueLoop queueLoopCase() const { return QueueLoop(m_config.queueLoop); }
-    [[nodiscard]] bool shuffle() const { return m_config.shuffle; }
+    [[nodiscard]] ListeningConfig configValue() const { return ListeningConfig(m_config); }
     [[nodiscard]] bool isPreparing() const { return m_isPreparing; }
     [[nodiscard]] int sleepTimerMinutesValue() const { return int(m_sleepTimerMinutes.value_or(0)); }
     [[nodiscard]] WordDetailViewModel *currentDetail() const { return m_details.current(); }
@@ -137,11 +130,11 @@ public:
     Q_INVOKABLE void next();
     Q_INVOKABLE void previous();
 
-    // Stores the settings (also when unchanged), hands them to the player and re-orders the words when
-    // shuffle changed.
+    // Stores the settings (brought inside the panel's ranges), hands them to the player (also when
+    // unchanged) and re-orders the words when shuffle changed.
     void updateConfig(const PracticeConfig &config);
-    // From the settings panel: a config value; one that cannot be read changes nothing.
-    Q_INVOKABLE void updateConfig(const QVariantMap &config);
+    // From the settings panel.
+    Q_INVOKABLE void updateConfig(const lexo::ListeningConfig &config) { updateConfig(config.value()); }
     Q_INVOKABLE void toggleShuffle();
     // off → queue → single → off.
     Q_INVOKABLE void cycleQueueLoop();
@@ -196,6 +189,7 @@ private:
     PracticeAudioQueueService &m_queue;
     PracticeArchiveStore &m_archiveStore;
     UserDefaults &m_defaults;
+    ListeningSettings &m_settings;
     AudioPlaybackServicing &m_speaker;
     PreviewStreaming *m_preview;
     FeedbackCenter *m_feedbackCenter;
@@ -232,8 +226,5 @@ static_assert(
     && static_cast<int>(ListeningViewModel::Phase::ready) == static_cast<int>(PlayerPhase::Kind::ready)
     && static_cast<int>(ListeningViewModel::Phase::empty) == static_cast<int>(PlayerPhase::Kind::empty)
     && static_cast<int>(ListeningViewModel::Phase::error) == static_cast<int>(PlayerPhase::Kind::error));
-static_assert(static_cast<int>(ListeningViewModel::QueueLoop::off) == static_cast<int>(QueueLoopMode::off)
-    && static_cast<int>(ListeningViewModel::QueueLoop::single) == static_cast<int>(QueueLoopMode::single)
-    && static_cast<int>(ListeningViewModel::QueueLoop::queue) == static_cast<int>(QueueLoopMode::queue));
 
 } // namespace lexo

@@ -47,6 +47,7 @@ struct ListeningHarness {
     FeedbackCenter feedback { rig.clock };
     // The pronunciation player of the information panel's speak buttons.
     FakeAudioPlayback speaker;
+    ListeningSettings settings { library.defaults };
     std::unique_ptr<ListeningViewModel> model;
 
     ListeningHarness() { make(); }
@@ -59,7 +60,7 @@ struct ListeningHarness {
     void make()
     {
         model = std::make_unique<ListeningViewModel>(*library.model.store(), rig.queue, archiveStore, library.defaults,
-            speaker, &library.preview, &feedback, rig.clock);
+            settings, speaker, &library.preview, &feedback, rig.clock);
     }
 
     // Groups on the backend: each id with its words; the name is the id unless given.

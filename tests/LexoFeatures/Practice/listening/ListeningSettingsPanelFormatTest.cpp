@@ -73,10 +73,7 @@ struct PanelParts {
     QSignalSpy sleeps { &format, &ListeningSettingsPanelFormat::sleep };
 
     QVariantMap row(Row which) const { return format.rows().at(int(which)).toMap(); }
-    PracticeConfig lastChange() const
-    {
-        return PracticeConfig::fromJson(QJsonObject::fromVariantMap(changes.last().at(0).toMap()));
-    }
+    PracticeConfig lastChange() const { return changes.last().at(0).value<ListeningConfig>().value(); }
 };
 
 TEST(ListeningSettingsPanelFormatTest, ThePresetThatMatchesIsChosenElseCustomWithItsValue)

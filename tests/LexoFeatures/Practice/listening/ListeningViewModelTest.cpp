@@ -330,7 +330,7 @@ TEST_F(ListeningViewModelTest, CyclingTheLoopModeGoesOffQueueSingleOff)
     }
     EXPECT_EQ(seen, (QList<QueueLoopMode> { QueueLoopMode::single, QueueLoopMode::off, QueueLoopMode::queue }));
     EXPECT_EQ(rig.queue.config().queueLoop, QueueLoopMode::queue);
-    EXPECT_EQ(ListeningSettings::load(library.defaults).queueLoop, QueueLoopMode::queue);
+    EXPECT_EQ(ListeningSettings(library.defaults).config().queueLoop, QueueLoopMode::queue);
 }
 
 TEST_F(ListeningViewModelTest, AnEqualConfigIsStoredAndHandedOnWithoutNotifying)
@@ -341,15 +341,20 @@ TEST_F(ListeningViewModelTest, AnEqualConfigIsStoredAndHandedOnWithoutNotifying)
     EXPECT_EQ(changes.count(), 0);
     EXPECT_TRUE(library.defaults.contains(ListeningSettings::configKey));
 
-    model->updateConfig(QVariantMap { { "repeatPerWord", 3 }, { "includeZhAudio", false },
-        { "repeatGapSeconds", 0.1 + 0.2 }, { "speed", 1.1 }, { "queueLoop", "single" }, { "shuffle", false } });
+    model->updateConfig(ListeningConfig(PracticeConfig { .repeatPerWord = 3,
+        .includeZhAudio = false,
+        .repeatGapSeconds = 0.1 + 0.2,
+        .speed = 1.1,
+        .queueLoop = QueueLoopMode::single,
+        .shuffle = false }));
     EXPECT_EQ(changes.count(), 1);
-    const PracticeConfig stored = ListeningSettings::load(library.defaults);
+    const PracticeConfig stored = ListeningSettings(library.defaults).config();
     EXPECT_EQ(stored, model->config());
     EXPECT_EQ(stored.repeatGapSeconds, 0.3);
     EXPECT_EQ(stored.speed, 1.1);
     EXPECT_EQ(rig.queue.config(), stored);
-    EXPECT_EQ(model->configValue().value("queueLoop").toString(), QStringLiteral("single"));
+    EXPECT_EQ(
+        model->configValue().value().toJson().toVariantMap().value("queueLoop").toString(), QStringLiteral("single"));
 }
 
 TEST_F(ListeningViewModelTest, AReplacedSleepTimerPausesAfterTheNewSpanNeverAtTheOldMark)
