@@ -63,6 +63,7 @@ PracticeScreenEntry::PracticeScreenEntry(const Needs &needs, QObject *parent)
             needs.defaults, *m_spellingSettings, &needs.preview, m_warmUp.get(), needs.playback, needs.clock);
     // The listening drill over its own player and playlist.
     m_listeningFeedbackCenter = std::make_unique<FeedbackCenter>(needs.clock);
+    m_listeningSettings = std::make_unique<ListeningSettings>(needs.defaults);
     AudioPlaybackService &playback = needs.playback;
     UserDefaults &defaults = needs.defaults;
     m_listeningPlayer
@@ -73,9 +74,8 @@ PracticeScreenEntry::PracticeScreenEntry(const Needs &needs, QObject *parent)
         [&playback](const QString &text, const QString &voice) { playback.evictCache(text, voice); },
         [&defaults] { return ListeningVoices::englishVoiceId(defaults); },
         [&defaults] { return ListeningVoices::chineseVoiceId(defaults); }, needs.clock,
-        [&defaults](const QString &unitId) { defaults.setValue(ListeningSettings::lastUnitIdKey, unitId); });
+        [settings = m_listeningSettings.get()](const QString &unitId) { settings->setLastUnitId(unitId); });
     m_bootClock = std::make_unique<BootTimeClock>();
-    m_listeningSettings = std::make_unique<ListeningSettings>(needs.defaults);
     m_listeningViewModel
         = std::make_unique<ListeningViewModel>(needs.library, *m_listeningQueue, needs.practiceArchive, needs.defaults,
             *m_listeningSettings, needs.playback, &needs.preview, m_listeningFeedbackCenter.get(), *m_bootClock);

@@ -89,12 +89,13 @@ private:
     std::unique_ptr<SpellingSettings> m_spellingSettings;
     std::unique_ptr<SpellingViewModel> m_spellingViewModel;
     std::unique_ptr<FeedbackCenter> m_listeningFeedbackCenter;
+    // Before the player and the view model, which both write through it.
+    std::unique_ptr<ListeningSettings> m_listeningSettings;
     // The listening drill's own player (pitch kept at every speed) and its playlist.
     std::unique_ptr<AVQueueAudioPlayer> m_listeningPlayer;
     std::unique_ptr<PracticeAudioQueueService> m_listeningQueue;
     // The sleep timer counts minutes spent in a suspend.
     std::unique_ptr<BootTimeClock> m_bootClock;
-    std::unique_ptr<ListeningSettings> m_listeningSettings;
     std::unique_ptr<ListeningViewModel> m_listeningViewModel;
     // Over the drills and the preferences above: goes first.
     std::unique_ptr<PracticeHost> m_host;

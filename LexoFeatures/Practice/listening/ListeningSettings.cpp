@@ -71,6 +71,16 @@ void ListeningSettings::setConfig(const PracticeConfig &config)
         m_defaults.setValue(configKey, *text);
 }
 
+std::optional<QString> ListeningSettings::lastUnitId() const
+{
+    return m_defaults.string(lastUnitIdKey);
+}
+
+void ListeningSettings::setLastUnitId(const QString &unitId)
+{
+    m_defaults.setValue(lastUnitIdKey, unitId);
+}
+
 void ListeningSettings::announce(const QString &key)
 {
     if (key == configKey)

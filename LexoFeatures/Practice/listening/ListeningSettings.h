@@ -6,16 +6,17 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace lexo {
 
 class ListeningConfig;
 class UserDefaults;
 
 // The listening drill's stored settings (repeats, Chinese audio, pause, speed, loop, shuffle) as one
-// JSON text under one key, always read inside the ranges the settings panel offers: the defaults
-// while nothing readable is stored. Writing what is already stored stores nothing, and a change made
-// anywhere through the store notifies `config` once. The practice screen's entry builds the one
-// instance.
+// JSON text under one key, and the word it resumes at; always read inside the ranges the settings panel offers: the
+// defaults while nothing readable is stored. Writing what is already stored stores nothing, and a change made anywhere
+// through the store notifies `config` once. The practice screen's entry builds the one instance.
 class ListeningSettings final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -49,6 +50,9 @@ public:
     [[nodiscard]] ListeningConfig configValue() const;
     // Stores the settings, brought inside the panel's ranges, unless the stored text already says so.
     void setConfig(const PracticeConfig &config);
+    // The word the player prepared or started last; none before the first.
+    [[nodiscard]] std::optional<QString> lastUnitId() const;
+    void setLastUnitId(const QString &unitId);
     // Repeats −1 or 1 to 20, pause 0 to 10 s on a 0.1 s grid, speed 0.5 to 2 on a 0.05 grid; a value
     // that is not a number becomes the default.
     [[nodiscard]] static PracticeConfig normalized(PracticeConfig config);

@@ -42,9 +42,8 @@ ListeningViewModel::ListeningViewModel(LibraryWords &library, PracticeAudioQueue
     , m_details(preview, clock)
 {
     m_session.setOpenGroup([this](QString groupID, DrillSession::Opening opening, IntentSlot::Ticket ticket) {
-        std::optional<QString> resume = opening == DrillSession::Opening::initial
-            ? m_defaults.string(ListeningSettings::lastUnitIdKey)
-            : std::exchange(m_pickedResume, {});
+        std::optional<QString> resume
+            = opening == DrillSession::Opening::initial ? m_settings.lastUnitId() : std::exchange(m_pickedResume, {});
         return startGroup(std::move(groupID), std::move(resume), ticket);
     });
     // Loading the groups prepares; a session left for no group prepares nothing.

@@ -160,5 +160,21 @@ TEST(ListeningSettingsTest, EachChangeNotifiesOnceAndAnEqualOneNeitherStoresNorN
     EXPECT_TRUE(settings.configValue().shuffle());
 }
 
+TEST(ListeningSettingsTest, TheResumeWordIsStoredAsItsIdAndReadBackFromTheFile)
+{
+    TempSettings temp;
+    {
+        SettingsUserDefaults defaults { temp.settings() };
+        ListeningSettings settings { defaults };
+        EXPECT_EQ(settings.lastUnitId(), std::nullopt);
+        settings.setLastUnitId(QStringLiteral("w7"));
+        temp.settings().sync();
+    }
+    const std::unique_ptr<QSettings> file = temp.reopen();
+    EXPECT_EQ(file->value(QStringLiteral("lexo.listening.lastUnitId")), QVariant(QStringLiteral("w7")));
+    SettingsUserDefaults reread { *file };
+    EXPECT_EQ(ListeningSettings(reread).lastUnitId(), QStringLiteral("w7"));
+}
+
 } // namespace
 } // namespace lexo
