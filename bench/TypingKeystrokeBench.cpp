@@ -37,22 +37,14 @@ import Lexo.Features.Practice
 
 Rectangle {
     id: scene
-    required property PracticeViewModel typing
-    required property SpellingViewModel spelling
-    required property ListeningViewModel listening
-    required property PracticePreferences preferences
-    required property string mode
+    required property PracticeHost host
     width: 1100
     height: 760
     color: LexoColor.background
 
     PracticeView {
         anchors.fill: parent
-        viewModel: scene.typing
-        spellingViewModel: scene.spelling
-        listeningVM: scene.listening
-        preferences: scene.preferences
-        mode: scene.mode
+        host: scene.host
     }
 }
 )";
