@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace lexo::test {
 
 // The visible items below `root` (itself included), in tree order, whose class name contains `type`
@@ -74,6 +76,21 @@ inline bool tooltipFullyShown(QQuickItem *root, const QString &text)
     const QList<QQuickItem *> tips = visibleItemsWith(root, "Text", "text", QVariant(text));
     return !tips.isEmpty() && tips.constFirst()->parentItem()
         && qFuzzyCompare(tips.constFirst()->parentItem()->opacity(), 1.0);
+}
+
+// The visible items of that name below `root` (itself included), top to bottom.
+inline QList<QQuickItem *> visibleBelow(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (!root || !root->isVisible())
+        return found;
+    if (root->objectName() == name)
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        found.append(visibleBelow(child, name));
+    std::sort(found.begin(), found.end(),
+        [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
+    return found;
 }
 
 } // namespace lexo::test

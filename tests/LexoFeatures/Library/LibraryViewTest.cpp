@@ -201,20 +201,6 @@ protected:
             return asItem->isVisible();
         return found && found->property("opened").toBool();
     }
-    // The visible items of that name below `root`, top to bottom.
-    static QList<QQuickItem *> visibleBelow(QQuickItem *root, const QString &name)
-    {
-        QList<QQuickItem *> found;
-        if (!root || !root->isVisible())
-            return found;
-        if (root->objectName() == name)
-            found.append(root);
-        for (QQuickItem *child : root->childItems())
-            found.append(visibleBelow(child, name));
-        std::sort(found.begin(), found.end(),
-            [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
-        return found;
-    }
     // The group names a shown picker offers, top to bottom.
     QStringList pickerOffers() const
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/VisibleItems.h"
+
 #include <QList>
 #include <QPointF>
 #include <QQuickItem>
@@ -9,21 +11,6 @@
 #include <algorithm>
 
 namespace lexo::test {
-
-// The visible items of that name below `root` (itself included), top to bottom.
-inline QList<QQuickItem *> visibleBelow(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    if (!root || !root->isVisible())
-        return found;
-    if (root->objectName() == name)
-        found.append(root);
-    for (QQuickItem *child : root->childItems())
-        found.append(visibleBelow(child, name));
-    std::sort(found.begin(), found.end(),
-        [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
-    return found;
-}
 
 // A drill's item list as the user reads it. A row's delegate (the row's parent) carries the item's
 // text and whether it is done (mastered) as properties; the row holds a highlight while its item is
