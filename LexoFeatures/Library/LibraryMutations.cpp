@@ -206,11 +206,12 @@ QCoro::Task<> LibraryMutations::deleteWord(LibraryWordResponse word, QString gro
         }
         std::rethrow_exception(failure);
     }
+    if (!current)
+        co_return;
+    m_store.notifyContentObservers();
     // The chips' counts follow the server's.
-    if (current) {
-        QCoro::Task<> groupsRefresh = m_store.refreshGroups();
-        co_await std::move(groupsRefresh);
-    }
+    QCoro::Task<> groupsRefresh = m_store.refreshGroups();
+    co_await std::move(groupsRefresh);
 }
 
 QCoro::Task<> LibraryMutations::moveWord(LibraryWordResponse word, QString from, QString to)
@@ -245,10 +246,11 @@ QCoro::Task<> LibraryMutations::moveWord(LibraryWordResponse word, QString from,
         }
         std::rethrow_exception(failure);
     }
-    if (current) {
-        QCoro::Task<> groupsRefresh = m_store.refreshGroups();
-        co_await std::move(groupsRefresh);
-    }
+    if (!current)
+        co_return;
+    m_store.notifyContentObservers();
+    QCoro::Task<> groupsRefresh = m_store.refreshGroups();
+    co_await std::move(groupsRefresh);
 }
 
 QCoro::Task<> LibraryMutations::moveWords(QSet<QString> ids, QString from, QString to)
@@ -281,6 +283,7 @@ QCoro::Task<> LibraryMutations::moveWords(QSet<QString> ids, QString from, QStri
     }
     if (!self || m_store.epoch() != epoch)
         co_return;
+    m_store.notifyContentObservers();
     if (m_feedbackCenter) {
         const std::optional<LibraryGroupResponse> target = m_store.group(to);
         const QString name = target ? target->name : LexoTexts::string(QStringLiteral("library.groupFallbackName"));
@@ -318,6 +321,7 @@ QCoro::Task<> LibraryMutations::removeWords(QSet<QString> ids, QString groupID)
     }
     if (!self || m_store.epoch() != epoch)
         co_return;
+    m_store.notifyContentObservers();
     if (m_feedbackCenter) {
         m_feedbackCenter->success(
             LexoTexts::formatted(QStringLiteral("library.batchRemovedDone"), { QString::number(ids.size()) }),

@@ -24,8 +24,9 @@ class LibraryStore;
 
 // The library's changes on the server, mirrored in its store. Group operations change the lists
 // once the server accepted them; word operations change them at once, with the groups' word counts,
-// and undo by word id when the server call fails. Every operation throws the service's error after
-// settling the store; work that resumes under another account epoch changes nothing.
+// and undo by word id when the server call fails; once the server accepted one, the store's content
+// observers (the drills) hear of it, since the live event it causes comes back to no one here. Every operation throws
+// the service's error after settling the store; work that resumes under another account epoch changes nothing.
 class LibraryMutations final : public QObject {
     Q_OBJECT
     QML_ELEMENT

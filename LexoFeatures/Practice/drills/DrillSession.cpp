@@ -107,6 +107,23 @@ void DrillSession::remember(const QString &groupID)
     m_defaults.setValue(LexoSettingsKeys::practiceLastGroupID, groupID);
 }
 
+std::optional<QList<PracticeItem>> DrillSession::changedItems(
+    const QList<PracticeItem> &current, bool randomOrder) const
+{
+    const std::optional<QString> &groupID = selectedID();
+    if (!groupID)
+        return std::nullopt;
+    const auto held = m_library.wordsByGroup().constFind(*groupID);
+    if (held == m_library.wordsByGroup().cend())
+        return std::nullopt;
+    QList<PracticeItem> fresh = PracticeItem::fromWords(*held, false);
+    if (randomOrder)
+        fresh = PracticeItem::keptInOrder(current, fresh);
+    if (fresh == current)
+        return std::nullopt;
+    return fresh;
+}
+
 void DrillSession::listLibraryGroups()
 {
     setGroups(m_library.groups());

@@ -2,6 +2,7 @@
 
 #include "LexoFeatures/Practice/drills/DrillGroup.h"
 #include "LexoFeatures/Practice/drills/PracticeGroupList.h"
+#include "LexoFeatures/Practice/drills/PracticeItem.h"
 #include "LexoServices/streams/IntentSlot.h"
 #include "domain/library/LibraryGroupResponse.h"
 
@@ -87,6 +88,13 @@ public:
     void settle(bool hasItems);
     // The group the next drill to start opens on.
     void remember(const QString &groupID);
+    // What a running drill practises once the library changed: the selected group's items as the
+    // library holds them now, in library order or, for a drill in random order, in the order of
+    // `current` (the items still there keep their places, with their new values) with new items
+    // after. None when they are the items of `current`, or while the library holds no list for the
+    // group (it forgot the list: nothing is known to have changed).
+    [[nodiscard]] std::optional<QList<PracticeItem>> changedItems(
+        const QList<PracticeItem> &current, bool randomOrder) const;
     // Takes the library's groups again.
     void listLibraryGroups();
 

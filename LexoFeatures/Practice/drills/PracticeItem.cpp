@@ -4,7 +4,9 @@
 #include "LexoFeatures/Practice/keyboard/KeyboardLayout.h"
 #include "domain/text/TextNormalizer.h"
 
+#include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -90,6 +92,28 @@ QList<PracticeItem> PracticeItem::fromWords(const QList<LibraryWordResponse> &wo
     if (shuffled)
         std::shuffle(items.begin(), items.end(), *QRandomGenerator::global());
     return items;
+}
+
+QList<PracticeItem> PracticeItem::keptInOrder(const QList<PracticeItem> &earlier, const QList<PracticeItem> &fresh)
+{
+    QHash<QString, qsizetype> freshIndex;
+    for (qsizetype i = 0; i < fresh.size(); ++i)
+        freshIndex.insert(fresh[i].id, i);
+    QList<PracticeItem> kept;
+    kept.reserve(fresh.size());
+    QSet<QString> placed;
+    for (const PracticeItem &item : earlier) {
+        const auto found = freshIndex.constFind(item.id);
+        if (found != freshIndex.cend() && !placed.contains(item.id)) {
+            kept.append(fresh[*found]);
+            placed.insert(item.id);
+        }
+    }
+    for (const PracticeItem &item : fresh) {
+        if (!placed.contains(item.id))
+            kept.append(item);
+    }
+    return kept;
 }
 
 DetailContentType PracticeItem::kind() const

@@ -43,6 +43,10 @@ public:
     [[nodiscard]] static std::optional<PracticeItem> fromWord(const LibraryWordResponse &word);
     // The items of the words that have one, in the words' order or, when `shuffled`, at random.
     [[nodiscard]] static QList<PracticeItem> fromWords(const QList<LibraryWordResponse> &words, bool shuffled);
+    // `fresh` in the order of `earlier`: the items of `earlier` still in `fresh` keep their order and
+    // take their values from `fresh`, the others of `fresh` follow in their own order.
+    [[nodiscard]] static QList<PracticeItem> keptInOrder(
+        const QList<PracticeItem> &earlier, const QList<PracticeItem> &fresh);
 
     // The drills' text rule: typographic quotes, dashes and the no-break space become ASCII (whole
     // characters only: one with a combining mark stays), the ellipsis three full stops; words split at

@@ -24,6 +24,8 @@ public:
     // Judges an answer for `itemID`; `available` holds the items not mastered. True when it earns the
     // item a clean day.
     bool judge(const QString &itemID, bool correct, bool layoutShowsTarget, const QSet<QString> &available);
+    // Only these items are left in the drill: the others' right answers go.
+    void keepOnly(const QSet<QString> &itemIDs) { m_correct.intersect(itemIDs); }
     // Another group starts: its round starts empty, the completed rounds stay.
     void restart() { m_correct.clear(); }
     // Everything back to the start, completed rounds too.

@@ -353,14 +353,61 @@ void SpellingViewModel::archiveChanged()
 
 void SpellingViewModel::libraryChanged()
 {
-    if (m_session.isOpening() || isSpelling() || !m_session.selectedID())
+    if (m_session.isOpening() || !m_session.selectedID())
         return;
+    if (isSpelling()) {
+        followLibrary();
+        return;
+    }
     QList<PracticeItem> items = buildItems(*m_session.selectedID());
     if (items.isEmpty())
         return;
     setItems(std::move(items));
     setIndex(m_cursor.firstAvailable(mastered()));
     m_session.settle(true);
+    enterItem();
+    warmDetails();
+}
+
+void SpellingViewModel::followLibrary()
+{
+    std::optional<QList<PracticeItem>> changed = m_session.changedItems(m_cursor.items(), m_settings.randomOrder());
+    if (!changed)
+        return;
+    const QList<PracticeItem> earlier = m_cursor.items();
+    const qint64 index = m_cursor.index();
+    QSet<QString> ids;
+    for (const PracticeItem &item : std::as_const(*changed))
+        ids.insert(item.id);
+    changeRound([&ids](SpellingRound &round) { round.keepOnly(ids); });
+    if (changed->isEmpty()) {
+        setItems({});
+        setIndex(0);
+        setInputText({});
+        clearFeedback();
+        m_details.hide();
+        m_session.settle(false);
+        return;
+    }
+    setItems(std::move(*changed));
+    if (index >= 0 && index < earlier.size()) {
+        if (const std::optional<qint64> kept = m_cursor.indexOf(earlier[index].id)) {
+            // The learner goes on where they were, answer and all.
+            setIndex(*kept);
+            warmDetails();
+            return;
+        }
+    }
+    // The item showing left: the next one after it that stayed, round the list as answering goes.
+    std::optional<qint64> next;
+    for (qint64 step = 1; step <= earlier.size() && !next; ++step) {
+        const QString &id = earlier[(std::max<qint64>(index, 0) + step) % earlier.size()].id;
+        if (!m_archive.isArchived(id))
+            next = m_cursor.indexOf(id);
+    }
+    setIndex(next.value_or(m_cursor.firstAvailable(mastered())));
+    setInputText({});
+    clearFeedback();
     enterItem();
     warmDetails();
 }

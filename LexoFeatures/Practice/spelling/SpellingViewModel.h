@@ -191,6 +191,9 @@ private:
     void noteTyping();
     void archiveChanged();
     void libraryChanged();
+    // The running drill's group changed in the library: the items follow it; the learner goes on at
+    // the item showing or, when it left, at the next one that stayed.
+    void followLibrary();
     void refreshItemList();
 
     // The current item's detail model, made and cached when needed; null without an item, a source

@@ -15,9 +15,12 @@
 #include "LexoServices/capture/PreviewStreaming.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
+#include <QHash>
+#include <QSet>
 #include <QVariantMap>
 
 #include <algorithm>
+#include <utility>
 
 namespace lexo {
 
@@ -122,8 +125,12 @@ QCoro::Task<> PracticeViewModel::openGroup(QString groupID, IntentSlot::Ticket t
 
 QList<PracticeItem> PracticeViewModel::buildItems(const QString &groupID) const
 {
-    return PracticeItem::fromWords(m_library.wordsByGroup().value(groupID),
-        m_defaults.string(LexoSettingsKeys::practiceWordOrder) == rawValue(PracticeWordOrder::random));
+    return PracticeItem::fromWords(m_library.wordsByGroup().value(groupID), randomOrder());
+}
+
+bool PracticeViewModel::randomOrder() const
+{
+    return m_defaults.string(LexoSettingsKeys::practiceWordOrder) == rawValue(PracticeWordOrder::random);
 }
 
 qint64 PracticeViewModel::repeatCount() const
@@ -229,21 +236,8 @@ void PracticeViewModel::onArchiveChanged()
     if (m_session.state() != DrillSession::State::running && m_session.state() != DrillSession::State::empty)
         return;
     const QSet<QString> &archived = m_archive.archivedIds();
-    std::optional<QString> next;
-    const qsizetype at = m_currentItemID ? std::find_if(m_items.cbegin(), m_items.cend(),
-                                               [this](const PracticeItem &item) { return item.id == *m_currentItemID; })
-            - m_items.cbegin()
-                                         : m_items.size();
-    if (at < m_items.size()) {
-        for (qsizetype i = at; i < m_items.size() && !next; ++i) {
-            if (!archived.contains(m_items[i].id))
-                next = m_items[i].id;
-        }
-        for (qsizetype i = at - 1; i >= 0 && !next; --i) {
-            if (!archived.contains(m_items[i].id))
-                next = m_items[i].id;
-        }
-    }
+    const std::optional<QString> next
+        = continuation(m_items, [&archived](const QString &id) { return !archived.contains(id); });
     rebuildStream(std::nullopt);
     if (next && m_stream) {
         if (const std::optional<qsizetype> word
@@ -257,12 +251,75 @@ void PracticeViewModel::onArchiveChanged()
     }
 }
 
+std::optional<QString> PracticeViewModel::continuation(
+    const QList<PracticeItem> &items, const std::function<bool(const QString &)> &stays) const
+{
+    if (!m_currentItemID)
+        return std::nullopt;
+    const qsizetype at = std::find_if(items.cbegin(), items.cend(), [this](const PracticeItem &item) {
+        return item.id == *m_currentItemID;
+    }) - items.cbegin();
+    if (at == items.size())
+        return std::nullopt;
+    for (qsizetype i = at; i < items.size(); ++i) {
+        if (stays(items[i].id))
+            return items[i].id;
+    }
+    for (qsizetype i = at - 1; i >= 0; --i) {
+        if (stays(items[i].id))
+            return items[i].id;
+    }
+    return std::nullopt;
+}
+
 void PracticeViewModel::onLibraryChanged()
 {
-    if (m_session.state() == DrillSession::State::running || !m_session.selectedID())
+    if (!m_session.selectedID())
         return;
+    if (m_session.state() == DrillSession::State::running) {
+        if (!m_session.isOpening())
+            followLibrary();
+        return;
+    }
     setItems(buildItems(*m_session.selectedID()));
     rebuildStream(std::nullopt);
+}
+
+void PracticeViewModel::followLibrary()
+{
+    std::optional<QList<PracticeItem>> changed = m_session.changedItems(m_items, randomOrder());
+    if (!changed)
+        return;
+    const QSet<QString> &archived = m_archive.archivedIds();
+    QSet<QString> staying;
+    for (const PracticeItem &item : std::as_const(*changed)) {
+        if (!archived.contains(item.id))
+            staying.insert(item.id);
+    }
+    const std::optional<QString> next
+        = continuation(m_items, [&staying](const QString &id) { return staying.contains(id); });
+    const std::optional<TypingStream> before = std::exchange(m_stream, std::nullopt);
+    setItems(std::move(*changed));
+    m_stream = TypingStream::make(TypingStream::buildChunks(m_items, repeatCount(), archived), m_maxCharsPerLine);
+    if (!m_stream) {
+        resetSpeed();
+        Q_EMIT streamReplaced();
+        Q_EMIT streamChanged();
+        m_session.settle(false);
+        syncCurrentItemID();
+        return;
+    }
+    const QHash<qsizetype, qsizetype> kept = before ? m_stream->takeProgress(*before) : QHash<qsizetype, qsizetype>();
+    if (!(before && kept.contains(before->currentLine)) && next) {
+        if (const std::optional<qsizetype> word = TypingStream::firstWordIndex(*next, m_items, repeatCount(), archived))
+            m_stream->jumpToWord(*word);
+    }
+    m_speed.linesMoved(kept);
+    syncCurrentItemID();
+    // The item under the learner's fingers was spoken when it came up; the next chunk speaks as usual.
+    m_lastSpokenChunk = m_stream->currentChunkIndex();
+    Q_EMIT streamReplaced();
+    Q_EMIT streamChanged();
 }
 
 void PracticeViewModel::lineWidthChanged(int charactersPerLine)

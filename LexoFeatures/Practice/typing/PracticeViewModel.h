@@ -24,6 +24,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -177,6 +178,7 @@ private:
     [[nodiscard]] TypingStream::AdvanceResult confirmLine();
     [[nodiscard]] qint64 repeatCount() const;
     [[nodiscard]] bool speaksOnType() const;
+    [[nodiscard]] bool randomOrder() const;
     [[nodiscard]] QList<PracticeItem> buildItems(const QString &groupID) const;
     // Opens the selected group: its words, its items, a new stream.
     QCoro::Task<> openGroup(QString groupID, IntentSlot::Ticket ticket);
@@ -189,7 +191,16 @@ private:
     // Restarts typing at the first character of that word (a jump): the running timing is dropped.
     void restartAtWord(qsizetype word);
     void onArchiveChanged();
+    // The item to continue with once the current one may leave the stream: the current item when it
+    // `stays`, else the first after it in `items` that stays, else the nearest before it; none
+    // without a current item among `items` or when none stays.
+    [[nodiscard]] std::optional<QString> continuation(
+        const QList<PracticeItem> &items, const std::function<bool(const QString &)> &stays) const;
     void onLibraryChanged();
+    // The running session's group changed in the library: the items follow it, and the stream keeps
+    // what was typed on the lines that stay; the learner goes on at the current item or, when it
+    // left, at the nearest one that stayed.
+    void followLibrary();
     void syncCurrentItemID();
     void refreshItemList();
     void speakChunkIfNeeded();

@@ -144,6 +144,18 @@ void TypingSpeedMeter::rewrapped()
     dropTiming();
 }
 
+void TypingSpeedMeter::linesMoved(const QHash<qsizetype, qsizetype> &kept)
+{
+    QHash<QString, qint64> moved;
+    for (auto speed = m_wordSpeeds.cbegin(); speed != m_wordSpeeds.cend(); ++speed) {
+        const qsizetype line = speed.key().section(u':', 0, 0).toLongLong();
+        if (const auto to = kept.constFind(line); to != kept.cend())
+            moved.insert(typingWordKey(*to, speed.key().section(u':', 1, 1).toLongLong()), *speed);
+    }
+    m_wordSpeeds = std::move(moved);
+    dropTiming();
+}
+
 void TypingSpeedMeter::reset()
 {
     m_typedWordChars = 0;

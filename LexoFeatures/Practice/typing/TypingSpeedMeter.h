@@ -78,6 +78,9 @@ public:
     void dropTiming();
     // The lines were wrapped anew: dropTiming() and the words' speeds go.
     void rewrapped();
+    // The stream was built anew around the lines it kept (a kept line → its new line): dropTiming(),
+    // the speeds of the kept lines' words move with them and the others go.
+    void linesMoved(const QHash<qsizetype, qsizetype> &kept);
     // A new session: everything goes.
     void reset();
 

@@ -2,6 +2,8 @@
 
 #include "LexoFeatures/Practice/drills/TypingText.h"
 
+#include <QPair>
+
 #include <algorithm>
 
 namespace lexo {
@@ -206,6 +208,56 @@ void TypingStream::reflow(qsizetype newWidth)
     resetEngines();
     currentLine = 0;
     jumpToWord(word);
+}
+
+QHash<qsizetype, qsizetype> TypingStream::takeProgress(const TypingStream &before)
+{
+    passes = before.passes;
+    sessionCorrectChars = before.sessionCorrectChars;
+    sessionKeystrokes = before.sessionKeystrokes;
+    sessionErrors = before.sessionErrors;
+    linesCompleted = before.linesCompleted;
+
+    // A chunk is known by its item and which of that item's repeats it is.
+    const auto chunkKeys = [](const QList<Chunk> &list) {
+        QList<QPair<QString, qsizetype>> keys;
+        QHash<QString, qsizetype> repeats;
+        for (const Chunk &chunk : list)
+            keys.append({ chunk.itemID, repeats[chunk.itemID]++ });
+        return keys;
+    };
+    const auto firstLines = [](const TypingStream &stream) {
+        QList<qsizetype> first(stream.chunks.size(), -1);
+        for (qsizetype line = stream.lineOwner.size() - 1; line >= 0; --line)
+            first[stream.lineOwner[line]] = line;
+        return first;
+    };
+    QHash<QPair<QString, qsizetype>, qsizetype> earlierChunks;
+    const QList<QPair<QString, qsizetype>> earlierKeys = chunkKeys(before.chunks);
+    for (qsizetype chunk = 0; chunk < earlierKeys.size(); ++chunk)
+        earlierChunks.insert(earlierKeys[chunk], chunk);
+    const QList<qsizetype> earlierFirst = firstLines(before);
+    const QList<qsizetype> first = firstLines(*this);
+    const QList<QPair<QString, qsizetype>> keys = chunkKeys(chunks);
+
+    QHash<qsizetype, qsizetype> moved;
+    for (qsizetype chunk = 0; chunk < chunks.size(); ++chunk) {
+        const auto found = earlierChunks.constFind(keys[chunk]);
+        if (found == earlierChunks.cend() || before.chunks[*found].tokens != chunks[chunk].tokens)
+            continue;
+        for (qsizetype line = first[chunk], earlier = earlierFirst[*found];
+             line >= 0 && earlier >= 0 && line < lines.size() && lineOwner[line] == chunk
+             && earlier < before.lines.size() && before.lineOwner[earlier] == *found;
+             ++line, ++earlier) {
+            if (lines[line] != before.lines[earlier])
+                continue;
+            engines[line] = before.engines[earlier];
+            moved.insert(earlier, line);
+        }
+    }
+    if (const auto current = moved.constFind(before.currentLine); current != moved.cend())
+        currentLine = *current;
+    return moved;
 }
 
 qsizetype TypingStream::currentWordIndex() const

@@ -3,6 +3,7 @@
 #include "LexoFeatures/Practice/drills/PracticeItem.h"
 #include "LexoFeatures/Practice/typing/TypingEngine.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -78,6 +79,12 @@ struct TypingStream {
     void jumpToWord(qsizetype wordIndex);
     // Re-wraps at a new width; the word being typed restarts at its first character.
     void reflow(qsizetype maxCharsPerLine);
+    // Takes over what was typed in `before`, a stream of the same session built from items that
+    // have changed since: the session's counts, and the typed state of every line whose chunk is
+    // still here (the same repeat of the same item, with the same words) and whose text is the same.
+    // When the line `before` was typing is among them, it stays the current line, cursor and all.
+    // Returns where each line taken over went (a line of `before` → its line here).
+    QHash<qsizetype, qsizetype> takeProgress(const TypingStream &before);
 
     [[nodiscard]] qsizetype currentWordIndex() const;
     [[nodiscard]] qsizetype firstWordIndexOfLine(qsizetype line) const;

@@ -117,5 +117,37 @@ TEST(PracticeItemTest, DiffersWhenTheSourceRecordChanged)
     EXPECT_NE(bare, *PracticeItem::fromWord(word));
 }
 
+TEST(PracticeItemTest, KeepsAnEarlierOrderForTheItemsThatStayAndPutsNewOnesAfter)
+{
+    const auto item = [](const char *id, const char *target) {
+        return PracticeItem { QString::fromLatin1(id), QString::fromLatin1(target), std::nullopt,
+            QStringLiteral("WORD"), std::nullopt };
+    };
+    const auto ids = [](const QList<PracticeItem> &items) {
+        QStringList list;
+        for (const PracticeItem &each : items)
+            list.append(each.id + u'=' + each.target);
+        return list;
+    };
+    const QList<PracticeItem> earlier { item("c", "cherry"), item("a", "apple"), item("b", "banana") };
+    const struct {
+        const char *name;
+        QList<PracticeItem> fresh;
+        QStringList kept;
+    } cases[] = {
+        { "the same items", { item("a", "apple"), item("b", "banana"), item("c", "cherry") },
+            { "c=cherry", "a=apple", "b=banana" } },
+        { "one left", { item("a", "apple"), item("c", "cherry") }, { "c=cherry", "a=apple" } },
+        { "new ones follow in their order",
+            { item("n", "new"), item("a", "apple"), item("m", "more"), item("b", "banana"), item("c", "cherry") },
+            { "c=cherry", "a=apple", "b=banana", "n=new", "m=more" } },
+        { "a kept item takes its new value", { item("a", "apricot"), item("b", "banana"), item("c", "cherry") },
+            { "c=cherry", "a=apricot", "b=banana" } },
+        { "none left", {}, {} },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ids(PracticeItem::keptInOrder(earlier, c.fresh)), c.kept) << c.name;
+}
+
 } // namespace
 } // namespace lexo

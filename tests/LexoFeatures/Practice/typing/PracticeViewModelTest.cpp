@@ -254,7 +254,7 @@ TEST_F(PracticeViewModelTest, ArchivingTheCurrentItemContinuesWithTheNextOneElse
     EXPECT_EQ(model.currentItemID(), std::nullopt);
 }
 
-TEST_F(PracticeViewModelTest, ALibraryRefreshLeavesARunningSessionAlone)
+TEST_F(PracticeViewModelTest, ALibraryRefreshReachesARunningSessionAndKeepsTheLineBeingTyped)
 {
     groupOf({ "caf\u00E9" });
     open();
@@ -263,9 +263,9 @@ TEST_F(PracticeViewModelTest, ALibraryRefreshLeavesARunningSessionAlone)
     await(library.refreshAfterSave(QStringLiteral("g")));
     EXPECT_EQ(model.session()->state(), TypingState::running) << "an empty session starts once words arrive";
     typeAt(0ms, QStringLiteral("te"));
-    groupOf({ "juice" });
+    groupOf({ "tea", "juice" });
     await(library.refreshAfterSave(QStringLiteral("g")));
-    EXPECT_EQ(lines(), (QStringList { "tea", "milk" }));
+    EXPECT_EQ(lines(), (QStringList { "tea", "juice" }));
     EXPECT_EQ(model.stream()->currentEngine().cursor, 2);
 }
 

@@ -135,6 +135,67 @@ TEST(TypingStreamTest, JumpsToAWordAndFollowsTheWordAcrossAReflow)
     EXPECT_EQ(wide.engines, before.engines) << "the same lines: nothing else changes";
 }
 
+TEST(TypingStreamTest, AStreamOfChangedItemsTakesOverWhatWasTypedOnTheLinesThatStayed)
+{
+    // A repeated twice, wrapped at 9: "red apple" and "pie" per chunk; B and C one line each.
+    const QList<PracticeItem> items { streamItem("A", "red apple pie"), streamItem("B", "go"),
+        streamItem("C", "stay here") };
+    TypingStream before = streamOf(items, 2, 9);
+    ASSERT_EQ(
+        before.lines, (QStringList { "red apple", "pie", "red apple", "pie", "go", "go", "stay here", "stay here" }));
+    // The first pass of A and B typed and confirmed, the second B begun.
+    for (int line = 0; line < 5; ++line) {
+        typeLine(before);
+        ASSERT_EQ(before.advanceLine(), TypingStream::AdvanceResult::advanced);
+    }
+    before.typeCharacter(QStringLiteral("g"));
+
+    // What stays typed of each line after the change ("line|typed"), and where typing goes on.
+    const auto typedLines = [](const TypingStream &stream) {
+        QStringList lines;
+        for (const TypingEngine &engine : stream.engines)
+            lines.append(engine.target.join(QString()) + u'|' + engine.target.mid(0, engine.cursor).join(QString()));
+        return lines;
+    };
+    const struct {
+        const char *name;
+        QList<PracticeItem> items;
+        QStringList lines;
+        // The current line, or none when the line being typed is gone.
+        std::optional<qsizetype> current;
+    } cases[] = {
+        { "an item before the current one left", { items[1], items[2] },
+            { "go|go", "go|g", "stay here|", "stay here|" }, 1 },
+        { "an item after the current one left", { items[0], items[1] },
+            { "red apple|red apple", "pie|pie", "red apple|red apple", "pie|pie", "go|go", "go|g" }, 5 },
+        { "a new item came first", { streamItem("N", "new"), items[0], items[1], items[2] },
+            { "new|", "new|", "red apple|red apple", "pie|pie", "red apple|red apple", "pie|pie", "go|go", "go|g",
+                "stay here|", "stay here|" },
+            7 },
+        { "the current item left", { items[0], items[2] },
+            { "red apple|red apple", "pie|pie", "red apple|red apple", "pie|pie", "stay here|", "stay here|" },
+            std::nullopt },
+        { "the current item's words changed", { items[0], streamItem("B", "gone"), items[2] },
+            { "red apple|red apple", "pie|pie", "red apple|red apple", "pie|pie", "gone|", "gone|", "stay here|",
+                "stay here|" },
+            std::nullopt },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TypingStream after = streamOf(c.items, 2, 9);
+        const QHash<qsizetype, qsizetype> moved = after.takeProgress(before);
+        EXPECT_EQ(typedLines(after), c.lines);
+        EXPECT_EQ(moved.contains(before.currentLine), c.current.has_value());
+        if (c.current) {
+            EXPECT_EQ(after.currentLine, *c.current);
+            EXPECT_EQ(moved.value(before.currentLine), *c.current);
+        }
+        EXPECT_EQ(after.linesCompleted, 5);
+        EXPECT_EQ(after.sessionKeystrokes, before.sessionKeystrokes);
+        EXPECT_EQ(after.sessionErrors, before.sessionErrors);
+    }
+}
+
 TEST(TypingStreamTest, SplitsWordsAtSpacesOnly)
 {
     EXPECT_EQ(TypingStream::wordRanges(QStringLiteral(" ab  c\u00E9\td")),
