@@ -168,6 +168,51 @@ TEST_F(EmulatorRoutesTest, SavingATextTheGroupHoldsNamesTheExistingUnit)
     EXPECT_EQ(contents, (QStringList { QStringLiteral("apple"), QStringLiteral("pear") }));
 }
 
+// Words leave a group one by one or in a batch, and move into another in a batch or one at a time.
+TEST_F(EmulatorRoutesTest, WordsAreRemovedAndMovedOneByOneAndInBatches)
+{
+    const QByteArray reader = signUp();
+    const QString apple = saveWord(reader, QStringLiteral("apple"));
+    const QString pear = saveWord(reader, QStringLiteral("pear"));
+    const QString plum = saveWord(reader, QStringLiteral("plum"));
+    const QByteArray groups = "/api/vocabulary/favorites/groups";
+    const QByteArray inbox = firstGroupId(backend.answer(request("GET", groups, reader))).toUtf8();
+    const auto created = backend.answer(request("POST", groups, reader, QJsonObject { { "name", "Fruit" } }));
+    const QByteArray fruit
+        = QJsonDocument::fromJson(body(created)).object().value("data").toObject().value("id").toString().toUtf8();
+    ASSERT_FALSE(fruit.isEmpty());
+    const auto contents = [&](const QByteArray &group) {
+        QStringList list;
+        const auto words = backend.answer(request("GET", groups + '/' + group + "/words", reader));
+        for (const QJsonValue &w : QJsonDocument::fromJson(body(words)).object().value("data").toArray())
+            list.append(w.toObject().value("content").toString());
+        return list;
+    };
+    const auto ids = [](const QStringList &list) {
+        QJsonArray array;
+        for (const QString &id : list)
+            array.append(id);
+        return QJsonObject { { "wordIds", array } };
+    };
+
+    auto answer = backend.answer(request("POST", groups + '/' + fruit + "/words/move", reader, ids({ apple, pear })));
+    ASSERT_EQ(answer.status, 200);
+    EXPECT_EQ(QJsonDocument::fromJson(body(answer)).object().value("data").toObject().value("movedCount").toInt(), 2);
+    EXPECT_EQ(contents(inbox), QStringList { "plum" });
+    EXPECT_EQ(contents(fruit).size(), 2);
+
+    answer = backend.answer(
+        request("POST", groups + '/' + fruit + "/add-word", reader, QJsonObject { { "unitId", plum } }));
+    ASSERT_EQ(answer.status, 200);
+    EXPECT_TRUE(contents(inbox).isEmpty());
+    EXPECT_EQ(contents(fruit).first(), QStringLiteral("plum"));
+
+    answer = backend.answer(request("POST", groups + '/' + fruit + "/words/remove", reader, ids({ apple, plum })));
+    ASSERT_EQ(answer.status, 200);
+    EXPECT_EQ(QJsonDocument::fromJson(body(answer)).object().value("data").toObject().value("removedCount").toInt(), 2);
+    EXPECT_EQ(contents(fruit), QStringList { "pear" });
+}
+
 // The app knows a turn by its client id: a saved-state patch and a deletion by that id reach the
 // turn as by the server's id.
 TEST_F(EmulatorRoutesTest, ATurnIsPatchedAndDeletedByItsClientIdToo)

@@ -11,10 +11,12 @@
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QUrlQuery>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace lexo::test {
 
@@ -630,6 +632,65 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::library(const Re
         for (const QJsonObject &word : a.words.value(groupId))
             words.append(word);
         return envelope(words);
+    }
+    // Batches: the words go from the group (remove), or from wherever they are into the group (move).
+    if (parts.size() == 3 && parts[1] == "words" && method == "POST" && (parts[2] == "remove" || parts[2] == "move")) {
+        QSet<QString> ids;
+        for (const QJsonValue &id : bodyObject(request).value("wordIds").toArray())
+            ids.insert(id.toString());
+        const bool moving = parts[2] == "move";
+        QList<QJsonObject> taken;
+        QSet<QString> touched { groupId };
+        for (auto held = a.words.begin(); held != a.words.end(); ++held) {
+            if (!moving && held.key() != groupId)
+                continue;
+            if (moving && held.key() == groupId)
+                continue;
+            const qsizetype before = held->size();
+            for (const QJsonObject &word : std::as_const(*held)) {
+                if (ids.contains(word.value("id").toString()))
+                    taken.append(word);
+            }
+            held->removeIf([&](const QJsonObject &w) { return ids.contains(w.value("id").toString()); });
+            if (held->size() != before)
+                touched.insert(held.key());
+        }
+        if (moving) {
+            for (const QJsonObject &word : std::as_const(taken)) {
+                if (!std::any_of(a.words[groupId].cbegin(), a.words[groupId].cend(),
+                        [&](const QJsonObject &w) { return w.value("id") == word.value("id"); }))
+                    a.words[groupId].prepend(word);
+            }
+        }
+        for (const QString &changed : std::as_const(touched))
+            announce(uid, request, QStringLiteral("library.changed"), { { "libraryId", changed } });
+        const qint64 count = qint64(moving ? ids.size() : taken.size());
+        return envelope(moving ? QJsonObject { { "movedCount", count } }
+                               : QJsonObject { { "removedCount", count }, { "permanentlyDeleted", 0 } });
+    }
+    // One word into the group, moved out of the group that held it.
+    if (parts.size() == 2 && parts[1] == "add-word" && method == "POST") {
+        const QString unitId = bodyObject(request).value("unitId").toString();
+        std::optional<QJsonObject> word;
+        QString from;
+        for (auto held = a.words.begin(); held != a.words.end() && !word; ++held) {
+            for (const QJsonObject &w : std::as_const(*held)) {
+                if (w.value("id").toString() == unitId) {
+                    word = w;
+                    from = held.key();
+                    break;
+                }
+            }
+        }
+        if (!word)
+            return failure(404, "NOT_FOUND", QStringLiteral("no such word"));
+        if (from == groupId)
+            return envelope(QJsonObject { { "added", false }, { "alreadyExists", true } });
+        a.words[from].removeIf([&](const QJsonObject &w) { return w.value("id").toString() == unitId; });
+        a.words[groupId].prepend(*word);
+        announce(uid, request, QStringLiteral("library.changed"), { { "libraryId", from } });
+        announce(uid, request, QStringLiteral("library.changed"), { { "libraryId", groupId } });
+        return envelope(QJsonObject { { "added", true }, { "moved", true }, { "fromGroupId", from } });
     }
     if (parts.size() == 3 && parts[1] == "words" && method == "DELETE") {
         const QString wordId = QUrl::fromPercentEncoding(parts[2]);
