@@ -6,6 +6,8 @@
 #include "LexoPlatform/UserDefaults.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
+#include <QPointer>
+
 #include <utility>
 
 namespace lexo {
@@ -20,7 +22,13 @@ DrillSession::DrillSession(
     connect(&m_archive, &PracticeArchiveStore::archivedIdsChanged, this, &DrillSession::archiveChanged);
     connect(&m_library, &LibraryWords::groupsLoadedChanged, this, &DrillSession::libraryGroupsLoadedChanged);
     // Removed in the destructor: the library outlives every drill.
-    m_libraryObserver = m_library.addContentObserver([this] { Q_EMIT libraryChanged(); });
+    m_libraryObserver = m_library.addContentObserver([this] {
+        Q_EMIT libraryChanged();
+        // A reconnect keeps only the library screen's list: the running drill's group is read again.
+        if (m_state == State::running && !m_opening && selectedID()
+            && !m_library.wordsByGroup().contains(*selectedID()))
+            (void)holdSelectedWords(*selectedID());
+    });
 }
 
 DrillSession::~DrillSession()
@@ -122,6 +130,15 @@ std::optional<QList<PracticeItem>> DrillSession::changedItems(
     if (fresh == current)
         return std::nullopt;
     return fresh;
+}
+
+QCoro::Task<> DrillSession::holdSelectedWords(QString groupID)
+{
+    const QPointer<DrillSession> self(this);
+    QCoro::Task<> loading = m_library.loadWords(groupID, false);
+    co_await std::move(loading);
+    if (self && m_state == State::running && selectedID() == groupID && m_library.wordsByGroup().contains(groupID))
+        Q_EMIT libraryChanged();
 }
 
 void DrillSession::listLibraryGroups()

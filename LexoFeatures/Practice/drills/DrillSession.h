@@ -123,6 +123,9 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> open(QString groupID, Opening opening, IntentSlot::Ticket ticket);
+    // Reads the group's words into the library again, then tells the drill of the library once more
+    // while it still runs on that group.
+    QCoro::Task<> holdSelectedWords(QString groupID);
     void libraryGroupsLoadedChanged();
     void setState(State state);
     void setGroups(QList<LibraryGroupResponse> groups);

@@ -356,6 +356,23 @@ TEST_P(DrillLibraryChangeTest, ChangesInARowAreFollowedEachTimeUntilTheGroupIsEm
     EXPECT_EQ(world.session().state(), DrillSession::State::running);
 }
 
+TEST_P(DrillLibraryChangeTest, AfterTheLiveStreamReconnectsAWordDeletedMeanwhileLeavesTheDrill)
+{
+    DrillWorld world(GetParam());
+    world.sync.setConnectionState(SSEConnectionState::connected);
+    settle();
+    // The library screen shows another group; a word of the practised one goes while the stream is
+    // down, so no event tells of it.
+    world.library.selectGroup(elsewhere);
+    ASSERT_TRUE(waitFor([&world] { return world.library.selectedGroupID() == elsewhere; }));
+    world.backend.remove(practised, { QStringLiteral("w4") });
+    world.sync.setConnectionState(SSEConnectionState::disconnected);
+    world.sync.setConnectionState(SSEConnectionState::connected);
+    EXPECT_TRUE(waitFor([&world] { return world.itemIDs() == QStringList { "w1", "w2", "w3" }; }));
+    EXPECT_EQ(world.currentID(), QStringLiteral("w2"));
+    EXPECT_EQ(world.typed(), QStringLiteral("ba"));
+}
+
 TEST_P(DrillLibraryChangeTest, InRandomOrderTheItemsKeepTheirOrderAndNewOnesComeLast)
 {
     DrillWorld world(GetParam(), true);
