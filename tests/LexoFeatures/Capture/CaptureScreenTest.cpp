@@ -765,14 +765,7 @@ TEST_F(CaptureScreenTest, ASentencesPhoneticsWrapInsideItsTurnAtEveryWidth)
         done.contentType = PreviewContentType::sentence;
         done.pronunciation = sampleSentenceIpa(60);
         done.sentenceTokens = sampleSentenceTokens(60);
-        LexiconTag scenario;
-        scenario.listKey = QStringLiteral("scenario");
-        scenario.displayName = LexiconTag::DisplayName { QStringLiteral("旅行"), std::nullopt };
-        LexiconTag cet4;
-        cet4.listKey = QStringLiteral("cet4");
-        cet4.kind = LexiconTag::Kind::membership;
-        cet4.displayName = LexiconTag::DisplayName { QStringLiteral("四级"), std::nullopt };
-        done.tags = QList<LexiconTag> { scenario, cet4 };
+        done.tags = twoChipTags();
         fresh.translation.streams.first().push(QuickTranslateStreamEvent::done(done));
         ASSERT_TRUE(waitFor([&] { return fresh.timeline().items().size() == 1; }));
         render();

@@ -12,7 +12,6 @@
 #include "LexoFeatures/FloatingTranslator/GateAccountModel.h"
 #include "domain/capture/QuickTranslateStreamEvent.h"
 #include "domain/capture/TranslateResult.h"
-#include "domain/word/LexiconTag.h"
 #include "support/Await.h"
 #include "support/TempFolder.h"
 #include "support/VisibleItems.h"
@@ -78,22 +77,11 @@ protected:
                 QStringLiteral("有韧性的；能迅速恢复的") }
                                    .value((n - 1) % 3);
             if (tagged)
-                turn.tags = chipTags();
+                turn.tags = test::twoChipTags();
             rig.sync.timeline.append(turn);
         }
         test::await(rig.timeline().restore());
         render();
-    }
-    static QList<LexiconTag> chipTags()
-    {
-        LexiconTag scenario;
-        scenario.listKey = QStringLiteral("scenario");
-        scenario.displayName = LexiconTag::DisplayName { QStringLiteral("旅行"), std::nullopt };
-        LexiconTag cet4;
-        cet4.listKey = QStringLiteral("cet4");
-        cet4.kind = LexiconTag::Kind::membership;
-        cet4.displayName = LexiconTag::DisplayName { QStringLiteral("四级"), std::nullopt };
-        return { scenario, cet4 };
     }
     static QRectF sceneRect(const QQuickItem *item)
     {
@@ -225,7 +213,7 @@ TEST_F(FloatingTranslatorContentTest, NothingOfTheTimelinePassesUnderTheHeaderBu
         loader.key(Qt::Key_Return);
         ASSERT_TRUE(test::waitFor([&] { return rig.translation.streams.size() == round + 1; }));
         TranslateResult done = test::result(words.value(round), QStringLiteral("译文"));
-        done.tags = chipTags();
+        done.tags = test::twoChipTags();
         rig.translation.streams.last().push(QuickTranslateStreamEvent::done(done));
         ASSERT_TRUE(test::waitFor([&] { return rig.timeline().items().size() == 4 + round; }));
         // The newest card stands near the top, where the next translation streams.
