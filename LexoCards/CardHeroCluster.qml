@@ -32,10 +32,11 @@ Column {
         alignment: Text.AlignLeft
     }
 
-    // Padded 2 above and below; takes no place when the label draws nothing.
+    // Padded 2 above and below; takes no place when the label draws nothing. Never wider than the
+    // cluster: a sentence's phonetics wrap inside it.
     Item {
         visible: label.shown
-        width: label.implicitWidth
+        width: label.width
         height: label.implicitHeight + 4
 
         PronunciationLabel {
@@ -43,7 +44,7 @@ Column {
 
             objectName: "clusterPronunciation"
             y: 2
-            width: label.implicitWidth
+            width: Math.min(label.implicitWidth, root.width)
             height: label.implicitHeight
             value: root.pronunciation
             utterance: root.word

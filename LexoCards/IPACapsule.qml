@@ -5,12 +5,17 @@ import Lexo.Cards
 
 // The pill in which a transcription is shown. A click runs `clicked` (the caller plays the
 // pronunciation); while `playing` a tinted fill fades in behind the content; hovering brightens it.
+// The capsule is as large as its content plus its padding; content that a host narrows reads the
+// room it has from `availableWidth`.
 LexoPressable {
     id: root
 
     property bool playing: false
     default property alias content: holder.data
     property Rectangle hoverLayer: null
+    readonly property real horizontalPadding: LexoSpacing.sm
+    // The content's room inside the capsule's width.
+    readonly property real availableWidth: root.width - 2 * root.horizontalPadding
 
     implicitWidth: face.width
     implicitHeight: face.height
@@ -40,13 +45,13 @@ LexoPressable {
     Item {
         id: face
 
-        width: holder.childrenRect.width + 2 * LexoSpacing.sm
+        width: holder.childrenRect.width + 2 * root.horizontalPadding
         height: holder.childrenRect.height + 12
 
         Item {
             id: holder
 
-            x: LexoSpacing.sm
+            x: root.horizontalPadding
             y: 6
             width: childrenRect.width
             height: childrenRect.height

@@ -121,7 +121,8 @@ QList<IPAStressText::Run> IPAStressText::runs(const QString &ipa, const std::opt
 
 QString IPAStressText::html(const QList<Run> &runs, const QString &liaisonColor)
 {
-    // pre keeps every space (leading, trailing, doubled) and never wraps: the transcription is one line.
+    // pre keeps every space (leading, trailing, doubled). On a span it sets no block property, so a
+    // label that its host narrows still wraps a long transcription at its spaces.
     QString html = QStringLiteral("<span style=\"white-space:pre\">");
     for (const Run &run : runs) {
         const QString text = run.text.toHtmlEscaped();

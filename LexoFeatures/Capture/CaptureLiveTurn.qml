@@ -21,6 +21,8 @@ Item {
     readonly property int phase: root.turn.phase
     readonly property bool busy: root.phase === CaptureView.Phase.submitting || root.phase === CaptureView.Phase.streaming
     readonly property bool failed: root.phase === CaptureView.Phase.failed
+    // The room the headword leaves at its trailing end for the cancel button beside its first line.
+    readonly property real cancelRoom: cancel.width + LexoSpacing.xs
 
     // The top inset (8) is part of the measured height.
     implicitHeight: root.busy ? LexoSpacing.xs + Math.max(live.implicitHeight, 24) : root.failed ? LexoSpacing.xs + banner.implicitHeight : 0
@@ -47,7 +49,7 @@ Item {
                 spacing: LexoSpacing.xxs
 
                 CardHero {
-                    width: parent.width
+                    width: parent.width - root.cancelRoom
                     text: root.turn.query
                     selectable: true
                 }
@@ -83,7 +85,7 @@ Item {
             visible: root.phase === CaptureView.Phase.streaming
 
             Row {
-                width: parent.width
+                width: parent.width - root.cancelRoom
                 spacing: LexoSpacing.xs
 
                 CardHero {
@@ -105,7 +107,7 @@ Item {
             }
 
             Item {
-                width: pronunciation.implicitWidth
+                width: pronunciation.width
                 height: pronunciation.shown ? pronunciation.implicitHeight + 4 : 0
                 visible: pronunciation.shown
 
@@ -114,6 +116,8 @@ Item {
 
                     objectName: "livePronunciation"
                     y: 2
+                    // A sentence's phonetics wrap inside the turn.
+                    width: Math.min(pronunciation.implicitWidth, live.width)
                     value: root.turn.pronunciation ?? undefined
                     utterance: root.turn.utterance ?? ""
                     onSpeak: root.view.speak(root.turn.utterance ?? "")

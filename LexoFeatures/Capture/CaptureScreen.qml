@@ -21,6 +21,9 @@ Item {
     // A band at the top that the host lays its own parts over (the floating panel's scrim and
     // buttons): the timeline scrolls under it but rests below it, the newest turn included.
     property real topInset: 0
+    // The top of that band where the host's controls stand (the floating panel's buttons): the
+    // timeline begins below it, so that nothing of it ever passes under them.
+    property real topClearance: 0
     // Made with {tags, contentType} (the word's lexicon tags as JSON objects and its kind) when a
     // card's tag chip is tapped; emits `dismissed()`.
     property Component tagSystemsSheet: null
@@ -33,7 +36,7 @@ Item {
     readonly property real liveTurnHeight: list.footerItem !== null ? (list.footerItem as CaptureTimelineFooter).liveTurnHeight : 0
     readonly property Component footerComponent: Qt.createComponent("CaptureTimelineFooter.qml")
     property real lastCardHeight: 0
-    readonly property real spacerHeight: follow.viewportHeight >= 0 ? Math.max(0, follow.spacerHeight(root.viewModel.state, root.liveTurnHeight, root.lastCardHeight) - root.topInset) : 0
+    readonly property real spacerHeight: follow.viewportHeight >= 0 ? Math.max(0, follow.spacerHeight(root.viewModel.state, root.liveTurnHeight, root.lastCardHeight) - list.topMargin) : 0
     // The height at the screen's foot that the input dock takes: window corners (the sync status)
     // sit above it.
     readonly property real bottomInset: dock.height
@@ -160,6 +163,7 @@ Item {
         id: timelineArea
 
         anchors.top: parent.top
+        anchors.topMargin: root.topClearance
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: dock.top
@@ -170,7 +174,7 @@ Item {
             objectName: "timelineList"
             anchors.fill: parent
             clip: true
-            topMargin: root.topInset
+            topMargin: Math.max(0, root.topInset - root.topClearance)
             boundsBehavior: Flickable.StopAtBounds
             model: root.viewModel.timelineModel
             ScrollBar.vertical: ScrollBar {}

@@ -7,8 +7,9 @@ import Lexo.Features.FloatingTranslator
 
 // The floating panel's whole content: the translate screen over the panel's own capture view (or,
 // in the China edition while there is no session, the notice that says so), a translucent scrim at
-// the top that moves the window when dragged and lets clicks through (the timeline rests below it), the collapse and pin buttons
-// at the top-left corner, and 6-point edges that resize the window.
+// the top that moves the window when dragged and lets clicks through (the timeline rests below it,
+// and begins below the buttons' row, so that none of it passes under them), the collapse and pin
+// buttons at the top-left corner, and 6-point edges that resize the window.
 Rectangle {
     id: root
 
@@ -38,6 +39,7 @@ Rectangle {
             width: root.width
             height: root.height
             topInset: root.scrimHeight
+            topClearance: scrim.timelineTop
             view: root.view
         }
     }
@@ -51,10 +53,14 @@ Rectangle {
         }
     }
 
-    // Behind the header buttons: the timeline fades out under it. Dragging it moves the window; a
-    // click goes on to what lies below.
+    // Behind the header buttons: the timeline, which begins below the buttons' row, fades out
+    // under the rest of it. Dragging it moves the window; a click goes on to what lies below.
     Rectangle {
+        id: scrim
+
         objectName: "floatingScrim"
+        // Where the timeline begins: the foot of the buttons' row.
+        readonly property real timelineTop: header.y + header.height
         width: root.width
         height: root.scrimHeight
         gradient: Gradient {
@@ -63,8 +69,8 @@ Rectangle {
                 color: root.scrimColor(0.92)
             }
             GradientStop {
-                position: 0.5
-                color: root.scrimColor(0.92 * 0.9)
+                position: scrim.timelineTop / scrim.height
+                color: root.scrimColor(0.92)
             }
             GradientStop {
                 position: 1
@@ -83,6 +89,8 @@ Rectangle {
     }
 
     FloatingTranslatorHeader {
+        id: header
+
         x: LexoSpacing.sm
         y: LexoSpacing.sm
         pinState: root.pinState

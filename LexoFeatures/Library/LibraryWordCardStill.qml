@@ -98,15 +98,15 @@ Item {
 
     // The capsule, with room above and below it; no place without a pronunciation. Its line is the
     // accent badge and the transcription, or the hint that the accent has none (each text is empty
-    // while the other shows).
+    // while the other shows); never wider than the card, the transcription wrapping beside the badge.
     CapsuleSurface {
         id: capsule
 
         objectName: "stillPronunciation"
         visible: root.face.hasPronunciation
         y: root.heroHeight + LexoSpacing.xxs + root.capsuleMargin
-        width: phonetics.x + (root.face.hasTranscription ? phonetics.implicitWidth : hint.implicitWidth) + LexoSpacing.sm
-        height: Math.max(badge.implicitHeight, root.face.hasTranscription ? phonetics.implicitHeight : hint.implicitHeight) + 2 * root.capsuleInset
+        width: Math.min(root.width, phonetics.x + (root.face.hasTranscription ? phonetics.implicitWidth : hint.implicitWidth) + LexoSpacing.sm)
+        height: Math.max(badge.implicitHeight, root.face.hasTranscription ? phonetics.height : hint.implicitHeight) + 2 * root.capsuleInset
         cornerRadius: LexoRadius.lg
 
         Text {
@@ -126,10 +126,12 @@ Item {
             id: phonetics
 
             x: LexoSpacing.sm + badge.implicitWidth + LexoSpacing.xxs
+            width: Math.min(phonetics.implicitWidth, capsule.width - phonetics.x - LexoSpacing.sm)
             anchors.verticalCenter: parent.verticalCenter
             visible: root.face.hasTranscription
             text: root.face.transcriptionHtml
             textFormat: Text.RichText
+            wrapMode: Text.Wrap
             color: LexoColor.onSurfaceVariant
             font.pixelSize: root.capsuleTextSize
         }

@@ -4,6 +4,7 @@
 #include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "domain/settings/LexoSettingsKeys.h"
+#include "support/SampleSentence.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeAudioPlayback.h"
@@ -33,14 +34,22 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
         fit();
     }
-    // The window as tall as the card, so that screenshots show the whole card and nothing more.
-    void fit() const
+    // The window `width` wide and as tall as the card, so that screenshots show the whole card and
+    // nothing more.
+    void fit(int width = 420) const
     {
+        loader.window()->resize(width, loader.window()->height());
+        root->setWidth(width);
         settle();
         const int height = int(std::ceil(root->implicitHeight()));
-        loader.window()->resize(420, height);
+        loader.window()->resize(width, height);
         root->setHeight(height);
         settle();
+    }
+    QRectF sceneRect(const char *objectName) const
+    {
+        const QQuickItem *item = find(objectName);
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     }
     void settle() const { (void)loader.window()->grabWindow(); }
     QString text(const char *objectName) const { return find(objectName)->property("text").toString(); }
@@ -131,6 +140,7 @@ TEST_F(WordCardTest, ACardIsAsTallWhenMadeAsOnceDrawn)
         { "phonetics", u"en-US"_s, u"/ˈæp.əl/"_s },
         { "hint for an accent without a transcription", u"en-AU"_s, QVariant() },
         { "no pronunciation", u"en-US"_s, QVariant() },
+        { "a long sentence's phonetics, wrapped", u"en-US"_s, test::sampleSentenceIpa(60) },
     };
     load();
     const QUrl url = QUrl::fromLocalFile(
@@ -150,6 +160,61 @@ TEST_F(WordCardTest, ACardIsAsTallWhenMadeAsOnceDrawn)
         settle();
         EXPECT_EQ(card->implicitHeight(), whenMade);
         card->setParentItem(nullptr);
+    }
+}
+
+// A sentence's phonetics wrap inside the card, the capsule as wide as the card's text; a word's or a
+// phrase's stay on one line in a capsule as wide as they are. Whatever its height, the capsule
+// covers nothing of the senses below it.
+TEST_F(WordCardTest, LongPhoneticsWrapInsideTheCardAndShortOnesStayOnOneLine)
+{
+    const struct {
+        const char *name;
+        int words;
+        const char *contentType;
+    } lengths[] = {
+        { "oneWord", 1, "word" },
+        { "phrase", 3, "phrase" },
+        { "words20", 20, "sentence" },
+        { "words60", 60, "sentence" },
+    };
+    load();
+    double lineHeight = 0;
+    for (const int width : { 420, 280 }) {
+        for (const auto &length : lengths) {
+            SCOPED_TRACE(testing::Message() << length.name << " at " << width);
+            root->setProperty("word", test::sampleSentence(length.words));
+            root->setProperty("pronunciation", test::sampleSentenceIpa(length.words));
+            root->setProperty("contentType", QString::fromLatin1(length.contentType));
+            fit(width);
+            const QQuickItem *label = find("clusterPronunciation");
+            const QQuickItem *phonetics = find("phonetics");
+            const QRectF cluster = sceneRect("cluster");
+            const QRectF capsule = sceneRect("pronunciationCapsule");
+            const QRectF text = sceneRect("phonetics");
+            if (lineHeight == 0)
+                lineHeight = phonetics->height(); // the first case: one word on one line
+            const bool long_ = length.words >= 20;
+            EXPECT_EQ(label->implicitWidth() > cluster.width(), long_) << label->implicitWidth();
+
+            EXPECT_GE(capsule.left(), cluster.left());
+            EXPECT_LE(capsule.right(), cluster.right());
+            EXPECT_GT(text.left(), capsule.left());
+            EXPECT_LT(text.right(), capsule.right());
+            EXPECT_GT(text.top(), capsule.top());
+            EXPECT_LT(text.bottom(), capsule.bottom());
+            EXPECT_LE(phonetics->property("contentWidth").toDouble(), phonetics->width());
+            const int lines = qRound(phonetics->height() / lineHeight);
+            if (long_) {
+                EXPECT_GT(lines, 1);
+                EXPECT_EQ(capsule.width(), cluster.width());
+            } else {
+                EXPECT_EQ(lines, 1);
+                EXPECT_EQ(capsule.width(), label->implicitWidth());
+            }
+            EXPECT_GE(sceneRect("clusterGloss").top(), capsule.bottom());
+            capture(QString::fromLatin1("%1-%2").arg(QString::fromLatin1(length.name)).arg(width));
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "support/fakes/IdentityFakes.h"
 
 #include "domain/errors/NetworkError.h"
+#include "domain/word/LexiconTag.h"
 
 #include <QMap>
 #include <QStringList>
@@ -399,6 +400,19 @@ inline TranslateResult result(const QString &word, const QString &translation = 
     value.content = word;
     value.translation = translation;
     return value;
+}
+
+// A scenario tag and a membership tag: a card shows them as two chips.
+inline QList<LexiconTag> twoChipTags()
+{
+    LexiconTag scenario;
+    scenario.listKey = QStringLiteral("scenario");
+    scenario.displayName = LexiconTag::DisplayName { QStringLiteral("旅行"), std::nullopt };
+    LexiconTag cet4;
+    cet4.listKey = QStringLiteral("cet4");
+    cet4.kind = LexiconTag::Kind::membership;
+    cet4.displayName = LexiconTag::DisplayName { QStringLiteral("四级"), std::nullopt };
+    return { scenario, cet4 };
 }
 
 inline CaptureTurnWire wire(const QString &clientId, double clientCreatedAt, const QString &word = QStringLiteral("w"))

@@ -15,8 +15,13 @@
 #include "LexoServices/audio/AudioPlaybackService.h"
 #include "LexoServices/capture/TranslationStreamService.h"
 #include "LexoServices/capture/VoiceCaptureService.h"
+#include "domain/capture/QuickTranslateStreamEvent.h"
+#include "domain/capture/TranslatePartial.h"
+#include "domain/capture/TranslateResult.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/word/CardTagPrefsByType.h"
+#include "domain/word/LexiconTag.h"
+#include "support/SampleSentence.h"
 #include "support/TempFolder.h"
 #include "support/VisibleItems.h"
 #include "support/WaitFor.h"
@@ -709,6 +714,74 @@ TEST_F(CaptureScreenTest, TheContextMenuCopiesTheTranslationAndTheChipsOpenTheGi
     QMetaObject::invokeMethod(sheet, "dismissed");
     settle();
     EXPECT_FALSE(view->tagSheet()->shown());
+}
+
+// A long sentence's phonetics wrap inside its turn, in the main window and at the floating panel's
+// width: in the turn streaming in, whose headword keeps clear of the cancel button, and in the
+// finished card, whose senses and chips stay below the capsule.
+TEST_F(CaptureScreenTest, ASentencesPhoneticsWrapInsideItsTurnAtEveryWidth)
+{
+    const auto sceneRect
+        = [](const QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    // The capsule below `turn` lies inside `bounds` and holds its phonetics on several lines.
+    const auto wrapsInside = [&](QQuickItem *turn, const QRectF &bounds) {
+        QQuickItem *capsule = visibleNamed(turn, QStringLiteral("pronunciationCapsule")).value(0);
+        QQuickItem *phonetics = visibleNamed(turn, QStringLiteral("phonetics")).value(0);
+        QQuickItem *badge = visibleNamed(turn, QStringLiteral("accentBadge")).value(0);
+        ASSERT_TRUE(capsule && phonetics && badge);
+        const QRectF pill = sceneRect(capsule);
+        EXPECT_GE(pill.left(), bounds.left());
+        EXPECT_LE(pill.right(), bounds.right());
+        EXPECT_LT(sceneRect(phonetics).right(), pill.right());
+        EXPECT_GT(qRound(phonetics->height() / badge->height()), 1) << "lines of the phonetics";
+    };
+    for (const int width : { 900, 390 }) {
+        SCOPED_TRACE(width);
+        CaptureRig &fresh = freshRig();
+        show(fresh.vm());
+        loader.window()->resize(width, 640);
+        host->setWidth(width);
+        render();
+
+        fresh.queue().setInputText(sampleSentence(60));
+        fresh.queue().submit(CaptureEntryPoint::main);
+        ASSERT_TRUE(waitFor([&] { return fresh.translation.streams.size() == 1; }));
+        TranslatePartial partial;
+        partial.word = sampleSentence(60);
+        partial.contentType = PreviewContentType::sentence;
+        partial.pronunciation = sampleSentenceIpa(60);
+        fresh.translation.streams.first().push(QuickTranslateStreamEvent::partial(partial));
+        QQuickItem *live = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (live = shown(QStringLiteral("livePronunciation"))) != nullptr; }));
+        render();
+        wrapsInside(live, sceneRect(shown(QStringLiteral("liveTurn"))));
+        // The long headword leaves the cancel button beside its first line free.
+        EXPECT_FALSE(sceneRect(shown(QStringLiteral("liveHeadword")))
+                         .intersects(sceneRect(shown(QStringLiteral("cancelTranslationButton")))));
+        capture(QStringLiteral("streaming-%1").arg(width));
+
+        TranslateResult done
+            = result(sampleSentence(60), QStringLiteral("我真的很想知道你是否去过我祖母出生的那个小镇。"));
+        done.contentType = PreviewContentType::sentence;
+        done.pronunciation = sampleSentenceIpa(60);
+        done.sentenceTokens = sampleSentenceTokens(60);
+        done.tags = twoChipTags();
+        fresh.translation.streams.first().push(QuickTranslateStreamEvent::done(done));
+        ASSERT_TRUE(waitFor([&] { return fresh.timeline().items().size() == 1; }));
+        render();
+        QQuickItem *card = visibleNamed(host, QStringLiteral("turnCard")).value(0);
+        ASSERT_NE(card, nullptr);
+        QQuickItem *hero = visibleNamed(card, QStringLiteral("turnHero")).value(0);
+        ASSERT_NE(hero, nullptr);
+        wrapsInside(card, sceneRect(hero));
+        const QRectF pill = sceneRect(visibleNamed(card, QStringLiteral("pronunciationCapsule")).value(0));
+        const QRectF gloss = sceneRect(visibleNamed(card, QStringLiteral("clusterGloss")).value(0));
+        EXPECT_GE(gloss.top(), pill.bottom());
+        QQuickItem *chip = visibleNamed(card, QStringLiteral("tagChip0")).value(0);
+        ASSERT_NE(chip, nullptr);
+        EXPECT_GE(sceneRect(chip).top(), gloss.bottom());
+        capture(QStringLiteral("finished-%1").arg(width));
+    }
 }
 
 // A settings pull writes the card-tag preferences while the screen is up: the cards' chips follow at

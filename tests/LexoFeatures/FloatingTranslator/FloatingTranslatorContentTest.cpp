@@ -10,12 +10,15 @@
 #include "LexoFeatures/Capture/FloatingFocusCoordinator.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPinState.h"
 #include "LexoFeatures/FloatingTranslator/GateAccountModel.h"
+#include "domain/capture/QuickTranslateStreamEvent.h"
+#include "domain/capture/TranslateResult.h"
 #include "support/Await.h"
 #include "support/TempFolder.h"
 #include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeVoiceCapture.h"
 
+#include <QByteArray>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -63,7 +66,8 @@ protected:
     {
         return visibleNamed(loader.window()->contentItem(), QString::fromLatin1(name)).value(0);
     }
-    void restore(int count)
+    // Restores `count` turns, each with two tag chips when `tagged`.
+    void restore(int count, bool tagged = false)
     {
         for (int n = 1; n <= count; ++n) {
             CaptureTurnWire turn = test::wire(QStringLiteral("t%1").arg(n), 1'700'000'000'000.0 + n * 1000.0,
@@ -72,10 +76,16 @@ protected:
             turn.translation = QStringList { QStringLiteral("意外发现珍奇事物的本领"), QStringLiteral("起飞；脱下"),
                 QStringLiteral("有韧性的；能迅速恢复的") }
                                    .value((n - 1) % 3);
+            if (tagged)
+                turn.tags = test::twoChipTags();
             rig.sync.timeline.append(turn);
         }
         test::await(rig.timeline().restore());
         render();
+    }
+    static QRectF sceneRect(const QQuickItem *item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     }
 
     QQuickItem *root = nullptr;
@@ -165,6 +175,80 @@ TEST_F(FloatingTranslatorContentTest, TheFirstAndTheNewestTurnRestBelowTheScrimA
     render();
     restsBelow(card(true));
     capture(QStringLiteral("newestTurn"));
+}
+
+// After each translation the timeline rests with the newest turn near the top and the turns before
+// it above: nothing of them, neither a chip nor a text, lies under the collapse and pin buttons, which
+// show on the panel's background alone, as they do over an empty panel.
+TEST_F(FloatingTranslatorContentTest, NothingOfTheTimelinePassesUnderTheHeaderButtons)
+{
+    load();
+    restore(3, true);
+    QQuickItem *list = shown("timelineList");
+    QQuickItem *screen = shown("floatingCaptureScreen");
+    ASSERT_TRUE(list && screen);
+    QList<QRect> buttons;
+    for (const char *name : { "floatingCollapseButton", "floatingPinButton" }) {
+        QQuickItem *button = shown(name);
+        ASSERT_NE(button, nullptr) << name;
+        buttons.append(sceneRect(button).toAlignedRect());
+    }
+    // What the buttons' squares show over the panel with nothing of the timeline drawn.
+    const auto buttonPixels = [&] {
+        const QImage window = loader.window()->grabWindow();
+        QList<QImage> pixels;
+        for (const QRect &button : buttons)
+            pixels.append(window.copy(button).convertToFormat(QImage::Format_ARGB32));
+        return pixels;
+    };
+    screen->setOpacity(0);
+    const QList<QImage> bare = buttonPixels();
+    screen->setOpacity(1);
+    render();
+
+    const QStringList words { QStringLiteral("serendipity"), QStringLiteral("take off"), QStringLiteral("resilient") };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        loader.type(words.value(round));
+        loader.key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitFor([&] { return rig.translation.streams.size() == round + 1; }));
+        TranslateResult done = test::result(words.value(round), QStringLiteral("译文"));
+        done.tags = test::twoChipTags();
+        rig.translation.streams.last().push(QuickTranslateStreamEvent::done(done));
+        ASSERT_TRUE(test::waitFor([&] { return rig.timeline().items().size() == 4 + round; }));
+        // The newest card stands near the top, where the next translation streams.
+        ASSERT_TRUE(test::waitFor([&] {
+            const QList<QQuickItem *> cards = visibleNamed(list, QStringLiteral("turnCard"));
+            return cards.size() > 1 && sceneRect(cards.last()).top() < sceneRect(root).center().y()
+                && !list->property("moving").toBool();
+        }));
+        render();
+
+        // Every text and chip of the timeline, as far as the list shows it.
+        const QRectF shownArea = sceneRect(list);
+        QList<QQuickItem *> pending { list };
+        int checked = 0;
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeFirst();
+            pending.append(item->childItems());
+            const bool text = QByteArray(item->metaObject()->className()).startsWith("QQuickText");
+            if (!item->isVisible() || !(text || item->objectName().startsWith(u"tagChip")))
+                continue;
+            const QRectF drawn = sceneRect(item).intersected(shownArea);
+            if (drawn.isEmpty())
+                continue;
+            ++checked;
+            for (const QRect &button : buttons)
+                EXPECT_FALSE(drawn.intersects(button))
+                    << item->objectName().toStdString() << " " << item->property("text").toString().toStdString();
+        }
+        EXPECT_GT(checked, 0);
+
+        const QList<QImage> pixels = buttonPixels();
+        for (int index = 0; index < buttons.size(); ++index)
+            EXPECT_TRUE(pixels.value(index) == bare.value(index)) << "button " << index;
+        capture(QStringLiteral("restingAfter%1").arg(round + 1));
+    }
 }
 
 TEST_F(FloatingTranslatorContentTest, ThePinnedHeaderShowsItsHelpOverTheTimeline)

@@ -6,6 +6,7 @@
 #include "LexoFeatures/Sharing/SharingFakes.h"
 
 #include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
+#include "support/SampleSentence.h"
 #include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeAudioPlayback.h"
@@ -978,6 +979,44 @@ TEST_F(LibraryViewTest, CardsAreDrawnStillUntilThePointerMovesOverThemAndLookThe
     EXPECT_NE(inCard("wordCard:w1", "wordCardHero"), nullptr);
     const QImage live = loader.window()->grabWindow().copy(area);
     capture("liveCards");
+    EXPECT_EQ(differingPixels(still, live, 2), 0);
+}
+
+// A long sentence's phonetics wrap inside its card, on the still face as on the live card, which
+// draws them exactly as the still face drew them.
+TEST_F(LibraryViewTest, ALongSentencesPhoneticsWrapInsideItsCardStillAndLive)
+{
+    LibraryWordResponse sentence = libWord("w1", test::sampleSentence(60));
+    sentence.contentType = QStringLiteral("SENTENCE");
+    sentence.primaryTranslation = QStringLiteral("我真的很想知道你是否去过我祖母出生的那个小镇。");
+    sentence.pronunciation = Pronunciation::string(test::sampleSentenceIpa(60));
+    ASSERT_NE(showDailyWordsTall({ sentence }), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+    ASSERT_TRUE(waitFor([&] { return inCard("wordCard:w1", "stillPronunciation") != nullptr; }));
+    render();
+    const auto rect = [](const QQuickItem *part) { return part->mapRectToScene(QRectF(QPointF(), part->size())); };
+    const QRectF face = rect(inCard("wordCard:w1", "wordCardStill"));
+    const QRectF stillCapsule = rect(inCard("wordCard:w1", "stillPronunciation"));
+    EXPECT_GE(stillCapsule.left(), face.left());
+    EXPECT_LE(stillCapsule.right(), face.right());
+    QQuickItem *list = item("wordList");
+    const QRect area = list->mapRectToScene(QRectF(0, 0, list->width(), list->height())).toRect();
+    const QImage still = loader.window()->grabWindow().copy(area);
+    capture("still");
+
+    pointAt("wordCard:w1");
+    ASSERT_NE(inCard("wordCard:w1", "wordCardHero"), nullptr);
+    QTest::mouseMove(loader.window(), QPoint(2, 2));
+    render();
+    const QRectF hero = rect(inCard("wordCard:w1", "wordCardHero"));
+    QQuickItem *capsule = inCard("wordCard:w1", "pronunciationCapsule");
+    ASSERT_NE(capsule, nullptr);
+    EXPECT_LE(rect(capsule).right(), hero.right());
+    EXPECT_EQ(rect(capsule), stillCapsule);
+    const QQuickItem *phonetics = inCard("wordCard:w1", "phonetics");
+    EXPECT_GT(qRound(phonetics->height() / inCard("wordCard:w1", "accentBadge")->height()), 1);
+    const QImage live = loader.window()->grabWindow().copy(area);
+    capture("live");
     EXPECT_EQ(differingPixels(still, live, 2), 0);
 }
 

@@ -81,6 +81,8 @@ Column {
                 objectName: head.part === SpellingInfoViewFormat.Head.phonetic ? "spellingInfoPhonetic" : ""
                 visible: head.part === SpellingInfoViewFormat.Head.phonetic && phonetic.shown
                 anchors.horizontalCenter: parent.horizontalCenter
+                // A sentence's phonetics wrap inside the panel.
+                width: Math.min(phonetic.implicitWidth, head.width)
                 value: root.word.pronunciation
                 utterance: root.word.content
                 stress: format.stress
