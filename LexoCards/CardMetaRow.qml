@@ -22,6 +22,8 @@ RowLayout {
     property bool saving: false
     // When not empty, the last save failed: the toggle shows in the error colour with this tooltip.
     property string saveFailureTip: ""
+    // A group picker opened from this row is up: the save toggle shows no tooltip over it.
+    property bool pickerOpen: false
     // The word is in the library already, though not saved from this card.
     readonly property bool alreadyInLibrary: !root.isSaved && typeof root.alreadyInLibraryGroupName === "string" && root.alreadyInLibraryGroupName.length > 0
 
@@ -139,7 +141,7 @@ RowLayout {
         implicitHeight: 28
         Layout.alignment: Qt.AlignVCenter | Qt.AlignRight
         Accessible.name: saveToggle.tooltip
-        toolTip: saveToggle.tooltip
+        toolTip: root.pickerOpen ? "" : saveToggle.tooltip
         onClicked: root.isSaved ? root.unsave() : root.save()
 
         LexoSymbol {

@@ -255,6 +255,7 @@ Item {
             groupChangeable: root.wordCards.canSaveCards
             saving: root.card.saveState === ChatWordCardListModel.SaveState.saving
             saveFailureTip: root.card.saveState === ChatWordCardListModel.SaveState.failed ? LexoTexts.text("agent.saveFailed") : ""
+            pickerOpen: root.showGroupPicker
             onSave: root.wordCards.saveCard()
             onUnsave: root.wordCards.unsaveCard()
             onChangeGroup: root.showGroupPicker = true

@@ -200,8 +200,8 @@ QCoro::Task<> ChatWordCards::runSaveCard(std::optional<QString> groupID)
     const QString target
         = groupID ? *groupID : m_defaults.string(LexoSettingsKeys::captureLastUsedGroupID).value_or(QString());
     if (target.isEmpty()) {
-        updateCard(word, [](OpenWordCard &open) { open.saveState = ChatCardSaveState::failed(); });
-        // Nothing says where to save yet: the card offers the groups.
+        // Nothing says where to save yet: the card offers the groups and keeps its state until one is
+        // picked. Nothing has failed, and a closed picker leaves the card as it was.
         Q_EMIT groupChoiceNeeded();
         co_return;
     }

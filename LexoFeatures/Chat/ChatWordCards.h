@@ -78,7 +78,7 @@ public:
     Q_INVOKABLE void retryLookup();
     Q_INVOKABLE void closeCard();
     Q_INVOKABLE void selectCard(int index);
-    // Saves the card on screen into the group used last; without one, the card fails and
+    // Saves the card on screen into the group used last; without one, the card stays as it is and
     // groupChoiceNeeded() asks for a group.
     Q_INVOKABLE void saveCard();
     Q_INVOKABLE void saveCardTo(const QString &groupID);

@@ -8,7 +8,10 @@
 #include "LexoPlatform/desktop/SelectionCapture.h"
 
 #include <QGuiApplication>
+#include <QPoint>
+#include <QRect>
 #include <QScreen>
+#include <QtMath>
 
 namespace lexo {
 
@@ -157,12 +160,12 @@ QPointF SelectionPopupController::iconOrigin(QPointF point, QSizeF size, const Q
     QRectF area = fallbackArea;
     if (!screens.isEmpty())
         area = screens.first().availableGeometry;
+    // The pixel under the pointer belongs to the screen whose integer rectangle holds it, as
+    // QGuiApplication::screenAt finds it: a screen's last column is x + width - 1, and the next
+    // column is the first of the screen to its right (the same for rows and the screen below).
+    const QPoint pixel(qFloor(point.x()), qFloor(point.y()));
     for (const ScreenArea &screen : screens) {
-        // A closed rectangle: the pointer may rest on its far edges, and a shared edge belongs to
-        // the screen listed first.
-        const QRectF &geometry = screen.geometry;
-        if (point.x() >= geometry.left() && point.x() <= geometry.right() && point.y() >= geometry.top()
-            && point.y() <= geometry.bottom()) {
+        if (screen.geometry.toRect().contains(pixel)) {
             area = screen.availableGeometry;
             break;
         }

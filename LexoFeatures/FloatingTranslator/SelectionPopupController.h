@@ -41,7 +41,7 @@ public:
     static constexpr qreal pointerOffset = 6;
     static constexpr QRectF fallbackArea { 0, 0, 1440, 900 };
 
-    // A screen in Qt's global coordinates (y downwards), as QScreen reports it.
+    // A screen in Qt's global coordinates (y downwards), as QScreen reports it: whole pixels.
     struct ScreenArea {
         QRectF geometry;
         QRectF availableGeometry;
@@ -67,8 +67,9 @@ public:
 
     // The top-left corner of the icon of `size` for the pointer at `point` (global, y downwards): 6
     // right of and 6 below it, kept inside the available geometry of the first screen whose
-    // geometry holds the point, else the first screen's, else `fallbackArea`. In an area smaller than
-    // the icon, the icon's top-right corner meets the area's.
+    // geometry holds the pixel under the point (x from x to x + width - 1, as QRect::contains counts
+    // it), else the first screen's, else `fallbackArea`. In an area smaller than the icon, the icon's
+    // top-right corner meets the area's.
     [[nodiscard]] static QPointF iconOrigin(QPointF point, QSizeF size, const QList<ScreenArea> &screens);
     // The screens as Qt reports them, the primary first.
     [[nodiscard]] static QList<ScreenArea> guiScreens();

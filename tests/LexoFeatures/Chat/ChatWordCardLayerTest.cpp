@@ -7,8 +7,15 @@
 #include "LexoFeatures/Capture/CaptureSaveFakes.h"
 #include "LexoFeatures/Chat/ChatFakes.h"
 
+#include "LexoServices/api/ApiClient.h"
+#include "LexoServices/api/ApiClientFixture.h"
+#include "LexoServices/capture/MobileCaptureService.h"
+#include "LexoServices/capture/TranslationStreamService.h"
+#include "LexoServices/library/LibraryApiClient.h"
+
 #include "support/Await.h"
 #include "support/LogCapture.h"
+#include "support/LoopbackServer.h"
 #include "support/ManualClock.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
@@ -21,6 +28,9 @@
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/word/CardTagPrefsByType.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -29,9 +39,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
+#include <utility>
 
 namespace lexo {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 TranslateResult stripResult(const QString &word, int senses = 2)
 {
@@ -284,11 +298,11 @@ TEST_F(ChatWordCardLayerTest, SavingShowsItsProgressItsFailureAndTheGroupPicker)
     openLoaded(QStringLiteral("run"));
     ASSERT_TRUE(test::waitFor([&] { return h.cards.groups().size() == 3; })) << "the save area loads the groups";
 
-    // No group used yet: the save fails at once and the picker offers the groups.
+    // No group used yet: the picker offers the groups and the card waits for one.
     auto *toggle = inCard(QStringLiteral("saveToggle"));
     loader.click(toggle);
     drawn();
-    EXPECT_EQ(h.cards.currentCard()->saveState.kind(), ChatCardSaveState::Kind::failed);
+    EXPECT_EQ(h.cards.currentCard()->saveState.kind(), ChatCardSaveState::Kind::idle);
     auto *picker = item<QObject>(QStringLiteral("groupPicker"));
     ASSERT_TRUE(picker);
     EXPECT_TRUE(picker->property("visible").toBool());
@@ -468,6 +482,164 @@ TEST_F(ChatWordCardLayerTest, TheStripsEndsFadeOutToWhatLiesBehindItXcb)
     EXPECT_NE(partly, behind);
     EXPECT_NE(partly, middle);
     EXPECT_EQ(QColor(image.pixel(area.left() + int(area.width() * 0.07), y)), middle);
+}
+
+// The strip over the real lookup, capture and library clients, against a server on 127.0.0.1 that
+// answers every lookup, lists two groups and stores every capture.
+struct ServerStripHarness {
+    using Response = test::LoopbackServer::Response;
+
+    test::LoopbackServer server;
+    test::FakeHeaderInjector injector;
+    test::FakeCrashReporter reporter;
+    ApiClient client { server.baseUrl(), injector, ApiClient::makeShortSession() };
+    TranslationStreamService lookup { client, reporter };
+    MobileCaptureService saving { client };
+    LibraryApiClient library { client };
+    test::TempSettings settings;
+    SettingsUserDefaults defaults { settings.settings() };
+    test::FakeChatStream chat;
+    test::ManualClock clock;
+    test::LogCapture log;
+    ChatViewModel model { chat, &lookup, &saving, &library, nullptr, nullptr, defaults, reporter, clock };
+    ChatWordCards &cards = *model.wordCards();
+    test::ChatCardPlayback playback { defaults };
+
+    ServerStripHarness()
+    {
+        server.setHandler([](const test::LoopbackServer::Request &request) {
+            if (request.path == "/api/vocabulary/quick-translate/stream") {
+                const QString word = request.queryValue(QStringLiteral("q"));
+                const QJsonObject result { { u"content"_s, word }, { u"word"_s, word }, { u"translation"_s, u"跑"_s },
+                    { u"partOfSpeech"_s, u"v."_s }, { u"pronunciation"_s, u"rʌn"_s }, { u"source"_s, u"ai"_s } };
+                return Response::stream(
+                    { QJsonDocument(QJsonObject { { u"type"_s, u"done"_s }, { u"result"_s, result } })
+                            .toJson(QJsonDocument::Compact)
+                        + '\n' });
+            }
+            if (request.path == "/api/vocabulary/favorites/groups") {
+                QJsonArray groups;
+                for (const auto &[id, name] :
+                    { std::pair { u"g1"_s, u"收集箱"_s }, std::pair { u"g2"_s, u"雅思核心词"_s } })
+                    groups.append(test::libraryGroup(id, name).toJson());
+                return Response::json(200,
+                    QJsonDocument(QJsonObject { { u"success"_s, true }, { u"data"_s, groups } })
+                        .toJson(QJsonDocument::Compact));
+            }
+            if (request.path == "/api/vocabulary/mobile-capture")
+                return Response::json(200, R"({"savedItems":[{"clientId":"c","unitId":"u1"}],"failedItems":[]})");
+            return Response::json(404, R"({"success":false})");
+        });
+    }
+
+    // The groups the capture requests named, in order.
+    [[nodiscard]] QStringList savedTo() const
+    {
+        QStringList groups;
+        for (const test::LoopbackServer::Request &request : server.requests()) {
+            if (request.path == "/api/vocabulary/mobile-capture")
+                groups.append(QJsonDocument::fromJson(request.body).object().value(u"targetGroupId"_s).toString());
+        }
+        return groups;
+    }
+};
+
+class ChatWordCardServerLayerTest : public ServerStripHarness, public test::DesignSystemQmlTest {
+protected:
+    ServerStripHarness &h = *this;
+
+    void drawn()
+    {
+        test::settle();
+        QQuickTest::qWaitForPolish(loader.window(), 2000);
+        test::settle();
+    }
+    template <typename T = QQuickItem> T *item(const QString &name) const { return loader.find<T>(name); }
+    [[nodiscard]] QQuickItem *inCard(const QString &name) const
+    {
+        QQuickItem *card = item(QStringLiteral("wordCard_%1").arg(h.cards.wordIndexValue()));
+        return card ? test::itemNamed(card, name) : nullptr;
+    }
+};
+
+// A user who never saved (or who just signed out) clicks a card's bookmark: the groups are offered
+// and the bookmark stays as it was, neither red nor saying the save failed, until a group is picked
+// (then saved) or the picker is closed with Escape (still unsaved). Round after round, each after a
+// sign-out.
+TEST_F(ChatWordCardServerLayerTest, TheFirstSaveOffersTheGroupsWithoutAFailure)
+{
+    QQuickItem *screen = loader.loadItem(QUrl(QStringLiteral("qrc:/Lexo/Features/Chat/AgentRootView.qml")),
+        { { QStringLiteral("viewModel"), QVariant::fromValue(&h.model) } }, 900, 640);
+    ASSERT_TRUE(screen);
+    drawn();
+    const QString saveText = LexoTexts::string(QStringLiteral("common.saveToLibrary"));
+    const QString failureText = LexoTexts::string(QStringLiteral("agent.saveFailed"));
+    const QStringList words { QStringLiteral("run"), QStringLiteral("walk"), QStringLiteral("jump") };
+    QStringList picked;
+    for (int round = 0; round < words.size(); ++round) {
+        SCOPED_TRACE(words[round].toStdString());
+        h.cards.openWord(words[round]);
+        ASSERT_TRUE(test::waitFor([&] {
+            return h.cards.currentCard() && h.cards.currentCard()->state.kind() == OpenWordCard::State::Kind::loaded
+                && h.cards.groups().size() == 2;
+        })) << "the card or its groups never loaded";
+        drawn();
+        QQuickItem *toggle = inCard(QStringLiteral("saveToggle"));
+        auto *picker = item<QObject>(QStringLiteral("groupPicker"));
+        ASSERT_TRUE(toggle && picker);
+        const auto unchanged = [&](const char *when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(h.cards.currentCard()->saveState, ChatCardSaveState::idle());
+            EXPECT_FALSE(toggle->property("failed").toBool()) << "the bookmark turned red";
+            EXPECT_EQ(toggle->property("tooltip").toString(), saveText);
+            EXPECT_EQ(h.savedTo(), picked) << "nothing is sent before a group is picked";
+        };
+
+        for (const char *attempt : { "first click", "second click" }) {
+            SCOPED_TRACE(attempt);
+            loader.click(toggle);
+            drawn();
+            ASSERT_TRUE(picker->property("visible").toBool()) << "the click offered no groups";
+            unchanged("with the picker open");
+            EXPECT_EQ(toggle->property("toolTip").toString(), QString()) << "a tooltip would lie over the picker";
+            if (round == 0 && attempt == std::string_view("first click"))
+                capture(QStringLiteral("pickerOpen"));
+            loader.key(Qt::Key_Escape);
+            drawn();
+            EXPECT_FALSE(picker->property("visible").toBool()) << "Escape left the picker open";
+            unchanged("after Escape");
+            // The pointer still rests on the bookmark: its tooltip is the one of an unsaved card.
+            ASSERT_TRUE(test::waitFor([&] {
+                return test::tooltipFullyShown(loader.window()->contentItem(), saveText);
+            })) << "the bookmark's tooltip is not "
+                << saveText.toStdString();
+            EXPECT_FALSE(test::tooltipFullyShown(loader.window()->contentItem(), failureText));
+            if (round == 0 && attempt == std::string_view("first click"))
+                capture(QStringLiteral("pickerClosed"));
+        }
+
+        loader.click(toggle);
+        drawn();
+        ASSERT_TRUE(picker->property("visible").toBool());
+        unchanged("with the picker open again");
+        const int row = round % 2;
+        loader.click(item(QStringLiteral("groupRow_%1").arg(row)));
+        picked.append(row == 0 ? u"g1"_s : u"g2"_s);
+        ASSERT_TRUE(test::waitFor([&] {
+            return h.cards.currentCard()->saveState.kind() == ChatCardSaveState::Kind::saved;
+        })) << "the picked group never took the card";
+        drawn();
+        EXPECT_FALSE(picker->property("visible").toBool());
+        EXPECT_EQ(h.savedTo(), picked);
+        EXPECT_EQ(toggle->property("tooltip").toString(), LexoTexts::string(QStringLiteral("common.savedTapToUnsave")));
+        if (round == 0)
+            capture(QStringLiteral("saved"));
+
+        // Signed out as the application does it: the next account has no group used last.
+        test::await(h.model.resetForSignOut());
+        h.defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
+        drawn();
+    }
 }
 
 } // namespace

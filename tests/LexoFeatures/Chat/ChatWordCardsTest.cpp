@@ -237,13 +237,14 @@ TEST_F(ChatWordCardsTest, SavingGoesToTheGroupChosenOrUsedLast)
     openLoaded(QStringLiteral("run"));
     QSignalSpy choice(&model, &ChatWordCards::groupChoiceNeeded);
 
-    // Nothing stored and nothing chosen: failed at once, nothing sent, the picker is asked for.
+    // Nothing stored and nothing chosen: nothing sent, the card unchanged, the picker is asked for.
     test::await(model.runSaveCard(std::nullopt));
-    EXPECT_EQ(card(QStringLiteral("run")).saveState, ChatCardSaveState::failed());
+    EXPECT_EQ(card(QStringLiteral("run")).saveState, ChatCardSaveState::idle());
     EXPECT_TRUE(capture.uploads.isEmpty());
     EXPECT_EQ(choice.count(), 1);
     test::await(model.runSaveCard(QString()));
     EXPECT_EQ(choice.count(), 2);
+    EXPECT_EQ(card(QStringLiteral("run")).saveState, ChatCardSaveState::idle());
     EXPECT_FALSE(log.contains(QStringLiteral("Chat card save failed")));
 
     library.groups = { LibraryGroupResponse {} };

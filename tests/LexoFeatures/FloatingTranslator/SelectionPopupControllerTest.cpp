@@ -288,6 +288,8 @@ TEST(SelectionPopupPlacementTest, TheIconStaysInsideTheVisibleFrameOfTheScreenUn
         { "bottom-right corner", { 1439, 2 }, two.mid(0, 1), { 1406, 0 } },
         { "top-left corner, under the top bar", { 0, 899 }, two.mid(0, 1), { 6, 841 } },
         { "second screen", { 3350, 50 }, two, { 3326, 40 } },
+        { "the primary's last column beside the second screen", { 1439, 400 }, two, { 1406, 360 } },
+        { "the second screen's first column", { 1440, 400 }, two, { 1446, 360 } },
         { "no screen: the fallback area", { 2000, -50 }, {}, { 1406, 0 } },
         { "an area smaller than the icon: the upper bound", { 5, 5 }, { { { 0, 0, 20, 20 }, { 0, 0, 20, 20 } } },
             { -14, -14 } },
@@ -313,7 +315,7 @@ TEST(SelectionPopupPlacementTest, OnTwoScreensTheIconLandsOnTheScreenUnderThePoi
     const PlacementRow rows[] = {
         { "side by side: the middle of the primary", { 500, 400 }, sideBySide, { 506, 406 } },
         { "side by side: the primary's right edge", { 1919, 500 }, sideBySide, { 1886, 506 } },
-        { "side by side: on the shared edge, the primary listed first", { 1920, 500 }, sideBySide, { 1886, 506 } },
+        { "side by side: the right screen's first column", { 1920, 500 }, sideBySide, { 1926, 506 } },
         { "side by side: one column into the right screen", { 1921, 500 }, sideBySide, { 1927, 506 } },
         { "side by side: the primary's bottom edge", { 800, 1075 }, sideBySide, { 806, 1046 } },
         { "side by side: in the primary's top bar", { 100, 10 }, sideBySide, { 106, 32 } },
@@ -326,7 +328,8 @@ TEST(SelectionPopupPlacementTest, OnTwoScreensTheIconLandsOnTheScreenUnderThePoi
         { "above: right of the upper screen, on no screen", { 1500, -500 }, above, { 1506, 0 } },
         { "below: on the lower screen's dock", { 330, 1500 }, below, { 360, 1506 } },
         { "below: the lower screen's bottom-right corner", { 1599, 2103 }, below, { 1566, 2070 } },
-        { "below: the primary's bottom edge", { 1000, 1080 }, below, { 1006, 1046 } },
+        { "below: the primary's bottom row", { 1000, 1079 }, below, { 1006, 1046 } },
+        { "below: the lower screen's first row", { 1000, 1080 }, below, { 1006, 1086 } },
         { "below: one row into the lower screen", { 1000, 1081 }, below, { 1006, 1087 } },
     };
     for (const auto &row : rows) {
