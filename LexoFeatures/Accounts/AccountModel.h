@@ -2,6 +2,7 @@
 
 #include "LexoPlatform/ErrorState.h"
 #include "LexoServices/identity/LexoAuthState.h"
+#include "LexoServices/identity/SessionOnDemand.h"
 #include "LexoServices/streams/AsyncStream.h"
 
 #include "domain/errors/LexoError.h"
@@ -26,8 +27,9 @@ class SignedOutCleaning;
 
 // What the account models of both editions share: the identity session's state as last received
 // from its stream, whether an account operation runs, and how the last one failed. Screens read
-// account state only here, never from an identity service.
-class AccountModel : public QObject {
+// account state only here, never from an identity service. It is also the session screens ask for
+// when they find none.
+class AccountModel : public QObject, public SessionOnDemand {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the account model of an edition")
@@ -48,7 +50,7 @@ public:
     // A state has been received.
     [[nodiscard]] bool isKnown() const { return m_state.kind() != LexoAuthState::Kind::unknown; }
     // Anonymous or signed in.
-    [[nodiscard]] bool hasSession() const { return m_state.hasUser(); }
+    [[nodiscard]] bool hasSession() const override { return m_state.hasUser(); }
     [[nodiscard]] bool isAnonymous() const { return m_state.kind() == LexoAuthState::Kind::anonymous; }
     [[nodiscard]] bool isSignedIn() const { return m_state.kind() == LexoAuthState::Kind::signedIn; }
     [[nodiscard]] QString uid() const { return m_state.uid().value_or(QString()); }
@@ -80,7 +82,7 @@ public:
     virtual QCoro::Task<bool> runDeleteAccount() = 0;
     // A screen that needs a session found none: the edition tries for one again, if it does so on
     // demand. Returns at once.
-    virtual void sessionNeeded() { }
+    void sessionNeeded() override { }
 
     // A failure as stored: a LexoError unchanged, anything else AuthError::unknown with its text.
     [[nodiscard]] static std::unique_ptr<LexoError> mappedError(const std::exception_ptr &failure);

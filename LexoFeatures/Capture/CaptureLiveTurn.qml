@@ -6,8 +6,10 @@ import Lexo.Features.Capture
 
 // The turn in progress below the timeline: the query with skeleton lines while it is submitted;
 // the streamed headword with its dot, pronunciation, senses (skeletons until a translation comes)
-// and tags; the error banner of a failed turn with its retry. A cancel button sits in the top
-// trailing corner while a turn is submitted or streamed. Nothing shows for finished or idle.
+// and tags; the error banner of a failed turn with its retry; the notice of a submission waiting for
+// the session (its text stays in the field), whose retry asks for the session again. A cancel button
+// sits in the top trailing corner while a turn is submitted or streamed. Nothing shows for finished
+// or idle.
 Item {
     id: root
 
@@ -21,12 +23,13 @@ Item {
     readonly property int phase: root.turn.phase
     readonly property bool busy: root.phase === CaptureView.Phase.submitting || root.phase === CaptureView.Phase.streaming
     readonly property bool failed: root.phase === CaptureView.Phase.failed
+    readonly property bool awaitingSession: root.viewModel.awaitingSession && !root.busy
     // The room the headword leaves at its trailing end for the cancel button beside its first line.
     readonly property real cancelRoom: cancel.width + LexoSpacing.xs
 
     // The top inset (8) is part of the measured height.
-    implicitHeight: root.busy ? LexoSpacing.xs + Math.max(live.implicitHeight, 24) : root.failed ? LexoSpacing.xs + banner.implicitHeight : 0
-    visible: root.busy || root.failed
+    implicitHeight: root.busy ? LexoSpacing.xs + Math.max(live.implicitHeight, 24) : root.awaitingSession || root.failed ? LexoSpacing.xs + banner.implicitHeight : 0
+    visible: root.busy || root.failed || root.awaitingSession
 
     Column {
         id: live
@@ -225,15 +228,15 @@ Item {
         width: root.width - 2 * LexoSpacing.md
         implicitHeight: errorView.implicitHeight
         height: implicitHeight
-        visible: root.failed
+        visible: root.failed || root.awaitingSession
 
         LexoErrorView {
             id: errorView
 
-            objectName: "liveError"
-            message: root.failed ? root.viewModel.state.error.message : ""
-            suggestion: root.failed ? root.viewModel.state.error.hint : ""
-            canRetry: root.failed && root.viewModel.state.error.retryable
+            objectName: root.awaitingSession ? "liveSessionNotice" : "liveError"
+            message: root.awaitingSession ? LexoTexts.text("capture.sessionUnavailableTitle") : root.failed ? root.viewModel.state.error.message : ""
+            suggestion: root.awaitingSession ? LexoTexts.text("capture.sessionUnavailableHint") : root.failed ? root.viewModel.state.error.hint : ""
+            canRetry: root.awaitingSession || (root.failed && root.viewModel.state.error.retryable)
             hasRetryAction: true
             errorStyle: "banner"
             commandRetry: true

@@ -30,7 +30,7 @@ Item {
 
     readonly property CaptureViewModel viewModel: root.view.viewModel
     readonly property bool timelineEmpty: root.viewModel.timelineModel.count === 0
-    readonly property bool emptyAndIdle: root.timelineEmpty && !root.viewModel.state.hasQuery && !root.viewModel.isLoadingTimeline
+    readonly property bool emptyAndIdle: root.timelineEmpty && !root.viewModel.state.hasQuery && !root.viewModel.awaitingSession && !root.viewModel.isLoadingTimeline
     readonly property bool showTimelineError: root.emptyAndIdle && root.viewModel.hasTimelineError
     readonly property bool showEmptyState: root.emptyAndIdle && !root.viewModel.hasTimelineError
     readonly property real liveTurnHeight: list.footerItem !== null ? (list.footerItem as CaptureTimelineFooter).liveTurnHeight : 0

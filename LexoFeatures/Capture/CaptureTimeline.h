@@ -63,6 +63,8 @@ public:
     // Bumped by every assignment of the list, also one that changes nothing.
     [[nodiscard]] qint64 revision() const { return m_revision; }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
+    // Bumped by every reset.
+    [[nodiscard]] quint64 accountEpoch() const { return m_epoch; }
     [[nodiscard]] bool hasError() const { return m_error != nullptr; }
     [[nodiscard]] ErrorState errorState() const;
 

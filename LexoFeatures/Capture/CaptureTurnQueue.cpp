@@ -4,6 +4,7 @@
 #include "LexoFeatures/Capture/CaptureTimeline.h"
 #include "LexoServices/api/BackendReachability.h"
 #include "LexoServices/capture/VoiceTranslating.h"
+#include "LexoServices/identity/SessionOnDemand.h"
 #include "LexoServices/streams/Pump.h"
 #include "domain/errors/CaughtError.h"
 #include "domain/errors/DomainError.h"
@@ -35,6 +36,8 @@ CaptureTurnQueue::~CaptureTurnQueue()
         if (job.kind == TranslationJob::Kind::voice)
             deleteRecording(job.fileURL);
     }
+    if (m_awaitingSession && m_awaitingSession->kind == TranslationJob::Kind::voice)
+        deleteRecording(m_awaitingSession->fileURL);
 }
 
 void CaptureTurnQueue::setInputText(const QString &text)
@@ -73,34 +76,92 @@ void CaptureTurnQueue::submit(CaptureEntryPoint entryPoint)
     QString text = TextNormalizer::normalize(m_inputText);
     if (text.isEmpty() || text.size() > maxQueryLength)
         return;
+    TranslationJob job = TranslationJob::textJob(std::move(text), entryPoint);
+    if (heldForSession(job))
+        return;
     setInputText(QString());
-    setSubmitTick(m_submitTick + 1);
-    setLastEntryPoint(entryPoint);
-    m_pendingQueue.append(TranslationJob::textJob(std::move(text), entryPoint));
-    drainQueue();
+    enqueue(std::move(job));
 }
 
 void CaptureTurnQueue::submitVoice(const QUrl &url, CaptureEntryPoint entryPoint)
 {
-    setSubmitTick(m_submitTick + 1);
-    setLastEntryPoint(entryPoint);
-    m_pendingQueue.append(TranslationJob::voiceJob(url, entryPoint));
-    drainQueue();
+    TranslationJob job = TranslationJob::voiceJob(url, entryPoint);
+    if (heldForSession(job))
+        return;
+    enqueue(std::move(job));
 }
 
 void CaptureTurnQueue::retry()
 {
+    if (m_awaitingSession) {
+        if (m_sessionGate && !m_sessionGate->hasSession())
+            m_sessionGate->sessionNeeded();
+        else
+            sessionChanged();
+        return;
+    }
     const std::optional<QString> query = m_state.query();
     if (!query || query->isEmpty())
         return;
     setInputText(*query);
+    TranslationJob job = TranslationJob::textJob(*query, m_lastEntryPoint);
+    if (heldForSession(job))
+        return;
     setSubmitTick(m_submitTick + 1);
-    m_pendingQueue.append(TranslationJob::textJob(*query, m_lastEntryPoint));
+    m_pendingQueue.append(std::move(job));
     drainQueue();
+}
+
+void CaptureTurnQueue::enqueue(TranslationJob job)
+{
+    setSubmitTick(m_submitTick + 1);
+    setLastEntryPoint(job.entryPoint);
+    m_pendingQueue.append(std::move(job));
+    drainQueue();
+}
+
+bool CaptureTurnQueue::heldForSession(TranslationJob job)
+{
+    if (!m_sessionGate || m_sessionGate->hasSession())
+        return false;
+    // The latest submission is the one that waits; a recording it replaces is deleted.
+    dropHeldJob();
+    m_awaitingSession = std::move(job);
+    // What the live slot showed (an earlier failure, say) gives way to the notice of the wait.
+    if (!m_state.isBusy())
+        setState(CaptureState::idle());
+    Q_EMIT awaitingSessionChanged();
+    m_sessionGate->sessionNeeded();
+    return true;
+}
+
+void CaptureTurnQueue::dropHeldJob()
+{
+    const std::optional<TranslationJob> held = std::exchange(m_awaitingSession, std::nullopt);
+    if (!held)
+        return;
+    if (held->kind == TranslationJob::Kind::voice)
+        deleteRecording(held->fileURL);
+    Q_EMIT awaitingSessionChanged();
+}
+
+void CaptureTurnQueue::sessionChanged()
+{
+    if (!m_awaitingSession || (m_sessionGate && !m_sessionGate->hasSession()))
+        return;
+    TranslationJob job = std::move(*std::exchange(m_awaitingSession, std::nullopt));
+    Q_EMIT awaitingSessionChanged();
+    if (job.kind == TranslationJob::Kind::text) {
+        if (TextNormalizer::normalize(m_inputText) != job.text)
+            return;
+        setInputText(QString());
+    }
+    enqueue(std::move(job));
 }
 
 void CaptureTurnQueue::cancelTranslation()
 {
+    dropHeldJob();
     const QList<TranslationJob> dropped = std::exchange(m_pendingQueue, {});
     for (const TranslationJob &job : dropped) {
         if (job.kind == TranslationJob::Kind::voice)

@@ -15,16 +15,20 @@
 #include <QUrl>
 
 #include <exception>
+#include <optional>
 
 namespace lexo {
 
 class CaptureTimeline;
 class BackendReachability;
+class SessionOnDemand;
 class VoiceTranslating;
 
 // The live turn: the dock's input, the queue of translation jobs (text or a recording) run one
 // stream at a time, the state of the one running, and its retry. A finished translation becomes a
-// turn of the timeline.
+// turn of the timeline. Where the session can be missing (the China edition, its anonymous sign-in
+// refused), a job submitted without one is held, its text left in the field, and the session is
+// asked for: a request without a token could only be refused. The session's arrival sends it.
 class CaptureTurnQueue final : public QObject {
     Q_OBJECT
 
@@ -49,13 +53,23 @@ public:
     [[nodiscard]] const CaptureState &state() const { return m_state; }
     // Grows with every submission, so the screen follows the new turn.
     [[nodiscard]] qint64 submitTick() const { return m_submitTick; }
+    // A submission waits for the session.
+    [[nodiscard]] bool isAwaitingSession() const { return m_awaitingSession.has_value(); }
+
+    // The session the requests need, where it may be missing; none: every job is sent at once. It
+    // outlives the queue; its owner calls sessionChanged() on every change of it.
+    void setSessionGate(SessionOnDemand *gate) { m_sessionGate = gate; }
+    // The session came (or went): a held submission goes out now, a text only while the field still
+    // holds it (a text changed since waits for its own submission).
+    void sessionChanged();
 
     // The input, normalised; blank input does nothing, and input too long stays where it is.
     void submit(CaptureEntryPoint entryPoint);
     void submitVoice(const QUrl &url, CaptureEntryPoint entryPoint);
-    // Drops the queue and stops the running stream; the live slot goes idle.
+    // Drops the queue, a held submission too, and stops the running stream; the live slot goes idle.
     void cancelTranslation();
-    // The failed query again, from the same entry point.
+    // The failed query again, from the same entry point; while a submission waits for the session,
+    // the session is asked for again.
     void retry();
     // AI consent is now stored: a turn that failed only for the want of it leaves the live slot.
     void consentGranted();
@@ -66,6 +80,7 @@ Q_SIGNALS:
     void stateChanged();
     void submitTickChanged();
     void lastEntryPointChanged();
+    void awaitingSessionChanged();
     // A finished translation became the turn `id` (emitted after it was appended).
     void turnFinalized(const QString &id);
 
@@ -73,6 +88,10 @@ private:
     void setState(CaptureState state);
     void setSubmitTick(qint64 tick);
     void setLastEntryPoint(CaptureEntryPoint entryPoint);
+    void enqueue(TranslationJob job);
+    // Holds `job` when the session is missing, and asks for it; false when there is one.
+    bool heldForSession(TranslationJob job);
+    void dropHeldJob();
     void drainQueue();
     QCoro::Task<> runJob(TranslationJob job, IntentSlot::Ticket ticket);
     QCoro::Task<> runStream(TranslationJob job, IntentSlot::Ticket ticket);
@@ -85,6 +104,7 @@ private:
     VoiceTranslating *m_voice;
     CaptureTimeline &m_timeline;
     BackendReachability *m_reachability;
+    SessionOnDemand *m_sessionGate = nullptr;
 
     QString m_inputText;
     qsizetype m_inputLength = 0;
@@ -92,6 +112,8 @@ private:
     qint64 m_submitTick = 0;
     QList<TranslationJob> m_pendingQueue;
     CaptureEntryPoint m_lastEntryPoint = CaptureEntryPoint::main;
+    // The submission waiting for the session.
+    std::optional<TranslationJob> m_awaitingSession;
 
     // The running job: its intent closes its stream when it stops being current.
     IntentSlot m_streamIntent { this };

@@ -56,6 +56,7 @@ CaptureViewModel::CaptureViewModel(TranslationStreaming &service, CaptureSyncing
 {
     connect(&m_queue, &CaptureTurnQueue::inputTextChanged, this, &CaptureViewModel::inputTextChanged);
     connect(&m_queue, &CaptureTurnQueue::stateChanged, this, &CaptureViewModel::stateChanged);
+    connect(&m_queue, &CaptureTurnQueue::awaitingSessionChanged, this, &CaptureViewModel::awaitingSessionChanged);
     connect(&m_queue, &CaptureTurnQueue::submitTickChanged, this, &CaptureViewModel::submitTickChanged);
     connect(&m_timeline, &CaptureTimeline::revisionChanged, this, &CaptureViewModel::timelineRevisionChanged);
     connect(&m_timeline, &CaptureTimeline::isLoadingChanged, this, &CaptureViewModel::isLoadingTimelineChanged);

@@ -49,6 +49,9 @@ class CaptureViewModel final : public QObject, public CaptureLaunching {
     Q_PROPERTY(int maxInputLength READ maxInputLength CONSTANT)
     Q_PROPERTY(bool inputTooLong READ isInputTooLong NOTIFY inputTextChanged)
     Q_PROPERTY(lexo::CaptureState state READ state NOTIFY stateChanged)
+    // A submission waits for the session (China: the anonymous sign-in has not come); its text stays
+    // in the field.
+    Q_PROPERTY(bool awaitingSession READ isAwaitingSession NOTIFY awaitingSessionChanged)
     Q_PROPERTY(lexo::CaptureTimelineModel *timelineModel READ timelineModel CONSTANT)
     Q_PROPERTY(bool isLoadingTimeline READ isLoadingTimeline NOTIFY isLoadingTimelineChanged)
     Q_PROPERTY(bool hasTimelineError READ hasTimelineError NOTIFY timelineErrorChanged)
@@ -79,6 +82,7 @@ public:
     [[nodiscard]] static int maxInputLength() { return int(CaptureTurnQueue::maxQueryLength); }
     [[nodiscard]] bool isInputTooLong() const { return m_queue.isInputTooLong(); }
     [[nodiscard]] const CaptureState &state() const { return m_queue.state(); }
+    [[nodiscard]] bool isAwaitingSession() const { return m_queue.isAwaitingSession(); }
     [[nodiscard]] CaptureTimelineModel *timelineModel() { return m_timeline.model(); }
     [[nodiscard]] bool isLoadingTimeline() const { return m_timeline.isLoading(); }
     [[nodiscard]] bool hasTimelineError() const { return m_timeline.hasError(); }
@@ -89,6 +93,7 @@ public:
     // The launch's part: the timeline restore, the live refresh and the sign-out reset.
     QCoro::Task<> ensureTimelineRestored(qint64 limit = CaptureTimeline::restoreLimit) override;
     void startSyncObservers() override;
+    [[nodiscard]] quint64 accountEpoch() const override { return m_timeline.accountEpoch(); }
     QCoro::Task<> resetForSignOut() override;
 
     // The turn detail: one turn open at a time, its detail from the cache or streamed field by field.
@@ -105,6 +110,7 @@ public:
 Q_SIGNALS:
     void inputTextChanged();
     void stateChanged();
+    void awaitingSessionChanged();
     // The follow rules' events: the timeline's rows changed, a question was sent.
     void timelineRevisionChanged();
     void submitTickChanged();

@@ -148,13 +148,23 @@ QCoro::Task<> AppLaunchTasks::cnSessionLoop(IdentitySessioning &auth)
             if (!self)
                 co_return;
             const bool switched = m_lastUid.has_value();
+            // The sign-out clean-up empties the timeline before a new session is asked for: since
+            // then the timeline holds only what this session brought (a turn translated while the
+            // groups loaded, one still streaming), which stays.
+            const bool previousUsersTurnsGone = m_capture.accountEpoch() != m_lastUidEpoch;
             m_lastUid = uid;
-            if (switched) {
+            if (switched && previousUsersTurnsGone) {
+                QCoro::Task<> restoring = m_capture.ensureTimelineRestored(launchRestoreLimit);
+                co_await std::move(restoring);
+                if (!self)
+                    co_return;
+            } else if (switched) {
                 QCoro::Task<> reloading = reloadForNewUser(false);
                 co_await std::move(reloading);
                 if (!self)
                     co_return;
             }
+            m_lastUidEpoch = m_capture.accountEpoch();
         }
         startLiveSync();
     }

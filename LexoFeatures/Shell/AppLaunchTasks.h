@@ -46,6 +46,9 @@ public:
 
     QCoro::Task<> launchSessionTask(SessionBootstrapping &bootstrapper, UserSyncing &userSync);
     QCoro::Task<> userSyncLoop(IdentitySessioning &auth, UserSyncing &userSync);
+    // Each new user: settings, groups, and the timeline. A user after a sign-out finds the timeline
+    // already emptied by the clean-up, and what this session translated since stays in it; a user
+    // straight after another (an SMS login over the anonymous session) has it replaced.
     QCoro::Task<> cnSessionLoop(IdentitySessioning &auth);
 
     // After an account's session ended (sign-out or deletion), one after another: each part that
@@ -77,6 +80,8 @@ private:
     std::optional<AsyncStream<LexoAuthState>> m_authStates;
     std::optional<AsyncStream<VocabularyEvent>> m_events;
     std::optional<QString> m_lastUid;
+    // China: the capture's account epoch once the last user's turns were in place.
+    quint64 m_lastUidEpoch = 0;
     bool m_liveSyncStarted = false;
 };
 

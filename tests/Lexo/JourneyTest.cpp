@@ -502,6 +502,58 @@ TEST_P(ChinaJourneyTest, TheFloatingPanelsNoticeStandsOnlyUntilThePanelOpensAgai
     EXPECT_EQ(anonymousRequests(), refused + 1);
 }
 
+// Signed out while the backend refused the next anonymous session: the text typed stays in the field
+// under the notice that the service cannot be reached and no sign-in is needed, and nothing is sent.
+// Once the backend answers again, Return brings the session, and the translation, still streaming
+// while the new session's timeline loads, reaches the timeline.
+TEST_P(ChinaJourneyTest, AfterASignOutWithTheSessionRefusedTheTextWaitsAndItsTurnSurvivesTheNextSessionsReload)
+{
+    seedAccount();
+    completedOnboarding();
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitForSession());
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_TRUE(waitFor([&] { return turnCards() == 2; }, 10000));
+    const auto translations = [&] {
+        return std::count_if(server.requests().cbegin(), server.requests().cend(),
+            [](const auto &request) { return request.path == "/api/vocabulary/quick-translate/stream"; });
+    };
+    const LogCapture log;
+    backend.failNext(anonymousPath(), 503, 1000);
+    AccountModel &account = *AppSurface(*root).account();
+    await(account.runSignOut());
+    ASSERT_TRUE(
+        waitFor([&] { return turnCards() == 0 && log.contains(QStringLiteral("CN anonymous sign-in failed")); }));
+    settle();
+    ASSERT_FALSE(account.hasSession());
+    const int failures = log.count(QStringLiteral("CN anonymous sign-in failed"));
+
+    loader.click(item(QStringLiteral("captureInput")));
+    loader.type(QStringLiteral("hello"));
+    loader.key(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return log.count(QStringLiteral("CN anonymous sign-in failed")) > failures; }, 10000));
+    settle();
+    EXPECT_EQ(item(QStringLiteral("captureInput"))->property("text").toString(), QStringLiteral("hello"));
+    EXPECT_TRUE(showsText(QStringLiteral("暂时无法连接"))) << shownTexts().join(u" | ").toStdString();
+    EXPECT_TRUE(showsText(QStringLiteral("不需要登录")));
+    EXPECT_FALSE(showsText(expiredText));
+    EXPECT_EQ(translations(), 0);
+    capture(QStringLiteral("session-refused-after-sign-out"));
+
+    // The answer's lines come slowly: the stream is still open when the new user's timeline loads.
+    backend.failNext(anonymousPath(), 503, 0);
+    backend.setStreamDelay(300);
+    loader.key(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return account.isAnonymous(); }, 10000));
+    const QString next = account.uid();
+    ASSERT_TRUE(waitFor([&] { return turnCards() == 1 && showsText(QStringLiteral("你好")); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return backend.turns(next).size() == 1; }, 10000));
+    EXPECT_GE(timelineLoadsOf(next), 1);
+    EXPECT_EQ(translations(), 1);
+    EXPECT_FALSE(showsText(expiredText));
+    capture(QStringLiteral("translated-in-the-next-session"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Edition, ChinaJourneyTest, ::testing::Values(Edition { "china", LexoRegion::cn }),
     [](const ::testing::TestParamInfo<Edition> &info) { return std::string(info.param.name); });
 

@@ -59,6 +59,7 @@ struct HostCapture final : CaptureLaunching {
         co_return;
     }
     void startSyncObservers() override { }
+    [[nodiscard]] quint64 accountEpoch() const override { return 0; }
     QCoro::Task<> resetForSignOut() override { co_return; }
 };
 

@@ -2,17 +2,21 @@
 #include "support/LoopbackServer.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QList>
 #include <QPair>
 #include <QTextStream>
+#include <QTimer>
 
 #include <csignal>
+#include <limits>
 
-// The backend emulator as a program: `lexo_emulator PORT [--inbox] [--answer-delay PATH=MS]…` serves on
-// 127.0.0.1:PORT until interrupted, with one e-mail and one phone account that already have turns, a
-// library of four words, a nickname and an avatar. With `--inbox` every new session starts with an inbox
-// holding one word. Each --answer-delay has requests to PATH do their work at once and answers them MS
-// milliseconds later (a slow backend).
+// The backend emulator as a program: `lexo_emulator PORT [--inbox] [--answer-delay PATH=MS]…
+// [--refuse-while PATH=FILE]…` serves on 127.0.0.1:PORT until interrupted, with one e-mail and one phone
+// account that already have turns, a library of four words, a nickname and an avatar. With `--inbox`
+// every new session starts with an inbox holding one word. Each --answer-delay has requests to PATH do
+// their work at once and answers them MS milliseconds later (a slow backend). Each --refuse-while has
+// requests to PATH answered 503 for as long as FILE exists (touch it to refuse, remove it to answer).
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -21,10 +25,18 @@ int main(int argc, char *argv[])
     const uint port = arguments.value(1).toUInt(&ok);
     QTextStream out(stdout);
     QList<QPair<QByteArray, int>> delays;
+    QList<QPair<QByteArray, QString>> refusals;
     bool inbox = false;
     for (qsizetype i = 2; ok && i < arguments.size(); ++i) {
         if (arguments.at(i) == u"--inbox") {
             inbox = true;
+            continue;
+        }
+        if (arguments.at(i) == u"--refuse-while") {
+            const QStringList refusal = arguments.value(i + 1).split(u'=');
+            ok = refusal.size() == 2 && refusal.first().startsWith(u'/') && !refusal.last().isEmpty();
+            refusals.append({ refusal.first().toUtf8(), refusal.last() });
+            ++i;
             continue;
         }
         const QStringList delay = arguments.value(i + 1).split(u'=');
@@ -35,13 +47,26 @@ int main(int argc, char *argv[])
         ++i;
     }
     if (!ok || port == 0 || port > 65535) {
-        QTextStream(stderr) << "usage: lexo_emulator PORT [--inbox] [--answer-delay PATH=MS]...\n";
+        QTextStream(stderr)
+            << "usage: lexo_emulator PORT [--inbox] [--answer-delay PATH=MS]... [--refuse-while PATH=FILE]...\n";
         return 2;
     }
     lexo::test::LoopbackServer server(static_cast<quint16>(port));
     lexo::test::BackendEmulator emulator(server);
     for (const auto &[path, ms] : std::as_const(delays))
         emulator.setAnswerDelay(path, ms);
+    // The refusals follow their files, looked at ten times a second.
+    QTimer refusalWatch;
+    QList<bool> refusing(refusals.size(), false);
+    QObject::connect(&refusalWatch, &QTimer::timeout, [&] {
+        for (qsizetype i = 0; i < refusals.size(); ++i) {
+            const bool refuse = QFileInfo::exists(refusals.at(i).second);
+            if (refuse != refusing.at(i))
+                emulator.failNext(refusals.at(i).first, 503, refuse ? std::numeric_limits<int>::max() : 0);
+            refusing[i] = refuse;
+        }
+    });
+    refusalWatch.start(100);
     const QString email = QStringLiteral("reader@example.com");
     const QString phone = QStringLiteral("13800138000");
     const QString user = emulator.addEmailAccount(email, QStringLiteral("夜读者"), QStringLiteral("bottts-07"));

@@ -18,6 +18,7 @@
 #include "domain/capture/QuickTranslateStreamEvent.h"
 #include "domain/capture/TranslatePartial.h"
 #include "domain/capture/TranslateResult.h"
+#include "domain/errors/AuthError.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/word/CardTagPrefsByType.h"
 #include "domain/word/LexiconTag.h"
@@ -539,6 +540,50 @@ TEST_F(CaptureScreenTest, AFailedTurnShowsItsBannerWithoutCancelAndRetriesOnlyWh
         settle();
         EXPECT_EQ(local.translation.queries.size() - before, c.retryable ? 1 : 0);
     }
+}
+
+// China, the anonymous sign-in refused: Return keeps the text in the field, sends nothing and shows
+// that the service cannot be reached and that no sign-in is needed, never that a sign-in expired
+// (what a request without a token meets). Return again and the notice's retry each ask for the
+// session again; the session's arrival sends the text.
+TEST_F(CaptureScreenTest, TextSubmittedWithoutASessionStaysUnderTheNoSignInNoticeUntilTheSessionComes)
+{
+    FakeSessionGate gate;
+    rig.queue().setSessionGate(&gate);
+    rig.translation.openError = std::shared_ptr<const LexoError>(AuthError::tokenExpired().clone());
+    show(rig.vm());
+    const auto texts = [&](const QString &needle) { return visibleTextsContaining(host, needle); };
+
+    typeAndReturn(QStringLiteral("hello"));
+    EXPECT_EQ(input()->property("text").toString(), QStringLiteral("hello"));
+    EXPECT_TRUE(rig.translation.queries.isEmpty());
+    EXPECT_EQ(gate.needs, 1);
+    ASSERT_NE(shown(QStringLiteral("liveSessionNotice")), nullptr);
+    EXPECT_EQ(texts(QStringLiteral("暂时无法连接")), QStringList { QStringLiteral("暂时无法连接") });
+    EXPECT_EQ(texts(QStringLiteral("不需要登录")), QStringList { QStringLiteral("检查网络后重试即可 · 不需要登录") });
+    EXPECT_TRUE(texts(QStringLiteral("登录已过期")).isEmpty());
+    EXPECT_TRUE(texts(QStringLiteral("请重新登录")).isEmpty());
+    // The notice stands in the empty screen's place.
+    EXPECT_EQ(shown(QStringLiteral("captureEmptyState")), nullptr);
+    capture(QStringLiteral("awaiting-session"));
+
+    loader.key(Qt::Key_Return);
+    render();
+    EXPECT_EQ(gate.needs, 2);
+    loader.click(find(QStringLiteral("bannerRetry")));
+    render();
+    EXPECT_EQ(gate.needs, 3);
+    EXPECT_TRUE(rig.translation.queries.isEmpty());
+    EXPECT_EQ(input()->property("text").toString(), QStringLiteral("hello"));
+
+    rig.translation.openError.reset();
+    gate.session = true;
+    rig.queue().sessionChanged();
+    render();
+    EXPECT_EQ(rig.translation.queries, QStringList { QStringLiteral("hello") });
+    EXPECT_EQ(input()->property("text").toString(), QString());
+    EXPECT_EQ(shown(QStringLiteral("liveSessionNotice")), nullptr);
+    EXPECT_NE(shown(QStringLiteral("liveSubmitting")), nullptr);
 }
 
 TEST_F(CaptureScreenTest, TheDockShowsTheMicForBlankTextAndReturnQueuesWhileStreaming)

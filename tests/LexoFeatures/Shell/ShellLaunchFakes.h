@@ -177,14 +177,17 @@ public:
         m_log.calls.append(QStringLiteral("capture.restoreTimeline.done"));
     }
     void startSyncObservers() override { m_log.calls.append(QStringLiteral("capture.startSyncObservers")); }
+    [[nodiscard]] quint64 accountEpoch() const override { return m_resets; }
     QCoro::Task<> resetForSignOut() override
     {
         m_log.calls.append(QStringLiteral("capture.resetForSignOut"));
+        ++m_resets;
         co_return;
     }
 
 private:
     ShellCallLog &m_log;
+    quint64 m_resets = 0;
 };
 
 class FakeAccountLaunch final : public AccountLaunching {

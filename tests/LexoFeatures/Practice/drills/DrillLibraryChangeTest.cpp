@@ -45,7 +45,7 @@ const QString practised = QStringLiteral("g");
 const QString elsewhere = QStringLiteral("h");
 const QString groupsPath = QStringLiteral("/api/vocabulary/favorites/groups");
 
-QByteArray enveloped(const QJsonValue &data)
+QByteArray libraryEnvelope(const QJsonValue &data)
 {
     return QJsonDocument(QJsonObject { { QStringLiteral("success"), true }, { QStringLiteral("data"), data } })
         .toJson(QJsonDocument::Compact);
@@ -86,7 +86,7 @@ public:
             QJsonArray groups;
             for (const QString &id : { practised, elsewhere })
                 groups.append(libGroup(id, id.toUpper()).toJson());
-            return Response::json(200, enveloped(groups));
+            return Response::json(200, libraryEnvelope(groups));
         }
         const QStringList parts = path.mid(groupsPath.size() + 1).split(u'/');
         if (!path.startsWith(groupsPath + u'/') || parts.size() < 2 || parts[1] != u"words")
@@ -97,11 +97,12 @@ public:
             QJsonArray words;
             for (const LibraryWordResponse &word : m_words.value(groupID))
                 words.append(word.toJson());
-            return Response::json(200, enveloped(words));
+            return Response::json(200, libraryEnvelope(words));
         }
         if (request.method == "DELETE" && parts.size() == 3) {
             remove(groupID, { parts[2] });
-            return Response::json(200, enveloped(QJsonObject { { QStringLiteral("permanentlyDeleted"), false } }));
+            return Response::json(
+                200, libraryEnvelope(QJsonObject { { QStringLiteral("permanentlyDeleted"), false } }));
         }
         if (request.method == "POST" && parts.value(2) == u"remove") {
             QStringList ids;
@@ -110,7 +111,7 @@ public:
             for (const QJsonValue &id : sent)
                 ids.append(id.toString());
             remove(groupID, ids);
-            return Response::json(200, enveloped(QJsonObject { { QStringLiteral("removedCount"), ids.size() } }));
+            return Response::json(200, libraryEnvelope(QJsonObject { { QStringLiteral("removedCount"), ids.size() } }));
         }
         return Response::json(404, R"({"success":false})");
     }
