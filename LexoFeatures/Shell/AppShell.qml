@@ -55,6 +55,11 @@ ApplicationWindow {
         }
     }
 
+    // The shortcuts below act wherever the focus is, a read-only text clicked in a screen included.
+    LexoReadOnlyTextKeys {
+        window: window
+    }
+
     // The menu commands and their shortcuts live with the window; a menu makes its entries (a title
     // and its key combination each) when it first opens, since built with the window they held up
     // its first frame.
