@@ -146,8 +146,8 @@ TEST_F(MainWindowShortcutsTest, TheDrillShortcutsActAfterClicksOnTheChatAndTheTi
     for (int round = 1; round <= 3; ++round) {
         for (const Place &place : places) {
             for (const auto &shortcut : shortcuts) {
-                SCOPED_TRACE(testing::Message() << "round " << round << ", " << place.name << ", Ctrl+"
-                                                << (int(shortcut.key) - int(Qt::Key_0)));
+                SCOPED_TRACE(testing::Message()
+                    << "round " << round << ", " << place.name << ", Ctrl+" << (int(shortcut.key) - int(Qt::Key_0)));
                 ASSERT_NO_FATAL_FAILURE(show(QString::fromLatin1(place.sidebarRow), place.section));
                 ASSERT_NO_FATAL_FAILURE(place.act());
                 settle();

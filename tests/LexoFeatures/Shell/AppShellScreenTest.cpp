@@ -584,7 +584,8 @@ TEST_F(AppShellScreenTest, ATitleUnderTheRestingPointerIsNotLitOnceEscapeClosedI
                 = visibleItemsWith(window->contentItem(), "MenuBarItem", "text", QString::fromUtf8(c.title)).value(0);
             QObject *menu = find<QObject>(QString::fromLatin1(c.menu));
             ASSERT_TRUE(title && menu);
-            const auto lit = [title] { return title->property("highlighted").toBool() || title->property("down").toBool(); };
+            const auto lit
+                = [title] { return title->property("highlighted").toBool() || title->property("down").toBool(); };
             const QPoint centre = title->mapToScene(QPointF(title->width() / 2, title->height() / 2)).toPoint();
             QTest::mouseMove(window, centre);
             QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
