@@ -55,6 +55,11 @@ ApplicationWindow {
         }
     }
 
+    // The shortcuts below act wherever the focus is, a read-only text clicked in a screen included.
+    LexoReadOnlyTextKeys {
+        window: window
+    }
+
     // The menu commands and their shortcuts live with the window; a menu makes its entries (a title
     // and its key combination each) when it first opens, since built with the window they held up
     // its first frame.
@@ -124,10 +129,39 @@ ApplicationWindow {
         id: bar
         objectName: "menuBar"
         // A title takes no hover while its menu is open, so that the bar lets go of a menu closed by
-        // Escape as of one closed by a click elsewhere: the title is lit again only under the pointer.
+        // Escape as of one closed by a click elsewhere. Nor does it while the pointer rests where it
+        // was on the title as its menu closed: Qt Quick offers the resting pointer again with every
+        // frame, which would light the title at once. It is lit again only under a moving pointer.
         delegate: MenuBarItem {
             id: menuTitle
-            hoverEnabled: bar.hoverEnabled && !(menuTitle.menu && menuTitle.menu.visible)
+
+            // The pointer's place on the title when its menu closed, while it stays there.
+            property bool resting: false
+            property point restingAt: Qt.point(0, 0)
+
+            hoverEnabled: bar.hoverEnabled && !menuTitle.resting && !(menuTitle.menu && menuTitle.menu.visible)
+
+            HoverHandler {
+                id: titleHover
+                onPointChanged: {
+                    const at = titleHover.point.scenePosition;
+                    if (menuTitle.resting && (at.x !== menuTitle.restingAt.x || at.y !== menuTitle.restingAt.y))
+                        menuTitle.resting = false;
+                }
+                onHoveredChanged: {
+                    if (!titleHover.hovered)
+                        menuTitle.resting = false;
+                }
+            }
+            Connections {
+                target: menuTitle.menu
+                function onAboutToHide() {
+                    if (!titleHover.hovered)
+                        return;
+                    menuTitle.restingAt = titleHover.point.scenePosition;
+                    menuTitle.resting = true;
+                }
+            }
         }
         Menu {
             id: fileMenu

@@ -550,6 +550,63 @@ TEST_F(AppShellScreenTest, AMenuClosedByEscapeLeavesNoTitleLitAndTheBarAtRest)
     }
 }
 
+// A menu closed by Escape leaves its title unlit although the pointer still rests on it, frame after
+// frame; the pointer moving over the title lights it again, as any title under a moving pointer.
+TEST_F(AppShellScreenTest, ATitleUnderTheRestingPointerIsNotLitOnceEscapeClosedItsMenu)
+{
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const bool hoverBefore = hints->useHoverEffects();
+    hints->setUseHoverEffects(true);
+    const auto restore = qScopeGuard([&] { hints->setUseHoverEffects(hoverBefore); });
+    QQuickWindow *window = openWindow();
+    ASSERT_TRUE(window);
+    const QPoint away = find(QStringLiteral("detailColumn"))->mapToScene(QPointF(200, 200)).toPoint();
+    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+    // The window draws again, and with each frame Qt Quick offers the resting pointer anew.
+    const auto drawTwice = [&] {
+        for (int frame = 0; frame < 2; ++frame) {
+            const qsizetype before = frames.count();
+            window->update();
+            if (!waitFor([&] { return frames.count() > before; }))
+                return false;
+            settle();
+        }
+        return true;
+    };
+    const struct {
+        const char *title;
+        const char *menu;
+    } cases[] = { { "文件", "fileMenu" }, { "显示", "viewMenu" }, { "帮助", "helpMenu" } };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.title);
+            QQuickItem *title
+                = visibleItemsWith(window->contentItem(), "MenuBarItem", "text", QString::fromUtf8(c.title)).value(0);
+            QObject *menu = find<QObject>(QString::fromLatin1(c.menu));
+            ASSERT_TRUE(title && menu);
+            const auto lit
+                = [title] { return title->property("highlighted").toBool() || title->property("down").toBool(); };
+            const QPoint centre = title->mapToScene(QPointF(title->width() / 2, title->height() / 2)).toPoint();
+            QTest::mouseMove(window, centre);
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
+            ASSERT_TRUE(loader.waitForProperty(menu, "opened", true));
+            // The open menu on screen, as a user sees it before pressing a key.
+            ASSERT_TRUE(drawTwice());
+            loader.key(Qt::Key_Escape);
+            ASSERT_TRUE(loader.waitForProperty(menu, "visible", false));
+            ASSERT_TRUE(drawTwice());
+            EXPECT_FALSE(lit());
+            if (round == 0)
+                loader.capture(QString::fromLatin1(c.menu) + QStringLiteral("-after-escape"));
+            QTest::mouseMove(window, centre + QPoint(3, 0));
+            EXPECT_TRUE(waitFor(lit));
+            EXPECT_FALSE(menu->property("visible").toBool());
+            QTest::mouseMove(window, away);
+            EXPECT_TRUE(waitFor([&] { return !lit(); }));
+        }
+    }
+}
+
 // The menu commands' key combinations work from the start: a menu makes its entries only when it
 // first opens, and none has opened here.
 TEST_F(AppShellScreenTest, TheMenuShortcutsWorkBeforeAnyMenuHasOpened)
