@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LexoDesignSystem/Ambient/AmbientBackgroundState.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>

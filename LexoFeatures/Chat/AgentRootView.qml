@@ -265,6 +265,7 @@ Item {
                     placeholderTextColor: LexoColor.mutedText
                     selectionColor: Qt.alpha(LexoColor.primary, 0.3)
                     selectedTextColor: LexoColor.onSurface
+                    cursorDelegate: LexoCaret {}
                     Keys.onReturnPressed: event => root.returnPressed(event)
                     Keys.onEnterPressed: event => root.returnPressed(event)
                 }

@@ -4,6 +4,7 @@
 #include "support/TextFieldParts.h"
 #include "support/WaitFor.h"
 
+#include <QColor>
 #include <QQuickItem>
 
 namespace lexo {
@@ -75,6 +76,67 @@ TEST_F(LexoCaretTest, BlinksWhileTypingAndRestsLitOnceTheFieldIsLeftAlone)
     test::settle();
     EXPECT_FALSE(caret->isVisible());
     EXPECT_FALSE(blinkTimer->property("running").toBool());
+}
+
+// A multi-line field (TextArea, TextEdit) takes the same caret as a one-line one: it shows in the
+// focused field, blinks while the user types and rests lit once the field is left alone.
+TEST_F(LexoCaretTest, ATextAreasCaretShowsBlinksAndRestsAsAFieldsDoes)
+{
+    ASSERT_NE(loader.loadItemText(R"(
+import QtQuick
+import QtQuick.Controls.Basic
+import Lexo.DesignSystem
+
+Item {
+    TextArea {
+        objectName: "textArea"
+        width: 240
+        height: 80
+        cursorDelegate: LexoCaret {
+            restAfterMs: 300
+        }
+    }
+    TextEdit {
+        objectName: "textEdit"
+        y: 100
+        width: 240
+        height: 80
+        cursorDelegate: LexoCaret {
+            restAfterMs: 300
+        }
+    }
+}
+)",
+                  {}, 300, 200),
+        nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
+    for (const char *name : { "textArea", "textEdit" }) {
+        SCOPED_TRACE(name);
+        QQuickItem *area = find(name);
+        ASSERT_NE(area, nullptr);
+        loader.click(area);
+        test::settle();
+        ASSERT_TRUE(area->hasActiveFocus());
+        QQuickItem *caret = test::caretOf(area);
+        ASSERT_NE(caret, nullptr);
+        QObject *blinkTimer = test::caretTimer(caret, u"caretBlink");
+        ASSERT_NE(blinkTimer, nullptr);
+
+        loader.type(QStringLiteral("ab"));
+        loader.key(Qt::Key_Return);
+        loader.type(QStringLiteral("c"));
+        EXPECT_TRUE(caret->isVisible());
+        EXPECT_TRUE(blinkTimer->property("running").toBool());
+        EXPECT_TRUE(test::waitFor([&] { return !blinkTimer->property("running").toBool(); }, 2000));
+        EXPECT_TRUE(caret->isVisible());
+        EXPECT_EQ(caret->opacity(), 1.0);
+        // It stands where the field draws its cursor, in the field's colour.
+        const QRectF cursor = area->property("cursorRectangle").toRectF();
+        EXPECT_NEAR(caret->mapToScene(QPointF()).x(), area->mapToScene(cursor.topLeft()).x(), 0.5);
+        EXPECT_NEAR(caret->mapToScene(QPointF()).y(), area->mapToScene(cursor.topLeft()).y(), 0.5);
+        EXPECT_EQ(caret->property("color").value<QColor>(), area->property("color").value<QColor>());
+    }
+    EXPECT_FALSE(test::caretOf(find("textArea"))->isVisible()) << "only the focused field shows its caret";
 }
 
 const QByteArray kPlaceheldFields = R"(

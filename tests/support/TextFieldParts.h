@@ -4,8 +4,11 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QList>
+#include <QObject>
 #include <QQuickItem>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 namespace lexo::test {
@@ -31,6 +34,18 @@ inline QQuickItem *caretOf(QQuickItem *field)
     const QList<QQuickItem *> children = field->childItems();
     for (QQuickItem *child : children) {
         if (child->property("restAfterMs").isValid())
+            return child;
+    }
+    return nullptr;
+}
+
+// One of a LexoCaret's timers by name: "caretBlink" (runs while it blinks) or "caretRest" (ends the
+// blinking once the field has been left alone); null when it has none.
+inline QObject *caretTimer(QQuickItem *caret, QStringView name)
+{
+    const QList<QObject *> children = caret->children();
+    for (QObject *child : children) {
+        if (child->objectName() == name)
             return child;
     }
     return nullptr;

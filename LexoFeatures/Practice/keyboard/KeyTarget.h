@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHashFunctions>
+#include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 

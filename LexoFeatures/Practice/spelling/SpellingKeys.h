@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoFeatures/Practice/drills/DrillKeyFilter.h"
+#include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>

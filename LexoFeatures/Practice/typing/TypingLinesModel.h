@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoFeatures/Practice/typing/PracticeViewModel.h"
 #include "LexoFeatures/Practice/typing/TypingLine.h"
 
 #include <QAbstractListModel>

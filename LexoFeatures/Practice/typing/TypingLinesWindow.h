@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LexoFeatures/Practice/typing/TypingLinesModel.h"
+
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>

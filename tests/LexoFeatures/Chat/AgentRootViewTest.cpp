@@ -9,6 +9,7 @@
 #include "support/ManualClock.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
+#include "support/TextFieldParts.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeVoiceCapture.h"
 #include "support/fakes/IdentityFakes.h"
@@ -283,6 +284,33 @@ TEST_F(AgentRootViewTest, ATranscriptJoinsTheFieldAndFocusesIt)
     test::settle();
     EXPECT_EQ(field(), QStringLiteral("helloworld"));
     EXPECT_TRUE(input->hasActiveFocus());
+}
+
+// The field's caret blinks while the user types and rests lit once the field is left alone, so the
+// screen stops drawing frames; typing wakes it again.
+TEST_F(AgentRootViewTest, TheFieldsCaretStopsBlinkingOnceTheFieldIsLeftAlone)
+{
+    load(h.model);
+    QQuickItem *input = item("chatInput");
+    loader.click(input);
+    test::settle();
+    ASSERT_TRUE(input->hasActiveFocus());
+    QQuickItem *caret = test::caretOf(input);
+    ASSERT_NE(caret, nullptr) << "the field's caret is the style's, which blinks for ever";
+    QObject *blinkTimer = test::caretTimer(caret, u"caretBlink");
+    ASSERT_NE(blinkTimer, nullptr);
+    caret->setProperty("restAfterMs", 300);
+
+    for (const QString &typed : { QStringLiteral("run"), QStringLiteral("s") }) {
+        SCOPED_TRACE(typed.toStdString());
+        loader.type(typed);
+        EXPECT_TRUE(caret->isVisible());
+        EXPECT_TRUE(blinkTimer->property("running").toBool());
+        ASSERT_TRUE(test::waitFor([&] { return !blinkTimer->property("running").toBool(); }, 2000));
+        EXPECT_TRUE(caret->isVisible());
+        EXPECT_EQ(caret->opacity(), 1.0);
+    }
+    EXPECT_EQ(field(), QStringLiteral("runs"));
 }
 
 TEST_F(AgentRootViewTest, ANewRowScrollsToTheBottomButAGrowingAnswerDoesNot)

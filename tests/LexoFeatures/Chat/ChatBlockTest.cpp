@@ -1,10 +1,9 @@
 #include "LexoFeatures/Chat/ChatBlock.h"
 #include "LexoFeatures/Chat/InlineMarkdownParser.h"
 
-#include <gtest/gtest.h>
+#include "support/Growth.h"
 
-#include <algorithm>
-#include <ctime>
+#include <gtest/gtest.h>
 
 namespace lexo {
 
@@ -26,14 +25,6 @@ StyledText styled(std::initializer_list<Run> runs)
 Run plainRun(const char *text)
 {
     return { QString::fromUtf8(text) };
-}
-
-// This thread's processor time in milliseconds.
-double chatThreadMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
 }
 
 TEST(ChatBlock, EachLineGivesOneBlock)
@@ -285,29 +276,38 @@ TEST(InlineMarkdownParser, RichTextEscapesEveryRunAndTarget)
 
 TEST(InlineMarkdownParser, HostileAnswersParseQuickly)
 {
+    // Each line is `unit` and then `tail`, each `count` times, then `end`: the parse of a line 64
+    // times as long costs about 64 times as much, as for plain text.
     struct HostileCase {
         const char *name;
-        QString text;
+        QString unit;
+        QString tail;
+        QString end;
+        int count;
     };
     const QList<HostileCase> cases {
-        { "stars", QString(10000, u'*') },
-        { "spaced stars", QStringLiteral("a* ").repeated(5000) + QStringLiteral("*b").repeated(5000) },
-        { "backticks", QString(10000, u'`') },
-        { "spaced backticks", QStringLiteral("` ").repeated(5000) },
-        { "brackets", QString(5000, u'[') + QStringLiteral("x") },
-        { "underscores", QStringLiteral("_a").repeated(5000) },
-        { "nested", QStringLiteral("*a ").repeated(1000) + QStringLiteral("a* ").repeated(1000) },
-        { "a megabyte", QStringLiteral("word **bold** `code` ").repeated(50000) },
+        { "stars", QStringLiteral("*"), {}, {}, 160 },
+        { "spaced stars", QStringLiteral("a* "), QStringLiteral("*b"), {}, 80 },
+        { "backticks", QStringLiteral("`"), {}, {}, 160 },
+        { "spaced backticks", QStringLiteral("` "), {}, {}, 80 },
+        { "brackets", QStringLiteral("["), {}, QStringLiteral("x"), 80 },
+        { "underscores", QStringLiteral("_a"), {}, {}, 80 },
+        { "nested", QStringLiteral("*a "), QStringLiteral("a* "), {}, 16 },
+        { "bold and code", QStringLiteral("word **bold** `code` "), {}, {}, 200 },
     };
-    // Processor time of this thread, not wall time: a loaded machine must not fail the check, a
-    // quadratic parse (minutes for these inputs) must.
+    constexpr int times = 64;
     for (const HostileCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const double start = chatThreadMs();
-        const QList<ChatBlock> blocks = ChatBlock::parse(c.text);
-        EXPECT_LT(chatThreadMs() - start, 5000);
-        EXPECT_LE(blocks.size(), 1);
+        const auto line = [&](int count) { return QString(c.unit.repeated(count) + c.tail.repeated(count) + c.end); };
+        const QString small = line(c.count);
+        const QString large = line(times * c.count);
+        const auto parse = [](const QString &text) { EXPECT_LE(ChatBlock::parse(text).size(), 1); };
+        const double ratio = test::growthRatio(
+            times, [&] { parse(small); }, [&] { parse(large); });
+        EXPECT_LT(ratio, 8.0) << "linear: about 1; quadratic: about " << times;
     }
+    // A megabyte in one line parses into one block.
+    EXPECT_EQ(ChatBlock::parse(QStringLiteral("word **bold** `code` ").repeated(50000)).size(), 1);
     // The characters of a line stay, whatever markup they hold.
     EXPECT_EQ(ChatBlock::parse(QString(5000, u'[')).constFirst().text().text(), QString(5000, u'['));
 }
@@ -327,27 +327,19 @@ TEST(InlineMarkdownParser, LinesThatCostOnePassPerMarkParseInLinearTime)
         { "nested emphasis", QStringLiteral("*a "), QStringLiteral("a* ") },
         { "links after open brackets", QStringLiteral("[[a](u)"), {} },
     };
-    // The least processor time of a few parses: what the parse costs, whatever else the machine
-    // does meanwhile.
-    const auto parseMs = [&](const QString &line) {
-        double least = 0;
-        for (int round = 0; round < 3; ++round) {
-            const double start = chatThreadMs();
-            const StyledText parsed = InlineMarkdownParser::parse(line);
-            const double spent = chatThreadMs() - start;
-            EXPECT_FALSE(parsed.runs().isEmpty());
-            least = round == 0 ? spent : std::min(least, spent);
-        }
-        return least;
-    };
-    constexpr int chatLineUnits = 6000;
+    // A unit's count where the quadratic cost of a naive parse outweighs the linear one.
+    constexpr int unitsOnce = 500;
+    constexpr int times = 64;
     for (const ShapeCase &shape : shapes) {
         SCOPED_TRACE(shape.name);
         const auto line = [&](int units) { return QString(shape.unit.repeated(units) + shape.tail.repeated(units)); };
-        const double once = parseMs(line(chatLineUnits));
-        const double fourTimes = parseMs(line(4 * chatLineUnits));
-        // Linear: about 4 times as long; quadratic: 16 times.
-        EXPECT_LT(fourTimes, 8 * std::max(once, 0.5)) << once << " ms, then " << fourTimes << " ms";
+        const QString small = line(unitsOnce);
+        const QString large = line(times * unitsOnce);
+        const auto parse
+            = [](const QString &text) { EXPECT_FALSE(InlineMarkdownParser::parse(text).runs().isEmpty()); };
+        const double ratio = test::growthRatio(
+            times, [&] { parse(small); }, [&] { parse(large); });
+        EXPECT_LT(ratio, 8.0) << "linear: about 1; quadratic: about " << times;
     }
 }
 

@@ -5,12 +5,12 @@
 #include "LexoFeatures/WordDetail/DetailMarkdownText.h"
 #include "LexoPlatform/ErrorState.h"
 
+#include "support/Growth.h"
+
 #include <QColor>
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
-#include <limits>
 
 namespace lexo {
 namespace {
@@ -95,31 +95,22 @@ TEST(DetailMarkdownTextTest, BoldRunsComeOnlyFromClosedPairs)
         QStringLiteral("<span style=\"white-space:pre-wrap\">&lt;i&gt;a&lt;/i&gt; <b>&lt;b&gt;</b></span>"));
 }
 
-// Four times the text takes about four times as long (a walk that copies the rest of the text after
-// every "**" pair takes sixteen times as long). The best of three runs keeps a busy machine out.
+// A long text with many "**" pairs splits in one walk: the time grows with its length (a walk that
+// copies the rest of the text after every pair grows with its square).
 TEST(DetailMarkdownTextTest, ALongTextWithManyBoldPairsSplitsInLinearTime)
 {
-    // Processor time of this thread, not wall time: on a loaded machine the wall clock also counts
-    // the time other processes ran, and the two sizes would not be measured alike.
-    const auto threadNs = [] {
-        timespec now {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1'000'000'000 + qint64(now.tv_nsec);
-    };
-    const auto bestOfThree = [&threadNs](const QString &text) {
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 3; ++run) {
-            const qint64 start = threadNs();
-            const QList<MarkdownRun> runs = DetailMarkdownText::inlineRuns(text);
-            best = std::min(best, threadNs() - start);
-            EXPECT_EQ(runs.size(), text.size() / 7 * 2);
-        }
-        return best;
-    };
     const QString pairs = QStringLiteral("**a** b");
-    const qint64 small = bestOfThree(pairs.repeated(40'000));
-    const qint64 large = bestOfThree(pairs.repeated(160'000));
-    EXPECT_LT(double(large) / double(std::max<qint64>(small, 1)), 8.0) << small << " ns, then " << large << " ns";
+    constexpr int pairsOnce = 2500;
+    constexpr int times = 64;
+    const QString small = pairs.repeated(pairsOnce);
+    const QString large = pairs.repeated(times * pairsOnce);
+    const auto split = [](const QString &text) {
+        const QList<MarkdownRun> runs = DetailMarkdownText::inlineRuns(text);
+        EXPECT_EQ(runs.size(), text.size() / 7 * 2);
+    };
+    const double ratio = test::growthRatio(
+        times, [&] { split(small); }, [&] { split(large); });
+    EXPECT_LT(ratio, 8.0) << "linear: about 1; quadratic: about " << times;
     EXPECT_EQ(DetailMarkdownText::inlineRuns(pairs.repeated(3)).last(), (MarkdownRun { QStringLiteral(" b"), false }));
 }
 

@@ -2,7 +2,9 @@
 
 #include "support/LoopbackServer.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QPair>
