@@ -6,6 +6,7 @@
 #include "domain/settings/LexoSettingsKeys.h"
 #include "emulator/BackendEmulator.h"
 #include "support/Settle.h"
+#include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 
 #include <QQuickItem>
@@ -58,17 +59,7 @@ protected:
     }
 
     // The item of that name on screen (the window's item tree, open popups included).
-    [[nodiscard]] QQuickItem *item(const QString &name) const { return itemIn(window->contentItem(), name); }
-    static QQuickItem *itemIn(QQuickItem *root, const QString &name)
-    {
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems()) {
-            if (QQuickItem *found = itemIn(child, name))
-                return found;
-        }
-        return nullptr;
-    }
+    [[nodiscard]] QQuickItem *item(const QString &name) const { return test::itemNamed(window->contentItem(), name); }
     [[nodiscard]] bool shows(const QString &name) const
     {
         QQuickItem *found = item(name);
@@ -103,7 +94,7 @@ TEST_F(MainWindowShortcutsTest, TheDrillShortcutsActAfterClicksOnTheChatAndTheTi
             [this] {
                 ASSERT_TRUE(waitFor([this] { return shows(QStringLiteral("wordCard_0")); }));
                 QQuickItem *card = item(QStringLiteral("wordCard_0"));
-                QQuickItem *headword = itemIn(card, QStringLiteral("heroText"));
+                QQuickItem *headword = test::itemNamed(card, QStringLiteral("heroText"));
                 ASSERT_TRUE(headword);
                 loader.click(headword, QPointF(4, headword->height() / 2));
             } },
@@ -117,7 +108,7 @@ TEST_F(MainWindowShortcutsTest, TheDrillShortcutsActAfterClicksOnTheChatAndTheTi
         { "a click on a timeline card", "sidebarRow.capture", AppSidebar::capture,
             [this] {
                 ASSERT_TRUE(waitFor([this] { return shows(QStringLiteral("turnHero")); }));
-                QQuickItem *headword = itemIn(item(QStringLiteral("turnHero")), QStringLiteral("heroText"));
+                QQuickItem *headword = test::itemNamed(item(QStringLiteral("turnHero")), QStringLiteral("heroText"));
                 ASSERT_TRUE(headword);
                 loader.click(headword, QPointF(4, headword->height() / 2));
             } },
