@@ -244,7 +244,8 @@ void LexoMacApp::buildChinaIdentity(CnOtpClient &cnOtp)
 {
     m_cnKeychain = m_environment.makeSecretStore(QString::fromLatin1(CnKeychainTokenStore::service));
     m_cnTokenStore = std::make_unique<CnKeychainTokenStore>(*m_cnKeychain);
-    m_cnAuth = std::make_unique<CnAuthService>(cnOtp, *m_cnTokenStore, m_config.apiBaseURL(), nullptr, &m_clock);
+    m_cnAuth = std::make_unique<CnAuthService>(
+        cnOtp, *m_cnTokenStore, m_config.apiBaseURL(), nullptr, &m_clock, m_connectivity.get());
     m_headerInjector = std::make_unique<CnAuthHeaderInjector>(*m_cnAuth, m_defaults);
 }
 
