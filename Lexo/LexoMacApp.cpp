@@ -244,7 +244,8 @@ void LexoMacApp::buildChinaIdentity(CnOtpClient &cnOtp)
 {
     m_cnKeychain = m_environment.makeSecretStore(QString::fromLatin1(CnKeychainTokenStore::service));
     m_cnTokenStore = std::make_unique<CnKeychainTokenStore>(*m_cnKeychain);
-    m_cnAuth = std::make_unique<CnAuthService>(cnOtp, *m_cnTokenStore, m_config.apiBaseURL(), nullptr, &m_clock);
+    m_cnAuth = std::make_unique<CnAuthService>(
+        cnOtp, *m_cnTokenStore, m_config.apiBaseURL(), nullptr, &m_clock, m_connectivity.get());
     m_headerInjector = std::make_unique<CnAuthHeaderInjector>(*m_cnAuth, m_defaults);
 }
 
@@ -343,10 +344,10 @@ void LexoMacApp::buildAccount()
             m_clock, *m_locale, static_cast<SignedOutCleaning *>(this));
         m_accountStack.emplace(*m_cnAccountViewModel);
         // Without a session the translate screen holds the text submitted and asks for one, as the
-        // floating panel's notice does; the session's arrival sends it.
+        // floating panel's notice does; the session's arrival sends it and restores the timeline.
         m_captureViewModel->queue().setSessionGate(m_cnAccountViewModel.get());
-        connect(m_cnAccountViewModel.get(), &AccountModel::stateChanged, &m_captureViewModel->queue(),
-            &CaptureTurnQueue::sessionChanged);
+        connect(m_cnAccountViewModel.get(), &AccountModel::stateChanged, m_captureViewModel.get(),
+            &CaptureViewModel::sessionChanged);
         // Told once, on the screen in front.
         connect(m_cnAccountViewModel.get(), &CnAccountViewModel::signedOutByServer, this, [this] {
             FeedbackCenter &center = m_router->selectedSidebar() == AppSidebar::library ? *m_libraryFeedbackCenter

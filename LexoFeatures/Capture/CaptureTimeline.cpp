@@ -7,6 +7,7 @@
 #include "LexoServices/cache/CaptureCaching.h"
 #include "LexoServices/capture/CaptureSyncing.h"
 #include "LexoServices/library/LibraryApiClienting.h"
+#include "domain/errors/AuthError.h"
 #include "domain/errors/CaughtError.h"
 #include "domain/errors/SyncError.h"
 
@@ -38,6 +39,12 @@ CaptureTimeline::CaptureTimeline(CaptureSyncing *captureSync, CaptureCaching *ca
 ErrorState CaptureTimeline::errorState() const
 {
     return m_error ? ErrorState::of(*m_error) : ErrorState {};
+}
+
+bool CaptureTimeline::failedForWantOfSession() const
+{
+    const auto *auth = dynamic_cast<const AuthError *>(m_error.get());
+    return auth && auth->kind() == AuthError::Kind::sessionUnavailable;
 }
 
 void CaptureTimeline::setItems(QList<CaptureTimelineItem> items)

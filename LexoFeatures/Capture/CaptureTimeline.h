@@ -67,6 +67,8 @@ public:
     [[nodiscard]] quint64 accountEpoch() const { return m_epoch; }
     [[nodiscard]] bool hasError() const { return m_error != nullptr; }
     [[nodiscard]] ErrorState errorState() const;
+    // The last restore failed because there was no session to send it with.
+    [[nodiscard]] bool failedForWantOfSession() const;
 
     // A translation finished here: appended as a new turn and posted to the server. Without the
     // timeline service nothing is added and there is no id.

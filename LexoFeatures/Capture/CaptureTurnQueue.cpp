@@ -94,10 +94,10 @@ void CaptureTurnQueue::submitVoice(const QUrl &url, CaptureEntryPoint entryPoint
 void CaptureTurnQueue::retry()
 {
     if (m_awaitingSession) {
-        if (m_sessionGate && !m_sessionGate->hasSession())
-            m_sessionGate->sessionNeeded();
-        else
+        if (hasSession())
             sessionChanged();
+        else
+            askForSession();
         return;
     }
     const std::optional<QString> query = m_state.query();
@@ -122,7 +122,7 @@ void CaptureTurnQueue::enqueue(TranslationJob job)
 
 bool CaptureTurnQueue::heldForSession(TranslationJob job)
 {
-    if (!m_sessionGate || m_sessionGate->hasSession())
+    if (hasSession())
         return false;
     // The latest submission is the one that waits; a recording it replaces is deleted.
     dropHeldJob();
@@ -145,9 +145,20 @@ void CaptureTurnQueue::dropHeldJob()
     Q_EMIT awaitingSessionChanged();
 }
 
+bool CaptureTurnQueue::hasSession() const
+{
+    return !m_sessionGate || m_sessionGate->hasSession();
+}
+
+void CaptureTurnQueue::askForSession()
+{
+    if (!hasSession())
+        m_sessionGate->sessionNeeded();
+}
+
 void CaptureTurnQueue::sessionChanged()
 {
-    if (!m_awaitingSession || (m_sessionGate && !m_sessionGate->hasSession()))
+    if (!m_awaitingSession || !hasSession())
         return;
     TranslationJob job = std::move(*std::exchange(m_awaitingSession, std::nullopt));
     Q_EMIT awaitingSessionChanged();

@@ -62,6 +62,11 @@ public:
     // The session came (or went): a held submission goes out now, a text only while the field still
     // holds it (a text changed since waits for its own submission).
     void sessionChanged();
+    // There is a session, or none is needed (no gate).
+    [[nodiscard]] bool hasSession() const;
+    // Without a session: asks the gate for one, at once (the screen's notice asks for it); its arrival
+    // is announced through sessionChanged().
+    void askForSession();
 
     // The input, normalised; blank input does nothing, and input too long stays where it is.
     void submit(CaptureEntryPoint entryPoint);

@@ -117,6 +117,7 @@ public:
 
     // The screen came into view: the groups are loaded when there are none yet.
     Q_INVOKABLE void appear();
+    // The timeline error's retry; without a session it asks for one, whose arrival restores it.
     Q_INVOKABLE void restoreTimeline();
     // The identity session the screen's own loads need: while it has no user (the China edition
     // before onboarding) appearing loads nothing; the session's arrival loads through the launch.

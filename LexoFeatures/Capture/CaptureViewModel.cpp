@@ -72,6 +72,13 @@ QCoro::Task<> CaptureViewModel::ensureTimelineRestored(qint64 limit)
     co_await std::move(restoring);
 }
 
+void CaptureViewModel::sessionChanged()
+{
+    m_queue.sessionChanged();
+    if (m_queue.hasSession() && m_timeline.failedForWantOfSession())
+        (void)m_timeline.restore(CaptureTimeline::restoreLimit);
+}
+
 void CaptureViewModel::startSyncObservers()
 {
     m_timeline.startSyncObservers();

@@ -90,6 +90,10 @@ public:
     Q_INVOKABLE void cancelTranslation() { m_queue.cancelTranslation(); }
     Q_INVOKABLE void retry() { m_queue.retry(); }
 
+    // The session came or went (China, its anonymous sign-in refused): a submission held for it goes
+    // out, and a timeline restore that failed for want of it runs again.
+    void sessionChanged();
+
     // The launch's part: the timeline restore, the live refresh and the sign-out reset.
     QCoro::Task<> ensureTimelineRestored(qint64 limit = CaptureTimeline::restoreLimit) override;
     void startSyncObservers() override;

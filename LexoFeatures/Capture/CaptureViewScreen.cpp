@@ -92,6 +92,8 @@ void CaptureView::restoreTimeline()
 {
     if (hasSession())
         (void)m_viewModel.timeline().restore(CaptureTimeline::restoreLimit);
+    else
+        m_viewModel.queue().askForSession(); // its arrival restores the timeline
 }
 
 bool CaptureView::hasSession() const

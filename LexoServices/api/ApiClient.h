@@ -95,7 +95,8 @@ public:
         const std::optional<QJsonValue> &body = std::nullopt) const;
 
     // Sends with identity headers, 401 recovery and transient retries. Returns the 2xx body and head;
-    // throws NetworkError or AuthError::tokenExpired.
+    // throws NetworkError, AuthError::tokenExpired, or the injector's AuthError for a request that has
+    // no session to go with (not sent).
     QCoro::Task<HttpResult> send(HttpRequest request, bool allowSelfHeal);
 
     // makeRequest and send; the self-heal is allowed unless the path contains "/api/auth/sync-user".
@@ -162,7 +163,8 @@ private:
     // A new long-profile session for one stream or upload, which cancelInFlight reaches too.
     [[nodiscard]] std::shared_ptr<HttpSession> streamSession();
     // After a stream or upload was answered 401: mints a fresh token for the next request.
-    // True when the refresh got a token: the next try carries it.
+    // True when the refresh got a token: the next try carries it. Throws the injector's AuthError
+    // when the refresh left no session.
     QCoro::Task<bool> forceTokenRefresh();
     // A stream or upload rejected with 401 whose token was then refreshed: the user may simply try
     // again (a retryable network failure), unlike a refresh that failed (AuthError.tokenExpired).

@@ -15,6 +15,11 @@ QCoro::Task<void> CnAuthHeaderInjector::inject(HttpRequest &request, bool forceR
 {
     // An empty token still counts as a token: "Bearer " goes out as it is.
     const std::optional<QString> token = co_await m_auth.validAccessToken(forceRefresh);
+    // Without a session the server could only refuse the request: it fails here, as what it is.
+    if (!token) {
+        if (const std::unique_ptr<LexoError> missing = m_auth.missingSessionError())
+            missing->raise();
+    }
     setIdentityHeaders(request, token, m_defaults);
 }
 

@@ -7,7 +7,9 @@ namespace lexo {
 class CnAccessTokenProviding;
 class UserDefaults;
 
-// The China edition's injector: the access token of the SMS session, when there is one.
+// The China edition's injector: the access token of the SMS session, when there is one. Without a
+// session the request is not sent: the injection throws AuthError::sessionUnavailable (none was
+// given, or the user signed out) or AuthError::tokenExpired (the server ended it).
 class CnAuthHeaderInjector final : public AuthHeaderInjecting {
 public:
     CnAuthHeaderInjector(CnAccessTokenProviding &auth, UserDefaults &defaults);

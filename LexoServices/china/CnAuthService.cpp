@@ -4,8 +4,10 @@
 #include "LexoServices/china/CnOtpClient.h"
 #include "LexoServices/china/CnTokenStoring.h"
 
+#include "LexoPlatform/ConnectivityWatching.h"
 #include "LexoPlatform/LexoLog.h"
 
+#include "domain/errors/AuthError.h"
 #include "domain/errors/ErrorDescription.h"
 #include "domain/errors/NetworkError.h"
 
@@ -45,15 +47,20 @@ CnTokenSet tokenSetOf(const CnTokenPairResponse &answer, double now, std::option
 
 } // namespace
 
-CnAuthService::CnAuthService(
-    CnOtpClienting &client, CnTokenStoring &store, QUrl apiBaseURL, UnixTime unixTime, Clock *clock)
+CnAuthService::CnAuthService(CnOtpClienting &client, CnTokenStoring &store, QUrl apiBaseURL, UnixTime unixTime,
+    Clock *clock, ConnectivityWatching *connectivity)
     : m_client(client)
     , m_store(store)
     , m_apiBaseURL(std::move(apiBaseURL))
     , m_unixTime(unixTime ? std::move(unixTime) : UnixTime(&systemUnixTime))
     , m_clock(clock ? *clock : m_systemClock)
+    , m_connectivity(connectivity)
     , m_broadcaster(LexoAuthState::unknown())
 {
+    if (m_connectivity) {
+        QObject::connect(
+            m_connectivity, &ConnectivityWatching::changed, &m_retryContext, [this] { connectivityChanged(); });
+    }
     m_restoring.emplace(restore());
 }
 
@@ -102,30 +109,36 @@ QCoro::Task<> CnAuthService::restored()
 QCoro::Task<> CnAuthService::ensureSession()
 {
     m_sessionWanted = true;
-    co_await attemptAnonymous(false);
+    co_await attemptAnonymous();
 }
 
 QCoro::Task<> CnAuthService::sessionNeeded()
 {
     if (!m_sessionWanted)
         co_return;
-    // Within the back-off the last failure stands: no request.
+    // Within the back-off the last failure stands: no request; the retry comes when it is over.
     if (m_anonymousRetryAt && m_clock.now() < *m_anonymousRetryAt)
         co_return;
-    co_await attemptAnonymous(true);
+    co_await attemptAnonymous();
 }
 
-QCoro::Task<> CnAuthService::attemptAnonymous(bool needed)
+QCoro::Task<> CnAuthService::attemptAnonymous()
 {
+    // Also started by the retry, which nobody awaits: nothing of the service is touched once it went.
+    const std::weak_ptr<bool> alive = m_alive;
     co_await restored();
-    if (co_await m_store.load())
+    if (alive.expired())
+        co_return;
+    QCoro::Task<std::optional<CnTokenSet>> looking = m_store.load();
+    const bool hasSet = (co_await std::move(looking)).has_value();
+    if (hasSet || alive.expired())
         co_return;
     if (m_anonymousTask && !m_anonymousTask->isDone()) {
         const SharedTask<bool> running = *m_anonymousTask;
         co_await running.result();
         co_return;
     }
-    m_anonymousTask.emplace([](CnAuthService *self, bool backsOff) -> QCoro::Task<bool> {
+    m_anonymousTask.emplace([](CnAuthService *self) -> QCoro::Task<bool> {
         const std::weak_ptr<bool> alive = self->m_alive;
         co_await self->signInAnonymously();
         if (alive.expired())
@@ -134,20 +147,42 @@ QCoro::Task<> CnAuthService::attemptAnonymous(bool needed)
         const bool stored = (co_await std::move(loading)).has_value();
         if (alive.expired())
             co_return false;
-        if (stored) {
-            self->m_anonymousBackoff.attempt = 0;
-            self->m_anonymousRetryAt.reset();
-        } else if (backsOff) {
-            const std::chrono::milliseconds delay = self->m_anonymousBackoff.nextDelay();
-            self->m_anonymousRetryAt = self->m_clock.now() + delay;
-            LexoLog::notice(LexoLog::auth(), u"CN anonymous sign-in · next try when needed, in %{public}s ms",
-                { QString::number(delay.count()) });
-        }
+        if (!stored && self->m_sessionWanted)
+            self->scheduleRetry();
         co_return stored;
-    }(this, needed));
+    }(this));
     const SharedTask<bool> mine = *m_anonymousTask;
     co_await mine.result();
-    m_anonymousTask.reset();
+    if (!alive.expired())
+        m_anonymousTask.reset();
+}
+
+void CnAuthService::scheduleRetry()
+{
+    const std::chrono::milliseconds delay = m_anonymousBackoff.nextDelay();
+    m_anonymousRetryAt = m_clock.now() + delay;
+    LexoLog::notice(
+        LexoLog::auth(), u"CN anonymous sign-in · next try in %{public}s ms", { QString::number(delay.count()) });
+    // The attempt never throws; whoever waits for a session hears it through the state.
+    m_anonymousRetry.start(delay, [this] { (void)attemptAnonymous(); });
+}
+
+void CnAuthService::sessionStored()
+{
+    m_anonymousBackoff.attempt = 0;
+    m_anonymousRetryAt.reset();
+    m_anonymousRetry.cancel();
+    m_endedByServer = false;
+}
+
+void CnAuthService::connectivityChanged()
+{
+    if (!m_anonymousRetry.isPending() || m_connectivity->isOffline())
+        return;
+    LexoLog::notice(LexoLog::auth(), u"CN anonymous sign-in · network back · trying now");
+    m_anonymousBackoff.attempt = 0;
+    m_anonymousRetryAt.reset();
+    m_anonymousRetry.start(std::chrono::milliseconds(0), [this] { (void)attemptAnonymous(); });
 }
 
 QCoro::Task<> CnAuthService::signInAnonymously()
@@ -165,6 +200,7 @@ QCoro::Task<> CnAuthService::signInAnonymously()
             co_return;
         }
         co_await m_store.save(set);
+        sessionStored();
         setState(deriveState(set));
         LexoLog::notice(LexoLog::auth(), u"CN anonymous session issued · uid=%{private}s", { uidText(state()) });
     } catch (const NetworkError &error) {
@@ -194,6 +230,7 @@ QCoro::Task<> CnAuthService::login(QString phone, QString code)
     const AsyncTurns::Turn turn = co_await std::move(taking);
     co_await m_store.save(set);
     m_refreshTask.reset(); // a refresh still out will find the new set and drop its answer
+    sessionStored();
     setState(deriveState(set));
     LexoLog::notice(LexoLog::auth(), u"CN login succeeded · uid=%{private}s", { uidText(state()) });
 }
@@ -227,6 +264,15 @@ QCoro::Task<std::optional<QString>> CnAuthService::validAccessToken(bool forceRe
     co_return token;
 }
 
+std::unique_ptr<LexoError> CnAuthService::missingSessionError() const
+{
+    if (state().hasUser())
+        return nullptr;
+    if (m_endedByServer)
+        return AuthError::tokenExpired().clone();
+    return AuthError::sessionUnavailable().clone();
+}
+
 QCoro::Task<> CnAuthService::signOut()
 {
     co_await restored();
@@ -234,6 +280,7 @@ QCoro::Task<> CnAuthService::signOut()
     const AsyncTurns::Turn turn = co_await std::move(taking);
     co_await m_store.clear();
     m_refreshTask.reset();
+    m_endedByServer = false; // the user ended it
     setState(LexoAuthState::signedOut());
     LexoLog::notice(LexoLog::auth(), u"CN signed out");
 }
@@ -274,6 +321,7 @@ QCoro::Task<std::optional<QString>> CnAuthService::refresh(CnTokenSet set)
     if (rejected) {
         LexoLog::error(LexoLog::auth(), u"CN refresh rejected · status=%{public}ld · signing out", { 401 });
         co_await m_store.clear();
+        m_endedByServer = true;
         setState(LexoAuthState::signedOut());
         co_return std::nullopt;
     }

@@ -8,11 +8,13 @@
 
 #include "LexoPlatform/MonotonicClock.h"
 #include "LexoServices/api/ReconnectPolicy.h"
+#include "LexoServices/streams/DelaySlot.h"
 
 #include "domain/core/AsyncTurns.h"
 #include "domain/core/SharedTask.h"
 
 #include <QCoro/QCoroTask>
+#include <QObject>
 #include <QUrl>
 
 #include <chrono>
@@ -24,6 +26,7 @@ namespace lexo {
 
 class CnOtpClienting;
 class CnTokenStoring;
+class ConnectivityWatching;
 
 // The China edition's identity session: the token set in the keychain, an anonymous pair when there
 // is none, SMS login, a valid access token for every request (one shared refresh, 60 s before
@@ -32,20 +35,21 @@ class CnTokenStoring;
 // write that depends on it are one turn (`AsyncTurns`), so a login saved while a refresh awaits the
 // store is never overwritten or cleared by it. Never throws errors of its own.
 //
-// Once a session was asked for (`ensureSession`, after onboarding), a request or a screen that finds
-// none tries the anonymous sign-in again (`sessionNeeded`), so that one failed attempt does not leave
-// the application without a session until a restart. Attempts a need started back off when they fail:
-// 1 s doubling to 60 s, during which a need is answered at once with no session; a stored set ends
-// the back-off.
+// Once a session was asked for (`ensureSession`, after onboarding), one failed anonymous attempt does
+// not leave the application without a session: the service tries again by itself, backing off while
+// attempts fail (1 s doubling to 60 s), and at once when the network comes back. Within the wait a
+// request or a screen that finds no session (`sessionNeeded`) is answered at once with none; an
+// explicit ask (`ensureSession`) always tries. A stored set ends the back-off.
 class CnAuthService final : public CnAccessTokenProviding, public IdentitySessioning {
 public:
     // Unix time in seconds.
     using UnixTime = std::function<double()>;
 
     // `apiBaseURL` only names the backend in the log line of a failed anonymous sign-in. Without
-    // `clock` the back-off runs on the system's monotonic clock.
-    CnAuthService(
-        CnOtpClienting &client, CnTokenStoring &store, QUrl apiBaseURL, UnixTime unixTime = {}, Clock *clock = nullptr);
+    // `clock` the back-off runs on the system's monotonic clock; without `connectivity` only the
+    // back-off brings the next attempt.
+    CnAuthService(CnOtpClienting &client, CnTokenStoring &store, QUrl apiBaseURL, UnixTime unixTime = {},
+        Clock *clock = nullptr, ConnectivityWatching *connectivity = nullptr);
     ~CnAuthService() override;
     CnAuthService(const CnAuthService &) = delete;
     CnAuthService &operator=(const CnAuthService &) = delete;
@@ -64,6 +68,7 @@ public:
     // Throws what the verify request throws, unchanged.
     QCoro::Task<> login(QString phone, QString code);
     QCoro::Task<std::optional<QString>> validAccessToken(bool forceRefresh) override;
+    [[nodiscard]] std::unique_ptr<LexoError> missingSessionError() const override;
     // Clears the stored set and publishes signedOut before it returns.
     QCoro::Task<> signOut() override;
     QCoro::Task<std::optional<QString>> refresh(CnTokenSet set);
@@ -78,9 +83,14 @@ private:
     // The stored set no longer holds the refresh token a request was made with.
     QCoro::Task<bool> sessionChanged(QString usedRefreshToken);
     QCoro::Task<bool> restore();
-    // The anonymous attempt, shared by concurrent callers. A failure of one started by a need backs
-    // the next need off; the first need after an asked-for attempt failed always tries.
-    QCoro::Task<> attemptAnonymous(bool needed);
+    // The anonymous attempt, shared by concurrent callers. A failure, once a session was asked for,
+    // backs off and schedules the next attempt.
+    QCoro::Task<> attemptAnonymous();
+    void scheduleRetry();
+    // A set was stored: no back-off, no retry waiting, nothing the server ended.
+    void sessionStored();
+    // The network is back: a retry that waits runs now, with the back-off begun anew.
+    void connectivityChanged();
 
     CnOtpClienting &m_client;
     CnTokenStoring &m_store;
@@ -88,10 +98,17 @@ private:
     UnixTime m_unixTime;
     MonotonicClock m_systemClock;
     Clock &m_clock;
+    ConnectivityWatching *m_connectivity;
     // A session was asked for: from then on a need for one tries again.
     bool m_sessionWanted = false;
+    // The server ended the last session (its refresh was rejected) and no set was stored since.
+    bool m_endedByServer = false;
     ReconnectPolicy m_anonymousBackoff { 0, 1.0, 60.0, 2.0, 0.0 };
     std::optional<std::chrono::milliseconds> m_anonymousRetryAt;
+    // The context of the retry and of the connectivity watch: both end with the service.
+    QObject m_retryContext;
+    // The next anonymous attempt after a failure.
+    DelaySlot m_anonymousRetry { &m_retryContext, m_clock };
     AuthStateBroadcaster m_broadcaster;
     std::optional<SharedTask<std::optional<QString>>> m_refreshTask;
     qint64 m_refreshGeneration = 0;

@@ -13,7 +13,7 @@ constexpr QStringView kOtherWay = u"请重试或换其他方式登录";
 constexpr QStringView kSignInAgain = u"请重新登录";
 
 // otpCooldownActive's message depends on its seconds and is built in userMessage().
-constexpr std::array<ErrorRow, 17> kRows = { {
+constexpr std::array<ErrorRow, 18> kRows = { {
     { u"auth.apple_failed", u"Apple 登录失败", kOtherWay, false, R::retry },
     { u"auth.google_failed", u"Google 登录失败", kOtherWay, false, R::retry },
     { u"auth.anon_failed", u"无法启动匿名访问", u"请检查网络后重试", true, R::checkNetwork },
@@ -32,6 +32,7 @@ constexpr std::array<ErrorRow, 17> kRows = { {
     { u"auth.otp_email_invalid", u"请输入有效邮箱", u"示例：name@example.com", false, R::none },
     { u"auth.otp_rate_limited", u"尝试次数过多 · 30 分钟后再试", u"请稍后再试或换其他方式登录", false,
         R::contactSupport },
+    { u"auth.session_unavailable", u"暂时无法连接", u"检查网络后重试即可 · 不需要登录", true, R::checkNetwork },
 } };
 
 } // namespace
@@ -112,6 +113,10 @@ AuthError AuthError::otpEmailInvalid()
 AuthError AuthError::otpRateLimited()
 {
     return AuthError(Kind::otpRateLimited);
+}
+AuthError AuthError::sessionUnavailable()
+{
+    return AuthError(Kind::sessionUnavailable);
 }
 
 QString AuthError::userMessage() const

@@ -25,6 +25,7 @@ public:
         otpCodeInvalid,
         otpEmailInvalid,
         otpRateLimited,
+        sessionUnavailable,
     };
 
     [[nodiscard]] static AuthError appleSignInFailed(QString detail);
@@ -44,6 +45,10 @@ public:
     [[nodiscard]] static AuthError otpCodeInvalid();
     [[nodiscard]] static AuthError otpEmailInvalid();
     [[nodiscard]] static AuthError otpRateLimited();
+    // There is no session to send a request with and none was lost: the China edition's anonymous
+    // session has not come (its sign-in refused or unreachable), or the user signed out. Nothing
+    // expired and no sign-in is needed; the service cannot be reached for now.
+    [[nodiscard]] static AuthError sessionUnavailable();
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     // The String payload of the cases that carry one.

@@ -415,11 +415,9 @@ TEST_P(JourneyTest, AFailedAnonymousSignInIsTriedAgainWhenTheTranslateScreenNeed
     }
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("captureInput")); }, 10000));
     settle();
-    // In the global edition a launch request that needs the user may have started the session again
-    // already; either way the text typed is translated with one more attempt, not two.
-    if (GetParam().region == LexoRegion::cn) {
-        ASSERT_FALSE(account->hasSession());
-    }
+    // A launch request that needs the user (global) or the retry the China edition makes by itself
+    // may have started the session again already; either way the text typed is translated with one
+    // more attempt, not two.
 
     loader.click(item(QStringLiteral("captureInput")));
     loader.type(QStringLiteral("hello"));
@@ -552,6 +550,120 @@ TEST_P(ChinaJourneyTest, AfterASignOutWithTheSessionRefusedTheTextWaitsAndItsTur
     EXPECT_EQ(translations(), 1);
     EXPECT_FALSE(showsText(expiredText));
     capture(QStringLiteral("translated-in-the-next-session"));
+}
+
+// China, the anonymous sign-in refused, at a first start and again after a voluntary sign-out: no screen
+// says that a sign-in expired, since none did. Each screen that meets the missing session tells that
+// the service cannot be reached and that no sign-in is needed: the translate screen (its timeline, and a
+// text submitted), the library and the conversation with the developers. Waiting is then enough: once
+// the backend answers again, the session comes by itself within the back-off's cap, the text that
+// waited is translated and the library shows the session's groups.
+TEST_P(ChinaJourneyTest, WithoutASessionNoScreenSaysASignInExpiredAndWaitingBringsTheSession)
+{
+    seedAccount();
+    backend.startNewSessionsWith(QStringLiteral("收集箱"), { { QStringLiteral("banana"), QStringLiteral("香蕉") } });
+    const LogCapture log;
+    const QString notice = QStringLiteral("暂时无法连接");
+    const QString noSignIn = QStringLiteral("检查网络后重试即可 · 不需要登录");
+    const auto refuseSessions = [&] { backend.failNext(anonymousPath(), 503, 100000); };
+    const auto open = [&](const char *sidebarRow) {
+        loader.click(item(QString::fromLatin1(sidebarRow)));
+        settle();
+    };
+    // The notice, and nothing expired, on the screen in front.
+    const auto expectNotice = [&] {
+        ASSERT_TRUE(waitFor([&] { return showsText(notice) || showsText(expiredText); }, 10000));
+        settle();
+        EXPECT_TRUE(showsText(noSignIn)) << shownTexts().join(u" | ").toStdString();
+        EXPECT_FALSE(showsText(expiredText)) << shownTexts().join(u" | ").toStdString();
+        EXPECT_FALSE(showsText(QStringLiteral("请重新登录")));
+    };
+    struct Screen {
+        const char *name;
+        std::function<void()> meetTheMissingSession;
+    };
+    const QList<Screen> screens {
+        { "translate, a text submitted",
+            [&] {
+                open("sidebarRow.capture");
+                loader.click(item(QStringLiteral("captureInput")));
+                loader.type(QStringLiteral("hello"));
+                loader.key(Qt::Key_Return);
+                expectNotice();
+                EXPECT_TRUE(shows(QStringLiteral("liveSessionNotice")));
+            } },
+        { "library",
+            [&] {
+                open("sidebarRow.library");
+                expectNotice();
+            } },
+        { "conversation with the developers",
+            [&] {
+                loader.click(item(QStringLiteral("accountHelpMenu")));
+                ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("menuItem:联系开发者")); }));
+                settle();
+                loader.click(item(QStringLiteral("menuItem:联系开发者")));
+                ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("feedbackView")); }));
+                expectNotice();
+                loader.click(item(QStringLiteral("feedbackCloseButton")));
+                ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("feedbackView")); }));
+            } },
+    };
+    AccountModel *account = nullptr;
+    const auto meetEveryScreen = [&](const QString &road) {
+        for (const Screen &screen : screens) {
+            SCOPED_TRACE(screen.name);
+            ASSERT_FALSE(account->hasSession());
+            ASSERT_NO_FATAL_FAILURE(screen.meetTheMissingSession());
+            capture(QStringLiteral("%1-%2").arg(road, QString::fromLatin1(screen.name).section(u',', 0, 0)));
+        }
+    };
+    // Nothing asks: the backend answers again, and the session comes with a retry of the application's.
+    const auto sessionComesBack = [&](const QString &road) {
+        const qsizetype sessions = backend.anonymousAccounts().size();
+        backend.failNext(anonymousPath(), 503, 0);
+        ASSERT_TRUE(waitFor([&] { return account->isAnonymous(); }, 70000));
+        EXPECT_EQ(backend.anonymousAccounts().size(), sessions + 1);
+        open("sidebarRow.library");
+        ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("收集箱")); }, 10000));
+        EXPECT_FALSE(showsText(notice)) << shownTexts().join(u" | ").toStdString();
+        capture(road + QStringLiteral("-session-back-library"));
+        open("sidebarRow.capture");
+        ASSERT_TRUE(waitFor([&] { return turnCards() == 1 && showsText(QStringLiteral("你好")); }, 10000))
+            << turnCards() << " " << shownTexts().join(u" | ").toStdString();
+        EXPECT_FALSE(showsText(notice)) << shownTexts().join(u" | ").toStdString();
+        EXPECT_EQ(item(QStringLiteral("captureInput"))->property("text").toString(), QString());
+        capture(road + QStringLiteral("-session-back"));
+    };
+
+    // A first start: onboarding finished in the window while the backend refuses the session.
+    refuseSessions();
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("onboardingNext")); }, 10000));
+    settle();
+    loader.click(item(QStringLiteral("onboardingNext")));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("onboardingStart")); }));
+    loader.click(item(QStringLiteral("onboardingConsent")));
+    loader.click(item(QStringLiteral("onboardingStart")));
+    ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) != nullptr; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("CN anonymous sign-in failed")); }, 10000));
+    // The launch's loads met no session: the timeline tells so in place of the empty screen.
+    ASSERT_NO_FATAL_FAILURE(expectNotice());
+    EXPECT_TRUE(shows(QStringLiteral("timelineError")));
+    capture(QStringLiteral("first-start"));
+    ASSERT_NO_FATAL_FAILURE(meetEveryScreen(QStringLiteral("first-start")));
+    ASSERT_NO_FATAL_FAILURE(sessionComesBack(QStringLiteral("first-start")));
+
+    // A voluntary sign-out while the backend refuses the next session, once the account's turns came.
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_TRUE(waitFor([&] { return turnCards() == 2 && showsText(QStringLiteral("serendipity")); }, 10000));
+    settle();
+    refuseSessions();
+    const int failures = log.count(QStringLiteral("CN anonymous sign-in failed"));
+    await(account->runSignOut());
+    ASSERT_TRUE(waitFor([&] { return log.count(QStringLiteral("CN anonymous sign-in failed")) > failures; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(meetEveryScreen(QStringLiteral("signed-out")));
+    ASSERT_NO_FATAL_FAILURE(sessionComesBack(QStringLiteral("signed-out")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Edition, ChinaJourneyTest, ::testing::Values(Edition { "china", LexoRegion::cn }),

@@ -5,6 +5,7 @@
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/api/ApiClient.h"
+#include "LexoServices/capture/CaptureSyncService.h"
 #include "LexoServices/capture/TranslationStreamService.h"
 #include "LexoServices/china/CnAuthHeaderInjector.h"
 #include "LexoServices/china/CnAuthService.h"
@@ -36,6 +37,7 @@ using Response = LoopbackServer::Response;
 
 const QByteArray translatePath = "/api/vocabulary/quick-translate/stream";
 const QByteArray anonymousPath = "/api/auth/cn/anonymous";
+const QByteArray timelinePath = "/api/capture/timeline";
 
 class CnSessionCaptureTest : public ::testing::Test {
 protected:
@@ -51,9 +53,15 @@ protected:
                     QJsonDocument(QJsonObject { { "success", true }, { "data", data } })
                         .toJson(QJsonDocument::Compact));
             }
+            // A request without the session's token is refused, as the backend does.
+            const bool withSession = request.header("Authorization") == "Bearer " + anonymousAccess.toUtf8();
+            if (request.path == timelinePath) {
+                if (!withSession)
+                    return Response::json(401, R"({"error":"unauthorized"})");
+                return Response::json(200, R"({"success":true,"turns":[]})");
+            }
             if (request.path == translatePath) {
-                // A request without the session's token is refused, as the backend does.
-                if (request.header("Authorization") != "Bearer " + anonymousAccess.toUtf8())
+                if (!withSession)
                     return Response::json(401, R"({"error":"unauthorized"})");
                 return Response::stream({ R"({"type":"partial","partial":{"word":"hello","translation":"你好"}})"
                                           "\n",
@@ -64,7 +72,7 @@ protected:
         });
         // Wired as the composition root wires them.
         model.queue().setSessionGate(&account);
-        QObject::connect(&account, &AccountModel::stateChanged, &model.queue(), &CaptureTurnQueue::sessionChanged);
+        QObject::connect(&account, &AccountModel::stateChanged, &model, &CaptureViewModel::sessionChanged);
     }
 
     [[nodiscard]] int requestsTo(const QByteArray &path) const
@@ -91,7 +99,8 @@ protected:
     ApiClient client { server.baseUrl(), injector, ApiClient::makeShortSession() };
     test::FakeCrashReporter reporter;
     TranslationStreamService translation { client, reporter };
-    CaptureViewModel model { translation, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, reporter,
+    CaptureSyncService captureSync { client };
+    CaptureViewModel model { translation, &captureSync, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, reporter,
         clock };
     test::FakeAccountService accounts;
     test::FakeSignedOutCleanup cleanup;
@@ -138,6 +147,36 @@ TEST_F(CnSessionCaptureTest, TextSubmittedWithoutASessionStaysUntilTheSessionCom
     for (const LoopbackServer::Request &request : server.requests()) {
         if (request.path == translatePath) {
             EXPECT_EQ(request.queryValue(QStringLiteral("q")), u"hello");
+        }
+    }
+}
+
+// The backend refuses the anonymous sign-in at a first start: the timeline's restore sends nothing
+// and tells that the service cannot be reached and no sign-in is needed, never that a sign-in
+// expired. Waiting is enough: once the backend answers again, the next retry brings the session and
+// the restore runs again with its token.
+TEST_F(CnSessionCaptureTest, ATimelineRestoredWithoutASessionSaysSoAndIsRestoredOnceTheRetryBringsTheSession)
+{
+    test::await(account.bootstrap());
+    ASSERT_TRUE(test::waitFor([&] { return account.isKnown(); }));
+    ASSERT_FALSE(account.hasSession());
+
+    test::await(model.timeline().restore());
+    EXPECT_EQ(requestsTo(timelinePath), 0);
+    ASSERT_TRUE(model.hasTimelineError());
+    EXPECT_EQ(model.timelineError().message, QStringLiteral("暂时无法连接"));
+    EXPECT_EQ(model.timelineError().hint, QStringLiteral("检查网络后重试即可 · 不需要登录"));
+    EXPECT_TRUE(model.timelineError().retryable);
+
+    refuseAnonymous = false;
+    clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(test::waitFor([&] { return requestsTo(timelinePath) == 1 && !model.isLoadingTimeline(); }));
+    EXPECT_TRUE(account.isAnonymous());
+    EXPECT_FALSE(model.hasTimelineError());
+    EXPECT_EQ(requestsTo(anonymousPath), 2);
+    for (const LoopbackServer::Request &request : server.requests()) {
+        if (request.path == timelinePath) {
+            EXPECT_EQ(request.header("Authorization"), "Bearer " + anonymousAccess.toUtf8());
         }
     }
 }

@@ -26,6 +26,7 @@
 #include "support/TempFolder.h"
 #include "support/VisibleItems.h"
 #include "support/WaitFor.h"
+#include "support/fakes/FakeIdentitySession.h"
 #include "support/fakes/FakeSystemSpeech.h"
 #include "support/fakes/FakeVoiceRecorderDevice.h"
 
@@ -584,6 +585,43 @@ TEST_F(CaptureScreenTest, TextSubmittedWithoutASessionStaysUnderTheNoSignInNotic
     EXPECT_EQ(input()->property("text").toString(), QString());
     EXPECT_EQ(shown(QStringLiteral("liveSessionNotice")), nullptr);
     EXPECT_NE(shown(QStringLiteral("liveSubmitting")), nullptr);
+}
+
+// China, the anonymous sign-in refused at a first start: the timeline's restore met no session, and the
+// screen says in its place that the service cannot be reached and no sign-in is needed, never that a
+// sign-in expired. Its retry asks for the session, since a restore without one could only fail again;
+// the session's arrival restores the timeline, and the empty screen replaces the notice.
+TEST_F(CaptureScreenTest, WithoutASessionTheTimelinesNoticeAsksForTheSessionWhoseArrivalRestoresIt)
+{
+    FakeSessionGate gate;
+    FakeIdentitySession identity;
+    rig.queue().setSessionGate(&gate);
+    rig.sync.fetchError = std::shared_ptr<const LexoError>(AuthError::sessionUnavailable().clone());
+    await(rig.timeline().restore());
+    show(rig.vm());
+    view->setIdentity(&identity);
+    const auto texts = [&](const QString &needle) { return visibleTextsContaining(host, needle); };
+    ASSERT_NE(shown(QStringLiteral("timelineError")), nullptr);
+    EXPECT_EQ(texts(QStringLiteral("暂时无法连接")), QStringList { QStringLiteral("暂时无法连接") });
+    EXPECT_EQ(texts(QStringLiteral("不需要登录")), QStringList { QStringLiteral("检查网络后重试即可 · 不需要登录") });
+    EXPECT_TRUE(texts(QStringLiteral("登录已过期")).isEmpty());
+    EXPECT_EQ(shown(QStringLiteral("captureEmptyState")), nullptr);
+    capture(QStringLiteral("timeline-without-session"));
+
+    const qsizetype fetches = rig.sync.fetchLimits.size();
+    loader.click(shown(QStringLiteral("panelRetry")));
+    render();
+    EXPECT_EQ(gate.needs, 1);
+    EXPECT_EQ(rig.sync.fetchLimits.size(), fetches);
+
+    rig.sync.fetchError.reset();
+    gate.session = true;
+    identity.setState(LexoAuthState::anonymous(QStringLiteral("anon-1")));
+    rig.vm().sessionChanged();
+    ASSERT_TRUE(waitFor([&] { return rig.sync.fetchLimits.size() == fetches + 1 && !rig.timeline().isLoading(); }));
+    render();
+    EXPECT_EQ(shown(QStringLiteral("timelineError")), nullptr);
+    EXPECT_NE(shown(QStringLiteral("captureEmptyState")), nullptr);
 }
 
 TEST_F(CaptureScreenTest, TheDockShowsTheMicForBlankTextAndReturnQueuesWhileStreaming)

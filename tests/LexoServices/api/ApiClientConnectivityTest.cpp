@@ -1,6 +1,6 @@
 #include "LexoServices/api/ApiClientFixture.h"
 
-#include "LexoPlatform/ConnectivityWatching.h"
+#include "support/fakes/FakeConnectivity.h"
 
 #include "domain/errors/NetworkError.h"
 
@@ -15,22 +15,11 @@ using test::await;
 using test::errorOf;
 using ApiClientConnectivityResponse = test::LoopbackServer::Response;
 
-class FakeConnectivity final : public ConnectivityWatching {
-public:
-    bool offline = true;
-    [[nodiscard]] bool isOffline() const override { return offline; }
-    void setOffline(bool value)
-    {
-        offline = value;
-        Q_EMIT changed();
-    }
-};
-
 class ConnectivityTest : public ::testing::Test {
 protected:
     test::LoopbackServer server;
     test::FakeHeaderInjector injector;
-    FakeConnectivity connectivity;
+    test::FakeConnectivity connectivity { true };
 
     ApiClient clientWith(std::shared_ptr<HttpSession> session)
     {

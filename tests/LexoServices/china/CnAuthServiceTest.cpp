@@ -7,10 +7,12 @@
 
 #include "LexoServices/api/ApiClientFixture.h"
 #include "LexoServices/identity/IdentitySessionContract.h"
+#include "support/fakes/FakeConnectivity.h"
 #include "support/fakes/IdentityFakes.h"
 
 #include "LexoPlatform/SettingsUserDefaults.h"
 
+#include "domain/errors/AuthError.h"
 #include "domain/errors/NetworkError.h"
 
 #include "support/Await.h"
@@ -131,9 +133,10 @@ protected:
     HeldOtpClient client;
     double now = 1'740'000'000;
 
-    std::unique_ptr<CnAuthService> makeService()
+    std::unique_ptr<CnAuthService> makeService(Clock *clock = nullptr, ConnectivityWatching *network = nullptr)
     {
-        return std::make_unique<CnAuthService>(client, store, QUrl("https://api.example.test"), [this] { return now; });
+        return std::make_unique<CnAuthService>(
+            client, store, QUrl("https://api.example.test"), [this] { return now; }, clock, network);
     }
 };
 
@@ -187,16 +190,19 @@ TEST_F(CnAuthServiceTest, AnUnreachableServerLeavesSignedOutAndTheNextCallTriesA
     EXPECT_EQ(client.count("anonymous"), 2);
 }
 
-// One failed anonymous sign-in (the backend answered 503 once) does not leave the application without
-// a session: once a session was asked for, the next request that finds none tries again, backing off
-// while attempts fail, and a session ends the back-off.
-TEST_F(CnAuthServiceTest, ARequestFindingNoSessionTriesTheAnonymousSignInAgainWithBackOff)
+// One refused anonymous sign-in (the backend answered 503) does not leave the application without a
+// session: once a session was asked for, the service tries again by itself after 1 s, then twice as
+// long after each failure, up to a minute. Within the wait a request that needs the session gets none
+// and sends nothing; a request at the retry shares it. The session ends the retries; after a
+// sign-out the back-off begins anew.
+TEST_F(CnAuthServiceTest, OnceASessionWasAskedForTheServiceTriesAgainByItselfBackingOffToAMinute)
 {
+    using std::chrono::milliseconds;
     test::ManualClock clock;
-    auto service = std::make_unique<CnAuthService>(
-        client, store, QUrl("https://api.example.test"), [this] { return now; }, &clock);
-    // Before a session was asked for (onboarding not finished), a request asks for none.
+    auto service = makeService(&clock);
+    // Before a session was asked for (onboarding not finished), nothing asks for one.
     EXPECT_EQ(test::await(service->validAccessToken(false)), std::nullopt);
+    clock.advance(std::chrono::minutes(10));
     EXPECT_EQ(client.count("anonymous"), 0);
 
     auto asked = service->ensureSession();
@@ -204,46 +210,176 @@ TEST_F(CnAuthServiceTest, ARequestFindingNoSessionTriesTheAnonymousSignInAgainWi
     test::await(std::move(asked));
     ASSERT_EQ(service->state(), S::signedOut());
 
-    struct Need {
-        const char *name;
-        std::chrono::milliseconds after;
-        bool tries;
-        // Answered with a session; otherwise failed again.
-        bool succeeds;
-    };
-    const QList<Need> needs {
-        { "the first need after the failure", std::chrono::milliseconds(0), true, false },
-        { "within a second", std::chrono::milliseconds(999), false, false },
-        { "after a second", std::chrono::milliseconds(1), true, false },
-        { "within the doubled wait", std::chrono::milliseconds(1999), false, false },
-        { "after two seconds", std::chrono::milliseconds(1), true, true },
-    };
-    for (const Need &need : needs) {
-        SCOPED_TRACE(need.name);
-        clock.advance(need.after);
+    for (const qint64 wait : { 1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000 }) {
+        SCOPED_TRACE(wait);
         const int before = client.count("anonymous");
-        auto first = service->validAccessToken(false);
-        auto second = service->validAccessToken(true);
-        ASSERT_EQ(client.count("anonymous"), before + (need.tries ? 1 : 0)) << "concurrent requests share one";
-        if (need.tries && need.succeeds)
-            client.answerWith(before, anonymousToken("anon-2"), "r-2");
-        else if (need.tries)
-            client.fail(before, NetworkError::httpStatus(503));
-        const std::optional<QString> expected
-            = need.succeeds ? std::optional<QString>(anonymousToken("anon-2")) : std::nullopt;
-        EXPECT_EQ(test::await(std::move(first)), expected);
-        EXPECT_EQ(test::await(std::move(second)), expected);
+        EXPECT_TRUE(log.contains(QString("CN anonymous sign-in · next try in %1 ms").arg(wait), "lexo.auth"));
+        clock.advance(milliseconds(wait - 1));
+        EXPECT_EQ(test::await(service->validAccessToken(false)), std::nullopt);
+        EXPECT_EQ(client.count("anonymous"), before);
+        clock.advance(milliseconds(1));
+        ASSERT_EQ(client.count("anonymous"), before + 1);
+        auto sharing = service->validAccessToken(true);
+        EXPECT_EQ(client.count("anonymous"), before + 1);
+        log.clear();
+        client.fail(before, NetworkError::httpStatus(503));
+        EXPECT_EQ(test::await(std::move(sharing)), std::nullopt);
     }
-    EXPECT_EQ(service->state(), S::anonymous("anon-2"));
-    EXPECT_EQ(log.count("CN anonymous sign-in · next try when needed, in 1000 ms", "lexo.auth"), 1);
-    EXPECT_EQ(log.count("CN anonymous sign-in · next try when needed, in 2000 ms", "lexo.auth"), 1);
 
-    // The session ended the back-off: after a sign-out the next request tries at once.
+    // The backend answers again: the next retry brings the session, and no attempt follows it.
+    const int answered = client.count("anonymous");
+    clock.advance(std::chrono::minutes(1));
+    ASSERT_EQ(client.count("anonymous"), answered + 1);
+    client.answerWith(answered, anonymousToken("anon-2"), "r-2");
+    ASSERT_TRUE(test::waitFor([&] { return service->state() == S::anonymous("anon-2"); }));
+    clock.advance(std::chrono::minutes(10));
+    EXPECT_EQ(client.count("anonymous"), answered + 1);
+
     test::await(service->signOut());
-    auto after = service->validAccessToken(false);
+    auto again = service->ensureSession();
+    ASSERT_EQ(client.count("anonymous"), answered + 2);
+    client.fail(answered + 1, NetworkError::timeout(QString("https://api.example.test/api/auth/cn/anonymous")));
+    test::await(std::move(again));
+    clock.advance(milliseconds(999));
+    EXPECT_EQ(client.count("anonymous"), answered + 2);
+    clock.advance(milliseconds(1));
+    EXPECT_EQ(client.count("anonymous"), answered + 3);
+}
+
+// The network coming back ends the wait for the next anonymous attempt: it goes at once, and the
+// back-off begins anew. Going offline, or a change of the network while a session is stored or before
+// one was asked for, sends nothing.
+TEST_F(CnAuthServiceTest, TheNetworkComingBackTriesAtOnceWithTheBackOffBegunAnew)
+{
+    using std::chrono::milliseconds;
+    test::ManualClock clock;
+    test::FakeConnectivity network;
+    auto service = makeService(&clock, &network);
+    network.setOffline(true);
+    network.setOffline(false);
+    test::settle();
+    EXPECT_EQ(client.count("anonymous"), 0);
+
+    auto asked = service->ensureSession();
+    client.fail(0, NetworkError::noConnection());
+    test::await(std::move(asked));
+    for (const qint64 wait : { 1000, 2000 }) {
+        clock.advance(milliseconds(wait));
+        const int last = client.count("anonymous") - 1;
+        client.fail(last, NetworkError::noConnection());
+        test::settle();
+    }
+    ASSERT_EQ(client.count("anonymous"), 3);
+    ASSERT_TRUE(log.contains("CN anonymous sign-in · next try in 4000 ms", "lexo.auth"));
+
+    network.setOffline(true);
+    test::settle();
+    EXPECT_EQ(client.count("anonymous"), 3);
+    log.clear();
+    network.setOffline(false);
+    test::settle();
+    ASSERT_EQ(client.count("anonymous"), 4);
+    client.fail(3, NetworkError::httpStatus(503));
+    test::settle();
+    EXPECT_TRUE(log.contains("CN anonymous sign-in · next try in 1000 ms", "lexo.auth"));
+    clock.advance(milliseconds(999));
+    EXPECT_EQ(client.count("anonymous"), 4);
+    clock.advance(milliseconds(1));
     ASSERT_EQ(client.count("anonymous"), 5);
-    client.answerWith(4, anonymousToken("anon-3"), "r-3");
-    EXPECT_EQ(test::await(std::move(after)), anonymousToken("anon-3"));
+    client.answerWith(4, anonymousToken("anon-1"), "r-1");
+    ASSERT_TRUE(test::waitFor([&] { return service->state() == S::anonymous("anon-1"); }));
+
+    network.setOffline(true);
+    network.setOffline(false);
+    clock.advance(std::chrono::minutes(10));
+    EXPECT_EQ(client.count("anonymous"), 5);
+}
+
+// A request that finds no session is not sent, and what it meets says why: no session was given or
+// the user signed out (the service cannot be reached for now, no sign-in is needed), or the server
+// ended the session (it expired). A session whose token cannot be had for now still lets the request
+// go, without a token, as before.
+TEST_F(CnAuthServiceTest, WithoutASessionTheInjectionFailsSayingWhy)
+{
+    test::TempSettings settings;
+    SettingsUserDefaults defaults(settings.settings());
+    const CnTokenSet phoneSet { phoneToken("user-1"), "r-1", now + 3600, QString("13812345678") };
+    CnTokenSet expiringSet = phoneSet;
+    expiringSet.accessExpiresAt = now + 10;
+    struct Case {
+        const char *name;
+        std::optional<CnTokenSet> stored;
+        // What happened to the session before the request.
+        std::function<void(CnAuthService &)> before;
+        // The refresh the request itself starts is answered with this status.
+        std::optional<int> refreshAnswer;
+        // None: the request goes, with `authorization`.
+        std::optional<AuthError::Kind> failure;
+        std::optional<QByteArray> authorization;
+    };
+    const auto refused = [this](CnAuthService &service) {
+        auto asked = service.ensureSession();
+        client.fail(int(client.calls.size()) - 1, NetworkError::httpStatus(503));
+        test::await(std::move(asked));
+    };
+    const auto rejectRefresh = [this](CnAuthService &service) {
+        auto refreshing = service.validAccessToken(true);
+        client.fail(int(client.calls.size()) - 1, NetworkError::httpStatus(401));
+        test::await(std::move(refreshing));
+    };
+    const QList<Case> cases {
+        { "no session was given", std::nullopt, refused, std::nullopt, AuthError::Kind::sessionUnavailable,
+            std::nullopt },
+        { "the user signed out", phoneSet, [](CnAuthService &service) { test::await(service.signOut()); }, std::nullopt,
+            AuthError::Kind::sessionUnavailable, std::nullopt },
+        { "the server ended it as the request asked for a token", expiringSet, {}, 401, AuthError::Kind::tokenExpired,
+            std::nullopt },
+        { "the server ended it before the request", phoneSet, rejectRefresh, std::nullopt,
+            AuthError::Kind::tokenExpired, std::nullopt },
+        { "the server ended one, the next one was signed out", phoneSet,
+            [&](CnAuthService &service) {
+                rejectRefresh(service);
+                auto asked = service.ensureSession();
+                client.answerWith(int(client.calls.size()) - 1, anonymousToken("anon-2"), "r-2");
+                test::await(std::move(asked));
+                test::await(service.signOut());
+            },
+            std::nullopt, AuthError::Kind::sessionUnavailable, std::nullopt },
+        { "the token cannot be had for now", expiringSet, {}, 500, std::nullopt, std::nullopt },
+        { "a session", phoneSet, {}, std::nullopt, std::nullopt,
+            QByteArray("Bearer " + phoneToken("user-1").toUtf8()) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store.set = c.stored;
+        client.calls.clear();
+        test::ManualClock clock;
+        auto service = makeService(&clock);
+        test::await(service->restored());
+        if (c.before)
+            c.before(*service);
+        CnAuthHeaderInjector injector(*service, defaults);
+        HttpRequest request;
+        auto injecting = injector.inject(request, false);
+        if (c.refreshAnswer) {
+            ASSERT_EQ(client.calls.constLast()->operation, "refresh");
+            client.fail(int(client.calls.size()) - 1, NetworkError::httpStatus(*c.refreshAnswer));
+        }
+        // A request that finds no session asks for one outside the back-off: the backend refuses it.
+        if (!client.calls.isEmpty() && client.calls.constLast()->operation == "anonymous"
+            && !client.calls.constLast()->answer)
+            client.fail(int(client.calls.size()) - 1, NetworkError::httpStatus(503));
+        if (c.failure) {
+            const std::optional<AuthError> failure
+                = test::errorOf<AuthError>([&] { test::await(std::move(injecting)); });
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(failure->kind(), *c.failure);
+            continue;
+        }
+        test::await(std::move(injecting));
+        EXPECT_EQ(request.header("Authorization"), c.authorization);
+        EXPECT_EQ(request.header("X-Lexo-Client-Platform"), QByteArray("mac"));
+    }
 }
 
 TEST_F(CnAuthServiceTest, AnAnonymousAnswerArrivingAfterALoginIsDropped)
@@ -459,10 +595,12 @@ TEST_F(CnAuthServiceTest, TheChinaInjectorCarriesTheSessionToken)
     EXPECT_EQ(request.header("Authorization"), "Bearer " + phoneToken("user-1").toUtf8());
 
     test::await(service->signOut());
-    HttpRequest anonymous;
-    test::await(injector.inject(anonymous, false));
-    EXPECT_FALSE(anonymous.header("Authorization"));
-    EXPECT_EQ(anonymous.header("X-Lexo-Client-Platform"), QByteArray("mac"));
+    HttpRequest signedOut;
+    const std::optional<AuthError> failure
+        = test::errorOf<AuthError>([&] { test::await(injector.inject(signedOut, false)); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), AuthError::Kind::sessionUnavailable);
+    EXPECT_FALSE(signedOut.header("Authorization"));
 
     // No token or phone number ever reaches the log in the clear.
     const QString text = log.allText();

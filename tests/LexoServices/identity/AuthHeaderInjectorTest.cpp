@@ -37,6 +37,8 @@ public:
         calls.append(forceRefresh);
         co_return std::optional<QString>(token);
     }
+    // There is a session, whose token may be missing for now.
+    [[nodiscard]] std::unique_ptr<LexoError> missingSessionError() const override { return nullptr; }
 };
 
 class AuthHeaderInjectorTest : public ::testing::Test {

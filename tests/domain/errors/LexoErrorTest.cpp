@@ -104,6 +104,8 @@ const std::vector<ErrorCase> &errorCases()
             "请检查系统钥匙串权限", false, RecoveryAction::contactSupport, {} },
         { "otpRateLimited", make(AuthError::otpRateLimited()), "auth.otp_rate_limited", "尝试次数过多 · 30 分钟后再试",
             "请稍后再试或换其他方式登录", false, RecoveryAction::contactSupport, {} },
+        { "sessionUnavailable", make(AuthError::sessionUnavailable()), "auth.session_unavailable", "暂时无法连接",
+            "检查网络后重试即可 · 不需要登录", true, RecoveryAction::checkNetwork, {} },
 
         { "sseProtocol", make(SyncError::sseProtocolViolation(QStringLiteral("p"))), "sync.sse_protocol",
             "同步协议异常", kContact, false, RecoveryAction::none, { { "detail", "p" } } },
