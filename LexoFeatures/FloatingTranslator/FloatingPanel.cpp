@@ -3,6 +3,7 @@
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoPlatform/UserDefaults.h"
+#include "LexoPlatform/desktop/X11GrabFocusFilter.h"
 #include "LexoPlatform/desktop/X11WindowHints.h"
 
 #include <QGuiApplication>
@@ -59,6 +60,8 @@ FloatingPanel::FloatingPanel(UserDefaults &defaults, DesktopCapabilities capabil
     m_window->setTitle(LexoTexts::string(QStringLiteral("floatingTranslator.panel.title")));
     m_window->resize(FloatingTranslatorController::defaultContentSize.toSize());
     m_window->setMinimumSize(FloatingTranslatorController::minimumContentSize.toSize());
+    if (m_capabilities.isX11())
+        m_grabFocus = std::make_unique<X11GrabFocusFilter>(*m_window);
     // Active while the panel or one of its own dialogs has the focus: only leaving both counts. A
     // hidden panel loses nothing: the focus leaves it in the server's time, and a deactivation told
     // then would close the panel a hot key had shown again meanwhile.

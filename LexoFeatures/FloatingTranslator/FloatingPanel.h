@@ -16,13 +16,15 @@ class QQuickWindow;
 namespace lexo {
 
 class UserDefaults;
+class X11GrabFocusFilter;
 
 // The floating translator's window: frameless, above other windows, on every workspace, 390 × 560
 // (at least 360 × 440). Escape that no item takes and any close request hide it; it is never closed,
 // so it neither quits the application nor counts as its last window. Its frame is kept under
 // "LexoFloatingTranslatorPanel" once a move or resize has settled, and restored on the first show
 // (under Wayland, where the compositor places windows, only its size); a saved frame off every
-// screen is ignored and the panel starts 20 in from the top-right corner of the primary screen.
+// screen is ignored and the panel starts 20 in from the top-right corner of the primary screen. On
+// X11 a move or resize the window manager runs for the panel does not take its focus.
 class FloatingPanel final : public FloatingPanelWindowing {
     Q_OBJECT
 
@@ -59,6 +61,7 @@ private:
     UserDefaults &m_defaults;
     DesktopCapabilities m_capabilities;
     std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<X11GrabFocusFilter> m_grabFocus;
     QQuickItem *m_content = nullptr;
     QTimer m_frameSettle;
     bool m_placed = false;

@@ -2,6 +2,7 @@
 
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
+#include "LexoPlatform/desktop/X11RootRequests.h"
 #include "LexoPlatform/desktop/XcbReply.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
@@ -166,53 +167,11 @@ TEST_F(FloatingPanelTest, FocusInItsOwnDialogKeepsThePanelActiveAndAnotherWindow
     EXPECT_FALSE(panel.focusIsInPanelOrChild());
 }
 
-// Hears the requests that clients send the window manager on the root window, on a connection of
-// its own (a client that selects substructure notification gets them as the manager does).
-class RootRequestListener {
-public:
-    RootRequestListener()
-        : m_connection(xcb_connect(nullptr, nullptr))
-    {
-        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_connection, screen->root, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(m_connection);
-    }
-    ~RootRequestListener() { xcb_disconnect(m_connection); }
-    RootRequestListener(const RootRequestListener &) = delete;
-    RootRequestListener &operator=(const RootRequestListener &) = delete;
-
-    // The first two values of the newest request `name` about `window`, waiting up to 2 s.
-    std::optional<std::pair<quint32, quint32>> request(const char *name, xcb_window_t window)
-    {
-        const XcbReply<xcb_intern_atom_reply_t> atom(
-            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, qstrlen(name), name), nullptr));
-        const xcb_atom_t type = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::optional<std::pair<quint32, quint32>> found;
-        test::waitFor(
-            [&] {
-                while (const XcbReply<xcb_generic_event_t> event { xcb_poll_for_event(m_connection) }) {
-                    if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
-                        const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event.get());
-                        if (message->type == type && message->window == window)
-                            found = std::pair { message->data.data32[0], message->data.data32[1] };
-                    }
-                }
-                return found.has_value();
-            },
-            2000);
-        return found;
-    }
-
-private:
-    xcb_connection_t *m_connection;
-};
-
 TEST_F(FloatingPanelTest, OnX11ItAsksForEveryWorkspaceAndTheFocusWithTheSummoningKeysTimeXcb)
 {
     if (QGuiApplication::platformName() != u"xcb")
         GTEST_SKIP() << "X11 window requests are checked under Xvfb";
-    RootRequestListener listener;
+    test::X11RootRequests listener;
     FloatingPanel panel(defaults, { Session::x11 });
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel.window()));
