@@ -8,6 +8,7 @@
 #include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/Capture/CaptureViewServices.h"
 #include "LexoFeatures/Capture/FloatingFocusCoordinator.h"
+#include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPinState.h"
 #include "LexoFeatures/FloatingTranslator/GateAccountModel.h"
 #include "domain/capture/QuickTranslateStreamEvent.h"
@@ -104,7 +105,7 @@ TEST_F(FloatingTranslatorContentTest, TheTranslateScreenFillsThePanelUnderTheHea
     EXPECT_EQ(collapse->mapToScene(QPointF()), QPointF(12, 12));
     QQuickItem *scrim = shown("floatingScrim");
     ASSERT_NE(scrim, nullptr);
-    EXPECT_EQ(scrim->height(), 54);
+    EXPECT_EQ(scrim->height(), FloatingPanel::headerHeight);
     EXPECT_EQ(visibleNamed(root, QStringLiteral("floatingResizeEdge")).size(), 8);
     capture(QStringLiteral("timeline"));
 
