@@ -32,6 +32,11 @@ Rectangle {
 
     color: LexoColor.background
 
+    // The translate screen's shortcuts act while a read-only text clicked in a card has the focus.
+    LexoReadOnlyTextKeys {
+        window: root.Window.window
+    }
+
     Repeater {
         model: root.sessionUnavailable ? 0 : 1
         delegate: CaptureScreen {
