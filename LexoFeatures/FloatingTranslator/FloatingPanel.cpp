@@ -3,6 +3,7 @@
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoPlatform/UserDefaults.h"
+#include "LexoPlatform/desktop/X11GrabFocusFilter.h"
 #include "LexoPlatform/desktop/X11WindowHints.h"
 
 #include <QGuiApplication>
@@ -10,6 +11,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace lexo {
 
@@ -40,11 +43,25 @@ protected:
     }
 };
 
-bool floatingPanelFrameOnAScreen(const QRect &frame)
+// How far apart two rectangles are on whole pixels, squared; 0 when they share a pixel.
+qint64 floatingPanelGapSquared(const QRect &one, const QRect &other)
 {
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    return std::any_of(screens.cbegin(), screens.cend(),
-        [&frame](const QScreen *screen) { return screen->availableGeometry().intersects(frame); });
+    const qint64 dx = std::max({ qint64(0), qint64(other.left()) - one.right(), qint64(one.left()) - other.right() });
+    const qint64 dy = std::max({ qint64(0), qint64(other.top()) - one.bottom(), qint64(one.top()) - other.bottom() });
+    return dx * dx + dy * dy;
+}
+
+// The usable areas of the screens, the primary one first.
+QList<QRect> floatingPanelScreenAreas()
+{
+    QList<QRect> areas;
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        areas.append(primary->availableGeometry());
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen != QGuiApplication::primaryScreen())
+            areas.append(screen->availableGeometry());
+    }
+    return areas;
 }
 
 } // namespace
@@ -59,6 +76,8 @@ FloatingPanel::FloatingPanel(UserDefaults &defaults, DesktopCapabilities capabil
     m_window->setTitle(LexoTexts::string(QStringLiteral("floatingTranslator.panel.title")));
     m_window->resize(FloatingTranslatorController::defaultContentSize.toSize());
     m_window->setMinimumSize(FloatingTranslatorController::minimumContentSize.toSize());
+    if (m_capabilities.isX11())
+        m_grabFocus = std::make_unique<X11GrabFocusFilter>(*m_window);
     // Active while the panel or one of its own dialogs has the focus: only leaving both counts. A
     // hidden panel loses nothing: the focus leaves it in the server's time, and a deactivation told
     // then would close the panel a hot key had shown again meanwhile.
@@ -172,6 +191,25 @@ QRect FloatingPanel::initialFrame(const QRect &available, QSize size)
     return { corner.toPoint(), size };
 }
 
+QRect FloatingPanel::reopenedFrame(const QRect &saved, QSize firstSize, const QList<QRect> &areas)
+{
+    const QRect header(saved.topLeft(), QSize(saved.width(), std::min(headerHeight, saved.height())));
+    const auto holdsHeader = [&header](const QRect &area) { return area.contains(header); };
+    if (areas.isEmpty() || std::any_of(areas.cbegin(), areas.cend(), holdsHeader))
+        return saved;
+    const auto nearer = [&header](const QRect &one, const QRect &other) {
+        const qint64 gapOne = floatingPanelGapSquared(header, one);
+        const qint64 gapOther = floatingPanelGapSquared(header, other);
+        if (gapOne != gapOther)
+            return gapOne < gapOther;
+        const QRect sharedOne = one.intersected(header);
+        const QRect sharedOther = other.intersected(header);
+        return qint64(sharedOne.width()) * sharedOne.height() > qint64(sharedOther.width()) * sharedOther.height();
+    };
+    // The earliest of the nearest: min_element keeps the first of equals.
+    return initialFrame(*std::min_element(areas.cbegin(), areas.cend(), nearer), firstSize);
+}
+
 void FloatingPanel::placeOnFirstShow()
 {
     m_placed = true;
@@ -182,10 +220,11 @@ void FloatingPanel::placeOnFirstShow()
             m_window->resize(size);
             return;
         }
-        if (floatingPanelFrameOnAScreen(*saved)) {
-            m_window->setGeometry(QRect(saved->topLeft(), size));
-            return;
-        }
+        const QList<QRect> areas = floatingPanelScreenAreas();
+        if (areas.isEmpty())
+            return; // the window manager places it
+        m_window->setGeometry(reopenedFrame(QRect(saved->topLeft(), size), m_window->size(), areas));
+        return;
     }
     if (m_capabilities.session == DesktopCapabilities::Session::wayland)
         return;

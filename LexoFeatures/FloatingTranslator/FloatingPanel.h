@@ -3,6 +3,7 @@
 #include "LexoFeatures/FloatingTranslator/FloatingPanelWindowing.h"
 #include "LexoPlatform/desktop/DesktopCapabilities.h"
 
+#include <QList>
 #include <QRect>
 #include <QSize>
 #include <QTimer>
@@ -16,13 +17,17 @@ class QQuickWindow;
 namespace lexo {
 
 class UserDefaults;
+class X11GrabFocusFilter;
 
 // The floating translator's window: frameless, above other windows, on every workspace, 390 × 560
 // (at least 360 × 440). Escape that no item takes and any close request hide it; it is never closed,
 // so it neither quits the application nor counts as its last window. Its frame is kept under
 // "LexoFloatingTranslatorPanel" once a move or resize has settled, and restored on the first show
-// (under Wayland, where the compositor places windows, only its size); a saved frame off every
-// screen is ignored and the panel starts 20 in from the top-right corner of the primary screen.
+// (under Wayland, where the compositor places windows, only its size) when the whole header, the
+// strip that moves the panel, lies inside a screen's usable area; otherwise it is dropped and the
+// panel starts 20 in from the top-right corner of the screen nearest it (with none saved, of the
+// primary screen). On X11 a move or resize the window manager runs for the panel does not take its
+// focus.
 class FloatingPanel final : public FloatingPanelWindowing {
     Q_OBJECT
 
@@ -32,6 +37,8 @@ public:
     // How long the frame must stay still before it is saved: moves and resizes by the window
     // manager report no end.
     static constexpr int frameSettleMs = 400;
+    // The height of the content's header across the top, the one place that moves the panel.
+    static constexpr int headerHeight = 54;
 
     FloatingPanel(UserDefaults &defaults, DesktopCapabilities capabilities, QObject *parent = nullptr);
     ~FloatingPanel() override;
@@ -51,6 +58,11 @@ public:
     [[nodiscard]] static std::optional<QRect> savedFrame(const UserDefaults &defaults);
     // Where the panel goes first in `available` (the primary screen's available area).
     [[nodiscard]] static QRect initialFrame(const QRect &available, QSize size);
+    // Where a panel saved at `saved` opens among screens whose usable areas are `areas` (the primary
+    // one first): at `saved` when its whole header lies inside one of them; otherwise the saved
+    // frame is dropped and a panel of `firstSize` takes its first place on the area nearest the
+    // header (of those touching it, the one holding most of it; the earlier on a tie).
+    [[nodiscard]] static QRect reopenedFrame(const QRect &saved, QSize firstSize, const QList<QRect> &areas);
 
 private:
     void placeOnFirstShow();
@@ -59,6 +71,7 @@ private:
     UserDefaults &m_defaults;
     DesktopCapabilities m_capabilities;
     std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<X11GrabFocusFilter> m_grabFocus;
     QQuickItem *m_content = nullptr;
     QTimer m_frameSettle;
     bool m_placed = false;

@@ -32,6 +32,11 @@ Rectangle {
 
     color: LexoColor.background
 
+    // The translate screen's shortcuts act while a read-only text clicked in a card has the focus.
+    LexoReadOnlyTextKeys {
+        window: root.Window.window
+    }
+
     Repeater {
         model: root.sessionUnavailable ? 0 : 1
         delegate: CaptureScreen {
@@ -78,12 +83,32 @@ Rectangle {
             }
         }
 
+        // One move per press: the window manager takes the release, and Qt 6.4, still holding the
+        // press, delivers one more move that activates the handler again; a second request would
+        // start a move with the button up, which follows the pointer until the next click. A tap
+        // handler hears each real press (a move never makes it pressed).
+        TapHandler {
+            id: pressWatch
+
+            onPressedChanged: {
+                if (pressWatch.pressed)
+                    moveHandler.moveAsked = false;
+            }
+        }
+
         DragHandler {
+            id: moveHandler
+
+            // Whether the press that is down has asked the window manager for a move.
+            property bool moveAsked: false
+
             objectName: "floatingMoveHandler"
             target: null
             onActiveChanged: {
-                if (active && root.Window.window !== null)
-                    root.Window.window.startSystemMove();
+                if (!moveHandler.active || moveHandler.moveAsked || root.Window.window === null)
+                    return;
+                moveHandler.moveAsked = true;
+                root.Window.window.startSystemMove();
             }
         }
     }

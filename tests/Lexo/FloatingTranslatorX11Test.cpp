@@ -2,8 +2,10 @@
 // PRIMARY selection, the focus moving between the two clients.
 #include "Lexo/FloatingTranslatorX11Fixture.h"
 #include "LexoDesignSystem/tokens/LexoIcon.h"
+#include "LexoPlatform/desktop/X11RootRequests.h"
 #include "support/QmlLoader.h"
 
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -138,6 +140,92 @@ Rectangle {
     pressCtrlAlt(XK_j);
     EXPECT_TRUE(test::waitFor([&] { return !client.keysReceived.filter(QStringLiteral("+6a")).isEmpty(); }, 10000));
     client.ungrabKey(XK_j, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+}
+
+// Counts the right-button presses a window hears: one sent after everything else shows that the
+// application has handled all that came before it.
+class RightPresses final : public QObject {
+public:
+    explicit RightPresses(QWindow &window) { window.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+            ++count;
+        return false;
+    }
+};
+
+// Drags of the header, the window manager's part played by the other client as a manager does it:
+// asked for a move, it takes the pointer and the keyboard (the panel hears a focus-out, mode Grab),
+// follows the pointer and ends the move at the release, which the application never sees. Each press
+// asks once, whatever Qt delivers after the release, also when another window took the focus during
+// the move; the panel stays, pinned or not, and keeps the focus a move alone never takes.
+TEST_F(FloatingTranslatorX11Test, EachDragOfTheHeaderAsksForOneMoveAndThePanelStaysPinnedOrNot)
+{
+    client.claimSupport("_NET_WM_MOVERESIZE");
+    X11RootRequests requests;
+    controller->showPanel();
+    ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 15000));
+    QQuickWindow &window = panel()->window();
+    const auto panelId = static_cast<xcb_window_t>(window.winId());
+    xcb_connection_t *application = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    // The moves (_NET_WM_MOVERESIZE_MOVE, 8) the panel asked for by now.
+    const auto moves = [&] {
+        X11TestClient::roundTrip(application);
+        const QList<std::array<quint32, 5>> heard = requests.heard("_NET_WM_MOVERESIZE", panelId);
+        return std::count_if(heard.cbegin(), heard.cend(), [](const auto &values) { return values[2] == 8; });
+    };
+    RightPresses marks(window);
+    const struct {
+        const char *name;
+        bool pinned;
+        // Another program takes the focus while the manager moves the panel.
+        bool focusTaken;
+    } rows[] = {
+        { "pinned", true, false },
+        { "unpinned", false, false },
+        { "pinned, the focus taken during the move", true, true },
+    };
+    for (const auto &row : rows) {
+        controller->pinState().setPinned(row.pinned);
+        for (int drag = 1; drag <= 3; ++drag) {
+            SCOPED_TRACE(std::string(row.name) + ", drag " + std::to_string(drag));
+            const qsizetype before = moves();
+            // In the header, clear of its buttons.
+            const QPoint grip = window.position() + QPoint(200, 30);
+            client.movePointer(grip);
+            client.pressButton(1);
+            for (int step = 1; step <= 4; ++step)
+                client.movePointer(grip + QPoint(-10 * step, 6 * step));
+            ASSERT_TRUE(test::waitFor([&] { return moves() == before + 1; }, 10000));
+
+            ASSERT_TRUE(client.grabPointerAndKeyboard());
+            for (int step = 5; step <= 12; ++step)
+                client.movePointer(grip + QPoint(-10 * step, 6 * step));
+            if (row.focusTaken)
+                client.activate("editor", "Editor");
+            // The user takes longer over the drag than Qt waits for the focus to come back (100 ms).
+            settle(300);
+            client.releaseButton(1);
+            client.ungrabPointerAndKeyboard();
+            // The pointer goes on over the panel, the button up.
+            for (int step = 1; step <= 4; ++step)
+                client.movePointer(grip + QPoint(8 * step, 30 + 20 * step));
+            const int marked = marks.count;
+            client.movePointer(grip);
+            client.click(3);
+            const bool heard = test::waitFor([&] { return marks.count == marked + 1; }, 10000);
+            ASSERT_TRUE(panel()->isVisible());
+            ASSERT_TRUE(heard);
+            EXPECT_EQ(moves(), before + 1);
+            if (!row.focusTaken) {
+                EXPECT_TRUE(panel()->isActive());
+            }
+        }
+    }
 }
 
 // Where the focus is before a hot key is pressed: another program, the main window, the panel

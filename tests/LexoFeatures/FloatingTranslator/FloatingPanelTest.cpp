@@ -2,6 +2,7 @@
 
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
+#include "LexoPlatform/desktop/X11RootRequests.h"
 #include "LexoPlatform/desktop/XcbReply.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
@@ -104,6 +105,64 @@ TEST_F(FloatingPanelTest, ASettledMoveIsSavedAndRestoredUnlessItIsOffEveryScreen
     EXPECT_EQ(panel.window().geometry(), placedFrame());
 }
 
+// A stored frame opens where it was only while the whole header, the one place that moves the
+// panel, lies inside a screen's usable area (on whole pixels: a screen's last column is x + width - 1);
+// otherwise the stored frame is dropped and the panel takes its first place on the screen nearest
+// the header.
+TEST_F(FloatingPanelTest, AStoredFrameOpensWhereItWasOnlyWithItsWholeHeaderOnAScreen)
+{
+    const QRect single { 0, 0, 1280, 1024 };
+    const QRect right { 1280, 0, 1920, 1080 };
+    const struct {
+        const char *name;
+        QList<QRect> areas;
+        QRect saved;
+        QRect opened;
+    } rows[] = {
+        { "inside", { single }, { 100, 100, 390, 560 }, { 100, 100, 390, 560 } },
+        { "header on the last column and row", { single }, { 890, 970, 390, 560 }, { 890, 970, 390, 560 } },
+        { "the body below the screen", { single }, { 100, 900, 390, 560 }, { 100, 900, 390, 560 } },
+        { "one column past the right edge", { single }, { 891, 100, 390, 560 }, { 870, 20, 390, 560 } },
+        { "one row past the bottom", { single }, { 100, 971, 390, 560 }, { 870, 20, 390, 560 } },
+        { "header above the screen", { single }, { 100, -540, 390, 560 }, { 870, 20, 390, 560 } },
+        { "a 39 px sliver", { { 0, 0, 1440, 900 } }, { 1400, 100, 390, 560 }, { 1030, 20, 390, 560 } },
+        { "under a top bar", { { 0, 28, 1440, 872 } }, { 100, 10, 390, 560 }, { 1030, 48, 390, 560 } },
+        { "off every screen", { single }, { -5000, -5000, 390, 560 }, { 870, 20, 390, 560 } },
+        { "on the second screen", { single, right }, { 2000, 500, 390, 560 }, { 2000, 500, 390, 560 } },
+        { "across both, more on the second", { single, right }, { 1100, 100, 390, 560 }, { 2790, 20, 390, 560 } },
+        { "across both, more on the first", { single, right }, { 1000, 100, 390, 560 }, { 870, 20, 390, 560 } },
+        { "below the taller second screen", { single, right }, { 1400, 1060, 390, 560 }, { 2790, 20, 390, 560 } },
+        { "far right of the second", { single, right }, { 5000, 100, 390, 560 }, { 2790, 20, 390, 560 } },
+        { "far left of the first", { single, right }, { -3000, 100, 390, 560 }, { 870, 20, 390, 560 } },
+        { "resized, then off the screen", { single }, { 100, -540, 500, 700 }, { 870, 20, 390, 560 } },
+        { "resized, inside", { single }, { 100, 100, 500, 700 }, { 100, 100, 500, 700 } },
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(FloatingPanel::reopenedFrame(row.saved, { 390, 560 }, row.areas), row.opened) << row.name;
+}
+
+// The same on this machine's screen, from the stored text to the shown window.
+TEST_F(FloatingPanelTest, AStoredFrameWithItsHeaderOffTheScreenOpensAtTheFirstPlace)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char *name;
+        QPoint stored;
+        bool kept;
+    } rows[] = {
+        { "header above the screen", { available.x() + 100, available.y() - 540 }, false },
+        { "a 39 px sliver on the right", { available.x() + available.width() - 39, available.y() + 100 }, false },
+        { "header inside", { available.x() + 10, available.y() + 10 }, true },
+    };
+    for (const auto &row : rows) {
+        defaults.setValue(
+            FloatingPanel::frameKey, QStringLiteral("%1,%2,390,560").arg(row.stored.x()).arg(row.stored.y()));
+        FloatingPanel panel(defaults, { Session::x11 });
+        panel.show();
+        EXPECT_EQ(panel.window().geometry(), row.kept ? QRect(row.stored, QSize(390, 560)) : placedFrame()) << row.name;
+    }
+}
+
 TEST_F(FloatingPanelTest, OnlyAWellFormedFrameIsRead)
 {
     const struct {
@@ -166,53 +225,11 @@ TEST_F(FloatingPanelTest, FocusInItsOwnDialogKeepsThePanelActiveAndAnotherWindow
     EXPECT_FALSE(panel.focusIsInPanelOrChild());
 }
 
-// Hears the requests that clients send the window manager on the root window, on a connection of
-// its own (a client that selects substructure notification gets them as the manager does).
-class RootRequestListener {
-public:
-    RootRequestListener()
-        : m_connection(xcb_connect(nullptr, nullptr))
-    {
-        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_connection, screen->root, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(m_connection);
-    }
-    ~RootRequestListener() { xcb_disconnect(m_connection); }
-    RootRequestListener(const RootRequestListener &) = delete;
-    RootRequestListener &operator=(const RootRequestListener &) = delete;
-
-    // The first two values of the newest request `name` about `window`, waiting up to 2 s.
-    std::optional<std::pair<quint32, quint32>> request(const char *name, xcb_window_t window)
-    {
-        const XcbReply<xcb_intern_atom_reply_t> atom(
-            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, qstrlen(name), name), nullptr));
-        const xcb_atom_t type = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::optional<std::pair<quint32, quint32>> found;
-        test::waitFor(
-            [&] {
-                while (const XcbReply<xcb_generic_event_t> event { xcb_poll_for_event(m_connection) }) {
-                    if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
-                        const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event.get());
-                        if (message->type == type && message->window == window)
-                            found = std::pair { message->data.data32[0], message->data.data32[1] };
-                    }
-                }
-                return found.has_value();
-            },
-            2000);
-        return found;
-    }
-
-private:
-    xcb_connection_t *m_connection;
-};
-
 TEST_F(FloatingPanelTest, OnX11ItAsksForEveryWorkspaceAndTheFocusWithTheSummoningKeysTimeXcb)
 {
     if (QGuiApplication::platformName() != u"xcb")
         GTEST_SKIP() << "X11 window requests are checked under Xvfb";
-    RootRequestListener listener;
+    test::X11RootRequests listener;
     FloatingPanel panel(defaults, { Session::x11 });
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel.window()));

@@ -8,6 +8,7 @@
 #include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/Capture/CaptureViewServices.h"
 #include "LexoFeatures/Capture/FloatingFocusCoordinator.h"
+#include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPinState.h"
 #include "LexoFeatures/FloatingTranslator/GateAccountModel.h"
 #include "domain/capture/QuickTranslateStreamEvent.h"
@@ -19,9 +20,11 @@
 #include "support/fakes/FakeVoiceCapture.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 #include <algorithm>
 
@@ -104,7 +107,7 @@ TEST_F(FloatingTranslatorContentTest, TheTranslateScreenFillsThePanelUnderTheHea
     EXPECT_EQ(collapse->mapToScene(QPointF()), QPointF(12, 12));
     QQuickItem *scrim = shown("floatingScrim");
     ASSERT_NE(scrim, nullptr);
-    EXPECT_EQ(scrim->height(), 54);
+    EXPECT_EQ(scrim->height(), FloatingPanel::headerHeight);
     EXPECT_EQ(visibleNamed(root, QStringLiteral("floatingResizeEdge")).size(), 8);
     capture(QStringLiteral("timeline"));
 
@@ -270,6 +273,77 @@ TEST_F(FloatingTranslatorContentTest, ThePinnedHeaderShowsItsHelpOverTheTimeline
         << "the pin's help never showed as its tooltip";
     render();
     capture(QStringLiteral("pinnedHovered"));
+}
+
+// A click on a card's text gives that read-only text the keyboard focus; the panel's own keys act
+// all the same, every time: Ctrl+Return sends what the field holds, Ctrl+R retries a failed turn.
+TEST_F(FloatingTranslatorContentTest, AfterAClickOnACardsTextThePanelsKeysStillAct)
+{
+    load();
+    restore(3);
+    QQuickItem *list = shown("timelineList");
+    ASSERT_NE(list, nullptr);
+    // Clicks the text of a card where the list shows it below the scrim, turning the wheel towards
+    // the older cards first when none shows there.
+    ulong wheelTime = 1000;
+    const auto clickCardText = [&] {
+        const QRectF shownArea = sceneRect(list);
+        for (int turn = 0; turn < 20; ++turn) {
+            for (QQuickItem *text : visibleNamed(list, QStringLiteral("heroText"))) {
+                const QPointF point(4, text->height() / 2);
+                const QPointF inScene = text->mapToScene(point);
+                if (shownArea.contains(inScene) && inScene.y() > FloatingPanel::headerHeight) {
+                    loader.click(text, point);
+                    return text->hasActiveFocus();
+                }
+            }
+            const QPointF at = shownArea.center();
+            QWheelEvent wheel(at, loader.window()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            wheelTime += 40;
+            wheel.setTimestamp(wheelTime);
+            QGuiApplication::sendEvent(loader.window(), &wheel);
+            if (!test::waitFor([&] { return !list->property("moving").toBool(); }))
+                return false;
+            render();
+        }
+        return false;
+    };
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const QString word = QStringLiteral("word%1").arg(round);
+        loader.click(shown("captureInput"));
+        loader.type(word);
+        ASSERT_TRUE(clickCardText());
+        loader.key(Qt::Key_Return, Qt::ControlModifier);
+        if (!test::waitFor([&] { return rig.translation.queries.size() == round; })) {
+            ADD_FAILURE() << "Ctrl+Return sent nothing";
+            break;
+        }
+        EXPECT_EQ(rig.translation.queries.last(), word);
+        rig.translation.streams.last().push(QuickTranslateStreamEvent::done(test::result(word)));
+        render();
+    }
+
+    rig.translation.openError = std::shared_ptr<const LexoError>(test::serverDown().clone());
+    loader.click(shown("captureInput"));
+    loader.type(QStringLiteral("tide"));
+    loader.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitFor([&] { return shown("liveError") != nullptr; }));
+    const QString failed = rig.translation.queries.last();
+    render();
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const qsizetype before = rig.translation.queries.size();
+        ASSERT_TRUE(clickCardText());
+        loader.key(Qt::Key_R, Qt::ControlModifier);
+        if (!test::waitFor([&] { return rig.translation.queries.size() == before + 1; })) {
+            ADD_FAILURE() << "Ctrl+R retried nothing";
+            break;
+        }
+        EXPECT_EQ(rig.translation.queries.last(), failed);
+        render();
+    }
 }
 
 TEST_F(FloatingTranslatorContentTest, WithoutAChinaSessionTheNoticeStandsUntilASessionComes)

@@ -42,6 +42,13 @@ X11TestClient::~X11TestClient()
         return;
     for (const quint8 button : std::as_const(m_buttonsDown))
         fakeInput(XCB_BUTTON_RELEASE, button);
+    if (!m_claimed.isEmpty()) {
+        QList<xcb_atom_t> supported = supportedHints();
+        supported.removeIf([this](xcb_atom_t hint) { return m_claimed.contains(hint); });
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32,
+            quint32(supported.size()), supported.constData());
+        sync();
+    }
     xcb_key_symbols_free(m_symbols);
     xcb_disconnect(m_connection);
 }
@@ -136,6 +143,59 @@ quint32 X11TestClient::screenPixel(QPoint position)
     if (image && xcb_get_image_data_length(image.get()) >= 4)
         std::memcpy(&pixel, xcb_get_image_data(image.get()), 4);
     return pixel & 0xFFFFFF;
+}
+
+bool X11TestClient::grabPointerAndKeyboard()
+{
+    if (!m_grabber) {
+        // Only a viewable window can hold a grab: a mapped one nobody sees.
+        m_grabber = xcb_generate_id(m_connection);
+        const uint32_t values[] = { 1 };
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_grabber, m_root, -10, -10, 1, 1, 0,
+            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(m_connection, m_grabber);
+    }
+    const XcbReply<xcb_grab_pointer_reply_t> pointer(xcb_grab_pointer_reply(m_connection,
+        xcb_grab_pointer(m_connection, 0, m_grabber,
+            XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
+            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME),
+        nullptr));
+    const XcbReply<xcb_grab_keyboard_reply_t> keyboard(xcb_grab_keyboard_reply(m_connection,
+        xcb_grab_keyboard(m_connection, 0, m_grabber, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr));
+    return pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS && keyboard
+        && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+void X11TestClient::ungrabPointerAndKeyboard()
+{
+    xcb_ungrab_pointer(m_connection, XCB_CURRENT_TIME);
+    xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+    sync();
+}
+
+QList<xcb_atom_t> X11TestClient::supportedHints()
+{
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection,
+        xcb_get_property(m_connection, 0, m_root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr));
+    QList<xcb_atom_t> hints;
+    if (reply && reply->format == 32) {
+        const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+        for (int index = 0; index < xcb_get_property_value_length(reply.get()) / 4; ++index)
+            hints.append(values[index]);
+    }
+    return hints;
+}
+
+void X11TestClient::claimSupport(const QByteArray &hint)
+{
+    const xcb_atom_t claimed = atom(hint);
+    if (supportedHints().contains(claimed))
+        return;
+    m_claimed.append(claimed);
+    xcb_change_property(
+        m_connection, XCB_PROP_MODE_APPEND, m_root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 1, &claimed);
+    sync();
 }
 
 bool X11TestClient::grabKey(quint32 keysym, quint16 modifiers)

@@ -71,6 +71,15 @@ public:
     // Presses and releases `button` `times` times in a row where the pointer is.
     void click(quint8 button, int times = 1);
 
+    // Takes the pointer and the keyboard on a window of its own, as a window manager does while it
+    // moves or resizes a window: the pointer's events come here, and the focused window hears a
+    // focus-out (mode Grab, detail Nonlinear) although the focus stays with it. True when both took.
+    bool grabPointerAndKeyboard();
+    void ungrabPointerAndKeyboard();
+    // Names `hint` in the window manager's _NET_SUPPORTED until the client goes, for requests the
+    // tests' manager does not take and the client answers itself (a move: grabPointerAndKeyboard).
+    void claimSupport(const QByteArray &hint);
+
     // Returns once the server has handled every request sent before.
     void sync();
     // The same for every request sent before on `connection` (the application's, say).
@@ -81,6 +90,7 @@ public:
     [[nodiscard]] xcb_atom_t atom(const QByteArray &name);
 
 private:
+    [[nodiscard]] QList<xcb_atom_t> supportedHints();
     void answer(const xcb_selection_request_event_t *request);
     void sendIncrementalPiece(xcb_window_t requestor);
     [[nodiscard]] quint8 keycode(quint32 keysym);
@@ -102,6 +112,8 @@ private:
     xcb_window_t m_root = 0;
     xcb_window_t m_owner = 0;
     xcb_window_t m_active = 0;
+    xcb_window_t m_grabber = 0;
+    QList<xcb_atom_t> m_claimed;
     _XCBKeySymbols *m_symbols = nullptr;
     QList<Owned> m_owned;
     QList<Incremental> m_incremental;
