@@ -147,7 +147,7 @@ QCoro::Task<> CaptureTurnActions::commitDelete(
             = reportedFailure(std::current_exception(), crashReporter, QStringLiteral("capture-delete-cascade"));
     }
     if (!failureText) {
-        QCoro::Task<> reporting = reportWrite(libraryModel, { *savedGroupID });
+        QCoro::Task<> reporting = LibraryGroupsProviding::reportWrite(libraryModel, { *savedGroupID });
         co_await std::move(reporting);
         co_return;
     }
@@ -188,7 +188,7 @@ QCoro::Task<> CaptureTurnActions::changeGroup(CaptureTimelineItem item, LibraryG
     // Group names are the user's own: private in the log.
     if (!oldGroupID) {
         LexoLog::notice(LexoLog::network(), u"Capture changeGroup OK · → %{private}s", { group.name });
-        QCoro::Task<> reporting = reportWrite(libraryModel, { group.id });
+        QCoro::Task<> reporting = LibraryGroupsProviding::reportWrite(libraryModel, { group.id });
         co_await std::move(reporting);
         co_return;
     }
@@ -213,7 +213,7 @@ QCoro::Task<> CaptureTurnActions::changeGroup(CaptureTimelineItem item, LibraryG
                 LexoIcon::alertTriangle);
     }
     LexoLog::notice(LexoLog::network(), u"Capture changeGroup OK · → %{private}s", { group.name });
-    QCoro::Task<> reporting = reportWrite(libraryModel, { *oldGroupID, group.id });
+    QCoro::Task<> reporting = LibraryGroupsProviding::reportWrite(libraryModel, { *oldGroupID, group.id });
     co_await std::move(reporting);
 }
 
@@ -237,7 +237,7 @@ QCoro::Task<> CaptureTurnActions::unsave(CaptureTimelineItem item)
         failureText = reportedFailure(std::current_exception(), crashReporter, QStringLiteral("capture-unsave"));
     }
     if (!failureText) {
-        QCoro::Task<> reporting = reportWrite(libraryModel, { *item.savedGroupID });
+        QCoro::Task<> reporting = LibraryGroupsProviding::reportWrite(libraryModel, { *item.savedGroupID });
         co_await std::move(reporting);
         co_return;
     }
@@ -249,14 +249,6 @@ QCoro::Task<> CaptureTurnActions::unsave(CaptureTimelineItem item)
     if (self->m_feedbackCenter)
         self->m_feedbackCenter->error(
             LexoTexts::string(QStringLiteral("capture.unsaveFailedRetry")), LexoIcon::alertTriangle);
-}
-
-QCoro::Task<> CaptureTurnActions::reportWrite(QPointer<LibraryGroupsProviding> libraryModel, QStringList groupIDs)
-{
-    if (!libraryModel)
-        co_return;
-    QCoro::Task<> refreshing = libraryModel->refreshAfterWrite(std::move(groupIDs));
-    co_await std::move(refreshing);
 }
 
 bool CaptureTurnActions::claimFinalize(const QString &id)

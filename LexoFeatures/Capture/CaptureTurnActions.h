@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <QStringList>
 #include <QUuid>
 
 #include <chrono>
@@ -80,8 +79,6 @@ private:
     void setPendingUndo(std::optional<PendingUndo> pending);
     QCoro::Task<> runUndoTimer(quint64 generation);
     void commitLater(const PendingUndo &pending);
-    // The library model refreshes these groups once the server changed them.
-    static QCoro::Task<> reportWrite(QPointer<LibraryGroupsProviding> libraryModel, QStringList groupIDs);
 
     CaptureTimeline &m_timeline;
     CaptureSyncing *m_captureSync;

@@ -17,6 +17,7 @@
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <exception>
 
@@ -254,7 +255,7 @@ QCoro::Task<> ChatWordCards::runSaveCard(std::optional<QString> groupID)
     updateCard(word, [&saved](OpenWordCard &open) { open.saveState = saved; });
     if (saved.kind() == ChatCardSaveState::Kind::alreadyIn)
         co_return;
-    QCoro::Task<> reporting = reportWrite(library, std::move(written));
+    QCoro::Task<> reporting = LibraryGroupsProviding::reportWrite(library, std::move(written));
     co_await std::move(reporting);
 }
 
@@ -288,7 +289,7 @@ QCoro::Task<> ChatWordCards::runUnsaveCard()
     }
     if (!failure) {
         if (self && m_accountGeneration == account) {
-            QCoro::Task<> reporting = reportWrite(libraryModel, { saved.groupID() });
+            QCoro::Task<> reporting = LibraryGroupsProviding::reportWrite(libraryModel, { saved.groupID() });
             co_await std::move(reporting);
         }
         co_return;
@@ -368,14 +369,6 @@ void ChatWordCards::setWordIndex(std::optional<int> index)
     m_wordIndex = index;
     Q_EMIT wordIndexChanged();
     Q_EMIT currentCardChanged();
-}
-
-QCoro::Task<> ChatWordCards::reportWrite(QPointer<LibraryGroupsProviding> library, QStringList groupIDs)
-{
-    if (!library)
-        co_return;
-    QCoro::Task<> refreshing = library->refreshAfterWrite(std::move(groupIDs));
-    co_await std::move(refreshing);
 }
 
 void ChatWordCards::setGroups(QList<LibraryGroupResponse> groups)

@@ -13,7 +13,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -127,8 +126,6 @@ private:
     void setWordHistory(QList<OpenWordCard> history, bool notifyAlways = false);
     void setWordIndex(std::optional<int> index);
     void setGroups(QList<LibraryGroupResponse> groups);
-    // The library model refreshes these groups once the server changed them.
-    static QCoro::Task<> reportWrite(QPointer<LibraryGroupsProviding> library, QStringList groupIDs);
 
     TranslationStreaming *m_translation;
     MobileCapturing *m_mobileCapture;

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,8 @@ public:
     // counts) and the words of each of them that is selected or loaded, then tells the library's
     // content observers (the drills). Never throws.
     virtual QCoro::Task<> refreshAfterWrite(QStringList groupIDs) = 0;
+    // refreshAfterWrite() on a library model that may have gone meanwhile (none: nothing).
+    static QCoro::Task<> reportWrite(QPointer<LibraryGroupsProviding> library, QStringList groupIDs);
 
 Q_SIGNALS:
     void groupsChanged();
