@@ -27,9 +27,9 @@ DrillSession::DrillSession(
     // Removed in the destructor: the library outlives every drill.
     m_libraryObserver = m_library.addContentObserver([this] {
         Q_EMIT libraryChanged();
-        // A reconnect keeps only the library screen's list: the running drill's group is read again,
-        // unless the library no longer lists it.
-        if (m_state == State::running && !m_opening && selectedID() && !isSelectedGroupGone()
+        // A reconnect keeps only the library screen's list: the running drill's group is read again.
+        // (A deleted group has ended the drill's round by now.)
+        if (m_state == State::running && !m_opening && selectedID()
             && !m_library.wordsByGroup().contains(*selectedID()))
             (void)holdSelectedWords(*selectedID());
     });
