@@ -310,7 +310,7 @@ void LexoMacApp::buildLibraryAndCapture()
     m_captureFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     m_captureViewModel = std::make_unique<CaptureViewModel>(*m_translation, m_captureSync.get(), preview,
         m_libraryApi.get(), m_voiceTranslate.get(), m_syncEngine.get(), m_captureFeedbackCenter.get(),
-        m_captureCache.get(), *m_sentry, m_clock, m_backendReachability.get());
+        m_captureCache.get(), *m_sentry, m_clock, m_backendReachability.get(), m_libraryViewModel.get());
     connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
         if (key == LexoSettingsKeys::aiConsent && m_defaults.boolValue(LexoSettingsKeys::aiConsent))
             m_captureViewModel->queue().consentGranted();
@@ -382,7 +382,8 @@ void LexoMacApp::registerScreens()
             .voiceCapture = m_voiceCapture.get(),
             .defaults = m_defaults,
             .crashReporter = *m_sentry,
-            .clock = m_clock };
+            .clock = m_clock,
+            .library = m_libraryViewModel.get() };
     });
     addScreen<LibraryScreenEntry>(AppSidebar::library, [this] {
         return LibraryScreenEntry::Needs { .library = *m_libraryViewModel,

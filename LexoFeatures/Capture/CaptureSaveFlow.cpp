@@ -348,7 +348,7 @@ QCoro::Task<> CaptureSaveFlow::saveToLibrary(CaptureTimelineItem turn, LibraryGr
         LexoLog::notice(LexoLog::app(), u"Capture saved to library · group=%{private}s", { group.name });
         if (library) {
             try {
-                QCoro::Task<> refreshing = library->refreshAfterSave(group.id);
+                QCoro::Task<> refreshing = library->refreshAfterWrite({ group.id });
                 co_await std::move(refreshing);
             } catch (...) {
                 // The library keeps its own error state.

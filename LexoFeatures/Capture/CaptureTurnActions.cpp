@@ -3,11 +3,14 @@
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureTimeline.h"
+#include "LexoFeatures/Groups/LibraryGroupsProviding.h"
 #include "LexoPlatform/Clock.h"
 #include "LexoPlatform/CrashReporter.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/capture/CaptureSyncing.h"
 #include "LexoServices/library/LibraryApiClienting.h"
+#include "domain/errors/CaughtError.h"
+#include "domain/errors/SyncError.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QPointer>
@@ -19,11 +22,12 @@ namespace lexo {
 
 CaptureTurnActions::CaptureTurnActions(CaptureTimeline &timeline, CaptureSyncing *captureSync,
     LibraryApiClienting *library, FeedbackCenter *feedbackCenter, CrashReporter &crashReporter, Clock &clock,
-    QObject *parent)
+    LibraryGroupsProviding *libraryModel, QObject *parent)
     : QObject(parent)
     , m_timeline(timeline)
     , m_captureSync(captureSync)
     , m_library(library)
+    , m_libraryModel(libraryModel)
     , m_feedbackCenter(feedbackCenter)
     , m_crashReporter(crashReporter)
     , m_clock(clock)
@@ -117,6 +121,7 @@ QCoro::Task<> CaptureTurnActions::commitDelete(
     m_timeline.forget(id);
     CaptureSyncing *const captureSync = m_captureSync;
     LibraryApiClienting *const library = m_library;
+    const QPointer<LibraryGroupsProviding> libraryModel = m_libraryModel;
     CrashReporter &crashReporter = m_crashReporter;
 
     if (captureSync) {
@@ -137,10 +142,14 @@ QCoro::Task<> CaptureTurnActions::commitDelete(
         (void)co_await std::move(removing);
         LexoLog::notice(
             LexoLog::network(), u"Capture delete cascade · removed library unit=%{private}s", { *savedUnitID });
-        co_return;
     } catch (...) {
         failureText
             = reportedFailure(std::current_exception(), crashReporter, QStringLiteral("capture-delete-cascade"));
+    }
+    if (!failureText) {
+        QCoro::Task<> reporting = LibraryGroupsProviding::reportWrite(libraryModel, { *savedGroupID });
+        co_await std::move(reporting);
+        co_return;
     }
     LexoLog::error(LexoLog::network(), u"Capture delete cascade (library) failed · %{public}s", { *failureText });
     if (self && self->m_feedbackCenter)
@@ -154,6 +163,7 @@ QCoro::Task<> CaptureTurnActions::changeGroup(CaptureTimelineItem item, LibraryG
         co_return;
     const QPointer<CaptureTurnActions> self(this);
     LibraryApiClienting *const library = m_library;
+    const QPointer<LibraryGroupsProviding> libraryModel = m_libraryModel;
     CrashReporter &crashReporter = m_crashReporter;
     const std::optional<QString> oldGroupID = item.savedGroupID;
     const QString oldGroupName = item.savedGroupName.value_or(inboxGroupName);
@@ -178,6 +188,8 @@ QCoro::Task<> CaptureTurnActions::changeGroup(CaptureTimelineItem item, LibraryG
     // Group names are the user's own: private in the log.
     if (!oldGroupID) {
         LexoLog::notice(LexoLog::network(), u"Capture changeGroup OK · → %{private}s", { group.name });
+        QCoro::Task<> reporting = LibraryGroupsProviding::reportWrite(libraryModel, { group.id });
+        co_await std::move(reporting);
         co_return;
     }
     std::optional<QString> removalFailure;
@@ -185,8 +197,11 @@ QCoro::Task<> CaptureTurnActions::changeGroup(CaptureTimelineItem item, LibraryG
         QCoro::Task<DeleteWordResponse> removing = library->deleteWord(*oldGroupID, unitID);
         (void)co_await std::move(removing);
     } catch (...) {
-        removalFailure
-            = reportedFailure(std::current_exception(), crashReporter, QStringLiteral("capture-change-group-delete"));
+        // The add moved the word out of the old group already: that group not holding it is the
+        // removal's own outcome.
+        if (!isNotFound(*caughtError(std::current_exception(), &SyncError::unknown)))
+            removalFailure = reportedFailure(
+                std::current_exception(), crashReporter, QStringLiteral("capture-change-group-delete"));
     }
     if (removalFailure) {
         LexoLog::error(LexoLog::network(),
@@ -198,6 +213,8 @@ QCoro::Task<> CaptureTurnActions::changeGroup(CaptureTimelineItem item, LibraryG
                 LexoIcon::alertTriangle);
     }
     LexoLog::notice(LexoLog::network(), u"Capture changeGroup OK · → %{private}s", { group.name });
+    QCoro::Task<> reporting = LibraryGroupsProviding::reportWrite(libraryModel, { *oldGroupID, group.id });
+    co_await std::move(reporting);
 }
 
 QCoro::Task<> CaptureTurnActions::unsave(CaptureTimelineItem item)
@@ -206,6 +223,7 @@ QCoro::Task<> CaptureTurnActions::unsave(CaptureTimelineItem item)
         co_return;
     const QPointer<CaptureTurnActions> self(this);
     LibraryApiClienting *const library = m_library;
+    const QPointer<LibraryGroupsProviding> libraryModel = m_libraryModel;
     CrashReporter &crashReporter = m_crashReporter;
 
     m_timeline.setSaved(item.id, std::nullopt, std::nullopt, std::nullopt);
@@ -215,9 +233,13 @@ QCoro::Task<> CaptureTurnActions::unsave(CaptureTimelineItem item)
         QCoro::Task<DeleteWordResponse> removing = library->deleteWord(*item.savedGroupID, *item.savedUnitID);
         (void)co_await std::move(removing);
         LexoLog::notice(LexoLog::network(), u"Capture unsave OK · unit=%{private}s", { *item.savedUnitID });
-        co_return;
     } catch (...) {
         failureText = reportedFailure(std::current_exception(), crashReporter, QStringLiteral("capture-unsave"));
+    }
+    if (!failureText) {
+        QCoro::Task<> reporting = LibraryGroupsProviding::reportWrite(libraryModel, { *item.savedGroupID });
+        co_await std::move(reporting);
+        co_return;
     }
     LexoLog::error(LexoLog::network(), u"Capture unsave failed · %{public}s", { *failureText });
     if (!self)

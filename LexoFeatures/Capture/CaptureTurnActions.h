@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUuid>
@@ -21,11 +22,12 @@ class Clock;
 class CrashReporter;
 class FeedbackCenter;
 class LibraryApiClienting;
+class LibraryGroupsProviding;
 
 // What a timeline card does to its turn: deleting it (undoable for a while, then on the server and
 // in the library it was saved to), moving it to another library group, unsaving it, and marking it
 // as being saved so that one save runs at a time. Each shows at once in the timeline and is rolled
-// back when the library refuses it.
+// back when the library refuses it; a change the library accepted is reported to the library model.
 class CaptureTurnActions final : public QObject {
     Q_OBJECT
 
@@ -39,9 +41,10 @@ public:
     static constexpr std::chrono::milliseconds undoWindow { 6000 };
 
     // Every collaborator but the timeline, the crash reporter and the clock may be absent; all
-    // outlive the actions.
+    // outlive the actions. The library model hears of every change the library client made.
     CaptureTurnActions(CaptureTimeline &timeline, CaptureSyncing *captureSync, LibraryApiClienting *library,
-        FeedbackCenter *feedbackCenter, CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
+        FeedbackCenter *feedbackCenter, CrashReporter &crashReporter, Clock &clock,
+        LibraryGroupsProviding *libraryModel = nullptr, QObject *parent = nullptr);
 
     [[nodiscard]] bool hasPendingUndo() const { return m_pendingUndo.has_value(); }
 
@@ -52,7 +55,8 @@ public:
     void commitPendingDelete();
     void dismissUndoToast();
     QCoro::Task<> commitDelete(QString id, std::optional<QString> savedGroupID, std::optional<QString> savedUnitID);
-    // Throws the error of a failed add to the new group (after rolling back).
+    // Throws the error of a failed add to the new group (after rolling back). The server moves the
+    // word out of its former group with the add: a removal answered "not there" is done.
     QCoro::Task<> changeGroup(CaptureTimelineItem item, LibraryGroupResponse group);
     QCoro::Task<> unsave(CaptureTimelineItem item);
 
@@ -79,6 +83,7 @@ private:
     CaptureTimeline &m_timeline;
     CaptureSyncing *m_captureSync;
     LibraryApiClienting *m_library;
+    QPointer<LibraryGroupsProviding> m_libraryModel;
     FeedbackCenter *m_feedbackCenter;
     CrashReporter &m_crashReporter;
     Clock &m_clock;

@@ -46,12 +46,12 @@ WordDetailStream::Request detailRequest(const CaptureTimelineItem &turn)
 CaptureViewModel::CaptureViewModel(TranslationStreaming &service, CaptureSyncing *captureSync,
     PreviewStreaming *preview, LibraryApiClienting *library, VoiceTranslating *voice, SyncEngining *syncEngine,
     FeedbackCenter *feedbackCenter, CaptureCaching *cache, CrashReporter &crashReporter, Clock &clock,
-    BackendReachability *reachability, QObject *parent)
+    BackendReachability *reachability, LibraryGroupsProviding *libraryModel, QObject *parent)
     : QObject(parent)
     , m_feedbackCenter(feedbackCenter)
     , m_timeline(captureSync, cache, syncEngine, library, crashReporter, clock, this)
     , m_queue(service, voice, m_timeline, reachability, this)
-    , m_turnActions(m_timeline, captureSync, library, feedbackCenter, crashReporter, clock, this)
+    , m_turnActions(m_timeline, captureSync, library, feedbackCenter, crashReporter, clock, libraryModel, this)
     , m_detailStream(preview, this)
 {
     connect(&m_queue, &CaptureTurnQueue::inputTextChanged, this, &CaptureViewModel::inputTextChanged);

@@ -27,6 +27,7 @@ class Clock;
 class CrashReporter;
 class FeedbackCenter;
 class LibraryApiClienting;
+class LibraryGroupsProviding;
 class PreviewStreaming;
 class SyncEngining;
 class TranslationStreaming;
@@ -62,11 +63,12 @@ class CaptureViewModel final : public QObject, public CaptureLaunching {
 
 public:
     // Every collaborator but the translation service, the crash reporter and the clock may be
-    // absent; all outlive the model. What each translation request meets tells `reachability`.
+    // absent; all outlive the model. What each translation request meets tells `reachability`; what
+    // a card changes in the library through `library`, the library model hears of.
     CaptureViewModel(TranslationStreaming &service, CaptureSyncing *captureSync, PreviewStreaming *preview,
         LibraryApiClienting *library, VoiceTranslating *voice, SyncEngining *syncEngine, FeedbackCenter *feedbackCenter,
         CaptureCaching *cache, CrashReporter &crashReporter, Clock &clock, BackendReachability *reachability = nullptr,
-        QObject *parent = nullptr);
+        LibraryGroupsProviding *libraryModel = nullptr, QObject *parent = nullptr);
     ~CaptureViewModel() override;
 
     [[nodiscard]] CaptureTurnQueue &queue() { return m_queue; }

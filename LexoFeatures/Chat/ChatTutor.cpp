@@ -16,7 +16,7 @@ ChatTutor::ChatTutor(const Needs &needs, QObject *parent)
     , m_stream(std::make_unique<ChatStreamService>(*m_streamClient))
     , m_transcribe(std::make_unique<ChatTranscribeService>(*m_transcribeClient))
     , m_viewModel(std::make_unique<ChatViewModel>(*m_stream, needs.translation, needs.mobileCapture, needs.libraryApi,
-          needs.voiceCapture, m_transcribe.get(), needs.defaults, needs.crashReporter, needs.clock))
+          needs.voiceCapture, m_transcribe.get(), needs.defaults, needs.crashReporter, needs.clock, needs.library))
 {
 }
 

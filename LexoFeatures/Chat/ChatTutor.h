@@ -19,6 +19,7 @@ class Clock;
 class ConnectivityWatching;
 class CrashReporter;
 class LibraryApiClienting;
+class LibraryGroupsProviding;
 class MobileCapturing;
 class TranslationStreaming;
 class UserDefaults;
@@ -45,6 +46,8 @@ public:
         UserDefaults &defaults;
         CrashReporter &crashReporter;
         Clock &clock;
+        // Hears of every change a word card made to the library.
+        LibraryGroupsProviding *library = nullptr;
     };
 
     // The tutor's page in the features' modules.

@@ -4,10 +4,10 @@ namespace lexo {
 
 ChatViewModel::ChatViewModel(ChatStreaming &service, TranslationStreaming *translation, MobileCapturing *mobileCapture,
     LibraryApiClienting *libraryApi, VoiceCapturing *voiceCapture, ChatTranscribing *transcribe, UserDefaults &defaults,
-    CrashReporter &crashReporter, Clock &clock, QObject *parent)
+    CrashReporter &crashReporter, Clock &clock, LibraryGroupsProviding *library, QObject *parent)
     : QObject(parent)
     , m_conversation(service, voiceCapture, transcribe, this)
-    , m_wordCards(translation, mobileCapture, libraryApi, defaults, crashReporter, clock, this)
+    , m_wordCards(translation, mobileCapture, libraryApi, defaults, crashReporter, clock, library, this)
 {
 }
 

@@ -16,6 +16,7 @@ class ChatTranscribing;
 class Clock;
 class CrashReporter;
 class LibraryApiClienting;
+class LibraryGroupsProviding;
 class MobileCapturing;
 class TranslationStreaming;
 class UserDefaults;
@@ -37,10 +38,12 @@ public:
     enum class TrailingControl { send, stop, mic, none };
     Q_ENUM(TrailingControl)
 
-    // Every service but the chat stream may be absent (null), which switches off what needs it.
+    // Every service but the chat stream may be absent (null), which switches off what needs it; the
+    // library model hears of the word cards' changes to the library.
     ChatViewModel(ChatStreaming &service, TranslationStreaming *translation, MobileCapturing *mobileCapture,
         LibraryApiClienting *libraryApi, VoiceCapturing *voiceCapture, ChatTranscribing *transcribe,
-        UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
+        UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock, LibraryGroupsProviding *library = nullptr,
+        QObject *parent = nullptr);
     ~ChatViewModel() override;
 
     [[nodiscard]] ChatConversation *conversation() { return &m_conversation; }

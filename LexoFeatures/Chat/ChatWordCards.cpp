@@ -1,6 +1,7 @@
 #include "LexoFeatures/Chat/ChatWordCards.h"
 
 #include "LexoFeatures/Chat/ChatCardFace.h"
+#include "LexoFeatures/Groups/LibraryGroupsProviding.h"
 #include "LexoServices/capture/MobileCapturing.h"
 #include "LexoServices/capture/TranslationStreaming.h"
 #include "LexoServices/library/LibraryApiClienting.h"
@@ -16,6 +17,7 @@
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <exception>
 
@@ -23,11 +25,12 @@ namespace lexo {
 
 ChatWordCards::ChatWordCards(TranslationStreaming *translation, MobileCapturing *mobileCapture,
     LibraryApiClienting *libraryApi, UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock,
-    QObject *parent)
+    LibraryGroupsProviding *library, QObject *parent)
     : QObject(parent)
     , m_translation(translation)
     , m_mobileCapture(mobileCapture)
     , m_libraryApi(libraryApi)
+    , m_library(library)
     , m_defaults(defaults)
     , m_cardTags(new CardTagPreferences(defaults, this))
     , m_crashReporter(crashReporter)
@@ -210,7 +213,13 @@ QCoro::Task<> ChatWordCards::runSaveCard(std::optional<QString> groupID)
         m_groups.cbegin(), m_groups.cend(), [&target](const LibraryGroupResponse &g) { return g.id == target; });
     const QString groupName = group != m_groups.cend() ? group->name : QString();
 
+    // The groups whose words the save changes: the target, and the group the card was saved to before.
+    QStringList written { target };
+    if (card->saveState.kind() == ChatCardSaveState::Kind::saved && !card->saveState.groupID().isEmpty())
+        written.append(card->saveState.groupID());
+
     const QPointer<ChatWordCards> self(this);
+    const QPointer<LibraryGroupsProviding> library = m_library;
     const quint64 account = m_accountGeneration;
     MobileCapturing &capture = *m_mobileCapture;
     UserDefaults &defaults = m_defaults;
@@ -244,6 +253,10 @@ QCoro::Task<> ChatWordCards::runSaveCard(std::optional<QString> groupID)
                                                         : ChatCardSaveState::saved(groupName, target, first.unitId);
     }
     updateCard(word, [&saved](OpenWordCard &open) { open.saveState = saved; });
+    if (saved.kind() == ChatCardSaveState::Kind::alreadyIn)
+        co_return;
+    QCoro::Task<> reporting = LibraryGroupsProviding::reportWrite(library, std::move(written));
+    co_await std::move(reporting);
 }
 
 void ChatWordCards::unsaveCard()
@@ -263,6 +276,7 @@ QCoro::Task<> ChatWordCards::runUnsaveCard()
     updateCard(word, [](OpenWordCard &open) { open.saveState = ChatCardSaveState::idle(); });
 
     const QPointer<ChatWordCards> self(this);
+    const QPointer<LibraryGroupsProviding> libraryModel = m_library;
     const quint64 account = m_accountGeneration;
     LibraryApiClienting &library = *m_libraryApi;
     CrashReporter &reporter = m_crashReporter;
@@ -273,8 +287,13 @@ QCoro::Task<> ChatWordCards::runUnsaveCard()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure)
+    if (!failure) {
+        if (self && m_accountGeneration == account) {
+            QCoro::Task<> reporting = LibraryGroupsProviding::reportWrite(libraryModel, { saved.groupID() });
+            co_await std::move(reporting);
+        }
         co_return;
+    }
     LexoLog::error(LexoLog::network(), u"Chat card unsave failed · %{public}s",
         { reportedFailure(failure, reporter, QStringLiteral("chat-card-unsave")) });
     if (self && m_accountGeneration == account)

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -25,6 +26,7 @@ namespace lexo {
 class Clock;
 class CrashReporter;
 class LibraryApiClienting;
+class LibraryGroupsProviding;
 class MobileCapturing;
 class TranslationStreaming;
 class UserDefaults;
@@ -33,7 +35,8 @@ class UserDefaults;
 // of answers (looked up, kept in a history, oldest first), the one on screen, saving a card into a
 // library group and taking it out again, and the groups the card's picker offers. Nothing of it is
 // stored but the last group saved to. All of it is the signed-in account's: a sign-out forgets it,
-// and saves, removals and group loads still on their way for that account land nowhere.
+// and saves, removals and group loads still on their way for that account land nowhere. A save or
+// removal the server accepted is reported to the library model.
 class ChatWordCards : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -53,9 +56,11 @@ class ChatWordCards : public QObject {
 
 public:
     // Without a translator no card opens; without the capture service none saves; without the
-    // library client none is taken out again and the picker offers no groups.
+    // library client none is taken out again and the picker offers no groups; without the library
+    // model nothing hears of the saves and removals.
     ChatWordCards(TranslationStreaming *translation, MobileCapturing *mobileCapture, LibraryApiClienting *libraryApi,
-        UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
+        UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock, LibraryGroupsProviding *library = nullptr,
+        QObject *parent = nullptr);
     ~ChatWordCards() override;
 
     [[nodiscard]] bool canSaveCards() const { return m_mobileCapture; }
@@ -125,6 +130,7 @@ private:
     TranslationStreaming *m_translation;
     MobileCapturing *m_mobileCapture;
     LibraryApiClienting *m_libraryApi;
+    QPointer<LibraryGroupsProviding> m_library;
     UserDefaults &m_defaults;
     CardTagPreferences *m_cardTags;
     CrashReporter &m_crashReporter;

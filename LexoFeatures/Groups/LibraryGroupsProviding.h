@@ -4,7 +4,9 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <QCoro/QCoroTask>
 
@@ -12,8 +14,8 @@ namespace lexo {
 
 // What the capture screen (and other screens outside the library) need of the app-wide library
 // model: the account's groups in stored order, loads and refreshes that never throw, creating a group
-// and the refresh after a turn was saved into a group. The library view model implements it; tests
-// use a fake.
+// and the refresh after a change made to the library outside it. The library view model implements
+// it; tests use a fake.
 class LibraryGroupsProviding : public QObject {
     Q_OBJECT
 
@@ -31,8 +33,13 @@ public:
     // Creates the group on the server, puts it first when not held yet and returns it. Throws the
     // API client's errors.
     virtual QCoro::Task<LibraryGroupResponse> createGroup(QString name, QString color = {}) = 0;
-    // Refreshes the groups and that group's words when they are selected or loaded; never throws.
-    virtual QCoro::Task<> refreshAfterSave(QString groupID) = 0;
+    // A change of these groups' words made outside the library (a save, a move, a removal) was
+    // accepted by the server, whose live event comes back to no one here: refreshes the groups (their
+    // counts) and the words of each of them that is selected or loaded, then tells the library's
+    // content observers (the drills). Never throws.
+    virtual QCoro::Task<> refreshAfterWrite(QStringList groupIDs) = 0;
+    // refreshAfterWrite() on a library model that may have gone meanwhile (none: nothing).
+    static QCoro::Task<> reportWrite(QPointer<LibraryGroupsProviding> library, QStringList groupIDs);
 
 Q_SIGNALS:
     void groupsChanged();

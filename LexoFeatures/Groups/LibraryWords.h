@@ -16,8 +16,8 @@
 namespace lexo {
 
 // What the practice drills need of the app-wide library: the account's groups and the words held per
-// group, loads that never throw, and word on every change of its content. The library store
-// implements it; the drills take nothing else of the library.
+// group, loads that never throw, and word on every change of its groups and of its content. The
+// library store implements it; the drills take nothing else of the library.
 class LibraryWords : public QObject {
     Q_OBJECT
 
@@ -42,6 +42,8 @@ public:
     virtual void removeContentObserver(const QUuid &token) = 0;
 
 Q_SIGNALS:
+    // The groups changed, however: a load or refresh, a group created, renamed or deleted, a count.
+    void groupsChanged();
     void groupsLoadedChanged();
 };
 

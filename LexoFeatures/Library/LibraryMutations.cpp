@@ -165,6 +165,8 @@ QCoro::Task<> LibraryMutations::deleteGroup(LibraryGroupResponse group)
     groups.removeIf([&group](const LibraryGroupResponse &held) { return held.id == group.id; });
     m_store.setGroups(std::move(groups));
     m_store.removeWords(group.id);
+    // A drill practising the group ends its round.
+    m_store.notifyContentObservers();
 }
 
 // MARK: words

@@ -40,7 +40,7 @@ public:
     // Puts the new group first when not held yet and returns it.
     QCoro::Task<LibraryGroupResponse> createGroup(QString name, QString color = {});
     QCoro::Task<> renameGroup(LibraryGroupResponse group, QString name);
-    // Drops the group and its word list once the server deleted it.
+    // Drops the group and its word list once the server deleted it, and tells the content observers.
     QCoro::Task<> deleteGroup(LibraryGroupResponse group);
     QCoro::Task<> deleteWord(LibraryWordResponse word, QString groupID);
     // Prepends the word to the target list when it is loaded and lacks it.

@@ -117,7 +117,6 @@ public:
     [[nodiscard]] QString loadingWordsForGroupText() const { return m_loadingWordsForGroup.value_or(QString()); }
 
 Q_SIGNALS:
-    void groupsChanged();
     void isLoadingGroupsChanged();
     void groupsErrorChanged();
     void wordsByGroupChanged();

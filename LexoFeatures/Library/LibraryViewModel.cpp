@@ -273,17 +273,21 @@ void LibraryViewModel::selectGroup(const QString &id)
         (void)m_store.loadWords(groupID, false);
 }
 
-QCoro::Task<> LibraryViewModel::refreshAfterSave(QString groupID)
+QCoro::Task<> LibraryViewModel::refreshAfterWrite(QStringList groupIDs)
 {
     const QPointer<LibraryViewModel> self(this);
+    const quint64 epoch = m_store.epoch();
     QCoro::Task<> refreshing = m_store.refreshGroups();
     co_await std::move(refreshing);
-    if (!self)
+    if (!self || m_store.epoch() != epoch)
         co_return;
-    if (m_selectedGroupID == groupID || m_store.wordsByGroup().contains(groupID)) {
+    groupIDs.removeDuplicates();
+    for (const QString &groupID : std::as_const(groupIDs)) {
+        if (m_selectedGroupID != groupID && !m_store.wordsByGroup().contains(groupID))
+            continue;
         QCoro::Task<> words = m_store.refreshWords(groupID);
         co_await std::move(words);
-        if (!self)
+        if (!self || m_store.epoch() != epoch)
             co_return;
     }
     m_store.notifyContentObservers();

@@ -137,7 +137,7 @@ public:
     Q_INVOKABLE void ensureSelection(const QString &preferredID = {});
     void ensureSelection(const std::optional<QString> &preferredID) override;
     Q_INVOKABLE void selectGroup(const QString &id);
-    QCoro::Task<> refreshAfterSave(QString groupID) override;
+    QCoro::Task<> refreshAfterWrite(QStringList groupIDs) override;
     QCoro::Task<> resetForSignOut() override;
     void collapseDetail();
     Q_INVOKABLE void exitSelection();

@@ -38,4 +38,11 @@ template <class Fallback>
     return network && network->kind() == NetworkError::Kind::cancelled;
 }
 
+// The server does not hold what the request named (an HTTP 404).
+[[nodiscard]] inline bool isNotFound(const LexoError &error)
+{
+    const auto *network = dynamic_cast<const NetworkError *>(&error);
+    return network && network->kind() == NetworkError::Kind::httpStatus && network->status() == 404;
+}
+
 } // namespace lexo

@@ -206,11 +206,20 @@ TEST_F(EmulatorRoutesTest, WordsAreRemovedAndMovedOneByOneAndInBatches)
     ASSERT_EQ(answer.status, 200);
     EXPECT_TRUE(contents(inbox).isEmpty());
     EXPECT_EQ(contents(fruit).first(), QStringLiteral("plum"));
+    // The word moved is no longer in its former group: a deletion there finds nothing.
+    EXPECT_EQ(backend.answer(request("DELETE", groups + '/' + inbox + "/words/" + plum.toUtf8(), reader)).status, 404);
+    EXPECT_EQ(contents(fruit).first(), QStringLiteral("plum"));
 
     answer = backend.answer(request("POST", groups + '/' + fruit + "/words/remove", reader, ids({ apple, plum })));
     ASSERT_EQ(answer.status, 200);
     EXPECT_EQ(QJsonDocument::fromJson(body(answer)).object().value("data").toObject().value("removedCount").toInt(), 2);
     EXPECT_EQ(contents(fruit), QStringList { "pear" });
+
+    // A deleted group is acknowledged inside the envelope, as the library client reads it.
+    answer = backend.answer(request("DELETE", groups + '/' + fruit, reader));
+    ASSERT_EQ(answer.status, 200);
+    EXPECT_TRUE(QJsonDocument::fromJson(body(answer)).object().value("data").toObject().value("success").toBool());
+    EXPECT_EQ(backend.answer(request("GET", groups + '/' + fruit + "/words", reader)).status, 404);
 }
 
 // The app knows a turn by its client id: a saved-state patch and a deletion by that id reach the

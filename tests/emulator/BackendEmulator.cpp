@@ -625,7 +625,7 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::library(const Re
         a.groups.erase(group);
         a.words.remove(groupId);
         announce(uid, request, QStringLiteral("library.changed"), { { "libraryId", groupId } });
-        return Response::json(200, R"({"success":true})");
+        return envelope(QJsonObject { { "success", true } });
     }
     if (parts.size() == 2 && parts[1] == "words" && method == "GET") {
         QJsonArray words;
@@ -692,9 +692,11 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::library(const Re
         announce(uid, request, QStringLiteral("library.changed"), { { "libraryId", groupId } });
         return envelope(QJsonObject { { "added", true }, { "moved", true }, { "fromGroupId", from } });
     }
+    // A word the group does not hold (moved out by an add-word, say) is not found there.
     if (parts.size() == 3 && parts[1] == "words" && method == "DELETE") {
         const QString wordId = QUrl::fromPercentEncoding(parts[2]);
-        a.words[groupId].removeIf([&](const QJsonObject &w) { return w.value("id").toString() == wordId; });
+        if (a.words[groupId].removeIf([&](const QJsonObject &w) { return w.value("id").toString() == wordId; }) == 0)
+            return failure(404, "NOT_FOUND", QStringLiteral("no such word"));
         announce(uid, request, QStringLiteral("word.deleted"), { { "libraryId", groupId }, { "wordId", wordId } });
         return envelope(QJsonObject { { "success", true } });
     }

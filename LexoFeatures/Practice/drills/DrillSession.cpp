@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <utility>
 
 namespace lexo {
@@ -21,10 +22,13 @@ DrillSession::DrillSession(
 {
     connect(&m_archive, &PracticeArchiveStore::archivedIdsChanged, this, &DrillSession::archiveChanged);
     connect(&m_library, &LibraryWords::groupsLoadedChanged, this, &DrillSession::libraryGroupsLoadedChanged);
+    // The pickers offer the groups as the library holds them: created, renamed and deleted ones too.
+    connect(&m_library, &LibraryWords::groupsChanged, this, &DrillSession::listLibraryGroups);
     // Removed in the destructor: the library outlives every drill.
     m_libraryObserver = m_library.addContentObserver([this] {
         Q_EMIT libraryChanged();
         // A reconnect keeps only the library screen's list: the running drill's group is read again.
+        // (A deleted group has ended the drill's round by now.)
         if (m_state == State::running && !m_opening && selectedID()
             && !m_library.wordsByGroup().contains(*selectedID()))
             (void)holdSelectedWords(*selectedID());
@@ -121,10 +125,12 @@ std::optional<QList<PracticeItem>> DrillSession::changedItems(
     const std::optional<QString> &groupID = selectedID();
     if (!groupID)
         return std::nullopt;
+    // A deleted group has nothing left to practise.
+    const bool gone = isSelectedGroupGone();
     const auto held = m_library.wordsByGroup().constFind(*groupID);
-    if (held == m_library.wordsByGroup().cend())
+    if (!gone && held == m_library.wordsByGroup().cend())
         return std::nullopt;
-    QList<PracticeItem> fresh = PracticeItem::fromWords(*held, false);
+    QList<PracticeItem> fresh = gone ? QList<PracticeItem>() : PracticeItem::fromWords(*held, false);
     if (randomOrder)
         fresh = PracticeItem::keptInOrder(current, fresh);
     if (fresh == current)
@@ -144,6 +150,15 @@ QCoro::Task<> DrillSession::holdSelectedWords(QString groupID)
 void DrillSession::listLibraryGroups()
 {
     setGroups(m_library.groups());
+}
+
+bool DrillSession::isSelectedGroupGone() const
+{
+    if (!selectedID() || !m_library.groupsLoaded())
+        return false;
+    const QList<LibraryGroupResponse> &groups = m_library.groups();
+    return std::none_of(groups.cbegin(), groups.cend(),
+        [this](const LibraryGroupResponse &group) { return group.id == *selectedID(); });
 }
 
 void DrillSession::forgetAccount()

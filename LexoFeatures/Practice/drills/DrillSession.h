@@ -91,11 +91,12 @@ public:
     // What a running drill practises once the library changed: the selected group's items as the
     // library holds them now, in library order or, for a drill in random order, in the order of
     // `current` (the items still there keep their places, with their new values) with new items
-    // after. None when they are the items of `current`, or while the library holds no list for the
-    // group (it forgot the list: nothing is known to have changed).
+    // after; none left once the library's groups no longer list the group (deleted). None when they
+    // are the items of `current`, or while the library holds no list for a group it still lists (it
+    // forgot the list: nothing is known to have changed).
     [[nodiscard]] std::optional<QList<PracticeItem>> changedItems(
         const QList<PracticeItem> &current, bool randomOrder) const;
-    // Takes the library's groups again.
+    // Takes the library's groups again (done by itself whenever they change).
     void listLibraryGroups();
 
     // The account ended: leave(), and the groups offered go too.
@@ -127,6 +128,8 @@ private:
     // while it still runs on that group.
     QCoro::Task<> holdSelectedWords(QString groupID);
     void libraryGroupsLoadedChanged();
+    // The library holds its groups and lists the selected one no more.
+    [[nodiscard]] bool isSelectedGroupGone() const;
     void setState(State state);
     void setGroups(QList<LibraryGroupResponse> groups);
     void setSelectedID(const std::optional<QString> &groupID);

@@ -28,7 +28,7 @@ public:
     std::optional<QList<LibraryGroupResponse>> serverGroups;
     int loads = 0;
     int refreshes = 0;
-    QStringList refreshedAfterSave;
+    QStringList refreshedAfterWrite;
     QStringList created;
     std::optional<std::shared_ptr<const LexoError>> createError;
     bool createForeign = false;
@@ -70,9 +70,9 @@ public:
         setHeld(groups);
         co_return group;
     }
-    QCoro::Task<> refreshAfterSave(QString groupID) override
+    QCoro::Task<> refreshAfterWrite(QStringList groupIDs) override
     {
-        refreshedAfterSave.append(groupID);
+        refreshedAfterWrite.append(groupIDs);
         co_return;
     }
 

@@ -105,7 +105,7 @@ TEST_F(CaptureSaveTest, AFinishedTurnShownInTwoScreensIsCountedSavedAndSpokenOnc
     EXPECT_EQ(speech.said.first().text, QStringLiteral("apple"));
     EXPECT_EQ(turn(id).savedGroupName, QStringLiteral("收集箱"));
     EXPECT_EQ(turn(id).savedUnitID, QStringLiteral("unit-1"));
-    EXPECT_EQ(library.refreshedAfterSave, QStringList { "inbox" });
+    EXPECT_EQ(library.refreshedAfterWrite, QStringList { "inbox" });
     EXPECT_EQ(saving.size(), 2) << "marked as saving once, then no longer";
 }
 

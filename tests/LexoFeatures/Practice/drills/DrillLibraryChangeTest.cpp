@@ -1,7 +1,15 @@
 // A running drill follows its group in the library: the typing and the dictation drill over the real
 // library model (its client against a loopback server that holds the account's library, its cache in
 // a SQLite file of a temporary folder, its live sync on a fake event stream) and the real archive
-// store, changed the ways a user changes the library.
+// store, changed the ways a user changes the library: on the library screen, on another device, and
+// from the translate screen's cards and the chat's word card, which reach the library through its
+// client and report to the library model.
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoFeatures/Capture/CaptureFakes.h"
+#include "LexoFeatures/Capture/CaptureTimeline.h"
+#include "LexoFeatures/Capture/CaptureTurnActions.h"
+#include "LexoFeatures/Chat/ChatFakes.h"
+#include "LexoFeatures/Chat/ChatWordCards.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/drills/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/spelling/SpellingProficiencyStore.h"
@@ -12,6 +20,7 @@
 #include "LexoServices/account/ListeningArchiveService.h"
 #include "LexoServices/api/ApiClientFixture.h"
 #include "LexoServices/cache/LibraryCacheStore.h"
+#include "LexoServices/capture/MobileCaptureService.h"
 #include "LexoServices/library/LibraryApiClient.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "support/ManualClock.h"
@@ -21,6 +30,7 @@
 #include "support/fakes/FakeAudioPlayback.h"
 #include "support/fakes/FakeKeystrokeSounds.h"
 #include "support/fakes/FakeSyncEngine.h"
+#include "support/fakes/IdentityFakes.h"
 #include "support/fakes/LibFakeApi.h"
 
 #include <QJsonArray>
@@ -52,10 +62,13 @@ QByteArray libraryEnvelope(const QJsonValue &data)
 }
 
 // The account's library on the server: the requests change it, and so does the test (another device).
+// As the backend does, an add-word moves the word out of the group that held it, a deletion of a word
+// the group does not hold is not found, and a capture upload saves a new word first in its group.
 class LibraryBackend {
 public:
     LibraryBackend()
     {
+        m_groups = { { practised, practised.toUpper() }, { elsewhere, elsewhere.toUpper() } };
         m_words.insert(practised,
             { libWord(QStringLiteral("w1"), QStringLiteral("apple")),
                 libWord(QStringLiteral("w2"), QStringLiteral("banana")),
@@ -79,46 +92,127 @@ public:
 
     Response answer(const LoopbackServer::Request &request)
     {
+        QMutexLocker lock(&m_mutex);
         const QString path = QString::fromUtf8(request.path);
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
         if (path.contains(QStringLiteral("archive")))
             return Response::json(200, R"({"archivedUnitIds":[]})");
+        if (path == u"/api/vocabulary/mobile-capture" && request.method == "POST")
+            return captured(body);
+        if (path == groupsPath && request.method == "POST") {
+            const QString id = QStringLiteral("n%1").arg(++m_made);
+            m_groups.append({ id, body.value(QStringLiteral("name")).toString() });
+            m_words.insert(id, {});
+            return Response::json(200, libraryEnvelope(counted(id).toJson()));
+        }
         if (path == groupsPath) {
             QJsonArray groups;
-            for (const QString &id : { practised, elsewhere })
-                groups.append(libGroup(id, id.toUpper()).toJson());
+            for (const auto &group : std::as_const(m_groups))
+                groups.append(counted(group.first).toJson());
             return Response::json(200, libraryEnvelope(groups));
         }
         const QStringList parts = path.mid(groupsPath.size() + 1).split(u'/');
-        if (!path.startsWith(groupsPath + u'/') || parts.size() < 2 || parts[1] != u"words")
-            return Response::json(404, R"({"success":false})");
         const QString groupID = parts[0];
+        if (!path.startsWith(groupsPath + u'/') || !m_words.contains(groupID))
+            return notFound();
+        if (parts.size() == 1)
+            return changedGroup(request.method, groupID, body);
+        if (parts[1] == u"add-word" && request.method == "POST")
+            return movedHere(groupID, body.value(QStringLiteral("unitId")).toString());
+        if (parts[1] != u"words")
+            return notFound();
         if (request.method == "GET") {
-            QMutexLocker lock(&m_mutex);
             QJsonArray words;
             for (const LibraryWordResponse &word : m_words.value(groupID))
                 words.append(word.toJson());
             return Response::json(200, libraryEnvelope(words));
         }
         if (request.method == "DELETE" && parts.size() == 3) {
-            remove(groupID, { parts[2] });
+            if (m_words[groupID].removeIf([&parts](const LibraryWordResponse &word) { return word.id == parts[2]; })
+                == 0)
+                return notFound();
             return Response::json(
                 200, libraryEnvelope(QJsonObject { { QStringLiteral("permanentlyDeleted"), false } }));
         }
         if (request.method == "POST" && parts.value(2) == u"remove") {
             QStringList ids;
-            const QJsonArray sent
-                = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("wordIds")).toArray();
-            for (const QJsonValue &id : sent)
+            for (const QJsonValue &id : body.value(QStringLiteral("wordIds")).toArray())
                 ids.append(id.toString());
-            remove(groupID, ids);
+            m_words[groupID].removeIf([&ids](const LibraryWordResponse &word) { return ids.contains(word.id); });
             return Response::json(200, libraryEnvelope(QJsonObject { { QStringLiteral("removedCount"), ids.size() } }));
         }
-        return Response::json(404, R"({"success":false})");
+        return notFound();
     }
 
 private:
+    static Response notFound() { return Response::json(404, R"({"success":false})"); }
+
+    // Called with the mutex held.
+    LibraryGroupResponse counted(const QString &groupID) const
+    {
+        QString name;
+        for (const auto &group : m_groups) {
+            if (group.first == groupID)
+                name = group.second;
+        }
+        LibraryGroupResponse group = libGroup(groupID, name);
+        group.count = LibraryGroupResponse::WordCount { qint64(m_words.value(groupID).size()) };
+        return group;
+    }
+
+    Response changedGroup(const QByteArray &method, const QString &groupID, const QJsonObject &body)
+    {
+        if (method == "PUT") {
+            for (auto &group : m_groups) {
+                if (group.first == groupID)
+                    group.second = body.value(QStringLiteral("name")).toString();
+            }
+            return Response::json(200, libraryEnvelope(counted(groupID).toJson()));
+        }
+        if (method != "DELETE")
+            return notFound();
+        m_groups.removeIf([&groupID](const auto &group) { return group.first == groupID; });
+        m_words.remove(groupID);
+        return Response::json(200, libraryEnvelope(QJsonObject { { QStringLiteral("success"), true } }));
+    }
+
+    Response movedHere(const QString &groupID, const QString &wordID)
+    {
+        for (auto held = m_words.begin(); held != m_words.end(); ++held) {
+            for (const LibraryWordResponse &word : std::as_const(*held)) {
+                if (word.id != wordID)
+                    continue;
+                const LibraryWordResponse moved = word;
+                const QString from = held.key();
+                m_words[from].removeIf([&wordID](const LibraryWordResponse &w) { return w.id == wordID; });
+                m_words[groupID].prepend(moved);
+                return Response::json(200,
+                    libraryEnvelope(QJsonObject { { QStringLiteral("added"), true }, { QStringLiteral("moved"), true },
+                        { QStringLiteral("fromGroupId"), from } }));
+            }
+        }
+        return notFound();
+    }
+
+    Response captured(const QJsonObject &body)
+    {
+        const QString groupID = body.value(QStringLiteral("targetGroupId")).toString();
+        const QJsonObject item = body.value(QStringLiteral("items")).toArray().first().toObject();
+        const QString unitID = QStringLiteral("c%1").arg(++m_made);
+        m_words[groupID].prepend(libWord(unitID, item.value(QStringLiteral("originalText")).toString()));
+        const QJsonObject saved { { QStringLiteral("clientId"), item.value(QStringLiteral("id")) },
+            { QStringLiteral("unitId"), unitID } };
+        return Response::json(200,
+            QJsonDocument(QJsonObject { { QStringLiteral("savedItems"), QJsonArray { saved } },
+                              { QStringLiteral("failedItems"), QJsonArray {} } })
+                .toJson(QJsonDocument::Compact));
+    }
+
     QMutex m_mutex;
+    // Each group's id and name, in the server's order.
+    QList<QPair<QString, QString>> m_groups;
     QMap<QString, QList<LibraryWordResponse>> m_words;
+    int m_made = 0;
 };
 
 enum class Drill { typing, spelling };
@@ -152,6 +246,14 @@ struct DrillWorld {
     SpellingSettings spellingSettings { defaults };
     SpellingViewModel spelling { *library.store(), archive, proficiency, defaults, spellingSettings, nullptr, nullptr,
         speaker, clock };
+    // The translate screen's card actions and the chat's word cards, on the same library client.
+    FakeCrashReporter reporter;
+    FeedbackCenter toasts { clock };
+    CaptureTimeline timeline { nullptr, nullptr, nullptr, &api, reporter, clock };
+    CaptureTurnActions turnActions { timeline, nullptr, &api, &toasts, reporter, clock, &library };
+    FakeTranslation lookups;
+    MobileCaptureService uploads { client };
+    ChatWordCards chatCards { &lookups, &uploads, &api, defaults, reporter, clock, &library };
     Drill drill;
 
     // In random order the drill only opens the group.
@@ -259,7 +361,63 @@ struct DrillWorld {
     void saveFromTranslate(const QString &groupID, const QString &wordID, const QString &content)
     {
         backend.save(groupID, wordID, content);
-        await(library.refreshAfterSave(groupID));
+        await(library.refreshAfterWrite({ groupID }));
+    }
+
+    // A translate turn whose word is saved in that group.
+    CaptureTimelineItem savedTurn(const QString &groupID, const QString &wordID)
+    {
+        CaptureTimelineItem turn;
+        turn.id = QStringLiteral("turn-") + wordID;
+        turn.word = wordID;
+        turn.savedGroupID = groupID;
+        turn.savedGroupName = groupID.toUpper();
+        turn.savedUnitID = wordID;
+        timeline.insert(0, turn);
+        return turn;
+    }
+    // The card's group chip.
+    void moveOnTranslate(const QString &from, const QString &wordID, const QString &to)
+    {
+        await(turnActions.changeGroup(savedTurn(from, wordID), libGroup(to, to.toUpper())));
+        EXPECT_EQ(timeline.item(QStringLiteral("turn-") + wordID)->savedGroupID, to);
+    }
+    // The card's bookmark.
+    void unsaveOnTranslate(const QString &groupID, const QString &wordID)
+    {
+        await(turnActions.unsave(savedTurn(groupID, wordID)));
+    }
+    // The card's menu, and the undo window closing.
+    void deleteTurnOnTranslate(const QString &groupID, const QString &wordID)
+    {
+        turnActions.deleteTurn(savedTurn(groupID, wordID));
+        clock.advance(CaptureTurnActions::undoWindow);
+        EXPECT_TRUE(waitFor([this, wordID] { return !itemIDs().contains(wordID); }));
+    }
+    // A chat word card looked up and saved into the group picked on it.
+    void saveOnChatCard(const QString &word, const QString &groupID)
+    {
+        if (!chatCards.currentCard() || chatCards.currentCard()->word != word) {
+            chatCards.openWord(word);
+            lookups.streams.last().push(QuickTranslateStreamEvent::done(chatCardResult(word)));
+            settle();
+        }
+        await(chatCards.runSaveCard(groupID));
+    }
+    void unsaveOnChatCard() { await(chatCards.runUnsaveCard()); }
+
+    // A group's words as the library holds them, and its word count.
+    [[nodiscard]] QStringList heldIDs(const QString &groupID)
+    {
+        QStringList ids;
+        for (const LibraryWordResponse &word : library.store()->wordsByGroup().value(groupID))
+            ids.append(word.id);
+        return ids;
+    }
+    [[nodiscard]] std::optional<qint64> wordCount(const QString &groupID)
+    {
+        const std::optional<LibraryGroupResponse> group = library.store()->group(groupID);
+        return group && group->count ? group->count->favoriteWords : std::nullopt;
     }
 };
 
@@ -355,6 +513,121 @@ TEST_P(DrillLibraryChangeTest, ChangesInARowAreFollowedEachTimeUntilTheGroupIsEm
     EXPECT_EQ(world.itemIDs(), QStringList { "w6" });
     EXPECT_EQ(world.currentID(), QStringLiteral("w6"));
     EXPECT_EQ(world.session().state(), DrillSession::State::running);
+}
+
+TEST_P(DrillLibraryChangeTest, AChangeMadeOutsideTheLibraryReachesItsListsAndCountsAndARunningDrill)
+{
+    struct Case {
+        const char *name;
+        std::function<void(DrillWorld &)> change;
+        // The practised group's words (and so the drill's items) and the other group's, as the
+        // library holds them.
+        QStringList practisedWords;
+        QStringList otherWords;
+        QString current;
+        QString typed;
+    };
+    const QList<Case> cases = {
+        { "翻译: the group chip moves the current item to the other group",
+            [](DrillWorld &world) { world.moveOnTranslate(practised, QStringLiteral("w2"), elsewhere); },
+            { "w1", "w3", "w4" }, { "w2", "h1" }, "w3", "" },
+        { "翻译: the group chip moves a word of the other group into the practised one",
+            [](DrillWorld &world) { world.moveOnTranslate(elsewhere, QStringLiteral("h1"), practised); },
+            { "h1", "w1", "w2", "w3", "w4" }, {}, "w2", "ba" },
+        { "翻译: the bookmark unsaves the current item",
+            [](DrillWorld &world) { world.unsaveOnTranslate(practised, QStringLiteral("w2")); }, { "w1", "w3", "w4" },
+            { "h1" }, "w3", "" },
+        { "翻译: a turn whose word is saved is deleted",
+            [](DrillWorld &world) { world.deleteTurnOnTranslate(practised, QStringLiteral("w4")); },
+            { "w1", "w2", "w3" }, { "h1" }, "w2", "ba" },
+        { "the chat's word card saved into the practised group",
+            [](DrillWorld &world) { world.saveOnChatCard(QStringLiteral("elder"), practised); },
+            { "c1", "w1", "w2", "w3", "w4" }, { "h1" }, "w2", "ba" },
+        { "the chat's word card saved in the other group, then into the practised one",
+            [](DrillWorld &world) {
+                world.saveOnChatCard(QStringLiteral("elder"), elsewhere);
+                world.saveOnChatCard(QStringLiteral("elder"), practised);
+            },
+            { "c2", "w1", "w2", "w3", "w4" }, { "c1", "h1" }, "w2", "ba" },
+        { "the chat's word card saved into the practised group, then taken out",
+            [](DrillWorld &world) {
+                world.saveOnChatCard(QStringLiteral("elder"), practised);
+                EXPECT_TRUE(world.itemIDs().contains(QStringLiteral("c1")));
+                world.unsaveOnChatCard();
+            },
+            { "w1", "w2", "w3", "w4" }, { "h1" }, "w2", "ba" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DrillWorld world(GetParam());
+        // The other group was opened on the library screen before.
+        await(world.library.loadWords(elsewhere, false));
+        c.change(world);
+        EXPECT_EQ(world.heldIDs(practised), c.practisedWords);
+        EXPECT_EQ(world.heldIDs(elsewhere), c.otherWords);
+        EXPECT_EQ(world.wordCount(practised), c.practisedWords.size());
+        EXPECT_EQ(world.wordCount(elsewhere), c.otherWords.size());
+        EXPECT_EQ(world.itemIDs(), c.practisedWords);
+        EXPECT_EQ(world.currentID(), c.current);
+        EXPECT_EQ(world.typed(), c.typed);
+        EXPECT_EQ(world.session().state(), DrillSession::State::running);
+        // Nothing failed, in part or whole.
+        EXPECT_TRUE(world.toasts.active().isEmpty());
+    }
+}
+
+TEST_P(DrillLibraryChangeTest, TheLibrarysGroupChangesReachBothPickersAndADeletedPractisedGroupEndsTheRound)
+{
+    using State = DrillSession::State;
+    struct Case {
+        const char *name;
+        std::function<void(DrillWorld &)> change;
+        QStringList offered;
+        QString selectedName;
+        State state;
+        QStringList items;
+    };
+    const auto group = [](DrillWorld &world, const QString &id) { return *world.library.store()->group(id); };
+    const QStringList all { "w1", "w2", "w3", "w4" };
+    const QList<Case> cases = {
+        { "a group created", [](DrillWorld &world) { (void)await(world.library.createGroup(QStringLiteral("Verbs"))); },
+            { "Verbs", "G", "H" }, "G", State::running, all },
+        { "the practised group renamed",
+            [&group](DrillWorld &world) {
+                await(world.library.mutations()->renameGroup(group(world, practised), QStringLiteral("Fruit")));
+            },
+            { "Fruit", "H" }, "Fruit", State::running, all },
+        { "the other group renamed",
+            [&group](DrillWorld &world) {
+                await(world.library.mutations()->renameGroup(group(world, elsewhere), QStringLiteral("Fruit")));
+            },
+            { "G", "Fruit" }, "G", State::running, all },
+        { "the other group deleted",
+            [&group](DrillWorld &world) { await(world.library.deleteGroup(group(world, elsewhere))); }, { "G" }, "G",
+            State::running, all },
+        { "the practised group deleted",
+            [&group](DrillWorld &world) { await(world.library.deleteGroup(group(world, practised))); }, { "H" }, "",
+            State::empty, {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DrillWorld world(GetParam());
+        c.change(world);
+        settle();
+        // Each drill's picker, the running one's and the other's.
+        for (const DrillSession *session : { world.typing.session(), world.spelling.session() }) {
+            QStringList offered;
+            for (const DrillGroup &offer : session->groupValues())
+                offered.append(offer.name());
+            EXPECT_EQ(offered, c.offered);
+        }
+        EXPECT_EQ(world.session().selectedGroup().name(), c.selectedName);
+        EXPECT_EQ(world.session().state(), c.state);
+        EXPECT_EQ(world.itemIDs(), c.items);
+        if (c.items.isEmpty()) {
+            EXPECT_EQ(world.currentID(), QString());
+        }
+    }
 }
 
 TEST_P(DrillLibraryChangeTest, AfterTheLiveStreamReconnectsAWordDeletedMeanwhileLeavesTheDrill)

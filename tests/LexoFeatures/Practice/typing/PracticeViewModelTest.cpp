@@ -260,11 +260,11 @@ TEST_F(PracticeViewModelTest, ALibraryRefreshReachesARunningSessionAndKeepsTheLi
     open();
     ASSERT_EQ(model.session()->state(), TypingState::empty);
     groupOf({ "tea", "milk" });
-    await(library.refreshAfterSave(QStringLiteral("g")));
+    await(library.refreshAfterWrite({ QStringLiteral("g") }));
     EXPECT_EQ(model.session()->state(), TypingState::running) << "an empty session starts once words arrive";
     typeAt(0ms, QStringLiteral("te"));
     groupOf({ "tea", "juice" });
-    await(library.refreshAfterSave(QStringLiteral("g")));
+    await(library.refreshAfterWrite({ QStringLiteral("g") }));
     EXPECT_EQ(lines(), (QStringList { "tea", "juice" }));
     EXPECT_EQ(model.stream()->currentEngine().cursor, 2);
 }
