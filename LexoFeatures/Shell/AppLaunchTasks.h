@@ -25,9 +25,9 @@ class UserDefaults;
 class UserSyncing;
 
 // The process's launch tasks: bring the user, the account settings and live sync up, register every
-// new user (global) or reload for every new user (China), and pull settings again when another device
-// changed them. They run while this object lives; destroying it closes their streams, and a task that
-// resumes afterwards touches nothing.
+// new user (global) or reload for every new user (China), keep the live event stream on the user of
+// the moment, and pull settings again when another device changed them. They run while this object lives; destroying it
+// closes their streams, and a task that resumes afterwards touches nothing.
 class AppLaunchTasks final : public QObject {
     Q_OBJECT
 
@@ -67,6 +67,11 @@ private:
     // ended or this object has gone, so a caller given an id may go on using this object.
     QCoro::Task<std::optional<QString>> nextUserId();
     void startLiveSync();
+    // The live event stream is opened with the identity of its moment and keeps it: it closes when
+    // the session ends (a signed-out state) and opens again, once live sync runs, for the next user
+    // (`switched`: one other than the user before) or after such a close.
+    void closeLiveSyncStream();
+    void followUserWithLiveSync(bool switched);
     // A user other than the one before (a sign-in, a sign-out, a session the server ended): the
     // previous user's turns leave the timeline and this user's last ones come in; the settings and the
     // profile are pulled again unless the caller just did.
@@ -83,6 +88,8 @@ private:
     // China: the capture's account epoch once the last user's turns were in place.
     quint64 m_lastUidEpoch = 0;
     bool m_liveSyncStarted = false;
+    // The stream was closed at a sign-out and waits for the next user.
+    bool m_liveSyncStreamClosed = false;
 };
 
 } // namespace lexo

@@ -161,6 +161,49 @@ TEST_F(AppLaunchTasksTest, ChinaHydratesThenLoadsPerNewUidAndStartsLiveSyncOnce)
     EXPECT_EQ(log.count(QStringLiteral("user.syncUser")), 0); // no sync-user in this edition
 }
 
+// The live stream keeps the identity it was opened with: once live sync runs, a user other than the
+// one before closes it and opens it again, a signed-out state closes it until the next user (the
+// same one again included), and the same user (a sign-up keeps the uid) leaves it as it is.
+TEST_F(AppLaunchTasksTest, TheLiveStreamIsOpenedAgainForEachNewUserAndClosedWhileNoneIsSignedIn)
+{
+    const struct {
+        LexoAuthState state;
+        int stops;
+        int starts;
+    } steps[] = {
+        { LexoAuthState::signedIn(QStringLiteral("uid-1"), QStringLiteral("a@b.c")), 0, 0 },
+        { LexoAuthState::signedIn(QStringLiteral("uid-2"), QStringLiteral("d@e.f")), 1, 1 },
+        { LexoAuthState::signedOut(), 2, 1 },
+        { LexoAuthState::anonymous(QStringLiteral("uid-3")), 3, 2 },
+        { LexoAuthState::signedOut(), 4, 2 },
+        { LexoAuthState::signedIn(QStringLiteral("uid-3"), QStringLiteral("g@h.i")), 5, 3 },
+        { LexoAuthState::signedIn(QStringLiteral("uid-2"), QStringLiteral("d@e.f")), 6, 4 },
+    };
+    for (const bool china : { false, true }) {
+        SCOPED_TRACE(china ? "china" : "global");
+        FakeIdentitySession session { LexoAuthState::unknown() };
+        FakeSyncEngine liveSync;
+        AppLaunchTasks launch(settings, library, capture, liveSync);
+        if (china)
+            launch.startChina(session);
+        else
+            launch.startGlobal(session, bootstrapper, userSync);
+        session.setState(LexoAuthState::anonymous(QStringLiteral("uid-1")));
+        settle();
+        ASSERT_TRUE(launch.isLiveSyncStarted());
+        ASSERT_EQ(liveSync.stops, 0);
+        const int launchStarts = liveSync.starts;
+        for (const auto &step : steps) {
+            session.setState(step.state);
+            settle();
+            EXPECT_EQ(liveSync.stops, step.stops) << step.state.uid().value_or(QStringLiteral("-")).toStdString();
+            EXPECT_EQ(liveSync.starts - launchStarts, step.starts)
+                << step.state.uid().value_or(QStringLiteral("-")).toStdString();
+            EXPECT_EQ(liveSync.running, step.state.hasUser() && step.starts > 0);
+        }
+    }
+}
+
 TEST_F(AppLaunchTasksTest, OnlyASettingsChangeOfAnotherDevicePullsSettingsAgain)
 {
     await(tasks->launchSessionTask(bootstrapper, userSync));
