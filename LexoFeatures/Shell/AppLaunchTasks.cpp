@@ -25,12 +25,13 @@ constexpr qint64 launchRestoreLimit = 50;
 } // namespace
 
 AppLaunchTasks::AppLaunchTasks(AudioSettingsSyncing &settingsSync, LibraryLaunching &library, CaptureLaunching &capture,
-    SyncEngining &syncEngine, QObject *parent)
+    SyncEngining &syncEngine, UserDefaults &defaults, QObject *parent)
     : QObject(parent)
     , m_settingsSync(settingsSync)
     , m_library(library)
     , m_capture(capture)
     , m_syncEngine(syncEngine)
+    , m_defaults(defaults)
 {
 }
 
@@ -107,6 +108,7 @@ QCoro::Task<> AppLaunchTasks::userSyncLoop(IdentitySessioning &auth, UserSyncing
         m_lastUid = uid;
         followUserWithLiveSync(switched);
         if (switched) {
+            forgetPreviousUsersSaveGroup();
             QCoro::Task<> reloading = reloadForNewUser(true);
             co_await std::move(reloading);
             if (!self)
@@ -132,6 +134,11 @@ QCoro::Task<> AppLaunchTasks::reloadForNewUser(bool pullSettings)
     co_await std::move(restoring);
 }
 
+void AppLaunchTasks::forgetPreviousUsersSaveGroup()
+{
+    m_defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
+}
+
 QCoro::Task<> AppLaunchTasks::cnSessionLoop(IdentitySessioning &auth)
 {
     m_authStates.emplace(auth.stateStream());
@@ -143,6 +150,8 @@ QCoro::Task<> AppLaunchTasks::cnSessionLoop(IdentitySessioning &auth)
             co_return;
         bool switched = false;
         if (m_lastUid != uid) {
+            if (m_lastUid)
+                forgetPreviousUsersSaveGroup();
             QCoro::Task<> hydrating = m_settingsSync.hydrate();
             co_await std::move(hydrating);
             if (!self)

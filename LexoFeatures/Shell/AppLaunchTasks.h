@@ -33,7 +33,7 @@ class AppLaunchTasks final : public QObject {
 
 public:
     AppLaunchTasks(AudioSettingsSyncing &settingsSync, LibraryLaunching &library, CaptureLaunching &capture,
-        SyncEngining &syncEngine, QObject *parent = nullptr);
+        SyncEngining &syncEngine, UserDefaults &defaults, QObject *parent = nullptr);
     ~AppLaunchTasks() override;
 
     // Global edition: the session task, then the user-sync loop.
@@ -76,12 +76,16 @@ private:
     // previous user's turns leave the timeline and this user's last ones come in; the settings and the
     // profile are pulled again unless the caller just did.
     QCoro::Task<> reloadForNewUser(bool pullSettings);
+    // Before a user other than the one before pulls its settings: the group saves went to last was
+    // the previous user's, no place for this user's saves; this user's own comes with its settings.
+    void forgetPreviousUsersSaveGroup();
     QCoro::Task<> appEventLoop();
 
     AudioSettingsSyncing &m_settingsSync;
     LibraryLaunching &m_library;
     CaptureLaunching &m_capture;
     SyncEngining &m_syncEngine;
+    UserDefaults &m_defaults;
     std::optional<AsyncStream<LexoAuthState>> m_authStates;
     std::optional<AsyncStream<VocabularyEvent>> m_events;
     std::optional<QString> m_lastUid;

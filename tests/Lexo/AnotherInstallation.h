@@ -25,10 +25,10 @@ public:
     {
         const QString code = QString::fromLatin1(BackendEmulator::code);
         if (china) {
-            const QJsonObject tokens = post("/api/auth/cn/sms/verify",
-                QJsonObject { { "phoneNumber", contact }, { "code", code } })
-                                           .value("data")
-                                           .toObject();
+            const QJsonObject tokens
+                = post("/api/auth/cn/sms/verify", QJsonObject { { "phoneNumber", contact }, { "code", code } })
+                      .value("data")
+                      .toObject();
             m_token = tokens.value("accessToken").toString().toUtf8();
             return;
         }

@@ -558,6 +558,52 @@ TEST_P(JourneyTest, EachNewUserGetsTheLiveSyncOfItsOwnAccountOnTheLibraryScreen)
     }
 }
 
+// A chat word card saved into the session's inbox, then a sign-in with the card still open: the card
+// shows unsaved for the account, and its bookmark offers the account's own groups, not the inbox it
+// was saved to before, and saves into the one picked.
+TEST_P(JourneyTest, AChatWordCardOpenAcrossASignInShowsTheAccountsState)
+{
+    const QString uid = seedAccount();
+    const QString accountGroup
+        = backend.addLibrary(uid, QStringLiteral("常用词"), { { QStringLiteral("run"), QStringLiteral("跑") } });
+    backend.startNewSessionsWith(QStringLiteral("收集箱"), { { QStringLiteral("banana"), QStringLiteral("香蕉") } });
+    completedOnboarding();
+    agentEnabled = true;
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitForSession());
+    loader.click(item(QStringLiteral("sidebarRow.agent")));
+    settle();
+    loader.click(item(QStringLiteral("chatInput")));
+    loader.type(QStringLiteral("What does apple mean?"));
+    loader.key(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("answerText_0")); }, 10000));
+    settle();
+    ASSERT_NO_FATAL_FAILURE(saveTheAnswersCard());
+    const QString inbox = mobileCaptureTargets().constLast();
+    capture(QStringLiteral("saved-into-the-inbox"));
+
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("savedGroupChip")); }, 10000));
+    ASSERT_TRUE(shows(QStringLiteral("saveToggle")));
+    ASSERT_TRUE(waitFor([&] { return AppSurface(*root).library()->groups().size() == 1; }, 10000));
+    settle();
+    capture(QStringLiteral("unsaved-for-the-account"));
+
+    loader.click(item(QStringLiteral("saveToggle")));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("groupRow_0")); }, 10000));
+    settle();
+    EXPECT_FALSE(item(QStringLiteral("groupRow_1")));
+    EXPECT_TRUE(showsText(QStringLiteral("常用词")));
+    EXPECT_FALSE(showsText(QStringLiteral("收集箱")));
+    EXPECT_EQ(mobileCaptureTargets().constLast(), inbox);
+    capture(QStringLiteral("the-accounts-groups-offered"));
+    loader.click(item(QStringLiteral("groupRow_0")));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("savedGroupChip")); }, 10000));
+    EXPECT_EQ(mobileCaptureTargets().constLast(), accountGroup);
+    EXPECT_EQ(backend.words(uid, accountGroup).constLast().value("content").toString(), QStringLiteral("apple"));
+    EXPECT_TRUE(showsText(QStringLiteral("常用词")));
+}
+
 const Edition kJourneyEditions[] = { { "global", LexoRegion::intl }, { "china", LexoRegion::cn } };
 
 INSTANTIATE_TEST_SUITE_P(Editions, JourneyTest, ::testing::ValuesIn(kJourneyEditions),
