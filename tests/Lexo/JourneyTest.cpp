@@ -189,6 +189,15 @@ protected:
         }
         return targets;
     }
+    // Asks the tutor, on its screen, about "apple", until its first answer shows.
+    void askAboutApple()
+    {
+        loader.click(item(QStringLiteral("chatInput")));
+        loader.type(QStringLiteral("What does apple mean?"));
+        loader.key(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("answerText_0")); }, 10000));
+        settle();
+    }
     // Opens the card of the word the tutor's first answer marks ("`apple` 是苹果") and saves it
     // through the card's group picker into its first group.
     void saveTheAnswersCard()
@@ -367,11 +376,7 @@ TEST_P(JourneyTest, SigningOutFromEachScreenShowsTheNextSessionsStateThere)
     const QList<Screen> screens {
         { "chat", "sidebarRow.agent",
             [&] {
-                loader.click(item(QStringLiteral("chatInput")));
-                loader.type(QStringLiteral("What does apple mean?"));
-                loader.key(Qt::Key_Return);
-                ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("answerText_0")); }, 10000));
-                settle();
+                ASSERT_NO_FATAL_FAILURE(askAboutApple());
                 ASSERT_NO_FATAL_FAILURE(saveTheAnswersCard());
                 ASSERT_EQ(mobileCaptureTargets().constLast(), oldGroup);
             },
@@ -573,11 +578,7 @@ TEST_P(JourneyTest, AChatWordCardOpenAcrossASignInShowsTheAccountsState)
     ASSERT_NO_FATAL_FAILURE(waitForSession());
     loader.click(item(QStringLiteral("sidebarRow.agent")));
     settle();
-    loader.click(item(QStringLiteral("chatInput")));
-    loader.type(QStringLiteral("What does apple mean?"));
-    loader.key(Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("answerText_0")); }, 10000));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(askAboutApple());
     ASSERT_NO_FATAL_FAILURE(saveTheAnswersCard());
     const QString inbox = mobileCaptureTargets().constLast();
     capture(QStringLiteral("saved-into-the-inbox"));

@@ -39,6 +39,17 @@ protected:
     SettingsUserDefaults defaults { storedSettings.settings() };
     std::unique_ptr<AppLaunchTasks> tasks
         = std::make_unique<AppLaunchTasks>(settings, library, capture, engine, defaults);
+
+    // Starts the edition's tasks over `session`, which then brings the process's first user.
+    void launchWithFirstUser(AppLaunchTasks &launch, FakeIdentitySession &session, bool china)
+    {
+        if (china)
+            launch.startChina(session);
+        else
+            launch.startGlobal(session, bootstrapper, userSync);
+        session.setState(LexoAuthState::anonymous(QStringLiteral("uid-1")));
+        settle();
+    }
 };
 
 TEST_F(AppLaunchTasksTest, AGlobalFirstLaunchRegistersLoadsHydratesAndStartsLiveSyncOnce)
@@ -188,12 +199,7 @@ TEST_F(AppLaunchTasksTest, TheLiveStreamIsOpenedAgainForEachNewUserAndClosedWhil
         FakeIdentitySession session { LexoAuthState::unknown() };
         FakeSyncEngine liveSync;
         AppLaunchTasks launch(settings, library, capture, liveSync, defaults);
-        if (china)
-            launch.startChina(session);
-        else
-            launch.startGlobal(session, bootstrapper, userSync);
-        session.setState(LexoAuthState::anonymous(QStringLiteral("uid-1")));
-        settle();
+        launchWithFirstUser(launch, session, china);
         ASSERT_TRUE(launch.isLiveSyncStarted());
         ASSERT_EQ(liveSync.stops, 0);
         const int launchStarts = liveSync.starts;
@@ -224,12 +230,7 @@ TEST_F(AppLaunchTasksTest, AnotherUserForgetsTheGroupSavesWentToLastBeforeItsSet
                     log.calls.append(QStringLiteral("defaults.forgetSaveGroup"));
             });
         defaults.setValue(LexoSettingsKeys::captureLastUsedGroupID, QStringLiteral("g-1"));
-        if (china)
-            launch.startChina(session);
-        else
-            launch.startGlobal(session, bootstrapper, userSync);
-        session.setState(LexoAuthState::anonymous(QStringLiteral("uid-1")));
-        settle();
+        launchWithFirstUser(launch, session, china);
         session.setState(LexoAuthState::signedIn(QStringLiteral("uid-1"), QStringLiteral("a@b.c")));
         settle();
         EXPECT_EQ(defaults.string(LexoSettingsKeys::captureLastUsedGroupID), QStringLiteral("g-1"));
