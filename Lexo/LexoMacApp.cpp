@@ -193,7 +193,7 @@ void LexoMacApp::start()
             [this](CnOtpClient *cnOtp) -> AuthHeaderInjecting & { return buildIdentity(cnOtp); });
     buildServices();
     startLaunchTasks();
-    IdentitySessioning *identity = m_auth ? static_cast<IdentitySessioning *>(m_auth.get()) : m_cnAuth.get();
+    IdentitySessioning *identity = identitySession();
     buildFloatingTranslator(identity);
     registerScreens();
     QList<AppScreen *> screens;
@@ -228,6 +228,11 @@ AuthHeaderInjecting &LexoMacApp::buildIdentity(CnOtpClient *cnOtp)
         m_headerInjector = std::make_unique<AuthHeaderInjector>(*m_auth, m_defaults);
     }
     return *m_headerInjector;
+}
+
+IdentitySessioning *LexoMacApp::identitySession() const
+{
+    return m_auth ? static_cast<IdentitySessioning *>(m_auth.get()) : m_cnAuth.get();
 }
 
 void LexoMacApp::configureIdentitySDK()
@@ -320,7 +325,7 @@ void LexoMacApp::buildLibraryAndCapture()
     m_captureView
         = std::make_unique<CaptureView>(*m_captureViewModel, *m_mobileCapture, *m_libraryViewModel, *m_voiceCapture,
             m_audioSettingsSync.get(), nullptr, nullptr, *m_reviewPrompt, m_playback, m_defaults, *m_sentry, m_clock);
-    m_captureView->setIdentity(m_auth ? static_cast<const IdentitySessioning *>(m_auth.get()) : m_cnAuth.get());
+    m_captureView->setIdentity(identitySession());
     // A machine without sound: the screen on show says so once per run (the library's own toasts on
     // the library page, the translate screen's elsewhere).
     connect(&m_playback, &AudioPlaybackService::outputDeviceMissing, this, [this] {
@@ -383,7 +388,8 @@ void LexoMacApp::registerScreens()
             .defaults = m_defaults,
             .crashReporter = *m_sentry,
             .clock = m_clock,
-            .library = m_libraryViewModel.get() };
+            .library = m_libraryViewModel.get(),
+            .identity = identitySession() };
     });
     addScreen<LibraryScreenEntry>(AppSidebar::library, [this] {
         return LibraryScreenEntry::Needs { .library = *m_libraryViewModel,
@@ -442,7 +448,7 @@ void LexoMacApp::buildFloatingTranslator(const IdentitySessioning *identity)
 void LexoMacApp::startLaunchTasks()
 {
     m_launchTasks = std::make_unique<AppLaunchTasks>(
-        *m_audioSettingsSync, *m_libraryViewModel, *m_captureViewModel, *m_syncEngine);
+        *m_audioSettingsSync, *m_libraryViewModel, *m_captureViewModel, *m_syncEngine, m_defaults);
     if (region() == LexoRegion::cn) {
         m_launchTasks->startChina(*m_cnAuth);
     } else {

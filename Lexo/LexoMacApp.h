@@ -147,6 +147,8 @@ private:
     [[nodiscard]] LexoRegion region() const { return m_config.region(); }
     // The edition's identity (over the sign-in code client in China); its header injector.
     AuthHeaderInjecting &buildIdentity(CnOtpClient *cnOtp);
+    // The edition's identity session, once built.
+    [[nodiscard]] IdentitySessioning *identitySession() const;
     void configureIdentitySDK();
     void buildChinaIdentity(CnOtpClient &cnOtp);
     // The services over the main client, then the parts below, in this order.

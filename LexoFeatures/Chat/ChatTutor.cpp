@@ -4,6 +4,9 @@
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/chat/ChatStreamService.h"
 #include "LexoServices/chat/ChatTranscribeService.h"
+#include "LexoServices/identity/IdentitySessioning.h"
+
+#include <QPointer>
 
 namespace lexo {
 
@@ -18,6 +21,10 @@ ChatTutor::ChatTutor(const Needs &needs, QObject *parent)
     , m_viewModel(std::make_unique<ChatViewModel>(*m_stream, needs.translation, needs.mobileCapture, needs.libraryApi,
           needs.voiceCapture, m_transcribe.get(), needs.defaults, needs.crashReporter, needs.clock, needs.library))
 {
+    if (needs.identity) {
+        m_identityStates.emplace(needs.identity->stateStream());
+        (void)followUsers();
+    }
 }
 
 ChatTutor::~ChatTutor()
@@ -35,6 +42,24 @@ QVariantMap ChatTutor::pageInputs() const
 QCoro::Task<> ChatTutor::resetForSignOut()
 {
     return m_viewModel->resetForSignOut();
+}
+
+QCoro::Task<> ChatTutor::followUsers()
+{
+    const QPointer<ChatTutor> self(this);
+    std::optional<QString> user;
+    for (;;) {
+        QCoro::Task<std::optional<LexoAuthState>> reading = m_identityStates->next();
+        const std::optional<LexoAuthState> state = co_await std::move(reading);
+        if (!state || !self)
+            co_return;
+        const std::optional<QString> uid = state->uid();
+        if (!state->hasUser() || !uid)
+            continue;
+        if (user && *user != *uid)
+            m_viewModel->wordCards()->followNewUser();
+        user = uid;
+    }
 }
 
 } // namespace lexo

@@ -2,12 +2,17 @@
 
 #include "LexoFeatures/Chat/ChatViewModel.h"
 #include "LexoServices/account/SignOutResetting.h"
+#include "LexoServices/identity/LexoAuthState.h"
+#include "LexoServices/streams/AsyncStream.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QObject>
 #include <QUrl>
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 namespace lexo {
 
@@ -18,6 +23,7 @@ class ChatTranscribeService;
 class Clock;
 class ConnectivityWatching;
 class CrashReporter;
+class IdentitySessioning;
 class LibraryApiClienting;
 class LibraryGroupsProviding;
 class MobileCapturing;
@@ -29,7 +35,8 @@ class VoiceCapturing;
 // for seconds, so each has an API client of its own, on a session of its own and without the main
 // client's AI-request gate, with its service; the view model the page takes works over them. Going,
 // it ends its clients' requests first, while everything awaiting them still exists. The conversation
-// is the signed-in account's: a sign-out resets the view model.
+// is the signed-in account's: a sign-out resets the view model, and the word cards follow each new
+// user of the identity session.
 class ChatTutor final : public QObject, public SignOutResetting {
     Q_OBJECT
 
@@ -48,6 +55,8 @@ public:
         Clock &clock;
         // Hears of every change a word card made to the library.
         LibraryGroupsProviding *library = nullptr;
+        // Who is signed in; without it the word cards follow no change of user.
+        IdentitySessioning *identity = nullptr;
     };
 
     // The tutor's page in the features' modules.
@@ -64,11 +73,14 @@ public:
     [[nodiscard]] ApiClient &transcribeClient() const { return *m_transcribeClient; }
 
 private:
+    QCoro::Task<> followUsers();
+
     std::unique_ptr<ApiClient> m_streamClient;
     std::unique_ptr<ApiClient> m_transcribeClient;
     std::unique_ptr<ChatStreamService> m_stream;
     std::unique_ptr<ChatTranscribeService> m_transcribe;
     std::unique_ptr<ChatViewModel> m_viewModel;
+    std::optional<AsyncStream<LexoAuthState>> m_identityStates;
 };
 
 } // namespace lexo

@@ -341,6 +341,20 @@ void ChatWordCards::resetForSignOut()
     setGroups({});
 }
 
+void ChatWordCards::followNewUser()
+{
+    ++m_accountGeneration;
+    QList<OpenWordCard> history = m_wordHistory;
+    for (OpenWordCard &card : history)
+        card.saveState = ChatCardSaveState::idle();
+    setWordHistory(std::move(history));
+    // A card on screen had the groups loaded for its picker: it gets this user's.
+    const bool hadGroups = !m_groups.isEmpty();
+    setGroups({});
+    if (hadGroups)
+        loadGroups();
+}
+
 void ChatWordCards::updateCard(const QString &word, const std::function<void(OpenWordCard &)> &change)
 {
     const auto found = std::find_if(

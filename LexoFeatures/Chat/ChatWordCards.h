@@ -35,8 +35,9 @@ class UserDefaults;
 // of answers (looked up, kept in a history, oldest first), the one on screen, saving a card into a
 // library group and taking it out again, and the groups the card's picker offers. Nothing of it is
 // stored but the last group saved to. All of it is the signed-in account's: a sign-out forgets it,
-// and saves, removals and group loads still on their way for that account land nowhere. A save or
-// removal the server accepted is reported to the library model.
+// another user forgets what was saved and the groups, and saves, removals and group loads still on
+// their way for that account land nowhere. A save or removal the server accepted is reported to the
+// library model.
 class ChatWordCards : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -101,6 +102,10 @@ public:
     // Forgets the cards and the groups; lookups, saves, removals and group loads still running for
     // the account change nothing once they end.
     void resetForSignOut();
+    // Another user came without a sign-out (a sign-in over the session's user): the cards stay, but
+    // none is saved for this user, and groups loaded for the picker are loaded again, this user's;
+    // saves, removals and group loads still running for the user before change nothing once they end.
+    void followNewUser();
 
     // None: the group used last.
     QCoro::Task<> runSaveCard(std::optional<QString> groupID);
@@ -141,7 +146,8 @@ private:
     ChatWordCardListModel m_wordCardModel { this };
     std::optional<int> m_wordIndex;
     QList<LibraryGroupResponse> m_groups;
-    // Counts sign-outs: work started for an earlier account finds another number when it ends.
+    // Counts sign-outs and new users: work started for an earlier account finds another number when
+    // it ends.
     quint64 m_accountGeneration = 0;
     // The word of the running lookup; none when none runs.
     std::optional<QString> m_lookupWord;

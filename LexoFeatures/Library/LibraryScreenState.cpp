@@ -41,9 +41,12 @@ void LibraryScreenState::setViewModel(LibraryViewModel *viewModel)
         const auto shown = [this] { announceShown(); };
         connect(viewModel, &LibraryGroupsProviding::groupsChanged, this, shown);
         connect(viewModel, &LibraryGroupsProviding::groupsChanged, this, [this] {
-            // The number of groups changed: the selection may have to move.
+            // The number of groups changed, or the chosen group is no longer among them (another
+            // account's groups came): the selection may have to move.
             const int count = int(m_viewModel->groups().size());
-            if (count == m_groupCount)
+            const std::optional<QString> &selected = m_viewModel->selectedGroupID();
+            const bool selectionGone = selected && !m_viewModel->store()->group(*selected);
+            if (count == m_groupCount && !selectionGone)
                 return;
             m_groupCount = count;
             restoreSelection();

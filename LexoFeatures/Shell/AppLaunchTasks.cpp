@@ -25,12 +25,13 @@ constexpr qint64 launchRestoreLimit = 50;
 } // namespace
 
 AppLaunchTasks::AppLaunchTasks(AudioSettingsSyncing &settingsSync, LibraryLaunching &library, CaptureLaunching &capture,
-    SyncEngining &syncEngine, QObject *parent)
+    SyncEngining &syncEngine, UserDefaults &defaults, QObject *parent)
     : QObject(parent)
     , m_settingsSync(settingsSync)
     , m_library(library)
     , m_capture(capture)
     , m_syncEngine(syncEngine)
+    , m_defaults(defaults)
 {
 }
 
@@ -86,8 +87,10 @@ QCoro::Task<> AppLaunchTasks::userSyncLoop(IdentitySessioning &auth, UserSyncing
         const std::optional<QString> uid = co_await std::move(reading);
         if (!uid)
             co_return;
-        if (m_lastUid == uid)
+        if (m_lastUid == uid) {
+            followUserWithLiveSync(false);
             continue;
+        }
         try {
             QCoro::Task<> syncing = userSync.syncUser();
             co_await std::move(syncing);
@@ -103,7 +106,9 @@ QCoro::Task<> AppLaunchTasks::userSyncLoop(IdentitySessioning &auth, UserSyncing
             co_return;
         const bool switched = m_lastUid.has_value();
         m_lastUid = uid;
+        followUserWithLiveSync(switched);
         if (switched) {
+            forgetPreviousUsersSaveGroup();
             QCoro::Task<> reloading = reloadForNewUser(true);
             co_await std::move(reloading);
             if (!self)
@@ -129,6 +134,11 @@ QCoro::Task<> AppLaunchTasks::reloadForNewUser(bool pullSettings)
     co_await std::move(restoring);
 }
 
+void AppLaunchTasks::forgetPreviousUsersSaveGroup()
+{
+    m_defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
+}
+
 QCoro::Task<> AppLaunchTasks::cnSessionLoop(IdentitySessioning &auth)
 {
     m_authStates.emplace(auth.stateStream());
@@ -138,7 +148,10 @@ QCoro::Task<> AppLaunchTasks::cnSessionLoop(IdentitySessioning &auth)
         const std::optional<QString> uid = co_await std::move(reading);
         if (!uid)
             co_return;
+        bool switched = false;
         if (m_lastUid != uid) {
+            if (m_lastUid)
+                forgetPreviousUsersSaveGroup();
             QCoro::Task<> hydrating = m_settingsSync.hydrate();
             co_await std::move(hydrating);
             if (!self)
@@ -147,7 +160,7 @@ QCoro::Task<> AppLaunchTasks::cnSessionLoop(IdentitySessioning &auth)
             co_await std::move(loading);
             if (!self)
                 co_return;
-            const bool switched = m_lastUid.has_value();
+            switched = m_lastUid.has_value();
             // The sign-out clean-up empties the timeline before a new session is asked for: since
             // then the timeline holds only what this session brought (a turn translated while the
             // groups loaded, one still streaming), which stays.
@@ -167,6 +180,7 @@ QCoro::Task<> AppLaunchTasks::cnSessionLoop(IdentitySessioning &auth)
             m_lastUidEpoch = m_capture.accountEpoch();
         }
         startLiveSync();
+        followUserWithLiveSync(switched);
     }
 }
 
@@ -181,6 +195,8 @@ QCoro::Task<std::optional<QString>> AppLaunchTasks::nextUserId()
         std::optional<QString> uid = state->uid();
         if (state->hasUser() && uid)
             co_return uid;
+        if (state->kind() == LexoAuthState::Kind::signedOut)
+            closeLiveSyncStream();
     }
 }
 
@@ -192,6 +208,25 @@ void AppLaunchTasks::startLiveSync()
     m_library.startLiveSync();
     m_capture.startSyncObservers();
     (void)appEventLoop();
+}
+
+void AppLaunchTasks::closeLiveSyncStream()
+{
+    if (!m_liveSyncStarted || m_liveSyncStreamClosed)
+        return;
+    m_liveSyncStreamClosed = true;
+    m_syncEngine.stop();
+}
+
+void AppLaunchTasks::followUserWithLiveSync(bool switched)
+{
+    if (!m_liveSyncStarted || !(switched || m_liveSyncStreamClosed))
+        return;
+    // A connection opened now carries the user of now; its subscribers refresh once it is up, which
+    // covers what changed while no stream was this user's.
+    m_liveSyncStreamClosed = false;
+    m_syncEngine.stop();
+    m_syncEngine.start();
 }
 
 QCoro::Task<> AppLaunchTasks::appEventLoop()

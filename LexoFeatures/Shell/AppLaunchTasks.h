@@ -25,15 +25,15 @@ class UserDefaults;
 class UserSyncing;
 
 // The process's launch tasks: bring the user, the account settings and live sync up, register every
-// new user (global) or reload for every new user (China), and pull settings again when another device
-// changed them. They run while this object lives; destroying it closes their streams, and a task that
-// resumes afterwards touches nothing.
+// new user (global) or reload for every new user (China), keep the live event stream on the user of
+// the moment, and pull settings again when another device changed them. They run while this object lives; destroying it
+// closes their streams, and a task that resumes afterwards touches nothing.
 class AppLaunchTasks final : public QObject {
     Q_OBJECT
 
 public:
     AppLaunchTasks(AudioSettingsSyncing &settingsSync, LibraryLaunching &library, CaptureLaunching &capture,
-        SyncEngining &syncEngine, QObject *parent = nullptr);
+        SyncEngining &syncEngine, UserDefaults &defaults, QObject *parent = nullptr);
     ~AppLaunchTasks() override;
 
     // Global edition: the session task, then the user-sync loop.
@@ -67,22 +67,33 @@ private:
     // ended or this object has gone, so a caller given an id may go on using this object.
     QCoro::Task<std::optional<QString>> nextUserId();
     void startLiveSync();
+    // The live event stream is opened with the identity of its moment and keeps it: it closes when
+    // the session ends (a signed-out state) and opens again, once live sync runs, for the next user
+    // (`switched`: one other than the user before) or after such a close.
+    void closeLiveSyncStream();
+    void followUserWithLiveSync(bool switched);
     // A user other than the one before (a sign-in, a sign-out, a session the server ended): the
     // previous user's turns leave the timeline and this user's last ones come in; the settings and the
     // profile are pulled again unless the caller just did.
     QCoro::Task<> reloadForNewUser(bool pullSettings);
+    // Before a user other than the one before pulls its settings: the group saves went to last was
+    // the previous user's, no place for this user's saves; this user's own comes with its settings.
+    void forgetPreviousUsersSaveGroup();
     QCoro::Task<> appEventLoop();
 
     AudioSettingsSyncing &m_settingsSync;
     LibraryLaunching &m_library;
     CaptureLaunching &m_capture;
     SyncEngining &m_syncEngine;
+    UserDefaults &m_defaults;
     std::optional<AsyncStream<LexoAuthState>> m_authStates;
     std::optional<AsyncStream<VocabularyEvent>> m_events;
     std::optional<QString> m_lastUid;
     // China: the capture's account epoch once the last user's turns were in place.
     quint64 m_lastUidEpoch = 0;
     bool m_liveSyncStarted = false;
+    // The stream was closed at a sign-out and waits for the next user.
+    bool m_liveSyncStreamClosed = false;
 };
 
 } // namespace lexo

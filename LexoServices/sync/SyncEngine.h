@@ -45,7 +45,7 @@ public:
     // Connects and starts delivering, unless running already.
     void start() override;
     // Stops delivering and closes the connection (state `disconnected`).
-    void stop();
+    void stop() override;
     // Starts when idle; in every case the next attempt starts at once.
     void reconnectNow() override;
 

@@ -23,6 +23,8 @@ public:
     [[nodiscard]] virtual AsyncStream<SyncPresentation> presentationStream() = 0;
     // Connects and starts delivering, unless running already.
     virtual void start() = 0;
+    // Stops delivering and closes the connection; subscribers' streams stay open for the next start.
+    virtual void stop() = 0;
     // Starts when idle; in every case the next attempt starts at once.
     virtual void reconnectNow() = 0;
 };

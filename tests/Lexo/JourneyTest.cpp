@@ -1,6 +1,8 @@
+#include "Lexo/AnotherInstallation.h"
 #include "Lexo/AppSurface.h"
 #include "Lexo/AppWindowHarness.h"
 #include "Lexo/LexoMacApp.h"
+#include "LexoFeatures/Accounts/OTPLoginViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "domain/settings/LexoSettingsKeys.h"
@@ -14,6 +16,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -128,6 +131,19 @@ protected:
         QQuickItem *found = item(name);
         return found && found->isVisible();
     }
+    // The names of the word cards the library's list shows (a card kept in the list's pool for
+    // reuse is no longer shown).
+    static QStringList shownWordCards(QQuickItem *root)
+    {
+        if (!root->isVisible())
+            return {};
+        QStringList names;
+        if (root->objectName().startsWith(u"wordCard:") && !root->property("inPool").toBool())
+            names.append(root->objectName());
+        for (QQuickItem *child : root->childItems())
+            names.append(shownWordCards(child));
+        return names;
+    }
     [[nodiscard]] QStringList shownTexts() const
     {
         QStringList texts;
@@ -172,6 +188,15 @@ protected:
                 targets.append(QJsonDocument::fromJson(request.body).object().value("targetGroupId").toString());
         }
         return targets;
+    }
+    // Asks the tutor, on its screen, about "apple", until its first answer shows.
+    void askAboutApple()
+    {
+        loader.click(item(QStringLiteral("chatInput")));
+        loader.type(QStringLiteral("What does apple mean?"));
+        loader.key(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("answerText_0")); }, 10000));
+        settle();
     }
     // Opens the card of the word the tutor's first answer marks ("`apple` 是苹果") and saves it
     // through the card's group picker into its first group.
@@ -351,11 +376,7 @@ TEST_P(JourneyTest, SigningOutFromEachScreenShowsTheNextSessionsStateThere)
     const QList<Screen> screens {
         { "chat", "sidebarRow.agent",
             [&] {
-                loader.click(item(QStringLiteral("chatInput")));
-                loader.type(QStringLiteral("What does apple mean?"));
-                loader.key(Qt::Key_Return);
-                ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("answerText_0")); }, 10000));
-                settle();
+                ASSERT_NO_FATAL_FAILURE(askAboutApple());
                 ASSERT_NO_FATAL_FAILURE(saveTheAnswersCard());
                 ASSERT_EQ(mobileCaptureTargets().constLast(), oldGroup);
             },
@@ -427,6 +448,161 @@ TEST_P(JourneyTest, AFailedAnonymousSignInIsTriedAgainWhenTheTranslateScreenNeed
     EXPECT_FALSE(showsText(expiredText)) << shownTexts().join(u" | ").toStdString();
     EXPECT_EQ(anonymousRequests(), 2);
     capture(QStringLiteral("translated"));
+}
+
+// Live sync follows the user: after each change of user, one after another (an e-mail sign-up and a
+// sign-out, a sign-in, a sign-out, a sign-in as another account, a sign-out, the first account
+// again), the backend holds one event stream, the new user's; the library screen on show shows that user's group,
+// chosen, with its count and words; and a word another installation of the account saves into it comes over that
+// stream.
+TEST_P(JourneyTest, EachNewUserGetsTheLiveSyncOfItsOwnAccountOnTheLibraryScreen)
+{
+    const QString firstContact = china() ? journeyPhone : journeyEmail;
+    const QString secondContact = china() ? QStringLiteral("13900139000") : QStringLiteral("writer@example.com");
+    const QString first = seedAccount();
+    const QString second = china() ? backend.addPhoneAccount(secondContact) : backend.addEmailAccount(secondContact);
+    backend.addLibrary(first, QStringLiteral("常用词"), { { QStringLiteral("apple"), QStringLiteral("苹果") } });
+    backend.addLibrary(second, QStringLiteral("旅行"), { { QStringLiteral("ticket"), QStringLiteral("票") } });
+    backend.startNewSessionsWith(QStringLiteral("收集箱"), { { QStringLiteral("banana"), QStringLiteral("香蕉") } });
+    completedOnboarding();
+    const LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitForSession());
+    AccountModel &account = *AppSurface(*root).account();
+    LibraryViewModel &library = *AppSurface(*root).library();
+    loader.click(item(QStringLiteral("sidebarRow.library")));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("libraryView")); }, 10000));
+
+    // The user's one group, as the backend holds it, chosen on the library screen with its count and
+    // its words, and no other word.
+    QString group;
+    const auto showsTheGroupOf = [&](const QString &uid, const QString &name) {
+        const QList<LibraryGroupResponse> groups = library.groups();
+        if (groups.size() != 1 || groups.constFirst().name != name)
+            return false;
+        group = groups.constFirst().id;
+        const QList<QJsonObject> words = backend.words(uid, group);
+        QQuickItem *chip = item(QStringLiteral("singleGroupChip"));
+        if (!chip || !chip->isVisible() || !chip->property("isActive").toBool()
+            || chip->property("label").toString() != name || chip->property("count").toInt() != words.size())
+            return false;
+        QStringList shown = shownWordCards(window->contentItem());
+        QStringList expected;
+        for (const QJsonObject &word : words)
+            expected.append(QString(u"wordCard:" + word.value("id").toString()));
+        shown.sort();
+        expected.sort();
+        return shown == expected;
+    };
+    ASSERT_TRUE(waitFor([&] { return showsTheGroupOf(account.uid(), QStringLiteral("收集箱")); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return backend.openEventStreams() == QStringList { account.uid() }; }, 10000));
+
+    enum class Change { signUp, signIn, signOut };
+    struct Step {
+        const char *name;
+        Change change;
+        QString contact;
+        QString groupName;
+        QString word; // what another installation of the account saves; none for a new session
+    };
+    QList<Step> steps;
+    if (!china()) {
+        // The e-mail sign-up keeps the session's account: its uid, its stream and its inbox.
+        steps = { { "sign-up", Change::signUp, QStringLiteral("new@example.com"), QStringLiteral("收集箱"),
+                      QStringLiteral("compass") },
+            { "sign-out of the new account", Change::signOut, {}, QStringLiteral("收集箱"), {} } };
+    }
+    steps.append({
+        { "sign-in", Change::signIn, firstContact, QStringLiteral("常用词"), QStringLiteral("harbor") },
+        { "sign-out", Change::signOut, {}, QStringLiteral("收集箱"), {} },
+        { "sign-in as another account", Change::signIn, secondContact, QStringLiteral("旅行"),
+            QStringLiteral("meadow") },
+        { "sign-out again", Change::signOut, {}, QStringLiteral("收集箱"), {} },
+        { "sign-in as the first account again", Change::signIn, firstContact, QStringLiteral("常用词"),
+            QStringLiteral("lantern") },
+    });
+    for (const Step &step : std::as_const(steps)) {
+        SCOPED_TRACE(step.name);
+        const QString before = account.uid();
+        if (step.change == Change::signOut) {
+            await(account.runSignOut());
+            ASSERT_TRUE(waitFor(
+                [&] { return account.isAnonymous() && !account.isWorking() && account.uid() != before; }, 10000));
+        } else if (step.change == Change::signUp) {
+            auto &global = dynamic_cast<AccountViewModel &>(account);
+            OTPLoginViewModel signUp(global.otp(), global.auth(), clock);
+            signUp.setMode(OTPLoginViewModel::Mode::signup);
+            signUp.setEmail(step.contact);
+            await(signUp.runSendCode());
+            signUp.setCode(QString::fromLatin1(BackendEmulator::code));
+            await(signUp.runVerify());
+            ASSERT_FALSE(signUp.hasError());
+            ASSERT_TRUE(waitFor([&] { return account.isSignedIn(); }, 10000));
+            ASSERT_EQ(account.uid(), before);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(AppWindowHarness::signIn(step.contact));
+            ASSERT_EQ(account.uid(), step.contact == firstContact ? first : second);
+        }
+        const QString uid = account.uid();
+        ASSERT_TRUE(waitFor([&] { return backend.openEventStreams() == QStringList { uid }; }, 10000))
+            << backend.openEventStreams().join(u", ").toStdString();
+        ASSERT_TRUE(waitFor([&] { return showsTheGroupOf(uid, step.groupName); }, 10000));
+        capture(QStringLiteral("library-after-%1").arg(QString::fromLatin1(step.name).replace(u' ', u'-')));
+        if (step.word.isEmpty())
+            continue;
+
+        const int events = log.count(QStringLiteral("received vocab event word.created"));
+        AnotherInstallation other(server, china(), step.contact);
+        ASSERT_TRUE(other.isSignedIn());
+        ASSERT_TRUE(other.saveWord(group, step.word, QStringLiteral("译")));
+        ASSERT_TRUE(
+            waitFor([&] { return log.count(QStringLiteral("received vocab event word.created")) > events; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return showsTheGroupOf(uid, step.groupName); }, 10000));
+        capture(
+            QStringLiteral("library-saved-elsewhere-after-%1").arg(QString::fromLatin1(step.name).replace(u' ', u'-')));
+    }
+}
+
+// A chat word card saved into the session's inbox, then a sign-in with the card still open: the card
+// shows unsaved for the account, and its bookmark offers the account's own groups, not the inbox it
+// was saved to before, and saves into the one picked.
+TEST_P(JourneyTest, AChatWordCardOpenAcrossASignInShowsTheAccountsState)
+{
+    const QString uid = seedAccount();
+    const QString accountGroup
+        = backend.addLibrary(uid, QStringLiteral("常用词"), { { QStringLiteral("run"), QStringLiteral("跑") } });
+    backend.startNewSessionsWith(QStringLiteral("收集箱"), { { QStringLiteral("banana"), QStringLiteral("香蕉") } });
+    completedOnboarding();
+    agentEnabled = true;
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitForSession());
+    loader.click(item(QStringLiteral("sidebarRow.agent")));
+    settle();
+    ASSERT_NO_FATAL_FAILURE(askAboutApple());
+    ASSERT_NO_FATAL_FAILURE(saveTheAnswersCard());
+    const QString inbox = mobileCaptureTargets().constLast();
+    capture(QStringLiteral("saved-into-the-inbox"));
+
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("savedGroupChip")); }, 10000));
+    ASSERT_TRUE(shows(QStringLiteral("saveToggle")));
+    ASSERT_TRUE(waitFor([&] { return AppSurface(*root).library()->groups().size() == 1; }, 10000));
+    settle();
+    capture(QStringLiteral("unsaved-for-the-account"));
+
+    loader.click(item(QStringLiteral("saveToggle")));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("groupRow_0")); }, 10000));
+    settle();
+    EXPECT_FALSE(item(QStringLiteral("groupRow_1")));
+    EXPECT_TRUE(showsText(QStringLiteral("常用词")));
+    EXPECT_FALSE(showsText(QStringLiteral("收集箱")));
+    EXPECT_EQ(mobileCaptureTargets().constLast(), inbox);
+    capture(QStringLiteral("the-accounts-groups-offered"));
+    loader.click(item(QStringLiteral("groupRow_0")));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("savedGroupChip")); }, 10000));
+    EXPECT_EQ(mobileCaptureTargets().constLast(), accountGroup);
+    EXPECT_EQ(backend.words(uid, accountGroup).constLast().value("content").toString(), QStringLiteral("apple"));
+    EXPECT_TRUE(showsText(QStringLiteral("常用词")));
 }
 
 const Edition kJourneyEditions[] = { { "global", LexoRegion::intl }, { "china", LexoRegion::cn } };

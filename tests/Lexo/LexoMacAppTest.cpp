@@ -525,11 +525,13 @@ TEST_F(LexoMacAppTest, ASignOutThroughTheAccountModelLeavesNothingOfTheUserOnThe
     AccountStack(*account).start(); // as the window's launch does
     settle();
     ASSERT_TRUE(account->hasSession());
-    // A reset tells the library's observers once its cache is clear.
+    // A reset tells the library's observers once its cache is clear; the next session's live sync
+    // once its stream is up and the library refreshed over it.
     LibraryStore &library = *AppSurface(*root).library()->store();
     int libraryNotices = 0;
     const QUuid libraryObserver = library.addContentObserver([&libraryNotices] { ++libraryNotices; });
     await(account->runSignOut());
+    ASSERT_TRUE(waitFor([&] { return libraryNotices >= 2; }));
     settle();
 
     EXPECT_FALSE(account->hasError());
@@ -537,7 +539,7 @@ TEST_F(LexoMacAppTest, ASignOutThroughTheAccountModelLeavesNothingOfTheUserOnThe
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::avatarId));
     EXPECT_EQ(archiveCache(), QStringList {});
     EXPECT_FALSE(drillRowValue(*spelling->itemList(), apple, "archived").toBool());
-    EXPECT_EQ(libraryNotices, 1); // reset once
+    EXPECT_EQ(libraryNotices, 2); // the reset once, the next session's stream once
     library.removeContentObserver(libraryObserver);
     // The hosted sign-out restarted an anonymous session.
     EXPECT_EQ(requestsTo("/identitytoolkit/v1/accounts:signUp"), 2);

@@ -1084,4 +1084,21 @@ QStringList BackendEmulator::anonymousAccounts() const
     return m_state->anonymous;
 }
 
+QStringList BackendEmulator::openEventStreams() const
+{
+    QStringList accounts;
+    {
+        QMutexLocker lock(&m_state->mutex);
+        accounts = m_state->eventStreams;
+    }
+    // The server holds the event streams in the order they were answered, as they are listed here.
+    const QList<bool> open = m_server.heldStreamsOpen();
+    QStringList openAccounts;
+    for (qsizetype i = 0; i < accounts.size() && i < open.size(); ++i) {
+        if (open.at(i))
+            openAccounts.append(accounts.at(i));
+    }
+    return openAccounts;
+}
+
 } // namespace lexo::test

@@ -75,6 +75,8 @@ public:
     [[nodiscard]] QList<QByteArray> refusals() const;
     // Anonymous sessions made so far, in order.
     [[nodiscard]] QStringList anonymousAccounts() const;
+    // The account of each event stream still open, in the order they were opened.
+    [[nodiscard]] QStringList openEventStreams() const;
 
     struct State;
 

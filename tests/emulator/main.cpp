@@ -17,6 +17,7 @@
 // every new session starts with an inbox holding one word. Each --answer-delay has requests to PATH do
 // their work at once and answers them MS milliseconds later (a slow backend). Each --refuse-while has
 // requests to PATH answered 503 for as long as FILE exists (touch it to refuse, remove it to answer).
+// Whenever the open event streams change, a line lists the account of each.
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -55,15 +56,22 @@ int main(int argc, char *argv[])
     lexo::test::BackendEmulator emulator(server);
     for (const auto &[path, ms] : std::as_const(delays))
         emulator.setAnswerDelay(path, ms);
-    // The refusals follow their files, looked at ten times a second.
+    // The refusals follow their files and the open event streams are listed, ten times a second.
     QTimer refusalWatch;
     QList<bool> refusing(refusals.size(), false);
+    QStringList listedStreams;
     QObject::connect(&refusalWatch, &QTimer::timeout, [&] {
         for (qsizetype i = 0; i < refusals.size(); ++i) {
             const bool refuse = QFileInfo::exists(refusals.at(i).second);
             if (refuse != refusing.at(i))
                 emulator.failNext(refusals.at(i).first, 503, refuse ? std::numeric_limits<int>::max() : 0);
             refusing[i] = refuse;
+        }
+        const QStringList streams = emulator.openEventStreams();
+        if (streams != listedStreams) {
+            out << "event streams open: " << (streams.isEmpty() ? QStringLiteral("none") : streams.join(u", ")) << "\n";
+            out.flush();
+            listedStreams = streams;
         }
     });
     refusalWatch.start(100);

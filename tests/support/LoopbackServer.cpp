@@ -570,6 +570,15 @@ int LoopbackServer::heldStreamCount() const
     return int(m_worker->held.size());
 }
 
+QList<bool> LoopbackServer::heldStreamsOpen() const
+{
+    QMutexLocker lock(&m_worker->mutex);
+    QList<bool> open;
+    for (const Worker::Held &held : std::as_const(m_worker->held))
+        open.append(held.open);
+    return open;
+}
+
 // On the server's own thread (a handler pushing to a held stream) the work runs at once; from any
 // other thread it waits for the server's thread to do it.
 void LoopbackServer::onWorker(const std::function<void(Worker &)> &work)

@@ -104,6 +104,8 @@ public:
 
     // Held streams, in the order they were opened (0-based). Writes go to the newest by default.
     [[nodiscard]] int heldStreamCount() const;
+    // Whether each held stream is still open (not ended, not closed by either side), in that order.
+    [[nodiscard]] QList<bool> heldStreamsOpen() const;
     // Also callable from a handler (the server's thread).
     void write(const QByteArray &bytes, int stream = -1);
     void finish(int stream = -1); // end the body properly (last chunk, or close for Close framing)

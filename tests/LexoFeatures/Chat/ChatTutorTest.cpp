@@ -1,10 +1,15 @@
 #include "LexoFeatures/Chat/ChatTutor.h"
+#include "LexoFeatures/Capture/CaptureSaveFakes.h"
+#include "LexoFeatures/Chat/ChatFakes.h"
 #include "LexoFeatures/Chat/ChatViewModel.h"
 #include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/api/AuthHeaderInjecting.h"
+#include "support/Await.h"
+#include "support/Settle.h"
 #include "support/TempFolder.h"
+#include "support/fakes/FakeIdentitySession.h"
 #include "support/fakes/IdentityFakes.h"
 
 #include <QSet>
@@ -40,6 +45,46 @@ TEST(ChatTutorTest, EachLongSessionClientHasASessionOfItsOwnAndNoConsentGate)
     }
     EXPECT_EQ(sessions.size(), 3);
     EXPECT_FALSE(tutor.viewModel().conversation()->isSending());
+}
+
+// The word cards follow the users of the identity session: the same user again (a sign-up keeps
+// the uid) and a signed-out state (the sign-out clean-up resets the tutor) leave a saved card saved,
+// another user finds it unsaved.
+TEST(ChatTutorTest, TheWordCardsFollowEachNewUserOfTheSession)
+{
+    test::TempSettings temp;
+    SettingsUserDefaults defaults(temp.settings());
+    NoHeaders headers;
+    MonotonicClock clock;
+    test::FakeCrashReporter reporter;
+    test::FakeTranslation translation;
+    test::FakeMobileCapture capture;
+    test::FakeIdentitySession identity { LexoAuthState::anonymous(QStringLiteral("uid-1")) };
+    const ChatTutor tutor({ QUrl(QStringLiteral("http://127.0.0.1:9/")), headers, nullptr, &translation, &capture,
+        nullptr, nullptr, defaults, reporter, clock, nullptr, &identity });
+    ChatWordCards &cards = *tutor.viewModel().wordCards();
+    cards.openWord(QStringLiteral("run"));
+    translation.streams.last().push(QuickTranslateStreamEvent::done(test::chatCardResult(QStringLiteral("run"))));
+    test::settle();
+    const auto saveState = [&cards] { return test::openedCard(cards, QStringLiteral("run")).saveState.kind(); };
+
+    const struct {
+        LexoAuthState state;
+        ChatCardSaveState::Kind shown;
+    } steps[] = {
+        { LexoAuthState::signedIn(QStringLiteral("uid-1"), QStringLiteral("a@b.c")), ChatCardSaveState::Kind::saved },
+        { LexoAuthState::signedIn(QStringLiteral("uid-2"), QStringLiteral("d@e.f")), ChatCardSaveState::Kind::idle },
+        { LexoAuthState::signedOut(), ChatCardSaveState::Kind::saved },
+        { LexoAuthState::anonymous(QStringLiteral("uid-3")), ChatCardSaveState::Kind::idle },
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.state.uid().value_or(QStringLiteral("signed out")).toStdString());
+        test::await(cards.runSaveCard(QStringLiteral("g1")));
+        ASSERT_EQ(saveState(), ChatCardSaveState::Kind::saved);
+        identity.setState(step.state);
+        test::settle();
+        EXPECT_EQ(saveState(), step.shown);
+    }
 }
 
 } // namespace

@@ -380,6 +380,44 @@ TEST_F(ChatWordCardsTest, UnsavingShowsIdleAtOnceAndRestoresTheCardWhenItFails)
     }
 }
 
+// Another user came: every card shows unsaved, whatever it showed for the user before, the groups
+// loaded for the picker are this user's, and a save still running for the user before changes
+// neither its card nor the group saves go to.
+TEST_F(ChatWordCardsTest, AnotherUserFindsNoCardSavedAndItsOwnGroupsInThePicker)
+{
+    library.groups = { LibraryGroupResponse {} };
+    library.groups[0].id = QStringLiteral("g1");
+    test::await(model.runLoadGroups());
+    library.holdFetches = true;
+    openLoaded(QStringLiteral("run"));
+    test::await(model.runSaveCard(QStringLiteral("g1")));
+    ASSERT_EQ(card(QStringLiteral("run")).saveState.kind(), SaveKind::saved);
+    openLoaded(QStringLiteral("walk"));
+    capture.holdUploads = true;
+    model.saveCardTo(QStringLiteral("g1"));
+    ASSERT_EQ(card(QStringLiteral("walk")).saveState, ChatCardSaveState::saving());
+    QSignalSpy shown(&model, &ChatWordCards::currentCardChanged);
+
+    library.groups[0].id = QStringLiteral("g2");
+    model.followNewUser();
+    EXPECT_EQ(card(QStringLiteral("run")).saveState, ChatCardSaveState::idle());
+    EXPECT_EQ(card(QStringLiteral("walk")).saveState, ChatCardSaveState::idle());
+    EXPECT_EQ(words(), (QStringList { QStringLiteral("run"), QStringLiteral("walk") }));
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_TRUE(model.groupValues().isEmpty());
+    EXPECT_EQ(library.groupFetches, 2);
+    library.heldFetches[0].succeed(true);
+    test::settle();
+    EXPECT_EQ(model.groupValues().constFirst().toMap().value(QStringLiteral("id")), QStringLiteral("g2"));
+
+    // The launch forgets the group of the user before; the late save does not bring it back.
+    defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
+    capture.heldUploads[0].succeed(true);
+    test::settle();
+    EXPECT_EQ(card(QStringLiteral("walk")).saveState, ChatCardSaveState::idle());
+    EXPECT_FALSE(defaults.contains(LexoSettingsKeys::captureLastUsedGroupID));
+}
+
 TEST_F(ChatWordCardsTest, GroupsLoadOnceAndAFailureTriesAgainLater)
 {
     library.groupsError = std::shared_ptr<const LexoError>(test::serverDown().clone());

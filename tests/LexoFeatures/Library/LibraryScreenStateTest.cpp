@@ -210,6 +210,45 @@ TEST(LibraryScreenState, TheGroupChipFollowsTheNumberOfGroups)
     EXPECT_EQ(LibraryScreenState().groupChip(), Chip::none);
 }
 
+// A list of groups that no longer holds the chosen group (another account's, as many groups as
+// before) moves the choice into the new list, the inbox first, and shows its words; a list that
+// still holds it keeps it.
+TEST(LibraryScreenState, TheChosenGroupMovesOnlyWhenTheGroupsNoLongerHoldIt)
+{
+    struct Case {
+        const char *name;
+        QList<LibraryGroupResponse> before; // besides the chosen "g1"
+        QList<LibraryGroupResponse> after;
+        QString chosen;
+    };
+    const QList<Case> cases = {
+        { "another account's, as many", {}, { libGroup("g9", "Work") }, "g9" },
+        { "another account's with its inbox, as many", { libGroup("g0", "Old") },
+            { libGroup("g8", "Work"), libGroup("g-in", QStringLiteral("收集箱")) }, "g-in" },
+        { "the chosen one renamed", {}, { libGroup("g1", "Road trip") }, "g1" },
+        { "another one besides it, as many", { libGroup("g0", "Old") },
+            { libGroup("g2", "Work"), libGroup("g1", "Travel") }, "g1" },
+        { "one more", {}, { libGroup("g1", "Travel"), libGroup("g2", "Work") }, "g1" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenFixture f;
+        f.h.api.groups.append(c.before);
+        await(f.h.model.refreshGroups());
+        f.h.model.selectGroup(f.group.id);
+        ASSERT_TRUE(settle());
+        f.h.api.words.insert(c.chosen, { libWord(QStringLiteral("w-") + c.chosen) });
+        f.h.api.groups = c.after;
+        await(f.h.model.refreshGroups());
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(f.h.model.selectedGroupID(), c.chosen);
+        if (c.chosen != f.group.id) {
+            EXPECT_TRUE(f.h.model.isCurrentGroupLoaded());
+            EXPECT_EQ(libIDs(f.h.model.store()->shownWords(c.chosen)), QStringList { QStringLiteral("w-") + c.chosen });
+        }
+    }
+}
+
 // Each rule announces itself only when its own value changed.
 TEST(LibraryScreenState, EachShownRuleIsAnnouncedOnlyWhenItChanges)
 {

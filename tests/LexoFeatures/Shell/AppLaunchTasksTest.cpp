@@ -1,6 +1,7 @@
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 #include "LexoFeatures/Shell/ShellLaunchFakes.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
+#include "LexoPlatform/UserDefaultsObserver.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "support/Await.h"
 #include "support/LogCapture.h"
@@ -34,7 +35,21 @@ protected:
     FakeLibraryLaunch library { log };
     FakeCaptureLaunch capture { log };
     FakeSyncEngine engine;
-    std::unique_ptr<AppLaunchTasks> tasks = std::make_unique<AppLaunchTasks>(settings, library, capture, engine);
+    TempSettings storedSettings;
+    SettingsUserDefaults defaults { storedSettings.settings() };
+    std::unique_ptr<AppLaunchTasks> tasks
+        = std::make_unique<AppLaunchTasks>(settings, library, capture, engine, defaults);
+
+    // Starts the edition's tasks over `session`, which then brings the process's first user.
+    void launchWithFirstUser(AppLaunchTasks &launch, FakeIdentitySession &session, bool china)
+    {
+        if (china)
+            launch.startChina(session);
+        else
+            launch.startGlobal(session, bootstrapper, userSync);
+        session.setState(LexoAuthState::anonymous(QStringLiteral("uid-1")));
+        settle();
+    }
 };
 
 TEST_F(AppLaunchTasksTest, AGlobalFirstLaunchRegistersLoadsHydratesAndStartsLiveSyncOnce)
@@ -161,6 +176,76 @@ TEST_F(AppLaunchTasksTest, ChinaHydratesThenLoadsPerNewUidAndStartsLiveSyncOnce)
     EXPECT_EQ(log.count(QStringLiteral("user.syncUser")), 0); // no sync-user in this edition
 }
 
+// The live stream keeps the identity it was opened with: once live sync runs, a user other than the
+// one before closes it and opens it again, a signed-out state closes it until the next user (the
+// same one again included), and the same user (a sign-up keeps the uid) leaves it as it is.
+TEST_F(AppLaunchTasksTest, TheLiveStreamIsOpenedAgainForEachNewUserAndClosedWhileNoneIsSignedIn)
+{
+    const struct {
+        LexoAuthState state;
+        int stops;
+        int starts;
+    } steps[] = {
+        { LexoAuthState::signedIn(QStringLiteral("uid-1"), QStringLiteral("a@b.c")), 0, 0 },
+        { LexoAuthState::signedIn(QStringLiteral("uid-2"), QStringLiteral("d@e.f")), 1, 1 },
+        { LexoAuthState::signedOut(), 2, 1 },
+        { LexoAuthState::anonymous(QStringLiteral("uid-3")), 3, 2 },
+        { LexoAuthState::signedOut(), 4, 2 },
+        { LexoAuthState::signedIn(QStringLiteral("uid-3"), QStringLiteral("g@h.i")), 5, 3 },
+        { LexoAuthState::signedIn(QStringLiteral("uid-2"), QStringLiteral("d@e.f")), 6, 4 },
+    };
+    for (const bool china : { false, true }) {
+        SCOPED_TRACE(china ? "china" : "global");
+        FakeIdentitySession session { LexoAuthState::unknown() };
+        FakeSyncEngine liveSync;
+        AppLaunchTasks launch(settings, library, capture, liveSync, defaults);
+        launchWithFirstUser(launch, session, china);
+        ASSERT_TRUE(launch.isLiveSyncStarted());
+        ASSERT_EQ(liveSync.stops, 0);
+        const int launchStarts = liveSync.starts;
+        for (const auto &step : steps) {
+            session.setState(step.state);
+            settle();
+            EXPECT_EQ(liveSync.stops, step.stops) << step.state.uid().value_or(QStringLiteral("-")).toStdString();
+            EXPECT_EQ(liveSync.starts - launchStarts, step.starts)
+                << step.state.uid().value_or(QStringLiteral("-")).toStdString();
+            EXPECT_EQ(liveSync.running, step.state.hasUser() && step.starts > 0);
+        }
+    }
+}
+
+// The group saves went to last belongs to its user: a user other than the one before forgets it
+// before that user's settings come (they bring its own); the first user of the process and the same
+// user again (a sign-up keeps the uid) keep it.
+TEST_F(AppLaunchTasksTest, AnotherUserForgetsTheGroupSavesWentToLastBeforeItsSettingsCome)
+{
+    for (const bool china : { false, true }) {
+        SCOPED_TRACE(china ? "china" : "global");
+        FakeIdentitySession session { LexoAuthState::unknown() };
+        AppLaunchTasks launch(settings, library, capture, engine, defaults);
+        QObject forgetting;
+        QObject::connect(
+            &defaults.observer(), &UserDefaultsObserver::valueChanged, &forgetting, [this](const QString &key) {
+                if (key == LexoSettingsKeys::captureLastUsedGroupID && !defaults.contains(key))
+                    log.calls.append(QStringLiteral("defaults.forgetSaveGroup"));
+            });
+        defaults.setValue(LexoSettingsKeys::captureLastUsedGroupID, QStringLiteral("g-1"));
+        launchWithFirstUser(launch, session, china);
+        session.setState(LexoAuthState::signedIn(QStringLiteral("uid-1"), QStringLiteral("a@b.c")));
+        settle();
+        EXPECT_EQ(defaults.string(LexoSettingsKeys::captureLastUsedGroupID), QStringLiteral("g-1"));
+        log.calls.clear();
+
+        session.setState(LexoAuthState::signedIn(QStringLiteral("uid-2"), QStringLiteral("d@e.f")));
+        settle();
+        EXPECT_FALSE(defaults.contains(LexoSettingsKeys::captureLastUsedGroupID));
+        ASSERT_EQ(log.count(QStringLiteral("defaults.forgetSaveGroup")), 1);
+        EXPECT_LT(log.calls.indexOf(QStringLiteral("defaults.forgetSaveGroup")),
+            log.calls.indexOf(QStringLiteral("settings.hydrate")))
+            << log.calls.join(u", ").toStdString();
+    }
+}
+
 TEST_F(AppLaunchTasksTest, OnlyASettingsChangeOfAnotherDevicePullsSettingsAgain)
 {
     await(tasks->launchSessionTask(bootstrapper, userSync));
@@ -192,8 +277,6 @@ TEST_F(AppLaunchTasksTest, DestroyingTheTasksClosesTheirStreams)
 
 TEST_F(AppLaunchTasksTest, SignOutCleanupResetsInOrderSkipsAMissingCacheAndForgetsTheProfile)
 {
-    TempSettings temp;
-    SettingsUserDefaults defaults(temp.settings());
     FakeResetting archive(log, QStringLiteral("archive"));
     FakeResetting detail(log, QStringLiteral("detail"));
     const struct {
@@ -228,8 +311,6 @@ TEST_F(AppLaunchTasksTest, SignOutCleanupResetsInOrderSkipsAMissingCacheAndForge
 // Device settings stay.
 TEST_F(AppLaunchTasksTest, SignOutCleanupForgetsTheGroupSavesWentToLast)
 {
-    TempSettings temp;
-    SettingsUserDefaults defaults(temp.settings());
     for (int signOut = 0; signOut < 2; ++signOut) {
         defaults.setValue(LexoSettingsKeys::captureLastUsedGroupID, QStringLiteral("g-old-%1").arg(signOut));
         defaults.setValue(LexoSettingsKeys::onboardingCompleted, true);

@@ -4,6 +4,7 @@
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Shell/AppLaunchTasks.h"
 #include "LexoFeatures/Shell/ShellLaunchFakes.h"
+#include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/api/ApiClientFixture.h"
 #include "LexoServices/capture/CaptureSyncService.h"
 #include "LexoServices/capture/TranslationStreamService.h"
@@ -11,6 +12,7 @@
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
 #include "support/Settle.h"
+#include "support/TempFolder.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeIdentitySession.h"
 #include "support/fakes/FakeSyncEngine.h"
@@ -120,7 +122,9 @@ protected:
     FakeLibraryLaunch library { calls };
     FakeSyncEngine engine;
     FakeIdentitySession auth { LexoAuthState::unknown() };
-    AppLaunchTasks tasks { settings, library, model, engine };
+    TempSettings storedSettings;
+    SettingsUserDefaults defaults { storedSettings.settings() };
+    AppLaunchTasks tasks { settings, library, model, engine, defaults };
 };
 
 // After a sign-out the clean-up empties the timeline; the backend then gives a new anonymous session,

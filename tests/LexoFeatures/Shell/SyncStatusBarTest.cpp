@@ -43,6 +43,7 @@ public:
         return SyncPresentationReducer { m_engine.connectionStates(), ms(2000), ms(8000), &m_clock }.stream();
     }
     void start() override { m_engine.start(); }
+    void stop() override { m_engine.stop(); }
     void reconnectNow() override { m_engine.reconnectNow(); }
 
 private:

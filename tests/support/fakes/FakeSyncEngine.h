@@ -7,11 +7,14 @@ namespace lexo::test {
 
 // A live sync moved by hand: `deliver` hands an event to every current subscriber, and the
 // connection state and presentation change when the test sets them; their streams start with the
-// current value, as the engine's do. start and reconnectNow are counted.
+// current value, as the engine's do. start, stop and reconnectNow are counted, and whether it runs
+// is kept (started and not stopped since).
 class FakeSyncEngine final : public SyncEngining {
 public:
     int starts = 0;
+    int stops = 0;
     int reconnects = 0;
+    bool running = false;
 
     [[nodiscard]] AsyncStream<VocabularyEvent> events() override { return m_events.subscribe(); }
     [[nodiscard]] SSEConnectionState connectionState() const override { return m_state; }
@@ -20,7 +23,16 @@ public:
     {
         return m_presentations.subscribe(m_presentation);
     }
-    void start() override { ++starts; }
+    void start() override
+    {
+        ++starts;
+        running = true;
+    }
+    void stop() override
+    {
+        ++stops;
+        running = false;
+    }
     void reconnectNow() override { ++reconnects; }
 
     void deliver(const VocabularyEvent &event) { m_events.publish(event); }
