@@ -7,8 +7,10 @@
 #include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoFeatures/Accounts/CnLoginViewModel.h"
 #include "LexoFeatures/Accounts/OTPLoginViewModel.h"
+#include "LexoServices/audio/RemoteTTSServicing.h"
 #include "emulator/BackendEmulator.h"
 #include "support/Await.h"
+#include "support/FakePcmOutput.h"
 #include "support/InMemorySecretStore.h"
 #include "support/LoopbackServer.h"
 #include "support/QmlLoader.h"
@@ -86,8 +88,18 @@ struct AppWindowHarness {
     LoopbackServer server;
     BackendEmulator backend { server };
     TempFolder folder;
+    // Set before the root is made: pronunciations play the backend's speech on a machine without a
+    // sound device (its output fails to start); else the system voice speaks them.
+    bool speechWithoutDevice = false;
     // The application's platform over fakes, with the root-owned singletons installed.
-    TestPlatform devices;
+    TestPlatform devices { [this](ApiClient &client,
+                               const UserDefaults &speechDefaults) -> std::shared_ptr<RemoteTTSServicing> {
+        if (!speechWithoutDevice)
+            return {};
+        auto output = std::make_unique<FakePcmOutput>();
+        output->failStart = true;
+        return backendSpeech(client, speechDefaults, folder.filePath(QStringLiteral("tts")), std::move(output));
+    } };
     UserDefaults &defaults = devices.platform.defaults();
     Clock &clock = devices.platform.clock();
     // Set before the root is made: the chat tutor is switched on.
