@@ -42,18 +42,12 @@ protected:
         defaults.setValue(LexoSettingsKeys::aiConsent, true);
         agentEnabled = true;
         makeRoot(LexoRegion::intl);
-        window = qobject_cast<QQuickWindow *>(loader.load(QUrl(QStringLiteral("qrc:/Lexo/Features/Shell/AppShell.qml")),
-            { { QStringLiteral("shell"), QVariant::fromValue(&root->shell()) } }));
+        window = openWindow();
         ASSERT_TRUE(window);
         window->resize(1100, 760);
-        window->requestActivate();
-        ASSERT_TRUE(waitFor([this] { return window->isExposed(); }));
-        root->start();
-        ASSERT_TRUE(waitFor(
-            [this] { return AppSurface(*root).account() && AppSurface(*root).account()->hasSession(); }, 10000));
-        ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("reader@example.com")));
+        ASSERT_NO_FATAL_FAILURE(startSignedIn(QStringLiteral("reader@example.com")));
 
-        ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
+        ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
         loader.click(item(QStringLiteral("chatInput")));
         loader.type(QStringLiteral("`run` or `walk`?"));
         loader.key(Qt::Key_Return);
@@ -72,14 +66,6 @@ protected:
         settle();
         QQuickTest::qWaitForPolish(window, 2000);
         settle();
-    }
-    // Goes to a section through its sidebar row.
-    void show(const QString &row, AppSidebar section)
-    {
-        ASSERT_TRUE(item(row)) << row.toStdString();
-        loader.click(item(row));
-        ASSERT_TRUE(waitFor([&] { return AppSurface(*root).router().selectedSidebar() == section; }));
-        drawn();
     }
     [[nodiscard]] QQuickItem *card(int index) const { return item(QStringLiteral("wordCard_%1").arg(index)); }
     [[nodiscard]] QQuickItem *inCard(int index, const QString &name) const
@@ -215,8 +201,9 @@ TEST_F(ChatSectionScreenTest, TheShownCardStaysInPlaceAcrossAScreenSwitch)
         ASSERT_NO_FATAL_FAILURE(stepTo(shown, round.shown));
         shown = round.shown;
         ASSERT_NO_FATAL_FAILURE(save(shown));
-        ASSERT_NO_FATAL_FAILURE(show(QString::fromLatin1(round.row), round.section));
-        ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
+        ASSERT_NO_FATAL_FAILURE(goTo(QString::fromLatin1(round.row), round.section));
+        ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
+        drawn();
 
         EXPECT_TRUE(waitFor([&] { return restsOn(shown); }))
             << "the shown card begins at " << (card(shown) ? sceneRect(card(shown)).left() : -1) << ", not at "

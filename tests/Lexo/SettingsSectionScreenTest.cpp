@@ -44,20 +44,23 @@ protected:
         QQuickItem *found = item(name);
         return found && found->isVisible();
     }
+    // The edition's root started on the settings section, its window showing the root page.
+    void openSettings()
+    {
+        makeRoot(GetParam().region);
+        root->start();
+        AppSurface(*root).router().setSelectedSidebar(AppSidebar::settings);
+        window = openWindow();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("settingsRootView")); }, 10000));
+    }
+
+    QQuickWindow *window = nullptr;
 };
 
 TEST_P(SettingsSectionScreenTest, TheSettingsSectionShowsItsRootPageAndOpensAndClosesItsPages)
 {
-    makeRoot(GetParam().region);
-    root->start();
-    AppSurface(*root).router().setSelectedSidebar(AppSidebar::settings);
-    auto *window
-        = qobject_cast<QQuickWindow *>(loader.load(QUrl(QStringLiteral("qrc:/Lexo/Features/Shell/AppShell.qml")),
-            { { QStringLiteral("shell"), QVariant::fromValue(&root->shell()) } }));
-    ASSERT_TRUE(window);
-    window->requestActivate();
-    ASSERT_TRUE(waitFor([window] { return window->isExposed(); }));
-    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("settingsRootView")); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(openSettings());
     const QString signInLabel = QString::fromUtf8(GetParam().signInLabel);
     ASSERT_TRUE(waitFor([&] {
         QQuickItem *button = item(QStringLiteral("settingsSignInButton"));
@@ -93,16 +96,7 @@ TEST_P(SettingsSectionScreenTest, TheSettingsSectionShowsItsRootPageAndOpensAndC
 TEST_P(SettingsSectionScreenTest, AVoiceSampleWithoutASoundDeviceSaysSoOnThePronunciationPage)
 {
     speechWithoutDevice = true;
-    makeRoot(GetParam().region);
-    root->start();
-    AppSurface(*root).router().setSelectedSidebar(AppSidebar::settings);
-    auto *window
-        = qobject_cast<QQuickWindow *>(loader.load(QUrl(QStringLiteral("qrc:/Lexo/Features/Shell/AppShell.qml")),
-            { { QStringLiteral("shell"), QVariant::fromValue(&root->shell()) } }));
-    ASSERT_TRUE(window);
-    window->requestActivate();
-    ASSERT_TRUE(waitFor([window] { return window->isExposed(); }));
-    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("settingsRootView")); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(openSettings());
     ASSERT_TRUE(
         waitFor([&] { return AppSurface(*root).account() && AppSurface(*root).account()->hasSession(); }, 10000))
         << "the launch's session speaks with the backend's voice";
