@@ -143,7 +143,9 @@ protected:
         return count;
     }
     // At either end of the strip, beside the shown card's page, nothing of another card shows: the
-    // window looks the same there with the other cards hidden.
+    // window looks the same there with the other cards hidden. The ends may fade to what lies behind
+    // the strip, which a screen just shown may still be drawing: the two looks are compared once the
+    // ends look the same before and after the other cards were hidden.
     void expectNothingBesideTheShownCard(int shown)
     {
         QTest::mouseMove(window, sceneRect(item(QStringLiteral("answerText_0"))).center().toPoint());
@@ -154,19 +156,25 @@ protected:
             return std::pair { image.copy(area.left(), area.top(), int(peek), area.height()),
                 image.copy(area.right() - int(peek) + 1, area.top(), int(peek), area.height()) };
         };
-        const auto withOthers = ends();
         QList<QQuickItem *> others;
         for (int index = 0; card(index); ++index) {
             if (index != shown)
                 others.append(card(index));
         }
-        for (QQuickItem *other : others)
-            other->setVisible(false);
-        drawn();
-        const auto alone = ends();
-        for (QQuickItem *other : others)
-            other->setVisible(true);
-        drawn();
+        const auto showOthers = [&](bool visible) {
+            for (QQuickItem *other : others)
+                other->setVisible(visible);
+            drawn();
+        };
+        std::pair<QImage, QImage> withOthers;
+        std::pair<QImage, QImage> alone;
+        ASSERT_TRUE(waitFor([&] {
+            withOthers = ends();
+            showOthers(false);
+            alone = ends();
+            showOthers(true);
+            return ends() == withOthers;
+        })) << "the strip's ends never rested";
         EXPECT_EQ(withOthers.first, alone.first) << "another card shows at the strip's leading end";
         EXPECT_EQ(withOthers.second, alone.second) << "another card shows at the strip's trailing end";
     }
