@@ -313,6 +313,7 @@ void LexoMacApp::buildLibraryAndCapture()
     m_recorderDevice = m_makeMicrophone();
     m_voiceCapture = std::make_unique<VoiceCaptureService>(*m_recorderDevice);
     m_captureFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
+    m_settingsFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     m_captureViewModel = std::make_unique<CaptureViewModel>(*m_translation, m_captureSync.get(), preview,
         m_libraryApi.get(), m_voiceTranslate.get(), m_syncEngine.get(), m_captureFeedbackCenter.get(),
         m_captureCache.get(), *m_sentry, m_clock, m_backendReachability.get(), m_libraryViewModel.get());
@@ -326,13 +327,17 @@ void LexoMacApp::buildLibraryAndCapture()
         = std::make_unique<CaptureView>(*m_captureViewModel, *m_mobileCapture, *m_libraryViewModel, *m_voiceCapture,
             m_audioSettingsSync.get(), nullptr, nullptr, *m_reviewPrompt, m_playback, m_defaults, *m_sentry, m_clock);
     m_captureView->setIdentity(identitySession());
-    // A machine without sound: the screen on show says so once per run (the library's own toasts on
-    // the library page, the translate screen's elsewhere).
-    connect(&m_playback, &AudioPlaybackService::outputDeviceMissing, this, [this] {
-        FeedbackCenter *center = m_router->selectedSidebar() == AppSidebar::library ? m_libraryFeedbackCenter.get()
-                                                                                    : m_captureFeedbackCenter.get();
-        center->error(AudioError::noOutputDevice().userMessage(), LexoIcon::volume);
-    });
+    // A machine without sound: the screen on show says so once per run.
+    connect(&m_playback, &AudioPlaybackService::outputDeviceMissing, this,
+        [this] { toastsOnShow().error(AudioError::noOutputDevice().userMessage(), LexoIcon::volume); });
+}
+
+FeedbackCenter &LexoMacApp::toastsOnShow() const
+{
+    const AppSidebar section = m_router->selectedSidebar();
+    return section == AppSidebar::library ? *m_libraryFeedbackCenter
+        : section == AppSidebar::settings ? *m_settingsFeedbackCenter
+                                          : *m_captureFeedbackCenter;
 }
 
 void LexoMacApp::buildAccount()
@@ -355,9 +360,8 @@ void LexoMacApp::buildAccount()
             &CaptureViewModel::sessionChanged);
         // Told once, on the screen in front.
         connect(m_cnAccountViewModel.get(), &CnAccountViewModel::signedOutByServer, this, [this] {
-            FeedbackCenter &center = m_router->selectedSidebar() == AppSidebar::library ? *m_libraryFeedbackCenter
-                                                                                        : *m_captureFeedbackCenter;
-            center.error(LexoTexts::string(QStringLiteral("accounts.signedOutByServer")), LexoIcon::alertTriangle);
+            toastsOnShow().error(
+                LexoTexts::string(QStringLiteral("accounts.signedOutByServer")), LexoIcon::alertTriangle);
         });
     }
     m_accountLauncher = std::make_unique<AccountLauncher>(*m_accountStack,
@@ -420,8 +424,8 @@ void LexoMacApp::registerScreens()
             .accounts = *m_accountStack,
             .feedback = *m_feedbackViewModel,
             .hotKeys = m_desktopReach->hotKeys(),
+            .toasts = *m_settingsFeedbackCenter,
             .crashReporter = *m_sentry,
-            .clock = m_clock,
             .router = *m_router,
             .shell = *m_shell };
     });

@@ -157,6 +157,9 @@ private:
     void buildLibraryAndCapture();
     // The edition's account model, its launcher and the profile.
     void buildAccount();
+    // The toasts of the screen on show, for what the application itself tells the user: the
+    // library's, the settings', else the translate screen's.
+    [[nodiscard]] FeedbackCenter &toastsOnShow() const;
     // The screens of the sidebar's sections, each through its feature's entry, given what the entry
     // declares it needs when its page first shows.
     void registerScreens();
@@ -225,6 +228,8 @@ private:
     std::unique_ptr<VoiceRecorderDevice> m_recorderDevice;
     std::unique_ptr<VoiceCaptureService> m_voiceCapture;
     std::unique_ptr<FeedbackCenter> m_captureFeedbackCenter;
+    // The settings pages' toasts, built here since the application tells things on them too.
+    std::unique_ptr<FeedbackCenter> m_settingsFeedbackCenter;
     std::unique_ptr<CaptureViewModel> m_captureViewModel;
     std::unique_ptr<ReviewPromptService> m_reviewPrompt;
     // The main window's translate screen over the capture model.

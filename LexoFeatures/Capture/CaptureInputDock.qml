@@ -85,7 +85,15 @@ Item {
                 selectedTextColor: LexoColor.onSurface
                 cursorDelegate: LexoCaret {}
                 text: root.viewModel.inputText
-                onTextEdited: root.viewModel.inputText = field.text
+                onTextEdited: {
+                    const edited = field.text;
+                    const afterCaret = edited.length - field.cursorPosition;
+                    root.viewModel.inputText = edited;
+                    // Pasted lines come back joined, the caret at the end: it goes back to where the
+                    // paste left it. Only what stood before the caret can have held a line break.
+                    if (field.text !== edited)
+                        field.cursorPosition = Math.max(0, field.text.length - afterCaret);
+                }
                 Keys.onReturnPressed: event => root.returnPressed(event)
                 Keys.onEnterPressed: event => root.returnPressed(event)
             }

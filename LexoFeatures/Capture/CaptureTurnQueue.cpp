@@ -44,7 +44,9 @@ void CaptureTurnQueue::setInputText(const QString &text)
 {
     if (text == m_inputText)
         return;
-    m_inputText = text;
+    // The field has one line: lines pasted or handed over show as the text that is sent. Told even
+    // when joined they are the text held already, so that the field drops its line breaks.
+    m_inputText = TextNormalizer::joinLines(text);
     m_inputLength = TextNormalizer::normalize(m_inputText).size();
     Q_EMIT inputTextChanged();
 }

@@ -45,6 +45,7 @@ public:
         BackendReachability *reachability, QObject *parent = nullptr);
     ~CaptureTurnQueue() override;
 
+    // The field's text, its lines joined as the text sent joins them (`TextNormalizer::joinLines`).
     [[nodiscard]] const QString &inputText() const { return m_inputText; }
     void setInputText(const QString &text);
     // The input's length as it would be sent, and whether that is more than the backend takes.

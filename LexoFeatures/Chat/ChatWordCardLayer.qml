@@ -14,6 +14,10 @@ Item {
 
     // How far the neighbouring cards peek in at each end of the strip.
     readonly property real cardPeek: 36
+    // What of a resting neighbour peeks in is the margin of its flat shell, which draws nothing: the
+    // cards are cut off where a neighbour's content would begin, so no sliver of its bookmark or
+    // headword shows at the strip's ends or takes the pointer there.
+    readonly property real edgeClear: root.cardPeek - LexoSpacing.sm - LexoSpacing.md
     readonly property real stripButtonInset: LexoSpacing.md
     readonly property real stripButtonWidth: 28
     readonly property real stripButtonHeight: 46
@@ -120,7 +124,8 @@ Item {
         objectName: "cardStripFade"
         x: LexoSpacing.md
         y: -faded.pad
-        width: root.width - 2 * LexoSpacing.md
+        // Never below 0, as the cards' width.
+        width: Math.max(0, root.width - 2 * LexoSpacing.md)
         height: 196 + 2 * faded.pad
         layer.enabled: root.edgeFadeRuns && root.shown
         layer.effect: ShaderEffect {
@@ -149,15 +154,17 @@ Item {
                 id: strip
 
                 objectName: "cardStripList"
-                anchors.fill: parent
+                x: root.edgeClear
+                width: Math.max(0, parent.width - 2 * root.edgeClear)
+                height: parent.height
                 orientation: ListView.Horizontal
                 model: root.wordCards.cards
                 spacing: LexoSpacing.sm
                 clip: true
                 snapMode: ListView.SnapOneItem
                 highlightRangeMode: ListView.StrictlyEnforceRange
-                preferredHighlightBegin: root.cardPeek
-                preferredHighlightEnd: strip.width - root.cardPeek
+                preferredHighlightBegin: root.cardPeek - root.edgeClear
+                preferredHighlightEnd: strip.width - root.cardPeek + root.edgeClear
                 highlightMoveDuration: 0
                 highlightMoveVelocity: -1
                 boundsBehavior: Flickable.StopAtBounds
@@ -189,7 +196,10 @@ Item {
 
                     objectName: "cardShell_" + shell.index
                     variant: "flat"
-                    width: strip.width - 2 * root.cardPeek
+                    // Never below 0, also while the page that holds the strip is being made with no
+                    // width yet: a list laid out with cards of a negative width keeps places that no
+                    // later width mends, and then rests beside the shown card.
+                    width: Math.max(0, strip.width - 2 * (root.cardPeek - root.edgeClear))
                     height: strip.height
                     opacity: shell.word === root.scrolledID ? 1 : 0.45
 

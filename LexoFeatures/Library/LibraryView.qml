@@ -157,6 +157,7 @@ Item {
                         items: [
                             {
                                 title: LexoTexts.text("common.rename"),
+                                systemImage: "pencil",
                                 action: () => state.beginRename(singleChip.group)
                             }
                         ]

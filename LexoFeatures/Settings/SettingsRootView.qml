@@ -292,11 +292,6 @@ Item {
         }
     }
 
-    FeedbackHost {
-        anchors.fill: parent
-        center: root.state.toasts
-    }
-
     FeedbackSheet {
         id: feedbackSheet
 

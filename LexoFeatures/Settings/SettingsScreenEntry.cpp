@@ -1,6 +1,5 @@
 #include "LexoFeatures/Settings/SettingsScreenEntry.h"
 
-#include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Settings/SettingsRootState.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
@@ -48,9 +47,8 @@ SettingsScreenEntry::SettingsScreenEntry(const Needs &needs, QObject *parent)
     : QObject(parent)
     , m_router(needs.router)
     , m_shell(needs.shell)
-    , m_toasts(std::make_unique<FeedbackCenter>(needs.clock))
     , m_state(std::make_unique<SettingsRootState>(needs.defaults, needs.audioSettingsSync, needs.playback,
-          needs.accounts, needs.feedback, needs.hotKeys, *m_toasts, selectionMode(needs.desktop),
+          needs.accounts, needs.feedback, needs.hotKeys, needs.toasts, selectionMode(needs.desktop),
           popupSupport(needs.desktop), settingsProduct(needs.config), needs.crashReporter))
 {
 }

@@ -13,7 +13,6 @@ class AccountStack;
 class AppRouter;
 class AudioPlaybackServicing;
 class AudioSettingsSyncing;
-class Clock;
 class CrashReporter;
 class FeedbackCenter;
 class FeedbackViewModel;
@@ -24,8 +23,8 @@ class ShellWindowController;
 class UserDefaults;
 
 // The settings screen's entry: the settings pages' state (with what this desktop offers for the
-// selection shortcut and popup, and the product's links and filings) and its toasts, built when the
-// settings section first shows. The settings module comes after the shell in the module order (it
+// selection shortcut and popup, and the product's links and filings) over their toasts, built when
+// the settings section first shows. The settings module comes after the shell in the module order (it
 // shows the floating translator's hot-key recorder), so its page (SettingsStack) takes the settings
 // state, the router and the shell and loads the root page and each pushed page by URL.
 class SettingsScreenEntry final : public QObject {
@@ -45,8 +44,9 @@ public:
         const AccountStack &accounts;
         FeedbackViewModel &feedback;
         HotKeyRegistering &hotKeys;
+        // The pages' toasts, which the application posts to as well.
+        FeedbackCenter &toasts;
         CrashReporter &crashReporter;
-        Clock &clock;
         // The page follows the router's settings path and reads the window's services and style.
         AppRouter &router;
         ShellWindowController &shell;
@@ -61,7 +61,6 @@ public:
 private:
     AppRouter &m_router;
     ShellWindowController &m_shell;
-    std::unique_ptr<FeedbackCenter> m_toasts;
     std::unique_ptr<SettingsRootState> m_state;
 };
 

@@ -66,6 +66,18 @@ Item {
         popExit: Transition {}
     }
 
+    // The settings' toasts, over the root page and every page above it.
+    Repeater {
+        model: root.hasSettings ? 1 : 0
+
+        delegate: FeedbackHost {
+            objectName: "settingsFeedback"
+            width: root.width
+            height: root.height
+            center: root.state.toasts
+        }
+    }
+
     // The file of a page over the settings state.
     function featurePageFile(page: int): string {
         return page === AppRouter.SettingsPage.pronunciation ? "PronunciationSettingsView.qml" : page === AppRouter.SettingsPage.aiConsent ? "AiConsentSettingsView.qml" : "AboutSettingsView.qml";

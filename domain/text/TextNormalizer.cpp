@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace lexo {
 
 char16_t TextNormalizer::plainForm(char16_t character)
@@ -62,6 +64,12 @@ bool isSpaceOrNewline(char32_t c)
     }
 }
 
+// Line breaks: U+000A to U+000D, U+0085, and the line and paragraph separators.
+bool isLineBreak(char16_t c)
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
 bool isControlOrFormat(char32_t c)
 {
     const QChar::Category category = QChar::category(c);
@@ -101,6 +109,36 @@ QString TextNormalizer::normalize(const QString &text)
         else if (!isControlOrFormat(c))
             append(QStringView(mapped).mid(i, width));
         i += width;
+    }
+    return out;
+}
+
+QString TextNormalizer::joinLines(const QString &text)
+{
+    const auto lineBreak = [](QChar c) { return isLineBreak(c.unicode()); };
+    if (std::none_of(text.cbegin(), text.cend(), lineBreak))
+        return text;
+    // Every character of a run of white space is a single UTF-16 unit.
+    QString out;
+    out.reserve(text.size());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        if (!isSpaceOrNewline(text[i].unicode())) {
+            out.append(text[i]);
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        bool breaks = false;
+        while (end < size && isSpaceOrNewline(text[end].unicode())) {
+            breaks = breaks || lineBreak(text[end]);
+            ++end;
+        }
+        if (breaks)
+            out.append(QLatin1Char(' '));
+        else
+            out.append(QStringView(text).mid(i, end - i));
+        i = end;
     }
     return out;
 }

@@ -7,18 +7,26 @@
 #include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoFeatures/Accounts/CnLoginViewModel.h"
 #include "LexoFeatures/Accounts/OTPLoginViewModel.h"
+#include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoServices/audio/RemoteTTSServicing.h"
 #include "emulator/BackendEmulator.h"
 #include "support/Await.h"
+#include "support/FakePcmOutput.h"
 #include "support/InMemorySecretStore.h"
 #include "support/LoopbackServer.h"
 #include "support/QmlLoader.h"
+#include "support/Settle.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QString>
+#include <QUrl>
+#include <QVariant>
 
 #include <memory>
 
@@ -56,6 +64,44 @@ struct AppWindowHarness {
         root = std::make_unique<LexoMacApp>(std::move(env), devices.platform);
     }
 
+    // The application's window over the root, loaded through the test's engine as main does it, once
+    // it shows; null, the test failed, when it does not.
+    QQuickWindow *openWindow()
+    {
+        auto *window
+            = qobject_cast<QQuickWindow *>(loader.load(QUrl(QStringLiteral("qrc:/Lexo/Features/Shell/AppShell.qml")),
+                { { QStringLiteral("shell"), QVariant::fromValue(&root->shell()) } }));
+        if (!window) {
+            ADD_FAILURE() << "the window did not load";
+            return nullptr;
+        }
+        window->requestActivate();
+        if (!waitFor([window] { return window->isExposed(); })) {
+            ADD_FAILURE() << "the window never showed";
+            return nullptr;
+        }
+        return window;
+    }
+
+    // Starts the root and signs `contact` in once the launch's session is there.
+    void startSignedIn(const QString &contact)
+    {
+        root->start();
+        ASSERT_TRUE(waitFor(
+            [this] { return AppSurface(*root).account() && AppSurface(*root).account()->hasSession(); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(signIn(contact));
+    }
+
+    // Goes to a section through its sidebar row, as the user does.
+    void goTo(const QString &row, AppSidebar section)
+    {
+        auto *found = loader.find<QQuickItem>(row);
+        ASSERT_TRUE(found) << row.toStdString();
+        loader.click(found);
+        ASSERT_TRUE(waitFor([&] { return AppSurface(*root).router().selectedSidebar() == section; }));
+        settle();
+    }
+
     // Signs the started root's account in with the edition's code login, as the sign-in sheet does
     // it: the SMS code for a phone number in China, the e-mail code elsewhere.
     void signIn(const QString &contact)
@@ -86,8 +132,18 @@ struct AppWindowHarness {
     LoopbackServer server;
     BackendEmulator backend { server };
     TempFolder folder;
+    // Set before the root is made: pronunciations play the backend's speech on a machine without a
+    // sound device (its output fails to start); else the system voice speaks them.
+    bool speechWithoutDevice = false;
     // The application's platform over fakes, with the root-owned singletons installed.
-    TestPlatform devices;
+    TestPlatform devices { [this](ApiClient &client,
+                               const UserDefaults &speechDefaults) -> std::shared_ptr<RemoteTTSServicing> {
+        if (!speechWithoutDevice)
+            return {};
+        auto output = std::make_unique<FakePcmOutput>();
+        output->failStart = true;
+        return backendSpeech(client, speechDefaults, folder.filePath(QStringLiteral("tts")), std::move(output));
+    } };
     UserDefaults &defaults = devices.platform.defaults();
     Clock &clock = devices.platform.clock();
     // Set before the root is made: the chat tutor is switched on.

@@ -100,9 +100,7 @@ protected:
             return {};
         auto output = std::make_unique<FakePcmOutput>();
         speechOutput = output.get();
-        return std::make_shared<RemoteTTSService>(client, defaults,
-            std::make_unique<TTSCacheStore>(folder.filePath(QStringLiteral("tts")), LexoRegion::intl),
-            std::make_unique<AudioClipPlayer>(defaults, std::move(output)));
+        return backendSpeech(client, defaults, folder.filePath(QStringLiteral("tts")), std::move(output));
     } };
     TempSettings &temp = devices.temp;
     UserDefaults &defaults = devices.platform.defaults();

@@ -36,18 +36,12 @@ protected:
         defaults.setValue(LexoSettingsKeys::aiConsent, true);
         agentEnabled = true;
         makeRoot(LexoRegion::intl);
-        window = qobject_cast<QQuickWindow *>(loader.load(QUrl(QStringLiteral("qrc:/Lexo/Features/Shell/AppShell.qml")),
-            { { QStringLiteral("shell"), QVariant::fromValue(&root->shell()) } }));
+        window = openWindow();
         ASSERT_TRUE(window);
-        window->requestActivate();
-        ASSERT_TRUE(waitFor([this] { return window->isExposed(); }));
-        root->start();
-        ASSERT_TRUE(waitFor(
-            [this] { return AppSurface(*root).account() && AppSurface(*root).account()->hasSession(); }, 10000));
-        ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("reader@example.com")));
+        ASSERT_NO_FATAL_FAILURE(startSignedIn(QStringLiteral("reader@example.com")));
         ASSERT_TRUE(waitFor([this] { return AppSurface(*root).capture()->timeline().items().size() == 2; }, 10000));
 
-        ASSERT_NO_FATAL_FAILURE(show(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
+        ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
         loader.click(item(QStringLiteral("chatInput")));
         loader.type(QStringLiteral("What does apple mean?"));
         loader.key(Qt::Key_Return);
@@ -64,14 +58,6 @@ protected:
     {
         QQuickItem *found = item(name);
         return found && found->isVisible();
-    }
-    // Goes to a section through its sidebar row.
-    void show(const QString &row, AppSidebar section)
-    {
-        ASSERT_TRUE(item(row)) << row.toStdString();
-        loader.click(item(row));
-        ASSERT_TRUE(waitFor([&] { return AppSurface(*root).router().selectedSidebar() == section; }));
-        settle();
     }
 
     QQuickWindow *window = nullptr;
@@ -139,7 +125,7 @@ TEST_F(MainWindowShortcutsTest, TheDrillShortcutsActAfterClicksOnTheChatAndTheTi
             for (const auto &shortcut : shortcuts) {
                 SCOPED_TRACE(testing::Message()
                     << "round " << round << ", " << place.name << ", Ctrl+" << (int(shortcut.key) - int(Qt::Key_0)));
-                ASSERT_NO_FATAL_FAILURE(show(QString::fromLatin1(place.sidebarRow), place.section));
+                ASSERT_NO_FATAL_FAILURE(goTo(QString::fromLatin1(place.sidebarRow), place.section));
                 ASSERT_NO_FATAL_FAILURE(place.act());
                 settle();
                 ASSERT_EQ(router.selectedSidebar(), place.section);

@@ -4,9 +4,11 @@
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 
+#include "LexoPlatform/AudioError.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include "support/Settle.h"
+#include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 
 #include <QQuickItem>
@@ -42,20 +44,23 @@ protected:
         QQuickItem *found = item(name);
         return found && found->isVisible();
     }
+    // The edition's root started on the settings section, its window showing the root page.
+    void openSettings()
+    {
+        makeRoot(GetParam().region);
+        root->start();
+        AppSurface(*root).router().setSelectedSidebar(AppSidebar::settings);
+        window = openWindow();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("settingsRootView")); }, 10000));
+    }
+
+    QQuickWindow *window = nullptr;
 };
 
 TEST_P(SettingsSectionScreenTest, TheSettingsSectionShowsItsRootPageAndOpensAndClosesItsPages)
 {
-    makeRoot(GetParam().region);
-    root->start();
-    AppSurface(*root).router().setSelectedSidebar(AppSidebar::settings);
-    auto *window
-        = qobject_cast<QQuickWindow *>(loader.load(QUrl(QStringLiteral("qrc:/Lexo/Features/Shell/AppShell.qml")),
-            { { QStringLiteral("shell"), QVariant::fromValue(&root->shell()) } }));
-    ASSERT_TRUE(window);
-    window->requestActivate();
-    ASSERT_TRUE(waitFor([window] { return window->isExposed(); }));
-    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("settingsRootView")); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(openSettings());
     const QString signInLabel = QString::fromUtf8(GetParam().signInLabel);
     ASSERT_TRUE(waitFor([&] {
         QQuickItem *button = item(QStringLiteral("settingsSignInButton"));
@@ -84,6 +89,29 @@ TEST_P(SettingsSectionScreenTest, TheSettingsSectionShowsItsRootPageAndOpensAndC
         ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("settingsRootView")); }));
         EXPECT_TRUE(AppSurface(*root).router().settingsPath().isEmpty());
     }
+}
+
+// On a machine without a sound device, a tap on a voice plays its sample for nothing: the
+// pronunciation page says so, as the library and the drills do.
+TEST_P(SettingsSectionScreenTest, AVoiceSampleWithoutASoundDeviceSaysSoOnThePronunciationPage)
+{
+    speechWithoutDevice = true;
+    ASSERT_NO_FATAL_FAILURE(openSettings());
+    ASSERT_TRUE(
+        waitFor([&] { return AppSurface(*root).account() && AppSurface(*root).account()->hasSession(); }, 10000))
+        << "the launch's session speaks with the backend's voice";
+    AppSurface(*root).router().openSettingsPage(AppRouter::SettingsPage(SettingsRoute::pronunciation));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("pronunciationSettingsView")); }));
+    settle();
+
+    const QString notice = AudioError::noOutputDevice().userMessage();
+    ASSERT_EQ(notice, QStringLiteral("没有可用的音频输出设备"));
+    loader.click(item(QStringLiteral("voiceRow:female")));
+    ASSERT_TRUE(waitFor([&] { return !visibleTextsContaining(window->contentItem(), notice).isEmpty(); }, 10000))
+        << "the page says nothing";
+    EXPECT_TRUE(shows(QStringLiteral("pronunciationSettingsView")));
+    settle();
+    loader.capture(QStringLiteral("noSoundDevice"));
 }
 
 const SettingsEdition kSettingsEditions[] = {

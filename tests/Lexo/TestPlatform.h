@@ -4,9 +4,15 @@
 #include "LexoDesignSystem/Ambient/FakeSystemSignals.h"
 #include "LexoPlatform/devices/PcmPlayer.h"
 #include "LexoPlatform/devices/QtVoiceRecorderDevice.h"
+#include "LexoServices/audio/AudioClipPlayer.h"
+#include "LexoServices/audio/RemoteTTSService.h"
+#include "LexoServices/audio/TTSCacheStore.h"
 #include "support/FakeAccessibilitySettings.h"
+#include "support/FakePcmOutput.h"
 #include "support/TempFolder.h"
 #include "support/fakes/FakeSystemSpeech.h"
+
+#include <memory>
 
 namespace lexo::test {
 
@@ -29,5 +35,15 @@ struct TestPlatform {
     FakeSystemSpeech speech;
     AppPlatform platform;
 };
+
+// The backend's speech as the application plays it, kept in a speech cache in `cacheFolder`, played
+// through `output`: a sound output without a device (FakePcmOutput) that the caller may keep an eye on.
+inline std::shared_ptr<RemoteTTSServicing> backendSpeech(
+    ApiClient &client, const UserDefaults &defaults, const QString &cacheFolder, std::unique_ptr<FakePcmOutput> output)
+{
+    return std::make_shared<RemoteTTSService>(client, defaults,
+        std::make_unique<TTSCacheStore>(cacheFolder, LexoRegion::intl),
+        std::make_unique<AudioClipPlayer>(defaults, std::move(output)));
+}
 
 } // namespace lexo::test

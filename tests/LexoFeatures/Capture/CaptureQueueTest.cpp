@@ -55,8 +55,9 @@ TEST(CaptureQueueTest, BlankInputChangesNothing)
     QSignalSpy states(&rig.queue(), &CaptureTurnQueue::stateChanged);
     const QString blank = QStringLiteral(" \u200B\n\t ");
     rig.queue().setInputText(blank);
+    const QString held = rig.queue().inputText();
     rig.queue().submit(CaptureEntryPoint::main);
-    EXPECT_EQ(rig.queue().inputText(), blank);
+    EXPECT_EQ(rig.queue().inputText(), held);
     EXPECT_EQ(rig.queue().submitTick(), 0);
     EXPECT_TRUE(rig.translation.queries.isEmpty());
     EXPECT_EQ(states.size(), 0);

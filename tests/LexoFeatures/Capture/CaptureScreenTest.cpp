@@ -39,6 +39,9 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
+#include <functional>
+#include <string_view>
+
 namespace lexo {
 namespace {
 
@@ -718,6 +721,78 @@ TEST_F(CaptureScreenTest, APastedTextTooLongShowsItsLengthAndStaysInTheFieldUnti
         loader.key(Qt::Key_Return);
         settle();
         EXPECT_EQ(local.translation.queries, QStringList { pasted.left(500).trimmed() });
+        EXPECT_EQ(input()->property("text").toString(), QString());
+        local.queue().cancelTranslation();
+        settle();
+    }
+}
+
+// Lines that reach the one-line field show joined as the text sent joins them, whichever road
+// brought them: pasted at the end, pasted between typed words (typing goes on where the paste ended),
+// or a selection handed over while the session is missing, which waits in the field. What is then
+// sent (by Return, or by the session's arrival) is exactly what the field shows.
+TEST_F(CaptureScreenTest, LinesReachingTheFieldShowAsTheTextSent)
+{
+    struct Road {
+        const char *name;
+        QString lines;
+        std::function<void(CaptureRig &, const QString &)> bring;
+        std::function<void(CaptureRig &)> send;
+        QString shown;
+    };
+    const auto paste = [this](const QString &lines) {
+        QGuiApplication::clipboard()->setText(lines);
+        loader.key(Qt::Key_V, Qt::ControlModifier);
+        render();
+    };
+    const auto pressReturn = [this](CaptureRig &) { loader.key(Qt::Key_Return); };
+    FakeSessionGate gate;
+    const Road roads[] = {
+        { "pasted", QStringLiteral("The dog.\nLine 2\r\n\r\nLine 3"),
+            [&](CaptureRig &, const QString &lines) {
+                loader.click(input());
+                paste(lines);
+            },
+            pressReturn, QStringLiteral("The dog. Line 2 Line 3") },
+        { "pasted between typed words", QStringLiteral(" two\n  three\u2029four"),
+            [&](CaptureRig &, const QString &lines) {
+                loader.click(input());
+                loader.type(QStringLiteral("one six"));
+                for (int i = 0; i < 4; ++i)
+                    loader.key(Qt::Key_Left);
+                paste(lines);
+                loader.type(QStringLiteral(" five"));
+                render();
+            },
+            pressReturn, QStringLiteral("one two three four five six") },
+        { "a selection waiting for the session", QStringLiteral("A selected\nparagraph"),
+            [&](CaptureRig &local, const QString &lines) {
+                local.queue().setSessionGate(&gate);
+                local.vm().setInputText(lines);
+                local.queue().submit(CaptureEntryPoint::selection);
+                render();
+                ASSERT_TRUE(local.queue().isAwaitingSession());
+            },
+            [&](CaptureRig &local) {
+                gate.session = true;
+                local.queue().sessionChanged();
+            },
+            QStringLiteral("A selected paragraph") },
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        CaptureRig &local = freshRig();
+        show(local.vm());
+        ASSERT_NO_FATAL_FAILURE(road.bring(local, road.lines));
+        EXPECT_EQ(input()->property("text").toString(), road.shown);
+        EXPECT_EQ(input()->property("displayText").toString(), road.shown);
+        EXPECT_EQ(local.vm().inputText(), road.shown);
+        EXPECT_TRUE(local.translation.queries.isEmpty());
+        if (road.name == std::string_view("pasted"))
+            capture(QStringLiteral("pastedLines"));
+        road.send(local);
+        render();
+        EXPECT_EQ(local.translation.queries, QStringList { road.shown });
         EXPECT_EQ(input()->property("text").toString(), QString());
         local.queue().cancelTranslation();
         settle();

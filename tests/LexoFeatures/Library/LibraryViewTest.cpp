@@ -1,6 +1,7 @@
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
+#include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Library/LibraryFakes.h"
 #include "LexoFeatures/Library/LibraryScreenState.h"
 #include "LexoFeatures/Sharing/SharingFakes.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace lexo::test {
 namespace {
@@ -445,6 +447,44 @@ TEST_F(LibraryViewTest, FloatingSurfacesAreOpaqueOverABlackBand)
     EXPECT_GT(greyAt(bar, gap), 200);
     EXPECT_GT(greyAt(bar, QPointF(bar->width() / 2, 3)), 200);
     capture("selectionBarOverBlack");
+}
+
+// The only group's chip opens its context menu with a right click: share, rename and delete, each
+// with its icon and its label in line with the others, as the dropdown row's menu draws them.
+TEST_F(LibraryViewTest, TheSingleChipsMenuDrawsEveryEntryWithItsIconInLine)
+{
+    h.api.groups = { viewInbox, viewDaily };
+    ASSERT_NE(show(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows("singleGroupChip"); }));
+    render();
+    loader.click(item("singleGroupChip"), std::nullopt, Qt::RightButton);
+    QObject *menu = loader.find("singleGroupMenu");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(loader.waitForProperty(menu, "opened", true));
+    ASSERT_TRUE(loader.waitForProperty(menu, "opacity", 1.0));
+    render();
+    capture("singleChipMenu");
+    const struct {
+        const char *key;
+        const char *symbol;
+    } entries[] = { { "common.shareGroup", "square.and.arrow.up" }, { "common.rename", "pencil" },
+        { "common.deleteGroupEllipsis", "trash" } };
+    std::optional<qreal> labelsLeft;
+    for (const auto &entry : entries) {
+        SCOPED_TRACE(entry.key);
+        const QString title = LexoTexts::string(QString::fromLatin1(entry.key));
+        auto *row = menu->findChild<QQuickItem *>(QStringLiteral("nativeMenuItem:") + title);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->property("symbol").toString(), QString::fromLatin1(entry.symbol));
+        const QList<QQuickItem *> labels = visibleItemsWith(row, "Text", "text", QVariant(title));
+        ASSERT_EQ(labels.size(), 1);
+        const qreal left = labels.first()->mapToScene(QPointF()).x();
+        if (!labelsLeft)
+            labelsLeft = left;
+        EXPECT_EQ(left, *labelsLeft) << "the label is out of line with the first entry's";
+    }
+    QMetaObject::invokeMethod(menu, "close");
+    ASSERT_TRUE(loader.waitForProperty(menu, "visible", false));
 }
 
 // Deleting a word counts it out of its group's chip at once, and the count stays what the server

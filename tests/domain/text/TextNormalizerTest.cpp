@@ -39,5 +39,33 @@ TEST(TextNormalizer, NormalizesTheCasesThatMatter)
     }
 }
 
+// Lines joined for a one-line field read as the text sent from it: a run of white space with a line
+// break becomes the one space the sent text has there, other spaces stay as typed.
+TEST(TextNormalizer, JoinsLinesAsTheSentTextJoinsThem)
+{
+    struct Row {
+        const char *name;
+        QString in;
+        QString out;
+    } rows[] = {
+        { "one line unchanged", QStringLiteral("  two  spaces\tand a tab "),
+            QStringLiteral("  two  spaces\tand a tab ") },
+        { "a line feed", QStringLiteral("The dog.\nLine 2"), QStringLiteral("The dog. Line 2") },
+        { "blank lines and carriage returns", QStringLiteral("The dog.\r\n\r\nLine 2"),
+            QStringLiteral("The dog. Line 2") },
+        { "spaces around the break go with it", QStringLiteral("end.  \n   next"), QStringLiteral("end. next") },
+        { "a break at either end", QStringLiteral("\nword\n"), QStringLiteral(" word ") },
+        { "separators and next line", QStringLiteral("a\u2028b\u2029c\u0085d\u000Be\u000Cf"),
+            QStringLiteral("a b c d e f") },
+        { "ideographic space beside a break", QStringLiteral("你好\u3000\n世界"), QStringLiteral("你好 世界") },
+        { "surrogates kept", QStringLiteral("\U0001F600\n\U0001F600"), QStringLiteral("\U0001F600 \U0001F600") },
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(TextNormalizer::joinLines(r.in), r.out);
+        EXPECT_EQ(TextNormalizer::normalize(TextNormalizer::joinLines(r.in)), TextNormalizer::normalize(r.in));
+    }
+}
+
 } // namespace
 } // namespace lexo

@@ -1,0 +1,9 @@
+import QtQuick
+import QtQuick.Controls.Basic
+
+Item {
+    TextArea
+    {
+        text: "x"
+    }
+}
