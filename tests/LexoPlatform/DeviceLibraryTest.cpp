@@ -11,6 +11,7 @@
 
 #include "support/Await.h"
 #include "support/KeyringSession.h"
+#include "support/SoundServer.h"
 #include "support/TempFolder.h"
 #include "support/TestData.h"
 #include "support/WaitFor.h"
@@ -164,6 +165,7 @@ TEST(DeviceLibrary, TheSoundLibraryLoadsWhenAVoiceFirstPlays)
     int playedBack = 0;
     QObject::connect(&output, &PcmPlaying::playedBack, [&] { ++playedBack; });
     if (!PcmPlayer::outputAvailable()) {
+        EXPECT_FALSE(test::SoundServer::isPromised()) << "the test command started a sound server";
         try {
             output.playFromStart();
             ADD_FAILURE() << "played without an output device";
