@@ -9,6 +9,8 @@
 
 #include <csignal>
 
+#include <sys/prctl.h>
+
 #include <gtest/gtest.h>
 
 namespace lexo::test {
@@ -22,12 +24,19 @@ constexpr int kLoudSample = 1036;
 constexpr int kWindowFrames = SinkMonitor::sampleRate / 100;
 constexpr int kBurstSeparation = 6; // windows of quiet between two bursts
 
+// A helper process ends with the test process, even one that crashed or was killed.
+void endWithTheTest(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
 } // namespace
 
 SoundServer::SoundServer()
     : m_folder(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lexo-sound-XXXXXX")))
 {
     m_daemon.setProcessChannelMode(QProcess::MergedChannels);
+    endWithTheTest(m_daemon);
 }
 
 SoundServer::~SoundServer()
@@ -123,11 +132,11 @@ bool SoundServer::isInside()
     return qEnvironmentVariable(kSoundChildVariable) == QLatin1String("1");
 }
 
-SoundServer::Outcome SoundServer::rerunCurrentTest(int timeoutMs)
+SoundServer::Outcome SoundServer::rerunCurrentTest(Child sound, int timeoutMs)
 {
     Outcome outcome;
     for (const char *tool : { "pulseaudio", "parec" }) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+        if (sound == Child::withOwnServer && QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             outcome.toolsMissing = true;
             outcome.output = QString::fromLatin1(tool) + QStringLiteral(" is not installed (scripts/setup.sh)");
             return outcome;
@@ -135,6 +144,13 @@ SoundServer::Outcome SoundServer::rerunCurrentTest(int timeoutMs)
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kSoundChildVariable), QStringLiteral("1"));
+    const QTemporaryDir nowhere(QDir::tempPath() + QStringLiteral("/lexo-no-sound-XXXXXX"));
+    if (sound == Child::withoutServer) {
+        // An address nobody listens on: libpulse then starts no server of its own either.
+        environment.insert(
+            QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + nowhere.filePath(QStringLiteral("native")));
+        environment.remove(QStringLiteral("LEXO_TEST_SOUND"));
+    }
     const ChildTestRun child = ChildTestRun::run(environment, timeoutMs);
     outcome.output = child.output;
     if (!child.finished)
@@ -146,6 +162,7 @@ SoundServer::Outcome SoundServer::rerunCurrentTest(int timeoutMs)
 SinkMonitor::SinkMonitor(const SoundServer &server)
     : m_server(server)
 {
+    endWithTheTest(m_recorder);
 }
 
 SinkMonitor::~SinkMonitor()

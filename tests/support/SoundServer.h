@@ -56,9 +56,12 @@ public:
         bool passed = false;
         QString output; // the child's output, for the failure message
     };
+    // Where the child's sound goes: to a server the test starts, or nowhere, as on a machine
+    // without one.
+    enum class Child { withOwnServer, withoutServer };
     // True in the child that rerunCurrentTest started.
     [[nodiscard]] static bool isInside();
-    [[nodiscard]] static Outcome rerunCurrentTest(int timeoutMs = 100000);
+    [[nodiscard]] static Outcome rerunCurrentTest(Child child, int timeoutMs = 100000);
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -100,13 +103,24 @@ private:
 // Inside: does nothing, and the test proper runs.
 #define LEXO_RUN_WITH_OWN_SOUND_SERVER()                                                                               \
     if (!::lexo::test::SoundServer::isInside()) {                                                                      \
-        const auto soundServerOutcome = ::lexo::test::SoundServer::rerunCurrentTest();                                 \
+        const auto soundServerOutcome                                                                                  \
+            = ::lexo::test::SoundServer::rerunCurrentTest(::lexo::test::SoundServer::Child::withOwnServer);            \
         if (soundServerOutcome.toolsMissing) {                                                                         \
             if (::lexo::test::SoundServer::isPromised())                                                               \
                 GTEST_FAIL() << soundServerOutcome.output.toStdString();                                               \
             LEXO_SKIP_FOR_THIS_MACHINE() << soundServerOutcome.output.toStdString();                                   \
         }                                                                                                              \
         EXPECT_TRUE(soundServerOutcome.passed) << soundServerOutcome.output.toStdString();                             \
+        return;                                                                                                        \
+    }
+
+// Outside the child: reruns the current test in one whose sound reaches no server, and ends it with
+// the child's verdict. Inside: does nothing, and the test proper runs.
+#define LEXO_RUN_WITHOUT_SOUND_SERVER()                                                                                \
+    if (!::lexo::test::SoundServer::isInside()) {                                                                      \
+        const auto soundlessOutcome                                                                                    \
+            = ::lexo::test::SoundServer::rerunCurrentTest(::lexo::test::SoundServer::Child::withoutServer);            \
+        EXPECT_TRUE(soundlessOutcome.passed) << soundlessOutcome.output.toStdString();                                 \
         return;                                                                                                        \
     }
 
