@@ -73,8 +73,8 @@ std::optional<float> AudioClipPlayer::cachedGain(const QUrl &url) const
 
 void AudioClipPlayer::onClipOver()
 {
-    // The output only reports the end or loss of the clip it was last started with; a callback is pending
-    // only while that clip is the current one (a play or stop clears it).
+    // The output only reports the end or loss of the clip it was last started with; a callback is
+    // pending only while that clip is the current one (a play or stop clears it).
     if (!m_onFinished)
         return;
     const std::function<void()> onFinished = std::exchange(m_onFinished, nullptr);
