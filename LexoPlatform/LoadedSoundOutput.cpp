@@ -24,6 +24,7 @@ PcmPlaying *LoadedSoundOutput::output()
     m_output = devices->makeOutput();
     m_output->setVolume(m_volume);
     connect(m_output.get(), &PcmPlaying::playedBack, this, &PcmPlaying::playedBack);
+    connect(m_output.get(), &PcmPlaying::playbackFailed, this, &PcmPlaying::playbackFailed);
     return m_output.get();
 }
 

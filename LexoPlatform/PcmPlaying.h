@@ -27,6 +27,9 @@ public:
 Q_SIGNALS:
     // The clip started by the last playFromStart has been played to its end.
     void playedBack();
+    // The clip started by the last playFromStart stopped before its end: the sound server went away,
+    // or took nothing more for longer than the clip lasts. Nothing more of it will be heard.
+    void playbackFailed();
 };
 
 } // namespace lexo

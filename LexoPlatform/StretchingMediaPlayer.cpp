@@ -17,6 +17,7 @@ StretchingMediaPlayer::StretchingMediaPlayer(std::unique_ptr<PcmPlaying> output,
     , m_output(std::move(output))
 {
     connect(m_output.get(), &PcmPlaying::playedBack, this, &StretchingMediaPlayer::onPlayedBack);
+    connect(m_output.get(), &PcmPlaying::playbackFailed, this, &StretchingMediaPlayer::onOutputFailed);
 }
 
 StretchingMediaPlayer::~StretchingMediaPlayer() = default;
@@ -126,6 +127,16 @@ void StretchingMediaPlayer::startFromPosition()
     } catch (const AudioError &) {
         // No output device: keep waiting, as a player without an audio route does.
     }
+}
+
+void StretchingMediaPlayer::onOutputFailed()
+{
+    if (!m_playing || m_waiting)
+        return;
+    // The output went away under the clip: it waits for an output as one that could not start does,
+    // and plays its part again from where that began when asked to play.
+    m_position = m_segmentStart;
+    m_waiting = true;
 }
 
 void StretchingMediaPlayer::onPlayedBack()

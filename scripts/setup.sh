@@ -29,6 +29,9 @@ PACKAGES=(
   xvfb xauth x11-utils matchbox-window-manager
   # OpenGL in software (Mesa llvmpipe) for the shader tests under Xvfb
   libgl1-mesa-dri libegl-mesa0
+  # a sound server for the tests that play: a PulseAudio daemon with a null sink (scripts/test.sh),
+  # and parec to record its monitor
+  pulseaudio pulseaudio-utils
   # media at run time
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   qt6-speech-flite-plugin qt6-speech-speechd-plugin

@@ -18,6 +18,33 @@ LEXO_BUILD_DIR="$build_dir" "$root/scripts/build.sh" -DLEXO_BUILD_BENCH=ON
 # Every QML module through qmllint; a warning fails the run.
 cmake --build "$build_dir" --target all_qmllint
 
+# A sound server for the run, as a desktop has one: a PulseAudio daemon whose one output is a null
+# sink, on a socket of its own, stopped when the run ends. The tests that play on the machine's output
+# use it; LEXO_TEST_SOUND=required makes a test that finds no sound output fail rather than skip.
+# Tests that need a server to themselves (to record it or kill it) start their own
+# (tests/support/SoundServer.h).
+sound_dir="$(mktemp -d "${TMPDIR:-/tmp}/lexo-test-sound-XXXXXX")"
+env -u DBUS_SESSION_BUS_ADDRESS -u PULSE_SERVER HOME="$sound_dir" XDG_RUNTIME_DIR="$sound_dir" \
+  XDG_CONFIG_HOME="$sound_dir/config" XDG_STATE_HOME="$sound_dir/state" \
+  pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no --realtime=no --high-priority=no \
+    --log-target=stderr --log-level=error --load="module-null-sink sink_name=lexo_test" \
+    --load="module-native-protocol-unix auth-anonymous=1 socket=$sound_dir/native" 2>"$sound_dir/log" &
+sound_pid=$!
+trap 'kill "$sound_pid" 2>/dev/null || true; wait "$sound_pid" 2>/dev/null || true; rm -rf "$sound_dir"' EXIT
+export PULSE_SERVER="unix:$sound_dir/native"
+for _ in $(seq 1 200); do
+  if pactl info >/dev/null 2>&1; then
+    break
+  fi
+  sleep 0.05
+done
+if ! pactl info >/dev/null 2>&1; then
+  echo "test: the sound server did not start:" >&2
+  cat "$sound_dir/log" >&2
+  exit 1
+fi
+export LEXO_TEST_SOUND=required
+
 # Offscreen by default; the tests labelled "xvfb" run on a display of their own (scripts/xvfb-test.sh)
 # and leave their reports in xvfb-results/. The whole output of every test is kept in the JUnit
 # report, where a skip says why.

@@ -1,15 +1,24 @@
 #include "LexoPlatform/devices/PcmPlayer.h"
 
 #include "LexoPlatform/AudioError.h"
+#include "LexoPlatform/LexoLog.h"
 
 #include <QAudioSink>
 #include <QMediaDevices>
+
+#include <algorithm>
 
 namespace lexo {
 
 PcmPlayer::PcmPlayer(QObject *parent)
     : PcmPlaying(parent)
 {
+    m_progressTimer.setInterval(progressInterval);
+    connect(&m_progressTimer, &QTimer::timeout, this, &PcmPlayer::readProgress);
+    m_drainTimer.setSingleShot(true);
+    m_drainTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_drainTimer, &QTimer::timeout, this, &PcmPlayer::endClip);
+    m_clock.start();
 }
 
 PcmPlayer::~PcmPlayer()
@@ -64,22 +73,29 @@ void PcmPlayer::playFromStart()
         connect(m_sink.get(), &QAudioSink::stateChanged, this, &PcmPlayer::onStateChanged);
     }
     m_sink->setVolume(m_volume);
+    m_sink->setBufferSize(m_format.bytesForDuration(qint64(bufferDuration.count()) * 1000));
     m_source.close();
     m_source.setData(m_data);
     m_source.open(QIODevice::ReadOnly);
-    m_active = true;
     m_sink->start(&m_source);
     if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
-        m_active = false;
         const int error = int(m_sink->error());
         dropSink();
         throw AudioError::outputUnavailable(QStringLiteral("audio sink did not start (error %1)").arg(error));
     }
+    // Only now: the states the sink passes through while it starts are no news of this clip.
+    m_active = true;
+    const auto clipLength = std::chrono::milliseconds(m_format.durationForBytes(qint32(m_data.size())) / 1000);
+    m_stallWatch.emplace(clipLength, elapsed());
+    m_progressTimer.start();
 }
 
 void PcmPlayer::stop()
 {
     m_active = false;
+    m_progressTimer.stop();
+    m_drainTimer.stop();
+    m_stallWatch.reset();
     if (m_sink && m_sink->state() != QAudio::StoppedState)
         m_sink->stop();
 }
@@ -96,19 +112,43 @@ double PcmPlayer::playedSeconds() const
     return m_sink ? double(m_sink->processedUSecs()) / 1e6 : 0.0;
 }
 
-void PcmPlayer::onStateChanged()
+void PcmPlayer::onStateChanged(QAudio::State state)
 {
     if (!m_active || !m_sink)
         return;
-    const QAudio::State state = m_sink->state();
     if (state == QAudio::IdleState && m_source.atEnd()) {
-        m_active = false;
-        m_sink->stop();
-        Q_EMIT playedBack();
+        if (m_drainTimer.isActive())
+            return;
+        // The sink has handed over the last data; stopping it now would drop what the server still
+        // holds, the clip's last hundredths of a second.
+        const qint64 held = std::max<qint64>(0, m_sink->bufferSize() - m_sink->bytesFree());
+        m_drainTimer.start(std::chrono::milliseconds(m_format.durationForBytes(qint32(held)) / 1000));
     } else if (state == QAudio::StoppedState) {
-        // The device went away while playing: nothing more will be heard of this clip.
-        m_active = false;
+        failClip(u"The audio sink stopped (error %{public}s)");
     }
+}
+
+void PcmPlayer::readProgress()
+{
+    if (!m_active || !m_sink || !m_stallWatch)
+        return;
+    if (m_stallWatch->stalled(m_sink->processedUSecs(), elapsed()))
+        failClip(u"The audio sink took nothing more (error %{public}s)");
+}
+
+void PcmPlayer::endClip()
+{
+    if (!m_active)
+        return;
+    stop();
+    Q_EMIT playedBack();
+}
+
+void PcmPlayer::failClip(QStringView reason)
+{
+    LexoLog::warning(LexoLog::app(), reason, { QString::number(int(m_sink->error())) });
+    stop();
+    Q_EMIT playbackFailed();
 }
 
 void PcmPlayer::dropSink()
@@ -118,6 +158,11 @@ void PcmPlayer::dropSink()
     m_sink->disconnect(this);
     m_sink->stop();
     m_sink.reset();
+}
+
+std::chrono::milliseconds PcmPlayer::elapsed() const
+{
+    return std::chrono::milliseconds(m_clock.elapsed());
 }
 
 } // namespace lexo

@@ -17,7 +17,9 @@ AudioClipPlayer::AudioClipPlayer(const UserDefaults &defaults, std::unique_ptr<P
     , m_defaults(defaults)
     , m_output(std::move(output))
 {
-    connect(m_output.get(), &PcmPlaying::playedBack, this, &AudioClipPlayer::onPlayedBack);
+    connect(m_output.get(), &PcmPlaying::playedBack, this, &AudioClipPlayer::onClipOver);
+    // A clip the output lost (the sound server went away) is over too: nothing more of it will sound.
+    connect(m_output.get(), &PcmPlaying::playbackFailed, this, &AudioClipPlayer::onClipOver);
 }
 
 AudioClipPlayer::~AudioClipPlayer() = default;
@@ -69,10 +71,10 @@ std::optional<float> AudioClipPlayer::cachedGain(const QUrl &url) const
     return *found;
 }
 
-void AudioClipPlayer::onPlayedBack()
+void AudioClipPlayer::onClipOver()
 {
-    // The output only reports the end of the clip it was last started with; a callback is pending
-    // only while that clip is the current one (a play or stop clears it).
+    // The output only reports the end or loss of the clip it was last started with; a callback is
+    // pending only while that clip is the current one (a play or stop clears it).
     if (!m_onFinished)
         return;
     const std::function<void()> onFinished = std::exchange(m_onFinished, nullptr);

@@ -30,10 +30,10 @@ public:
     ~AudioClipPlayer() override;
 
     // Plays the file from its start, replacing whatever played; `onFinished` is called once the clip
-    // has been heard to its end, unless another play or a stop came first. Returns the clip's own
-    // duration in seconds (the speech rate is not applied). Throws AudioError::decodeFailed for a file
-    // that cannot be read or decoded, RemoteTTSError::emptyAudio for one without audio, and
-    // AudioError::outputUnavailable when the sound output cannot start.
+    // has been heard to its end or the output lost it, unless another play or a stop came first.
+    // Returns the clip's own duration in seconds (the speech rate is not applied). Throws
+    // AudioError::decodeFailed for a file that cannot be read or decoded, RemoteTTSError::emptyAudio
+    // for one without audio, and AudioError::outputUnavailable when the sound output cannot start.
     double play(const QUrl &url, std::function<void()> onFinished);
     void stop();
     void forgetGain(const QUrl &url);
@@ -47,7 +47,7 @@ public:
     [[nodiscard]] static float loudnessGain(const std::optional<Levels> &levels);
 
 private:
-    void onPlayedBack();
+    void onClipOver();
     [[nodiscard]] double speechRate() const;
 
     const UserDefaults &m_defaults;

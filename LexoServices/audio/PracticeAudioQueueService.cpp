@@ -541,8 +541,11 @@ void PracticeAudioQueueService::emptyPlayer()
 
 void PracticeAudioQueueService::startPlayer()
 {
-    m_player.play();
-    m_player.setRate(float(m_config.speed));
+    // Setting the rate plays at it: play() first would start the output once more, at rate 1.
+    if (m_config.speed > 0.0)
+        m_player.setRate(float(m_config.speed));
+    else
+        m_player.play();
     refreshBuffering();
 }
 

@@ -11,6 +11,7 @@
 
 #include "support/Await.h"
 #include "support/KeyringSession.h"
+#include "support/SoundServer.h"
 #include "support/TempFolder.h"
 #include "support/TestData.h"
 #include "support/WaitFor.h"
@@ -164,6 +165,7 @@ TEST(DeviceLibrary, TheSoundLibraryLoadsWhenAVoiceFirstPlays)
     int playedBack = 0;
     QObject::connect(&output, &PcmPlaying::playedBack, [&] { ++playedBack; });
     if (!PcmPlayer::outputAvailable()) {
+        EXPECT_FALSE(test::SoundServer::isPromised()) << "the test command started a sound server";
         try {
             output.playFromStart();
             ADD_FAILURE() << "played without an output device";
@@ -180,9 +182,12 @@ TEST(DeviceLibrary, TheSoundLibraryLoadsWhenAVoiceFirstPlays)
     EXPECT_FALSE(test::waitFor([&] { return playedBack > 1; }, 300)); // exactly once
 }
 
-// Speech and the microphone come from the same library, made at their first use.
+// Speech and the microphone come from the same library, made at their first use. Without a sound
+// server: Qt 6.4's flite engine, the speech engine where no speech daemon runs, crashes when it goes
+// after it spoke on one (qt-pitfalls.md).
 TEST(DeviceLibrary, SpeechAndTheMicrophoneComeFromTheSoundLibrary)
 {
+    LEXO_RUN_WITHOUT_SOUND_SERVER();
     const test::TempFolder folder;
     ASSERT_TRUE(copyBuiltLibrary(QString::fromLatin1(SoundDevices::fileName), folder));
     const QString path = folder.filePath(QString::fromLatin1(SoundDevices::fileName));
@@ -200,6 +205,7 @@ TEST(DeviceLibrary, SpeechAndTheMicrophoneComeFromTheSoundLibrary)
     EXPECT_TRUE(test::waitFor([&] { return ended.size() >= 2; }, 10000));
     EXPECT_EQ(ended.count(first), 1);
     EXPECT_EQ(ended.count(second), 1);
+    EXPECT_FALSE(test::waitFor([&] { return ended.size() > 2; }, 300));
 
     // The machine's own answer: an input device grants, none denies, and then no recorder is made.
     const MicrophoneAuthorization authorization = microphone.authorization();

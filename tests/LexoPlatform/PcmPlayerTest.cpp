@@ -3,6 +3,7 @@
 #include "LexoPlatform/Mp3Decoder.h"
 
 #include "support/MachineSkip.h"
+#include "support/SoundServer.h"
 #include "support/TestData.h"
 #include "support/WaitFor.h"
 
@@ -23,6 +24,7 @@ TEST(PcmPlayer, PlaysAClipToItsEndOrReportsAMissingOutput)
     int playedBack = 0;
     QObject::connect(&player, &PcmPlaying::playedBack, [&] { ++playedBack; });
     if (!PcmPlayer::outputAvailable()) {
+        EXPECT_FALSE(test::SoundServer::isPromised()) << "the test command started a sound server";
         try {
             player.playFromStart();
             ADD_FAILURE() << "played without an output device";
@@ -42,8 +44,7 @@ TEST(PcmPlayer, PlaysAClipToItsEndOrReportsAMissingOutput)
 
 TEST(PcmPlayer, StopSilencesWithoutReportingAnEnd)
 {
-    if (!PcmPlayer::outputAvailable())
-        LEXO_SKIP_FOR_THIS_MACHINE() << "no audio output device";
+    LEXO_SKIP_WITHOUT_SOUND_OUTPUT(PcmPlayer::outputAvailable());
     PcmPlayer player;
     player.load(Mp3Decoder::decodeFile(test::testDataPath(QStringLiteral("audio/tone-440hz-24k.mp3"))));
     int playedBack = 0;
@@ -51,6 +52,117 @@ TEST(PcmPlayer, StopSilencesWithoutReportingAnEnd)
     player.playFromStart();
     player.stop();
     EXPECT_FALSE(test::waitFor([&] { return playedBack > 0; }, 1500));
+}
+
+// A player on a sound server of the test's own, with its reports counted.
+struct PcmPlayerServerRig {
+    explicit PcmPlayerServerRig(const QString &clip)
+    {
+        player.load(Mp3Decoder::decodeFile(test::testDataPath(QStringLiteral("audio/") + clip)));
+        QObject::connect(&player, &PcmPlaying::playedBack, [this] { ++ends; });
+        QObject::connect(&player, &PcmPlaying::playbackFailed, [this] { ++failures; });
+    }
+
+    PcmPlayer player;
+    int ends = 0;
+    int failures = 0;
+};
+
+// Twenty clips in a row on one player, each played to its end and heard at the sink. A sink opened
+// again for each clip was once given a smaller buffer every time, until it took nothing and never
+// ended.
+TEST(PcmPlayerOnSoundServer, PlaysTwentyClipsInARowEachToTheSink)
+{
+    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    test::SoundServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    test::SoundServer::connectThisProcess({ &server });
+    test::SinkMonitor monitor(server);
+    ASSERT_TRUE(monitor.start());
+    PcmPlayerServerRig rig(QStringLiteral("blip-660hz-24k.mp3"));
+    for (int clip = 1; clip <= 20; ++clip) {
+        rig.player.playFromStart();
+        ASSERT_TRUE(test::waitFor([&] { return rig.ends + rig.failures == clip; }, 15000))
+            << "clip " << clip << " never ended";
+    }
+    EXPECT_EQ(rig.ends, 20);
+    EXPECT_EQ(rig.failures, 0);
+    EXPECT_TRUE(test::waitFor([&] { return monitor.bursts() >= 20; })) << monitor.bursts() << " clips heard";
+}
+
+// The end comes once the server has played the clip out, not when the last data was handed over:
+// stopping then cut the last tenth of a second.
+TEST(PcmPlayerOnSoundServer, PlaysAClipToItsLastSample)
+{
+    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    test::SoundServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    test::SoundServer::connectThisProcess({ &server });
+    test::SinkMonitor monitor(server);
+    ASSERT_TRUE(monitor.start());
+    PcmPlayerServerRig rig(QStringLiteral("stereo-44k.mp3")); // 0.2 s of tone, loud to its end
+    for (int clip = 1; clip <= 3; ++clip) {
+        rig.player.playFromStart();
+        ASSERT_TRUE(test::waitFor([&] { return rig.ends + rig.failures == clip; }, 15000));
+    }
+    EXPECT_EQ(rig.failures, 0);
+    EXPECT_TRUE(test::waitFor([&] { return monitor.audibleSeconds() >= 3 * 0.2 * 0.9; }))
+        << monitor.audibleSeconds() << " s heard of 0.6 s";
+}
+
+// The server goes away mid-clip: the clip fails at once, and no end is reported. Once a server
+// answers again, the next clip plays. Qt's PulseAudio engine reconnects once, 3 s after it lost its
+// server (qt-pitfalls.md): a second daemon stands by at the next address, as a server restarted in
+// time would be, so the machine's load cannot decide the outcome.
+TEST(PcmPlayerOnSoundServer, FailsAClipWhenTheServerGoesAwayAndPlaysOnceOneAnswers)
+{
+    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    test::SoundServer server;
+    test::SoundServer standby;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    ASSERT_TRUE(standby.start()) << standby.errorString().toStdString();
+    test::SoundServer::connectThisProcess({ &server, &standby });
+    test::SinkMonitor standbyMonitor(standby);
+    ASSERT_TRUE(standbyMonitor.start());
+    PcmPlayerServerRig rig(QStringLiteral("tone-440hz-24k.mp3"));
+
+    rig.player.playFromStart();
+    ASSERT_TRUE(test::waitFor([&] { return rig.player.playedSeconds() > 0.0; }));
+    server.kill();
+    EXPECT_TRUE(test::waitFor([&] { return rig.failures == 1; }, 10000));
+    EXPECT_EQ(rig.ends, 0);
+
+    // As a user presses play again until it sounds.
+    const auto playsThrough = [&] {
+        const int reports = rig.ends + rig.failures;
+        try {
+            rig.player.playFromStart();
+        } catch (const AudioError &) {
+            return false;
+        }
+        return test::waitFor([&] { return rig.ends + rig.failures > reports; }, 10000) && rig.ends == 1;
+    };
+    EXPECT_TRUE(test::waitFor(playsThrough, 30000));
+    EXPECT_TRUE(test::waitFor([&] { return standbyMonitor.bursts() >= 1; }));
+}
+
+// A server that holds still takes nothing more: the clip fails once nothing moved for its own length
+// and the margin, and no end is reported.
+TEST(PcmPlayerOnSoundServer, FailsAClipTheServerStopsTaking)
+{
+    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    test::SoundServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    test::SoundServer::connectThisProcess({ &server });
+    PcmPlayerServerRig rig(QStringLiteral("blip-660hz-24k.mp3"));
+    rig.player.playFromStart();
+    server.freeze();
+    QElapsedTimer held;
+    held.start();
+    EXPECT_TRUE(test::waitFor([&] { return rig.failures == 1; }, 30000));
+    EXPECT_GE(held.elapsed(), PlaybackStallWatch::margin.count());
+    EXPECT_EQ(rig.ends, 0);
+    server.thaw();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "support/FakePcmOutput.h"
 #include "support/MachineSkip.h"
 #include "support/Settle.h"
+#include "support/SoundServer.h"
 #include "support/TempFolder.h"
 #include "support/TestData.h"
 #include "support/WaitFor.h"
@@ -137,8 +138,7 @@ TEST(StretchingMediaPlayer, WithoutAnOutputItWaitsAndDoesNotFailTheFile)
 
 TEST(StretchingMediaPlayer, PlaysThroughTheDevice)
 {
-    if (!PcmPlayer::outputAvailable())
-        LEXO_SKIP_FOR_THIS_MACHINE() << "no audio output device";
+    LEXO_SKIP_WITHOUT_SOUND_OUTPUT(PcmPlayer::outputAvailable());
     StretchingMediaPlayer player(std::make_unique<PcmPlayer>());
     int ends = 0;
     QObject::connect(&player, &MediaPlaying::endOfMedia, [&] { ++ends; });

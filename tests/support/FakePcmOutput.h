@@ -8,7 +8,8 @@
 namespace lexo::test {
 
 // A sound output without a device: records what it is asked to do. `failStart` makes playFromStart
-// throw as a machine without sound does; `finish()` reports the clip played to its end.
+// throw as a machine without sound does; `finish()` reports the clip played to its end, `lose()` the
+// clip lost midway, as when the sound server goes away.
 class FakePcmOutput : public PcmPlaying {
 public:
     using PcmPlaying::PcmPlaying;
@@ -42,6 +43,15 @@ public:
             return;
         playing = false;
         Q_EMIT playedBack();
+    }
+
+    // Reports the clip that plays as lost, as the device does.
+    void lose()
+    {
+        if (!playing)
+            return;
+        playing = false;
+        Q_EMIT playbackFailed();
     }
 
     PcmBuffer loaded;

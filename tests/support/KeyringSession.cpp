@@ -1,8 +1,8 @@
 #include "KeyringSession.h"
 
-#include <QCoreApplication>
+#include "ChildTestRun.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -50,12 +50,6 @@ constexpr const char *kBareBusConfig
 </busconfig>
 )";
 
-QString currentTestFilter()
-{
-    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return QString::fromUtf8(info->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(info->name());
-}
-
 } // namespace
 
 bool KeyringSession::isInside()
@@ -98,26 +92,18 @@ KeyringSession::Outcome KeyringSession::rerunCurrentTest(Bus bus, int timeoutMs)
         arguments << QStringLiteral("--config-file=") + configPath;
     }
     arguments << QStringLiteral("--") << QStringLiteral("/bin/sh") << QStringLiteral("-c")
-              << QString::fromLatin1(keyring ? kScript : kBareScript) << QStringLiteral("sh")
-              << QCoreApplication::applicationFilePath() << currentTestFilter();
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("dbus-run-session"), arguments);
-    if (!child.waitForFinished(timeoutMs)) {
-        child.kill();
-        child.waitForFinished(5000);
-        outcome.output
-            = QStringLiteral("the keyring session did not finish in time\n") + QString::fromUtf8(child.readAll());
+              << QString::fromLatin1(keyring ? kScript : kBareScript) << QStringLiteral("sh");
+    const ChildTestRun child = ChildTestRun::run(environment, timeoutMs, QStringLiteral("dbus-run-session"), arguments);
+    outcome.output = child.output;
+    if (!child.finished) {
+        outcome.output.prepend(QStringLiteral("the keyring session did not finish in time\n"));
         return outcome;
     }
-    outcome.output = QString::fromUtf8(child.readAll());
-    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 97) {
+    if (child.exitCode == 97) {
         outcome.output.prepend(QStringLiteral("gnome-keyring-daemon would not start\n"));
         return outcome;
     }
-    outcome.passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
-        && outcome.output.contains(QStringLiteral("[  PASSED  ] 1 test"));
+    outcome.passed = child.passed();
     return outcome;
 }
 

@@ -152,6 +152,13 @@ TEST(AudioClipPlayer, OnlyTheCurrentClipReportsItsEnd)
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
 
+    // A clip the output lost midway is over as well: nothing more of it will sound.
+    int lost = 0;
+    rig.player->play(fixture("hello.mp3"), [&] { ++lost; });
+    rig.output->lose();
+    Q_EMIT rig.output->playbackFailed();
+    EXPECT_EQ(lost, 1);
+
     int stopped = 0;
     rig.player->play(fixture("hello.mp3"), [&] { ++stopped; });
     rig.player->stop();

@@ -69,7 +69,7 @@ TEST_F(PracticeQueueTransportTest, AutoplayStartsAtTheConfiguredSpeed)
     PracticeConfig slow = config(1, false, 0);
     slow.speed = 0.75;
     load(words(2), slow, std::nullopt, true);
-    EXPECT_EQ(player.calls, (QStringList { "removeAll", "enqueue w1-en-0", "play", "rate 0.75" }));
+    EXPECT_EQ(player.calls, (QStringList { "removeAll", "enqueue w1-en-0", "rate 0.75" }));
     EXPECT_TRUE(queue.isPlaying());
     EXPECT_TRUE(player.isSounding());
 }
@@ -175,7 +175,7 @@ TEST_F(PracticeQueueTransportTest, NextPlaysWhilePlayingAndOnlyPreparesWhilePaus
     EXPECT_EQ(player.item(), QStringLiteral("w1-en-0"));
     EXPECT_TRUE(player.calls.isEmpty());
     speech.release();
-    EXPECT_EQ(player.calls, (QStringList { "removeAll", "enqueue w2-en-0", "play", "rate 1" }));
+    EXPECT_EQ(player.calls, (QStringList { "removeAll", "enqueue w2-en-0", "rate 1" }));
     EXPECT_TRUE(player.isSounding());
 
     queue.pause();

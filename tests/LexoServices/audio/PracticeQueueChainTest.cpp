@@ -73,5 +73,74 @@ TEST(PracticeQueueChain, PlaysTrackAfterTrackAndSkipsAFileThatCannotPlay)
     test::settle();
 }
 
+// The listening queue over the chain, for one word with two English plays and nothing between them.
+struct PracticeChainQueueRig {
+    explicit PracticeChainQueueRig(double speed)
+    {
+        config.repeatPerWord = 2;
+        config.includeZhAudio = false;
+        config.speed = speed;
+    }
+
+    test::PlayerChainRig chain;
+    test::ManualClock clock;
+    QStringList evicted;
+    PracticeConfig config;
+    PracticeAudioQueueService queue { *chain.player, [this](QString, QString) { return practiceChainFile(chain.good); },
+        [this](const QString &text, const QString &) { evicted.append(text); },
+        [] { return QStringLiteral("en-US-Neural2-C"); }, [] { return QStringLiteral("cmn-CN-Wavenet-A"); }, clock,
+        [](const QString &) {} };
+    const QList<PracticeAudioUnit> units { { QStringLiteral("w1"), QStringLiteral("hello"), QString() } };
+};
+
+// Each track starts the output once, at the drill's speed, and so does play after a pause: a play at
+// rate 1 followed by the drill's rate once started every track twice.
+TEST(PracticeQueueChain, StartsTheOutputOnceForEachTrack)
+{
+    for (const double speed : { 1.0, 0.75 }) {
+        PracticeChainQueueRig rig(speed);
+        test::FakePcmOutput &device = *rig.chain.device;
+        test::await(rig.queue.load(rig.units, rig.config, std::nullopt, true));
+        EXPECT_EQ(device.starts, 1) << speed;
+        device.finish(); // w1-en-0 → w1-en-1
+        test::settle();
+        EXPECT_EQ(rig.queue.cursor(), 1) << speed;
+        EXPECT_EQ(device.starts, 2) << speed;
+        rig.queue.pause();
+        rig.queue.play();
+        EXPECT_EQ(device.starts, 3) << speed;
+        EXPECT_FLOAT_EQ(rig.chain.player->rate(), float(speed));
+        rig.queue.stop();
+        test::settle();
+    }
+}
+
+// The output loses the track midway (the sound server went away): playback pauses with the notice
+// that nothing can be heard, nothing is evicted or skipped, and play starts the same track again.
+TEST(PracticeQueueChain, AnOutputLostMidTrackPausesWithTheNoOutputNotice)
+{
+    PracticeChainQueueRig rig(1.0);
+    test::FakePcmOutput &device = *rig.chain.device;
+    int notices = 0;
+    QObject::connect(&rig.queue, &PracticeAudioQueueService::outputUnavailable, [&] { ++notices; });
+    test::await(rig.queue.load(rig.units, rig.config, std::nullopt, true));
+    device.lose();
+    test::settle();
+    EXPECT_TRUE(rig.queue.isBuffering());
+    rig.clock.advance(PracticeAudioQueueService::watchdogInterval);
+    EXPECT_EQ(notices, 1);
+    EXPECT_FALSE(rig.queue.isPlaying());
+    EXPECT_TRUE(rig.evicted.isEmpty());
+    EXPECT_EQ(rig.queue.cursor(), 0);
+
+    const int starts = device.starts;
+    rig.queue.play();
+    EXPECT_EQ(device.starts, starts + 1);
+    EXPECT_TRUE(device.playing);
+    EXPECT_EQ(rig.queue.cursor(), 0);
+    rig.queue.stop();
+    test::settle();
+}
+
 } // namespace
 } // namespace lexo

@@ -134,12 +134,12 @@ TEST_F(PracticeQueueReplacementTest, SpeedAppliesAtOnceOnlyWhilePlaying)
     queue.updateConfig(faster);
     EXPECT_TRUE(player.calls.isEmpty());
     queue.play();
-    EXPECT_EQ(player.calls, (QStringList { "play", "rate 1.25" }));
+    EXPECT_EQ(player.calls, QStringList { "rate 1.25" });
     faster.speed = 0.5;
     queue.updateConfig(faster);
     EXPECT_EQ(player.calls.last(), QStringLiteral("rate 0.5"));
     queue.updateConfig(faster); // unchanged
-    EXPECT_EQ(player.calls.size(), 3);
+    EXPECT_EQ(player.calls.size(), 2);
 }
 
 TEST_F(PracticeQueueReplacementTest, ChineseAudioTurnedOnAfterStopPreparesTheFirstWord)

@@ -11,6 +11,7 @@
 #include "LexoServices/audio/AudioPlaybackService.h"
 #include "LexoServices/audio/TTSService.h"
 #include "support/MachineSkip.h"
+#include "support/SoundServer.h"
 #include "support/fakes/FakeSpeechSynthesizer.h"
 
 #include "support/WaitFor.h"
@@ -141,25 +142,34 @@ TEST(PronunciationChainWithoutSoundLibrary, TheSystemVoiceSpeaksAndTheUserIsTold
     EXPECT_EQ(rig.server.requestCount(), 1) << "the clip was fetched and kept, only the output is missing";
 }
 
+// The whole chain on the machine's own sound output. The watchdog never fires: a pronunciation that
+// ends, ends with its clip.
+struct PronunciationOnDeviceRig : test::RemoteTTSRig {
+    explicit PronunciationOnDeviceRig(const QString &clip)
+    {
+        serve(test::audioFixture(clip));
+        service.configureRemote(apiClient);
+    }
+
+    test::FakeSpeechSynthesizer engine;
+    TTSService system { engine };
+    AudioPlaybackService service { defaults, system,
+        [this](ApiClient &client) {
+            return std::make_shared<RemoteTTSService>(client, defaults,
+                std::make_unique<TTSCacheStore>(folder.filePath(QStringLiteral("tts")), LexoRegion::intl),
+                std::make_unique<AudioClipPlayer>(defaults, std::make_unique<PcmPlayer>()));
+        },
+        [](std::chrono::milliseconds) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::hours(1)); } };
+};
+
 // Where a sound device exists (a desktop, or a PulseAudio null sink), one word goes through the whole
 // chain for real and the pronunciation ends with its clip, not with the watchdog.
 TEST(PronunciationChainOnDevice, PlaysAWordToTheEndOfItsClip)
 {
-    if (!PcmPlayer::outputAvailable())
-        LEXO_SKIP_FOR_THIS_MACHINE() << "no audio output device";
-    test::RemoteTTSRig rig;
-    rig.serve(test::audioFixture(QStringLiteral("hello.mp3")));
+    LEXO_SKIP_WITHOUT_SOUND_OUTPUT(PcmPlayer::outputAvailable());
+    PronunciationOnDeviceRig rig(QStringLiteral("hello.mp3"));
     rig.defaults.setValue(LexoSettingsKeys::audioSpeechRate, 0.75);
-    test::FakeSpeechSynthesizer engine;
-    TTSService system { engine };
-    AudioPlaybackService service { rig.defaults, system,
-        [&rig](ApiClient &client) {
-            return std::make_shared<RemoteTTSService>(client, rig.defaults,
-                std::make_unique<TTSCacheStore>(rig.folder.filePath(QStringLiteral("tts")), LexoRegion::intl),
-                std::make_unique<AudioClipPlayer>(rig.defaults, std::make_unique<PcmPlayer>()));
-        },
-        [](std::chrono::milliseconds) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::hours(1)); } };
-    service.configureRemote(rig.apiClient);
+    AudioPlaybackService &service = rig.service;
 
     QElapsedTimer timer;
     timer.start();
@@ -170,9 +180,32 @@ TEST(PronunciationChainOnDevice, PlaysAWordToTheEndOfItsClip)
     const qint64 heard = timer.elapsed() - started;
     const double clip = Mp3Decoder::decode(test::audioFixture(QStringLiteral("hello.mp3"))).duration();
     EXPECT_GE(heard, qint64(clip / 0.75 * 1000 * 0.8));
-    EXPECT_TRUE(engine.said.isEmpty());
+    EXPECT_TRUE(rig.engine.said.isEmpty());
     std::cout << "fetch+decode+start " << started << " ms, played " << heard << " ms for a " << clip
               << " s clip at rate 0.75\n";
+}
+
+// A word said ten times in a row, as ten presses of its pill: each time its clip plays to its end and
+// reaches the sink. The output once fell silent after the fourth or fifth clip.
+TEST(PronunciationChainOnSoundServer, SaysAWordTenTimesInARow)
+{
+    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    test::SoundServer soundServer;
+    ASSERT_TRUE(soundServer.start()) << soundServer.errorString().toStdString();
+    test::SoundServer::connectThisProcess({ &soundServer });
+    test::SinkMonitor monitor(soundServer);
+    ASSERT_TRUE(monitor.start());
+    PronunciationOnDeviceRig rig(QStringLiteral("blip-660hz-24k.mp3"));
+    AudioPlaybackService &service = rig.service;
+    for (int time = 1; time <= 10; ++time) {
+        service.speak(QStringLiteral("hello"));
+        ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == PronunciationChainPhase::playing; }));
+        ASSERT_TRUE(test::waitFor([&] { return !service.playbackPhase().has_value(); }, 15000))
+            << "time " << time << " never ended";
+    }
+    EXPECT_TRUE(rig.engine.said.isEmpty());
+    EXPECT_EQ(rig.server.requestCount(), 1);
+    EXPECT_TRUE(test::waitFor([&] { return monitor.bursts() >= 10; })) << monitor.bursts() << " clips heard";
 }
 
 } // namespace

@@ -1,0 +1,121 @@
+// The listening queue over the application's whole player chain on a PulseAudio daemon of the test's
+// own, whose sink's monitor shows what was heard.
+#include "LexoPlatform/MonotonicClock.h"
+#include "LexoPlatform/StretchingMediaPlayer.h"
+#include "LexoPlatform/devices/PcmPlayer.h"
+#include "LexoServices/audio/AVQueueAudioPlayer.h"
+#include "LexoServices/audio/PracticeAudioQueueService.h"
+
+#include "support/Await.h"
+#include "support/SoundServer.h"
+#include "support/TestData.h"
+#include "support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+namespace lexo {
+namespace {
+
+QCoro::Task<QUrl> soundServerQueueFile(QUrl file)
+{
+    co_return file;
+}
+
+// `count` words of one English play each, every one the same clip, through the real chain on the
+// system clock; it notes the word of every clip played to its end and counts the notices that nothing
+// can be heard.
+struct SoundServerQueueRig {
+    SoundServerQueueRig(const QString &clip, int count)
+        : file(QUrl::fromLocalFile(test::testDataPath(QStringLiteral("audio/") + clip)))
+    {
+        auto media = std::make_unique<StretchingMediaPlayer>(std::make_unique<PcmPlayer>());
+        QObject::connect(media.get(), &MediaPlaying::endOfMedia, [this] { ended.append(queue->currentUnitIdText()); });
+        player = std::make_unique<AVQueueAudioPlayer>(std::move(media));
+        queue = std::make_unique<PracticeAudioQueueService>(
+            *player, [this](QString, QString) { return soundServerQueueFile(file); },
+            [this](const QString &text, const QString &) { evicted.append(text); },
+            [] { return QStringLiteral("en-US-Neural2-C"); }, [] { return QStringLiteral("cmn-CN-Wavenet-A"); }, clock,
+            [](const QString &) {});
+        QObject::connect(queue.get(), &PracticeAudioQueueService::outputUnavailable, [this] { ++notices; });
+        for (int i = 0; i < count; ++i)
+            units.append({ QStringLiteral("w%1").arg(i), QStringLiteral("word %1").arg(i), QString() });
+        config.includeZhAudio = false; // one play of each word, one after the other without a pause
+    }
+    ~SoundServerQueueRig() { queue->stop(); }
+
+    QUrl file;
+    MonotonicClock clock;
+    std::unique_ptr<AVQueueAudioPlayer> player;
+    std::unique_ptr<PracticeAudioQueueService> queue;
+    QList<PracticeAudioUnit> units;
+    PracticeConfig config;
+    QStringList evicted;
+    QStringList ended;
+    int notices = 0;
+};
+
+// A round of twenty words at one play each, continuous: every clip plays to its end and reaches the
+// sink, and the round ends by itself. The output once fell silent after a few clips while the queue
+// went on showing "playing".
+TEST(PracticeQueueOnSoundServer, PlaysTwentyTracksInARow)
+{
+    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    test::SoundServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    test::SoundServer::connectThisProcess({ &server });
+    test::SinkMonitor monitor(server);
+    ASSERT_TRUE(monitor.start());
+    SoundServerQueueRig rig(QStringLiteral("blip-660hz-24k.mp3"), 20);
+    rig.config.queueLoop = QueueLoopMode::off;
+
+    test::await(rig.queue->load(rig.units, rig.config, std::nullopt, true));
+    EXPECT_TRUE(test::waitFor([&] { return !rig.queue->isPlaying(); }, 60000)) << rig.ended.size() << " tracks ended";
+    QStringList words;
+    for (const PracticeAudioUnit &unit : std::as_const(rig.units))
+        words.append(unit.id);
+    EXPECT_EQ(rig.ended, words);
+    EXPECT_EQ(rig.notices, 0);
+    EXPECT_TRUE(rig.evicted.isEmpty());
+    EXPECT_TRUE(test::waitFor([&] { return monitor.bursts() >= 20; })) << monitor.bursts() << " clips heard";
+}
+
+// The sound server goes away mid-track: within seconds the queue stops showing "playing" and tells
+// that nothing can be heard, evicting nothing. Once a server answers, play sounds again. Qt's
+// PulseAudio engine reconnects once, 3 s after it lost its server (qt-pitfalls.md): a second daemon
+// stands by at the next address, as a server restarted in time would be, so the machine's load cannot
+// decide the outcome.
+TEST(PracticeQueueOnSoundServer, PausesWithTheNoOutputNoticeWhenTheServerGoesAwayAndPlaysOnceOneAnswers)
+{
+    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    test::SoundServer server;
+    test::SoundServer standby;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    ASSERT_TRUE(standby.start()) << standby.errorString().toStdString();
+    test::SoundServer::connectThisProcess({ &server, &standby });
+    test::SinkMonitor standbyMonitor(standby);
+    ASSERT_TRUE(standbyMonitor.start());
+    SoundServerQueueRig rig(QStringLiteral("tone-440hz-24k.mp3"), 3);
+
+    test::await(rig.queue->load(rig.units, rig.config, std::nullopt, true));
+    ASSERT_TRUE(rig.queue->isPlaying());
+    server.kill();
+    EXPECT_TRUE(test::waitFor([&] { return !rig.queue->isPlaying(); }, 10000));
+    EXPECT_EQ(rig.notices, 1);
+    EXPECT_TRUE(rig.ended.isEmpty());
+    EXPECT_TRUE(rig.evicted.isEmpty());
+
+    // As a user presses play again, after each notice, until it sounds.
+    EXPECT_TRUE(test::waitFor(
+        [&] {
+            if (!rig.queue->isPlaying())
+                rig.queue->play();
+            return !rig.ended.isEmpty();
+        },
+        30000));
+    EXPECT_EQ(rig.ended.value(0), QStringLiteral("w0")) << "the lost track plays again";
+    EXPECT_TRUE(rig.evicted.isEmpty());
+    EXPECT_TRUE(test::waitFor([&] { return standbyMonitor.bursts() >= 1; }));
+}
+
+} // namespace
+} // namespace lexo

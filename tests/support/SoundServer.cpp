@@ -1,0 +1,231 @@
+#include "SoundServer.h"
+
+#include "ChildTestRun.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+#include <csignal>
+
+#include <sys/prctl.h>
+
+#include <gtest/gtest.h>
+
+namespace lexo::test {
+
+namespace {
+
+constexpr const char *kSoundChildVariable = "LEXO_SOUND_SERVER_CHILD";
+constexpr std::chrono::milliseconds kSoundServerPatience { 20000 };
+// -30 dBFS in 16-bit samples, and windows of 10 ms.
+constexpr int kLoudSample = 1036;
+constexpr int kWindowFrames = SinkMonitor::sampleRate / 100;
+constexpr int kBurstSeparation = 6; // windows of quiet between two bursts
+
+// A helper process ends with the test process, even one that crashed or was killed.
+void endWithTheTest(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+} // namespace
+
+SoundServer::SoundServer()
+    : m_folder(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lexo-sound-XXXXXX")))
+{
+    m_daemon.setProcessChannelMode(QProcess::MergedChannels);
+    endWithTheTest(m_daemon);
+}
+
+SoundServer::~SoundServer()
+{
+    thaw();
+    kill();
+}
+
+bool SoundServer::start()
+{
+    m_error.clear();
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    if (program.isEmpty()) {
+        m_error = QStringLiteral("pulseaudio is not installed");
+        return false;
+    }
+    const QString home = m_folder->path();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/state"));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    environment.remove(QStringLiteral("PULSE_SERVER"));
+    m_daemon.setProcessEnvironment(environment);
+    m_daemon.start(program,
+        { QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
+            QStringLiteral("--use-pid-file=no"), QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
+            QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=error"),
+            QStringLiteral("--load=module-null-sink sink_name=") + QString::fromLatin1(sinkName),
+            QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + home
+                + QStringLiteral("/native") });
+    if (!m_daemon.waitForStarted()) {
+        m_error = QStringLiteral("pulseaudio did not start: ") + m_daemon.errorString();
+        return false;
+    }
+    const QDeadlineTimer deadline(kSoundServerPatience);
+    while (!deadline.hasExpired()) {
+        QLocalSocket probe;
+        probe.connectToServer(home + QStringLiteral("/native"));
+        if (probe.waitForConnected(200))
+            return true;
+        if (m_daemon.waitForFinished(50)) {
+            m_error = QStringLiteral("pulseaudio ended: ") + QString::fromUtf8(m_daemon.readAll());
+            return false;
+        }
+    }
+    m_error = QStringLiteral("pulseaudio took no connection in time: ") + QString::fromUtf8(m_daemon.readAll());
+    kill();
+    return false;
+}
+
+void SoundServer::kill()
+{
+    if (m_daemon.state() == QProcess::NotRunning)
+        return;
+    m_daemon.kill();
+    m_daemon.waitForFinished(kSoundServerPatience.count());
+}
+
+void SoundServer::freeze()
+{
+    if (m_daemon.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_daemon.processId()), SIGSTOP);
+}
+
+void SoundServer::thaw()
+{
+    if (m_daemon.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_daemon.processId()), SIGCONT);
+}
+
+QString SoundServer::address() const
+{
+    return QStringLiteral("unix:") + m_folder->path() + QStringLiteral("/native");
+}
+
+void SoundServer::connectThisProcess(const QList<const SoundServer *> &servers)
+{
+    QStringList addresses;
+    for (const SoundServer *server : servers)
+        addresses.append(server->address());
+    qputenv("PULSE_SERVER", addresses.join(QLatin1Char(' ')).toUtf8());
+}
+
+bool SoundServer::isPromised()
+{
+    return qEnvironmentVariable("LEXO_TEST_SOUND") == QLatin1String("required");
+}
+
+bool SoundServer::isInside()
+{
+    return qEnvironmentVariable(kSoundChildVariable) == QLatin1String("1");
+}
+
+SoundServer::Outcome SoundServer::rerunCurrentTest(Child sound, int timeoutMs)
+{
+    Outcome outcome;
+    for (const char *tool : { "pulseaudio", "parec" }) {
+        if (sound == Child::withOwnServer && QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            outcome.toolsMissing = true;
+            outcome.output = QString::fromLatin1(tool) + QStringLiteral(" is not installed (scripts/setup.sh)");
+            return outcome;
+        }
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kSoundChildVariable), QStringLiteral("1"));
+    const QTemporaryDir nowhere(QDir::tempPath() + QStringLiteral("/lexo-no-sound-XXXXXX"));
+    if (sound == Child::withoutServer) {
+        // An address nobody listens on: libpulse then starts no server of its own either.
+        environment.insert(
+            QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + nowhere.filePath(QStringLiteral("native")));
+        environment.remove(QStringLiteral("LEXO_TEST_SOUND"));
+    }
+    const ChildTestRun child = ChildTestRun::run(environment, timeoutMs);
+    outcome.output = child.output;
+    if (!child.finished)
+        outcome.output.prepend(QStringLiteral("the test with its own sound server did not finish in time\n"));
+    outcome.passed = child.passed();
+    return outcome;
+}
+
+SinkMonitor::SinkMonitor(const SoundServer &server)
+    : m_server(server)
+{
+    endWithTheTest(m_recorder);
+}
+
+SinkMonitor::~SinkMonitor()
+{
+    if (m_recorder.state() == QProcess::NotRunning)
+        return;
+    m_recorder.kill();
+    m_recorder.waitForFinished(kSoundServerPatience.count());
+}
+
+bool SinkMonitor::start()
+{
+    m_recorder.start(QStringLiteral("parec"),
+        { QStringLiteral("--server=") + m_server.address(),
+            QStringLiteral("--device=") + QString::fromLatin1(SoundServer::sinkName) + QStringLiteral(".monitor"),
+            QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=") + QString::number(sampleRate), QStringLiteral("--channels=1"),
+            QStringLiteral("--latency-msec=20") });
+    if (!m_recorder.waitForStarted())
+        return false;
+    const QDeadlineTimer deadline(kSoundServerPatience);
+    while (m_recorder.bytesAvailable() == 0 && !deadline.hasExpired()) {
+        if (!m_recorder.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+            break;
+    }
+    return m_recorder.bytesAvailable() > 0;
+}
+
+QList<bool> SinkMonitor::loudWindows()
+{
+    m_samples += m_recorder.readAllStandardOutput();
+    const auto *samples = reinterpret_cast<const qint16 *>(m_samples.constData());
+    const qsizetype count = m_samples.size() / qsizetype(sizeof(qint16));
+    QList<bool> windows;
+    for (qsizetype first = 0; first + kWindowFrames <= count; first += kWindowFrames) {
+        bool loud = false;
+        for (qsizetype i = first; i < first + kWindowFrames && !loud; ++i)
+            loud = std::abs(int(samples[i])) > kLoudSample;
+        windows.append(loud);
+    }
+    return windows;
+}
+
+int SinkMonitor::bursts()
+{
+    int bursts = 0;
+    int quiet = kBurstSeparation;
+    for (const bool loud : loudWindows()) {
+        if (loud) {
+            if (quiet >= kBurstSeparation)
+                ++bursts;
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    return bursts;
+}
+
+double SinkMonitor::audibleSeconds()
+{
+    const QList<bool> windows = loudWindows();
+    return double(windows.count(true)) / 100.0;
+}
+
+} // namespace lexo::test

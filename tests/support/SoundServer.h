@@ -1,0 +1,134 @@
+#pragma once
+
+#include "support/MachineSkip.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace lexo::test {
+
+// A PulseAudio daemon of the test's own: one null sink, the default output, and a socket in a folder
+// of its own; ended with this object. Qt reaches a sound server once per process, so a test that
+// starts one runs alone in a child process that reached none before it:
+//
+//     LEXO_RUN_WITH_OWN_SOUND_SERVER();
+//     test::SoundServer server;
+//     ASSERT_TRUE(server.start()) << server.errorString();
+//     test::SoundServer::connectThisProcess({ &server });
+//     … the test proper …
+//
+// scripts/test.sh starts a shared daemon for the whole run and says so (isPromised()): a test that
+// needs a sound server then fails where it would otherwise skip for the machine.
+class SoundServer {
+public:
+    static constexpr char sinkName[] = "lexo_test";
+
+    SoundServer();
+    ~SoundServer();
+    SoundServer(const SoundServer &) = delete;
+    SoundServer &operator=(const SoundServer &) = delete;
+
+    // Starts the daemon, or starts it again after kill(), and waits until it takes connections;
+    // false, with the reason in errorString(), when it does not within 20 s.
+    bool start();
+    // Ends the daemon at once, as a crash would.
+    void kill();
+    // Holds the daemon still, and lets it go on: its clients stay connected, but it takes nothing.
+    void freeze();
+    void thaw();
+    [[nodiscard]] QString address() const;
+    [[nodiscard]] QString errorString() const { return m_error; }
+
+    // Points this process's sound at the servers, the first that answers taken (also when Qt
+    // reconnects after losing one). Only before anything reached a sound server.
+    static void connectThisProcess(const QList<const SoundServer *> &servers);
+
+    // The test command started a sound server for the run (scripts/test.sh sets LEXO_TEST_SOUND).
+    [[nodiscard]] static bool isPromised();
+
+    struct Outcome {
+        bool toolsMissing = false;
+        bool passed = false;
+        QString output; // the child's output, for the failure message
+    };
+    // Where the child's sound goes: to a server the test starts, or nowhere, as on a machine
+    // without one.
+    enum class Child { withOwnServer, withoutServer };
+    // True in the child that rerunCurrentTest started.
+    [[nodiscard]] static bool isInside();
+    [[nodiscard]] static Outcome rerunCurrentTest(Child child, int timeoutMs = 100000);
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QProcess m_daemon;
+    QString m_error;
+};
+
+// The sink's monitor recorded from start() on: what reached the sound server's output. Mono 16-bit
+// at 8 kHz, read through parec.
+class SinkMonitor {
+public:
+    static constexpr int sampleRate = 8000;
+
+    explicit SinkMonitor(const SoundServer &server);
+    ~SinkMonitor();
+    SinkMonitor(const SinkMonitor &) = delete;
+    SinkMonitor &operator=(const SinkMonitor &) = delete;
+
+    // Starts recording and waits for the first samples (silence counts); false when none come
+    // within 20 s.
+    bool start();
+    // Bursts of sound so far: runs of 10 ms louder than -30 dBFS, told apart by 60 ms of quiet.
+    [[nodiscard]] int bursts();
+    // Seconds of the recording louder than -30 dBFS.
+    [[nodiscard]] double audibleSeconds();
+
+private:
+    QList<bool> loudWindows();
+
+    const SoundServer &m_server;
+    QProcess m_recorder;
+    QByteArray m_samples;
+};
+
+} // namespace lexo::test
+
+// Outside the child: reruns the current test in one and ends it with the child's verdict; skipped
+// when PulseAudio's tools are missing, failed instead when the test command promised a server.
+// Inside: does nothing, and the test proper runs.
+#define LEXO_RUN_WITH_OWN_SOUND_SERVER()                                                                               \
+    if (!::lexo::test::SoundServer::isInside()) {                                                                      \
+        const auto soundServerOutcome                                                                                  \
+            = ::lexo::test::SoundServer::rerunCurrentTest(::lexo::test::SoundServer::Child::withOwnServer);            \
+        if (soundServerOutcome.toolsMissing) {                                                                         \
+            if (::lexo::test::SoundServer::isPromised())                                                               \
+                GTEST_FAIL() << soundServerOutcome.output.toStdString();                                               \
+            LEXO_SKIP_FOR_THIS_MACHINE() << soundServerOutcome.output.toStdString();                                   \
+        }                                                                                                              \
+        EXPECT_TRUE(soundServerOutcome.passed) << soundServerOutcome.output.toStdString();                             \
+        return;                                                                                                        \
+    }
+
+// Outside the child: reruns the current test in one whose sound reaches no server, and ends it with
+// the child's verdict. Inside: does nothing, and the test proper runs.
+#define LEXO_RUN_WITHOUT_SOUND_SERVER()                                                                                \
+    if (!::lexo::test::SoundServer::isInside()) {                                                                      \
+        const auto soundlessOutcome                                                                                    \
+            = ::lexo::test::SoundServer::rerunCurrentTest(::lexo::test::SoundServer::Child::withoutServer);            \
+        EXPECT_TRUE(soundlessOutcome.passed) << soundlessOutcome.output.toStdString();                                 \
+        return;                                                                                                        \
+    }
+
+// Skips a test that plays on the machine's own sound output where there is none, unless the test
+// command promised a sound server: then it fails.
+#define LEXO_SKIP_WITHOUT_SOUND_OUTPUT(available)                                                                      \
+    if (!(available)) {                                                                                                \
+        if (::lexo::test::SoundServer::isPromised())                                                                   \
+            GTEST_FAIL() << "the test command started a sound server, but there is no sound output";                   \
+        LEXO_SKIP_FOR_THIS_MACHINE() << "no audio output device";                                                      \
+    }
