@@ -327,9 +327,15 @@ void LexoMacApp::buildLibraryAndCapture()
         = std::make_unique<CaptureView>(*m_captureViewModel, *m_mobileCapture, *m_libraryViewModel, *m_voiceCapture,
             m_audioSettingsSync.get(), nullptr, nullptr, *m_reviewPrompt, m_playback, m_defaults, *m_sentry, m_clock);
     m_captureView->setIdentity(identitySession());
-    // A machine without sound: the screen on show says so once per run.
-    connect(&m_playback, &AudioPlaybackService::outputDeviceMissing, this,
-        [this] { toastsOnShow().error(AudioError::noOutputDevice().userMessage(), LexoIcon::volume); });
+    // A machine without sound: each screen says so once per run, the first time one of its
+    // pronunciations stays silent, whichever screen was told before.
+    connect(&m_playback, &AudioPlaybackService::outputDeviceMissing, this, [this] {
+        FeedbackCenter &toasts = toastsOnShow();
+        if (m_toldNoSoundOutput.contains(&toasts))
+            return;
+        m_toldNoSoundOutput.insert(&toasts);
+        toasts.error(AudioError::noOutputDevice().userMessage(), LexoIcon::volume);
+    });
 }
 
 FeedbackCenter &LexoMacApp::toastsOnShow() const

@@ -14,6 +14,7 @@
 #include <QCoro/QCoroTask>
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -230,6 +231,8 @@ private:
     std::unique_ptr<FeedbackCenter> m_captureFeedbackCenter;
     // The settings pages' toasts, built here since the application tells things on them too.
     std::unique_ptr<FeedbackCenter> m_settingsFeedbackCenter;
+    // The toasts that said this run that no sound output is there.
+    QSet<const FeedbackCenter *> m_toldNoSoundOutput;
     std::unique_ptr<CaptureViewModel> m_captureViewModel;
     std::unique_ptr<ReviewPromptService> m_reviewPrompt;
     // The main window's translate screen over the capture model.

@@ -97,9 +97,11 @@ QCoro::Task<void> AudioPlaybackService::runRemote(std::shared_ptr<RemoteTTSServi
     }
     if (!self)
         co_return;
-    if (noDevice && !m_toldOutputDeviceMissing) {
-        m_toldOutputDeviceMissing = true;
-        LexoLog::warning(LexoLog::app(), u"No audio output device: pronunciations cannot sound");
+    if (noDevice) {
+        if (!m_loggedOutputDeviceMissing) {
+            m_loggedOutputDeviceMissing = true;
+            LexoLog::warning(LexoLog::app(), u"No audio output device: pronunciations cannot sound");
+        }
         Q_EMIT outputDeviceMissing();
     }
     if (m_playToken != token)

@@ -55,8 +55,8 @@ public:
     [[nodiscard]] std::optional<PlaybackPhase> playbackPhase() const override { return m_playbackPhase; }
 
 Q_SIGNALS:
-    // The server's clip could not sound because the machine has no audio output: once per run of
-    // the process, so the user is told once (the clips stay cached).
+    // The server's clip could not sound because the machine has no audio output (the clips stay
+    // cached): on every such pronunciation, whose screen decides how often it tells the user.
     void outputDeviceMissing();
 
 private:
@@ -75,7 +75,7 @@ private:
     RemoteFactory m_makeRemote;
     Sleep m_sleep;
     std::optional<QString> m_currentUtterance;
-    bool m_toldOutputDeviceMissing = false;
+    bool m_loggedOutputDeviceMissing = false;
     std::optional<PlaybackPhase> m_playbackPhase;
     QUuid m_playToken;
     // The system synthesiser's utterance this player started last, and the play it belongs to.

@@ -416,7 +416,7 @@ TEST_F(LexoMacAppTest, BuildsThreeDistinctToastCentres)
     EXPECT_FALSE(centres.contains(nullptr));
 }
 
-// Pronunciation on a machine without sound: the screen on show says so in a toast.
+// Pronunciation on a machine without sound: the screen on show says so in a toast, once per run.
 TEST_F(LexoMacAppTest, AMissingSoundOutputIsToldOnTheScreenOnShow)
 {
     const auto root = makeRoot(LexoRegion::intl);
@@ -428,6 +428,8 @@ TEST_F(LexoMacAppTest, AMissingSoundOutputIsToldOnTheScreenOnShow)
     ASSERT_EQ(capture.active().size(), 1);
     EXPECT_EQ(capture.active().first().message, QStringLiteral("没有可用的音频输出设备"));
     EXPECT_EQ(capture.active().first().tone, FeedbackTone::error);
+    Q_EMIT playback.outputDeviceMissing();
+    EXPECT_EQ(capture.active().size(), 1) << "a screen says it once";
     AppSurface(*root).router().setSelectedSidebar(AppSidebar::library);
     Q_EMIT playback.outputDeviceMissing();
     const FeedbackCenter &library = *AppSurface(*root).library()->feedbackCenter();

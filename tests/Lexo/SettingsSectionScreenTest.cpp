@@ -55,6 +55,25 @@ protected:
         ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("settingsRootView")); }, 10000));
     }
 
+    // On the pronunciation page, a tap on a voice whose sample cannot sound: the page says why.
+    void sampleAVoiceForNothing()
+    {
+        ASSERT_TRUE(
+            waitFor([&] { return AppSurface(*root).account() && AppSurface(*root).account()->hasSession(); }, 10000))
+            << "the launch's session speaks with the backend's voice";
+        AppSurface(*root).router().openSettingsPage(AppRouter::SettingsPage(SettingsRoute::pronunciation));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("pronunciationSettingsView")); }));
+        settle();
+
+        const QString notice = AudioError::noOutputDevice().userMessage();
+        ASSERT_EQ(notice, QStringLiteral("没有可用的音频输出设备"));
+        loader.click(item(QStringLiteral("voiceRow:female")));
+        ASSERT_TRUE(waitFor([&] { return !visibleTextsContaining(window->contentItem(), notice).isEmpty(); }, 10000))
+            << "the page says nothing";
+        EXPECT_TRUE(shows(QStringLiteral("pronunciationSettingsView")));
+        settle();
+    }
+
     QQuickWindow *window = nullptr;
 };
 
@@ -97,21 +116,26 @@ TEST_P(SettingsSectionScreenTest, AVoiceSampleWithoutASoundDeviceSaysSoOnThePron
 {
     speechWithoutDevice = true;
     ASSERT_NO_FATAL_FAILURE(openSettings());
-    ASSERT_TRUE(
-        waitFor([&] { return AppSurface(*root).account() && AppSurface(*root).account()->hasSession(); }, 10000))
-        << "the launch's session speaks with the backend's voice";
-    AppSurface(*root).router().openSettingsPage(AppRouter::SettingsPage(SettingsRoute::pronunciation));
-    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("pronunciationSettingsView")); }));
-    settle();
-
-    const QString notice = AudioError::noOutputDevice().userMessage();
-    ASSERT_EQ(notice, QStringLiteral("没有可用的音频输出设备"));
-    loader.click(item(QStringLiteral("voiceRow:female")));
-    ASSERT_TRUE(waitFor([&] { return !visibleTextsContaining(window->contentItem(), notice).isEmpty(); }, 10000))
-        << "the page says nothing";
-    EXPECT_TRUE(shows(QStringLiteral("pronunciationSettingsView")));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(sampleAVoiceForNothing());
     loader.capture(QStringLiteral("noSoundDevice"));
+}
+
+// A word that stayed silent on another screen first, which told the user there, leaves the
+// pronunciation page's own notice to come with its first silent sample.
+TEST_P(SettingsSectionScreenTest, AVoiceSampleWithoutASoundDeviceSaysSoAfterAnotherScreenSaidItFirst)
+{
+    speechWithoutDevice = true;
+    ASSERT_NO_FATAL_FAILURE(openSettings());
+    ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.library"), AppSidebar::library));
+    const QString notice = AudioError::noOutputDevice().userMessage();
+    ASSERT_TRUE(
+        waitFor([&] { return AppSurface(*root).account() && AppSurface(*root).account()->hasSession(); }, 10000));
+    // A word card's pronunciation, as its pill plays it.
+    devices.platform.playback().speak(QStringLiteral("apple"));
+    ASSERT_TRUE(waitFor([&] { return !visibleTextsContaining(window->contentItem(), notice).isEmpty(); }, 10000))
+        << "the library says nothing";
+    ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.settings"), AppSidebar::settings));
+    ASSERT_NO_FATAL_FAILURE(sampleAVoiceForNothing());
 }
 
 const SettingsEdition kSettingsEditions[] = {

@@ -88,10 +88,11 @@ TEST_F(PronunciationChainTest, WithoutASoundDeviceTheSystemVoiceSpeaksAndTheClip
     EXPECT_EQ(cachedFileCount(), 1);
     engine.finishSpeaking();
     EXPECT_TRUE(test::waitFor([&] { return !service.playbackPhase().has_value(); }));
-    // The user is told once per run, however often a word is played again.
+    // Each silent pronunciation is reported, for the screen that plays it to tell its user; the log
+    // says it once per run.
     service.speak(QStringLiteral("hello"));
     ASSERT_TRUE(test::waitFor([&] { return engine.said.size() == 2; }));
-    EXPECT_EQ(missing.count(), 1);
+    EXPECT_EQ(missing.count(), 2);
     EXPECT_EQ(log.count(QStringLiteral("No audio output device"), QStringLiteral("lexo.app")), 1);
     EXPECT_EQ(cachedFileCount(), 1);
 }
@@ -111,9 +112,9 @@ TEST_F(PronunciationChainTest, WithoutConsentAnUncachedWordUsesTheSystemVoice)
 namespace lexo {
 namespace {
 
-// An installation that lost its sound library: the word falls back to the system voice and the user
-// is told once that sound cannot play, as on a machine without a sound device; nothing crashes.
-TEST(PronunciationChainWithoutSoundLibrary, TheSystemVoiceSpeaksAndTheUserIsToldOnce)
+// An installation that lost its sound library: the word falls back to the system voice and each
+// pronunciation reports that sound cannot play, as on a machine without a sound device; nothing crashes.
+TEST(PronunciationChainWithoutSoundLibrary, TheSystemVoiceSpeaksAndEachSilentWordIsReported)
 {
     test::RemoteTTSRig rig;
     rig.serve(test::audioFixture(QStringLiteral("hello.mp3")));
@@ -138,7 +139,7 @@ TEST(PronunciationChainWithoutSoundLibrary, TheSystemVoiceSpeaksAndTheUserIsTold
         engine.finishSpeaking();
         EXPECT_TRUE(test::waitFor([&] { return !service.playbackPhase().has_value(); }));
     }
-    EXPECT_EQ(missing.count(), 1);
+    EXPECT_EQ(missing.count(), 2);
     EXPECT_EQ(rig.server.requestCount(), 1) << "the clip was fetched and kept, only the output is missing";
 }
 
