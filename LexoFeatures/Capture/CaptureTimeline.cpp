@@ -252,14 +252,20 @@ void CaptureTimeline::applyRestoredTurns(const QList<CaptureTurnWire> &fetched, 
     CaptureUnsyncedTurns::Merge merge = m_unsynced.merge(fetched, fetchSerial);
     CaptureUnconfirmedSaves::Merge saves = m_saves.merge(merge.turns);
     QList<CaptureTimelineItem> items = CaptureMappings::sortedItems(merge.turns);
-    // A turn whose save is still unconfirmed shows what it showed until that is decided.
     for (CaptureTimelineItem &item : items) {
-        const int shown = m_saves.save(item.id) ? indexOf(item.id) : -1;
+        const int shown = indexOf(item.id);
         if (shown < 0)
             continue;
-        item.savedGroupID = m_items.at(shown).savedGroupID;
-        item.savedGroupName = m_items.at(shown).savedGroupName;
-        item.savedUnitID = m_items.at(shown).savedUnitID;
+        const CaptureTimelineItem &before = m_items.at(shown);
+        // The server's record of a turn does not hold what its translation said of the library.
+        if (!item.alreadyInLibraryGroupName && !item.isSaved() && !before.isSaved())
+            item.alreadyInLibraryGroupName = before.alreadyInLibraryGroupName;
+        // A turn whose save is still unconfirmed shows what it showed until that is decided.
+        if (!m_saves.save(item.id))
+            continue;
+        item.savedGroupID = before.savedGroupID;
+        item.savedGroupName = before.savedGroupName;
+        item.savedUnitID = before.savedUnitID;
     }
     removeWithheld(items);
     setItems(std::move(items));
@@ -442,6 +448,10 @@ void CaptureTimeline::updateSavedState(const QString &turnID, const std::optiona
     item.savedGroupID = groupID;
     item.savedGroupName = groupName;
     item.savedUnitID = unitID;
+    // Once saved, the turn's own state speaks for the word: the library the translation found it in
+    // no longer holds it after an unsave.
+    if (groupID)
+        item.alreadyInLibraryGroupName.reset();
     setItems(std::move(items));
     // An unconfirmed turn is posted again with its saved state.
     m_unsynced.setSaved(id, groupID, groupName, unitID);

@@ -605,6 +605,74 @@ TEST_P(JourneyTest, AChatWordCardOpenAcrossASignInShowsTheAccountsState)
     EXPECT_TRUE(showsText(QStringLiteral("常用词")));
 }
 
+// A word saved on the translate screen, then translated again after each visit to the library: each
+// new turn says the word is in the library, with a filled bookmark, and keeps saying so when the
+// screen's next showing reloads the timeline from the server; the library keeps the word once.
+TEST_P(JourneyTest, AWordTranslatedAgainAfterAVisitToTheLibraryShowsItIsThere)
+{
+    backend.startNewSessionsWith(QStringLiteral("收集箱"), { { QStringLiteral("banana"), QStringLiteral("香蕉") } });
+    completedOnboarding();
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitForSession());
+    const QString uid = AppSurface(*root).account()->uid();
+    CaptureViewModel &capture = *AppSurface(*root).capture();
+    const auto translate = [&](int cardsAfter) {
+        loader.click(item(QStringLiteral("captureInput")));
+        loader.type(QStringLiteral("apple"));
+        loader.key(Qt::Key_Return);
+        ASSERT_TRUE(waitFor(
+            [&] { return capture.state().kind() == CaptureState::Kind::finalized && turnCards() == cardsAfter; },
+            10000));
+        settle();
+    };
+    ASSERT_NO_FATAL_FAILURE(translate(1));
+    loader.click(item(QStringLiteral("saveToggle")));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("savedGroupChip")); }, 10000));
+    ASSERT_TRUE(capture.timeline().items().constFirst().savedGroupID);
+    const QString group = *capture.timeline().items().constFirst().savedGroupID;
+    const auto apples = [&] {
+        const QList<QJsonObject> words = backend.words(uid, group);
+        return std::count_if(words.cbegin(), words.cend(),
+            [](const QJsonObject &word) { return word.value("content").toString() == QStringLiteral("apple"); });
+    };
+    ASSERT_TRUE(waitFor([&] { return apples() == 1; }, 10000));
+
+    for (int visit = 1; visit <= 3; ++visit) {
+        SCOPED_TRACE(visit);
+        loader.click(item(QStringLiteral("sidebarRow.library")));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("libraryView")); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("apple")); }, 10000));
+        settle();
+        // Back on the translate screen, once the reload its showing began has come.
+        loader.click(item(QStringLiteral("sidebarRow.capture")));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("captureInput")); }, 10000));
+        await(capture.timeline().restore(CaptureTimeline::restoreLimit));
+        ASSERT_NO_FATAL_FAILURE(translate(1 + visit));
+
+        // The first turn is the saved one; each later one says where the word is.
+        QStringList shownTurns;
+        for (const CaptureTimelineItem &turn : capture.timeline().items()) {
+            shownTurns.append(turn.isSaved() ? QStringLiteral("saved")
+                                             : turn.alreadyInLibraryGroupName.value_or(QStringLiteral("not kept")));
+        }
+        EXPECT_EQ(shownTurns.join(u", ").toStdString(),
+            (QStringList(QStringLiteral("saved")) << QStringList(visit, QStringLiteral("收集箱")))
+                .join(u", ")
+                .toStdString());
+        // Each unsaved card on screen shows the tag with a filled bookmark.
+        int unsavedRows = 0;
+        for (QQuickItem *row : visibleBelow(window->contentItem(), QStringLiteral("turnMetaRow"))) {
+            if (row->property("isSaved").toBool())
+                continue;
+            ++unsavedRows;
+            EXPECT_TRUE(row->property("alreadyInLibrary").toBool());
+        }
+        EXPECT_GE(unsavedRows, 1);
+        this->capture(QStringLiteral("translated-again-%1").arg(visit));
+    }
+    EXPECT_EQ(apples(), 1);
+}
+
 const Edition kJourneyEditions[] = { { "global", LexoRegion::intl }, { "china", LexoRegion::cn } };
 
 INSTANTIATE_TEST_SUITE_P(Editions, JourneyTest, ::testing::ValuesIn(kJourneyEditions),

@@ -28,9 +28,10 @@ DrillSession::DrillSession(
     m_libraryObserver = m_library.addContentObserver([this] {
         Q_EMIT libraryChanged();
         // A reconnect keeps only the library screen's list: the running drill's group is read again.
-        // (A deleted group has ended the drill's round by now.)
-        if (m_state == State::running && !m_opening && selectedID()
-            && !m_library.wordsByGroup().contains(*selectedID()))
+        // (A deleted group has ended the drill's round by now.) A library emptied for a sign-out lists
+        // no group: nothing of the old account is read again.
+        if (m_state == State::running && !m_opening && selectedID() && m_library.groupsLoaded()
+            && !isSelectedGroupGone() && !m_library.wordsByGroup().contains(*selectedID()))
             (void)holdSelectedWords(*selectedID());
     });
 }

@@ -331,6 +331,37 @@ TEST(CaptureTimelineTest, SavedTurnsShowTheLibrarysCurrentGroupNames)
     EXPECT_EQ(rig.timeline().items().first().savedGroupName, QStringLiteral("旅行英语"));
 }
 
+// What a translation said of the library ("already in 雅思") stays on its turn across the restores that
+// follow, though the server's record of the turn does not hold it, until a save of the turn speaks
+// for the word: after an unsave the library no longer holds it.
+TEST(CaptureTimelineTest, WhatATranslationSaidOfTheLibraryOutlivesARestoreUntilTheTurnIsSaved)
+{
+    CaptureRig rig;
+    await(rig.timeline().restore());
+    rig.queue().setInputText(QStringLiteral("apple"));
+    rig.queue().submit(CaptureEntryPoint::main);
+    TranslateResult found = result(QStringLiteral("apple"));
+    found.alreadyInLibraryGroupName = QStringLiteral("雅思");
+    rig.translation.streams.last().push(Event::done(found));
+    settle();
+    ASSERT_EQ(rig.timeline().items().size(), 1);
+    const CaptureTimelineItem turn = rig.timeline().items().constFirst();
+    ASSERT_EQ(turn.alreadyInLibraryGroupName, QStringLiteral("雅思"));
+    rig.sync.timeline = { wire(turn.id, double(turn.createdAtMs), QStringLiteral("apple")) };
+
+    for (int restore = 1; restore <= 2; ++restore) {
+        await(rig.timeline().restore());
+        ASSERT_EQ(ids(rig.timeline().items()), QStringList { turn.id });
+        EXPECT_EQ(rig.timeline().items().constFirst().alreadyInLibraryGroupName, QStringLiteral("雅思")) << restore;
+    }
+
+    rig.timeline().updateSavedState(turn.id, QStringLiteral("g"), QStringLiteral("雅思"), QStringLiteral("u"));
+    rig.timeline().updateSavedState(turn.id, std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_EQ(rig.timeline().items().constFirst().alreadyInLibraryGroupName, std::nullopt);
+    await(rig.timeline().restore());
+    EXPECT_EQ(rig.timeline().items().constFirst().alreadyInLibraryGroupName, std::nullopt);
+}
+
 TEST(CaptureTimelineTest, SignOutWaitsForEarlierCacheWritesAndItsOwnClear)
 {
     CaptureRig rig;

@@ -38,9 +38,11 @@
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -645,6 +647,31 @@ TEST_P(DrillLibraryChangeTest, AfterTheLiveStreamReconnectsAWordDeletedMeanwhile
     EXPECT_TRUE(waitFor([&world] { return world.itemIDs() == QStringList { "w1", "w2", "w3" }; }));
     EXPECT_EQ(world.currentID(), QStringLiteral("w2"));
     EXPECT_EQ(world.typed(), QStringLiteral("ba"));
+}
+
+// A sign-out empties the library before the drills let go of the account: the emptied library asks
+// for none of the account's words on a running drill's behalf, neither from its cache nor from the
+// server.
+TEST_P(DrillLibraryChangeTest, TheLibraryEmptiedAtASignOutReadsNoWordOfTheDrillsGroupAgain)
+{
+    DrillWorld world(GetParam());
+    const auto wordLoads = [&world] {
+        const QList<LoopbackServer::Request> requests = world.server.requests();
+        return std::count_if(requests.cbegin(), requests.cend(), [](const LoopbackServer::Request &request) {
+            return request.method == "GET"
+                && request.path == QString(groupsPath + u'/' + practised + u"/words").toUtf8();
+        });
+    };
+    const qsizetype loads = wordLoads();
+    ASSERT_EQ(world.session().state(), DrillSession::State::running);
+    QSignalSpy loading(world.library.store(), &LibraryStore::loadingWordsForGroupChanged);
+    QSignalSpy words(world.library.store(), &LibraryStore::wordsByGroupChanged);
+
+    await(world.library.resetForSignOut());
+    const int emptied = int(words.count());
+    // Nothing comes, however long it is given (a read of the cache or the server would within ms).
+    EXPECT_FALSE(waitFor([&] { return !loading.isEmpty() || wordLoads() > loads || words.count() > emptied; }, 1000));
+    EXPECT_FALSE(world.library.store()->wordsByGroup().contains(practised));
 }
 
 TEST_P(DrillLibraryChangeTest, InRandomOrderTheItemsKeepTheirOrderAndNewOnesComeLast)
