@@ -17,6 +17,7 @@
 #include "support/QmlLoader.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
+#include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,22 @@ struct AppWindowHarness {
         loader.click(found);
         ASSERT_TRUE(waitFor([&] { return AppSurface(*root).router().selectedSidebar() == section; }));
         settle();
+    }
+
+    // Goes to the chat tutor and asks it `question` there, as the user does, until its first answer
+    // shows in `window`.
+    void askTheTutor(QQuickWindow &window, const QString &question)
+    {
+        ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
+        loader.click(itemNamed(window.contentItem(), QStringLiteral("chatInput")));
+        loader.type(question);
+        loader.key(Qt::Key_Return);
+        ASSERT_TRUE(waitFor(
+            [&window] {
+                QQuickItem *answer = itemNamed(window.contentItem(), QStringLiteral("answerText_0"));
+                return answer && answer->isVisible();
+            },
+            10000));
     }
 
     // Signs the started root's account in with the edition's code login, as the sign-in sheet does

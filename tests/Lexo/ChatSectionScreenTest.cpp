@@ -47,11 +47,7 @@ protected:
         window->resize(1100, 760);
         ASSERT_NO_FATAL_FAILURE(startSignedIn(QStringLiteral("reader@example.com")));
 
-        ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
-        loader.click(item(QStringLiteral("chatInput")));
-        loader.type(QStringLiteral("`run` or `walk`?"));
-        loader.key(Qt::Key_Return);
-        ASSERT_TRUE(waitFor([this] { return shows(QStringLiteral("answerText_0")); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(askTheTutor(*window, QStringLiteral("`run` or `walk`?")));
         drawn();
     }
 

@@ -41,11 +41,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startSignedIn(QStringLiteral("reader@example.com")));
         ASSERT_TRUE(waitFor([this] { return AppSurface(*root).capture()->timeline().items().size() == 2; }, 10000));
 
-        ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
-        loader.click(item(QStringLiteral("chatInput")));
-        loader.type(QStringLiteral("What does apple mean?"));
-        loader.key(Qt::Key_Return);
-        ASSERT_TRUE(waitFor([this] { return shows(QStringLiteral("answerText_0")); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(askTheTutor(*window, QStringLiteral("What does apple mean?")));
         settle();
         loader.clickText(item(QStringLiteral("answerText_0")), QStringLiteral("apple 是"));
         ASSERT_TRUE(waitFor([this] { return shows(QStringLiteral("saveToggle")); }, 10000));

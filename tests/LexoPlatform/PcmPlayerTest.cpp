@@ -74,11 +74,8 @@ struct PcmPlayerServerRig {
 TEST(PcmPlayerOnSoundServer, PlaysTwentyClipsInARowEachToTheSink)
 {
     LEXO_RUN_WITH_OWN_SOUND_SERVER();
-    test::SoundServer server;
-    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-    test::SoundServer::connectThisProcess({ &server });
-    test::SinkMonitor monitor(server);
-    ASSERT_TRUE(monitor.start());
+    test::HeardSoundServers sound;
+    ASSERT_TRUE(sound.start()) << sound.errorString().toStdString();
     PcmPlayerServerRig rig(QStringLiteral("blip-660hz-24k.mp3"));
     for (int clip = 1; clip <= 20; ++clip) {
         rig.player.playFromStart();
@@ -87,7 +84,8 @@ TEST(PcmPlayerOnSoundServer, PlaysTwentyClipsInARowEachToTheSink)
     }
     EXPECT_EQ(rig.ends, 20);
     EXPECT_EQ(rig.failures, 0);
-    EXPECT_TRUE(test::waitFor([&] { return monitor.bursts() >= 20; })) << monitor.bursts() << " clips heard";
+    EXPECT_TRUE(test::waitFor([&] { return sound.monitor.bursts() >= 20; }))
+        << sound.monitor.bursts() << " clips heard";
 }
 
 // The end comes once the server has played the clip out, not when the last data was handed over:
@@ -95,19 +93,16 @@ TEST(PcmPlayerOnSoundServer, PlaysTwentyClipsInARowEachToTheSink)
 TEST(PcmPlayerOnSoundServer, PlaysAClipToItsLastSample)
 {
     LEXO_RUN_WITH_OWN_SOUND_SERVER();
-    test::SoundServer server;
-    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-    test::SoundServer::connectThisProcess({ &server });
-    test::SinkMonitor monitor(server);
-    ASSERT_TRUE(monitor.start());
+    test::HeardSoundServers sound;
+    ASSERT_TRUE(sound.start()) << sound.errorString().toStdString();
     PcmPlayerServerRig rig(QStringLiteral("stereo-44k.mp3")); // 0.2 s of tone, loud to its end
     for (int clip = 1; clip <= 3; ++clip) {
         rig.player.playFromStart();
         ASSERT_TRUE(test::waitFor([&] { return rig.ends + rig.failures == clip; }, 15000));
     }
     EXPECT_EQ(rig.failures, 0);
-    EXPECT_TRUE(test::waitFor([&] { return monitor.audibleSeconds() >= 3 * 0.2 * 0.9; }))
-        << monitor.audibleSeconds() << " s heard of 0.6 s";
+    EXPECT_TRUE(test::waitFor([&] { return sound.monitor.audibleSeconds() >= 3 * 0.2 * 0.9; }))
+        << sound.monitor.audibleSeconds() << " s heard of 0.6 s";
 }
 
 // The server goes away mid-clip: the clip fails at once, and no end is reported. Once a server
@@ -117,18 +112,13 @@ TEST(PcmPlayerOnSoundServer, PlaysAClipToItsLastSample)
 TEST(PcmPlayerOnSoundServer, FailsAClipWhenTheServerGoesAwayAndPlaysOnceOneAnswers)
 {
     LEXO_RUN_WITH_OWN_SOUND_SERVER();
-    test::SoundServer server;
-    test::SoundServer standby;
-    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-    ASSERT_TRUE(standby.start()) << standby.errorString().toStdString();
-    test::SoundServer::connectThisProcess({ &server, &standby });
-    test::SinkMonitor standbyMonitor(standby);
-    ASSERT_TRUE(standbyMonitor.start());
+    test::HeardSoundServers sound(test::HeardSoundServers::Standby::waiting);
+    ASSERT_TRUE(sound.start()) << sound.errorString().toStdString();
     PcmPlayerServerRig rig(QStringLiteral("tone-440hz-24k.mp3"));
 
     rig.player.playFromStart();
     ASSERT_TRUE(test::waitFor([&] { return rig.player.playedSeconds() > 0.0; }));
-    server.kill();
+    sound.server.kill();
     EXPECT_TRUE(test::waitFor([&] { return rig.failures == 1; }, 10000));
     EXPECT_EQ(rig.ends, 0);
 
@@ -143,7 +133,7 @@ TEST(PcmPlayerOnSoundServer, FailsAClipWhenTheServerGoesAwayAndPlaysOnceOneAnswe
         return test::waitFor([&] { return rig.ends + rig.failures > reports; }, 10000) && rig.ends == 1;
     };
     EXPECT_TRUE(test::waitFor(playsThrough, 30000));
-    EXPECT_TRUE(test::waitFor([&] { return standbyMonitor.bursts() >= 1; }));
+    EXPECT_TRUE(test::waitFor([&] { return sound.monitor.bursts() >= 1; }));
 }
 
 // A server that holds still takes nothing more: the clip fails once nothing moved for its own length

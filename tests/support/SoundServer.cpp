@@ -228,4 +228,31 @@ double SinkMonitor::audibleSeconds()
     return double(windows.count(true)) / 100.0;
 }
 
+HeardSoundServers::HeardSoundServers(Standby standby)
+    : monitor(standby == Standby::waiting ? this->standby : server)
+    , m_standby(standby)
+{
+}
+
+bool HeardSoundServers::start()
+{
+    QList<SoundServer *> servers { &server };
+    if (m_standby == Standby::waiting)
+        servers.append(&standby);
+    QList<const SoundServer *> started;
+    for (SoundServer *each : std::as_const(servers)) {
+        if (!each->start()) {
+            m_error = each->errorString();
+            return false;
+        }
+        started.append(each);
+    }
+    SoundServer::connectThisProcess(started);
+    if (!monitor.start()) {
+        m_error = QStringLiteral("the sink's monitor recorded nothing");
+        return false;
+    }
+    return true;
+}
+
 } // namespace lexo::test

@@ -22,6 +22,8 @@ namespace lexo::test {
 //     test::SoundServer::connectThisProcess({ &server });
 //     … the test proper …
 //
+// (HeardSoundServers below does the same and records what the sink played.)
+//
 // scripts/test.sh starts a shared daemon for the whole run and says so (isPromised()): a test that
 // needs a sound server then fails where it would otherwise skip for the machine.
 class SoundServer {
@@ -94,6 +96,30 @@ private:
     const SoundServer &m_server;
     QProcess m_recorder;
     QByteArray m_samples;
+};
+
+// What a test on sound servers of its own starts with: its server, or with a standby a second one
+// waiting at the next address as a server restarted in time would be; this process pointed at them;
+// and the sink that will be heard recorded (the standby's where there is one).
+class HeardSoundServers {
+public:
+    enum class Standby { none, waiting };
+
+    explicit HeardSoundServers(Standby standby = Standby::none);
+    HeardSoundServers(const HeardSoundServers &) = delete;
+    HeardSoundServers &operator=(const HeardSoundServers &) = delete;
+
+    // False, with the reason in errorString(), when a server or the recording does not start.
+    bool start();
+    [[nodiscard]] QString errorString() const { return m_error; }
+
+    SoundServer server;
+    SoundServer standby;
+    SinkMonitor monitor;
+
+private:
+    const Standby m_standby;
+    QString m_error;
 };
 
 } // namespace lexo::test

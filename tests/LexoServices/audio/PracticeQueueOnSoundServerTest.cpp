@@ -60,11 +60,8 @@ struct SoundServerQueueRig {
 TEST(PracticeQueueOnSoundServer, PlaysTwentyTracksInARow)
 {
     LEXO_RUN_WITH_OWN_SOUND_SERVER();
-    test::SoundServer server;
-    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-    test::SoundServer::connectThisProcess({ &server });
-    test::SinkMonitor monitor(server);
-    ASSERT_TRUE(monitor.start());
+    test::HeardSoundServers sound;
+    ASSERT_TRUE(sound.start()) << sound.errorString().toStdString();
     SoundServerQueueRig rig(QStringLiteral("blip-660hz-24k.mp3"), 20);
     rig.config.queueLoop = QueueLoopMode::off;
 
@@ -76,7 +73,8 @@ TEST(PracticeQueueOnSoundServer, PlaysTwentyTracksInARow)
     EXPECT_EQ(rig.ended, words);
     EXPECT_EQ(rig.notices, 0);
     EXPECT_TRUE(rig.evicted.isEmpty());
-    EXPECT_TRUE(test::waitFor([&] { return monitor.bursts() >= 20; })) << monitor.bursts() << " clips heard";
+    EXPECT_TRUE(test::waitFor([&] { return sound.monitor.bursts() >= 20; }))
+        << sound.monitor.bursts() << " clips heard";
 }
 
 // The sound server goes away mid-track: within seconds the queue stops showing "playing" and tells
@@ -87,18 +85,13 @@ TEST(PracticeQueueOnSoundServer, PlaysTwentyTracksInARow)
 TEST(PracticeQueueOnSoundServer, PausesWithTheNoOutputNoticeWhenTheServerGoesAwayAndPlaysOnceOneAnswers)
 {
     LEXO_RUN_WITH_OWN_SOUND_SERVER();
-    test::SoundServer server;
-    test::SoundServer standby;
-    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-    ASSERT_TRUE(standby.start()) << standby.errorString().toStdString();
-    test::SoundServer::connectThisProcess({ &server, &standby });
-    test::SinkMonitor standbyMonitor(standby);
-    ASSERT_TRUE(standbyMonitor.start());
+    test::HeardSoundServers sound(test::HeardSoundServers::Standby::waiting);
+    ASSERT_TRUE(sound.start()) << sound.errorString().toStdString();
     SoundServerQueueRig rig(QStringLiteral("tone-440hz-24k.mp3"), 3);
 
     test::await(rig.queue->load(rig.units, rig.config, std::nullopt, true));
     ASSERT_TRUE(rig.queue->isPlaying());
-    server.kill();
+    sound.server.kill();
     EXPECT_TRUE(test::waitFor([&] { return !rig.queue->isPlaying(); }, 10000));
     EXPECT_EQ(rig.notices, 1);
     EXPECT_TRUE(rig.ended.isEmpty());
@@ -114,7 +107,7 @@ TEST(PracticeQueueOnSoundServer, PausesWithTheNoOutputNoticeWhenTheServerGoesAwa
         30000));
     EXPECT_EQ(rig.ended.value(0), QStringLiteral("w0")) << "the lost track plays again";
     EXPECT_TRUE(rig.evicted.isEmpty());
-    EXPECT_TRUE(test::waitFor([&] { return standbyMonitor.bursts() >= 1; }));
+    EXPECT_TRUE(test::waitFor([&] { return sound.monitor.bursts() >= 1; }));
 }
 
 } // namespace
