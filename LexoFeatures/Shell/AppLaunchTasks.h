@@ -26,8 +26,8 @@ class UserSyncing;
 
 // The process's launch tasks: bring the user, the account settings and live sync up, register every
 // new user (global) or reload for every new user (China), keep the live event stream on the user of
-// the moment, and pull settings again when another device changed them. They run while this object lives; destroying it
-// closes their streams, and a task that resumes afterwards touches nothing.
+// the moment, and pull settings again when another device changed them. They run while this object
+// lives; destroying it closes their streams, and a task that resumes afterwards touches nothing.
 class AppLaunchTasks final : public QObject {
     Q_OBJECT
 

@@ -117,7 +117,7 @@ QCoro::Task<> CnAuthService::sessionNeeded()
     if (!m_sessionWanted)
         co_return;
     // Within the back-off the last failure stands: no request; the retry comes when it is over.
-    if (m_anonymousRetryAt && m_clock.now() < *m_anonymousRetryAt)
+    if (m_anonymousRetry.isPending())
         co_return;
     co_await attemptAnonymous();
 }
@@ -160,7 +160,6 @@ QCoro::Task<> CnAuthService::attemptAnonymous()
 void CnAuthService::scheduleRetry()
 {
     const std::chrono::milliseconds delay = m_anonymousBackoff.nextDelay();
-    m_anonymousRetryAt = m_clock.now() + delay;
     LexoLog::notice(
         LexoLog::auth(), u"CN anonymous sign-in · next try in %{public}s ms", { QString::number(delay.count()) });
     // The attempt never throws; whoever waits for a session hears it through the state.
@@ -170,7 +169,6 @@ void CnAuthService::scheduleRetry()
 void CnAuthService::sessionStored()
 {
     m_anonymousBackoff.attempt = 0;
-    m_anonymousRetryAt.reset();
     m_anonymousRetry.cancel();
     m_endedByServer = false;
 }
@@ -181,8 +179,8 @@ void CnAuthService::connectivityChanged()
         return;
     LexoLog::notice(LexoLog::auth(), u"CN anonymous sign-in · network back · trying now");
     m_anonymousBackoff.attempt = 0;
-    m_anonymousRetryAt.reset();
-    m_anonymousRetry.start(std::chrono::milliseconds(0), [this] { (void)attemptAnonymous(); });
+    m_anonymousRetry.cancel();
+    (void)attemptAnonymous();
 }
 
 QCoro::Task<> CnAuthService::signInAnonymously()

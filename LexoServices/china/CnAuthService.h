@@ -104,10 +104,9 @@ private:
     // The server ended the last session (its refresh was rejected) and no set was stored since.
     bool m_endedByServer = false;
     ReconnectPolicy m_anonymousBackoff { 0, 1.0, 60.0, 2.0, 0.0 };
-    std::optional<std::chrono::milliseconds> m_anonymousRetryAt;
     // The context of the retry and of the connectivity watch: both end with the service.
     QObject m_retryContext;
-    // The next anonymous attempt after a failure.
+    // The next anonymous attempt after a failure; while it waits, the back-off holds.
     DelaySlot m_anonymousRetry { &m_retryContext, m_clock };
     AuthStateBroadcaster m_broadcaster;
     std::optional<SharedTask<std::optional<QString>>> m_refreshTask;
