@@ -825,6 +825,8 @@ TEST_P(ChinaJourneyTest, WithoutASessionNoScreenSaysASignInExpiredAndWaitingBrin
     struct Screen {
         const char *name;
         std::function<void()> meetTheMissingSession;
+        // What closes the screen's sheet once its picture is taken; none for a section.
+        std::function<void()> leave = {};
     };
     const QList<Screen> screens {
         { "translate, a text submitted",
@@ -849,6 +851,8 @@ TEST_P(ChinaJourneyTest, WithoutASessionNoScreenSaysASignInExpiredAndWaitingBrin
                 loader.click(item(QStringLiteral("menuItem:联系开发者")));
                 ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("feedbackView")); }));
                 expectNotice();
+            },
+            [&] {
                 loader.click(item(QStringLiteral("feedbackCloseButton")));
                 ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("feedbackView")); }));
             } },
@@ -860,6 +864,9 @@ TEST_P(ChinaJourneyTest, WithoutASessionNoScreenSaysASignInExpiredAndWaitingBrin
             ASSERT_FALSE(account->hasSession());
             ASSERT_NO_FATAL_FAILURE(screen.meetTheMissingSession());
             capture(QStringLiteral("%1-%2").arg(road, QString::fromLatin1(screen.name).section(u',', 0, 0)));
+            if (screen.leave) {
+                ASSERT_NO_FATAL_FAILURE(screen.leave());
+            }
         }
     };
     // Nothing asks: the backend answers again, and the session comes with a retry of the application's.
