@@ -176,6 +176,9 @@ Item {
             clip: true
             topMargin: Math.max(0, root.topInset - root.topClearance)
             boundsBehavior: Flickable.StopAtBounds
+            // Nothing to move while the empty state shows: a press there reaches what lies below
+            // (the floating panel's background, which moves the window).
+            interactive: !root.emptyAndIdle
             model: root.viewModel.timelineModel
             ScrollBar.vertical: ScrollBar {}
 
