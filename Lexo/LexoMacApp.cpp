@@ -96,6 +96,7 @@ LexoMacApp::LexoMacApp(Environment environment, AppPlatform &platform, QObject *
     , m_makeSoundOutput(platform.soundOutputs())
     , m_makeMicrophone(platform.microphones())
     , m_config(m_environment.sources)
+    , m_reopenDelegate(DesktopCapabilities::current())
 {
     Q_ASSERT(m_environment.makeSecretStore && m_makeSoundOutput && m_makeMicrophone);
     if (m_environment.sentryAllowedHostsCn.isEmpty())
@@ -136,13 +137,13 @@ QQuickWindow *LexoMacApp::openMainWindow(QQmlEngine &engine)
     return m_windowHost->open();
 }
 
-void LexoMacApp::reopen()
+void LexoMacApp::reopen(const QString &activation)
 {
     bool hasVisibleWindows = false;
     const QWindowList windows = QGuiApplication::topLevelWindows();
     for (const QWindow *window : windows)
         hasVisibleWindows = hasVisibleWindows || window->isVisible();
-    m_reopenDelegate.applicationShouldHandleReopen(hasVisibleWindows);
+    m_reopenDelegate.applicationShouldHandleReopen(hasVisibleWindows, activation);
 }
 
 void LexoMacApp::handleLaunchArguments(const QStringList &arguments, const QString &startupId)
@@ -170,7 +171,7 @@ void LexoMacApp::toggleFloatingTranslator()
 void LexoMacApp::handleActivation(const QStringList &arguments, const QString &startupId)
 {
     if (!HotKeyNames::nameInArguments(arguments))
-        reopen();
+        reopen(startupId);
     handleLaunchArguments(arguments, startupId);
 }
 
