@@ -6,6 +6,7 @@
 #include "LexoServices/capture/VoiceTranslating.h"
 #include "LexoServices/identity/SessionOnDemand.h"
 #include "LexoServices/streams/Pump.h"
+#include "domain/errors/AuthError.h"
 #include "domain/errors/CaughtError.h"
 #include "domain/errors/DomainError.h"
 #include "domain/errors/StreamErrorMapper.h"
@@ -209,6 +210,16 @@ void CaptureTurnQueue::sessionChanged()
 void CaptureTurnQueue::cancelTranslation()
 {
     dropHeldJob();
+    stopRunning();
+}
+
+void CaptureTurnQueue::endAccount()
+{
+    stopRunning();
+}
+
+void CaptureTurnQueue::stopRunning()
+{
     const QList<TranslationJob> dropped = std::exchange(m_pendingQueue, {});
     for (const TranslationJob &job : dropped) {
         if (job.kind == TranslationJob::Kind::voice)
@@ -288,6 +299,22 @@ void CaptureTurnQueue::applyEvent(const QuickTranslateStreamEvent &event, const 
     }
 }
 
+bool CaptureTurnQueue::heldAfterLosingTheSession(const TranslationJob &job, const std::exception_ptr &error)
+{
+    if (!m_sessionGate || job.kind != TranslationJob::Kind::text)
+        return false;
+    if (!isMissingSession(error))
+        return false;
+    // A text typed since keeps the field: this one fails as any other, its retry kept.
+    if (!m_inputText.isEmpty() && TextNormalizer::normalize(m_inputText) != job.text)
+        return false;
+    setInputText(job.text);
+    setState(CaptureState::idle());
+    // With a session come already, the text waits in the field for the next Return.
+    (void)heldForSession(job);
+    return true;
+}
+
 void CaptureTurnQueue::failJob(const QString &query, const std::exception_ptr &error)
 {
     setState(CaptureState::failed(query, *caughtError(error, &SyncError::streamAborted)));
@@ -325,6 +352,8 @@ QCoro::Task<> CaptureTurnQueue::runStream(TranslationJob job, IntentSlot::Ticket
     if (failure) {
         if (m_reachability)
             m_reachability->failed(failure);
+        if (heldAfterLosingTheSession(job, failure))
+            co_return;
         failJob(query, failure);
         co_return;
     }

@@ -28,7 +28,9 @@ class VoiceTranslating;
 // stream at a time, the state of the one running, and its retry. A finished translation becomes a
 // turn of the timeline. Where the session can be missing (the China edition, its anonymous sign-in
 // refused), a job submitted without one is held, its text left in the field, and the session is
-// asked for: a request without a token could only be refused. The session's arrival sends it.
+// asked for: a request without a token could only be refused. The session's arrival sends it. A text
+// whose request met the missing session (the server ended the session as it went) is held the same
+// way, back in the field.
 class CaptureTurnQueue final : public QObject {
     Q_OBJECT
 
@@ -82,6 +84,9 @@ public:
     void submitVoice(const QUrl &url, CaptureEntryPoint entryPoint);
     // Drops the queue, a held submission too, and stops the running stream; the live slot goes idle.
     void cancelTranslation();
+    // As cancelTranslation(), for the end of an account, but a submission held for the session stays
+    // held: it is the user's typing, not the account's, and the next session sends it.
+    void endAccount();
     // The failed query again, from the same entry point; while a submission waits for the session,
     // the session is asked for again.
     void retry();
@@ -111,6 +116,11 @@ private:
     QCoro::Task<> runStream(TranslationJob job, IntentSlot::Ticket ticket);
     void applyEvent(const QuickTranslateStreamEvent &event, const TranslationJob &job);
     void failJob(const QString &query, const std::exception_ptr &error);
+    // A text the request for which was refused for want of the session (none, or the server ended
+    // it): not translated, it goes back to an empty field and waits for the session. False for any
+    // other failure.
+    bool heldAfterLosingTheSession(const TranslationJob &job, const std::exception_ptr &error);
+    void stopRunning();
     void cancelStream();
     static void deleteRecording(const QUrl &fileURL);
 

@@ -63,12 +63,13 @@ class CaptureViewModel final : public QObject, public CaptureLaunching {
 
 public:
     // Every collaborator but the translation service, the crash reporter and the clock may be
-    // absent; all outlive the model. What each translation request meets tells `reachability`; what
-    // a card changes in the library through `library`, the library model hears of.
+    // absent; all outlive the model. What each translation request meets tells `reachability`; the
+    // timeline reads through `library` whether its saves reached the server, and a card changes the
+    // library only through the library model, `libraryModel`.
     CaptureViewModel(TranslationStreaming &service, CaptureSyncing *captureSync, PreviewStreaming *preview,
-        LibraryApiClienting *library, VoiceTranslating *voice, SyncEngining *syncEngine, FeedbackCenter *feedbackCenter,
-        CaptureCaching *cache, CrashReporter &crashReporter, Clock &clock, BackendReachability *reachability = nullptr,
-        LibraryGroupsProviding *libraryModel = nullptr, QObject *parent = nullptr);
+        LibraryApiClienting *library, LibraryGroupsProviding *libraryModel, VoiceTranslating *voice,
+        SyncEngining *syncEngine, FeedbackCenter *feedbackCenter, CaptureCaching *cache, CrashReporter &crashReporter,
+        Clock &clock, BackendReachability *reachability = nullptr, QObject *parent = nullptr);
     ~CaptureViewModel() override;
 
     [[nodiscard]] CaptureTurnQueue &queue() { return m_queue; }

@@ -3,6 +3,7 @@
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoPlatform/UserDefaults.h"
+#include "LexoPlatform/desktop/WindowSummons.h"
 #include "LexoPlatform/desktop/X11GrabFocusFilter.h"
 #include "LexoPlatform/desktop/X11WindowHints.h"
 
@@ -148,16 +149,7 @@ void FloatingPanel::show()
 
 void FloatingPanel::activate(const QString &activation)
 {
-    if (m_capabilities.isX11()) {
-        if (const std::optional<quint32> time = X11WindowHints::timeInStartupId(activation)) {
-            X11WindowHints::activate(*m_window, *time);
-            return;
-        }
-    } else if (!activation.isEmpty()) {
-        // Qt's Wayland client activates with the token it finds here.
-        qputenv("XDG_ACTIVATION_TOKEN", activation.toUtf8());
-    }
-    m_window->requestActivate();
+    WindowSummons::bringForward(*m_window, activation, m_capabilities);
 }
 
 void FloatingPanel::hide()

@@ -50,6 +50,8 @@ public:
     [[nodiscard]] bool isVisible() const override;
     [[nodiscard]] bool isActive() const override;
     void show() override;
+    // In front with the focus, as WindowSummons brings it: on Wayland, mapped again where the
+    // compositor would not raise it (covered, minimised, a token it cannot use).
     void activate(const QString &activation) override;
     void hide() override;
     [[nodiscard]] bool focusIsInPanelOrChild() const override;

@@ -96,8 +96,8 @@ protected:
     FakeSystemSpeech speech;
     AudioPlaybackService audio { defaults, speech, [](ApiClient &) { return nullptr; } };
     ReviewPromptService review { defaults };
-    FakeLibraryGroups library;
     FakeMobileCapture mobile;
+    FakeLibraryGroups library { mobile, &rig.library };
     FakeAudioSettingsSync settingsSync;
     FakeReviewRequester requester;
     PlaybackUtterance utterance { audio };
@@ -114,8 +114,8 @@ protected:
     struct Loopback {
         explicit Loopback(CaptureRig &rig)
             : service(client, rig.reporter)
-            , model(service, &rig.sync, nullptr, nullptr, nullptr, nullptr, &rig.feedback, nullptr, rig.reporter,
-                  rig.clock)
+            , model(service, &rig.sync, nullptr, nullptr, nullptr, nullptr, nullptr, &rig.feedback, nullptr,
+                  rig.reporter, rig.clock)
         {
         }
         LoopbackServer server;
@@ -144,8 +144,8 @@ protected:
             host->setVisible(false);
             settle();
         }
-        views.push_back(std::make_unique<CaptureView>(model, mobile, library, voice, &settingsSync, coordinator,
-            &requester, review, audio, defaults, rig.reporter, rig.clock));
+        views.push_back(std::make_unique<CaptureView>(model, library, voice, &settingsSync, coordinator, &requester,
+            review, audio, defaults, rig.reporter, rig.clock));
         view = views.back().get();
         host = loader.loadItemText(R"(
 import QtQuick
@@ -1187,8 +1187,8 @@ TEST_F(CaptureScreenTest, TheCardsTimeLabelsCountFromTheViewsClock)
 
 TEST_F(CaptureScreenTest, AFirstStartReadsTheDefaultPreferences)
 {
-    const CaptureView fresh(rig.vm(), mobile, library, voice, &settingsSync, nullptr, &requester, review, audio,
-        defaults, rig.reporter, rig.clock);
+    const CaptureView fresh(
+        rig.vm(), library, voice, &settingsSync, nullptr, &requester, review, audio, defaults, rig.reporter, rig.clock);
     EXPECT_FALSE(fresh.saveFlow()->autoSave());
     EXPECT_FALSE(fresh.autoPlayAfterTranslation());
     EXPECT_EQ(fresh.saveFlow()->lastUsedGroupID(), QString());
