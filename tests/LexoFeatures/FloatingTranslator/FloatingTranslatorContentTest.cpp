@@ -46,7 +46,7 @@ struct FloatingContentHarness : test::CaptureViewServices {
     test::ManualClock accountClock { true };
     test::GateAccountModel account { accountClock };
     FloatingFocusCoordinator coordinator;
-    FloatingPinState pinState { defaults };
+    FloatingPinState pinState { defaults, DesktopCapabilities {} };
     CaptureView view { rig.vm(), mobile, library, voice, &settingsSync, &coordinator, nullptr, review, audio, defaults,
         rig.reporter, rig.clock };
 };
