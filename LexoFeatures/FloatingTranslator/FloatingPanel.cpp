@@ -44,6 +44,12 @@ protected:
     }
 };
 
+// The translate screen's input dock: its capsule's inset from the panel's sides, its height, and
+// the room below it (CaptureInputDock.qml).
+constexpr int floatingPanelInputInset = 16;
+constexpr int floatingPanelInputHeight = 46;
+constexpr int floatingPanelInputFoot = 16;
+
 // How far apart two rectangles are on whole pixels, squared; 0 when they share a pixel.
 qint64 floatingPanelGapSquared(const QRect &one, const QRect &other)
 {
@@ -183,11 +189,20 @@ QRect FloatingPanel::initialFrame(const QRect &available, QSize size)
     return { corner.toPoint(), size };
 }
 
+QRect FloatingPanel::inputArea(QSize size)
+{
+    return { floatingPanelInputInset, size.height() - floatingPanelInputFoot - floatingPanelInputHeight,
+        size.width() - 2 * floatingPanelInputInset, floatingPanelInputHeight };
+}
+
 QRect FloatingPanel::reopenedFrame(const QRect &saved, QSize firstSize, const QList<QRect> &areas)
 {
     const QRect header(saved.topLeft(), QSize(saved.width(), std::min(headerHeight, saved.height())));
-    const auto holdsHeader = [&header](const QRect &area) { return area.contains(header); };
-    if (areas.isEmpty() || std::any_of(areas.cbegin(), areas.cend(), holdsHeader))
+    const QRect input = inputArea(saved.size()).translated(saved.topLeft());
+    const auto onAScreen = [&areas](const QRect &part) {
+        return std::any_of(areas.cbegin(), areas.cend(), [&part](const QRect &area) { return area.contains(part); });
+    };
+    if (areas.isEmpty() || (onAScreen(header) && onAScreen(input)))
         return saved;
     const auto nearer = [&header](const QRect &one, const QRect &other) {
         const qint64 gapOne = floatingPanelGapSquared(header, one);
