@@ -5,6 +5,7 @@
 #include "Lexo/FloatingPanelHost.h"
 #include "Lexo/MainWindowHost.h"
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoDesignSystem/tokens/LexoColor.h"
 #include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Accounts/AccountLauncher.h"
@@ -83,9 +84,19 @@
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QQuickWindow>
 
+#include <chrono>
+
 namespace lexo {
+
+namespace {
+
+// Long enough to read the notice that the server ended the sign-in and reach its action.
+constexpr std::chrono::milliseconds signedOutByServerNoticeDuration { 10000 };
+
+} // namespace
 
 LexoMacApp::LexoMacApp(Environment environment, AppPlatform &platform, QObject *parent)
     : QObject(parent)
@@ -96,6 +107,7 @@ LexoMacApp::LexoMacApp(Environment environment, AppPlatform &platform, QObject *
     , m_makeSoundOutput(platform.soundOutputs())
     , m_makeMicrophone(platform.microphones())
     , m_config(m_environment.sources)
+    , m_reopenDelegate(DesktopCapabilities::current())
 {
     Q_ASSERT(m_environment.makeSecretStore && m_makeSoundOutput && m_makeMicrophone);
     if (m_environment.sentryAllowedHostsCn.isEmpty())
@@ -136,13 +148,13 @@ QQuickWindow *LexoMacApp::openMainWindow(QQmlEngine &engine)
     return m_windowHost->open();
 }
 
-void LexoMacApp::reopen()
+void LexoMacApp::reopen(const QString &activation)
 {
     bool hasVisibleWindows = false;
     const QWindowList windows = QGuiApplication::topLevelWindows();
     for (const QWindow *window : windows)
         hasVisibleWindows = hasVisibleWindows || window->isVisible();
-    m_reopenDelegate.applicationShouldHandleReopen(hasVisibleWindows);
+    m_reopenDelegate.applicationShouldHandleReopen(hasVisibleWindows, activation);
 }
 
 void LexoMacApp::handleLaunchArguments(const QStringList &arguments, const QString &startupId)
@@ -170,7 +182,7 @@ void LexoMacApp::toggleFloatingTranslator()
 void LexoMacApp::handleActivation(const QStringList &arguments, const QString &startupId)
 {
     if (!HotKeyNames::nameInArguments(arguments))
-        reopen();
+        reopen(startupId);
     handleLaunchArguments(arguments, startupId);
 }
 
@@ -363,10 +375,31 @@ void LexoMacApp::buildAccount()
         m_captureViewModel->queue().setSessionGate(m_cnAccountViewModel.get());
         connect(m_cnAccountViewModel.get(), &AccountModel::stateChanged, m_captureViewModel.get(),
             &CaptureViewModel::sessionChanged);
-        // Told once, on the screen in front.
+        // The parts that wait for the session: the library tells it is missing where it would show
+        // its loading for ever; the conversation with the developers loads once it comes.
+        connect(m_cnAccountViewModel.get(), &CnAccountViewModel::sessionRefused, this, [this] {
+            if (m_libraryViewModel)
+                (void)m_libraryViewModel->loadGroups(false);
+        });
+        connect(m_cnAccountViewModel.get(), &AccountModel::stateChanged, this, [this] {
+            if (m_cnAccountViewModel->hasSession())
+                m_feedbackViewModel->sessionCame();
+        });
+        // Told once, on the screen in front, with the way to sign in again; it stays long enough to
+        // be read and reached.
         connect(m_cnAccountViewModel.get(), &CnAccountViewModel::signedOutByServer, this, [this] {
-            toastsOnShow().error(
-                LexoTexts::string(QStringLiteral("accounts.signedOutByServer")), LexoIcon::alertTriangle);
+            Feedback notice;
+            notice.tone = FeedbackTone::error;
+            notice.message = LexoTexts::string(QStringLiteral("accounts.signedOutByServer"));
+            notice.icon = LexoIcon::alertTriangle;
+            notice.iconColor = LexoColor::danger();
+            notice.action = FeedbackAction { LexoTexts::string(QStringLiteral("common.signIn")),
+                [account = QPointer<CnAccountViewModel>(m_cnAccountViewModel.get())] {
+                    if (account)
+                        account->askForSignIn();
+                } };
+            notice.duration = signedOutByServerNoticeDuration;
+            toastsOnShow().present(std::move(notice));
         });
     }
     m_accountLauncher = std::make_unique<AccountLauncher>(*m_accountStack,

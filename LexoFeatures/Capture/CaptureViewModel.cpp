@@ -86,8 +86,9 @@ void CaptureViewModel::startSyncObservers()
 
 QCoro::Task<> CaptureViewModel::resetForSignOut()
 {
-    // The last turn of the old account leaves the live slot too, so the screen shows its empty state.
-    m_queue.cancelTranslation();
+    // The last turn of the old account leaves the live slot too, so the screen shows its empty state;
+    // a text held for the session waits for the next one.
+    m_queue.endAccount();
     collapseDetail();
     m_turnActions.reset();
     QCoro::Task<> resetting = m_timeline.reset();
