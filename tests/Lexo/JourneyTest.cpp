@@ -748,7 +748,7 @@ TEST_P(JourneyTest, AChatWordCardsGroupPickReachesTheLibraryAndBothRunningDrills
     const auto practisedWords = [](const QList<PracticeItem> &items) {
         QStringList words;
         for (const PracticeItem &item : items)
-            words.append(item.content);
+            words.append(item.target);
         words.sort();
         return words;
     };
