@@ -15,6 +15,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -41,15 +42,48 @@ CaptureTurnQueue::~CaptureTurnQueue()
         deleteRecording(m_awaitingSession->fileURL);
 }
 
+namespace {
+
+// What an edit of `before` put in to make `after`: what lies between their common start and their
+// common end.
+QStringView captureInsertedText(const QString &before, const QString &after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype head = 0;
+    while (head < shorter && before[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    return QStringView(after).mid(head, after.size() - head - tail);
+}
+
+// Whether what an edit put in stays as it came: the submission sends it unchanged, but for one space
+// at its end.
+bool captureKeptAsTyped(QStringView inserted)
+{
+    if (inserted.endsWith(u' '))
+        inserted.chop(1);
+    return TextNormalizer::normalize(inserted.toString()) == inserted;
+}
+
+} // namespace
+
 void CaptureTurnQueue::setInputText(const QString &text)
 {
-    if (text == m_inputText)
-        return;
-    // The field has one line: lines pasted or handed over show as the text that is sent. Told even
-    // when joined they are the text held already, so that the field drops its line breaks.
-    m_inputText = TextNormalizer::joinLines(text);
+    editInput(text, text.size());
+}
+
+qsizetype CaptureTurnQueue::editInput(const QString &edited, qsizetype caret)
+{
+    if (edited == m_inputText)
+        return caret;
+    const bool typed = captureKeptAsTyped(captureInsertedText(m_inputText, edited));
+    // Told even when normalised it is the text held already, so that the field shows it so.
+    m_inputText = typed ? edited : TextNormalizer::normalize(edited);
     m_inputLength = TextNormalizer::normalize(m_inputText).size();
     Q_EMIT inputTextChanged();
+    return typed ? caret : TextNormalizer::normalize(edited.left(caret)).size();
 }
 
 void CaptureTurnQueue::setState(CaptureState state)

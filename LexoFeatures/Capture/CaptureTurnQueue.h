@@ -47,9 +47,17 @@ public:
         BackendReachability *reachability, QObject *parent = nullptr);
     ~CaptureTurnQueue() override;
 
-    // The field's text, its lines joined as the text sent joins them (`TextNormalizer::joinLines`).
+    // The field's text: as typed, but where an edit puts in text that the submission would change
+    // (a paste or a hand-over with lines, tabs, blanks at either end or typographic marks), the whole
+    // text shows as it will be sent (`TextNormalizer::normalize`). What was put in is what lies
+    // between the text's common start and common end with the text held before; it is kept as it
+    // came when normalising leaves it unchanged but for one space at its end, the one typing leaves
+    // before the next word.
     [[nodiscard]] const QString &inputText() const { return m_inputText; }
     void setInputText(const QString &text);
+    // The same for the field's own edit, which left its caret at `caret` in `edited`; returns where
+    // that caret stands in the text now held.
+    qsizetype editInput(const QString &edited, qsizetype caret);
     // The input's length as it would be sent, and whether that is more than the backend takes.
     [[nodiscard]] qsizetype inputLength() const { return m_inputLength; }
     [[nodiscard]] bool isInputTooLong() const { return m_inputLength > maxQueryLength; }

@@ -44,14 +44,14 @@ WordDetailStream::Request detailRequest(const CaptureTimelineItem &turn)
 } // namespace
 
 CaptureViewModel::CaptureViewModel(TranslationStreaming &service, CaptureSyncing *captureSync,
-    PreviewStreaming *preview, LibraryApiClienting *library, VoiceTranslating *voice, SyncEngining *syncEngine,
-    FeedbackCenter *feedbackCenter, CaptureCaching *cache, CrashReporter &crashReporter, Clock &clock,
-    BackendReachability *reachability, LibraryGroupsProviding *libraryModel, QObject *parent)
+    PreviewStreaming *preview, LibraryApiClienting *library, LibraryGroupsProviding *libraryModel,
+    VoiceTranslating *voice, SyncEngining *syncEngine, FeedbackCenter *feedbackCenter, CaptureCaching *cache,
+    CrashReporter &crashReporter, Clock &clock, BackendReachability *reachability, QObject *parent)
     : QObject(parent)
     , m_feedbackCenter(feedbackCenter)
     , m_timeline(captureSync, cache, syncEngine, library, crashReporter, clock, this)
     , m_queue(service, voice, m_timeline, reachability, this)
-    , m_turnActions(m_timeline, captureSync, library, feedbackCenter, crashReporter, clock, libraryModel, this)
+    , m_turnActions(m_timeline, captureSync, libraryModel, feedbackCenter, crashReporter, clock, this)
     , m_detailStream(preview, this)
 {
     connect(&m_queue, &CaptureTurnQueue::inputTextChanged, this, &CaptureViewModel::inputTextChanged);

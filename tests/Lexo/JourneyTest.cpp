@@ -4,6 +4,9 @@
 #include "Lexo/LexoMacApp.h"
 #include "LexoFeatures/Accounts/OTPLoginViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
+#include "LexoFeatures/Practice/typing/PracticeViewModel.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "emulator/BackendEmulator.h"
@@ -604,6 +607,101 @@ TEST_P(JourneyTest, AChatWordCardOpenAcrossASignInShowsTheAccountsState)
     EXPECT_EQ(mobileCaptureTargets().constLast(), accountGroup);
     EXPECT_EQ(backend.words(uid, accountGroup).constLast().value("content").toString(), QStringLiteral("apple"));
     EXPECT_TRUE(showsText(QStringLiteral("常用词")));
+}
+
+// A chat word card saved into one group, then moved by a pick on its group chip into the group the
+// library screen and both running drills show: the server adds the word it already held to that group,
+// and the library's count and list and each drill's items follow, the word card naming the group.
+TEST_P(JourneyTest, AChatWordCardsGroupPickReachesTheLibraryAndBothRunningDrills)
+{
+    const QString uid = seedAccount();
+    const QString work = backend.addLibrary(uid, QStringLiteral("工作"),
+        { { QStringLiteral("run"), QStringLiteral("跑") }, { QStringLiteral("desk"), QStringLiteral("书桌") },
+            { QStringLiteral("memo"), QStringLiteral("备忘录") } });
+    backend.addLibrary(uid, QStringLiteral("生活"), { { QStringLiteral("tea"), QStringLiteral("茶") } });
+    completedOnboarding();
+    agentEnabled = true;
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitForSession());
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    LibraryViewModel &library = *AppSurface(*root).library();
+    ASSERT_TRUE(waitFor([&] { return library.groups().size() == 2; }, 10000));
+
+    // Both drills practise 工作, and the library screen shows it.
+    const auto practisedWords = [](const QList<PracticeItem> &items) {
+        QStringList words;
+        for (const PracticeItem &item : items)
+            words.append(item.content);
+        words.sort();
+        return words;
+    };
+    const QStringList before { "desk", "memo", "run" };
+    for (const char *row : { "sidebarRow.practice.typing", "sidebarRow.practice.spelling" }) {
+        loader.click(item(QString::fromLatin1(row)));
+        settle();
+    }
+    PracticeViewModel &typing = *AppSurface(*root).typing();
+    SpellingViewModel &spelling = *AppSurface(*root).spelling();
+    typing.session()->select(work);
+    spelling.session()->select(work);
+    ASSERT_TRUE(waitFor([&] { return practisedWords(typing.items()) == before; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return practisedWords(spelling.items()) == before; }, 10000));
+    loader.click(item(QStringLiteral("sidebarRow.library")));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("libraryView")); }, 10000));
+    library.selectGroup(work);
+    ASSERT_TRUE(waitFor([&] { return shownWordCards(window->contentItem()).size() == 3; }, 10000));
+
+    loader.click(item(QStringLiteral("sidebarRow.agent")));
+    settle();
+    ASSERT_NO_FATAL_FAILURE(askAboutApple());
+    loader.clickText(item(QStringLiteral("answerText_0")), QStringLiteral("apple 是"));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("saveToggle")); }, 10000));
+    settle();
+    const auto pick = [&](const QString &name) {
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("groupRow_1")); }, 10000));
+        settle();
+        for (const char *row : { "groupRow_0", "groupRow_1" }) {
+            QQuickItem *found = item(QString::fromLatin1(row));
+            if (found->property("modelData").toMap().value(QStringLiteral("name")).toString() == name) {
+                loader.click(found);
+                return;
+            }
+        }
+        FAIL() << "no row " << name.toStdString();
+    };
+    loader.click(item(QStringLiteral("saveToggle")));
+    ASSERT_NO_FATAL_FAILURE(pick(QStringLiteral("生活")));
+    ASSERT_TRUE(waitFor([&] { return mobileCaptureTargets().size() == 1; }, 10000));
+    ASSERT_NE(mobileCaptureTargets().constFirst(), work);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("savedGroupChip")); }, 10000));
+    settle();
+    loader.click(item(QStringLiteral("savedGroupChip")));
+    ASSERT_NO_FATAL_FAILURE(pick(QStringLiteral("工作")));
+    ASSERT_TRUE(waitFor([&] { return backend.words(uid, work).size() == 4; }, 10000));
+
+    const QStringList after { "apple", "desk", "memo", "run" };
+    const auto workCount = [&] {
+        const std::optional<LibraryGroupResponse> group = library.store()->group(work);
+        return group && group->count ? group->count->favoriteWords.value_or(-1) : -1;
+    };
+    EXPECT_TRUE(waitFor([&] { return workCount() == 4; }, 10000)) << workCount();
+    EXPECT_TRUE(waitFor([&] { return library.currentWords().size() == 4; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return practisedWords(typing.items()) == after; }, 10000))
+        << practisedWords(typing.items()).join(u", ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return practisedWords(spelling.items()) == after; }, 10000))
+        << practisedWords(spelling.items()).join(u", ").toStdString();
+    EXPECT_TRUE(showsText(QStringLiteral("工作")));
+    capture(QStringLiteral("chat-card-moved"));
+
+    // The library screen shows the group's four words under a chip that counts them.
+    loader.click(item(QStringLiteral("sidebarRow.library")));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("libraryView")); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return shownWordCards(window->contentItem()).size() == 4; }, 10000));
+    QQuickItem *chip = item(QStringLiteral("dropdownGroupChip"));
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->property("label").toString(), QStringLiteral("工作"));
+    EXPECT_EQ(chip->property("count").toInt(), 4);
+    capture(QStringLiteral("library-after-chat-pick"));
 }
 
 // A word saved on the translate screen, then translated again after each visit to the library: each
