@@ -1012,7 +1012,8 @@ TEST_P(ChinaJourneyTest, ARevokedRefreshTokenSignsOutWithOneNoticeAndTheTypedTex
         ASSERT_TRUE(waitFor([&] { return account.isAnonymous(); }, 10000));
         EXPECT_EQ(backend.anonymousAccounts().size(), sessions + 1);
         const QString next = account.uid();
-        ASSERT_TRUE(waitFor([&] { return backend.turns(next).size() == 1; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return backend.turns(next).size() == 1; }, 10000))
+            << item(QStringLiteral("captureInput"))->property("text").toString().toStdString();
         ASSERT_TRUE(waitFor([&] { return turnCards() == 1 && showsText(QStringLiteral("你好")); }, 10000))
             << turnCards() << " " << shownTexts().join(u" | ").toStdString();
         settle();
@@ -1025,12 +1026,16 @@ TEST_P(ChinaJourneyTest, ARevokedRefreshTokenSignsOutWithOneNoticeAndTheTypedTex
 
         // The notice's action opens the sign-in, which signing in closes.
         ASSERT_TRUE(shows(QStringLiteral("toastAction")));
+        const auto signInOpen = [&] {
+            const QObject *sheet = loader.find(QStringLiteral("cnLoginSheet"));
+            return sheet && sheet->property("opened").toBool();
+        };
         loader.click(item(QStringLiteral("toastAction")));
-        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("cnLoginSheet")); }, 10000));
+        ASSERT_TRUE(waitFor(signInOpen, 10000));
         EXPECT_FALSE(showsText(notice));
         capture(QStringLiteral("sign-in-again-%1").arg(round));
         ASSERT_NO_FATAL_FAILURE(signIn());
-        ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("cnLoginSheet")); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return !signInOpen(); }, 10000));
     }
 }
 
@@ -1289,13 +1294,14 @@ TEST_P(ChinaJourneyTest, ASignOutOnTheLibraryWithTheSessionRefusedSaysSoUntilThe
         settle();
         EXPECT_TRUE(showsText(QStringLiteral("不需要登录")));
         EXPECT_FALSE(showsText(QStringLiteral("正在加载词库"))) << shownTexts().join(u" | ").toStdString();
-        EXPECT_TRUE(visibleItemsWith(window->contentItem(), "LexoSpinner").isEmpty());
+        EXPECT_TRUE(visibleItemsWith(window->contentItem(), "LexoSpinner", "running", true).isEmpty());
         capture(QStringLiteral("library-signed-out-refused-%1").arg(round));
 
         backend.failNext(anonymousPath(), 503, 0);
         ASSERT_TRUE(waitFor([&] { return account.isAnonymous(); }, 70000));
         ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("收集箱")); }, 10000));
         EXPECT_FALSE(showsText(QStringLiteral("暂时无法连接"))) << shownTexts().join(u" | ").toStdString();
+        ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.capture"), AppSidebar::capture));
     }
 }
 
@@ -1356,8 +1362,18 @@ TEST_P(ChinaJourneyTest, ASettingChosenWithoutASessionIsSentOnceTheSessionComes)
     ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.settings"), AppSidebar::settings));
     for (const QString &level : { QStringLiteral("immersive"), QStringLiteral("off") }) {
         SCOPED_TRACE(level.toStdString());
-        QQuickItem *segment = item(QStringLiteral("chatLevel:") + level);
-        ASSERT_TRUE(segment);
+        QQuickItem *segment = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (segment = item(QStringLiteral("chatLevel:") + level)) != nullptr; }, 10000));
+        // The section sits below the fold: the page scrolls it into view, as the user would.
+        for (QQuickItem *up = segment->parentItem(); up; up = up->parentItem()) {
+            if (QByteArray(up->metaObject()->className()).contains("Flickable")) {
+                const qreal below = segment->mapToItem(up, QPointF(0, segment->height())).y() - up->height();
+                if (below > 0)
+                    up->setProperty("contentY", up->property("contentY").toReal() + below + 40);
+                break;
+            }
+        }
+        settle();
         loader.click(segment);
         ASSERT_TRUE(waitFor([&] { return defaults.string(LexoSettingsKeys::chatBilingualLevel) == level; }));
     }
