@@ -5,6 +5,8 @@
 #include "LexoFeatures/Accounts/OTPLoginViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Practice/drills/DrillSession.h"
+#include "LexoFeatures/Practice/listening/ListeningViewModel.h"
 #include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
 #include "LexoFeatures/Practice/typing/PracticeViewModel.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
@@ -681,6 +683,138 @@ TEST_P(JourneyTest, EachNewUserGetsTheLiveSyncOfItsOwnAccountOnTheLibraryScreen)
         ASSERT_TRUE(waitFor([&] { return showsTheGroupOf(uid, step.groupName); }, 10000));
         capture(
             QStringLiteral("library-saved-elsewhere-after-%1").arg(QString::fromLatin1(step.name).replace(u' ', u'-')));
+    }
+}
+
+// Each drill in turn stays open while the user changes: signs in (from the session's empty inbox),
+// out, up (the global edition keeps the session's account) and in again, and another installation of
+// the account saves a word into the inbox. After each change the drill practises the inbox of the
+// user of the moment, and each word saved there reaches it; an empty inbox says so and only then.
+TEST_P(JourneyTest, ADrillOpenAcrossChangesOfUserPractisesEachUsersInboxAndWhatAnotherDeviceSavesThere)
+{
+    const QString contact = china() ? journeyPhone : journeyEmail;
+    const QString uid = seedAccount();
+    backend.addLibrary(uid, QStringLiteral("收集箱"),
+        { { QStringLiteral("apple"), QStringLiteral("苹果") }, { QStringLiteral("run"), QStringLiteral("跑") } });
+    backend.startNewSessionsWith(QStringLiteral("收集箱"), {});
+    completedOnboarding();
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitForSession());
+    AccountModel &account = *AppSurface(*root).account();
+
+    struct Drill {
+        const char *name;
+        const char *sidebarRow;
+        std::function<DrillSession *()> session;
+        // The words the drill practises, in its order.
+        std::function<QStringList()> words;
+        // What the screen says of an inbox without words.
+        QString emptyTitle;
+        // What another installation saves after the sign-in and after the sign-up (the account keeps
+        // the words saved for the drills before).
+        QString savedWhenSignedIn;
+        QString savedWhenSignedUp;
+    };
+    const auto targets = [](const QList<PracticeItem> &items) {
+        QStringList words;
+        for (const PracticeItem &item : items)
+            words.append(item.target);
+        return words;
+    };
+    const QList<Drill> drills {
+        { "typing", "sidebarRow.practice.typing", [&] { return AppSurface(*root).typing()->session(); },
+            [&] { return targets(AppSurface(*root).typing()->items()); }, QStringLiteral("收集箱还没有可练的词条"),
+            QStringLiteral("harbor"), QStringLiteral("compass") },
+        { "spelling", "sidebarRow.practice.spelling", [&] { return AppSurface(*root).spelling()->session(); },
+            [&] { return targets(AppSurface(*root).spelling()->items()); }, QStringLiteral("收集箱还没有可练的词条"),
+            QStringLiteral("meadow"), QStringLiteral("lantern") },
+        { "listening", "sidebarRow.practice.listening", [&] { return AppSurface(*root).listening()->session(); },
+            [&] {
+                QStringList words;
+                for (const LibraryWordResponse &word : AppSurface(*root).listening()->words())
+                    words.append(word.content);
+                return words;
+            },
+            QStringLiteral("收集箱还没有可听的词条"), QStringLiteral("ticket"), QStringLiteral("garden") },
+    };
+    enum class Change { signIn, signOut, signUp };
+    struct Step {
+        const char *name;
+        Change change;
+        // What another installation of the account saves into the inbox then, if anything.
+        QString saved;
+    };
+    for (const Drill &drill : drills) {
+        SCOPED_TRACE(drill.name);
+        const QString drillName = QString::fromLatin1(drill.name);
+        QList<Step> steps { { "sign-in from the empty inbox", Change::signIn, drill.savedWhenSignedIn },
+            { "sign-out", Change::signOut, {} } };
+        if (!china()) {
+            steps.append({ "sign-up", Change::signUp, drill.savedWhenSignedUp });
+            steps.append({ "sign-out of the new account", Change::signOut, {} });
+        }
+        steps.append({ "sign-in again", Change::signIn, {} });
+        steps.append({ "sign-out again", Change::signOut, {} });
+
+        loader.click(item(QString::fromLatin1(drill.sidebarRow)));
+        ASSERT_TRUE(waitFor([&] { return drill.session()->state() == DrillSession::State::empty; }, 10000));
+        for (const Step &step : std::as_const(steps)) {
+            SCOPED_TRACE(step.name);
+            const QString before = account.uid();
+            QString signedUp;
+            if (step.change == Change::signOut) {
+                await(account.runSignOut());
+                ASSERT_TRUE(waitFor(
+                    [&] { return account.isAnonymous() && !account.isWorking() && account.uid() != before; }, 10000));
+            } else if (step.change == Change::signUp) {
+                signedUp = QString(u"new-" + drillName + u"@example.com");
+                auto &global = dynamic_cast<AccountViewModel &>(account);
+                OTPLoginViewModel signUp(global.otp(), global.auth(), clock);
+                signUp.setMode(OTPLoginViewModel::Mode::signup);
+                signUp.setEmail(signedUp);
+                await(signUp.runSendCode());
+                signUp.setCode(QString::fromLatin1(BackendEmulator::code));
+                await(signUp.runVerify());
+                ASSERT_FALSE(signUp.hasError());
+                ASSERT_TRUE(waitFor([&] { return account.isSignedIn(); }, 10000));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(AppWindowHarness::signIn(contact));
+            }
+            // The inbox of the user of the moment, as the backend holds it, practised (or said empty).
+            const auto inboxWords = [&] {
+                QStringList words;
+                const QList<LibraryGroupResponse> groups = AppSurface(*root).library()->groups();
+                if (groups.size() != 1)
+                    return QStringList { QStringLiteral("?") };
+                for (const QJsonObject &word : backend.words(account.uid(), groups.constFirst().id))
+                    words.append(word.value("content").toString());
+                return words;
+            };
+            const auto practisesTheInbox = [&] {
+                const QStringList held = inboxWords();
+                QStringList shown = drill.words();
+                QStringList sorted = held;
+                shown.sort();
+                sorted.sort();
+                const DrillSession *session = drill.session();
+                return shown == sorted && session->selectedGroup().name() == QStringLiteral("收集箱")
+                    && session->state() == (held.isEmpty() ? DrillSession::State::empty : DrillSession::State::running)
+                    && showsText(drill.emptyTitle) == held.isEmpty();
+            };
+            ASSERT_TRUE(waitFor(practisesTheInbox, 10000))
+                << drill.words().join(u", ").toStdString() << " of " << inboxWords().join(u", ").toStdString();
+            capture(QStringLiteral("%1-after-%2").arg(drillName, QString::fromLatin1(step.name).replace(u' ', u'-')));
+            if (step.saved.isEmpty())
+                continue;
+            AnotherInstallation other(server, china(), signedUp.isEmpty() ? contact : signedUp);
+            ASSERT_TRUE(other.isSignedIn());
+            ASSERT_TRUE(other.saveWord(
+                AppSurface(*root).library()->groups().constFirst().id, step.saved, QStringLiteral("译")));
+            ASSERT_TRUE(waitFor([&] { return drill.words().contains(step.saved) && practisesTheInbox(); }, 10000))
+                << drill.words().join(u", ").toStdString();
+            capture(QStringLiteral("%1-saved-elsewhere-after-%2")
+                        .arg(drillName, QString::fromLatin1(step.name).replace(u' ', u'-')));
+        }
     }
 }
 

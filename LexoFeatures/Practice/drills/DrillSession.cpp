@@ -7,6 +7,7 @@
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -20,19 +21,22 @@ DrillSession::DrillSession(
     , m_archive(archive)
     , m_defaults(defaults)
 {
+    for (const LibraryGroupResponse &group : m_library.groups())
+        m_libraryGroupIDs.insert(group.id);
     connect(&m_archive, &PracticeArchiveStore::archivedIdsChanged, this, &DrillSession::archiveChanged);
     connect(&m_library, &LibraryWords::groupsLoadedChanged, this, &DrillSession::libraryGroupsLoadedChanged);
     // The pickers offer the groups as the library holds them: created, renamed and deleted ones too.
-    connect(&m_library, &LibraryWords::groupsChanged, this, &DrillSession::listLibraryGroups);
+    connect(&m_library, &LibraryWords::groupsChanged, this, &DrillSession::libraryGroupsChanged);
     connect(&m_library, &LibraryWords::missingSessionChanged, this, &DrillSession::missingSessionChanged);
     // Removed in the destructor: the library outlives every drill.
     m_libraryObserver = m_library.addContentObserver([this] {
         Q_EMIT libraryChanged();
-        // A reconnect keeps only the library screen's list: the running drill's group is read again.
-        // (A deleted group has ended the drill's round by now.) A library emptied for a sign-out lists
+        // A reconnect keeps only the library screen's list: the drill's group is read again, also
+        // while it has nothing to practise, so that a word saved there later reaches the drill. (A
+        // deleted group has ended the drill's round by now.) A library emptied for a sign-out lists
         // no group: nothing of the old account is read again.
-        if (m_state == State::running && !m_opening && selectedID() && m_library.groupsLoaded()
-            && !isSelectedGroupGone() && !m_library.wordsByGroup().contains(*selectedID()))
+        if (showsGroup() && !m_opening && selectedID() && m_library.groupsLoaded() && !isSelectedGroupGone()
+            && !m_library.wordsByGroup().contains(*selectedID()))
             (void)holdSelectedWords(*selectedID());
     });
 }
@@ -65,13 +69,18 @@ QCoro::Task<> DrillSession::runReload()
     if (!ticket.isCurrent())
         co_return;
     listLibraryGroups();
-    const std::optional<LibraryGroupResponse> group
-        = PracticeGroupChoice::initialGroup(groups(), m_defaults.string(LexoSettingsKeys::practiceLastGroupID));
-    if (!group) {
+    // The group the learner is on stays chosen while the library lists it, emptied or not.
+    std::optional<QString> groupID = selectedName() ? selectedID() : std::nullopt;
+    if (!groupID) {
+        if (const std::optional<LibraryGroupResponse> initial
+            = PracticeGroupChoice::initialGroup(groups(), m_defaults.string(LexoSettingsKeys::practiceLastGroupID)))
+            groupID = initial->id;
+    }
+    if (!groupID) {
         setState(State::pickingGroup);
         co_return;
     }
-    QCoro::Task<> opened = open(group->id, Opening::initial, ticket);
+    QCoro::Task<> opened = open(*groupID, Opening::initial, ticket);
     co_await std::move(opened);
 }
 
@@ -150,13 +159,34 @@ QCoro::Task<> DrillSession::holdSelectedWords(QString groupID)
     const QPointer<DrillSession> self(this);
     QCoro::Task<> loading = m_library.loadWords(groupID, false);
     co_await std::move(loading);
-    if (self && m_state == State::running && selectedID() == groupID && m_library.wordsByGroup().contains(groupID))
+    if (self && showsGroup() && selectedID() == groupID && m_library.wordsByGroup().contains(groupID))
         Q_EMIT libraryChanged();
 }
 
 void DrillSession::listLibraryGroups()
 {
     setGroups(m_library.groups());
+}
+
+void DrillSession::libraryGroupsChanged()
+{
+    QSet<QString> listed;
+    for (const LibraryGroupResponse &group : m_library.groups())
+        listed.insert(group.id);
+    // Not one group of the list before is listed now: another account's library came (a sign-in
+    // replaces it without emptying it first).
+    const bool anotherAccount
+        = !m_libraryGroupIDs.isEmpty() && !listed.isEmpty() && !listed.intersects(m_libraryGroupIDs);
+    m_libraryGroupIDs = std::move(listed);
+    listLibraryGroups();
+    // A drill on a group of the account before starts again on this one's, as when it first shows.
+    if (anotherAccount && selectedID())
+        (void)runReload();
+}
+
+bool DrillSession::showsGroup() const
+{
+    return m_state == State::running || m_state == State::empty;
 }
 
 bool DrillSession::isSelectedGroupGone() const

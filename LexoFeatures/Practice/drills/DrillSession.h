@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
@@ -25,11 +26,12 @@ class PracticeArchiveStore;
 class UserDefaults;
 
 // What every drill does around its own practice: offers the library's groups, picks the group it
-// opens on (the last group any drill used while the library still lists it, else the inbox, else the
-// first), keeps the selected group, and knows where the drill stands. Opening a group runs the
-// drill's own part (`OpenGroup`); only the newest of overlapping starts and selections lands. It
-// watches the library and the archive for the drill, and after a sign-out tells it once the library
-// holds the next account's groups.
+// opens on (the group it is on while the library lists it, else the last group any drill used while
+// the library still lists it, else the inbox, else the first), keeps the selected group, and knows
+// where the drill stands. Opening a group runs the drill's own part (`OpenGroup`); only the newest of
+// overlapping starts and selections lands. It watches the library and the archive for the drill,
+// after a sign-out tells it once the library holds the next account's groups, and starts a drill on
+// a group again when the library's groups are replaced by another account's (a sign-in).
 //
 // A drill owns one and shows it to QML as `session`; the drill reports through settle() whether the
 // opened group has anything to practise.
@@ -74,6 +76,8 @@ public:
     [[nodiscard]] bool isOpening() const { return m_opening; }
 
     // Loads the groups and opens the starting one; a running drill continues untouched.
+    // The starting group: the selected one while the library lists it (also when it has nothing to
+    // practise), else the last group any drill used, the inbox or the first.
     Q_INVOKABLE void start() { (void)runStart(); }
     QCoro::Task<> runStart();
     // Opens the group as a new session.
@@ -134,6 +138,10 @@ private:
     // while it still runs on that group.
     QCoro::Task<> holdSelectedWords(QString groupID);
     void libraryGroupsLoadedChanged();
+    // Offers the library's groups; when they are another account's, a drill on a group starts again.
+    void libraryGroupsChanged();
+    // A group is open: it has items to practise or has none (running or empty).
+    [[nodiscard]] bool showsGroup() const;
     // The library holds its groups and lists the selected one no more.
     [[nodiscard]] bool isSelectedGroupGone() const;
     void setState(State state);
@@ -148,6 +156,8 @@ private:
 
     State m_state = State::loadingGroups;
     PracticeGroupList m_groups;
+    // The ids of the groups the library listed when it last told of a change.
+    QSet<QString> m_libraryGroupIDs;
     bool m_opening = false;
     // The library emptied (a sign-out) and its groups were not yet handed on.
     bool m_libraryEmptied = false;

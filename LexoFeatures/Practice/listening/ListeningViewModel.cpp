@@ -233,7 +233,17 @@ void ListeningViewModel::libraryDidChange()
         return;
     }
     setWords(ListeningWordOrder::reconciled(m_words, libraryWords(*m_session.selectedID()), m_config.shuffle));
-    (void)replaceUnits(Self(this), buildUnits());
+    (void)replaceUnits(Self(this), followedUnits());
+}
+
+QList<PracticeAudioUnit> ListeningViewModel::followedUnits()
+{
+    QList<PracticeAudioUnit> units = buildUnits();
+    // An open group that had nothing to play runs once words come, and the other way round.
+    const DrillSession::State state = m_session.state();
+    if (state == DrillSession::State::running || state == DrillSession::State::empty)
+        m_session.settle(!units.isEmpty());
+    return units;
 }
 
 void ListeningViewModel::archiveDidChange()
@@ -252,7 +262,7 @@ QCoro::Task<> ListeningViewModel::reloadWords(Self self, QString groupID)
     if (!self || self->m_session.selectedID() != groupID)
         co_return;
     self->setWords(ListeningWordOrder::reconciled(self->m_words, self->libraryWords(groupID), self->m_config.shuffle));
-    QCoro::Task<> replacing = self->m_queue.replaceUnits(self->buildUnits());
+    QCoro::Task<> replacing = replaceUnits(self, self->followedUnits());
     co_await std::move(replacing);
 }
 
@@ -260,6 +270,14 @@ QCoro::Task<> ListeningViewModel::replaceUnits(Self self, QList<PracticeAudioUni
 {
     if (!self)
         co_return;
+    // An emptied player (the drill was left, or its group had nothing to play) takes the words at the
+    // one the learner was on, as the drill does when it shows again: never at a word saved before it.
+    if (self->m_queue.phase() == PlayerPhase::empty() && !units.isEmpty()) {
+        QCoro::Task<> loading
+            = self->m_queue.load(std::move(units), self->m_config, self->m_settings.lastUnitId(), false);
+        co_await std::move(loading);
+        co_return;
+    }
     QCoro::Task<> replacing = self->m_queue.replaceUnits(std::move(units));
     co_await std::move(replacing);
 }

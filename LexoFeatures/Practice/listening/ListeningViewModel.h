@@ -174,6 +174,8 @@ private:
     void libraryDidChange();
     void archiveDidChange();
     static QCoro::Task<> reloadWords(Self self, QString groupID);
+    // The units of the words as they now are, the session told whether there are any.
+    QList<PracticeAudioUnit> followedUnits();
     static QCoro::Task<> replaceUnits(Self self, QList<PracticeAudioUnit> units);
     static QCoro::Task<> setArchived(Self self, QString id, bool archived);
 

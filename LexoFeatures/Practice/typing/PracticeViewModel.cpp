@@ -274,13 +274,16 @@ std::optional<QString> PracticeViewModel::continuation(
 
 void PracticeViewModel::onLibraryChanged()
 {
-    if (!m_session.selectedID())
+    // A group still opening takes the library as it finds it once its words are there.
+    if (!m_session.selectedID() || m_session.isOpening())
         return;
     if (m_session.state() == DrillSession::State::running) {
-        if (!m_session.isOpening())
-            followLibrary();
+        followLibrary();
         return;
     }
+    // A group with nothing to practise starts once the library holds items of it.
+    if (m_session.state() != DrillSession::State::empty)
+        return;
     setItems(buildItems(*m_session.selectedID()));
     rebuildStream(std::nullopt);
 }

@@ -88,5 +88,49 @@ TEST_F(PracticeSpellingModeTest, TheSettingsEditChipShowsTheLayoutEditorWhichSto
     EXPECT_EQ(set.configs.at(1).customName, QStringLiteral("默写"));
 }
 
+// A group emptied while the dictation drill is on it: the island says nothing of a round, only the
+// screen speaks, saying the group has no items. Left for the typing drill and shown again, time after
+// time, the drill stays on that group, though another drill practised another group since.
+TEST_F(PracticeSpellingModeTest, AnEmptiedGroupSaysOnlyThatItIsEmptyAndStaysChosenAcrossDrillSwitches)
+{
+    s.listening.library.api.groups.append(libGroup(QStringLiteral("g1"), QStringLiteral("日常")));
+    s.listening.library.api.words.insert(QStringLiteral("g1"), { listeningWord(QStringLiteral("a")) });
+    s.listening.library.api.groups.append(libGroup(QStringLiteral("g2"), QStringLiteral("学习")));
+    s.listening.library.api.words.insert(
+        QStringLiteral("g2"), { listeningWord(QStringLiteral("b")), listeningWord(QStringLiteral("c")) });
+    s.defaults.setValue(LexoSettingsKeys::practiceLastGroupID, QStringLiteral("g2"));
+    showScreen(QStringLiteral("spelling"), 1100, 760);
+    DrillSession *session = s.spelling.session();
+    ASSERT_TRUE(loader.waitForProperty(session, "state", QVariant::fromValue(DrillSession::State::running)));
+    ASSERT_EQ(session->selectedGroup().id(), QStringLiteral("g2"));
+
+    s.listening.library.api.words[QStringLiteral("g2")] = {};
+    await(s.listening.library.model.refreshAfterWrite({ QStringLiteral("g2") }));
+    s.defaults.setValue(LexoSettingsKeys::practiceLastGroupID, QStringLiteral("g1"));
+    const auto showsOnlyTheEmptyGroup = [&](const QString &state) {
+        ASSERT_TRUE(loader.waitForProperty(session, "state", QVariant::fromValue(DrillSession::State::empty)));
+        settle();
+        EXPECT_EQ(session->selectedGroup().id(), QStringLiteral("g2"));
+        QQuickItem *empty = loader.find<QQuickItem>(QStringLiteral("spellingEmptyGroup"));
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->isVisible());
+        EXPECT_EQ(empty->property("title").toString(), QStringLiteral("学习还没有可练的词条"));
+        EXPECT_FALSE(loader.find<QQuickItem>(QStringLiteral("spellingProgressText"))->isVisible());
+        EXPECT_DOUBLE_EQ(
+            loader.find<QQuickItem>(QStringLiteral("spellingProgressRing"))->property("progress").toDouble(), 0.0);
+        capture(state);
+    };
+    showsOnlyTheEmptyGroup(QStringLiteral("spelling-emptied"));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        s.router.setPracticeMode(PracticeMode::typing);
+        settle();
+        ASSERT_EQ(loader.find<QQuickItem>(QStringLiteral("spellingView")), nullptr);
+        s.router.setPracticeMode(PracticeMode::spelling);
+        settle();
+        showsOnlyTheEmptyGroup(QStringLiteral("spelling-shown-again"));
+    }
+}
+
 } // namespace
 } // namespace lexo::test

@@ -1,5 +1,5 @@
-// A running drill follows its group in the library: the typing and the dictation drill over the real
-// library model (its client against a loopback server that holds the account's library, its cache in
+// A running drill follows its group in the library: the typing, the dictation and the listening drill
+// over the real library model (its client against a loopback server that holds the account's library, its cache in
 // a SQLite file of a temporary folder, its live sync on a fake event stream) and the real archive
 // store, changed the ways a user changes the library: on the library screen, on another device, and
 // from the translate screen's cards and the chat's word card, which reach the library through its
@@ -12,6 +12,8 @@
 #include "LexoFeatures/Chat/ChatWordCards.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoFeatures/Practice/drills/PracticeArchiveStore.h"
+#include "LexoFeatures/Practice/listening/ListeningSettings.h"
+#include "LexoFeatures/Practice/listening/ListeningViewModel.h"
 #include "LexoFeatures/Practice/spelling/SpellingProficiencyStore.h"
 #include "LexoFeatures/Practice/spelling/SpellingSettings.h"
 #include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
@@ -19,6 +21,8 @@
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/account/ListeningArchiveService.h"
 #include "LexoServices/api/ApiClientFixture.h"
+#include "LexoServices/audio/PracticeAudioQueueService.h"
+#include "LexoServices/audio/PracticeQueueRig.h"
 #include "LexoServices/cache/LibraryCacheStore.h"
 #include "LexoServices/capture/MobileCaptureService.h"
 #include "LexoServices/library/LibraryApiClient.h"
@@ -85,6 +89,18 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         m_words[groupID].prepend(libWord(wordID, content));
+    }
+
+    // Another account's library from now on (a change of user): one inbox holding these words.
+    void becomeAccount(const QString &inboxID, const QStringList &words)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_groups = { { inboxID, inboxGroupName } };
+        m_words.clear();
+        QList<LibraryWordResponse> held;
+        for (const QString &word : words)
+            held.append(libWord(word, word));
+        m_words.insert(inboxID, held);
     }
 
     void remove(const QString &groupID, const QStringList &wordIDs)
@@ -240,15 +256,21 @@ private:
     int m_made = 0;
 };
 
-enum class Drill { typing, spelling };
+enum class Drill { typing, spelling, listening };
+
+const char *drillName(Drill drill)
+{
+    return drill == Drill::typing ? "typing" : drill == Drill::spelling ? "spelling" : "listening";
+}
 
 void PrintTo(Drill drill, std::ostream *out)
 {
-    *out << (drill == Drill::typing ? "typing" : "spelling");
+    *out << drillName(drill);
 }
 
-// The library as the application builds it, with both drills on it; the one under test practises
-// group "g" and stands at "banana" with "ba" typed, "apple" done before it.
+// The library as the application builds it, with the three drills on it; the one under test practises
+// group "g" and stands at "banana" ("w2"), with "ba" typed on the typing and dictation drills, "apple"
+// done before it.
 struct DrillWorld {
     LoopbackServer server;
     LibraryBackend backend;
@@ -272,6 +294,18 @@ struct DrillWorld {
     SpellingSettings spellingSettings { defaults };
     SpellingViewModel spelling { *library.store(), archive, proficiency, defaults, spellingSettings, nullptr, nullptr,
         speaker, clock };
+    // The listening drill over the real player (fake output and speech files), which keeps the word it
+    // is on in the drill's settings, as the application builds it.
+    FakeAudioQueuePlayer player { &clock };
+    QueueSpeech speech;
+    ListeningSettings listeningSettings { defaults };
+    PracticeAudioQueueService queue { player,
+        [this](QString text, QString voice) { return speech.fetch(std::move(text), std::move(voice)); },
+        [](const QString &, const QString &) {}, [] { return QStringLiteral("en-US-Neural2-C"); },
+        [] { return QStringLiteral("cmn-CN-Wavenet-A"); }, clock,
+        [this](const QString &unitID) { listeningSettings.setLastUnitId(unitID); } };
+    ListeningViewModel listening { *library.store(), queue, archive, defaults, listeningSettings, speaker, nullptr,
+        nullptr, clock };
     // The translate screen's card actions and the chat's word cards, on the same library client.
     FakeCrashReporter reporter;
     FeedbackCenter toasts { clock };
@@ -297,7 +331,10 @@ struct DrillWorld {
         EXPECT_EQ(session().state(), DrillSession::State::running);
         if (randomOrder)
             return;
-        if (drill == Drill::typing) {
+        if (drill == Drill::listening) {
+            listening.jump(QStringLiteral("w2"));
+            EXPECT_TRUE(waitFor([this] { return currentID() == u"w2"; }));
+        } else if (drill == Drill::typing) {
             typeOnTyping(QStringLiteral("apple"));
             EXPECT_EQ(typing.advanceLine(), PracticeViewModel::Advance::advanced);
             typeOnTyping(QStringLiteral("ba"));
@@ -309,11 +346,65 @@ struct DrillWorld {
 
     ~DrillWorld()
     {
+        queue.stop();
         settle();
         await(library.store()->flush());
     }
 
-    DrillSession &session() { return drill == Drill::typing ? *typing.session() : *spelling.session(); }
+    DrillSession &session()
+    {
+        return drill == Drill::typing  ? *typing.session()
+            : drill == Drill::spelling ? *spelling.session()
+                                       : *listening.session();
+    }
+
+    // The learner goes to another drill (which stops the listening drill's player) and back.
+    void leave()
+    {
+        if (drill == Drill::listening)
+            listening.stop();
+    }
+    void showAgain()
+    {
+        if (drill == Drill::listening)
+            await(listening.runLoadIfNeeded());
+        else
+            await(session().runStart());
+        settle();
+    }
+
+    // Each time the library holds the next account's groups after a sign-out, the drill's screen
+    // starts the drill again (as it does when it shows).
+    void startAfterEachSignOut()
+    {
+        QObject::connect(&session(), &DrillSession::nextAccountLoaded, &session(), [this] {
+            if (drill == Drill::listening)
+                listening.loadIfNeeded();
+            else
+                session().start();
+        });
+    }
+
+    // The root's clean-up after a sign-out: the library, then the drills, then the archive.
+    void signOut()
+    {
+        await(library.resetForSignOut());
+        await(spelling.resetForSignOut());
+        await(typing.resetForSignOut());
+        await(listening.resetForSignOut());
+        await(archive.resetForSignOut());
+    }
+    // What the application does for each new user: loads the groups of its account, and opens the
+    // live stream again, whose subscribers refresh once it is up.
+    void nextUserLoads()
+    {
+        await(library.loadGroups(true));
+        for (const SSEConnectionState state :
+            { SSEConnectionState::connected, SSEConnectionState::disconnected, SSEConnectionState::connected }) {
+            sync.setConnectionState(state);
+            settle();
+        }
+    }
 
     void typeOnTyping(const QString &text)
     {
@@ -324,6 +415,11 @@ struct DrillWorld {
     [[nodiscard]] QStringList itemIDs() const
     {
         QStringList ids;
+        if (drill == Drill::listening) {
+            for (const PracticeAudioUnit &unit : queue.units())
+                ids.append(unit.id);
+            return ids;
+        }
         for (const PracticeItem &item : drill == Drill::typing ? typing.items() : spelling.items())
             ids.append(item.id);
         return ids;
@@ -331,6 +427,8 @@ struct DrillWorld {
 
     [[nodiscard]] QString currentID() const
     {
+        if (drill == Drill::listening)
+            return queue.currentUnitIdText();
         return drill == Drill::typing ? typing.currentItemID().value_or(QString()) : spelling.currentItemIDText();
     }
 
@@ -382,6 +480,17 @@ struct DrillWorld {
         sync.deliver(event);
         EXPECT_TRUE(waitFor([this, wordID] { return !shownWord(wordID); }));
         settle();
+    }
+    // A word saved into the group on another installation of the account: the live event tells of it.
+    void saveOnAnotherDevice(const QString &groupID, const QString &wordID)
+    {
+        backend.save(groupID, wordID, wordID);
+        VocabularyEvent event;
+        event.type = VocabularyEvent::EventType::wordCreated;
+        event.libraryId = groupID;
+        event.wordId = wordID;
+        event.senderSessionId = QStringLiteral("another-device");
+        sync.deliver(event);
     }
     void saveFromTranslate(const QString &groupID, const QString &wordID, const QString &content)
     {
@@ -720,10 +829,136 @@ TEST_P(DrillLibraryChangeTest, InRandomOrderTheItemsKeepTheirOrderAndNewOnesCome
     EXPECT_EQ(world.currentID(), current);
 }
 
+class EveryDrillLibraryChangeTest : public ::testing::TestWithParam<Drill> { };
+
+// A word that comes before the current one in the group (saved from 翻译 or on another device, moved
+// in by a card's group chip) leaves the learner on the current one.
+TEST_P(EveryDrillLibraryChangeTest, AWordAddedAheadOfTheCurrentOneLeavesTheLearnerOnIt)
+{
+    struct Case {
+        const char *name;
+        std::function<void(DrillWorld &)> change;
+        QStringList items;
+    };
+    const QList<Case> cases = {
+        { "翻译 saves a word into the group",
+            [](DrillWorld &world) {
+                world.saveFromTranslate(practised, QStringLiteral("w5"), QStringLiteral("elder"));
+            },
+            { "w5", "w1", "w2", "w3", "w4" } },
+        { "翻译's group chip moves a word into the group",
+            [](DrillWorld &world) { world.moveOnTranslate(elsewhere, QStringLiteral("h1"), practised); },
+            { "h1", "w1", "w2", "w3", "w4" } },
+        { "another device saves a word into the group",
+            [](DrillWorld &world) { world.saveOnAnotherDevice(practised, QStringLiteral("w5")); },
+            { "w5", "w1", "w2", "w3", "w4" } },
+    };
+    for (const Case &c : cases) {
+        for (const bool left : { false, true }) {
+            SCOPED_TRACE(testing::Message() << c.name << (left ? ", the drill left meanwhile" : ", on screen"));
+            DrillWorld world(GetParam());
+            if (left)
+                world.leave();
+            c.change(world);
+            if (left)
+                world.showAgain();
+            EXPECT_TRUE(waitFor([&] { return world.itemIDs() == c.items; }))
+                << world.itemIDs().join(u' ').toStdString();
+            settle();
+            EXPECT_EQ(world.currentID(), QStringLiteral("w2"));
+            EXPECT_EQ(world.session().state(), DrillSession::State::running);
+        }
+    }
+}
+
+// A drill stays open while the user changes: signs in (from a running drill and from an empty one)
+// and out, and another device saves into the group on screen after each change, twice over. After
+// each change the drill practises the new account's inbox, and each save reaches it.
+TEST_P(EveryDrillLibraryChangeTest, ADrillOpenAcrossChangesOfUserPractisesEachAccountsInboxAndItsNewWords)
+{
+    using State = DrillSession::State;
+    enum class Road { signIn, signOut, savedElsewhere };
+    struct Step {
+        const char *name;
+        Road road;
+        // The next account's inbox and its words, or the word another device saves into the inbox.
+        QString inbox;
+        QStringList words;
+        QStringList items;
+        QString current;
+        State state;
+    };
+    const QList<Step> steps = {
+        { "sign-in while the drill runs", Road::signIn, "b", { "b1", "b2" }, { "b1", "b2" }, "b1", State::running },
+        { "a save on another device", Road::savedElsewhere, "b", { "b3" }, { "b3", "b1", "b2" }, "b1", State::running },
+        { "sign-out to an empty inbox", Road::signOut, "a1", {}, {}, "", State::empty },
+        { "a save on another device into the empty inbox", Road::savedElsewhere, "a1", { "a1w" }, { "a1w" }, "a1w",
+            State::running },
+        { "sign-out again", Road::signOut, "a2", {}, {}, "", State::empty },
+        { "sign-in while the drill is empty", Road::signIn, "c", { "c1", "c2" }, { "c1", "c2" }, "c1", State::running },
+        { "a save on another device after that sign-in", Road::savedElsewhere, "c", { "c3" }, { "c3", "c1", "c2" },
+            "c1", State::running },
+        { "sign-out once more", Road::signOut, "a3", {}, {}, "", State::empty },
+        { "a save on another device into that inbox", Road::savedElsewhere, "a3", { "a3w" }, { "a3w" }, "a3w",
+            State::running },
+        { "sign-in to the first account again", Road::signIn, "b", { "b3", "b1", "b2" }, { "b3", "b1", "b2" }, "b3",
+            State::running },
+    };
+    DrillWorld world(GetParam());
+    world.startAfterEachSignOut();
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.road == Road::savedElsewhere) {
+            world.saveOnAnotherDevice(step.inbox, step.words.constFirst());
+        } else {
+            world.backend.becomeAccount(step.inbox, step.words);
+            if (step.road == Road::signOut)
+                world.signOut();
+            world.nextUserLoads();
+        }
+        EXPECT_TRUE(waitFor([&] {
+            return world.itemIDs() == step.items && world.session().state() == step.state
+                && world.session().selectedGroup().id() == step.inbox;
+        })) << world.itemIDs().join(u' ').toStdString()
+            << " in state " << int(world.session().state()) << " on "
+            << world.session().selectedGroup().id().toStdString();
+        settle();
+        EXPECT_EQ(world.currentID(), step.current);
+        EXPECT_EQ(world.session().selectedGroup().name(), inboxGroupName);
+        ASSERT_EQ(world.session().groupValues().size(), 1);
+        EXPECT_EQ(world.session().groupValues().constFirst().name(), inboxGroupName);
+    }
+}
+
+// A group emptied while the drill is on it stays chosen when the drill shows again, though another
+// drill practised another group since; a word saved into it later starts the drill there.
+TEST_P(EveryDrillLibraryChangeTest, AnEmptiedGroupStaysChosenWhenTheDrillShowsAgain)
+{
+    DrillWorld world(GetParam());
+    world.backend.remove(practised, { "w1", "w2", "w3", "w4" });
+    await(world.library.refreshAfterWrite({ practised }));
+    ASSERT_TRUE(waitFor([&] { return world.session().state() == DrillSession::State::empty; }));
+    world.defaults.setValue(LexoSettingsKeys::practiceLastGroupID, elsewhere);
+    for (int shown = 0; shown < 3; ++shown) {
+        SCOPED_TRACE(shown);
+        world.leave();
+        world.showAgain();
+        EXPECT_EQ(world.session().selectedGroup().id(), practised);
+        EXPECT_EQ(world.session().state(), DrillSession::State::empty);
+        EXPECT_TRUE(world.itemIDs().isEmpty());
+    }
+    world.saveFromTranslate(practised, QStringLiteral("w5"), QStringLiteral("elder"));
+    EXPECT_TRUE(waitFor([&] { return world.itemIDs() == QStringList { "w5" }; }));
+    EXPECT_EQ(world.currentID(), QStringLiteral("w5"));
+    EXPECT_EQ(world.session().state(), DrillSession::State::running);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDrill, EveryDrillLibraryChangeTest,
+    ::testing::Values(Drill::typing, Drill::spelling, Drill::listening),
+    [](const ::testing::TestParamInfo<Drill> &info) { return std::string(drillName(info.param)); });
+
 INSTANTIATE_TEST_SUITE_P(BothDrills, DrillLibraryChangeTest, ::testing::Values(Drill::typing, Drill::spelling),
-    [](const ::testing::TestParamInfo<Drill> &info) {
-        return std::string(info.param == Drill::typing ? "typing" : "spelling");
-    });
+    [](const ::testing::TestParamInfo<Drill> &info) { return std::string(drillName(info.param)); });
 
 } // namespace
 } // namespace lexo
