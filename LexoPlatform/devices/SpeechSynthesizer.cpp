@@ -1,6 +1,7 @@
 #include "LexoPlatform/devices/SpeechSynthesizer.h"
 
 #include <QLocale>
+#include <QMediaDevices>
 #include <QTextToSpeech>
 
 namespace lexo {
@@ -40,6 +41,12 @@ quint64 SpeechSynthesizer::speak(const QString &text, const QString &languageCod
     const quint64 utterance = ++m_lastUtterance;
     m_current = utterance;
     m_sawSpeaking = false;
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
+        // Nothing would be heard, and an in-process engine (flite) opening its sink on no sound
+        // server may crash: the engine is not even started.
+        endCurrent();
+        return utterance;
+    }
     QTextToSpeech *speech = engine();
     speech->setLocale(QLocale(languageCode));
     speech->setRate(0.0);
