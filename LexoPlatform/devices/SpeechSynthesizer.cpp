@@ -1,7 +1,8 @@
 #include "LexoPlatform/devices/SpeechSynthesizer.h"
 
+#include "LexoPlatform/devices/PulseConnection.h"
+
 #include <QLocale>
-#include <QMediaDevices>
 #include <QTextToSpeech>
 
 namespace lexo {
@@ -41,9 +42,9 @@ quint64 SpeechSynthesizer::speak(const QString &text, const QString &languageCod
     const quint64 utterance = ++m_lastUtterance;
     m_current = utterance;
     m_sawSpeaking = false;
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
+    if (!outputAnswers()) {
         // Nothing would be heard, and an in-process engine (flite) opening its sink on no sound
-        // server may crash: the engine is not even started.
+        // server, or on one that went away, crashes: the engine is not even started.
         endCurrent();
         return utterance;
     }
@@ -55,6 +56,14 @@ quint64 SpeechSynthesizer::speak(const QString &text, const QString &languageCod
     if (speech->state() == QTextToSpeech::Error && m_current == utterance)
         endCurrent(); // no engine, or it refused the text: nothing will ever be heard
     return utterance;
+}
+
+bool SpeechSynthesizer::outputAnswers()
+{
+    if (!m_connection)
+        m_connection = PulseConnection::shared();
+    const PulseConnection::Lock lock(*m_connection);
+    return m_connection->connectedContext() != nullptr;
 }
 
 void SpeechSynthesizer::stopSpeaking()

@@ -235,7 +235,8 @@ TEST(PronunciationChainOnSoundServer, SaysAWordTenTimesInARow)
 // The sound server goes away after one word, with the system's own speech engine behind the chain:
 // each later press is reported as a missing output at once and nothing falls back to the system voice,
 // whose in-process engine does not survive a server that went away (it crashed within a quarter of a
-// second); then everything is destroyed cleanly, as at quit.
+// second). Once the server is back, the next press is heard; then everything is destroyed cleanly, as
+// at quit.
 TEST(PronunciationChainOnSoundServer, AfterTheServerWentAwayEachPressIsReportedAndNothingCrashes)
 {
     LEXO_RUN_WITH_OWN_SOUND_SERVER();
@@ -260,6 +261,17 @@ TEST(PronunciationChainOnSoundServer, AfterTheServerWentAwayEachPressIsReportedA
     }
     EXPECT_EQ(systemUtterances, 0);
     EXPECT_EQ(rig.server.requestCount(), 1);
+
+    // The server is back at the same address: the next press is heard.
+    ASSERT_TRUE(sound.server.start()) << sound.server.errorString().toStdString();
+    test::SinkMonitor monitor(sound.server);
+    ASSERT_TRUE(monitor.start());
+    service.speak(QStringLiteral("hello"));
+    ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == PronunciationChainPhase::playing; }));
+    ASSERT_TRUE(test::waitFor([&] { return !service.playbackPhase().has_value(); }, 15000));
+    EXPECT_EQ(monitor.burstsUntilNow(), 1);
+    EXPECT_EQ(missing.count(), 5);
+    EXPECT_EQ(systemUtterances, 0);
 }
 
 } // namespace
