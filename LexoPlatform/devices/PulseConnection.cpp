@@ -2,6 +2,8 @@
 
 #include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/introspect.h>
+#include <pulse/operation.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 #include <pulse/timeval.h>
@@ -90,12 +92,34 @@ pa_context *PulseConnection::connectedContext()
     });
     if (pa_context_get_state(m_context) != PA_CONTEXT_READY) {
         const int error = pa_context_errno(m_context);
-        m_error = error != 0 ? QString::fromUtf8(pa_strerror(error)) : QStringLiteral("the sound server did not answer");
+        m_error
+            = error != 0 ? QString::fromUtf8(pa_strerror(error)) : QStringLiteral("the sound server did not answer");
         dropContext();
         return nullptr;
     }
     m_error.clear();
     return m_context;
+}
+
+bool PulseConnection::answers()
+{
+    pa_context *context = connectedContext();
+    if (!context)
+        return false;
+    pa_operation *question = pa_context_get_server_info(
+        context,
+        [](pa_context *, const pa_server_info *, void *connection) {
+            static_cast<PulseConnection *>(connection)->wake();
+        },
+        this);
+    if (!question)
+        return false;
+    waitFor([question] { return pa_operation_get_state(question) != PA_OPERATION_RUNNING; });
+    const bool answered = pa_operation_get_state(question) == PA_OPERATION_DONE;
+    if (pa_operation_get_state(question) == PA_OPERATION_RUNNING)
+        pa_operation_cancel(question);
+    pa_operation_unref(question);
+    return answered && pa_context_get_state(context) == PA_CONTEXT_READY;
 }
 
 bool PulseConnection::waitUntilReady(pa_stream *stream)
@@ -119,7 +143,7 @@ void PulseConnection::wake()
 void PulseConnection::waitFor(const std::function<bool()> &settled)
 {
     pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_loop);
-    struct timeval deadline {};
+    struct timeval deadline { };
     pa_gettimeofday(&deadline);
     pa_timeval_add(&deadline, pa_usec_t(std::chrono::microseconds(patience).count()));
     Alarm alarm { m_loop };

@@ -46,6 +46,9 @@ public:
     // The context connected to the server, after connecting first where there is none or it was
     // lost; nullptr when no server answers within `patience` (errorString() says why). Under lock.
     [[nodiscard]] pa_context *connectedContext();
+    // Whether the server answers a question now (a connection that has not yet seen its server go
+    // away still looks ready). Under lock.
+    [[nodiscard]] bool answers();
     // Waits until `stream` is ready to play or failed, for `patience` at most; true when ready.
     // Under lock.
     [[nodiscard]] bool waitUntilReady(pa_stream *stream);

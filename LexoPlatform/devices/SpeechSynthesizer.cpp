@@ -63,7 +63,7 @@ bool SpeechSynthesizer::outputAnswers()
     if (!m_connection)
         m_connection = PulseConnection::shared();
     const PulseConnection::Lock lock(*m_connection);
-    return m_connection->connectedContext() != nullptr;
+    return m_connection->answers();
 }
 
 void SpeechSynthesizer::stopSpeaking()
