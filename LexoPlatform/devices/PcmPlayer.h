@@ -45,8 +45,9 @@ public:
 
     // How often a playing clip's progress is read.
     static constexpr std::chrono::milliseconds progressInterval { 250 };
-    // What the server is asked to hold ahead of what it plays.
-    static constexpr std::chrono::milliseconds bufferDuration { 60 };
+    // What the server is asked to hold ahead of what it plays: less let a loaded machine starve the
+    // stream midway through a clip.
+    static constexpr std::chrono::milliseconds bufferDuration { 200 };
 
 private:
     // A stretch of the stream: samples, or frames of silence.
