@@ -8,6 +8,7 @@
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoPlatform/LexoLog.h"
 
+#include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -31,6 +32,9 @@ QQmlEngine &FloatingPanelHost::engine()
     if (!m_ownEngine) {
         m_ownEngine = std::make_unique<QQmlEngine>();
         m_ownEngine->addImportPath(QStringLiteral("qrc:/"));
+        // The panel's Ctrl+Q calls Qt.quit(), which the engine only announces.
+        QObject::connect(m_ownEngine.get(), &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit,
+            Qt::QueuedConnection);
         LexoIcon::installProvider(*m_ownEngine);
     }
     return *m_ownEngine;

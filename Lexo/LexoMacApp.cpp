@@ -12,6 +12,7 @@
 #include "LexoFeatures/Accounts/AccountProfile.h"
 #include "LexoFeatures/Accounts/AccountViewModel.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
+#include "LexoFeatures/Capture/CaptureLibraryPresence.h"
 #include "LexoFeatures/Capture/CaptureScreenEntry.h"
 #include "LexoFeatures/Capture/CaptureView.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
@@ -329,6 +330,8 @@ void LexoMacApp::buildLibraryAndCapture()
     m_captureViewModel = std::make_unique<CaptureViewModel>(*m_translation, m_captureSync.get(), preview,
         m_libraryApi.get(), m_libraryViewModel.get(), m_voiceTranslate.get(), m_syncEngine.get(),
         m_captureFeedbackCenter.get(), m_captureCache.get(), *m_sentry, m_clock, m_backendReachability.get());
+    m_captureLibraryPresence
+        = std::make_unique<CaptureLibraryPresence>(m_captureViewModel->timeline(), *m_libraryViewModel->store());
     connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
         if (key == LexoSettingsKeys::aiConsent && m_defaults.boolValue(LexoSettingsKeys::aiConsent))
             m_captureViewModel->queue().consentGranted();

@@ -47,6 +47,7 @@ class CaptureCacheStore;
 class CaptureSyncService;
 class CaptureView;
 class ReviewPromptService;
+class CaptureLibraryPresence;
 class CaptureViewModel;
 class Clock;
 class CnAccountViewModel;
@@ -235,6 +236,8 @@ private:
     // The toasts that said this run that no sound output is there.
     QSet<const FeedbackCenter *> m_toldNoSoundOutput;
     std::unique_ptr<CaptureViewModel> m_captureViewModel;
+    // The timeline's "in the library" tags over the library's word lists.
+    std::unique_ptr<CaptureLibraryPresence> m_captureLibraryPresence;
     std::unique_ptr<ReviewPromptService> m_reviewPrompt;
     // The main window's translate screen over the capture model.
     std::unique_ptr<CaptureView> m_captureView;

@@ -48,7 +48,8 @@ void WindowlessQuit::quitWithoutWindows()
     m_checkQueued = false;
     const QWindowList windows = QGuiApplication::topLevelWindows();
     for (const QWindow *window : windows) {
-        if (window->isVisible() && keepsApplication(*window))
+        // A closed window lets its native window go, and may not have told that it is hidden yet.
+        if (window->isVisible() && window->handle() && keepsApplication(*window))
             return;
     }
     LexoLog::notice(LexoLog::app(), u"No window left on screen and no tray · quitting");

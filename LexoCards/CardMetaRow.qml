@@ -22,6 +22,9 @@ RowLayout {
     property bool saving: false
     // When not empty, the last save failed: the toggle shows in the error colour with this tooltip.
     property string saveFailureTip: ""
+    // When not empty, what the saved toggle says in place of "saved, click to unsave": a saved card
+    // that cannot be taken out here says so.
+    property string savedTip: ""
     // A group picker opened from this row is up: the save toggle shows no tooltip over it.
     property bool pickerOpen: false
     // The word is in the library already, though not saved from this card.
@@ -134,7 +137,7 @@ RowLayout {
         id: saveToggle
 
         readonly property bool failed: !root.isSaved && root.saveFailureTip.length > 0
-        readonly property string tooltip: root.isSaved ? LexoTexts.text("common.savedTapToUnsave") : saveToggle.failed ? root.saveFailureTip : LexoTexts.text("common.saveToLibrary")
+        readonly property string tooltip: root.isSaved ? (root.savedTip.length > 0 ? root.savedTip : LexoTexts.text("common.savedTapToUnsave")) : saveToggle.failed ? root.saveFailureTip : LexoTexts.text("common.saveToLibrary")
 
         objectName: "saveToggle"
         implicitWidth: 28

@@ -30,7 +30,11 @@ Item {
 
     readonly property CaptureViewModel viewModel: root.view.viewModel
     readonly property bool timelineEmpty: root.viewModel.timelineModel.count === 0
-    readonly property bool emptyAndIdle: root.timelineEmpty && !root.viewModel.state.hasQuery && !root.viewModel.awaitingSession && !root.viewModel.isLoadingTimeline
+    // The live turn shows a turn in progress or a failure; a finished turn lives in the timeline, so
+    // that deleting the last one leaves the screen as empty as a first start.
+    readonly property var liveTurn: root.view.liveTurn
+    readonly property bool liveTurnShows: root.viewModel.state.isBusy || root.liveTurn.phase === CaptureView.Phase.failed
+    readonly property bool emptyAndIdle: root.timelineEmpty && !root.liveTurnShows && !root.viewModel.awaitingSession && !root.viewModel.isLoadingTimeline
     readonly property bool showTimelineError: root.emptyAndIdle && root.viewModel.hasTimelineError
     readonly property bool showEmptyState: root.emptyAndIdle && !root.viewModel.hasTimelineError
     readonly property real liveTurnHeight: list.footerItem !== null ? (list.footerItem as CaptureTimelineFooter).liveTurnHeight : 0
@@ -176,6 +180,9 @@ Item {
             clip: true
             topMargin: Math.max(0, root.topInset - root.topClearance)
             boundsBehavior: Flickable.StopAtBounds
+            // Nothing to move while the empty state shows: a press there reaches what lies below
+            // (the floating panel's background, which moves the window).
+            interactive: !root.emptyAndIdle
             model: root.viewModel.timelineModel
             ScrollBar.vertical: ScrollBar {}
 

@@ -20,7 +20,6 @@ class CaptureState {
     Q_GADGET
     QML_VALUE_TYPE(captureState)
     Q_PROPERTY(QString query READ queryText CONSTANT)
-    Q_PROPERTY(bool hasQuery READ hasQuery CONSTANT)
     Q_PROPERTY(bool isBusy READ isBusy CONSTANT)
     Q_PROPERTY(lexo::ErrorState error READ errorState CONSTANT)
 

@@ -46,9 +46,24 @@ bool CaptureTimeline::failedForWantOfSession() const
     return m_error && isSessionUnavailable(*m_error);
 }
 
+std::optional<QString> CaptureTimeline::claimOf(const QString &id) const
+{
+    const auto claim = m_claims.constFind(id);
+    return claim != m_claims.cend() ? std::optional<QString>(*claim) : std::nullopt;
+}
+
+std::optional<QString> CaptureTimeline::libraryTag(const CaptureTimelineItem &item) const
+{
+    const std::optional<QString> claim = claimOf(item.id);
+    if (!claim || item.isSaved() || m_holdings.holds(*claim, item.word) == false)
+        return std::nullopt;
+    return claim;
+}
+
 void CaptureTimeline::setItems(QList<CaptureTimelineItem> items)
 {
     for (CaptureTimelineItem &item : items) {
+        item.alreadyInLibraryGroupName = libraryTag(item);
         if (!item.savedGroupID || !item.savedGroupName)
             continue;
         const auto name = m_groupNames.constFind(*item.savedGroupID);
@@ -127,12 +142,22 @@ std::optional<QString> CaptureTimeline::addFinishedTurn(
         return std::nullopt;
     const CaptureTimelineItem item
         = CaptureMappings::newItem(result, CaptureMappings::newTurnID(), m_clock.wallNow().toMSecsSinceEpoch());
+    if (item.alreadyInLibraryGroupName && !item.alreadyInLibraryGroupName->isEmpty())
+        m_claims.insert(item.id, *item.alreadyInLibraryGroupName);
     QList<CaptureTimelineItem> items = m_items;
     items.append(item);
     setItems(std::move(items));
     CaptureTurnUpsertPayload payload = CaptureMappings::upsertPayload(result, item, source, entryPoint);
-    m_unsynced.add(CaptureMappings::unsyncedWire(payload));
+    CaptureTurnWire wire = CaptureMappings::unsyncedWire(payload);
+    m_unsynced.add(wire);
     post(std::move(payload), query);
+    // What the translation said of the library is in no record of the server: the cache keeps it
+    // for the next run at once, on the turn as the server is about to hold it (a failed post writes
+    // the turn as unconfirmed instead).
+    if (m_claims.contains(item.id)) {
+        wire.synced = true;
+        rewriteCachedTurn(item.id, [wire](std::optional<CaptureTurnWire> cached) { return cached ? cached : wire; });
+    }
     return item.id;
 }
 
@@ -211,6 +236,10 @@ QCoro::Task<bool> CaptureTimeline::runRestore(qint64 limit)
         m_unsynced.seed(cached);
         // Saves an earlier run began whose outcome the server did not show: settled after it.
         m_saves.seed(cached);
+        for (const CaptureTurnWire &turn : cached) {
+            if (turn.alreadyInLibraryGroupName && !turn.savedGroupId && !m_claims.contains(turn.clientId))
+                m_claims.insert(turn.clientId, *turn.alreadyInLibraryGroupName);
+        }
         if (!cached.isEmpty() && m_items.isEmpty()) {
             QList<CaptureTimelineItem> items = CaptureMappings::sortedItems(cached);
             removeWithheld(items);
@@ -251,24 +280,27 @@ void CaptureTimeline::applyRestoredTurns(const QList<CaptureTurnWire> &fetched, 
     CaptureUnsyncedTurns::Merge merge = m_unsynced.merge(fetched, fetchSerial);
     CaptureUnconfirmedSaves::Merge saves = m_saves.merge(merge.turns);
     QList<CaptureTimelineItem> items = CaptureMappings::sortedItems(merge.turns);
+    QMap<QString, QString> claims;
     for (CaptureTimelineItem &item : items) {
         const int shown = indexOf(item.id);
-        if (shown < 0)
-            continue;
-        const CaptureTimelineItem &before = m_items.at(shown);
-        // The server's record of a turn does not hold what its translation said of the library.
-        if (!item.alreadyInLibraryGroupName && !item.isSaved() && !before.isSaved())
-            item.alreadyInLibraryGroupName = before.alreadyInLibraryGroupName;
         // A turn whose save is still unconfirmed shows what it showed until that is decided.
-        if (!m_saves.save(item.id))
-            continue;
-        item.savedGroupID = before.savedGroupID;
-        item.savedGroupName = before.savedGroupName;
-        item.savedUnitID = before.savedUnitID;
+        if (shown >= 0 && m_saves.save(item.id)) {
+            const CaptureTimelineItem &before = m_items.at(shown);
+            item.savedGroupID = before.savedGroupID;
+            item.savedGroupName = before.savedGroupName;
+            item.savedUnitID = before.savedUnitID;
+        }
+        // Once saved (here or elsewhere), the turn's own state speaks for the word.
+        const auto claim = m_claims.constFind(item.id);
+        if (claim != m_claims.cend() && !item.isSaved())
+            claims.insert(item.id, *claim);
     }
+    m_claims = std::move(claims);
     removeWithheld(items);
     setItems(std::move(items));
 
+    for (CaptureTurnWire &row : saves.cacheRows)
+        row.alreadyInLibraryGroupName = claimOf(row.clientId);
     enqueueCacheWrite([rows = std::move(saves.cacheRows)](CaptureCaching &cache) { return cache.replaceTurns(rows); });
 
     for (CaptureTurnUpsertPayload &payload : merge.reposts) {
@@ -376,8 +408,9 @@ void CaptureTimeline::keepUnsyncedInCache(const QString &id)
 
 void CaptureTimeline::rewriteCachedTurn(const QString &id, CachedTurnRewrite rewrite)
 {
+    const std::optional<QString> claim = claimOf(id);
     // Read, change, write back: the chain runs one write at a time.
-    enqueueCacheWrite([id, rewrite = std::move(rewrite)](CaptureCaching &cache) -> QCoro::Task<> {
+    enqueueCacheWrite([id, claim, rewrite = std::move(rewrite)](CaptureCaching &cache) -> QCoro::Task<> {
         QCoro::Task<QList<CaptureTurnWire>> reading = cache.cachedTurns();
         QList<CaptureTurnWire> rows = co_await std::move(reading);
         std::optional<CaptureTurnWire> cached;
@@ -387,8 +420,10 @@ void CaptureTimeline::rewriteCachedTurn(const QString &id, CachedTurnRewrite rew
             cached = *at;
             rows.erase(at);
         }
-        if (std::optional<CaptureTurnWire> row = rewrite(std::move(cached)))
+        if (std::optional<CaptureTurnWire> row = rewrite(std::move(cached))) {
+            row->alreadyInLibraryGroupName = claim;
             rows.append(std::move(*row));
+        }
         QCoro::Task<> writing = cache.replaceTurns(rows);
         co_await std::move(writing);
     });
@@ -411,6 +446,8 @@ QCoro::Task<> CaptureTimeline::reset()
     setIsLoading(false);
     m_unsynced.clear();
     m_saves.clear();
+    m_claims.clear();
+    m_holdings = {};
     enqueueCacheWrite([](CaptureCaching &cache) { return cache.clear(); });
     QCoro::Task<> writes = m_cacheChain.done();
     co_await std::move(writes);
@@ -450,7 +487,7 @@ void CaptureTimeline::updateSavedState(const QString &turnID, const std::optiona
     // Once saved, the turn's own state speaks for the word: the library the translation found it in
     // no longer holds it after an unsave.
     if (groupID)
-        item.alreadyInLibraryGroupName.reset();
+        m_claims.remove(id);
     setItems(std::move(items));
     // An unconfirmed turn is posted again with its saved state.
     m_unsynced.setSaved(id, groupID, groupName, unitID);
@@ -464,6 +501,22 @@ void CaptureTimeline::followGroupNames(const QList<LibraryGroupResponse> &groups
     if (names == m_groupNames)
         return;
     m_groupNames = std::move(names);
+    setItems(m_items);
+}
+
+QSet<QString> CaptureTimeline::claimedGroupNames() const
+{
+    QSet<QString> names;
+    for (const QString &name : m_claims)
+        names.insert(name);
+    return names;
+}
+
+void CaptureTimeline::followLibrary(const CaptureLibraryHoldings &holdings)
+{
+    if (holdings == m_holdings)
+        return;
+    m_holdings = holdings;
     setItems(m_items);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoFeatures/Capture/CaptureLibraryHoldings.h"
 #include "LexoFeatures/Capture/CaptureLiveRefresh.h"
 #include "LexoFeatures/Capture/CaptureSavedStateMirror.h"
 #include "LexoFeatures/Capture/CaptureTimelineItem.h"
@@ -23,6 +24,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +46,9 @@ class LibraryApiClienting;
 // saved states mirrored turn by turn in order, the list kept in the local cache, and fetched again
 // when the live sync reports a change. A save into a library group is kept until the server shows
 // it on the turn (CaptureUnconfirmedSaves): one cut short finds its outcome in the group's words.
+// What a translation said of the library (the group that held the word) is kept per unsaved turn,
+// in the cache too since the server's record lacks it, and shown as long as the library does not
+// say otherwise (followLibrary).
 // Work of an account that has signed out since (another epoch) lands nothing.
 class CaptureTimeline final : public QObject {
     Q_OBJECT
@@ -84,6 +89,7 @@ public:
     {
         m_unsynced.remove(id);
         m_saves.remove(id);
+        m_claims.remove(id);
     }
 
     // A restore asked for while one of the same limit runs waits for that one instead of fetching
@@ -119,6 +125,12 @@ public:
     // The library's groups as they are now: a saved turn shows its group's current name, also
     // after a restore that brings the name it was saved under.
     void followGroupNames(const QList<LibraryGroupResponse> &groups);
+    // The names of the groups that translations found the unsaved turns' words in.
+    [[nodiscard]] QSet<QString> claimedGroupNames() const;
+    // What the library knows now of those groups: a turn whose word its group no longer holds (or
+    // whose group is gone) stops saying it is in the library, and says so again should the word
+    // come back.
+    void followLibrary(const CaptureLibraryHoldings &holdings);
 
 Q_SIGNALS:
     // Only when the list really differs; revisionChanged follows every assignment.
@@ -129,6 +141,9 @@ Q_SIGNALS:
 
 private:
     void setItems(QList<CaptureTimelineItem> items);
+    [[nodiscard]] std::optional<QString> claimOf(const QString &id) const;
+    // The group a translation found the turn's word in, unless the library says it is no longer there.
+    [[nodiscard]] std::optional<QString> libraryTag(const CaptureTimelineItem &item) const;
     void setIsLoading(bool loading);
     void setError(std::unique_ptr<LexoError> error);
     void removeWithheld(QList<CaptureTimelineItem> &items) const;
@@ -157,6 +172,10 @@ private:
 
     QList<CaptureTimelineItem> m_items;
     QMap<QString, QString> m_groupNames;
+    // By turn id, the group in which the turn's translation found its word already saved; only for
+    // unsaved turns.
+    QMap<QString, QString> m_claims;
+    CaptureLibraryHoldings m_holdings;
     CaptureTimelineModel m_model;
     qint64 m_revision = 0;
     bool m_isLoading = false;

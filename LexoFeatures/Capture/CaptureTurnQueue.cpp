@@ -161,6 +161,12 @@ bool CaptureTurnQueue::heldForSession(TranslationJob job)
 {
     if (hasSession())
         return false;
+    holdForSession(std::move(job));
+    return true;
+}
+
+void CaptureTurnQueue::holdForSession(TranslationJob job)
+{
     // The latest submission is the one that waits; a recording it replaces is deleted.
     dropHeldJob();
     m_awaitingSession = std::move(job);
@@ -169,7 +175,6 @@ bool CaptureTurnQueue::heldForSession(TranslationJob job)
         setState(CaptureState::idle());
     Q_EMIT awaitingSessionChanged();
     m_sessionGate->sessionNeeded();
-    return true;
 }
 
 void CaptureTurnQueue::dropHeldJob()
@@ -215,7 +220,18 @@ void CaptureTurnQueue::cancelTranslation()
 
 void CaptureTurnQueue::endAccount()
 {
+    // A text not yet answered is cut with the account (the server may have ended the session as it
+    // went): it goes back to the field and waits for the next session, as one submitted without a
+    // session does.
+    const std::optional<QString> unanswered
+        = m_sessionGate && m_state.kind() == CaptureState::Kind::submitting ? m_state.query() : std::nullopt;
     stopRunning();
+    if (!unanswered || unanswered->isEmpty() || m_awaitingSession)
+        return;
+    if (!m_inputText.isEmpty() && TextNormalizer::normalize(m_inputText) != *unanswered)
+        return;
+    setInputText(*unanswered);
+    (void)heldForSession(TranslationJob::textJob(*unanswered, m_lastEntryPoint));
 }
 
 void CaptureTurnQueue::stopRunning()
@@ -310,8 +326,8 @@ bool CaptureTurnQueue::heldAfterLosingTheSession(const TranslationJob &job, cons
         return false;
     setInputText(job.text);
     setState(CaptureState::idle());
-    // With a session come already, the text waits in the field for the next Return.
-    (void)heldForSession(job);
+    // Held even where the session's end has not reached the gate yet: the next session sends it.
+    holdForSession(job);
     return true;
 }
 

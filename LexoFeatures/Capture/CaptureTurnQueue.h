@@ -85,7 +85,8 @@ public:
     // Drops the queue, a held submission too, and stops the running stream; the live slot goes idle.
     void cancelTranslation();
     // As cancelTranslation(), for the end of an account, but a submission held for the session stays
-    // held: it is the user's typing, not the account's, and the next session sends it.
+    // held, and a text not yet answered goes back to the field to be held (where the session can be
+    // missing): it is the user's typing, not the account's, and the next session sends it.
     void endAccount();
     // The failed query again, from the same entry point; while a submission waits for the session,
     // the session is asked for again.
@@ -110,6 +111,8 @@ private:
     void enqueue(TranslationJob job);
     // Holds `job` when the session is missing, and asks for it; false when there is one.
     bool heldForSession(TranslationJob job);
+    // Holds `job` for the session and asks for it.
+    void holdForSession(TranslationJob job);
     void dropHeldJob();
     void drainQueue();
     QCoro::Task<> runJob(TranslationJob job, IntentSlot::Ticket ticket);

@@ -255,6 +255,7 @@ Item {
             groupChangeable: root.wordCards.canSaveCards
             saving: root.card.saveState === ChatWordCardListModel.SaveState.saving
             saveFailureTip: root.card.saveState === ChatWordCardListModel.SaveState.failed ? LexoTexts.text("agent.saveFailed") : ""
+            savedTip: root.card.saveState === ChatWordCardListModel.SaveState.alreadyIn ? LexoTexts.text("agent.alreadyInLibrary") : ""
             pickerOpen: root.showGroupPicker
             onSave: root.wordCards.saveCard()
             onUnsave: root.wordCards.unsaveCard()

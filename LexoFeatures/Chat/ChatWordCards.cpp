@@ -34,6 +34,8 @@ ChatWordCards::ChatWordCards(TranslationStreaming *translation, LibraryGroupsPro
     , m_crashReporter(crashReporter)
     , m_clock(clock)
 {
+    if (m_library)
+        connect(m_library, &LibraryGroupsProviding::groupsChanged, this, &ChatWordCards::followLibraryGroups);
 }
 
 ChatWordCards::~ChatWordCards() = default;
@@ -246,7 +248,7 @@ QCoro::Task<> ChatWordCards::runSaveCard(std::optional<QString> groupID)
     ChatCardSaveState saved = ChatCardSaveState::saved(groupName, target, std::nullopt);
     if (!response->savedItems.isEmpty()) {
         const MobileCaptureResponse::SavedItem &first = response->savedItems.constFirst();
-        saved = first.dedupeCase == u"CASE_1_DUPLICATE" ? ChatCardSaveState::alreadyIn(groupName)
+        saved = first.dedupeCase == u"CASE_1_DUPLICATE" ? ChatCardSaveState::alreadyIn(groupName, target)
                                                         : ChatCardSaveState::saved(groupName, target, first.unitId);
     }
     updateCard(word, [&saved](OpenWordCard &open) { open.saveState = saved; });
@@ -340,6 +342,27 @@ void ChatWordCards::followNewUser()
     setGroups({});
     if (hadGroups)
         loadGroups();
+}
+
+void ChatWordCards::followLibraryGroups()
+{
+    // None held: not loaded yet, or a sign-out emptied the library (which forgets the cards).
+    const QList<LibraryGroupResponse> groups = m_library->groups();
+    if (groups.isEmpty())
+        return;
+    if (!m_groups.isEmpty())
+        setGroups(groups);
+    QList<OpenWordCard> history = m_wordHistory;
+    for (OpenWordCard &card : history) {
+        const ChatCardSaveState &state = card.saveState;
+        if (state.kind() != ChatCardSaveState::Kind::saved && state.kind() != ChatCardSaveState::Kind::alreadyIn)
+            continue;
+        const auto group = std::find_if(groups.cbegin(), groups.cend(),
+            [&state](const LibraryGroupResponse &g) { return g.id == state.groupID(); });
+        // A group deleted took the word with it: the card is unsaved.
+        card.saveState = group == groups.cend() ? ChatCardSaveState::idle() : state.renamed(group->name);
+    }
+    setWordHistory(std::move(history));
 }
 
 void ChatWordCards::updateCard(const QString &word, const std::function<void(OpenWordCard &)> &change)

@@ -32,7 +32,8 @@ class UserDefaults;
 
 // The word cards of the chat tutor, a part of the chat view model: the cards opened from the words
 // of answers (looked up, kept in a history, oldest first), the one on screen, saving a card into a
-// library group and taking it out again, and the groups the card's picker offers. Nothing of it is
+// library group and taking it out again, and the groups the card's picker offers, which follow the
+// library's groups as the saved cards' group names do. Nothing of it is
 // stored but the last group saved to. All of it is the signed-in account's: a sign-out forgets it,
 // another user forgets what was saved and the groups, and saves, removals and group loads still on
 // their way for that account land nowhere. Saves and removals go to the library through the library
@@ -128,6 +129,9 @@ private:
     void setWordHistory(QList<OpenWordCard> history, bool notifyAlways = false);
     void setWordIndex(std::optional<int> index);
     void setGroups(QList<LibraryGroupResponse> groups);
+    // The library's groups changed: the picker offers them, and a saved card names its group as the
+    // library does, or shows unsaved once the library no longer lists it.
+    void followLibraryGroups();
 
     TranslationStreaming *m_translation;
     QPointer<LibraryGroupsProviding> m_library;

@@ -6,10 +6,12 @@ import Lexo.Features.Capture
 import Lexo.Features.FloatingTranslator
 
 // The floating panel's whole content: the translate screen over the panel's own capture view (or,
-// in the China edition while there is no session, the notice that says so), a translucent scrim at
-// the top that moves the window when dragged and lets clicks through (the timeline rests below it,
-// and begins below the buttons' row, so that none of it passes under them), the collapse and pin
-// buttons at the top-left corner, and 6-point edges that resize the window.
+// in the China edition while there is no session, the notice that says so), a header strip at the
+// top that moves the window when dragged (the timeline begins below it, so that nothing of it shows
+// in the strip, the timeline's own edge fading it out where it scrolls away), the collapse and pin
+// buttons at the top-left corner of the strip, and 6-point edges that resize the window. A drag of
+// the window's background, wherever no control takes the press, moves the window too. Ctrl+Q quits
+// Lexo, as from the main window.
 Rectangle {
     id: root
 
@@ -21,12 +23,6 @@ Rectangle {
     readonly property int edge: 6
     readonly property real scrimHeight: 54
 
-    // The scrim in the colour of what it covers.
-    function scrimColor(alpha: real): color {
-        const base = root.sessionUnavailable ? LexoColor.surface : LexoColor.background;
-        return Qt.rgba(base.r, base.g, base.b, alpha);
-    }
-
     // The collapse button: the panel hides.
     signal collapse
 
@@ -37,6 +33,18 @@ Rectangle {
         window: root.Window.window
     }
 
+    Shortcut {
+        sequence: "Ctrl+Q"
+        onActivated: Qt.quit()
+    }
+
+    // Under everything: the background, where a press no control takes can move the window.
+    FloatingMoveArea {
+        objectName: "floatingBackgroundMove"
+        width: root.width
+        height: root.height
+    }
+
     Repeater {
         model: root.sessionUnavailable ? 0 : 1
         delegate: CaptureScreen {
@@ -44,7 +52,7 @@ Rectangle {
             width: root.width
             height: root.height
             topInset: root.scrimHeight
-            topClearance: scrim.timelineTop
+            topClearance: root.scrimHeight
             view: root.view
         }
     }
@@ -58,64 +66,15 @@ Rectangle {
         }
     }
 
-    // Behind the header buttons: the timeline, which begins below the buttons' row, fades out
-    // under the rest of it. Dragging it moves the window; a click goes on to what lies below.
-    Rectangle {
-        id: scrim
-
+    // The header strip behind the buttons, on the panel's background: dragging it moves the window
+    // whatever shows below; a click goes on to what lies below.
+    FloatingMoveArea {
         objectName: "floatingScrim"
-        // Where the timeline begins: the foot of the buttons' row.
-        readonly property real timelineTop: header.y + header.height
         width: root.width
         height: root.scrimHeight
-        gradient: Gradient {
-            GradientStop {
-                position: 0
-                color: root.scrimColor(0.92)
-            }
-            GradientStop {
-                position: scrim.timelineTop / scrim.height
-                color: root.scrimColor(0.92)
-            }
-            GradientStop {
-                position: 1
-                color: root.scrimColor(0)
-            }
-        }
-
-        // One move per press: the window manager takes the release, and Qt 6.4, still holding the
-        // press, delivers one more move that activates the handler again; a second request would
-        // start a move with the button up, which follows the pointer until the next click. A tap
-        // handler hears each real press (a move never makes it pressed).
-        TapHandler {
-            id: pressWatch
-
-            onPressedChanged: {
-                if (pressWatch.pressed)
-                    moveHandler.moveAsked = false;
-            }
-        }
-
-        DragHandler {
-            id: moveHandler
-
-            // Whether the press that is down has asked the window manager for a move.
-            property bool moveAsked: false
-
-            objectName: "floatingMoveHandler"
-            target: null
-            onActiveChanged: {
-                if (!moveHandler.active || moveHandler.moveAsked || root.Window.window === null)
-                    return;
-                moveHandler.moveAsked = true;
-                root.Window.window.startSystemMove();
-            }
-        }
     }
 
     FloatingTranslatorHeader {
-        id: header
-
         x: LexoSpacing.sm
         y: LexoSpacing.sm
         pinState: root.pinState

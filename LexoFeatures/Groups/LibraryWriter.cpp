@@ -45,7 +45,8 @@ QCoro::Task<> LibraryWriter::removeWord(QString groupID, QString wordID)
     co_await std::move(reporting);
 }
 
-QCoro::Task<LibraryGroupsProviding::Move> LibraryWriter::moveWord(QString wordID, std::optional<QString> from, QString to)
+QCoro::Task<LibraryGroupsProviding::Move> LibraryWriter::moveWord(
+    QString wordID, std::optional<QString> from, QString to)
 {
     const QPointer<LibraryGroupsProviding> library(&m_library);
     LibraryApiClienting &api = m_api;

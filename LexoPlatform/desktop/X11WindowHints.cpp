@@ -7,6 +7,8 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+
 namespace lexo {
 
 namespace {
@@ -77,6 +79,50 @@ void X11WindowHints::activate(QWindow &window, quint32 time)
     x11WindowHintsSetCardinal(window, "_NET_WM_USER_TIME", time);
     // From an application, stamped with the summoning event's time.
     x11WindowHintsSendToRoot(connection, window, x11WindowHintsAtom(connection, "_NET_ACTIVE_WINDOW"), 1, time);
+}
+
+bool X11WindowHints::startMove(QWindow &window, QPointF press)
+{
+    xcb_connection_t *connection = x11WindowHintsConnection();
+    if (!connection)
+        return false;
+    const xcb_atom_t moveResize = x11WindowHintsAtom(connection, "_NET_WM_MOVERESIZE");
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (moveResize == XCB_ATOM_NONE || !screen)
+        return false;
+    const XcbReply<xcb_get_property_reply_t> supported(xcb_get_property_reply(connection,
+        xcb_get_property(
+            connection, 0, screen->root, x11WindowHintsAtom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096),
+        nullptr));
+    if (!supported || supported->format != 32)
+        return false;
+    const auto *hints = static_cast<const xcb_atom_t *>(xcb_get_property_value(supported.get()));
+    const int count = xcb_get_property_value_length(supported.get()) / 4;
+    if (std::find(hints, hints + count, moveResize) == hints + count)
+        return false;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const XcbReply<xcb_translate_coordinates_reply_t> corner(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, screen->root, 0, 0), nullptr));
+    if (!corner)
+        return false;
+    const QPoint inWindow = (press * window.devicePixelRatio()).toPoint();
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = moveResize;
+    message.data.data32[0] = static_cast<quint32>(corner->dst_x + inWindow.x());
+    message.data.data32[1] = static_cast<quint32>(corner->dst_y + inWindow.y());
+    message.data.data32[2] = 8; // _NET_WM_MOVERESIZE_MOVE
+    message.data.data32[3] = XCB_BUTTON_INDEX_1;
+    message.data.data32[4] = 1; // an application
+    // The press grabbed the pointer for this client; the manager takes it for the move.
+    xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+    xcb_send_event(connection, 0, screen->root,
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+    return true;
 }
 
 bool X11WindowHints::showsTransparency(QWindow &window)

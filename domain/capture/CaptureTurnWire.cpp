@@ -36,6 +36,7 @@ CaptureTurnWire CaptureTurnWire::fromJson(const QJsonValue &value)
         r.required<QString>("translation"),
         r.required<double>("updatedAt"),
         r.required<QString>("word"),
+        r.optional<QString>("alreadyInLibraryGroupName"),
     };
 }
 
@@ -68,6 +69,7 @@ void CaptureTurnWire::writeJson(JsonWriter &w) const
     w.write("translation", translation);
     w.write("updatedAt", updatedAt);
     w.write("word", word);
+    w.write("alreadyInLibraryGroupName", alreadyInLibraryGroupName);
 }
 
 QJsonObject CaptureTurnWire::toJson() const

@@ -53,6 +53,9 @@ struct CaptureTurnWire {
     QString translation;
     double updatedAt = 0;
     QString word;
+    // Never in the server's record: the local cache keeps here the group in which the backend found
+    // the turn's text already saved when it translated it.
+    std::optional<QString> alreadyInLibraryGroupName;
 
     [[nodiscard]] static CaptureTurnWire fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;

@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QString>
+#include <QUrl>
 
 namespace lexo::test {
 
@@ -57,17 +58,28 @@ public:
         return answer.value("savedItems").toArray().size() == 1;
     }
 
+    // Deletes the word (its unit id) from the group; true once the emulator took it out.
+    bool deleteWord(const QString &groupId, const QString &wordId)
+    {
+        const QByteArray path = "/api/vocabulary/favorites/groups/" + QUrl::toPercentEncoding(groupId) + "/words/"
+            + QUrl::toPercentEncoding(wordId);
+        return send("DELETE", path, {}).value("success").toBool();
+    }
+
 private:
-    // The JSON answer to a POST of `body`, with this installation's session and token; empty when
+    QJsonObject post(const QByteArray &path, const QJsonObject &body) { return send("POST", path, body); }
+
+    // The JSON answer to a request of `body`, with this installation's session and token; empty when
     // the answer is no JSON object.
-    QJsonObject post(const QByteArray &path, const QJsonObject &body)
+    QJsonObject send(const QByteArray &method, const QByteArray &path, const QJsonObject &body)
     {
         QNetworkRequest request(m_server.url(QString::fromLatin1(path)));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         request.setRawHeader("X-Session-Id", "another-installation");
         if (!m_token.isEmpty())
             request.setRawHeader("Authorization", "Bearer " + m_token);
-        QNetworkReply *reply = m_manager.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        QNetworkReply *reply
+            = m_manager.sendCustomRequest(request, method, QJsonDocument(body).toJson(QJsonDocument::Compact));
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();

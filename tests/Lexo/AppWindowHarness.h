@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QMap>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
@@ -60,9 +61,28 @@ struct AppWindowHarness {
         if (agentEnabled)
             environment.insert(QStringLiteral("LEXO_AGENT"), QStringLiteral("1"));
         LexoMacApp::Environment env { ConfigSources(environment, ConfigSources::compiledBundle()),
-            [](const QString &) -> std::unique_ptr<SecretStoring> { return std::make_unique<InMemorySecretStore>(); },
+            [this](const QString &name) -> std::unique_ptr<SecretStoring> {
+                auto keychain = std::make_unique<InMemorySecretStore>();
+                keychain->items = keychainItems.value(name);
+                keychains.insert(name, keychain.get());
+                return keychain;
+            },
             StoreLocation { folder.path(), QStringLiteral("com.fernwick.lexo.test") }, {} };
         root = std::make_unique<LexoMacApp>(std::move(env), devices.platform);
+    }
+
+    // Quits as the application does: the window closes, then the root goes, its keychains' items kept
+    // where the next root made finds them.
+    void quitRoot(QQuickWindow *window)
+    {
+        if (window)
+            loader.unload(window);
+        settle();
+        for (auto keychain = keychains.cbegin(); keychain != keychains.cend(); ++keychain)
+            keychainItems.insert(keychain.key(), (*keychain)->items);
+        keychains.clear();
+        root.reset();
+        settle();
     }
 
     // The application's window over the root, loaded through the test's engine as main does it, once
@@ -165,6 +185,10 @@ struct AppWindowHarness {
     Clock &clock = devices.platform.clock();
     // Set before the root is made: the chat tutor is switched on.
     bool agentEnabled = false;
+    // By name, what the keychains of the root before held when it went (a relaunch finds its session),
+    // and those of the root now.
+    QMap<QString, QMap<QString, QByteArray>> keychainItems;
+    QMap<QString, InMemorySecretStore *> keychains;
     std::unique_ptr<LexoMacApp> root;
     QmlLoader loader;
 };

@@ -73,10 +73,9 @@ protected:
         auto registrar = std::make_unique<test::FakeHotKeyRegistrar>();
         hotKeys = registrar.get();
         reach = std::make_unique<DesktopReach>(wayland, defaults, clock, std::move(registrar));
-        panels
-            = std::make_unique<FloatingPanelHost>(FloatingPanelHost::Services { mobile, library, voice, &settingsSync,
-                                                      review, audio, defaults, rig.reporter, clock, nullptr },
-                wayland, [] { return nullptr; });
+        panels = std::make_unique<FloatingPanelHost>(FloatingPanelHost::Services { library, voice, &settingsSync,
+                                                         review, audio, defaults, rig.reporter, clock, nullptr },
+            wayland, [] { return nullptr; });
         controller = std::make_unique<FloatingTranslatorController>(
             rig.vm(), &voice, nullptr, reach->hotKeys(), reach->selectionCapture(), wayland, defaults, clock, *panels);
         controller->registerHotKeys();

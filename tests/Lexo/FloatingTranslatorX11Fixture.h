@@ -142,10 +142,9 @@ protected:
         ASSERT_TRUE(client.isConnected());
         LexoFonts::install();
         reach = std::make_unique<DesktopReach>(DesktopCapabilities { Session::x11 }, defaults, clock);
-        panels
-            = std::make_unique<FloatingPanelHost>(FloatingPanelHost::Services { mobile, library, voice, &settingsSync,
-                                                      review, audio, defaults, rig.reporter, clock, nullptr },
-                DesktopCapabilities { Session::x11 }, [] { return nullptr; });
+        panels = std::make_unique<FloatingPanelHost>(FloatingPanelHost::Services { library, voice, &settingsSync,
+                                                         review, audio, defaults, rig.reporter, clock, nullptr },
+            DesktopCapabilities { Session::x11 }, [] { return nullptr; });
         controller = std::make_unique<FloatingTranslatorController>(rig.vm(), &voice, nullptr, reach->hotKeys(),
             reach->selectionCapture(), DesktopCapabilities { Session::x11 }, defaults, clock, *panels);
         controller->registerHotKeys();

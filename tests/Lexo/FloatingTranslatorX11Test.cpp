@@ -228,6 +228,85 @@ TEST_F(FloatingTranslatorX11Test, EachDragOfTheHeaderAsksForOneMoveAndThePanelSt
     }
 }
 
+// A drag of the panel's background moves it as one of its header does: wherever no control takes
+// the press (the header clear of its buttons, the empty timeline, the margins around the input dock),
+// each press asks once for a move from the place where the button went down, so that the window
+// manager ends the move with the panel under the pointer however far the pointer went before the drag
+// was told from a click (steps of 1 px or of 15 px). A drag that starts on a control (the input
+// field) asks for none.
+TEST_F(FloatingTranslatorX11Test, ADragOfThePanelsBackgroundMovesItFromWhereTheButtonWentDown)
+{
+    client.claimSupport("_NET_WM_MOVERESIZE");
+    X11RootRequests requests;
+    controller->showPanel();
+    ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 15000));
+    QQuickWindow &window = panel()->window();
+    const auto panelId = static_cast<xcb_window_t>(window.winId());
+    xcb_connection_t *application = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    // The moves (_NET_WM_MOVERESIZE_MOVE, 8) the panel asked for by now.
+    const auto moves = [&] {
+        X11TestClient::roundTrip(application);
+        QList<std::array<quint32, 5>> heard = requests.heard("_NET_WM_MOVERESIZE", panelId);
+        heard.removeIf([](const auto &values) { return values[2] != 8; });
+        return heard;
+    };
+    RightPresses marks(window);
+    // Everything the application was sent before is handled once a right click sent after it is.
+    const auto allHeard = [&] {
+        const int marked = marks.count;
+        client.click(3);
+        return test::waitFor([&] { return marks.count == marked + 1; }, 10000);
+    };
+    const int width = window.width();
+    const int height = window.height();
+    const struct {
+        const char *name;
+        QPoint at;
+        int step;
+        bool moves;
+    } rows[] = {
+        { "the header, fine steps", { 200, 30 }, 1, true },
+        { "the header, coarse steps", { 200, 30 }, 15, true },
+        { "the empty timeline", { width / 2, height / 2 }, 1, true },
+        { "below the input dock", { width / 2, height - 10 }, 1, true },
+        { "beside the input dock", { 10, height - 39 }, 15, true },
+        { "the input field", { width / 3, height - 39 }, 1, false },
+    };
+    for (const auto &row : rows) {
+        for (int drag = 1; drag <= 2; ++drag) {
+            SCOPED_TRACE(std::string(row.name) + ", drag " + std::to_string(drag));
+            const qsizetype before = moves().size();
+            const QPoint press = probe.rootPosition(panelId) + row.at;
+            client.movePointer(press);
+            client.pressButton(1);
+            // 30 px to the left and down, past the distance that tells a drag from a click.
+            const int steps = 30 / row.step;
+            for (int step = 1; step <= steps; ++step)
+                client.movePointer(press + QPoint(-row.step * step, row.step * step));
+            if (!row.moves) {
+                client.releaseButton(1);
+                ASSERT_TRUE(allHeard());
+                EXPECT_EQ(moves().size(), before);
+                continue;
+            }
+            ASSERT_TRUE(test::waitFor([&] { return moves().size() == before + 1; }, 10000));
+            const std::array<quint32, 5> asked = moves().last();
+            EXPECT_EQ(QPoint(int(asked[0]), int(asked[1])), press);
+            EXPECT_EQ(asked[3], 1u) << "the button that drags";
+
+            // The window manager's part: it takes the pointer, and the release.
+            ASSERT_TRUE(client.grabPointerAndKeyboard());
+            client.movePointer(press + QPoint(-40, 40));
+            client.releaseButton(1);
+            client.ungrabPointerAndKeyboard();
+            client.movePointer(press);
+            ASSERT_TRUE(allHeard());
+            EXPECT_EQ(moves().size(), before + 1);
+            ASSERT_TRUE(panel()->isVisible());
+        }
+    }
+}
+
 // Where the focus is before a hot key is pressed: another program, the main window, the panel
 // (pinned or not). `enter` brings the focus there and returns once it is.
 struct HotKeyFocusRow {

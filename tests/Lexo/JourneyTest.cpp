@@ -8,11 +8,13 @@
 #include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
 #include "LexoFeatures/Practice/typing/PracticeViewModel.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
+#include "LexoPersistence/PersistenceContainer.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "emulator/BackendEmulator.h"
 #include "support/Await.h"
 #include "support/LogCapture.h"
 #include "support/Settle.h"
+#include "support/SqliteProbe.h"
 #include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 
@@ -21,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QPair>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -171,6 +174,120 @@ protected:
     void signIn() { AppWindowHarness::signIn(china() ? journeyPhone : journeyEmail); }
 
     [[nodiscard]] int turnCards() const { return int(AppSurface(*root).capture()->timeline().items().size()); }
+
+    // Types the text into the translate screen's field and sends it, until its turn is the timeline's
+    // `cardsAfter`th.
+    void translate(const QString &text, int cardsAfter)
+    {
+        CaptureViewModel &capture = *AppSurface(*root).capture();
+        loader.click(item(QStringLiteral("captureInput")));
+        loader.type(text);
+        loader.key(Qt::Key_Return);
+        ASSERT_TRUE(waitFor(
+            [&] { return capture.state().kind() == CaptureState::Kind::finalized && turnCards() == cardsAfter; },
+            10000));
+        settle();
+    }
+
+    // Each turn as "word·what its meta row says of the library" (saved, 已在词库 or nothing), sorted.
+    [[nodiscard]] QStringList libraryTags() const
+    {
+        QStringList tags;
+        for (const CaptureTimelineItem &turn : AppSurface(*root).capture()->timeline().items()) {
+            const QString tag = turn.isSaved()               ? QStringLiteral("saved")
+                : turn.alreadyInLibraryGroupName.has_value() ? QStringLiteral("已在词库")
+                                                             : QStringLiteral("-");
+            tags.append(turn.word + u'·' + tag);
+        }
+        tags.sort();
+        return tags;
+    }
+    // What the cards on screen show, as libraryTags() says it: each meta row's 已在词库 tag and its
+    // filled bookmark; the cards below the screen's fold are left out.
+    [[nodiscard]] QStringList shownLibraryTags() const
+    {
+        QStringList tags;
+        for (QQuickItem *card : visibleBelow(window->contentItem(), QStringLiteral("turnCard"))) {
+            QQuickItem *row = itemIn(card, QStringLiteral("turnMetaRow"));
+            if (!row)
+                continue;
+            const bool tagged = row->property("alreadyInLibrary").toBool();
+            QQuickItem *tag = itemIn(row, QStringLiteral("alreadyInLibraryTag"));
+            EXPECT_EQ(tag && tag->isVisible(), tagged);
+            const QString shown = row->property("isSaved").toBool() ? QStringLiteral("saved")
+                : tagged                                            ? QStringLiteral("已在词库")
+                                                                    : QStringLiteral("-");
+            tags.append(card->property("word").toString() + u'·' + shown);
+        }
+        tags.sort();
+        return tags;
+    }
+    // The cards on screen, at least `atLeast` of them, show what the timeline says of each.
+    void expectCardsShowTheTags(int atLeast = 2) const
+    {
+        QStringList expected = libraryTags();
+        const QStringList shown = shownLibraryTags();
+        EXPECT_GE(shown.size(), atLeast);
+        for (const QString &card : shown)
+            EXPECT_TRUE(expected.removeOne(card))
+                << card.toStdString() << " is not in " << libraryTags().join(u", ").toStdString();
+    }
+    // The turns the store file keeps with what their translation said of the library.
+    [[nodiscard]] int cachedLibraryTags() const
+    {
+        test::SqliteProbe probe(
+            PersistenceContainer::storeURL(StoreLocation { folder.path(), QStringLiteral("com.fernwick.lexo.test") }));
+        const QStringList rows = probe.rows(QStringLiteral("SELECT payloadJSON FROM CachedCaptureTurn"));
+        return int(std::count_if(
+            rows.cbegin(), rows.cend(), [](const QString &row) { return row.contains(u"alreadyInLibraryGroupName"); }));
+    }
+    // The unit id of the word the account's group holds; empty when it holds none.
+    [[nodiscard]] QString wordID(const QString &uid, const QString &groupID, const QString &word) const
+    {
+        for (const QJsonObject &saved : backend.words(uid, groupID)) {
+            if (saved.value("content").toString() == word)
+                return saved.value("id").toString();
+        }
+        return {};
+    }
+    // The account signed in (its event stream open) and its timeline loaded once more than `loads`.
+    void waitForTheAccount(const QString &uid, int loads)
+    {
+        ASSERT_TRUE(
+            waitFor([&] { return AppSurface(*root).account() && AppSurface(*root).account()->uid() == uid; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return backend.openEventStreams() == QStringList { uid }; }, 10000))
+            << backend.openEventStreams().join(u", ").toStdString();
+        ASSERT_TRUE(waitFor([&] { return timelineLoadsOf(uid) > loads; }, 10000));
+        ASSERT_TRUE(waitFor([this] { return !AppSurface(*root).capture()->isLoadingTimeline(); }, 10000));
+        settle();
+    }
+    // An account of the edition holding 收集箱 with banana and cherry, signed in with 自动保存 off;
+    // its uid and the group's id.
+    QPair<QString, QString> signedInWithAnInbox()
+    {
+        const QString uid = china() ? backend.addPhoneAccount(journeyPhone) : backend.addEmailAccount(journeyEmail);
+        const QString inbox = backend.addLibrary(uid, QStringLiteral("收集箱"),
+            { { QStringLiteral("banana"), QStringLiteral("香蕉") },
+                { QStringLiteral("cherry"), QStringLiteral("樱桃") } });
+        completedOnboarding();
+        defaults.setValue(LexoSettingsKeys::autoSave, false);
+        [&] {
+            ASSERT_NO_FATAL_FAILURE(launch());
+            ASSERT_NO_FATAL_FAILURE(waitForSession());
+            ASSERT_NO_FATAL_FAILURE(signIn());
+            ASSERT_NO_FATAL_FAILURE(waitForTheAccount(uid, timelineLoadsOf(uid)));
+        }();
+        return { uid, inbox };
+    }
+    // Quits the application and starts it again over the same folder and keychain.
+    void relaunch(const QString &uid)
+    {
+        const int loads = timelineLoadsOf(uid);
+        quitRoot(window);
+        window = nullptr;
+        ASSERT_NO_FATAL_FAILURE(launch());
+        ASSERT_NO_FATAL_FAILURE(waitForTheAccount(uid, loads));
+    }
 
     // Where the edition asks for an anonymous session, and how often it did so far.
     [[nodiscard]] QByteArray anonymousPath() const
@@ -631,7 +748,7 @@ TEST_P(JourneyTest, AChatWordCardsGroupPickReachesTheLibraryAndBothRunningDrills
     const auto practisedWords = [](const QList<PracticeItem> &items) {
         QStringList words;
         for (const PracticeItem &item : items)
-            words.append(item.content);
+            words.append(item.target);
         words.sort();
         return words;
     };
@@ -715,15 +832,7 @@ TEST_P(JourneyTest, AWordTranslatedAgainAfterAVisitToTheLibraryShowsItIsThere)
     ASSERT_NO_FATAL_FAILURE(waitForSession());
     const QString uid = AppSurface(*root).account()->uid();
     CaptureViewModel &capture = *AppSurface(*root).capture();
-    const auto translate = [&](int cardsAfter) {
-        loader.click(item(QStringLiteral("captureInput")));
-        loader.type(QStringLiteral("apple"));
-        loader.key(Qt::Key_Return);
-        ASSERT_TRUE(waitFor(
-            [&] { return capture.state().kind() == CaptureState::Kind::finalized && turnCards() == cardsAfter; },
-            10000));
-        settle();
-    };
+    const auto translate = [&](int cardsAfter) { JourneyTest::translate(QStringLiteral("apple"), cardsAfter); };
     ASSERT_NO_FATAL_FAILURE(translate(1));
     loader.click(item(QStringLiteral("saveToggle")));
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("savedGroupChip")); }, 10000));
@@ -772,6 +881,103 @@ TEST_P(JourneyTest, AWordTranslatedAgainAfterAVisitToTheLibraryShowsItIsThere)
     EXPECT_EQ(apples(), 1);
 }
 
+// Words the library holds, translated with 自动保存 off: their turns say 已在词库 with a filled
+// bookmark, and say it again after each restart (the server's record of a turn does not hold it).
+// Deleted on another device while the application is closed, the word's turn says it no longer at
+// the next start.
+TEST_P(JourneyTest, TurnsOfWordsInTheLibrarySayItAfterEachRestartUntilTheWordLeavesIt)
+{
+    const QPair<QString, QString> account = signedInWithAnInbox();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString &uid = account.first;
+    const QString &inbox = account.second;
+    int cards = 0;
+    for (const QString &word :
+        { QStringLiteral("banana"), QStringLiteral("cherry"), QStringLiteral("apple"), QStringLiteral("banana") })
+        ASSERT_NO_FATAL_FAILURE(translate(word, ++cards));
+    const QStringList tagged { QStringLiteral("apple·-"), QStringLiteral("banana·已在词库"),
+        QStringLiteral("banana·已在词库"), QStringLiteral("cherry·已在词库") };
+    ASSERT_EQ(libraryTags(), tagged);
+    expectCardsShowTheTags();
+
+    for (int restart = 1; restart <= 2; ++restart) {
+        SCOPED_TRACE(restart);
+        ASSERT_TRUE(waitFor([&] { return cachedLibraryTags() == 3; }, 10000)) << cachedLibraryTags();
+        ASSERT_NO_FATAL_FAILURE(relaunch(uid));
+        ASSERT_TRUE(waitFor([&] { return libraryTags() == tagged; }, 10000)) << libraryTags().join(u", ").toStdString();
+        settle();
+        expectCardsShowTheTags();
+        capture(QStringLiteral("tagged-after-restart-%1").arg(restart));
+    }
+
+    ASSERT_TRUE(waitFor([&] { return cachedLibraryTags() == 3; }, 10000)) << cachedLibraryTags();
+    quitRoot(window);
+    window = nullptr;
+    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    ASSERT_TRUE(other.deleteWord(inbox, wordID(uid, inbox, QStringLiteral("cherry"))));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitForTheAccount(uid, 0));
+    const QStringList cherryGone { QStringLiteral("apple·-"), QStringLiteral("banana·已在词库"),
+        QStringLiteral("banana·已在词库"), QStringLiteral("cherry·-") };
+    ASSERT_TRUE(waitFor([&] { return libraryTags() == cherryGone; }, 10000)) << libraryTags().join(u", ").toStdString();
+    settle();
+    expectCardsShowTheTags();
+    capture(QStringLiteral("deleted-while-closed"));
+}
+
+// A word the library holds leaves it by every road while its turn is on screen, and the turn stops
+// saying 已在词库 each time: deleted in the library, and deleted on another device (the live event).
+// Saved again on another device, the turn says it again.
+TEST_P(JourneyTest, ATurnStopsSayingItsWordIsInTheLibraryWhenTheWordLeavesItByAnyRoad)
+{
+    const QPair<QString, QString> account = signedInWithAnInbox();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString &uid = account.first;
+    const QString &inbox = account.second;
+    ASSERT_NO_FATAL_FAILURE(translate(QStringLiteral("banana"), 1));
+    ASSERT_NO_FATAL_FAILURE(translate(QStringLiteral("cherry"), 2));
+    const QStringList tagged { QStringLiteral("banana·已在词库"), QStringLiteral("cherry·已在词库") };
+    const QStringList bananaGone { QStringLiteral("banana·-"), QStringLiteral("cherry·已在词库") };
+    ASSERT_EQ(libraryTags(), tagged);
+    LibraryViewModel &library = *AppSurface(*root).library();
+    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    ASSERT_TRUE(other.isSignedIn());
+    const auto waitForTags = [&](const QStringList &expected) {
+        ASSERT_TRUE(waitFor([&] { return libraryTags() == expected; }, 10000))
+            << libraryTags().join(u", ").toStdString();
+        settle();
+        EXPECT_EQ(shownLibraryTags(), expected);
+    };
+
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        // Deleted in the library, as its confirmation does it.
+        const QString banana = wordID(uid, inbox, QStringLiteral("banana"));
+        ASSERT_FALSE(banana.isEmpty());
+        await(library.loadWords(inbox, false));
+        const QList<LibraryWordResponse> held = library.store()->wordsByGroup().value(inbox);
+        const auto word = std::find_if(
+            held.cbegin(), held.cend(), [&](const LibraryWordResponse &saved) { return saved.id == banana; });
+        ASSERT_NE(word, held.cend());
+        await(library.deleteWord(*word, inbox));
+        ASSERT_NO_FATAL_FAILURE(waitForTags(bananaGone));
+        if (round == 1)
+            capture(QStringLiteral("deleted-in-the-library"));
+
+        ASSERT_TRUE(other.saveWord(inbox, QStringLiteral("banana"), QStringLiteral("香蕉")));
+        ASSERT_NO_FATAL_FAILURE(waitForTags(tagged));
+
+        // Deleted on another device.
+        ASSERT_TRUE(other.deleteWord(inbox, wordID(uid, inbox, QStringLiteral("banana"))));
+        ASSERT_NO_FATAL_FAILURE(waitForTags(bananaGone));
+        if (round == 1)
+            capture(QStringLiteral("deleted-elsewhere"));
+
+        ASSERT_TRUE(other.saveWord(inbox, QStringLiteral("banana"), QStringLiteral("香蕉")));
+        ASSERT_NO_FATAL_FAILURE(waitForTags(tagged));
+    }
+}
+
 const Edition kJourneyEditions[] = { { "global", LexoRegion::intl }, { "china", LexoRegion::cn } };
 
 INSTANTIATE_TEST_SUITE_P(Editions, JourneyTest, ::testing::ValuesIn(kJourneyEditions),
@@ -806,7 +1012,8 @@ TEST_P(ChinaJourneyTest, ARevokedRefreshTokenSignsOutWithOneNoticeAndTheTypedTex
         ASSERT_TRUE(waitFor([&] { return account.isAnonymous(); }, 10000));
         EXPECT_EQ(backend.anonymousAccounts().size(), sessions + 1);
         const QString next = account.uid();
-        ASSERT_TRUE(waitFor([&] { return backend.turns(next).size() == 1; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return backend.turns(next).size() == 1; }, 10000))
+            << item(QStringLiteral("captureInput"))->property("text").toString().toStdString();
         ASSERT_TRUE(waitFor([&] { return turnCards() == 1 && showsText(QStringLiteral("你好")); }, 10000))
             << turnCards() << " " << shownTexts().join(u" | ").toStdString();
         settle();
@@ -819,12 +1026,16 @@ TEST_P(ChinaJourneyTest, ARevokedRefreshTokenSignsOutWithOneNoticeAndTheTypedTex
 
         // The notice's action opens the sign-in, which signing in closes.
         ASSERT_TRUE(shows(QStringLiteral("toastAction")));
+        const auto signInOpen = [&] {
+            const QObject *sheet = loader.find(QStringLiteral("cnLoginSheet"));
+            return sheet && sheet->property("opened").toBool();
+        };
         loader.click(item(QStringLiteral("toastAction")));
-        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("cnLoginSheet")); }, 10000));
+        ASSERT_TRUE(waitFor(signInOpen, 10000));
         EXPECT_FALSE(showsText(notice));
         capture(QStringLiteral("sign-in-again-%1").arg(round));
         ASSERT_NO_FATAL_FAILURE(signIn());
-        ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("cnLoginSheet")); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return !signInOpen(); }, 10000));
     }
 }
 
@@ -1083,13 +1294,14 @@ TEST_P(ChinaJourneyTest, ASignOutOnTheLibraryWithTheSessionRefusedSaysSoUntilThe
         settle();
         EXPECT_TRUE(showsText(QStringLiteral("不需要登录")));
         EXPECT_FALSE(showsText(QStringLiteral("正在加载词库"))) << shownTexts().join(u" | ").toStdString();
-        EXPECT_TRUE(visibleItemsWith(window->contentItem(), "LexoSpinner").isEmpty());
+        EXPECT_TRUE(visibleItemsWith(window->contentItem(), "LexoSpinner", "running", true).isEmpty());
         capture(QStringLiteral("library-signed-out-refused-%1").arg(round));
 
         backend.failNext(anonymousPath(), 503, 0);
         ASSERT_TRUE(waitFor([&] { return account.isAnonymous(); }, 70000));
         ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("收集箱")); }, 10000));
         EXPECT_FALSE(showsText(QStringLiteral("暂时无法连接"))) << shownTexts().join(u" | ").toStdString();
+        ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.capture"), AppSidebar::capture));
     }
 }
 
@@ -1150,8 +1362,18 @@ TEST_P(ChinaJourneyTest, ASettingChosenWithoutASessionIsSentOnceTheSessionComes)
     ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.settings"), AppSidebar::settings));
     for (const QString &level : { QStringLiteral("immersive"), QStringLiteral("off") }) {
         SCOPED_TRACE(level.toStdString());
-        QQuickItem *segment = item(QStringLiteral("chatLevel:") + level);
-        ASSERT_TRUE(segment);
+        QQuickItem *segment = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (segment = item(QStringLiteral("chatLevel:") + level)) != nullptr; }, 10000));
+        // The section sits below the fold: the page scrolls it into view, as the user would.
+        for (QQuickItem *up = segment->parentItem(); up; up = up->parentItem()) {
+            if (QByteArray(up->metaObject()->className()).contains("Flickable")) {
+                const qreal below = segment->mapToItem(up, QPointF(0, segment->height())).y() - up->height();
+                if (below > 0)
+                    up->setProperty("contentY", up->property("contentY").toReal() + below + 40);
+                break;
+            }
+        }
+        settle();
         loader.click(segment);
         ASSERT_TRUE(waitFor([&] { return defaults.string(LexoSettingsKeys::chatBilingualLevel) == level; }));
     }

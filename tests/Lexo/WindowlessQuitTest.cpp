@@ -47,11 +47,13 @@ struct WindowlessScene {
     }
     // The user's ✕ on the main window.
     void closeMain() { main.close(); }
-    // The panel's collapse by Escape, as the user presses it.
+    // The panel's collapse by Escape, as the user presses it in the panel.
     void collapsePanel()
     {
-        panel.window().requestActivate();
+        panel.activate({});
+        EXPECT_TRUE(test::waitFor([this] { return panel.window().isActive(); }));
         QTest::keyPress(&panel.window(), Qt::Key_Escape);
+        EXPECT_FALSE(panel.isVisible());
     }
 };
 
@@ -100,8 +102,9 @@ void expectQuitsAsTheLastWindowGoes()
         SCOPED_TRACE(each.what);
         WindowlessScene scene;
         each.act(scene);
-        if (each.quits > 0)
+        if (each.quits > 0) {
             EXPECT_TRUE(test::waitFor([&] { return scene.quits == each.quits; }));
+        }
         test::settle();
         EXPECT_EQ(scene.quits, each.quits);
     }

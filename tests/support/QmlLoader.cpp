@@ -13,6 +13,7 @@
 #include <QtQuickTest/quicktest.h>
 
 #include <functional>
+#include <vector>
 
 #include "support/WaitFor.h"
 
@@ -122,6 +123,11 @@ QObject *QmlLoader::load(const QUrl &url, const QVariantMap &properties)
     if (object)
         d->objects.emplace_back(object);
     return object;
+}
+
+void QmlLoader::unload(QObject *object)
+{
+    std::erase_if(d->objects, [object](const std::unique_ptr<QObject> &loaded) { return loaded.get() == object; });
 }
 
 QObject *QmlLoader::loadText(const QByteArray &qml, const QVariantMap &properties)

@@ -38,6 +38,8 @@ public:
     QQuickItem *loadItemText(
         const QByteArray &qml, const QVariantMap &properties = {}, int width = 900, int height = 700);
     [[nodiscard]] QQuickWindow *window() const;
+    // Destroys an object `load` made (a window the test closes for good).
+    void unload(QObject *object);
 
     // The first item or object named `objectName` in the window's item tree or among the loaded
     // objects (popups and delegates included); null when none.

@@ -627,6 +627,39 @@ TEST_F(CaptureScreenTest, WithoutASessionTheTimelinesNoticeAsksForTheSessionWhos
     EXPECT_NE(shown(QStringLiteral("captureEmptyState")), nullptr);
 }
 
+// Deleting the last turn leaves the screen as a first start shows it, with the empty state and its
+// hint, also when the turn was translated on this showing; every time in a row.
+TEST_F(CaptureScreenTest, DeletingTheLastTurnShowsTheFirstStartHintAgain)
+{
+    show(rig.vm());
+    ASSERT_TRUE(waitFor([&] { return !rig.timeline().isLoading(); }));
+    render();
+    ASSERT_NE(shown(QStringLiteral("captureEmptyState")), nullptr);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        typeAndReturn(QStringLiteral("hello"));
+        rig.translation.streams.last().push(Event::done(result(QStringLiteral("hello"))));
+        render();
+        ASSERT_EQ(cardWords(), QStringList { QStringLiteral("hello") });
+        EXPECT_EQ(shown(QStringLiteral("captureEmptyState")), nullptr);
+
+        // The pointer on the card brings its delete button.
+        QQuickItem *card = shown(QStringLiteral("turnCard"));
+        ASSERT_NE(card, nullptr);
+        QTest::mouseMove(loader.window(), card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
+        ASSERT_TRUE(waitFor([&] {
+            QQuickItem *trash = shown(QStringLiteral("deleteButton"));
+            return trash && trash->isEnabled();
+        }));
+        loader.click(shown(QStringLiteral("deleteButton")));
+        render();
+        EXPECT_TRUE(cardWords().isEmpty());
+        EXPECT_NE(shown(QStringLiteral("captureEmptyState")), nullptr);
+        if (round == 1)
+            capture(QStringLiteral("last-turn-deleted"));
+    }
+}
+
 TEST_F(CaptureScreenTest, TheDockShowsTheMicForBlankTextAndReturnQueuesWhileStreaming)
 {
     show(rig.vm());

@@ -1,4 +1,5 @@
 #include "LexoFeatures/Capture/CaptureFakes.h"
+#include "LexoFeatures/Capture/CaptureLibraryHoldings.h"
 #include "LexoPlatform/MonotonicClock.h"
 #include "support/Await.h"
 #include "support/LogCapture.h"
@@ -360,6 +361,71 @@ TEST(CaptureTimelineTest, WhatATranslationSaidOfTheLibraryOutlivesARestoreUntilT
     EXPECT_EQ(rig.timeline().items().constFirst().alreadyInLibraryGroupName, std::nullopt);
     await(rig.timeline().restore());
     EXPECT_EQ(rig.timeline().items().constFirst().alreadyInLibraryGroupName, std::nullopt);
+}
+
+// What a translation said of the library survives a restart in the local cache (the server's record
+// of the turn lacks it), and the turn shows it only while the library does not say otherwise: the
+// group gone, or its words known without the turn's word, hide it; the word back shows it again.
+TEST(CaptureTimelineTest, WhatATranslationSaidOfTheLibraryOutlivesARestartAndFollowsTheLibrary)
+{
+    CaptureRig before;
+    await(before.timeline().restore());
+    before.queue().setInputText(QStringLiteral("apple"));
+    before.queue().submit(CaptureEntryPoint::main);
+    TranslateResult found = result(QStringLiteral("apple"));
+    found.alreadyInLibraryGroupName = QStringLiteral("雅思");
+    before.translation.streams.last().push(Event::done(found));
+    settle();
+    ASSERT_EQ(before.timeline().items().size(), 1);
+    const CaptureTimelineItem turn = before.timeline().items().constFirst();
+    ASSERT_EQ(turn.alreadyInLibraryGroupName, QStringLiteral("雅思"));
+    // Kept once posted, and by the restores that follow.
+    const auto cachedClaim = [&] {
+        return before.cache.rows.size() == 1
+            && before.cache.rows.constFirst().alreadyInLibraryGroupName == QStringLiteral("雅思");
+    };
+    ASSERT_TRUE(waitFor(cachedClaim));
+    before.sync.timeline = { wire(turn.id, double(turn.createdAtMs), QStringLiteral("apple")) };
+    await(before.timeline().restore());
+    ASSERT_TRUE(waitFor([&] { return before.cache.operations.endsWith(QStringLiteral("replace:1")); }));
+    ASSERT_TRUE(cachedClaim());
+
+    // The next run over the same cache and server.
+    CaptureRig after;
+    after.cache.rows = before.cache.rows;
+    after.sync.timeline = before.sync.timeline;
+    for (int restore = 1; restore <= 2; ++restore) {
+        await(after.timeline().restore());
+        ASSERT_EQ(ids(after.timeline().items()), QStringList { turn.id });
+        EXPECT_EQ(after.timeline().items().constFirst().alreadyInLibraryGroupName, QStringLiteral("雅思")) << restore;
+    }
+
+    struct Case {
+        const char *library;
+        CaptureLibraryHoldings holdings;
+        bool tagged;
+    };
+    const QString group = QStringLiteral("雅思");
+    const Case cases[] = {
+        { "groups not loaded", CaptureLibraryHoldings {}, true },
+        { "words not held yet", CaptureLibraryHoldings { true, { group }, {} }, true },
+        { "word deleted", CaptureLibraryHoldings { true, { group }, { { group, { QStringLiteral("pear") } } } },
+            false },
+        { "word back", CaptureLibraryHoldings { true, { group }, { { group, { QStringLiteral("apple") } } } }, true },
+        { "group deleted", CaptureLibraryHoldings { true, {}, {} }, false },
+        { "group back, word held in another case",
+            CaptureLibraryHoldings {
+                true, { group }, { { group, { CaptureLibraryHoldings::folded(QStringLiteral(" APPLE ")) } } } },
+            true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.library);
+        after.timeline().followLibrary(c.holdings);
+        EXPECT_EQ(after.timeline().items().constFirst().alreadyInLibraryGroupName.has_value(), c.tagged);
+        // A restore keeps what the library says.
+        await(after.timeline().restore());
+        EXPECT_EQ(after.timeline().items().constFirst().alreadyInLibraryGroupName.has_value(), c.tagged);
+    }
 }
 
 TEST(CaptureTimelineTest, SignOutWaitsForEarlierCacheWritesAndItsOwnClear)

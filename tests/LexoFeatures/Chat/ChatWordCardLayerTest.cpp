@@ -141,6 +141,21 @@ protected:
         rest();
     }
     [[nodiscard]] qreal opacityOf(const QString &name) const { return item(name)->opacity(); }
+    // What the shown card's group chip says.
+    [[nodiscard]] QString groupChipLabel() const
+    {
+        QQuickItem *chip = inCard(QStringLiteral("savedGroupChip"));
+        if (!chip || !chip->isVisible())
+            return {};
+        QList<QQuickItem *> parts = chip->childItems();
+        while (!parts.isEmpty()) {
+            QQuickItem *part = parts.takeFirst();
+            if (part->property("label").isValid())
+                return part->property("label").toString();
+            parts.append(part->childItems());
+        }
+        return {};
+    }
     [[nodiscard]] QQuickItem *shownCard() const
     {
         return item(QStringLiteral("wordCard_%1").arg(h.cards.wordIndexValue()));
@@ -188,6 +203,76 @@ TEST_F(ChatWordCardLayerTest, TheStripShowsEachLookupStateAndRetriesAFailedOne)
     EXPECT_TRUE(inCard(QStringLiteral("cardContent"))->isVisible());
     EXPECT_EQ(inCard(QStringLiteral("frequencyBadge"))->property("visible").toBool(), true);
     capture(QStringLiteral("cardLoaded"));
+}
+
+// A card saved into a group the library held its word in already cannot be taken out from the card:
+// its bookmark says so, click after click, and a click takes nothing out.
+TEST_F(ChatWordCardLayerTest, ACardAlreadyInAGroupSaysItCannotBeTakenOutHere)
+{
+    load();
+    h.uploads.answer.savedItems
+        = { { QStringLiteral("c"), QStringLiteral("u1"), QStringLiteral("CASE_1_DUPLICATE"), {} } };
+    openLoaded(QStringLiteral("run"));
+    test::await(h.cards.runLoadGroups());
+    test::await(h.cards.runSaveCard(QStringLiteral("g2")));
+    drawn();
+    ASSERT_EQ(h.cards.currentCard()->saveState.kind(), ChatCardSaveState::Kind::alreadyIn);
+    QQuickItem *toggle = inCard(QStringLiteral("saveToggle"));
+    ASSERT_TRUE(toggle);
+    const QString told = LexoTexts::string(QStringLiteral("agent.alreadyInLibrary"));
+    EXPECT_EQ(groupChipLabel(), QStringLiteral("雅思核心词"));
+    for (int click = 1; click <= 3; ++click) {
+        SCOPED_TRACE(click);
+        loader.click(toggle);
+        drawn();
+        EXPECT_EQ(h.cards.currentCard()->saveState.kind(), ChatCardSaveState::Kind::alreadyIn);
+        EXPECT_TRUE(h.library.calls.isEmpty()) << "a click asked the library to take the word out";
+        EXPECT_EQ(toggle->property("tooltip").toString(), told);
+        ASSERT_TRUE(test::waitFor([&] { return test::tooltipFullyShown(loader.window()->contentItem(), told); }))
+            << "the bookmark's tooltip is not " << told.toStdString();
+        EXPECT_FALSE(test::tooltipFullyShown(
+            loader.window()->contentItem(), LexoTexts::string(QStringLiteral("common.savedTapToUnsave"))));
+    }
+    capture(QStringLiteral("alreadyInAGroup"));
+}
+
+// The library's groups change behind a saved card, on the library screen or another device: a group
+// renamed is named anew on the card's chip; a group deleted took the word with it, so the card shows
+// unsaved when it is shown again, and its picker no longer offers the group.
+TEST_F(ChatWordCardLayerTest, ASavedCardFollowsTheLibrarysGroups)
+{
+    load();
+    QList<LibraryGroupResponse> groups = h.library.groups;
+    h.libraryModel.setHeld(groups);
+    openLoaded(QStringLiteral("run"));
+    test::await(h.cards.runLoadGroups());
+    test::await(h.cards.runSaveCard(QStringLiteral("g2")));
+    openLoaded(QStringLiteral("walk"));
+
+    groups[1].name = QStringLiteral("雅思词汇");
+    h.libraryModel.setHeld(groups);
+    h.cards.selectCard(0);
+    drawn();
+    EXPECT_EQ(groupChipLabel(), QStringLiteral("雅思词汇"));
+    rest();
+    capture(QStringLiteral("groupRenamed"));
+
+    groups.removeAt(1);
+    h.libraryModel.setHeld(groups);
+    h.cards.selectCard(1);
+    drawn();
+    h.cards.selectCard(0);
+    drawn();
+    EXPECT_EQ(h.cards.currentCard()->saveState, ChatCardSaveState::idle());
+    EXPECT_FALSE(inCard(QStringLiteral("savedGroupChip"))->isVisible());
+    EXPECT_EQ(inCard(QStringLiteral("saveToggle"))->property("tooltip").toString(),
+        LexoTexts::string(QStringLiteral("common.saveToLibrary")));
+    QStringList offered;
+    for (const LibraryGroupResponse &group : h.cards.groups())
+        offered.append(group.name);
+    EXPECT_EQ(offered, (QStringList { QStringLiteral("收集箱"), QStringLiteral("美剧台词") }));
+    rest();
+    capture(QStringLiteral("groupDeleted"));
 }
 
 TEST_F(ChatWordCardLayerTest, WithThreeCardsTheButtonsShowOnHoverAndForwardScrollsToTheThird)

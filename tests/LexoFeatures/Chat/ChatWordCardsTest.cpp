@@ -269,7 +269,7 @@ TEST_F(ChatWordCardsTest, SavingGoesToTheGroupChosenOrUsedLast)
             ChatCardSaveState::saved(QString(), QStringLiteral("g2"), QStringLiteral("u2")) },
         { "already in the group", QStringLiteral("g1"),
             { { QStringLiteral("c"), QStringLiteral("u3"), QStringLiteral("CASE_1_DUPLICATE"), {} } },
-            ChatCardSaveState::alreadyIn(QStringLiteral("生词本")) },
+            ChatCardSaveState::alreadyIn(QStringLiteral("生词本"), QStringLiteral("g1")) },
     };
     for (const SaveCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,7 +368,7 @@ TEST_F(ChatWordCardsTest, UnsavingShowsIdleAtOnceAndRestoresTheCardWhenItFails)
     // Without a unit id, or already in a group, a card stays as it is.
     for (const ChatCardSaveState &state :
         { ChatCardSaveState::saved(QStringLiteral("n"), QStringLiteral("g1"), std::nullopt),
-            ChatCardSaveState::alreadyIn(QStringLiteral("n")) }) {
+            ChatCardSaveState::alreadyIn(QStringLiteral("n"), QStringLiteral("g1")) }) {
         capture.answer.savedItems = state.kind() == SaveKind::alreadyIn
             ? QList<MobileCaptureResponse::SavedItem> { { QStringLiteral("c"), QStringLiteral("u"),
                 QStringLiteral("CASE_1_DUPLICATE"), {} } }

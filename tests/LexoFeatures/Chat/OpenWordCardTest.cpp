@@ -37,7 +37,7 @@ TEST(OpenWordCard, SaveStatesCompareCaseAndPayload)
         ChatCardSaveState::saved(QStringLiteral("生词"), QStringLiteral("g1"), std::nullopt),
         ChatCardSaveState::saved(QStringLiteral("生词"), QStringLiteral("g1"), QString()),
         ChatCardSaveState::saved(QStringLiteral("生词"), QStringLiteral("g1"), QStringLiteral("u1")),
-        ChatCardSaveState::alreadyIn(QStringLiteral("生词")),
+        ChatCardSaveState::alreadyIn(QStringLiteral("生词"), QStringLiteral("g1")),
     };
     for (qsizetype a = 0; a < states.size(); ++a) {
         for (qsizetype b = 0; b < states.size(); ++b)

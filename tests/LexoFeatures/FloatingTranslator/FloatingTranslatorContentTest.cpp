@@ -21,12 +21,14 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +48,7 @@ struct FloatingContentHarness : test::CaptureViewServices {
     test::ManualClock accountClock { true };
     test::GateAccountModel account { accountClock };
     FloatingFocusCoordinator coordinator;
-    FloatingPinState pinState { defaults };
+    FloatingPinState pinState { defaults, DesktopCapabilities {} };
     CaptureView view { rig.vm(), library, voice, &settingsSync, &coordinator, nullptr, review, audio, defaults,
         rig.reporter, rig.clock };
 };
@@ -108,6 +110,10 @@ TEST_F(FloatingTranslatorContentTest, TheTranslateScreenFillsThePanelUnderTheHea
     QQuickItem *scrim = shown("floatingScrim");
     ASSERT_NE(scrim, nullptr);
     EXPECT_EQ(scrim->height(), FloatingPanel::headerHeight);
+    // Where a reopened panel must find a screen for the user to type.
+    QQuickItem *dock = shown("inputDock");
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(sceneRect(dock), QRectF(FloatingPanel::inputArea(QSize(390, 560))));
     EXPECT_EQ(visibleNamed(root, QStringLiteral("floatingResizeEdge")).size(), 8);
     capture(QStringLiteral("timeline"));
 
@@ -181,8 +187,9 @@ TEST_F(FloatingTranslatorContentTest, TheFirstAndTheNewestTurnRestBelowTheScrimA
 }
 
 // After each translation the timeline rests with the newest turn near the top and the turns before
-// it above: nothing of them, neither a chip nor a text, lies under the collapse and pin buttons, which
-// show on the panel's background alone, as they do over an empty panel.
+// it above: nothing of them, neither a chip nor a text, lies under the collapse and pin buttons or
+// anywhere in the header strip that holds them (not even a sliver faded out), which show on the
+// panel's background alone, as they do over an empty panel.
 TEST_F(FloatingTranslatorContentTest, NothingOfTheTimelinePassesUnderTheHeaderButtons)
 {
     load();
@@ -196,6 +203,8 @@ TEST_F(FloatingTranslatorContentTest, NothingOfTheTimelinePassesUnderTheHeaderBu
         ASSERT_NE(button, nullptr) << name;
         buttons.append(sceneRect(button).toAlignedRect());
     }
+    // The header strip, clear of the resize edges along the window's border.
+    buttons.append(QRect(6, 6, int(root->width()) - 12, FloatingPanel::headerHeight - 6));
     // What the buttons' squares show over the panel with nothing of the timeline drawn.
     const auto buttonPixels = [&] {
         const QImage window = loader.window()->grabWindow();
@@ -343,6 +352,56 @@ TEST_F(FloatingTranslatorContentTest, AfterAClickOnACardsTextThePanelsKeysStillA
         }
         EXPECT_EQ(rig.translation.queries.last(), failed);
         render();
+    }
+}
+
+// Ctrl+Q quits Lexo from the panel as from the main window, wherever the focus is in it: the input
+// field, a card's read-only text clicked, or the panel itself; the key is sent as a press alone.
+TEST_F(FloatingTranslatorContentTest, CtrlQQuitsFromThePanelWhereverItsFocusIs)
+{
+    load();
+    restore(3);
+    QSignalSpy quits(&loader.engine(), &QQmlEngine::quit);
+    QQuickItem *list = shown("timelineList");
+    ASSERT_NE(list, nullptr);
+    const struct {
+        const char *focus;
+        std::function<QQuickItem *()> enter;
+    } rows[] = {
+        { "the input field",
+            [&]() -> QQuickItem * {
+                QQuickItem *input = shown("captureInput");
+                loader.click(input);
+                return input;
+            } },
+        { "a card's text",
+            [&]() -> QQuickItem * {
+                const QRectF shownArea = sceneRect(list);
+                for (QQuickItem *text : visibleNamed(list, QStringLiteral("heroText"))) {
+                    const QPointF point(4, text->height() / 2);
+                    const QPointF inScene = text->mapToScene(point);
+                    if (shownArea.contains(inScene) && inScene.y() > FloatingPanel::headerHeight) {
+                        loader.click(text, point);
+                        return text;
+                    }
+                }
+                return nullptr;
+            } },
+        { "the panel",
+            [&]() -> QQuickItem * {
+                root->forceActiveFocus();
+                return root;
+            } },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.focus);
+        QQuickItem *focused = row.enter();
+        ASSERT_NE(focused, nullptr);
+        ASSERT_TRUE(focused->hasActiveFocus());
+        const qsizetype before = quits.size();
+        QTest::keyPress(loader.window(), Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_TRUE(test::waitFor([&] { return quits.size() == before + 1; }));
+        QTest::keyRelease(loader.window(), Qt::Key_Q, Qt::ControlModifier);
     }
 }
 

@@ -241,7 +241,7 @@ TEST_F(FloatingTranslatorControllerTest, ThePinIsWrittenOnEveryAssignmentAndSurv
     controller.reset();
     const std::unique_ptr<QSettings> relaunched = settings.reopen();
     SettingsUserDefaults reopened(*relaunched);
-    FloatingPinState restored(reopened);
+    FloatingPinState restored(reopened, DesktopCapabilities {});
     EXPECT_TRUE(restored.isPinned());
 }
 

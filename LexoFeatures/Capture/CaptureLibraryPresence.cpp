@@ -1,0 +1,109 @@
+#include "LexoFeatures/Capture/CaptureLibraryPresence.h"
+
+#include "LexoFeatures/Capture/CaptureTimeline.h"
+#include "LexoFeatures/Groups/LibraryWords.h"
+
+#include <QPointer>
+
+namespace lexo {
+
+CaptureLibraryPresence::CaptureLibraryPresence(CaptureTimeline &timeline, LibraryWords &library, QObject *parent)
+    : QObject(parent)
+    , m_timeline(timeline)
+    , m_library(library)
+{
+    connect(&m_timeline, &CaptureTimeline::changed, this, &CaptureLibraryPresence::update);
+    connect(&m_library, &LibraryWords::groupsChanged, this, &CaptureLibraryPresence::libraryChanged);
+    connect(&m_library, &LibraryWords::groupsLoadedChanged, this, &CaptureLibraryPresence::libraryChanged);
+    const QPointer<CaptureLibraryPresence> self(this);
+    m_contentObserver = m_library.addContentObserver([self] {
+        if (self)
+            self->libraryChanged();
+    });
+    update();
+}
+
+CaptureLibraryPresence::~CaptureLibraryPresence()
+{
+    m_library.removeContentObserver(m_contentObserver);
+}
+
+CaptureLibraryHoldings CaptureLibraryPresence::holdings()
+{
+    CaptureLibraryHoldings holdings;
+    const QSet<QString> names = m_timeline.claimedGroupNames();
+    if (names.isEmpty())
+        return holdings;
+    holdings.groupsKnown = m_library.groupsLoaded();
+    if (!holdings.groupsKnown) {
+        if (mayRead(QString()))
+            (void)loadGroups();
+        return holdings;
+    }
+    QSet<QString> incomplete;
+    for (const LibraryGroupResponse &group : m_library.groups()) {
+        if (!names.contains(group.name))
+            continue;
+        holdings.groupNames.insert(group.name);
+        const auto words = m_library.wordsByGroup().constFind(group.id);
+        if (words == m_library.wordsByGroup().cend()) {
+            // Not held (never loaded, or dropped since): known once the library has read it.
+            incomplete.insert(group.name);
+            if (mayRead(group.id))
+                (void)loadWords(group.id);
+            continue;
+        }
+        QSet<QString> &held = holdings.wordsByGroupName[group.name];
+        for (const LibraryWordResponse &word : *words)
+            held.insert(CaptureLibraryHoldings::folded(word.content));
+    }
+    for (const QString &name : std::as_const(incomplete))
+        holdings.wordsByGroupName.remove(name);
+    return holdings;
+}
+
+void CaptureLibraryPresence::update()
+{
+    m_timeline.followLibrary(holdings());
+}
+
+void CaptureLibraryPresence::libraryChanged()
+{
+    m_unanswered.clear();
+    update();
+}
+
+bool CaptureLibraryPresence::mayRead(const QString &groupID) const
+{
+    return !m_reading.contains(groupID) && !m_unanswered.contains(groupID);
+}
+
+QCoro::Task<> CaptureLibraryPresence::loadGroups()
+{
+    const QPointer<CaptureLibraryPresence> self(this);
+    m_reading.insert(QString());
+    QCoro::Task<> loading = m_library.loadGroups(false);
+    co_await std::move(loading);
+    if (!self)
+        co_return;
+    m_reading.remove(QString());
+    if (!m_library.groupsLoaded())
+        m_unanswered.insert(QString());
+    update();
+}
+
+QCoro::Task<> CaptureLibraryPresence::loadWords(QString groupID)
+{
+    const QPointer<CaptureLibraryPresence> self(this);
+    m_reading.insert(groupID);
+    QCoro::Task<> loading = m_library.loadWords(groupID, false);
+    co_await std::move(loading);
+    if (!self)
+        co_return;
+    m_reading.remove(groupID);
+    if (!m_library.wordsByGroup().contains(groupID))
+        m_unanswered.insert(groupID);
+    update();
+}
+
+} // namespace lexo
