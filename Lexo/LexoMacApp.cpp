@@ -343,7 +343,10 @@ void LexoMacApp::buildLibraryAndCapture()
     m_captureView->setIdentity(identitySession());
     // A machine without sound: each screen says so once per run, the first time one of its
     // pronunciations stays silent, whichever screen was told before.
+    // The practice screen tells its drills' own (PracticeScreenEntry).
     connect(&m_playback, &AudioPlaybackService::outputDeviceMissing, this, [this] {
+        if (m_router->selectedSidebar() == AppSidebar::practice)
+            return;
         FeedbackCenter &toasts = toastsOnShow();
         if (m_toldNoSoundOutput.contains(&toasts))
             return;

@@ -33,6 +33,9 @@ Q_SIGNALS:
     void endOfMedia();
     // The loaded file cannot be loaded or played.
     void loadFailed();
+    // Asked to play, the file found no sound output (none could start, or it went away while the file
+    // played): sent from the event loop each time the player starts waiting for one.
+    void outputLost();
 };
 
 } // namespace lexo

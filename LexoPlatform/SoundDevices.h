@@ -8,8 +8,8 @@ class PcmPlaying;
 class SpeechSynthesizing;
 class VoiceRecorderDevice;
 
-// What the sound library (devices/, over Qt Multimedia and Qt TextToSpeech) makes, handed out by its
-// C entry point `entry` and loaded through DeviceLibrary.
+// What the sound library (devices/, over libpulse, Qt Multimedia and Qt TextToSpeech) makes, handed
+// out by its C entry point `entry` and loaded through DeviceLibrary.
 struct SoundDevices {
     static constexpr char fileName[] = "libLexoSound.so";
     static constexpr char entry[] = "lexoSoundDevices";

@@ -126,7 +126,17 @@ void StretchingMediaPlayer::startFromPosition()
         m_waiting = false;
     } catch (const AudioError &) {
         // No output device: keep waiting, as a player without an audio route does.
+        reportOutputLost();
     }
+}
+
+void StretchingMediaPlayer::reportOutputLost()
+{
+    // After the call that started the play has returned, as the loss of a playing file comes.
+    QTimer::singleShot(0, this, [this, serial = m_sourceSerial] {
+        if (serial == m_sourceSerial && isOutputUnavailable())
+            Q_EMIT outputLost();
+    });
 }
 
 void StretchingMediaPlayer::onOutputFailed()
@@ -137,6 +147,7 @@ void StretchingMediaPlayer::onOutputFailed()
     // and plays its part again from where that began when asked to play.
     m_position = m_segmentStart;
     m_waiting = true;
+    reportOutputLost();
 }
 
 void StretchingMediaPlayer::onPlayedBack()

@@ -14,8 +14,8 @@ class PcmPlaying;
 // GStreamer changes the pitch with the rate, which makes slowed speech sound wrong.
 //
 // A rate change or a pause restarts the output from the position reached. When no output device
-// can start, or the output fails while playing, the player stays in waitingToPlayAtSpecifiedRate: the
-// file is fine and is not reported as failed.
+// can start, or the output fails while playing, the player stays in waitingToPlayAtSpecifiedRate and
+// says so (outputLost): the file is fine and is not reported as failed.
 class StretchingMediaPlayer final : public MediaPlaying {
     Q_OBJECT
 public:
@@ -38,6 +38,7 @@ private:
     void startFromPosition();
     void onPlayedBack();
     void onOutputFailed();
+    void reportOutputLost();
 
     std::unique_ptr<PcmPlaying> m_output;
     QUrl m_source;

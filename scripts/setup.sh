@@ -14,6 +14,8 @@ PACKAGES=(
   libxcb-xtest0-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-xinput-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libmpg123-dev libsoundtouch-dev libsqlite3-dev sqlite3
+  # the sound output: libpulse, served by PulseAudio and by PipeWire (docs/ARCHITECTURE.md)
+  libpulse-dev
   libqt6sql6-sqlite
   # QML modules needed at run time
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts

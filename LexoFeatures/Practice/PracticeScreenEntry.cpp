@@ -1,6 +1,7 @@
 #include "LexoFeatures/Practice/PracticeScreenEntry.h"
 
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoFeatures/Groups/LibraryWords.h"
 #include "LexoFeatures/Practice/PracticeHost.h"
 #include "LexoFeatures/Practice/PracticePreferences.h"
@@ -13,6 +14,7 @@
 #include "LexoFeatures/Practice/typing/PracticeProficiencyStore.h"
 #include "LexoFeatures/Practice/typing/PracticeViewModel.h"
 #include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoPlatform/AudioError.h"
 #include "LexoPlatform/BootTimeClock.h"
 #include "LexoPlatform/PcmPlaying.h"
 #include "LexoPlatform/StretchingMediaPlayer.h"
@@ -82,6 +84,19 @@ PracticeScreenEntry::PracticeScreenEntry(const Needs &needs, QObject *parent)
     m_host = std::make_unique<PracticeHost>(
         PracticeHost::Drills { *m_practiceViewModel, *m_spellingViewModel, *m_listeningViewModel },
         *m_practicePreferences, needs.router, needs.clock);
+    // A pronunciation of this screen (the typing drill's speaker and its shortcut, the listening
+    // drill's panel) that cannot sound is told on the drill shown, once per drill and run.
+    connect(&needs.playback, &AudioPlaybackService::outputDeviceMissing, this, [this, &router = needs.router] {
+        if (router.selectedSidebar() != AppSidebar::practice)
+            return;
+        FeedbackCenter *toasts = router.practiceDrill() == AppRouter::Drill::typing ? m_practiceFeedbackCenter.get()
+            : router.practiceDrill() == AppRouter::Drill::listening                 ? m_listeningFeedbackCenter.get()
+                                                                                    : nullptr;
+        if (!toasts || m_toldNoSoundOutput.contains(toasts))
+            return;
+        m_toldNoSoundOutput.insert(toasts);
+        toasts->error(AudioError::noOutputDevice().userMessage(), LexoIcon::volume);
+    });
 }
 
 PracticeScreenEntry::~PracticeScreenEntry() = default;

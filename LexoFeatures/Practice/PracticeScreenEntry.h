@@ -3,6 +3,7 @@
 #include "LexoServices/account/SignOutResetting.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
@@ -99,6 +100,8 @@ private:
     std::unique_ptr<ListeningViewModel> m_listeningViewModel;
     // Over the drills and the preferences above: goes first.
     std::unique_ptr<PracticeHost> m_host;
+    // The drills' toasts that said a pronunciation cannot sound.
+    QSet<const FeedbackCenter *> m_toldNoSoundOutput;
 };
 
 } // namespace lexo

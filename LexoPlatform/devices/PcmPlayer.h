@@ -3,34 +3,38 @@
 #include "LexoPlatform/PcmPlaying.h"
 #include "LexoPlatform/PlaybackStallWatch.h"
 
-#include <QAudio>
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <pulse/sample.h>
+
+#include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
-class QAudioSink;
+struct pa_operation;
+struct pa_stream;
 
 namespace lexo {
 
-// PcmPlaying on the default output device through QAudioSink, fed from memory in pull mode. The sink
-// is asked for the same buffer before every start (qt-pitfalls.md: a sink started again is otherwise
-// given a smaller buffer each time, until it plays nothing). A clip ends once the server has played
-// what it still held after the last data; it fails when the sink stops on its own (the server went
-// away) or stalls (PlaybackStallWatch).
+class PulseConnection;
+
+// PcmPlaying on the sound server's default output through libpulse (PulseConnection): each play is
+// one playback stream, fed from memory on libpulse's thread as the server asks for data. What the
+// stream plays is a queue of segments written one after the other; a play ends once the server has
+// played the last frame of its last segment (a drain), and fails when the stream or the connection
+// fails (the server went away) or the server takes nothing more (PlaybackStallWatch). A play that
+// finds the connection lost connects again first.
 class PcmPlayer final : public PcmPlaying {
     Q_OBJECT
 public:
     explicit PcmPlayer(QObject *parent = nullptr);
     ~PcmPlayer() override;
 
-    // Whether the system offers an output device at all.
+    // Whether a sound server answers now.
     [[nodiscard]] static bool outputAvailable();
-    // A player when an output device exists, none otherwise.
+    // A player when a sound server answers, none otherwise.
     [[nodiscard]] static std::unique_ptr<PcmPlaying> createIfAvailable();
 
     void load(PcmBuffer clip) override;
@@ -41,27 +45,50 @@ public:
 
     // How often a playing clip's progress is read.
     static constexpr std::chrono::milliseconds progressInterval { 250 };
-    // The buffer asked for before every start.
+    // What the server is asked to hold ahead of what it plays: less let a loaded machine starve the
+    // stream midway through a clip.
     static constexpr std::chrono::milliseconds bufferDuration { 200 };
 
 private:
-    void onStateChanged(QAudio::State state);
+    // A stretch of the stream: samples, or frames of silence.
+    struct Segment {
+        std::vector<float> samples;
+        qint64 silentFrames = 0;
+        qint64 writtenFrames = 0;
+        [[nodiscard]] qint64 frames(int channels) const;
+    };
+    // What libpulse's thread feeds the stream from; touched only under the connection's lock.
+    struct Feed {
+        std::deque<Segment> segments;
+        float volume = 1.0f;
+        qint64 writtenBytes = 0;
+        std::vector<float> scratch;
+    };
+
+    static void onStreamState(pa_stream *stream, void *player);
+    static void onWritable(pa_stream *stream, size_t bytes, void *player);
+    static void onDrained(pa_stream *stream, int success, void *player);
+    void feed(pa_stream *stream, size_t bytes);
     void readProgress();
-    void endClip();
-    void failClip(QStringView reason);
-    void dropSink();
+    void endClip(quint64 play);
+    void failClip(quint64 play, const QString &reason);
+    void dropStream();
     [[nodiscard]] std::chrono::milliseconds elapsed() const;
 
-    QAudioFormat m_format;
-    QByteArray m_data;
-    QBuffer m_source;
-    QAudioDevice m_device;
-    std::unique_ptr<QAudioSink> m_sink;
+    std::shared_ptr<PulseConnection> m_connection;
+    pa_sample_spec m_spec {};
+    std::vector<float> m_clip;
+    double m_volume = 1.0;
+
+    // Under the connection's lock.
+    pa_stream *m_stream = nullptr;
+    pa_operation *m_drain = nullptr;
+    Feed m_feed;
+    quint64 m_play = 0; // the play the stream belongs to; reports of another are stale
+
     QTimer m_progressTimer; // reads the progress while a clip plays
-    QTimer m_drainTimer; // the end of what the server still holds after the clip's last data
     QElapsedTimer m_clock;
     std::optional<PlaybackStallWatch> m_stallWatch;
-    double m_volume = 1.0;
     bool m_active = false; // a play is running whose end or failure has not been reported
 };
 

@@ -1,5 +1,7 @@
 #include "LexoPlatform/devices/SpeechSynthesizer.h"
 
+#include "LexoPlatform/devices/PulseConnection.h"
+
 #include <QLocale>
 #include <QTextToSpeech>
 
@@ -40,6 +42,12 @@ quint64 SpeechSynthesizer::speak(const QString &text, const QString &languageCod
     const quint64 utterance = ++m_lastUtterance;
     m_current = utterance;
     m_sawSpeaking = false;
+    if (!outputAnswers()) {
+        // Nothing would be heard, and an in-process engine (flite) opening its sink on no sound
+        // server, or on one that went away, crashes: the engine is not even started.
+        endCurrent();
+        return utterance;
+    }
     QTextToSpeech *speech = engine();
     speech->setLocale(QLocale(languageCode));
     speech->setRate(0.0);
@@ -48,6 +56,14 @@ quint64 SpeechSynthesizer::speak(const QString &text, const QString &languageCod
     if (speech->state() == QTextToSpeech::Error && m_current == utterance)
         endCurrent(); // no engine, or it refused the text: nothing will ever be heard
     return utterance;
+}
+
+bool SpeechSynthesizer::outputAnswers()
+{
+    if (!m_connection)
+        m_connection = PulseConnection::shared();
+    const PulseConnection::Lock lock(*m_connection);
+    return m_connection->answers();
 }
 
 void SpeechSynthesizer::stopSpeaking()

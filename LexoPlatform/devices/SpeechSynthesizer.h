@@ -2,13 +2,17 @@
 
 #include "LexoPlatform/SpeechSynthesizing.h"
 
+#include <memory>
+
 class QTextToSpeech;
 
 namespace lexo {
 
+class PulseConnection;
+
 // SpeechSynthesizing over Qt TextToSpeech: the system's default engine (speech-dispatcher), or the
 // first other engine that starts (flite) when the default cannot; the engine starts with the first
-// utterance.
+// utterance, and only while a sound server answers.
 // Qt 6.4 reports only engine states, so the utterance in flight is tracked here: it ends when the
 // engine returns to Ready after having spoken, or at once when stopped or when the engine fails.
 class SpeechSynthesizer final : public SpeechSynthesizing {
@@ -22,9 +26,12 @@ public:
 
 private:
     QTextToSpeech *engine();
+    // Whether a sound server answers now.
+    bool outputAnswers();
     void onStateChanged(int state);
     void endCurrent();
 
+    std::shared_ptr<PulseConnection> m_connection; // asked before each utterance
     QTextToSpeech *m_engine = nullptr;
     quint64 m_lastUtterance = 0;
     quint64 m_current = 0; // 0 when idle

@@ -10,12 +10,14 @@ AVQueueAudioPlayer::AVQueueAudioPlayer(std::unique_ptr<MediaPlaying> player, QOb
 {
     connect(m_player.get(), &MediaPlaying::endOfMedia, this, &AVQueueAudioPlayer::onEnd);
     connect(m_player.get(), &MediaPlaying::loadFailed, this, &AVQueueAudioPlayer::onFailure);
+    connect(m_player.get(), &MediaPlaying::outputLost, this, &AVQueueAudioPlayer::onOutputLost);
 }
 
 AVQueueAudioPlayer::~AVQueueAudioPlayer()
 {
     m_endStream->finish();
     m_failStream->finish();
+    m_outputLostStream->finish();
 }
 
 float AVQueueAudioPlayer::rate() const
@@ -71,6 +73,11 @@ std::shared_ptr<AsyncQueue<QString>> AVQueueAudioPlayer::failEvents()
     return m_failStream;
 }
 
+std::shared_ptr<AsyncQueue<QString>> AVQueueAudioPlayer::outputLostEvents()
+{
+    return m_outputLostStream;
+}
+
 std::optional<QString> AVQueueAudioPlayer::currentTrackId() const
 {
     if (m_queue.isEmpty())
@@ -88,6 +95,12 @@ void AVQueueAudioPlayer::onFailure()
 {
     if (const std::optional<QString> trackId = currentTrackId())
         m_failStream->push(*trackId);
+}
+
+void AVQueueAudioPlayer::onOutputLost()
+{
+    if (const std::optional<QString> trackId = currentTrackId())
+        m_outputLostStream->push(*trackId);
 }
 
 } // namespace lexo

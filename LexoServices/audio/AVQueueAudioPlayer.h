@@ -29,6 +29,7 @@ public:
     void pause() override;
     [[nodiscard]] std::shared_ptr<AsyncQueue<QString>> endEvents() override;
     [[nodiscard]] std::shared_ptr<AsyncQueue<QString>> failEvents() override;
+    [[nodiscard]] std::shared_ptr<AsyncQueue<QString>> outputLostEvents() override;
 
 private:
     struct Item {
@@ -37,12 +38,14 @@ private:
     };
     void onEnd();
     void onFailure();
+    void onOutputLost();
     [[nodiscard]] std::optional<QString> currentTrackId() const;
 
     std::unique_ptr<MediaPlaying> m_player;
     QList<Item> m_queue; // the first item is the one loaded in the player
     std::shared_ptr<AsyncQueue<QString>> m_endStream = AsyncQueue<QString>::create();
     std::shared_ptr<AsyncQueue<QString>> m_failStream = AsyncQueue<QString>::create();
+    std::shared_ptr<AsyncQueue<QString>> m_outputLostStream = AsyncQueue<QString>::create();
 };
 
 } // namespace lexo

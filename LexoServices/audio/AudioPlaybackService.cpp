@@ -63,7 +63,10 @@ void AudioPlaybackService::speak(const QString &text)
     const Accent accent = accentFromRawValueOrDefault(m_defaults.string(LexoSettingsKeys::audioAccent));
     const Gender gender = genderFromRawValueOrDefault(m_defaults.string(LexoSettingsKeys::audioGender));
     if (!m_remote) {
-        speakWithSystem(text, rawValue(accent), token);
+        if (m_outputLost)
+            tellOutputMissing(token);
+        else
+            speakWithSystem(text, rawValue(accent), token);
         return;
     }
     QPointer<AudioPlaybackService> self(this);
@@ -81,33 +84,46 @@ QCoro::Task<void> AudioPlaybackService::runRemote(std::shared_ptr<RemoteTTSServi
     QPointer<AudioPlaybackService> self(this);
     remote->stopClip();
     std::optional<QString> failure;
-    bool noDevice = false;
+    bool outputFailed = false;
     try {
         const double duration = co_await remote->speak(text, accent, gender, cancellation);
         if (!self || self->m_playToken != token)
             co_return;
+        m_outputLost = false;
         setPlaybackPhase(PlaybackPhase::playing);
         startWatchdog(token, duration);
         co_return;
     } catch (const AudioError &error) {
         failure = errorDescription(error);
-        noDevice = error.kind() == AudioError::Kind::noOutputDevice;
+        outputFailed = error.kind() != AudioError::Kind::decodeFailed;
     } catch (const std::exception &error) {
         failure = errorDescription(error);
     }
     if (!self)
         co_return;
-    if (noDevice) {
-        if (!m_loggedOutputDeviceMissing) {
-            m_loggedOutputDeviceMissing = true;
-            LexoLog::warning(LexoLog::app(), u"No audio output device: pronunciations cannot sound");
-        }
-        Q_EMIT outputDeviceMissing();
-    }
+    if (outputFailed)
+        m_outputLost = true;
     if (m_playToken != token)
         co_return;
+    if (m_outputLost) {
+        // The system voice speaks through the same output (its engine does not survive a sound
+        // server that went away): the user is told instead.
+        LexoLog::notice(LexoLog::app(), u"Remote TTS 无法发声 · %{public}s", { *failure });
+        tellOutputMissing(token);
+        co_return;
+    }
     LexoLog::notice(LexoLog::app(), u"Remote TTS 回落系统语音 · %{public}s", { *failure });
     speakWithSystem(text, rawValue(accent), token);
+}
+
+void AudioPlaybackService::tellOutputMissing(const QUuid &token)
+{
+    if (!m_loggedOutputDeviceMissing) {
+        m_loggedOutputDeviceMissing = true;
+        LexoLog::warning(LexoLog::app(), u"No audio output device: pronunciations cannot sound");
+    }
+    finishIfCurrent(token);
+    Q_EMIT outputDeviceMissing();
 }
 
 void AudioPlaybackService::speakWithSystem(const QString &text, const QString &language, const QUuid &token)

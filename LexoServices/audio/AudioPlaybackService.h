@@ -26,9 +26,11 @@ class UserDefaults;
 
 // The one player of pronunciations: the server's voice for the user's accent and gender through the
 // server speech client, the system synthesiser when there is no server client or the server path
-// fails. It publishes which text is being spoken and whether it is still loading or already audible.
-// Every deferred outcome carries the token of the request that started it and does nothing once a
-// newer request or a stop replaced that token.
+// fails for another reason than the sound output. Once the output failed, nothing falls back to the
+// system synthesiser (it needs the same output) until a server clip sounds again: each such
+// pronunciation ends at once and reports outputDeviceMissing. It publishes which text is being
+// spoken and whether it is still loading or already audible. Every deferred outcome carries the token
+// of the request that started it and does nothing once a newer request or a stop replaced that token.
 class AudioPlaybackService final : public AudioPlaybackServicing {
     Q_OBJECT
 public:
@@ -55,14 +57,16 @@ public:
     [[nodiscard]] std::optional<PlaybackPhase> playbackPhase() const override { return m_playbackPhase; }
 
 Q_SIGNALS:
-    // The server's clip could not sound because the machine has no audio output (the clips stay
-    // cached): on every such pronunciation, whose screen decides how often it tells the user.
+    // A pronunciation could not sound because no audio output took it (none on the machine, or the
+    // sound server went away; the clips stay cached): on every such pronunciation, whose screen
+    // decides how often it tells the user.
     void outputDeviceMissing();
 
 private:
     QCoro::Task<void> runRemote(std::shared_ptr<RemoteTTSServicing> remote, QString text, Accent accent, Gender gender,
         QUuid token, CancellationToken cancellation);
     void speakWithSystem(const QString &text, const QString &language, const QUuid &token);
+    void tellOutputMissing(const QUuid &token);
     void finishIfCurrent(const QUuid &token);
     void startWatchdog(const QUuid &token, double duration);
     QCoro::Task<void> runWatchdog(QUuid token, std::chrono::milliseconds wait, quint64 watchdog);
@@ -76,6 +80,8 @@ private:
     Sleep m_sleep;
     std::optional<QString> m_currentUtterance;
     bool m_loggedOutputDeviceMissing = false;
+    // The last clip could not reach the sound output; cleared once a server clip starts.
+    bool m_outputLost = false;
     std::optional<PlaybackPhase> m_playbackPhase;
     QUuid m_playToken;
     // The system synthesiser's utterance this player started last, and the play it belongs to.

@@ -31,6 +31,8 @@ public:
     // player goes away.
     [[nodiscard]] virtual std::shared_ptr<AsyncQueue<QString>> endEvents() = 0;
     [[nodiscard]] virtual std::shared_ptr<AsyncQueue<QString>> failEvents() = 0;
+    // Track ids of items that, asked to play, found no sound output (isOutputUnavailable), as above.
+    [[nodiscard]] virtual std::shared_ptr<AsyncQueue<QString>> outputLostEvents() = 0;
 };
 
 } // namespace lexo

@@ -44,6 +44,7 @@ PracticeAudioQueueService::PracticeAudioQueueService(AudioQueuePlaying &player, 
 {
     listenForTrackEnds(Self(this), m_player.endEvents());
     listenForFailures(Self(this), m_player.failEvents());
+    listenForLostOutput(Self(this), m_player.outputLostEvents());
 }
 
 PracticeAudioQueueService::~PracticeAudioQueueService()
@@ -262,6 +263,19 @@ QCoro::Task<void> PracticeAudioQueueService::listenForFailures(Self self, std::s
         if (!kind || !unitId)
             continue;
         co_await self->recover(*unitId, *kind, self->m_sessionId);
+    }
+}
+
+QCoro::Task<void> PracticeAudioQueueService::listenForLostOutput(Self self, std::shared_ptr<AsyncQueue<QString>> losses)
+{
+    for (;;) {
+        QCoro::Task<std::optional<QString>> reading = AsyncQueue<QString>::next(losses);
+        const std::optional<QString> key = co_await std::move(reading);
+        if (!key)
+            co_return;
+        // Only the track that plays, and only while it still waits for an output.
+        if (self && self->m_isPlaying && self->m_playerTrackId == *key && self->m_player.isOutputUnavailable())
+            self->pauseForMissingOutput();
     }
 }
 

@@ -122,6 +122,7 @@ private:
 
     static QCoro::Task<void> listenForTrackEnds(Self self, std::shared_ptr<AsyncQueue<QString>> ends);
     static QCoro::Task<void> listenForFailures(Self self, std::shared_ptr<AsyncQueue<QString>> failures);
+    static QCoro::Task<void> listenForLostOutput(Self self, std::shared_ptr<AsyncQueue<QString>> losses);
     static QCoro::Task<void> runWatchdog(Self self, QUuid session, quint64 generation);
     static QCoro::Task<void> endPauseAfter(
         Clock &clock, std::chrono::milliseconds pause, std::shared_ptr<AsyncQueue<bool>> pauseEnd);

@@ -437,6 +437,42 @@ TEST_F(LexoMacAppTest, AMissingSoundOutputIsToldOnTheScreenOnShow)
     EXPECT_EQ(library.active().first().message, QStringLiteral("没有可用的音频输出设备"));
 }
 
+// The practice screen's pronunciations (the typing drill's speaker and its shortcut, the listening
+// drill's panel) are told on the drill shown, once per drill, and not on a screen out of sight.
+TEST_F(LexoMacAppTest, AMissingSoundOutputOnThePracticeScreenIsToldOnTheDrillShown)
+{
+    const auto root = makeRoot(LexoRegion::intl);
+    root->start();
+    waitForGlobalLaunch();
+    const AppSurface surface(*root);
+    AppRouter &router = surface.router();
+    router.setSelectedSidebar(AppSidebar::practice);
+    ASSERT_TRUE(surface.practice());
+    const FeedbackCenter &typing = *surface.typing()->feedbackCenter();
+    const FeedbackCenter &listening = *surface.listening()->feedbackCenter();
+    const FeedbackCenter &capture = *surface.captureView()->feedbackCenter();
+    const struct {
+        AppRouter::Drill drill;
+        int typingToasts;
+        int listeningToasts;
+    } steps[] = {
+        { AppRouter::Drill::typing, 1, 0 },
+        { AppRouter::Drill::typing, 1, 0 },
+        { AppRouter::Drill::spelling, 1, 0 },
+        { AppRouter::Drill::listening, 1, 1 },
+        { AppRouter::Drill::listening, 1, 1 },
+    };
+    for (const auto &step : steps) {
+        router.setPracticeDrill(step.drill);
+        Q_EMIT playback.outputDeviceMissing();
+        EXPECT_EQ(typing.active().size(), step.typingToasts);
+        EXPECT_EQ(listening.active().size(), step.listeningToasts);
+    }
+    EXPECT_EQ(typing.active().first().message, QStringLiteral("没有可用的音频输出设备"));
+    EXPECT_EQ(listening.active().first().message, QStringLiteral("没有可用的音频输出设备"));
+    EXPECT_TRUE(capture.active().isEmpty()) << "the translate screen is out of sight";
+}
+
 TEST_F(LexoMacAppTest, StartsCrashReportingByEditionAndOnboarding)
 {
     const struct {

@@ -84,8 +84,7 @@ TEST(PcmPlayerOnSoundServer, PlaysTwentyClipsInARowEachToTheSink)
     }
     EXPECT_EQ(rig.ends, 20);
     EXPECT_EQ(rig.failures, 0);
-    EXPECT_TRUE(test::waitFor([&] { return sound.monitor.bursts() >= 20; }))
-        << sound.monitor.bursts() << " clips heard";
+    EXPECT_EQ(sound.monitor.burstsUntilNow(), 20);
 }
 
 // The end comes once the server has played the clip out, not when the last data was handed over:
@@ -106,9 +105,7 @@ TEST(PcmPlayerOnSoundServer, PlaysAClipToItsLastSample)
 }
 
 // The server goes away mid-clip: the clip fails at once, and no end is reported. Once a server
-// answers again, the next clip plays. Qt's PulseAudio engine reconnects once, 3 s after it lost its
-// server (qt-pitfalls.md): a second daemon stands by at the next address, as a server restarted in
-// time would be, so the machine's load cannot decide the outcome.
+// answers again (here a second daemon standing by at the next address), the next clip plays.
 TEST(PcmPlayerOnSoundServer, FailsAClipWhenTheServerGoesAwayAndPlaysOnceOneAnswers)
 {
     LEXO_RUN_WITH_OWN_SOUND_SERVER();
@@ -134,6 +131,60 @@ TEST(PcmPlayerOnSoundServer, FailsAClipWhenTheServerGoesAwayAndPlaysOnceOneAnswe
     };
     EXPECT_TRUE(test::waitFor(playsThrough, 30000));
     EXPECT_TRUE(test::waitFor([&] { return sound.monitor.bursts() >= 1; }));
+}
+
+// The server goes away after a clip: the next plays fail at once, as a machine without sound does,
+// however often they are tried; once a server answers at the same address again, at once or much
+// later, the next play is heard. Qt's own output reconnected once, 3 s after it lost its server, and
+// never after.
+TEST(PcmPlayerOnSoundServer, PlaysAgainAtTheNextPlayHoweverLongTheServerWasAway)
+{
+    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    const struct {
+        const char *name;
+        std::chrono::milliseconds away;
+    } absences[]
+        = { { "back at once", std::chrono::milliseconds(0) }, { "back after 10 s", std::chrono::seconds(10) } };
+    test::SoundServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    test::SoundServer::connectThisProcess({ &server });
+    PcmPlayerServerRig rig(QStringLiteral("blip-660hz-24k.mp3"));
+    int heard = 0;
+    for (const auto &absence : absences) {
+        SCOPED_TRACE(absence.name);
+        {
+            test::SinkMonitor monitor(server);
+            ASSERT_TRUE(monitor.start());
+            rig.player.playFromStart();
+            ASSERT_TRUE(test::waitFor([&] { return rig.ends == heard + 1; }, 15000));
+            ++heard;
+            EXPECT_EQ(monitor.burstsUntilNow(), 1);
+        }
+        server.kill();
+        QElapsedTimer away;
+        away.start();
+        int refused = 0;
+        do {
+            try {
+                rig.player.playFromStart();
+                ADD_FAILURE() << "played without a server";
+            } catch (const AudioError &error) {
+                EXPECT_EQ(error.kind(), AudioError::Kind::noOutputDevice);
+                ++refused;
+            }
+            // As a user presses again a little later.
+            test::waitFor([] { return false; }, 250);
+        } while (away.elapsed() < absence.away.count());
+        EXPECT_GE(refused, 1);
+        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+        test::SinkMonitor monitor(server);
+        ASSERT_TRUE(monitor.start());
+        rig.player.playFromStart();
+        ASSERT_TRUE(test::waitFor([&] { return rig.ends == heard + 1; }, 15000));
+        ++heard;
+        EXPECT_EQ(monitor.burstsUntilNow(), 1);
+    }
+    EXPECT_EQ(rig.failures, 0);
 }
 
 // A server that holds still takes nothing more: the clip fails once nothing moved for its own length

@@ -1,5 +1,6 @@
 #include "LexoPlatform/devices/SpeechSynthesizer.h"
 
+#include "support/SoundServer.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,22 @@ TEST(SpeechSynthesizer, EveryUtteranceEndsExactlyOnce)
     ASSERT_TRUE(test::waitFor([&] { return ended.contains(third); }, 20000));
     EXPECT_FALSE(test::waitFor([&] { return ended.size() > 3; }, 300));
     EXPECT_EQ(ended.count(third), 1);
+}
+
+// Without a sound server the engine is not even started (an in-process engine opening its sink on
+// nothing may crash): each utterance ends at once, and the synthesiser goes away cleanly, as at quit.
+TEST(SpeechSynthesizerWithoutSound, EachUtteranceEndsAtOnceAndNothingCrashes)
+{
+    LEXO_RUN_WITHOUT_SOUND_SERVER();
+    auto synthesizer = std::make_unique<SpeechSynthesizer>();
+    QList<quint64> ended;
+    QObject::connect(synthesizer.get(), &SpeechSynthesizing::utteranceEnded, [&](quint64 u) { ended.append(u); });
+    for (int time = 1; time <= 3; ++time) {
+        const quint64 utterance = synthesizer->speak(QStringLiteral("hello"), QStringLiteral("en-US"));
+        EXPECT_EQ(ended.size(), time);
+        EXPECT_EQ(ended.last(), utterance);
+    }
+    synthesizer.reset();
 }
 
 } // namespace

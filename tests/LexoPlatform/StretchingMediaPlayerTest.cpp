@@ -30,11 +30,13 @@ struct Rig {
         player = std::make_unique<StretchingMediaPlayer>(std::move(fake));
         QObject::connect(player.get(), &MediaPlaying::endOfMedia, [this] { ++ends; });
         QObject::connect(player.get(), &MediaPlaying::loadFailed, [this] { ++failures; });
+        QObject::connect(player.get(), &MediaPlaying::outputLost, [this] { ++outputLosses; });
     }
     test::FakePcmOutput *output = nullptr;
     std::unique_ptr<StretchingMediaPlayer> player;
     int ends = 0;
     int failures = 0;
+    int outputLosses = 0;
 };
 
 TEST(StretchingMediaPlayer, AFileThatCannotLoadFailsOnceAfterItWasSet)
@@ -123,7 +125,9 @@ TEST(StretchingMediaPlayer, WithoutAnOutputItWaitsAndDoesNotFailTheFile)
     rig.player->setRate(1.5f);
     EXPECT_EQ(rig.player->timeControlStatus(), TimeControlStatus::waitingToPlayAtSpecifiedRate);
     EXPECT_TRUE(rig.player->isOutputUnavailable());
+    EXPECT_EQ(rig.outputLosses, 0) << "not while the caller is still starting it";
     test::settle();
+    EXPECT_EQ(rig.outputLosses, 1);
     EXPECT_EQ(rig.failures, 0);
     rig.player->pause();
     EXPECT_EQ(rig.player->timeControlStatus(), TimeControlStatus::paused);
@@ -134,6 +138,17 @@ TEST(StretchingMediaPlayer, WithoutAnOutputItWaitsAndDoesNotFailTheFile)
     rig.player->play();
     EXPECT_EQ(rig.player->timeControlStatus(), TimeControlStatus::playing);
     EXPECT_FALSE(rig.player->isOutputUnavailable());
+
+    // The output goes away under the file: said at once, once; a pause before it is sent keeps it back.
+    rig.output->lose();
+    test::settle();
+    EXPECT_EQ(rig.outputLosses, 2);
+    rig.player->play();
+    rig.output->lose();
+    rig.player->pause();
+    test::settle();
+    EXPECT_EQ(rig.outputLosses, 2);
+    EXPECT_EQ(rig.failures, 0);
 }
 
 TEST(StretchingMediaPlayer, PlaysThroughTheDevice)

@@ -5,11 +5,13 @@
 
 #include <QList>
 
+#include <optional>
+
 namespace lexo::test {
 
 // A sound output without a device: records what it is asked to do. `failStart` makes playFromStart
-// throw as a machine without sound does; `finish()` reports the clip played to its end, `lose()` the
-// clip lost midway, as when the sound server goes away.
+// throw as a machine without sound does, `startError` with that error; `finish()` reports the clip played to its end,
+// `lose()` the clip lost midway, as when the sound server goes away.
 class FakePcmOutput : public PcmPlaying {
 public:
     using PcmPlaying::PcmPlaying;
@@ -25,6 +27,8 @@ public:
         ++starts;
         if (failStart)
             throw AudioError::noOutputDevice();
+        if (startError)
+            throw *startError;
         playing = true;
     }
     void stop() override
@@ -56,6 +60,7 @@ public:
 
     PcmBuffer loaded;
     bool failStart = false;
+    std::optional<AudioError> startError;
     bool playing = false;
     int loads = 0;
     int starts = 0;

@@ -1,6 +1,7 @@
 #include "SoundServer.h"
 
 #include "ChildTestRun.h"
+#include "WaitFor.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -220,6 +221,19 @@ int SinkMonitor::bursts()
         }
     }
     return bursts;
+}
+
+int SinkMonitor::burstsUntilNow()
+{
+    m_samples += m_recorder.readAllStandardOutput();
+    const qsizetype enough = m_samples.size() + qsizetype(sampleRate / 2) * qsizetype(sizeof(qint16));
+    waitFor(
+        [&] {
+            m_samples += m_recorder.readAllStandardOutput();
+            return m_samples.size() >= enough;
+        },
+        int(kSoundServerPatience.count()));
+    return bursts();
 }
 
 double SinkMonitor::audibleSeconds()

@@ -87,6 +87,9 @@ public:
     bool start();
     // Bursts of sound so far: runs of 10 ms louder than -30 dBFS, told apart by 60 ms of quiet.
     [[nodiscard]] int bursts();
+    // The bursts of everything that reached the sink until now: counted once the recording has gone
+    // on for half a second more, so that a clip still on its way to the recorder is counted too.
+    [[nodiscard]] int burstsUntilNow();
     // Seconds of the recording louder than -30 dBFS.
     [[nodiscard]] double audibleSeconds();
 

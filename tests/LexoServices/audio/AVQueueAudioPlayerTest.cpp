@@ -79,12 +79,15 @@ TEST(AVQueueAudioPlayer, StreamsCarryTheIdsInOrder)
     rig.player->enqueue(file("bad.mp3"), QStringLiteral("u2-zh-0"));
     Q_EMIT rig.media->loadFailed();
     Q_EMIT rig.media->loadFailed(); // a second transition to failed reports again
+    Q_EMIT rig.media->outputLost();
     rig.player->removeAll();
     Q_EMIT rig.media->endOfMedia();
     Q_EMIT rig.media->loadFailed();
+    Q_EMIT rig.media->outputLost();
 
     EXPECT_EQ(drain(rig.player->endEvents()), (QStringList { QStringLiteral("u1-en-0"), QStringLiteral("u1-en-1") }));
     EXPECT_EQ(drain(rig.player->failEvents()), (QStringList { QStringLiteral("u2-zh-0"), QStringLiteral("u2-zh-0") }));
+    EXPECT_EQ(drain(rig.player->outputLostEvents()), QStringList { QStringLiteral("u2-zh-0") });
 }
 
 TEST(AVQueueAudioPlayer, KeepsLaterItemsQueuedBehindTheLoadedOne)

@@ -64,8 +64,6 @@ TEST(PracticeQueueChain, PlaysTrackAfterTrackAndSkipsAFileThatCannotPlay)
     QObject::connect(&queue, &PracticeAudioQueueService::outputUnavailable, [&] { unavailable = true; });
     device->finish(); // w3-en-0 → w3-en-1, which cannot start
     test::settle();
-    EXPECT_TRUE(queue.isBuffering());
-    clock.advance(PracticeAudioQueueService::watchdogInterval);
     EXPECT_TRUE(unavailable);
     EXPECT_FALSE(queue.isPlaying());
     EXPECT_EQ(evicted.size(), 1);
@@ -126,9 +124,7 @@ TEST(PracticeQueueChain, AnOutputLostMidTrackPausesWithTheNoOutputNotice)
     test::await(rig.queue.load(rig.units, rig.config, std::nullopt, true));
     device.lose();
     test::settle();
-    EXPECT_TRUE(rig.queue.isBuffering());
-    rig.clock.advance(PracticeAudioQueueService::watchdogInterval);
-    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(notices, 1) << "at once, not at the watchdog's next reading";
     EXPECT_FALSE(rig.queue.isPlaying());
     EXPECT_TRUE(rig.evicted.isEmpty());
     EXPECT_EQ(rig.queue.cursor(), 0);

@@ -73,8 +73,7 @@ TEST(PracticeQueueOnSoundServer, PlaysTwentyTracksInARow)
     EXPECT_EQ(rig.ended, words);
     EXPECT_EQ(rig.notices, 0);
     EXPECT_TRUE(rig.evicted.isEmpty());
-    EXPECT_TRUE(test::waitFor([&] { return sound.monitor.bursts() >= 20; }))
-        << sound.monitor.bursts() << " clips heard";
+    EXPECT_EQ(sound.monitor.burstsUntilNow(), 20);
 }
 
 // The sound server goes away mid-track: within seconds the queue stops showing "playing" and tells

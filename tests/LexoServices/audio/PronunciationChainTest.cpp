@@ -8,6 +8,7 @@
 #include "LexoPlatform/Mp3Decoder.h"
 #include "LexoPlatform/SoundDevices.h"
 #include "LexoPlatform/devices/PcmPlayer.h"
+#include "LexoPlatform/devices/SpeechSynthesizer.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
 #include "LexoServices/audio/TTSService.h"
 #include "support/MachineSkip.h"
@@ -77,24 +78,48 @@ TEST_F(PronunciationChainTest, AWordIsFetchedPlayedAndEndsWithItsClip)
     EXPECT_EQ(server.requestCount(), 1);
 }
 
-TEST_F(PronunciationChainTest, WithoutASoundDeviceTheSystemVoiceSpeaksAndTheClipStaysCached)
+// The system voice speaks through the same output, so a clip that cannot reach it is not said by
+// the system voice either: each such pronunciation ends at once and is reported, for the screen that
+// plays it to tell its user, whichever way the output failed.
+TEST_F(PronunciationChainTest, WithoutASoundOutputEachPressIsReportedAndNothingElseSpeaks)
 {
-    output->failStart = true;
-    QSignalSpy missing(&service, &AudioPlaybackService::outputDeviceMissing);
-    service.speak(QStringLiteral("hello"));
-    ASSERT_TRUE(test::waitFor([&] { return !engine.said.isEmpty(); }));
-    EXPECT_EQ(engine.said[0].text, u"hello");
-    EXPECT_EQ(log.count(QStringLiteral("Remote TTS 回落系统语音 · "), QStringLiteral("lexo.app")), 1);
-    EXPECT_EQ(cachedFileCount(), 1);
-    engine.finishSpeaking();
-    EXPECT_TRUE(test::waitFor([&] { return !service.playbackPhase().has_value(); }));
-    // Each silent pronunciation is reported, for the screen that plays it to tell its user; the log
-    // says it once per run.
-    service.speak(QStringLiteral("hello"));
-    ASSERT_TRUE(test::waitFor([&] { return engine.said.size() == 2; }));
-    EXPECT_EQ(missing.count(), 2);
+    const struct {
+        const char *failure;
+        AudioError error;
+    } cases[] = {
+        { "no device", AudioError::noOutputDevice() },
+        { "server gone", AudioError::outputUnavailable(QStringLiteral("audio sink did not start")) },
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.failure);
+        output->startError = each.error;
+        QSignalSpy missing(&service, &AudioPlaybackService::outputDeviceMissing);
+        for (int press = 1; press <= 3; ++press) {
+            service.speak(QStringLiteral("hello"));
+            ASSERT_TRUE(test::waitFor([&] { return missing.count() == press; }));
+            EXPECT_FALSE(service.playbackPhase().has_value());
+            EXPECT_FALSE(service.currentUtterance().has_value());
+        }
+        // A word the server's voice cannot give meanwhile is no reason to try the system voice on
+        // the same output.
+        defaults.setValue(LexoSettingsKeys::aiConsent, false);
+        service.speak(QStringLiteral("unheard"));
+        ASSERT_TRUE(test::waitFor([&] { return missing.count() == 4; }));
+        EXPECT_TRUE(engine.said.isEmpty());
+        EXPECT_EQ(cachedFileCount(), 1);
+        defaults.setValue(LexoSettingsKeys::aiConsent, true);
+    }
     EXPECT_EQ(log.count(QStringLiteral("No audio output device"), QStringLiteral("lexo.app")), 1);
-    EXPECT_EQ(cachedFileCount(), 1);
+
+    // Once a clip sounds again, a failure of the server's voice falls back to the system voice again.
+    output->startError.reset();
+    service.speak(QStringLiteral("hello"));
+    ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == PronunciationChainPhase::playing; }));
+    output->finish();
+    defaults.setValue(LexoSettingsKeys::aiConsent, false);
+    service.speak(QStringLiteral("other"));
+    ASSERT_TRUE(test::waitFor([&] { return engine.said.size() == 1; }));
+    EXPECT_EQ(engine.said[0].text, u"other");
 }
 
 TEST_F(PronunciationChainTest, WithoutConsentAnUncachedWordUsesTheSystemVoice)
@@ -112,9 +137,9 @@ TEST_F(PronunciationChainTest, WithoutConsentAnUncachedWordUsesTheSystemVoice)
 namespace lexo {
 namespace {
 
-// An installation that lost its sound library: the word falls back to the system voice and each
-// pronunciation reports that sound cannot play, as on a machine without a sound device; nothing crashes.
-TEST(PronunciationChainWithoutSoundLibrary, TheSystemVoiceSpeaksAndEachSilentWordIsReported)
+// An installation that lost its sound library: each pronunciation reports that sound cannot play, as
+// on a machine without a sound device, and nothing else speaks; nothing crashes.
+TEST(PronunciationChainWithoutSoundLibrary, EachSilentWordIsReported)
 {
     test::RemoteTTSRig rig;
     rig.serve(test::audioFixture(QStringLiteral("hello.mp3")));
@@ -134,25 +159,23 @@ TEST(PronunciationChainWithoutSoundLibrary, TheSystemVoiceSpeaksAndEachSilentWor
 
     for (int time = 1; time <= 2; ++time) {
         service.speak(QStringLiteral("hello"));
-        ASSERT_TRUE(test::waitFor([&] { return engine.said.size() == time; }));
-        EXPECT_EQ(engine.said.last().text, u"hello");
-        engine.finishSpeaking();
-        EXPECT_TRUE(test::waitFor([&] { return !service.playbackPhase().has_value(); }));
+        ASSERT_TRUE(test::waitFor([&] { return missing.count() == time; }));
+        EXPECT_FALSE(service.playbackPhase().has_value());
     }
-    EXPECT_EQ(missing.count(), 2);
+    EXPECT_TRUE(engine.said.isEmpty());
     EXPECT_EQ(rig.server.requestCount(), 1) << "the clip was fetched and kept, only the output is missing";
 }
 
 // The whole chain on the machine's own sound output. The watchdog never fires: a pronunciation that
-// ends, ends with its clip.
-struct PronunciationOnDeviceRig : test::RemoteTTSRig {
+// ends, ends with its clip. The system voice is a fake, or the system's own engine.
+template <typename Engine = test::FakeSpeechSynthesizer> struct PronunciationOnDeviceRig : test::RemoteTTSRig {
     explicit PronunciationOnDeviceRig(const QString &clip)
     {
-        serve(test::audioFixture(clip));
-        service.configureRemote(apiClient);
+        this->serve(test::audioFixture(clip));
+        service.configureRemote(this->apiClient);
     }
 
-    test::FakeSpeechSynthesizer engine;
+    Engine engine;
     TTSService system { engine };
     AudioPlaybackService service { defaults, system,
         [this](ApiClient &client) {
@@ -168,7 +191,7 @@ struct PronunciationOnDeviceRig : test::RemoteTTSRig {
 TEST(PronunciationChainOnDevice, PlaysAWordToTheEndOfItsClip)
 {
     LEXO_SKIP_WITHOUT_SOUND_OUTPUT(PcmPlayer::outputAvailable());
-    PronunciationOnDeviceRig rig(QStringLiteral("hello.mp3"));
+    PronunciationOnDeviceRig<> rig(QStringLiteral("hello.mp3"));
     rig.defaults.setValue(LexoSettingsKeys::audioSpeechRate, 0.75);
     AudioPlaybackService &service = rig.service;
 
@@ -196,7 +219,7 @@ TEST(PronunciationChainOnSoundServer, SaysAWordTenTimesInARow)
     test::SoundServer::connectThisProcess({ &soundServer });
     test::SinkMonitor monitor(soundServer);
     ASSERT_TRUE(monitor.start());
-    PronunciationOnDeviceRig rig(QStringLiteral("blip-660hz-24k.mp3"));
+    PronunciationOnDeviceRig<> rig(QStringLiteral("blip-660hz-24k.mp3"));
     AudioPlaybackService &service = rig.service;
     for (int time = 1; time <= 10; ++time) {
         service.speak(QStringLiteral("hello"));
@@ -206,7 +229,49 @@ TEST(PronunciationChainOnSoundServer, SaysAWordTenTimesInARow)
     }
     EXPECT_TRUE(rig.engine.said.isEmpty());
     EXPECT_EQ(rig.server.requestCount(), 1);
-    EXPECT_TRUE(test::waitFor([&] { return monitor.bursts() >= 10; })) << monitor.bursts() << " clips heard";
+    EXPECT_EQ(monitor.burstsUntilNow(), 10);
+}
+
+// The sound server goes away after one word, with the system's own speech engine behind the chain:
+// each later press is reported as a missing output at once and nothing falls back to the system voice,
+// whose in-process engine does not survive a server that went away (it crashed within a quarter of a
+// second). Once the server is back, the next press is heard; then everything is destroyed cleanly, as
+// at quit.
+TEST(PronunciationChainOnSoundServer, AfterTheServerWentAwayEachPressIsReportedAndNothingCrashes)
+{
+    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    test::HeardSoundServers sound;
+    ASSERT_TRUE(sound.start()) << sound.errorString().toStdString();
+    PronunciationOnDeviceRig<SpeechSynthesizer> rig(QStringLiteral("blip-660hz-24k.mp3"));
+    AudioPlaybackService &service = rig.service;
+    int systemUtterances = 0;
+    QObject::connect(&rig.engine, &SpeechSynthesizing::utteranceEnded, [&] { ++systemUtterances; });
+    QSignalSpy missing(&service, &AudioPlaybackService::outputDeviceMissing);
+
+    service.speak(QStringLiteral("hello"));
+    ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == PronunciationChainPhase::playing; }));
+    ASSERT_TRUE(test::waitFor([&] { return !service.playbackPhase().has_value(); }, 15000));
+    ASSERT_EQ(sound.monitor.burstsUntilNow(), 1);
+    sound.server.kill();
+
+    for (int press = 1; press <= 5; ++press) {
+        service.speak(QStringLiteral("hello"));
+        ASSERT_TRUE(test::waitFor([&] { return missing.count() == press; }, 15000)) << "press " << press;
+        EXPECT_FALSE(service.playbackPhase().has_value());
+    }
+    EXPECT_EQ(systemUtterances, 0);
+    EXPECT_EQ(rig.server.requestCount(), 1);
+
+    // The server is back at the same address: the next press is heard.
+    ASSERT_TRUE(sound.server.start()) << sound.server.errorString().toStdString();
+    test::SinkMonitor monitor(sound.server);
+    ASSERT_TRUE(monitor.start());
+    service.speak(QStringLiteral("hello"));
+    ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == PronunciationChainPhase::playing; }));
+    ASSERT_TRUE(test::waitFor([&] { return !service.playbackPhase().has_value(); }, 15000));
+    EXPECT_EQ(monitor.burstsUntilNow(), 1);
+    EXPECT_EQ(missing.count(), 5);
+    EXPECT_EQ(systemUtterances, 0);
 }
 
 } // namespace

@@ -35,6 +35,7 @@ public:
     {
         m_ends->finish();
         m_failures->finish();
+        m_outputLosses->finish();
     }
 
     QStringList calls;
@@ -94,6 +95,7 @@ public:
     }
     [[nodiscard]] std::shared_ptr<AsyncQueue<QString>> endEvents() override { return m_ends; }
     [[nodiscard]] std::shared_ptr<AsyncQueue<QString>> failEvents() override { return m_failures; }
+    [[nodiscard]] std::shared_ptr<AsyncQueue<QString>> outputLostEvents() override { return m_outputLosses; }
 
     // The loaded item, if any, and whether it sounds now.
     [[nodiscard]] std::optional<QString> item() const
@@ -114,6 +116,7 @@ public:
     // Reports of any id, as late or stray events arrive.
     void reportEnd(const QString &trackId) { m_ends->push(trackId); }
     void reportFailure(const QString &trackId) { m_failures->push(trackId); }
+    void reportOutputLost(const QString &trackId) { m_outputLosses->push(trackId); }
 
 private:
     // Nothing loaded, or paused on the end: nothing starts.
@@ -132,6 +135,8 @@ private:
     float m_rate = 1.0f;
     std::shared_ptr<AsyncQueue<QString>> m_ends = AsyncQueue<QString>::create();
     std::shared_ptr<AsyncQueue<QString>> m_failures = AsyncQueue<QString>::create();
+
+    std::shared_ptr<AsyncQueue<QString>> m_outputLosses = AsyncQueue<QString>::create();
 };
 
 } // namespace lexo::test
