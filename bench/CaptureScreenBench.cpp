@@ -60,7 +60,7 @@ lexo::BenchStreamRun captureScreenBenchStream(int turns)
     rig.sync.timeline = timeline;
     lexo::test::await(rig.timeline().restore());
 
-    lexo::CaptureView view(rig.vm(), services.mobile, services.library, services.voice, &services.settingsSync, nullptr,
+    lexo::CaptureView view(rig.vm(), services.library, services.voice, &services.settingsSync, nullptr,
         &services.requester, services.review, services.audio, services.defaults, rig.reporter, rig.clock);
     lexo::BenchWindow scene(captureScreenBenchScene, { { QStringLiteral("captureView"), QVariant::fromValue(&view) } });
 

@@ -41,10 +41,7 @@ struct PresenceRig {
         capture.translation.streams.last().push(Event::done(found));
         settle();
     }
-    [[nodiscard]] bool tagged()
-    {
-        return capture.timeline().items().constLast().alreadyInLibraryGroupName.has_value();
-    }
+    [[nodiscard]] bool tagged() { return capture.timeline().items().constLast().alreadyInLibraryGroupName.has_value(); }
     // The group's words on the server changed and the library read them again, as its live sync does.
     void changeWords(const QList<LibraryWordResponse> &words)
     {
