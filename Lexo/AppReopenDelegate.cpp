@@ -1,6 +1,7 @@
 #include "Lexo/AppReopenDelegate.h"
 
 #include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/desktop/WindowSummons.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -16,7 +17,7 @@ QString reopenFlag(bool value)
 
 } // namespace
 
-bool AppReopenDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
+bool AppReopenDelegate::applicationShouldHandleReopen(bool hasVisibleWindows, const QString &activation)
 {
     QWindow *main = nullptr;
     const QWindowList windows = QGuiApplication::topLevelWindows();
@@ -28,10 +29,7 @@ bool AppReopenDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
         break;
     }
     if (main) {
-        if (main->visibility() == QWindow::Minimized || !main->isVisible())
-            main->showNormal();
-        main->raise();
-        main->requestActivate();
+        WindowSummons::bringForward(*main, activation, m_capabilities);
         LexoLog::debug(LexoLog::app(), u"reopen · 主窗带到最前（hasVisibleWindows=%{bool,public}d）",
             { reopenFlag(hasVisibleWindows) });
         return false;

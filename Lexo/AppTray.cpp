@@ -1,5 +1,6 @@
 #include "Lexo/AppTray.h"
 
+#include "Lexo/WindowlessQuit.h"
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@ bool AppTray::install()
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         QApplication::setQuitOnLastWindowClosed(true);
+        m_windowlessQuit = std::make_unique<WindowlessQuit>([] { QCoreApplication::quit(); });
         return false;
     }
     m_menu = std::make_unique<QMenu>();

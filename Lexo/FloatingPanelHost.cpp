@@ -40,10 +40,9 @@ std::unique_ptr<FloatingPanelWindowing> FloatingPanelHost::makePanel(FloatingTra
 {
     auto panel = std::make_unique<FloatingPanel>(m_services.defaults, m_capabilities);
     // A child of the panel: it goes after the content that shows it.
-    auto *view = new CaptureView(controller.captureViewModel(), m_services.mobileCapture, m_services.library,
-        m_services.voiceCapture, m_services.audioSettingsSync, &controller.focusCoordinator(), nullptr,
-        m_services.reviewPrompt, m_services.audio, m_services.defaults, m_services.crashReporter, m_services.clock,
-        panel.get());
+    auto *view = new CaptureView(controller.captureViewModel(), m_services.library, m_services.voiceCapture,
+        m_services.audioSettingsSync, &controller.focusCoordinator(), nullptr, m_services.reviewPrompt,
+        m_services.audio, m_services.defaults, m_services.crashReporter, m_services.clock, panel.get());
     view->setIdentity(m_services.identity);
 
     QQmlComponent component(

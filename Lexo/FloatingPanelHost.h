@@ -16,7 +16,6 @@ class Clock;
 class CrashReporter;
 class IdentitySessioning;
 class LibraryGroupsProviding;
-class MobileCapturing;
 class ReviewPromptTiming;
 class UserDefaults;
 class VoiceCapturing;
@@ -28,7 +27,6 @@ class FloatingPanelHost final : public FloatingPanelMaking {
 public:
     // What the panel's translate screen is built from; all outlive the host and its panels.
     struct Services {
-        MobileCapturing &mobileCapture;
         LibraryGroupsProviding &library;
         VoiceCapturing &voiceCapture;
         AudioSettingsSyncing *audioSettingsSync;

@@ -5,6 +5,7 @@
 #include "Lexo/FloatingPanelHost.h"
 #include "Lexo/MainWindowHost.h"
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
+#include "LexoDesignSystem/tokens/LexoColor.h"
 #include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Accounts/AccountLauncher.h"
@@ -83,9 +84,19 @@
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QQuickWindow>
 
+#include <chrono>
+
 namespace lexo {
+
+namespace {
+
+// Long enough to read the notice that the server ended the sign-in and reach its action.
+constexpr std::chrono::milliseconds signedOutByServerNoticeDuration { 10000 };
+
+} // namespace
 
 LexoMacApp::LexoMacApp(Environment environment, AppPlatform &platform, QObject *parent)
     : QObject(parent)
@@ -96,6 +107,7 @@ LexoMacApp::LexoMacApp(Environment environment, AppPlatform &platform, QObject *
     , m_makeSoundOutput(platform.soundOutputs())
     , m_makeMicrophone(platform.microphones())
     , m_config(m_environment.sources)
+    , m_reopenDelegate(DesktopCapabilities::current())
 {
     Q_ASSERT(m_environment.makeSecretStore && m_makeSoundOutput && m_makeMicrophone);
     if (m_environment.sentryAllowedHostsCn.isEmpty())
@@ -136,13 +148,13 @@ QQuickWindow *LexoMacApp::openMainWindow(QQmlEngine &engine)
     return m_windowHost->open();
 }
 
-void LexoMacApp::reopen()
+void LexoMacApp::reopen(const QString &activation)
 {
     bool hasVisibleWindows = false;
     const QWindowList windows = QGuiApplication::topLevelWindows();
     for (const QWindow *window : windows)
         hasVisibleWindows = hasVisibleWindows || window->isVisible();
-    m_reopenDelegate.applicationShouldHandleReopen(hasVisibleWindows);
+    m_reopenDelegate.applicationShouldHandleReopen(hasVisibleWindows, activation);
 }
 
 void LexoMacApp::handleLaunchArguments(const QStringList &arguments, const QString &startupId)
@@ -170,7 +182,7 @@ void LexoMacApp::toggleFloatingTranslator()
 void LexoMacApp::handleActivation(const QStringList &arguments, const QString &startupId)
 {
     if (!HotKeyNames::nameInArguments(arguments))
-        reopen();
+        reopen(startupId);
     handleLaunchArguments(arguments, startupId);
 }
 
@@ -307,7 +319,7 @@ void LexoMacApp::buildLibraryAndCapture()
     m_libraryFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     m_libraryCache = LibraryCacheStore::makeIfAvailable(location, m_storeThread.get());
     m_captureCache = CaptureCacheStore::makeIfAvailable(location, m_storeThread.get());
-    m_libraryViewModel = std::make_unique<LibraryViewModel>(*m_libraryApi, *m_syncEngine, preview,
+    m_libraryViewModel = std::make_unique<LibraryViewModel>(*m_libraryApi, *m_mobileCapture, *m_syncEngine, preview,
         m_libraryFeedbackCenter.get(), m_libraryCache.get(), m_defaults, m_clock);
     // S15 to S17
     m_recorderDevice = m_makeMicrophone();
@@ -315,17 +327,16 @@ void LexoMacApp::buildLibraryAndCapture()
     m_captureFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     m_settingsFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     m_captureViewModel = std::make_unique<CaptureViewModel>(*m_translation, m_captureSync.get(), preview,
-        m_libraryApi.get(), m_voiceTranslate.get(), m_syncEngine.get(), m_captureFeedbackCenter.get(),
-        m_captureCache.get(), *m_sentry, m_clock, m_backendReachability.get(), m_libraryViewModel.get());
+        m_libraryApi.get(), m_libraryViewModel.get(), m_voiceTranslate.get(), m_syncEngine.get(),
+        m_captureFeedbackCenter.get(), m_captureCache.get(), *m_sentry, m_clock, m_backendReachability.get());
     connect(&m_defaults.observer(), &UserDefaultsObserver::valueChanged, this, [this](const QString &key) {
         if (key == LexoSettingsKeys::aiConsent && m_defaults.boolValue(LexoSettingsKeys::aiConsent))
             m_captureViewModel->queue().consentGranted();
     });
     // The main window's translate screen: no floating focus coordinator, no store to ask for a review.
     m_reviewPrompt = std::make_unique<ReviewPromptService>(m_defaults);
-    m_captureView
-        = std::make_unique<CaptureView>(*m_captureViewModel, *m_mobileCapture, *m_libraryViewModel, *m_voiceCapture,
-            m_audioSettingsSync.get(), nullptr, nullptr, *m_reviewPrompt, m_playback, m_defaults, *m_sentry, m_clock);
+    m_captureView = std::make_unique<CaptureView>(*m_captureViewModel, *m_libraryViewModel, *m_voiceCapture,
+        m_audioSettingsSync.get(), nullptr, nullptr, *m_reviewPrompt, m_playback, m_defaults, *m_sentry, m_clock);
     m_captureView->setIdentity(identitySession());
     // A machine without sound: each screen says so once per run, the first time one of its
     // pronunciations stays silent, whichever screen was told before.
@@ -364,10 +375,31 @@ void LexoMacApp::buildAccount()
         m_captureViewModel->queue().setSessionGate(m_cnAccountViewModel.get());
         connect(m_cnAccountViewModel.get(), &AccountModel::stateChanged, m_captureViewModel.get(),
             &CaptureViewModel::sessionChanged);
-        // Told once, on the screen in front.
+        // The parts that wait for the session: the library tells it is missing where it would show
+        // its loading for ever; the conversation with the developers loads once it comes.
+        connect(m_cnAccountViewModel.get(), &CnAccountViewModel::sessionRefused, this, [this] {
+            if (m_libraryViewModel)
+                (void)m_libraryViewModel->loadGroups(false);
+        });
+        connect(m_cnAccountViewModel.get(), &AccountModel::stateChanged, this, [this] {
+            if (m_cnAccountViewModel->hasSession())
+                m_feedbackViewModel->sessionCame();
+        });
+        // Told once, on the screen in front, with the way to sign in again; it stays long enough to
+        // be read and reached.
         connect(m_cnAccountViewModel.get(), &CnAccountViewModel::signedOutByServer, this, [this] {
-            toastsOnShow().error(
-                LexoTexts::string(QStringLiteral("accounts.signedOutByServer")), LexoIcon::alertTriangle);
+            Feedback notice;
+            notice.tone = FeedbackTone::error;
+            notice.message = LexoTexts::string(QStringLiteral("accounts.signedOutByServer"));
+            notice.icon = LexoIcon::alertTriangle;
+            notice.iconColor = LexoColor::danger();
+            notice.action = FeedbackAction { LexoTexts::string(QStringLiteral("common.signIn")),
+                [account = QPointer<CnAccountViewModel>(m_cnAccountViewModel.get())] {
+                    if (account)
+                        account->askForSignIn();
+                } };
+            notice.duration = signedOutByServerNoticeDuration;
+            toastsOnShow().present(std::move(notice));
         });
     }
     m_accountLauncher = std::make_unique<AccountLauncher>(*m_accountStack,
@@ -392,13 +424,12 @@ void LexoMacApp::registerScreens()
             .headers = *m_headerInjector,
             .connectivity = m_connectivity.get(),
             .translation = m_translation.get(),
-            .mobileCapture = m_mobileCapture.get(),
+            .library = *m_libraryViewModel,
             .libraryApi = m_libraryApi.get(),
             .voiceCapture = m_voiceCapture.get(),
             .defaults = m_defaults,
             .crashReporter = *m_sentry,
             .clock = m_clock,
-            .library = m_libraryViewModel.get(),
             .identity = identitySession() };
     });
     addScreen<LibraryScreenEntry>(AppSidebar::library, [this] {
@@ -440,8 +471,8 @@ void LexoMacApp::registerScreens()
 void LexoMacApp::buildFloatingTranslator(const IdentitySessioning *identity)
 {
     m_floatingPanels = std::make_unique<FloatingPanelHost>(
-        FloatingPanelHost::Services { *m_mobileCapture, *m_libraryViewModel, *m_voiceCapture, m_audioSettingsSync.get(),
-            *m_reviewPrompt, m_playback, m_defaults, *m_sentry, m_clock, identity },
+        FloatingPanelHost::Services { *m_libraryViewModel, *m_voiceCapture, m_audioSettingsSync.get(), *m_reviewPrompt,
+            m_playback, m_defaults, *m_sentry, m_clock, identity },
         m_desktopReach->capabilities(), [this] { return m_qmlEngine; });
     m_floatingTranslator = std::make_unique<FloatingTranslatorController>(*m_captureViewModel, m_voiceCapture.get(),
         m_cnAccountViewModel.get(), m_desktopReach->hotKeys(), m_desktopReach->selectionCapture(),

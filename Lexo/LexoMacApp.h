@@ -127,8 +127,9 @@ public:
     // The main window, built through the engine (the root keeps its navigation and onboarding state
     // across windows); a later call builds it again after it was closed.
     QQuickWindow *openMainWindow(QQmlEngine &engine);
-    // Another launch or the tray asked for the application: bring the window back.
-    void reopen();
+    // Another launch or the tray asked for the application: bring the window back, in front, with
+    // the launch's activation token or startup id (empty: none).
+    void reopen(const QString &activation);
     // URLs a launch was given: handled now, or once the services are built. A hot-key option
     // ("--translate-selection") is a press of that shortcut, with the launch's activation token.
     void handleLaunchArguments(const QStringList &arguments, const QString &startupId = {});

@@ -70,15 +70,13 @@ int main(int argc, char *argv[])
 
     lexo::AppTray tray;
     tray.install();
-    QObject::connect(&tray, &lexo::AppTray::openRequested, &root, [&root] { root.reopen(); });
+    QObject::connect(&tray, &lexo::AppTray::openRequested, &root, [&root] { root.reopen({}); });
     QObject::connect(
         &tray, &lexo::AppTray::floatingTranslatorRequested, &root, [&root] { root.toggleFloatingTranslator(); });
     QObject::connect(&instance, &lexo::SingleInstanceGuard::activated, &root,
         [&root](const QStringList &arguments, const QString &startupId) {
             lexo::LexoLog::notice(
                 lexo::LexoLog::app(), u"Activated by another launch · arguments=%{public}d", { int(arguments.size()) });
-            if (!startupId.isEmpty())
-                qputenv("XDG_ACTIVATION_TOKEN", startupId.toUtf8());
             root.handleActivation(arguments, startupId);
         });
 

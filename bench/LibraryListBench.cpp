@@ -341,7 +341,8 @@ void BM_LibraryListFrame(benchmark::State &state)
         // The screen: the inbox is shown first; picking the big group is the click.
         lexo::test::FakeSyncEngine sync;
         lexo::test::ManualClock clock;
-        lexo::LibraryViewModel model(api, sync, nullptr, nullptr, cache.get(), environment.defaults, clock);
+        lexo::test::LibFakeUploads uploads;
+        lexo::LibraryViewModel model(api, uploads, sync, nullptr, nullptr, cache.get(), environment.defaults, clock);
         lexo::test::await(model.loadGroups(false));
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));

@@ -247,3 +247,17 @@ function(lexo_add_xvfb_test target)
   set_tests_properties(${target}_xvfb PROPERTIES
     LABELS xvfb TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=xcb" FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
+
+# Tests that need a Wayland compositor (a window brought forward, restored, covered) run again as
+# clients of one of their own (scripts/wayland-test.sh: weston on a private Xvfb), chosen by name: a
+# test whose name ends in "Wayland". One entry per executable, labelled "wayland"; a skip there fails
+# it. Its results join the xvfb entries' in xvfb-results/, for scripts/check-xvfb-runs.sh.
+set(LEXO_WAYLAND_TEST_FILTER "*Wayland")
+function(lexo_add_wayland_test target)
+  add_test(NAME ${target}_wayland
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/wayland-test.sh $<TARGET_FILE:${target}>
+      --gtest_filter=${LEXO_WAYLAND_TEST_FILTER}
+      --gtest_output=xml:${PROJECT_BINARY_DIR}/xvfb-results/${target}_wayland.xml)
+  set_tests_properties(${target}_wayland PROPERTIES
+    LABELS wayland TIMEOUT 300 FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endfunction()

@@ -55,8 +55,16 @@ QCoro::Task<> CnAccountViewModel::afterState(LexoAuthState state)
     }
     if (!self || !m_hasBootstrapped)
         co_return;
+    QCoro::Task<> ensuring = askForSession(self, auth);
+    co_await std::move(ensuring);
+}
+
+QCoro::Task<> CnAccountViewModel::askForSession(QPointer<CnAccountViewModel> self, CnAuthService &auth)
+{
     QCoro::Task<> ensuring = auth.ensureSession();
     co_await std::move(ensuring);
+    if (self && !auth.state().hasUser())
+        Q_EMIT self->sessionRefused();
 }
 
 void CnAccountViewModel::markBootstrapped()
@@ -67,8 +75,7 @@ void CnAccountViewModel::markBootstrapped()
 QCoro::Task<> CnAccountViewModel::bootstrap()
 {
     markBootstrapped();
-    CnAuthService &auth = m_auth;
-    QCoro::Task<> ensuring = auth.ensureSession();
+    QCoro::Task<> ensuring = askForSession(QPointer<CnAccountViewModel>(this), m_auth);
     co_await std::move(ensuring);
 }
 
@@ -77,7 +84,7 @@ void CnAccountViewModel::sessionNeeded()
     // The user opened the screen again, as its notice asks: no back-off holds this attempt.
     if (!m_hasBootstrapped)
         return;
-    QCoro::Task<> ensuring = m_auth.ensureSession();
+    QCoro::Task<> ensuring = askForSession(QPointer<CnAccountViewModel>(this), m_auth);
     Q_UNUSED(ensuring) // the state follower hears the session it brings
 }
 
@@ -118,7 +125,7 @@ QCoro::Task<> CnAccountViewModel::endSession(
     }
     if (self)
         self->markBootstrapped();
-    QCoro::Task<> ensuring = auth.ensureSession();
+    QCoro::Task<> ensuring = askForSession(self, auth);
     co_await std::move(ensuring);
 }
 

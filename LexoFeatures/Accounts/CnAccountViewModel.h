@@ -47,11 +47,18 @@ public:
     QCoro::Task<bool> runDeleteAccount() override;
     // An anonymous sign-in, once the application asked for a session (after onboarding).
     void sessionNeeded() override;
+    // Something offers the user the sign-in (the notice that the server ended it): whoever shows the
+    // sign-in sheet opens it.
+    void askForSignIn() { Q_EMIT signInAsked(); }
 
 Q_SIGNALS:
     // The server ended the signed-in session (its refresh token was rejected) and the sign-out
     // clean-up has run: the user is told once.
     void signedOutByServer();
+    void signInAsked();
+    // An anonymous sign-in the model asked for ended without a session: parts that wait for one
+    // show that it is missing instead of waiting on.
+    void sessionRefused();
 
 protected:
     AsyncStream<LexoAuthState> openStateStream() override;
@@ -59,6 +66,9 @@ protected:
 
 private:
     void markBootstrapped();
+    // Asks the service for a session; tells `sessionRefused` when the attempt ended without one. Only
+    // the service is used across the wait.
+    static QCoro::Task<> askForSession(QPointer<CnAccountViewModel> self, CnAuthService &auth);
     // Sign-out, clean-up and a new anonymous session: the end of both sign-out and deletion.
     static QCoro::Task<> endSession(
         QPointer<CnAccountViewModel> self, CnAuthService &auth, SignedOutCleaning *onSignedOut);

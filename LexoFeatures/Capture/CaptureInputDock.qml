@@ -87,12 +87,11 @@ Item {
                 text: root.viewModel.inputText
                 onTextEdited: {
                     const edited = field.text;
-                    const afterCaret = edited.length - field.cursorPosition;
-                    root.viewModel.inputText = edited;
-                    // Pasted lines come back joined, the caret at the end: it goes back to where the
-                    // paste left it. Only what stood before the caret can have held a line break.
+                    const caret = root.viewModel.editInput(edited, field.cursorPosition);
+                    // A paste comes back as it will be sent, the caret at the end: it goes back to
+                    // where the paste left it.
                     if (field.text !== edited)
-                        field.cursorPosition = Math.max(0, field.text.length - afterCaret);
+                        field.cursorPosition = caret;
                 }
                 Keys.onReturnPressed: event => root.returnPressed(event)
                 Keys.onEnterPressed: event => root.returnPressed(event)

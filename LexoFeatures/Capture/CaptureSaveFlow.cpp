@@ -9,7 +9,6 @@
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoServices/account/AudioSettingsSyncing.h"
-#include "LexoServices/capture/MobileCapturing.h"
 #include "LexoServices/streams/Detached.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
@@ -65,12 +64,10 @@ void deliverSaveFailure(
 
 } // namespace
 
-CaptureSaveFlow::CaptureSaveFlow(CaptureViewModel &viewModel, MobileCapturing &mobileCapture,
-    LibraryGroupsProviding &library, AudioSettingsSyncing *audioSettingsSync, UserDefaults &defaults,
-    CrashReporter &crashReporter, QObject *parent)
+CaptureSaveFlow::CaptureSaveFlow(CaptureViewModel &viewModel, LibraryGroupsProviding &library,
+    AudioSettingsSyncing *audioSettingsSync, UserDefaults &defaults, CrashReporter &crashReporter, QObject *parent)
     : QObject(parent)
     , m_viewModel(viewModel)
-    , m_mobileCapture(mobileCapture)
     , m_library(library)
     , m_audioSettingsSync(audioSettingsSync)
     , m_defaults(defaults)
@@ -318,9 +315,8 @@ QCoro::Task<> CaptureSaveFlow::saveToLibrary(CaptureTimelineItem turn, LibraryGr
     // From here on the screen may close: the save goes on with the model and services alone.
     const QPointer<CaptureSaveFlow> self(this);
     const QPointer<CaptureViewModel> viewModel(&m_viewModel);
-    const QPointer<LibraryGroupsProviding> library(&m_library);
+    LibraryGroupsProviding &library = m_library;
     CrashReporter *crashReporter = &m_crashReporter;
-    MobileCapturing &mobileCapture = m_mobileCapture;
     // Shown saved at once; the upload goes once the cache holds the save, so that a process ending
     // before the server marks the turn leaves the next launch what to settle.
     QCoro::Task<> beginning = m_viewModel.timeline().beginSave(turn.id, group.id, group.name);
@@ -330,7 +326,8 @@ QCoro::Task<> CaptureSaveFlow::saveToLibrary(CaptureTimelineItem turn, LibraryGr
     std::optional<MobileCaptureResponse> response;
     std::exception_ptr failure;
     try {
-        QCoro::Task<MobileCaptureResponse> uploading = mobileCapture.upload(saveUploadItem(turn), group.id);
+        // The library reads the group again once the server took the save.
+        QCoro::Task<MobileCaptureResponse> uploading = library.saveCaptured(saveUploadItem(turn), group.id, {});
         response = co_await std::move(uploading);
     } catch (...) {
         failure = std::current_exception();
@@ -346,16 +343,7 @@ QCoro::Task<> CaptureSaveFlow::saveToLibrary(CaptureTimelineItem turn, LibraryGr
                 viewModel->turnActions().showInfo(*message);
         }
         LexoLog::notice(LexoLog::app(), u"Capture saved to library · group=%{private}s", { group.name });
-        if (library) {
-            try {
-                QCoro::Task<> refreshing = library->refreshAfterWrite({ group.id });
-                co_await std::move(refreshing);
-            } catch (...) {
-                // The library keeps its own error state.
-            }
-        }
-        if (viewModel)
-            viewModel->turnActions().endSaving(turn.id);
+        viewModel->turnActions().endSaving(turn.id);
         co_return;
     }
 

@@ -21,14 +21,13 @@ class AudioSettingsSyncing;
 class CaptureViewModel;
 class CrashReporter;
 class LibraryGroupsProviding;
-class MobileCapturing;
 class UserDefaults;
 
 // Saving one screen's turns into library groups: automatically after a translation when the
 // preference says so, from a card's bookmark into the default group (the last used one, else the
 // inbox, else the first), or through the group picker when there is no group or to change a saved
-// turn's group. An upload shows the saved state at once and takes it back on any failure; failures
-// of the user's own saves show in the save alert, automatic ones as a toast.
+// turn's group. An upload, through the library model, shows the saved state at once and takes it back
+// on any failure; failures of the user's own saves show in the save alert, automatic ones as a toast.
 class CaptureSaveFlow : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -46,7 +45,7 @@ public:
 
     // Every collaborator outlives the flow; without an audio settings sync the default group stays
     // local.
-    CaptureSaveFlow(CaptureViewModel &viewModel, MobileCapturing &mobileCapture, LibraryGroupsProviding &library,
+    CaptureSaveFlow(CaptureViewModel &viewModel, LibraryGroupsProviding &library,
         AudioSettingsSyncing *audioSettingsSync, UserDefaults &defaults, CrashReporter &crashReporter,
         QObject *parent = nullptr);
 
@@ -97,7 +96,6 @@ private:
     QCoro::Task<> runSaveFromPicker(CaptureTimelineItem turn, LibraryGroupResponse group);
 
     CaptureViewModel &m_viewModel;
-    MobileCapturing &m_mobileCapture;
     LibraryGroupsProviding &m_library;
     AudioSettingsSyncing *m_audioSettingsSync;
     UserDefaults &m_defaults;

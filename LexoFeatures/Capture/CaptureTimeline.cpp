@@ -43,8 +43,7 @@ ErrorState CaptureTimeline::errorState() const
 
 bool CaptureTimeline::failedForWantOfSession() const
 {
-    const auto *auth = dynamic_cast<const AuthError *>(m_error.get());
-    return auth && auth->kind() == AuthError::Kind::sessionUnavailable;
+    return m_error && isSessionUnavailable(*m_error);
 }
 
 void CaptureTimeline::setItems(QList<CaptureTimelineItem> items)

@@ -8,7 +8,6 @@
 #include "LexoPlatform/CrashReporter.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/capture/CaptureSyncing.h"
-#include "LexoServices/library/LibraryApiClienting.h"
 #include "domain/errors/CaughtError.h"
 #include "domain/errors/SyncError.h"
 #include "domain/settings/LexoSettingsKeys.h"
@@ -21,13 +20,12 @@
 namespace lexo {
 
 CaptureTurnActions::CaptureTurnActions(CaptureTimeline &timeline, CaptureSyncing *captureSync,
-    LibraryApiClienting *library, FeedbackCenter *feedbackCenter, CrashReporter &crashReporter, Clock &clock,
-    LibraryGroupsProviding *libraryModel, QObject *parent)
+    LibraryGroupsProviding *library, FeedbackCenter *feedbackCenter, CrashReporter &crashReporter, Clock &clock,
+    QObject *parent)
     : QObject(parent)
     , m_timeline(timeline)
     , m_captureSync(captureSync)
     , m_library(library)
-    , m_libraryModel(libraryModel)
     , m_feedbackCenter(feedbackCenter)
     , m_crashReporter(crashReporter)
     , m_clock(clock)
@@ -120,8 +118,7 @@ QCoro::Task<> CaptureTurnActions::commitDelete(
     // A deleted turn is never posted again.
     m_timeline.forget(id);
     CaptureSyncing *const captureSync = m_captureSync;
-    LibraryApiClienting *const library = m_library;
-    const QPointer<LibraryGroupsProviding> libraryModel = m_libraryModel;
+    const QPointer<LibraryGroupsProviding> library = m_library;
     CrashReporter &crashReporter = m_crashReporter;
 
     if (captureSync) {
@@ -138,19 +135,16 @@ QCoro::Task<> CaptureTurnActions::commitDelete(
         co_return;
     std::optional<QString> failureText;
     try {
-        QCoro::Task<DeleteWordResponse> removing = library->deleteWord(*savedGroupID, *savedUnitID);
-        (void)co_await std::move(removing);
+        QCoro::Task<> removing = library->removeWord(*savedGroupID, *savedUnitID);
+        co_await std::move(removing);
         LexoLog::notice(
             LexoLog::network(), u"Capture delete cascade · removed library unit=%{private}s", { *savedUnitID });
     } catch (...) {
         failureText
             = reportedFailure(std::current_exception(), crashReporter, QStringLiteral("capture-delete-cascade"));
     }
-    if (!failureText) {
-        QCoro::Task<> reporting = LibraryGroupsProviding::reportWrite(libraryModel, { *savedGroupID });
-        co_await std::move(reporting);
+    if (!failureText)
         co_return;
-    }
     LexoLog::error(LexoLog::network(), u"Capture delete cascade (library) failed · %{public}s", { *failureText });
     if (self && self->m_feedbackCenter)
         self->m_feedbackCenter->error(
@@ -162,8 +156,7 @@ QCoro::Task<> CaptureTurnActions::changeGroup(CaptureTimelineItem item, LibraryG
     if (!m_library || !item.savedUnitID || item.savedGroupID == group.id)
         co_return;
     const QPointer<CaptureTurnActions> self(this);
-    LibraryApiClienting *const library = m_library;
-    const QPointer<LibraryGroupsProviding> libraryModel = m_libraryModel;
+    LibraryGroupsProviding &library = *m_library;
     CrashReporter &crashReporter = m_crashReporter;
     const std::optional<QString> oldGroupID = item.savedGroupID;
     const QString oldGroupName = item.savedGroupName.value_or(inboxGroupName);
@@ -172,9 +165,10 @@ QCoro::Task<> CaptureTurnActions::changeGroup(CaptureTimelineItem item, LibraryG
     m_timeline.setSaved(item.id, group.id, group.name, unitID);
 
     std::exception_ptr addFailure;
+    std::exception_ptr removalFailure;
     try {
-        QCoro::Task<AddWordResponse> adding = library->addWord(group.id, unitID);
-        (void)co_await std::move(adding);
+        QCoro::Task<LibraryGroupsProviding::Move> moving = library.moveWord(unitID, oldGroupID, group.id);
+        removalFailure = (co_await std::move(moving)).removalFailure;
     } catch (...) {
         addFailure = std::current_exception();
     }
@@ -185,36 +179,17 @@ QCoro::Task<> CaptureTurnActions::changeGroup(CaptureTimelineItem item, LibraryG
             { reportedFailure(addFailure, crashReporter, QStringLiteral("capture-change-group-add")) });
         std::rethrow_exception(addFailure);
     }
-    // Group names are the user's own: private in the log.
-    if (!oldGroupID) {
-        LexoLog::notice(LexoLog::network(), u"Capture changeGroup OK · → %{private}s", { group.name });
-        QCoro::Task<> reporting = LibraryGroupsProviding::reportWrite(libraryModel, { group.id });
-        co_await std::move(reporting);
-        co_return;
-    }
-    std::optional<QString> removalFailure;
-    try {
-        QCoro::Task<DeleteWordResponse> removing = library->deleteWord(*oldGroupID, unitID);
-        (void)co_await std::move(removing);
-    } catch (...) {
-        // The add moved the word out of the old group already: that group not holding it is the
-        // removal's own outcome.
-        if (!isNotFound(*caughtError(std::current_exception(), &SyncError::unknown)))
-            removalFailure = reportedFailure(
-                std::current_exception(), crashReporter, QStringLiteral("capture-change-group-delete"));
-    }
     if (removalFailure) {
         LexoLog::error(LexoLog::network(),
             u"Capture changeGroup old-group removal failed (word is in two libraries) · %{public}s",
-            { *removalFailure });
+            { reportedFailure(removalFailure, crashReporter, QStringLiteral("capture-change-group-delete")) });
         if (self && self->m_feedbackCenter)
             self->m_feedbackCenter->presentInline(
                 LexoTexts::formatted(QStringLiteral("capture.movedToGroupPartial"), { group.name }),
                 LexoIcon::alertTriangle);
     }
+    // Group names are the user's own: private in the log.
     LexoLog::notice(LexoLog::network(), u"Capture changeGroup OK · → %{private}s", { group.name });
-    QCoro::Task<> reporting = LibraryGroupsProviding::reportWrite(libraryModel, { *oldGroupID, group.id });
-    co_await std::move(reporting);
 }
 
 QCoro::Task<> CaptureTurnActions::unsave(CaptureTimelineItem item)
@@ -222,25 +197,21 @@ QCoro::Task<> CaptureTurnActions::unsave(CaptureTimelineItem item)
     if (!m_library || !item.savedGroupID || !item.savedUnitID)
         co_return;
     const QPointer<CaptureTurnActions> self(this);
-    LibraryApiClienting *const library = m_library;
-    const QPointer<LibraryGroupsProviding> libraryModel = m_libraryModel;
+    LibraryGroupsProviding &library = *m_library;
     CrashReporter &crashReporter = m_crashReporter;
 
     m_timeline.setSaved(item.id, std::nullopt, std::nullopt, std::nullopt);
 
     std::optional<QString> failureText;
     try {
-        QCoro::Task<DeleteWordResponse> removing = library->deleteWord(*item.savedGroupID, *item.savedUnitID);
-        (void)co_await std::move(removing);
+        QCoro::Task<> removing = library.removeWord(*item.savedGroupID, *item.savedUnitID);
+        co_await std::move(removing);
         LexoLog::notice(LexoLog::network(), u"Capture unsave OK · unit=%{private}s", { *item.savedUnitID });
     } catch (...) {
         failureText = reportedFailure(std::current_exception(), crashReporter, QStringLiteral("capture-unsave"));
     }
-    if (!failureText) {
-        QCoro::Task<> reporting = LibraryGroupsProviding::reportWrite(libraryModel, { *item.savedGroupID });
-        co_await std::move(reporting);
+    if (!failureText)
         co_return;
-    }
     LexoLog::error(LexoLog::network(), u"Capture unsave failed · %{public}s", { *failureText });
     if (!self)
         co_return;

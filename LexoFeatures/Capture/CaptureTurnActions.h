@@ -21,13 +21,13 @@ class CaptureTimeline;
 class Clock;
 class CrashReporter;
 class FeedbackCenter;
-class LibraryApiClienting;
 class LibraryGroupsProviding;
 
 // What a timeline card does to its turn: deleting it (undoable for a while, then on the server and
 // in the library it was saved to), moving it to another library group, unsaving it, and marking it
 // as being saved so that one save runs at a time. Each shows at once in the timeline and is rolled
-// back when the library refuses it; a change the library accepted is reported to the library model.
+// back when the library refuses it. Each change goes to the library through the library model, which
+// reads again what it changed once the server accepted it.
 class CaptureTurnActions final : public QObject {
     Q_OBJECT
 
@@ -40,11 +40,10 @@ public:
 
     static constexpr std::chrono::milliseconds undoWindow { 6000 };
 
-    // Every collaborator but the timeline, the crash reporter and the clock may be absent; all
-    // outlive the actions. The library model hears of every change the library client made.
-    CaptureTurnActions(CaptureTimeline &timeline, CaptureSyncing *captureSync, LibraryApiClienting *library,
-        FeedbackCenter *feedbackCenter, CrashReporter &crashReporter, Clock &clock,
-        LibraryGroupsProviding *libraryModel = nullptr, QObject *parent = nullptr);
+    // Every collaborator but the timeline, the crash reporter and the clock may be absent (null): all
+    // outlive the actions. Without the library model the library changes nothing.
+    CaptureTurnActions(CaptureTimeline &timeline, CaptureSyncing *captureSync, LibraryGroupsProviding *library,
+        FeedbackCenter *feedbackCenter, CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
 
     [[nodiscard]] bool hasPendingUndo() const { return m_pendingUndo.has_value(); }
 
@@ -82,8 +81,7 @@ private:
 
     CaptureTimeline &m_timeline;
     CaptureSyncing *m_captureSync;
-    LibraryApiClienting *m_library;
-    QPointer<LibraryGroupsProviding> m_libraryModel;
+    LibraryGroupsProviding *m_library;
     FeedbackCenter *m_feedbackCenter;
     CrashReporter &m_crashReporter;
     Clock &m_clock;

@@ -6,6 +6,7 @@
 #include "LexoServices/capture/VoiceTranslating.h"
 #include "LexoServices/identity/SessionOnDemand.h"
 #include "LexoServices/streams/Pump.h"
+#include "domain/errors/AuthError.h"
 #include "domain/errors/CaughtError.h"
 #include "domain/errors/DomainError.h"
 #include "domain/errors/StreamErrorMapper.h"
@@ -14,6 +15,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -40,15 +42,48 @@ CaptureTurnQueue::~CaptureTurnQueue()
         deleteRecording(m_awaitingSession->fileURL);
 }
 
+namespace {
+
+// What an edit of `before` put in to make `after`: what lies between their common start and their
+// common end.
+QStringView captureInsertedText(const QString &before, const QString &after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype head = 0;
+    while (head < shorter && before[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    return QStringView(after).mid(head, after.size() - head - tail);
+}
+
+// Whether what an edit put in stays as it came: the submission sends it unchanged, but for one space
+// at its end.
+bool captureKeptAsTyped(QStringView inserted)
+{
+    if (inserted.endsWith(u' '))
+        inserted.chop(1);
+    return TextNormalizer::normalize(inserted.toString()) == inserted;
+}
+
+} // namespace
+
 void CaptureTurnQueue::setInputText(const QString &text)
 {
-    if (text == m_inputText)
-        return;
-    // The field has one line: lines pasted or handed over show as the text that is sent. Told even
-    // when joined they are the text held already, so that the field drops its line breaks.
-    m_inputText = TextNormalizer::joinLines(text);
+    editInput(text, text.size());
+}
+
+qsizetype CaptureTurnQueue::editInput(const QString &edited, qsizetype caret)
+{
+    if (edited == m_inputText)
+        return caret;
+    const bool typed = captureKeptAsTyped(captureInsertedText(m_inputText, edited));
+    // Told even when normalised it is the text held already, so that the field shows it so.
+    m_inputText = typed ? edited : TextNormalizer::normalize(edited);
     m_inputLength = TextNormalizer::normalize(m_inputText).size();
     Q_EMIT inputTextChanged();
+    return typed ? caret : TextNormalizer::normalize(edited.left(caret)).size();
 }
 
 void CaptureTurnQueue::setState(CaptureState state)
@@ -175,6 +210,16 @@ void CaptureTurnQueue::sessionChanged()
 void CaptureTurnQueue::cancelTranslation()
 {
     dropHeldJob();
+    stopRunning();
+}
+
+void CaptureTurnQueue::endAccount()
+{
+    stopRunning();
+}
+
+void CaptureTurnQueue::stopRunning()
+{
     const QList<TranslationJob> dropped = std::exchange(m_pendingQueue, {});
     for (const TranslationJob &job : dropped) {
         if (job.kind == TranslationJob::Kind::voice)
@@ -254,6 +299,22 @@ void CaptureTurnQueue::applyEvent(const QuickTranslateStreamEvent &event, const 
     }
 }
 
+bool CaptureTurnQueue::heldAfterLosingTheSession(const TranslationJob &job, const std::exception_ptr &error)
+{
+    if (!m_sessionGate || job.kind != TranslationJob::Kind::text)
+        return false;
+    if (!isMissingSession(error))
+        return false;
+    // A text typed since keeps the field: this one fails as any other, its retry kept.
+    if (!m_inputText.isEmpty() && TextNormalizer::normalize(m_inputText) != job.text)
+        return false;
+    setInputText(job.text);
+    setState(CaptureState::idle());
+    // With a session come already, the text waits in the field for the next Return.
+    (void)heldForSession(job);
+    return true;
+}
+
 void CaptureTurnQueue::failJob(const QString &query, const std::exception_ptr &error)
 {
     setState(CaptureState::failed(query, *caughtError(error, &SyncError::streamAborted)));
@@ -291,6 +352,8 @@ QCoro::Task<> CaptureTurnQueue::runStream(TranslationJob job, IntentSlot::Ticket
     if (failure) {
         if (m_reachability)
             m_reachability->failed(failure);
+        if (heldAfterLosingTheSession(job, failure))
+            co_return;
         failJob(query, failure);
         co_return;
     }

@@ -28,7 +28,9 @@ class VoiceTranslating;
 // stream at a time, the state of the one running, and its retry. A finished translation becomes a
 // turn of the timeline. Where the session can be missing (the China edition, its anonymous sign-in
 // refused), a job submitted without one is held, its text left in the field, and the session is
-// asked for: a request without a token could only be refused. The session's arrival sends it.
+// asked for: a request without a token could only be refused. The session's arrival sends it. A text
+// whose request met the missing session (the server ended the session as it went) is held the same
+// way, back in the field.
 class CaptureTurnQueue final : public QObject {
     Q_OBJECT
 
@@ -45,9 +47,17 @@ public:
         BackendReachability *reachability, QObject *parent = nullptr);
     ~CaptureTurnQueue() override;
 
-    // The field's text, its lines joined as the text sent joins them (`TextNormalizer::joinLines`).
+    // The field's text: as typed, but where an edit puts in text that the submission would change
+    // (a paste or a hand-over with lines, tabs, blanks at either end or typographic marks), the whole
+    // text shows as it will be sent (`TextNormalizer::normalize`). What was put in is what lies
+    // between the text's common start and common end with the text held before; it is kept as it
+    // came when normalising leaves it unchanged but for one space at its end, the one typing leaves
+    // before the next word.
     [[nodiscard]] const QString &inputText() const { return m_inputText; }
     void setInputText(const QString &text);
+    // The same for the field's own edit, which left its caret at `caret` in `edited`; returns where
+    // that caret stands in the text now held.
+    qsizetype editInput(const QString &edited, qsizetype caret);
     // The input's length as it would be sent, and whether that is more than the backend takes.
     [[nodiscard]] qsizetype inputLength() const { return m_inputLength; }
     [[nodiscard]] bool isInputTooLong() const { return m_inputLength > maxQueryLength; }
@@ -74,6 +84,9 @@ public:
     void submitVoice(const QUrl &url, CaptureEntryPoint entryPoint);
     // Drops the queue, a held submission too, and stops the running stream; the live slot goes idle.
     void cancelTranslation();
+    // As cancelTranslation(), for the end of an account, but a submission held for the session stays
+    // held: it is the user's typing, not the account's, and the next session sends it.
+    void endAccount();
     // The failed query again, from the same entry point; while a submission waits for the session,
     // the session is asked for again.
     void retry();
@@ -103,6 +116,11 @@ private:
     QCoro::Task<> runStream(TranslationJob job, IntentSlot::Ticket ticket);
     void applyEvent(const QuickTranslateStreamEvent &event, const TranslationJob &job);
     void failJob(const QString &query, const std::exception_ptr &error);
+    // A text the request for which was refused for want of the session (none, or the server ended
+    // it): not translated, it goes back to an empty field and waits for the session. False for any
+    // other failure.
+    bool heldAfterLosingTheSession(const TranslationJob &job, const std::exception_ptr &error);
+    void stopRunning();
     void cancelStream();
     static void deleteRecording(const QUrl &fileURL);
 

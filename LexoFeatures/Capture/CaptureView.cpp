@@ -13,8 +13,8 @@
 
 namespace lexo {
 
-CaptureView::CaptureView(CaptureViewModel &viewModel, MobileCapturing &mobileCapture,
-    LibraryGroupsProviding &libraryViewModel, VoiceCapturing &voiceCapture, AudioSettingsSyncing *audioSettingsSync,
+CaptureView::CaptureView(CaptureViewModel &viewModel, LibraryGroupsProviding &libraryViewModel,
+    VoiceCapturing &voiceCapture, AudioSettingsSyncing *audioSettingsSync,
     FloatingFocusCoordinator *floatingFocusCoordinator, ReviewRequesting *requestReview,
     ReviewPromptTiming &reviewPrompt, AudioPlaybackServicing &audio, UserDefaults &defaults,
     CrashReporter &crashReporter, Clock &clock, QObject *parent)
@@ -29,8 +29,7 @@ CaptureView::CaptureView(CaptureViewModel &viewModel, MobileCapturing &mobileCap
     , m_clock(clock)
     , m_now(clock.wallNow())
     , m_cardTags(new CardTagPreferences(defaults, this))
-    , m_saveFlow(new CaptureSaveFlow(
-          viewModel, mobileCapture, libraryViewModel, audioSettingsSync, defaults, crashReporter, this))
+    , m_saveFlow(new CaptureSaveFlow(viewModel, libraryViewModel, audioSettingsSync, defaults, crashReporter, this))
     , m_voiceInput(new VoiceInputController(voiceCapture, viewModel.queue(), entryPoint(), this))
     , m_tagSheet(new CaptureTagSheetState(viewModel.timeline(), this))
 {

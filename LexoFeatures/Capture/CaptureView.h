@@ -35,7 +35,6 @@ class Clock;
 class CrashReporter;
 class IdentitySessioning;
 class LibraryGroupsProviding;
-class MobileCapturing;
 class ReviewPromptTiming;
 class ReviewRequesting;
 class UserDefaults;
@@ -76,14 +75,13 @@ public:
 
     static inline const QString &autoPlayAfterTranslationKey = LexoSettingsKeys::autoPlayAfterTranslation;
 
-    // The screen's five dependencies, then what its window provides (the floating panel's focus
+    // The screen's four dependencies, then what its window provides (the floating panel's focus
     // coordinator, none in the main window; the store-review request, none where there is no store)
     // and the services it calls, then the clock of the time labels. All outlive the screen.
-    CaptureView(CaptureViewModel &viewModel, MobileCapturing &mobileCapture, LibraryGroupsProviding &libraryViewModel,
-        VoiceCapturing &voiceCapture, AudioSettingsSyncing *audioSettingsSync,
-        FloatingFocusCoordinator *floatingFocusCoordinator, ReviewRequesting *requestReview,
-        ReviewPromptTiming &reviewPrompt, AudioPlaybackServicing &audio, UserDefaults &defaults,
-        CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
+    CaptureView(CaptureViewModel &viewModel, LibraryGroupsProviding &libraryViewModel, VoiceCapturing &voiceCapture,
+        AudioSettingsSyncing *audioSettingsSync, FloatingFocusCoordinator *floatingFocusCoordinator,
+        ReviewRequesting *requestReview, ReviewPromptTiming &reviewPrompt, AudioPlaybackServicing &audio,
+        UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
     ~CaptureView() override;
 
     [[nodiscard]] CaptureViewModel *viewModel() const { return &m_viewModel; }

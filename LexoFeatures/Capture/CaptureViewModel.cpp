@@ -44,14 +44,14 @@ WordDetailStream::Request detailRequest(const CaptureTimelineItem &turn)
 } // namespace
 
 CaptureViewModel::CaptureViewModel(TranslationStreaming &service, CaptureSyncing *captureSync,
-    PreviewStreaming *preview, LibraryApiClienting *library, VoiceTranslating *voice, SyncEngining *syncEngine,
-    FeedbackCenter *feedbackCenter, CaptureCaching *cache, CrashReporter &crashReporter, Clock &clock,
-    BackendReachability *reachability, LibraryGroupsProviding *libraryModel, QObject *parent)
+    PreviewStreaming *preview, LibraryApiClienting *library, LibraryGroupsProviding *libraryModel,
+    VoiceTranslating *voice, SyncEngining *syncEngine, FeedbackCenter *feedbackCenter, CaptureCaching *cache,
+    CrashReporter &crashReporter, Clock &clock, BackendReachability *reachability, QObject *parent)
     : QObject(parent)
     , m_feedbackCenter(feedbackCenter)
     , m_timeline(captureSync, cache, syncEngine, library, crashReporter, clock, this)
     , m_queue(service, voice, m_timeline, reachability, this)
-    , m_turnActions(m_timeline, captureSync, library, feedbackCenter, crashReporter, clock, libraryModel, this)
+    , m_turnActions(m_timeline, captureSync, libraryModel, feedbackCenter, crashReporter, clock, this)
     , m_detailStream(preview, this)
 {
     connect(&m_queue, &CaptureTurnQueue::inputTextChanged, this, &CaptureViewModel::inputTextChanged);
@@ -86,8 +86,9 @@ void CaptureViewModel::startSyncObservers()
 
 QCoro::Task<> CaptureViewModel::resetForSignOut()
 {
-    // The last turn of the old account leaves the live slot too, so the screen shows its empty state.
-    m_queue.cancelTranslation();
+    // The last turn of the old account leaves the live slot too, so the screen shows its empty state;
+    // a text held for the session waits for the next one.
+    m_queue.endAccount();
     collapseDetail();
     m_turnActions.reset();
     QCoro::Task<> resetting = m_timeline.reset();

@@ -43,7 +43,7 @@ class CaptureViewModel final : public QObject, public CaptureLaunching {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
-    Q_PROPERTY(QString inputText READ inputText WRITE setInputText NOTIFY inputTextChanged)
+    Q_PROPERTY(QString inputText READ inputText NOTIFY inputTextChanged)
     // The input's length as it would be sent, against the longest text the backend takes: a longer
     // input is not sent.
     Q_PROPERTY(int inputLength READ inputLength NOTIFY inputTextChanged)
@@ -63,12 +63,13 @@ class CaptureViewModel final : public QObject, public CaptureLaunching {
 
 public:
     // Every collaborator but the translation service, the crash reporter and the clock may be
-    // absent; all outlive the model. What each translation request meets tells `reachability`; what
-    // a card changes in the library through `library`, the library model hears of.
+    // absent; all outlive the model. What each translation request meets tells `reachability`; the
+    // timeline reads through `library` whether its saves reached the server, and a card changes the
+    // library only through the library model, `libraryModel`.
     CaptureViewModel(TranslationStreaming &service, CaptureSyncing *captureSync, PreviewStreaming *preview,
-        LibraryApiClienting *library, VoiceTranslating *voice, SyncEngining *syncEngine, FeedbackCenter *feedbackCenter,
-        CaptureCaching *cache, CrashReporter &crashReporter, Clock &clock, BackendReachability *reachability = nullptr,
-        LibraryGroupsProviding *libraryModel = nullptr, QObject *parent = nullptr);
+        LibraryApiClienting *library, LibraryGroupsProviding *libraryModel, VoiceTranslating *voice,
+        SyncEngining *syncEngine, FeedbackCenter *feedbackCenter, CaptureCaching *cache, CrashReporter &crashReporter,
+        Clock &clock, BackendReachability *reachability = nullptr, QObject *parent = nullptr);
     ~CaptureViewModel() override;
 
     [[nodiscard]] CaptureTurnQueue &queue() { return m_queue; }
@@ -80,6 +81,8 @@ public:
     // The parts' values as QML reads them.
     [[nodiscard]] const QString &inputText() const { return m_queue.inputText(); }
     void setInputText(const QString &text) { m_queue.setInputText(text); }
+    // The field's edit, its caret at `caret`: where the caret goes in the text then held.
+    Q_INVOKABLE int editInput(const QString &edited, int caret) { return int(m_queue.editInput(edited, caret)); }
     [[nodiscard]] int inputLength() const { return int(m_queue.inputLength()); }
     [[nodiscard]] static int maxInputLength() { return int(CaptureTurnQueue::maxQueryLength); }
     [[nodiscard]] bool isInputTooLong() const { return m_queue.isInputTooLong(); }

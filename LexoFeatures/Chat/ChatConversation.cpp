@@ -6,7 +6,9 @@
 #include "LexoServices/chat/ChatTranscribing.h"
 #include "LexoServices/streams/Pump.h"
 
+#include "LexoPlatform/ErrorState.h"
 #include "LexoPlatform/LexoLog.h"
+#include "domain/errors/AuthError.h"
 #include "domain/errors/CaughtError.h"
 #include "domain/errors/ErrorDescription.h"
 #include "domain/errors/SyncError.h"
@@ -100,9 +102,15 @@ QCoro::Task<> ChatConversation::runTurn(std::optional<QString> conversationId, Q
     const bool failed = failure && !isCancellation(*caughtError(failure, &SyncError::streamAborted));
     if (failed)
         LexoLog::error(LexoLog::sync(), u"Chat stream failed · %{public}s", { errorDescription(failure) });
-    // A reply that broke off, or ended without its done or error event, was cut: offer it again.
-    if (failed || (!failure && !replyEnded))
+    // A request that met no session was never sent: it says so, as the other screens do, and is
+    // offered again. A reply that broke off, or ended without its done or error event, was cut: offer
+    // it again.
+    if (failed && isMissingSession(failure)) {
+        const ErrorState missing = errorState(failure);
+        appendFailure(QString(missing.message % u" · " % missing.hint), std::nullopt, true);
+    } else if (failed || (!failure && !replyEnded)) {
         appendFailure(LexoTexts::string(QStringLiteral("agent.streamFailed")), std::nullopt, true);
+    }
     setIsSending(false);
 }
 

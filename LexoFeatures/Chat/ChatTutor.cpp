@@ -18,8 +18,8 @@ ChatTutor::ChatTutor(const Needs &needs, QObject *parent)
           std::make_unique<ApiClient>(needs.apiBaseURL, needs.headers, ApiClient::makeSession(needs.connectivity)))
     , m_stream(std::make_unique<ChatStreamService>(*m_streamClient))
     , m_transcribe(std::make_unique<ChatTranscribeService>(*m_transcribeClient))
-    , m_viewModel(std::make_unique<ChatViewModel>(*m_stream, needs.translation, needs.mobileCapture, needs.libraryApi,
-          needs.voiceCapture, m_transcribe.get(), needs.defaults, needs.crashReporter, needs.clock, needs.library))
+    , m_viewModel(std::make_unique<ChatViewModel>(*m_stream, needs.translation, &needs.library, needs.libraryApi,
+          needs.voiceCapture, m_transcribe.get(), needs.defaults, needs.crashReporter, needs.clock))
 {
     if (needs.identity) {
         m_identityStates.emplace(needs.identity->stateStream());

@@ -26,7 +26,6 @@ class CrashReporter;
 class IdentitySessioning;
 class LibraryApiClienting;
 class LibraryGroupsProviding;
-class MobileCapturing;
 class TranslationStreaming;
 class UserDefaults;
 class VoiceCapturing;
@@ -47,14 +46,13 @@ public:
         AuthHeaderInjecting &headers;
         ConnectivityWatching *connectivity = nullptr;
         TranslationStreaming *translation = nullptr;
-        MobileCapturing *mobileCapture = nullptr;
+        // The way the word cards change the library, and its client, the groups their picker offers.
+        LibraryGroupsProviding &library;
         LibraryApiClienting *libraryApi = nullptr;
         VoiceCapturing *voiceCapture = nullptr;
         UserDefaults &defaults;
         CrashReporter &crashReporter;
         Clock &clock;
-        // Hears of every change a word card made to the library.
-        LibraryGroupsProviding *library = nullptr;
         // Who is signed in; without it the word cards follow no change of user.
         IdentitySessioning *identity = nullptr;
     };

@@ -2,12 +2,12 @@
 
 namespace lexo {
 
-ChatViewModel::ChatViewModel(ChatStreaming &service, TranslationStreaming *translation, MobileCapturing *mobileCapture,
+ChatViewModel::ChatViewModel(ChatStreaming &service, TranslationStreaming *translation, LibraryGroupsProviding *library,
     LibraryApiClienting *libraryApi, VoiceCapturing *voiceCapture, ChatTranscribing *transcribe, UserDefaults &defaults,
-    CrashReporter &crashReporter, Clock &clock, LibraryGroupsProviding *library, QObject *parent)
+    CrashReporter &crashReporter, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_conversation(service, voiceCapture, transcribe, this)
-    , m_wordCards(translation, mobileCapture, libraryApi, defaults, crashReporter, clock, library, this)
+    , m_wordCards(translation, library, libraryApi, defaults, crashReporter, clock, this)
 {
 }
 

@@ -17,7 +17,6 @@ class Clock;
 class CrashReporter;
 class LibraryApiClienting;
 class LibraryGroupsProviding;
-class MobileCapturing;
 class TranslationStreaming;
 class UserDefaults;
 class VoiceCapturing;
@@ -39,11 +38,10 @@ public:
     Q_ENUM(TrailingControl)
 
     // Every service but the chat stream may be absent (null), which switches off what needs it; the
-    // library model hears of the word cards' changes to the library.
-    ChatViewModel(ChatStreaming &service, TranslationStreaming *translation, MobileCapturing *mobileCapture,
+    // word cards change the library through the library model.
+    ChatViewModel(ChatStreaming &service, TranslationStreaming *translation, LibraryGroupsProviding *library,
         LibraryApiClienting *libraryApi, VoiceCapturing *voiceCapture, ChatTranscribing *transcribe,
-        UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock, LibraryGroupsProviding *library = nullptr,
-        QObject *parent = nullptr);
+        UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
     ~ChatViewModel() override;
 
     [[nodiscard]] ChatConversation *conversation() { return &m_conversation; }

@@ -2,7 +2,6 @@
 
 #include "LexoFeatures/Chat/ChatCardFace.h"
 #include "LexoFeatures/Groups/LibraryGroupsProviding.h"
-#include "LexoServices/capture/MobileCapturing.h"
 #include "LexoServices/capture/TranslationStreaming.h"
 #include "LexoServices/library/LibraryApiClienting.h"
 #include "LexoServices/streams/Pump.h"
@@ -23,14 +22,13 @@
 
 namespace lexo {
 
-ChatWordCards::ChatWordCards(TranslationStreaming *translation, MobileCapturing *mobileCapture,
+ChatWordCards::ChatWordCards(TranslationStreaming *translation, LibraryGroupsProviding *library,
     LibraryApiClienting *libraryApi, UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock,
-    LibraryGroupsProviding *library, QObject *parent)
+    QObject *parent)
     : QObject(parent)
     , m_translation(translation)
-    , m_mobileCapture(mobileCapture)
-    , m_libraryApi(libraryApi)
     , m_library(library)
+    , m_libraryApi(libraryApi)
     , m_defaults(defaults)
     , m_cardTags(new CardTagPreferences(defaults, this))
     , m_crashReporter(crashReporter)
@@ -194,7 +192,7 @@ void ChatWordCards::saveCardTo(const QString &groupID)
 
 QCoro::Task<> ChatWordCards::runSaveCard(std::optional<QString> groupID)
 {
-    if (!m_mobileCapture)
+    if (!m_library)
         co_return;
     const std::optional<OpenWordCard> card = currentCard();
     if (!card || card->state.kind() != OpenWordCard::State::Kind::loaded)
@@ -213,22 +211,21 @@ QCoro::Task<> ChatWordCards::runSaveCard(std::optional<QString> groupID)
         m_groups.cbegin(), m_groups.cend(), [&target](const LibraryGroupResponse &g) { return g.id == target; });
     const QString groupName = group != m_groups.cend() ? group->name : QString();
 
-    // The groups whose words the save changes: the target, and the group the card was saved to before.
-    QStringList written { target };
+    // The group the card was saved to before is read again with the target.
+    QStringList left;
     if (card->saveState.kind() == ChatCardSaveState::Kind::saved && !card->saveState.groupID().isEmpty())
-        written.append(card->saveState.groupID());
+        left.append(card->saveState.groupID());
 
     const QPointer<ChatWordCards> self(this);
-    const QPointer<LibraryGroupsProviding> library = m_library;
+    LibraryGroupsProviding &library = *m_library;
     const quint64 account = m_accountGeneration;
-    MobileCapturing &capture = *m_mobileCapture;
     UserDefaults &defaults = m_defaults;
     CrashReporter &reporter = m_crashReporter;
     const MobileCaptureItem item = captureItem(*card->state.result(), m_clock.wallNow());
     std::optional<MobileCaptureResponse> response;
     std::exception_ptr failure;
     try {
-        QCoro::Task<MobileCaptureResponse> uploading = capture.upload(item, target);
+        QCoro::Task<MobileCaptureResponse> uploading = library.saveCaptured(item, target, left);
         response = co_await std::move(uploading);
     } catch (...) {
         failure = std::current_exception();
@@ -253,10 +250,6 @@ QCoro::Task<> ChatWordCards::runSaveCard(std::optional<QString> groupID)
                                                         : ChatCardSaveState::saved(groupName, target, first.unitId);
     }
     updateCard(word, [&saved](OpenWordCard &open) { open.saveState = saved; });
-    if (saved.kind() == ChatCardSaveState::Kind::alreadyIn)
-        co_return;
-    QCoro::Task<> reporting = LibraryGroupsProviding::reportWrite(library, std::move(written));
-    co_await std::move(reporting);
 }
 
 void ChatWordCards::unsaveCard()
@@ -266,7 +259,7 @@ void ChatWordCards::unsaveCard()
 
 QCoro::Task<> ChatWordCards::runUnsaveCard()
 {
-    if (!m_libraryApi)
+    if (!m_library)
         co_return;
     const std::optional<OpenWordCard> card = currentCard();
     if (!card || card->saveState.kind() != ChatCardSaveState::Kind::saved || !card->saveState.unitID())
@@ -276,24 +269,18 @@ QCoro::Task<> ChatWordCards::runUnsaveCard()
     updateCard(word, [](OpenWordCard &open) { open.saveState = ChatCardSaveState::idle(); });
 
     const QPointer<ChatWordCards> self(this);
-    const QPointer<LibraryGroupsProviding> libraryModel = m_library;
     const quint64 account = m_accountGeneration;
-    LibraryApiClienting &library = *m_libraryApi;
+    LibraryGroupsProviding &library = *m_library;
     CrashReporter &reporter = m_crashReporter;
     std::exception_ptr failure;
     try {
-        QCoro::Task<DeleteWordResponse> deleting = library.deleteWord(saved.groupID(), *saved.unitID());
-        (void)co_await std::move(deleting);
+        QCoro::Task<> removing = library.removeWord(saved.groupID(), *saved.unitID());
+        co_await std::move(removing);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure) {
-        if (self && m_accountGeneration == account) {
-            QCoro::Task<> reporting = LibraryGroupsProviding::reportWrite(libraryModel, { saved.groupID() });
-            co_await std::move(reporting);
-        }
+    if (!failure)
         co_return;
-    }
     LexoLog::error(LexoLog::network(), u"Chat card unsave failed · %{public}s",
         { reportedFailure(failure, reporter, QStringLiteral("chat-card-unsave")) });
     if (self && m_accountGeneration == account)

@@ -3,6 +3,7 @@
 #include "LexoCards/CardTagPreferences.h"
 #include "LexoFeatures/Chat/ChatWordCardListModel.h"
 #include "LexoFeatures/Chat/OpenWordCard.h"
+#include "LexoFeatures/Groups/LibraryGroupsProviding.h"
 #include "LexoServices/capture/MobileCaptureItem.h"
 #include "LexoServices/streams/IntentSlot.h"
 #include "domain/library/LibraryGroupResponse.h"
@@ -26,8 +27,6 @@ namespace lexo {
 class Clock;
 class CrashReporter;
 class LibraryApiClienting;
-class LibraryGroupsProviding;
-class MobileCapturing;
 class TranslationStreaming;
 class UserDefaults;
 
@@ -36,8 +35,8 @@ class UserDefaults;
 // library group and taking it out again, and the groups the card's picker offers. Nothing of it is
 // stored but the last group saved to. All of it is the signed-in account's: a sign-out forgets it,
 // another user forgets what was saved and the groups, and saves, removals and group loads still on
-// their way for that account land nowhere. A save or removal the server accepted is reported to the
-// library model.
+// their way for that account land nowhere. Saves and removals go to the library through the library
+// model, which reads again what they changed.
 class ChatWordCards : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -56,15 +55,13 @@ class ChatWordCards : public QObject {
     Q_PROPERTY(lexo::CardTagPreferences *cardTags READ cardTags CONSTANT)
 
 public:
-    // Without a translator no card opens; without the capture service none saves; without the
-    // library client none is taken out again and the picker offers no groups; without the library
-    // model nothing hears of the saves and removals.
-    ChatWordCards(TranslationStreaming *translation, MobileCapturing *mobileCapture, LibraryApiClienting *libraryApi,
-        UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock, LibraryGroupsProviding *library = nullptr,
-        QObject *parent = nullptr);
+    // Without a translator no card opens; without the library model none saves or is taken out
+    // again; without the library client the picker offers no groups.
+    ChatWordCards(TranslationStreaming *translation, LibraryGroupsProviding *library, LibraryApiClienting *libraryApi,
+        UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
     ~ChatWordCards() override;
 
-    [[nodiscard]] bool canSaveCards() const { return m_mobileCapture; }
+    [[nodiscard]] bool canSaveCards() const { return m_library; }
     [[nodiscard]] ChatWordCardListModel *cardModel() { return &m_wordCardModel; }
     [[nodiscard]] std::optional<int> wordIndex() const { return m_wordIndex; }
     [[nodiscard]] int wordIndexValue() const { return m_wordIndex.value_or(-1); }
@@ -133,9 +130,8 @@ private:
     void setGroups(QList<LibraryGroupResponse> groups);
 
     TranslationStreaming *m_translation;
-    MobileCapturing *m_mobileCapture;
-    LibraryApiClienting *m_libraryApi;
     QPointer<LibraryGroupsProviding> m_library;
+    LibraryApiClienting *m_libraryApi;
     UserDefaults &m_defaults;
     CardTagPreferences *m_cardTags;
     CrashReporter &m_crashReporter;

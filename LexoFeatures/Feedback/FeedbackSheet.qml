@@ -20,6 +20,10 @@ LexoSheet {
         if (root.viewModel)
             root.viewModel.appear();
     }
+    onClosed: {
+        if (root.viewModel)
+            root.viewModel.disappear();
+    }
 
     Repeater {
         model: root.viewModel && root.visible ? [root.viewModel] : []

@@ -4,6 +4,7 @@
 #include "LexoServices/account/Feedbacking.h"
 #include "LexoServices/streams/Detached.h"
 
+#include "domain/errors/AuthError.h"
 #include "domain/errors/CaughtError.h"
 #include "domain/errors/SyncError.h"
 
@@ -82,7 +83,14 @@ void FeedbackViewModel::send()
 
 void FeedbackViewModel::appear()
 {
+    m_onScreen = true;
     if (!m_thread)
+        load();
+}
+
+void FeedbackViewModel::sessionCame()
+{
+    if (m_onScreen && !m_thread && !m_isLoading && m_lastError && isMissingSession(*m_lastError))
         load();
 }
 

@@ -72,6 +72,11 @@ public:
     Q_INVOKABLE void send();
     // The sheet came on screen: loads only while no thread is loaded.
     Q_INVOKABLE void appear();
+    // The sheet left the screen.
+    Q_INVOKABLE void disappear() { m_onScreen = false; }
+    // The session came (the China edition, after its sign-in was refused): a load that met no session
+    // runs again while the sheet shows.
+    void sessionCame();
     QCoro::Task<> runLoad();
     QCoro::Task<> runSend();
     // The sign-out clean-up: no thread, no messages, an empty draft, no error, nothing running.
@@ -110,6 +115,8 @@ private:
     bool m_isSending = false;
     std::unique_ptr<LexoError> m_lastError;
     Area m_area = Area::empty;
+    // The sheet shows: between appear() and disappear().
+    bool m_onScreen = false;
     // Bumped by reset: work started before it drops its result.
     quint64 m_epoch = 0;
 };

@@ -3,6 +3,7 @@
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoPlatform/UserDefaults.h"
+#include "LexoPlatform/desktop/WindowSummons.h"
 #include "LexoPlatform/desktop/X11GrabFocusFilter.h"
 #include "LexoPlatform/desktop/X11WindowHints.h"
 
@@ -42,6 +43,12 @@ protected:
         }
     }
 };
+
+// The translate screen's input dock: its capsule's inset from the panel's sides, its height, and
+// the room below it (CaptureInputDock.qml).
+constexpr int floatingPanelInputInset = 16;
+constexpr int floatingPanelInputHeight = 46;
+constexpr int floatingPanelInputFoot = 16;
 
 // How far apart two rectangles are on whole pixels, squared; 0 when they share a pixel.
 qint64 floatingPanelGapSquared(const QRect &one, const QRect &other)
@@ -142,16 +149,7 @@ void FloatingPanel::show()
 
 void FloatingPanel::activate(const QString &activation)
 {
-    if (m_capabilities.isX11()) {
-        if (const std::optional<quint32> time = X11WindowHints::timeInStartupId(activation)) {
-            X11WindowHints::activate(*m_window, *time);
-            return;
-        }
-    } else if (!activation.isEmpty()) {
-        // Qt's Wayland client activates with the token it finds here.
-        qputenv("XDG_ACTIVATION_TOKEN", activation.toUtf8());
-    }
-    m_window->requestActivate();
+    WindowSummons::bringForward(*m_window, activation, m_capabilities);
 }
 
 void FloatingPanel::hide()
@@ -191,11 +189,20 @@ QRect FloatingPanel::initialFrame(const QRect &available, QSize size)
     return { corner.toPoint(), size };
 }
 
+QRect FloatingPanel::inputArea(QSize size)
+{
+    return { floatingPanelInputInset, size.height() - floatingPanelInputFoot - floatingPanelInputHeight,
+        size.width() - 2 * floatingPanelInputInset, floatingPanelInputHeight };
+}
+
 QRect FloatingPanel::reopenedFrame(const QRect &saved, QSize firstSize, const QList<QRect> &areas)
 {
     const QRect header(saved.topLeft(), QSize(saved.width(), std::min(headerHeight, saved.height())));
-    const auto holdsHeader = [&header](const QRect &area) { return area.contains(header); };
-    if (areas.isEmpty() || std::any_of(areas.cbegin(), areas.cend(), holdsHeader))
+    const QRect input = inputArea(saved.size()).translated(saved.topLeft());
+    const auto onAScreen = [&areas](const QRect &part) {
+        return std::any_of(areas.cbegin(), areas.cend(), [&part](const QRect &area) { return area.contains(part); });
+    };
+    if (areas.isEmpty() || (onAScreen(header) && onAScreen(input)))
         return saved;
     const auto nearer = [&header](const QRect &one, const QRect &other) {
         const qint64 gapOne = floatingPanelGapSquared(header, one);

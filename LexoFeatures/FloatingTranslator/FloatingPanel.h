@@ -24,10 +24,10 @@ class X11GrabFocusFilter;
 // so it neither quits the application nor counts as its last window. Its frame is kept under
 // "LexoFloatingTranslatorPanel" once a move or resize has settled, and restored on the first show
 // (under Wayland, where the compositor places windows, only its size) when the whole header, the
-// strip that moves the panel, lies inside a screen's usable area; otherwise it is dropped and the
-// panel starts 20 in from the top-right corner of the screen nearest it (with none saved, of the
-// primary screen). On X11 a move or resize the window manager runs for the panel does not take its
-// focus.
+// strip that moves the panel, and the whole input dock, where the user types, each lie inside a
+// screen's usable area; otherwise it is dropped and the panel starts 20 in from the top-right
+// corner of the screen nearest the header (with none saved, of the primary screen). On X11 a move
+// or resize the window manager runs for the panel does not take its focus.
 class FloatingPanel final : public FloatingPanelWindowing {
     Q_OBJECT
 
@@ -50,6 +50,8 @@ public:
     [[nodiscard]] bool isVisible() const override;
     [[nodiscard]] bool isActive() const override;
     void show() override;
+    // In front with the focus, as WindowSummons brings it: on Wayland, mapped again where the
+    // compositor would not raise it (covered, minimised, a token it cannot use).
     void activate(const QString &activation) override;
     void hide() override;
     [[nodiscard]] bool focusIsInPanelOrChild() const override;
@@ -58,10 +60,14 @@ public:
     [[nodiscard]] static std::optional<QRect> savedFrame(const UserDefaults &defaults);
     // Where the panel goes first in `available` (the primary screen's available area).
     [[nodiscard]] static QRect initialFrame(const QRect &available, QSize size);
+    // Where the translate screen's input dock (the capsule holding the field and its button) stands
+    // in a panel of `size`: 16 in from either side, 46 high, its foot 16 above the panel's.
+    [[nodiscard]] static QRect inputArea(QSize size);
     // Where a panel saved at `saved` opens among screens whose usable areas are `areas` (the primary
-    // one first): at `saved` when its whole header lies inside one of them; otherwise the saved
-    // frame is dropped and a panel of `firstSize` takes its first place on the area nearest the
-    // header (of those touching it, the one holding most of it; the earlier on a tie).
+    // one first): at `saved` when its whole header lies inside one of them and its whole input dock
+    // inside one of them; otherwise the saved frame is dropped and a panel of `firstSize` takes its
+    // first place on the area nearest the header (of those touching it, the one holding most of it;
+    // the earlier on a tie).
     [[nodiscard]] static QRect reopenedFrame(const QRect &saved, QSize firstSize, const QList<QRect> &areas);
 
 private:

@@ -4,9 +4,10 @@
 
 namespace lexo {
 
-FloatingPinState::FloatingPinState(UserDefaults &defaults, QObject *parent)
+FloatingPinState::FloatingPinState(UserDefaults &defaults, DesktopCapabilities capabilities, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
+    , m_capabilities(capabilities)
     , m_isPinned(defaults.boolValue(pinnedKey))
 {
 }
@@ -18,6 +19,16 @@ void FloatingPinState::setPinned(bool pinned)
         return;
     m_isPinned = pinned;
     Q_EMIT isPinnedChanged();
+}
+
+QString FloatingPinState::helpKey() const
+{
+    const bool keptAbove = m_capabilities.session != DesktopCapabilities::Session::wayland;
+    if (m_isPinned)
+        return keptAbove ? QStringLiteral("floatingTranslator.panel.pinnedHelp")
+                         : QStringLiteral("floatingTranslator.panel.pinnedHelpAmongWindows");
+    return keptAbove ? QStringLiteral("floatingTranslator.panel.pinHelp")
+                     : QStringLiteral("floatingTranslator.panel.pinHelpAmongWindows");
 }
 
 } // namespace lexo

@@ -61,7 +61,7 @@ FloatingTranslatorController::FloatingTranslatorController(CaptureViewModel &cap
     , m_clock(clock)
     , m_panels(panels)
     , m_focusCoordinator(std::make_unique<FloatingFocusCoordinator>())
-    , m_pinState(std::make_unique<FloatingPinState>(defaults))
+    , m_pinState(std::make_unique<FloatingPinState>(defaults, capabilities))
 {
 }
 

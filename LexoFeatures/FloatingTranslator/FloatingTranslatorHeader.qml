@@ -27,7 +27,7 @@ Row {
         objectName: "floatingPinButton"
         symbol: root.pinState.isPinned ? "pin.fill" : "pin"
         tint: root.pinState.isPinned ? LexoColor.primary : "transparent"
-        help: LexoTexts.text(root.pinState.isPinned ? "floatingTranslator.panel.pinnedHelp" : "floatingTranslator.panel.pinHelp")
+        help: LexoTexts.text(root.pinState.helpKey)
         name: LexoTexts.text(root.pinState.isPinned ? "floatingTranslator.panel.unpin" : "floatingTranslator.panel.pin")
         onClicked: root.pinState.isPinned = !root.pinState.isPinned
     }

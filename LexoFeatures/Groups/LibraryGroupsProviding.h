@@ -1,25 +1,36 @@
 #pragma once
 
+#include "LexoServices/capture/MobileCaptureItem.h"
+#include "LexoServices/capture/MobileCaptureResponse.h"
 #include "domain/library/LibraryGroupResponse.h"
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <QCoro/QCoroTask>
 
+#include <exception>
+#include <optional>
+
 namespace lexo {
 
-// What the capture screen (and other screens outside the library) need of the app-wide library
-// model: the account's groups in stored order, loads and refreshes that never throw, creating a group
-// and the refresh after a change made to the library outside it. The library view model implements
-// it; tests use a fake.
+// What the capture screen, the chat's word cards and other screens outside the library need of the
+// app-wide library model: the account's groups in stored order, loads and refreshes that never throw,
+// creating a group, and the one way they change the library's words (a `LibraryWriter` the model
+// owns): each change the server accepted reads the groups it changed again and tells the library's
+// content observers. The library view model implements it; tests use a fake over a real writer.
 class LibraryGroupsProviding : public QObject {
     Q_OBJECT
 
 public:
+    // How a move ended once the word reached its new group: the refusal of taking it out of the
+    // old one (none: moved), the word then in both.
+    struct Move {
+        std::exception_ptr removalFailure;
+    };
+
     using QObject::QObject;
     ~LibraryGroupsProviding() override = default;
 
@@ -33,16 +44,23 @@ public:
     // Creates the group on the server, puts it first when not held yet and returns it. Throws the
     // API client's errors.
     virtual QCoro::Task<LibraryGroupResponse> createGroup(QString name, QString color = {}) = 0;
-    // A change of these groups' words made outside the library (a save, a move, a removal) was
-    // accepted by the server, whose live event comes back to no one here: refreshes the groups (their
-    // counts) and the words of each of them that is selected or loaded, then tells the library's
-    // content observers (the drills). Never throws.
-    virtual QCoro::Task<> refreshAfterWrite(QStringList groupIDs) = 0;
-    // refreshAfterWrite() on a library model that may have gone meanwhile (none: nothing).
-    static QCoro::Task<> reportWrite(QPointer<LibraryGroupsProviding> library, QStringList groupIDs);
+
+    // The library's words changed from outside it (LibraryWriter says what each does and throws).
+    virtual QCoro::Task<MobileCaptureResponse> saveCaptured(
+        MobileCaptureItem item, QString groupID, QStringList leftGroupIDs)
+        = 0;
+    virtual QCoro::Task<> removeWord(QString groupID, QString wordID) = 0;
+    virtual QCoro::Task<Move> moveWord(QString wordID, std::optional<QString> from, QString to) = 0;
 
 Q_SIGNALS:
     void groupsChanged();
+
+protected:
+    friend class LibraryWriter;
+    // A change of these groups' words the writer sent was accepted by the server: refreshes the
+    // groups (their counts) and the words of each of them that is selected or loaded, then tells the
+    // library's content observers (the drills). Never throws.
+    virtual QCoro::Task<> refreshAfterWrite(QStringList groupIDs) = 0;
 };
 
 } // namespace lexo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoPlatform/ErrorState.h"
 #include "domain/library/LibraryGroupResponse.h"
 #include "domain/library/LibraryWordResponse.h"
 
@@ -32,6 +33,10 @@ public:
     [[nodiscard]] virtual bool groupsLoaded() const = 0;
     [[nodiscard]] virtual const QMap<QString, QList<LibraryWordResponse>> &wordsByGroup() const = 0;
 
+    // What the last load of the groups met when it found no session (the China edition without one),
+    // so that a screen tells it instead of an empty library; the default state otherwise.
+    [[nodiscard]] virtual ErrorState missingSession() const { return {}; }
+
     // Cache first; with `force` false returns at once when the list is held.
     virtual QCoro::Task<> loadGroups(bool force) = 0;
     virtual QCoro::Task<> loadWords(QString groupID, bool force) = 0;
@@ -45,6 +50,7 @@ Q_SIGNALS:
     // The groups changed, however: a load or refresh, a group created, renamed or deleted, a count.
     void groupsChanged();
     void groupsLoadedChanged();
+    void missingSessionChanged();
 };
 
 } // namespace lexo

@@ -2,6 +2,7 @@
 
 #include "LexoServices/cache/LibraryCaching.h"
 #include "LexoServices/library/LibraryApiClienting.h"
+#include "domain/errors/AuthError.h"
 #include "domain/errors/CaughtError.h"
 #include "domain/errors/LexoError.h"
 #include "domain/errors/NetworkError.h"
@@ -64,8 +65,16 @@ void LibraryStore::setGroupsLoaded(bool loaded)
 
 void LibraryStore::setGroupsError(std::shared_ptr<const LexoError> error)
 {
+    const ErrorState missingBefore = missingSession();
     m_groupsError = std::move(error);
     Q_EMIT groupsErrorChanged();
+    if (missingSession() != missingBefore)
+        Q_EMIT missingSessionChanged();
+}
+
+ErrorState LibraryStore::missingSession() const
+{
+    return m_groupsError && isMissingSession(*m_groupsError) ? ErrorState::of(*m_groupsError) : ErrorState {};
 }
 
 void LibraryStore::setWordsEntry(const QString &groupID, QList<LibraryWordResponse> words)

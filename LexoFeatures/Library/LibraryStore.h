@@ -58,6 +58,7 @@ public:
     [[nodiscard]] bool groupsLoaded() const override { return m_groupsLoaded; }
     [[nodiscard]] const LexoError *groupsError() const { return m_groupsError.get(); }
     [[nodiscard]] bool hasGroupsError() const { return m_groupsError != nullptr; }
+    [[nodiscard]] ErrorState missingSession() const override;
     [[nodiscard]] const QMap<QString, QList<LibraryWordResponse>> &wordsByGroup() const override
     {
         return m_wordsByGroup;

@@ -11,8 +11,9 @@
 
 namespace lexo {
 
-LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncEngine, PreviewStreaming *preview,
-    FeedbackCenter *feedbackCenter, LibraryCaching *cache, UserDefaults &defaults, Clock &clock, QObject *parent)
+LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, MobileCapturing &uploads, SyncEngining &syncEngine,
+    PreviewStreaming *preview, FeedbackCenter *feedbackCenter, LibraryCaching *cache, UserDefaults &defaults,
+    Clock &clock, QObject *parent)
     : LibraryGroupsProviding(parent)
     , m_detailStream(preview, this)
     , m_feedbackCenter(feedbackCenter)
@@ -20,6 +21,7 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncE
     , m_lastOpenedStore(defaults)
     , m_store(api, cache)
     , m_mutations(m_store, api, feedbackCenter)
+    , m_writer(api, uploads, *this)
     , m_preferences(defaults)
     , m_currentWordsModel(this)
     , m_liveSync(*this, syncEngine)
@@ -291,6 +293,23 @@ QCoro::Task<> LibraryViewModel::refreshAfterWrite(QStringList groupIDs)
             co_return;
     }
     m_store.notifyContentObservers();
+}
+
+QCoro::Task<MobileCaptureResponse> LibraryViewModel::saveCaptured(
+    MobileCaptureItem item, QString groupID, QStringList leftGroupIDs)
+{
+    return m_writer.saveCaptured(std::move(item), std::move(groupID), std::move(leftGroupIDs));
+}
+
+QCoro::Task<> LibraryViewModel::removeWord(QString groupID, QString wordID)
+{
+    return m_writer.removeWord(std::move(groupID), std::move(wordID));
+}
+
+QCoro::Task<LibraryGroupsProviding::Move> LibraryViewModel::moveWord(
+    QString wordID, std::optional<QString> from, QString to)
+{
+    return m_writer.moveWord(std::move(wordID), std::move(from), std::move(to));
 }
 
 QCoro::Task<> LibraryViewModel::resetForSignOut()

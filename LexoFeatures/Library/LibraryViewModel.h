@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoFeatures/Groups/LibraryGroupsProviding.h"
+#include "LexoFeatures/Groups/LibraryWriter.h"
 #include "LexoFeatures/Library/GroupLastOpenedStore.h"
 #include "LexoFeatures/Library/LibraryLaunching.h"
 #include "LexoFeatures/Library/LibraryLiveSync.h"
@@ -45,12 +46,14 @@ class FeedbackCenter;
 class LexoError;
 class LibraryApiClienting;
 class LibraryCaching;
+class MobileCapturing;
 class PreviewStreaming;
 class SyncEngining;
 class UserDefaults;
 
 // The library screen's model for the whole application, in parts: the groups and words held by its
-// store (`store`), the changes on the server (`mutations`), the screen's kept choices
+// store (`store`), the library screen's changes on the server (`mutations`), the other screens'
+// changes (its writer, the one way they change the library), the screen's kept choices
 // (`preferences`); and itself the shown group and the order by last opening, what the mutations do
 // to the screen, multi-select, live sync and the inline detail of one word.
 //
@@ -92,9 +95,9 @@ public:
     static constexpr std::chrono::milliseconds frameWait { 100 };
 
     // Every collaborator must outlive the model. Nothing is loaded, read or started here.
-    LibraryViewModel(LibraryApiClienting &api, SyncEngining &syncEngine, PreviewStreaming *preview,
-        FeedbackCenter *feedbackCenter, LibraryCaching *cache, UserDefaults &defaults, Clock &clock,
-        QObject *parent = nullptr);
+    LibraryViewModel(LibraryApiClienting &api, MobileCapturing &uploads, SyncEngining &syncEngine,
+        PreviewStreaming *preview, FeedbackCenter *feedbackCenter, LibraryCaching *cache, UserDefaults &defaults,
+        Clock &clock, QObject *parent = nullptr);
     ~LibraryViewModel() override;
 
     // Where the library screen's toasts show; null without.
@@ -137,8 +140,15 @@ public:
     Q_INVOKABLE void ensureSelection(const QString &preferredID = {});
     void ensureSelection(const std::optional<QString> &preferredID) override;
     Q_INVOKABLE void selectGroup(const QString &id);
+    // Also what a test reads again after changing the server's library by hand.
     QCoro::Task<> refreshAfterWrite(QStringList groupIDs) override;
     QCoro::Task<> resetForSignOut() override;
+
+    // The other screens' changes, through the writer.
+    QCoro::Task<MobileCaptureResponse> saveCaptured(
+        MobileCaptureItem item, QString groupID, QStringList leftGroupIDs) override;
+    QCoro::Task<> removeWord(QString groupID, QString wordID) override;
+    QCoro::Task<Move> moveWord(QString wordID, std::optional<QString> from, QString to) override;
     void collapseDetail();
     Q_INVOKABLE void exitSelection();
 
@@ -217,6 +227,7 @@ private:
     GroupLastOpenedStore m_lastOpenedStore;
     LibraryStore m_store;
     LibraryMutations m_mutations;
+    LibraryWriter m_writer;
     LibraryPreferences m_preferences;
 
     std::optional<QString> m_selectedGroupID;

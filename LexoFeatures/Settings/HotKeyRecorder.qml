@@ -7,7 +7,8 @@ import Lexo.Features.Settings
 // recording: the next combination with Ctrl, Alt or Super becomes the shortcut, Escape keeps the old
 // one and Backspace clears it; a refusal says why under the field. Where the desktop cannot report
 // keys, the recorder shows the command to bind in the desktop's settings instead, with a copy
-// button and, where the desktop is known, a button to those settings.
+// button and, where the desktop is known, a button to those settings. Where the desktop owns the
+// shortcut, it shows the keys the desktop gave, or that it has given none yet and where to set them.
 Column {
     id: root
 
@@ -103,9 +104,12 @@ Column {
         spacing: LexoSpacing.sm
 
         LexoText {
+            objectName: "hotKeyRecorderDesktopManagedHint"
+            width: 360
+            wrapMode: Text.Wrap
             textStyle: LexoTextStyle.caption
             color: LexoColor.mutedText
-            text: LexoTexts.text("hotKey.desktopManaged")
+            text: LexoTexts.text(recorder.awaitingKeys ? "hotKey.desktopNoKeys" : "hotKey.desktopManaged")
         }
 
         LexoButton {
@@ -149,6 +153,8 @@ Column {
                 width: parent.width - 2 * LexoSpacing.sm
                 readOnly: true
                 selectByMouse: true
+                // The executable's path can be long: it breaks anywhere rather than leave the box.
+                wrapMode: TextEdit.WrapAnywhere
                 textFormat: TextEdit.PlainText
                 font.family: "DejaVu Sans Mono"
                 font.pixelSize: LexoTextStyle.body.size

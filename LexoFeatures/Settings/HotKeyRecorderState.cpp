@@ -6,6 +6,7 @@
 #include "LexoPlatform/desktop/HotKeyNames.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 namespace lexo {
@@ -74,13 +75,21 @@ bool HotKeyRecorderState::commandLine() const
 
 bool HotKeyRecorderState::desktopManaged() const
 {
-    return m_registrar && m_registrar->desktopOwnsTriggers()
-        && m_registrar->status(m_name) == HotKeyRegistering::Status::active;
+    if (!m_registrar || !m_registrar->desktopOwnsTriggers())
+        return false;
+    const HotKeyRegistering::Status status = m_registrar->status(m_name);
+    return status == HotKeyRegistering::Status::active || status == HotKeyRegistering::Status::unassigned;
+}
+
+bool HotKeyRecorderState::awaitingKeys() const
+{
+    // A trigger the desktop does not describe is one it has not given.
+    return desktopManaged() && m_registrar->trigger(m_name).isEmpty();
 }
 
 QString HotKeyRecorderState::command() const
 {
-    return HotKeyNames::command(m_name);
+    return HotKeyNames::command(m_name, QCoreApplication::applicationFilePath());
 }
 
 bool HotKeyRecorderState::canOpenShortcutSettings() const

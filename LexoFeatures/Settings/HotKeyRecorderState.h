@@ -28,6 +28,8 @@ class HotKeyRecorderState : public QObject {
     Q_PROPERTY(bool commandLine READ commandLine NOTIFY displayChanged)
     // The desktop decides the trigger (the portal): it is shown, and changed in the desktop's settings.
     Q_PROPERTY(bool desktopManaged READ desktopManaged NOTIFY displayChanged)
+    // The desktop took the shortcut but has given it no keys yet: they are set in its settings.
+    Q_PROPERTY(bool awaitingKeys READ awaitingKeys NOTIFY displayChanged)
     Q_PROPERTY(QString command READ command NOTIFY nameChanged)
     Q_PROPERTY(bool canOpenShortcutSettings READ canOpenShortcutSettings CONSTANT)
 
@@ -45,6 +47,7 @@ public:
     [[nodiscard]] QString hint() const;
     [[nodiscard]] bool commandLine() const;
     [[nodiscard]] bool desktopManaged() const;
+    [[nodiscard]] bool awaitingKeys() const;
     [[nodiscard]] QString command() const;
     [[nodiscard]] bool canOpenShortcutSettings() const;
 

@@ -67,6 +67,14 @@ Item {
         }
     }
 
+    // A notice that the server ended the sign-in offers it again here.
+    Connections {
+        target: root.cnAccountViewModel
+        function onSignInAsked() {
+            root.presentSignIn();
+        }
+    }
+
     AccountIdentity {
         id: identity
 

@@ -1,5 +1,7 @@
 #include "LexoPlatform/desktop/HotKeyNames.h"
 
+#include <QRegularExpression>
+
 namespace lexo {
 
 const QList<HotKeyNames::Definition> &HotKeyNames::all()
@@ -31,10 +33,18 @@ std::optional<QString> HotKeyNames::nameInArguments(const QStringList &arguments
     return std::nullopt;
 }
 
-QString HotKeyNames::command(const QString &name)
+QString HotKeyNames::command(const QString &name, const QString &program)
 {
     const std::optional<Definition> found = definition(name);
-    return found ? u"lexo " + found->commandLineOption : QString();
+    if (!found)
+        return {};
+    // Desktops split a shortcut's command as a shell does: a path of plain characters stands as it
+    // is, any other goes in single quotes, a quote in it closed, escaped and opened again.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
+    QString quoted = program;
+    if (!plain.match(program).hasMatch())
+        quoted = u'\'' + QString(program).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+    return quoted + u' ' + found->commandLineOption;
 }
 
 QString HotKeyNames::description(const QString &name)

@@ -29,8 +29,10 @@ struct HotKeyNames {
     [[nodiscard]] static std::optional<Definition> definition(const QString &name);
     // The name the arguments of a launch ask for ("--show-translator", "--translate-selection").
     [[nodiscard]] static std::optional<QString> nameInArguments(const QStringList &arguments);
-    // The command that triggers `name`, for the desktop's own shortcut settings.
-    [[nodiscard]] static QString command(const QString &name);
+    // The command that triggers `name`, for the desktop's own shortcut settings: `program` (the
+    // running executable's absolute path, so that the command runs from any PATH), quoted for a
+    // shell where it needs it, and the option.
+    [[nodiscard]] static QString command(const QString &name, const QString &program);
     [[nodiscard]] static QString description(const QString &name);
 };
 

@@ -18,6 +18,7 @@ public:
         active, // the desktop reports its presses
         refused, // another program holds the combination
         unavailable, // this desktop gives no way to hear it
+        unassigned, // the desktop took it but has given it no keys yet: they are set in its settings
     };
     Q_ENUM(Status)
 

@@ -235,11 +235,11 @@ void PortalHotKeyRegistrar::bind()
             // Refused, or the user cancelled the desktop's dialog: the names stay unavailable.
             if (response != 0)
                 return;
-            adopt(PortalShortcut::listFrom(results.value(QStringLiteral("shortcuts"))));
+            adopt(PortalShortcut::listFrom(results.value(QStringLiteral("shortcuts"))), true);
         });
 }
 
-void PortalHotKeyRegistrar::adopt(const QList<PortalShortcut> &shortcuts)
+void PortalHotKeyRegistrar::adopt(const QList<PortalShortcut> &shortcuts, bool bound)
 {
     QStringList adopted;
     for (const PortalShortcut &shortcut : shortcuts) {
@@ -249,6 +249,15 @@ void PortalHotKeyRegistrar::adopt(const QList<PortalShortcut> &shortcuts)
         found->status = Status::active;
         found->trigger = shortcut.options.value(QStringLiteral("trigger_description")).toString();
         adopted.append(found->name);
+    }
+    if (bound) {
+        for (Entry &each : m_entries) {
+            if (adopted.contains(each.name))
+                continue;
+            each.status = Status::unassigned;
+            each.trigger.clear();
+            adopted.append(each.name);
+        }
     }
     for (const QString &name : std::as_const(adopted))
         Q_EMIT changed(name);
@@ -260,7 +269,8 @@ void PortalHotKeyRegistrar::onActivated(const QDBusMessage &message)
     if (arguments.size() < 2 || m_session.isEmpty() || portalPathIn(arguments.at(0)) != m_session)
         return;
     const QString name = arguments.at(1).toString();
-    if (status(name) != Status::active)
+    // An unassigned name that is pressed was given keys in the desktop's settings meanwhile.
+    if (status(name) != Status::active && status(name) != Status::unassigned)
         return;
     const QVariantMap options = arguments.size() > 3 ? qdbus_cast<QVariantMap>(arguments.at(3)) : QVariantMap();
     Q_EMIT pressed(name, options.value(QStringLiteral("activation_token")).toString());
@@ -271,7 +281,7 @@ void PortalHotKeyRegistrar::onShortcutsChanged(const QDBusMessage &message)
     const QList<QVariant> arguments = message.arguments();
     if (arguments.size() < 2 || m_session.isEmpty() || portalPathIn(arguments.at(0)) != m_session)
         return;
-    adopt(PortalShortcut::listFrom(arguments.at(1)));
+    adopt(PortalShortcut::listFrom(arguments.at(1)), false);
 }
 
 void PortalHotKeyRegistrar::onSessionClosed()

@@ -15,8 +15,10 @@ struct PortalShortcut;
 
 // Desktop-wide shortcuts through the desktop's GlobalShortcuts portal (Wayland): once the portal
 // answers its version, one session binds every name with its choice as the preferred trigger; the
-// desktop decides the real trigger, which it reports and the user changes in its own settings. Until
-// then, without a portal, and after the desktop closed the session, every name is unavailable.
+// desktop decides the real trigger, which it reports and the user changes in its own settings. A
+// name the desktop took without giving it a trigger is unassigned until it reports one (or a press
+// of it comes). Until the bind, without a portal, and after the desktop closed the session, every
+// name is unavailable.
 class PortalHotKeyRegistrar final : public HotKeyRegistering {
     Q_OBJECT
 
@@ -57,8 +59,9 @@ private:
     void probe(const QString &appId);
     void createSession();
     void bind();
-    // Takes the desktop's triggers; names it lists become active.
-    void adopt(const QList<PortalShortcut> &shortcuts);
+    // Takes the desktop's triggers; names it lists become active. After a bind (`bound`), the
+    // names it left out have no trigger yet.
+    void adopt(const QList<PortalShortcut> &shortcuts, bool bound);
     // Calls `method` as a portal request and hands its Response to `answer`.
     void request(const QString &method, const QList<QVariant> &arguments, const QString &token,
         std::function<void(uint, const QVariantMap &)> answer);

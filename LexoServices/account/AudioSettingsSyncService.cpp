@@ -6,6 +6,7 @@
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/UserDefaults.h"
 
+#include "domain/errors/AuthError.h"
 #include "domain/errors/NetworkError.h"
 #include "domain/json/ApiEnvelope.h"
 #include "domain/json/JsonDecodingError.h"
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 
 #include <exception>
+#include <utility>
 
 namespace lexo {
 
@@ -48,6 +50,8 @@ AudioSettingsSyncService::AudioSettingsSyncService(
 
 QCoro::Task<> AudioSettingsSyncService::hydrate()
 {
+    QCoro::Task<> sending = sendWaitingPatches();
+    co_await std::move(sending);
     std::optional<UserSettings> received;
     std::exception_ptr failure;
     try {
@@ -132,10 +136,37 @@ QCoro::Task<> AudioSettingsSyncService::migrateDefaultLibraryOnce(QString server
     m_defaults.setValue(defaultLibraryMigratedKey, true);
 }
 
-QCoro::Task<> AudioSettingsSyncService::patch(const char *section, const char *field, QJsonValue value)
+QCoro::Task<> AudioSettingsSyncService::patch(const char *sectionName, const char *fieldName, QJsonValue value)
 {
-    const QJsonObject body { { QLatin1StringView(section), QJsonObject { { QLatin1StringView(field), value } } } };
-    co_await m_apiClient.request<ApiEnvelope<UserSettings>>(HTTPMethod::patch, path, std::nullopt, body);
+    const QString section = QString::fromLatin1(sectionName);
+    const QString field = QString::fromLatin1(fieldName);
+    const QString key = QString(section % u'.' % field);
+    // A newer choice replaces the one that waited.
+    m_waitingPatches.remove(key);
+    const QJsonObject body { { section, QJsonObject { { field, value } } } };
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<ApiEnvelope<UserSettings>> sending
+            = m_apiClient.request<ApiEnvelope<UserSettings>>(HTTPMethod::patch, path, std::nullopt, body);
+        co_await std::move(sending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    if (!isMissingSession(failure))
+        std::rethrow_exception(failure);
+    m_waitingPatches.insert(key, WaitingPatch { section.toLatin1(), field.toLatin1(), std::move(value) });
+    LexoLog::notice(LexoLog::network(), u"Settings push waits for a session · %{public}s", { key });
+}
+
+QCoro::Task<> AudioSettingsSyncService::sendWaitingPatches()
+{
+    const QList<WaitingPatch> waiting = std::exchange(m_waitingPatches, {}).values();
+    for (const WaitingPatch &next : waiting) {
+        QCoro::Task<> sending = patch(next.section.constData(), next.field.constData(), next.value);
+        (void)co_await pushSucceeded(std::move(sending), u"waiting settings push failed · %{public}s");
+    }
 }
 
 QCoro::Task<> AudioSettingsSyncService::pushVoice(Accent accent, Gender gender)

@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QTextBoundaryFinder>
 
+#include <utility>
+
 namespace lexo {
 
 namespace {
@@ -48,13 +50,15 @@ CnTokenSet tokenSetOf(const CnTokenPairResponse &answer, double now, std::option
 } // namespace
 
 CnAuthService::CnAuthService(CnOtpClienting &client, CnTokenStoring &store, QUrl apiBaseURL, UnixTime unixTime,
-    Clock *clock, ConnectivityWatching *connectivity)
+    Clock *clock, ConnectivityWatching *connectivity, QRandomGenerator *random)
     : m_client(client)
     , m_store(store)
     , m_apiBaseURL(std::move(apiBaseURL))
     , m_unixTime(unixTime ? std::move(unixTime) : UnixTime(&systemUnixTime))
     , m_clock(clock ? *clock : m_systemClock)
     , m_connectivity(connectivity)
+    , m_random(random)
+    , m_networkAway(connectivity && connectivity->isOffline())
     , m_broadcaster(LexoAuthState::unknown())
 {
     if (m_connectivity) {
@@ -147,7 +151,9 @@ QCoro::Task<> CnAuthService::attemptAnonymous()
         const bool stored = (co_await std::move(loading)).has_value();
         if (alive.expired())
             co_return false;
-        if (!stored && self->m_sessionWanted)
+        // Only a failure with no retry waiting starts the next wait: a user's ask within the wait
+        // neither lengthens the back-off nor moves the retry.
+        if (!stored && self->m_sessionWanted && !self->m_anonymousRetry.isPending())
             self->scheduleRetry();
         co_return stored;
     }(this));
@@ -159,7 +165,7 @@ QCoro::Task<> CnAuthService::attemptAnonymous()
 
 void CnAuthService::scheduleRetry()
 {
-    const std::chrono::milliseconds delay = m_anonymousBackoff.nextDelay();
+    const std::chrono::milliseconds delay = m_anonymousBackoff.nextDelay(m_random);
     LexoLog::notice(
         LexoLog::auth(), u"CN anonymous sign-in · next try in %{public}s ms", { QString::number(delay.count()) });
     // The attempt never throws; whoever waits for a session hears it through the state.
@@ -175,7 +181,8 @@ void CnAuthService::sessionStored()
 
 void CnAuthService::connectivityChanged()
 {
-    if (!m_anonymousRetry.isPending() || m_connectivity->isOffline())
+    const bool wasAway = std::exchange(m_networkAway, m_connectivity->isOffline());
+    if (m_networkAway || !wasAway || !m_anonymousRetry.isPending())
         return;
     LexoLog::notice(LexoLog::auth(), u"CN anonymous sign-in · network back · trying now");
     m_anonymousBackoff.attempt = 0;

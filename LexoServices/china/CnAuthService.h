@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 
+class QRandomGenerator;
+
 namespace lexo {
 
 class CnOtpClienting;
@@ -37,9 +39,11 @@ class ConnectivityWatching;
 //
 // Once a session was asked for (`ensureSession`, after onboarding), one failed anonymous attempt does
 // not leave the application without a session: the service tries again by itself, backing off while
-// attempts fail (1 s doubling to 60 s), and at once when the network comes back. Within the wait a
-// request or a screen that finds no session (`sessionNeeded`) is answered at once with none; an
-// explicit ask (`ensureSession`) always tries. A stored set ends the back-off.
+// its own attempts fail (1 s doubling to 60 s, each wait drawn from its upper half so that clients
+// refused together do not come back together), and at once when the network comes back after being
+// away, the back-off then begun anew. Within the wait a request that finds no session
+// (`sessionNeeded`) is answered at once with none; an explicit ask (`ensureSession`, a user's action)
+// always tries, and its failure leaves the waiting retry where it was. A stored set ends the back-off.
 class CnAuthService final : public CnAccessTokenProviding, public IdentitySessioning {
 public:
     // Unix time in seconds.
@@ -47,9 +51,10 @@ public:
 
     // `apiBaseURL` only names the backend in the log line of a failed anonymous sign-in. Without
     // `clock` the back-off runs on the system's monotonic clock; without `connectivity` only the
-    // back-off brings the next attempt.
+    // back-off brings the next attempt; without `random` its waits are drawn from the system's
+    // generator.
     CnAuthService(CnOtpClienting &client, CnTokenStoring &store, QUrl apiBaseURL, UnixTime unixTime = {},
-        Clock *clock = nullptr, ConnectivityWatching *connectivity = nullptr);
+        Clock *clock = nullptr, ConnectivityWatching *connectivity = nullptr, QRandomGenerator *random = nullptr);
     ~CnAuthService() override;
     CnAuthService(const CnAuthService &) = delete;
     CnAuthService &operator=(const CnAuthService &) = delete;
@@ -89,7 +94,8 @@ private:
     void scheduleRetry();
     // A set was stored: no back-off, no retry waiting, nothing the server ended.
     void sessionStored();
-    // The network is back: a retry that waits runs now, with the back-off begun anew.
+    // The network came back after being away: a retry that waits runs now, with the back-off begun
+    // anew. Any other report of the network changes nothing.
     void connectivityChanged();
 
     CnOtpClienting &m_client;
@@ -103,7 +109,10 @@ private:
     bool m_sessionWanted = false;
     // The server ended the last session (its refresh was rejected) and no set was stored since.
     bool m_endedByServer = false;
-    ReconnectPolicy m_anonymousBackoff { 0, 1.0, 60.0, 2.0, 0.0 };
+    QRandomGenerator *m_random;
+    // The network was away at its last report.
+    bool m_networkAway = false;
+    ReconnectPolicy m_anonymousBackoff { 0, 1.0, 60.0, 2.0, 0.5 };
     // The context of the retry and of the connectivity watch: both end with the service.
     QObject m_retryContext;
     // The next anonymous attempt after a failure; while it waits, the back-off holds.

@@ -134,4 +134,28 @@ QMap<QString, QString> AuthError::diagnostics() const
     return {};
 }
 
+bool isMissingSession(const LexoError &error)
+{
+    const auto *auth = dynamic_cast<const AuthError *>(&error);
+    return auth
+        && (auth->kind() == AuthError::Kind::sessionUnavailable || auth->kind() == AuthError::Kind::tokenExpired);
+}
+
+bool isMissingSession(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const LexoError &error) {
+        return isMissingSession(error);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool isSessionUnavailable(const LexoError &error)
+{
+    const auto *auth = dynamic_cast<const AuthError *>(&error);
+    return auth && auth->kind() == AuthError::Kind::sessionUnavailable;
+}
+
 } // namespace lexo

@@ -2,6 +2,8 @@
 
 #include "domain/errors/TabledErrorFamily.h"
 
+#include <exception>
+
 namespace lexo {
 
 // Sign-in, one-time codes and tokens.
@@ -67,5 +69,12 @@ private:
     QString m_detail;
     int m_seconds = 0;
 };
+
+// The failure of a request that met no session: none was there (`sessionUnavailable`), or the server
+// ended it (`tokenExpired`). The server did nothing for it.
+[[nodiscard]] bool isMissingSession(const LexoError &error);
+[[nodiscard]] bool isMissingSession(const std::exception_ptr &failure);
+// `sessionUnavailable` alone: no session, and none was lost.
+[[nodiscard]] bool isSessionUnavailable(const LexoError &error);
 
 } // namespace lexo

@@ -1,9 +1,12 @@
+#include "LexoPlatform/desktop/HotKeyNames.h"
 #include "emulator/BackendEmulator.h"
 #include "support/KeyringSession.h"
 #include "support/LoopbackServer.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -59,6 +62,19 @@ public:
         return m_output.contains(text);
     }
 
+    // Reads output until `text` occurs `count` times in it (true) or the process ends or 20 s pass.
+    bool waitForOccurrences(const QByteArray &text, qsizetype count, int timeoutMs = 20000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (m_output.count(text) < count && timer.elapsed() < timeoutMs && m_process.state() == QProcess::Running) {
+            m_process.waitForReadyRead(100);
+            m_output += m_process.readAll();
+        }
+        m_output += m_process.readAll();
+        return m_output.count(text) >= count;
+    }
+
     bool terminate()
     {
         m_process.terminate(); // SIGTERM, as a session logout sends
@@ -68,6 +84,7 @@ public:
     }
 
     QProcess &process() { return m_process; }
+    [[nodiscard]] QProcessEnvironment environment() const { return m_process.processEnvironment(); }
     [[nodiscard]] std::string output() const { return m_output.toStdString(); }
 
 private:
@@ -124,6 +141,42 @@ TEST(AppLaunch, ASecondLaunchHandsOverAndExitsXcb)
     EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.process().exitCode(), 0);
     EXPECT_TRUE(first.waitForOutput("Activated by another launch · arguments=1")) << first.output();
+    ASSERT_TRUE(first.terminate());
+}
+
+// The command the shortcut settings give to bind in the desktop, run by a shell that knows nothing
+// of the build folder (as a desktop's shortcut runs it), reaches the running copy; a folder whose
+// name a shell would split or expand is quoted.
+TEST(AppLaunch, TheCopiedShortcutCommandReachesTheRunningCopyFromAnyShell)
+{
+    LoopbackServer server;
+    BackendEmulator backend(server);
+    QTemporaryDir home;
+    AppProcess first(home, server);
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(first.waitForOutput("Main window shown · title=Lexo")) << first.output();
+
+    const QString oddFolder = home.filePath(QStringLiteral("Li's Lexo $HOME build"));
+    ASSERT_TRUE(QDir().mkpath(oddFolder));
+    const QString linked = oddFolder + QStringLiteral("/lexo");
+    ASSERT_TRUE(QFile::link(QStringLiteral(LEXO_APP_PATH), linked));
+    const QString programs[] = { QStringLiteral(LEXO_APP_PATH), linked };
+    int handed = 0;
+    for (const QString &program : programs) {
+        const QString command = HotKeyNames::command(HotKeyNames::toggleFloatingTranslator, program);
+        QProcess shell;
+        QProcessEnvironment environment = first.environment();
+        environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        shell.setProcessEnvironment(environment);
+        shell.setProcessChannelMode(QProcess::MergedChannels);
+        shell.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), command });
+        ASSERT_TRUE(shell.waitForFinished(20000)) << command.toStdString();
+        const QByteArray said = shell.readAll();
+        EXPECT_EQ(shell.exitCode(), 0) << command.toStdString() << "\n" << said.toStdString();
+        EXPECT_TRUE(said.contains("Handed over to the running copy")) << said.toStdString();
+        ++handed;
+        EXPECT_TRUE(first.waitForOccurrences("Activated by another launch · arguments=1", handed)) << first.output();
+    }
     ASSERT_TRUE(first.terminate());
 }
 

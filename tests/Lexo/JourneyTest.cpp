@@ -4,6 +4,9 @@
 #include "Lexo/LexoMacApp.h"
 #include "LexoFeatures/Accounts/OTPLoginViewModel.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
+#include "LexoFeatures/Practice/typing/PracticeViewModel.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "emulator/BackendEmulator.h"
@@ -13,6 +16,7 @@
 #include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -605,6 +609,101 @@ TEST_P(JourneyTest, AChatWordCardOpenAcrossASignInShowsTheAccountsState)
     EXPECT_TRUE(showsText(QStringLiteral("常用词")));
 }
 
+// A chat word card saved into one group, then moved by a pick on its group chip into the group the
+// library screen and both running drills show: the server adds the word it already held to that group,
+// and the library's count and list and each drill's items follow, the word card naming the group.
+TEST_P(JourneyTest, AChatWordCardsGroupPickReachesTheLibraryAndBothRunningDrills)
+{
+    const QString uid = seedAccount();
+    const QString work = backend.addLibrary(uid, QStringLiteral("工作"),
+        { { QStringLiteral("run"), QStringLiteral("跑") }, { QStringLiteral("desk"), QStringLiteral("书桌") },
+            { QStringLiteral("memo"), QStringLiteral("备忘录") } });
+    backend.addLibrary(uid, QStringLiteral("生活"), { { QStringLiteral("tea"), QStringLiteral("茶") } });
+    completedOnboarding();
+    agentEnabled = true;
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitForSession());
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    LibraryViewModel &library = *AppSurface(*root).library();
+    ASSERT_TRUE(waitFor([&] { return library.groups().size() == 2; }, 10000));
+
+    // Both drills practise 工作, and the library screen shows it.
+    const auto practisedWords = [](const QList<PracticeItem> &items) {
+        QStringList words;
+        for (const PracticeItem &item : items)
+            words.append(item.content);
+        words.sort();
+        return words;
+    };
+    const QStringList before { "desk", "memo", "run" };
+    for (const char *row : { "sidebarRow.practice.typing", "sidebarRow.practice.spelling" }) {
+        loader.click(item(QString::fromLatin1(row)));
+        settle();
+    }
+    PracticeViewModel &typing = *AppSurface(*root).typing();
+    SpellingViewModel &spelling = *AppSurface(*root).spelling();
+    typing.session()->select(work);
+    spelling.session()->select(work);
+    ASSERT_TRUE(waitFor([&] { return practisedWords(typing.items()) == before; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return practisedWords(spelling.items()) == before; }, 10000));
+    loader.click(item(QStringLiteral("sidebarRow.library")));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("libraryView")); }, 10000));
+    library.selectGroup(work);
+    ASSERT_TRUE(waitFor([&] { return shownWordCards(window->contentItem()).size() == 3; }, 10000));
+
+    loader.click(item(QStringLiteral("sidebarRow.agent")));
+    settle();
+    ASSERT_NO_FATAL_FAILURE(askAboutApple());
+    loader.clickText(item(QStringLiteral("answerText_0")), QStringLiteral("apple 是"));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("saveToggle")); }, 10000));
+    settle();
+    const auto pick = [&](const QString &name) {
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("groupRow_1")); }, 10000));
+        settle();
+        for (const char *row : { "groupRow_0", "groupRow_1" }) {
+            QQuickItem *found = item(QString::fromLatin1(row));
+            if (found->property("modelData").toMap().value(QStringLiteral("name")).toString() == name) {
+                loader.click(found);
+                return;
+            }
+        }
+        FAIL() << "no row " << name.toStdString();
+    };
+    loader.click(item(QStringLiteral("saveToggle")));
+    ASSERT_NO_FATAL_FAILURE(pick(QStringLiteral("生活")));
+    ASSERT_TRUE(waitFor([&] { return mobileCaptureTargets().size() == 1; }, 10000));
+    ASSERT_NE(mobileCaptureTargets().constFirst(), work);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("savedGroupChip")); }, 10000));
+    settle();
+    loader.click(item(QStringLiteral("savedGroupChip")));
+    ASSERT_NO_FATAL_FAILURE(pick(QStringLiteral("工作")));
+    ASSERT_TRUE(waitFor([&] { return backend.words(uid, work).size() == 4; }, 10000));
+
+    const QStringList after { "apple", "desk", "memo", "run" };
+    const auto workCount = [&] {
+        const std::optional<LibraryGroupResponse> group = library.store()->group(work);
+        return group && group->count ? group->count->favoriteWords.value_or(-1) : -1;
+    };
+    EXPECT_TRUE(waitFor([&] { return workCount() == 4; }, 10000)) << workCount();
+    EXPECT_TRUE(waitFor([&] { return library.currentWords().size() == 4; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return practisedWords(typing.items()) == after; }, 10000))
+        << practisedWords(typing.items()).join(u", ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return practisedWords(spelling.items()) == after; }, 10000))
+        << practisedWords(spelling.items()).join(u", ").toStdString();
+    EXPECT_TRUE(showsText(QStringLiteral("工作")));
+    capture(QStringLiteral("chat-card-moved"));
+
+    // The library screen shows the group's four words under a chip that counts them.
+    loader.click(item(QStringLiteral("sidebarRow.library")));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("libraryView")); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return shownWordCards(window->contentItem()).size() == 4; }, 10000));
+    QQuickItem *chip = item(QStringLiteral("dropdownGroupChip"));
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->property("label").toString(), QStringLiteral("工作"));
+    EXPECT_EQ(chip->property("count").toInt(), 4);
+    capture(QStringLiteral("library-after-chat-pick"));
+}
+
 // A word saved on the translate screen, then translated again after each visit to the library: each
 // new turn says the word is in the library, with a filled bookmark, and keeps saying so when the
 // screen's next showing reloads the timeline from the server; the library keeps the word once.
@@ -678,35 +777,55 @@ const Edition kJourneyEditions[] = { { "global", LexoRegion::intl }, { "china", 
 INSTANTIATE_TEST_SUITE_P(Editions, JourneyTest, ::testing::ValuesIn(kJourneyEditions),
     [](const ::testing::TestParamInfo<Edition> &info) { return std::string(info.param.name); });
 
-// China: the server rejects the signed-in user's refresh token; the user is signed out, told once,
-// and nothing of the account stays on screen.
+// China: the server rejects the signed-in user's refresh token as a text is sent for translation; the
+// user is signed out and told once that the sign-in ended, with the way to sign in again, which opens
+// the China sign-in. Nothing of the account stays on screen, and the text typed is not lost: the next
+// session translates it. Three times in a row.
 using ChinaJourneyTest = JourneyTest;
 
-TEST_P(ChinaJourneyTest, ARevokedRefreshTokenSignsOutWithOneToast)
+TEST_P(ChinaJourneyTest, ARevokedRefreshTokenSignsOutWithOneNoticeAndTheTypedTextIsTranslatedInTheNextSession)
 {
     seedAccount();
     completedOnboarding();
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(waitForSession());
-    ASSERT_NO_FATAL_FAILURE(signIn());
-    ASSERT_TRUE(waitFor([&] { return turnCards() == 2; }, 10000));
-
-    backend.expireTokens();
-    backend.revokeRefreshTokens();
-    loader.click(item(QStringLiteral("captureInput")));
-    loader.type(QStringLiteral("hello"));
-    loader.key(Qt::Key_Return);
     AccountModel &account = *AppSurface(*root).account();
-    ASSERT_TRUE(waitFor([&] { return !account.isSignedIn(); }, 10000));
-    ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("登录已失效，请重新登录")); }, 10000));
-    ASSERT_TRUE(waitFor([&] { return account.isAnonymous(); }, 10000));
-    ASSERT_TRUE(waitFor([&] { return turnCards() == 0; }, 10000));
-    settle();
-    const QStringList texts = shownTexts();
-    EXPECT_EQ(texts.count(QStringLiteral("登录已失效，请重新登录")), 1) << texts.join(u" | ").toStdString();
-    EXPECT_FALSE(showsText(QStringLiteral("serendipity")));
-    EXPECT_FALSE(defaults.contains(LexoSettingsKeys::nickname));
-    capture(QStringLiteral("signed-out-by-server"));
+    const QString notice = QStringLiteral("登录已过期 · 请重新登录");
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(waitFor([&] { return turnCards() == 2 && showsText(QStringLiteral("serendipity")); }, 10000));
+        settle();
+        const qsizetype sessions = backend.anonymousAccounts().size();
+        backend.expireTokens();
+        backend.revokeRefreshTokens();
+        loader.click(item(QStringLiteral("captureInput")));
+        loader.type(QStringLiteral("hello"));
+        loader.key(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return showsText(notice); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return account.isAnonymous(); }, 10000));
+        EXPECT_EQ(backend.anonymousAccounts().size(), sessions + 1);
+        const QString next = account.uid();
+        ASSERT_TRUE(waitFor([&] { return backend.turns(next).size() == 1; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return turnCards() == 1 && showsText(QStringLiteral("你好")); }, 10000))
+            << turnCards() << " " << shownTexts().join(u" | ").toStdString();
+        settle();
+        const QStringList texts = shownTexts();
+        EXPECT_EQ(texts.count(notice), 1) << texts.join(u" | ").toStdString();
+        EXPECT_FALSE(showsText(QStringLiteral("serendipity")));
+        EXPECT_FALSE(defaults.contains(LexoSettingsKeys::nickname));
+        EXPECT_EQ(item(QStringLiteral("captureInput"))->property("text").toString(), QString());
+        capture(QStringLiteral("signed-out-by-server-%1").arg(round));
+
+        // The notice's action opens the sign-in, which signing in closes.
+        ASSERT_TRUE(shows(QStringLiteral("toastAction")));
+        loader.click(item(QStringLiteral("toastAction")));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("cnLoginSheet")); }, 10000));
+        EXPECT_FALSE(showsText(notice));
+        capture(QStringLiteral("sign-in-again-%1").arg(round));
+        ASSERT_NO_FATAL_FAILURE(signIn());
+        ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("cnLoginSheet")); }, 10000));
+    }
 }
 
 // The backend refused the session a new install asked for, and then stopped refusing: the floating
@@ -799,7 +918,7 @@ TEST_P(ChinaJourneyTest, AfterASignOutWithTheSessionRefusedTheTextWaitsAndItsTur
 // China, the anonymous sign-in refused, at a first start and again after a voluntary sign-out: no screen
 // says that a sign-in expired, since none did. Each screen that meets the missing session tells that
 // the service cannot be reached and that no sign-in is needed: the translate screen (its timeline, and a
-// text submitted), the library and the conversation with the developers. Waiting is then enough: once
+// text submitted), the library, the three drills and the conversation with the developers. Waiting is then enough: once
 // the backend answers again, the session comes by itself within the back-off's cap, the text that
 // waited is translated and the library shows the session's groups.
 TEST_P(ChinaJourneyTest, WithoutASessionNoScreenSaysASignInExpiredAndWaitingBringsTheSession)
@@ -842,6 +961,24 @@ TEST_P(ChinaJourneyTest, WithoutASessionNoScreenSaysASignInExpiredAndWaitingBrin
             [&] {
                 open("sidebarRow.library");
                 expectNotice();
+            } },
+        { "typing",
+            [&] {
+                open("sidebarRow.practice.typing");
+                expectNotice();
+                EXPECT_FALSE(showsText(QStringLiteral("还没有词库")));
+            } },
+        { "spelling",
+            [&] {
+                open("sidebarRow.practice.spelling");
+                expectNotice();
+                EXPECT_FALSE(showsText(QStringLiteral("还没有词库")));
+            } },
+        { "listening",
+            [&] {
+                open("sidebarRow.practice.listening");
+                expectNotice();
+                EXPECT_FALSE(showsText(QStringLiteral("还没有词库")));
             } },
         { "conversation with the developers",
             [&] {
@@ -915,6 +1052,192 @@ TEST_P(ChinaJourneyTest, WithoutASessionNoScreenSaysASignInExpiredAndWaitingBrin
     ASSERT_TRUE(waitFor([&] { return log.count(QStringLiteral("CN anonymous sign-in failed")) > failures; }, 10000));
     ASSERT_NO_FATAL_FAILURE(meetEveryScreen(QStringLiteral("signed-out")));
     ASSERT_NO_FATAL_FAILURE(sessionComesBack(QStringLiteral("signed-out")));
+}
+
+// China: a voluntary sign-out on the library screen while the backend refuses the next session. The
+// library says that the service cannot be reached and no sign-in is needed, as it does when left and
+// shown again, instead of loading for ever (and drawing its spinner meanwhile); once the backend
+// answers again the session comes by itself and the library shows its groups. Three times in a row.
+TEST_P(ChinaJourneyTest, ASignOutOnTheLibraryWithTheSessionRefusedSaysSoUntilTheSessionComes)
+{
+    seedAccount();
+    backend.startNewSessionsWith(QStringLiteral("收集箱"), { { QStringLiteral("banana"), QStringLiteral("香蕉") } });
+    completedOnboarding();
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitForSession());
+    AccountModel &account = *AppSurface(*root).account();
+    const LogCapture log;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(signIn());
+        ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.library"), AppSidebar::library));
+        ASSERT_TRUE(waitFor([&] { return !showsText(QStringLiteral("正在加载")); }, 10000));
+        settle();
+        backend.failNext(anonymousPath(), 503, 100000);
+        const int failures = log.count(QStringLiteral("CN anonymous sign-in failed"));
+        await(account.runSignOut());
+        ASSERT_FALSE(account.hasSession());
+        ASSERT_GT(log.count(QStringLiteral("CN anonymous sign-in failed")), failures);
+        ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("暂时无法连接")); }, 10000))
+            << shownTexts().join(u" | ").toStdString();
+        settle();
+        EXPECT_TRUE(showsText(QStringLiteral("不需要登录")));
+        EXPECT_FALSE(showsText(QStringLiteral("正在加载词库"))) << shownTexts().join(u" | ").toStdString();
+        EXPECT_TRUE(visibleItemsWith(window->contentItem(), "LexoSpinner").isEmpty());
+        capture(QStringLiteral("library-signed-out-refused-%1").arg(round));
+
+        backend.failNext(anonymousPath(), 503, 0);
+        ASSERT_TRUE(waitFor([&] { return account.isAnonymous(); }, 70000));
+        ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("收集箱")); }, 10000));
+        EXPECT_FALSE(showsText(QStringLiteral("暂时无法连接"))) << shownTexts().join(u" | ").toStdString();
+    }
+}
+
+// China, the anonymous session refused: the conversation with the developers, open on its notice that
+// the service cannot be reached, loads by itself once the session comes, without its retry being
+// pressed. Twice in a row.
+TEST_P(ChinaJourneyTest, AnOpenConversationWithTheDevelopersLoadsOnceTheSessionComes)
+{
+    completedOnboarding();
+    const LogCapture log;
+    backend.failNext(anonymousPath(), 503, 100000);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    AccountModel *account = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) != nullptr; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("CN anonymous sign-in failed")); }, 10000));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0) {
+            backend.failNext(anonymousPath(), 503, 100000);
+            const int failures = log.count(QStringLiteral("CN anonymous sign-in failed"));
+            await(account->runSignOut());
+            ASSERT_GT(log.count(QStringLiteral("CN anonymous sign-in failed")), failures);
+        }
+        ASSERT_FALSE(account->hasSession());
+        loader.click(item(QStringLiteral("accountHelpMenu")));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("menuItem:联系开发者")); }));
+        settle();
+        loader.click(item(QStringLiteral("menuItem:联系开发者")));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("feedbackError")); }, 10000));
+        EXPECT_TRUE(showsText(QStringLiteral("暂时无法连接")));
+        capture(QStringLiteral("feedback-without-session-%1").arg(round));
+
+        backend.failNext(anonymousPath(), 503, 0);
+        ASSERT_TRUE(waitFor([&] { return account->isAnonymous(); }, 70000));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("feedbackEmpty")); }, 10000))
+            << shownTexts().join(u" | ").toStdString();
+        EXPECT_FALSE(showsText(QStringLiteral("暂时无法连接")));
+        capture(QStringLiteral("feedback-session-came-%1").arg(round));
+        loader.click(item(QStringLiteral("feedbackCloseButton")));
+        ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("feedbackView")); }));
+        settle();
+    }
+}
+
+// China, the anonymous session refused: a setting chosen meanwhile (the tutor's bilingual level) stays
+// chosen, and reaches the account once the session comes, instead of the account's older value
+// replacing it.
+TEST_P(ChinaJourneyTest, ASettingChosenWithoutASessionIsSentOnceTheSessionComes)
+{
+    agentEnabled = true;
+    completedOnboarding();
+    const LogCapture log;
+    backend.failNext(anonymousPath(), 503, 100000);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    AccountModel *account = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) != nullptr; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("CN anonymous sign-in failed")); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.settings"), AppSidebar::settings));
+    for (const QString &level : { QStringLiteral("immersive"), QStringLiteral("off") }) {
+        SCOPED_TRACE(level.toStdString());
+        QQuickItem *segment = item(QStringLiteral("chatLevel:") + level);
+        ASSERT_TRUE(segment);
+        loader.click(segment);
+        ASSERT_TRUE(waitFor([&] { return defaults.string(LexoSettingsKeys::chatBilingualLevel) == level; }));
+    }
+    settle();
+    EXPECT_FALSE(log.contains(QStringLiteral("push chatBilingualLevel failed")));
+
+    backend.failNext(anonymousPath(), 503, 0);
+    ASSERT_TRUE(waitFor([&] { return account->isAnonymous(); }, 70000));
+    const QString uid = account->uid();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return backend.settings(uid)
+                       .value(QStringLiteral("learning"))
+                       .toObject()
+                       .value(QStringLiteral("chatBilingualLevel"))
+                == QStringLiteral("off");
+        },
+        10000))
+        << QJsonDocument(backend.settings(uid)).toJson().toStdString();
+    settle();
+    EXPECT_EQ(defaults.string(LexoSettingsKeys::chatBilingualLevel), QStringLiteral("off"));
+    capture(QStringLiteral("setting-kept"));
+}
+
+// China, the anonymous session refused: the tutor, asked, says that the service cannot be reached and
+// no sign-in is needed, as the translate screen and the library do, not that its answer broke off.
+TEST_P(ChinaJourneyTest, TheTutorWithoutASessionSaysTheServiceCannotBeReached)
+{
+    agentEnabled = true;
+    completedOnboarding();
+    const LogCapture log;
+    backend.failNext(anonymousPath(), 503, 100000);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("CN anonymous sign-in failed")); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
+    for (int ask = 0; ask < 2; ++ask) {
+        SCOPED_TRACE(ask);
+        loader.click(item(QStringLiteral("chatInput")));
+        loader.type(QStringLiteral("What does apple mean?"));
+        loader.key(Qt::Key_Return);
+        ASSERT_TRUE(waitFor(
+            [&] { return visibleItemsWith(window->contentItem(), "", "objectName", "failureText").size() == ask + 1; },
+            10000));
+        settle();
+        EXPECT_TRUE(showsText(QStringLiteral("暂时无法连接"))) << shownTexts().join(u" | ").toStdString();
+        EXPECT_TRUE(showsText(QStringLiteral("不需要登录")));
+        EXPECT_FALSE(showsText(QStringLiteral("回答中断了")));
+    }
+    const auto chats = std::count_if(server.requests().cbegin(), server.requests().cend(),
+        [](const auto &request) { return request.path.startsWith("/api/agent"); });
+    EXPECT_EQ(chats, 0);
+    capture(QStringLiteral("tutor-without-session"));
+}
+
+// China, the anonymous session refused: Return pressed again and again asks for the session each time,
+// and none of those asks lengthens the wait for the application's own next attempt. Once the backend
+// answers again, the session comes within the few seconds of the early back-off, not near its minute.
+TEST_P(ChinaJourneyTest, ReturnPressedWhileTheSessionIsRefusedKeepsTheRecoveryShort)
+{
+    completedOnboarding();
+    const LogCapture log;
+    backend.failNext(anonymousPath(), 503, 100000);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    AccountModel *account = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) != nullptr; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("CN anonymous sign-in failed")); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("captureInput")); }, 10000));
+    settle();
+    loader.click(item(QStringLiteral("captureInput")));
+    loader.type(QStringLiteral("hello"));
+    for (int press = 0; press < 5; ++press) {
+        SCOPED_TRACE(press);
+        const int failures = log.count(QStringLiteral("CN anonymous sign-in failed"));
+        loader.key(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return log.count(QStringLiteral("CN anonymous sign-in failed")) > failures; }));
+    }
+    ASSERT_FALSE(account->hasSession());
+    EXPECT_EQ(item(QStringLiteral("captureInput"))->property("text").toString(), QStringLiteral("hello"));
+
+    // The first automatic waits are 1 and 2 s at most; five asks doubling them would have made 32 s.
+    QElapsedTimer sinceAnswering;
+    sinceAnswering.start();
+    backend.failNext(anonymousPath(), 503, 0);
+    ASSERT_TRUE(waitFor([&] { return account->isAnonymous(); }, 70000));
+    EXPECT_LT(sinceAnswering.elapsed(), 12000);
+    ASSERT_TRUE(waitFor([&] { return turnCards() == 1 && showsText(QStringLiteral("你好")); }, 10000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Edition, ChinaJourneyTest, ::testing::Values(Edition { "china", LexoRegion::cn }),

@@ -93,7 +93,7 @@ struct MainWindowHostTest : ::testing::Test {
 TEST_F(MainWindowHostTest, AClosedWindowIsRebuiltByTheReopenAndLaunchesAgain)
 {
     MainWindowHost host(engine, shell);
-    AppReopenDelegate reopen;
+    AppReopenDelegate reopen({});
     reopen.setMainWindowOpener([&host] { host.open(); });
 
     QQuickWindow *first = host.open();
@@ -103,7 +103,7 @@ TEST_F(MainWindowHostTest, AClosedWindowIsRebuiltByTheReopenAndLaunchesAgain)
     ASSERT_TRUE(waitFor([&host] { return host.window() == nullptr; }));
     settle();
 
-    EXPECT_FALSE(reopen.applicationShouldHandleReopen(false));
+    EXPECT_FALSE(reopen.applicationShouldHandleReopen(false, {}));
     ASSERT_TRUE(host.window());
     EXPECT_NE(host.window(), nullptr);
     EXPECT_TRUE(waitFor([this] { return shell.launchCount() == 2; }));

@@ -586,14 +586,26 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::library(const Re
         QJsonArray saved;
         for (const QJsonValue &value : body.value("items").toArray()) {
             const QJsonObject item = value.toObject();
-            // A text the group already holds is recognised, not stored twice: the answer names the
-            // existing unit and says so.
+            // A text the library already holds is recognised, not stored twice: the answer names the
+            // existing unit and says so, and the unit joins the target group when another group held it.
             const QString text = item.value("originalText").toString().trimmed();
-            const QList<QJsonObject> &held = a.words[groupId];
-            const auto existing = std::find_if(held.begin(), held.end(), [&](const QJsonObject &w) {
+            const auto sameText = [&text](const QJsonObject &w) {
                 return w.value("content").toString().trimmed().compare(text, Qt::CaseInsensitive) == 0;
-            });
-            if (existing != held.end()) {
+            };
+            std::optional<QJsonObject> existing;
+            const QList<QJsonObject> target = a.words.value(groupId);
+            if (const auto here = std::find_if(target.begin(), target.end(), sameText); here != target.end())
+                existing = *here;
+            for (auto held = a.words.cbegin(); !existing && held != a.words.cend(); ++held) {
+                if (const auto there = std::find_if(held->begin(), held->end(), sameText); there != held->end())
+                    existing = *there;
+            }
+            if (existing && !std::any_of(target.begin(), target.end(), sameText)) {
+                a.words[groupId].append(*existing);
+                announce(uid, request, QStringLiteral("word.created"),
+                    { { "libraryId", groupId }, { "wordId", existing->value("id") } });
+            }
+            if (existing) {
                 saved.append(QJsonObject { { "clientId", item.value("id") }, { "unitId", existing->value("id") },
                     { "dedupeCase", QStringLiteral("CASE_1_DUPLICATE") } });
                 continue;

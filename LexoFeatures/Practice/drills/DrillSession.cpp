@@ -24,6 +24,7 @@ DrillSession::DrillSession(
     connect(&m_library, &LibraryWords::groupsLoadedChanged, this, &DrillSession::libraryGroupsLoadedChanged);
     // The pickers offer the groups as the library holds them: created, renamed and deleted ones too.
     connect(&m_library, &LibraryWords::groupsChanged, this, &DrillSession::listLibraryGroups);
+    connect(&m_library, &LibraryWords::missingSessionChanged, this, &DrillSession::missingSessionChanged);
     // Removed in the destructor: the library outlives every drill.
     m_libraryObserver = m_library.addContentObserver([this] {
         Q_EMIT libraryChanged();
@@ -39,6 +40,11 @@ DrillSession::DrillSession(
 DrillSession::~DrillSession()
 {
     m_library.removeContentObserver(m_libraryObserver);
+}
+
+ErrorState DrillSession::missingSession() const
+{
+    return m_library.missingSession();
 }
 
 QCoro::Task<> DrillSession::runStart()

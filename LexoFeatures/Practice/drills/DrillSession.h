@@ -3,6 +3,7 @@
 #include "LexoFeatures/Practice/drills/DrillGroup.h"
 #include "LexoFeatures/Practice/drills/PracticeGroupList.h"
 #include "LexoFeatures/Practice/drills/PracticeItem.h"
+#include "LexoPlatform/ErrorState.h"
 #include "LexoServices/streams/IntentSlot.h"
 #include "domain/library/LibraryGroupResponse.h"
 
@@ -40,6 +41,9 @@ class DrillSession final : public QObject {
     // No id without a selection; no name while the groups do not list it.
     Q_PROPERTY(lexo::DrillGroup selectedGroup READ selectedGroup NOTIFY selectedGroupChanged)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    // The library's groups could not load for want of a session: the screen says so in place of an
+    // empty library. The default state otherwise.
+    Q_PROPERTY(lexo::ErrorState missingSession READ missingSession NOTIFY missingSessionChanged)
 
 public:
     // The groups are loading; no group is selected (the screen offers a picker); the selected group
@@ -60,6 +64,7 @@ public:
     void setOpenGroup(OpenGroup open) { m_openGroup = std::move(open); }
 
     [[nodiscard]] State state() const { return m_state; }
+    [[nodiscard]] ErrorState missingSession() const;
     [[nodiscard]] const QList<LibraryGroupResponse> &groups() const { return m_groups.groups(); }
     [[nodiscard]] const std::optional<QString> &selectedID() const { return m_groups.selectedID(); }
     [[nodiscard]] std::optional<QString> selectedName() const { return m_groups.selectedName(); }
@@ -111,6 +116,7 @@ Q_SIGNALS:
     void groupsChanged();
     void selectedGroupChanged();
     void stateChanged();
+    void missingSessionChanged();
     // A start or reload began to load the groups (also when the state already was loadingGroups).
     void groupsLoading();
     // leave() ran.

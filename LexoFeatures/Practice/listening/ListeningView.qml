@@ -106,15 +106,17 @@ Item {
         visible: root.layout === ListeningView.Layout.Playing || root.layout === ListeningView.Layout.Empty
 
         LexoEmptyState {
+            readonly property bool sessionMissing: root.hasNoGroups && root.viewModel.session.missingSession.code.length > 0
+
             objectName: "listeningEmpty"
             anchors.fill: parent
             visible: root.layout === ListeningView.Layout.Empty
             fill: true
-            symbol: root.hasNoGroups || root.viewModel.wordCount === 0 ? "tray" : "checkmark"
-            title: root.hasNoGroups ? LexoTexts.text("practice.drill.noLibraryTitle")
+            symbol: sessionMissing ? "exclamationmark.triangle" : root.hasNoGroups || root.viewModel.wordCount === 0 ? "tray" : "checkmark"
+            title: sessionMissing ? root.viewModel.session.missingSession.message : root.hasNoGroups ? LexoTexts.text("practice.drill.noLibraryTitle")
                 : root.viewModel.wordCount === 0 ? LexoTexts.format("practice.listening.noWordsTitle", [root.groupName])
                 : LexoTexts.format("practice.drill.allMasteredTitle", [root.groupName])
-            supporting: LexoTexts.text(root.hasNoGroups ? "practice.drill.noLibrarySupporting"
+            supporting: sessionMissing ? root.viewModel.session.missingSession.hint : LexoTexts.text(root.hasNoGroups ? "practice.drill.noLibrarySupporting"
                 : root.viewModel.wordCount === 0 ? "practice.listening.noWordsSupporting"
                 : "practice.listening.allMasteredSupporting")
         }

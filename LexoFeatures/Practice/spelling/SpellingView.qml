@@ -173,12 +173,14 @@ Item {
     }
 
     LexoEmptyState {
+        readonly property bool sessionMissing: root.viewModel.session.missingSession.code.length > 0
+
         objectName: "spellingNoGroups"
         visible: root.phase === SpellingView.Phase.NoGroups
         fill: true
-        symbol: "tray"
-        title: LexoTexts.text("practice.drill.noLibraryTitle")
-        supporting: LexoTexts.text("practice.drill.noLibrarySupporting")
+        symbol: sessionMissing ? "exclamationmark.triangle" : "tray"
+        title: sessionMissing ? root.viewModel.session.missingSession.message : LexoTexts.text("practice.drill.noLibraryTitle")
+        supporting: sessionMissing ? root.viewModel.session.missingSession.hint : LexoTexts.text("practice.drill.noLibrarySupporting")
     }
 
     LexoEmptyState {

@@ -73,12 +73,14 @@ Item {
         model: root.typingState === DrillSession.State.pickingGroup && root.viewModel.session.groups.length === 0 ? 1 : 0
 
         delegate: LexoEmptyState {
+            readonly property bool sessionMissing: root.viewModel.session.missingSession.code.length > 0
+
             objectName: "practiceNoLibrary"
             anchors.fill: parent
             fill: true
-            symbol: "tray"
-            title: LexoTexts.text("practice.drill.noLibraryTitle")
-            supporting: LexoTexts.text("practice.drill.noLibrarySupporting")
+            symbol: sessionMissing ? "exclamationmark.triangle" : "tray"
+            title: sessionMissing ? root.viewModel.session.missingSession.message : LexoTexts.text("practice.drill.noLibraryTitle")
+            supporting: sessionMissing ? root.viewModel.session.missingSession.hint : LexoTexts.text("practice.drill.noLibrarySupporting")
         }
     }
 

@@ -100,8 +100,8 @@ protected:
     test::FakeCrashReporter reporter;
     TranslationStreamService translation { client, reporter };
     CaptureSyncService captureSync { client };
-    CaptureViewModel model { translation, &captureSync, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, reporter,
-        clock };
+    CaptureViewModel model { translation, &captureSync, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        reporter, clock };
     test::FakeAccountService accounts;
     test::FakeSignedOutCleanup cleanup;
     test::ChineseLocale locale;

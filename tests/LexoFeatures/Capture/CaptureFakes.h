@@ -2,8 +2,11 @@
 
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
+#include "LexoFeatures/Groups/LibraryGroupsProviding.h"
+#include "LexoFeatures/Groups/LibraryWriter.h"
 #include "LexoServices/cache/CaptureCaching.h"
 #include "LexoServices/capture/CaptureSyncing.h"
+#include "LexoServices/capture/MobileCapturing.h"
 #include "LexoServices/capture/PreviewStreaming.h"
 #include "LexoServices/capture/TranslationStreaming.h"
 #include "LexoServices/capture/VoiceTranslating.h"
@@ -353,6 +356,137 @@ private:
     }
 };
 
+inline LibraryGroupResponse libraryGroup(const QString &id, const QString &name, bool isSystem = false)
+{
+    LibraryGroupResponse group;
+    group.id = id;
+    group.name = name;
+    group.isSystem = isSystem;
+    return group;
+}
+
+// The library's groups as the capture screen sees them: `held` is what groups() answers; a load with
+// nothing held brings `loadResult`, a refresh brings `serverGroups`; creating puts the new group first.
+// Its words change through a real writer over `uploads` and `api` (`ownApi` when none is given), and
+// the groups each change the server accepted are read again into `refreshedAfterWrite`.
+class FakeLibraryGroups final : public LibraryGroupsProviding {
+public:
+    explicit FakeLibraryGroups(MobileCapturing &uploads, LibraryApiClienting *api = nullptr)
+        : m_writer(api ? *api : ownApi, uploads, *this)
+    {
+    }
+
+    FakeLibrary ownApi;
+    QList<LibraryGroupResponse> held;
+    QList<LibraryGroupResponse> loadResult;
+    std::optional<QList<LibraryGroupResponse>> serverGroups;
+    int loads = 0;
+    int refreshes = 0;
+    QStringList refreshedAfterWrite;
+    QStringList created;
+    std::optional<std::shared_ptr<const LexoError>> createError;
+    bool createForeign = false;
+    bool holdCreates = false;
+    QList<HeldCall<bool>> heldCreates;
+
+    [[nodiscard]] QList<LibraryGroupResponse> groups() const override { return held; }
+    QCoro::Task<> loadGroups(bool force) override
+    {
+        ++loads;
+        if (!force && !held.isEmpty())
+            co_return;
+        if (!loadResult.isEmpty())
+            setHeld(loadResult);
+    }
+    QCoro::Task<> refreshGroups() override
+    {
+        ++refreshes;
+        if (serverGroups)
+            setHeld(*serverGroups);
+        co_return;
+    }
+    QCoro::Task<LibraryGroupResponse> createGroup(QString name, QString) override
+    {
+        created.append(name);
+        if (holdCreates) {
+            const HeldCall<bool> call;
+            heldCreates.append(call);
+            QCoro::Task<bool> waiting = call.wait();
+            (void)co_await std::move(waiting);
+        }
+        if (createForeign)
+            throw std::runtime_error("socket closed");
+        if (createError)
+            (*createError)->raise();
+        const LibraryGroupResponse group = libraryGroup(QStringLiteral("new-") + name, name);
+        QList<LibraryGroupResponse> groups = held;
+        groups.prepend(group);
+        setHeld(groups);
+        co_return group;
+    }
+    QCoro::Task<> refreshAfterWrite(QStringList groupIDs) override
+    {
+        refreshedAfterWrite.append(groupIDs);
+        co_return;
+    }
+    QCoro::Task<MobileCaptureResponse> saveCaptured(
+        MobileCaptureItem item, QString groupID, QStringList leftGroupIDs) override
+    {
+        return m_writer.saveCaptured(std::move(item), std::move(groupID), std::move(leftGroupIDs));
+    }
+    QCoro::Task<> removeWord(QString groupID, QString wordID) override
+    {
+        return m_writer.removeWord(std::move(groupID), std::move(wordID));
+    }
+    QCoro::Task<Move> moveWord(QString wordID, std::optional<QString> from, QString to) override
+    {
+        return m_writer.moveWord(std::move(wordID), std::move(from), std::move(to));
+    }
+
+    void setHeld(const QList<LibraryGroupResponse> &groups)
+    {
+        held = groups;
+        Q_EMIT groupsChanged();
+    }
+
+private:
+    LibraryWriter m_writer;
+};
+
+// Uploads answered from `answer` (or `error`), each recorded; held while `holdUploads`.
+class FakeMobileCapture final : public MobileCapturing {
+public:
+    struct Upload {
+        MobileCaptureItem item;
+        QString groupID;
+    };
+    QList<Upload> uploads;
+    MobileCaptureResponse answer;
+    std::optional<std::shared_ptr<const LexoError>> error;
+    bool foreignError = false;
+    bool holdUploads = false;
+    QList<HeldCall<bool>> heldUploads;
+
+    FakeMobileCapture() { answer.savedItems = { { QStringLiteral("c"), QStringLiteral("unit-1"), {}, {} } }; }
+
+    QCoro::Task<MobileCaptureResponse> upload(MobileCaptureItem item, QString targetGroupId) override
+    {
+        uploads.append({ item, targetGroupId });
+        if (holdUploads) {
+            const HeldCall<bool> call;
+            heldUploads.append(call);
+            QCoro::Task<bool> waiting = call.wait();
+            (void)co_await std::move(waiting);
+        }
+        if (foreignError)
+            throw std::runtime_error("tls failure");
+        if (error)
+            (*error)->raise();
+        MobileCaptureResponse response = answer;
+        co_return response;
+    }
+};
+
 // Every collaborator as a fake, and the model over them.
 // A session that may be missing: the test says whether there is one; asks for it are counted.
 class FakeSessionGate final : public SessionOnDemand {
@@ -368,6 +502,9 @@ struct CaptureRig {
     FakeTranslation translation;
     FakeCaptureSync sync;
     FakeLibrary library;
+    // The library model the card actions change the library through, over `library`.
+    FakeMobileCapture uploads;
+    FakeLibraryGroups libraryModel { uploads, &library };
     FakeVoice voice;
     FakePreview preview;
     FakeSyncEngine syncEngine;
@@ -394,8 +531,8 @@ struct CaptureRig {
     {
         model = std::make_unique<CaptureViewModel>(translation, options.captureSync ? &sync : nullptr,
             options.preview ? &preview : nullptr, options.library ? &library : nullptr,
-            options.voice ? &voice : nullptr, &syncEngine, options.feedback ? &feedback : nullptr,
-            options.cache ? &cache : nullptr, reporter, clock);
+            options.library ? &libraryModel : nullptr, options.voice ? &voice : nullptr, &syncEngine,
+            options.feedback ? &feedback : nullptr, options.cache ? &cache : nullptr, reporter, clock);
     }
 
     CaptureViewModel &vm() { return *model; }

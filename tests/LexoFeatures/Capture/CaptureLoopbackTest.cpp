@@ -28,8 +28,8 @@ protected:
     BackendReachability reachability;
     ApiClient client { server.baseUrl(), injector, ApiClient::makeShortSession() };
     TranslationStreamService service { client, reporter };
-    CaptureViewModel model { service, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, reporter, clock,
-        &reachability };
+    CaptureViewModel model { service, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, reporter,
+        clock, &reachability };
 };
 
 TEST_F(CaptureLoopbackTest, CancellingClosesTheServersConnectionAndTheNextQueryStreams)

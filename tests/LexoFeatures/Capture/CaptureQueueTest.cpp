@@ -49,6 +49,49 @@ TEST(CaptureQueueTest, ASubmittedTextIsNormalisedQueuedAndTheFieldCleared)
     EXPECT_EQ(rig.sync.upserts.first().entryPoint, CaptureEntryPoint::floating);
 }
 
+// The field keeps what is typed, a space before the next word included; an edit that puts in text the
+// submission would change shows the whole text as it will be sent, the caret where the edit left it.
+TEST(CaptureQueueTest, AnEditPuttingInTextTheSubmissionWouldChangeShowsAsItWillBeSent)
+{
+    struct Edit {
+        QString text;
+        qsizetype caret;
+    };
+    const struct {
+        const char *name;
+        QList<Edit> edits;
+        QString held;
+        qsizetype caret;
+    } rows[] = {
+        { "a letter typed", { { "Hello", 5 }, { "Hellos", 6 } }, "Hellos", 6 },
+        { "a space typed at the end", { { "Hello", 5 }, { "Hello ", 6 } }, "Hello ", 6 },
+        { "a second space typed", { { "Hello ", 6 }, { "Hello  ", 7 } }, "Hello  ", 7 },
+        { "a letter deleted", { { "Hello world", 11 }, { "Hello orld", 6 } }, "Hello orld", 6 },
+        { "a word pasted with its space", { { "I ", 2 }, { "I said ", 7 } }, "I said ", 7 },
+        { "a phrase committed by an input method", { { "我想", 2 }, { "我想说你好", 5 } }, "我想说你好", 5 },
+        { "lines, blanks and a tab pasted", { { QStringLiteral("\r\nHello\r\n\r\n  world\tagain\r\n"), 26 } },
+            "Hello world again", 17 },
+        { "lines pasted between typed words",
+            { { "one six", 3 }, { QStringLiteral("one two\n  three\u2029four six"), 20 } }, "one two three four six",
+            18 },
+        { "a tab pasted after typed blanks",
+            { { "Hello world", 5 }, { "Hello  world", 6 }, { "Hello \tbig\t world", 11 } }, "Hello big world", 9 },
+        { "a paste over the selection", { { "Hello world", 11 }, { "Hello   there ", 14 } }, "Hello there", 11 },
+        { "a typographic quote typed", { { "don", 3 }, { QStringLiteral("don\u2019"), 4 } }, "don'", 4 },
+        { "an ellipsis pasted", { { "wait", 4 }, { QStringLiteral("wait\u2026 what"), 10 } }, "wait... what", 12 },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        CaptureRig rig;
+        qsizetype caret = -1;
+        for (const Edit &edit : row.edits)
+            caret = rig.queue().editInput(edit.text, edit.caret);
+        EXPECT_EQ(rig.queue().inputText(), row.held);
+        EXPECT_EQ(caret, row.caret);
+        EXPECT_EQ(rig.queue().inputLength(), row.held.trimmed().size());
+    }
+}
+
 TEST(CaptureQueueTest, BlankInputChangesNothing)
 {
     CaptureRig rig;

@@ -25,7 +25,9 @@ using namespace test;
 struct CaptureSaveRun {
     CaptureSaveRun(const StoreLocation &location, FakeCaptureSync &server, FakeLibrary &libraryApi)
         : cache(CaptureCacheStore::makeIfAvailable(location))
-        , model(translation, &server, nullptr, &libraryApi, nullptr, nullptr, nullptr, cache.get(), reporter, clock)
+        , groups(mobile, &libraryApi)
+        , model(translation, &server, nullptr, &libraryApi, &groups, nullptr, nullptr, nullptr, cache.get(), reporter,
+              clock)
     {
         groups.held = { libraryGroup(QStringLiteral("g-inbox"), QStringLiteral("收集箱")) };
     }
@@ -42,12 +44,12 @@ struct CaptureSaveRun {
     FakeCrashReporter reporter;
     ManualClock clock;
     std::unique_ptr<CaptureCacheStore> cache;
+    FakeMobileCapture mobile;
+    FakeLibraryGroups groups;
     CaptureViewModel model;
     TempSettings temp;
     SettingsUserDefaults defaults { temp.settings() };
-    FakeLibraryGroups groups;
-    FakeMobileCapture mobile;
-    CaptureSaveFlow flow { model, mobile, groups, nullptr, defaults, reporter };
+    CaptureSaveFlow flow { model, groups, nullptr, defaults, reporter };
 };
 
 LibraryWordResponse savedWord(const QString &unitID, const QString &content)

@@ -34,8 +34,8 @@ protected:
     FakeSystemSpeech speech;
     AudioPlaybackService audio { defaults, speech, [](ApiClient &) { return nullptr; } };
     ReviewPromptService review { defaults };
-    FakeLibraryGroups library;
     FakeMobileCapture mobile;
+    FakeLibraryGroups library { mobile, &rig.library };
     FakeAudioSettingsSync settingsSync;
     FakeVoiceCapture voice;
     FakeReviewRequester requester;
@@ -43,8 +43,8 @@ protected:
 
     std::unique_ptr<CaptureView> makeView()
     {
-        return std::make_unique<CaptureView>(rig.vm(), mobile, library, voice, &settingsSync, nullptr, &requester,
-            review, audio, defaults, rig.reporter, rig.clock);
+        return std::make_unique<CaptureView>(rig.vm(), library, voice, &settingsSync, nullptr, &requester, review,
+            audio, defaults, rig.reporter, rig.clock);
     }
     void restore(const QStringList &ids)
     {
@@ -140,15 +140,15 @@ TEST_F(CaptureSaveTest, ADeletedLastUsedGroupIsRefreshedOnceThenTheInboxOrTheFir
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CaptureRig local;
-        FakeLibraryGroups groups;
         FakeMobileCapture uploads;
+        FakeLibraryGroups groups { uploads, &local.library };
         FakeAudioSettingsSync sync;
         TempSettings settings;
         SettingsUserDefaults store { settings.settings() };
         ReviewPromptService timing { store };
         AudioPlaybackService player { store, speech, [](ApiClient &) { return nullptr; } };
-        CaptureView screen(local.vm(), uploads, groups, voice, &sync, nullptr, nullptr, timing, player, store,
-            local.reporter, local.clock);
+        CaptureView screen(
+            local.vm(), groups, voice, &sync, nullptr, nullptr, timing, player, store, local.reporter, local.clock);
         store.setValue(CaptureSaveFlow::autoSaveKey, true);
         store.setValue(CaptureSaveFlow::lastUsedGroupIDKey, QStringLiteral("deleted"));
         groups.held = { libraryGroup("deleted", QStringLiteral("旧")) };

@@ -96,8 +96,8 @@ protected:
     FakeSystemSpeech speech;
     AudioPlaybackService audio { defaults, speech, [](ApiClient &) { return nullptr; } };
     ReviewPromptService review { defaults };
-    FakeLibraryGroups library;
     FakeMobileCapture mobile;
+    FakeLibraryGroups library { mobile, &rig.library };
     FakeAudioSettingsSync settingsSync;
     FakeReviewRequester requester;
     PlaybackUtterance utterance { audio };
@@ -114,8 +114,8 @@ protected:
     struct Loopback {
         explicit Loopback(CaptureRig &rig)
             : service(client, rig.reporter)
-            , model(service, &rig.sync, nullptr, nullptr, nullptr, nullptr, &rig.feedback, nullptr, rig.reporter,
-                  rig.clock)
+            , model(service, &rig.sync, nullptr, nullptr, nullptr, nullptr, nullptr, &rig.feedback, nullptr,
+                  rig.reporter, rig.clock)
         {
         }
         LoopbackServer server;
@@ -144,8 +144,8 @@ protected:
             host->setVisible(false);
             settle();
         }
-        views.push_back(std::make_unique<CaptureView>(model, mobile, library, voice, &settingsSync, coordinator,
-            &requester, review, audio, defaults, rig.reporter, rig.clock));
+        views.push_back(std::make_unique<CaptureView>(model, library, voice, &settingsSync, coordinator, &requester,
+            review, audio, defaults, rig.reporter, rig.clock));
         view = views.back().get();
         host = loader.loadItemText(R"(
 import QtQuick
@@ -727,10 +727,11 @@ TEST_F(CaptureScreenTest, APastedTextTooLongShowsItsLengthAndStaysInTheFieldUnti
     }
 }
 
-// Lines that reach the one-line field show joined as the text sent joins them, whichever road
-// brought them: pasted at the end, pasted between typed words (typing goes on where the paste ended),
-// or a selection handed over while the session is missing, which waits in the field. What is then
-// sent (by Return, or by the session's arrival) is exactly what the field shows.
+// Lines that reach the one-line field show as the text sent, joined, with no blank at either end and
+// no tab or run of blanks, whichever road brought them: pasted at the end (in the main window and in
+// the floating panel, which shows the same dock), pasted between typed words (typing goes on where
+// the paste ended), or a selection handed over while the session is missing, which waits in the
+// field. What is then sent (by Return, or by the session's arrival) is exactly what the field shows.
 TEST_F(CaptureScreenTest, LinesReachingTheFieldShowAsTheTextSent)
 {
     struct Road {
@@ -739,6 +740,7 @@ TEST_F(CaptureScreenTest, LinesReachingTheFieldShowAsTheTextSent)
         std::function<void(CaptureRig &, const QString &)> bring;
         std::function<void(CaptureRig &)> send;
         QString shown;
+        bool floating = false;
     };
     const auto paste = [this](const QString &lines) {
         QGuiApplication::clipboard()->setText(lines);
@@ -754,6 +756,18 @@ TEST_F(CaptureScreenTest, LinesReachingTheFieldShowAsTheTextSent)
                 paste(lines);
             },
             pressReturn, QStringLiteral("The dog. Line 2 Line 3") },
+        { "pasted blanks and a tab", QStringLiteral("\r\nHello\r\n\r\n  world\tagain\r\n"),
+            [&](CaptureRig &, const QString &lines) {
+                loader.click(input());
+                paste(lines);
+            },
+            pressReturn, QStringLiteral("Hello world again") },
+        { "pasted blanks and a tab in the floating panel", QStringLiteral("\r\nHello\r\n\r\n  world\tagain\r\n"),
+            [&](CaptureRig &, const QString &lines) {
+                loader.click(input());
+                paste(lines);
+            },
+            pressReturn, QStringLiteral("Hello world again"), true },
         { "pasted between typed words", QStringLiteral(" two\n  three\u2029four"),
             [&](CaptureRig &, const QString &lines) {
                 loader.click(input());
@@ -779,10 +793,11 @@ TEST_F(CaptureScreenTest, LinesReachingTheFieldShowAsTheTextSent)
             },
             QStringLiteral("A selected paragraph") },
     };
+    FloatingFocusCoordinator coordinator;
     for (const Road &road : roads) {
         SCOPED_TRACE(road.name);
         CaptureRig &local = freshRig();
-        show(local.vm());
+        show(local.vm(), road.floating ? &coordinator : nullptr);
         ASSERT_NO_FATAL_FAILURE(road.bring(local, road.lines));
         EXPECT_EQ(input()->property("text").toString(), road.shown);
         EXPECT_EQ(input()->property("displayText").toString(), road.shown);
@@ -790,6 +805,8 @@ TEST_F(CaptureScreenTest, LinesReachingTheFieldShowAsTheTextSent)
         EXPECT_TRUE(local.translation.queries.isEmpty());
         if (road.name == std::string_view("pasted"))
             capture(QStringLiteral("pastedLines"));
+        if (road.name == std::string_view("pasted blanks and a tab"))
+            capture(QStringLiteral("pastedBlanks"));
         road.send(local);
         render();
         EXPECT_EQ(local.translation.queries, QStringList { road.shown });
@@ -1170,8 +1187,8 @@ TEST_F(CaptureScreenTest, TheCardsTimeLabelsCountFromTheViewsClock)
 
 TEST_F(CaptureScreenTest, AFirstStartReadsTheDefaultPreferences)
 {
-    const CaptureView fresh(rig.vm(), mobile, library, voice, &settingsSync, nullptr, &requester, review, audio,
-        defaults, rig.reporter, rig.clock);
+    const CaptureView fresh(
+        rig.vm(), library, voice, &settingsSync, nullptr, &requester, review, audio, defaults, rig.reporter, rig.clock);
     EXPECT_FALSE(fresh.saveFlow()->autoSave());
     EXPECT_FALSE(fresh.autoPlayAfterTranslation());
     EXPECT_EQ(fresh.saveFlow()->lastUsedGroupID(), QString());

@@ -530,7 +530,8 @@ TEST(CaptureLiveRefreshRealTimeTest, FiveWordUpdatesATenthApartFetchOnce600msAft
     FakeSyncEngine engine;
     FakeCrashReporter reporter;
     MonotonicClock clock;
-    CaptureViewModel model(translation, &sync, nullptr, nullptr, nullptr, &engine, nullptr, nullptr, reporter, clock);
+    CaptureViewModel model(
+        translation, &sync, nullptr, nullptr, nullptr, nullptr, &engine, nullptr, nullptr, reporter, clock);
     model.startSyncObservers();
     settle();
     QElapsedTimer sinceFifth;

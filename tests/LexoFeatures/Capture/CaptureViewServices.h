@@ -18,8 +18,8 @@ struct CaptureViewServices {
     FakeSystemSpeech speech;
     AudioPlaybackService audio { defaults, speech, [](ApiClient &) { return nullptr; } };
     ReviewPromptService review { defaults };
-    FakeLibraryGroups library;
     FakeMobileCapture mobile;
+    FakeLibraryGroups library { mobile };
     FakeAudioSettingsSync settingsSync;
 };
 

@@ -34,7 +34,9 @@ TEST(ChatTutorTest, EachLongSessionClientHasASessionOfItsOwnAndNoConsentGate)
     MonotonicClock clock;
     test::FakeCrashReporter reporter;
     const std::shared_ptr<HttpSession> mainSession = ApiClient::makeSession();
-    const ChatTutor tutor({ QUrl(QStringLiteral("http://127.0.0.1:9/")), headers, nullptr, nullptr, nullptr, nullptr,
+    test::FakeMobileCapture capture;
+    test::FakeLibraryGroups library { capture };
+    const ChatTutor tutor({ QUrl(QStringLiteral("http://127.0.0.1:9/")), headers, nullptr, nullptr, library, nullptr,
         nullptr, defaults, reporter, clock });
 
     QSet<HttpSession *> sessions { mainSession.get() };
@@ -59,9 +61,10 @@ TEST(ChatTutorTest, TheWordCardsFollowEachNewUserOfTheSession)
     test::FakeCrashReporter reporter;
     test::FakeTranslation translation;
     test::FakeMobileCapture capture;
+    test::FakeLibraryGroups library { capture };
     test::FakeIdentitySession identity { LexoAuthState::anonymous(QStringLiteral("uid-1")) };
-    const ChatTutor tutor({ QUrl(QStringLiteral("http://127.0.0.1:9/")), headers, nullptr, &translation, &capture,
-        nullptr, nullptr, defaults, reporter, clock, nullptr, &identity });
+    const ChatTutor tutor({ QUrl(QStringLiteral("http://127.0.0.1:9/")), headers, nullptr, &translation, library,
+        nullptr, nullptr, defaults, reporter, clock, &identity });
     ChatWordCards &cards = *tutor.viewModel().wordCards();
     cards.openWord(QStringLiteral("run"));
     translation.streams.last().push(QuickTranslateStreamEvent::done(test::chatCardResult(QStringLiteral("run"))));

@@ -33,10 +33,11 @@ protected:
     test::FakeTranslation translation;
     test::FakeMobileCapture capture;
     test::FakeLibrary library;
+    test::FakeLibraryGroups libraryModel { capture, &library };
     test::FakeCrashReporter reporter;
     test::ManualClock clock;
     test::LogCapture log;
-    ChatViewModel model { chat, &translation, &capture, &library, nullptr, nullptr, defaults, reporter, clock };
+    ChatViewModel model { chat, &translation, &libraryModel, &library, nullptr, nullptr, defaults, reporter, clock };
     ChatConversation &conversation = *model.conversation();
     ChatWordCards &cards = *model.wordCards();
 

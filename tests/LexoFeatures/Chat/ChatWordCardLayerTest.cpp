@@ -75,10 +75,11 @@ struct CardStripHarness {
     test::FakeTranslation translation;
     test::FakeMobileCapture uploads;
     test::FakeLibrary library;
+    test::FakeLibraryGroups libraryModel { uploads, &library };
     test::FakeCrashReporter reporter;
     test::ManualClock clock;
     test::LogCapture log;
-    ChatViewModel model { chat, &translation, &uploads, &library, nullptr, nullptr, defaults, reporter, clock };
+    ChatViewModel model { chat, &translation, &libraryModel, &library, nullptr, nullptr, defaults, reporter, clock };
     ChatWordCards &cards = *model.wordCards();
     test::ChatCardPlayback playback { defaults };
 };
@@ -496,12 +497,13 @@ struct ServerStripHarness {
     TranslationStreamService lookup { client, reporter };
     MobileCaptureService saving { client };
     LibraryApiClient library { client };
+    test::FakeLibraryGroups libraryModel { saving, &library };
     test::TempSettings settings;
     SettingsUserDefaults defaults { settings.settings() };
     test::FakeChatStream chat;
     test::ManualClock clock;
     test::LogCapture log;
-    ChatViewModel model { chat, &lookup, &saving, &library, nullptr, nullptr, defaults, reporter, clock };
+    ChatViewModel model { chat, &lookup, &libraryModel, &library, nullptr, nullptr, defaults, reporter, clock };
     ChatWordCards &cards = *model.wordCards();
     test::ChatCardPlayback playback { defaults };
 

@@ -50,6 +50,7 @@ protected:
     test::FakeTranslation translation;
     test::FakeMobileCapture capture;
     test::FakeLibrary library;
+    test::FakeLibraryGroups libraryModel { capture, &library };
     test::FakeCrashReporter reporter;
     test::ManualClock clock;
     test::LogCapture log;
@@ -57,7 +58,7 @@ protected:
 
 class ChatWordCardsTest : public ChatWordCardsParts, public ::testing::Test {
 protected:
-    ChatWordCards model { &translation, &capture, &library, defaults, reporter, clock };
+    ChatWordCards model { &translation, &libraryModel, &library, defaults, reporter, clock };
 
     ~ChatWordCardsTest() override { test::settle(); }
 
@@ -323,7 +324,7 @@ TEST_F(ChatWordCardsTest, ASaveThatEndsAfterANewConversationStillRemembersItsGro
 
 TEST_F(ChatWordCardsTest, ASaveOrLookupOutlivingItsModelTouchesNothingOfIt)
 {
-    auto gone = std::make_unique<ChatWordCards>(&translation, &capture, &library, defaults, reporter, clock);
+    auto gone = std::make_unique<ChatWordCards>(&translation, &libraryModel, &library, defaults, reporter, clock);
     gone->openWord(QStringLiteral("run"));
     translation.streams.last().push(QuickTranslateStreamEvent::done(chatCardResult(QStringLiteral("run"))));
     test::settle();
@@ -450,7 +451,8 @@ protected:
     ApiClient client { server.baseUrl(), injector, ApiClient::makeShortSession() };
     TranslationStreamService lookup { client, reporter };
     MobileCaptureService saving { client };
-    ChatWordCards model { &lookup, &saving, nullptr, defaults, reporter, clock };
+    test::FakeLibraryGroups savingModel { saving };
+    ChatWordCards model { &lookup, &savingModel, nullptr, defaults, reporter, clock };
 
     ~ChatWordCardsServerTest() override { test::settle(); }
 };

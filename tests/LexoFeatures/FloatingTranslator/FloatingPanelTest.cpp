@@ -106,13 +106,14 @@ TEST_F(FloatingPanelTest, ASettledMoveIsSavedAndRestoredUnlessItIsOffEveryScreen
 }
 
 // A stored frame opens where it was only while the whole header, the one place that moves the
-// panel, lies inside a screen's usable area (on whole pixels: a screen's last column is x + width - 1);
-// otherwise the stored frame is dropped and the panel takes its first place on the screen nearest
-// the header.
-TEST_F(FloatingPanelTest, AStoredFrameOpensWhereItWasOnlyWithItsWholeHeaderOnAScreen)
+// panel, and the whole input dock, where the user types, each lie inside a screen's usable area (on
+// whole pixels: a screen's last column is x + width - 1); otherwise the stored frame is dropped and
+// the panel takes its first place on the screen nearest the header.
+TEST_F(FloatingPanelTest, AStoredFrameOpensWhereItWasOnlyWithItsWholeHeaderAndInputOnAScreen)
 {
     const QRect single { 0, 0, 1280, 1024 };
     const QRect right { 1280, 0, 1920, 1080 };
+    const QRect below { 0, 1024, 1280, 1024 };
     const struct {
         const char *name;
         QList<QRect> areas;
@@ -120,10 +121,18 @@ TEST_F(FloatingPanelTest, AStoredFrameOpensWhereItWasOnlyWithItsWholeHeaderOnASc
         QRect opened;
     } rows[] = {
         { "inside", { single }, { 100, 100, 390, 560 }, { 100, 100, 390, 560 } },
-        { "header on the last column and row", { single }, { 890, 970, 390, 560 }, { 890, 970, 390, 560 } },
-        { "the body below the screen", { single }, { 100, 900, 390, 560 }, { 100, 900, 390, 560 } },
+        // The input on the screen below, so that the header alone decides.
+        { "header on the last column and row", { single, below }, { 890, 970, 390, 560 }, { 890, 970, 390, 560 } },
+        { "the body below the screen", { single }, { 100, 900, 390, 560 }, { 870, 20, 390, 560 } },
+        // The input dock's foot is 16 above the panel's: its last row is y + 543.
+        { "the input on the last row", { single }, { 100, 480, 390, 560 }, { 100, 480, 390, 560 } },
+        { "the input one row past the bottom", { single }, { 100, 481, 390, 560 }, { 870, 20, 390, 560 } },
+        { "only the header fits", { { 0, 0, 1440, 900 } }, { 100, 846, 390, 560 }, { 1030, 20, 390, 560 } },
+        { "resized, the input below the screen", { single }, { 100, 400, 500, 700 }, { 870, 20, 390, 560 } },
+        { "the input on the screen below", { single, below }, { 100, 900, 390, 560 }, { 100, 900, 390, 560 } },
+        { "the header on no screen, the input on one", { single }, { 100, -20, 390, 560 }, { 870, 20, 390, 560 } },
         { "one column past the right edge", { single }, { 891, 100, 390, 560 }, { 870, 20, 390, 560 } },
-        { "one row past the bottom", { single }, { 100, 971, 390, 560 }, { 870, 20, 390, 560 } },
+        { "one row past the bottom", { single, below }, { 100, 971, 390, 560 }, { 870, 20, 390, 560 } },
         { "header above the screen", { single }, { 100, -540, 390, 560 }, { 870, 20, 390, 560 } },
         { "a 39 px sliver", { { 0, 0, 1440, 900 } }, { 1400, 100, 390, 560 }, { 1030, 20, 390, 560 } },
         { "under a top bar", { { 0, 28, 1440, 872 } }, { 100, 10, 390, 560 }, { 1030, 48, 390, 560 } },
@@ -153,6 +162,7 @@ TEST_F(FloatingPanelTest, AStoredFrameWithItsHeaderOffTheScreenOpensAtTheFirstPl
         { "header above the screen", { available.x() + 100, available.y() - 540 }, false },
         { "a 39 px sliver on the right", { available.x() + available.width() - 39, available.y() + 100 }, false },
         { "header inside", { available.x() + 10, available.y() + 10 }, true },
+        { "only the header inside", { available.x() + 10, available.y() + available.height() - 54 }, false },
     };
     for (const auto &row : rows) {
         defaults.setValue(

@@ -47,7 +47,7 @@ struct FloatingContentHarness : test::CaptureViewServices {
     test::GateAccountModel account { accountClock };
     FloatingFocusCoordinator coordinator;
     FloatingPinState pinState { defaults };
-    CaptureView view { rig.vm(), mobile, library, voice, &settingsSync, &coordinator, nullptr, review, audio, defaults,
+    CaptureView view { rig.vm(), library, voice, &settingsSync, &coordinator, nullptr, review, audio, defaults,
         rig.reporter, rig.clock };
 };
 

@@ -22,7 +22,7 @@ using test::settle;
 struct FloatingHeaderHarness {
     test::TempSettings settings;
     SettingsUserDefaults defaults { settings.settings() };
-    FloatingPinState pinState { defaults };
+    FloatingPinState pinState { defaults, DesktopCapabilities {} };
 };
 
 class FloatingTranslatorHeaderTest : public FloatingHeaderHarness, public test::DesignSystemQmlTest {

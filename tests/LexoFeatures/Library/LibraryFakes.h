@@ -138,12 +138,13 @@ public:
 // role.
 struct LibraryHarness {
     explicit LibraryHarness(bool withCache = true, bool withPreview = true, bool withFeedback = true)
-        : model(api, sync, withPreview ? &preview : nullptr, withFeedback ? &feedback : nullptr,
+        : model(api, uploads, sync, withPreview ? &preview : nullptr, withFeedback ? &feedback : nullptr,
             withCache ? &cache : nullptr, defaults, clock)
     {
     }
 
     LibFakeApi api;
+    LibFakeUploads uploads;
     FakeSyncEngine sync;
     LibFakePreview preview;
     ManualClock clock;

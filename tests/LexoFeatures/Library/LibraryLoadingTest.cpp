@@ -32,7 +32,8 @@ TEST(LibraryLoading, CachedGroupsShowBeforeTheServerAnswersWithOneBackgroundRefr
     ManualClock clock;
     TempSettings settings;
     SettingsUserDefaults defaults(settings.settings());
-    LibraryViewModel model(api, sync, nullptr, nullptr, store.get(), defaults, clock);
+    LibFakeUploads uploads;
+    LibraryViewModel model(api, uploads, sync, nullptr, nullptr, store.get(), defaults, clock);
     int loadingChanges = 0;
     QObject::connect(model.store(), &LibraryStore::isLoadingGroupsChanged, [&] { ++loadingChanges; });
 

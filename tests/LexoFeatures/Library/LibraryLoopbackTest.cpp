@@ -3,6 +3,7 @@
 
 #include "LexoServices/api/ApiClientFixture.h"
 #include "LexoServices/cache/LibraryCacheStore.h"
+#include "LexoServices/capture/MobileCaptureService.h"
 #include "LexoServices/library/LibraryApiClient.h"
 #include "support/LoopbackServer.h"
 #include "support/WaitFor.h"
@@ -72,7 +73,8 @@ TEST(LibraryLoopback, CacheFirstLoadARolledBackBatchMoveAndAnImport)
     FeedbackCenter feedback(clock);
     TempSettings settings;
     SettingsUserDefaults defaults(settings.settings());
-    LibraryViewModel model(api, sync, nullptr, &feedback, cache.get(), defaults, clock);
+    MobileCaptureService uploads(client);
+    LibraryViewModel model(api, uploads, sync, nullptr, &feedback, cache.get(), defaults, clock);
     LibraryShares shares(model, api, &feedback);
 
     await(model.loadGroups(false));

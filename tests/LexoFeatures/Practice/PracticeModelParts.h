@@ -57,8 +57,9 @@ struct PracticeModelParts {
     ManualClock clock;
     FakeSyncEngine sync;
     LibFakeApi api;
+    LibFakeUploads uploads;
     PracticeFakeArchive archive;
-    LibraryViewModel library { api, sync, nullptr, nullptr, nullptr, defaults, clock };
+    LibraryViewModel library { api, uploads, sync, nullptr, nullptr, nullptr, defaults, clock };
     PracticeArchiveStore archiveStore { archive, sync, defaults, nullptr };
     PracticeProficiencyStore proficiency { folder.filePath(QStringLiteral("speeds.json")), 1000, clock };
     FakeKeystrokeSounds sounds;

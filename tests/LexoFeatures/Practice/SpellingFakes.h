@@ -72,9 +72,10 @@ struct SpellingHarness {
     SettingsUserDefaults defaults { settings.settings() };
     ManualClock clock;
     LibFakeApi api;
+    LibFakeUploads uploads;
     LibFakeCache libraryCache;
     FakeSyncEngine sync;
-    LibraryViewModel library { api, sync, nullptr, nullptr, &libraryCache, defaults, clock };
+    LibraryViewModel library { api, uploads, sync, nullptr, nullptr, &libraryCache, defaults, clock };
     PracticeFakeArchive archiveBackend;
     PracticeArchiveStore archive { archiveBackend, sync, defaults, nullptr };
     SpellingProficiencyStore proficiency { SpellingProficiencyStore::defaultFilePath(folder.path()), 1000, clock };

@@ -1,11 +1,18 @@
 #include "LexoDesignSystem/DesignSystemQmlFixture.h"
 #include "LexoFeatures/Settings/HotKeyRecording.h"
+#include "LexoPlatform/SettingsUserDefaults.h"
+#include "LexoPlatform/desktop/FakeGlobalShortcutsPortal.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
+#include "LexoPlatform/desktop/PortalHotKeyRegistrar.h"
+#include "support/KeyringSession.h"
 #include "support/Settle.h"
+#include "support/TempFolder.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeHotKeyRegistrar.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -84,6 +91,10 @@ Rectangle {
         settle();
     }
     QString label() const { return loader.find(QStringLiteral("hotKeyRecorderLabel"))->property("text").toString(); }
+    QString desktopHint() const
+    {
+        return loader.find(QStringLiteral("hotKeyRecorderDesktopManagedHint"))->property("text").toString();
+    }
     QString hint() const
     {
         QObject *line = loader.find(QStringLiteral("hotKeyRecorderHint"));
@@ -220,6 +231,7 @@ TEST_F(HotKeyRecorderTest, ATriggerTheDesktopDecidesIsShownAndChangedThere)
     qunsetenv("XDG_CURRENT_DESKTOP");
     EXPECT_EQ(label(), QStringLiteral("Ctrl+Alt+A (桌面)"));
     ASSERT_TRUE(find("hotKeyRecorderDesktopManaged")->isVisible());
+    EXPECT_EQ(desktopHint(), QStringLiteral("快捷键由桌面管理，可在系统设置中更改"));
     EXPECT_TRUE(find("hotKeyRecorderDesktopSettings")->isVisible());
     EXPECT_FALSE(find("hotKeyRecorderCommandLine")->isVisible());
     capture(QStringLiteral("portal"));
@@ -235,6 +247,9 @@ TEST_F(HotKeyRecorderTest, ATriggerTheDesktopDecidesIsShownAndChangedThere)
     settle();
     EXPECT_EQ(label(), QStringLiteral("未设置"));
     EXPECT_TRUE(find("hotKeyRecorderDesktopManaged")->isVisible());
+    EXPECT_EQ(desktopHint(),
+        QStringLiteral(
+            "桌面已登记这个快捷键，但还没有为它分配按键：请在系统设置的键盘快捷键中找到 Lexo，为这一项设置按键"));
     // The desktop ended the session: the command stands in.
     registrar.setStatus(HotKeyNames::toggleFloatingTranslator, HotKeyRegistering::Status::unavailable);
     settle();
@@ -250,15 +265,75 @@ TEST_F(HotKeyRecorderTest, WithoutKeysFromTheDesktopTheCommandIsOfferedToCopy)
     qunsetenv("XDG_CURRENT_DESKTOP");
     EXPECT_FALSE(find("hotKeyRecorderField")->isVisible());
     ASSERT_TRUE(find("hotKeyRecorderCommandLine")->isVisible());
-    EXPECT_EQ(find("hotKeyRecorderCommand")->property("text").toString(), QStringLiteral("lexo --translate-selection"));
+    // The running executable by its absolute path: the command runs from a shell whatever its PATH.
+    const QString command = QCoreApplication::applicationFilePath() + QStringLiteral(" --translate-selection");
+    EXPECT_TRUE(QDir::isAbsolutePath(command));
+    EXPECT_EQ(find("hotKeyRecorderCommand")->property("text").toString(), command);
     EXPECT_TRUE(find("hotKeyRecorderOpenSettings")->isVisible());
+    // The whole command shows, however long the path.
+    QQuickItem *commandText = find("hotKeyRecorderCommand");
+    EXPECT_LE(commandText->property("contentWidth").toReal(), commandText->width());
     capture(QStringLiteral("commandLine"));
 
     QGuiApplication::clipboard()->clear();
     loader.click(find("hotKeyRecorderCopy"));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("lexo --translate-selection"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), command);
     EXPECT_EQ(find("hotKeyRecorderCopy")->property("label").toString(), QStringLiteral("已复制"));
 }
 
+// The real portal registrar over a fake portal; built before the loader, so that the scene never
+// outlives the registrar it shows.
+struct HotKeyPortalHarness {
+    test::TempSettings settings;
+    SettingsUserDefaults defaults { settings.settings() };
+    std::unique_ptr<test::FakeGlobalShortcutsPortal> portal;
+    std::unique_ptr<PortalHotKeyRegistrar> registrar;
+};
+
+class HotKeyRecorderPortalTest : public HotKeyPortalHarness, public test::DesignSystemQmlTest { };
+
+// A portal that took the shortcuts while the desktop gave them no keys: the page says so and where to
+// set them, and offers no command in place of a shortcut the desktop holds.
+TEST_F(HotKeyRecorderPortalTest, APortalThatGaveNoKeysSaysWhereToSetThem)
+{
+    LEXO_RUN_IN_KEYRING_SESSION();
+    portal = std::make_unique<test::FakeGlobalShortcutsPortal>();
+    ASSERT_TRUE(portal->isRegistered());
+    portal->givesKeys = false;
+    registrar = std::make_unique<PortalHotKeyRegistrar>(
+        QDBusConnection::sessionBus(), defaults, QStringLiteral("com.fernwick.lexo"));
+    for (const HotKeyNames::Definition &definition : HotKeyNames::all())
+        registrar->define(definition.name, definition.defaultShortcut);
+    ASSERT_TRUE(test::waitFor(
+        [&] { return registrar->status(HotKeyNames::translateSelection) == HotKeyRegistering::Status::unassigned; }));
+
+    QQuickItem *root = loader.loadItemText(R"(
+import QtQuick
+import Lexo.DesignSystem
+import Lexo.Features.Settings
+
+Rectangle {
+    id: scene
+    required property HotKeyRegistering registrar
+    color: LexoColor.surface
+    HotKeyRecorder { x: 24; y: 24; registrar: scene.registrar; name: "translateSelection" }
+})",
+        { { QStringLiteral("registrar"), QVariant::fromValue(static_cast<QObject *>(registrar.get())) } }, 480, 200);
+    ASSERT_NE(root, nullptr);
+    settle();
+    EXPECT_FALSE(find("hotKeyRecorderCommandLine")->isVisible());
+    ASSERT_TRUE(find("hotKeyRecorderDesktopManaged")->isVisible());
+    EXPECT_EQ(find("hotKeyRecorderDesktopManagedHint")->property("text").toString(),
+        QStringLiteral(
+            "桌面已登记这个快捷键，但还没有为它分配按键：请在系统设置的键盘快捷键中找到 Lexo，为这一项设置按键"));
+    EXPECT_EQ(find("hotKeyRecorderLabel")->property("text").toString(), QStringLiteral("未设置"));
+    capture(QStringLiteral("portalWithoutKeys"));
+
+    // Keys given in the desktop's settings show once the desktop reports them.
+    portal->changeTrigger(HotKeyNames::translateSelection, QStringLiteral("Super+T"));
+    ASSERT_TRUE(test::waitFor([&] { return find("hotKeyRecorderLabel")->property("text").toString() == u"Super+T"; }));
+    EXPECT_EQ(find("hotKeyRecorderDesktopManagedHint")->property("text").toString(),
+        QStringLiteral("快捷键由桌面管理，可在系统设置中更改"));
+}
 } // namespace
 } // namespace lexo

@@ -114,8 +114,8 @@ protected:
     ApiClient client { server.baseUrl(), injector, ApiClient::makeShortSession() };
     TranslationStreamService translation { client, reporter };
     CaptureSyncService sync { client };
-    CaptureViewModel model { translation, &sync, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, reporter,
-        clock };
+    CaptureViewModel model { translation, &sync, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        reporter, clock };
     ShellCallLog calls;
     FakeSettingsSync settings { calls };
     LaunchGate groupsLoad;

@@ -46,7 +46,29 @@ TEST(HotKeyNamesTest, EachNameHasItsDefaultAndItsCommandLineOption)
     EXPECT_EQ(
         HotKeyNames::nameInArguments({ QStringLiteral("--show-translator") }), HotKeyNames::toggleFloatingTranslator);
     EXPECT_EQ(HotKeyNames::nameInArguments({ QStringLiteral("--other") }), std::nullopt);
-    EXPECT_EQ(HotKeyNames::command(HotKeyNames::translateSelection), QStringLiteral("lexo --translate-selection"));
+}
+
+TEST(HotKeyNamesTest, TheCommandNamesTheExecutableByItsPathQuotedForAShell)
+{
+    const struct {
+        const char *name;
+        const char *program;
+        const char *command;
+    } rows[] = {
+        { "translateSelection", "/opt/lexo/bin/lexo", "/opt/lexo/bin/lexo --translate-selection" },
+        { "toggleFloatingTranslator", "/home/li/src/lexo/build-run/bin/lexo",
+            "/home/li/src/lexo/build-run/bin/lexo --show-translator" },
+        { "translateSelection", "/home/li/Lexo build/bin/lexo",
+            "'/home/li/Lexo build/bin/lexo' --translate-selection" },
+        { "translateSelection", "/home/li/li's/lexo", "'/home/li/li'\\''s/lexo' --translate-selection" },
+        { "translateSelection", "/home/li/$HOME/lexo", "'/home/li/$HOME/lexo' --translate-selection" },
+        { "noSuchShortcut", "/opt/lexo/bin/lexo", "" },
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(HotKeyNames::command(QString::fromLatin1(row.name), QString::fromLatin1(row.program)),
+            QString::fromLatin1(row.command))
+            << row.program;
+    }
 }
 
 TEST(HotKeyNamesTest, AStoredChoiceIsPortableTextAndEmptyMeansNone)

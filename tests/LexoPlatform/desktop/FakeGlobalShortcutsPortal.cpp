@@ -60,6 +60,8 @@ QDBusObjectPath FakeGlobalShortcutsPortal::BindShortcuts(const QDBusObjectPath &
     bound = shortcuts;
     QList<PortalShortcut> answer;
     for (const PortalShortcut &shortcut : shortcuts) {
+        if (!givesKeys)
+            break;
         QVariantMap described;
         described.insert(QStringLiteral("description"), shortcut.options.value(QStringLiteral("description")));
         described.insert(QStringLiteral("trigger_description"),

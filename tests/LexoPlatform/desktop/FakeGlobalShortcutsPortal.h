@@ -10,8 +10,9 @@
 namespace lexo::test {
 
 // The desktop's GlobalShortcuts portal on a connection of its own: it answers every request at
-// once, gives each bound shortcut the trigger description "<preferred trigger> (desktop)", records
-// what it was asked, and activates shortcuts when the test says so.
+// once, gives each bound shortcut the trigger description "<preferred trigger> (desktop)" (or, with
+// `givesKeys` off, accepts the bind and gives no shortcut any keys, as a desktop that leaves them
+// to its settings), records what it was asked, and activates shortcuts when the test says so.
 class FakeGlobalShortcutsPortal : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.GlobalShortcuts")
@@ -26,6 +27,7 @@ public:
 
     QList<PortalShortcut> bound;
     QString session;
+    bool givesKeys = true;
 
     // Sends Activated for `id` in `sessionPath` (none: the session it made).
     void activate(const QString &id, const QString &activationToken, const QString &sessionPath = {});

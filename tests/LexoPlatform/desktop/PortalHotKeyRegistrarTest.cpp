@@ -126,5 +126,34 @@ TEST_F(PortalHotKeyRegistrarTest, WithoutAPortalEveryNameStaysUnavailable)
     EXPECT_FALSE(hotKeys->setShortcut(HotKeyNames::translateSelection, QKeySequence(QStringLiteral("Ctrl+Alt+K"))));
 }
 
+TEST_F(PortalHotKeyRegistrarTest, ABindTheDesktopGaveNoKeysIsUnassignedUntilItGivesSome)
+{
+    LEXO_RUN_IN_KEYRING_SESSION();
+    test::FakeGlobalShortcutsPortal portal;
+    ASSERT_TRUE(portal.isRegistered());
+    portal.givesKeys = false;
+    const auto hotKeys = registrar();
+    QSignalSpy pressed(hotKeys.get(), &HotKeyRegistering::pressed);
+    ASSERT_TRUE(
+        test::waitFor([&] { return hotKeys->status(HotKeyNames::translateSelection) == Status::unassigned; }, 5000));
+    EXPECT_EQ(hotKeys->status(HotKeyNames::toggleFloatingTranslator), Status::unassigned);
+    EXPECT_EQ(portal.bound.size(), 2);
+    EXPECT_EQ(hotKeys->trigger(HotKeyNames::translateSelection), QString());
+
+    // The user gave it keys in the desktop's settings: the desktop says so, or its first press does.
+    portal.changeTrigger(HotKeyNames::translateSelection, QStringLiteral("Super+T"));
+    ASSERT_TRUE(
+        test::waitFor([&] { return hotKeys->status(HotKeyNames::translateSelection) == Status::active; }, 5000));
+    EXPECT_EQ(hotKeys->trigger(HotKeyNames::translateSelection), QStringLiteral("Super+T"));
+    EXPECT_EQ(hotKeys->status(HotKeyNames::toggleFloatingTranslator), Status::unassigned);
+    portal.activate(HotKeyNames::toggleFloatingTranslator, QStringLiteral("token-12"));
+    ASSERT_TRUE(test::waitFor([&] { return pressed.size() == 1; }, 5000));
+    EXPECT_EQ(pressed.at(0), (QVariantList { HotKeyNames::toggleFloatingTranslator, QStringLiteral("token-12") }));
+
+    portal.closeSession();
+    ASSERT_TRUE(
+        test::waitFor([&] { return hotKeys->status(HotKeyNames::toggleFloatingTranslator) == Status::unavailable; }));
+}
+
 } // namespace
 } // namespace lexo

@@ -25,6 +25,9 @@
 #include "support/WaitFor.h"
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <coroutine>
 #include <memory>
@@ -133,12 +136,45 @@ protected:
     HeldOtpClient client;
     double now = 1'740'000'000;
 
+    QRandomGenerator random { 86 };
+
     std::unique_ptr<CnAuthService> makeService(Clock *clock = nullptr, ConnectivityWatching *network = nullptr)
     {
         return std::make_unique<CnAuthService>(
-            client, store, QUrl("https://api.example.test"), [this] { return now; }, clock, network);
+            client, store, QUrl("https://api.example.test"), [this] { return now; }, clock, network, &random);
+    }
+
+    // The wait before the next anonymous attempt, as the last such line of the log names it; -1 without one.
+    [[nodiscard]] qint64 loggedWait() const
+    {
+        static const QRegularExpression line(QStringLiteral("next try in (\\d+) ms"));
+        qint64 wait = -1;
+        for (QRegularExpressionMatchIterator it = line.globalMatch(log.allText()); it.hasNext();)
+            wait = it.next().captured(1).toLongLong();
+        return wait;
+    }
+
+    // Answers the anonymous request still out with a refusal.
+    void refuseTheAttemptOut(int status = 503)
+    {
+        for (qsizetype index = client.calls.size() - 1; index >= 0; --index) {
+            if (client.calls.at(index)->operation == "anonymous" && !client.calls.at(index)->answer) {
+                client.fail(int(index), NetworkError::httpStatus(status));
+                test::settle();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no anonymous request is out";
     }
 };
+
+// Each wait is drawn from the upper half of its step: 1 s doubling to a minute.
+void expectWaitOfStep(qint64 wait, qint64 step)
+{
+    const qint64 cap = std::min<qint64>(60000, 1000LL << step);
+    EXPECT_GE(wait, cap / 2) << "step " << step;
+    EXPECT_LE(wait, cap) << "step " << step;
+}
 
 TEST_F(CnAuthServiceTest, StartsFromTheStoredSetAndDropsOneWithoutAUser)
 {
@@ -210,10 +246,11 @@ TEST_F(CnAuthServiceTest, OnceASessionWasAskedForTheServiceTriesAgainByItselfBac
     test::await(std::move(asked));
     ASSERT_EQ(service->state(), S::signedOut());
 
-    for (const qint64 wait : { 1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000 }) {
-        SCOPED_TRACE(wait);
+    for (qint64 step = 0; step < 8; ++step) {
+        SCOPED_TRACE(step);
         const int before = client.count("anonymous");
-        EXPECT_TRUE(log.contains(QString("CN anonymous sign-in · next try in %1 ms").arg(wait), "lexo.auth"));
+        const qint64 wait = loggedWait();
+        expectWaitOfStep(wait, step);
         clock.advance(milliseconds(wait - 1));
         EXPECT_EQ(test::await(service->validAccessToken(false)), std::nullopt);
         EXPECT_EQ(client.count("anonymous"), before);
@@ -240,10 +277,87 @@ TEST_F(CnAuthServiceTest, OnceASessionWasAskedForTheServiceTriesAgainByItselfBac
     ASSERT_EQ(client.count("anonymous"), answered + 2);
     client.fail(answered + 1, NetworkError::timeout(QString("https://api.example.test/api/auth/cn/anonymous")));
     test::await(std::move(again));
-    clock.advance(milliseconds(999));
+    const qint64 first = loggedWait();
+    expectWaitOfStep(first, 0);
+    clock.advance(milliseconds(first - 1));
     EXPECT_EQ(client.count("anonymous"), answered + 2);
     clock.advance(milliseconds(1));
     EXPECT_EQ(client.count("anonymous"), answered + 3);
+}
+
+// A user's action within the wait (a screen shown, Return pressed, the notice's retry) asks at once,
+// and its failure leaves the retry the service waits for where it was: however often the user asks,
+// the automatic attempts come at the back-off's own pace, so the session comes within the step the
+// refusals reached, not at the cap.
+TEST_F(CnAuthServiceTest, AUsersAskWithinTheWaitGoesAtOnceAndLeavesTheRetryWhereItWas)
+{
+    using std::chrono::milliseconds;
+    test::ManualClock clock;
+    auto service = makeService(&clock);
+    auto asked = service->ensureSession();
+    refuseTheAttemptOut();
+    test::await(std::move(asked));
+    for (qint64 step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        const qint64 wait = loggedWait();
+        expectWaitOfStep(wait, step);
+        log.clear();
+        // Three asks in a row within the wait, each refused.
+        for (int ask = 0; ask < 3; ++ask) {
+            clock.advance(milliseconds(wait / 4));
+            const int before = client.count("anonymous");
+            auto again = service->ensureSession();
+            ASSERT_EQ(client.count("anonymous"), before + 1) << "an ask goes at once";
+            refuseTheAttemptOut();
+            test::await(std::move(again));
+            EXPECT_EQ(loggedWait(), -1) << "an ask sets no wait of its own";
+        }
+        // The retry comes when its wait is over, not later.
+        const int before = client.count("anonymous");
+        clock.advance(milliseconds(wait - 3 * (wait / 4) - 1));
+        EXPECT_EQ(client.count("anonymous"), before);
+        clock.advance(milliseconds(1));
+        ASSERT_EQ(client.count("anonymous"), before + 1);
+        refuseTheAttemptOut();
+    }
+
+    // The backend answers a user's ask: the session comes and no retry follows.
+    const qint64 wait = loggedWait();
+    clock.advance(milliseconds(wait / 2));
+    auto again = service->ensureSession();
+    client.answerWith(int(client.calls.size()) - 1, anonymousToken("anon-1"), "r-1");
+    test::await(std::move(again));
+    EXPECT_EQ(service->state(), S::anonymous("anon-1"));
+    const int answered = client.count("anonymous");
+    clock.advance(std::chrono::minutes(10));
+    EXPECT_EQ(client.count("anonymous"), answered);
+}
+
+// Clients refused together do not all come back together: the same step's waits differ from one
+// installation to the next (each its own generator), each within the step's bounds.
+TEST_F(CnAuthServiceTest, TheRetriesOfServicesRefusedTogetherSpreadOverTheirStep)
+{
+    QSet<qint64> waits;
+    for (quint32 seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        random.seed(seed);
+        log.clear();
+        client.calls.clear();
+        test::ManualClock clock;
+        auto service = makeService(&clock);
+        auto asked = service->ensureSession();
+        refuseTheAttemptOut();
+        test::await(std::move(asked));
+        // Three automatic refusals: the wait of step 3 (4 to 8 s).
+        for (int retry = 0; retry < 3; ++retry) {
+            clock.advance(std::chrono::milliseconds(loggedWait()));
+            refuseTheAttemptOut();
+        }
+        const qint64 wait = loggedWait();
+        expectWaitOfStep(wait, 3);
+        waits.insert(wait);
+    }
+    EXPECT_GE(waits.size(), 6);
 }
 
 // The network coming back ends the wait for the next anonymous attempt: it goes at once, and the
@@ -263,26 +377,33 @@ TEST_F(CnAuthServiceTest, TheNetworkComingBackTriesAtOnceWithTheBackOffBegunAnew
     auto asked = service->ensureSession();
     client.fail(0, NetworkError::noConnection());
     test::await(std::move(asked));
-    for (const qint64 wait : { 1000, 2000 }) {
-        clock.advance(milliseconds(wait));
+    for (int retry = 0; retry < 2; ++retry) {
+        clock.advance(milliseconds(loggedWait()));
         const int last = client.count("anonymous") - 1;
         client.fail(last, NetworkError::noConnection());
         test::settle();
     }
     ASSERT_EQ(client.count("anonymous"), 3);
-    ASSERT_TRUE(log.contains("CN anonymous sign-in · next try in 4000 ms", "lexo.auth"));
+    expectWaitOfStep(loggedWait(), 2);
+
+    // A report of the network that was never away (another interface, say) changes nothing.
+    log.clear();
+    network.setOffline(false);
+    test::settle();
+    EXPECT_EQ(client.count("anonymous"), 3);
+    EXPECT_EQ(loggedWait(), -1);
 
     network.setOffline(true);
     test::settle();
     EXPECT_EQ(client.count("anonymous"), 3);
-    log.clear();
     network.setOffline(false);
     test::settle();
     ASSERT_EQ(client.count("anonymous"), 4);
     client.fail(3, NetworkError::httpStatus(503));
     test::settle();
-    EXPECT_TRUE(log.contains("CN anonymous sign-in · next try in 1000 ms", "lexo.auth"));
-    clock.advance(milliseconds(999));
+    const qint64 wait = loggedWait();
+    expectWaitOfStep(wait, 0);
+    clock.advance(milliseconds(wait - 1));
     EXPECT_EQ(client.count("anonymous"), 4);
     clock.advance(milliseconds(1));
     ASSERT_EQ(client.count("anonymous"), 5);

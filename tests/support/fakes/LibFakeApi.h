@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoServices/capture/MobileCapturing.h"
 #include "LexoServices/library/LibraryApiClienting.h"
 #include "LexoServices/streams/AsyncQueue.h"
 
@@ -178,6 +179,21 @@ private:
         const auto failure = failures.constFind(op);
         if (failure != failures.cend())
             (*failure)->raise();
+    }
+};
+
+// The capture upload beside the library's client: each upload is recorded by its text and group and
+// answered as a new unit ("up-1", "up-2", …).
+class LibFakeUploads final : public MobileCapturing {
+public:
+    QStringList uploads;
+
+    QCoro::Task<MobileCaptureResponse> upload(MobileCaptureItem item, QString targetGroupId) override
+    {
+        uploads.append(item.originalText + u'@' + targetGroupId);
+        MobileCaptureResponse response;
+        response.savedItems = { { item.id, QStringLiteral("up-%1").arg(uploads.size()), {}, {} } };
+        co_return response;
     }
 };
 

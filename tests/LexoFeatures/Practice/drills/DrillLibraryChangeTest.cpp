@@ -65,7 +65,8 @@ QByteArray libraryEnvelope(const QJsonValue &data)
 
 // The account's library on the server: the requests change it, and so does the test (another device).
 // As the backend does, an add-word moves the word out of the group that held it, a deletion of a word
-// the group does not hold is not found, and a capture upload saves a new word first in its group.
+// the group does not hold is not found, and a capture upload saves a new word first in its group (a
+// text the library holds already joins the group as the unit it is, answered as a duplicate).
 class LibraryBackend {
 public:
     LibraryBackend()
@@ -200,10 +201,32 @@ private:
     {
         const QString groupID = body.value(QStringLiteral("targetGroupId")).toString();
         const QJsonObject item = body.value(QStringLiteral("items")).toArray().first().toObject();
+        const QString text = item.value(QStringLiteral("originalText")).toString();
+        QJsonObject saved { { QStringLiteral("clientId"), item.value(QStringLiteral("id")) } };
+        // A text the library holds already is that unit: it joins the target group when another
+        // group held it, and the answer says it was a duplicate.
+        for (const QList<LibraryWordResponse> &held : std::as_const(m_words)) {
+            const auto found = std::find_if(
+                held.cbegin(), held.cend(), [&text](const LibraryWordResponse &word) { return word.content == text; });
+            if (found == held.cend())
+                continue;
+            const LibraryWordResponse existing = *found;
+            QList<LibraryWordResponse> &target = m_words[groupID];
+            if (std::none_of(target.cbegin(), target.cend(),
+                    [&existing](const LibraryWordResponse &word) { return word.id == existing.id; }))
+                target.prepend(existing);
+            saved.insert(QStringLiteral("unitId"), existing.id);
+            saved.insert(QStringLiteral("dedupeCase"), QStringLiteral("CASE_1_DUPLICATE"));
+            return capturedAnswer(saved);
+        }
         const QString unitID = QStringLiteral("c%1").arg(++m_made);
-        m_words[groupID].prepend(libWord(unitID, item.value(QStringLiteral("originalText")).toString()));
-        const QJsonObject saved { { QStringLiteral("clientId"), item.value(QStringLiteral("id")) },
-            { QStringLiteral("unitId"), unitID } };
+        m_words[groupID].prepend(libWord(unitID, text));
+        saved.insert(QStringLiteral("unitId"), unitID);
+        return capturedAnswer(saved);
+    }
+
+    static Response capturedAnswer(const QJsonObject &saved)
+    {
         return Response::json(200,
             QJsonDocument(QJsonObject { { QStringLiteral("savedItems"), QJsonArray { saved } },
                               { QStringLiteral("failedItems"), QJsonArray {} } })
@@ -238,7 +261,8 @@ struct DrillWorld {
     SettingsUserDefaults defaults { settings.settings() };
     ManualClock clock;
     FakeSyncEngine sync;
-    LibraryViewModel library { api, sync, nullptr, nullptr, cache.get(), defaults, clock };
+    MobileCaptureService uploads { client };
+    LibraryViewModel library { api, uploads, sync, nullptr, nullptr, cache.get(), defaults, clock };
     ListeningArchiveService archiveService { client };
     PracticeArchiveStore archive { archiveService, sync, defaults, nullptr };
     FakeKeystrokeSounds sounds;
@@ -252,10 +276,9 @@ struct DrillWorld {
     FakeCrashReporter reporter;
     FeedbackCenter toasts { clock };
     CaptureTimeline timeline { nullptr, nullptr, nullptr, &api, reporter, clock };
-    CaptureTurnActions turnActions { timeline, nullptr, &api, &toasts, reporter, clock, &library };
+    CaptureTurnActions turnActions { timeline, nullptr, &library, &toasts, reporter, clock };
     FakeTranslation lookups;
-    MobileCaptureService uploads { client };
-    ChatWordCards chatCards { &lookups, &uploads, &api, defaults, reporter, clock, &library };
+    ChatWordCards chatCards { &lookups, &library, &api, defaults, reporter, clock };
     Drill drill;
 
     // In random order the drill only opens the group.
@@ -545,12 +568,18 @@ TEST_P(DrillLibraryChangeTest, AChangeMadeOutsideTheLibraryReachesItsListsAndCou
         { "the chat's word card saved into the practised group",
             [](DrillWorld &world) { world.saveOnChatCard(QStringLiteral("elder"), practised); },
             { "c1", "w1", "w2", "w3", "w4" }, { "h1" }, "w2", "ba" },
-        { "the chat's word card saved in the other group, then into the practised one",
+        { "the chat's word card saved in the other group, then its group pick chooses the practised one",
             [](DrillWorld &world) {
                 world.saveOnChatCard(QStringLiteral("elder"), elsewhere);
                 world.saveOnChatCard(QStringLiteral("elder"), practised);
             },
-            { "c2", "w1", "w2", "w3", "w4" }, { "c1", "h1" }, "w2", "ba" },
+            { "c1", "w1", "w2", "w3", "w4" }, { "c1", "h1" }, "w2", "ba" },
+        { "the chat's word card of a word the other group holds saved into the practised group",
+            [](DrillWorld &world) { world.saveOnChatCard(QStringLiteral("fig"), practised); },
+            { "h1", "w1", "w2", "w3", "w4" }, { "h1" }, "w2", "ba" },
+        { "the chat's word card of a practised word saved into the other group",
+            [](DrillWorld &world) { world.saveOnChatCard(QStringLiteral("cherry"), elsewhere); },
+            { "w1", "w2", "w3", "w4" }, { "w3", "h1" }, "w2", "ba" },
         { "the chat's word card saved into the practised group, then taken out",
             [](DrillWorld &world) {
                 world.saveOnChatCard(QStringLiteral("elder"), practised);

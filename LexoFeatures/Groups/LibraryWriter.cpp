@@ -1,0 +1,73 @@
+#include "LexoFeatures/Groups/LibraryWriter.h"
+
+#include "LexoFeatures/Groups/LibraryGroupsProviding.h"
+#include "LexoServices/capture/MobileCapturing.h"
+#include "LexoServices/library/LibraryApiClienting.h"
+#include "domain/errors/CaughtError.h"
+#include "domain/errors/SyncError.h"
+
+namespace lexo {
+
+LibraryWriter::LibraryWriter(LibraryApiClienting &api, MobileCapturing &uploads, LibraryGroupsProviding &library)
+    : m_api(api)
+    , m_uploads(uploads)
+    , m_library(library)
+{
+}
+
+QCoro::Task<> LibraryWriter::report(QPointer<LibraryGroupsProviding> library, QStringList groupIDs)
+{
+    if (!library)
+        co_return;
+    QCoro::Task<> refreshing = library->refreshAfterWrite(std::move(groupIDs));
+    co_await std::move(refreshing);
+}
+
+QCoro::Task<MobileCaptureResponse> LibraryWriter::saveCaptured(
+    MobileCaptureItem item, QString groupID, QStringList leftGroupIDs)
+{
+    const QPointer<LibraryGroupsProviding> library(&m_library);
+    QStringList written { groupID };
+    written.append(leftGroupIDs);
+    QCoro::Task<MobileCaptureResponse> uploading = m_uploads.upload(std::move(item), std::move(groupID));
+    MobileCaptureResponse response = co_await std::move(uploading);
+    QCoro::Task<> reporting = report(library, std::move(written));
+    co_await std::move(reporting);
+    co_return response;
+}
+
+QCoro::Task<> LibraryWriter::removeWord(QString groupID, QString wordID)
+{
+    const QPointer<LibraryGroupsProviding> library(&m_library);
+    QCoro::Task<DeleteWordResponse> removing = m_api.deleteWord(groupID, std::move(wordID));
+    (void)co_await std::move(removing);
+    QCoro::Task<> reporting = report(library, { groupID });
+    co_await std::move(reporting);
+}
+
+QCoro::Task<LibraryGroupsProviding::Move> LibraryWriter::moveWord(QString wordID, std::optional<QString> from, QString to)
+{
+    const QPointer<LibraryGroupsProviding> library(&m_library);
+    LibraryApiClienting &api = m_api;
+    QCoro::Task<AddWordResponse> adding = api.addWord(to, wordID);
+    (void)co_await std::move(adding);
+    QStringList written { to };
+    std::exception_ptr removalFailure;
+    if (from) {
+        written.append(*from);
+        try {
+            QCoro::Task<DeleteWordResponse> removing = api.deleteWord(*from, wordID);
+            (void)co_await std::move(removing);
+        } catch (...) {
+            // The add moved the word out of the old group already: that group not holding it is the
+            // removal's own outcome.
+            if (!isNotFound(*caughtError(std::current_exception(), &SyncError::unknown)))
+                removalFailure = std::current_exception();
+        }
+    }
+    QCoro::Task<> reporting = report(library, std::move(written));
+    co_await std::move(reporting);
+    co_return LibraryGroupsProviding::Move { removalFailure };
+}
+
+} // namespace lexo

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs one test command as a client of a Wayland compositor of its own: weston's desktop shell,
+# drawing with pixman, as a window of a private Xvfb. Weston's headless backend has no seat, so no
+# window of it ever takes the focus; on X11 weston has the X server's keyboard and pointer, and
+# activates, raises and minimises windows as a desktop does. The test reaches it through an
+# absolute WAYLAND_DISPLAY, which holds when a test moves XDG_RUNTIME_DIR. CTest runs every test
+# labelled "wayland" through it.
+set -euo pipefail
+
+if [ "${1:-}" != "--on-display" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --on-display "$@"
+fi
+shift
+
+if ! command -v weston >/dev/null 2>&1; then
+  echo "wayland-test: no weston (scripts/setup.sh installs it)" >&2
+  exit 1
+fi
+runtime="$(mktemp -d)"
+chmod 700 "$runtime"
+XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --use-pixman --socket=lexo-test --idle-time=0 \
+  --width=1280 --height=1024 --log="$runtime/weston.log" >/dev/null 2>&1 &
+weston_pid=$!
+cleanup() {
+  kill "$weston_pid" 2>/dev/null || true
+  wait "$weston_pid" 2>/dev/null || true
+  rm -rf "$runtime"
+}
+trap cleanup EXIT
+# Ready once its shell has drawn the desktop's panel: the socket comes before that.
+for _ in $(seq 1 200); do
+  if [ -S "$runtime/lexo-test" ] && grep -q "launching '.*weston-desktop-shell'" "$runtime/weston.log" 2>/dev/null; then
+    break
+  fi
+  sleep 0.05
+done
+if [ ! -S "$runtime/lexo-test" ]; then
+  echo "wayland-test: weston did not start:" >&2
+  cat "$runtime/weston.log" >&2 || true
+  exit 1
+fi
+
+status=0
+WAYLAND_DISPLAY="$runtime/lexo-test" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=wayland \
+  XDG_SESSION_TYPE=wayland "$@" || status=$?
+exit "$status"
