@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,15 @@ namespace lexo {
 inline double benchMs(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The processor time used by all of this process's threads, in milliseconds, to the nanosecond: on
+// a busy machine the wall clock also counts time spent waiting for a core, this does not.
+inline double benchProcessCpuMs()
+{
+    timespec used {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
 }
 
 inline void benchUntil(const std::function<bool()> &done)

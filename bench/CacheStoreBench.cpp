@@ -9,6 +9,7 @@
 #include "LexoPersistence/PersistenceContainer.h"
 #include "LexoServices/cache/CaptureCacheStore.h"
 #include "LexoServices/cache/LibraryCacheStore.h"
+#include "bench/BenchScene.h"
 #include "domain/json/JsonCoding.h"
 #include "support/TempFolder.h"
 
@@ -84,12 +85,37 @@ const QList<CaptureTurnWire> &turns()
     return records<CaptureTurnWire>(2'000, benchTurn);
 }
 
+// Counts the processor time of all of the process's threads while it lives, and reports it per
+// iteration as `cpu_ms`: the store works on its worker thread and the thread pool, where the
+// benchmark's own CPU column (the calling thread's) does not look, and on a loaded machine the
+// wall clock also counts the time spent waiting for a core or the disk.
+class ProcessCpuCounter {
+public:
+    explicit ProcessCpuCounter(benchmark::State &state)
+        : m_state(state)
+        , m_start(benchProcessCpuMs())
+    {
+    }
+    ~ProcessCpuCounter()
+    {
+        m_state.counters["cpu_ms"]
+            = (benchProcessCpuMs() - m_start) / double(std::max<benchmark::IterationCount>(1, m_state.iterations()));
+    }
+    ProcessCpuCounter(const ProcessCpuCounter &) = delete;
+    ProcessCpuCounter &operator=(const ProcessCpuCounter &) = delete;
+
+private:
+    benchmark::State &m_state;
+    double m_start;
+};
+
 // Runs a replace and reports how long the caller's thread spent inside the call itself.
 template <typename Call> void replaceAndAwait(benchmark::State &state, Call call)
 {
     (void)words(); // built once, outside the timing
     (void)turns();
     double callerMicros = 0;
+    const ProcessCpuCounter cpu(state);
     for (auto _ : state) {
         QElapsedTimer inCall;
         inCall.start();
@@ -139,6 +165,8 @@ void BM_CacheReadTurns2k(benchmark::State &state)
 
 void BM_EncodeWords10k(benchmark::State &state)
 {
+    (void)words();
+    const ProcessCpuCounter cpu(state);
     for (auto _ : state) {
         for (const LibraryWordResponse &word : words())
             benchmark::DoNotOptimize(toJsonText(word));
@@ -147,6 +175,8 @@ void BM_EncodeWords10k(benchmark::State &state)
 
 void BM_EncodeTurns2k(benchmark::State &state)
 {
+    (void)turns();
+    const ProcessCpuCounter cpu(state);
     for (auto _ : state) {
         for (const CaptureTurnWire &turn : turns())
             benchmark::DoNotOptimize(toJsonText(turn));
@@ -160,6 +190,7 @@ void writeThroughContext(benchmark::State &state, const QString &deleteSql, cons
     test::TempFolder folder;
     ModelContext context(
         PersistenceContainer::makeDiskContainer({ folder.path(), std::nullopt }), QStringLiteral("bench"));
+    const ProcessCpuCounter cpu(state);
     for (auto _ : state) {
         context.transaction([&] {
             context.execute(deleteSql);
@@ -232,6 +263,7 @@ void BM_BareSqliteReplaceWords10k(benchmark::State &state)
     }
     const QByteArray group = "group-1";
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const ProcessCpuCounter cpu(state);
     for (auto _ : state) {
         bare.replace("DELETE FROM CachedLibraryWord WHERE groupServerID = 'group-1'",
             "INSERT INTO CachedLibraryWord (serverUnitID, groupServerID, orderIndex, payloadJSON, cachedAt) "
@@ -261,6 +293,7 @@ void BM_BareSqliteReplaceTurns2k(benchmark::State &state)
         createdAt.append(qint64(turn.clientCreatedAt));
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const ProcessCpuCounter cpu(state);
     for (auto _ : state) {
         bare.replace("DELETE FROM CachedCaptureTurn",
             "INSERT INTO CachedCaptureTurn (clientID, createdAtMs, payloadJSON, cachedAt) "

@@ -6,6 +6,7 @@
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "bench/BenchCardEnvironment.h"
 #include "bench/BenchRuns.h"
+#include "bench/BenchScene.h"
 #include "support/FakeAccessibilitySettings.h"
 #include "support/TempFolder.h"
 #include "support/fakes/FakeAudioPlayback.h"
@@ -20,16 +21,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 
 namespace {
-
-// The processor time used by all of this process's threads, in milliseconds.
-double processCpuMs()
-{
-    return double(std::clock()) * 1e3 / CLOCKS_PER_SEC;
-}
 
 // What one pass through a list took: wall-clock and processor milliseconds. On a busy machine the
 // wall clock counts time spent waiting for a core; the processor time does not.
@@ -67,13 +61,13 @@ ScrollCost scrollThrough(bool full, bool reuse)
 
     QElapsedTimer timer;
     timer.start();
-    const double cpuStart = processCpuMs();
+    const double cpuStart = lexo::benchProcessCpuMs();
     const int count = lexo::benchCount(list->property("count").toInt(), 40);
     for (int index = 0; index < count; index += 4) {
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1)); // Beginning
         (void)window.grabWindow();
     }
-    const ScrollCost cost { double(timer.nsecsElapsed()) / 1e6, processCpuMs() - cpuStart };
+    const ScrollCost cost { double(timer.nsecsElapsed()) / 1e6, lexo::benchProcessCpuMs() - cpuStart };
     list->setParentItem(nullptr);
     return cost;
 }

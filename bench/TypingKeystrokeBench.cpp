@@ -178,6 +178,13 @@ Qt::Key typingBenchKeyOf(const QString &character)
     return character == QStringLiteral(" ") ? Qt::Key_Space : Qt::Key(character.at(0).toUpper().unicode());
 }
 
+// One key's cost: the wall-clock milliseconds to its end, and the processor milliseconds all of the
+// process's threads spent meanwhile, which a loaded machine does not stretch.
+struct TypingBenchKey {
+    double ms = 0;
+    double cpuMs = 0;
+};
+
 // Whether the last practice screen drew with the software scene graph.
 bool typingBenchSoftware = false;
 
@@ -186,7 +193,7 @@ bool typingBenchSoftware = false;
 // `typingBenchWords` words (a line each); Return, untimed, where a line is done. Between keys what
 // a key set moving comes to rest, untimed.
 
-std::vector<double> typingBenchScreen(TypingBenchEnd end)
+std::vector<TypingBenchKey> typingBenchScreen(TypingBenchEnd end)
 {
     lexo::test::PracticeScreenParts parts;
     lexo::PlaybackUtterance::install(&parts.utterance);
@@ -198,7 +205,7 @@ std::vector<double> typingBenchScreen(TypingBenchEnd end)
     parts.s.listening.serve(QStringLiteral("g"), ids);
     if (!parts.s.preferences.showKeyboard() || !parts.s.preferences.showHands())
         qFatal("the practice screen shows its keyboard and hands unless told otherwise");
-    std::vector<double> samples;
+    std::vector<TypingBenchKey> samples;
     {
         lexo::BenchWindow scene(typingBenchScreenScene, parts.s.inputs(QStringLiteral("typing")), typingBenchSize);
         typingBenchObserveRenderer(parts.ambientPolicy, scene.window);
@@ -226,9 +233,10 @@ std::vector<double> typingBenchScreen(TypingBenchEnd end)
             const QString next = model.stream()->expectedCharacter().value_or(QStringLiteral(" "));
             frames.arm();
             timer.start();
+            const double cpuStart = lexo::benchProcessCpuMs();
             typingBenchHit(scene.window, typingBenchKeyOf(next), next);
             frames.finish(end);
-            samples.push_back(lexo::benchMs(timer));
+            samples.push_back({ lexo::benchMs(timer), lexo::benchProcessCpuMs() - cpuStart });
             frames.settle();
         }
         if (model.stream()->currentLine == 0)
@@ -241,14 +249,14 @@ std::vector<double> typingBenchScreen(TypingBenchEnd end)
 }
 
 // The same for a key typed into a bare text field.
-std::vector<double> typingBenchField(TypingBenchEnd end)
+std::vector<TypingBenchKey> typingBenchField(TypingBenchEnd end)
 {
     lexo::BenchWindow scene(typingBenchFieldScene, {}, typingBenchSize);
     QQuickItem *field = lexo::benchFindVisible(scene.window.contentItem(), QStringLiteral("field"));
     field->forceActiveFocus();
     TypingBenchFrames frames(scene.window);
     frames.settle();
-    std::vector<double> samples;
+    std::vector<TypingBenchKey> samples;
     QElapsedTimer timer;
     for (int key = 0; key < typingBenchKeys; ++key) {
         if (key % 30 == 0) {
@@ -257,9 +265,10 @@ std::vector<double> typingBenchField(TypingBenchEnd end)
         }
         frames.arm();
         timer.start();
+        const double cpuStart = lexo::benchProcessCpuMs();
         typingBenchHit(scene.window, Qt::Key_A, QStringLiteral("a"));
         frames.finish(end);
-        samples.push_back(lexo::benchMs(timer));
+        samples.push_back({ lexo::benchMs(timer), lexo::benchProcessCpuMs() - cpuStart });
         frames.settle();
     }
     return samples;
@@ -268,21 +277,29 @@ std::vector<double> typingBenchField(TypingBenchEnd end)
 // One scene's samples, kept whole and as each run's median.
 struct TypingBenchSeries {
     std::vector<double> samples;
+    std::vector<double> cpuSamples;
     std::vector<double> runMedians;
 
-    void add(const std::vector<double> &run)
+    void add(const std::vector<TypingBenchKey> &run)
     {
-        samples.insert(samples.end(), run.begin(), run.end());
-        runMedians.push_back(lexo::benchPercentile(run, 0.5));
+        std::vector<double> ms;
+        for (const TypingBenchKey &key : run) {
+            ms.push_back(key.ms);
+            cpuSamples.push_back(key.cpuMs);
+        }
+        samples.insert(samples.end(), ms.begin(), ms.end());
+        runMedians.push_back(lexo::benchPercentile(ms, 0.5));
     }
 
-    // `name`_p50_ms, _p95_ms and the lowest and highest run median.
+    // `name`_p50_ms, _p95_ms, the lowest and highest run median and the median processor time
+    // (_cpu_p50_ms).
     void report(benchmark::State &state, const std::string &name) const
     {
         state.counters[name + "_p50_ms"] = lexo::benchPercentile(samples, 0.5);
         state.counters[name + "_p95_ms"] = lexo::benchPercentile(samples, 0.95);
         state.counters[name + "_run_min_ms"] = lexo::benchPercentile(runMedians, 0);
         state.counters[name + "_run_max_ms"] = lexo::benchPercentile(runMedians, 1);
+        state.counters[name + "_cpu_p50_ms"] = lexo::benchPercentile(cpuSamples, 0.5);
     }
 };
 
@@ -310,11 +327,14 @@ void BM_TypingKeystrokeFrame(benchmark::State &state)
     fieldFrame.report(state, "field");
     drillGrab.report(state, "drill_grab");
     fieldGrab.report(state, "field_grab");
-    const auto ratio = [](const TypingBenchSeries &drill, const TypingBenchSeries &field) {
-        return lexo::benchPercentile(drill.samples, 0.5) / std::max(lexo::benchPercentile(field.samples, 0.5), 1e-6);
+    const auto ratio = [](const std::vector<double> &drill, const std::vector<double> &field) {
+        return lexo::benchPercentile(drill, 0.5) / std::max(lexo::benchPercentile(field, 0.5), 1e-6);
     };
-    state.counters["ratio"] = ratio(drillFrame, fieldFrame);
-    state.counters["grab_ratio"] = ratio(drillGrab, fieldGrab);
+    state.counters["ratio"] = ratio(drillFrame.samples, fieldFrame.samples);
+    state.counters["grab_ratio"] = ratio(drillGrab.samples, fieldGrab.samples);
+    // The same in processor time, which holds steadier when other programs load the machine.
+    state.counters["cpu_ratio"] = ratio(drillFrame.cpuSamples, fieldFrame.cpuSamples);
+    state.counters["grab_cpu_ratio"] = ratio(drillGrab.cpuSamples, fieldGrab.cpuSamples);
     state.counters["software"] = typingBenchSoftware ? 1 : 0;
     lexo::LexoMotion::install(nullptr);
 }
