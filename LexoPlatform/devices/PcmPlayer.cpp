@@ -58,13 +58,31 @@ void PcmPlayer::playFromStart()
     if (m_clip.empty() || !pa_sample_spec_valid(&m_spec))
         throw AudioError::outputUnavailable(QStringLiteral("no clip loaded"));
     const PulseConnection::Lock lock(*m_connection);
-    pa_context *context = m_connection->connectedContext();
-    if (!context)
-        throw AudioError::noOutputDevice(QStringLiteral("no sound server answers: ") + m_connection->errorString());
+    // A server that just went away can still look connected until its loop hears of it: a stream that
+    // fails on a connection no longer ready is tried once more on a fresh one, so the press reports the
+    // missing server (or plays, where a new server already answers) rather than a refused stream.
+    for (int attempt = 1;; ++attempt) {
+        pa_context *context = m_connection->connectedContext();
+        if (!context)
+            throw AudioError::noOutputDevice(QStringLiteral("no sound server answers: ") + m_connection->errorString());
+        const std::optional<QString> refusal = startStream(context);
+        if (!refusal)
+            break;
+        if (pa_context_get_state(context) == PA_CONTEXT_READY || attempt == 2)
+            throw AudioError::outputUnavailable(*refusal);
+    }
+    // Only now: what the stream passed through while it started is no news of this clip.
+    m_active = true;
+    const auto clipLength = std::chrono::milliseconds(qint64(m_clip.size()) * 1000 / m_spec.channels / m_spec.rate);
+    m_stallWatch.emplace(clipLength, elapsed());
+    m_progressTimer.start();
+}
 
+std::optional<QString> PcmPlayer::startStream(pa_context *context)
+{
     pa_stream *stream = pa_stream_new(context, "Lexo", &m_spec, nullptr);
     if (!stream)
-        throw AudioError::outputUnavailable(QStringLiteral("the sound server refused a stream"));
+        return QStringLiteral("the sound server refused a stream");
     ++m_play;
     m_feed.segments.clear();
     m_feed.segments.push_back(Segment { m_clip, 0, 0 });
@@ -81,13 +99,9 @@ void PcmPlayer::playFromStart()
         || !m_connection->waitUntilReady(stream)) {
         const QString reason = m_connection->errorString();
         dropStream();
-        throw AudioError::outputUnavailable(QStringLiteral("the sound stream did not start: ") + reason);
+        return QStringLiteral("the sound stream did not start: ") + reason;
     }
-    // Only now: what the stream passed through while it started is no news of this clip.
-    m_active = true;
-    const auto clipLength = std::chrono::milliseconds(qint64(m_clip.size()) * 1000 / m_spec.channels / m_spec.rate);
-    m_stallWatch.emplace(clipLength, elapsed());
-    m_progressTimer.start();
+    return std::nullopt;
 }
 
 void PcmPlayer::stop()

@@ -4,6 +4,7 @@
 #include "LexoPlatform/PlaybackStallWatch.h"
 
 #include <QElapsedTimer>
+#include <QString>
 #include <QTimer>
 
 #include <pulse/sample.h>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+struct pa_context;
 struct pa_operation;
 struct pa_stream;
 
@@ -72,6 +74,8 @@ private:
     void readProgress();
     void endClip(quint64 play);
     void failClip(quint64 play, const QString &reason);
+    // Opens and starts a stream of the loaded clip on `context`; what refused it, or nothing once it runs.
+    std::optional<QString> startStream(pa_context *context);
     void dropStream();
     [[nodiscard]] std::chrono::milliseconds elapsed() const;
 

@@ -1,9 +1,14 @@
 #include "LexoPlatform/devices/SpeechSynthesizer.h"
 
-#include "LexoPlatform/devices/PulseConnection.h"
-
+#include <QByteArray>
 #include <QLocale>
 #include <QTextToSpeech>
+
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace lexo {
 
@@ -38,11 +43,14 @@ SpeechSynthesizer::~SpeechSynthesizer() = default;
 
 quint64 SpeechSynthesizer::speak(const QString &text, const QString &languageCode)
 {
+    // Asked before the engine is stopped, so that the stop and the next text reach it together: the
+    // flite engine drops its sink on its own thread when a text arrives while it takes in a stop.
+    const bool heard = outputAnswers();
     stopSpeaking();
     const quint64 utterance = ++m_lastUtterance;
     m_current = utterance;
     m_sawSpeaking = false;
-    if (!outputAnswers()) {
+    if (!heard) {
         // Nothing would be heard, and an in-process engine (flite) opening its sink on no sound
         // server, or on one that went away, crashes: the engine is not even started.
         endCurrent();
@@ -60,10 +68,32 @@ quint64 SpeechSynthesizer::speak(const QString &text, const QString &languageCod
 
 bool SpeechSynthesizer::outputAnswers()
 {
-    if (!m_connection)
-        m_connection = PulseConnection::shared();
-    const PulseConnection::Lock lock(*m_connection);
-    return m_connection->answers();
+    // Whether a sound server listens at the address libpulse would use, asked of its socket alone: a
+    // client connection of our own beside the engine's makes the flite engine crash when it drops its
+    // sink for the next text.
+    QByteArray address = qgetenv("PULSE_SERVER");
+    if (address.startsWith("unix:"))
+        address = address.mid(5);
+    if (address.isEmpty()) {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty())
+            return false;
+        address = runtime + "/pulse/native";
+    }
+    if (!address.startsWith('/'))
+        return true; // a network server: the engine finds out for itself
+    sockaddr_un socketAddress {};
+    if (std::size_t(address.size()) >= sizeof(socketAddress.sun_path))
+        return false;
+    socketAddress.sun_family = AF_UNIX;
+    std::memcpy(socketAddress.sun_path, address.constData(), std::size_t(address.size()));
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socketFd < 0)
+        return false;
+    const bool listens
+        = ::connect(socketFd, reinterpret_cast<const sockaddr *>(&socketAddress), sizeof(socketAddress)) == 0;
+    ::close(socketFd);
+    return listens;
 }
 
 void SpeechSynthesizer::stopSpeaking()

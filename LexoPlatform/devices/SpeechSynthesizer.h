@@ -8,8 +8,6 @@ class QTextToSpeech;
 
 namespace lexo {
 
-class PulseConnection;
-
 // SpeechSynthesizing over Qt TextToSpeech: the system's default engine (speech-dispatcher), or the
 // first other engine that starts (flite) when the default cannot; the engine starts with the first
 // utterance, and only while a sound server answers.
@@ -27,11 +25,10 @@ public:
 private:
     QTextToSpeech *engine();
     // Whether a sound server answers now.
-    bool outputAnswers();
+    static bool outputAnswers();
     void onStateChanged(int state);
     void endCurrent();
 
-    std::shared_ptr<PulseConnection> m_connection; // asked before each utterance
     QTextToSpeech *m_engine = nullptr;
     quint64 m_lastUtterance = 0;
     quint64 m_current = 0; // 0 when idle
