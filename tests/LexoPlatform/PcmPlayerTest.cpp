@@ -150,16 +150,18 @@ TEST(PcmPlayerOnSoundServer, PlaysAgainAtTheNextPlayHoweverLongTheServerWasAway)
     test::SoundServer::connectThisProcess({ &server });
     PcmPlayerServerRig rig(QStringLiteral("blip-660hz-24k.mp3"));
     int heard = 0;
+    // One press, heard as exactly one clip on the sink.
+    const auto playHeardOnce = [&] {
+        test::SinkMonitor monitor(server);
+        ASSERT_TRUE(monitor.start());
+        rig.player.playFromStart();
+        ASSERT_TRUE(test::waitFor([&] { return rig.ends == heard + 1; }, 15000));
+        ++heard;
+        EXPECT_EQ(monitor.burstsUntilNow(), 1);
+    };
     for (const auto &absence : absences) {
         SCOPED_TRACE(absence.name);
-        {
-            test::SinkMonitor monitor(server);
-            ASSERT_TRUE(monitor.start());
-            rig.player.playFromStart();
-            ASSERT_TRUE(test::waitFor([&] { return rig.ends == heard + 1; }, 15000));
-            ++heard;
-            EXPECT_EQ(monitor.burstsUntilNow(), 1);
-        }
+        ASSERT_NO_FATAL_FAILURE(playHeardOnce());
         server.kill();
         QElapsedTimer away;
         away.start();
@@ -177,12 +179,7 @@ TEST(PcmPlayerOnSoundServer, PlaysAgainAtTheNextPlayHoweverLongTheServerWasAway)
         } while (away.elapsed() < absence.away.count());
         EXPECT_GE(refused, 1);
         ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-        test::SinkMonitor monitor(server);
-        ASSERT_TRUE(monitor.start());
-        rig.player.playFromStart();
-        ASSERT_TRUE(test::waitFor([&] { return rig.ends == heard + 1; }, 15000));
-        ++heard;
-        EXPECT_EQ(monitor.burstsUntilNow(), 1);
+        ASSERT_NO_FATAL_FAILURE(playHeardOnce());
     }
     EXPECT_EQ(rig.failures, 0);
 }
