@@ -436,7 +436,8 @@ void LexoMacApp::registerScreens()
             .defaults = m_defaults,
             .crashReporter = *m_sentry,
             .clock = m_clock,
-            .identity = identitySession() };
+            .identity = identitySession(),
+            .session = m_accountStack->model() };
     });
     addScreen<LibraryScreenEntry>(AppSidebar::library, [this] {
         return LibraryScreenEntry::Needs { .library = *m_libraryViewModel,

@@ -4,6 +4,7 @@
 #include "LexoServices/capture/VoiceCapturing.h"
 #include "LexoServices/chat/ChatStreaming.h"
 #include "LexoServices/chat/ChatTranscribing.h"
+#include "LexoServices/identity/SessionOnDemand.h"
 #include "LexoServices/streams/Pump.h"
 
 #include "LexoPlatform/ErrorState.h"
@@ -20,10 +21,11 @@
 
 namespace lexo {
 
-ChatConversation::ChatConversation(
-    ChatStreaming &service, VoiceCapturing *voiceCapture, ChatTranscribing *transcribe, QObject *parent)
+ChatConversation::ChatConversation(ChatStreaming &service, SessionOnDemand &session, VoiceCapturing *voiceCapture,
+    ChatTranscribing *transcribe, QObject *parent)
     : QObject(parent)
     , m_service(service)
+    , m_session(session)
     , m_voiceCapture(voiceCapture)
     , m_transcribe(transcribe)
 {
@@ -69,6 +71,9 @@ void ChatConversation::startTurn(const QString &text)
     dropRetryOffer();
     m_lastTurnText = text;
     setIsSending(true);
+    // Asked before the request looks for the session, which then waits for this attempt.
+    if (!m_session.hasSession())
+        m_session.sessionNeeded();
     const IntentSlot::Ticket ticket = m_intent.begin();
     (void)runTurn(m_conversationId, text, ticket);
 }

@@ -22,6 +22,7 @@ namespace lexo {
 
 class ChatStreaming;
 class ChatTranscribing;
+class SessionOnDemand;
 class VoiceCapturing;
 
 // The chat tutor's conversation, a part of the chat view model: the user's questions, the tutor's
@@ -32,6 +33,9 @@ class VoiceCapturing;
 // with its context: a stop, a new conversation or the part's end closes the connection at once,
 // and only the task whose ticket is still current runs the end steps (finishing the answer,
 // clearing `isSending`), so a stop followed by a send never ends the new reply early.
+//
+// A send or a retry is a user's action: without a session it asks for one at once, as every user's
+// action does, and its request waits for that attempt instead of for the next automatic one.
 class ChatConversation : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -47,8 +51,8 @@ class ChatConversation : public QObject {
 
 public:
     // The recorder and the transcriber may be absent (null), which switches voice input off.
-    ChatConversation(
-        ChatStreaming &service, VoiceCapturing *voiceCapture, ChatTranscribing *transcribe, QObject *parent = nullptr);
+    ChatConversation(ChatStreaming &service, SessionOnDemand &session, VoiceCapturing *voiceCapture,
+        ChatTranscribing *transcribe, QObject *parent = nullptr);
     ~ChatConversation() override;
 
     [[nodiscard]] ChatMessageListModel *messageModel() { return &m_messageModel; }
@@ -105,6 +109,7 @@ private:
     void setPendingTranscript(std::optional<QString> value);
 
     ChatStreaming &m_service;
+    SessionOnDemand &m_session;
     VoiceCapturing *m_voiceCapture;
     ChatTranscribing *m_transcribe;
 

@@ -18,11 +18,11 @@ ChatTutor::ChatTutor(const Needs &needs, QObject *parent)
           std::make_unique<ApiClient>(needs.apiBaseURL, needs.headers, ApiClient::makeSession(needs.connectivity)))
     , m_stream(std::make_unique<ChatStreamService>(*m_streamClient))
     , m_transcribe(std::make_unique<ChatTranscribeService>(*m_transcribeClient))
-    , m_viewModel(std::make_unique<ChatViewModel>(*m_stream, needs.translation, &needs.library, needs.libraryApi,
-          needs.voiceCapture, m_transcribe.get(), needs.defaults, needs.crashReporter, needs.clock))
+    , m_viewModel(std::make_unique<ChatViewModel>(*m_stream, needs.session, needs.translation, &needs.library,
+          needs.libraryApi, needs.voiceCapture, m_transcribe.get(), needs.defaults, needs.crashReporter, needs.clock))
 {
     if (needs.identity) {
-        m_identityStates.emplace(needs.identity->stateStream());
+        m_userChanges.emplace(needs.identity->userChanges());
         (void)followUsers();
     }
 }
@@ -47,18 +47,13 @@ QCoro::Task<> ChatTutor::resetForSignOut()
 QCoro::Task<> ChatTutor::followUsers()
 {
     const QPointer<ChatTutor> self(this);
-    std::optional<QString> user;
     for (;;) {
-        QCoro::Task<std::optional<LexoAuthState>> reading = m_identityStates->next();
-        const std::optional<LexoAuthState> state = co_await std::move(reading);
-        if (!state || !self)
+        QCoro::Task<std::optional<UserChange>> reading = m_userChanges->next();
+        const std::optional<UserChange> change = co_await std::move(reading);
+        if (!change || !self)
             co_return;
-        const std::optional<QString> uid = state->uid();
-        if (!state->hasUser() || !uid)
-            continue;
-        if (user && *user != *uid)
+        if (change->isAnotherUser())
             m_viewModel->wordCards()->followNewUser();
-        user = uid;
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "LexoFeatures/Chat/ChatViewModel.h"
 #include "LexoServices/account/SignOutResetting.h"
-#include "LexoServices/identity/LexoAuthState.h"
+#include "LexoServices/identity/UserChange.h"
 #include "LexoServices/streams/AsyncStream.h"
 
 #include <QCoro/QCoroTask>
@@ -26,6 +26,7 @@ class CrashReporter;
 class IdentitySessioning;
 class LibraryApiClienting;
 class LibraryGroupsProviding;
+class SessionOnDemand;
 class TranslationStreaming;
 class UserDefaults;
 class VoiceCapturing;
@@ -55,6 +56,8 @@ public:
         Clock &clock;
         // Who is signed in; without it the word cards follow no change of user.
         IdentitySessioning *identity = nullptr;
+        // Asked for the session at once when the user sends or retries without one.
+        SessionOnDemand &session;
     };
 
     // The tutor's page in the features' modules.
@@ -78,7 +81,7 @@ private:
     std::unique_ptr<ChatStreamService> m_stream;
     std::unique_ptr<ChatTranscribeService> m_transcribe;
     std::unique_ptr<ChatViewModel> m_viewModel;
-    std::optional<AsyncStream<LexoAuthState>> m_identityStates;
+    std::optional<AsyncStream<UserChange>> m_userChanges;
 };
 
 } // namespace lexo

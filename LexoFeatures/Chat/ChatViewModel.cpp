@@ -2,11 +2,11 @@
 
 namespace lexo {
 
-ChatViewModel::ChatViewModel(ChatStreaming &service, TranslationStreaming *translation, LibraryGroupsProviding *library,
-    LibraryApiClienting *libraryApi, VoiceCapturing *voiceCapture, ChatTranscribing *transcribe, UserDefaults &defaults,
-    CrashReporter &crashReporter, Clock &clock, QObject *parent)
+ChatViewModel::ChatViewModel(ChatStreaming &service, SessionOnDemand &session, TranslationStreaming *translation,
+    LibraryGroupsProviding *library, LibraryApiClienting *libraryApi, VoiceCapturing *voiceCapture,
+    ChatTranscribing *transcribe, UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock, QObject *parent)
     : QObject(parent)
-    , m_conversation(service, voiceCapture, transcribe, this)
+    , m_conversation(service, session, voiceCapture, transcribe, this)
     , m_wordCards(translation, library, libraryApi, defaults, crashReporter, clock, this)
 {
 }

@@ -17,6 +17,7 @@ class Clock;
 class CrashReporter;
 class LibraryApiClienting;
 class LibraryGroupsProviding;
+class SessionOnDemand;
 class TranslationStreaming;
 class UserDefaults;
 class VoiceCapturing;
@@ -39,9 +40,10 @@ public:
 
     // Every service but the chat stream may be absent (null), which switches off what needs it; the
     // word cards change the library through the library model.
-    ChatViewModel(ChatStreaming &service, TranslationStreaming *translation, LibraryGroupsProviding *library,
-        LibraryApiClienting *libraryApi, VoiceCapturing *voiceCapture, ChatTranscribing *transcribe,
-        UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
+    ChatViewModel(ChatStreaming &service, SessionOnDemand &session, TranslationStreaming *translation,
+        LibraryGroupsProviding *library, LibraryApiClienting *libraryApi, VoiceCapturing *voiceCapture,
+        ChatTranscribing *transcribe, UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock,
+        QObject *parent = nullptr);
     ~ChatViewModel() override;
 
     [[nodiscard]] ChatConversation *conversation() { return &m_conversation; }

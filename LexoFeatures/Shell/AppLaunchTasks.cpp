@@ -81,16 +81,17 @@ QCoro::Task<> AppLaunchTasks::launchSessionTask(SessionBootstrapping &bootstrapp
 QCoro::Task<> AppLaunchTasks::userSyncLoop(IdentitySessioning &auth, UserSyncing &userSync)
 {
     const QPointer<AppLaunchTasks> self(this);
-    m_authStates.emplace(auth.stateStream());
+    m_userChanges.emplace(auth.userChanges());
     for (;;) {
-        QCoro::Task<std::optional<QString>> reading = nextUserId();
-        const std::optional<QString> uid = co_await std::move(reading);
-        if (!uid)
+        QCoro::Task<std::optional<UserChange>> reading = nextUser();
+        const std::optional<UserChange> change = co_await std::move(reading);
+        if (!change)
             co_return;
-        if (m_lastUid == uid) {
+        if (change->isSameUserAgain()) {
             followUserWithLiveSync(false);
             continue;
         }
+        const QString uid = *change->uid();
         try {
             QCoro::Task<> syncing = userSync.syncUser();
             co_await std::move(syncing);
@@ -100,11 +101,11 @@ QCoro::Task<> AppLaunchTasks::userSyncLoop(IdentitySessioning &auth, UserSyncing
             co_await std::move(loading);
         } catch (const std::exception &error) {
             LexoLog::error(
-                LexoLog::auth(), u"sync-user failed · uid=%{private}s · %{public}s", { *uid, errorDescription(error) });
+                LexoLog::auth(), u"sync-user failed · uid=%{private}s · %{public}s", { uid, errorDescription(error) });
         }
         if (!self)
             co_return;
-        const bool switched = m_lastUid.has_value();
+        const bool switched = change->isAnotherUser();
         m_lastUid = uid;
         followUserWithLiveSync(switched);
         if (switched) {
@@ -141,16 +142,16 @@ void AppLaunchTasks::forgetPreviousUsersSaveGroup()
 
 QCoro::Task<> AppLaunchTasks::cnSessionLoop(IdentitySessioning &auth)
 {
-    m_authStates.emplace(auth.stateStream());
+    m_userChanges.emplace(auth.userChanges());
     const QPointer<AppLaunchTasks> self(this);
     for (;;) {
-        QCoro::Task<std::optional<QString>> reading = nextUserId();
-        const std::optional<QString> uid = co_await std::move(reading);
-        if (!uid)
+        QCoro::Task<std::optional<UserChange>> reading = nextUser();
+        const std::optional<UserChange> change = co_await std::move(reading);
+        if (!change)
             co_return;
-        bool switched = false;
-        if (m_lastUid != uid) {
-            if (m_lastUid)
+        const bool switched = change->isAnotherUser();
+        if (!change->isSameUserAgain()) {
+            if (switched)
                 forgetPreviousUsersSaveGroup();
             QCoro::Task<> hydrating = m_settingsSync.hydrate();
             co_await std::move(hydrating);
@@ -160,12 +161,11 @@ QCoro::Task<> AppLaunchTasks::cnSessionLoop(IdentitySessioning &auth)
             co_await std::move(loading);
             if (!self)
                 co_return;
-            switched = m_lastUid.has_value();
             // The sign-out clean-up empties the timeline before a new session is asked for: since
             // then the timeline holds only what this session brought (a turn translated while the
             // groups loaded, one still streaming), which stays.
-            const bool previousUsersTurnsGone = m_capture.accountEpoch() != m_lastUidEpoch;
-            m_lastUid = uid;
+            const bool previousUsersTurnsGone = m_capture.accountEpoch() != m_turnsInPlaceEpoch;
+            m_lastUid = change->uid();
             if (switched && previousUsersTurnsGone) {
                 QCoro::Task<> restoring = m_capture.ensureTimelineRestored(launchRestoreLimit);
                 co_await std::move(restoring);
@@ -177,25 +177,24 @@ QCoro::Task<> AppLaunchTasks::cnSessionLoop(IdentitySessioning &auth)
                 if (!self)
                     co_return;
             }
-            m_lastUidEpoch = m_capture.accountEpoch();
+            m_turnsInPlaceEpoch = m_capture.accountEpoch();
         }
         startLiveSync();
         followUserWithLiveSync(switched);
     }
 }
 
-QCoro::Task<std::optional<QString>> AppLaunchTasks::nextUserId()
+QCoro::Task<std::optional<UserChange>> AppLaunchTasks::nextUser()
 {
     const QPointer<AppLaunchTasks> self(this);
     for (;;) {
-        QCoro::Task<std::optional<LexoAuthState>> reading = m_authStates->next();
-        const std::optional<LexoAuthState> state = co_await std::move(reading);
-        if (!state || !self)
+        QCoro::Task<std::optional<UserChange>> reading = m_userChanges->next();
+        std::optional<UserChange> change = co_await std::move(reading);
+        if (!change || !self)
             co_return std::nullopt;
-        std::optional<QString> uid = state->uid();
-        if (state->hasUser() && uid)
-            co_return uid;
-        if (state->kind() == LexoAuthState::Kind::signedOut)
+        if (change->user)
+            co_return change;
+        if (change->endsSession())
             closeLiveSyncStream();
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoServices/identity/LexoAuthState.h"
+#include "LexoServices/identity/UserChange.h"
 #include "LexoServices/streams/AsyncStream.h"
 #include "LexoServices/sync/VocabularyEvent.h"
 
@@ -63,9 +63,10 @@ Q_SIGNALS:
     void settingsRehydrated();
 
 private:
-    // The user id of the next state of the session stream that has a user; none once the stream has
-    // ended or this object has gone, so a caller given an id may go on using this object.
-    QCoro::Task<std::optional<QString>> nextUserId();
+    // The next change of the session's user that brings a user (one that ends the session closes the
+    // live event stream on the way); none once the stream has ended or this object has gone, so a
+    // caller given a change may go on using this object.
+    QCoro::Task<std::optional<UserChange>> nextUser();
     void startLiveSync();
     // The live event stream is opened with the identity of its moment and keeps it: it closes when
     // the session ends (a signed-out state) and opens again, once live sync runs, for the next user
@@ -86,11 +87,14 @@ private:
     CaptureLaunching &m_capture;
     SyncEngining &m_syncEngine;
     UserDefaults &m_defaults;
-    std::optional<AsyncStream<LexoAuthState>> m_authStates;
+    // The identity session's changes of user: which user is another than the one before is theirs to
+    // say, not remembered here.
+    std::optional<AsyncStream<UserChange>> m_userChanges;
     std::optional<AsyncStream<VocabularyEvent>> m_events;
+    // The user the tasks last brought up, for logs and tests.
     std::optional<QString> m_lastUid;
     // China: the capture's account epoch once the last user's turns were in place.
-    quint64 m_lastUidEpoch = 0;
+    quint64 m_turnsInPlaceEpoch = 0;
     bool m_liveSyncStarted = false;
     // The stream was closed at a sign-out and waits for the next user.
     bool m_liveSyncStreamClosed = false;

@@ -120,8 +120,10 @@ QCoro::Task<> CnAuthService::sessionNeeded()
 {
     if (!m_sessionWanted)
         co_return;
-    // Within the back-off the last failure stands: no request; the retry comes when it is over.
-    if (m_anonymousRetry.isPending())
+    // Within the back-off the last failure stands: no request; the retry comes when it is over. An
+    // attempt under way (a user's ask) answers this request too.
+    const bool attempting = m_anonymousTask && !m_anonymousTask->isDone();
+    if (m_anonymousRetry.isPending() && !attempting)
         co_return;
     co_await attemptAnonymous();
 }

@@ -42,8 +42,9 @@ class ConnectivityWatching;
 // its own attempts fail (1 s doubling to 60 s, each wait drawn from its upper half so that clients
 // refused together do not come back together), and at once when the network comes back after being
 // away, the back-off then begun anew. Within the wait a request that finds no session
-// (`sessionNeeded`) is answered at once with none; an explicit ask (`ensureSession`, a user's action)
-// always tries, and its failure leaves the waiting retry where it was. A stored set ends the back-off.
+// (`sessionNeeded`) is answered at once with none, unless an attempt is under way, whose answer it
+// then shares; an explicit ask (`ensureSession`, a user's action) always tries, and its failure
+// leaves the waiting retry where it was. A stored set ends the back-off.
 class CnAuthService final : public CnAccessTokenProviding, public IdentitySessioning {
 public:
     // Unix time in seconds.
@@ -61,6 +62,7 @@ public:
 
     [[nodiscard]] const LexoAuthState &state() const override { return m_broadcaster.state(); }
     [[nodiscard]] AsyncStream<LexoAuthState> stateStream() override;
+    [[nodiscard]] AsyncStream<UserChange> userChanges() override { return m_broadcaster.userChanges(); }
 
     // Completes once the set stored by the last run has been read (and the state published).
     QCoro::Task<> restored();

@@ -40,6 +40,7 @@ public:
 
     [[nodiscard]] const LexoAuthState &state() const override { return m_broadcaster.state(); }
     [[nodiscard]] AsyncStream<LexoAuthState> stateStream() override;
+    [[nodiscard]] AsyncStream<UserChange> userChanges() override { return m_broadcaster.userChanges(); }
     [[nodiscard]] int subscriberCount() { return m_broadcaster.subscriberCount(); }
 
     // Reuses the identity service's current user, or signs in anonymously. A call while one runs

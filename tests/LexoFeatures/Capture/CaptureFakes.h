@@ -10,13 +10,13 @@
 #include "LexoServices/capture/PreviewStreaming.h"
 #include "LexoServices/capture/TranslationStreaming.h"
 #include "LexoServices/capture/VoiceTranslating.h"
-#include "LexoServices/identity/SessionOnDemand.h"
 #include "LexoServices/library/LibraryApiClienting.h"
 #include "LexoServices/streams/AsyncQueue.h"
 #include "support/Await.h"
 #include "support/FakeEventStream.h"
 #include "support/ManualClock.h"
 #include "support/Settle.h"
+#include "support/fakes/FakeSessionGate.h"
 #include "support/fakes/FakeSyncEngine.h"
 #include "support/fakes/IdentityFakes.h"
 
@@ -488,16 +488,6 @@ public:
 };
 
 // Every collaborator as a fake, and the model over them.
-// A session that may be missing: the test says whether there is one; asks for it are counted.
-class FakeSessionGate final : public SessionOnDemand {
-public:
-    bool session = false;
-    int needs = 0;
-
-    [[nodiscard]] bool hasSession() const override { return session; }
-    void sessionNeeded() override { ++needs; }
-};
-
 struct CaptureRig {
     FakeTranslation translation;
     FakeCaptureSync sync;

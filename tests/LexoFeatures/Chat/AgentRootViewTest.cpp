@@ -51,8 +51,11 @@ struct AgentRootHarness {
     test::FakeCrashReporter reporter;
     test::ManualClock clock;
     test::LogCapture log;
-    ChatViewModel model { chat, &translation, nullptr, nullptr, &voice, &transcriber, defaults, reporter, clock };
-    ChatViewModel noVoice { chat, &translation, nullptr, nullptr, nullptr, nullptr, defaults, reporter, clock };
+    test::FakeSessionGate session { true };
+    ChatViewModel model { chat, session, &translation, nullptr, nullptr, &voice, &transcriber, defaults, reporter,
+        clock };
+    ChatViewModel noVoice { chat, session, &translation, nullptr, nullptr, nullptr, nullptr, defaults, reporter,
+        clock };
     ChatConversation &conversation = *model.conversation();
     ChatWordCards &cards = *model.wordCards();
     test::ChatCardPlayback playback { defaults };

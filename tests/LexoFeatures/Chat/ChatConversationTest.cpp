@@ -10,6 +10,8 @@
 #include "support/TempFolder.h"
 #include "support/fakes/FakeVoiceCapture.h"
 
+#include "LexoPlatform/ErrorState.h"
+#include "domain/errors/AuthError.h"
 #include "domain/errors/NetworkError.h"
 #include "domain/errors/SyncError.h"
 
@@ -54,7 +56,8 @@ protected:
     test::FakeVoiceCapture voice;
     test::FakeChatTranscriber transcriber;
     test::LogCapture log;
-    ChatConversation model { chat, &voice, &transcriber };
+    test::FakeSessionGate session { true };
+    ChatConversation model { chat, session, &voice, &transcriber };
     QAbstractItemModelTester tester { model.messageModel(), QAbstractItemModelTester::FailureReportingMode::Fatal };
 
     ~ChatConversationTest() override
@@ -261,6 +264,37 @@ TEST_F(ChatConversationTest, ACutAnswerKeepsItsTextAndRetriesTheSameQuestion)
     EXPECT_FALSE(model.isSending());
 }
 
+// Without a session, a send and each press of the retry are a user's actions: each asks for the
+// session at once, before its request looks for one, and is offered again when none came. Once the
+// session is there, the retry asks for nothing more and streams.
+TEST_F(ChatConversationTest, WithoutASessionASendAndEachRetryAskForTheSessionAtOnce)
+{
+    session.session = false;
+    const ErrorState missing = ErrorState::of(AuthError::sessionUnavailable());
+    const ChatRow notice { Case::failure, QString(missing.message % u" · " % missing.hint), {}, false, true };
+    chat.openFailure = AuthError::sessionUnavailable().clone();
+    ASSERT_TRUE(model.send(QStringLiteral("Hi")));
+    EXPECT_EQ(session.needs, 1);
+    test::settle();
+    EXPECT_EQ(rows(), (QList<ChatRow> { user(QStringLiteral("Hi")), notice }));
+    for (int press = 0; press < 3; ++press) {
+        SCOPED_TRACE(press);
+        chat.openFailure = AuthError::sessionUnavailable().clone();
+        model.retryLastTurn();
+        EXPECT_EQ(session.needs, press + 2);
+        test::settle();
+        EXPECT_EQ(rows(), (QList<ChatRow> { user(QStringLiteral("Hi")), notice }));
+    }
+    EXPECT_TRUE(chat.turns.isEmpty());
+
+    session.session = true;
+    model.retryLastTurn();
+    EXPECT_EQ(session.needs, 4);
+    ASSERT_EQ(chat.turns.size(), 1);
+    reply({ ChatStreamEvent::text(QStringLiteral("Hello.")), ChatStreamEvent::done() });
+    EXPECT_EQ(rows(), (QList<ChatRow> { user(QStringLiteral("Hi")), answer(QStringLiteral("Hello.")) }));
+}
+
 TEST_F(ChatConversationTest, ARetryOfferEndsWithTheNextQuestion)
 {
     ASSERT_TRUE(model.send(QStringLiteral("one")));
@@ -388,8 +422,8 @@ protected:
 
 TEST_F(ChatVoiceTest, WithoutARecorderOrATranscriberThereIsNoVoice)
 {
-    ChatConversation noRecorder { chat, nullptr, &transcriber };
-    ChatConversation noTranscriber { chat, &voice, nullptr };
+    ChatConversation noRecorder { chat, session, nullptr, &transcriber };
+    ChatConversation noTranscriber { chat, session, &voice, nullptr };
     for (ChatConversation *other : { &noRecorder, &noTranscriber }) {
         EXPECT_FALSE(other->canUseVoice());
         test::await(other->runToggleRecording());

@@ -11,6 +11,7 @@
 #include "LexoFeatures/Capture/CaptureFakes.h"
 #include "support/FakeEventStream.h"
 #include "support/fakes/FakeAudioPlayback.h"
+#include "support/fakes/FakeSessionGate.h"
 
 #include "domain/capture/TranslateResult.h"
 #include "domain/errors/LexoError.h"

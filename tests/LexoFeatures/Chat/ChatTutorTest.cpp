@@ -36,8 +36,9 @@ TEST(ChatTutorTest, EachLongSessionClientHasASessionOfItsOwnAndNoConsentGate)
     const std::shared_ptr<HttpSession> mainSession = ApiClient::makeSession();
     test::FakeMobileCapture capture;
     test::FakeLibraryGroups library { capture };
+    test::FakeSessionGate session { true };
     const ChatTutor tutor({ QUrl(QStringLiteral("http://127.0.0.1:9/")), headers, nullptr, nullptr, library, nullptr,
-        nullptr, defaults, reporter, clock });
+        nullptr, defaults, reporter, clock, nullptr, session });
 
     QSet<HttpSession *> sessions { mainSession.get() };
     for (ApiClient *client : { &tutor.streamClient(), &tutor.transcribeClient() }) {
@@ -63,8 +64,9 @@ TEST(ChatTutorTest, TheWordCardsFollowEachNewUserOfTheSession)
     test::FakeMobileCapture capture;
     test::FakeLibraryGroups library { capture };
     test::FakeIdentitySession identity { LexoAuthState::anonymous(QStringLiteral("uid-1")) };
+    test::FakeSessionGate session { true };
     const ChatTutor tutor({ QUrl(QStringLiteral("http://127.0.0.1:9/")), headers, nullptr, &translation, library,
-        nullptr, nullptr, defaults, reporter, clock, &identity });
+        nullptr, nullptr, defaults, reporter, clock, &identity, session });
     ChatWordCards &cards = *tutor.viewModel().wordCards();
     cards.openWord(QStringLiteral("run"));
     translation.streams.last().push(QuickTranslateStreamEvent::done(test::chatCardResult(QStringLiteral("run"))));

@@ -37,7 +37,9 @@ protected:
     test::FakeCrashReporter reporter;
     test::ManualClock clock;
     test::LogCapture log;
-    ChatViewModel model { chat, &translation, &libraryModel, &library, nullptr, nullptr, defaults, reporter, clock };
+    test::FakeSessionGate session { true };
+    ChatViewModel model { chat, session, &translation, &libraryModel, &library, nullptr, nullptr, defaults, reporter,
+        clock };
     ChatConversation &conversation = *model.conversation();
     ChatWordCards &cards = *model.wordCards();
 

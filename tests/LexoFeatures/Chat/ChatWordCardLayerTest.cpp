@@ -79,7 +79,9 @@ struct CardStripHarness {
     test::FakeCrashReporter reporter;
     test::ManualClock clock;
     test::LogCapture log;
-    ChatViewModel model { chat, &translation, &libraryModel, &library, nullptr, nullptr, defaults, reporter, clock };
+    test::FakeSessionGate session { true };
+    ChatViewModel model { chat, session, &translation, &libraryModel, &library, nullptr, nullptr, defaults, reporter,
+        clock };
     ChatWordCards &cards = *model.wordCards();
     test::ChatCardPlayback playback { defaults };
 };
@@ -588,7 +590,9 @@ struct ServerStripHarness {
     test::FakeChatStream chat;
     test::ManualClock clock;
     test::LogCapture log;
-    ChatViewModel model { chat, &lookup, &libraryModel, &library, nullptr, nullptr, defaults, reporter, clock };
+    test::FakeSessionGate session { true };
+    ChatViewModel model { chat, session, &lookup, &libraryModel, &library, nullptr, nullptr, defaults, reporter,
+        clock };
     ChatWordCards &cards = *model.wordCards();
     test::ChatCardPlayback playback { defaults };
 

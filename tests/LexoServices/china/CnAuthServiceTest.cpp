@@ -7,6 +7,7 @@
 
 #include "LexoServices/api/ApiClientFixture.h"
 #include "LexoServices/identity/IdentitySessionContract.h"
+#include "LexoServices/sync/StreamRecorder.h"
 #include "support/fakes/FakeConnectivity.h"
 #include "support/fakes/IdentityFakes.h"
 
@@ -331,6 +332,37 @@ TEST_F(CnAuthServiceTest, AUsersAskWithinTheWaitGoesAtOnceAndLeavesTheRetryWhere
     const int answered = client.count("anonymous");
     clock.advance(std::chrono::minutes(10));
     EXPECT_EQ(client.count("anonymous"), answered);
+}
+
+// A request made while a user's ask is under way within the wait (the tutor's retry asks, then sends)
+// shares that attempt: refused, it is answered with none at its end; answered, it carries the new
+// session's token. Neither sends an attempt of its own.
+TEST_F(CnAuthServiceTest, ARequestWithinTheWaitSharesTheUsersAskUnderWay)
+{
+    using std::chrono::milliseconds;
+    test::ManualClock clock;
+    auto service = makeService(&clock);
+    auto asked = service->ensureSession();
+    refuseTheAttemptOut();
+    test::await(std::move(asked));
+    for (const bool answered : { false, false, true }) {
+        SCOPED_TRACE(answered);
+        clock.advance(milliseconds(100));
+        const int before = client.count("anonymous");
+        auto ask = service->ensureSession();
+        auto request = service->validAccessToken(false);
+        test::settle();
+        ASSERT_EQ(client.count("anonymous"), before + 1);
+        EXPECT_FALSE(request.isReady()) << "the request waits for the ask's answer";
+        if (answered)
+            client.answerWith(int(client.calls.size()) - 1, anonymousToken("anon-1"), "r-1");
+        else
+            refuseTheAttemptOut();
+        test::await(std::move(ask));
+        EXPECT_EQ(test::await(std::move(request)),
+            answered ? std::optional<QString>(anonymousToken("anon-1")) : std::nullopt);
+        EXPECT_EQ(client.count("anonymous"), before + 1);
+    }
 }
 
 // Clients refused together do not all come back together: the same step's waits differ from one
@@ -694,6 +726,93 @@ TEST_F(CnAuthServiceTest, SignOutClearsAndPublishesOnce)
     test::settle();
     EXPECT_EQ(recorder.states, (QList<S> { S::anonymous("anon-1"), S::signedOut() }));
     EXPECT_EQ(log.count("CN signed out", "lexo.auth"), 2);
+}
+
+// Ten changes of user in a row, by every road the edition has: each reaches a subscriber once, with
+// the user before it; a token renewed for the same user between them, and a sign-up that keeps the
+// anonymous uid, are no change.
+TEST_F(CnAuthServiceTest, EachChangeOfUserIsToldOnceAndARenewedTokenNever)
+{
+    enum class Road { login, signOut, anonymous, refusedRefresh };
+    const struct {
+        Road road;
+        const char *uid; // the user the road brings; none for a road that ends the session
+        bool anonymous;
+        // The user before, in the change told; none for a road that changes no user.
+        std::optional<const char *> previous;
+    } steps[] = {
+        { Road::login, "user-1", false, "anon-1" }, // a sign-in over the anonymous session
+        { Road::signOut, nullptr, false, "user-1" },
+        { Road::anonymous, "anon-2", true, "user-1" }, // the anonymous session after it
+        { Road::login, "anon-2", false, std::nullopt }, // a sign-up keeping the session's uid
+        { Road::login, "user-2", false, "anon-2" }, // another account over it
+        { Road::refusedRefresh, nullptr, false, "user-2" }, // the server ended the session
+        { Road::anonymous, "anon-3", true, "user-2" }, // and another replaced it
+        { Road::login, "user-1", false, "anon-3" }, { Road::signOut, nullptr, false, "user-1" },
+        { Road::login, "user-1", false, "user-1" }, // the same user's session again
+        { Road::login, "user-3", false, "user-1" }, // another account over a signed-in one
+    };
+    store.set = CnTokenSet { anonymousToken("anon-1"), "r-0", now + 3600, std::nullopt };
+    auto service = makeService();
+    const test::StreamRecorder<UserChange> changes(service->userChanges());
+    ASSERT_TRUE(test::waitFor([&] { return changes.values().size() == 1; }));
+    EXPECT_EQ(changes.values().constFirst(), (UserChange { S::anonymous("anon-1"), std::nullopt }));
+    const auto answerLast = [this](const QString &access, const QString &refresh) {
+        client.answerWith(int(client.calls.size()) - 1, access, refresh);
+    };
+    std::optional<QString> user = QString("anon-1");
+    bool userIsAnonymous = true;
+    int renewals = 0;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.uid ? step.uid : "no session");
+        const qsizetype told = changes.values().size();
+        // The session's token renewed twice before the change: nothing told.
+        for (int renewal = 0; user && renewal < 2; ++renewal) {
+            auto renewing = service->validAccessToken(true);
+            const QString token = userIsAnonymous ? anonymousToken(*user) : phoneToken(*user);
+            answerLast(token, QString("r-%1").arg(++renewals));
+            EXPECT_EQ(test::await(std::move(renewing)), token);
+        }
+        switch (step.road) {
+        case Road::login: {
+            auto login = service->login("13812345678", "123456");
+            answerLast(phoneToken(step.uid), QString("r-%1").arg(++renewals));
+            test::await(std::move(login));
+            break;
+        }
+        case Road::signOut:
+            test::await(service->signOut());
+            break;
+        case Road::anonymous: {
+            auto asking = service->ensureSession();
+            answerLast(anonymousToken(step.uid), QString("r-%1").arg(++renewals));
+            test::await(std::move(asking));
+            break;
+        }
+        case Road::refusedRefresh: {
+            auto refused = service->validAccessToken(true);
+            client.fail(int(client.calls.size()) - 1, NetworkError::httpStatus(401));
+            EXPECT_EQ(test::await(std::move(refused)), std::nullopt);
+            break;
+        }
+        }
+        user = step.uid ? std::optional<QString>(QString(step.uid)) : std::nullopt;
+        userIsAnonymous = step.anonymous;
+        ASSERT_EQ(service->state().uid(), user);
+        if (!step.previous) {
+            test::settle();
+            EXPECT_EQ(changes.values().size(), told);
+            continue;
+        }
+        ASSERT_TRUE(test::waitFor([&] { return changes.values().size() > told; }));
+        test::settle();
+        ASSERT_EQ(changes.values().size(), told + 1);
+        const UserChange &change = changes.values().constLast();
+        EXPECT_EQ(change.uid(), user);
+        EXPECT_EQ(change.user.has_value(), user.has_value());
+        EXPECT_EQ(change.previousUid, std::optional<QString>(*step.previous));
+    }
+    EXPECT_EQ(changes.values().size(), 11);
 }
 
 TEST_F(CnAuthServiceTest, KeepsTheIdentitySessionContract)

@@ -23,6 +23,7 @@ public:
 
     [[nodiscard]] const LexoAuthState &state() const override { return m_broadcaster.state(); }
     [[nodiscard]] AsyncStream<LexoAuthState> stateStream() override { return m_broadcaster.stream(); }
+    [[nodiscard]] AsyncStream<UserChange> userChanges() override { return m_broadcaster.userChanges(); }
     QCoro::Task<> signOut() override
     {
         ++signOuts;
