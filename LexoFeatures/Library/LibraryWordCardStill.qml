@@ -193,7 +193,9 @@ Item {
 
                     anchors.baseline: translation.baseline
                     visible: sense.modelData.mark.length > 0
-                    width: mark.visible ? mark.implicitWidth : 0
+                    // Read from the text, not `visible`, which also follows the card's ancestors: a
+                    // list showing or hiding the card would change the width inside its own layout.
+                    width: sense.modelData.mark.length > 0 ? mark.implicitWidth : 0
                     text: sense.modelData.mark
                     textFormat: Text.PlainText
                     color: LexoColor.mutedText
@@ -207,7 +209,7 @@ Item {
                     x: mark.width
                     anchors.baseline: translation.baseline
                     visible: sense.modelData.partOfSpeech.length > 0
-                    width: partOfSpeech.visible ? partOfSpeech.implicitWidth : 0
+                    width: sense.modelData.partOfSpeech.length > 0 ? partOfSpeech.implicitWidth : 0
                     text: sense.modelData.partOfSpeech
                     textFormat: Text.PlainText
                     color: LexoColor.onSurfaceVariant

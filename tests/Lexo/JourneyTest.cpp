@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -1560,6 +1561,52 @@ TEST_P(ChinaJourneyTest, TheTutorWithoutASessionSaysTheServiceCannotBeReached)
         [](const auto &request) { return request.path.startsWith("/api/agent"); });
     EXPECT_EQ(chats, 0);
     capture(QStringLiteral("tutor-without-session"));
+}
+
+// China, the anonymous session refused until the automatic attempts wait seconds apart: each press of
+// the tutor's 重试 asks for the session at once (an anonymous request follows the press, not the next
+// automatic attempt, which sets a new wait each time), and once the backend answers again, a press
+// brings the session and the answer in it. Three presses in a row, then the one that is answered.
+TEST_P(ChinaJourneyTest, TheTutorsRetryAsksForTheSessionAtOnceAndIsAnsweredInTheSessionItBrings)
+{
+    agentEnabled = true;
+    completedOnboarding();
+    const LogCapture log;
+    backend.failNext(anonymousPath(), 503, 100000);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("CN anonymous sign-in failed")); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
+    loader.click(item(QStringLiteral("chatInput")));
+    loader.type(QStringLiteral("What does apple mean?"));
+    loader.key(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("retryTurnButton")); }, 10000));
+    // The automatic attempts now wait 4 s or more: a request right after a press is the press's.
+    static const QRegularExpression waitLine(QStringLiteral("next try in (\\d+) ms"));
+    const auto lastWait = [&log] {
+        qint64 wait = 0;
+        for (QRegularExpressionMatchIterator it = waitLine.globalMatch(log.allText()); it.hasNext();)
+            wait = it.next().captured(1).toLongLong();
+        return wait;
+    };
+    ASSERT_TRUE(waitFor([&] { return lastWait() >= 4000; }, 30000));
+    const QString automatic = QStringLiteral("next try in");
+    for (int press = 0; press < 3; ++press) {
+        SCOPED_TRACE(press);
+        const int asked = anonymousRequests();
+        const int automaticWaits = log.count(automatic);
+        loader.click(item(QStringLiteral("retryTurnButton")));
+        ASSERT_TRUE(waitFor([&] { return anonymousRequests() > asked; }, 3000));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("retryTurnButton")); }, 10000));
+        EXPECT_EQ(log.count(automatic), automaticWaits) << "the request came from the press";
+        EXPECT_TRUE(showsText(QStringLiteral("暂时无法连接")));
+    }
+    backend.failNext(anonymousPath(), 503, 0);
+    loader.click(item(QStringLiteral("retryTurnButton")));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("answerText_0")); }, 10000));
+    settle();
+    EXPECT_FALSE(shows(QStringLiteral("retryTurnButton")));
+    EXPECT_EQ(backend.chatConversationsSent().size(), 1);
+    capture(QStringLiteral("tutor-retry-answered"));
 }
 
 // China, the anonymous session refused: Return pressed again and again asks for the session each time,
