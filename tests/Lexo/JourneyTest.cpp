@@ -1574,9 +1574,8 @@ TEST_P(ChinaJourneyTest, TheTutorsRetryAsksForTheSessionAtOnceAndIsAnsweredInThe
     agentEnabled = true;
     completedOnboarding();
     const LogCapture log;
-    backend.failNext(anonymousPath(), 503, 100000);
-    ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("CN anonymous sign-in failed")); }, 10000));
+    AccountModel *account = nullptr;
+    ASSERT_NO_FATAL_FAILURE(launchWithSessionsRefused(log, account));
     ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
     loader.click(item(QStringLiteral("chatInput")));
     loader.type(QStringLiteral("What does apple mean?"));
@@ -1607,6 +1606,7 @@ TEST_P(ChinaJourneyTest, TheTutorsRetryAsksForTheSessionAtOnceAndIsAnsweredInThe
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("answerText_0")); }, 10000));
     settle();
     EXPECT_FALSE(shows(QStringLiteral("retryTurnButton")));
+    EXPECT_TRUE(account->isAnonymous());
     EXPECT_EQ(backend.chatConversationsSent().size(), 1);
     capture(QStringLiteral("tutor-retry-answered"));
 }
