@@ -2,16 +2,52 @@
 
 namespace lexo {
 
-std::optional<bool> CaptureLibraryHoldings::holds(const QString &groupName, const QString &word) const
+std::optional<bool> CaptureLibraryHoldings::holds(const QString &groupID, const QString &word) const
 {
     if (!groupsKnown)
         return std::nullopt;
-    if (!groupNames.contains(groupName))
+    if (!nameOf(groupID))
         return false;
-    const auto words = wordsByGroupName.constFind(groupName);
-    if (words == wordsByGroupName.cend())
+    const auto words = wordsByGroup.constFind(groupID);
+    if (words == wordsByGroup.cend())
         return std::nullopt;
     return words->contains(folded(word));
+}
+
+std::optional<QString> CaptureLibraryHoldings::nameOf(const QString &groupID) const
+{
+    for (const auto &[id, name] : groups) {
+        if (id == groupID)
+            return name;
+    }
+    return std::nullopt;
+}
+
+std::optional<CaptureLibraryClaim> CaptureLibraryHoldings::settled(
+    const CaptureLibraryClaim &claim, const QString &word) const
+{
+    if (!groupsKnown || claim.groupID)
+        return claim;
+    std::optional<std::pair<QString, QString>> first;
+    bool allKnown = true;
+    for (const auto &group : groups) {
+        if (claim.groupName && group.second != *claim.groupName)
+            continue;
+        if (!first)
+            first = group;
+        const std::optional<bool> held = holds(group.first, word);
+        if (held == true)
+            return CaptureLibraryClaim { group.second, group.first };
+        allKnown = allKnown && held.has_value();
+    }
+    if (!allKnown)
+        return claim;
+    if (claim.isOpen())
+        return std::nullopt;
+    // No group of the name holds the word: the first of them is the one the translation meant.
+    if (first)
+        return CaptureLibraryClaim { first->second, first->first };
+    return claim;
 }
 
 QString CaptureLibraryHoldings::folded(const QString &word)

@@ -1,27 +1,39 @@
 #pragma once
 
+#include "LexoFeatures/Capture/CaptureLibraryClaim.h"
+
+#include <QList>
 #include <QMap>
 #include <QSet>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace lexo {
 
-// What the library model knows of the groups the translations found the turns' words in: whether
-// its groups are loaded, which of those names it lists, and the words of each such group whose every
-// list it holds. A turn's "in the library" tag shows what this says of its word, or what its
-// translation said while this knows nothing of the group.
+// What the library model knows of the groups the timeline's turns ask about: whether its groups are
+// loaded, its groups (id and name now, in its order), and the words of each asked group whose list it
+// holds. A turn's "in the library" tag shows what this says of its word and group, or what its
+// translation said while this knows nothing.
 struct CaptureLibraryHoldings {
     // False until the library's groups are loaded for this account: nothing is known of any group.
     bool groupsKnown = false;
-    // Those of the names asked about that some group of the library bears.
-    QSet<QString> groupNames;
-    // Per group name, the words (folded) of every group of that name, once the library holds them all.
-    QMap<QString, QSet<QString>> wordsByGroupName;
+    // The library's groups as it lists them: id, then name.
+    QList<std::pair<QString, QString>> groups;
+    // Per group id, its words (folded), for the asked groups whose list the library holds.
+    QMap<QString, QSet<QString>> wordsByGroup;
 
-    // Whether the named group holds the word; none while the library does not know.
-    [[nodiscard]] std::optional<bool> holds(const QString &groupName, const QString &word) const;
+    // Whether the group holds the word; none while the library does not know.
+    [[nodiscard]] std::optional<bool> holds(const QString &groupID, const QString &word) const;
+    // The group's name now; none once the library lists no such group (or knows none).
+    [[nodiscard]] std::optional<QString> nameOf(const QString &groupID) const;
+    // The claim as the library lets it stand now: a name becomes the id of the group of that name
+    // that holds the word (else the first of that name, once the lists of all of them are known); an
+    // open claim becomes the first group that holds the word once every list is known, or none when
+    // no group holds it. Unchanged while the library does not know enough.
+    [[nodiscard]] std::optional<CaptureLibraryClaim> settled(
+        const CaptureLibraryClaim &claim, const QString &word) const;
     // A word as the library's lists are compared: trimmed, without case.
     [[nodiscard]] static QString folded(const QString &word);
 

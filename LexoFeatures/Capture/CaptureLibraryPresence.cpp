@@ -31,8 +31,8 @@ CaptureLibraryPresence::~CaptureLibraryPresence()
 CaptureLibraryHoldings CaptureLibraryPresence::holdings()
 {
     CaptureLibraryHoldings holdings;
-    const QSet<QString> names = m_timeline.claimedGroupNames();
-    if (names.isEmpty())
+    const QList<CaptureLibraryClaim> claims = m_timeline.libraryClaims();
+    if (claims.isEmpty())
         return holdings;
     holdings.groupsKnown = m_library.groupsLoaded();
     if (!holdings.groupsKnown) {
@@ -40,25 +40,33 @@ CaptureLibraryHoldings CaptureLibraryPresence::holdings()
             (void)loadGroups();
         return holdings;
     }
-    QSet<QString> incomplete;
+    // The groups asked about: by id, by name, or all of them for an open claim.
+    QSet<QString> ids;
+    QSet<QString> names;
+    bool everyGroup = false;
+    for (const CaptureLibraryClaim &claim : claims) {
+        if (claim.groupID)
+            ids.insert(*claim.groupID);
+        else if (claim.groupName)
+            names.insert(*claim.groupName);
+        else
+            everyGroup = true;
+    }
     for (const LibraryGroupResponse &group : m_library.groups()) {
-        if (!names.contains(group.name))
+        holdings.groups.append({ group.id, group.name });
+        if (!everyGroup && !ids.contains(group.id) && !names.contains(group.name))
             continue;
-        holdings.groupNames.insert(group.name);
         const auto words = m_library.wordsByGroup().constFind(group.id);
         if (words == m_library.wordsByGroup().cend()) {
             // Not held (never loaded, or dropped since): known once the library has read it.
-            incomplete.insert(group.name);
             if (mayRead(group.id))
                 (void)loadWords(group.id);
             continue;
         }
-        QSet<QString> &held = holdings.wordsByGroupName[group.name];
+        QSet<QString> &held = holdings.wordsByGroup[group.id];
         for (const LibraryWordResponse &word : *words)
             held.insert(CaptureLibraryHoldings::folded(word.content));
     }
-    for (const QString &name : std::as_const(incomplete))
-        holdings.wordsByGroupName.remove(name);
     return holdings;
 }
 

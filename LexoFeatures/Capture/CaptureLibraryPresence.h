@@ -15,10 +15,12 @@ class CaptureTimeline;
 class LibraryWords;
 
 // Keeps the timeline's "in the library" tags on what the library model holds: for the groups the
-// translations found the unsaved turns' words in, it has the library load their word lists (its cache
-// first, then the server) and tells the timeline what they hold, again on every change of the
-// library's groups or content (a deletion in the library screen, another device's change through the
-// live events, a write from another screen) and of the timeline's claims.
+// translations found the unsaved turns' words in (by id once matched, by name before; every group for
+// a turn cached before the timeline kept this), it has the library load their word lists (its cache
+// first, then the server) and tells the timeline the library's groups and what those lists hold,
+// again on every change of the library's groups or content (a rename or deletion in the library
+// screen, another device's change through the live events, a write from another screen) and of the
+// timeline's claims.
 class CaptureLibraryPresence final : public QObject {
     Q_OBJECT
 

@@ -46,18 +46,35 @@ bool CaptureTimeline::failedForWantOfSession() const
     return m_error && isSessionUnavailable(*m_error);
 }
 
-std::optional<QString> CaptureTimeline::claimOf(const QString &id) const
+std::optional<CaptureLibraryClaim> CaptureTimeline::claimOf(const QString &id) const
 {
     const auto claim = m_claims.constFind(id);
-    return claim != m_claims.cend() ? std::optional<QString>(*claim) : std::nullopt;
+    return claim != m_claims.cend() ? std::optional<CaptureLibraryClaim>(*claim) : std::nullopt;
+}
+
+void CaptureTimeline::writeClaim(CaptureTurnWire &row, const std::optional<CaptureLibraryClaim> &claim)
+{
+    row.alreadyInLibraryGroupName = claim ? claim->groupName : std::optional<QString>(QString());
+    row.alreadyInLibraryGroupId = claim ? claim->groupID : std::nullopt;
 }
 
 std::optional<QString> CaptureTimeline::libraryTag(const CaptureTimelineItem &item) const
 {
-    const std::optional<QString> claim = claimOf(item.id);
-    if (!claim || item.isSaved() || m_holdings.holds(*claim, item.word) == false)
+    const std::optional<CaptureLibraryClaim> claim = claimOf(item.id);
+    if (!claim || claim->isOpen() || item.isSaved())
         return std::nullopt;
-    return claim;
+    if (!m_holdings.groupsKnown)
+        return claim->groupName;
+    if (!claim->groupID) {
+        // Not yet matched to a group: stands while the library lists a group of that name.
+        const bool named = std::any_of(m_holdings.groups.cbegin(), m_holdings.groups.cend(),
+            [&claim](const auto &group) { return group.second == *claim->groupName; });
+        return named ? claim->groupName : std::nullopt;
+    }
+    // The group as the library names it now, while it holds the word (or its list is not known).
+    if (m_holdings.holds(*claim->groupID, item.word) == false)
+        return std::nullopt;
+    return m_holdings.nameOf(*claim->groupID);
 }
 
 void CaptureTimeline::setItems(QList<CaptureTimelineItem> items)
@@ -143,7 +160,7 @@ std::optional<QString> CaptureTimeline::addFinishedTurn(
     const CaptureTimelineItem item
         = CaptureMappings::newItem(result, CaptureMappings::newTurnID(), m_clock.wallNow().toMSecsSinceEpoch());
     if (item.alreadyInLibraryGroupName && !item.alreadyInLibraryGroupName->isEmpty())
-        m_claims.insert(item.id, *item.alreadyInLibraryGroupName);
+        m_claims.insert(item.id, CaptureLibraryClaim { item.alreadyInLibraryGroupName, std::nullopt });
     QList<CaptureTimelineItem> items = m_items;
     items.append(item);
     setItems(std::move(items));
@@ -237,8 +254,14 @@ QCoro::Task<bool> CaptureTimeline::runRestore(qint64 limit)
         // Saves an earlier run began whose outcome the server did not show: settled after it.
         m_saves.seed(cached);
         for (const CaptureTurnWire &turn : cached) {
-            if (turn.alreadyInLibraryGroupName && !turn.savedGroupId && !m_claims.contains(turn.clientId))
-                m_claims.insert(turn.clientId, *turn.alreadyInLibraryGroupName);
+            if (turn.savedGroupId || m_claims.contains(turn.clientId))
+                continue;
+            // An empty name: the translation found the word in no group. A row cached before the
+            // claims were kept has none: the library is asked.
+            if (turn.alreadyInLibraryGroupName && turn.alreadyInLibraryGroupName->isEmpty())
+                continue;
+            m_claims.insert(
+                turn.clientId, CaptureLibraryClaim { turn.alreadyInLibraryGroupName, turn.alreadyInLibraryGroupId });
         }
         if (!cached.isEmpty() && m_items.isEmpty()) {
             QList<CaptureTimelineItem> items = CaptureMappings::sortedItems(cached);
@@ -280,7 +303,7 @@ void CaptureTimeline::applyRestoredTurns(const QList<CaptureTurnWire> &fetched, 
     CaptureUnsyncedTurns::Merge merge = m_unsynced.merge(fetched, fetchSerial);
     CaptureUnconfirmedSaves::Merge saves = m_saves.merge(merge.turns);
     QList<CaptureTimelineItem> items = CaptureMappings::sortedItems(merge.turns);
-    QMap<QString, QString> claims;
+    QMap<QString, CaptureLibraryClaim> claims;
     for (CaptureTimelineItem &item : items) {
         const int shown = indexOf(item.id);
         // A turn whose save is still unconfirmed shows what it showed until that is decided.
@@ -300,7 +323,7 @@ void CaptureTimeline::applyRestoredTurns(const QList<CaptureTurnWire> &fetched, 
     setItems(std::move(items));
 
     for (CaptureTurnWire &row : saves.cacheRows)
-        row.alreadyInLibraryGroupName = claimOf(row.clientId);
+        writeClaim(row, claimOf(row.clientId));
     enqueueCacheWrite([rows = std::move(saves.cacheRows)](CaptureCaching &cache) { return cache.replaceTurns(rows); });
 
     for (CaptureTurnUpsertPayload &payload : merge.reposts) {
@@ -408,7 +431,7 @@ void CaptureTimeline::keepUnsyncedInCache(const QString &id)
 
 void CaptureTimeline::rewriteCachedTurn(const QString &id, CachedTurnRewrite rewrite)
 {
-    const std::optional<QString> claim = claimOf(id);
+    const std::optional<CaptureLibraryClaim> claim = claimOf(id);
     // Read, change, write back: the chain runs one write at a time.
     enqueueCacheWrite([id, claim, rewrite = std::move(rewrite)](CaptureCaching &cache) -> QCoro::Task<> {
         QCoro::Task<QList<CaptureTurnWire>> reading = cache.cachedTurns();
@@ -421,7 +444,7 @@ void CaptureTimeline::rewriteCachedTurn(const QString &id, CachedTurnRewrite rew
             rows.erase(at);
         }
         if (std::optional<CaptureTurnWire> row = rewrite(std::move(cached))) {
-            row->alreadyInLibraryGroupName = claim;
+            writeClaim(*row, claim);
             rows.append(std::move(*row));
         }
         QCoro::Task<> writing = cache.replaceTurns(rows);
@@ -504,20 +527,61 @@ void CaptureTimeline::followGroupNames(const QList<LibraryGroupResponse> &groups
     setItems(m_items);
 }
 
-QSet<QString> CaptureTimeline::claimedGroupNames() const
+QList<CaptureLibraryClaim> CaptureTimeline::libraryClaims() const
 {
-    QSet<QString> names;
-    for (const QString &name : m_claims)
-        names.insert(name);
-    return names;
+    return m_claims.values();
 }
 
 void CaptureTimeline::followLibrary(const CaptureLibraryHoldings &holdings)
 {
-    if (holdings == m_holdings)
-        return;
+    bool changed = holdings != m_holdings;
     m_holdings = holdings;
-    setItems(m_items);
+    QSet<QString> settled;
+    for (auto claim = m_claims.begin(); claim != m_claims.end();) {
+        const int index = indexOf(claim.key());
+        const std::optional<CaptureLibraryClaim> now
+            = index >= 0 ? m_holdings.settled(*claim, m_items.at(index).word) : std::optional(*claim);
+        if (now == *claim) {
+            ++claim;
+            continue;
+        }
+        settled.insert(claim.key());
+        if (now) {
+            *claim = *now;
+            ++claim;
+        } else {
+            claim = m_claims.erase(claim);
+        }
+    }
+    if (!settled.isEmpty()) {
+        cacheClaims(settled);
+        changed = true;
+    }
+    if (changed)
+        setItems(m_items);
+}
+
+void CaptureTimeline::cacheClaims(const QSet<QString> &ids)
+{
+    QMap<QString, std::optional<CaptureLibraryClaim>> claims;
+    for (const QString &id : ids)
+        claims.insert(id, claimOf(id));
+    enqueueCacheWrite([claims = std::move(claims)](CaptureCaching &cache) -> QCoro::Task<> {
+        QCoro::Task<QList<CaptureTurnWire>> reading = cache.cachedTurns();
+        QList<CaptureTurnWire> rows = co_await std::move(reading);
+        bool rewritten = false;
+        for (CaptureTurnWire &row : rows) {
+            const auto claim = claims.constFind(row.clientId);
+            if (claim == claims.cend())
+                continue;
+            writeClaim(row, *claim);
+            rewritten = true;
+        }
+        if (!rewritten)
+            co_return;
+        QCoro::Task<> writing = cache.replaceTurns(rows);
+        co_await std::move(writing);
+    });
 }
 
 void CaptureTimeline::mirrorSavedState(const QString &id, const std::optional<QString> &savedGroupID,

@@ -125,11 +125,13 @@ public:
     // The library's groups as they are now: a saved turn shows its group's current name, also
     // after a restore that brings the name it was saved under.
     void followGroupNames(const QList<LibraryGroupResponse> &groups);
-    // The names of the groups that translations found the unsaved turns' words in.
-    [[nodiscard]] QSet<QString> claimedGroupNames() const;
-    // What the library knows now of those groups: a turn whose word its group no longer holds (or
-    // whose group is gone) stops saying it is in the library, and says so again should the word
-    // come back.
+    // What the unsaved turns ask the library: the groups translations found their words in, by name
+    // or id, and open claims of turns cached before these were kept.
+    [[nodiscard]] QList<CaptureLibraryClaim> libraryClaims() const;
+    // What the library knows now of those groups: a claim by name takes the id of its group, an open
+    // one the group that holds the word (both kept in the cache); a turn whose word its group no
+    // longer holds (or whose group is gone) stops saying it is in the library, and says so again
+    // should the word come back; the tag names the group as the library names it now.
     void followLibrary(const CaptureLibraryHoldings &holdings);
 
 Q_SIGNALS:
@@ -141,7 +143,12 @@ Q_SIGNALS:
 
 private:
     void setItems(QList<CaptureTimelineItem> items);
-    [[nodiscard]] std::optional<QString> claimOf(const QString &id) const;
+    [[nodiscard]] std::optional<CaptureLibraryClaim> claimOf(const QString &id) const;
+    // A cache row carries the turn's claim: its group's name and id, an empty name for none, neither
+    // for an open claim.
+    static void writeClaim(CaptureTurnWire &row, const std::optional<CaptureLibraryClaim> &claim);
+    // Writes the claims of these turns into their cached rows.
+    void cacheClaims(const QSet<QString> &ids);
     // The group a translation found the turn's word in, unless the library says it is no longer there.
     [[nodiscard]] std::optional<QString> libraryTag(const CaptureTimelineItem &item) const;
     void setIsLoading(bool loading);
@@ -174,7 +181,7 @@ private:
     QMap<QString, QString> m_groupNames;
     // By turn id, the group in which the turn's translation found its word already saved; only for
     // unsaved turns.
-    QMap<QString, QString> m_claims;
+    QMap<QString, CaptureLibraryClaim> m_claims;
     CaptureLibraryHoldings m_holdings;
     CaptureTimelineModel m_model;
     qint64 m_revision = 0;

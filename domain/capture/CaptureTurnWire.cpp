@@ -37,6 +37,7 @@ CaptureTurnWire CaptureTurnWire::fromJson(const QJsonValue &value)
         r.required<double>("updatedAt"),
         r.required<QString>("word"),
         r.optional<QString>("alreadyInLibraryGroupName"),
+        r.optional<QString>("alreadyInLibraryGroupId"),
     };
 }
 
@@ -70,6 +71,7 @@ void CaptureTurnWire::writeJson(JsonWriter &w) const
     w.write("updatedAt", updatedAt);
     w.write("word", word);
     w.write("alreadyInLibraryGroupName", alreadyInLibraryGroupName);
+    w.write("alreadyInLibraryGroupId", alreadyInLibraryGroupId);
 }
 
 QJsonObject CaptureTurnWire::toJson() const

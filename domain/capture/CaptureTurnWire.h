@@ -54,8 +54,10 @@ struct CaptureTurnWire {
     double updatedAt = 0;
     QString word;
     // Never in the server's record: the local cache keeps here the group in which the backend found
-    // the turn's text already saved when it translated it.
+    // the turn's text already saved when it translated it (empty: in none; absent in a row cached
+    // before this was kept), and that group's id in the library once the library named it.
     std::optional<QString> alreadyInLibraryGroupName;
+    std::optional<QString> alreadyInLibraryGroupId;
 
     [[nodiscard]] static CaptureTurnWire fromJson(const QJsonValue &value);
     [[nodiscard]] QJsonObject toJson() const;

@@ -66,6 +66,14 @@ public:
         return send("DELETE", path, {}).value("success").toBool();
     }
 
+    // Renames the group; true once the emulator took the new name.
+    bool renameGroup(const QString &groupId, const QString &name)
+    {
+        const QByteArray path = "/api/vocabulary/favorites/groups/" + QUrl::toPercentEncoding(groupId);
+        return send("PUT", path, QJsonObject { { "name", name } }).value("data").toObject().value("name").toString()
+            == name;
+    }
+
 private:
     QJsonObject post(const QByteArray &path, const QJsonObject &body) { return send("POST", path, body); }
 

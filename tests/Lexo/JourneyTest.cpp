@@ -235,14 +235,41 @@ protected:
             EXPECT_TRUE(expected.removeOne(card))
                 << card.toStdString() << " is not in " << libraryTags().join(u", ").toStdString();
     }
-    // The turns the store file keeps with what their translation said of the library.
+    // The store file that keeps the timeline's turns.
+    [[nodiscard]] QString storeFile() const
+    {
+        return PersistenceContainer::storeURL(
+            StoreLocation { folder.path(), QStringLiteral("com.fernwick.lexo.test") });
+    }
+    // The turns the store file keeps with a group their translation found their word in.
     [[nodiscard]] int cachedLibraryTags() const
     {
-        test::SqliteProbe probe(
-            PersistenceContainer::storeURL(StoreLocation { folder.path(), QStringLiteral("com.fernwick.lexo.test") }));
+        test::SqliteProbe probe(storeFile());
         const QStringList rows = probe.rows(QStringLiteral("SELECT payloadJSON FROM CachedCaptureTurn"));
-        return int(std::count_if(
-            rows.cbegin(), rows.cend(), [](const QString &row) { return row.contains(u"alreadyInLibraryGroupName"); }));
+        return int(std::count_if(rows.cbegin(), rows.cend(), [](const QString &row) {
+            return !QJsonDocument::fromJson(row.toUtf8())
+                        .object()
+                        .value("alreadyInLibraryGroupName")
+                        .toString()
+                        .isEmpty();
+        }));
+    }
+    // Rewrites the store file's turns as a build that kept nothing of the library with them wrote them.
+    void forgetCachedLibraryTags() const
+    {
+        test::SqliteProbe probe(storeFile());
+        for (const QString &id : probe.rows(QStringLiteral("SELECT clientID FROM CachedCaptureTurn"))) {
+            const QStringList payload
+                = probe.rows(QStringLiteral("SELECT payloadJSON FROM CachedCaptureTurn WHERE clientID = '%1'").arg(id));
+            ASSERT_EQ(payload.size(), 1);
+            QJsonObject row = QJsonDocument::fromJson(payload.constFirst().toUtf8()).object();
+            row.remove(QStringLiteral("alreadyInLibraryGroupName"));
+            row.remove(QStringLiteral("alreadyInLibraryGroupId"));
+            QString json = QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact));
+            json.replace(u'\'', QStringLiteral("''"));
+            probe.exec(
+                QStringLiteral("UPDATE CachedCaptureTurn SET payloadJSON = '%1' WHERE clientID = '%2'").arg(json, id));
+        }
     }
     // The unit id of the word the account's group holds; empty when it holds none.
     [[nodiscard]] QString wordID(const QString &uid, const QString &groupID, const QString &word) const
@@ -282,12 +309,16 @@ protected:
         }();
         return { uid, inbox };
     }
-    // Quits the application and starts it again over the same folder and keychain.
-    void relaunch(const QString &uid)
+    // Quits the application and starts it again over the same folder and keychain; `whileClosed` runs
+    // in between.
+    void relaunch(const QString &uid, const std::function<void()> &whileClosed = {})
     {
         const int loads = timelineLoadsOf(uid);
         quitRoot(window);
         window = nullptr;
+        if (whileClosed) {
+            ASSERT_NO_FATAL_FAILURE(whileClosed());
+        }
         ASSERT_NO_FATAL_FAILURE(launch());
         ASSERT_NO_FATAL_FAILURE(waitForTheAccount(uid, loads));
     }
@@ -1119,6 +1150,91 @@ TEST_P(JourneyTest, ATurnStopsSayingItsWordIsInTheLibraryWhenTheWordLeavesItByAn
 
         ASSERT_TRUE(other.saveWord(inbox, QStringLiteral("banana"), QStringLiteral("香蕉")));
         ASSERT_NO_FATAL_FAILURE(waitForTags(tagged));
+    }
+}
+
+// A word the library holds, translated with 自动保存 off: its turn says 已在词库 of the group the
+// translation named, and keeps saying it through renames of that group in the library and on another
+// device, naming the group as it is now; a group given the old name meanwhile takes nothing. Three
+// rounds.
+TEST_P(JourneyTest, ATurnsLibraryTagFollowsItsGroupThroughRenamesInTheLibraryAndOnAnotherDevice)
+{
+    const QPair<QString, QString> account = signedInWithAnInbox();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString &inbox = account.second;
+    ASSERT_NO_FATAL_FAILURE(translate(QStringLiteral("banana"), 1));
+    const QStringList tagged { QStringLiteral("banana·已在词库") };
+    ASSERT_EQ(libraryTags(), tagged);
+    CaptureViewModel &capture = *AppSurface(*root).capture();
+    const auto taggedGroup = [&capture] {
+        return capture.timeline().items().constFirst().alreadyInLibraryGroupName.value_or(QStringLiteral("-"));
+    };
+    EXPECT_EQ(taggedGroup(), QStringLiteral("收集箱"));
+    LibraryViewModel &library = *AppSurface(*root).library();
+    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    ASSERT_TRUE(other.isSignedIn());
+    const auto waitForTheTagOf = [&](const QString &group) {
+        ASSERT_TRUE(waitFor([&] { return taggedGroup() == group; }, 10000)) << taggedGroup().toStdString();
+        settle();
+        EXPECT_EQ(libraryTags(), tagged);
+        EXPECT_EQ(shownLibraryTags(), tagged);
+    };
+
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        // Renamed in the library, as its rename field does it.
+        const QList<LibraryGroupResponse> groups = library.store()->groups();
+        const auto held = std::find_if(
+            groups.cbegin(), groups.cend(), [&](const LibraryGroupResponse &group) { return group.id == inbox; });
+        ASSERT_NE(held, groups.cend());
+        const QString here = QStringLiteral("生词 %1").arg(round);
+        await(library.mutations()->renameGroup(*held, here));
+        ASSERT_NO_FATAL_FAILURE(waitForTheTagOf(here));
+        if (round == 1)
+            this->capture(QStringLiteral("renamed-in-the-library"));
+
+        // Renamed on another device (the live event), and a new group there takes the old name.
+        const QString there = QStringLiteral("别处 %1").arg(round);
+        ASSERT_TRUE(other.renameGroup(inbox, there));
+        ASSERT_NO_FATAL_FAILURE(waitForTheTagOf(there));
+        ASSERT_TRUE(backend.addLibrary(account.first, here, {}).size() > 0);
+        ASSERT_TRUE(other.renameGroup(inbox, there + QStringLiteral("·")));
+        ASSERT_NO_FATAL_FAILURE(waitForTheTagOf(there + QStringLiteral("·")));
+    }
+}
+
+// Turns cached by a build that kept nothing of what their translation said of the library: at the
+// next start the turns of words the library holds say 已在词库 of the group that holds them, found in
+// the library, and the others nothing; the store file then keeps what was found. Three starts in a
+// row, each over rows rewritten so.
+TEST_P(JourneyTest, TurnsCachedWithoutTheirLibraryGroupFindItInTheLibraryAtTheNextStart)
+{
+    const QPair<QString, QString> account = signedInWithAnInbox();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString &uid = account.first;
+    int cards = 0;
+    for (const QString &word : { QStringLiteral("banana"), QStringLiteral("cherry"), QStringLiteral("apple") })
+        ASSERT_NO_FATAL_FAILURE(translate(word, ++cards));
+    const QStringList tagged { QStringLiteral("apple·-"), QStringLiteral("banana·已在词库"),
+        QStringLiteral("cherry·已在词库") };
+    ASSERT_EQ(libraryTags(), tagged);
+
+    for (int restart = 1; restart <= 3; ++restart) {
+        SCOPED_TRACE(restart);
+        ASSERT_TRUE(waitFor([&] { return cachedLibraryTags() == 2; }, 10000)) << cachedLibraryTags();
+        ASSERT_NO_FATAL_FAILURE(relaunch(uid, [this] {
+            forgetCachedLibraryTags();
+            ASSERT_EQ(cachedLibraryTags(), 0);
+        }));
+        ASSERT_TRUE(waitFor([&] { return libraryTags() == tagged; }, 10000)) << libraryTags().join(u", ").toStdString();
+        settle();
+        expectCardsShowTheTags();
+        for (const CaptureTimelineItem &turn : AppSurface(*root).capture()->timeline().items()) {
+            if (turn.alreadyInLibraryGroupName) {
+                EXPECT_EQ(*turn.alreadyInLibraryGroupName, QStringLiteral("收集箱"));
+            }
+        }
+        capture(QStringLiteral("found-in-the-library-%1").arg(restart));
     }
 }
 

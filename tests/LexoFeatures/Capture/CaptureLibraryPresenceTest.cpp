@@ -42,6 +42,17 @@ struct PresenceRig {
         settle();
     }
     [[nodiscard]] bool tagged() { return capture.timeline().items().constLast().alreadyInLibraryGroupName.has_value(); }
+    // The group the last turn's tag names; none without a tag.
+    [[nodiscard]] std::optional<QString> taggedGroup() const
+    {
+        return capture.model->timeline().items().constLast().alreadyInLibraryGroupName;
+    }
+    // The turn's tag; none without a tag or without the turn.
+    [[nodiscard]] std::optional<QString> tagOf(const QString &turnID) const
+    {
+        const std::optional<CaptureTimelineItem> turn = capture.model->timeline().item(turnID);
+        return turn ? turn->alreadyInLibraryGroupName : std::nullopt;
+    }
     // The group's words on the server changed and the library read them again, as its live sync does.
     void changeWords(const QList<LibraryWordResponse> &words)
     {
@@ -78,6 +89,83 @@ TEST(CaptureLibraryPresenceTest, TheTagFollowsTheWordsOfTheGroupTheTranslationNa
     settle();
     EXPECT_FALSE(rig.tagged());
     EXPECT_EQ(rig.api.count(QStringLiteral("fetchWords:g2")), 0);
+}
+
+// The tag follows the group the translation named, by what the library knows of it: renamed, the group
+// keeps the tag and the tag names it anew; a group given the old name takes nothing. Three renames.
+TEST(CaptureLibraryPresenceTest, ARenamedGroupKeepsTheTagUnderItsNewName)
+{
+    PresenceRig rig;
+    test::await(rig.capture.timeline().restore());
+    rig.translate(QStringLiteral("apple"), QStringLiteral("雅思"));
+    ASSERT_TRUE(waitFor([&] { return rig.store.wordsByGroup().contains(QStringLiteral("g1")); }));
+    settle();
+    ASSERT_EQ(rig.taggedGroup(), QStringLiteral("雅思"));
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const QString renamed = QStringLiteral("雅思 %1").arg(round);
+        rig.store.setGroups(
+            { libGroup(QStringLiteral("g1"), renamed), libGroup(QStringLiteral("g2"), QStringLiteral("托福")) });
+        settle();
+        EXPECT_EQ(rig.taggedGroup(), renamed);
+        rig.store.setGroups(
+            { libGroup(QStringLiteral("g1"), renamed), libGroup(QStringLiteral("g2"), QStringLiteral("托福")),
+                libGroup(QStringLiteral("g9"), QStringLiteral("雅思")) });
+        settle();
+        EXPECT_EQ(rig.taggedGroup(), renamed);
+    }
+    EXPECT_EQ(rig.api.count(QStringLiteral("fetchWords:g9")), 0);
+}
+
+// Turns cached before the cache kept what their translation said (no group, not even an empty one)
+// find their words in the library's groups at the next start, and the cache keeps the group found,
+// or that none holds it; a turn cached with an empty group (its translation found it in none) asks
+// nothing. At the start after that, only the group found is read.
+TEST(CaptureLibraryPresenceTest, TurnsCachedWithoutAGroupFindTheirWordsInTheLibrary)
+{
+    QList<CaptureTurnWire> cachedRows;
+    QList<CaptureTurnWire> serverRows;
+    {
+        PresenceRig rig;
+        rig.api.words.insert(QStringLiteral("g2"), { libWord(QStringLiteral("5"), QStringLiteral("pear")) });
+        CaptureTurnWire inNone = test::wire(QStringLiteral("T3"), 3, QStringLiteral("pear"));
+        inNone.alreadyInLibraryGroupName = QString();
+        rig.capture.cache.rows = { test::wire(QStringLiteral("T1"), 1, QStringLiteral("apple")),
+            test::wire(QStringLiteral("T2"), 2, QStringLiteral("kiwi")), inNone };
+        rig.capture.sync.timeline = rig.capture.cache.rows;
+        for (CaptureTurnWire &turn : rig.capture.sync.timeline)
+            turn.alreadyInLibraryGroupName.reset();
+        serverRows = rig.capture.sync.timeline;
+        test::await(rig.capture.timeline().restore());
+        ASSERT_TRUE(waitFor([&] { return rig.tagOf(QStringLiteral("T1")) == QStringLiteral("雅思"); }));
+        settle();
+        EXPECT_EQ(rig.tagOf(QStringLiteral("T2")), std::nullopt);
+        EXPECT_EQ(rig.tagOf(QStringLiteral("T3")), std::nullopt);
+        const auto cachedClaim = [&rig](const QString &id) -> QString {
+            for (const CaptureTurnWire &row : rig.capture.cache.rows) {
+                if (row.clientId == id)
+                    return row.alreadyInLibraryGroupName.value_or(QStringLiteral("(none)")) + u'/'
+                        + row.alreadyInLibraryGroupId.value_or(QStringLiteral("(none)"));
+            }
+            return QStringLiteral("(no row)");
+        };
+        ASSERT_TRUE(waitFor([&] { return cachedClaim(QStringLiteral("T1")) == QStringLiteral("雅思/g1"); }));
+        EXPECT_EQ(cachedClaim(QStringLiteral("T2")), QStringLiteral("/(none)"));
+        EXPECT_EQ(cachedClaim(QStringLiteral("T3")), QStringLiteral("/(none)"));
+        cachedRows = rig.capture.cache.rows;
+    }
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        PresenceRig next;
+        next.api.words.insert(QStringLiteral("g2"), { libWord(QStringLiteral("5"), QStringLiteral("pear")) });
+        next.capture.cache.rows = cachedRows;
+        next.capture.sync.timeline = serverRows;
+        test::await(next.capture.timeline().restore());
+        ASSERT_TRUE(waitFor([&] { return next.tagOf(QStringLiteral("T1")) == QStringLiteral("雅思"); }));
+        settle();
+        EXPECT_EQ(next.tagOf(QStringLiteral("T2")), std::nullopt);
+        EXPECT_EQ(next.api.calls, (QStringList { "fetchGroups", "fetchWords:g1" }));
+    }
 }
 
 // A failed read of the group's words leaves the turn as its translation said, and is not asked for

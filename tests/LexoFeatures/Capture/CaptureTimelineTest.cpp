@@ -405,17 +405,17 @@ TEST(CaptureTimelineTest, WhatATranslationSaidOfTheLibraryOutlivesARestartAndFol
         CaptureLibraryHoldings holdings;
         bool tagged;
     };
-    const QString group = QStringLiteral("雅思");
+    const QString group = QStringLiteral("g-ielts");
+    const QList<std::pair<QString, QString>> listed { { group, QStringLiteral("雅思") } };
     const Case cases[] = {
         { "groups not loaded", CaptureLibraryHoldings {}, true },
-        { "words not held yet", CaptureLibraryHoldings { true, { group }, {} }, true },
-        { "word deleted", CaptureLibraryHoldings { true, { group }, { { group, { QStringLiteral("pear") } } } },
-            false },
-        { "word back", CaptureLibraryHoldings { true, { group }, { { group, { QStringLiteral("apple") } } } }, true },
+        { "words not held yet", CaptureLibraryHoldings { true, listed, {} }, true },
+        { "word deleted", CaptureLibraryHoldings { true, listed, { { group, { QStringLiteral("pear") } } } }, false },
+        { "word back", CaptureLibraryHoldings { true, listed, { { group, { QStringLiteral("apple") } } } }, true },
         { "group deleted", CaptureLibraryHoldings { true, {}, {} }, false },
         { "group back, word held in another case",
             CaptureLibraryHoldings {
-                true, { group }, { { group, { CaptureLibraryHoldings::folded(QStringLiteral(" APPLE ")) } } } },
+                true, listed, { { group, { CaptureLibraryHoldings::folded(QStringLiteral(" APPLE ")) } } } },
             true },
     };
     for (const Case &c : cases) {
