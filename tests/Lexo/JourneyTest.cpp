@@ -337,6 +337,14 @@ protected:
         ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) != nullptr; }, 10000));
         ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("CN anonymous sign-in failed")); }, 10000));
     }
+    // The tutor's screen, once the application started while the backend refuses anonymous sessions.
+    void openTheTutorWithSessionsRefused(const LogCapture &log, AccountModel *&account)
+    {
+        agentEnabled = true;
+        completedOnboarding();
+        ASSERT_NO_FATAL_FAILURE(launchWithSessionsRefused(log, account));
+        ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
+    }
     [[nodiscard]] int anonymousRequests() const
     {
         const QByteArray path = anonymousPath();
@@ -1656,12 +1664,9 @@ TEST_P(ChinaJourneyTest, ASettingChosenWithoutASessionIsSentOnceTheSessionComes)
 // no sign-in is needed, as the translate screen and the library do, not that its answer broke off.
 TEST_P(ChinaJourneyTest, TheTutorWithoutASessionSaysTheServiceCannotBeReached)
 {
-    agentEnabled = true;
-    completedOnboarding();
     const LogCapture log;
     AccountModel *account = nullptr;
-    ASSERT_NO_FATAL_FAILURE(launchWithSessionsRefused(log, account));
-    ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
+    ASSERT_NO_FATAL_FAILURE(openTheTutorWithSessionsRefused(log, account));
     for (int ask = 0; ask < 2; ++ask) {
         SCOPED_TRACE(ask);
         loader.click(item(QStringLiteral("chatInput")));
@@ -1687,12 +1692,9 @@ TEST_P(ChinaJourneyTest, TheTutorWithoutASessionSaysTheServiceCannotBeReached)
 // brings the session and the answer in it. Three presses in a row, then the one that is answered.
 TEST_P(ChinaJourneyTest, TheTutorsRetryAsksForTheSessionAtOnceAndIsAnsweredInTheSessionItBrings)
 {
-    agentEnabled = true;
-    completedOnboarding();
     const LogCapture log;
     AccountModel *account = nullptr;
-    ASSERT_NO_FATAL_FAILURE(launchWithSessionsRefused(log, account));
-    ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
+    ASSERT_NO_FATAL_FAILURE(openTheTutorWithSessionsRefused(log, account));
     loader.click(item(QStringLiteral("chatInput")));
     loader.type(QStringLiteral("What does apple mean?"));
     loader.key(Qt::Key_Return);

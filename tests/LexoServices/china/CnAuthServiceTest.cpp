@@ -155,6 +155,16 @@ protected:
         return wait;
     }
 
+    // A service on `clock` whose first asked-for session was refused: its retry now waits.
+    std::unique_ptr<CnAuthService> refusedOnce(Clock &clock)
+    {
+        auto service = makeService(&clock);
+        auto asked = service->ensureSession();
+        refuseTheAttemptOut();
+        test::await(std::move(asked));
+        return service;
+    }
+
     // Answers the anonymous request still out with a refusal.
     void refuseTheAttemptOut(int status = 503)
     {
@@ -294,10 +304,7 @@ TEST_F(CnAuthServiceTest, AUsersAskWithinTheWaitGoesAtOnceAndLeavesTheRetryWhere
 {
     using std::chrono::milliseconds;
     test::ManualClock clock;
-    auto service = makeService(&clock);
-    auto asked = service->ensureSession();
-    refuseTheAttemptOut();
-    test::await(std::move(asked));
+    const auto service = refusedOnce(clock);
     for (qint64 step = 0; step < 3; ++step) {
         SCOPED_TRACE(step);
         const qint64 wait = loggedWait();
@@ -341,10 +348,7 @@ TEST_F(CnAuthServiceTest, ARequestWithinTheWaitSharesTheUsersAskUnderWay)
 {
     using std::chrono::milliseconds;
     test::ManualClock clock;
-    auto service = makeService(&clock);
-    auto asked = service->ensureSession();
-    refuseTheAttemptOut();
-    test::await(std::move(asked));
+    const auto service = refusedOnce(clock);
     for (const bool answered : { false, false, true }) {
         SCOPED_TRACE(answered);
         clock.advance(milliseconds(100));
