@@ -6,6 +6,7 @@
 #include "support/WaitFor.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -126,6 +127,38 @@ TEST(SpeechSynthesizerOnSoundServer, IsHeardSurvivesItsServerAndQuitsCleanly)
     EXPECT_EQ(voiceProcessesLeft(), 0);
     for (const quint64 utterance : std::as_const(utterances.ended))
         EXPECT_EQ(utterances.ended.count(utterance), 1) << "utterance " << utterance;
+}
+
+// Quitting right after a text was given, while it is heard, and after the server went away in the
+// middle of one: the synthesiser goes at once and no voice is left behind.
+TEST(SpeechSynthesizerOnSoundServer, QuitsCleanlyInEachState)
+{
+    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    test::HeardSoundServers sound;
+    ASSERT_TRUE(sound.start()) << sound.errorString().toStdString();
+    enum class Quit { rightAfterTheText, whileHeard, afterTheServerWentAway };
+    for (const Quit quit : { Quit::rightAfterTheText, Quit::whileHeard, Quit::afterTheServerWentAway }) {
+        SCOPED_TRACE(int(quit));
+        if (quit == Quit::afterTheServerWentAway) {
+            ASSERT_TRUE(sound.server.start()) << sound.server.errorString().toStdString();
+        }
+        test::SinkMonitor monitor(sound.server);
+        ASSERT_TRUE(monitor.start());
+        auto synthesizer = std::make_unique<SpeechSynthesizer>(voiceProgram);
+        synthesizer->speak(longText, QStringLiteral("en-US"));
+        if (quit != Quit::rightAfterTheText) {
+            ASSERT_TRUE(test::waitFor([&] { return monitor.audibleSeconds() > 0.2; }, 20000));
+        }
+        if (quit == Quit::afterTheServerWentAway) {
+            sound.server.kill();
+            synthesizer->speak(QStringLiteral("hello"), QStringLiteral("en-US"));
+        }
+        QElapsedTimer gone;
+        gone.start();
+        synthesizer.reset();
+        EXPECT_LT(gone.elapsed(), 5000);
+        EXPECT_EQ(voiceProcessesLeft(), 0);
+    }
 }
 
 // A voice process that crashes, fails or cannot start ends its utterance once, with a log line; the

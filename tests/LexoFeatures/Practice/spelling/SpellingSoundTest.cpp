@@ -95,7 +95,8 @@ protected:
     {
         const auto *column = loader.find<QQuickItem>(QStringLiteral("feedbackColumn"));
         const QList<QQuickItem *> entries = column ? column->childItems() : QList<QQuickItem *> {};
-        return std::all_of(entries.begin(), entries.end(), [](const QQuickItem *entry) { return entry->opacity() >= 1; });
+        return std::all_of(
+            entries.begin(), entries.end(), [](const QQuickItem *entry) { return entry->opacity() >= 1; });
     }
     // Ctrl+R, the drill's replay, and the pronunciation it starts until it ends.
     void replay()
