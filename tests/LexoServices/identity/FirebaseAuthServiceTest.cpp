@@ -1,6 +1,7 @@
 #include "LexoServices/identity/FirebaseAuthService.h"
 
 #include "LexoServices/identity/IdentitySessionContract.h"
+#include "LexoServices/sync/StreamRecorder.h"
 #include "support/fakes/IdentityFakes.h"
 
 #include "domain/errors/AuthError.h"
@@ -312,6 +313,56 @@ TEST_F(FirebaseAuthServiceTest, ListenerReportsOfNoUserArePublishedEveryTime)
     test::settle();
     EXPECT_EQ(recorder.states, (QList<S> { S::anonymous("anon-1"), S::signedOut(), S::signedOut(), S::signedOut() }));
     EXPECT_EQ(stopping.states, (QList<S> { S::anonymous("anon-1"), S::signedOut() }));
+}
+
+// Ten changes of user in a row as the SDK reports them: each reaches a subscriber once, with the user
+// before it; the SDK's reports of the same user between them (a token renewed), every report of no
+// user while there is none, and a sign-up that links the anonymous uid are no change.
+TEST_F(FirebaseAuthServiceTest, EachChangeOfUserIsToldOnceAndARenewedTokenNever)
+{
+    const auto anonymous = [](const char *uid) { return IdentityUser { uid, {}, {}, {}, true }; };
+    const auto named = [](const char *uid) { return IdentityUser { uid, QString("a@example.com"), {}, {}, false }; };
+    const struct {
+        std::optional<IdentityUser> user;
+        // The user before, in the change told; none for a report that changes no user.
+        std::optional<const char *> previous;
+    } steps[] = {
+        { named("user-1"), "anon-1" },
+        { std::nullopt, "user-1" },
+        { anonymous("anon-2"), "user-1" },
+        { named("anon-2"), std::nullopt }, // a sign-up that links the anonymous uid
+        { named("user-2"), "anon-2" },
+        { std::nullopt, "user-2" },
+        { anonymous("anon-3"), "user-2" },
+        { named("user-1"), "anon-3" },
+        { std::nullopt, "user-1" },
+        { named("user-1"), "user-1" }, // the same user's session again
+        { named("user-3"), "user-1" },
+    };
+    sdk.setUser(kAnonymous);
+    test::await(service.bootstrap());
+    const test::StreamRecorder<UserChange> changes(service.userChanges());
+    ASSERT_TRUE(test::waitFor([&] { return changes.values().size() == 1; }));
+    EXPECT_EQ(changes.values().constFirst(), (UserChange { S::anonymous("anon-1"), std::nullopt }));
+    std::optional<IdentityUser> reported = kAnonymous;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.user ? step.user->uid.toStdString() : "no user");
+        const qsizetype told = changes.values().size();
+        for (int renewal = 0; renewal < 2; ++renewal)
+            sdk.notifyListeners(reported);
+        sdk.setUser(step.user);
+        reported = step.user;
+        test::settle();
+        if (!step.previous) {
+            EXPECT_EQ(changes.values().size(), told);
+            continue;
+        }
+        ASSERT_EQ(changes.values().size(), told + 1);
+        const UserChange &change = changes.values().constLast();
+        EXPECT_EQ(change.uid(), step.user ? std::optional<QString>(step.user->uid) : std::nullopt);
+        EXPECT_EQ(change.previousUid, std::optional<QString>(*step.previous));
+    }
+    EXPECT_EQ(changes.values().size(), 11);
 }
 
 TEST_F(FirebaseAuthServiceTest, CustomTokenSignInAndItsFailure)
