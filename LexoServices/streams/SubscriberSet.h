@@ -18,14 +18,15 @@ public:
     SubscriberSet &operator=(const SubscriberSet &) = delete;
     ~SubscriberSet() { finishAll(); }
 
-    // A new stream; `first`, when given, is its first value.
-    [[nodiscard]] AsyncStream<T> subscribe(const std::optional<T> &first = std::nullopt)
+    // A new stream.
+    [[nodiscard]] AsyncStream<T> subscribe() { return add(AsyncQueue<T>::create()); }
+    // A new stream whose first value is `first`. (Two overloads rather than an optional first value:
+    // GCC's optimiser took the copy of an empty optional for a read of uninitialised memory.)
+    [[nodiscard]] AsyncStream<T> subscribe(const T &first)
     {
         auto queue = AsyncQueue<T>::create();
-        if (first)
-            queue->push(*first);
-        m_queues.emplace(m_nextId++, queue);
-        return AsyncStream<T>(std::move(queue));
+        queue->push(first);
+        return add(std::move(queue));
     }
 
     void publish(const T &value)
@@ -53,6 +54,12 @@ public:
     }
 
 private:
+    AsyncStream<T> add(std::shared_ptr<AsyncQueue<T>> queue)
+    {
+        m_queues.emplace(m_nextId++, queue);
+        return AsyncStream<T>(std::move(queue));
+    }
+
     void prune()
     {
         std::erase_if(m_queues, [](const auto &entry) {
