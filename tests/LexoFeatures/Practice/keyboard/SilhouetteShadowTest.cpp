@@ -78,10 +78,11 @@ TEST(SilhouetteShadowTest, TheShadowIsTheWholePicturesBlurWhereverTheShapeLies)
         { "middle", [](QPainter &p) { p.drawEllipse(QPointF(80, 45), 14, 10); }, 3.2 },
         { "middle wide", [](QPainter &p) { p.drawEllipse(QPointF(80, 45), 14, 10); }, 9.6 },
         { "corner", [](QPainter &p) { p.drawEllipse(QPointF(4, 3), 20, 12); }, 4.1 },
-        { "apart", [](QPainter &p) {
-             p.drawRect(QRectF(20.5, 30.25, 6, 4));
-             p.drawEllipse(QPointF(130, 70), 5, 5);
-         },
+        { "apart",
+            [](QPainter &p) {
+                p.drawRect(QRectF(20.5, 30.25, 6, 4));
+                p.drawEllipse(QPointF(130, 70), 5, 5);
+            },
             2.4 },
         { "a few pixels at the edge", [](QPainter &p) { p.drawRect(QRect(157, 40, 3, 3)); }, 2.0 },
         { "wider than the picture", [](QPainter &p) { p.drawEllipse(QPointF(60, 45), 25, 25); }, 30 },
@@ -98,7 +99,8 @@ TEST(SilhouetteShadowTest, TheShadowIsTheWholePicturesBlurWhereverTheShapeLies)
         int shadowed = 0;
         for (int y = 0; y < shape.height(); ++y) {
             for (int x = 0; x < shape.width(); ++x) {
-                const int actual = placed.contains(x, y) ? qAlpha(shadow.image.pixel(x - placed.left(), y - placed.top())) : 0;
+                const int actual
+                    = placed.contains(x, y) ? qAlpha(shadow.image.pixel(x - placed.left(), y - placed.top())) : 0;
                 const int wanted = expected[size_t(y * shape.width() + x)];
                 differing += actual != wanted ? 1 : 0;
                 shadowed += wanted > 0 ? 1 : 0;
