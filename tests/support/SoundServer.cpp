@@ -67,7 +67,7 @@ bool SoundServer::start()
         { QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
             QStringLiteral("--use-pid-file=no"), QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
             QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=error"),
-            QStringLiteral("--load=module-null-sink sink_name=") + QString::fromLatin1(sinkName),
+            QStringLiteral("--load=module-null-sink sink_name=") + QString::fromLatin1(sinkName) + m_sinkFormat,
             QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + home
                 + QStringLiteral("/native") });
     if (!m_daemon.waitForStarted()) {
@@ -88,6 +88,11 @@ bool SoundServer::start()
     m_error = QStringLiteral("pulseaudio took no connection in time: ") + QString::fromUtf8(m_daemon.readAll());
     kill();
     return false;
+}
+
+void SoundServer::setSinkFormat(int sampleRate, int channels)
+{
+    m_sinkFormat = QStringLiteral(" format=float32le rate=%1 channels=%2").arg(sampleRate).arg(channels);
 }
 
 void SoundServer::kill()

@@ -35,6 +35,9 @@ public:
     SoundServer(const SoundServer &) = delete;
     SoundServer &operator=(const SoundServer &) = delete;
 
+    // The null sink's format, before start(): a sink at a clip's own rate and channel count, in float,
+    // passes a lone stream at full volume to its monitor sample for sample. PulseAudio's own otherwise.
+    void setSinkFormat(int sampleRate, int channels);
     // Starts the daemon, or starts it again after kill(), and waits until it takes connections;
     // false, with the reason in errorString(), when it does not within 20 s.
     bool start();
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     QProcess m_daemon;
     QString m_error;
+    QString m_sinkFormat;
 };
 
 // The sink's monitor recorded from start() on: what reached the sound server's output. Mono 16-bit

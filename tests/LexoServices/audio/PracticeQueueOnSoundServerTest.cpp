@@ -1,12 +1,14 @@
 // The listening queue over the application's whole player chain on a PulseAudio daemon of the test's
 // own, whose sink's monitor shows what was heard.
 #include "LexoPlatform/MonotonicClock.h"
+#include "LexoPlatform/Mp3Decoder.h"
 #include "LexoPlatform/StretchingMediaPlayer.h"
 #include "LexoPlatform/devices/PcmPlayer.h"
 #include "LexoServices/audio/AVQueueAudioPlayer.h"
 #include "LexoServices/audio/PracticeAudioQueueService.h"
 
 #include "support/Await.h"
+#include "support/MonitorRecording.h"
 #include "support/SoundServer.h"
 #include "support/TestData.h"
 #include "support/WaitFor.h"
@@ -74,6 +76,43 @@ TEST(PracticeQueueOnSoundServer, PlaysTwentyTracksInARow)
     EXPECT_EQ(rig.notices, 0);
     EXPECT_TRUE(rig.evicted.isEmpty());
     EXPECT_EQ(sound.monitor.burstsUntilNow(), 20);
+}
+
+// Three words at one play each, continuous: at the sink each word's clip begins on the sample where
+// the one before ends, and none loses a sample at its end, nor at its start after the first (whose
+// stream's start the sink mixes in at once, taking back what the recorder already has). Each clip
+// was once started on a stream of its own only after the one before had ended, 80 ms later, its
+// first 12 ms lost.
+TEST(PracticeQueueOnSoundServer, PlaysContinuousWordsBackToBackAndWhole)
+{
+    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    test::SoundServer server;
+    server.setSinkFormat(24000, 1);
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    test::SoundServer::connectThisProcess({ &server });
+    test::MonitorRecording monitor(server, 24000);
+    ASSERT_TRUE(monitor.start());
+    SoundServerQueueRig rig(QStringLiteral("hello.mp3"), 3);
+    rig.config.queueLoop = QueueLoopMode::off;
+    const PcmBuffer clip = Mp3Decoder::decodeFile(rig.file.toLocalFile());
+
+    test::await(rig.queue->load(rig.units, rig.config, std::nullopt, true));
+    ASSERT_TRUE(test::waitFor([&] { return !rig.queue->isPlaying(); }, 30000));
+    EXPECT_EQ(rig.ended, QStringList({ QStringLiteral("w0"), QStringLiteral("w1"), QStringLiteral("w2") }));
+    const QList<float> heard = monitor.samplesUntilNow();
+    qint64 from = 0;
+    std::optional<qint64> previousStart;
+    for (int word = 0; word < 3; ++word) {
+        const auto placed = test::MonitorRecording::locate(heard, clip.samples, from);
+        ASSERT_TRUE(placed.found) << "word " << word;
+        EXPECT_EQ(placed.lostAtEnd, 0) << "word " << word;
+        if (previousStart) {
+            EXPECT_EQ(placed.lostAtStart, 0) << "word " << word;
+            EXPECT_EQ(placed.start - *previousStart, clip.frameCount()) << "word " << word;
+        }
+        previousStart = placed.start;
+        from = placed.start + 1;
+    }
 }
 
 // The sound server goes away mid-track: within seconds the queue stops showing "playing" and tells
