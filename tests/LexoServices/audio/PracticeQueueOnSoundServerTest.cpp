@@ -6,6 +6,7 @@
 #include "LexoPlatform/devices/PcmPlayer.h"
 #include "LexoServices/audio/AVQueueAudioPlayer.h"
 #include "LexoServices/audio/PracticeAudioQueueService.h"
+#include "domain/listening/PracticeQueuePlan.h"
 
 #include "support/Await.h"
 #include "support/MonitorRecording.h"
@@ -78,40 +79,51 @@ TEST(PracticeQueueOnSoundServer, PlaysTwentyTracksInARow)
     EXPECT_EQ(sound.monitor.burstsUntilNow(), 20);
 }
 
-// Three words at one play each, continuous: at the sink each word's clip begins on the sample where
-// the one before ends, and none loses a sample at its end, nor at its start after the first (whose
-// stream's start the sink mixes in at once, taking back what the recorder already has). Each clip
-// was once started on a stream of its own only after the one before had ended, 80 ms later, its
-// first 12 ms lost.
-TEST(PracticeQueueOnSoundServer, PlaysContinuousWordsBackToBackAndWhole)
+// Words played through one stream: at the sink each clip begins exactly the plan's pause after the
+// one before ends (none at all when continuous), and none loses a sample at its end, nor at its start
+// after the first (whose stream's start the sink mixes in at once, taking back what the recorder
+// already has). Each clip was once started on a stream of its own only after the one before had
+// ended, 24 ms later at continuous play, its first 7 ms lost.
+TEST(PracticeQueueOnSoundServer, PlaysEachClipThePlansPauseAfterTheOneBeforeAndWhole)
 {
     LEXO_RUN_WITH_OWN_SOUND_SERVER();
-    test::SoundServer server;
-    server.setSinkFormat(24000, 1);
-    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-    test::SoundServer::connectThisProcess({ &server });
-    test::MonitorRecording monitor(server, 24000);
-    ASSERT_TRUE(monitor.start());
-    SoundServerQueueRig rig(QStringLiteral("hello.mp3"), 3);
-    rig.config.queueLoop = QueueLoopMode::off;
-    const PcmBuffer clip = Mp3Decoder::decodeFile(rig.file.toLocalFile());
+    struct Case {
+        const char *name;
+        int words;
+        qint64 repeats;
+        double repeatGapSeconds;
+    };
+    for (const Case &each : { Case { "continuous", 3, 1, 0.0 }, Case { "with a set gap", 2, 2, 0.25 } }) {
+        test::SoundServer server;
+        server.setSinkFormat(24000, 1);
+        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+        test::SoundServer::connectThisProcess({ &server });
+        test::MonitorRecording monitor(server, 24000);
+        ASSERT_TRUE(monitor.start());
+        SoundServerQueueRig rig(QStringLiteral("hello.mp3"), each.words);
+        rig.config.queueLoop = QueueLoopMode::off;
+        rig.config.repeatPerWord = each.repeats;
+        rig.config.repeatGapSeconds = each.repeatGapSeconds;
+        const PracticeQueuePlan plan(rig.units, rig.config);
+        const PcmBuffer clip = Mp3Decoder::decodeFile(rig.file.toLocalFile());
 
-    test::await(rig.queue->load(rig.units, rig.config, std::nullopt, true));
-    ASSERT_TRUE(test::waitFor([&] { return !rig.queue->isPlaying(); }, 30000));
-    EXPECT_EQ(rig.ended, QStringList({ QStringLiteral("w0"), QStringLiteral("w1"), QStringLiteral("w2") }));
-    const QList<float> heard = monitor.samplesUntilNow();
-    qint64 from = 0;
-    std::optional<qint64> previousStart;
-    for (int word = 0; word < 3; ++word) {
-        const auto placed = test::MonitorRecording::locate(heard, clip.samples, from);
-        ASSERT_TRUE(placed.found) << "word " << word;
-        EXPECT_EQ(placed.lostAtEnd, 0) << "word " << word;
-        if (previousStart) {
-            EXPECT_EQ(placed.lostAtStart, 0) << "word " << word;
-            EXPECT_EQ(placed.start - *previousStart, clip.frameCount()) << "word " << word;
+        test::await(rig.queue->load(rig.units, rig.config, std::nullopt, true));
+        ASSERT_TRUE(test::waitFor([&] { return !rig.queue->isPlaying(); }, 30000)) << each.name;
+        EXPECT_EQ(rig.ended.size(), plan.count()) << each.name;
+        const QList<float> heard = monitor.samplesUntilNow();
+        qint64 from = 0;
+        for (qint64 track = 0; track < plan.count(); ++track) {
+            const auto placed = test::MonitorRecording::locate(heard, clip.samples, from);
+            ASSERT_TRUE(placed.found) << each.name << ", track " << track;
+            EXPECT_EQ(placed.lostAtEnd, 0) << each.name << ", track " << track;
+            if (track > 0) {
+                const qint64 pause = PracticeQueuePlan::gap(plan.tracks[track - 1], plan.tracks[track], rig.config);
+                EXPECT_EQ(placed.lostAtStart, 0) << each.name << ", track " << track;
+                EXPECT_EQ(placed.start - from + 1, clip.frameCount() + pause * 24) << each.name << ", track " << track;
+            }
+            from = placed.start + 1;
         }
-        previousStart = placed.start;
-        from = placed.start + 1;
+        rig.queue->stop();
     }
 }
 
