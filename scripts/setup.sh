@@ -35,8 +35,10 @@ PACKAGES=(
   # OpenGL in software (Mesa llvmpipe) for the shader tests under Xvfb
   libgl1-mesa-dri libegl-mesa0
   # a sound server for the tests that play: a PulseAudio daemon with a null sink (scripts/test.sh),
-  # and parec to record its monitor
+  # and parec to record its monitor; PipeWire with its PulseAudio server and session manager, for the
+  # tests that check the output against it too
   pulseaudio pulseaudio-utils
+  pipewire pipewire-bin pipewire-pulse wireplumber
   # media at run time
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   qt6-speech-flite-plugin qt6-speech-speechd-plugin

@@ -3,26 +3,17 @@
 // minimised or hidden, and the main window minimised or covered. The compositor raises a window only
 // for an activation token it can use, and weston has no activation protocol at all.
 #include "Lexo/AppReopenDelegate.h"
-#include "Lexo/FloatingPanelHost.h"
+#include "Lexo/FloatingTranslatorParts.h"
 #include "Lexo/WindowlessQuit.h"
-#include "LexoCards/AudioAccentSetting.h"
-#include "LexoCards/PlaybackUtterance.h"
 #include "LexoDesignSystem/tokens/LexoFonts.h"
-#include "LexoDesignSystem/tokens/LexoMotion.h"
-#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
-#include "LexoFeatures/Capture/CaptureFakes.h"
-#include "LexoFeatures/Capture/CaptureViewServices.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPinState.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
-#include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/desktop/DesktopReach.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
 #include "LexoPlatform/desktop/WindowSummons.h"
-#include "support/FakeAccessibilitySettings.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeHotKeyRegistrar.h"
-#include "support/fakes/FakeVoiceCapture.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -62,9 +53,8 @@ void summonsCoverWith(QWindow &cover)
     cover.show();
 }
 
-class DesktopSummonsTest : public ::testing::Test, protected test::CaptureViewServices {
+class DesktopSummonsTest : public ::testing::Test, protected test::FloatingTranslatorParts {
 protected:
-    ~DesktopSummonsTest() override { controller.reset(); }
     void SetUp() override
     {
         if (QGuiApplication::platformName() != u"wayland")
@@ -72,35 +62,16 @@ protected:
         LexoFonts::install();
         auto registrar = std::make_unique<test::FakeHotKeyRegistrar>();
         hotKeys = registrar.get();
-        reach = std::make_unique<DesktopReach>(wayland, defaults, clock, std::move(registrar));
-        panels = std::make_unique<FloatingPanelHost>(FloatingPanelHost::Services { library, voice, &settingsSync,
-                                                         review, audio, defaults, rig.reporter, clock, nullptr },
-            wayland, [] { return nullptr; });
-        controller = std::make_unique<FloatingTranslatorController>(
-            rig.vm(), &voice, nullptr, reach->hotKeys(), reach->selectionCapture(), wayland, defaults, clock, *panels);
-        controller->registerHotKeys();
+        buildFloatingTranslator(
+            wayland, std::make_unique<DesktopReach>(wayland, defaults, clock, std::move(registrar)));
     }
-    [[nodiscard]] FloatingPanel *panel() const { return static_cast<FloatingPanel *>(controller->panel()); }
     [[nodiscard]] bool panelInFront() const { return panel() && panel()->isVisible() && panel()->isActive(); }
     // What a second launch with the option hands over: a press of its shortcut, with the launch's
     // activation token (none from a terminal).
     void launchWith(const QString &hotKey, const QString &token = {}) { hotKeys->activate(hotKey, token); }
 
     const DesktopCapabilities wayland { Session::wayland };
-    test::FakeAccessibilitySettings accessibility;
-    LexoMotion motion { accessibility };
-    PlaybackUtterance utterance { audio };
-    AudioAccentSetting accent { defaults };
-    SingletonInstallation<LexoMotion> motionInstalled { motion };
-    SingletonInstallation<PlaybackUtterance> utteranceInstalled { utterance };
-    SingletonInstallation<AudioAccentSetting> accentInstalled { accent };
-    test::FakeVoiceCapture voice;
-    test::CaptureRig rig;
-    MonotonicClock clock;
     test::FakeHotKeyRegistrar *hotKeys = nullptr;
-    std::unique_ptr<DesktopReach> reach;
-    std::unique_ptr<FloatingPanelHost> panels;
-    std::unique_ptr<FloatingTranslatorController> controller;
 };
 
 TEST_F(DesktopSummonsTest, ThePanelComesBackInFrontFromEveryStateEveryTimeWayland)

@@ -2,27 +2,18 @@
 
 // The floating translator as the composition root builds it, against a real X server, with another
 // X client standing for the programs around the application.
-#include "Lexo/FloatingPanelHost.h"
-#include "LexoCards/AudioAccentSetting.h"
-#include "LexoCards/PlaybackUtterance.h"
+#include "Lexo/FloatingTranslatorParts.h"
 #include "LexoDesignSystem/tokens/LexoFonts.h"
-#include "LexoDesignSystem/tokens/LexoMotion.h"
-#include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
-#include "LexoFeatures/Capture/CaptureFakes.h"
-#include "LexoFeatures/Capture/CaptureViewServices.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPinState.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
-#include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/desktop/DesktopReach.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
 #include "LexoPlatform/desktop/HotKeyRegistering.h"
 #include "LexoPlatform/desktop/X11TestClient.h"
 #include "LexoPlatform/desktop/XcbReply.h"
-#include "support/FakeAccessibilitySettings.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
-#include "support/fakes/FakeVoiceCapture.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -132,25 +123,18 @@ private:
     xcb_window_t m_root;
 };
 
-class FloatingTranslatorX11Test : public ::testing::Test, protected test::CaptureViewServices {
+class FloatingTranslatorX11Test : public ::testing::Test, protected test::FloatingTranslatorParts {
 protected:
-    ~FloatingTranslatorX11Test() override { controller.reset(); }
     void SetUp() override
     {
         if (QGuiApplication::platformName() != u"xcb")
             GTEST_SKIP() << "the floating translator's X11 path is checked under Xvfb";
         ASSERT_TRUE(client.isConnected());
         LexoFonts::install();
-        reach = std::make_unique<DesktopReach>(DesktopCapabilities { Session::x11 }, defaults, clock);
-        panels = std::make_unique<FloatingPanelHost>(FloatingPanelHost::Services { library, voice, &settingsSync,
-                                                         review, audio, defaults, rig.reporter, clock, nullptr },
-            DesktopCapabilities { Session::x11 }, [] { return nullptr; });
-        controller = std::make_unique<FloatingTranslatorController>(rig.vm(), &voice, nullptr, reach->hotKeys(),
-            reach->selectionCapture(), DesktopCapabilities { Session::x11 }, defaults, clock, *panels);
-        controller->registerHotKeys();
+        buildFloatingTranslator(DesktopCapabilities { Session::x11 },
+            std::make_unique<DesktopReach>(DesktopCapabilities { Session::x11 }, defaults, clock));
     }
     void pressCtrlAlt(quint32 keysym) { client.tap({ XK_Control_L, XK_Alt_L, keysym }); }
-    [[nodiscard]] FloatingPanel *panel() const { return static_cast<FloatingPanel *>(controller->panel()); }
     [[nodiscard]] bool panelActive() const { return panel() && panel()->isVisible() && panel()->isActive(); }
     void settle(int milliseconds = 100)
     {
@@ -159,22 +143,8 @@ protected:
         test::waitFor([&] { return timer.elapsed() >= milliseconds; }, milliseconds + 1000);
     }
 
-    test::FakeAccessibilitySettings accessibility;
-    LexoMotion motion { accessibility };
-    PlaybackUtterance utterance { audio };
-    AudioAccentSetting accent { defaults };
-    // Installed until the panels (and their QML) are gone.
-    SingletonInstallation<LexoMotion> motionInstalled { motion };
-    SingletonInstallation<PlaybackUtterance> utteranceInstalled { utterance };
-    SingletonInstallation<AudioAccentSetting> accentInstalled { accent };
-    test::FakeVoiceCapture voice;
-    test::CaptureRig rig;
-    MonotonicClock clock;
     test::X11TestClient client;
     X11Probe probe;
-    std::unique_ptr<DesktopReach> reach;
-    std::unique_ptr<FloatingPanelHost> panels;
-    std::unique_ptr<FloatingTranslatorController> controller;
 };
 
 } // namespace lexo::test

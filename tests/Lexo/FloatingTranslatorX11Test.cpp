@@ -158,6 +158,17 @@ protected:
     }
 };
 
+// The moves (_NET_WM_MOVERESIZE_MOVE, 8) `window` asked the window manager for by now, once the
+// application's requests so far have reached the server.
+QList<std::array<quint32, 5>> movesAskedFor(X11RootRequests &requests, const QWindow &window)
+{
+    X11TestClient::roundTrip(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
+    QList<std::array<quint32, 5>> heard
+        = requests.heard("_NET_WM_MOVERESIZE", static_cast<xcb_window_t>(window.winId()));
+    heard.removeIf([](const auto &values) { return values[2] != 8; });
+    return heard;
+}
+
 // Drags of the header, the window manager's part played by the other client as a manager does it:
 // asked for a move, it takes the pointer and the keyboard (the panel hears a focus-out, mode Grab),
 // follows the pointer and ends the move at the release, which the application never sees. Each press
@@ -170,14 +181,7 @@ TEST_F(FloatingTranslatorX11Test, EachDragOfTheHeaderAsksForOneMoveAndThePanelSt
     controller->showPanel();
     ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 15000));
     QQuickWindow &window = panel()->window();
-    const auto panelId = static_cast<xcb_window_t>(window.winId());
-    xcb_connection_t *application = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    // The moves (_NET_WM_MOVERESIZE_MOVE, 8) the panel asked for by now.
-    const auto moves = [&] {
-        X11TestClient::roundTrip(application);
-        const QList<std::array<quint32, 5>> heard = requests.heard("_NET_WM_MOVERESIZE", panelId);
-        return std::count_if(heard.cbegin(), heard.cend(), [](const auto &values) { return values[2] == 8; });
-    };
+    const auto moves = [&] { return movesAskedFor(requests, window).size(); };
     RightPresses marks(window);
     const struct {
         const char *name;
@@ -242,14 +246,7 @@ TEST_F(FloatingTranslatorX11Test, ADragOfThePanelsBackgroundMovesItFromWhereTheB
     ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 15000));
     QQuickWindow &window = panel()->window();
     const auto panelId = static_cast<xcb_window_t>(window.winId());
-    xcb_connection_t *application = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    // The moves (_NET_WM_MOVERESIZE_MOVE, 8) the panel asked for by now.
-    const auto moves = [&] {
-        X11TestClient::roundTrip(application);
-        QList<std::array<quint32, 5>> heard = requests.heard("_NET_WM_MOVERESIZE", panelId);
-        heard.removeIf([](const auto &values) { return values[2] != 8; });
-        return heard;
-    };
+    const auto moves = [&] { return movesAskedFor(requests, window); };
     RightPresses marks(window);
     // Everything the application was sent before is handled once a right click sent after it is.
     const auto allHeard = [&] {

@@ -296,6 +296,15 @@ protected:
     {
         return china() ? QByteArray("/api/auth/cn/anonymous") : QByteArray("/identitytoolkit/v1/accounts:signUp");
     }
+    // Starts the application while the backend refuses anonymous sessions, until the first refusal is
+    // logged; `account` is then the account model on screen.
+    void launchWithSessionsRefused(const LogCapture &log, AccountModel *&account)
+    {
+        backend.failNext(anonymousPath(), 503, 100000);
+        ASSERT_NO_FATAL_FAILURE(launch());
+        ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) != nullptr; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("CN anonymous sign-in failed")); }, 10000));
+    }
     [[nodiscard]] int anonymousRequests() const
     {
         const QByteArray path = anonymousPath();
@@ -1446,11 +1455,8 @@ TEST_P(ChinaJourneyTest, AnOpenConversationWithTheDevelopersLoadsOnceTheSessionC
 {
     completedOnboarding();
     const LogCapture log;
-    backend.failNext(anonymousPath(), 503, 100000);
-    ASSERT_NO_FATAL_FAILURE(launch());
     AccountModel *account = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) != nullptr; }, 10000));
-    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("CN anonymous sign-in failed")); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(launchWithSessionsRefused(log, account));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         if (round > 0) {
@@ -1488,11 +1494,8 @@ TEST_P(ChinaJourneyTest, ASettingChosenWithoutASessionIsSentOnceTheSessionComes)
     agentEnabled = true;
     completedOnboarding();
     const LogCapture log;
-    backend.failNext(anonymousPath(), 503, 100000);
-    ASSERT_NO_FATAL_FAILURE(launch());
     AccountModel *account = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) != nullptr; }, 10000));
-    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("CN anonymous sign-in failed")); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(launchWithSessionsRefused(log, account));
     ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.settings"), AppSidebar::settings));
     for (const QString &level : { QStringLiteral("immersive"), QStringLiteral("off") }) {
         SCOPED_TRACE(level.toStdString());
@@ -1539,9 +1542,8 @@ TEST_P(ChinaJourneyTest, TheTutorWithoutASessionSaysTheServiceCannotBeReached)
     agentEnabled = true;
     completedOnboarding();
     const LogCapture log;
-    backend.failNext(anonymousPath(), 503, 100000);
-    ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("CN anonymous sign-in failed")); }, 10000));
+    AccountModel *account = nullptr;
+    ASSERT_NO_FATAL_FAILURE(launchWithSessionsRefused(log, account));
     ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
     for (int ask = 0; ask < 2; ++ask) {
         SCOPED_TRACE(ask);
@@ -1569,11 +1571,8 @@ TEST_P(ChinaJourneyTest, ReturnPressedWhileTheSessionIsRefusedKeepsTheRecoverySh
 {
     completedOnboarding();
     const LogCapture log;
-    backend.failNext(anonymousPath(), 503, 100000);
-    ASSERT_NO_FATAL_FAILURE(launch());
     AccountModel *account = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) != nullptr; }, 10000));
-    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("CN anonymous sign-in failed")); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(launchWithSessionsRefused(log, account));
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("captureInput")); }, 10000));
     settle();
     loader.click(item(QStringLiteral("captureInput")));

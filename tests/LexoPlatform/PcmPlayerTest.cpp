@@ -201,15 +201,14 @@ TEST(PcmPlayerOnSoundServer, FailsAClipWhenTheServerGoesAwayAndPlaysOnceOneAnswe
 // however often they are tried; once a server answers at the same address again, at once or much
 // later, the next play is heard. Qt's own output reconnected once, 3 s after it lost its server, and
 // never after.
-TEST(PcmPlayerOnSoundServer, PlaysAgainAtTheNextPlayHoweverLongTheServerWasAway)
+void playsAgainAtTheNextPlayHoweverLongTheServerWasAway(test::SoundServer::Kind kind)
 {
-    LEXO_RUN_WITH_OWN_SOUND_SERVER();
     const struct {
         const char *name;
         std::chrono::milliseconds away;
     } absences[]
         = { { "back at once", std::chrono::milliseconds(0) }, { "back after 10 s", std::chrono::seconds(10) } };
-    test::SoundServer server;
+    test::SoundServer server(kind);
     ASSERT_TRUE(server.start()) << server.errorString().toStdString();
     test::SoundServer::connectThisProcess({ &server });
     PcmPlayerServerRig rig(QStringLiteral("blip-660hz-24k.mp3"));
@@ -246,6 +245,20 @@ TEST(PcmPlayerOnSoundServer, PlaysAgainAtTheNextPlayHoweverLongTheServerWasAway)
         ASSERT_NO_FATAL_FAILURE(playHeardOnce());
     }
     EXPECT_EQ(rig.failures, 0);
+}
+
+TEST(PcmPlayerOnSoundServer, PlaysAgainAtTheNextPlayHoweverLongTheServerWasAway)
+{
+    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    playsAgainAtTheNextPlayHoweverLongTheServerWasAway(test::SoundServer::Kind::pulseAudio);
+}
+
+// The same with PipeWire's PulseAudio server, the whole of PipeWire gone and started again as a
+// desktop restarts it.
+TEST(PcmPlayerOnSoundServer, PlaysAgainAtTheNextPlayHoweverLongPipeWireWasAway)
+{
+    LEXO_RUN_WITH_OWN_PIPEWIRE();
+    playsAgainAtTheNextPlayHoweverLongTheServerWasAway(test::SoundServer::Kind::pipeWire);
 }
 
 // A server that holds still takes nothing more: the clip fails once nothing moved for its own length

@@ -5,8 +5,8 @@
 
 #include <QDeadlineTimer>
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 
 #include <sys/prctl.h>
 
@@ -75,7 +75,8 @@ QList<float> MonitorRecording::samplesUntilNow(std::chrono::milliseconds after)
     return QList<float>(floats, floats + m_bytes.size() / qsizetype(sizeof(float)));
 }
 
-MonitorRecording::Placement MonitorRecording::locate(const QList<float> &recording, const QList<float> &clip, qint64 from)
+MonitorRecording::Placement MonitorRecording::locate(
+    const QList<float> &recording, const QList<float> &clip, qint64 from)
 {
     const QList<float> &samples = clip;
     qint64 first = 0;

@@ -33,60 +33,134 @@ void endWithTheTest(QProcess &process)
 
 } // namespace
 
-SoundServer::SoundServer()
-    : m_folder(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lexo-sound-XXXXXX")))
+SoundServer::SoundServer(Kind kind)
+    : m_kind(kind)
+    , m_folder(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lexo-sound-XXXXXX")))
 {
-    m_daemon.setProcessChannelMode(QProcess::MergedChannels);
-    endWithTheTest(m_daemon);
+    const QString home = m_folder->path();
+    m_environment = QProcessEnvironment::systemEnvironment();
+    m_environment.insert(QStringLiteral("HOME"), home);
+    m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
+    m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    m_environment.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/state"));
+    m_environment.remove(QStringLiteral("PULSE_SERVER"));
+    m_environment.remove(QStringLiteral("PIPEWIRE_REMOTE"));
+    m_environment.remove(QStringLiteral("PIPEWIRE_RUNTIME_DIR"));
+    if (m_kind == Kind::pipeWire)
+        m_environment.insert(
+            QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home + QStringLiteral("/bus"));
+    else
+        m_environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    for (QProcess *process : { &m_daemon, &m_pipeWire, &m_sessionManager, &m_bus }) {
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->setProcessEnvironment(m_environment);
+        endWithTheTest(*process);
+    }
 }
 
 SoundServer::~SoundServer()
 {
     thaw();
     kill();
+    if (m_bus.state() != QProcess::NotRunning) {
+        m_bus.kill();
+        m_bus.waitForFinished(kSoundServerPatience.count());
+    }
 }
 
 bool SoundServer::start()
 {
     m_error.clear();
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-    if (program.isEmpty()) {
-        m_error = QStringLiteral("pulseaudio is not installed");
+    return m_kind == Kind::pipeWire ? startPipeWire() : startPulseAudio();
+}
+
+bool SoundServer::startPulseAudio()
+{
+    if (!startProcess(m_daemon, QStringLiteral("pulseaudio"),
+            { QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
+                QStringLiteral("--use-pid-file=no"), QStringLiteral("--realtime=no"),
+                QStringLiteral("--high-priority=no"), QStringLiteral("--log-target=stderr"),
+                QStringLiteral("--log-level=error"),
+                QStringLiteral("--load=module-null-sink sink_name=") + QString::fromLatin1(sinkName) + m_sinkFormat,
+                QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socketPath() }))
         return false;
-    }
+    if (waitForSocket(m_daemon, socketPath()))
+        return true;
+    kill();
+    return false;
+}
+
+bool SoundServer::startPipeWire()
+{
     const QString home = m_folder->path();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/state"));
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    environment.remove(QStringLiteral("PULSE_SERVER"));
-    m_daemon.setProcessEnvironment(environment);
-    m_daemon.start(program,
-        { QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
-            QStringLiteral("--use-pid-file=no"), QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
-            QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=error"),
-            QStringLiteral("--load=module-null-sink sink_name=") + QString::fromLatin1(sinkName) + m_sinkFormat,
-            QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + home
-                + QStringLiteral("/native") });
-    if (!m_daemon.waitForStarted()) {
-        m_error = QStringLiteral("pulseaudio did not start: ") + m_daemon.errorString();
+    if (m_bus.state() == QProcess::NotRunning) {
+        if (!startProcess(m_bus, QStringLiteral("dbus-daemon"),
+                { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                    QStringLiteral("--address=unix:path=") + home + QStringLiteral("/bus") })
+            || !waitForSocket(m_bus, home + QStringLiteral("/bus")))
+            return false;
+    }
+    // The daemon first; its session manager links streams to the default sink; the PulseAudio
+    // server, which the application speaks to, last.
+    const bool started = startProcess(m_pipeWire, QStringLiteral("pipewire"), {})
+        && waitForSocket(m_pipeWire, home + QStringLiteral("/pipewire-0"))
+        && startProcess(m_sessionManager, QStringLiteral("wireplumber"), {})
+        && startProcess(m_daemon, QStringLiteral("pipewire-pulse"), {}) && waitForSocket(m_daemon, socketPath());
+    if (!started) {
+        kill();
         return false;
     }
-    const QDeadlineTimer deadline(kSoundServerPatience);
-    while (!deadline.hasExpired()) {
-        QLocalSocket probe;
-        probe.connectToServer(home + QStringLiteral("/native"));
-        if (probe.waitForConnected(200))
-            return true;
-        if (m_daemon.waitForFinished(50)) {
-            m_error = QStringLiteral("pulseaudio ended: ") + QString::fromUtf8(m_daemon.readAll());
+    const QString server = QStringLiteral("--server=") + address();
+    const QList<QStringList> commands = {
+        QStringList { server, QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+            QStringLiteral("sink_name=") + QString::fromLatin1(sinkName) }
+            + m_sinkFormat.split(u' ', Qt::SkipEmptyParts),
+        { server, QStringLiteral("set-default-sink"), QString::fromLatin1(sinkName) },
+    };
+    for (const QStringList &arguments : commands) {
+        QProcess pactl;
+        pactl.setProcessEnvironment(m_environment);
+        pactl.setProcessChannelMode(QProcess::MergedChannels);
+        pactl.start(QStringLiteral("pactl"), arguments);
+        if (!pactl.waitForFinished(int(kSoundServerPatience.count())) || pactl.exitCode() != 0) {
+            m_error = QStringLiteral("pactl ") + arguments.join(u' ') + QStringLiteral(" failed: ")
+                + QString::fromUtf8(pactl.readAll());
+            kill();
             return false;
         }
     }
-    m_error = QStringLiteral("pulseaudio took no connection in time: ") + QString::fromUtf8(m_daemon.readAll());
-    kill();
+    return true;
+}
+
+bool SoundServer::startProcess(QProcess &process, const QString &program, const QStringList &arguments)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        m_error = program + QStringLiteral(" is not installed");
+        return false;
+    }
+    process.start(path, arguments);
+    if (process.waitForStarted())
+        return true;
+    m_error = program + QStringLiteral(" did not start: ") + process.errorString();
+    return false;
+}
+
+bool SoundServer::waitForSocket(QProcess &process, const QString &path)
+{
+    const QDeadlineTimer deadline(kSoundServerPatience);
+    while (!deadline.hasExpired()) {
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(200))
+            return true;
+        if (process.waitForFinished(50)) {
+            m_error = process.program() + QStringLiteral(" ended: ") + QString::fromUtf8(process.readAll());
+            return false;
+        }
+    }
+    m_error
+        = process.program() + QStringLiteral(" took no connection in time: ") + QString::fromUtf8(process.readAll());
     return false;
 }
 
@@ -97,10 +171,12 @@ void SoundServer::setSinkFormat(int sampleRate, int channels)
 
 void SoundServer::kill()
 {
-    if (m_daemon.state() == QProcess::NotRunning)
-        return;
-    m_daemon.kill();
-    m_daemon.waitForFinished(kSoundServerPatience.count());
+    for (QProcess *process : { &m_daemon, &m_sessionManager, &m_pipeWire }) {
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        process->kill();
+        process->waitForFinished(int(kSoundServerPatience.count()));
+    }
 }
 
 void SoundServer::freeze()
@@ -115,9 +191,14 @@ void SoundServer::thaw()
         ::kill(pid_t(m_daemon.processId()), SIGCONT);
 }
 
+QString SoundServer::socketPath() const
+{
+    return m_folder->path() + (m_kind == Kind::pipeWire ? QStringLiteral("/pulse/native") : QStringLiteral("/native"));
+}
+
 QString SoundServer::address() const
 {
-    return QStringLiteral("unix:") + m_folder->path() + QStringLiteral("/native");
+    return QStringLiteral("unix:") + socketPath();
 }
 
 void SoundServer::connectThisProcess(const QList<const SoundServer *> &servers)
@@ -141,8 +222,12 @@ bool SoundServer::isInside()
 SoundServer::Outcome SoundServer::rerunCurrentTest(Child sound, int timeoutMs)
 {
     Outcome outcome;
-    for (const char *tool : { "pulseaudio", "parec" }) {
-        if (sound == Child::withOwnServer && QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+    const QList<const char *> tools = sound == Child::withOwnPipeWire
+        ? QList<const char *> { "pipewire", "pipewire-pulse", "wireplumber", "dbus-daemon", "pactl", "parec" }
+        : sound == Child::withOwnServer ? QList<const char *> { "pulseaudio", "parec" }
+                                        : QList<const char *> {};
+    for (const char *tool : tools) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             outcome.toolsMissing = true;
             outcome.output = QString::fromLatin1(tool) + QStringLiteral(" is not installed (scripts/setup.sh)");
             return outcome;

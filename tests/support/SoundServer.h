@@ -24,13 +24,19 @@ namespace lexo::test {
 //
 // (HeardSoundServers below does the same and records what the sink played.)
 //
+// As `SoundServer(SoundServer::Kind::pipeWire)`, the server is PipeWire with its PulseAudio server
+// (pipewire-pulse) and its session manager on a session bus of its own, as a desktop runs it; a test
+// on it starts with LEXO_RUN_WITH_OWN_PIPEWIRE().
+//
 // scripts/test.sh starts a shared daemon for the whole run and says so (isPromised()): a test that
 // needs a sound server then fails where it would otherwise skip for the machine.
 class SoundServer {
 public:
     static constexpr char sinkName[] = "lexo_test";
 
-    SoundServer();
+    enum class Kind { pulseAudio, pipeWire };
+
+    explicit SoundServer(Kind kind = Kind::pulseAudio);
     ~SoundServer();
     SoundServer(const SoundServer &) = delete;
     SoundServer &operator=(const SoundServer &) = delete;
@@ -63,14 +69,28 @@ public:
     };
     // Where the child's sound goes: to a server the test starts, or nowhere, as on a machine
     // without one.
-    enum class Child { withOwnServer, withoutServer };
+    enum class Child { withOwnServer, withOwnPipeWire, withoutServer };
     // True in the child that rerunCurrentTest started.
     [[nodiscard]] static bool isInside();
     [[nodiscard]] static Outcome rerunCurrentTest(Child child, int timeoutMs = 100000);
 
 private:
+    bool startPulseAudio();
+    bool startPipeWire();
+    // Starts `program` as one of the server's processes; false, with the reason, when it does not.
+    bool startProcess(QProcess &process, const QString &program, const QStringList &arguments);
+    // Waits until `path` takes a connection, while `process` runs.
+    bool waitForSocket(QProcess &process, const QString &path);
+    [[nodiscard]] QString socketPath() const;
+
+    const Kind m_kind;
     std::unique_ptr<QTemporaryDir> m_folder;
-    QProcess m_daemon;
+    QProcessEnvironment m_environment;
+    QProcess m_daemon; // pulseaudio, or pipewire-pulse
+    // PipeWire's own daemon, its session manager and the session bus they talk over.
+    QProcess m_pipeWire;
+    QProcess m_sessionManager;
+    QProcess m_bus;
     QString m_error;
     QString m_sinkFormat;
 };
@@ -138,6 +158,21 @@ private:
     if (!::lexo::test::SoundServer::isInside()) {                                                                      \
         const auto soundServerOutcome                                                                                  \
             = ::lexo::test::SoundServer::rerunCurrentTest(::lexo::test::SoundServer::Child::withOwnServer);            \
+        if (soundServerOutcome.toolsMissing) {                                                                         \
+            if (::lexo::test::SoundServer::isPromised())                                                               \
+                GTEST_FAIL() << soundServerOutcome.output.toStdString();                                               \
+            LEXO_SKIP_FOR_THIS_MACHINE() << soundServerOutcome.output.toStdString();                                   \
+        }                                                                                                              \
+        EXPECT_TRUE(soundServerOutcome.passed) << soundServerOutcome.output.toStdString();                             \
+        return;                                                                                                        \
+    }
+
+// The same for a test on a PipeWire server of its own, skipped or failed the same way when PipeWire's
+// tools are missing.
+#define LEXO_RUN_WITH_OWN_PIPEWIRE()                                                                                   \
+    if (!::lexo::test::SoundServer::isInside()) {                                                                      \
+        const auto soundServerOutcome                                                                                  \
+            = ::lexo::test::SoundServer::rerunCurrentTest(::lexo::test::SoundServer::Child::withOwnPipeWire);          \
         if (soundServerOutcome.toolsMissing) {                                                                         \
             if (::lexo::test::SoundServer::isPromised())                                                               \
                 GTEST_FAIL() << soundServerOutcome.output.toStdString();                                               \
