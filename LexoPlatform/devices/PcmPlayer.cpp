@@ -102,6 +102,7 @@ std::optional<QString> PcmPlayer::startStream(pa_context *context)
     m_feed.volume = float(m_volume);
     m_clips.clear();
     m_queuedBytes = 0;
+    m_lastReadIndex = -1;
     m_stream = stream;
     queueClip(m_clip, 0);
     pa_stream_set_state_callback(stream, onStreamState, this);
@@ -121,20 +122,39 @@ std::optional<QString> PcmPlayer::startStream(pa_context *context)
 
 void PcmPlayer::queueClip(std::vector<float> samples, qint64 silentFrames)
 {
+    // Padding not yet written gives way to the clip.
+    if (!m_feed.segments.empty() && m_feed.segments.back().padding) {
+        const Segment &padding = m_feed.segments.back();
+        m_queuedBytes -= bytesOf(padding.silentFrames - padding.writtenFrames);
+        m_feed.segments.pop_back();
+    }
     if (silentFrames > 0) {
-        m_feed.segments.push_back(Segment { {}, silentFrames, 0 });
+        m_feed.segments.push_back(Segment { {}, silentFrames, 0, false });
         m_queuedBytes += bytesOf(silentFrames);
     }
     const qint64 frames = qint64(samples.size()) / m_spec.channels;
-    m_feed.segments.push_back(Segment { std::move(samples), 0, 0 });
+    m_feed.segments.push_back(Segment { std::move(samples), 0, 0, false });
     m_clips.push_back(ClipSpan { m_queuedBytes, m_queuedBytes + bytesOf(frames) });
     m_queuedBytes += bytesOf(frames);
+    feedWhatWasAsked();
+}
+
+void PcmPlayer::feedWhatWasAsked()
+{
     // What the server asked for while the stream had nothing more goes out now.
-    if (m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY) {
-        const size_t writable = pa_stream_writable_size(m_stream);
-        if (writable != size_t(-1) && writable > 0)
-            feed(m_stream, writable);
-    }
+    if (!m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY)
+        return;
+    const size_t writable = pa_stream_writable_size(m_stream);
+    if (writable != size_t(-1) && writable > 0)
+        feed(m_stream, writable);
+}
+
+void PcmPlayer::queuePadding()
+{
+    const qint64 frames = qint64(bufferDuration.count()) * m_spec.rate / 1000;
+    m_feed.segments.push_back(Segment { {}, frames, 0, true });
+    m_queuedBytes += bytesOf(frames);
+    feedWhatWasAsked();
 }
 
 bool PcmPlayer::append(const PcmBuffer &clip, std::chrono::milliseconds pauseBefore)
@@ -282,9 +302,18 @@ void PcmPlayer::onReadIndex(quint64 play, qint64 readIndex)
     if (!m_active || play != m_play || m_clips.empty())
         return;
     if (m_clips.front().end > readIndex) {
+        // PipeWire's server reads whole periods: a last clip that ends inside one is read once
+        // silence fills the period.
+        if (readIndex == m_lastReadIndex) {
+            const PulseConnection::Lock lock(*m_connection);
+            if (m_feed.segments.empty())
+                queuePadding();
+        }
+        m_lastReadIndex = readIndex;
         scheduleEndCheck(readIndex);
         return;
     }
+    m_lastReadIndex = readIndex;
     m_clips.pop_front();
     if (m_clips.empty()) {
         stop();

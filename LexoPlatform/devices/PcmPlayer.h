@@ -63,6 +63,7 @@ private:
         std::vector<float> samples;
         qint64 silentFrames = 0;
         qint64 writtenFrames = 0;
+        bool padding = false; // after the last clip, for a server that reads only whole periods
         [[nodiscard]] qint64 frames(int channels) const;
     };
     // What libpulse's thread feeds the stream from; touched only under the connection's lock.
@@ -77,11 +78,16 @@ private:
     static void onWritable(pa_stream *stream, size_t bytes, void *player);
     static void onTiming(pa_stream *stream, int success, void *player);
     void feed(pa_stream *stream, size_t bytes);
+    // Feeds what the server asked for while the stream had nothing; under the connection's lock.
+    void feedWhatWasAsked();
     void readProgress();
     // Asks the server how far it has read the stream.
     void askReadIndex();
     void onReadIndex(quint64 play, qint64 readIndex);
     void scheduleEndCheck(qint64 readIndex);
+    // Silence after everything queued, so that the server reads the last clip to its end; under the
+    // connection's lock.
+    void queuePadding();
     // Queues `samples` after `silentFrames` of silence; under the connection's lock.
     void queueClip(std::vector<float> samples, qint64 silentFrames);
     [[nodiscard]] qint64 bytesOf(qint64 frames) const;
@@ -106,6 +112,7 @@ private:
     };
     std::deque<ClipSpan> m_clips; // queued and not yet taken whole by the server; the first one sounds
     qint64 m_queuedBytes = 0; // where the next segment begins in the stream
+    qint64 m_lastReadIndex = -1; // the server's read index at the last check
 
     // Under the connection's lock.
     pa_stream *m_stream = nullptr;

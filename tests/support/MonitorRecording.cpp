@@ -75,6 +75,23 @@ QList<float> MonitorRecording::samplesUntilNow(std::chrono::milliseconds after)
     return QList<float>(floats, floats + m_bytes.size() / qsizetype(sizeof(float)));
 }
 
+qint64 MonitorRecording::waitForSound(qint64 from, std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    for (;;) {
+        m_bytes += m_recorder.readAllStandardOutput();
+        const auto *floats = reinterpret_cast<const float *>(m_bytes.constData());
+        const qint64 count = m_bytes.size() / qsizetype(sizeof(float));
+        for (qint64 i = from; i < count; ++i) {
+            if (std::abs(floats[i]) >= kMonitorAudible)
+                return i;
+        }
+        from = std::max(from, count);
+        if (deadline.hasExpired() || !m_recorder.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+            return -1;
+    }
+}
+
 MonitorRecording::Placement MonitorRecording::locate(
     const QList<float> &recording, const QList<float> &clip, qint64 from)
 {

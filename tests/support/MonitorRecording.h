@@ -34,6 +34,10 @@ public:
     // Everything recorded until now, once the recording went on for `after` more.
     [[nodiscard]] QList<float> samplesUntilNow(std::chrono::milliseconds after = std::chrono::milliseconds(500));
 
+    // The index of the first sample at or after `from` louder than -60 dBFS, waiting as the recording
+    // comes in; -1 when none comes within `timeout`.
+    [[nodiscard]] qint64 waitForSound(qint64 from, std::chrono::milliseconds timeout);
+
     // The first place of `clip` (mono samples) starting at or after `from` where the middle of its
     // sound is heard, and how much of its sound around that is missing.
     [[nodiscard]] static Placement locate(const QList<float> &recording, const QList<float> &clip, qint64 from = 0);
