@@ -76,14 +76,15 @@ struct SinkBenchRound {
     qint64 lostAtStarts = 0; // every later clip, the most lost
     qint64 lostAtEnds = 0;
     double seconds = 0.0; // from the first clip's start to the last one's end
-    double cpuMs = 0.0; // of this process while the round played
+    double cpuMs = 0.0; // of this process while the round played unrecorded
     QList<float> joined; // the round's clips and pauses as one recording would ideally hold them
 };
 
 // Plays `units` through the application's chain (English "hello", Chinese a short blip) and places
-// every clip at the sink.
+// every clip at the sink; with `recorded` false it only times the processor (the recorder's reading,
+// in this process, would count otherwise).
 SinkBenchRound sinkBenchRound(
-    const test::SoundServer &server, const QList<PracticeAudioUnit> &units, const PracticeConfig &config)
+    const test::SoundServer &server, const QList<PracticeAudioUnit> &units, const PracticeConfig &config, bool recorded)
 {
     SinkBenchRound round;
     const QUrl english = QUrl::fromLocalFile(sinkBenchClipPath(QStringLiteral("hello.mp3")));
@@ -91,7 +92,7 @@ SinkBenchRound sinkBenchRound(
     const PcmBuffer englishClip = Mp3Decoder::decodeFile(english.toLocalFile());
     const PcmBuffer chineseClip = Mp3Decoder::decodeFile(chinese.toLocalFile());
     test::MonitorRecording monitor(server, kSinkBenchRate);
-    if (!monitor.start())
+    if (recorded && !monitor.start())
         return round;
     AVQueueAudioPlayer player(std::make_unique<StretchingMediaPlayer>(std::make_unique<PcmPlayer>()));
     MonotonicClock clock;
@@ -117,6 +118,10 @@ SinkBenchRound sinkBenchRound(
     round.cpuMs = benchProcessCpuMs() - cpuBefore;
     if (queue.isPlaying())
         return round;
+    if (!recorded) {
+        round.complete = true;
+        return round;
+    }
     const QList<float> heard = monitor.samplesUntilNow();
     qint64 from = 0;
     qint64 firstStart = 0;
@@ -241,16 +246,19 @@ void BM_ListeningOnSink(benchmark::State &state)
 
     SinkBenchRound atContinuous;
     SinkBenchRound atGap;
+    double cpuMs = 0.0;
     double paplayCpuMs = 0.0;
     std::vector<double> pressMs;
     std::vector<double> paplayPressMs;
     for (auto _ : state) {
-        atContinuous = sinkBenchRound(server, units, continuous);
-        atGap = sinkBenchRound(server, units, withGap);
-        if (!atContinuous.complete || !atGap.complete) {
+        atContinuous = sinkBenchRound(server, units, continuous, true);
+        atGap = sinkBenchRound(server, units, withGap, true);
+        const SinkBenchRound unrecorded = sinkBenchRound(server, units, continuous, false);
+        if (!atContinuous.complete || !atGap.complete || !unrecorded.complete) {
             state.SkipWithError("a clip of the round was not heard");
             return;
         }
+        cpuMs = unrecorded.cpuMs;
         paplayCpuMs = sinkBenchPaplayCpuMs(server, atContinuous.joined);
         test::MonitorRecording monitor(server, kSinkBenchRate);
         if (!monitor.start()) {
@@ -281,7 +289,7 @@ void BM_ListeningOnSink(benchmark::State &state)
     state.counters["lost_first_start"] = double(std::max(atContinuous.lostAtFirstStart, atGap.lostAtFirstStart));
     state.counters["lost_starts"] = double(std::max(atContinuous.lostAtStarts, atGap.lostAtStarts));
     state.counters["lost_ends"] = double(std::max(atContinuous.lostAtEnds, atGap.lostAtEnds));
-    state.counters["cpu_ms_per_10s"] = atContinuous.cpuMs * 10.0 / std::max(0.001, atContinuous.seconds);
+    state.counters["cpu_ms_per_10s"] = cpuMs * 10.0 / std::max(0.001, atContinuous.seconds);
     state.counters["paplay_cpu_ms_per_10s"] = paplayCpuMs * 10.0 / std::max(0.001, atContinuous.seconds);
     state.counters["press_p50_ms"] = sinkBenchMedian(pressMs);
     state.counters["paplay_press_p50_ms"] = sinkBenchMedian(paplayPressMs);

@@ -116,12 +116,8 @@ TEST(PcmPlayerOnSoundServer, PlaysAClipToItsLastSample)
 TEST(PcmPlayerOnSoundServer, PlaysAppendedClipsWholeAndBackToBackInOneStream)
 {
     LEXO_RUN_WITH_OWN_SOUND_SERVER();
-    test::SoundServer server;
-    server.setSinkFormat(24000, 1);
-    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-    test::SoundServer::connectThisProcess({ &server });
-    test::MonitorRecording monitor(server, 24000);
-    ASSERT_TRUE(monitor.start());
+    test::SampleExactSound sound(24000);
+    ASSERT_TRUE(sound.start()) << sound.error.toStdString();
     const PcmBuffer hello = Mp3Decoder::decodeFile(test::testDataPath(QStringLiteral("audio/hello.mp3")));
     const PcmBuffer blip = Mp3Decoder::decodeFile(test::testDataPath(QStringLiteral("audio/blip-660hz-24k.mp3")));
     ASSERT_EQ(hello.sampleRate, 24000);
@@ -136,7 +132,7 @@ TEST(PcmPlayerOnSoundServer, PlaysAppendedClipsWholeAndBackToBackInOneStream)
         EXPECT_FALSE(test::waitFor([&] { return rig.ends > 3 * round; }, 300)); // one end per clip
         EXPECT_EQ(rig.failures, 0);
 
-        const QList<float> heard = monitor.samplesUntilNow();
+        const QList<float> heard = sound.monitor.samplesUntilNow();
         const auto first = test::MonitorRecording::locate(heard, hello.samples, from);
         const auto second = test::MonitorRecording::locate(heard, blip.samples, first.start + 1);
         const auto third = test::MonitorRecording::locate(heard, hello.samples, second.start + 1);

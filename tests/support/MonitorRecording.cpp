@@ -45,20 +45,7 @@ MonitorRecording::~MonitorRecording()
 
 bool MonitorRecording::start()
 {
-    m_recorder.start(QStringLiteral("parec"),
-        { QStringLiteral("--server=") + m_server.address(),
-            QStringLiteral("--device=") + QString::fromLatin1(SoundServer::sinkName) + QStringLiteral(".monitor"),
-            QStringLiteral("--raw"), QStringLiteral("--format=float32le"),
-            QStringLiteral("--rate=") + QString::number(m_sampleRate), QStringLiteral("--channels=1"),
-            QStringLiteral("--latency-msec=20") });
-    if (!m_recorder.waitForStarted())
-        return false;
-    const QDeadlineTimer deadline(20000);
-    while (m_recorder.bytesAvailable() == 0 && !deadline.hasExpired()) {
-        if (!m_recorder.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
-            break;
-    }
-    return m_recorder.bytesAvailable() > 0;
+    return startSinkRecorder(m_recorder, m_server, QStringLiteral("float32le"), m_sampleRate);
 }
 
 QList<float> MonitorRecording::samplesUntilNow(std::chrono::milliseconds after)

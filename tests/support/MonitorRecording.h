@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SoundServer.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
@@ -7,8 +9,6 @@
 #include <chrono>
 
 namespace lexo::test {
-
-class SoundServer;
 
 // The sink's monitor of a SoundServer whose sink is set to a mono float format
 // (SoundServer::setSinkFormat), recorded in that format at low latency (20 ms, so that the sink
@@ -47,6 +47,34 @@ private:
     const int m_sampleRate;
     QProcess m_recorder;
     QByteArray m_bytes;
+};
+
+// A PulseAudio daemon of the test's own whose sink runs at `sampleRate`, mono, in float, this process
+// pointed at it, and its monitor recorded: what a lone stream plays is heard sample for sample.
+struct SampleExactSound {
+    explicit SampleExactSound(int sampleRate)
+        : monitor(server, sampleRate)
+    {
+        server.setSinkFormat(sampleRate, 1);
+    }
+    // False, with the reason in `error`, when the server or the recording does not start.
+    bool start()
+    {
+        if (!server.start()) {
+            error = server.errorString();
+            return false;
+        }
+        SoundServer::connectThisProcess({ &server });
+        if (!monitor.start()) {
+            error = QStringLiteral("the sink's monitor recorded nothing");
+            return false;
+        }
+        return true;
+    }
+
+    SoundServer server;
+    MonitorRecording monitor;
+    QString error;
 };
 
 } // namespace lexo::test

@@ -264,22 +264,27 @@ SinkMonitor::~SinkMonitor()
     m_recorder.waitForFinished(kSoundServerPatience.count());
 }
 
-bool SinkMonitor::start()
+bool startSinkRecorder(QProcess &recorder, const SoundServer &server, const QString &format, int sampleRate)
 {
-    m_recorder.start(QStringLiteral("parec"),
-        { QStringLiteral("--server=") + m_server.address(),
+    recorder.start(QStringLiteral("parec"),
+        { QStringLiteral("--server=") + server.address(),
             QStringLiteral("--device=") + QString::fromLatin1(SoundServer::sinkName) + QStringLiteral(".monitor"),
-            QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+            QStringLiteral("--raw"), QStringLiteral("--format=") + format,
             QStringLiteral("--rate=") + QString::number(sampleRate), QStringLiteral("--channels=1"),
             QStringLiteral("--latency-msec=20") });
-    if (!m_recorder.waitForStarted())
+    if (!recorder.waitForStarted())
         return false;
     const QDeadlineTimer deadline(kSoundServerPatience);
-    while (m_recorder.bytesAvailable() == 0 && !deadline.hasExpired()) {
-        if (!m_recorder.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+    while (recorder.bytesAvailable() == 0 && !deadline.hasExpired()) {
+        if (!recorder.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
             break;
     }
-    return m_recorder.bytesAvailable() > 0;
+    return recorder.bytesAvailable() > 0;
+}
+
+bool SinkMonitor::start()
+{
+    return startSinkRecorder(m_recorder, m_server, QStringLiteral("s16le"), sampleRate);
 }
 
 QList<bool> SinkMonitor::loudWindows()

@@ -95,6 +95,11 @@ private:
     QString m_sinkFormat;
 };
 
+// Starts `recorder` as parec of the server's sink monitor, raw mono `format` at `sampleRate`, at 20 ms
+// latency (parec's default would make the sink run at 2 s), and waits for its first samples; false
+// when none come within 20 s.
+bool startSinkRecorder(QProcess &recorder, const SoundServer &server, const QString &format, int sampleRate);
+
 // The sink's monitor recorded from start() on: what reached the sound server's output. Mono 16-bit
 // at 8 kHz, read through parec.
 class SinkMonitor {

@@ -94,12 +94,8 @@ TEST(PracticeQueueOnSoundServer, PlaysEachClipThePlansPauseAfterTheOneBeforeAndW
         double repeatGapSeconds;
     };
     for (const Case &each : { Case { "continuous", 3, 1, 0.0 }, Case { "with a set gap", 2, 2, 0.25 } }) {
-        test::SoundServer server;
-        server.setSinkFormat(24000, 1);
-        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-        test::SoundServer::connectThisProcess({ &server });
-        test::MonitorRecording monitor(server, 24000);
-        ASSERT_TRUE(monitor.start());
+        test::SampleExactSound sound(24000);
+        ASSERT_TRUE(sound.start()) << sound.error.toStdString();
         SoundServerQueueRig rig(QStringLiteral("hello.mp3"), each.words);
         rig.config.queueLoop = QueueLoopMode::off;
         rig.config.repeatPerWord = each.repeats;
@@ -110,7 +106,7 @@ TEST(PracticeQueueOnSoundServer, PlaysEachClipThePlansPauseAfterTheOneBeforeAndW
         test::await(rig.queue->load(rig.units, rig.config, std::nullopt, true));
         ASSERT_TRUE(test::waitFor([&] { return !rig.queue->isPlaying(); }, 30000)) << each.name;
         EXPECT_EQ(rig.ended.size(), plan.count()) << each.name;
-        const QList<float> heard = monitor.samplesUntilNow();
+        const QList<float> heard = sound.monitor.samplesUntilNow();
         qint64 from = 0;
         for (qint64 track = 0; track < plan.count(); ++track) {
             const auto placed = test::MonitorRecording::locate(heard, clip.samples, from);
