@@ -281,17 +281,28 @@ void PcmPlayer::askReadIndex()
         return;
     if (pa_operation *question = pa_stream_update_timing_info(m_stream, onTiming, this))
         pa_operation_unref(question);
+    else
+        m_endCheck.start(endCheckRetry); // too many questions out: asked again a little later
 }
 
 void PcmPlayer::onTiming(pa_stream *stream, int success, void *player)
 {
     auto *self = static_cast<PcmPlayer *>(player);
-    if (stream != self->m_stream || !success)
-        return;
-    const pa_timing_info *timing = pa_stream_get_timing_info(stream);
-    if (!timing || timing->read_index_corrupt)
+    if (stream != self->m_stream)
         return;
     const quint64 play = self->m_play;
+    const pa_timing_info *timing = success ? pa_stream_get_timing_info(stream) : nullptr;
+    if (!timing || timing->read_index_corrupt) {
+        // No answer to go by: asked again a little later.
+        QMetaObject::invokeMethod(
+            self,
+            [self, play] {
+                if (self->m_active && play == self->m_play)
+                    self->m_endCheck.start(endCheckRetry);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     const qint64 readIndex = timing->read_index;
     QMetaObject::invokeMethod(
         self, [self, play, readIndex] { self->onReadIndex(play, readIndex); }, Qt::QueuedConnection);

@@ -51,6 +51,8 @@ public:
 
     // How long a stream whose clips have all been taken stays open, while the sink plays them out.
     static constexpr std::chrono::milliseconds lingering { 2000 };
+    // How soon the server is asked again for its read index when it gave none.
+    static constexpr std::chrono::milliseconds endCheckRetry { 10 };
     // How often a playing clip's progress is read.
     static constexpr std::chrono::milliseconds progressInterval { 250 };
     // What the server is asked to hold ahead of what it plays: less let a loaded machine starve the
