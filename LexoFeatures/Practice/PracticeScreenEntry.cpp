@@ -1,10 +1,10 @@
 #include "LexoFeatures/Practice/PracticeScreenEntry.h"
 
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
-#include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoFeatures/Groups/LibraryWords.h"
 #include "LexoFeatures/Practice/PracticeHost.h"
 #include "LexoFeatures/Practice/PracticePreferences.h"
+#include "LexoFeatures/Practice/PracticeSoundNotice.h"
 #include "LexoFeatures/Practice/drills/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/listening/ListeningSettings.h"
 #include "LexoFeatures/Practice/listening/ListeningViewModel.h"
@@ -14,7 +14,6 @@
 #include "LexoFeatures/Practice/typing/PracticeProficiencyStore.h"
 #include "LexoFeatures/Practice/typing/PracticeViewModel.h"
 #include "LexoFeatures/Shell/AppRouter.h"
-#include "LexoPlatform/AudioError.h"
 #include "LexoPlatform/BootTimeClock.h"
 #include "LexoPlatform/PcmPlaying.h"
 #include "LexoPlatform/StretchingMediaPlayer.h"
@@ -60,9 +59,10 @@ PracticeScreenEntry::PracticeScreenEntry(const Needs &needs, QObject *parent)
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_spellingProficiency.get(),
         &SpellingProficiencyStore::flush);
     m_spellingSettings = std::make_unique<SpellingSettings>(needs.defaults);
-    m_spellingViewModel
-        = std::make_unique<SpellingViewModel>(needs.library, needs.practiceArchive, *m_spellingProficiency,
-            needs.defaults, *m_spellingSettings, &needs.preview, m_warmUp.get(), needs.playback, needs.clock);
+    m_spellingFeedbackCenter = std::make_unique<FeedbackCenter>(needs.clock);
+    m_spellingViewModel = std::make_unique<SpellingViewModel>(needs.library, needs.practiceArchive,
+        *m_spellingProficiency, needs.defaults, *m_spellingSettings, &needs.preview, m_warmUp.get(), needs.playback,
+        needs.clock, m_spellingFeedbackCenter.get());
     // The listening drill over its own player and playlist.
     m_listeningFeedbackCenter = std::make_unique<FeedbackCenter>(needs.clock);
     m_listeningSettings = std::make_unique<ListeningSettings>(needs.defaults);
@@ -84,19 +84,9 @@ PracticeScreenEntry::PracticeScreenEntry(const Needs &needs, QObject *parent)
     m_host = std::make_unique<PracticeHost>(
         PracticeHost::Drills { *m_practiceViewModel, *m_spellingViewModel, *m_listeningViewModel },
         *m_practicePreferences, needs.router, needs.clock);
-    // A pronunciation of this screen (the typing drill's speaker and its shortcut, the listening
-    // drill's panel) that cannot sound is told on the drill shown, once per drill and run.
-    connect(&needs.playback, &AudioPlaybackService::outputDeviceMissing, this, [this, &router = needs.router] {
-        if (router.selectedSidebar() != AppSidebar::practice)
-            return;
-        FeedbackCenter *toasts = router.practiceDrill() == AppRouter::Drill::typing ? m_practiceFeedbackCenter.get()
-            : router.practiceDrill() == AppRouter::Drill::listening                 ? m_listeningFeedbackCenter.get()
-                                                                                    : nullptr;
-        if (!toasts || m_toldNoSoundOutput.contains(toasts))
-            return;
-        m_toldNoSoundOutput.insert(toasts);
-        toasts->error(AudioError::noOutputDevice().userMessage(), LexoIcon::volume);
-    });
+    m_soundNotice = std::make_unique<PracticeSoundNotice>(needs.playback, needs.router,
+        PracticeSoundNotice::Toasts {
+            *m_practiceFeedbackCenter, *m_spellingFeedbackCenter, *m_listeningFeedbackCenter });
 }
 
 PracticeScreenEntry::~PracticeScreenEntry() = default;

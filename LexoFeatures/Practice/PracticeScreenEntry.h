@@ -3,7 +3,6 @@
 #include "LexoServices/account/SignOutResetting.h"
 
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
@@ -19,6 +18,7 @@ class AVQueueAudioPlayer;
 class BootTimeClock;
 class Clock;
 class FeedbackCenter;
+class PracticeSoundNotice;
 class KeystrokeSoundService;
 class LibraryWords;
 class ListeningSettings;
@@ -88,6 +88,7 @@ private:
     // The dictation drill's clean days, saved a second after the last change and at quit.
     std::unique_ptr<SpellingProficiencyStore> m_spellingProficiency;
     std::unique_ptr<SpellingSettings> m_spellingSettings;
+    std::unique_ptr<FeedbackCenter> m_spellingFeedbackCenter;
     std::unique_ptr<SpellingViewModel> m_spellingViewModel;
     std::unique_ptr<FeedbackCenter> m_listeningFeedbackCenter;
     // Before the player and the view model, which both write through it.
@@ -100,8 +101,7 @@ private:
     std::unique_ptr<ListeningViewModel> m_listeningViewModel;
     // Over the drills and the preferences above: goes first.
     std::unique_ptr<PracticeHost> m_host;
-    // The drills' toasts that said a pronunciation cannot sound.
-    QSet<const FeedbackCenter *> m_toldNoSoundOutput;
+    std::unique_ptr<PracticeSoundNotice> m_soundNotice;
 };
 
 } // namespace lexo

@@ -1,10 +1,15 @@
 #include "LexoPlatform/devices/SpeechSynthesizer.h"
 
-#include <QByteArray>
-#include <QLocale>
-#include <QTextToSpeech>
+#include "LexoPlatform/LexoLog.h"
 
+#include <QByteArray>
+#include <QProcess>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <utility>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -12,74 +17,20 @@
 
 namespace lexo {
 
-SpeechSynthesizer::SpeechSynthesizer(QObject *parent)
-    : SpeechSynthesizing(parent)
+namespace {
+
+// The longest an utterance may take before its process is taken for hung: far beyond what any
+// engine takes to speak a text of that length.
+std::chrono::milliseconds longestUtterance(const QString &text)
 {
+    return std::chrono::seconds(10) + std::chrono::milliseconds(200) * text.size();
 }
 
-QTextToSpeech *SpeechSynthesizer::engine()
+// Whether a sound server listens at one address of PULSE_SERVER's form, asked of its socket alone.
+bool listensAt(QByteArray address)
 {
-    // Started with the first utterance: loading the engine and its voices slows the application's
-    // start, and most sessions never speak through it.
-    if (m_engine)
-        return m_engine;
-    m_engine = new QTextToSpeech(this);
-    // The default engine (speech-dispatcher) needs its daemon; without it, take the next engine that
-    // starts, such as flite, which speaks offline.
-    if (m_engine->state() == QTextToSpeech::Error) {
-        const QString failed = m_engine->engine();
-        const QStringList engines = QTextToSpeech::availableEngines();
-        for (const QString &name : engines) {
-            if (name != failed && m_engine->setEngine(name) && m_engine->state() != QTextToSpeech::Error)
-                break;
-        }
-    }
-    connect(m_engine, &QTextToSpeech::stateChanged, this,
-        [this](QTextToSpeech::State state) { onStateChanged(int(state)); });
-    return m_engine;
-}
-
-SpeechSynthesizer::~SpeechSynthesizer() = default;
-
-quint64 SpeechSynthesizer::speak(const QString &text, const QString &languageCode)
-{
-    // Asked before the engine is stopped, so that the stop and the next text reach it together: the
-    // flite engine drops its sink on its own thread when a text arrives while it takes in a stop.
-    const bool heard = outputAnswers();
-    stopSpeaking();
-    const quint64 utterance = ++m_lastUtterance;
-    m_current = utterance;
-    m_sawSpeaking = false;
-    if (!heard) {
-        // Nothing would be heard, and an in-process engine (flite) opening its sink on no sound
-        // server, or on one that went away, crashes: the engine is not even started.
-        endCurrent();
-        return utterance;
-    }
-    QTextToSpeech *speech = engine();
-    speech->setLocale(QLocale(languageCode));
-    speech->setRate(0.0);
-    speech->setPitch(0.0);
-    speech->say(text);
-    if (speech->state() == QTextToSpeech::Error && m_current == utterance)
-        endCurrent(); // no engine, or it refused the text: nothing will ever be heard
-    return utterance;
-}
-
-bool SpeechSynthesizer::outputAnswers()
-{
-    // Whether a sound server listens at the address libpulse would use, asked of its socket alone: a
-    // client connection of our own beside the engine's makes the flite engine crash when it drops its
-    // sink for the next text.
-    QByteArray address = qgetenv("PULSE_SERVER");
     if (address.startsWith("unix:"))
         address = address.mid(5);
-    if (address.isEmpty()) {
-        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-        if (runtime.isEmpty())
-            return false;
-        address = runtime + "/pulse/native";
-    }
     if (!address.startsWith('/'))
         return true; // a network server: the engine finds out for itself
     sockaddr_un socketAddress {};
@@ -96,35 +47,107 @@ bool SpeechSynthesizer::outputAnswers()
     return listens;
 }
 
+} // namespace
+
+SpeechSynthesizer::SpeechSynthesizer(QString voiceProgram, QObject *parent)
+    : SpeechSynthesizing(parent)
+    , m_program(std::move(voiceProgram))
+{
+}
+
+SpeechSynthesizer::~SpeechSynthesizer()
+{
+    // Quitting while an utterance speaks: its process is killed and waited for, which a killed
+    // process never makes long.
+    if (m_voice) {
+        m_voice->disconnect(this);
+        m_voice->kill();
+        m_voice->waitForFinished();
+    }
+}
+
+quint64 SpeechSynthesizer::speak(const QString &text, const QString &languageCode)
+{
+    stopSpeaking();
+    const quint64 utterance = ++m_lastUtterance;
+    m_current = utterance;
+    if (!outputAnswers()) {
+        // Nothing would be heard, and the engine opening its sink on no sound server, or on one that
+        // went away, crashes: no process is even started.
+        endCurrent();
+        return utterance;
+    }
+    m_voice = new QProcess(this);
+    QProcess *voice = m_voice;
+    voice->setProgram(m_program);
+    voice->setArguments({ languageCode, text });
+    voice->setStandardInputFile(QProcess::nullDevice());
+    voice->setStandardOutputFile(QProcess::nullDevice());
+    connect(voice, &QProcess::finished, this, [this, utterance, voice](int status, QProcess::ExitStatus exit) {
+        if (exit == QProcess::CrashExit)
+            onVoiceEnded(
+                utterance, QStringLiteral("crashed: ") + QString::fromLocal8Bit(voice->readAllStandardError()));
+        else if (status != 0)
+            onVoiceEnded(utterance,
+                QStringLiteral("exit %1: ").arg(status) + QString::fromLocal8Bit(voice->readAllStandardError()));
+        else
+            onVoiceEnded(utterance, {});
+    });
+    connect(voice, &QProcess::errorOccurred, this, [this, utterance, voice](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            onVoiceEnded(utterance, QStringLiteral("not started: ") + voice->errorString());
+    });
+    QTimer::singleShot(longestUtterance(text), voice,
+        [this, utterance] { onVoiceEnded(utterance, QStringLiteral("still speaking past its deadline")); });
+    voice->start();
+    return utterance;
+}
+
+bool SpeechSynthesizer::outputAnswers()
+{
+    // Where libpulse would look: PULSE_SERVER's addresses (any that listens), or the user's runtime
+    // folder. Asked of the socket alone, as a client connection would wait for a server that froze.
+    const QByteArray addresses = qgetenv("PULSE_SERVER");
+    if (!addresses.trimmed().isEmpty()) {
+        const QList<QByteArray> each = addresses.simplified().split(' ');
+        return std::any_of(each.begin(), each.end(), [](const QByteArray &address) { return listensAt(address); });
+    }
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && listensAt(runtime + "/pulse/native");
+}
+
 void SpeechSynthesizer::stopSpeaking()
 {
     if (m_current == 0)
         return;
-    const quint64 stopped = m_current;
-    m_current = 0; // a Ready caused by stopping is not a finish of the next utterance
-    if (m_engine)
-        m_engine->stop(QTextToSpeech::BoundaryHint::Immediate);
-    Q_EMIT utteranceEnded(stopped);
+    dropVoice();
+    endCurrent();
 }
 
-void SpeechSynthesizer::onStateChanged(int state)
+void SpeechSynthesizer::onVoiceEnded(quint64 utterance, const QString &outcome)
 {
-    if (m_current == 0)
+    if (utterance != m_current)
         return;
-    switch (QTextToSpeech::State(state)) {
-    case QTextToSpeech::Speaking:
-        m_sawSpeaking = true;
-        break;
-    case QTextToSpeech::Ready:
-        if (m_sawSpeaking)
-            endCurrent();
-        break;
-    case QTextToSpeech::Error:
-        endCurrent();
-        break;
-    case QTextToSpeech::Paused:
-        break;
+    if (!outcome.isEmpty())
+        LexoLog::warning(LexoLog::app(), u"The system voice ended without speaking its text · %{public}s",
+            { outcome.trimmed().right(400) });
+    dropVoice();
+    endCurrent();
+}
+
+void SpeechSynthesizer::dropVoice()
+{
+    QProcess *voice = std::exchange(m_voice, nullptr);
+    if (!voice)
+        return;
+    voice->disconnect(this);
+    if (voice->state() == QProcess::NotRunning) {
+        voice->deleteLater();
+        return;
     }
+    // Killed, so that its sound stops at once; deleted once it has ended, without waiting for it here.
+    connect(voice, &QProcess::finished, voice, &QObject::deleteLater);
+    voice->kill();
 }
 
 void SpeechSynthesizer::endCurrent()

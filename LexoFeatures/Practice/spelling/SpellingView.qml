@@ -403,4 +403,24 @@ Item {
             }
         }
     }
+
+    // The drill's own toasts (a word that cannot sound says so here), over the main column and above
+    // the answer field.
+    Repeater {
+        model: root.viewModel.feedbackCenter ? [root.viewModel.feedbackCenter] : []
+
+        delegate: FeedbackHost {
+            id: toasts
+
+            required property FeedbackCenter modelData
+
+            objectName: "spellingToasts"
+            x: main.x
+            y: main.y
+            width: main.width
+            height: main.height
+            bottomPadding: Math.max(0, main.height - fieldBox.y) + LexoSpacing.sm
+            center: toasts.modelData
+        }
+    }
 }

@@ -19,7 +19,7 @@ namespace lexo {
 SpellingViewModel::SpellingViewModel(LibraryWords &library, PracticeArchiveStore &archive,
     SpellingProficiencyStore &proficiency, UserDefaults &defaults, SpellingSettings &settings,
     PreviewStreaming *preview, PracticeDetailWarming *detailWarm, AudioPlaybackServicing &player, Clock &clock,
-    QObject *parent)
+    FeedbackCenter *feedbackCenter, QObject *parent)
     : QObject(parent)
     , m_library(library)
     , m_archive(archive)
@@ -31,6 +31,7 @@ SpellingViewModel::SpellingViewModel(LibraryWords &library, PracticeArchiveStore
     , m_preview(preview)
     , m_player(player)
     , m_clock(clock)
+    , m_feedbackCenter(feedbackCenter)
     , m_session(library, archive, defaults)
     , m_details(preview, clock)
     , m_feedbackDecay(this, clock)

@@ -32,6 +32,7 @@ namespace lexo {
 
 class AudioPlaybackServicing;
 class Clock;
+class FeedbackCenter;
 class LibraryWords;
 class PracticeArchiveStore;
 class PracticeDetailWarming;
@@ -78,6 +79,9 @@ class SpellingViewModel final : public QObject, public SignOutResetting {
     Q_PROPERTY(lexo::SpellingItemListModel *itemList READ itemList CONSTANT)
     // The stored card-tag preferences the information panel's tags follow.
     Q_PROPERTY(lexo::CardTagPreferences *cardTags READ cardTags CONSTANT)
+    // The drill's own toasts (a word that cannot sound); null where it shows none.
+    Q_PROPERTY(lexo::FeedbackCenter *feedbackCenter READ feedbackCenter CONSTANT)
+    Q_MOC_INCLUDE("LexoDesignSystem/feedback/FeedbackCenter.h")
 
 public:
     enum class Feedback { none, correct, wrong, partial };
@@ -87,11 +91,12 @@ public:
     static constexpr std::chrono::milliseconds typingIdle { 5000 };
     static constexpr std::chrono::milliseconds detailKickoffDelay = PracticeDetailFollower::kickoffDelay;
 
-    // Every collaborator must outlive the model; `preview` and `detailWarm` may be null. Registers the
-    // model as an observer of the archive and the library; loads nothing.
+    // Every collaborator must outlive the model; `preview`, `detailWarm` and `feedbackCenter` may be
+    // null. Registers the model as an observer of the archive and the library; loads nothing.
     SpellingViewModel(LibraryWords &library, PracticeArchiveStore &archive, SpellingProficiencyStore &proficiency,
         UserDefaults &defaults, SpellingSettings &settings, PreviewStreaming *preview,
-        PracticeDetailWarming *detailWarm, AudioPlaybackServicing &player, Clock &clock, QObject *parent = nullptr);
+        PracticeDetailWarming *detailWarm, AudioPlaybackServicing &player, Clock &clock, FeedbackCenter *feedbackCenter,
+        QObject *parent = nullptr);
     ~SpellingViewModel() override;
 
     // State.
@@ -116,6 +121,7 @@ public:
     [[nodiscard]] bool layoutShowsTarget() const;
     [[nodiscard]] QStringList currentModuleNames() const;
     [[nodiscard]] CardTagPreferences *cardTags() const { return m_cardTags; }
+    [[nodiscard]] FeedbackCenter *feedbackCenter() const { return m_feedbackCenter; }
     [[nodiscard]] SpellingItemListModel *itemList() { return &m_itemList; }
     [[nodiscard]] SpellingSettings *settings() const { return &m_settings; }
     [[nodiscard]] qint64 totalCount() const { return m_cursor.items().size(); }
@@ -216,6 +222,7 @@ private:
     PreviewStreaming *m_preview;
     AudioPlaybackServicing &m_player;
     Clock &m_clock;
+    FeedbackCenter *m_feedbackCenter;
 
     Feedback m_feedback = Feedback::none;
     QString m_inputText;

@@ -41,7 +41,7 @@ struct PracticeScreenHarness {
         speaker, &listening.library.preview, clock, 0, &feedback };
     SpellingSettings spellingSettings { defaults };
     SpellingViewModel spelling { *listening.library.model.store(), listening.archiveStore, spellingProficiency,
-        defaults, spellingSettings, nullptr, nullptr, speaker, clock };
+        defaults, spellingSettings, nullptr, nullptr, speaker, clock, nullptr };
     PracticePreferences preferences { defaults };
     AppRouter router { defaults };
     PracticeHost host { { typing, spelling, *listening.model }, preferences, router, clock };

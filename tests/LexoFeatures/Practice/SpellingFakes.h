@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoFeatures/Practice/PracticeFakes.h"
 #include "LexoFeatures/Practice/drills/PracticeArchiveStore.h"
 #include "LexoFeatures/Practice/spelling/SpellingProficiencyStore.h"
@@ -82,11 +83,20 @@ struct SpellingHarness {
     SpellingRecordingPreview preview;
     SpellingRecordingWarm warm;
     FakeAudioPlayback player;
+    // What the drill speaks through: `player`, or the pronunciation chain a test gives.
+    AudioPlaybackServicing &speaker;
+    FeedbackCenter toasts { clock };
     SpellingSettings spellingSettings { defaults };
     SpellingViewModel model { *library.store(), archive, proficiency, defaults, spellingSettings, &preview, &warm,
-        player, clock };
+        speaker, clock, &toasts };
 
     SpellingHarness()
+        : SpellingHarness(player)
+    {
+    }
+
+    explicit SpellingHarness(AudioPlaybackServicing &speaker)
+        : speaker(speaker)
     {
         api.groups = { libGroup(QStringLiteral("g1"), QStringLiteral("Travel")),
             libGroup(QStringLiteral("inbox"), LibraryViewModel::inboxGroupName) };

@@ -168,6 +168,14 @@ TEST(PronunciationChainWithoutSoundLibrary, EachSilentWordIsReported)
 
 // The whole chain on the machine's own sound output. The watchdog never fires: a pronunciation that
 // ends, ends with its clip. The system voice is a fake, or the system's own engine.
+template <typename Engine> Engine madeEngine()
+{
+    if constexpr (std::is_same_v<Engine, SpeechSynthesizer>)
+        return Engine(QStringLiteral(LEXO_VOICE_PROGRAM));
+    else
+        return Engine();
+}
+
 template <typename Engine = test::FakeSpeechSynthesizer> struct PronunciationOnDeviceRig : test::RemoteTTSRig {
     explicit PronunciationOnDeviceRig(const QString &clip)
     {
@@ -175,7 +183,7 @@ template <typename Engine = test::FakeSpeechSynthesizer> struct PronunciationOnD
         service.configureRemote(this->apiClient);
     }
 
-    Engine engine;
+    Engine engine = madeEngine<Engine>();
     TTSService system { engine };
     AudioPlaybackService service { defaults, system,
         [this](ApiClient &client) {

@@ -293,7 +293,7 @@ struct DrillWorld {
     SpellingProficiencyStore proficiency { SpellingProficiencyStore::defaultFilePath(folder.path()), 1000, clock };
     SpellingSettings spellingSettings { defaults };
     SpellingViewModel spelling { *library.store(), archive, proficiency, defaults, spellingSettings, nullptr, nullptr,
-        speaker, clock };
+        speaker, clock, nullptr };
     // The listening drill over the real player (fake output and speech files), which keeps the word it
     // is on in the drill's settings, as the application builds it.
     FakeAudioQueuePlayer player { &clock };

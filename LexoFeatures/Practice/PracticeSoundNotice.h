@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QSet>
+
+namespace lexo {
+
+class AppRouter;
+class AudioPlaybackService;
+class FeedbackCenter;
+
+// Tells the practice screen's drill shown that a pronunciation could not sound (the typing drill's
+// speaker and its shortcut, the spelling drill's words and replays, the listening drill's panel):
+// 没有可用的音频输出设备 among that drill's own toasts, once per drill and run; nothing while another
+// screen is shown, which the application tells itself.
+class PracticeSoundNotice final : public QObject {
+    Q_OBJECT
+public:
+    struct Toasts {
+        FeedbackCenter &typing;
+        FeedbackCenter &spelling;
+        FeedbackCenter &listening;
+    };
+
+    PracticeSoundNotice(AudioPlaybackService &playback, const AppRouter &router, Toasts toasts);
+
+private:
+    void tell();
+
+    const AppRouter &m_router;
+    const Toasts m_toasts;
+    // The drills' toasts that said it already.
+    QSet<const FeedbackCenter *> m_told;
+};
+
+} // namespace lexo
