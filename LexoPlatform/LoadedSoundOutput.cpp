@@ -66,4 +66,9 @@ double LoadedSoundOutput::playedSeconds() const
     return m_output ? m_output->playedSeconds() : 0.0;
 }
 
+bool LoadedSoundOutput::append(const PcmBuffer &clip, std::chrono::milliseconds pauseBefore)
+{
+    return m_output && m_output->append(clip, pauseBefore);
+}
+
 } // namespace lexo

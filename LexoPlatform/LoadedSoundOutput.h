@@ -24,6 +24,7 @@ public:
     void stop() override;
     void setVolume(double volume) override;
     [[nodiscard]] double playedSeconds() const override;
+    [[nodiscard]] bool append(const PcmBuffer &clip, std::chrono::milliseconds pauseBefore) override;
 
 private:
     PcmPlaying *output();

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QUrl>
 
+#include <chrono>
+
 namespace lexo {
 
 // Whether a player is paused, waiting for data while asked to play, or audibly playing.
@@ -27,6 +29,18 @@ public:
     // Asked to play, but no sound output could start: the file is fine, nothing will be heard until
     // playback is asked for again.
     [[nodiscard]] virtual bool isOutputUnavailable() const = 0;
+    // Prepares `file` away from this thread, at the rate playing, and joins it to the loaded file's
+    // output once ready, `pause` of silence between them, while that file plays. At the loaded file's
+    // end it then plays on without a break and is the loaded file (endOfMedia comes as usual, and
+    // advancedToNext() tells). One not joined by then is dropped; any other call drops it too. A
+    // player that cannot join files ignores it.
+    virtual void setNextSource(const QUrl &file, std::chrono::milliseconds pause)
+    {
+        Q_UNUSED(file);
+        Q_UNUSED(pause);
+    }
+    // Whether the last endOfMedia moved on to the file set by setNextSource, which now plays.
+    [[nodiscard]] virtual bool advancedToNext() const { return false; }
 
 Q_SIGNALS:
     // The loaded file played to its end.

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <chrono>
+
 namespace lexo {
 
 // One voice of the sound output: holds one clip and plays it from the start on request.
@@ -21,11 +23,23 @@ public:
     virtual void stop() = 0;
     // Linear volume, 0 to 1.
     virtual void setVolume(double volume) = 0;
-    // Seconds of the clip handed to the device since the last playFromStart.
+    // Seconds of the clip that sounds now (the one started by playFromStart, or the appended one that
+    // followed it) handed to the device since it began.
     [[nodiscard]] virtual double playedSeconds() const = 0;
+    // Queues `clip` to sound after everything started or queued, in the same stream, with `pauseBefore`
+    // of silence in front of it: no break between the two but that pause. It then has a playedBack of
+    // its own. False, and nothing changes, when it cannot join (nothing plays, or it has another
+    // format): the caller then plays it on its own later. An output without a stream to join never does.
+    [[nodiscard]] virtual bool append(const PcmBuffer &clip, std::chrono::milliseconds pauseBefore)
+    {
+        Q_UNUSED(clip);
+        Q_UNUSED(pauseBefore);
+        return false;
+    }
 
 Q_SIGNALS:
-    // The clip started by the last playFromStart has been played to its end.
+    // The clip started by the last playFromStart, or one appended after it, has been played to its end:
+    // the server took its last frame. One for each clip, in order.
     void playedBack();
     // The clip started by the last playFromStart stopped before its end: the sound server went away,
     // or took nothing more for longer than the clip lasts. Nothing more of it will be heard.

@@ -15,6 +15,7 @@ namespace lexo {
 StretchingMediaPlayer::StretchingMediaPlayer(std::unique_ptr<PcmPlaying> output, QObject *parent)
     : MediaPlaying(parent)
     , m_output(std::move(output))
+    , m_preparer([this](quint64 ticket, ClipPreparer::Clip clip) { onNextPrepared(ticket, std::move(clip)); })
 {
     connect(m_output.get(), &PcmPlaying::playedBack, this, &StretchingMediaPlayer::onPlayedBack);
     connect(m_output.get(), &PcmPlaying::playbackFailed, this, &StretchingMediaPlayer::onOutputFailed);
@@ -25,6 +26,8 @@ StretchingMediaPlayer::~StretchingMediaPlayer() = default;
 void StretchingMediaPlayer::setSource(const QUrl &file)
 {
     m_output->stop();
+    m_next.reset();
+    m_advanced = false;
     const quint64 serial = ++m_sourceSerial;
     m_source = file;
     m_audio = {};
@@ -68,6 +71,7 @@ void StretchingMediaPlayer::pause()
     m_position = positionFrames();
     m_playing = false;
     m_waiting = false;
+    m_next.reset();
     m_output->stop();
 }
 
@@ -115,6 +119,7 @@ qint64 StretchingMediaPlayer::positionFrames() const
 void StretchingMediaPlayer::startFromPosition()
 {
     m_output->stop();
+    m_next.reset();
     m_waiting = true;
     if (!m_loaded)
         return; // a file that failed to load never plays
@@ -147,13 +152,52 @@ void StretchingMediaPlayer::onOutputFailed()
     // and plays its part again from where that began when asked to play.
     m_position = m_segmentStart;
     m_waiting = true;
+    m_next.reset();
     reportOutputLost();
+}
+
+void StretchingMediaPlayer::setNextSource(const QUrl &file, std::chrono::milliseconds pause)
+{
+    m_next.reset();
+    if (!m_playing || m_waiting || !m_loaded || file.isEmpty())
+        return;
+    m_next = Next { file, pause, ++m_nextTicket, false, {} };
+    m_preparer.prepare(m_next->ticket, file, double(m_rate));
+}
+
+void StretchingMediaPlayer::onNextPrepared(quint64 ticket, ClipPreparer::Clip clip)
+{
+    if (!m_next || m_next->ticket != ticket)
+        return; // dropped meanwhile
+    if (!m_playing || m_waiting || clip.decoded.frameCount() == 0 || !m_output->append(clip.stretched, m_next->pause)) {
+        // Not joined: the file is loaded on its own when its turn comes, and a broken one fails then.
+        m_next.reset();
+        return;
+    }
+    m_next->joined = true;
+    m_next->decoded = std::move(clip.decoded);
 }
 
 void StretchingMediaPlayer::onPlayedBack()
 {
     if (!m_playing)
         return;
+    if (m_next && m_next->joined) {
+        // The output goes on into the next file: it is the loaded one from its first frame.
+        Next next = std::move(*m_next);
+        m_next.reset();
+        ++m_sourceSerial;
+        m_source = next.file;
+        m_audio = std::move(next.decoded);
+        m_loaded = true;
+        m_position = 0;
+        m_segmentStart = 0;
+        m_advanced = true;
+        Q_EMIT endOfMedia();
+        return;
+    }
+    m_next.reset();
+    m_advanced = false;
     m_playing = false;
     m_waiting = false;
     m_position = m_audio.frameCount();

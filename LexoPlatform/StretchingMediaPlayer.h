@@ -1,9 +1,11 @@
 #pragma once
 
+#include "LexoPlatform/ClipPreparer.h"
 #include "LexoPlatform/MediaPlaying.h"
 #include "LexoPlatform/PcmBuffer.h"
 
 #include <memory>
+#include <optional>
 
 namespace lexo {
 
@@ -16,6 +18,9 @@ class PcmPlaying;
 // A rate change or a pause restarts the output from the position reached. When no output device
 // can start, or the output fails while playing, the player stays in waitingToPlayAtSpecifiedRate and
 // says so (outputLost): the file is fine and is not reported as failed.
+//
+// The file set to follow (setNextSource) is decoded and stretched on a ClipPreparer's thread and
+// appended to the output's stream while the loaded one plays, so the two sound without a break.
 class StretchingMediaPlayer final : public MediaPlaying {
     Q_OBJECT
 public:
@@ -30,6 +35,8 @@ public:
     void setRate(float rate) override;
     [[nodiscard]] TimeControlStatus timeControlStatus() const override;
     [[nodiscard]] bool isOutputUnavailable() const override;
+    void setNextSource(const QUrl &file, std::chrono::milliseconds pause) override;
+    [[nodiscard]] bool advancedToNext() const override { return m_advanced; }
 
     // The position in the decoded file, in frames at the file's own rate.
     [[nodiscard]] qint64 positionFrames() const;
@@ -39,6 +46,7 @@ private:
     void onPlayedBack();
     void onOutputFailed();
     void reportOutputLost();
+    void onNextPrepared(quint64 ticket, ClipPreparer::Clip clip);
 
     std::unique_ptr<PcmPlaying> m_output;
     QUrl m_source;
@@ -50,6 +58,19 @@ private:
     float m_rate = 1.0f;
     qint64 m_segmentStart = 0; // file frame where the output's current clip begins
     qint64 m_position = 0; // file frame reached when not playing
+
+    // The file to follow the loaded one, while it is prepared and once it is joined to the output.
+    struct Next {
+        QUrl file;
+        std::chrono::milliseconds pause { 0 };
+        quint64 ticket = 0;
+        bool joined = false;
+        PcmBuffer decoded;
+    };
+    std::optional<Next> m_next;
+    quint64 m_nextTicket = 0;
+    bool m_advanced = false;
+    ClipPreparer m_preparer; // last: its thread ends before the rest goes
 };
 
 } // namespace lexo

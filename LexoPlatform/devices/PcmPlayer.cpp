@@ -9,6 +9,7 @@
 #include <pulse/stream.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace lexo {
 
@@ -23,12 +24,24 @@ PcmPlayer::PcmPlayer(QObject *parent)
 {
     m_progressTimer.setInterval(progressInterval);
     connect(&m_progressTimer, &QTimer::timeout, this, &PcmPlayer::readProgress);
+    m_endCheck.setSingleShot(true);
+    m_endCheck.setTimerType(Qt::PreciseTimer);
+    connect(&m_endCheck, &QTimer::timeout, this, &PcmPlayer::askReadIndex);
+    m_lingerTimer.setSingleShot(true);
+    m_lingerTimer.setInterval(lingering);
+    connect(&m_lingerTimer, &QTimer::timeout, this, [this] {
+        const PulseConnection::Lock lock(*m_connection);
+        dropLingering();
+    });
     m_clock.start();
 }
 
 PcmPlayer::~PcmPlayer()
 {
     stop();
+    const PulseConnection::Lock lock(*m_connection);
+    dropStream();
+    dropLingering();
 }
 
 bool PcmPlayer::outputAvailable()
@@ -76,6 +89,7 @@ void PcmPlayer::playFromStart()
     const auto clipLength = std::chrono::milliseconds(qint64(m_clip.size()) * 1000 / m_spec.channels / m_spec.rate);
     m_stallWatch.emplace(clipLength, elapsed());
     m_progressTimer.start();
+    scheduleEndCheck(m_clips.front().start);
 }
 
 std::optional<QString> PcmPlayer::startStream(pa_context *context)
@@ -84,11 +98,13 @@ std::optional<QString> PcmPlayer::startStream(pa_context *context)
     if (!stream)
         return QStringLiteral("the sound server refused a stream");
     ++m_play;
-    m_feed.segments.clear();
-    m_feed.segments.push_back(Segment { m_clip, 0, 0 });
+    m_feed = Feed {};
     m_feed.volume = float(m_volume);
-    m_feed.writtenBytes = 0;
+    m_clips.clear();
+    m_queuedBytes = 0;
+    m_lastReadIndex = -1;
     m_stream = stream;
+    queueClip(m_clip, 0);
     pa_stream_set_state_callback(stream, onStreamState, this);
     pa_stream_set_write_callback(stream, onWritable, this);
     const auto bufferBytes = quint32(pa_usec_to_bytes(pa_usec_t(bufferDuration.count()) * 1000, &m_spec));
@@ -104,12 +120,79 @@ std::optional<QString> PcmPlayer::startStream(pa_context *context)
     return std::nullopt;
 }
 
+void PcmPlayer::queueClip(std::vector<float> samples, qint64 silentFrames)
+{
+    // Padding not yet written gives way to the clip.
+    if (!m_feed.segments.empty() && m_feed.segments.back().padding) {
+        const Segment &padding = m_feed.segments.back();
+        m_queuedBytes -= bytesOf(padding.silentFrames - padding.writtenFrames);
+        m_feed.segments.pop_back();
+    }
+    if (silentFrames > 0) {
+        m_feed.segments.push_back(Segment { {}, silentFrames, 0, false });
+        m_queuedBytes += bytesOf(silentFrames);
+    }
+    const qint64 frames = qint64(samples.size()) / m_spec.channels;
+    m_feed.segments.push_back(Segment { std::move(samples), 0, 0, false });
+    m_clips.push_back(ClipSpan { m_queuedBytes, m_queuedBytes + bytesOf(frames) });
+    m_queuedBytes += bytesOf(frames);
+    feedWhatWasAsked();
+}
+
+void PcmPlayer::feedWhatWasAsked()
+{
+    // What the server asked for while the stream had nothing more goes out now.
+    if (!m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY)
+        return;
+    const size_t writable = pa_stream_writable_size(m_stream);
+    if (writable != size_t(-1) && writable > 0)
+        feed(m_stream, writable);
+}
+
+void PcmPlayer::queuePadding()
+{
+    const qint64 frames = qint64(bufferDuration.count()) * m_spec.rate / 1000;
+    m_feed.segments.push_back(Segment { {}, frames, 0, true });
+    m_queuedBytes += bytesOf(frames);
+    feedWhatWasAsked();
+}
+
+bool PcmPlayer::append(const PcmBuffer &clip, std::chrono::milliseconds pauseBefore)
+{
+    if (!m_active || clip.frameCount() == 0 || clip.sampleRate != int(m_spec.rate)
+        || clip.channels != int(m_spec.channels))
+        return false;
+    const PulseConnection::Lock lock(*m_connection);
+    if (!m_stream)
+        return false;
+    const qint64 silentFrames = std::max<qint64>(0, pauseBefore.count()) * m_spec.rate / 1000;
+    queueClip(std::vector<float>(clip.samples.cbegin(), clip.samples.cend()), silentFrames);
+    return true;
+}
+
+qint64 PcmPlayer::bytesOf(qint64 frames) const
+{
+    return frames * qint64(pa_frame_size(&m_spec));
+}
+
 void PcmPlayer::stop()
 {
     m_active = false;
     m_progressTimer.stop();
+    m_endCheck.stop();
     m_stallWatch.reset();
     const PulseConnection::Lock lock(*m_connection);
+    if (m_stream && streamIdle()) {
+        // Everything was taken, but the sink may still be playing the last frames: the stream goes
+        // a while later. A new stream, not this one, takes the next play: data sent to a stream that
+        // ran dry replaces what the sink already mixed, and its first milliseconds were lost.
+        dropLingering();
+        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+        m_lingeringStream = std::exchange(m_stream, nullptr);
+        m_lingerTimer.start();
+        return;
+    }
     dropStream();
 }
 
@@ -122,11 +205,14 @@ void PcmPlayer::setVolume(double volume)
 
 double PcmPlayer::playedSeconds() const
 {
+    if (m_clips.empty())
+        return 0.0;
     const PulseConnection::Lock lock(*m_connection);
     pa_usec_t played = 0;
     if (!m_stream || pa_stream_get_time(m_stream, &played) < 0)
         return 0.0;
-    return double(played) / 1e6;
+    const pa_usec_t clipStart = pa_bytes_to_usec(quint64(m_clips.front().start), &m_spec);
+    return played > clipStart ? double(played - clipStart) / 1e6 : 0.0;
 }
 
 void PcmPlayer::onStreamState(pa_stream *stream, void *player)
@@ -147,19 +233,9 @@ void PcmPlayer::onWritable(pa_stream *stream, size_t bytes, void *player)
     static_cast<PcmPlayer *>(player)->feed(stream, bytes);
 }
 
-void PcmPlayer::onDrained(pa_stream *stream, int success, void *player)
-{
-    auto *self = static_cast<PcmPlayer *>(player);
-    if (stream != self->m_stream || !success)
-        return;
-    const quint64 play = self->m_play;
-    QMetaObject::invokeMethod(
-        self, [self, play] { self->endClip(play); }, Qt::QueuedConnection);
-}
-
 void PcmPlayer::feed(pa_stream *stream, size_t bytes)
 {
-    if (stream != m_stream)
+    if (stream != m_stream || m_feed.segments.empty())
         return;
     const int channels = m_spec.channels;
     const size_t frameBytes = pa_frame_size(&m_spec);
@@ -182,8 +258,81 @@ void PcmPlayer::feed(pa_stream *stream, size_t bytes)
         if (segment.writtenFrames >= segment.frames(channels))
             m_feed.segments.pop_front();
     }
-    if (m_feed.segments.empty() && !m_drain)
-        m_drain = pa_stream_drain(stream, onDrained, this);
+    // All of it is with the server: it plays even when less than its prebuffer is there.
+    if (m_feed.segments.empty()) {
+        if (pa_operation *trigger = pa_stream_trigger(stream, nullptr, nullptr))
+            pa_operation_unref(trigger);
+    }
+}
+
+void PcmPlayer::scheduleEndCheck(qint64 readIndex)
+{
+    if (m_clips.empty())
+        return;
+    const qint64 left = std::max<qint64>(0, m_clips.front().end - readIndex);
+    const auto wait = std::chrono::milliseconds(qint64(pa_bytes_to_usec(quint64(left), &m_spec) / 1000));
+    m_endCheck.start(std::max(wait, std::chrono::milliseconds(2)));
+}
+
+void PcmPlayer::askReadIndex()
+{
+    const PulseConnection::Lock lock(*m_connection);
+    if (!m_stream)
+        return;
+    if (pa_operation *question = pa_stream_update_timing_info(m_stream, onTiming, this))
+        pa_operation_unref(question);
+    else
+        m_endCheck.start(endCheckRetry); // too many questions out: asked again a little later
+}
+
+void PcmPlayer::onTiming(pa_stream *stream, int success, void *player)
+{
+    auto *self = static_cast<PcmPlayer *>(player);
+    if (stream != self->m_stream)
+        return;
+    const quint64 play = self->m_play;
+    const pa_timing_info *timing = success ? pa_stream_get_timing_info(stream) : nullptr;
+    if (!timing || timing->read_index_corrupt) {
+        // No answer to go by: asked again a little later.
+        QMetaObject::invokeMethod(
+            self,
+            [self, play] {
+                if (self->m_active && play == self->m_play)
+                    self->m_endCheck.start(endCheckRetry);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    const qint64 readIndex = timing->read_index;
+    QMetaObject::invokeMethod(
+        self, [self, play, readIndex] { self->onReadIndex(play, readIndex); }, Qt::QueuedConnection);
+}
+
+void PcmPlayer::onReadIndex(quint64 play, qint64 readIndex)
+{
+    if (!m_active || play != m_play || m_clips.empty())
+        return;
+    if (m_clips.front().end > readIndex) {
+        // PipeWire's server reads whole periods: a last clip that ends inside one is read once
+        // silence fills the period.
+        if (readIndex == m_lastReadIndex) {
+            const PulseConnection::Lock lock(*m_connection);
+            if (m_feed.segments.empty())
+                queuePadding();
+        }
+        m_lastReadIndex = readIndex;
+        scheduleEndCheck(readIndex);
+        return;
+    }
+    m_lastReadIndex = readIndex;
+    m_clips.pop_front();
+    if (m_clips.empty()) {
+        stop();
+    } else {
+        // The next one may have been taken already too: asked again at once.
+        scheduleEndCheck(readIndex);
+    }
+    Q_EMIT playedBack();
 }
 
 void PcmPlayer::readProgress()
@@ -199,30 +348,36 @@ void PcmPlayer::readProgress()
         failClip(m_play, QStringLiteral("the sound server took nothing more"));
 }
 
-void PcmPlayer::endClip(quint64 play)
-{
-    if (!m_active || play != m_play)
-        return;
-    stop();
-    Q_EMIT playedBack();
-}
-
 void PcmPlayer::failClip(quint64 play, const QString &reason)
 {
     if (!m_active || play != m_play)
         return;
     LexoLog::warning(LexoLog::app(), u"The sound stream stopped: %{public}s", { reason });
     stop();
+    {
+        const PulseConnection::Lock lock(*m_connection);
+        dropStream();
+    }
     Q_EMIT playbackFailed();
+}
+
+bool PcmPlayer::streamIdle() const
+{
+    return m_clips.empty() && m_feed.segments.empty();
+}
+
+void PcmPlayer::dropLingering()
+{
+    if (!m_lingeringStream)
+        return;
+    pa_stream_disconnect(m_lingeringStream);
+    pa_stream_unref(m_lingeringStream);
+    m_lingeringStream = nullptr;
 }
 
 void PcmPlayer::dropStream()
 {
-    if (m_drain) {
-        pa_operation_cancel(m_drain);
-        pa_operation_unref(m_drain);
-        m_drain = nullptr;
-    }
+    m_clips.clear();
     if (!m_stream)
         return;
     pa_stream_set_state_callback(m_stream, nullptr, nullptr);

@@ -22,12 +22,15 @@ namespace lexo {
 
 class PulseConnection;
 
-// PcmPlaying on the sound server's default output through libpulse (PulseConnection): each play is
-// one playback stream, fed from memory on libpulse's thread as the server asks for data. What the
-// stream plays is a queue of segments written one after the other; a play ends once the server has
-// played the last frame of its last segment (a drain), and fails when the stream or the connection
-// fails (the server went away) or the server takes nothing more (PlaybackStallWatch). A play that
-// finds the connection lost connects again first.
+// PcmPlaying on the sound server's default output through libpulse (PulseConnection): a play and the
+// clips appended to it are one playback stream, fed from memory on libpulse's thread as the server asks
+// for data, each clip and each pause (silence) a segment written right after the one before. A clip
+// ends once the server's read index (asked of the server, not estimated) has passed its last frame;
+// a play fails when the stream or the connection fails (the server went away) or the server takes
+// nothing more (PlaybackStallWatch). A stream whose clips have all been taken stays open for a while
+// (`lingering`), so that what the sink still holds of its last clip is heard whole rather than cut by
+// the stream's removal; each play starts a stream of its own. A play that finds the connection lost
+// connects again first.
 class PcmPlayer final : public PcmPlaying {
     Q_OBJECT
 public:
@@ -44,7 +47,12 @@ public:
     void stop() override;
     void setVolume(double volume) override;
     [[nodiscard]] double playedSeconds() const override;
+    [[nodiscard]] bool append(const PcmBuffer &clip, std::chrono::milliseconds pauseBefore) override;
 
+    // How long a stream whose clips have all been taken stays open, while the sink plays them out.
+    static constexpr std::chrono::milliseconds lingering { 2000 };
+    // How soon the server is asked again for its read index when it gave none.
+    static constexpr std::chrono::milliseconds endCheckRetry { 10 };
     // How often a playing clip's progress is read.
     static constexpr std::chrono::milliseconds progressInterval { 250 };
     // What the server is asked to hold ahead of what it plays: less let a loaded machine starve the
@@ -57,6 +65,7 @@ private:
         std::vector<float> samples;
         qint64 silentFrames = 0;
         qint64 writtenFrames = 0;
+        bool padding = false; // after the last clip, for a server that reads only whole periods
         [[nodiscard]] qint64 frames(int channels) const;
     };
     // What libpulse's thread feeds the stream from; touched only under the connection's lock.
@@ -69,14 +78,28 @@ private:
 
     static void onStreamState(pa_stream *stream, void *player);
     static void onWritable(pa_stream *stream, size_t bytes, void *player);
-    static void onDrained(pa_stream *stream, int success, void *player);
+    static void onTiming(pa_stream *stream, int success, void *player);
     void feed(pa_stream *stream, size_t bytes);
+    // Feeds what the server asked for while the stream had nothing; under the connection's lock.
+    void feedWhatWasAsked();
     void readProgress();
-    void endClip(quint64 play);
+    // Asks the server how far it has read the stream.
+    void askReadIndex();
+    void onReadIndex(quint64 play, qint64 readIndex);
+    void scheduleEndCheck(qint64 readIndex);
+    // Silence after everything queued, so that the server reads the last clip to its end; under the
+    // connection's lock.
+    void queuePadding();
+    // Queues `samples` after `silentFrames` of silence; under the connection's lock.
+    void queueClip(std::vector<float> samples, qint64 silentFrames);
+    [[nodiscard]] qint64 bytesOf(qint64 frames) const;
     void failClip(quint64 play, const QString &reason);
     // Opens and starts a stream of the loaded clip on `context`; what refused it, or nothing once it runs.
     std::optional<QString> startStream(pa_context *context);
     void dropStream();
+    void dropLingering();
+    // Whether the stream has played everything it was given and may take the next play.
+    [[nodiscard]] bool streamIdle() const;
     [[nodiscard]] std::chrono::milliseconds elapsed() const;
 
     std::shared_ptr<PulseConnection> m_connection;
@@ -84,13 +107,24 @@ private:
     std::vector<float> m_clip;
     double m_volume = 1.0;
 
+    // Where a queued clip lies in the stream, in bytes from the stream's start.
+    struct ClipSpan {
+        qint64 start = 0;
+        qint64 end = 0;
+    };
+    std::deque<ClipSpan> m_clips; // queued and not yet taken whole by the server; the first one sounds
+    qint64 m_queuedBytes = 0; // where the next segment begins in the stream
+    qint64 m_lastReadIndex = -1; // the server's read index at the last check
+
     // Under the connection's lock.
     pa_stream *m_stream = nullptr;
-    pa_operation *m_drain = nullptr;
+    pa_stream *m_lingeringStream = nullptr; // played out, closed by m_lingerTimer
     Feed m_feed;
     quint64 m_play = 0; // the play the stream belongs to; reports of another are stale
 
     QTimer m_progressTimer; // reads the progress while a clip plays
+    QTimer m_endCheck; // asks for the read index when the first queued clip should have been taken
+    QTimer m_lingerTimer; // closes a stream left idle
     QElapsedTimer m_clock;
     std::optional<PlaybackStallWatch> m_stallWatch;
     bool m_active = false; // a play is running whose end or failure has not been reported

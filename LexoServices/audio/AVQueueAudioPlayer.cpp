@@ -27,6 +27,7 @@ float AVQueueAudioPlayer::rate() const
 
 void AVQueueAudioPlayer::setRate(float rate)
 {
+    dropQueued();
     m_player->setRate(rate);
 }
 
@@ -53,13 +54,30 @@ void AVQueueAudioPlayer::removeAll()
     m_player->setSource(QUrl());
 }
 
+void AVQueueAudioPlayer::queueNext(const QUrl &url, const QString &trackId, std::chrono::milliseconds pause)
+{
+    if (m_queue.isEmpty())
+        return;
+    dropQueued();
+    m_queue.append(Item { url, trackId });
+    m_player->setNextSource(url, pause);
+}
+
+void AVQueueAudioPlayer::dropQueued()
+{
+    if (m_queue.size() > 1)
+        m_queue.resize(1);
+}
+
 void AVQueueAudioPlayer::play()
 {
+    dropQueued();
     m_player->play();
 }
 
 void AVQueueAudioPlayer::pause()
 {
+    dropQueued();
     m_player->pause();
 }
 
@@ -87,7 +105,14 @@ std::optional<QString> AVQueueAudioPlayer::currentTrackId() const
 
 void AVQueueAudioPlayer::onEnd()
 {
-    if (const std::optional<QString> trackId = currentTrackId())
+    const std::optional<QString> trackId = currentTrackId();
+    // The queued item plays on, or was dropped by the player: either way the queue says so before
+    // the end is heard.
+    if (m_player->advancedToNext() && m_queue.size() > 1)
+        m_queue.removeFirst();
+    else
+        dropQueued();
+    if (trackId)
         m_endStream->push(*trackId);
 }
 

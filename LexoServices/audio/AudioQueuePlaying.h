@@ -6,12 +6,15 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace lexo {
 
 // The queue player the listening drill holds: items are files with the drill's own track ids, and
-// ends and failures come back as those ids. It never advances or recovers by itself.
+// ends and failures come back as those ids. It never recovers by itself, and advances only into an
+// item queued with queueNext.
 class AudioQueuePlaying {
 public:
     virtual ~AudioQueuePlaying() = default;
@@ -24,6 +27,20 @@ public:
     [[nodiscard]] virtual bool isOutputUnavailable() const = 0;
     virtual void enqueue(const QUrl &url, const QString &trackId) = 0;
     virtual void removeAll() = 0;
+    // Whether queueNext joins items; a player that cannot ignores it.
+    [[nodiscard]] virtual bool joinsItems() const { return false; }
+    // Queues `url` after the loaded item, prepared while that plays and joined to it with `pause` of
+    // silence between them: at the loaded item's end its id comes as usual and the queued item is the
+    // loaded one, playing (loadedTrackId). An item not ready by then is dropped, and the player pauses
+    // on the end as without it; pause, play and a rate drop it as well.
+    virtual void queueNext(const QUrl &url, const QString &trackId, std::chrono::milliseconds pause)
+    {
+        Q_UNUSED(url);
+        Q_UNUSED(trackId);
+        Q_UNUSED(pause);
+    }
+    // The track id of the loaded item, where the player tells.
+    [[nodiscard]] virtual std::optional<QString> loadedTrackId() const { return std::nullopt; }
     virtual void play() = 0;
     virtual void pause() = 0;
     // Track ids of items that played to their end, and of items that failed to load, read with

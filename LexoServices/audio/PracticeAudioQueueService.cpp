@@ -62,6 +62,7 @@ QCoro::Task<void> PracticeAudioQueueService::load(
     if (!autoplay) {
         // The player never starts an item it is given: a "playing" left from before would be silent.
         setIsPlaying(false);
+        forgetFollowing();
         m_player.pause();
         refreshBuffering();
     }
@@ -107,6 +108,7 @@ void PracticeAudioQueueService::play()
 void PracticeAudioQueueService::pause()
 {
     setIsPlaying(false);
+    forgetFollowing();
     m_player.pause();
     refreshBuffering();
 }
@@ -141,6 +143,7 @@ void PracticeAudioQueueService::stop()
 {
     renewSession();
     ++m_watchdogGeneration;
+    forgetFollowing();
     m_player.pause();
     emptyPlayer();
     setIsPlaying(false);
@@ -283,6 +286,19 @@ QCoro::Task<void> PracticeAudioQueueService::handleTrackEnded(QString key)
 {
     if (!m_isPlaying || !isInPlan(m_cursor) || m_plan.tracks[m_cursor].id() != key)
         co_return; // paused, or a late end of an item replaced meanwhile
+    const std::optional<QString> following = std::exchange(m_followingTrackId, std::nullopt);
+    forgetFollowing();
+    const std::optional<qint64> followingIndex = following ? trackIndex(*following) : std::nullopt;
+    if (followingIndex && m_player.loadedTrackId() == following) {
+        // The player went on into the queued track without a break: only the cursor moves.
+        moveCursor(*followingIndex);
+        m_playerTrackId = following;
+        m_playerItemEnded = false;
+        m_consecutiveRecoveries = 0;
+        refreshBuffering();
+        queueFollowing();
+        co_return;
+    }
     const std::optional<qint64> next = m_plan.nextIndex(m_cursor, trackEndLoop());
     if (!next) {
         setIsPlaying(false); // the end of the plan; the player stays on the last track
@@ -449,8 +465,11 @@ void PracticeAudioQueueService::updateConfig(const PracticeConfig &config)
 {
     const PracticeConfig old = m_config;
     m_config = config;
-    if (!(config.speed == old.speed) && m_isPlaying)
+    if (!(config.speed == old.speed) && m_isPlaying) {
+        forgetFollowing();
         m_player.setRate(float(config.speed));
+        queueFollowing(); // prepared anew at the new speed
+    }
     if (config.repeatPerWord != old.repeatPerWord || config.includeZhAudio != old.includeZhAudio)
         replan();
 }
@@ -536,8 +555,44 @@ void PracticeAudioQueueService::moveCursor(qint64 index)
     m_onCurrentUnit(unitId);
 }
 
+void PracticeAudioQueueService::queueFollowing()
+{
+    forgetFollowing();
+    if (!m_player.joinsItems() || !m_isPlaying || m_playerItemEnded || !isInPlan(m_cursor)
+        || m_playerTrackId != m_plan.tracks[m_cursor].id())
+        return;
+    if (const std::optional<qint64> next = m_plan.nextIndex(m_cursor, trackEndLoop()))
+        fetchFollowing(*next);
+}
+
+QCoro::Task<void> PracticeAudioQueueService::fetchFollowing(qint64 index)
+{
+    const TrackRef track = m_plan.tracks[index];
+    const auto pause = std::chrono::milliseconds(PracticeQueuePlan::gap(m_plan.tracks[m_cursor], track, m_config));
+    const std::optional<QString> playing = m_playerTrackId;
+    const QUuid session = m_sessionId;
+    const QUuid epoch = m_playEpoch;
+    const quint64 generation = m_followingGeneration;
+    const Self self(this);
+    const std::optional<QUrl> file = co_await ensureAudio(track);
+    // Anything that moved, paused or replaced the player's item meanwhile leaves it unqueued; a failed
+    // fetch too, which the track's own turn then meets and handles.
+    if (!self || !file || m_sessionId != session || m_playEpoch != epoch || m_followingGeneration != generation
+        || !m_isPlaying || m_playerItemEnded || m_playerTrackId != playing)
+        co_return;
+    m_player.queueNext(*file, track.id(), pause);
+    m_followingTrackId = track.id();
+}
+
+void PracticeAudioQueueService::forgetFollowing()
+{
+    m_followingTrackId.reset();
+    ++m_followingGeneration;
+}
+
 void PracticeAudioQueueService::putInPlayer(const QUrl &file, const QString &trackId)
 {
+    forgetFollowing();
     m_player.removeAll();
     m_player.enqueue(file, trackId);
     m_playerTrackId = trackId;
@@ -547,6 +602,7 @@ void PracticeAudioQueueService::putInPlayer(const QUrl &file, const QString &tra
 
 void PracticeAudioQueueService::emptyPlayer()
 {
+    forgetFollowing();
     m_player.removeAll();
     m_playerTrackId.reset();
     m_playerItemEnded = false;
@@ -556,11 +612,13 @@ void PracticeAudioQueueService::emptyPlayer()
 void PracticeAudioQueueService::startPlayer()
 {
     // Setting the rate plays at it: play() first would start the output once more, at rate 1.
+    forgetFollowing();
     if (m_config.speed > 0.0)
         m_player.setRate(float(m_config.speed));
     else
         m_player.play();
     refreshBuffering();
+    queueFollowing();
 }
 
 void PracticeAudioQueueService::renewSession()

@@ -27,9 +27,12 @@ namespace lexo {
 class Clock;
 
 // The listening drill's playlist player. It turns words and settings into a plan of English and
-// Chinese tracks, fetches one speech file at a time, hands it to the queue player (which never holds
-// more than that one item) and moves on by itself at each track end, after the pause the settings ask
-// for. Failed or stalled tracks are evicted from the speech cache and skipped, up to four in a row.
+// Chinese tracks, fetches one speech file at a time, hands it to the queue player and moves on by
+// itself at each track end, after the pause the settings ask for. While a track plays, the one due
+// after it is fetched and queued behind it with that pause (where the player joins items), so the
+// player goes on into it without a break and the end only moves the cursor; a track not ready in
+// time is fetched and started at the end as before. Failed or stalled tracks are evicted from the
+// speech cache and skipped, up to four in a row.
 //
 // Late results are dropped by two tokens, compared by every step when it resumes: `sessionId`
 // (renewed by load and stop) and `playEpoch` (renewed as well by every move the user or a settings
@@ -141,6 +144,11 @@ private:
     // False when the pause was ended early by a move, a pause or a stop.
     QCoro::Task<bool> pauseBetweenTracks(std::chrono::milliseconds pause);
     void playTrack(qint64 index);
+    // Fetches the track due after the playing one and queues it behind it in the player.
+    void queueFollowing();
+    QCoro::Task<void> fetchFollowing(qint64 index);
+    // The queued track is no longer wanted, or the player dropped it.
+    void forgetFollowing();
     void replan();
     void startWatchdog(QUuid session);
     void pauseForMissingOutput();
@@ -195,6 +203,9 @@ private:
     // where play() would be silent).
     std::optional<QString> m_playerTrackId;
     bool m_playerItemEnded = false;
+    // The track queued behind the player's item, and the count that tells a stale fetch of it.
+    std::optional<QString> m_followingTrackId;
+    quint64 m_followingGeneration = 0;
     // Ends the pause between tracks that is running, if any.
     std::shared_ptr<AsyncQueue<bool>> m_pauseEnd;
 };

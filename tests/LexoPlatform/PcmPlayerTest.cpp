@@ -3,6 +3,7 @@
 #include "LexoPlatform/Mp3Decoder.h"
 
 #include "support/MachineSkip.h"
+#include "support/MonitorRecording.h"
 #include "support/SoundServer.h"
 #include "support/TestData.h"
 #include "support/WaitFor.h"
@@ -102,6 +103,65 @@ TEST(PcmPlayerOnSoundServer, PlaysAClipToItsLastSample)
     EXPECT_EQ(rig.failures, 0);
     EXPECT_TRUE(test::waitFor([&] { return sound.monitor.audibleSeconds() >= 3 * 0.2 * 0.9; }))
         << sound.monitor.audibleSeconds() << " s heard of 0.6 s";
+}
+
+// Clips appended to a play sound in its stream right after one another, the pause asked for as
+// silence between them and nothing else: at the sink the second begins exactly where the first ends,
+// the third exactly a tenth of a second after the second, and every clip is heard to its last
+// sample, the appended ones from their first. Each clip has its own end, reported once the server
+// took its last frame. Run twice, the second while the first round's stream still plays out: a play
+// sent to that stream once it ran dry lost its first 4.5 ms. (A new stream's own first milliseconds
+// can miss the monitor: the sink takes back what it mixed ahead to mix the stream in at once, and
+// the recorder already has it.)
+TEST(PcmPlayerOnSoundServer, PlaysAppendedClipsWholeAndBackToBackInOneStream)
+{
+    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    test::SampleExactSound sound(24000);
+    ASSERT_TRUE(sound.start()) << sound.error.toStdString();
+    const PcmBuffer hello = Mp3Decoder::decodeFile(test::testDataPath(QStringLiteral("audio/hello.mp3")));
+    const PcmBuffer blip = Mp3Decoder::decodeFile(test::testDataPath(QStringLiteral("audio/blip-660hz-24k.mp3")));
+    ASSERT_EQ(hello.sampleRate, 24000);
+    ASSERT_EQ(blip.sampleRate, 24000);
+    PcmPlayerServerRig rig(QStringLiteral("hello.mp3"));
+    qint64 from = 0;
+    for (int round = 1; round <= 2; ++round) {
+        rig.player.playFromStart();
+        ASSERT_TRUE(rig.player.append(blip, std::chrono::milliseconds(0)));
+        ASSERT_TRUE(rig.player.append(hello, std::chrono::milliseconds(100)));
+        ASSERT_TRUE(test::waitFor([&] { return rig.ends + rig.failures == 3 * round; }, 15000));
+        EXPECT_FALSE(test::waitFor([&] { return rig.ends > 3 * round; }, 300)); // one end per clip
+        EXPECT_EQ(rig.failures, 0);
+
+        const QList<float> heard = sound.monitor.samplesUntilNow();
+        const auto first = test::MonitorRecording::locate(heard, hello.samples, from);
+        const auto second = test::MonitorRecording::locate(heard, blip.samples, first.start + 1);
+        const auto third = test::MonitorRecording::locate(heard, hello.samples, second.start + 1);
+        ASSERT_TRUE(first.found && second.found && third.found) << "round " << round;
+        EXPECT_EQ(second.start - first.start, hello.frameCount()) << "round " << round;
+        EXPECT_EQ(third.start - second.start, blip.frameCount() + 2400) << "round " << round;
+        EXPECT_EQ(second.lostAtStart, 0) << "round " << round;
+        EXPECT_EQ(third.lostAtStart, 0) << "round " << round;
+        for (const auto &clip : { first, second, third })
+            EXPECT_EQ(clip.lostAtEnd, 0) << "round " << round;
+        from = third.start + 1;
+    }
+}
+
+// A clip of another format does not join the stream: it is refused and the play goes on as it was.
+TEST(PcmPlayerOnSoundServer, RefusesToAppendAClipOfAnotherFormat)
+{
+    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    test::SoundServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    test::SoundServer::connectThisProcess({ &server });
+    PcmPlayerServerRig rig(QStringLiteral("blip-660hz-24k.mp3"));
+    const PcmBuffer stereo = Mp3Decoder::decodeFile(test::testDataPath(QStringLiteral("audio/stereo-44k.mp3")));
+    EXPECT_FALSE(rig.player.append(stereo, std::chrono::milliseconds(0))) << "nothing plays yet";
+    rig.player.playFromStart();
+    EXPECT_FALSE(rig.player.append(stereo, std::chrono::milliseconds(0)));
+    ASSERT_TRUE(test::waitFor([&] { return rig.ends + rig.failures == 1; }, 15000));
+    EXPECT_EQ(rig.ends, 1);
+    EXPECT_FALSE(test::waitFor([&] { return rig.ends > 1; }, 300));
 }
 
 // The server goes away mid-clip: the clip fails at once, and no end is reported. Once a server

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace lexo {
 namespace {
 
@@ -149,6 +151,71 @@ TEST(StretchingMediaPlayer, WithoutAnOutputItWaitsAndDoesNotFailTheFile)
     test::settle();
     EXPECT_EQ(rig.outputLosses, 2);
     EXPECT_EQ(rig.failures, 0);
+}
+
+QUrl blip()
+{
+    return QUrl::fromLocalFile(test::testDataPath(QStringLiteral("audio/blip-660hz-24k.mp3")));
+}
+
+// The next file is decoded and stretched away from this thread and joined to the output with its
+// pause while the loaded one plays; at the loaded one's end the player goes on into it: it is the
+// loaded file, playing, and its own end ends it.
+TEST(StretchingMediaPlayer, JoinsTheNextFileToTheOutputAndGoesOnIntoIt)
+{
+    Rig rig;
+    rig.output->joins = true;
+    rig.player->setSource(tone());
+    rig.player->setRate(2.0f);
+    rig.player->setNextSource(blip(), std::chrono::milliseconds(300));
+    ASSERT_TRUE(test::waitFor([&] { return rig.output->appended.size() == 1; }));
+    EXPECT_EQ(rig.output->appended[0].pause, std::chrono::milliseconds(300));
+    // 8,400 frames of the blip at twice the speed.
+    EXPECT_NEAR(double(rig.output->appended[0].clip.frameCount()), 4200.0, 200.0);
+
+    rig.output->finish();
+    EXPECT_EQ(rig.ends, 1);
+    EXPECT_TRUE(rig.player->advancedToNext());
+    EXPECT_EQ(rig.player->source(), blip());
+    EXPECT_EQ(rig.player->timeControlStatus(), TimeControlStatus::playing);
+    EXPECT_EQ(rig.output->starts, 1) << "the output went on without a new start";
+    rig.output->finish();
+    EXPECT_EQ(rig.ends, 2);
+    EXPECT_FALSE(rig.player->advancedToNext());
+    EXPECT_EQ(rig.player->timeControlStatus(), TimeControlStatus::paused);
+}
+
+// What drops the next file: a pause, a new rate, a new source, an end before it was ready, and an
+// output that cannot join it. The loaded file then ends on its own, and a late preparation joins
+// nothing.
+TEST(StretchingMediaPlayer, DropsTheNextFileOnEveryOtherCallAndWhenItCannotJoin)
+{
+    const struct {
+        const char *name;
+        std::function<void(Rig &)> act;
+    } cases[] = {
+        { "pause", [](Rig &rig) { rig.player->pause(); } },
+        { "new rate", [](Rig &rig) { rig.player->setRate(1.5f); } },
+        { "new source", [](Rig &rig) { rig.player->setSource(tone()); } },
+        { "ended before ready", [](Rig &rig) { rig.output->finish(); } },
+        { "output cannot join", [](Rig &rig) { rig.output->joins = false; } },
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        Rig rig;
+        rig.output->joins = true;
+        rig.player->setSource(tone());
+        rig.player->play();
+        rig.player->setNextSource(blip(), std::chrono::milliseconds(0));
+        each.act(rig);
+        test::settle();
+        test::waitFor([] { return false; }, 200); // the preparer's thread has had its turn
+        EXPECT_TRUE(rig.output->appended.isEmpty());
+        rig.player->play();
+        rig.output->finish();
+        EXPECT_FALSE(rig.player->advancedToNext());
+        EXPECT_EQ(rig.player->timeControlStatus(), TimeControlStatus::paused);
+    }
 }
 
 TEST(StretchingMediaPlayer, PlaysThroughTheDevice)

@@ -11,7 +11,8 @@ namespace lexo::test {
 
 // A sound output without a device: records what it is asked to do. `failStart` makes playFromStart
 // throw as a machine without sound does, `startError` with that error; `finish()` reports the clip played to its end,
-// `lose()` the clip lost midway, as when the sound server goes away.
+// `lose()` the clip lost midway, as when the sound server goes away. With `joins` it takes appended
+// clips while it plays (`appended`, each with its pause), and finish() then ends one clip at a time.
 class FakePcmOutput : public PcmPlaying {
 public:
     using PcmPlaying::PcmPlaying;
@@ -19,6 +20,7 @@ public:
     void load(PcmBuffer clip) override
     {
         playing = false;
+        appended.clear();
         loaded = std::move(clip);
         ++loads;
     }
@@ -36,6 +38,14 @@ public:
         if (playing)
             ++stops;
         playing = false;
+        appended.clear();
+    }
+    [[nodiscard]] bool append(const PcmBuffer &clip, std::chrono::milliseconds pauseBefore) override
+    {
+        if (!joins || !playing)
+            return false;
+        appended.append(Appended { clip, pauseBefore });
+        return true;
     }
     void setVolume(double value) override { volume = value; }
     [[nodiscard]] double playedSeconds() const override { return played; }
@@ -45,7 +55,10 @@ public:
     {
         if (!playing)
             return;
-        playing = false;
+        if (appended.isEmpty())
+            playing = false;
+        else
+            appended.removeFirst();
         Q_EMIT playedBack();
     }
 
@@ -58,7 +71,14 @@ public:
         Q_EMIT playbackFailed();
     }
 
+    struct Appended {
+        PcmBuffer clip;
+        std::chrono::milliseconds pause;
+    };
+
     PcmBuffer loaded;
+    bool joins = false;
+    QList<Appended> appended; // queued behind the clip that plays
     bool failStart = false;
     std::optional<AudioError> startError;
     bool playing = false;

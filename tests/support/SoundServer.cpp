@@ -81,7 +81,7 @@ bool SoundServer::startPulseAudio()
                 QStringLiteral("--use-pid-file=no"), QStringLiteral("--realtime=no"),
                 QStringLiteral("--high-priority=no"), QStringLiteral("--log-target=stderr"),
                 QStringLiteral("--log-level=error"),
-                QStringLiteral("--load=module-null-sink sink_name=") + QString::fromLatin1(sinkName),
+                QStringLiteral("--load=module-null-sink sink_name=") + QString::fromLatin1(sinkName) + m_sinkFormat,
                 QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socketPath() }))
         return false;
     if (waitForSocket(m_daemon, socketPath()))
@@ -112,8 +112,9 @@ bool SoundServer::startPipeWire()
     }
     const QString server = QStringLiteral("--server=") + address();
     const QList<QStringList> commands = {
-        { server, QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-            QStringLiteral("sink_name=") + QString::fromLatin1(sinkName) },
+        QStringList { server, QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+            QStringLiteral("sink_name=") + QString::fromLatin1(sinkName) }
+            + m_sinkFormat.split(u' ', Qt::SkipEmptyParts),
         { server, QStringLiteral("set-default-sink"), QString::fromLatin1(sinkName) },
     };
     for (const QStringList &arguments : commands) {
@@ -161,6 +162,11 @@ bool SoundServer::waitForSocket(QProcess &process, const QString &path)
     m_error
         = process.program() + QStringLiteral(" took no connection in time: ") + QString::fromUtf8(process.readAll());
     return false;
+}
+
+void SoundServer::setSinkFormat(int sampleRate, int channels)
+{
+    m_sinkFormat = QStringLiteral(" format=float32le rate=%1 channels=%2").arg(sampleRate).arg(channels);
 }
 
 void SoundServer::kill()
@@ -258,22 +264,27 @@ SinkMonitor::~SinkMonitor()
     m_recorder.waitForFinished(kSoundServerPatience.count());
 }
 
-bool SinkMonitor::start()
+bool startSinkRecorder(QProcess &recorder, const SoundServer &server, const QString &format, int sampleRate)
 {
-    m_recorder.start(QStringLiteral("parec"),
-        { QStringLiteral("--server=") + m_server.address(),
+    recorder.start(QStringLiteral("parec"),
+        { QStringLiteral("--server=") + server.address(),
             QStringLiteral("--device=") + QString::fromLatin1(SoundServer::sinkName) + QStringLiteral(".monitor"),
-            QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+            QStringLiteral("--raw"), QStringLiteral("--format=") + format,
             QStringLiteral("--rate=") + QString::number(sampleRate), QStringLiteral("--channels=1"),
             QStringLiteral("--latency-msec=20") });
-    if (!m_recorder.waitForStarted())
+    if (!recorder.waitForStarted())
         return false;
     const QDeadlineTimer deadline(kSoundServerPatience);
-    while (m_recorder.bytesAvailable() == 0 && !deadline.hasExpired()) {
-        if (!m_recorder.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+    while (recorder.bytesAvailable() == 0 && !deadline.hasExpired()) {
+        if (!recorder.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
             break;
     }
-    return m_recorder.bytesAvailable() > 0;
+    return recorder.bytesAvailable() > 0;
+}
+
+bool SinkMonitor::start()
+{
+    return startSinkRecorder(m_recorder, m_server, QStringLiteral("s16le"), sampleRate);
 }
 
 QList<bool> SinkMonitor::loudWindows()

@@ -41,6 +41,9 @@ public:
     SoundServer(const SoundServer &) = delete;
     SoundServer &operator=(const SoundServer &) = delete;
 
+    // The null sink's format, before start(): a sink at a clip's own rate and channel count, in float,
+    // passes a lone stream at full volume to its monitor sample for sample. PulseAudio's own otherwise.
+    void setSinkFormat(int sampleRate, int channels);
     // Starts the daemon, or starts it again after kill(), and waits until it takes connections;
     // false, with the reason in errorString(), when it does not within 20 s.
     bool start();
@@ -89,7 +92,13 @@ private:
     QProcess m_sessionManager;
     QProcess m_bus;
     QString m_error;
+    QString m_sinkFormat;
 };
+
+// Starts `recorder` as parec of the server's sink monitor, raw mono `format` at `sampleRate`, at 20 ms
+// latency (parec's default would make the sink run at 2 s), and waits for its first samples; false
+// when none come within 20 s.
+bool startSinkRecorder(QProcess &recorder, const SoundServer &server, const QString &format, int sampleRate);
 
 // The sink's monitor recorded from start() on: what reached the sound server's output. Mono 16-bit
 // at 8 kHz, read through parec.

@@ -1,12 +1,15 @@
 // The listening queue over the application's whole player chain on a PulseAudio daemon of the test's
 // own, whose sink's monitor shows what was heard.
 #include "LexoPlatform/MonotonicClock.h"
+#include "LexoPlatform/Mp3Decoder.h"
 #include "LexoPlatform/StretchingMediaPlayer.h"
 #include "LexoPlatform/devices/PcmPlayer.h"
 #include "LexoServices/audio/AVQueueAudioPlayer.h"
 #include "LexoServices/audio/PracticeAudioQueueService.h"
+#include "domain/listening/PracticeQueuePlan.h"
 
 #include "support/Await.h"
+#include "support/MonitorRecording.h"
 #include "support/SoundServer.h"
 #include "support/TestData.h"
 #include "support/WaitFor.h"
@@ -74,6 +77,50 @@ TEST(PracticeQueueOnSoundServer, PlaysTwentyTracksInARow)
     EXPECT_EQ(rig.notices, 0);
     EXPECT_TRUE(rig.evicted.isEmpty());
     EXPECT_EQ(sound.monitor.burstsUntilNow(), 20);
+}
+
+// Words played through one stream: at the sink each clip begins exactly the plan's pause after the
+// one before ends (none at all when continuous), and none loses a sample at its end, nor at its start
+// after the first (whose stream's start the sink mixes in at once, taking back what the recorder
+// already has). Each clip was once started on a stream of its own only after the one before had
+// ended, 24 ms later at continuous play, its first 7 ms lost.
+TEST(PracticeQueueOnSoundServer, PlaysEachClipThePlansPauseAfterTheOneBeforeAndWhole)
+{
+    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    struct Case {
+        const char *name;
+        int words;
+        qint64 repeats;
+        double repeatGapSeconds;
+    };
+    for (const Case &each : { Case { "continuous", 3, 1, 0.0 }, Case { "with a set gap", 2, 2, 0.25 } }) {
+        test::SampleExactSound sound(24000);
+        ASSERT_TRUE(sound.start()) << sound.error.toStdString();
+        SoundServerQueueRig rig(QStringLiteral("hello.mp3"), each.words);
+        rig.config.queueLoop = QueueLoopMode::off;
+        rig.config.repeatPerWord = each.repeats;
+        rig.config.repeatGapSeconds = each.repeatGapSeconds;
+        const PracticeQueuePlan plan(rig.units, rig.config);
+        const PcmBuffer clip = Mp3Decoder::decodeFile(rig.file.toLocalFile());
+
+        test::await(rig.queue->load(rig.units, rig.config, std::nullopt, true));
+        ASSERT_TRUE(test::waitFor([&] { return !rig.queue->isPlaying(); }, 30000)) << each.name;
+        EXPECT_EQ(rig.ended.size(), plan.count()) << each.name;
+        const QList<float> heard = sound.monitor.samplesUntilNow();
+        qint64 from = 0;
+        for (qint64 track = 0; track < plan.count(); ++track) {
+            const auto placed = test::MonitorRecording::locate(heard, clip.samples, from);
+            ASSERT_TRUE(placed.found) << each.name << ", track " << track;
+            EXPECT_EQ(placed.lostAtEnd, 0) << each.name << ", track " << track;
+            if (track > 0) {
+                const qint64 pause = PracticeQueuePlan::gap(plan.tracks[track - 1], plan.tracks[track], rig.config);
+                EXPECT_EQ(placed.lostAtStart, 0) << each.name << ", track " << track;
+                EXPECT_EQ(placed.start - from + 1, clip.frameCount() + pause * 24) << each.name << ", track " << track;
+            }
+            from = placed.start + 1;
+        }
+        rig.queue->stop();
+    }
 }
 
 // The sound server goes away mid-track: within seconds the queue stops showing "playing" and tells
