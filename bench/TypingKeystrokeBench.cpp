@@ -8,6 +8,7 @@
 #include "bench/BenchRuns.h"
 #include "bench/BenchScene.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -104,19 +105,21 @@ public:
     }
 
     // Runs the event loop until the frame after `arm` is shown; false after `timeoutMs` without one.
+    // A frame shown just as an earlier wait ran out leaves its quit queued, and that quit ends the
+    // next loop at once: the wait goes on until its own frame or its own time.
     bool waitShown(int timeoutMs)
     {
-        if (m_shown)
-            return true;
-        QEventLoop loop;
-        QTimer timeout;
-        timeout.setSingleShot(true);
-        QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timeout.start(timeoutMs);
-        m_loop = &loop;
-        if (!m_shown)
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!m_shown && !deadline.hasExpired()) {
+            QEventLoop loop;
+            QTimer timeout;
+            timeout.setSingleShot(true);
+            QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+            timeout.start(int(std::max<qint64>(1, deadline.remainingTime())));
+            m_loop = &loop;
             loop.exec();
-        m_loop = nullptr;
+            m_loop = nullptr;
+        }
         return m_shown;
     }
 
@@ -141,8 +144,9 @@ public:
             (void)m_window.grabWindow();
             return;
         }
-        if (!waitShown(1000))
-            qFatal("a key brought no frame within a second");
+        // A key that draws nothing is a fault; a frame merely late on a loaded machine is not.
+        if (!waitShown(10000))
+            qFatal("a key brought no frame within ten seconds");
     }
 
 private:

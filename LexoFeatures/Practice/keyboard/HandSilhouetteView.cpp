@@ -3,6 +3,7 @@
 #include "LexoDesignSystem/tokens/LexoColor.h"
 #include "LexoFeatures/Practice/keyboard/HandSilhouetteGeometry.h"
 #include "LexoFeatures/Practice/keyboard/KeyboardLayout.h"
+#include "LexoFeatures/Practice/keyboard/SilhouetteShadow.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -28,83 +29,6 @@ constexpr double kSilhouetteShadowAlpha = 0.2;
 constexpr double kSilhouetteShadowRadius = 0.32; // units
 constexpr double kSilhouetteShadowDrop = 0.16; // units
 constexpr double kSilhouetteHighlightAlpha = 0.6;
-
-// One pass of a box blur of `radius` pixels over the alpha of a row or a column.
-void silhouetteBoxPass(std::vector<int> &values, int radius)
-{
-    const int n = int(values.size());
-    std::vector<int> sums(size_t(n) + 1, 0);
-    for (int i = 0; i < n; ++i)
-        sums[size_t(i) + 1] = sums[size_t(i)] + values[size_t(i)];
-    const int width = 2 * radius + 1;
-    for (int i = 0; i < n; ++i) {
-        const int from = std::max(0, i - radius);
-        const int to = std::min(n, i + radius + 1);
-        values[size_t(i)] = (sums[size_t(to)] - sums[size_t(from)]) / width;
-    }
-}
-
-// A shadow image: black, with the alpha of `shape` times `alpha`, blurred about like a Gaussian of
-// standard deviation `sigma` pixels (three box passes each way). Done on the processor, so it looks
-// the same on every scene graph backend.
-QImage silhouetteShadow(const QImage &shape, double alpha, double sigma)
-{
-    const int w = shape.width();
-    const int h = shape.height();
-    std::vector<int> alphas(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(shape.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            alphas[size_t(y) * size_t(w) + size_t(x)] = int(std::lround(qAlpha(line[x]) * alpha));
-    }
-    const int radius = std::max(1, int(std::lround(sigma - 0.5)));
-    std::vector<int> run;
-    for (int pass = 0; pass < 3; ++pass) {
-        run.resize(size_t(w));
-        for (int y = 0; y < h; ++y) {
-            std::copy_n(alphas.begin() + std::ptrdiff_t(y) * w, w, run.begin());
-            silhouetteBoxPass(run, radius);
-            std::copy(run.begin(), run.end(), alphas.begin() + std::ptrdiff_t(y) * w);
-        }
-        run.resize(size_t(h));
-        for (int x = 0; x < w; ++x) {
-            for (int y = 0; y < h; ++y)
-                run[size_t(y)] = alphas[size_t(y) * size_t(w) + size_t(x)];
-            silhouetteBoxPass(run, radius);
-            for (int y = 0; y < h; ++y)
-                alphas[size_t(y) * size_t(w) + size_t(x)] = run[size_t(y)];
-        }
-    }
-    QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < h; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(shadow.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            line[x] = qRgba(0, 0, 0, alphas[size_t(y) * size_t(w) + size_t(x)]);
-    }
-    shadow.setDevicePixelRatio(shape.devicePixelRatio());
-    return shadow;
-}
-
-// The smallest rectangle holding every pixel of `image` that is not fully transparent.
-QRect silhouetteCoveredPixels(const QImage &image)
-{
-    int left = image.width();
-    int right = -1;
-    int top = image.height();
-    int bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) == 0)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = y;
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
 
 QPainterPath silhouetteFingerPath(const HandSilhouetteGeometry::FingerGeo &finger)
 {
@@ -394,8 +318,9 @@ const HandSilhouetteView::HandImage &HandSilhouetteView::handImage(
     if (m_restOpacity > 0) {
         QPainter painter(&image);
         painter.setOpacity(m_restOpacity);
-        painter.drawImage(QPointF(0, kSilhouetteShadowDrop * u),
-            silhouetteShadow(shape, kSilhouetteShadowAlpha, kSilhouetteShadowRadius * u * devicePixelRatio));
+        const SilhouetteShadow::Picture shadow
+            = SilhouetteShadow::of(shape, kSilhouetteShadowAlpha, kSilhouetteShadowRadius * u * devicePixelRatio);
+        painter.drawImage(QPointF(shadow.at) / devicePixelRatio + QPointF(0, kSilhouetteShadowDrop * u), shadow.image);
         painter.drawImage(QPointF(), shape);
     }
     // The lit finger in full over the silhouette at its opacity.
@@ -412,7 +337,7 @@ const HandSilhouetteView::HandImage &HandSilhouetteView::handImage(
             painter.drawEllipse(*lit.discCenter, lit.discDiameter / 2, lit.discDiameter / 2);
         }
     }
-    const QRect covered = silhouetteCoveredPixels(image);
+    const QRect covered = SilhouetteShadow::coveredPixels(image);
     if (cache.images.size() >= handCacheSize)
         cache.images.removeLast();
     cache.images.prepend(
