@@ -239,7 +239,11 @@ void PcmPlayer::feed(pa_stream *stream, size_t bytes)
         return;
     const int channels = m_spec.channels;
     const size_t frameBytes = pa_frame_size(&m_spec);
-    qint64 frames = qint64(bytes / frameBytes);
+    // What the server asked for, and more up to writeAhead past where it last said it had read.
+    const pa_timing_info *timing = pa_stream_get_timing_info(stream);
+    const qint64 readIndex = timing && !timing->read_index_corrupt ? qint64(timing->read_index) : 0;
+    const qint64 ahead = readIndex + bytesOf(qint64(writeAhead.count()) * m_spec.rate / 1000) - m_feed.writtenBytes;
+    qint64 frames = std::max(qint64(bytes), ahead) / qint64(frameBytes);
     while (frames > 0 && !m_feed.segments.empty()) {
         Segment &segment = m_feed.segments.front();
         const qint64 chunk = std::min(frames, segment.frames(channels) - segment.writtenFrames);

@@ -58,6 +58,10 @@ public:
     // What the server is asked to hold ahead of what it plays: less let a loaded machine starve the
     // stream midway through a clip.
     static constexpr std::chrono::milliseconds bufferDuration { 200 };
+    // How far ahead of what the server has read the stream is fed, beyond what it asks for: the server
+    // asks only for its buffer's worth, and a loaded machine that holds its requests or our answers up
+    // longer than that ran the stream dry midway through a round, delaying all that followed.
+    static constexpr std::chrono::milliseconds writeAhead { 2000 };
 
 private:
     // A stretch of the stream: samples, or frames of silence.
