@@ -8,6 +8,7 @@
 #include "bench/BenchRuns.h"
 #include "bench/BenchScene.h"
 #include "support/ManualClock.h"
+#include "support/fakes/FakeSessionGate.h"
 #include "support/fakes/IdentityFakes.h"
 
 #include <QCoreApplication>
@@ -64,7 +65,9 @@ lexo::BenchStreamRun chatStreamBenchStream(int earlier)
     lexo::test::FakeChatStream stream;
     lexo::test::FakeCrashReporter reporter;
     lexo::test::ManualClock clock;
-    lexo::ChatViewModel chatModel(stream, nullptr, nullptr, nullptr, nullptr, nullptr, defaults, reporter, clock);
+    lexo::test::FakeSessionGate session { true };
+    lexo::ChatViewModel chatModel(
+        stream, session, nullptr, nullptr, nullptr, nullptr, nullptr, defaults, reporter, clock);
     lexo::ChatConversation &chat = *chatModel.conversation();
     for (int turn = 0; turn < earlier / 2; ++turn) {
         chat.send(QStringLiteral("Question %1?").arg(turn));
