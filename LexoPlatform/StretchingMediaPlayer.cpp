@@ -167,6 +167,7 @@ void StretchingMediaPlayer::setNextSource(const QUrl &file, std::chrono::millise
 
 void StretchingMediaPlayer::onNextPrepared(quint64 ticket, ClipPreparer::Clip clip)
 {
+    m_answeredTicket = ticket;
     if (!m_next || m_next->ticket != ticket)
         return; // dropped meanwhile
     if (!m_playing || m_waiting || clip.decoded.frameCount() == 0 || !m_output->append(clip.stretched, m_next->pause)) {

@@ -37,6 +37,8 @@ public:
     [[nodiscard]] bool isOutputUnavailable() const override;
     void setNextSource(const QUrl &file, std::chrono::milliseconds pause) override;
     [[nodiscard]] bool advancedToNext() const override { return m_advanced; }
+    // A file set to follow is still being decoded and stretched, whether or not it is still wanted.
+    [[nodiscard]] bool isPreparingNext() const { return m_answeredTicket != m_nextTicket; }
 
     // The position in the decoded file, in frames at the file's own rate.
     [[nodiscard]] qint64 positionFrames() const;
@@ -69,6 +71,7 @@ private:
     };
     std::optional<Next> m_next;
     quint64 m_nextTicket = 0;
+    quint64 m_answeredTicket = 0; // the newest preparation that came back
     bool m_advanced = false;
     ClipPreparer m_preparer; // last: its thread ends before the rest goes
 };

@@ -209,7 +209,7 @@ TEST(StretchingMediaPlayer, DropsTheNextFileOnEveryOtherCallAndWhenItCannotJoin)
         rig.player->setNextSource(blip(), std::chrono::milliseconds(0));
         each.act(rig);
         test::settle();
-        test::waitFor([] { return false; }, 200); // the preparer's thread has had its turn
+        ASSERT_TRUE(test::waitFor([&] { return !rig.player->isPreparingNext(); }));
         EXPECT_TRUE(rig.output->appended.isEmpty());
         rig.player->play();
         rig.output->finish();
