@@ -159,25 +159,17 @@ private:
 // Outside the child: reruns the current test in one and ends it with the child's verdict; skipped
 // when PulseAudio's tools are missing, failed instead when the test command promised a server.
 // Inside: does nothing, and the test proper runs.
-#define LEXO_RUN_WITH_OWN_SOUND_SERVER()                                                                               \
-    if (!::lexo::test::SoundServer::isInside()) {                                                                      \
-        const auto soundServerOutcome                                                                                  \
-            = ::lexo::test::SoundServer::rerunCurrentTest(::lexo::test::SoundServer::Child::withOwnServer);            \
-        if (soundServerOutcome.toolsMissing) {                                                                         \
-            if (::lexo::test::SoundServer::isPromised())                                                               \
-                GTEST_FAIL() << soundServerOutcome.output.toStdString();                                               \
-            LEXO_SKIP_FOR_THIS_MACHINE() << soundServerOutcome.output.toStdString();                                   \
-        }                                                                                                              \
-        EXPECT_TRUE(soundServerOutcome.passed) << soundServerOutcome.output.toStdString();                             \
-        return;                                                                                                        \
-    }
+#define LEXO_RUN_WITH_OWN_SOUND_SERVER() LEXO_RUN_IN_SOUND_CHILD(withOwnServer)
 
 // The same for a test on a PipeWire server of its own, skipped or failed the same way when PipeWire's
 // tools are missing.
-#define LEXO_RUN_WITH_OWN_PIPEWIRE()                                                                                   \
+#define LEXO_RUN_WITH_OWN_PIPEWIRE() LEXO_RUN_IN_SOUND_CHILD(withOwnPipeWire)
+
+// Both of the above, for the child's kind of server.
+#define LEXO_RUN_IN_SOUND_CHILD(child)                                                                                 \
     if (!::lexo::test::SoundServer::isInside()) {                                                                      \
         const auto soundServerOutcome                                                                                  \
-            = ::lexo::test::SoundServer::rerunCurrentTest(::lexo::test::SoundServer::Child::withOwnPipeWire);          \
+            = ::lexo::test::SoundServer::rerunCurrentTest(::lexo::test::SoundServer::Child::child);                    \
         if (soundServerOutcome.toolsMissing) {                                                                         \
             if (::lexo::test::SoundServer::isPromised())                                                               \
                 GTEST_FAIL() << soundServerOutcome.output.toStdString();                                               \
