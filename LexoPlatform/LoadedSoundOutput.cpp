@@ -23,6 +23,8 @@ PcmPlaying *LoadedSoundOutput::output()
         return nullptr;
     m_output = devices->makeOutput();
     m_output->setVolume(m_volume);
+    if (m_bufferLength)
+        m_output->setBufferLength(*m_bufferLength);
     connect(m_output.get(), &PcmPlaying::playedBack, this, &PcmPlaying::playedBack);
     connect(m_output.get(), &PcmPlaying::playbackFailed, this, &PcmPlaying::playbackFailed);
     return m_output.get();
@@ -64,6 +66,13 @@ void LoadedSoundOutput::setVolume(double volume)
 double LoadedSoundOutput::playedSeconds() const
 {
     return m_output ? m_output->playedSeconds() : 0.0;
+}
+
+void LoadedSoundOutput::setBufferLength(std::chrono::milliseconds length)
+{
+    m_bufferLength = length;
+    if (m_output)
+        m_output->setBufferLength(length);
 }
 
 bool LoadedSoundOutput::append(const PcmBuffer &clip, std::chrono::milliseconds pauseBefore)

@@ -25,6 +25,7 @@ public:
     void setVolume(double volume) override;
     [[nodiscard]] double playedSeconds() const override;
     [[nodiscard]] bool append(const PcmBuffer &clip, std::chrono::milliseconds pauseBefore) override;
+    void setBufferLength(std::chrono::milliseconds length) override;
 
 private:
     PcmPlaying *output();
@@ -33,6 +34,7 @@ private:
     std::unique_ptr<PcmPlaying> m_output;
     std::optional<PcmBuffer> m_clip; // loaded before the device was made
     double m_volume = 1.0;
+    std::optional<std::chrono::milliseconds> m_bufferLength; // asked for before the device was made
 };
 
 } // namespace lexo

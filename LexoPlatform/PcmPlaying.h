@@ -37,6 +37,14 @@ public:
         return false;
     }
 
+    // How much sound the server is asked to hold ahead of what it plays, for the streams started from
+    // now on: a stream only listened to (a listening round) can ask for more than a press's, and the
+    // server then wakes less often to take it. An output without such a buffer ignores it.
+    virtual void setBufferLength(std::chrono::milliseconds length) { Q_UNUSED(length); }
+
+    // The buffer a listening round's output asks for.
+    static constexpr std::chrono::milliseconds listeningBufferLength { 2000 };
+
 Q_SIGNALS:
     // The clip started by the last playFromStart, or one appended after it, has been played to its end:
     // the server took its last frame. One for each clip, in order.

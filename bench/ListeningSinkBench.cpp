@@ -94,7 +94,10 @@ SinkBenchRound sinkBenchRound(
     test::MonitorRecording monitor(server, kSinkBenchRate);
     if (recorded && !monitor.start())
         return round;
-    AVQueueAudioPlayer player(std::make_unique<StretchingMediaPlayer>(std::make_unique<PcmPlayer>()));
+    // The output as the listening drill's: a round's buffer.
+    auto output = std::make_unique<PcmPlayer>();
+    output->setBufferLength(PcmPlaying::listeningBufferLength);
+    AVQueueAudioPlayer player(std::make_unique<StretchingMediaPlayer>(std::move(output)));
     MonotonicClock clock;
     PracticeAudioQueueService queue(
         player,

@@ -68,8 +68,11 @@ PracticeScreenEntry::PracticeScreenEntry(const Needs &needs, QObject *parent)
     m_listeningSettings = std::make_unique<ListeningSettings>(needs.defaults);
     AudioPlaybackService &playback = needs.playback;
     UserDefaults &defaults = needs.defaults;
+    // A round is only listened to: its stream holds more ahead, so the server wakes less often.
+    std::unique_ptr<PcmPlaying> roundOutput = needs.soundOutputs();
+    roundOutput->setBufferLength(PcmPlaying::listeningBufferLength);
     m_listeningPlayer
-        = std::make_unique<AVQueueAudioPlayer>(std::make_unique<StretchingMediaPlayer>(needs.soundOutputs()));
+        = std::make_unique<AVQueueAudioPlayer>(std::make_unique<StretchingMediaPlayer>(std::move(roundOutput)));
     m_listeningQueue = std::make_unique<PracticeAudioQueueService>(
         *m_listeningPlayer,
         [&playback](QString text, QString voice) { return playback.ensureCached(std::move(text), std::move(voice)); },

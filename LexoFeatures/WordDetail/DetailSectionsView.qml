@@ -6,7 +6,9 @@ import Lexo.Features.WordDetail
 // The sections of a word detail, one per row of `rows` (DetailSections::rows), each under its label
 // and drawn by its renderer: text or an example with its play button, bullets, chips, phrase chips
 // with their frequency, learner traps with the wrong and the right form. `speak` carries the text of
-// a play button. Draws nothing (and takes no space) without rows.
+// a play button. Draws nothing (and takes no space) without rows. New rows (another word, a field
+// streamed in) change the sections in place: a section stays while its key does, and its bullets,
+// chips and traps stay while their number does.
 Column {
     id: root
 
@@ -22,23 +24,34 @@ Column {
     readonly property real chipVerticalPadding: 5
     readonly property real trapMarkSize: 10
     readonly property real trapNoteIndent: 10
+    // What a chip or trap delegate reads in the moment its section has fewer entries than before,
+    // before the repeater lets it go.
+    readonly property var noChip: ({ phrase: "", frequency: "" })
+    readonly property var noTrap: ({ trap: "", correct: "", note: "" })
 
     signal speak(string text)
 
     visible: root.rows.length > 0
     spacing: root.sectionGap
 
+    DetailSectionListModel {
+        id: sections
+
+        rows: root.rows
+    }
+
     Repeater {
-        model: root.rows
+        model: sections
 
         delegate: Column {
             id: section
 
-            required property var modelData
-            readonly property int render: section.modelData.render
+            // A DetailSections row.
+            required property var row
+            readonly property int render: section.row.render
             readonly property bool hasHeader: section.render === DetailSections.Render.text || section.render === DetailSections.Render.example
 
-            objectName: "detailSection_" + section.modelData.key
+            objectName: "detailSection_" + section.row.key
             width: root.width
             spacing: section.render === DetailSections.Render.traps ? 6 : 2
 
@@ -52,19 +65,19 @@ Column {
                     id: headerLabel
 
                     anchors.verticalCenter: parent.verticalCenter
-                    text: section.modelData.label
+                    text: section.row.label
                 }
 
                 LexoPressable {
                     id: play
 
-                    objectName: "detailPlay_" + section.modelData.key
-                    visible: section.modelData.playable
+                    objectName: "detailPlay_" + section.row.key
+                    visible: section.row.playable
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    Accessible.name: LexoTexts.format("wordDetail.playField", [section.modelData.label])
-                    toolTip: LexoTexts.format("wordDetail.playField", [section.modelData.label])
-                    onClicked: root.speak(section.modelData.text)
+                    Accessible.name: LexoTexts.format("wordDetail.playField", [section.row.label])
+                    toolTip: LexoTexts.format("wordDetail.playField", [section.row.label])
+                    onClicked: root.speak(section.row.text)
 
                     LexoSymbol {
                         symbol: "speaker.wave.2"
@@ -76,23 +89,23 @@ Column {
 
             DetailSectionLabel {
                 visible: !section.hasHeader
-                text: section.modelData.label
+                text: section.row.label
             }
 
             DetailText {
-                objectName: "detailText_" + section.modelData.key
+                objectName: "detailText_" + section.row.key
                 visible: section.hasHeader
                 width: section.width
-                text: section.modelData.text
+                text: section.row.text
             }
 
             DetailText {
-                objectName: "detailTranslation_" + section.modelData.key
-                visible: section.render === DetailSections.Render.example && section.modelData.translation.length > 0
+                objectName: "detailTranslation_" + section.row.key
+                visible: section.render === DetailSections.Render.example && section.row.translation.length > 0
                 width: section.width
                 textStyle: LexoTextStyle.caption
                 color: LexoColor.onSurfaceVariant
-                text: section.modelData.translation
+                text: section.row.translation
             }
 
             Column {
@@ -101,12 +114,12 @@ Column {
                 spacing: LexoSpacing.xxs
 
                 Repeater {
-                    model: section.render === DetailSections.Render.bullets ? section.modelData.items : []
+                    model: section.render === DetailSections.Render.bullets ? section.row.items.length : 0
 
                     delegate: Row {
                         id: bulletRow
 
-                        required property string modelData
+                        required property int index
 
                         width: section.width
                         spacing: root.bulletGap
@@ -121,26 +134,28 @@ Column {
                         DetailText {
                             objectName: "detailBullet"
                             width: bulletRow.width - bulletGlyph.width - bulletRow.spacing
-                            text: bulletRow.modelData
+                            text: section.row.items[bulletRow.index] ?? ""
                         }
                     }
                 }
             }
 
             LexoFlowLayout {
-                objectName: "detailChips_" + section.modelData.key
+                objectName: "detailChips_" + section.row.key
                 visible: section.render === DetailSections.Render.chips || section.render === DetailSections.Render.phraseChips
                 width: section.width
                 spacing: root.chipGap
                 lineSpacing: root.chipGap
 
                 Repeater {
-                    model: section.render === DetailSections.Render.chips || section.render === DetailSections.Render.phraseChips ? section.modelData.chips : []
+                    model: section.render === DetailSections.Render.chips || section.render === DetailSections.Render.phraseChips ? section.row.chips.length : 0
 
                     delegate: Rectangle {
                         id: chip
 
-                        required property var modelData
+                        required property int index
+                        // {phrase, frequency}
+                        readonly property var entry: section.row.chips[chip.index] ?? root.noChip
 
                         objectName: "detailChip"
                         implicitWidth: chipRow.implicitWidth + 2 * root.chipHorizontalPadding
@@ -162,16 +177,16 @@ Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 textStyle: LexoTextStyle.label
                                 color: LexoColor.onSurface
-                                text: chip.modelData.phrase
+                                text: chip.entry.phrase
                             }
 
                             LexoText {
                                 objectName: "detailChipFrequency"
-                                visible: chip.modelData.frequency.length > 0
+                                visible: chip.entry.frequency.length > 0
                                 anchors.verticalCenter: parent.verticalCenter
                                 textStyle: LexoTextStyle.caption
                                 color: LexoColor.mutedText
-                                text: chip.modelData.frequency
+                                text: chip.entry.frequency
                             }
                         }
                     }
@@ -179,13 +194,15 @@ Column {
             }
 
             Repeater {
-                model: section.render === DetailSections.Render.traps ? section.modelData.traps : []
+                model: section.render === DetailSections.Render.traps ? section.row.traps.length : 0
 
                 delegate: Column {
                     id: trapEntry
 
-                    required property var modelData
-                    readonly property bool hasCorrect: trapEntry.modelData.correct.length > 0
+                    required property int index
+                    // {trap, correct, note}
+                    readonly property var entry: section.row.traps[trapEntry.index] ?? root.noTrap
+                    readonly property bool hasCorrect: trapEntry.entry.correct.length > 0
 
                     objectName: "detailTrap"
                     width: section.width
@@ -195,7 +212,7 @@ Column {
                         objectName: "detailTrapPlain"
                         visible: !trapEntry.hasCorrect
                         width: trapEntry.width
-                        text: trapEntry.modelData.trap
+                        text: trapEntry.entry.trap
                     }
 
                     Row {
@@ -215,7 +232,7 @@ Column {
                             width: trapEntry.width - root.trapMarkSize - LexoSpacing.xxs
                             color: LexoColor.error
                             font.strikeout: true
-                            text: trapEntry.modelData.trap
+                            text: trapEntry.entry.trap
                         }
                     }
 
@@ -235,18 +252,18 @@ Column {
                             objectName: "detailTrapCorrect"
                             width: trapEntry.width - root.trapMarkSize - LexoSpacing.xxs
                             color: LexoColor.success
-                            text: trapEntry.modelData.correct
+                            text: trapEntry.entry.correct
                         }
                     }
 
                     DetailText {
                         objectName: "detailTrapNote"
-                        visible: trapEntry.modelData.note.length > 0
+                        visible: trapEntry.entry.note.length > 0
                         x: root.trapNoteIndent
                         width: trapEntry.width - root.trapNoteIndent
                         textStyle: LexoTextStyle.caption
                         color: LexoColor.onSurfaceVariant
-                        text: trapEntry.modelData.note
+                        text: trapEntry.entry.note
                     }
                 }
             }

@@ -100,6 +100,7 @@ std::optional<QString> PcmPlayer::startStream(pa_context *context)
     ++m_play;
     m_feed = Feed {};
     m_feed.volume = float(m_volume);
+    m_feed.endsWhenHeard = m_bufferLength > bufferDuration;
     m_clips.clear();
     m_queuedBytes = 0;
     m_lastReadIndex = -1;
@@ -107,8 +108,9 @@ std::optional<QString> PcmPlayer::startStream(pa_context *context)
     queueClip(m_clip, 0);
     pa_stream_set_state_callback(stream, onStreamState, this);
     pa_stream_set_write_callback(stream, onWritable, this);
-    const auto bufferBytes = quint32(pa_usec_to_bytes(pa_usec_t(bufferDuration.count()) * 1000, &m_spec));
-    const pa_buffer_attr buffer { quint32(-1), bufferBytes, quint32(-1), quint32(-1), quint32(-1) };
+    const auto bufferBytes = quint32(pa_usec_to_bytes(pa_usec_t(m_bufferLength.count()) * 1000, &m_spec));
+    const auto startBytes = quint32(pa_usec_to_bytes(pa_usec_t(bufferDuration.count()) * 1000, &m_spec));
+    const pa_buffer_attr buffer { quint32(-1), bufferBytes, startBytes, quint32(-1), quint32(-1) };
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING
         | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_NOT_MONOTONIC);
     if (pa_stream_connect_playback(stream, nullptr, &buffer, flags, nullptr, nullptr) < 0
@@ -151,7 +153,7 @@ void PcmPlayer::feedWhatWasAsked()
 
 void PcmPlayer::queuePadding()
 {
-    const qint64 frames = qint64(bufferDuration.count()) * m_spec.rate / 1000;
+    const qint64 frames = qint64(m_bufferLength.count()) * m_spec.rate / 1000;
     m_feed.segments.push_back(Segment { {}, frames, 0, true });
     m_queuedBytes += bytesOf(frames);
     feedWhatWasAsked();
@@ -194,6 +196,11 @@ void PcmPlayer::stop()
         return;
     }
     dropStream();
+}
+
+void PcmPlayer::setBufferLength(std::chrono::milliseconds length)
+{
+    m_bufferLength = std::max(length, bufferDuration);
 }
 
 void PcmPlayer::setVolume(double volume)
@@ -308,15 +315,18 @@ void PcmPlayer::onTiming(pa_stream *stream, int success, void *player)
         return;
     }
     const qint64 readIndex = timing->read_index;
+    // With a longer buffer the sink mixes further ahead: what it holds has not been heard yet.
+    const qint64 heard
+        = readIndex - (self->m_feed.endsWhenHeard ? qint64(pa_usec_to_bytes(timing->sink_usec, &self->m_spec)) : 0);
     QMetaObject::invokeMethod(
-        self, [self, play, readIndex] { self->onReadIndex(play, readIndex); }, Qt::QueuedConnection);
+        self, [self, play, readIndex, heard] { self->onReadIndex(play, readIndex, heard); }, Qt::QueuedConnection);
 }
 
-void PcmPlayer::onReadIndex(quint64 play, qint64 readIndex)
+void PcmPlayer::onReadIndex(quint64 play, qint64 readIndex, qint64 heard)
 {
     if (!m_active || play != m_play || m_clips.empty())
         return;
-    if (m_clips.front().end > readIndex) {
+    if (m_clips.front().end > heard) {
         // PipeWire's server reads whole periods: a last clip that ends inside one is read once
         // silence fills the period.
         if (readIndex == m_lastReadIndex) {
@@ -325,7 +335,7 @@ void PcmPlayer::onReadIndex(quint64 play, qint64 readIndex)
                 queuePadding();
         }
         m_lastReadIndex = readIndex;
-        scheduleEndCheck(readIndex);
+        scheduleEndCheck(heard);
         return;
     }
     m_lastReadIndex = readIndex;
@@ -334,7 +344,7 @@ void PcmPlayer::onReadIndex(quint64 play, qint64 readIndex)
         stop();
     } else {
         // The next one may have been taken already too: asked again at once.
-        scheduleEndCheck(readIndex);
+        scheduleEndCheck(heard);
     }
     Q_EMIT playedBack();
 }

@@ -30,7 +30,9 @@ class PulseConnection;
 // nothing more (PlaybackStallWatch). A stream whose clips have all been taken stays open for a while
 // (`lingering`), so that what the sink still holds of its last clip is heard whole rather than cut by
 // the stream's removal; each play starts a stream of its own. A play that finds the connection lost
-// connects again first.
+// connects again first. A voice asked for a longer buffer (a listening round) lets the server wake less
+// often; the sink then mixes further ahead, so its clips end once the sink has played them, not once
+// the server has read them.
 class PcmPlayer final : public PcmPlaying {
     Q_OBJECT
 public:
@@ -48,6 +50,7 @@ public:
     void setVolume(double volume) override;
     [[nodiscard]] double playedSeconds() const override;
     [[nodiscard]] bool append(const PcmBuffer &clip, std::chrono::milliseconds pauseBefore) override;
+    void setBufferLength(std::chrono::milliseconds length) override;
 
     // How long a stream whose clips have all been taken stays open, while the sink plays them out.
     static constexpr std::chrono::milliseconds lingering { 2000 };
@@ -55,8 +58,9 @@ public:
     static constexpr std::chrono::milliseconds endCheckRetry { 10 };
     // How often a playing clip's progress is read.
     static constexpr std::chrono::milliseconds progressInterval { 250 };
-    // What the server is asked to hold ahead of what it plays: less let a loaded machine starve the
-    // stream midway through a clip.
+    // What the server is asked to hold ahead of what it plays, unless setBufferLength asked for more:
+    // less let a loaded machine starve the stream midway through a clip. A stream starts once it holds
+    // this much (or all of its clip), whatever its buffer.
     static constexpr std::chrono::milliseconds bufferDuration { 200 };
     // How far ahead of what the server has read the stream is fed, beyond what it asks for: the server
     // asks only for its buffer's worth, and a loaded machine that holds its requests or our answers up
@@ -78,6 +82,9 @@ private:
         float volume = 1.0f;
         qint64 writtenBytes = 0;
         std::vector<float> scratch;
+        // A stream with a longer buffer (setBufferLength): its clips end once the server's read index,
+        // less what the sink holds ahead of what it plays, has passed them.
+        bool endsWhenHeard = false;
     };
 
     static void onStreamState(pa_stream *stream, void *player);
@@ -89,10 +96,11 @@ private:
     void readProgress();
     // Asks the server how far it has read the stream.
     void askReadIndex();
-    void onReadIndex(quint64 play, qint64 readIndex);
+    // `heard` is `readIndex`, less the sink's latency where the stream ends its clips when heard.
+    void onReadIndex(quint64 play, qint64 readIndex, qint64 heard);
     void scheduleEndCheck(qint64 readIndex);
-    // Silence after everything queued, so that the server reads the last clip to its end; under the
-    // connection's lock.
+    // Silence after everything queued, as long as the stream's buffer, so that the server reads the
+    // last clip to its end; under the connection's lock.
     void queuePadding();
     // Queues `samples` after `silentFrames` of silence; under the connection's lock.
     void queueClip(std::vector<float> samples, qint64 silentFrames);
@@ -110,6 +118,7 @@ private:
     pa_sample_spec m_spec {};
     std::vector<float> m_clip;
     double m_volume = 1.0;
+    std::chrono::milliseconds m_bufferLength = bufferDuration;
 
     // Where a queued clip lies in the stream, in bytes from the stream's start.
     struct ClipSpan {

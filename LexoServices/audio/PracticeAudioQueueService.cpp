@@ -81,11 +81,7 @@ QCoro::Task<void> PracticeAudioQueueService::load(
     setPhase(PlayerPhase::preparingAudio());
     m_cursor = resumeUnitId ? firstTrackIndex(*resumeUnitId).value_or(0) : 0;
     const QUuid session = m_sessionId;
-    const Self self(this);
     co_await prepareTrack(m_cursor, autoplay, session);
-    // A load that was overtaken leaves the watchdog to the one that took over.
-    if (self && m_sessionId == session)
-        startWatchdog(session);
 }
 
 void PracticeAudioQueueService::play()
@@ -142,7 +138,6 @@ void PracticeAudioQueueService::jump(const QString &toUnitId)
 void PracticeAudioQueueService::stop()
 {
     renewSession();
-    ++m_watchdogGeneration;
     forgetFollowing();
     m_player.pause();
     emptyPlayer();
@@ -371,22 +366,28 @@ QCoro::Task<void> PracticeAudioQueueService::recover(QString unitId, TrackKind k
     setIsPlaying(false);
 }
 
-void PracticeAudioQueueService::startWatchdog(QUuid session)
+void PracticeAudioQueueService::startWatchdog()
 {
-    runWatchdog(Self(this), session, ++m_watchdogGeneration);
+    runWatchdog(Self(this), ++m_watchdogGeneration);
 }
 
-QCoro::Task<void> PracticeAudioQueueService::runWatchdog(Self self, QUuid session, quint64 generation)
+QCoro::Task<void> PracticeAudioQueueService::runWatchdog(Self self, quint64 generation)
 {
     int waiting = 0;
+    QUuid session = self->m_sessionId;
     while (self && self->m_watchdogGeneration == generation) {
         Clock &clock = self->m_clock;
         co_await clock.sleepFor(watchdogInterval);
-        if (!self || self->m_watchdogGeneration != generation || self->m_sessionId != session)
+        // Playback went off meanwhile (setIsPlaying cancelled this watchdog): nothing is read again.
+        if (!self || self->m_watchdogGeneration != generation)
             co_return;
+        if (self->m_sessionId != session) {
+            // A new load or stop: readings of the old items do not count.
+            session = self->m_sessionId;
+            waiting = 0;
+        }
         self->refreshBuffering();
-        if (!self->m_isPlaying
-            || self->m_player.timeControlStatus() != TimeControlStatus::waitingToPlayAtSpecifiedRate) {
+        if (self->m_player.timeControlStatus() != TimeControlStatus::waitingToPlayAtSpecifiedRate) {
             waiting = 0;
             continue;
         }
@@ -682,6 +683,11 @@ void PracticeAudioQueueService::setIsPlaying(bool playing)
         endPendingPause(); // nothing may start once playback is off
     if (m_isPlaying != playing) {
         m_isPlaying = playing;
+        // The watchdog runs only while playback is on: a paused or stopped queue wakes nobody.
+        if (playing)
+            startWatchdog();
+        else
+            ++m_watchdogGeneration;
         Q_EMIT isPlayingChanged();
     }
     refreshBuffering();

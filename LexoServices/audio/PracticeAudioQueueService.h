@@ -126,7 +126,8 @@ private:
     static QCoro::Task<void> listenForTrackEnds(Self self, std::shared_ptr<AsyncQueue<QString>> ends);
     static QCoro::Task<void> listenForFailures(Self self, std::shared_ptr<AsyncQueue<QString>> failures);
     static QCoro::Task<void> listenForLostOutput(Self self, std::shared_ptr<AsyncQueue<QString>> losses);
-    static QCoro::Task<void> runWatchdog(Self self, QUuid session, quint64 generation);
+    // Reads the player every watchdogInterval while playback is on; ends when it goes off.
+    static QCoro::Task<void> runWatchdog(Self self, quint64 generation);
     static QCoro::Task<void> endPauseAfter(
         Clock &clock, std::chrono::milliseconds pause, std::shared_ptr<AsyncQueue<bool>> pauseEnd);
 
@@ -150,7 +151,7 @@ private:
     // The queued track is no longer wanted, or the player dropped it.
     void forgetFollowing();
     void replan();
-    void startWatchdog(QUuid session);
+    void startWatchdog();
     void pauseForMissingOutput();
 
     [[nodiscard]] std::optional<qint64> stepTarget(qint64 delta) const;
@@ -198,7 +199,7 @@ private:
     QUuid m_sessionId = QUuid::createUuid();
     QUuid m_playEpoch = QUuid::createUuid();
     int m_consecutiveRecoveries = 0;
-    quint64 m_watchdogGeneration = 0; // the running watchdog's; any other has been cancelled
+    quint64 m_watchdogGeneration = 0; // the running watchdog's, while playing; any other has been cancelled
     // The item in the player, and whether it has played to its end (the player then stays on its end,
     // where play() would be silent).
     std::optional<QString> m_playerTrackId;

@@ -199,17 +199,15 @@ Item {
                         }
                     }
 
+                    // One panel while there is a word, kept from word to word: a new word changes
+                    // what it shows, not its items.
                     Repeater {
-                        model: root.viewModel.currentWord.isValid ? [root.viewModel.currentWord] : []
+                        model: root.viewModel.currentWord.isValid ? 1 : 0
 
                         delegate: SpellingInfoView {
-                            id: infoPanel
-
-                            required property var modelData
-
                             objectName: "listeningInfoPanel"
                             width: infoColumn.width
-                            word: infoPanel.modelData
+                            word: root.viewModel.currentWord
                             detail: root.viewModel.currentDetail
                             onSpeak: text => root.viewModel.speak(text)
                         }

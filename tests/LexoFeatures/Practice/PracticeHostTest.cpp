@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 namespace lexo::test {
@@ -146,6 +148,43 @@ TEST_F(PracticeHostTest, TheHostShowsTheRoutersDrillAndLeavingListeningStopsIt)
     }
     s.router.openPractice(Drill::typing);
     EXPECT_EQ(modes.count(), qsizetype(std::size(cases))) << "the same drill again changes nothing";
+}
+
+// The listening drill wakes nothing while it does not play: opened and left paused, played and left,
+// round after round, nothing waits on its clock once the watchdog's reading already asked for came.
+TEST_F(PracticeHostTest, TheListeningDrillWakesNothingWhilePausedOrLeft)
+{
+    s.listening.serve(QStringLiteral("g"), { QStringLiteral("a"), QStringLiteral("b") });
+    test::ManualClock &clock = s.listening.rig.clock;
+    // After the reading already asked for, no wait is left and none is asked for over a minute.
+    const auto wakesNothing = [&] {
+        clock.advance(PracticeAudioQueueService::watchdogInterval);
+        const qsizetype asked = clock.sleeps.size();
+        EXPECT_EQ(clock.sleeperCount(), 0);
+        clock.advance(std::chrono::minutes(1));
+        EXPECT_EQ(clock.sleeps.size(), asked);
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        s.router.openPractice(Drill::listening);
+        s.listening.loadGroups();
+        ASSERT_EQ(s.listening.phase(), PlayerPhase::Kind::ready);
+        wakesNothing();
+        s.router.openPractice(Drill::typing);
+        settle();
+        wakesNothing();
+
+        s.router.openPractice(Drill::listening);
+        s.listening.loadGroups();
+        s.listening.model->togglePlay();
+        settle();
+        ASSERT_TRUE(s.listening.model->isPlaying());
+        EXPECT_EQ(clock.sleeperCount(), 1) << "the watchdog, while it plays";
+        s.router.openPractice(Drill::spelling);
+        settle();
+        ASSERT_FALSE(s.listening.model->isPlaying());
+        wakesNothing();
+    }
 }
 
 } // namespace

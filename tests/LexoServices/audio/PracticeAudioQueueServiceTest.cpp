@@ -84,7 +84,7 @@ TEST_F(PracticeQueueTransportTest, AFailedPrepareShowsTheErrorAndTheNextWordReco
     EXPECT_FALSE(queue.isPlaying());
     EXPECT_EQ(queue.currentUnitId(), QStringLiteral("w1"));
     EXPECT_FALSE(player.item());
-    EXPECT_EQ(clock.sleeps.size(), 1); // the watchdog runs whatever the prepare led to
+    EXPECT_TRUE(clock.sleeps.isEmpty()); // nothing plays: no watchdog
 
     queue.play(); // nothing to play in the error phase
     EXPECT_FALSE(queue.isPlaying());
@@ -281,7 +281,7 @@ TEST_F(PracticeQueueTransportTest, LoadingPausedSilencesWhatPlayedBeforePreparin
     EXPECT_FALSE(queue.isPlaying());
 }
 
-TEST_F(PracticeQueueTransportTest, AnOvertakenLoadLeavesTheStateAndTheWatchdogToTheNewerOne)
+TEST_F(PracticeQueueTransportTest, AnOvertakenLoadLeavesTheStateToTheNewerOne)
 {
     speech.hold = true;
     QCoro::Task<void> first = queue.load(words(2), config(1, false, 0), std::nullopt, false);
@@ -291,7 +291,7 @@ TEST_F(PracticeQueueTransportTest, AnOvertakenLoadLeavesTheStateAndTheWatchdogTo
     speech.release(0); // the first load's file arrives late
     EXPECT_EQ(player.item(), QStringLiteral("w3-en-0"));
     EXPECT_EQ(queue.totalUnits(), 3);
-    EXPECT_EQ(clock.sleeps.size(), 1); // one watchdog, the second load's
+    EXPECT_TRUE(clock.sleeps.isEmpty()); // both load paused: no watchdog
 }
 
 } // namespace

@@ -31,7 +31,10 @@ struct SoundServerQueueRig {
     SoundServerQueueRig(const QString &clip, int count)
         : file(QUrl::fromLocalFile(test::testDataPath(QStringLiteral("audio/") + clip)))
     {
-        auto media = std::make_unique<StretchingMediaPlayer>(std::make_unique<PcmPlayer>());
+        // The output as the listening drill's: a round's buffer.
+        auto output = std::make_unique<PcmPlayer>();
+        output->setBufferLength(PcmPlaying::listeningBufferLength);
+        auto media = std::make_unique<StretchingMediaPlayer>(std::move(output));
         QObject::connect(media.get(), &MediaPlaying::endOfMedia, [this] { ended.append(queue->currentUnitIdText()); });
         player = std::make_unique<AVQueueAudioPlayer>(std::move(media));
         queue = std::make_unique<PracticeAudioQueueService>(

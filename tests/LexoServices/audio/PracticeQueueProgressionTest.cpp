@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,75 @@ TEST_F(PracticeQueueProgressionTest, WithoutASoundOutputTheWatchdogPausesAndKeep
     EXPECT_EQ(player.item(), QStringLiteral("w1-en-0"));
     clock.advance(std::chrono::seconds(10));
     EXPECT_EQ(unavailable.count(), 1);
+}
+
+// The watchdog reads the player only while playback is on: however playback goes off, once the reading
+// already asked for has come no wait is left on the clock and none is asked for later, round after round.
+TEST(PracticeQueueWatchdog, RunsOnlyWhilePlaybackIsOn)
+{
+    using Rig = PracticeQueueRig;
+    struct Case {
+        const char *name;
+        PracticeConfig config;
+        // Turns playback on; false when it stays off (the round's start failed).
+        std::function<void(Rig &)> play;
+        // Turns it off again, as the user or the player does.
+        std::function<void(Rig &)> end;
+    };
+    const auto playLoaded = [](Rig &rig) {
+        rig.queue.play();
+        test::settle();
+    };
+    const auto loadPlaying = [](Rig &rig) { rig.load(Rig::words(2), rig.queue.config(), std::nullopt, true); };
+    const Case cases[] = {
+        { "paused", Rig::config(1, false, 0), playLoaded, [](Rig &rig) { rig.queue.pause(); } },
+        { "stopped", Rig::config(1, false, 0), loadPlaying, [](Rig &rig) { rig.queue.stop(); } },
+        { "played to the end", Rig::config(1, false, 0, QueueLoopMode::off), playLoaded,
+            [](Rig &rig) {
+                rig.player.end();
+                test::settle();
+                rig.player.end();
+            } },
+        { "no sound output", Rig::config(1, false, 0), playLoaded,
+            [](Rig &rig) {
+                rig.player.statusWhilePlaying = TimeControlStatus::waitingToPlayAtSpecifiedRate;
+                rig.player.noOutput = true;
+                rig.clock.advance(PracticeAudioQueueService::watchdogInterval);
+                rig.player.statusWhilePlaying = TimeControlStatus::playing;
+                rig.player.noOutput = false;
+            } },
+        { "a new group loaded paused", Rig::config(1, false, 0), playLoaded,
+            [](Rig &rig) { rig.load(Rig::words(3), rig.queue.config()); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.load(Rig::words(2), c.config);
+        EXPECT_EQ(rig.clock.sleeperCount(), 0) << "loaded paused";
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            c.play(rig);
+            ASSERT_TRUE(rig.queue.isPlaying());
+            EXPECT_EQ(rig.clock.sleeperCount(), 1) << "one watchdog while playing";
+            rig.clock.advance(PracticeAudioQueueService::watchdogInterval);
+            EXPECT_EQ(rig.clock.sleeperCount(), 1) << "it keeps reading";
+            c.end(rig);
+            test::settle();
+            ASSERT_FALSE(rig.queue.isPlaying());
+            rig.clock.advance(PracticeAudioQueueService::watchdogInterval);
+            const qsizetype asked = rig.clock.sleeps.size();
+            EXPECT_EQ(rig.clock.sleeperCount(), 0);
+            rig.clock.advance(10 * PracticeAudioQueueService::watchdogInterval);
+            EXPECT_EQ(rig.clock.sleeps.size(), asked) << "nothing wakes while nothing plays";
+        }
+    }
+    // A round whose first file fails never turns playback on.
+    Rig failing;
+    failing.speech.failing.insert(QStringLiteral("word 1"));
+    failing.load(Rig::words(2), Rig::config(1, false, 0), std::nullopt, true);
+    ASSERT_EQ(failing.queue.phase(), PlayerPhase::error(PracticeAudioQueueService::loadFailedMessage));
+    EXPECT_EQ(failing.clock.sleeperCount(), 0);
+    EXPECT_TRUE(failing.clock.sleeps.isEmpty());
 }
 
 TEST_F(PracticeQueueProgressionTest, AStoppedQueuesWatchdogEnds)

@@ -14,6 +14,9 @@ Column {
     id: root
 
     readonly property real cardSectionGap: 10
+    // What a tag chip reads in the moment the word has fewer chips than before, before the repeater
+    // lets it go.
+    readonly property var noTag: ({ label: "", tone: "neutral" })
 
     // A libraryWord value.
     required property var word
@@ -95,17 +98,20 @@ Column {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: LexoSpacing.xs
 
+                // Kept while their number stays: another word's chips change their texts only.
                 Repeater {
-                    model: head.part === SpellingInfoViewFormat.Head.tags ? format.tagChips : []
+                    model: head.part === SpellingInfoViewFormat.Head.tags ? format.tagChips.length : 0
 
                     delegate: LexoTag {
                         id: chip
 
-                        required property var modelData
+                        required property int index
+                        // {label, tone}
+                        readonly property var entry: format.tagChips[chip.index] ?? root.noTag
 
                         objectName: "spellingInfoTag"
-                        label: chip.modelData.label
-                        tone: chip.modelData.tone
+                        label: chip.entry.label
+                        tone: chip.entry.tone
                     }
                 }
             }

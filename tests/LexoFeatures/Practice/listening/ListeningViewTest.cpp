@@ -10,12 +10,14 @@
 
 #include <QAbstractItemModel>
 #include <QJsonValue>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -200,6 +202,108 @@ TEST_F(ListeningViewTest, ThePanelsPronunciationSpeaksTheWordWhileThePlaylistGoe
     settle();
     EXPECT_EQ(h.speaker.spoken, QStringList { QStringLiteral("word a") });
     EXPECT_TRUE(h.model->isPlaying());
+}
+
+// A word with stored detail fields: an example, `collocations` (bullets) and two synonyms (chips),
+// every text naming the word.
+LibraryWordResponse listeningDetailedWord(const QString &id, int collocations)
+{
+    LibraryWordResponse word = listeningWord(id);
+    word.pronunciation = Pronunciation::fromJson(QJsonValue(QStringLiteral("/%1/").arg(id)));
+    word.exampleSentence = QStringLiteral("An example of %1.").arg(id);
+    word.exampleSentenceTranslation = QStringLiteral("%1 的例句").arg(id);
+    QStringList phrases;
+    for (int i = 1; i <= collocations; ++i)
+        phrases.append(QStringLiteral("%1 phrase %2").arg(id).arg(i));
+    word.collocations = phrases;
+    word.synonyms = QStringList { QStringLiteral("%1 like").arg(id), QStringLiteral("%1 alike").arg(id) };
+    return word;
+}
+
+// Every item of `root`'s tree, itself included.
+QList<QQuickItem *> listeningItemsBelow(QQuickItem *root)
+{
+    QList<QQuickItem *> items { root };
+    for (QQuickItem *child : root->childItems())
+        items.append(listeningItemsBelow(child));
+    return items;
+}
+
+// While a round goes from word to word the information panel keeps its items and shows the new word's
+// texts: nothing is made anew for a word whose detail has the same sections and entries, and a word
+// with more or fewer entries in a section makes that section's entries anew, nothing else.
+TEST_F(ListeningViewTest, ANewWordChangesThePanelsTextsWithoutMakingItsItemsAnew)
+{
+    h.library.api.groups.append(libGroup(QStringLiteral("g1"), QStringLiteral("日常")));
+    h.library.api.words.insert(QStringLiteral("g1"),
+        { listeningDetailedWord(QStringLiteral("a"), 2), listeningDetailedWord(QStringLiteral("b"), 2),
+            listeningDetailedWord(QStringLiteral("c"), 2), listeningDetailedWord(QStringLiteral("d"), 3) });
+    show();
+    ASSERT_TRUE(
+        loader.waitForProperty(h.model.get(), "displayPhase", QVariant::fromValue(ListeningViewModel::Phase::ready)));
+    settle();
+    const auto texts = [&](const char *name) {
+        QStringList found;
+        for (QQuickItem *part : visible(name))
+            found.append(part->property("text").toString());
+        return found;
+    };
+    // The panel shows `id`'s texts, its bullets and chips in order.
+    const auto showsWord = [&](const QString &id, int collocations) {
+        QStringList bullets;
+        for (int i = 1; i <= collocations; ++i)
+            bullets.append(QStringLiteral("%1 phrase %2").arg(id).arg(i));
+        return texts("spellingInfoTarget") == QStringList { QStringLiteral("word ") + id }
+        && texts("spellingInfoMeaning") == QStringList { QStringLiteral("词") + id } && texts("detailBullet") == bullets
+            && texts("detailChipPhrase") == QStringList { id + QStringLiteral(" like"), id + QStringLiteral(" alike") }
+        && visibleTextsContaining(item("listeningInfoPanel"), QStringLiteral("An example of ") + id + u'.').size() == 1;
+    };
+    const auto shown = [&] { return (texts("detailBullet") + texts("detailChipPhrase")).join(u'|').toStdString(); };
+    ASSERT_TRUE(waitFor([&] { return showsWord(QStringLiteral("a"), 2); })) << shown();
+    capture(QStringLiteral("detailedWord"));
+
+    const QList<QQuickItem *> first = listeningItemsBelow(item("listeningInfoPanel"));
+    QList<QPointer<QQuickItem>> kept;
+    for (QQuickItem *part : first)
+        kept.append(part);
+    // Words with the same sections, again and again, from the list and from the transport.
+    const struct {
+        const char *id;
+        bool byList;
+    } steps[] = { { "b", true }, { "c", false }, { "a", true }, { "b", false }, { "c", true }, { "a", true } };
+    for (const auto &step : steps) {
+        const QString id = QString::fromLatin1(step.id);
+        SCOPED_TRACE(step.id);
+        if (step.byList)
+            loader.click(rowPart(QStringLiteral("word ") + id, "listeningRowWord"));
+        else
+            loader.click(item("transportNext"));
+        ASSERT_TRUE(waitFor([&] { return showsWord(id, 2); })) << shown();
+        QQuickTest::qWaitForPolish(loader.window());
+        const QList<QQuickItem *> now = listeningItemsBelow(item("listeningInfoPanel"));
+        qsizetype made = 0;
+        for (QQuickItem *part : now)
+            made += first.contains(part) ? 0 : 1;
+        const qsizetype dropped
+            = std::count_if(kept.cbegin(), kept.cend(), [](const auto &part) { return part.isNull(); });
+        EXPECT_EQ(made, 0) << "items made for the new word";
+        EXPECT_EQ(dropped, 0) << "items dropped for the new word";
+    }
+
+    // One more bullet: that section's bullets are made again, the rest of the panel stays; back to two,
+    // the surplus one goes.
+    QList<QPointer<QQuickItem>> chips;
+    for (QQuickItem *chip : visible("detailChip"))
+        chips.append(chip);
+    ASSERT_EQ(chips.size(), 2);
+    loader.click(rowPart(QStringLiteral("word d"), "listeningRowWord"));
+    ASSERT_TRUE(waitFor([&] { return showsWord(QStringLiteral("d"), 3); })) << shown();
+    const QList<QQuickItem *> shownChips = visible("detailChip");
+    for (const QPointer<QQuickItem> &chip : chips)
+        EXPECT_TRUE(chip && shownChips.contains(chip.data()));
+    capture(QStringLiteral("moreBullets"));
+    loader.click(rowPart(QStringLiteral("word a"), "listeningRowWord"));
+    EXPECT_TRUE(waitFor([&] { return showsWord(QStringLiteral("a"), 2); })) << shown();
 }
 
 TEST_F(ListeningViewTest, TheListKeepsThePlayingWordInTheMiddle)
