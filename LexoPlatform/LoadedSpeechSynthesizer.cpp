@@ -22,6 +22,7 @@ SpeechSynthesizing *LoadedSpeechSynthesizer::synthesizer()
         return nullptr;
     m_synthesizer = devices->makeSpeechSynthesizer();
     connect(m_synthesizer.get(), &SpeechSynthesizing::utteranceEnded, this, &SpeechSynthesizing::utteranceEnded);
+    connect(m_synthesizer.get(), &SpeechSynthesizing::outputUnavailable, this, &SpeechSynthesizing::outputUnavailable);
     return m_synthesizer.get();
 }
 
@@ -31,6 +32,7 @@ quint64 LoadedSpeechSynthesizer::speak(const QString &text, const QString &langu
         return engine->speak(text, languageCode);
     // A library that failed is not tried again, so these numbers never meet a synthesiser's.
     const quint64 utterance = ++m_lastRefused;
+    Q_EMIT outputUnavailable(utterance);
     Q_EMIT utteranceEnded(utterance);
     return utterance;
 }

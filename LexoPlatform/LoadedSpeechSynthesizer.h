@@ -9,7 +9,7 @@ namespace lexo {
 class DeviceLibrary;
 
 // The system speech synthesiser from the sound library, made at the first utterance. When the library
-// cannot be loaded every utterance ends at once, as one the engine refused: nothing is heard.
+// cannot be loaded every utterance ends at once, as one without a sound output: nothing is heard.
 class LoadedSpeechSynthesizer final : public SpeechSynthesizing {
     Q_OBJECT
 public:

@@ -8,13 +8,13 @@ class PcmPlaying;
 class SpeechSynthesizing;
 class VoiceRecorderDevice;
 
-// What the sound library (devices/, over libpulse, Qt Multimedia and Qt TextToSpeech) makes, handed
+// What the sound library (devices/, over libpulse, Qt Multimedia, libspeechd and libflite) makes, handed
 // out by its C entry point `entry` and loaded through DeviceLibrary.
 struct SoundDevices {
     static constexpr char fileName[] = "libLexoSound.so";
     static constexpr char entry[] = "lexoSoundDevices";
     // Raised whenever the table changes: a library from another build is then left alone.
-    static constexpr int currentVersion = 1;
+    static constexpr int currentVersion = 2;
 
     int version = currentVersion;
     // One voice of the default sound output.

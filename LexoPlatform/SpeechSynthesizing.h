@@ -20,6 +20,8 @@ public:
 
 Q_SIGNALS:
     void utteranceEnded(quint64 utterance);
+    // `utterance` cannot be heard: the sound output it plays on is missing or failed. Its end follows.
+    void outputUnavailable(quint64 utterance);
 };
 
 } // namespace lexo

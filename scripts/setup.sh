@@ -16,6 +16,8 @@ PACKAGES=(
   libmpg123-dev libsoundtouch-dev libsqlite3-dev sqlite3
   # the sound output: libpulse, served by PulseAudio and by PipeWire (docs/ARCHITECTURE.md)
   libpulse-dev
+  # the system voice: the desktop's speech-dispatcher through libspeechd, otherwise libflite
+  libspeechd-dev flite1-dev
   libqt6sql6-sqlite
   # QML modules needed at run time
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
@@ -42,6 +44,10 @@ PACKAGES=(
   # media at run time
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   qt6-speech-flite-plugin qt6-speech-speechd-plugin
+  # the system voice at run time (the daemon itself is the desktop's, where it has one)
+  libspeechd2 libflite1
+  # a speech-dispatcher of the tests' own, for the system voice's daemon road
+  speech-dispatcher speech-dispatcher-espeak-ng
   # keychain integration tests
   gnome-keyring dbus-x11 dbus
   # QR codes decoded in the design-system tests

@@ -33,6 +33,15 @@ AudioPlaybackService::AudioPlaybackService(
         m_systemUtterance.reset();
         finishIfCurrent(token);
     });
+    // The system voice plays on the same output as the server's speech: one that cannot be heard is
+    // told as the server's would be.
+    connect(&m_system, &SystemSpeaking::outputUnavailable, this, [this](quint64 utterance) {
+        if (!m_systemUtterance || m_systemUtterance->utterance != utterance)
+            return;
+        const QUuid token = m_systemUtterance->token;
+        m_systemUtterance.reset();
+        tellOutputMissing(token);
+    });
 }
 
 AudioPlaybackService::~AudioPlaybackService()

@@ -26,6 +26,9 @@ Q_SIGNALS:
     // The utterance that was current has finished or was cancelled; sent from the event loop, after
     // the call that ended it.
     void finished(quint64 utterance);
+    // The utterance that is current cannot be heard: there is no sound output, or it failed. Its
+    // `finished` follows.
+    void outputUnavailable(quint64 utterance);
 };
 
 } // namespace lexo

@@ -11,6 +11,13 @@ TTSService::TTSService(SpeechSynthesizing &synthesizer, QObject *parent)
     // Queued: the end is handled later on this thread, after whatever call stopped the utterance.
     connect(
         &m_synthesizer, &SpeechSynthesizing::utteranceEnded, this, &TTSService::onUtteranceEnded, Qt::QueuedConnection);
+    connect(
+        &m_synthesizer, &SpeechSynthesizing::outputUnavailable, this,
+        [this](quint64 utterance) {
+            if (m_currentUtterance == utterance)
+                Q_EMIT outputUnavailable(utterance);
+        },
+        Qt::QueuedConnection);
 }
 
 TTSService::~TTSService() = default;

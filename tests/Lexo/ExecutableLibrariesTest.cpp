@@ -86,22 +86,25 @@ bool namesLibrary(const std::vector<std::string> &needed, std::string_view prefi
         needed.begin(), needed.end(), [prefix](const std::string &name) { return name.starts_with(prefix); });
 }
 
-// The sound output, microphone and keychain come from libraries of their own, loaded on first use,
-// and the system voice from a program of its own: starting the application maps none of Qt
-// Multimedia, Qt TextToSpeech, QtKeychain or the sound server's client they bring.
+// The sound output, microphone, system voice and keychain come from libraries of their own, loaded on
+// first use: starting the application maps none of Qt Multimedia, QtKeychain, the sound server's
+// client, libspeechd or libflite they bring.
 TEST(ExecutableLibraries, TheDeviceLibrariesAloneLinkTheSoundSpeechAndKeychainModules)
 {
     const std::vector<std::string> app = neededLibraries(QStringLiteral(LEXO_APP_PATH));
     const std::vector<std::string> sound = neededLibraries(QStringLiteral(LEXO_SOUND_LIBRARY_PATH));
     const std::vector<std::string> keychain = neededLibraries(QStringLiteral(LEXO_KEYCHAIN_LIBRARY_PATH));
-    const std::vector<std::string> voice = neededLibraries(QStringLiteral(LEXO_VOICE_PROGRAM_PATH));
     ASSERT_FALSE(app.empty());
-    for (const std::string_view module :
-        { "libQt6Multimedia.so.", "libQt6TextToSpeech.so.", "libqt6keychain.so.", "libpulse.so." }) {
+    for (const std::string_view module : { "libQt6Multimedia.so.", "libQt6TextToSpeech.so.", "libqt6keychain.so.",
+             "libpulse.so.", "libspeechd.so.", "libflite" }) {
         EXPECT_FALSE(namesLibrary(app, module)) << "the executable links " << module;
     }
     EXPECT_TRUE(namesLibrary(sound, "libQt6Multimedia.so."));
-    EXPECT_TRUE(namesLibrary(voice, "libQt6TextToSpeech.so."));
+    // The system voice runs in the application's process, from the sound library.
+    for (const std::string_view module : { "libspeechd.so.", "libflite.so.", "libflite_cmu_us_slt.so." }) {
+        EXPECT_TRUE(namesLibrary(sound, module)) << "the sound library does not link " << module;
+    }
+    EXPECT_FALSE(namesLibrary(sound, "libQt6TextToSpeech.so."));
     EXPECT_TRUE(namesLibrary(keychain, "libqt6keychain.so."));
     // They take the project's own code from the executable, never a copy of their own.
     for (const std::vector<std::string> *library : { &sound, &keychain }) {

@@ -11,6 +11,7 @@
 
 #include "support/Await.h"
 #include "support/KeyringSession.h"
+#include "support/LogCapture.h"
 #include "support/SoundServer.h"
 #include "support/TempFolder.h"
 #include "support/TestData.h"
@@ -182,17 +183,17 @@ TEST(DeviceLibrary, TheSoundLibraryLoadsWhenAVoiceFirstPlays)
     EXPECT_FALSE(test::waitFor([&] { return playedBack > 1; }, 300)); // exactly once
 }
 
-// The sound library speaks through the voice program installed beside it, wherever the two lie: the
-// system voice of a library copied with its program is heard.
-TEST(DeviceLibrary, TheSystemVoiceIsTheProgramBesideTheSoundLibrary)
+// The system voice comes from the sound library alone, wherever it lies: without a speech-dispatcher
+// (the tests' configuration lets none start) it synthesises the text itself, and it is heard.
+TEST(DeviceLibrary, TheSystemVoiceComesFromTheSoundLibraryAlone)
 {
     LEXO_RUN_WITH_OWN_SOUND_SERVER();
     test::HeardSoundServers sound;
     ASSERT_TRUE(sound.start()) << sound.errorString().toStdString();
     const test::TempFolder folder;
     ASSERT_TRUE(copyBuiltLibrary(QString::fromLatin1(SoundDevices::fileName), folder));
-    ASSERT_TRUE(copyBuiltLibrary(QStringLiteral("lexo-voice"), folder));
     DeviceLibrary library(QString::fromLatin1(SoundDevices::fileName), { folder.path() });
+    const test::LogCapture log;
     LoadedSpeechSynthesizer speech(library);
     QList<quint64> ended;
     QObject::connect(&speech, &SpeechSynthesizing::utteranceEnded, [&](quint64 utterance) { ended.append(utterance); });
@@ -200,11 +201,11 @@ TEST(DeviceLibrary, TheSystemVoiceIsTheProgramBesideTheSoundLibrary)
         = speech.speak(QStringLiteral("The quick brown fox jumps over the lazy dog."), QStringLiteral("en-US"));
     ASSERT_TRUE(test::waitFor([&] { return ended.contains(utterance); }, 20000));
     EXPECT_GT(sound.monitor.audibleSeconds(), 0.3);
+    EXPECT_EQ(log.count(QStringLiteral("The system voice speaks through libflite")), 1) << "a daemon was reached";
 }
 
-// Speech and the microphone come from the same library, made at their first use. Without a sound
-// server: Qt 6.4's flite engine, the speech engine where no speech daemon runs, crashes when it goes
-// after it spoke on one (qt-pitfalls.md).
+// Speech and the microphone come from the same library, made at their first use, also on a machine
+// without a sound server.
 TEST(DeviceLibrary, SpeechAndTheMicrophoneComeFromTheSoundLibrary)
 {
     LEXO_RUN_WITHOUT_SOUND_SERVER();

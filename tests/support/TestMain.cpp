@@ -1,5 +1,7 @@
 // Shared main of every test executable: a QGuiApplication on the offscreen platform, with the
-// user's configuration, data and cache folders redirected into a private temporary folder.
+// user's configuration, data, cache and runtime folders redirected into a private temporary folder.
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QStandardPaths>
@@ -20,6 +22,15 @@ int main(int argc, char **argv)
     QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", root + "/runtime");
+    // The system voice never reaches the user's speech-dispatcher, nor starts one: a test that speaks
+    // through one starts its own (support/SpeechDispatcherDaemon.h).
+    qunsetenv("SPEECHD_ADDRESS");
+    QDir().mkpath(home.path() + QStringLiteral("/config/speech-dispatcher"));
+    {
+        QFile speechDispatcherConfig(home.path() + QStringLiteral("/config/speech-dispatcher/speechd.conf"));
+        if (speechDispatcherConfig.open(QIODevice::WriteOnly))
+            speechDispatcherConfig.write("DisableAutoSpawn\n");
+    }
 
     // Test data lives in the source tree (ctest passes only the first of its environment variables).
     if (qEnvironmentVariableIsEmpty("LEXO_SOURCE_DIR"))

@@ -16,6 +16,7 @@
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -335,6 +336,31 @@ TEST_F(AudioPlaybackServiceTest, StoppingTheSystemVoiceEndsOnlyItsOwnRequest)
     test::settle();
     EXPECT_EQ(service.currentUtterance(), QStringLiteral("two"));
     EXPECT_EQ(service.playbackPhase(), Phase::playing);
+}
+
+// The system voice plays on the application's output too: a word it cannot sound is told as a missing
+// output at each press, each press tries the voice again (the output may be back), and a late report
+// of a replaced word tells nothing.
+TEST_F(AudioPlaybackServiceTest, ASystemWordThatCannotSoundIsToldAtEachPress)
+{
+    QSignalSpy missing(&service, &AudioPlaybackService::outputDeviceMissing);
+    for (int press = 1; press <= 3; ++press) {
+        service.speak(QStringLiteral("hello"));
+        ASSERT_EQ(engine.said.size(), press) << "press " << press << " did not try the system voice";
+        engine.failOutput();
+        ASSERT_TRUE(test::waitFor([&] { return missing.count() == press; })) << "press " << press;
+        EXPECT_TRUE(idle());
+    }
+    service.speak(QStringLiteral("one"));
+    const quint64 replaced = engine.current;
+    service.speak(QStringLiteral("two"));
+    Q_EMIT engine.outputUnavailable(replaced);
+    test::settle();
+    EXPECT_EQ(missing.count(), 3);
+    EXPECT_EQ(service.currentUtterance(), QStringLiteral("two"));
+    engine.finishSpeaking();
+    EXPECT_TRUE(test::waitFor([&] { return idle(); }));
+    EXPECT_EQ(missing.count(), 3);
 }
 
 TEST_F(AudioPlaybackServiceTest, TextThatIsOnlySpaceGoesIdleAtOnce)

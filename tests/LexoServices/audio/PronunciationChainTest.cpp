@@ -167,11 +167,11 @@ TEST(PronunciationChainWithoutSoundLibrary, EachSilentWordIsReported)
 }
 
 // The whole chain on the machine's own sound output. The watchdog never fires: a pronunciation that
-// ends, ends with its clip. The system voice is a fake, or the system's own engine.
+// ends, ends with its clip. The system voice is a fake, or the system's own synthesis (libflite).
 template <typename Engine> Engine madeEngine()
 {
     if constexpr (std::is_same_v<Engine, SpeechSynthesizer>)
-        return Engine(QStringLiteral(LEXO_VOICE_PROGRAM));
+        return Engine(std::make_unique<PcmPlayer>(), SpeechDispatcherVoice::Place::none());
     else
         return Engine();
 }

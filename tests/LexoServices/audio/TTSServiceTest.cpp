@@ -82,5 +82,23 @@ TEST(TTSService, StopReportsOnceThroughTheCancellation)
     EXPECT_EQ(rig.engine.stops, 1);
 }
 
+// A missing output is told for the current utterance only, before its end; a replaced one's tells
+// nothing.
+TEST(TTSService, TellsAMissingOutputOnlyForTheCurrentUtterance)
+{
+    TTSServiceRig rig;
+    QList<quint64> unheard;
+    QObject::connect(
+        &rig.service, &SystemSpeaking::outputUnavailable, [&](quint64 utterance) { unheard.append(utterance); });
+    rig.service.speak(QStringLiteral("first"), QStringLiteral("en-US"));
+    const quint64 first = rig.engine.current;
+    rig.service.speak(QStringLiteral("second"), QStringLiteral("en-US"));
+    const quint64 second = rig.engine.current;
+    Q_EMIT rig.engine.outputUnavailable(first);
+    rig.engine.failOutput();
+    EXPECT_EQ(rig.endedAfterSettling(), QList<quint64> { second });
+    EXPECT_EQ(unheard, QList<quint64> { second });
+}
+
 } // namespace
 } // namespace lexo

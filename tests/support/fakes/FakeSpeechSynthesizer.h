@@ -7,7 +7,8 @@
 namespace lexo::test {
 
 // A speech engine that speaks instantly into a list. `finishSpeaking()` ends the current utterance as
-// the engine does when the text has been spoken; stopping ends it at once.
+// the engine does when the text has been spoken, `failOutput()` as it does when its sound output is
+// missing; stopping ends it at once.
 class FakeSpeechSynthesizer : public SpeechSynthesizing {
 public:
     struct Said {
@@ -34,6 +35,14 @@ public:
     {
         if (current != 0)
             Q_EMIT utteranceEnded(std::exchange(current, 0));
+    }
+    // Ends the current utterance as one whose sound output is missing.
+    void failOutput()
+    {
+        if (current == 0)
+            return;
+        Q_EMIT outputUnavailable(current);
+        finishSpeaking();
     }
 
     QList<Said> said;
