@@ -2,6 +2,7 @@
 
 #include "LexoFeatures/Chat/ChatCardFace.h"
 #include "LexoFeatures/Groups/LibraryGroupsProviding.h"
+#include "LexoFeatures/Groups/LibrarySaveTarget.h"
 #include "LexoServices/capture/TranslationStreaming.h"
 #include "LexoServices/library/LibraryApiClienting.h"
 #include "LexoServices/streams/Pump.h"
@@ -200,27 +201,28 @@ QCoro::Task<> ChatWordCards::runSaveCard(std::optional<QString> groupID)
     if (!card || card->state.kind() != OpenWordCard::State::Kind::loaded)
         co_return;
     const QString word = card->word;
-    const QString target
-        = groupID ? *groupID : m_defaults.string(LexoSettingsKeys::captureLastUsedGroupID).value_or(QString());
-    if (target.isEmpty()) {
+    const QPointer<ChatWordCards> self(this);
+    const quint64 account = m_accountGeneration;
+    QCoro::Task<std::optional<LibraryGroupResponse>> choosing = targetGroup(std::move(groupID));
+    const std::optional<LibraryGroupResponse> group = co_await std::move(choosing);
+    if (!self || m_accountGeneration != account)
+        co_return;
+    if (!group) {
         // Nothing says where to save yet: the card offers the groups and keeps its state until one is
         // picked. Nothing has failed, and a closed picker leaves the card as it was.
         Q_EMIT groupChoiceNeeded();
         co_return;
     }
+    const QString target = group->id;
+    const QString groupName = group->name;
     updateCard(word, [](OpenWordCard &open) { open.saveState = ChatCardSaveState::saving(); });
-    const auto group = std::find_if(
-        m_groups.cbegin(), m_groups.cend(), [&target](const LibraryGroupResponse &g) { return g.id == target; });
-    const QString groupName = group != m_groups.cend() ? group->name : QString();
 
     // The group the card was saved to before is read again with the target.
     QStringList left;
     if (card->saveState.kind() == ChatCardSaveState::Kind::saved && !card->saveState.groupID().isEmpty())
         left.append(card->saveState.groupID());
 
-    const QPointer<ChatWordCards> self(this);
     LibraryGroupsProviding &library = *m_library;
-    const quint64 account = m_accountGeneration;
     UserDefaults &defaults = m_defaults;
     CrashReporter &reporter = m_crashReporter;
     const MobileCaptureItem item = captureItem(*card->state.result(), m_clock.wallNow());
@@ -252,6 +254,33 @@ QCoro::Task<> ChatWordCards::runSaveCard(std::optional<QString> groupID)
                                                         : ChatCardSaveState::saved(groupName, target, first.unitId);
     }
     updateCard(word, [&saved](OpenWordCard &open) { open.saveState = saved; });
+}
+
+QCoro::Task<std::optional<LibraryGroupResponse>> ChatWordCards::targetGroup(std::optional<QString> groupID)
+{
+    if (groupID) {
+        if (groupID->isEmpty())
+            co_return std::nullopt;
+        // A picked group is named as the library or the picker lists it (unnamed while neither does).
+        QList<LibraryGroupResponse> known = m_library->groups();
+        known.append(m_groups);
+        LibraryGroupResponse picked;
+        picked.id = *groupID;
+        const auto listed = std::find_if(known.cbegin(), known.cend(),
+            [&picked](const LibraryGroupResponse &group) { return group.id == picked.id; });
+        if (listed != known.cend())
+            picked = *listed;
+        std::optional<LibraryGroupResponse> chosen = picked;
+        co_return chosen;
+    }
+    // None used yet: the user picks. One used last goes through the library, which passes over a
+    // group it no longer lists for the inbox, as the translate screen's bookmark does.
+    const QString lastUsed = m_defaults.string(LexoSettingsKeys::captureLastUsedGroupID).value_or(QString());
+    if (lastUsed.isEmpty())
+        co_return std::nullopt;
+    QCoro::Task<std::optional<LibraryGroupResponse>> resolving = LibrarySaveTarget::resolve(m_library, lastUsed);
+    std::optional<LibraryGroupResponse> resolved = co_await std::move(resolving);
+    co_return resolved;
 }
 
 void ChatWordCards::unsaveCard()

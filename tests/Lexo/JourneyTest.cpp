@@ -1246,6 +1246,108 @@ TEST_P(JourneyTest, TurnsCachedWithoutTheirLibraryGroupFindItInTheLibraryAtTheNe
     }
 }
 
+// A chat card saved through its chip into a group, which so becomes the group saves go to, then that
+// group deleted: in the library, on another device, and in the library before a restart. The next
+// press of a card's bookmark saves into 收集箱, a save that failed and its retry too: nothing sent
+// after the deletion names the deleted group.
+TEST_P(JourneyTest, AChatCardsBookmarkSavesIntoTheInboxOnceTheGroupUsedLastIsDeleted)
+{
+    agentEnabled = true;
+    const QPair<QString, QString> account = signedInWithAnInbox();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString &uid = account.first;
+    const QString &inbox = account.second;
+    // No group used yet: the card's first bookmark press offers the groups.
+    defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
+    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    ASSERT_TRUE(other.isSignedIn());
+    const QString apple = QStringLiteral("apple");
+    // The card of apple on the tutor's screen (asked for when no answer shows).
+    const auto openTheCard = [&] {
+        ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
+        if (!shows(QStringLiteral("answerText_0"))) {
+            ASSERT_NO_FATAL_FAILURE(askAboutApple());
+        }
+        if (!shows(QStringLiteral("saveToggle"))) {
+            loader.clickText(item(QStringLiteral("answerText_0")), QStringLiteral("apple 是"));
+            ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("saveToggle")); }, 10000));
+        }
+        settle();
+    };
+    const auto saveFailed = [&] {
+        QQuickItem *row = item(QStringLiteral("cardSaveControl"));
+        return row && !row->property("saveFailureTip").toString().isEmpty();
+    };
+    enum class Road { library, anotherDevice };
+    struct Round {
+        const char *name;
+        Road road;
+        bool restart;
+    };
+    const Round rounds[] = { { "deleted in the library", Road::library, false },
+        { "deleted on another device", Road::anotherDevice, false },
+        { "deleted in the library before a restart", Road::library, true } };
+    int number = 0;
+    for (const Round &round : rounds) {
+        SCOPED_TRACE(round.name);
+        ++number;
+        // apple in no group yet: the save of the round before is undone on another device.
+        if (const QString saved = wordID(uid, inbox, apple); !saved.isEmpty()) {
+            ASSERT_TRUE(other.deleteWord(inbox, saved));
+        }
+        LibraryViewModel &library = *AppSurface(*root).library();
+        const QString name = QStringLiteral("工作 %1").arg(number);
+        const LibraryGroupResponse group = await(library.createGroup(name));
+        ASSERT_NO_FATAL_FAILURE(openTheCard());
+
+        // The group picked from the card: its chip once the card is saved, else its bookmark.
+        loader.click(item(
+            shows(QStringLiteral("savedGroupChip")) ? QStringLiteral("savedGroupChip") : QStringLiteral("saveToggle")));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("groupRow_0")); }, 10000));
+        settle();
+        QQuickItem *row = nullptr;
+        for (int index = 0; QQuickItem *found = item(QStringLiteral("groupRow_%1").arg(index)); ++index) {
+            if (found->property("modelData").toMap().value(QStringLiteral("id")).toString() == group.id)
+                row = found;
+        }
+        ASSERT_TRUE(row) << name.toStdString();
+        loader.click(row);
+        ASSERT_TRUE(waitFor([&] { return backend.words(uid, group.id).size() == 1; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("savedGroupChip")) && showsText(name); }, 10000));
+        ASSERT_EQ(defaults.string(LexoSettingsKeys::captureLastUsedGroupID), group.id);
+
+        if (round.road == Road::library) {
+            const std::optional<LibraryGroupResponse> held = library.store()->group(group.id);
+            ASSERT_TRUE(held);
+            await(library.deleteGroup(*held));
+        } else {
+            ASSERT_TRUE(other.deleteGroup(group.id));
+        }
+        ASSERT_TRUE(waitFor([&] { return !library.store()->group(group.id); }, 10000));
+        const qsizetype sent = mobileCaptureTargets().size();
+        if (round.restart) {
+            ASSERT_NO_FATAL_FAILURE(relaunch(uid));
+            ASSERT_EQ(defaults.string(LexoSettingsKeys::captureLastUsedGroupID), group.id);
+        }
+        ASSERT_NO_FATAL_FAILURE(openTheCard());
+        ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("savedGroupChip")); }, 10000));
+        capture(QStringLiteral("group-used-last-%1").arg(QString::fromLatin1(round.name).replace(u' ', u'-')));
+
+        // A save the server refuses, then its retry from the same bookmark.
+        backend.failNext("/api/vocabulary/mobile-capture", 400);
+        loader.click(item(QStringLiteral("saveToggle")));
+        ASSERT_TRUE(waitFor([&] { return mobileCaptureTargets().size() == sent + 1 && saveFailed(); }, 10000));
+        settle();
+        loader.click(item(QStringLiteral("saveToggle")));
+        ASSERT_TRUE(waitFor(
+            [&] { return shows(QStringLiteral("savedGroupChip")) && showsText(QStringLiteral("收集箱")); }, 10000));
+        EXPECT_EQ(mobileCaptureTargets().mid(sent), (QStringList { inbox, inbox }));
+        EXPECT_FALSE(wordID(uid, inbox, apple).isEmpty());
+        EXPECT_EQ(defaults.string(LexoSettingsKeys::captureLastUsedGroupID), inbox);
+        capture(QStringLiteral("saved-into-the-inbox-%1").arg(number));
+    }
+}
+
 const Edition kJourneyEditions[] = { { "global", LexoRegion::intl }, { "china", LexoRegion::cn } };
 
 INSTANTIATE_TEST_SUITE_P(Editions, JourneyTest, ::testing::ValuesIn(kJourneyEditions),

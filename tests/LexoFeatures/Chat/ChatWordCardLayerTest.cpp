@@ -96,6 +96,8 @@ protected:
         h.library.groups = { test::libraryGroup(QStringLiteral("g1"), QStringLiteral("收集箱")),
             test::libraryGroup(QStringLiteral("g2"), QStringLiteral("雅思核心词")),
             test::libraryGroup(QStringLiteral("g3"), QStringLiteral("美剧台词")) };
+        // The library lists the same groups: a save into the group used last finds it there.
+        h.libraryModel.setHeld(h.library.groups);
     }
 
     void load()
