@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <algorithm>
 #include <exception>
 
 namespace lexo {
@@ -382,16 +383,50 @@ void ChatWordCards::followLibraryGroups()
     if (!m_groups.isEmpty())
         setGroups(groups);
     QList<OpenWordCard> history = m_wordHistory;
+    QStringList homeless;
     for (OpenWordCard &card : history) {
         const ChatCardSaveState &state = card.saveState;
         if (state.kind() != ChatCardSaveState::Kind::saved && state.kind() != ChatCardSaveState::Kind::alreadyIn)
             continue;
         const auto group = std::find_if(groups.cbegin(), groups.cend(),
             [&state](const LibraryGroupResponse &g) { return g.id == state.groupID(); });
-        // A group deleted took the word with it: the card is unsaved.
-        card.saveState = group == groups.cend() ? ChatCardSaveState::idle() : state.renamed(group->name);
+        if (group == groups.cend())
+            homeless.append(card.word);
+        else
+            card.saveState = state.renamed(group->name);
     }
     setWordHistory(std::move(history));
+    // A group deleted took the word out of it: the card shows it saved where the library holds it
+    // now, or unsaved when no group does.
+    for (const QString &word : std::as_const(homeless))
+        (void)findSavedWord(word);
+}
+
+QCoro::Task<> ChatWordCards::findSavedWord(QString word)
+{
+    const QPointer<ChatWordCards> self(this);
+    const quint64 account = m_accountGeneration;
+    QCoro::Task<std::optional<LibraryGroupsProviding::Holding>> finding = m_library->findWord(word);
+    const std::optional<LibraryGroupsProviding::Holding> holding = co_await std::move(finding);
+    if (!self || m_accountGeneration != account || !m_library)
+        co_return;
+    const QList<LibraryGroupResponse> groups = m_library->groups();
+    updateCard(word, [&holding, &groups](OpenWordCard &card) {
+        const ChatCardSaveState &state = card.saveState;
+        const bool shownSaved
+            = state.kind() == ChatCardSaveState::Kind::saved || state.kind() == ChatCardSaveState::Kind::alreadyIn;
+        // Saved anew, taken out or still in a listed group meanwhile: that stands.
+        if (!shownSaved || std::any_of(groups.cbegin(), groups.cend(), [&state](const LibraryGroupResponse &g) {
+                return g.id == state.groupID();
+            }))
+            return;
+        if (!holding)
+            card.saveState = ChatCardSaveState::idle();
+        else if (state.kind() == ChatCardSaveState::Kind::alreadyIn)
+            card.saveState = ChatCardSaveState::alreadyIn(holding->group.name, holding->group.id);
+        else
+            card.saveState = ChatCardSaveState::saved(holding->group.name, holding->group.id, holding->word.id);
+    });
 }
 
 void ChatWordCards::updateCard(const QString &word, const std::function<void(OpenWordCard &)> &change)

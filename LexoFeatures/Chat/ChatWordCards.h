@@ -134,8 +134,12 @@ private:
     void setWordIndex(std::optional<int> index);
     void setGroups(QList<LibraryGroupResponse> groups);
     // The library's groups changed: the picker offers them, and a saved card names its group as the
-    // library does, or shows unsaved once the library no longer lists it.
+    // library does; once the library no longer lists it, the card shows the group that holds the
+    // word now, or unsaved when none does.
     void followLibraryGroups();
+    // The card of the word, shown saved into a group the library lists no more, shows where the
+    // library holds the word now.
+    QCoro::Task<> findSavedWord(QString word);
 
     TranslationStreaming *m_translation;
     QPointer<LibraryGroupsProviding> m_library;

@@ -1348,6 +1348,152 @@ TEST_P(JourneyTest, AChatCardsBookmarkSavesIntoTheInboxOnceTheGroupUsedLastIsDel
     }
 }
 
+// A word the library holds, translated with 自动保存 off, then deleted and saved into another group:
+// moved by another device into a group of the user's, saved into 收集箱 by another device after its
+// deletion in the library, and moved while the application is closed. Its turn keeps saying 已在词库,
+// naming the group that holds the word now, also after the restart. Twice.
+TEST_P(JourneyTest, ATurnSaysItsWordIsInTheLibraryWhicheverGroupItIsSavedIntoAfterADeletion)
+{
+    const QPair<QString, QString> account = signedInWithAnInbox();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString &uid = account.first;
+    const QString &inbox = account.second;
+    const QString banana = QStringLiteral("banana");
+    const QString workName = QStringLiteral("工作");
+    const QString work = await(AppSurface(*root).library()->createGroup(workName)).id;
+    ASSERT_FALSE(work.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(translate(banana, 1));
+    ASSERT_NO_FATAL_FAILURE(translate(QStringLiteral("cherry"), 2));
+    const QStringList tagged { QStringLiteral("banana·已在词库"), QStringLiteral("cherry·已在词库") };
+    ASSERT_EQ(libraryTags(), tagged);
+    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    ASSERT_TRUE(other.isSignedIn());
+    const auto bananaTag = [&] {
+        for (const CaptureTimelineItem &turn : AppSurface(*root).capture()->timeline().items()) {
+            if (turn.word == banana)
+                return turn.alreadyInLibraryGroupName.value_or(QStringLiteral("-"));
+        }
+        return QStringLiteral("(no turn)");
+    };
+    ASSERT_EQ(bananaTag(), QStringLiteral("收集箱"));
+    // Takes banana out of `from` and saves it into `to`.
+    const auto move = [&](const QString &from, const QString &to, bool inTheLibrary) {
+        const QString held = wordID(uid, from, banana);
+        ASSERT_FALSE(held.isEmpty());
+        if (inTheLibrary) {
+            LibraryViewModel &library = *AppSurface(*root).library();
+            await(library.loadWords(from, false));
+            const QList<LibraryWordResponse> words = library.store()->wordsByGroup().value(from);
+            const auto word = std::find_if(
+                words.cbegin(), words.cend(), [&](const LibraryWordResponse &saved) { return saved.id == held; });
+            ASSERT_NE(word, words.cend());
+            await(library.deleteWord(*word, from));
+        } else {
+            ASSERT_TRUE(other.deleteWord(from, held));
+        }
+        ASSERT_TRUE(other.saveWord(to, banana, QStringLiteral("香蕉")));
+    };
+    const auto waitForTheTagOf = [&](const QString &group) {
+        ASSERT_TRUE(waitFor([&] { return bananaTag() == group; }, 10000)) << bananaTag().toStdString();
+        settle();
+        EXPECT_EQ(libraryTags(), tagged);
+        EXPECT_EQ(shownLibraryTags(), tagged);
+    };
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(move(inbox, work, false));
+        ASSERT_NO_FATAL_FAILURE(waitForTheTagOf(workName));
+        if (round == 1)
+            capture(QStringLiteral("moved-by-another-device"));
+
+        ASSERT_NO_FATAL_FAILURE(move(work, inbox, true));
+        ASSERT_NO_FATAL_FAILURE(waitForTheTagOf(QStringLiteral("收集箱")));
+        if (round == 1)
+            capture(QStringLiteral("deleted-here-saved-into-the-inbox"));
+
+        ASSERT_TRUE(waitFor([&] { return cachedLibraryTags() == 2; }, 10000)) << cachedLibraryTags();
+        ASSERT_NO_FATAL_FAILURE(relaunch(uid, [&] { ASSERT_NO_FATAL_FAILURE(move(inbox, work, false)); }));
+        ASSERT_NO_FATAL_FAILURE(waitForTheTagOf(workName));
+        ASSERT_NO_FATAL_FAILURE(move(work, inbox, false));
+        ASSERT_NO_FATAL_FAILURE(waitForTheTagOf(QStringLiteral("收集箱")));
+        if (round == 1)
+            capture(QStringLiteral("moved-after-a-restart"));
+    }
+}
+
+// A chat card saved into a group of the user's, the word then also saved into 收集箱 on another
+// device, and the group deleted: in the library, then on another device. The card shows the word
+// saved, its chip naming 收集箱, the group that holds it now.
+TEST_P(JourneyTest, AChatCardWhoseGroupIsDeletedShowsTheGroupThatStillHoldsItsWord)
+{
+    agentEnabled = true;
+    const QPair<QString, QString> account = signedInWithAnInbox();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString &uid = account.first;
+    const QString &inbox = account.second;
+    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    ASSERT_TRUE(other.isSignedIn());
+    defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
+    ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
+    ASSERT_NO_FATAL_FAILURE(askAboutApple());
+    loader.clickText(item(QStringLiteral("answerText_0")), QStringLiteral("apple 是"));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("saveToggle")); }, 10000));
+    settle();
+    // What the card's group chip says; empty while it shows none.
+    const auto chipLabel = [&]() -> QString {
+        QQuickItem *chip = item(QStringLiteral("savedGroupChip"));
+        if (!chip || !chip->isVisible())
+            return {};
+        QList<QQuickItem *> parts = chip->childItems();
+        while (!parts.isEmpty()) {
+            QQuickItem *part = parts.takeFirst();
+            if (part->property("label").isValid())
+                return part->property("label").toString();
+            parts.append(part->childItems());
+        }
+        return {};
+    };
+    enum class Road { library, anotherDevice };
+    const std::pair<const char *, Road> rounds[]
+        = { { "deleted in the library", Road::library }, { "deleted on another device", Road::anotherDevice } };
+    int number = 0;
+    for (const auto &[name, road] : rounds) {
+        SCOPED_TRACE(name);
+        ++number;
+        LibraryViewModel &library = *AppSurface(*root).library();
+        const LibraryGroupResponse group = await(library.createGroup(QStringLiteral("工作 %1").arg(number)));
+        // Picked from the card: through its chip once it shows one, else through its bookmark.
+        loader.click(item(chipLabel().isEmpty() ? QStringLiteral("saveToggle") : QStringLiteral("savedGroupChip")));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("groupRow_0")); }, 10000));
+        settle();
+        QQuickItem *row = nullptr;
+        for (int index = 0; QQuickItem *found = item(QStringLiteral("groupRow_%1").arg(index)); ++index) {
+            if (found->property("modelData").toMap().value(QStringLiteral("id")).toString() == group.id)
+                row = found;
+        }
+        ASSERT_TRUE(row);
+        loader.click(row);
+        ASSERT_TRUE(waitFor([&] { return chipLabel() == group.name; }, 10000)) << chipLabel().toStdString();
+        ASSERT_FALSE(wordID(uid, group.id, QStringLiteral("apple")).isEmpty());
+        ASSERT_TRUE(other.saveWord(inbox, QStringLiteral("apple"), QStringLiteral("苹果")));
+
+        if (road == Road::library) {
+            const std::optional<LibraryGroupResponse> held = library.store()->group(group.id);
+            ASSERT_TRUE(held);
+            await(library.deleteGroup(*held));
+        } else {
+            ASSERT_TRUE(other.deleteGroup(group.id));
+        }
+        ASSERT_TRUE(waitFor([&] { return !library.store()->group(group.id); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return chipLabel() == QStringLiteral("收集箱"); }, 10000))
+            << chipLabel().toStdString();
+        settle();
+        EXPECT_EQ(chipLabel(), QStringLiteral("收集箱"));
+        capture(QStringLiteral("chat-card-group-deleted-%1").arg(number));
+    }
+}
+
 const Edition kJourneyEditions[] = { { "global", LexoRegion::intl }, { "china", LexoRegion::cn } };
 
 INSTANTIATE_TEST_SUITE_P(Editions, JourneyTest, ::testing::ValuesIn(kJourneyEditions),
