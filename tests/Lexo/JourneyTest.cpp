@@ -386,6 +386,46 @@ protected:
         ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("savedGroupChip")); }, 10000));
     }
 
+    // Picks the group in the open chat card's picker: opened through its chip once the card shows
+    // one, else through its bookmark.
+    void pickOnTheCard(const QString &groupID)
+    {
+        QQuickItem *opener = item(
+            shows(QStringLiteral("savedGroupChip")) ? QStringLiteral("savedGroupChip") : QStringLiteral("saveToggle"));
+        ASSERT_TRUE(opener && opener->window());
+        loader.click(opener);
+        // The row of the group in the picker on screen (one of a picker closing meanwhile is out of it).
+        const auto rowOf = [&]() -> QQuickItem * {
+            for (int index = 0; QQuickItem *found = item(QStringLiteral("groupRow_%1").arg(index)); ++index) {
+                if (found->isVisible() && found->window()
+                    && found->property("modelData").toMap().value(QStringLiteral("id")).toString() == groupID)
+                    return found;
+            }
+            return nullptr;
+        };
+        ASSERT_TRUE(waitFor([&] { return rowOf() != nullptr; }, 10000)) << groupID.toStdString();
+        settle();
+        QQuickItem *row = rowOf();
+        ASSERT_TRUE(row) << groupID.toStdString();
+        loader.click(row);
+    }
+    // Where a group is deleted.
+    enum class Road { library, anotherDevice };
+    // Deletes the group, in the library as its confirmation does it or on another device, until the
+    // library lists it no more.
+    void deleteGroup(const QString &groupID, Road road, AnotherInstallation &other)
+    {
+        LibraryViewModel &library = *AppSurface(*root).library();
+        if (road == Road::library) {
+            const std::optional<LibraryGroupResponse> held = library.store()->group(groupID);
+            ASSERT_TRUE(held);
+            await(library.deleteGroup(*held));
+        } else {
+            ASSERT_TRUE(other.deleteGroup(groupID));
+        }
+        ASSERT_TRUE(waitFor([&] { return !library.store()->group(groupID); }, 10000));
+    }
+
     QQuickWindow *window = nullptr;
 };
 
@@ -1278,7 +1318,6 @@ TEST_P(JourneyTest, AChatCardsBookmarkSavesIntoTheInboxOnceTheGroupUsedLastIsDel
         QQuickItem *row = item(QStringLiteral("cardSaveControl"));
         return row && !row->property("saveFailureTip").toString().isEmpty();
     };
-    enum class Road { library, anotherDevice };
     struct Round {
         const char *name;
         Road road;
@@ -1300,30 +1339,12 @@ TEST_P(JourneyTest, AChatCardsBookmarkSavesIntoTheInboxOnceTheGroupUsedLastIsDel
         const LibraryGroupResponse group = await(library.createGroup(name));
         ASSERT_NO_FATAL_FAILURE(openTheCard());
 
-        // The group picked from the card: its chip once the card is saved, else its bookmark.
-        loader.click(item(
-            shows(QStringLiteral("savedGroupChip")) ? QStringLiteral("savedGroupChip") : QStringLiteral("saveToggle")));
-        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("groupRow_0")); }, 10000));
-        settle();
-        QQuickItem *row = nullptr;
-        for (int index = 0; QQuickItem *found = item(QStringLiteral("groupRow_%1").arg(index)); ++index) {
-            if (found->property("modelData").toMap().value(QStringLiteral("id")).toString() == group.id)
-                row = found;
-        }
-        ASSERT_TRUE(row) << name.toStdString();
-        loader.click(row);
+        ASSERT_NO_FATAL_FAILURE(pickOnTheCard(group.id));
         ASSERT_TRUE(waitFor([&] { return backend.words(uid, group.id).size() == 1; }, 10000));
         ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("savedGroupChip")) && showsText(name); }, 10000));
         ASSERT_EQ(defaults.string(LexoSettingsKeys::captureLastUsedGroupID), group.id);
 
-        if (round.road == Road::library) {
-            const std::optional<LibraryGroupResponse> held = library.store()->group(group.id);
-            ASSERT_TRUE(held);
-            await(library.deleteGroup(*held));
-        } else {
-            ASSERT_TRUE(other.deleteGroup(group.id));
-        }
-        ASSERT_TRUE(waitFor([&] { return !library.store()->group(group.id); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(deleteGroup(group.id, round.road, other));
         const qsizetype sent = mobileCaptureTargets().size();
         if (round.restart) {
             ASSERT_NO_FATAL_FAILURE(relaunch(uid));
@@ -1454,7 +1475,6 @@ TEST_P(JourneyTest, AChatCardWhoseGroupIsDeletedShowsTheGroupThatStillHoldsItsWo
         }
         return {};
     };
-    enum class Road { library, anotherDevice };
     const std::pair<const char *, Road> rounds[]
         = { { "deleted in the library", Road::library }, { "deleted on another device", Road::anotherDevice } };
     int number = 0;
@@ -1463,29 +1483,12 @@ TEST_P(JourneyTest, AChatCardWhoseGroupIsDeletedShowsTheGroupThatStillHoldsItsWo
         ++number;
         LibraryViewModel &library = *AppSurface(*root).library();
         const LibraryGroupResponse group = await(library.createGroup(QStringLiteral("工作 %1").arg(number)));
-        // Picked from the card: through its chip once it shows one, else through its bookmark.
-        loader.click(item(chipLabel().isEmpty() ? QStringLiteral("saveToggle") : QStringLiteral("savedGroupChip")));
-        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("groupRow_0")); }, 10000));
-        settle();
-        QQuickItem *row = nullptr;
-        for (int index = 0; QQuickItem *found = item(QStringLiteral("groupRow_%1").arg(index)); ++index) {
-            if (found->property("modelData").toMap().value(QStringLiteral("id")).toString() == group.id)
-                row = found;
-        }
-        ASSERT_TRUE(row);
-        loader.click(row);
+        ASSERT_NO_FATAL_FAILURE(pickOnTheCard(group.id));
         ASSERT_TRUE(waitFor([&] { return chipLabel() == group.name; }, 10000)) << chipLabel().toStdString();
         ASSERT_FALSE(wordID(uid, group.id, QStringLiteral("apple")).isEmpty());
         ASSERT_TRUE(other.saveWord(inbox, QStringLiteral("apple"), QStringLiteral("苹果")));
 
-        if (road == Road::library) {
-            const std::optional<LibraryGroupResponse> held = library.store()->group(group.id);
-            ASSERT_TRUE(held);
-            await(library.deleteGroup(*held));
-        } else {
-            ASSERT_TRUE(other.deleteGroup(group.id));
-        }
-        ASSERT_TRUE(waitFor([&] { return !library.store()->group(group.id); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(deleteGroup(group.id, road, other));
         ASSERT_TRUE(waitFor([&] { return chipLabel() == QStringLiteral("收集箱"); }, 10000))
             << chipLabel().toStdString();
         settle();
